@@ -1,0 +1,33 @@
+# One static library per folder. Sources are picked up by glob so that adding a
+# class means adding its .h/.cpp pair and nothing else.
+function(qf_add_library target folder)
+    file(GLOB _sources CONFIGURE_DEPENDS
+        ${CMAKE_SOURCE_DIR}/${folder}/*.cpp
+        ${CMAKE_SOURCE_DIR}/${folder}/*.h)
+    add_library(${target} STATIC ${_sources})
+    target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_compile_options(${target} PRIVATE -Wall -Wextra)
+    if(ARGN)
+        target_link_libraries(${target} PUBLIC ${ARGN})
+    endif()
+endfunction()
+
+# One GoogleTest program per library, registered with ctest.
+function(qf_add_test target folder)
+    file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
+    add_executable(${target} ${_sources})
+    target_compile_options(${target} PRIVATE -Wall -Wextra)
+    target_compile_definitions(${target} PRIVATE QF_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data")
+    qf_link_framework(${target} ${ARGN})
+    target_link_libraries(${target} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock)
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+endfunction()
+
+# Framework libraries register their classes and start-up procedures from
+# static initialisers that nothing else references. A plain static link would
+# drop those object files, so programs take every framework library whole.
+function(qf_link_framework target)
+    foreach(_lib ${ARGN})
+        target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${_lib}>")
+    endforeach()
+endfunction()

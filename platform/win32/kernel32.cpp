@@ -1,0 +1,94 @@
+#include "platform/win32/kernel32.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+namespace
+{
+thread_local DWORD lastError = ERROR_SUCCESS;
+
+std::atomic_ref<LONG> atomicAt(volatile LONG* location)
+{
+    // The callers' counters are plain LONG fields; atomic_ref gives them the
+    // interlocked semantics without changing their layout.
+    return std::atomic_ref<LONG>(*const_cast<LONG*>(location));
+}
+
+bool debugOutputWanted()
+{
+    static const bool wanted = std::getenv("QF_DEBUG_OUTPUT") != nullptr;
+    return wanted;
+}
+} // namespace
+
+LONG InterlockedIncrement(volatile LONG* addend)
+{
+    return atomicAt(addend).fetch_add(1) + 1;
+}
+
+LONG InterlockedDecrement(volatile LONG* addend)
+{
+    return atomicAt(addend).fetch_sub(1) - 1;
+}
+
+LONG InterlockedExchangeAdd(volatile LONG* addend, LONG value)
+{
+    return atomicAt(addend).fetch_add(value);
+}
+
+LONG InterlockedExchange(volatile LONG* target, LONG value)
+{
+    return atomicAt(target).exchange(value);
+}
+
+LONG InterlockedCompareExchange(volatile LONG* destination, LONG exchange, LONG comparand)
+{
+    atomicAt(destination).compare_exchange_strong(comparand, exchange);
+    return comparand; // holds the value found, whether or not it was replaced
+}
+
+DWORD GetLastError()
+{
+    return lastError;
+}
+
+void SetLastError(DWORD errorCode)
+{
+    lastError = errorCode;
+}
+
+DWORD GetTickCount()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const auto ms = static_cast<std::uint64_t>(now.tv_sec) * 1000u + static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
+    return static_cast<DWORD>(ms);
+}
+
+void Sleep(DWORD milliseconds)
+{
+    timespec delay{static_cast<time_t>(milliseconds / 1000u), static_cast<long>(milliseconds % 1000u) * 1000000L};
+    while (nanosleep(&delay, &delay) != 0)
+    {
+    }
+}
+
+void OutputDebugStringA(LPCSTR text)
+{
+    if (text && debugOutputWanted())
+        std::fputs(text, stderr);
+}
+
+void OutputDebugStringW(LPCWSTR text)
+{
+    if (!text || !debugOutputWanted())
+        return;
+    // Debug text is diagnostic only: plain ASCII passes, anything else shows as '?'.
+    std::string narrow;
+    for (; *text; ++text)
+        narrow.push_back(*text < 0x80 ? static_cast<char>(*text) : '?');
+    std::fputs(narrow.c_str(), stderr);
+}
