@@ -23,8 +23,7 @@ constexpr char defaultCharacter = '?';
 
 // Receives the converted units. Without a destination it only counts them
 // (a size query); with one it stops at its end and reports the overflow.
-template <typename Unit>
-class UnitSink
+template <typename Unit> class UnitSink
 {
 public:
     UnitSink(Unit* destination, int capacity) : destination(destination), capacity(capacity) {}
@@ -224,7 +223,8 @@ bool decodeCp932(const unsigned char* source, int length, WideSink& sink)
                     unit = m->value;
             }
         }
-        else if (const CodeMapping* m = findMapping(cp932ByCode, cp932ByCodeCount, static_cast<std::uint16_t>(byte)))
+        else if (const CodeMapping* m =
+                     findMapping(cp932ByCode, cp932ByCodeCount, static_cast<std::uint16_t>(byte)))
         {
             unit = m->value;
         }

@@ -12,18 +12,20 @@ namespace
 // callers do, and checks that both calls agree.
 std::u16string toWide(UINT codePage, const std::string& bytes)
 {
-    const int needed = MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+    const int needed =
+        MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
     EXPECT_GT(needed, 0);
     std::u16string out(static_cast<std::size_t>(needed), u'\0');
-    EXPECT_EQ(MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), out.data(), needed),
-              needed);
+    EXPECT_EQ(
+        MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), out.data(), needed),
+        needed);
     return out;
 }
 
 std::string toBytes(UINT codePage, const std::u16string& text, BOOL* usedDefault = nullptr)
 {
-    const int needed = WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                           nullptr, nullptr);
+    const int needed = WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr,
+                                           0, nullptr, nullptr);
     EXPECT_GT(needed, 0);
     std::string out(static_cast<std::size_t>(needed), '\0');
     EXPECT_EQ(WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), out.data(), needed,
@@ -60,7 +62,11 @@ const std::vector<ToWideCase> toWideCases = {
     {"UTF-8 above U+10FFFF", CP_UTF8, "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
     {"UTF-8 bytes that never occur", CP_UTF8, "\xFE\xFF", u"\uFFFD\uFFFD"},
     {"932 hiragana and katakana", 932, "\x82\xA0\x83\x41", u"\u3042\u30A2"},
-    {"932 kanji and ASCII", 932, "\x93\xFA\x96\x7B" "1", u"\u65E5\u672C" u"1"},
+    {"932 kanji and ASCII", 932,
+     "\x93\xFA\x96\x7B"
+     "1",
+     u"\u65E5\u672C"
+     u"1"},
     {"932 half-width katakana are single bytes", 932, "\xB1\xDF", u"\uFF71\uFF9F"},
     {"932 backslash and tilde stay ASCII", 932, "\x5C\x7E", u"\\~"},
     {"932 special row", 932, "\x87\x40", u"\u2460"},
@@ -96,7 +102,9 @@ const std::vector<ToBytesCase> toBytesCases = {
     {"1252 writes one default for a surrogate pair", 1252, u"\U0001F600", "?", true},
     {"UTF-8 two, three and four bytes", CP_UTF8, u"\u00E9\u20AC\U0001F600",
      "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", false},
-    {"UTF-8 lone high surrogate", CP_UTF8, std::u16string(1, char16_t(0xD800)) + u"a", "\xEF\xBF\xBD" "a",
+    {"UTF-8 lone high surrogate", CP_UTF8, std::u16string(1, char16_t(0xD800)) + u"a",
+     "\xEF\xBF\xBD"
+     "a",
      false},
     {"UTF-8 lone low surrogate", CP_UTF8, std::u16string(1, char16_t(0xDC00)), "\xEF\xBF\xBD", false},
     {"932 kana and kanji", 932, u"\u3042\u65E5", "\x82\xA0\x93\xFA", false},
@@ -181,8 +189,10 @@ TEST(CodePages, BadArgumentsAreRefused)
         DWORD error;
     };
     const Case cases[] = {
-        {"null source", [&] { return MultiByteToWideChar(1252, 0, nullptr, 3, wide, 8); }, ERROR_INVALID_PARAMETER},
-        {"empty source", [&] { return MultiByteToWideChar(1252, 0, "abc", 0, wide, 8); }, ERROR_INVALID_PARAMETER},
+        {"null source", [&] { return MultiByteToWideChar(1252, 0, nullptr, 3, wide, 8); },
+         ERROR_INVALID_PARAMETER},
+        {"empty source", [&] { return MultiByteToWideChar(1252, 0, "abc", 0, wide, 8); },
+         ERROR_INVALID_PARAMETER},
         {"negative source length", [&] { return MultiByteToWideChar(1252, 0, "abc", -2, wide, 8); },
          ERROR_INVALID_PARAMETER},
         {"negative destination size", [&] { return MultiByteToWideChar(1252, 0, "abc", 3, wide, -1); },
@@ -192,9 +202,11 @@ TEST(CodePages, BadArgumentsAreRefused)
         {"unknown code page", [&] { return MultiByteToWideChar(437, 0, "abc", 3, wide, 8); },
          ERROR_INVALID_PARAMETER},
         {"flags", [&] { return MultiByteToWideChar(CP_UTF8, 8, "abc", 3, wide, 8); }, ERROR_INVALID_FLAGS},
-        {"wide null source", [&] { return WideCharToMultiByte(1252, 0, nullptr, 3, bytes, 8, nullptr, nullptr); },
+        {"wide null source",
+         [&] { return WideCharToMultiByte(1252, 0, nullptr, 3, bytes, 8, nullptr, nullptr); },
          ERROR_INVALID_PARAMETER},
-        {"wide empty source", [&] { return WideCharToMultiByte(1252, 0, u"abc", 0, bytes, 8, nullptr, nullptr); },
+        {"wide empty source",
+         [&] { return WideCharToMultiByte(1252, 0, u"abc", 0, bytes, 8, nullptr, nullptr); },
          ERROR_INVALID_PARAMETER},
         {"wide unknown code page",
          [&] { return WideCharToMultiByte(850, 0, u"abc", 3, bytes, 8, nullptr, nullptr); },
@@ -202,7 +214,8 @@ TEST(CodePages, BadArgumentsAreRefused)
         {"UTF-8 with a default character",
          [&] { return WideCharToMultiByte(CP_UTF8, 0, u"abc", 3, bytes, 8, "*", nullptr); },
          ERROR_INVALID_PARAMETER},
-        {"wide flags", [&] { return WideCharToMultiByte(1252, 0x400, u"abc", 3, bytes, 8, nullptr, nullptr); },
+        {"wide flags",
+         [&] { return WideCharToMultiByte(1252, 0x400, u"abc", 3, bytes, 8, nullptr, nullptr); },
          ERROR_INVALID_FLAGS},
     };
     for (const auto& c : cases)
