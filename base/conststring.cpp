@@ -2,6 +2,7 @@
 
 #include "base/fstring.h"
 #include "base/istring.h"
+#include "platform/win32.h"
 
 #include <cstring>
 #include <string>
@@ -133,6 +134,15 @@ bool ConstString::extract(String& target, std::int32_t index, std::int32_t count
     else
         target.assign8(static_cast<const char*>(data) + index, count, false);
     return true;
+}
+
+bool ConstString::isNormalized(std::int32_t form) const
+{
+    if (form != kPrecomposedForm || !isWideString())
+        return false;
+    if (!data || length() == 0)
+        return true;
+    return FoldStringW(MAP_PRECOMPOSED, text16(), length(), nullptr, 0) == length();
 }
 
 void ConstString::passTo(IStringResult* result) const

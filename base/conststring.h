@@ -65,6 +65,13 @@ public:
     // empty or index is outside it.
     bool extract(String& target, std::int32_t index, std::int32_t count) const;
 
+    // Unicode normal forms; the one known is the precomposed form, in which
+    // a base character and its combining characters are one character where
+    // Unicode defines one. A string is in it when it is 16-bit and folding
+    // would not change its length; an 8-bit string never is.
+    static constexpr std::int32_t kPrecomposedForm = 0;
+    bool isNormalized(std::int32_t form) const;
+
     // Hands the text to a receiver: an 8-bit string through setText; a 16-bit
     // one through the receiver's IString when it has one, else converted to
     // the system code page.

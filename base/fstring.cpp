@@ -341,6 +341,34 @@ bool String::toMultiByte(std::uint32_t codePage)
     return true;
 }
 
+bool String::normalize(std::int32_t form)
+{
+    if (form != kPrecomposedForm || !isWideString())
+        return false;
+    if (!data || length() == 0)
+        return true;
+    const char16_t* text = static_cast<const char16_t*>(data);
+    const int folded = FoldStringW(MAP_PRECOMPOSED, text, length(), nullptr, 0);
+    if (folded <= 0)
+        return false;
+    if (folded == length())
+        return true;
+    auto* block =
+        static_cast<char16_t*>(std::malloc((static_cast<std::size_t>(folded) + 1) * sizeof(char16_t)));
+    if (!block)
+        return false;
+    if (FoldStringW(MAP_PRECOMPOSED, text, length(), block, folded) != folded)
+    {
+        std::free(block);
+        return false;
+    }
+    block[folded] = 0;
+    std::free(buffer());
+    data = block;
+    setLength(folded);
+    return true;
+}
+
 String& String::printInt64(std::int64_t value)
 {
     char digits[24];

@@ -83,6 +83,12 @@ public:
     bool toWideString(std::uint32_t codePage);
     bool toMultiByte(std::uint32_t codePage);
 
+    // Folds a 16-bit string into the given normal form (see isNormalized);
+    // the text is replaced only when folding changes its length. False for
+    // 8-bit strings, for unknown forms and when folding fails (the string is
+    // then unchanged).
+    bool normalize(std::int32_t form);
+
     // Assign a number as decimal text in the string's current width.
     // printFloat writes six decimals, then drops trailing zeros but keeps one
     // digit after the decimal point (2.5, 3.0).

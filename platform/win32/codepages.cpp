@@ -3,6 +3,7 @@
 
 #include "platform/win32/codepagetables.h"
 #include "platform/win32/kernel32.h"
+#include "platform/win32/unitsink.h"
 
 #include <algorithm>
 #include <climits>
@@ -20,37 +21,6 @@ constexpr char16_t replacementCharacter = 0xFFFD;
 // default character on the wide side (KATAKANA MIDDLE DOT).
 constexpr char16_t shiftJisUndefinedCharacter = 0x30FB;
 constexpr char defaultCharacter = '?';
-
-// Receives the converted units. Without a destination it only counts them
-// (a size query); with one it stops at its end and reports the overflow.
-template <typename Unit> class UnitSink
-{
-public:
-    UnitSink(Unit* destination, int capacity) : destination(destination), capacity(capacity) {}
-
-    bool put(Unit unit)
-    {
-        if (destination)
-        {
-            if (count == capacity)
-                return false;
-            destination[count] = unit;
-        }
-        else if (count == INT_MAX)
-        {
-            return false; // the size would not fit the result
-        }
-        ++count;
-        return true;
-    }
-
-    int written() const { return count; }
-
-private:
-    Unit* destination;
-    int capacity;
-    int count = 0;
-};
 
 using WideSink = UnitSink<WCHAR>;
 using ByteSink = UnitSink<char>;

@@ -47,6 +47,14 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR source, int sourceByt
 int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR source, int sourceUnits, LPSTR destination,
                         int destinationBytes, LPCSTR defaultChar, LPBOOL usedDefaultChar);
 
+// Folds text. The one mapping supported is MAP_PRECOMPOSED: a base character
+// followed by combining characters becomes the precomposed character where
+// Unicode defines one (e + U+0301 gives U+00E9). Source length -1, size
+// queries and errors as for the conversions above; other mappings give
+// ERROR_INVALID_FLAGS.
+constexpr DWORD MAP_PRECOMPOSED = 0x20;
+int FoldStringW(DWORD mapFlags, LPCWSTR source, int sourceUnits, LPWSTR destination, int destinationUnits);
+
 // Milliseconds since the system started, wrapping after about 49.7 days.
 DWORD GetTickCount();
 void Sleep(DWORD milliseconds);

@@ -295,3 +295,30 @@ TEST(String, PrintNumbersInTheCurrentWidth)
     }
 }
 } // namespace
+
+namespace
+{
+TEST(String, NormalizeToThePrecomposedForm)
+{
+    String decomposed(u"cafe\u0301");
+    EXPECT_FALSE(decomposed.isNormalized(ConstString::kPrecomposedForm));
+    ASSERT_TRUE(decomposed.normalize(ConstString::kPrecomposedForm));
+    EXPECT_EQ(std::u16string(decomposed.text16()), u"caf\u00E9");
+    EXPECT_EQ(decomposed.length(), 4);
+    EXPECT_TRUE(decomposed.isNormalized(ConstString::kPrecomposedForm));
+
+    const void* before = decomposed.rawData();
+    EXPECT_TRUE(decomposed.normalize(ConstString::kPrecomposedForm)); // nothing to fold
+    EXPECT_EQ(decomposed.rawData(), before);
+
+    EXPECT_FALSE(decomposed.normalize(1));
+    EXPECT_FALSE(decomposed.isNormalized(1));
+
+    String narrow("cafe");
+    EXPECT_FALSE(narrow.isNormalized(ConstString::kPrecomposedForm));
+    EXPECT_FALSE(narrow.normalize(ConstString::kPrecomposedForm));
+    EXPECT_FALSE(narrow.isWideString());
+
+    EXPECT_TRUE(String().isNormalized(ConstString::kPrecomposedForm));
+}
+} // namespace
