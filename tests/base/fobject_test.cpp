@@ -164,8 +164,14 @@ TEST(FObject, AnswersItsThreeInterfaceIds)
     object.release();
 }
 
+// The test program's own files are initialised before the libraries it
+// links, so this reads the ID before the object model's source file ran its
+// ordinary initialisers.
+static const bool iidValidInStaticInitialisers = FObject::iid.isValid();
+
 TEST(FObject, OwnInterfaceIdIsMadeAtStartUp)
 {
+    EXPECT_TRUE(iidValidInStaticInitialisers);
     EXPECT_TRUE(FObject::iid.isValid());
     EXPECT_FALSE(FObject::iid == FUnknown::iid);
     EXPECT_FALSE(FObject::iid == IDependent::iid);
