@@ -1,5 +1,5 @@
-#include "base/funknown.h"
 #include "base/fuid.h"
+#include "base/funknown.h"
 #include "base/istring.h"
 
 #include <gtest/gtest.h>
@@ -83,7 +83,8 @@ TEST(FUID, GenerateMakesAValidFreshId)
 TEST(FUID, HexFormParsesOnlyAtLength32)
 {
     const FUID original(0x12345678, 0x9ABCDEF0, 0x01234567, 0x89ABCDEF);
-    for (const char* wrongLength : {"", "123456789ABCDEF00123456789ABCDE", "123456789ABCDEF00123456789ABCDEF0"})
+    for (const char* wrongLength :
+         {"", "123456789ABCDEF00123456789ABCDE", "123456789ABCDEF00123456789ABCDEF0"})
     {
         FUID id = original;
         EXPECT_FALSE(id.fromString(wrongLength)) << wrongLength;
