@@ -1,6 +1,8 @@
 #include "base/conststring.h"
 
 #include "base/fstring.h"
+#include "base/fvariant.h"
+#include "base/iattributes.h"
 #include "base/istring.h"
 #include "platform/win32.h"
 
@@ -64,6 +66,16 @@ ConstString::ConstString(const ConstString& other, std::int32_t startIndex)
     const std::size_t unitSize = isWideString() ? 2 : 1;
     data = static_cast<const char*>(data) + static_cast<std::size_t>(startIndex) * unitSize;
     setLength(other.length() - startIndex);
+}
+
+ConstString::ConstString(const FVariant& value)
+{
+    // The owner flag does not change what the text is.
+    const auto type = static_cast<std::uint16_t>(value.getType() & ~FVariant::kOwner);
+    if (type == FVariant::kString8)
+        *this = ConstString(value.getString8());
+    else if (type == FVariant::kString16)
+        *this = ConstString(value.getString16());
 }
 
 const char* ConstString::text8() const
@@ -143,6 +155,23 @@ bool ConstString::isNormalized(std::int32_t form) const
     if (!data || length() == 0)
         return true;
     return FoldStringW(MAP_PRECOMPOSED, text16(), length(), nullptr, 0) == length();
+}
+
+void ConstString::toVariant(FVariant& out) const
+{
+    if (isWideString())
+        out.setString16(static_cast<const char16_t*>(data));
+    else
+        out.setString8(static_cast<const char*>(data));
+}
+
+bool ConstString::storeAttribute(IAttributes* target, const char* name) const
+{
+    if (!target)
+        return false;
+    FVariant value;
+    toVariant(value);
+    return target->set(name, value) == S_OK;
 }
 
 void ConstString::passTo(IStringResult* result) const

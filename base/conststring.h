@@ -13,6 +13,8 @@
 
 #include <cstdint>
 
+class FVariant;
+class IAttributes;
 class IStringResult;
 class String;
 
@@ -31,6 +33,9 @@ public:
     // startIndex of 0 or less views the whole of other; one beyond other's
     // end is taken as its end (an empty view).
     ConstString(const ConstString& other, std::int32_t startIndex);
+    // A view of the variant's 8-bit or 16-bit text (owned or not); any other
+    // kind of value gives the empty 8-bit string.
+    explicit ConstString(const FVariant& value);
     ConstString(const ConstString& other) = default;
     ConstString& operator=(const ConstString& other) = default;
     virtual ~ConstString() = default;
@@ -71,6 +76,13 @@ public:
     // would not change its length; an 8-bit string never is.
     static constexpr std::int32_t kPrecomposedForm = 0;
     bool isNormalized(std::int32_t form) const;
+
+    // Lets out point at this string's characters, without ownership, as an
+    // 8-bit or 16-bit text (null when the string has no buffer).
+    void toVariant(FVariant& out) const;
+    // Sets the attribute name of target to this text; true when target
+    // accepted it.
+    bool storeAttribute(IAttributes* target, const char* name) const;
 
     // Hands the text to a receiver: an 8-bit string through setText; a 16-bit
     // one through the receiver's IString when it has one, else converted to

@@ -1,5 +1,7 @@
 #include "base/fstring.h"
 
+#include "base/fvariant.h"
+#include "base/iattributes.h"
 #include "platform/win32.h"
 
 #include <cinttypes>
@@ -52,6 +54,12 @@ String::String(const ConstString& other, std::int32_t count)
 }
 
 String::String(const String& other) : String(static_cast<const ConstString&>(other), -1) {}
+
+String::String(const FVariant& value)
+{
+    setWide(true);
+    fromVariant(value);
+}
 
 String& String::operator=(const String& other)
 {
@@ -367,6 +375,54 @@ bool String::normalize(std::int32_t form)
     data = block;
     setLength(folded);
     return true;
+}
+
+void String::moveToVariant(FVariant& out)
+{
+    out.clear();
+    if (!data)
+    {
+        toVariant(out);
+        return;
+    }
+    // FVariant offers no way to adopt a buffer, so the variant gets its own
+    // copy (a copy of a variant owns its text) and this buffer is freed. When
+    // there is no memory for the copy, the string keeps its text.
+    FVariant borrowed;
+    toVariant(borrowed);
+    out = borrowed;
+    if (out.isOwner())
+        freeBuffer();
+}
+
+bool String::fromVariant(const FVariant& value)
+{
+    switch (value.getType() & ~FVariant::kOwner)
+    {
+    case FVariant::kInteger:
+        printInt64(value.getInt64());
+        return true;
+    case FVariant::kFloat:
+        printFloat(value.getFloat());
+        return true;
+    case FVariant::kString8:
+        assign8(value.getString8(), -1, true);
+        return true;
+    case FVariant::kString16:
+        assign16(value.getString16(), -1, true);
+        return true;
+    default:
+        freeBuffer();
+        return false;
+    }
+}
+
+bool String::restoreAttribute(IAttributes* source, const char* name)
+{
+    FVariant value;
+    if (!source || source->get(name, value) != S_OK)
+        return false;
+    return fromVariant(value);
 }
 
 String& String::printInt64(std::int64_t value)

@@ -31,6 +31,8 @@ public:
     // Takes other's width, then assign(other, count).
     String(const ConstString& other, std::int32_t count = -1);
     String(const String& other);
+    // Empty and 16-bit, then fromVariant(value).
+    explicit String(const FVariant& value);
     String& operator=(const String& other);
     ~String() override;
 
@@ -88,6 +90,17 @@ public:
     // 8-bit strings, for unknown forms and when folding fails (the string is
     // then unchanged).
     bool normalize(std::int32_t form);
+
+    // Hands the text to out as an owned text of the string's width and
+    // becomes empty, keeping its width.
+    void moveToVariant(FVariant& out);
+    // Assigns a variant's value: an integer or a float as decimal text (in
+    // the current width), an 8-bit or 16-bit text as it is. Any other kind
+    // empties the string, keeping its width, and returns false.
+    bool fromVariant(const FVariant& value);
+    // Reads the attribute name of source with fromVariant; false when source
+    // has no such attribute or it holds no text or number.
+    bool restoreAttribute(IAttributes* source, const char* name);
 
     // Assign a number as decimal text in the string's current width.
     // printFloat writes six decimals, then drops trailing zeros but keeps one

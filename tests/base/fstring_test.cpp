@@ -1,11 +1,14 @@
 #include "base/fstring.h"
 
+#include "base/fvariant.h"
+#include "base/iattributes.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
-#include <vector>
 
 namespace
 {
@@ -294,10 +297,7 @@ TEST(String, PrintNumbersInTheCurrentWidth)
         EXPECT_EQ(unitsOf(w.printFloat(value)), std::u16string(text.begin(), text.end())) << value;
     }
 }
-} // namespace
 
-namespace
-{
 TEST(String, NormalizeToThePrecomposedForm)
 {
     String decomposed(u"cafe\u0301");
@@ -320,5 +320,138 @@ TEST(String, NormalizeToThePrecomposedForm)
     EXPECT_FALSE(narrow.isWideString());
 
     EXPECT_TRUE(String().isNormalized(ConstString::kPrecomposedForm));
+}
+
+TEST(String, ViewsAndCopiesOfVariants)
+{
+    FVariant narrow;
+    narrow.setString8("abc");
+    const ConstString view(narrow);
+    EXPECT_EQ(view.rawData(), narrow.getString8());
+    EXPECT_FALSE(view.isWideString());
+
+    FVariant owned(narrow); // a copy owns its text
+    FVariant wide;
+    wide.setString16(u"xyz");
+    owned = wide;
+    ASSERT_TRUE(owned.isOwner());
+    EXPECT_EQ(std::u16string(ConstString(owned).text16()), u"xyz");
+
+    FVariant number;
+    number.setInt(7);
+    EXPECT_EQ(ConstString(number).length(), 0);
+    EXPECT_FALSE(ConstString(number).isWideString());
+
+    EXPECT_EQ(std::u16string(String(number).text16()), u"7");
+    const String fromNarrow(narrow);
+    EXPECT_FALSE(fromNarrow.isWideString());
+    EXPECT_NE(fromNarrow.rawData(), narrow.getString8());
+}
+
+TEST(String, ToVariantPointsAtTheCharacters)
+{
+    const String wide(u"abc");
+    FVariant out;
+    out.setInt(1);
+    wide.toVariant(out);
+    EXPECT_EQ(out.getType(), FVariant::kString16);
+    EXPECT_EQ(out.getString16(), wide.rawData());
+
+    const ConstString narrow("abc");
+    narrow.toVariant(out);
+    EXPECT_EQ(out.getType(), FVariant::kString8);
+    EXPECT_EQ(out.getString8(), narrow.rawData());
+}
+
+TEST(String, MoveToVariantHandsTheTextOver)
+{
+    String s(u"abc");
+    FVariant out;
+    s.moveToVariant(out);
+    EXPECT_EQ(out.getType(), FVariant::kString16 | FVariant::kOwner);
+    EXPECT_EQ(std::u16string(out.getString16()), u"abc");
+    EXPECT_EQ(s.length(), 0);
+    EXPECT_EQ(s.rawData(), nullptr);
+    EXPECT_TRUE(s.isWideString());
+}
+
+TEST(String, FromVariantByKind)
+{
+    FVariant value;
+    value.setInt(-5);
+    String wide;
+    EXPECT_TRUE(wide.fromVariant(value));
+    EXPECT_EQ(unitsOf(wide), u"-5");
+    String narrow("x");
+    EXPECT_TRUE(narrow.fromVariant(value));
+    EXPECT_EQ(bytesOf(narrow), "-5");
+
+    value.setFloat(2.5);
+    EXPECT_TRUE(narrow.fromVariant(value));
+    EXPECT_EQ(bytesOf(narrow), "2.5");
+
+    value.setString16(u"text");
+    EXPECT_TRUE(narrow.fromVariant(value));
+    EXPECT_EQ(unitsOf(narrow), u"text");
+
+    FVariant object;
+    object.setObject(nullptr);
+    String kept("abc");
+    EXPECT_FALSE(kept.fromVariant(object));
+    EXPECT_EQ(kept.length(), 0);
+    EXPECT_FALSE(kept.isWideString());
+    EXPECT_FALSE(kept.fromVariant(FVariant()));
+}
+
+// Keeps the values it is given, as an attribute tree would.
+class AttributeStore : public IAttributes
+{
+public:
+    std::int32_t queryInterface(const FUID&, void** obj) override
+    {
+        *obj = nullptr;
+        return E_NOINTERFACE;
+    }
+    std::uint32_t addRef() override { return 1; }
+    std::uint32_t release() override { return 1; }
+
+    std::int32_t set(const char* name, const FVariant& value) override
+    {
+        values[name] = value; // a copy owns its text
+        return S_OK;
+    }
+    std::int32_t get(const char* name, FVariant& value) override
+    {
+        const auto found = values.find(name);
+        if (found == values.end())
+            return 1;
+        value = found->second;
+        return S_OK;
+    }
+    std::int32_t append(const char*, const FVariant&) override { return 1; }
+    std::int32_t setBinary(const char*, const void*, std::uint32_t, bool) override { return 1; }
+    std::int32_t next(const char*, FVariant&) override { return 1; }
+    std::int32_t count(const char*) override { return 0; }
+    std::int32_t rewindList(const char*) override { return 1; }
+    std::int32_t rewindAll() override { return S_OK; }
+    std::int32_t getBinary(const char*, void*, std::uint32_t) override { return 1; }
+    std::uint32_t getBinarySize(const char*) override { return 0; }
+
+    std::map<std::string, FVariant> values;
+};
+
+TEST(String, AttributesStoreAndRestoreTheText)
+{
+    AttributeStore store;
+    EXPECT_TRUE(ConstString(u"title").storeAttribute(&store, "name"));
+    EXPECT_EQ(store.values["name"].getType() & ~FVariant::kOwner, FVariant::kString16);
+
+    String restored("old");
+    EXPECT_TRUE(restored.restoreAttribute(&store, "name"));
+    EXPECT_EQ(unitsOf(restored), u"title");
+
+    EXPECT_FALSE(restored.restoreAttribute(&store, "missing"));
+    EXPECT_EQ(unitsOf(restored), u"title");
+    EXPECT_FALSE(ConstString("x").storeAttribute(nullptr, "name"));
 }
 } // namespace
