@@ -425,41 +425,39 @@ bool String::restoreAttribute(IAttributes* source, const char* name)
     return fromVariant(value);
 }
 
+void String::assignAscii(const char* text, std::int32_t count)
+{
+    if (!isWideString())
+    {
+        assign8(text, count, false);
+        return;
+    }
+    char16_t wide[kNumberTextSize];
+    for (std::int32_t i = 0; i < count; ++i)
+        wide[i] = static_cast<char16_t>(text[i]);
+    assign16(wide, count, false);
+}
+
 String& String::printInt64(std::int64_t value)
 {
-    char digits[24];
-    std::snprintf(digits, sizeof digits, "%" PRId64, value);
-    if (isWideString())
-    {
-        char16_t wide[24];
-        std::int32_t i = 0;
-        for (; digits[i]; ++i)
-            wide[i] = static_cast<char16_t>(digits[i]);
-        assign16(wide, i, false);
-    }
-    else
-    {
-        assign8(digits, -1, true);
-    }
+    char text[kNumberTextSize];
+    const int count = std::snprintf(text, sizeof text, "%" PRId64, value);
+    assignAscii(text, count);
     return *this;
 }
 
 String& String::printFloat(double value)
 {
     // Six decimals; trailing zeros go, but one digit stays after the point.
-    std::string text(static_cast<std::size_t>(std::snprintf(nullptr, 0, "%lf", value)), '\0');
-    std::snprintf(text.data(), text.size() + 1, "%lf", value);
-    const std::size_t point = text.find('.');
-    if (point != std::string::npos)
+    // The largest double takes 309 digits before the point.
+    char text[kNumberTextSize];
+    int count = std::snprintf(text, sizeof text, "%lf", value);
+    if (const char* point = static_cast<const char*>(std::memchr(text, '.', static_cast<std::size_t>(count))))
     {
-        std::size_t end = text.size();
-        while (end > point + 2 && text[end - 1] == '0')
-            --end;
-        text.resize(end);
+        const int minimum = static_cast<int>(point - text) + 2;
+        while (count > minimum && text[count - 1] == '0')
+            --count;
     }
-    if (isWideString())
-        assign16(std::u16string(text.begin(), text.end()).c_str(), -1, true);
-    else
-        assign8(text.c_str(), -1, true);
+    assignAscii(text, count);
     return *this;
 }

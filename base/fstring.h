@@ -109,6 +109,11 @@ public:
     String& printFloat(double value);
 
 private:
+    // Room for any number that printInt64 and printFloat write.
+    static constexpr std::int32_t kNumberTextSize = 330;
+
+    // Assigns ASCII text in the current width.
+    void assignAscii(const char* text, std::int32_t count);
     void assignUnits(const void* units, std::int32_t count, bool wide);
     void freeBuffer();
     void* buffer() const { return const_cast<void*>(data); }

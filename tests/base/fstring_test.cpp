@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -296,6 +297,11 @@ TEST(String, PrintNumbersInTheCurrentWidth)
         const std::string text(expected);
         EXPECT_EQ(unitsOf(w.printFloat(value)), std::u16string(text.begin(), text.end())) << value;
     }
+
+    // The longest output: 309 digits before the point.
+    String huge("");
+    EXPECT_EQ(huge.printFloat(-DBL_MAX).length(), 1 + 309 + 2);
+    EXPECT_EQ(std::string(huge.text8()).substr(0, 5), "-1797");
 }
 
 TEST(String, NormalizeToThePrecomposedForm)
