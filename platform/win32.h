@@ -6,3 +6,4 @@
 #include "platform/win32/wintypes.h"
 #include "platform/win32/kernel32.h"
 #include "platform/win32/ole32.h"
+#include "platform/win32/user32.h"
