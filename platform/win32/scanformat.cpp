@@ -1,6 +1,5 @@
 #include "platform/win32/scanformat.h"
 
-#include <clocale>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
