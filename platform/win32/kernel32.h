@@ -18,6 +18,43 @@ LONG InterlockedCompareExchange(volatile LONG* destination, LONG exchange, LONG 
 DWORD GetLastError();
 void SetLastError(DWORD errorCode);
 
+// Code-page conversion. The layer knows the code pages 1252 (Western European,
+// also the system's ANSI code page here: CP_ACP), 932 (Shift-JIS) and UTF-8
+// through fixed tables of its own, whatever the host's locale. Only the flags
+// value 0 is supported. Both conversions take a source length of -1 for a
+// terminated text, terminator included in the conversion and in the count;
+// a destination size of 0 asks for the size needed. They return the number
+// of units written (or needed), or 0 with the last error set:
+// ERROR_INSUFFICIENT_BUFFER when the destination is too small,
+// ERROR_INVALID_PARAMETER for a bad argument or an unknown code page,
+// ERROR_INVALID_FLAGS for flags other than 0.
+constexpr UINT CP_ACP = 0;
+constexpr UINT CP_UTF8 = 65001;
+
+// The system's ANSI code page: 1252 on this host.
+UINT GetACP();
+
+// Multi-byte text to UTF-16. Ill-formed UTF-8 reads as U+FFFD (one for each
+// maximal invalid subsequence), and a two-byte code that 932 does not define
+// as U+30FB, the code page's default character.
+int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR source, int sourceBytes, LPWSTR destination,
+                        int destinationUnits);
+
+// UTF-16 to multi-byte text. A character the code page cannot represent
+// becomes defaultChar's first byte, or '?' when defaultChar is null, and
+// *usedDefaultChar (when given) tells whether that happened. For UTF-8 both
+// must be null; unpaired surrogates are written as U+FFFD.
+int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR source, int sourceUnits, LPSTR destination,
+                        int destinationBytes, LPCSTR defaultChar, LPBOOL usedDefaultChar);
+
+// Folds text. The one mapping supported is MAP_PRECOMPOSED: a base character
+// followed by combining characters becomes the precomposed character where
+// Unicode defines one (e + U+0301 gives U+00E9). Source length -1, size
+// queries and errors as for the conversions above; other mappings give
+// ERROR_INVALID_FLAGS.
+constexpr DWORD MAP_PRECOMPOSED = 0x20;
+int FoldStringW(DWORD mapFlags, LPCWSTR source, int sourceUnits, LPWSTR destination, int destinationUnits);
+
 // Milliseconds since the system started, wrapping after about 49.7 days.
 DWORD GetTickCount();
 void Sleep(DWORD milliseconds);

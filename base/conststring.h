@@ -1,0 +1,99 @@
+#pragma once
+
+// ConstString: a view of 8-bit or 16-bit characters that it does not own.
+//
+// Every string of the framework shares this layout: a pointer to the first
+// character and a length word that also records the character width. The
+// owning strings, String and FString, derive from it (base/fstring.h).
+// Parameters take `const ConstString&`, so a terminated text, a 16-bit
+// literal or another string can be passed without copying.
+//
+// 8-bit text is in the system's ANSI code page, 16-bit text is UTF-16. A null
+// `data` reads as the empty text of either width.
+
+#include <cstdint>
+
+class IStringResult;
+class String;
+
+class ConstString
+{
+public:
+    // Lengths are kept in 30 bits.
+    static constexpr std::int32_t kMaxLength = 0x3FFFFFFF;
+
+    // Empty and 8-bit.
+    ConstString() = default;
+    // A view of a terminated text; null gives the empty string of that width.
+    ConstString(const char* text);
+    ConstString(const char16_t* text);
+    // A view of other from startIndex to its end, in other's width. A
+    // startIndex of 0 or less views the whole of other; one beyond other's
+    // end is taken as its end (an empty view).
+    ConstString(const ConstString& other, std::int32_t startIndex);
+    ConstString(const ConstString& other) = default;
+    ConstString& operator=(const ConstString& other) = default;
+    virtual ~ConstString() = default;
+
+    std::int32_t length() const { return static_cast<std::int32_t>(lengthWord & kLengthMask); }
+    bool isEmpty() const { return length() == 0; }
+    bool isWideString() const { return (lengthWord & kWideFlag) != 0; }
+
+    // The text in one width. A ConstString never converts: asked for the
+    // other width it answers with the empty text. String overrides these to
+    // convert itself in place.
+    virtual const char* text8() const;
+    virtual const char16_t* text16() const;
+    // The text as the platform's wide interfaces take it.
+    const char16_t* text() const { return text16(); }
+    // The characters as they are stored, whatever the width; may be null.
+    const void* rawData() const { return data; }
+
+    // The character at index; 0 outside the string, for a null buffer or when
+    // the string has the other width.
+    virtual char getChar8(std::int32_t index) const;
+    virtual char16_t getChar16(std::int32_t index) const;
+
+    // Copies count characters from index (to the end when count < 0 or too
+    // large) into buffer and terminates it; returns the number copied. A
+    // string of the other width is converted with the system code page
+    // first. Outside the string an empty text is written and 0 returned.
+    std::int32_t copyTo8(char* buffer, std::int32_t index, std::int32_t count) const;
+    std::int32_t copyTo16(char16_t* buffer, std::int32_t index, std::int32_t count) const;
+    // Assigns the characters from index (count as for copyTo8) to target, in
+    // this string's width. False, with target unchanged, when this string is
+    // empty or index is outside it.
+    bool extract(String& target, std::int32_t index, std::int32_t count) const;
+
+    // Unicode normal forms; the one known is the precomposed form, in which
+    // a base character and its combining characters are one character where
+    // Unicode defines one. A string is in it when it is 16-bit and folding
+    // would not change its length; an 8-bit string never is.
+    static constexpr std::int32_t kPrecomposedForm = 0;
+    bool isNormalized(std::int32_t form) const;
+
+    // Hands the text to a receiver: an 8-bit string through setText; a 16-bit
+    // one through the receiver's IString when it has one, else converted to
+    // the system code page.
+    void passTo(IStringResult* result) const;
+
+protected:
+    static constexpr std::uint32_t kLengthMask = 0x3FFFFFFF;
+    static constexpr std::uint32_t kWideFlag = 0x40000000;
+    // Bit 31 of the length word is reserved: no string operation sets, tests
+    // or clears it.
+
+    void setLength(std::int32_t newLength) const
+    {
+        lengthWord = (lengthWord & ~kLengthMask) | (static_cast<std::uint32_t>(newLength) & kLengthMask);
+    }
+    void setWide(bool wide) const
+    {
+        lengthWord = wide ? (lengthWord | kWideFlag) : (lengthWord & ~kWideFlag);
+    }
+
+    // Mutable because a String read in the other width converts itself: the
+    // text stays the same, its representation changes.
+    mutable const void* data = nullptr;
+    mutable std::uint32_t lengthWord = 0;
+};

@@ -1,0 +1,409 @@
+#include "base/fstring.h"
+
+#include "platform/win32.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace
+{
+constexpr std::size_t unitSize(bool wide)
+{
+    return wide ? sizeof(char16_t) : sizeof(char);
+}
+
+std::size_t terminatedLength(const void* text, bool wide)
+{
+    if (!text)
+        return 0;
+    return wide ? std::char_traits<char16_t>::length(static_cast<const char16_t*>(text))
+                : std::strlen(static_cast<const char*>(text));
+}
+
+void writeUnit(void* buffer, bool wide, std::int32_t index, char16_t unit)
+{
+    if (wide)
+        static_cast<char16_t*>(buffer)[index] = unit;
+    else
+        static_cast<char*>(buffer)[index] = static_cast<char>(unit);
+}
+} // namespace
+
+String::String(const char* text, std::int32_t count, bool isTerminated)
+{
+    if (text)
+        assign8(text, count, isTerminated);
+}
+
+String::String(const char16_t* text, std::int32_t count, bool isTerminated)
+{
+    setWide(true);
+    if (text)
+        assign16(text, count, isTerminated);
+}
+
+String::String(const ConstString& other, std::int32_t count)
+{
+    setWide(other.isWideString());
+    assign(other, count);
+}
+
+String::String(const String& other) : String(static_cast<const ConstString&>(other), -1) {}
+
+String& String::operator=(const String& other)
+{
+    assign(other, -1);
+    return *this;
+}
+
+String::~String()
+{
+    freeBuffer();
+}
+
+void String::freeBuffer()
+{
+    std::free(buffer());
+    data = nullptr;
+    setLength(0);
+}
+
+const char* String::text8() const
+{
+    if (isWideString())
+        const_cast<String*>(this)->toMultiByte(0);
+    return ConstString::text8();
+}
+
+const char16_t* String::text16() const
+{
+    if (!isWideString())
+        const_cast<String*>(this)->toWideString(0);
+    return ConstString::text16();
+}
+
+char String::getChar8(std::int32_t index) const
+{
+    if (isWideString())
+        const_cast<String*>(this)->toMultiByte(0);
+    return ConstString::getChar8(index);
+}
+
+char16_t String::getChar16(std::int32_t index) const
+{
+    if (!isWideString())
+        const_cast<String*>(this)->toWideString(0);
+    return ConstString::getChar16(index);
+}
+
+bool String::resize(std::int32_t newLength, bool wide, bool fillWithSpaces)
+{
+    if (newLength < 0 || newLength > kMaxLength)
+        return false;
+    if (newLength == 0)
+    {
+        freeBuffer();
+        setWide(wide);
+        return true;
+    }
+
+    const std::int32_t oldLength = length();
+    const std::size_t newSize = (static_cast<std::size_t>(newLength) + 1) * unitSize(wide);
+    void* block = buffer();
+    if (block)
+    {
+        const std::size_t oldSize = (static_cast<std::size_t>(oldLength) + 1) * unitSize(isWideString());
+        if (newSize != oldSize)
+        {
+            block = std::realloc(block, newSize);
+            if (!block)
+                return false;
+        }
+    }
+    else
+    {
+        block = std::malloc(newSize);
+        if (!block)
+            return false;
+    }
+    data = block;
+    setWide(wide);
+    if (fillWithSpaces)
+    {
+        for (std::int32_t i = oldLength; i < newLength; ++i)
+            writeUnit(block, wide, i, u' ');
+    }
+    // Terminated at the new end in every case, so the buffer is always a
+    // text; callers that grow it write their characters before it.
+    writeUnit(block, wide, newLength, 0);
+    return true;
+}
+
+void String::assignUnits(const void* units, std::int32_t count, bool wide)
+{
+    if (count == 0)
+    {
+        freeBuffer();
+        setWide(wide);
+        return;
+    }
+    // A new buffer, filled before the old one is freed: the text may lie
+    // inside the old buffer (a part of this string assigned to itself).
+    const std::size_t bytes = static_cast<std::size_t>(count) * unitSize(wide);
+    void* block = std::malloc(bytes + unitSize(wide));
+    if (!block)
+        return;
+    std::memcpy(block, units, bytes);
+    writeUnit(block, wide, count, 0);
+    std::free(buffer());
+    data = block;
+    setLength(count);
+    setWide(wide);
+}
+
+void String::assign8(const char* text, std::int32_t count, bool isTerminated)
+{
+    if (text && text == data)
+        return;
+    std::size_t n = 0;
+    if (isTerminated)
+    {
+        n = terminatedLength(text, false);
+        if (count >= 0 && static_cast<std::size_t>(count) < n)
+            n = static_cast<std::size_t>(count);
+    }
+    else
+    {
+        if (count < 0)
+            return;
+        n = text ? static_cast<std::size_t>(count) : 0;
+    }
+    if (n > static_cast<std::size_t>(kMaxLength))
+        return;
+    assignUnits(text, static_cast<std::int32_t>(n), false);
+}
+
+void String::assign16(const char16_t* text, std::int32_t count, bool isTerminated)
+{
+    if (text && text == data)
+        return;
+    std::size_t n = 0;
+    if (isTerminated)
+    {
+        n = terminatedLength(text, true);
+        if (count >= 0 && static_cast<std::size_t>(count) < n)
+            n = static_cast<std::size_t>(count);
+    }
+    else
+    {
+        if (count < 0)
+            return;
+        n = text ? static_cast<std::size_t>(count) : 0;
+    }
+    if (n > static_cast<std::size_t>(kMaxLength))
+        return;
+    assignUnits(text, static_cast<std::int32_t>(n), true);
+}
+
+void String::assign(const ConstString& other, std::int32_t count)
+{
+    if (count < 0)
+        count = other.length();
+    if (other.isWideString())
+        assign16(other.text16(), count, true);
+    else
+        assign8(other.text8(), count, true);
+}
+
+bool String::fromUtf8(const char* text)
+{
+    assign8(text, -1, true);
+    return toWideString(CP_UTF8);
+}
+
+void String::updateLength()
+{
+    const std::size_t n = terminatedLength(data, isWideString());
+    if (n == 0)
+        freeBuffer(); // an empty string has no buffer
+    else
+        setLength(static_cast<std::int32_t>(n > static_cast<std::size_t>(kMaxLength) ? kMaxLength : n));
+}
+
+void String::swap(String& other)
+{
+    const void* otherData = other.data;
+    const std::uint32_t otherWord = other.lengthWord;
+    other.data = data;
+    other.setLength(length());
+    other.setWide(isWideString());
+    data = otherData;
+    setLength(static_cast<std::int32_t>(otherWord & kLengthMask));
+    setWide((otherWord & kWideFlag) != 0);
+}
+
+void String::take(String& other)
+{
+    if (&other == this)
+        return;
+    freeBuffer();
+    data = other.data;
+    setLength(other.length());
+    setWide(other.isWideString());
+    other.data = nullptr;
+    other.setLength(0);
+}
+
+void* String::detach()
+{
+    void* block = buffer();
+    data = nullptr;
+    setLength(0);
+    return block;
+}
+
+void String::adopt(void* newBuffer, bool wide)
+{
+    if (newBuffer != data)
+        std::free(buffer());
+    data = newBuffer;
+    setWide(wide);
+    updateLength();
+}
+
+bool String::toWideString(std::uint32_t codePage)
+{
+    if (isWideString())
+        return true;
+    if (data && length() > 0)
+    {
+        const char* text = static_cast<const char*>(data);
+        const int needed = MultiByteToWideChar(codePage, 0, text, -1, nullptr, 0);
+        if (needed <= 0)
+            return false;
+        auto* wide =
+            static_cast<char16_t*>(std::malloc((static_cast<std::size_t>(needed) + 1) * sizeof(char16_t)));
+        if (!wide)
+            return false;
+        if (MultiByteToWideChar(codePage, 0, text, -1, wide, needed) == 0)
+        {
+            std::free(wide);
+            return false;
+        }
+        wide[needed] = 0;
+        std::free(buffer());
+        data = wide;
+        setWide(true);
+        updateLength(); // a multi-byte character gives one or two units
+    }
+    setWide(true);
+    return true;
+}
+
+bool String::toMultiByte(std::uint32_t codePage)
+{
+    if (!isWideString())
+    {
+        if (codePage == CP_ACP)
+            return true;
+        // Re-encoding goes through 16 bits; on a copy, so that a failure
+        // leaves this string as it was.
+        String reencoded(*this);
+        if (!reencoded.toWideString(CP_ACP) || !reencoded.toMultiByte(codePage))
+            return false;
+        swap(reencoded);
+        return true;
+    }
+    if (data && length() > 0)
+    {
+        const char16_t* text = static_cast<const char16_t*>(data);
+        const int needed = WideCharToMultiByte(codePage, 0, text, -1, nullptr, 0, nullptr, nullptr);
+        if (needed <= 0 || needed - 1 > kMaxLength)
+            return false;
+        auto* narrow = static_cast<char*>(std::malloc(static_cast<std::size_t>(needed) + 1));
+        if (!narrow)
+            return false;
+        if (WideCharToMultiByte(codePage, 0, text, -1, narrow, needed, nullptr, nullptr) == 0)
+        {
+            std::free(narrow);
+            return false;
+        }
+        narrow[needed] = 0;
+        std::free(buffer());
+        data = narrow;
+        setWide(false);
+        updateLength(); // a double-byte code page can give more bytes than characters
+    }
+    setWide(false);
+    return true;
+}
+
+bool String::normalize(std::int32_t form)
+{
+    if (form != kPrecomposedForm || !isWideString())
+        return false;
+    if (!data || length() == 0)
+        return true;
+    const char16_t* text = static_cast<const char16_t*>(data);
+    const int folded = FoldStringW(MAP_PRECOMPOSED, text, length(), nullptr, 0);
+    if (folded <= 0)
+        return false;
+    if (folded == length())
+        return true;
+    auto* block =
+        static_cast<char16_t*>(std::malloc((static_cast<std::size_t>(folded) + 1) * sizeof(char16_t)));
+    if (!block)
+        return false;
+    if (FoldStringW(MAP_PRECOMPOSED, text, length(), block, folded) != folded)
+    {
+        std::free(block);
+        return false;
+    }
+    block[folded] = 0;
+    std::free(buffer());
+    data = block;
+    setLength(folded);
+    return true;
+}
+
+String& String::printInt64(std::int64_t value)
+{
+    char digits[24];
+    std::snprintf(digits, sizeof digits, "%" PRId64, value);
+    if (isWideString())
+    {
+        char16_t wide[24];
+        std::int32_t i = 0;
+        for (; digits[i]; ++i)
+            wide[i] = static_cast<char16_t>(digits[i]);
+        assign16(wide, i, false);
+    }
+    else
+    {
+        assign8(digits, -1, true);
+    }
+    return *this;
+}
+
+String& String::printFloat(double value)
+{
+    // Six decimals; trailing zeros go, but one digit stays after the point.
+    std::string text(static_cast<std::size_t>(std::snprintf(nullptr, 0, "%lf", value)), '\0');
+    std::snprintf(text.data(), text.size() + 1, "%lf", value);
+    const std::size_t point = text.find('.');
+    if (point != std::string::npos)
+    {
+        std::size_t end = text.size();
+        while (end > point + 2 && text[end - 1] == '0')
+            --end;
+        text.resize(end);
+    }
+    if (isWideString())
+        assign16(std::u16string(text.begin(), text.end()).c_str(), -1, true);
+    else
+        assign8(text.c_str(), -1, true);
+    return *this;
+}

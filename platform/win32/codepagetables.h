@@ -1,0 +1,30 @@
+#pragma once
+
+// Fixed conversion tables of the code pages the layer knows besides UTF-8.
+// They are generated once by scripts/generate-codepage-tables and committed,
+// so conversions give the same result whatever the host's locale.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace codepagetables
+{
+// One mapping of a table sorted by key, for binary search. In the tables by
+// code the key is a byte, or a two-byte code with the lead byte in its high
+// 8 bits; in the tables by character the key is a UTF-16 unit.
+struct CodeMapping
+{
+    std::uint16_t key;
+    std::uint16_t value;
+};
+
+extern const CodeMapping cp1252ByCode[];
+extern const std::size_t cp1252ByCodeCount;
+extern const CodeMapping cp1252ByUnicode[];
+extern const std::size_t cp1252ByUnicodeCount;
+
+extern const CodeMapping cp932ByCode[];
+extern const std::size_t cp932ByCodeCount;
+extern const CodeMapping cp932ByUnicode[];
+extern const std::size_t cp932ByUnicodeCount;
+} // namespace codepagetables

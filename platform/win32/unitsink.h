@@ -1,0 +1,41 @@
+#pragma once
+
+// The output side of the layer's text conversions (code pages, folding),
+// which share the system's conventions: a destination size of 0 asks only
+// for the size needed, and a destination that is too small makes the call
+// fail rather than return a cut text.
+
+#include <climits>
+
+template <typename Unit> class UnitSink
+{
+public:
+    // Without a destination the sink only counts; with one it stops at its
+    // end.
+    UnitSink(Unit* destination, int capacity) : destination(destination), capacity(capacity) {}
+
+    // False when the unit does not fit (the destination is full, or the count
+    // would not fit the int the calls return).
+    bool put(Unit unit)
+    {
+        if (destination)
+        {
+            if (count == capacity)
+                return false;
+            destination[count] = unit;
+        }
+        else if (count == INT_MAX)
+        {
+            return false;
+        }
+        ++count;
+        return true;
+    }
+
+    int written() const { return count; }
+
+private:
+    Unit* destination;
+    int capacity;
+    int count = 0;
+};

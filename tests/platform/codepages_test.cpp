@@ -1,0 +1,243 @@
+#include "platform/win32.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+// Converts with an exact-size destination after asking for the size, as
+// callers do, and checks that both calls agree.
+std::u16string toWide(UINT codePage, const std::string& bytes)
+{
+    const int needed =
+        MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+    EXPECT_GT(needed, 0);
+    std::u16string out(static_cast<std::size_t>(needed), u'\0');
+    EXPECT_EQ(
+        MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), out.data(), needed),
+        needed);
+    return out;
+}
+
+std::string toBytes(UINT codePage, const std::u16string& text, BOOL* usedDefault = nullptr)
+{
+    const int needed = WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr,
+                                           0, nullptr, nullptr);
+    EXPECT_GT(needed, 0);
+    std::string out(static_cast<std::size_t>(needed), '\0');
+    EXPECT_EQ(WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), out.data(), needed,
+                                  nullptr, usedDefault),
+              needed);
+    return out;
+}
+
+struct ToWideCase
+{
+    const char* what;
+    UINT codePage;
+    std::string bytes;
+    std::u16string expected;
+};
+
+const std::vector<ToWideCase> toWideCases = {
+    {"ASCII through the ANSI code page", CP_ACP, "Hello, 1!", u"Hello, 1!"},
+    {"1252 euro sign", 1252, "\x80", u"\u20AC"},
+    {"1252 specials", 1252, "\x85\x8A\x99\x9F", u"\u2026\u0160\u2122\u0178"},
+    {"1252 Latin-1 range", 1252, "\xE9\xFF\xA0", u"\u00E9\u00FF\u00A0"},
+    {"1252 bytes without a character pass through", 1252, "\x81\x8D\x8F\x90\x9D",
+     u"\u0081\u008D\u008F\u0090\u009D"},
+    {"ANSI code page is 1252", CP_ACP, "\x80\xE9", u"\u20AC\u00E9"},
+    {"UTF-8 two and three bytes", CP_UTF8, "\xC3\xA9\xE2\x82\xAC", u"\u00E9\u20AC"},
+    {"UTF-8 four bytes give a surrogate pair", CP_UTF8, "\xF0\x9F\x98\x80", u"\U0001F600"},
+    {"UTF-8 highest code point", CP_UTF8, "\xF4\x8F\xBF\xBF", u"\U0010FFFF"},
+    {"UTF-8 stray continuation byte", CP_UTF8, "a\x80z", u"a\uFFFDz"},
+    {"UTF-8 truncated sequence is one replacement", CP_UTF8, "\xE2\x82z", u"\uFFFDz"},
+    {"UTF-8 truncated at the end", CP_UTF8, "\xF0\x9F\x98", u"\uFFFD"},
+    {"UTF-8 lead byte before ASCII keeps the ASCII", CP_UTF8, "\xC3(", u"\uFFFD("},
+    {"UTF-8 overlong form", CP_UTF8, "\xC0\x80", u"\uFFFD\uFFFD"},
+    {"UTF-8 encoded surrogate", CP_UTF8, "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},
+    {"UTF-8 above U+10FFFF", CP_UTF8, "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+    {"UTF-8 bytes that never occur", CP_UTF8, "\xFE\xFF", u"\uFFFD\uFFFD"},
+    {"932 hiragana and katakana", 932, "\x82\xA0\x83\x41", u"\u3042\u30A2"},
+    {"932 kanji and ASCII", 932,
+     "\x93\xFA\x96\x7B"
+     "1",
+     u"\u65E5\u672C"
+     u"1"},
+    {"932 half-width katakana are single bytes", 932, "\xB1\xDF", u"\uFF71\uFF9F"},
+    {"932 backslash and tilde stay ASCII", 932, "\x5C\x7E", u"\\~"},
+    {"932 special row", 932, "\x87\x40", u"\u2460"},
+    {"932 undefined two-byte code", 932, "\x85\x40", u"\u30FB"},
+    {"932 lead byte at the end", 932, "a\x81", u"a\u30FB"},
+    {"932 lead byte before a non-trail byte keeps it", 932, "\x81 x", u"\u30FB x"},
+};
+
+TEST(CodePages, MultiByteToWideCharConvertsEachCodePage)
+{
+    for (const auto& c : toWideCases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(toWide(c.codePage, c.bytes), c.expected);
+    }
+}
+
+struct ToBytesCase
+{
+    const char* what;
+    UINT codePage;
+    std::u16string text;
+    std::string expected;
+    bool usesDefault;
+};
+
+const std::vector<ToBytesCase> toBytesCases = {
+    {"ASCII", CP_ACP, u"Hello", "Hello", false},
+    {"1252 specials", 1252, u"\u20AC\u2026\u0178", "\x80\x85\x9F", false},
+    {"1252 Latin-1", CP_ACP, u"\u00E9\u00FF", "\xE9\xFF", false},
+    {"1252 C1 controls without a character round-trip", 1252, u"\u0081\u009D", "\x81\x9D", false},
+    {"1252 cannot hold the character", 1252, u"a\u0100b", "a?b", true},
+    {"1252 writes one default for a surrogate pair", 1252, u"\U0001F600", "?", true},
+    {"UTF-8 two, three and four bytes", CP_UTF8, u"\u00E9\u20AC\U0001F600",
+     "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", false},
+    {"UTF-8 lone high surrogate", CP_UTF8, std::u16string(1, char16_t(0xD800)) + u"a",
+     "\xEF\xBF\xBD"
+     "a",
+     false},
+    {"UTF-8 lone low surrogate", CP_UTF8, std::u16string(1, char16_t(0xDC00)), "\xEF\xBF\xBD", false},
+    {"932 kana and kanji", 932, u"\u3042\u65E5", "\x82\xA0\x93\xFA", false},
+    {"932 half-width katakana", 932, u"\uFF71", "\xB1", false},
+    {"932 cannot hold the character", 932, u"\u00E9", "?", true},
+};
+
+TEST(CodePages, WideCharToMultiByteConvertsEachCodePage)
+{
+    for (const auto& c : toBytesCases)
+    {
+        SCOPED_TRACE(c.what);
+        BOOL usedDefault = 2;
+        EXPECT_EQ(toBytes(c.codePage, c.text, c.codePage == CP_UTF8 ? nullptr : &usedDefault), c.expected);
+        if (c.codePage != CP_UTF8)
+        {
+            EXPECT_EQ(usedDefault, c.usesDefault ? TRUE : FALSE);
+        }
+    }
+}
+
+TEST(CodePages, Every1252ByteRoundTrips)
+{
+    for (int byte = 1; byte < 256; ++byte)
+    {
+        const std::string one(1, static_cast<char>(byte));
+        BOOL usedDefault = TRUE;
+        EXPECT_EQ(toBytes(1252, toWide(1252, one), &usedDefault), one) << byte;
+        EXPECT_FALSE(usedDefault) << byte;
+    }
+}
+
+TEST(CodePages, TerminatedSourceIncludesTheTerminator)
+{
+    EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "h\xC3\xA9", -1, nullptr, 0), 3);
+    char16_t wide[3] = {1, 1, 1};
+    ASSERT_EQ(MultiByteToWideChar(CP_UTF8, 0, "h\xC3\xA9", -1, wide, 3), 3);
+    EXPECT_EQ(std::u16string(wide, 3), std::u16string(u"h\u00E9\0", 3));
+
+    EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, u"\u00E9", -1, nullptr, 0, nullptr, nullptr), 3);
+    char bytes[3] = {1, 1, 1};
+    ASSERT_EQ(WideCharToMultiByte(CP_UTF8, 0, u"\u00E9", -1, bytes, 3, nullptr, nullptr), 3);
+    EXPECT_EQ(std::string(bytes, 3), std::string("\xC3\xA9\0", 3));
+
+    // A 932 lead byte right before the terminator leaves the terminator alone.
+    EXPECT_EQ(MultiByteToWideChar(932, 0, "\x81", -1, wide, 3), 2);
+    EXPECT_EQ(wide[1], 0);
+}
+
+TEST(CodePages, TooSmallDestinationFailsWithInsufficientBuffer)
+{
+    char16_t wide[2];
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_EQ(MultiByteToWideChar(1252, 0, "abc", 3, wide, 2), 0);
+    EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+
+    // A surrogate pair needs both units.
+    SetLastError(ERROR_SUCCESS);
+    char16_t one[1];
+    EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "\xF0\x9F\x98\x80", 4, one, 1), 0);
+    EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+
+    char bytes[3];
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, u"\u00E9\u00E9", 2, bytes, 3, nullptr, nullptr), 0);
+    EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+
+    // A two-byte code of 932 does not fit into one byte.
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_EQ(WideCharToMultiByte(932, 0, u"\u3042", 1, bytes, 1, nullptr, nullptr), 0);
+    EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+}
+
+TEST(CodePages, BadArgumentsAreRefused)
+{
+    char16_t wide[8];
+    char bytes[8];
+    struct Case
+    {
+        const char* what;
+        std::function<int()> call;
+        DWORD error;
+    };
+    const Case cases[] = {
+        {"null source", [&] { return MultiByteToWideChar(1252, 0, nullptr, 3, wide, 8); },
+         ERROR_INVALID_PARAMETER},
+        {"empty source", [&] { return MultiByteToWideChar(1252, 0, "abc", 0, wide, 8); },
+         ERROR_INVALID_PARAMETER},
+        {"negative source length", [&] { return MultiByteToWideChar(1252, 0, "abc", -2, wide, 8); },
+         ERROR_INVALID_PARAMETER},
+        {"negative destination size", [&] { return MultiByteToWideChar(1252, 0, "abc", 3, wide, -1); },
+         ERROR_INVALID_PARAMETER},
+        {"size without destination", [&] { return MultiByteToWideChar(1252, 0, "abc", 3, nullptr, 8); },
+         ERROR_INVALID_PARAMETER},
+        {"unknown code page", [&] { return MultiByteToWideChar(437, 0, "abc", 3, wide, 8); },
+         ERROR_INVALID_PARAMETER},
+        {"flags", [&] { return MultiByteToWideChar(CP_UTF8, 8, "abc", 3, wide, 8); }, ERROR_INVALID_FLAGS},
+        {"wide null source",
+         [&] { return WideCharToMultiByte(1252, 0, nullptr, 3, bytes, 8, nullptr, nullptr); },
+         ERROR_INVALID_PARAMETER},
+        {"wide empty source",
+         [&] { return WideCharToMultiByte(1252, 0, u"abc", 0, bytes, 8, nullptr, nullptr); },
+         ERROR_INVALID_PARAMETER},
+        {"wide unknown code page",
+         [&] { return WideCharToMultiByte(850, 0, u"abc", 3, bytes, 8, nullptr, nullptr); },
+         ERROR_INVALID_PARAMETER},
+        {"UTF-8 with a default character",
+         [&] { return WideCharToMultiByte(CP_UTF8, 0, u"abc", 3, bytes, 8, "*", nullptr); },
+         ERROR_INVALID_PARAMETER},
+        {"wide flags",
+         [&] { return WideCharToMultiByte(1252, 0x400, u"abc", 3, bytes, 8, nullptr, nullptr); },
+         ERROR_INVALID_FLAGS},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SetLastError(ERROR_SUCCESS);
+        EXPECT_EQ(c.call(), 0);
+        EXPECT_EQ(GetLastError(), c.error);
+    }
+}
+
+TEST(CodePages, CallerDefaultCharacterReplacesUnmappableCharacters)
+{
+    char bytes[4] = {};
+    BOOL usedDefault = FALSE;
+    EXPECT_EQ(WideCharToMultiByte(1252, 0, u"x\u0100", 2, bytes, 4, "*", &usedDefault), 2);
+    EXPECT_EQ(std::string(bytes, 2), "x*");
+    EXPECT_TRUE(usedDefault);
+}
+
+TEST(CodePages, SystemAnsiCodePageIs1252)
+{
+    EXPECT_EQ(GetACP(), 1252u);
+}
+} // namespace
