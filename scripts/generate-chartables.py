@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes platform/win32/chartables.cpp: the fixed character tables of the
 platform layer (case mapping, letters, decimal digits and white space of the
-Basic Multilingual Plane, and the upper half of code page 1252).
+Basic Multilingual Plane).
 
 The tables come from the Unicode database of the Python that runs this script,
 so the layer's results never depend on the host's locale. Run it from the root
@@ -90,19 +90,6 @@ def is_white_space(c):
     return 0x09 <= c <= 0x0D or c == 0x85 or unicodedata.category(chr(c)) in ("Zs", "Zl", "Zp")
 
 
-def code_page_1252_high():
-    # Bytes 0x80-0x9F; the five bytes that the code page leaves undefined
-    # stand for the control characters of the same value, as the system's
-    # conversion gives them.
-    result = []
-    for b in range(0x80, 0xA0):
-        try:
-            result.append(ord(bytes([b]).decode("cp1252")))
-        except UnicodeDecodeError:
-            result.append(b)
-    return result
-
-
 def format_runs(name, runs):
     lines = ["const CaseRun %s[] = {" % name]
     for first, last, stride, delta in runs:
@@ -144,12 +131,7 @@ def main():
     lines += format_runs("kUpperCaseRuns", case_runs(simple_upper)) + [""]
     lines += format_ranges("kLetterRanges", ranges(is_letter)) + [""]
     lines += format_ranges("kDecimalDigitRanges", ranges(is_decimal_digit)) + [""]
-    lines += format_ranges("kWhiteSpaceRanges", ranges(is_white_space)) + [""]
-    high = code_page_1252_high()
-    lines.append("const char16_t kCodePage1252High[32] = {")
-    for i in range(0, 32, 8):
-        lines.append("    " + " ".join("0x%04X," % c for c in high[i:i + 8]))
-    lines.append("};")
+    lines += format_ranges("kWhiteSpaceRanges", ranges(is_white_space))
     lines.append("} // namespace chartables")
     with open(OUTPUT, "w", encoding="ascii", newline="\n") as out:
         out.write("\n".join(lines) + "\n")

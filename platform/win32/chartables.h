@@ -1,8 +1,7 @@
 #pragma once
 
 // Fixed character tables of the platform layer: case mapping and character
-// classes of the Basic Multilingual Plane, and the upper half of code page
-// 1252. The system's case mapping and classes come from tables of its own,
+// classes of the Basic Multilingual Plane. The system's case mapping and classes come from tables of its own,
 // never from the host's locale, so results are the same on every machine.
 // The data lives in chartables.cpp, written by scripts/generate-chartables.py.
 
@@ -40,10 +39,6 @@ extern const CharRange kDecimalDigitRanges[];
 extern const std::size_t kDecimalDigitRangesCount;
 extern const CharRange kWhiteSpaceRanges[];
 extern const std::size_t kWhiteSpaceRangesCount;
-
-// Code page 1252 bytes 0x80-0x9F as UTF-16 units; bytes 0x00-0x7F and
-// 0xA0-0xFF stand for the character of the same value.
-extern const char16_t kCodePage1252High[32];
 
 // The last entry whose first character is at or below c, or null.
 template <typename Entry> const Entry* entryAtOrBelow(const Entry* entries, std::size_t count, char16_t c)

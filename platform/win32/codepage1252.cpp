@@ -1,33 +1,25 @@
 #include "platform/win32/codepage1252.h"
 
-#include "platform/win32/chartables.h"
+#include "platform/win32/codepagetables.h"
+
+#include <algorithm>
 
 namespace codepage1252
 {
 char16_t toUnicode(unsigned char byte)
 {
-    if (byte >= 0x80 && byte < 0xA0)
-        return chartables::kCodePage1252High[byte - 0x80];
-    return byte;
+    return static_cast<char16_t>(codepagetables::cp1252ByCode[byte].value);
 }
 
 bool fromUnicode(char16_t c, unsigned char& byte)
 {
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
-    {
-        byte = static_cast<unsigned char>(c);
-        return true;
-    }
-    // The upper half's 32 special bytes, including the five undefined ones
-    // that stand for the control characters of the same value.
-    for (unsigned i = 0; i < 32; ++i)
-    {
-        if (chartables::kCodePage1252High[i] == c)
-        {
-            byte = static_cast<unsigned char>(0x80 + i);
-            return true;
-        }
-    }
-    return false;
+    const auto* table = codepagetables::cp1252ByUnicode;
+    const auto* end = table + codepagetables::cp1252ByUnicodeCount;
+    const auto* found =
+        std::lower_bound(table, end, c, [](const auto& m, char16_t key) { return m.key < key; });
+    if (found == end || found->key != c)
+        return false;
+    byte = static_cast<unsigned char>(found->value);
+    return true;
 }
 } // namespace codepage1252
