@@ -5,4 +5,7 @@
 
 #include "platform/win32/wintypes.h"
 #include "platform/win32/kernel32.h"
+#include "platform/win32/msvcrt.h"
 #include "platform/win32/ole32.h"
+#include "platform/win32/printformat.h"
+#include "platform/win32/user32.h"
