@@ -53,9 +53,8 @@ Point Point::project(const Point& d) const
 {
     // The dot products are 32-bit integer arithmetic; they wrap like the
     // machine's registers instead of overflowing into undefined behaviour.
-    auto mul = [](std::int32_t a, std::int32_t b) {
-        return static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b);
-    };
+    auto mul = [](std::int32_t a, std::int32_t b)
+    { return static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b); };
     const auto dot = static_cast<std::int32_t>(mul(x, d.x) + mul(y, d.y));
     auto lengthSquared = static_cast<std::int32_t>(mul(d.x, d.x) + mul(d.y, d.y));
     if (lengthSquared == 0)

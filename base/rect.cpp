@@ -177,7 +177,8 @@ bool Rect::clipLine(Point& a, Point& b) const
 
     auto clampX = [this](double x) { return std::clamp(truncateCoordinate(x), left, right); };
     auto clampY = [this](double y) { return std::clamp(truncateCoordinate(y), top, bottom); };
-    auto moveOntoEdge = [&](Point& p, std::uint32_t code) {
+    auto moveOntoEdge = [&](Point& p, std::uint32_t code)
+    {
         if (code & (kBelow | kAbove))
         {
             p.y = (code & kBelow) ? bottom : top;

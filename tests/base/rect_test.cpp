@@ -39,8 +39,8 @@ TEST(Rect, OutCodeTreatsEdgesAsInside)
     };
     const Rect r(0, 0, 10, 10);
     const Case cases[] = {
-        {{5, 10}, 0},  {{10, 10}, 0}, {{0, 0}, 0},   {{5, 11}, 1},   {{5, -1}, 2},
-        {{11, 5}, 4},  {{-1, 5}, 8},  {{11, 11}, 5}, {{-1, -1}, 10},
+        {{5, 10}, 0}, {{10, 10}, 0}, {{0, 0}, 0},   {{5, 11}, 1},   {{5, -1}, 2},
+        {{11, 5}, 4}, {{-1, 5}, 8},  {{11, 11}, 5}, {{-1, -1}, 10},
     };
     for (const Case& c : cases)
         EXPECT_EQ(r.outCode(c.p), c.code) << c.p.x << "," << c.p.y;
@@ -117,19 +117,20 @@ TEST(Rect, Subtract)
         bool result;
     };
     const Case cases[] = {
-        {{0, 0, 10, 4}, {0, 4, 10, 10}, true},     // top band
-        {{0, 6, 10, 12}, {0, 0, 10, 6}, true},     // bottom band
-        {{-1, -1, 3, 11}, {3, 0, 10, 10}, true},   // left band
-        {{8, 0, 10, 10}, {0, 0, 8, 10}, true},     // right band
-        {{2, 2, 4, 4}, {0, 0, 10, 10}, true},      // a hole leaves it unchanged
-        {{-5, -5, 20, 20}, {0, 0, 0, 0}, false},   // covered completely
-        {{20, 20, 30, 30}, {0, 0, 10, 10}, true},  // disjoint
+        {{0, 0, 10, 4}, {0, 4, 10, 10}, true},    // top band
+        {{0, 6, 10, 12}, {0, 0, 10, 6}, true},    // bottom band
+        {{-1, -1, 3, 11}, {3, 0, 10, 10}, true},  // left band
+        {{8, 0, 10, 10}, {0, 0, 8, 10}, true},    // right band
+        {{2, 2, 4, 4}, {0, 0, 10, 10}, true},     // a hole leaves it unchanged
+        {{-5, -5, 20, 20}, {0, 0, 0, 0}, false},  // covered completely
+        {{20, 20, 30, 30}, {0, 0, 10, 10}, true}, // disjoint
     };
     for (const Case& c : cases)
     {
         Rect r(0, 0, 10, 10);
         EXPECT_EQ(r.subtract(c.cut), c.result);
-        EXPECT_EQ(r, c.expected) << c.cut.left << "," << c.cut.top << "," << c.cut.right << "," << c.cut.bottom;
+        EXPECT_EQ(r, c.expected) << c.cut.left << "," << c.cut.top << "," << c.cut.right << ","
+                                 << c.cut.bottom;
     }
 }
 
@@ -168,11 +169,11 @@ TEST(Rect, ClipLine)
     };
     const Rect r(0, 0, 100, 100);
     const Case cases[] = {
-        {{10, 10}, {90, 90}, true, {10, 10}, {90, 90}},     // inside: unchanged
-        {{-50, 50}, {150, 50}, true, {0, 50}, {100, 50}},   // horizontal through
-        {{-10, -10}, {50, 50}, true, {0, 0}, {50, 50}},     // diagonal from outside
-        {{50, 50}, {50, 200}, true, {50, 50}, {50, 100}},   // vertical, clipped at the bottom
-        {{30, -20}, {30, 120}, true, {30, 0}, {30, 100}},   // vertical through
+        {{10, 10}, {90, 90}, true, {10, 10}, {90, 90}},        // inside: unchanged
+        {{-50, 50}, {150, 50}, true, {0, 50}, {100, 50}},      // horizontal through
+        {{-10, -10}, {50, 50}, true, {0, 0}, {50, 50}},        // diagonal from outside
+        {{50, 50}, {50, 200}, true, {50, 50}, {50, 100}},      // vertical, clipped at the bottom
+        {{30, -20}, {30, 120}, true, {30, 0}, {30, 100}},      // vertical through
         {{-10, -10}, {-5, 200}, false, {-10, -10}, {-5, 200}}, // both left
         {{0, 150}, {100, 150}, false, {0, 150}, {100, 150}},   // both below
     };
@@ -209,11 +210,10 @@ TEST(Point, Project)
         Point p, d, expected;
     };
     const Case cases[] = {
-        {{3, 4}, {0, 0}, {0, 0}},   // zero direction: divisor 1
-        {{3, 4}, {1, 0}, {3, 0}},
-        {{3, 4}, {2, 0}, {3, 0}},   // t = 6 / 4 = 1.5 is kept fractional
-        {{3, 4}, {1, 1}, {3, 3}},   // t = 3.5, truncated after scaling
-        {{-3, 4}, {1, 1}, {0, 0}},  // t = 0.5 truncates towards zero
+        {{3, 4}, {0, 0}, {0, 0}},                             // zero direction: divisor 1
+        {{3, 4}, {1, 0}, {3, 0}},   {{3, 4}, {2, 0}, {3, 0}}, // t = 6 / 4 = 1.5 is kept fractional
+        {{3, 4}, {1, 1}, {3, 3}},                             // t = 3.5, truncated after scaling
+        {{-3, 4}, {1, 1}, {0, 0}},                            // t = 0.5 truncates towards zero
         {{-7, 0}, {2, 0}, {-7, 0}},
     };
     for (const Case& c : cases)
