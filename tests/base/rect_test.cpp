@@ -1,9 +1,14 @@
+#include "base/classfactory.h"
 #include "base/rect.h"
+#include "base/sharedref.h"
+#include "base/upoint.h"
+#include "base/urect.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
+#include <string>
 
 namespace
 {
@@ -218,6 +223,43 @@ TEST(Point, Project)
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.p.project(c.d), c.expected) << c.p.x << "," << c.p.y << " on " << c.d.x << "," << c.d.y;
+}
+
+TEST(GeometryObjects, AreCreatedByNameEmptyWithOneReference)
+{
+    SharedRef<FUnknown> point(ClassFactory::instance()->createByName("UPoint"));
+    SharedRef<FUnknown> rect(ClassFactory::instance()->createByName("URect"));
+    auto* p = static_cast<UPoint*>(castToCmObject(QueryPtr<FObject>(point)));
+    auto* r = static_cast<URect*>(castToCmObject(QueryPtr<FObject>(rect)));
+    ASSERT_TRUE(p && p->isA("UPoint"));
+    ASSERT_TRUE(r && r->isA("URect"));
+    EXPECT_EQ(static_cast<Point&>(*p), Point(0, 0));
+    EXPECT_EQ(static_cast<Rect&>(*r), Rect());
+    EXPECT_EQ(p->addRef(), 2u);
+    p->release();
+    EXPECT_EQ(ClassFactory::instance()->findByName("URect")->parent, &CmObject::metaClassRecord);
+}
+
+TEST(GeometryObjects, NameChainAndClone)
+{
+    UPoint point(3, -4);
+    URect rect(1, 2, 3, 4);
+    for (const CmObject* object : {static_cast<const CmObject*>(&point), static_cast<const CmObject*>(&rect)})
+    {
+        EXPECT_TRUE(object->isTypeOf("CmObject", true));
+        EXPECT_TRUE(object->isTypeOf("FObject", true));
+        EXPECT_FALSE(object->isTypeOf("CmObject", false));
+        EXPECT_EQ(object->metaClass()->className, std::string(object->className()));
+    }
+
+    SharedRef<CmObject> pointCopy(point.clone());
+    SharedRef<CmObject> rectCopy(rect.clone());
+    EXPECT_EQ(static_cast<Point&>(*static_cast<UPoint*>(pointCopy.get())), Point(3, -4));
+    EXPECT_EQ(static_cast<Rect&>(*static_cast<URect*>(rectCopy.get())), Rect(1, 2, 3, 4));
+    // The object forms use the plain operations they derive.
+    EXPECT_TRUE(point.isInside(Rect(0, -5, 4, 0)));
+    rect.offset(1, 1);
+    EXPECT_EQ(static_cast<Rect&>(rect), Rect(2, 3, 4, 5));
 }
 
 } // namespace
