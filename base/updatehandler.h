@@ -11,7 +11,9 @@
 // are called outside the handler's lock, on the thread that notifies, so they
 // may add, remove, notify and defer from within notifyChanged. A dependent
 // removed while a notification runs (on any thread) is not called for the
-// rest of it.
+// rest of it; a call already under way on another thread is not waited for,
+// so a dependent that other threads notify is destroyed only once those
+// threads are done with the object.
 //
 // An object is known by its identity, the FUnknown pointer it answers for
 // FUnknown's ID, so all interface pointers of one object share one set of
