@@ -1,0 +1,85 @@
+#include "base/onetimeprocedure.h"
+
+namespace
+{
+
+// Both lists are created by the first registration; they are plain pointers,
+// so they are valid (null) before any static initialiser runs.
+OneTimeProcedure::List* initList = nullptr;
+OneTimeProcedure::List* terminateList = nullptr;
+bool initStarted = false;
+
+constexpr std::int32_t kListGrowth = 10;
+
+} // namespace
+
+OneTimeProcedure::OneTimeProcedure(bool isInit, Procedure procedure, const char* name, std::uint32_t order)
+    : name(name), order(order), procedure(procedure)
+{
+    OneTimeProcedure::List*& list = isInit ? initList : terminateList;
+    if (!list)
+        list = new List(0, kListGrowth);
+    list->add({this});
+}
+
+bool OneTimeProcedure::runInit(std::uint32_t level)
+{
+    initStarted = true;
+    if (!initList)
+        return true;
+    bool succeeded = true;
+    for (std::int32_t i = 0; i < initList->count(); ++i)
+    {
+        const OneTimeProcedure* record = initList->at(i)->procedure;
+        if (record->order > level)
+        {
+            // The rest waits for a later pass.
+            while (i-- > 0)
+                initList->removeAt(0);
+            return true;
+        }
+        if (record->procedure && !record->procedure())
+        {
+            succeeded = false;
+            break;
+        }
+    }
+    delete initList;
+    initList = nullptr;
+    return succeeded;
+}
+
+bool OneTimeProcedure::runTerminate()
+{
+    if (terminateList && initStarted)
+        for (std::int32_t i = 0; i < terminateList->count(); ++i)
+            if (const Procedure procedure = terminateList->at(i)->procedure->procedure)
+                procedure();
+    delete terminateList;
+    terminateList = nullptr;
+    return true;
+}
+
+void OneTimeProcedure::freeLists()
+{
+    delete initList;
+    initList = nullptr;
+    delete terminateList;
+    terminateList = nullptr;
+}
+
+OneTimeProcedure::IsolatedLists::IsolatedLists()
+    : savedInitList(initList), savedTerminateList(terminateList), savedInitStarted(initStarted)
+{
+    initList = nullptr;
+    terminateList = nullptr;
+    initStarted = false;
+}
+
+OneTimeProcedure::IsolatedLists::~IsolatedLists()
+{
+    freeLists();
+    initList = savedInitList;
+    terminateList = savedTerminateList;
+    initStarted = savedInitStarted;
+}
