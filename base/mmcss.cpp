@@ -1,6 +1,7 @@
 #include "base/mmcss.h"
 
-#include <mutex>
+#include "base/flock.h"
+#include "base/lockscope.h"
 
 namespace
 {
@@ -8,7 +9,7 @@ namespace
 // end on their own), so the binding keeps its state under a lock.
 struct SchedulerLibrary
 {
-    std::mutex lock;
+    FLock lock;
     HMODULE module = nullptr;
     bool loadFailed = false;
     int users = 0;
@@ -32,7 +33,7 @@ template <class Function> Function entryPoint(HMODULE module, const char* name)
 void loadMmcss()
 {
     SchedulerLibrary& library = schedulerLibrary();
-    std::lock_guard guard(library.lock);
+    LockScope<FLock> guard(library.lock);
     if (library.module)
     {
         ++library.users;
@@ -57,7 +58,7 @@ void loadMmcss()
 void unloadMmcss()
 {
     SchedulerLibrary& library = schedulerLibrary();
-    std::lock_guard guard(library.lock);
+    LockScope<FLock> guard(library.lock);
     if (!library.module || --library.users > 0)
         return;
     library.setCharacteristics = nullptr;
@@ -70,14 +71,14 @@ void unloadMmcss()
 bool isMmcssAvailable()
 {
     SchedulerLibrary& library = schedulerLibrary();
-    std::lock_guard guard(library.lock);
+    LockScope<FLock> guard(library.lock);
     return library.setCharacteristics && library.setPriority && library.revert;
 }
 
 HANDLE applyMmcss(bool enabled, bool high, HANDLE previousTask)
 {
     SchedulerLibrary& library = schedulerLibrary();
-    std::lock_guard guard(library.lock);
+    LockScope<FLock> guard(library.lock);
     if (previousTask && library.revert)
         library.revert(previousTask);
     if (!enabled || !library.setCharacteristics)

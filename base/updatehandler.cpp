@@ -9,7 +9,7 @@
 namespace
 {
 
-using Lock = LockScope<std::recursive_mutex>;
+using Lock = LockScope<FLock>;
 
 FObject* theInstance = nullptr;
 

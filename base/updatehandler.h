@@ -19,6 +19,7 @@
 // FUnknown's ID, so all interface pointers of one object share one set of
 // dependents.
 
+#include "base/flock.h"
 #include "base/fobject.h"
 #include "base/iupdatehandler.h"
 #include "base/iupdatemanager.h"
@@ -26,7 +27,6 @@
 #include "base/torderedarray.h"
 
 #include <cstdint>
-#include <mutex>
 
 // The message that announces that an object is being destroyed (sent, for
 // instance, from the destructors of values). It never triggers afterUpdate.
@@ -118,7 +118,7 @@ private:
     bool takeDeferred(FUnknown* identity, Update::DeferedChange& change);
 
     // Re-entrant: dependents and afterUpdate hooks may call back in.
-    std::recursive_mutex lock;
+    FLock lock;
     Bucket buckets[kBucketCount];
     TLinkedList<Update::DeferedChange> deferred;
     TLinkedList<Update::UpdateData> inProgress;
