@@ -6,3 +6,5 @@
 #include "platform/win32/wintypes.h"
 #include "platform/win32/kernel32.h"
 #include "platform/win32/ole32.h"
+#include "platform/win32/com.h"
+#include "platform/win32/dmusic.h"
