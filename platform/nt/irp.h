@@ -183,6 +183,9 @@ struct IRP
             // Set for requests the I/O manager owns (built by
             // IoBuildDeviceIoControlRequest): freed at completion.
             PVOID Thread;
+            // Room of the caller's output buffer of a METHOD_BUFFERED
+            // request, for the copy back at completion.
+            ULONG BufferedOutputLength;
             LIST_ENTRY ListEntry;
             PIO_STACK_LOCATION CurrentStackLocation;
             PFILE_OBJECT OriginalFileObject;

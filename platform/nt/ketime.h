@@ -11,6 +11,8 @@
 
 #include "platform/nt/ntdef.h"
 
+#include <chrono>
+
 void KeQueryTickCount(PLARGE_INTEGER tickCount);
 // 100-ns units per tick: 10000 (one millisecond).
 ULONG KeQueryTimeIncrement();
@@ -29,4 +31,6 @@ namespace nt
 {
 // Interrupt time that a due time or interval (see above) stands for.
 ULONGLONG interruptTimeFromDueTime(LONGLONG dueTime);
+// The monotonic clock's time for an interrupt time.
+std::chrono::steady_clock::time_point steadyTimeFromInterruptTime(ULONGLONG interruptTime);
 } // namespace nt

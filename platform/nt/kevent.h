@@ -61,6 +61,8 @@ constexpr LONG IO_SOUND_INCREMENT = 8;
 
 namespace nt
 {
-// Signals a dispatcher object and wakes its waiters (for the timers).
+// Signal state changes of other dispatcher objects (the timers).
 void signalDispatcherObject(DISPATCHER_HEADER* header);
+void resetDispatcherObject(DISPATCHER_HEADER* header);
+LONG readDispatcherObject(DISPATCHER_HEADER* header);
 } // namespace nt
