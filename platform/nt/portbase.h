@@ -5,8 +5,7 @@
 // devices of its kind and calls the miniport, written by the adapter driver,
 // for what is specific to the hardware.
 
-#include "platform/nt/iodevice.h"
-#include "platform/nt/pool.h"
+#include "platform/nt/kernel.h"
 #include "platform/nt/portfilter.h"
 
 // Port class keeps its own data in the first bytes of every adapter device
