@@ -6,9 +6,9 @@
 // the fill and free counters, since only the producer moves the write index and
 // only the consumer the read index.
 
-#include "driver/drvtools.h"
+#include "driver/cfunc.h"
 
-class CSimpleBuffer
+class CSimpleBuffer : public CPoolObject
 {
 public:
     CSimpleBuffer();

@@ -22,7 +22,7 @@ NTSTATUS CUsbDeviceIO::init(PDEVICE_OBJECT newTarget, PDEVICE_OBJECT newStackSou
         return STATUS_INSUFFICIENT_RESOURCES;
 
     if (!abortRequest)
-        abortRequest = IoAllocateIrp(CCHAR(stackSource->StackSize + 1), FALSE);
+        abortRequest = IoAllocateIrp(stackSource->StackSize, FALSE);
     if (!abortUrb)
         abortUrb = static_cast<PURB>(ExAllocatePoolWithTag(NonPagedPool, sizeof(URB), POOLTAG_NEW));
     if (!abortRequest || !abortUrb)

@@ -45,7 +45,7 @@ NTSTATUS CUsbPipe::initPipe(PDEVICE_OBJECT newTarget, PDEVICE_OBJECT stackSource
 
     if (!target || !stackSource || length <= 0)
         return STATUS_INSUFFICIENT_RESOURCES;
-    request = IoAllocateIrp(CCHAR(stackSource->StackSize + 1), FALSE);
+    request = IoAllocateIrp(stackSource->StackSize, FALSE);
     urb = static_cast<PURB>(ExAllocatePoolWithTag(NonPagedPool, sizeof(URB), POOLTAG_NEW));
     buffer = static_cast<BYTE*>(ExAllocatePoolWithTag(NonPagedPool, SIZE_T(length) + 8, POOLTAG_NEW));
     if (!request || !urb || !buffer)
