@@ -21,6 +21,7 @@
 // be set from any thread at any time.
 
 #include "simulation/usbfunction.h"
+#include "simulation/usbmidipacket.h"
 
 #include <array>
 #include <chrono>
@@ -37,7 +38,7 @@ class QuellbridgeDevice : public UsbFunction
 public:
     using TimePoint = std::chrono::steady_clock::time_point;
     using Clock = std::function<TimePoint()>;
-    using Packet = std::array<std::uint8_t, 4>;
+    using Packet = UsbMidiPacket;
 
     static constexpr std::uint8_t kOutEndpoint = 0x01;
     static constexpr std::uint8_t kInEndpoint = 0x81;
@@ -133,23 +134,21 @@ private:
         Packet packet;
         TimePoint due;
     };
-    enum class Upload
-    {
-        Closed,
-        Open,
-    };
 
     TimePoint now() const;
     bool silentAt(TimePoint time) const;
-    void takeMidiByte(std::uint8_t byte);
-    void handleMessage(const std::vector<std::uint8_t>& message);
-    void handleData(std::uint8_t command, const std::vector<std::uint8_t>& message);
-    void acknowledge();
-    void sendVersionReply();
-    void applyImages();
-    void queueMessage(const std::vector<std::uint8_t>& bytes, TimePoint due);
+    void takeMidiByte(std::uint8_t byte, TimePoint time);
+    void handleMessage(const std::vector<std::uint8_t>& message, TimePoint time);
+    void handleData(std::uint8_t command, const std::vector<std::uint8_t>& message, TimePoint time);
+    void acknowledge(TimePoint time);
+    void sendVersionReply(TimePoint time);
+    void reset(TimePoint time);
+    void queueSysex(const std::vector<std::uint8_t>& message, TimePoint due);
+    void queuePackets(const std::vector<Packet>& packets, TimePoint due);
     void queuePacket(const Packet& packet, TimePoint due);
     bool failNext(bool in, UsbHandshake& handshake);
+    // Tells the bus when the device has output (called without the lock).
+    void wakeForOutput();
 
     Clock clock;
     mutable std::mutex lock;
@@ -168,17 +167,16 @@ private:
     UsbHandshake failInHandshake = UsbHandshake::Error;
     UsbHandshake failOutHandshake = UsbHandshake::Error;
 
-    std::deque<Outgoing> outgoing;
+    std::deque<Outgoing> outgoing; // in due order
+    bool lastInPacketFull = false;
     std::deque<Packet> receivedPackets;
     std::deque<std::uint8_t> receivedMidi;
     std::vector<std::uint8_t> sysex; // system-exclusive message being received
     bool inSysex = false;
-    bool sysexOverflow = false;
     TimePoint silentUntil{};
 
-    Upload upload = Upload::Closed;
-    std::uint8_t uploadCommand = 0;
-    bool uploadRefused = false;
+    bool uploadOpen = false;
+    std::uint8_t uploadCommand = 0; // 0 until the first data message names it
     std::vector<std::uint8_t> receiving;
     std::vector<std::uint8_t> completedSoftware;
     std::vector<std::uint8_t> completedHardware;
