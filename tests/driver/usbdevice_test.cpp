@@ -1,87 +1,14 @@
-#include "driver/adapter.h"
-#include "driver/usbdev.h"
-#include "driver/usbstat.h"
-
-#include "tests/driver/fakeusbtarget.h"
-#include "tests/driver/poolcheck.h"
-
-#include <gtest/gtest.h>
+#include "tests/driver/driverfixture.h"
+#include "tests/driver/fakeport.h"
 
 #include <atomic>
-#include <cstring>
 #include <thread>
 
 namespace
 {
-using Bytes = std::vector<BYTE>;
-
-ULONG packet(BYTE b0, BYTE b1, BYTE b2 = 0, BYTE b3 = 0)
-{
-    const BYTE bytes[4] = {b0, b1, b2, b3};
-    ULONG value;
-    std::memcpy(&value, bytes, 4);
-    return value;
-}
-
-Bytes bytesOf(std::initializer_list<ULONG> packets)
-{
-    Bytes bytes;
-    for (ULONG p : packets)
-    {
-        const BYTE* raw = reinterpret_cast<const BYTE*>(&p);
-        bytes.insert(bytes.end(), raw, raw + 4);
-    }
-    return bytes;
-}
-
-class FixedClock : public IMasterClock
-{
-public:
-    explicit FixedClock(REFERENCE_TIME time) : time(time) {}
-    HRESULT QueryInterface(REFIID, void**) override { return STATUS_INVALID_PARAMETER; }
-    ULONG AddRef() override { return 1; }
-    ULONG Release() override { return 1; }
-    NTSTATUS GetTime(REFERENCE_TIME* now) override
-    {
-        *now = time;
-        return STATUS_SUCCESS;
-    }
-
-private:
-    REFERENCE_TIME time;
-};
-
-constexpr UCHAR IN_EP = 0x81;
-constexpr UCHAR OUT_EP = 0x01;
-
-class UsbDeviceTest : public testing::Test
+class UsbDeviceTest : public DriverFixture
 {
 protected:
-    // The driver runs on a system of the newer generation (DriverEntry sets this).
-    UsbDeviceTest() { bWinXP = TRUE; }
-    ~UsbDeviceTest() override
-    {
-        releaseDevice();
-        target.reset();
-        pool.expectNoLeak();
-    }
-
-    NTSTATUS start(const FakeUsbTarget::Description& description = FakeUsbTarget::quellbridge())
-    {
-        target = std::make_unique<FakeUsbTarget>(description);
-        PUNKNOWN unknown = nullptr;
-        EXPECT_EQ(STATUS_SUCCESS, CreateUsbDevice(&unknown, IID_IDevice, nullptr, NonPagedPool));
-        device = static_cast<IDevice*>(unknown);
-        return device->InitDevice(target->physicalDevice(), target->functionDevice());
-    }
-
-    void releaseDevice()
-    {
-        if (device)
-            device->Release();
-        device = nullptr;
-    }
-
     // The pipe records of the device, in order.
     std::vector<DevStatusPipeRecord> pipeRecords()
     {
@@ -92,23 +19,6 @@ protected:
         records.resize(size_t(count));
         return records;
     }
-
-    std::string statusText()
-    {
-        std::string text;
-        for (;;)
-        {
-            DevStatusRecord record = {};
-            device->GetDevStatus(&record);
-            if (record.textLength == 0)
-                return text;
-            text.append(record.text, record.textLength);
-        }
-    }
-
-    PoolSnapshot pool;
-    std::unique_ptr<FakeUsbTarget> target;
-    IDevice* device = nullptr;
 };
 
 // ---- Configuration -------------------------------------------------------------------
