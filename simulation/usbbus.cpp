@@ -108,6 +108,7 @@ struct Port
     std::vector<std::uint8_t> deviceDescriptor;
     std::vector<std::uint8_t> configuration;
     PDEVICE_OBJECT pdo = nullptr;
+    bool reported = false; // the PnP manager was told of pdo
     bool gone = false;
     UCHAR configurationValue = 0; // 0: not configured
     UCHAR generation = 0;         // changes with every configuration
@@ -459,15 +460,19 @@ USBD_STATUS UsbBus::Impl::selectConfiguration(Port& port, URB_SELECT_CONFIGURATI
     if (request.ConfigurationDescriptor->bConfigurationValue != value)
         return USBD_STATUS_INVALID_PARAMETER;
 
-    // Check every interface record before changing anything: a record must
-    // name an interface of the configuration and have room for its pipes.
+    // One interface record follows for every interface of the configuration.
+    // Check them all before changing anything: a record must lie inside the
+    // URB, name an interface of the configuration and have room for its pipes.
     const UCHAR generation = static_cast<UCHAR>(port.generation + 1);
     std::map<UCHAR, Endpoint> endpoints;
     auto* base = reinterpret_cast<UCHAR*>(&request);
     size_t offset = firstInterface;
     std::vector<PUSBD_INTERFACE_INFORMATION> records;
-    while (offset + offsetof(USBD_INTERFACE_INFORMATION, Pipes) <= urbLength)
+    const UCHAR interfaces = request.ConfigurationDescriptor->bNumInterfaces;
+    for (UCHAR i = 0; i < interfaces; i++)
     {
+        if (offset + offsetof(USBD_INTERFACE_INFORMATION, Pipes) > urbLength)
+            return USBD_STATUS_INVALID_PARAMETER;
         auto record = reinterpret_cast<PUSBD_INTERFACE_INFORMATION>(base + offset);
         if (record->Length < offsetof(USBD_INTERFACE_INFORMATION, Pipes) || offset + record->Length > urbLength)
             return USBD_STATUS_INVALID_PARAMETER;
@@ -1064,11 +1069,23 @@ std::vector<nt::PnpBus::Child> UsbBus::queryChildren()
     }
 
     std::vector<Child> children;
-    std::lock_guard<std::mutex> guard(impl->lock);
-    for (const auto& [number, port] : impl->ports)
+    std::vector<PDEVICE_OBJECT> unreported;
+    std::unique_lock<std::mutex> guard(impl->lock);
+    for (auto it = impl->ports.begin(); it != impl->ports.end();)
     {
+        const std::shared_ptr<Port>& port = it->second;
+        if (port->gone && port->pdo != nullptr && !port->reported)
+        {
+            // It left before the PnP manager heard of it, so no remove
+            // request will come for it.
+            unreported.push_back(port->pdo);
+            it = impl->ports.erase(it);
+            continue;
+        }
+        ++it;
         if (port->gone || port->pdo == nullptr || port->deviceDescriptor.size() < sizeof(USB_DEVICE_DESCRIPTOR))
             continue;
+        port->reported = true;
         const std::vector<std::uint8_t>& d = port->deviceDescriptor;
         const auto vendor = static_cast<std::uint16_t>(d[8] | d[9] << 8);
         const auto product = static_cast<std::uint16_t>(d[10] | d[11] << 8);
@@ -1078,6 +1095,9 @@ std::vector<nt::PnpBus::Child> UsbBus::queryChildren()
         const std::string id = nt::usbHardwareId(vendor, product);
         children.push_back(Child{port->pdo, {id + withRevision, id}});
     }
+    guard.unlock();
+    for (PDEVICE_OBJECT pdo : unreported)
+        IoDeleteDevice(pdo);
     return children;
 }
 } // namespace sim

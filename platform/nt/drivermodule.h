@@ -5,7 +5,7 @@
 // quellbridge) whose exported function "DriverEntry" (extern "C") is run, or
 // a DriverEntry linked into the program (tests). The kernel functions such a
 // library calls are resolved from the program that loads it, which must
-// therefore export them (CMake: qf_kernel_host).
+// therefore export them (CMake: ENABLE_EXPORTS on a program that takes qf_nt whole).
 
 #include "platform/nt/iodevice.h"
 

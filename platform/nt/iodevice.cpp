@@ -22,6 +22,15 @@ constexpr size_t roundUp(size_t size)
     return (size + 15) & ~size_t(15);
 }
 
+// A deleted device goes once nothing refers to it: no reference and no
+// device attached on top (a bus deletes its physical device object while the
+// function driver above is still detaching).
+bool unusedLocked(PDEVICE_OBJECT device)
+{
+    return device->DeviceObjectExtension->DeletePending && device->ReferenceCount == 0 &&
+           device->AttachedDevice == nullptr;
+}
+
 void freeDevice(PDEVICE_OBJECT device)
 {
     device->Type = 0;
@@ -75,10 +84,12 @@ void IoDeleteDevice(PDEVICE_OBJECT deviceObject)
             nt::bugCheck("IoDeleteDevice of a device that does not exist or is already deleted");
             return;
         }
-        if (deviceObject->AttachedDevice != nullptr)
-            nt::bugCheck("IoDeleteDevice of a device that another device is still attached to");
+        // The device below would point at the freed device: it stays.
         if (deviceObject->DeviceObjectExtension->AttachedTo != nullptr)
+        {
             nt::bugCheck("IoDeleteDevice of a device still attached to a lower device (IoDetachDevice first)");
+            return;
+        }
         PDEVICE_OBJECT* link = &deviceObject->DriverObject->DeviceObject;
         while (*link != nullptr && *link != deviceObject)
             link = &(*link)->NextDevice;
@@ -86,7 +97,7 @@ void IoDeleteDevice(PDEVICE_OBJECT deviceObject)
             *link = deviceObject->NextDevice;
         deviceObject->NextDevice = nullptr;
         deviceObject->DeviceObjectExtension->DeletePending = TRUE;
-        freeNow = deviceObject->ReferenceCount == 0;
+        freeNow = unusedLocked(deviceObject);
     }
     if (freeNow)
         freeDevice(deviceObject);
@@ -110,12 +121,18 @@ PDEVICE_OBJECT IoAttachDeviceToDeviceStack(PDEVICE_OBJECT sourceDevice, PDEVICE_
 
 void IoDetachDevice(PDEVICE_OBJECT targetDevice)
 {
-    std::lock_guard<std::mutex> guard(databaseLock());
-    PDEVICE_OBJECT attached = targetDevice->AttachedDevice;
-    if (attached == nullptr)
-        return;
-    attached->DeviceObjectExtension->AttachedTo = nullptr;
-    targetDevice->AttachedDevice = nullptr;
+    bool freeNow;
+    {
+        std::lock_guard<std::mutex> guard(databaseLock());
+        PDEVICE_OBJECT attached = targetDevice->AttachedDevice;
+        if (attached == nullptr)
+            return;
+        attached->DeviceObjectExtension->AttachedTo = nullptr;
+        targetDevice->AttachedDevice = nullptr;
+        freeNow = unusedLocked(targetDevice);
+    }
+    if (freeNow)
+        freeDevice(targetDevice);
 }
 
 PDEVICE_OBJECT IoGetAttachedDevice(PDEVICE_OBJECT deviceObject)
@@ -162,7 +179,7 @@ LONG_PTR ObfDereferenceObject(PVOID object)
             return 0;
         }
         count = --device->ReferenceCount;
-        freeNow = count == 0 && device->DeviceObjectExtension->DeletePending;
+        freeNow = unusedLocked(device);
     }
     if (freeNow)
         freeDevice(device);

@@ -110,8 +110,9 @@ struct FILE_OBJECT
 NTSTATUS IoCreateDevice(PDRIVER_OBJECT driverObject, ULONG extensionSize, PUNICODE_STRING deviceName,
                         DEVICE_TYPE deviceType, ULONG characteristics, BOOLEAN exclusive,
                         PDEVICE_OBJECT* deviceObject);
-// Unlinks the device from its driver; frees it once no reference is left.
-// Deleting a device that another device is still attached to is a fault.
+// Unlinks the device from its driver; frees it once no reference is left and
+// no device is attached on top of it any more. Deleting a device that is
+// still attached to a lower device (not detached first) is a fault.
 void IoDeleteDevice(PDEVICE_OBJECT deviceObject);
 
 // Attaches source on top of the stack that target belongs to; returns the
