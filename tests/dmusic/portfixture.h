@@ -11,14 +11,14 @@
 
 #include <gtest/gtest.h>
 
-#include <initializer_list>
-
 // Live pool blocks of port class and of the fake miniport.
 inline std::int64_t portClassBlocks()
 {
     std::int64_t blocks = 0;
-    for (const char* tag : {"PcPt", "PcAl", "PcSg", "PcPr", "PcCq", "PcAd", "Test", "Irp "})
-        blocks += nt::poolUsage(nt::poolTag(*reinterpret_cast<const char(*)[5]>(tag))).blocks;
+    const ULONG tags[] = {nt::poolTag("PcPt"), nt::poolTag("PcAl"), nt::poolTag("PcSg"), nt::poolTag("PcPr"),
+                          nt::poolTag("PcCq"), nt::poolTag("PcAd"), nt::poolTag("Test"), nt::poolTag("Irp ")};
+    for (ULONG tag : tags)
+        blocks += nt::poolUsage(tag).blocks;
     return blocks;
 }
 
