@@ -206,10 +206,6 @@ void DirectMusicPort::collect(DWORD size)
                 std::memcpy(queue.get() + queueEnd, staging.get() + offset, recordSize);
                 queueEnd += recordSize;
             }
-            else
-            {
-                ++dropped;
-            }
             offset += recordSize;
         }
         notify = readEvent;

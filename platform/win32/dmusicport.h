@@ -36,9 +36,9 @@ public:
     HRESULT ThruChannel(DWORD sourceChannelGroup, DWORD sourceChannel, DWORD destinationChannelGroup,
                         DWORD destinationChannel, IDirectMusicPort* destinationPort) override;
 
-    // Bytes of captured events the queue holds, and events dropped because it was full.
+    // Bytes of captured events the queue holds; what does not fit while
+    // nobody reads is dropped.
     static constexpr DWORD queueSize = 64 * 1024;
-    DWORD droppedEvents() const { return dropped; }
 
 private:
     DirectMusicPort(IDMusKernelPin* pin, bool capture, DirectMusicBuffer* thruBuffer);
@@ -73,7 +73,6 @@ private:
     std::unique_ptr<BYTE[]> queue;
     DWORD queueStart = 0;
     DWORD queueEnd = 0;
-    DWORD dropped = 0;
     HANDLE readEvent = nullptr;
     std::unique_ptr<BYTE[]> staging;
 
