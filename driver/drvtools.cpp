@@ -39,7 +39,7 @@ void exFreePool(void* block)
 
 LONG exAllocatedBytes()
 {
-    return InterlockedExchangeAdd(&allocatedBytes, 0);
+    return interlockedRead(&allocatedBytes);
 }
 
 void waitMilliseconds(LONG milliseconds)

@@ -20,5 +20,11 @@ void exFreePool(void* block);
 // Bytes currently held through exAllocatePool.
 LONG exAllocatedBytes();
 
+// Reads a value that other processors change with interlocked operations.
+inline LONG interlockedRead(const volatile LONG* value)
+{
+    return InterlockedCompareExchange(const_cast<volatile LONG*>(value), 0, 0);
+}
+
 // Sleeps the calling thread (below dispatch level only).
 void waitMilliseconds(LONG milliseconds);

@@ -339,7 +339,7 @@ NTSTATUS CMiniportDMusStream::Init(CMiniportDMus* owner, PVOID, BOOLEAN capture,
     if (clock)
         miniport->masterClock = clock;
     isCapture = capture;
-    state = KSSTATE_STOP;
+    setState(KSSTATE_STOP);
 
     // Without a ring the stream still opens; it then sends or receives nothing.
     if (isCapture)
@@ -411,18 +411,18 @@ NTSTATUS CMiniportDMusStream::SetState(KSSTATE newState)
     {
         // A stream registers once: running again after a pause must not record
         // its ring a second time.
-        if (state != KSSTATE_RUN && device)
+        if (getState() != KSSTATE_RUN && device)
         {
             if (isCapture && inRing)
                 device->StartInput(streamId, inRing, this);
             else if (!isCapture && outRing)
                 device->StartOutput(streamId, outRing, this);
         }
-        state = KSSTATE_RUN;
+        setState(KSSTATE_RUN);
     }
     else if (newState == KSSTATE_STOP)
     {
-        state = KSSTATE_STOP;
+        setState(KSSTATE_STOP);
         if (device)
         {
             if (isCapture && inRing)
@@ -443,7 +443,7 @@ NTSTATUS CMiniportDMusStream::PutMessage(PDMUS_KERNEL_EVENT events)
     }
     if (!events)
         return STATUS_SUCCESS;
-    if (state == KSSTATE_STOP)
+    if (getState() == KSSTATE_STOP)
     {
         if (allocator)
             allocator->PutMessage(events);
@@ -464,7 +464,7 @@ NTSTATUS CMiniportDMusStream::PutMessage(PDMUS_KERNEL_EVENT events)
 
 void CMiniportDMusStream::callbackMidiStream(PVOID)
 {
-    if (state != KSSTATE_RUN)
+    if (getState() != KSSTATE_RUN)
         return;
 
     if (isCapture)
@@ -506,7 +506,7 @@ void CMiniportDMusStream::callbackMidiStream(PVOID)
 void CMiniportDMusStream::traceEvent(LONG modeBit, const char* marker, const BYTE* bytes, LONG count)
 {
     PDEVICE device = miniport ? miniport->device : nullptr;
-    if (!device || !(miniport->statusMode & modeBit))
+    if (!device || !(miniport->getStatusMode() & modeBit))
         return;
     statusPrintf(device, "%s ", marker);
     statusHexBytes(device, bytes, count);

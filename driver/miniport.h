@@ -53,8 +53,8 @@ public:
     PDEVICE getDevice() const { return device; }
     LONG getIndex() const { return index; }
     PMASTERCLOCK getMasterClock() const { return masterClock; }
-    LONG getStatusMode() const { return statusMode; }
-    void setStatusMode(LONG mode) { statusMode = mode; }
+    LONG getStatusMode() const { return interlockedRead(&statusMode); }
+    void setStatusMode(LONG mode) { InterlockedExchange(&statusMode, mode); }
     USHORT getRenderCount() const { return renderCount; }
     USHORT getCaptureCount() const { return captureCount; }
 
@@ -116,7 +116,11 @@ private:
     PMXF sink = nullptr;
     KSPIN_LOCK lock;
     PDMUS_KERNEL_EVENT pending = nullptr; // render events not yet in the output ring
-    KSSTATE state = KSSTATE_STOP;
+    // Set by port class at passive level, read by the device's callbacks.
+    KSSTATE getState() const { return KSSTATE(interlockedRead(&state)); }
+    void setState(KSSTATE newState) { InterlockedExchange(&state, newState); }
+
+    volatile LONG state = KSSTATE_STOP;
     LONG busy = 0; // re-entry guard of the render callback, under the lock
     LONG streamId = 0;
     PMASTERCLOCK registeredClock = nullptr; // the clock this stream registered with the device

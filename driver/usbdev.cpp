@@ -152,7 +152,7 @@ void CUsbDevice::stopTimer()
 void CUsbDevice::UsbTimerDPC(PKDPC, PVOID context, PVOID, PVOID)
 {
     auto* device = static_cast<CUsbDevice*>(context);
-    if (!device || !InterlockedCompareExchange(&device->running, 0, 0))
+    if (!device || !interlockedRead(&device->running))
         return;
     device->triggerMidiStreams(false, -1);
     device->startTimer(1);
@@ -207,7 +207,7 @@ NTSTATUS CUsbDevice::completeUsbTransfer(bool isIn, const BYTE* data, LONG lengt
     {
         if (length > 0)
             evaluateMidiIn(data, length);
-        if (statusMode & DEVSTATUS_TRACE_IN_BYTES)
+        if (getStatusMode() & DEVSTATUS_TRACE_IN_BYTES)
             statusHexBytes(this, data, length);
     }
     return STATUS_SUCCESS;
@@ -299,6 +299,6 @@ void CUsbDevice::waitForStreamCallbacks()
 {
     if (KeGetCurrentIrql() >= DISPATCH_LEVEL)
         return;
-    while (InterlockedCompareExchange(&callbacksActive, 0, 0) != 0)
+    while (interlockedRead(&callbacksActive) != 0)
         waitMilliseconds(1);
 }

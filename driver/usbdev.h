@@ -75,7 +75,7 @@ public:
     // Used by the pipes.
     LONG prepareUsbTransfer(bool isIn, BYTE* buffer, LONG length);
     NTSTATUS completeUsbTransfer(bool isIn, const BYTE* data, LONG length);
-    LONG getStatusMode() const { return statusMode; }
+    LONG getStatusMode() const { return interlockedRead(&statusMode); }
 
     // Time stamp for input: the first registered master clock, else the tick count
     // (100-ns units).

@@ -181,7 +181,7 @@ NTSTATUS CUsbDevice::Reset()
 
 NTSTATUS CUsbDevice::Lock()
 {
-    return InterlockedCompareExchange(&running, 0, 0) ? STATUS_SUCCESS : STATUS_INVALID_DEVICE_STATE;
+    return interlockedRead(&running) ? STATUS_SUCCESS : STATUS_INVALID_DEVICE_STATE;
 }
 
 NTSTATUS CUsbDevice::Unlock()

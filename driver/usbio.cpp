@@ -4,7 +4,7 @@ CUsbDeviceIO::~CUsbDeviceIO()
 {
     // The preallocated abort request may still be with the USB stack; it must come
     // back before its memory goes.
-    while (InterlockedCompareExchange(&abortInFlight, 0, 0) != 0)
+    while (interlockedRead(&abortInFlight) != 0)
         waitMilliseconds(1);
     if (abortRequest)
         IoFreeIrp(abortRequest);

@@ -274,7 +274,7 @@ void CUsbPipe::termPipe()
     KeCancelTimer(&retryTimer);
     KeFlushQueuedDpcs();
 
-    while (InterlockedCompareExchange(&inFlight, 0, 0) != 0)
+    while (interlockedRead(&inFlight) != 0)
         waitMilliseconds(1);
 
     if (request)

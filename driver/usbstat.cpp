@@ -102,7 +102,7 @@ NTSTATUS CUsbDevice::GetDevStatus(PVOID record)
 NTSTATUS CUsbDevice::GetDevStatusMode(PLONG mode)
 {
     if (mode)
-        *mode = statusMode;
+        *mode = getStatusMode();
     return STATUS_SUCCESS;
 }
 

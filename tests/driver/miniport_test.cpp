@@ -70,7 +70,7 @@ TEST_F(MiniportTest, RenderStreamPacksEventsOntoTheOutputPipe)
 
     ASSERT_TRUE(target->waitForQueued(OUT_EP, 1));
     Bytes sent = target->complete(OUT_EP);
-    while (target->waitForQueued(OUT_EP, 1) && sent.size() < 16)
+    while (sent.size() < 12 && target->waitForQueued(OUT_EP, 1))
     {
         Bytes more = target->complete(OUT_EP);
         sent.insert(sent.end(), more.begin(), more.end());
