@@ -161,6 +161,14 @@ NTSTATUS AdapterDispatchPnp(PDEVICE_OBJECT deviceObject, PIRP irp)
         }
         return PcDispatchIrp(deviceObject, irp);
     }
+    case IRP_MN_STOP_DEVICE:
+    {
+        // Port class tears the subdevice down on a stop, and the device object
+        // goes with its miniport: a later request must not find it here.
+        if (AdapterExtension* extension = getDeviceExtension(deviceObject))
+            extension->device = nullptr;
+        return PcDispatchIrp(deviceObject, irp);
+    }
     default:
         return PcDispatchIrp(deviceObject, irp);
     }

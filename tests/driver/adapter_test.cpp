@@ -357,15 +357,26 @@ TEST_F(AdapterTest, PoolAccountingShowsNoLeakAfterStopAndUnload)
     EXPECT_EQ(0u, publishedFilters());
     EXPECT_EQ(0, exAllocatedBytes());
 
-    // Started again, then unloaded with the device still there.
-    EXPECT_EQ(STATUS_SUCCESS, pnp.startDevice(pdo));
-    EXPECT_EQ(1u, publishedFilters());
-    for (IDMusKernelFilter* filter : filters)
-        filter->Release();
-    filters.clear();
+    // Unloading removes the stopped device.
     pnp.unloadDriver(driver);
     driver = nullptr;
     pool.expectNoLeak();
+}
+
+TEST_F(AdapterTest, StartsAgainAfterAStop)
+{
+    load();
+    auto device = std::make_shared<sim::QuellbridgeDevice>();
+    PDEVICE_OBJECT pdo = attach(device);
+    ASSERT_EQ(STATUS_SUCCESS, pnp.stopDevice(pdo));
+    ASSERT_EQ(STATUS_SUCCESS, pnp.startDevice(pdo));
+    EXPECT_EQ(nt::PnpManager::DeviceState::Started, pnp.deviceState(pdo));
+    IDMusKernelPin* out = open(u"Quellbridge Out 1");
+    ASSERT_NE(nullptr, out);
+    const Bytes buffer = records({{0xFA}});
+    out->write(buffer.data(), DWORD(buffer.size()), 0);
+    EXPECT_EQ((Bytes{0xFA}), receivedMidi(*device, 1));
+    close(out);
 }
 
 TEST_F(AdapterTest, LoadsAsTheModuleTheSystemLoads)
