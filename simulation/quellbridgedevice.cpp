@@ -470,11 +470,17 @@ void QuellbridgeDevice::sendVersionReply(TimePoint time)
     if (replyFault == VersionReplyFault::Short)
         body.pop_back();
     const std::vector<std::uint8_t> packed = pack7in8(body.data(), body.size());
-    std::vector<std::uint8_t> reply = {0xF0, 0x7E, kDeviceId, kVersionReply, static_cast<std::uint8_t>(body.size())};
-    reply.insert(reply.end(), packed.begin(), packed.end());
+    std::vector<std::uint8_t> reply;
+    reply.reserve(packed.size() + 6);
+    reply.push_back(0xF0);
+    reply.push_back(0x7E);
+    reply.push_back(kDeviceId);
+    reply.push_back(kVersionReply);
+    // The reply's length byte; a malformed reply gives one not below its length.
+    reply.push_back(replyFault == VersionReplyFault::Malformed ? 0x7F : static_cast<std::uint8_t>(body.size()));
+    for (std::uint8_t byte : packed)
+        reply.push_back(byte);
     reply.push_back(0xF7);
-    if (replyFault == VersionReplyFault::Malformed)
-        reply[4] = 0x7F; // not below the reply's length
     queueSysex(reply, time);
 }
 

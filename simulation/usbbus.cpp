@@ -585,7 +585,7 @@ NTSTATUS UsbBus::Impl::queue(PIRP irp, ULONG_PTR port, UCHAR endpoint, ULONG_PTR
     {
         IoSetCancelRoutine(irp, cancelQueuedRequest);
         // A cancel that came before the routine was set finds no routine.
-        if (irp->Cancel && IoSetCancelRoutine(irp, nullptr) != nullptr)
+        if (nt::irpCancelled(irp) && IoSetCancelRoutine(irp, nullptr) != nullptr)
             finishLocked(irp, USBD_STATUS_CANCELED);
         if (std::shared_ptr<Port> owner = portLocked(port))
         {
@@ -628,7 +628,7 @@ void UsbBus::Impl::requeueLocked(PIRP irp)
 {
     setSlot(irp, kFlagsSlot, slot(irp, kFlagsSlot) & ~ULONG_PTR(kInProgress));
     IoSetCancelRoutine(irp, cancelQueuedRequest);
-    if (irp->Cancel && IoSetCancelRoutine(irp, nullptr) != nullptr)
+    if (nt::irpCancelled(irp) && IoSetCancelRoutine(irp, nullptr) != nullptr)
         finishLocked(irp, USBD_STATUS_CANCELED);
 }
 

@@ -4,6 +4,7 @@
 #include "platform/nt/ketime.h"
 
 #include <pthread.h>
+#include <sys/prctl.h>
 
 namespace nt
 {
@@ -153,6 +154,9 @@ void DpcThread::fireDueTimersLocked(ULONGLONG now)
 
 void DpcThread::run()
 {
+    // Wake-ups may otherwise come up to 50 microseconds late, which the
+    // millisecond timers would feel.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     onDpcThread = true;
     setThreadIrql(DISPATCH_LEVEL);
     std::unique_lock<std::mutex> guard(lock);

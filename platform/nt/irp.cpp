@@ -18,6 +18,12 @@ PIO_STACK_LOCATION firstStackLocation(PIRP irp)
     return reinterpret_cast<PIO_STACK_LOCATION>(irp + 1);
 }
 
+// Read as IoSetCancelRoutine writes it: atomically.
+PDRIVER_CANCEL cancelRoutineOf(PIRP irp)
+{
+    return std::atomic_ref<PDRIVER_CANCEL>(irp->CancelRoutine).load();
+}
+
 bool isOwnedByIoManager(PIRP irp)
 {
     return irp->Tail.Overlay.Thread != nullptr;
@@ -108,7 +114,7 @@ void IoFreeIrp(PIRP irp)
         nt::bugCheck("IoFreeIrp of something that is not a request");
         return;
     }
-    if (irp->CancelRoutine != nullptr)
+    if (cancelRoutineOf(irp) != nullptr)
         nt::bugCheck("IoFreeIrp of a request with a cancel routine still set");
     if ((irp->AllocationFlags & kAllocatedFromPool) == 0)
     {
@@ -147,7 +153,7 @@ void IoCompleteRequest(PIRP irp, CCHAR)
         nt::bugCheck("IoCompleteRequest of a request that was already completed");
         return;
     }
-    if (irp->CancelRoutine != nullptr)
+    if (cancelRoutineOf(irp) != nullptr)
         nt::bugCheck("IoCompleteRequest of a request with a cancel routine still set");
     if (irp->IoStatus.Status == STATUS_PENDING)
         nt::bugCheck("IoCompleteRequest with the status STATUS_PENDING");
@@ -162,7 +168,7 @@ void IoCompleteRequest(PIRP irp, CCHAR)
         const bool success = NT_SUCCESS(irp->IoStatus.Status);
         const bool invoke = (success && (completed->Control & SL_INVOKE_ON_SUCCESS) != 0) ||
                             (!success && (completed->Control & SL_INVOKE_ON_ERROR) != 0) ||
-                            (irp->Cancel && (completed->Control & SL_INVOKE_ON_CANCEL) != 0);
+                            (nt::irpCancelled(irp) && (completed->Control & SL_INVOKE_ON_CANCEL) != 0);
         const PIO_COMPLETION_ROUTINE routine = completed->CompletionRoutine;
         PVOID context = completed->Context;
         completed->Control = 0;
@@ -198,7 +204,7 @@ BOOLEAN IoCancelIrp(PIRP irp)
     nt::requireIrqlAtMost(DISPATCH_LEVEL, "IoCancelIrp");
     KIRQL irql;
     IoAcquireCancelSpinLock(&irql);
-    irp->Cancel = TRUE;
+    std::atomic_ref<BOOLEAN>(irp->Cancel).store(TRUE);
     const PDRIVER_CANCEL routine = IoSetCancelRoutine(irp, nullptr);
     if (routine == nullptr)
     {

@@ -265,6 +265,15 @@ inline PDRIVER_CANCEL IoSetCancelRoutine(PIRP irp, PDRIVER_CANCEL routine)
         reinterpret_cast<PVOID volatile*>(&irp->CancelRoutine), reinterpret_cast<PVOID>(routine)));
 }
 
+namespace nt
+{
+// Whether IoCancelIrp marked the request, as another thread sees it.
+inline bool irpCancelled(PIRP irp)
+{
+    return std::atomic_ref<BOOLEAN>(irp->Cancel).load() != 0;
+}
+} // namespace nt
+
 // Sends the request to the driver of deviceObject (at most dispatch level).
 NTSTATUS IoCallDriver(PDEVICE_OBJECT deviceObject, PIRP irp);
 // Ends the request with the status in irp->IoStatus (at most dispatch level).

@@ -118,7 +118,8 @@ TEST_F(QuellbridgeDeviceTest, IdentityAndConfiguration)
     for (auto endpoint : endpoints)
     {
         EXPECT_EQ(endpoint->bmAttributes & 3, USB_ENDPOINT_TYPE_BULK);
-        EXPECT_EQ(endpoint->wMaxPacketSize, 64);
+        const USHORT maxPacketSize = endpoint->wMaxPacketSize; // a packed field: read it by value
+        EXPECT_EQ(maxPacketSize, 64);
     }
 }
 
