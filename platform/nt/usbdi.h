@@ -27,7 +27,7 @@
 // URB structure of the function (sizeof, not a number from another system).
 
 #include "platform/nt/irp.h"
-#include "platform/nt/usbspec.h"
+#include "platform/nt/usbdescriptor.h"
 
 using USBD_STATUS = LONG;
 using USBD_PIPE_HANDLE = PVOID;
