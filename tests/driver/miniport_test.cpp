@@ -203,6 +203,23 @@ TEST_F(MiniportTest, StreamTracesWriteEventBytesIntoTheStatusText)
     EXPECT_EQ("YY c1 05 YY ", statusText());
 }
 
+TEST_F(MiniportTest, DataPathAllocatesNothing)
+{
+    PMXF render = runningStream(DMUS_STREAM_MIDI_RENDER);
+    PMXF capture = runningStream(DMUS_STREAM_MIDI_CAPTURE);
+    ASSERT_TRUE(target->waitForQueued(IN_EP, 1));
+    const std::uint64_t before = nt::poolAllocationCount();
+
+    render->PutMessage(allocator.makeEvent({0xF0, 0x7E, 0x00, 0x7F, 0xF7}));
+    ASSERT_TRUE(target->waitForQueued(OUT_EP, 1));
+    target->complete(OUT_EP);
+    target->complete(IN_EP, STATUS_SUCCESS, bytesOf({packet(0x04, 0xF0, 0x7E, 0x00), packet(0x06, 0x7F, 0xF7)}));
+    capture->PutMessage(nullptr);
+
+    EXPECT_EQ(before, nt::poolAllocationCount());
+    EXPECT_EQ(3u, allocator.received().size()) << "the render event came back, two captured events arrived";
+}
+
 TEST_F(MiniportTest, StreamWithoutARingOpensAndGivesBackItsWaitingEventsWhenClosed)
 {
     nt::failPoolAllocation(POOLTAG_WDM);
