@@ -192,7 +192,7 @@ struct UsbBus::Impl
     PIRP findWorkLocked();
     void serviceLocked(std::unique_lock<std::mutex>& guard, PIRP irp);
     void transferLocked(std::unique_lock<std::mutex>& guard, PIRP irp, Port& port, Endpoint& endpoint);
-    void abortLocked(std::unique_lock<std::mutex>& guard, PIRP abort);
+    void abortLocked(PIRP abort);
     void finishLocked(PIRP irp, USBD_STATUS status);
     bool takeCancelRoutineLocked(PIRP irp);
     void requeueLocked(PIRP irp);
@@ -670,7 +670,7 @@ void UsbBus::Impl::serviceLocked(std::unique_lock<std::mutex>& guard, PIRP irp)
 {
     if ((slot(irp, kFlagsSlot) & kAbort) != 0)
     {
-        abortLocked(guard, irp);
+        abortLocked(irp);
         return;
     }
     std::shared_ptr<Port> port = portLocked(slot(irp, kPortSlot));
@@ -789,7 +789,7 @@ void UsbBus::Impl::transferLocked(std::unique_lock<std::mutex>& guard, PIRP irp,
     }
 }
 
-void UsbBus::Impl::abortLocked(std::unique_lock<std::mutex>& guard, PIRP abort)
+void UsbBus::Impl::abortLocked(PIRP abort)
 {
     const ULONG_PTR port = slot(abort, kPortSlot);
     const ULONG_PTR address = slot(abort, kEndpointSlot);
@@ -806,7 +806,6 @@ void UsbBus::Impl::abortLocked(std::unique_lock<std::mutex>& guard, PIRP abort)
     }
     // The abort completes after the transfers it cancelled.
     finishLocked(abort, USBD_STATUS_SUCCESS);
-    (void)guard;
 }
 
 void UsbBus::Impl::run()
