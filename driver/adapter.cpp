@@ -8,7 +8,8 @@ BOOLEAN bWinXP = FALSE;
 namespace
 {
 // Miniport class IDs are this GUID with the subdevice index added to its first field.
-constexpr GUID MINIPORT_CLASS_BASE = {0x73A66F10, 0x95DC, 0x4CC3, {0xA8, 0x2A, 0x63, 0xC0, 0xE1, 0x4D, 0x1F, 0x5A}};
+constexpr GUID MINIPORT_CLASS_BASE = {
+    0x73A66F10, 0x95DC, 0x4CC3, {0xA8, 0x2A, 0x63, 0xC0, 0xE1, 0x4D, 0x1F, 0x5A}};
 GUID miniportClassId;
 } // namespace
 
@@ -46,7 +47,8 @@ NTSTATUS AddDevice(PDRIVER_OBJECT driverObject, PDEVICE_OBJECT physicalDeviceObj
     return status;
 }
 
-NTSTATUS createAndInitUsbDevice(PDEVICE_OBJECT physicalDeviceObject, PDEVICE_OBJECT deviceObject, PDEVICE* device)
+NTSTATUS createAndInitUsbDevice(PDEVICE_OBJECT physicalDeviceObject, PDEVICE_OBJECT deviceObject,
+                                PDEVICE* device)
 {
     PUNKNOWN unknown = nullptr;
     NTSTATUS status = CreateUsbDevice(&unknown, IID_IDevice, nullptr, NonPagedPool);
@@ -86,9 +88,9 @@ NTSTATUS StartDevice(PDEVICE_OBJECT deviceObject, PIRP irp, PRESOURCELIST resour
         const LONG index = 0;
         miniportClassId = MINIPORT_CLASS_BASE;
         miniportClassId.Data1 += index;
-        status = InstallSubdevice(index, idVendor, idProduct, bcdDevice, device, deviceObject, irp, QB_SUBDEVICE_NAME,
-                                  CLSID_PortDMus, miniportClassId, nullptr, resourceList, IID_IPortDMus, nullptr,
-                                  nullptr);
+        status = InstallSubdevice(index, idVendor, idProduct, bcdDevice, device, deviceObject, irp,
+                                  QB_SUBDEVICE_NAME, CLSID_PortDMus, miniportClassId, nullptr, resourceList,
+                                  IID_IPortDMus, nullptr, nullptr);
     }
     if (NT_SUCCESS(status))
         extension->device = device;
@@ -100,8 +102,8 @@ NTSTATUS StartDevice(PDEVICE_OBJECT deviceObject, PIRP irp, PRESOURCELIST resour
 
 NTSTATUS InstallSubdevice(LONG index, USHORT idVendor, USHORT idProduct, USHORT bcdDevice, PDEVICE device,
                           PDEVICE_OBJECT deviceObject, PIRP irp, PCWSTR name, REFGUID portClassId,
-                          REFGUID miniportClassIdOfSubdevice, PUNKNOWN unknownAdapter, PRESOURCELIST resourceList,
-                          REFGUID, PUNKNOWN* outMiniport, PUNKNOWN* outPort)
+                          REFGUID miniportClassIdOfSubdevice, PUNKNOWN unknownAdapter,
+                          PRESOURCELIST resourceList, REFGUID, PUNKNOWN* outMiniport, PUNKNOWN* outPort)
 {
     PPORT port = nullptr;
     NTSTATUS status = PcNewPort(&port, portClassId);

@@ -23,7 +23,7 @@ struct AdapterExtension
 inline constexpr WCHAR QB_SUBDEVICE_NAME[] = u"QBMIDI01";
 
 extern "C" __attribute__((visibility("default"))) NTSTATUS DriverEntry(PDRIVER_OBJECT driverObject,
-                                                                        PUNICODE_STRING registryPath);
+                                                                       PUNICODE_STRING registryPath);
 NTSTATUS AddDevice(PDRIVER_OBJECT driverObject, PDEVICE_OBJECT physicalDeviceObject);
 NTSTATUS StartDevice(PDEVICE_OBJECT deviceObject, PIRP irp, PRESOURCELIST resourceList);
 NTSTATUS InstallSubdevice(LONG index, USHORT idVendor, USHORT idProduct, USHORT bcdDevice, PDEVICE device,

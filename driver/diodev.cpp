@@ -42,7 +42,8 @@ bool isTrustedCaller(PPCPROPERTY_REQUEST request)
 {
     if (!request->Irp)
         return true; // made inside the kernel, not on a caller's behalf
-    return SeSinglePrivilegeCheck(RtlConvertLongToLuid(SE_LOAD_DRIVER_PRIVILEGE), request->Irp->RequestorMode);
+    return SeSinglePrivilegeCheck(RtlConvertLongToLuid(SE_LOAD_DRIVER_PRIVILEGE),
+                                  request->Irp->RequestorMode);
 }
 
 bool needsTrustedCaller(ULONG id)

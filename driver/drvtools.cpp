@@ -18,7 +18,8 @@ void* exAllocatePool(POOL_TYPE poolType, SIZE_T size)
 {
     if (size > SIZE_T(0x7FFFFFFF) - sizeof(BlockHeader))
         return nullptr;
-    auto* header = static_cast<BlockHeader*>(ExAllocatePoolWithTag(poolType, size + sizeof(BlockHeader), POOLTAG_WDM));
+    auto* header =
+        static_cast<BlockHeader*>(ExAllocatePoolWithTag(poolType, size + sizeof(BlockHeader), POOLTAG_WDM));
     if (!header)
         return nullptr;
     header->size = ULONG(size);

@@ -6,24 +6,23 @@ namespace
 {
 // ---- Filter description ----------------------------------------------------------
 
-KSDATARANGE_MUSIC midiRange = {
-    {sizeof(KSDATARANGE_MUSIC), 0, 0, 0, KSDATAFORMAT_TYPE_MUSIC, KSDATAFORMAT_SUBTYPE_MIDI,
-     KSDATAFORMAT_SPECIFIER_NONE},
-    KSMUSIC_TECHNOLOGY_PORT,
-    0,
-    0,
-    0xFFFF};
+KSDATARANGE_MUSIC midiRange = {{sizeof(KSDATARANGE_MUSIC), 0, 0, 0, KSDATAFORMAT_TYPE_MUSIC,
+                                KSDATAFORMAT_SUBTYPE_MIDI, KSDATAFORMAT_SPECIFIER_NONE},
+                               KSMUSIC_TECHNOLOGY_PORT,
+                               0,
+                               0,
+                               0xFFFF};
 
-KSDATARANGE_MUSIC directMusicRange = {
-    {sizeof(KSDATARANGE_MUSIC), 0, 0, 0, KSDATAFORMAT_TYPE_MUSIC, KSDATAFORMAT_SUBTYPE_DIRECTMUSIC,
-     KSDATAFORMAT_SPECIFIER_NONE},
-    KSMUSIC_TECHNOLOGY_PORT,
-    0,
-    0,
-    0xFFFF};
+KSDATARANGE_MUSIC directMusicRange = {{sizeof(KSDATARANGE_MUSIC), 0, 0, 0, KSDATAFORMAT_TYPE_MUSIC,
+                                       KSDATAFORMAT_SUBTYPE_DIRECTMUSIC, KSDATAFORMAT_SPECIFIER_NONE},
+                                      KSMUSIC_TECHNOLOGY_PORT,
+                                      0,
+                                      0,
+                                      0xFFFF};
 
-KSDATARANGE bridgeRange = {sizeof(KSDATARANGE),          0, 0, 0, KSDATAFORMAT_TYPE_MUSIC,
-                           KSDATAFORMAT_SUBTYPE_MIDI_BUS, KSDATAFORMAT_SPECIFIER_NONE};
+KSDATARANGE bridgeRange = {
+    sizeof(KSDATARANGE),        0, 0, 0, KSDATAFORMAT_TYPE_MUSIC, KSDATAFORMAT_SUBTYPE_MIDI_BUS,
+    KSDATAFORMAT_SPECIFIER_NONE};
 
 const PKSDATARANGE midiRanges[] = {&midiRange.DataRange};
 const PKSDATARANGE directMusicRanges[] = {&directMusicRange.DataRange};
@@ -37,52 +36,60 @@ constexpr ULONG countOf(const auto& array)
 
 const PCPIN_DESCRIPTOR pins[] = {
     // 0: MIDI render
-    {8, 8, 0, nullptr,
+    {8,
+     8,
+     0,
+     nullptr,
      {0, nullptr, 0, nullptr, countOf(midiRanges), midiRanges, KSPIN_DATAFLOW_IN, KSPIN_COMMUNICATION_SINK,
       &KSCATEGORY_AUDIO, &KSAUDFNAME_MIDI}},
     // 1: DirectMusic render
-    {8, 8, 0, nullptr,
+    {8,
+     8,
+     0,
+     nullptr,
      {0, nullptr, 0, nullptr, countOf(directMusicRanges), directMusicRanges, KSPIN_DATAFLOW_IN,
       KSPIN_COMMUNICATION_SINK, &KSCATEGORY_AUDIO, &KSAUDFNAME_DMUSIC_MPU_OUT}},
     // 2: bridge to the device's MIDI out
-    {0, 0, 0, nullptr,
-     {0, nullptr, 0, nullptr, countOf(bridgeRanges), bridgeRanges, KSPIN_DATAFLOW_OUT, KSPIN_COMMUNICATION_NONE,
-      &KSCATEGORY_AUDIO, nullptr}},
+    {0,
+     0,
+     0,
+     nullptr,
+     {0, nullptr, 0, nullptr, countOf(bridgeRanges), bridgeRanges, KSPIN_DATAFLOW_OUT,
+      KSPIN_COMMUNICATION_NONE, &KSCATEGORY_AUDIO, nullptr}},
     // 3: bridge from the device's MIDI in
-    {0, 0, 0, nullptr,
-     {0, nullptr, 0, nullptr, countOf(bridgeRanges), bridgeRanges, KSPIN_DATAFLOW_IN, KSPIN_COMMUNICATION_NONE,
-      &KSCATEGORY_AUDIO, nullptr}},
+    {0,
+     0,
+     0,
+     nullptr,
+     {0, nullptr, 0, nullptr, countOf(bridgeRanges), bridgeRanges, KSPIN_DATAFLOW_IN,
+      KSPIN_COMMUNICATION_NONE, &KSCATEGORY_AUDIO, nullptr}},
     // 4: capture
-    {8, 8, 0, nullptr,
+    {8,
+     8,
+     0,
+     nullptr,
      {0, nullptr, 0, nullptr, countOf(captureRanges), captureRanges, KSPIN_DATAFLOW_OUT,
       KSPIN_COMMUNICATION_SINK, &KSCATEGORY_AUDIO, &KSAUDFNAME_DMUSIC_MPU_IN}},
 };
 
-constexpr ULONG SYNTH_FLAGS = PCPROPERTY_ITEM_FLAG_BASICSUPPORT;
+// Access of the property items: every item answers basic support.
+constexpr ULONG ITEM_GET = PCPROPERTY_ITEM_FLAG_GET | PCPROPERTY_ITEM_FLAG_BASICSUPPORT;
+constexpr ULONG ITEM_SET = PCPROPERTY_ITEM_FLAG_SET | PCPROPERTY_ITEM_FLAG_BASICSUPPORT;
+constexpr ULONG ITEM_GET_SET = ITEM_GET | ITEM_SET;
+
 const PCPROPERTY_ITEM synthNodeProperties[] = {
-    {&KSPROPSETID_Synth, KSPROPERTY_SYNTH_VOLUMEBOOST,
-     PCPROPERTY_ITEM_FLAG_GET | PCPROPERTY_ITEM_FLAG_SET | SYNTH_FLAGS, PropertyHandler_Synth},
-    {&KSPROPSETID_Synth, KSPROPERTY_SYNTH_CAPS, PCPROPERTY_ITEM_FLAG_GET | SYNTH_FLAGS, PropertyHandler_Synth},
-    {&KSPROPSETID_Synth, KSPROPERTY_SYNTH_PORTPARAMETERS, PCPROPERTY_ITEM_FLAG_GET | SYNTH_FLAGS,
-     PropertyHandler_Synth},
-    {&KSPROPSETID_Synth, KSPROPERTY_SYNTH_CHANNELGROUPS,
-     PCPROPERTY_ITEM_FLAG_GET | PCPROPERTY_ITEM_FLAG_SET | SYNTH_FLAGS, PropertyHandler_Synth},
-    {&KSPROPSETID_Synth, KSPROPERTY_SYNTH_LATENCYCLOCK, PCPROPERTY_ITEM_FLAG_GET | SYNTH_FLAGS,
-     PropertyHandler_Synth},
-    {&KSPROPSETID_DevStatus, KSPROPERTY_DEVSTATUS_PIPELIST, PCPROPERTY_ITEM_FLAG_GET | SYNTH_FLAGS,
-     PropertyHandler_DevStatus},
-    {&KSPROPSETID_DevStatus, KSPROPERTY_DEVSTATUS_PIPECOUNT, PCPROPERTY_ITEM_FLAG_GET | SYNTH_FLAGS,
-     PropertyHandler_DevStatus},
-    {&KSPROPSETID_DevStatus, KSPROPERTY_DEVSTATUS_PIPECALL,
-     PCPROPERTY_ITEM_FLAG_GET | PCPROPERTY_ITEM_FLAG_SET | SYNTH_FLAGS, PropertyHandler_DevStatus},
-    {&KSPROPSETID_DevStatus, KSPROPERTY_DEVSTATUS_ABORTPIPES, PCPROPERTY_ITEM_FLAG_SET | SYNTH_FLAGS,
-     PropertyHandler_DevStatus},
-    {&KSPROPSETID_DevStatus, KSPROPERTY_DEVSTATUS_RESET, PCPROPERTY_ITEM_FLAG_SET | SYNTH_FLAGS,
-     PropertyHandler_DevStatus},
-    {&KSPROPSETID_DevStatus, KSPROPERTY_DEVSTATUS_DEVICESTATUS, PCPROPERTY_ITEM_FLAG_GET | SYNTH_FLAGS,
-     PropertyHandler_DevStatus},
-    {&KSPROPSETID_DevStatus, KSPROPERTY_DEVSTATUS_STATUSMODE,
-     PCPROPERTY_ITEM_FLAG_GET | PCPROPERTY_ITEM_FLAG_SET | SYNTH_FLAGS, PropertyHandler_DevStatus},
+    {&KSPROPSETID_Synth, KSPROPERTY_SYNTH_VOLUMEBOOST, ITEM_GET_SET, PropertyHandler_Synth},
+    {&KSPROPSETID_Synth, KSPROPERTY_SYNTH_CAPS, ITEM_GET, PropertyHandler_Synth},
+    {&KSPROPSETID_Synth, KSPROPERTY_SYNTH_PORTPARAMETERS, ITEM_GET, PropertyHandler_Synth},
+    {&KSPROPSETID_Synth, KSPROPERTY_SYNTH_CHANNELGROUPS, ITEM_GET_SET, PropertyHandler_Synth},
+    {&KSPROPSETID_Synth, KSPROPERTY_SYNTH_LATENCYCLOCK, ITEM_GET, PropertyHandler_Synth},
+    {&KSPROPSETID_DevStatus, KSPROPERTY_DEVSTATUS_PIPELIST, ITEM_GET, PropertyHandler_DevStatus},
+    {&KSPROPSETID_DevStatus, KSPROPERTY_DEVSTATUS_PIPECOUNT, ITEM_GET, PropertyHandler_DevStatus},
+    {&KSPROPSETID_DevStatus, KSPROPERTY_DEVSTATUS_PIPECALL, ITEM_GET_SET, PropertyHandler_DevStatus},
+    {&KSPROPSETID_DevStatus, KSPROPERTY_DEVSTATUS_ABORTPIPES, ITEM_SET, PropertyHandler_DevStatus},
+    {&KSPROPSETID_DevStatus, KSPROPERTY_DEVSTATUS_RESET, ITEM_SET, PropertyHandler_DevStatus},
+    {&KSPROPSETID_DevStatus, KSPROPERTY_DEVSTATUS_DEVICESTATUS, ITEM_GET, PropertyHandler_DevStatus},
+    {&KSPROPSETID_DevStatus, KSPROPERTY_DEVSTATUS_STATUSMODE, ITEM_GET_SET, PropertyHandler_DevStatus},
 };
 
 DEFINE_PCAUTOMATION_TABLE_PROP(synthNodeAutomation, synthNodeProperties);
@@ -100,15 +107,27 @@ const PCCONNECTION_DESCRIPTOR connections[] = {
     {1, 0, PCFILTER_NODE, 4},
 };
 
-const PCFILTER_DESCRIPTOR filterDescription = {
-    0,       nullptr, sizeof(PCPIN_DESCRIPTOR),   countOf(pins),        pins, sizeof(PCNODE_DESCRIPTOR),
-    countOf(nodes), nodes,   countOf(connections), connections, 0,    nullptr};
+const PCFILTER_DESCRIPTOR filterDescription = {0,
+                                               nullptr,
+                                               sizeof(PCPIN_DESCRIPTOR),
+                                               countOf(pins),
+                                               pins,
+                                               sizeof(PCNODE_DESCRIPTOR),
+                                               countOf(nodes),
+                                               nodes,
+                                               countOf(connections),
+                                               connections,
+                                               0,
+                                               nullptr};
 
 // ---- Port identity shown to DirectMusic --------------------------------------------
 
-constexpr GUID OUTPUT_PORT_GUID = {0x836CB580, 0x95B4, 0x4A93, {0xA3, 0x26, 0x67, 0xD9, 0x50, 0x59, 0xE0, 0x15}};
-constexpr GUID INPUT_PORT_GUID = {0xFE4936A0, 0xE98B, 0x447E, {0x84, 0x5E, 0xC3, 0x62, 0x47, 0xAD, 0x0D, 0x64}};
-constexpr GUID UNKNOWN_PORT_GUID = {0x246DA420, 0xF48C, 0x404D, {0x86, 0xD6, 0xDE, 0x1D, 0x15, 0x67, 0x30, 0x5D}};
+constexpr GUID OUTPUT_PORT_GUID = {
+    0x836CB580, 0x95B4, 0x4A93, {0xA3, 0x26, 0x67, 0xD9, 0x50, 0x59, 0xE0, 0x15}};
+constexpr GUID INPUT_PORT_GUID = {
+    0xFE4936A0, 0xE98B, 0x447E, {0x84, 0x5E, 0xC3, 0x62, 0x47, 0xAD, 0x0D, 0x64}};
+constexpr GUID UNKNOWN_PORT_GUID = {
+    0x246DA420, 0xF48C, 0x404D, {0x86, 0xD6, 0xDE, 0x1D, 0x15, 0x67, 0x30, 0x5D}};
 constexpr LONG DESCRIPTION_MAX = 64;
 
 // Copies an ASCII text into a wide buffer of room characters, terminated.
@@ -256,13 +275,12 @@ NTSTATUS CMiniportDMus::Init(PUNKNOWN, IResourceList* resourceList, IPortDMus* n
     return STATUS_SUCCESS;
 }
 
-void CMiniportDMus::Service()
-{
-}
+void CMiniportDMus::Service() {}
 
-NTSTATUS CMiniportDMus::NewStream(PMXF* outStream, PUNKNOWN outer, POOL_TYPE poolType, ULONG, DMUS_STREAM_TYPE streamType,
-                                  PKSDATAFORMAT, PSERVICEGROUP* outServiceGroup, PALLOCATORMXF allocator,
-                                  PMASTERCLOCK masterClockOfStream, PULONGLONG schedulePreFetch)
+NTSTATUS CMiniportDMus::NewStream(PMXF* outStream, PUNKNOWN outer, POOL_TYPE poolType, ULONG,
+                                  DMUS_STREAM_TYPE streamType, PKSDATAFORMAT, PSERVICEGROUP* outServiceGroup,
+                                  PALLOCATORMXF allocator, PMASTERCLOCK masterClockOfStream,
+                                  PULONGLONG schedulePreFetch)
 {
     if (schedulePreFetch)
         *schedulePreFetch = 0;
@@ -524,7 +542,8 @@ LONG CMiniportDMusStream::SendMidiOutData(PDMUS_KERNEL_EVENT event, ULONG byteCo
     if (event->usFlags & DMUS_KEF_PACKAGE_EVENT)
         return 1;
 
-    const BYTE* bytes = event->cbEvent <= sizeof(event->uData.abData) ? event->uData.abData : event->uData.pbData;
+    const BYTE* bytes =
+        event->cbEvent <= sizeof(event->uData.abData) ? event->uData.abData : event->uData.pbData;
     if (!bytes)
         return 1;
     traceEvent(DEVSTATUS_TRACE_OUT_EVENTS, "XX", bytes, event->cbEvent);

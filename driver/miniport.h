@@ -41,9 +41,10 @@ public:
     NTSTATUS Init(PUNKNOWN adapter, IResourceList* resourceList, IPortDMus* port,
                   PSERVICEGROUP* serviceGroup) override;
     void Service() override;
-    NTSTATUS NewStream(PMXF* stream, PUNKNOWN outer, POOL_TYPE poolType, ULONG pinId, DMUS_STREAM_TYPE streamType,
-                       PKSDATAFORMAT dataFormat, PSERVICEGROUP* serviceGroup, PALLOCATORMXF allocator,
-                       PMASTERCLOCK masterClock, PULONGLONG schedulePreFetch) override;
+    NTSTATUS NewStream(PMXF* stream, PUNKNOWN outer, POOL_TYPE poolType, ULONG pinId,
+                       DMUS_STREAM_TYPE streamType, PKSDATAFORMAT dataFormat, PSERVICEGROUP* serviceGroup,
+                       PALLOCATORMXF allocator, PMASTERCLOCK masterClock,
+                       PULONGLONG schedulePreFetch) override;
 
     // The miniport behind an IUnknown this driver handed out (the property
     // request's major target); null for null.

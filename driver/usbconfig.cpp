@@ -63,8 +63,8 @@ NTSTATUS CUsbConfiguration::loadDevice()
     RtlZeroMemory(descriptor, sizeof(USB_DEVICE_DESCRIPTOR));
 
     ULONG received = 0;
-    NTSTATUS status = readDescriptor(USB_DEVICE_DESCRIPTOR_TYPE, descriptor, sizeof(USB_DEVICE_DESCRIPTOR),
-                                     &received);
+    NTSTATUS status =
+        readDescriptor(USB_DEVICE_DESCRIPTOR_TYPE, descriptor, sizeof(USB_DEVICE_DESCRIPTOR), &received);
     if (NT_SUCCESS(status) && received < sizeof(USB_DEVICE_DESCRIPTOR))
         status = STATUS_DEVICE_CONFIGURATION_ERROR;
     if (!NT_SUCCESS(status))
@@ -97,8 +97,8 @@ NTSTATUS CUsbConfiguration::configureDevice()
     {
         size = configuration->wTotalLength;
         ExFreePoolWithTag(configuration, POOLTAG_NEW);
-        configuration =
-            static_cast<PUSB_CONFIGURATION_DESCRIPTOR>(ExAllocatePoolWithTag(NonPagedPool, size, POOLTAG_NEW));
+        configuration = static_cast<PUSB_CONFIGURATION_DESCRIPTOR>(
+            ExAllocatePoolWithTag(NonPagedPool, size, POOLTAG_NEW));
         if (!configuration)
             return STATUS_INSUFFICIENT_RESOURCES;
         status = readDescriptor(USB_CONFIGURATION_DESCRIPTOR_TYPE, configuration, size, &received);
@@ -121,7 +121,8 @@ NTSTATUS CUsbConfiguration::selectConfiguration(PUSB_CONFIGURATION_DESCRIPTOR co
         return STATUS_INSUFFICIENT_RESOURCES;
 
     const SIZE_T listSize = sizeof(USBD_INTERFACE_LIST_ENTRY) * SIZE_T(interfaceCount + 1);
-    auto* list = static_cast<PUSBD_INTERFACE_LIST_ENTRY>(ExAllocatePoolWithTag(PagedPool, listSize, POOLTAG_NEW));
+    auto* list =
+        static_cast<PUSBD_INTERFACE_LIST_ENTRY>(ExAllocatePoolWithTag(PagedPool, listSize, POOLTAG_NEW));
     if (!list)
         return STATUS_INSUFFICIENT_RESOURCES;
     RtlZeroMemory(list, listSize);
@@ -172,13 +173,14 @@ NTSTATUS CUsbConfiguration::selectConfiguration(PUSB_CONFIGURATION_DESCRIPTOR co
     return status;
 }
 
-NTSTATUS CUsbConfiguration::keepInterface(USBD_CONFIGURATION_HANDLE handle, PUSBD_INTERFACE_INFORMATION selected)
+NTSTATUS CUsbConfiguration::keepInterface(USBD_CONFIGURATION_HANDLE handle,
+                                          PUSBD_INTERFACE_INFORMATION selected)
 {
     freePipeInformation();
     configurationHandle = handle;
 
-    interfaceInfo =
-        static_cast<PUSBD_INTERFACE_INFORMATION>(ExAllocatePoolWithTag(NonPagedPool, selected->Length, POOLTAG_NEW));
+    interfaceInfo = static_cast<PUSBD_INTERFACE_INFORMATION>(
+        ExAllocatePoolWithTag(NonPagedPool, selected->Length, POOLTAG_NEW));
     if (!interfaceInfo)
         return STATUS_INSUFFICIENT_RESOURCES;
     RtlCopyMemory(interfaceInfo, selected, selected->Length);

@@ -3,16 +3,14 @@
 #include "driver/miniport.h"
 #include "driver/usbstat.h"
 
-template <class Ring>
-void CStreamTable<Ring>::clear()
+template <class Ring> void CStreamTable<Ring>::clear()
 {
     for (Entry& entry : entries)
         entry = {-1, nullptr, nullptr};
     count = 0;
 }
 
-template <class Ring>
-bool CStreamTable<Ring>::add(LONG streamId, Ring* ring, CMiniportDMusStream* stream)
+template <class Ring> bool CStreamTable<Ring>::add(LONG streamId, Ring* ring, CMiniportDMusStream* stream)
 {
     for (LONG i = 0; i < MAX_STREAMS; i++)
     {
@@ -26,8 +24,7 @@ bool CStreamTable<Ring>::add(LONG streamId, Ring* ring, CMiniportDMusStream* str
     return false;
 }
 
-template <class Ring>
-bool CStreamTable<Ring>::remove(Ring* ring)
+template <class Ring> bool CStreamTable<Ring>::remove(Ring* ring)
 {
     for (LONG i = 0; i < count; i++)
     {
@@ -91,8 +88,8 @@ NTSTATUS CUsbDevice::createUsbPipe(LONG index, LONG number, bool isIn)
     auto* pipe = new (NonPagedPool, POOLTAG_NEW) CUsbPipe();
     if (!pipe)
         return STATUS_INSUFFICIENT_RESOURCES;
-    NTSTATUS status = pipe->initPipe(configuration.getTarget(), configuration.getStackSource(), info->PipeHandle,
-                                     info->MaximumPacketSize, isIn, number, this);
+    NTSTATUS status = pipe->initPipe(configuration.getTarget(), configuration.getStackSource(),
+                                     info->PipeHandle, info->MaximumPacketSize, isIn, number, this);
     if (!NT_SUCCESS(status))
     {
         delete pipe;
@@ -270,9 +267,8 @@ void CUsbDevice::triggerMidiStreams(bool isInput, LONG index)
     KIRQL oldIrql;
     KeAcquireSpinLock(&lock, &oldIrql);
     const LONG tableCount = isInput ? inStreams.count : outStreams.count;
-    auto streamAt = [&](LONG i) {
-        return isInput ? inStreams.entries[i].stream : outStreams.entries[i].stream;
-    };
+    auto streamAt = [&](LONG i)
+    { return isInput ? inStreams.entries[i].stream : outStreams.entries[i].stream; };
     if (index < 0)
     {
         for (LONG i = 0; i < tableCount && streamAt(i); i++)

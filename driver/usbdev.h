@@ -15,8 +15,7 @@ NTSTATUS CreateUsbDevice(PUNKNOWN* unknown, REFCLSID classId, PUNKNOWN outer, PO
 
 // The render or capture streams registered with the device. The table is kept
 // compact: entries 0 to count - 1 are in use.
-template <class Ring>
-struct CStreamTable
+template <class Ring> struct CStreamTable
 {
     static constexpr LONG MAX_STREAMS = 32;
 

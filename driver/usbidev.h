@@ -10,7 +10,8 @@
 
 class CMiniportDMusStream;
 
-inline constexpr IID IID_IDevice = {0xD386D870, 0x1F78, 0x45EB, {0x84, 0xC8, 0x58, 0xEF, 0xB8, 0xA1, 0x30, 0x2A}};
+inline constexpr IID IID_IDevice = {
+    0xD386D870, 0x1F78, 0x45EB, {0x84, 0xC8, 0x58, 0xEF, 0xB8, 0xA1, 0x30, 0x2A}};
 
 struct IDevice : IUnknown
 {
@@ -41,7 +42,8 @@ struct IDevice : IUnknown
     // A raw transfer described by a pipe-call record (usbstat.h) of recordSize bytes.
     // With useCallerBuffer the record is first taken from callerBuffer, which the
     // caller has checked to hold recordSize readable bytes.
-    virtual NTSTATUS CallPipe(PVOID record, ULONG recordSize, PVOID callerBuffer, BOOLEAN useCallerBuffer) = 0;
+    virtual NTSTATUS CallPipe(PVOID record, ULONG recordSize, PVOID callerBuffer,
+                              BOOLEAN useCallerBuffer) = 0;
     // Moves up to 64 bytes of status text into a device status record (usbstat.h).
     virtual NTSTATUS GetDevStatus(PVOID record) = 0;
     virtual NTSTATUS GetDevStatusMode(PLONG mode) = 0;

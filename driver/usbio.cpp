@@ -39,8 +39,8 @@ NTSTATUS CUsbDeviceIO::callUSBD(PURB urb)
     KEVENT event;
     KeInitializeEvent(&event, NotificationEvent, FALSE);
     IO_STATUS_BLOCK ioStatus = {};
-    PIRP irp = IoBuildDeviceIoControlRequest(IOCTL_INTERNAL_USB_SUBMIT_URB, target, nullptr, 0, nullptr, 0, TRUE,
-                                             &event, &ioStatus);
+    PIRP irp = IoBuildDeviceIoControlRequest(IOCTL_INTERNAL_USB_SUBMIT_URB, target, nullptr, 0, nullptr, 0,
+                                             TRUE, &event, &ioStatus);
     if (!irp)
         return STATUS_INSUFFICIENT_RESOURCES;
 

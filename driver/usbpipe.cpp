@@ -127,10 +127,9 @@ NTSTATUS CUsbPipe::StartUrb()
     {
         IoReuseIrp(request, STATUS_SUCCESS);
         RtlZeroMemory(urb, sizeof(URB));
-        UsbBuildInterruptOrBulkTransferRequest(urb, sizeof(URB_BULK_OR_INTERRUPT_TRANSFER), pipeHandle, buffer,
-                                               nullptr, ULONG(length),
-                                               isIn ? (USBD_TRANSFER_DIRECTION_IN | USBD_SHORT_TRANSFER_OK) : 0,
-                                               nullptr);
+        UsbBuildInterruptOrBulkTransferRequest(
+            urb, sizeof(URB_BULK_OR_INTERRUPT_TRANSFER), pipeHandle, buffer, nullptr, ULONG(length),
+            isIn ? (USBD_TRANSFER_DIRECTION_IN | USBD_SHORT_TRANSFER_OK) : 0, nullptr);
         PIO_STACK_LOCATION next = IoGetNextIrpStackLocation(request);
         next->MajorFunction = IRP_MJ_INTERNAL_DEVICE_CONTROL;
         next->Parameters.DeviceIoControl.IoControlCode = IOCTL_INTERNAL_USB_SUBMIT_URB;

@@ -65,15 +65,15 @@ private:
     BYTE* buffer = nullptr;
     CUsbDevice* device = nullptr;
     KSPIN_LOCK lock;
-    bool pending = false;  // a URB is in flight
+    bool pending = false; // a URB is in flight
     bool isIn = false;
     bool stopped = false;  // completions end the cycle
     bool disabled = false; // terminated: nothing is submitted any more
     bool gone = false;     // the device was removed
     bool retryWaiting = false;
     LONG number = 0;
-    LONG errorCount = 0;   // consecutive failed completions
-    LONG errorLimit = 0;   // failures retried at once before the pipe pauses
+    LONG errorCount = 0; // consecutive failed completions
+    LONG errorLimit = 0; // failures retried at once before the pipe pauses
     LONGLONG lastTime = 0;
     volatile LONG inFlight = 0; // URBs with the USB stack; termPipe waits for 0
     KTIMER retryTimer;

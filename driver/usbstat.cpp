@@ -69,10 +69,9 @@ NTSTATUS CUsbDevice::CallPipe(PVOID record, ULONG recordSize, PVOID callerBuffer
 
     BYTE* data = static_cast<BYTE*>(record) + sizeof(DevStatusPipeCall);
     URB urb = {};
-    UsbBuildInterruptOrBulkTransferRequest(&urb, sizeof(URB_BULK_OR_INTERRUPT_TRANSFER), pipe->PipeHandle, data,
-                                           nullptr, length,
-                                           isIn ? (USBD_TRANSFER_DIRECTION_IN | USBD_SHORT_TRANSFER_OK) : 0,
-                                           nullptr);
+    UsbBuildInterruptOrBulkTransferRequest(
+        &urb, sizeof(URB_BULK_OR_INTERRUPT_TRANSFER), pipe->PipeHandle, data, nullptr, length,
+        isIn ? (USBD_TRANSFER_DIRECTION_IN | USBD_SHORT_TRANSFER_OK) : 0, nullptr);
     NTSTATUS status = configuration.callUSBD(&urb);
     if (NT_SUCCESS(status) && !USBD_SUCCESS(urb.UrbHeader.Status))
         status = STATUS_UNSUCCESSFUL;

@@ -24,9 +24,9 @@ struct DevStatusPipeCall
     ULONG pipeHandle;
     ULONG endpointAddress; // bit 7 of the low byte asks for an input transfer
     ULONG reserved12;
-    ULONG bytesRequested;  // input transfer
+    ULONG bytesRequested; // input transfer
     ULONG reserved20[3];
-    ULONG transferLength;  // bytes to send, or after an input transfer bytes received
+    ULONG transferLength; // bytes to send, or after an input transfer bytes received
 };
 static_assert(sizeof(DevStatusPipeCall) == 36);
 constexpr ULONG DEVSTATUS_PIPECALL_MIN_SIZE = 40;

@@ -14,16 +14,16 @@ extern const BYTE usbMidiInLengthTable[16];
 // Parser state of one output stream.
 struct midimsgclient
 {
-    BYTE inSysEx;        // 1 between F0 and the F7 that ends it
-    BYTE status;         // last status byte accepted
-    BYTE savedStatus;    // status to return to after an F1 quarter frame
+    BYTE inSysEx;          // 1 between F0 and the F7 that ends it
+    BYTE status;           // last status byte accepted
+    BYTE savedStatus;      // status to return to after an F1 quarter frame
     signed char remaining; // data bytes the current message still expects
-    BYTE sysexChunk[3];  // SysEx bytes not yet packed
+    BYTE sysexChunk[3];    // SysEx bytes not yet packed
     LONG sysexCount;
-    BYTE area3[4];       // packet being built for 8x, 9x, Ax, Bx, Ex and F2
+    BYTE area3[4]; // packet being built for 8x, 9x, Ax, Bx, Ex and F2
     LONG area3Pos;
-    BYTE area2[4];       // packet being built for Cx, Dx and F3
-    BYTE areaF1[4];      // packet being built for F1
+    BYTE area2[4];  // packet being built for Cx, Dx and F3
+    BYTE areaF1[4]; // packet being built for F1
 };
 
 // Output ring of one render stream: 32-bit packets in wire byte order.

@@ -381,7 +381,8 @@ TEST_F(AdapterTest, StartsAgainAfterAStop)
 
 TEST_F(AdapterTest, LoadsAsTheModuleTheSystemLoads)
 {
-    ASSERT_EQ(STATUS_SUCCESS, pnp.loadDriver(QF_DRIVER_MODULE_PATH, u"quellbridge", {quellbridgeId}, &driver));
+    ASSERT_EQ(STATUS_SUCCESS,
+              pnp.loadDriver(QF_DRIVER_MODULE_PATH, u"quellbridge", {quellbridgeId}, &driver));
     auto device = std::make_shared<sim::QuellbridgeDevice>();
     PDEVICE_OBJECT pdo = attach(device);
     EXPECT_EQ(nt::PnpManager::DeviceState::Started, pnp.deviceState(pdo));

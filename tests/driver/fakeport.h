@@ -10,8 +10,7 @@
 #include <mutex>
 #include <vector>
 
-template <class Interface>
-class FakeUnknown : public Interface
+template <class Interface> class FakeUnknown : public Interface
 {
 public:
     HRESULT QueryInterface(REFIID, void**) override { return STATUS_INVALID_PARAMETER; }

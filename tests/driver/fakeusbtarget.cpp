@@ -85,8 +85,15 @@ std::vector<BYTE> FakeUsbTarget::configurationBytes() const
     for (size_t number = 0; number < description.interfaces.size(); number++)
     {
         const Interface& interface = description.interfaces[number];
-        const BYTE interfaceBytes[] = {9, USB_INTERFACE_DESCRIPTOR_TYPE, BYTE(number), 0,
-                                       BYTE(interface.endpoints.size()), 1, BYTE(number == 0 ? 1 : 3), 0, 0};
+        const BYTE interfaceBytes[] = {9,
+                                       USB_INTERFACE_DESCRIPTOR_TYPE,
+                                       BYTE(number),
+                                       0,
+                                       BYTE(interface.endpoints.size()),
+                                       1,
+                                       BYTE(number == 0 ? 1 : 3),
+                                       0,
+                                       0};
         bytes.insert(bytes.end(), interfaceBytes, interfaceBytes + sizeof(interfaceBytes));
         for (const Endpoint& endpoint : interface.endpoints)
         {
@@ -138,10 +145,12 @@ size_t FakeUsbTarget::queued(UCHAR endpoint) const
 bool FakeUsbTarget::waitForQueued(UCHAR endpoint, size_t count) const
 {
     std::unique_lock<std::mutex> guard(lock);
-    return changed.wait_for(guard, std::chrono::seconds(5), [&] {
-        auto found = transfers.find(endpoint);
-        return found != transfers.end() && found->second.size() >= count;
-    });
+    return changed.wait_for(guard, std::chrono::seconds(5),
+                            [&]
+                            {
+                                auto found = transfers.find(endpoint);
+                                return found != transfers.end() && found->second.size() >= count;
+                            });
 }
 
 ULONG FakeUsbTarget::queuedLength(UCHAR endpoint) const
@@ -171,9 +180,9 @@ std::vector<BYTE> FakeUsbTarget::complete(UCHAR endpoint, NTSTATUS status, const
         std::lock_guard<std::mutex> guard(lock);
         auto& queue = transfers[endpoint];
         // A transfer whose cancel routine is already running belongs to that routine.
-        auto found = std::find_if(queue.begin(), queue.end(), [](const Transfer& t) {
-            return t.cancelled || IoSetCancelRoutine(t.irp, nullptr) != nullptr;
-        });
+        auto found = std::find_if(queue.begin(), queue.end(),
+                                  [](const Transfer& t)
+                                  { return t.cancelled || IoSetCancelRoutine(t.irp, nullptr) != nullptr; });
         if (found == queue.end())
             return {};
         transfer = *found;
@@ -297,7 +306,8 @@ NTSTATUS FakeUsbTarget::handleUrb(PIRP irp, PURB urb)
         break;
     case URB_FUNCTION_ABORT_PIPE:
     {
-        const UCHAR endpoint = UCHAR(reinterpret_cast<ULONG_PTR>(urb->UrbPipeRequest.PipeHandle) - PIPE_HANDLE_BASE);
+        const UCHAR endpoint =
+            UCHAR(reinterpret_cast<ULONG_PTR>(urb->UrbPipeRequest.PipeHandle) - PIPE_HANDLE_BASE);
         bool slow;
         size_t waiting;
         {

@@ -7,8 +7,8 @@
 // controller would). A function device object on top gives the driver its
 // stack size.
 
-#include "platform/nt/kernel.h"
 #include "platform/nt/drivermodule.h"
+#include "platform/nt/kernel.h"
 #include "platform/nt/quellbridgeids.h"
 
 #include <chrono>

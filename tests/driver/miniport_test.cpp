@@ -75,7 +75,8 @@ TEST_F(MiniportTest, RenderStreamPacksEventsOntoTheOutputPipe)
         Bytes more = target->complete(OUT_EP);
         sent.insert(sent.end(), more.begin(), more.end());
     }
-    EXPECT_EQ(bytesOf({packet(0x09, 0x90, 0x3C, 0x40), packet(0x04, 0xF0, 0x7E, 0x7F), packet(0x07, 0x11, 0x00, 0xF7)}),
+    EXPECT_EQ(bytesOf({packet(0x09, 0x90, 0x3C, 0x40), packet(0x04, 0xF0, 0x7E, 0x7F),
+                       packet(0x07, 0x11, 0x00, 0xF7)}),
               sent);
     EXPECT_EQ(free, allocator.freeCount()) << "both events went back to the allocator";
 }
@@ -213,7 +214,8 @@ TEST_F(MiniportTest, DataPathAllocatesNothing)
     render->PutMessage(allocator.makeEvent({0xF0, 0x7E, 0x00, 0x7F, 0xF7}));
     ASSERT_TRUE(target->waitForQueued(OUT_EP, 1));
     target->complete(OUT_EP);
-    target->complete(IN_EP, STATUS_SUCCESS, bytesOf({packet(0x04, 0xF0, 0x7E, 0x00), packet(0x06, 0x7F, 0xF7)}));
+    target->complete(IN_EP, STATUS_SUCCESS,
+                     bytesOf({packet(0x04, 0xF0, 0x7E, 0x00), packet(0x06, 0x7F, 0xF7)}));
     capture->PutMessage(nullptr);
 
     EXPECT_EQ(before, nt::poolAllocationCount());

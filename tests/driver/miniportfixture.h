@@ -43,8 +43,9 @@ protected:
     {
         PSERVICEGROUP given = reinterpret_cast<PSERVICEGROUP>(ULONG_PTR(1));
         ULONGLONG prefetch = 99;
-        NTSTATUS status = miniport->NewStream(stream, nullptr, NonPagedPool, type == DMUS_STREAM_MIDI_CAPTURE ? 4 : 1,
-                                              type, nullptr, &given, &allocator, clock, &prefetch);
+        NTSTATUS status =
+            miniport->NewStream(stream, nullptr, NonPagedPool, type == DMUS_STREAM_MIDI_CAPTURE ? 4 : 1, type,
+                                nullptr, &given, &allocator, clock, &prefetch);
         EXPECT_EQ(0u, prefetch);
         if (NT_SUCCESS(status))
         {

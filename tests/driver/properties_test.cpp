@@ -12,8 +12,8 @@ class PropertyTest : public MiniportFixture
 protected:
     // Calls a handler directly, as port class would.
     NTSTATUS request(PCPFNPROPERTY_HANDLER handler, const GUID& set, ULONG id, ULONG verb, void* value,
-                     ULONG* valueSize, ULONG node = 0, PUNKNOWN minorTarget = nullptr, void* instance = nullptr,
-                     ULONG instanceSize = 0)
+                     ULONG* valueSize, ULONG node = 0, PUNKNOWN minorTarget = nullptr,
+                     void* instance = nullptr, ULONG instanceSize = 0)
     {
         const PCPROPERTY_ITEM item = {&set, id, 0, handler};
         PCPROPERTY_REQUEST request = {};
@@ -34,8 +34,8 @@ protected:
     NTSTATUS synth(ULONG id, ULONG verb, void* value, ULONG* valueSize, ULONG node = 0,
                    PUNKNOWN minorTarget = nullptr, void* instance = nullptr, ULONG instanceSize = 0)
     {
-        return request(PropertyHandler_Synth, KSPROPSETID_Synth, id, verb, value, valueSize, node, minorTarget,
-                       instance, instanceSize);
+        return request(PropertyHandler_Synth, KSPROPSETID_Synth, id, verb, value, valueSize, node,
+                       minorTarget, instance, instanceSize);
     }
 
     NTSTATUS devStatus(ULONG id, ULONG verb, void* value, ULONG* valueSize)
@@ -69,17 +69,18 @@ protected:
     }
 
     // Plays the host controller for one transfer on the endpoint while call runs.
-    template <class Call>
-    NTSTATUS withController(UCHAR endpoint, const Bytes& answer, Bytes* sent, Call call)
+    template <class Call> NTSTATUS withController(UCHAR endpoint, const Bytes& answer, Bytes* sent, Call call)
     {
-        std::thread controller([&] {
-            if (target->waitForQueued(endpoint, 1))
+        std::thread controller(
+            [&]
             {
-                Bytes out = target->complete(endpoint, STATUS_SUCCESS, answer);
-                if (sent)
-                    *sent = out;
-            }
-        });
+                if (target->waitForQueued(endpoint, 1))
+                {
+                    Bytes out = target->complete(endpoint, STATUS_SUCCESS, answer);
+                    if (sent)
+                        *sent = out;
+                }
+            });
         const NTSTATUS status = call();
         controller.join();
         return status;
@@ -105,14 +106,10 @@ struct AccessCase
 };
 
 const AccessCase accessCases[] = {
-    {0, 0x203, 0x201, STATUS_SUCCESS},
-    {1, 0x203, 0x201, STATUS_SUCCESS},
-    {2, 0x201, 0x203, STATUS_SUCCESS},
-    {3, 0x201, 0x202, STATUS_SUCCESS},
-    {4, 0x203, 0x202, STATUS_SUCCESS},
-    {5, 0x203, 0x201, STATUS_SUCCESS},
-    {6, 0x201, 0x203, STATUS_SUCCESS},
-    {7, 0x200, 0x200, STATUS_INVALID_DEVICE_REQUEST},
+    {0, 0x203, 0x201, STATUS_SUCCESS}, {1, 0x203, 0x201, STATUS_SUCCESS},
+    {2, 0x201, 0x203, STATUS_SUCCESS}, {3, 0x201, 0x202, STATUS_SUCCESS},
+    {4, 0x203, 0x202, STATUS_SUCCESS}, {5, 0x203, 0x201, STATUS_SUCCESS},
+    {6, 0x201, 0x203, STATUS_SUCCESS}, {7, 0x200, 0x200, STATUS_INVALID_DEVICE_REQUEST},
 };
 
 TEST_F(PropertyTest, BasicSupportAnswersTheAccessOfEachItem)
@@ -148,13 +145,24 @@ struct CapsCase
 };
 
 const CapsCase capsCases[] = {
-    {"OutputPortOnNode0", 0, 0, {0x836CB580, 0x95B4, 0x4A93, {0xA3, 0x26, 0x67, 0xD9, 0x50, 0x59, 0xE0, 0x15}},
+    {"OutputPortOnNode0",
+     0,
+     0,
+     {0x836CB580, 0x95B4, 0x4A93, {0xA3, 0x26, 0x67, 0xD9, 0x50, 0x59, 0xE0, 0x15}},
      u"Quellbridge Out 1"},
-    {"InputPortOnNode1", 1, 0, {0xFE4936A0, 0xE98B, 0x447E, {0x84, 0x5E, 0xC3, 0x62, 0x47, 0xAD, 0x0D, 0x64}},
+    {"InputPortOnNode1",
+     1,
+     0,
+     {0xFE4936A0, 0xE98B, 0x447E, {0x84, 0x5E, 0xC3, 0x62, 0x47, 0xAD, 0x0D, 0x64}},
      u"Quellbridge In 1"},
-    {"FallbackForOtherNodes", 2, 0, {0x246DA420, 0xF48C, 0x404D, {0x86, 0xD6, 0xDE, 0x1D, 0x15, 0x67, 0x30, 0x5D}},
+    {"FallbackForOtherNodes",
+     2,
+     0,
+     {0x246DA420, 0xF48C, 0x404D, {0x86, 0xD6, 0xDE, 0x1D, 0x15, 0x67, 0x30, 0x5D}},
      u"Quellbridge Unknown MIDI Port"},
-    {"FallbackForOtherSubdevices", 0, 1,
+    {"FallbackForOtherSubdevices",
+     0,
+     1,
      {0x246DA420, 0xF48C, 0x404D, {0x86, 0xD6, 0xDE, 0x1D, 0x15, 0x67, 0x30, 0x5D}},
      u"Quellbridge Unknown MIDI Port"},
 };
@@ -167,7 +175,8 @@ TEST_F(PropertyTest, CapabilitiesDescribeThePortOfEachNode)
         SYNTHCAPS caps;
         std::memset(&caps, 0xEE, sizeof(caps));
         ULONG size = sizeof(caps) + 10;
-        ASSERT_EQ(STATUS_SUCCESS, synth(KSPROPERTY_SYNTH_CAPS, KSPROPERTY_TYPE_GET, &caps, &size, c.node)) << c.name;
+        ASSERT_EQ(STATUS_SUCCESS, synth(KSPROPERTY_SYNTH_CAPS, KSPROPERTY_TYPE_GET, &caps, &size, c.node))
+            << c.name;
         EXPECT_EQ(sizeof(SYNTHCAPS), size);
         EXPECT_EQ(c.guid, caps.Guid) << c.name;
         EXPECT_EQ(c.description, std::u16string(caps.Description)) << c.name;
@@ -189,8 +198,8 @@ TEST_F(PropertyTest, CapabilitiesAreReadOnlyAndNeedTheWholeStructure)
     EXPECT_EQ(STATUS_BUFFER_TOO_SMALL, synth(KSPROPERTY_SYNTH_CAPS, KSPROPERTY_TYPE_GET, &caps, &size));
     // Routed from DirectMusic through the node's automation table.
     size = sizeof(caps);
-    EXPECT_EQ(STATUS_SUCCESS,
-              routed(KSPROPERTY_SYNTH_CAPS, KSPROPERTY_TYPE_GET, &caps, &size, UserMode, KSPROPSETID_Synth, 1));
+    EXPECT_EQ(STATUS_SUCCESS, routed(KSPROPERTY_SYNTH_CAPS, KSPROPERTY_TYPE_GET, &caps, &size, UserMode,
+                                     KSPROPSETID_Synth, 1));
     EXPECT_EQ(u"Quellbridge In 1", std::u16string(caps.Description));
 }
 
@@ -199,19 +208,19 @@ TEST_F(PropertyTest, PortParametersGrantOneChannelGroup)
     SYNTH_PORTPARAMS asked = {0x3F, 32, 5, 2, 44100, 0, 1};
     SYNTH_PORTPARAMS granted = {};
     ULONG size = sizeof(granted);
-    ASSERT_EQ(STATUS_SUCCESS, synth(KSPROPERTY_SYNTH_PORTPARAMETERS, KSPROPERTY_TYPE_GET, &granted, &size, 0, nullptr,
-                                    &asked, sizeof(asked)));
+    ASSERT_EQ(STATUS_SUCCESS, synth(KSPROPERTY_SYNTH_PORTPARAMETERS, KSPROPERTY_TYPE_GET, &granted, &size, 0,
+                                    nullptr, &asked, sizeof(asked)));
     EXPECT_EQ(SYNTH_PORTPARAMS_CHANNELGROUPS, granted.ValidParams);
     EXPECT_EQ(1u, granted.ChannelGroups);
     EXPECT_EQ(32u, granted.Voices);
     EXPECT_EQ(44100u, granted.SampleRate);
 
     size = sizeof(granted);
-    EXPECT_EQ(STATUS_BUFFER_TOO_SMALL, synth(KSPROPERTY_SYNTH_PORTPARAMETERS, KSPROPERTY_TYPE_GET, &granted, &size, 0,
-                                             nullptr, &asked, sizeof(asked) - 1));
+    EXPECT_EQ(STATUS_BUFFER_TOO_SMALL, synth(KSPROPERTY_SYNTH_PORTPARAMETERS, KSPROPERTY_TYPE_GET, &granted,
+                                             &size, 0, nullptr, &asked, sizeof(asked) - 1));
     EXPECT_EQ(sizeof(SYNTH_PORTPARAMS), size);
-    EXPECT_EQ(STATUS_INVALID_DEVICE_REQUEST, synth(KSPROPERTY_SYNTH_PORTPARAMETERS, KSPROPERTY_TYPE_SET, &granted,
-                                                   &size, 0, nullptr, &asked, sizeof(asked)));
+    EXPECT_EQ(STATUS_INVALID_DEVICE_REQUEST, synth(KSPROPERTY_SYNTH_PORTPARAMETERS, KSPROPERTY_TYPE_SET,
+                                                   &granted, &size, 0, nullptr, &asked, sizeof(asked)));
 }
 
 TEST_F(PropertyTest, ChannelGroupsAreAlwaysOne)
@@ -225,7 +234,8 @@ TEST_F(PropertyTest, ChannelGroupsAreAlwaysOne)
     }
     USHORT small = 0;
     ULONG size = sizeof(small);
-    EXPECT_EQ(STATUS_BUFFER_TOO_SMALL, synth(KSPROPERTY_SYNTH_CHANNELGROUPS, KSPROPERTY_TYPE_GET, &small, &size));
+    EXPECT_EQ(STATUS_BUFFER_TOO_SMALL,
+              synth(KSPROPERTY_SYNTH_CHANNELGROUPS, KSPROPERTY_TYPE_GET, &small, &size));
     EXPECT_EQ(4u, size);
 }
 
@@ -237,9 +247,11 @@ TEST_F(PropertyTest, LatencyClockIsTheStreamsMasterClock)
 
     REFERENCE_TIME time = -1;
     ULONG size = sizeof(time);
-    EXPECT_EQ(STATUS_SUCCESS, synth(KSPROPERTY_SYNTH_LATENCYCLOCK, KSPROPERTY_TYPE_GET, &time, &size, 0, stream));
+    EXPECT_EQ(STATUS_SUCCESS,
+              synth(KSPROPERTY_SYNTH_LATENCYCLOCK, KSPROPERTY_TYPE_GET, &time, &size, 0, stream));
     EXPECT_EQ(555, time);
-    EXPECT_EQ(STATUS_INVALID_PARAMETER, synth(KSPROPERTY_SYNTH_LATENCYCLOCK, KSPROPERTY_TYPE_GET, &time, &size));
+    EXPECT_EQ(STATUS_INVALID_PARAMETER,
+              synth(KSPROPERTY_SYNTH_LATENCYCLOCK, KSPROPERTY_TYPE_GET, &time, &size));
     EXPECT_EQ(0, time);
     EXPECT_EQ(STATUS_INVALID_DEVICE_REQUEST,
               synth(KSPROPERTY_SYNTH_LATENCYCLOCK, KSPROPERTY_TYPE_SET, &time, &size, 0, stream));
@@ -341,9 +353,11 @@ TEST_F(PropertyTest, DeviceStatusHandsOutTheTraceTextInPieces)
     device->SetDevStatusData(text.data(), LONG(text.size()));
     DevStatusRecord record = {};
     ULONG size = sizeof(record);
-    ASSERT_EQ(STATUS_SUCCESS, devStatus(KSPROPERTY_DEVSTATUS_DEVICESTATUS, KSPROPERTY_TYPE_GET, &record, &size));
+    ASSERT_EQ(STATUS_SUCCESS,
+              devStatus(KSPROPERTY_DEVSTATUS_DEVICESTATUS, KSPROPERTY_TYPE_GET, &record, &size));
     EXPECT_EQ(64u, record.textLength);
-    ASSERT_EQ(STATUS_SUCCESS, devStatus(KSPROPERTY_DEVSTATUS_DEVICESTATUS, KSPROPERTY_TYPE_GET, &record, &size));
+    ASSERT_EQ(STATUS_SUCCESS,
+              devStatus(KSPROPERTY_DEVSTATUS_DEVICESTATUS, KSPROPERTY_TYPE_GET, &record, &size));
     EXPECT_EQ(36u, record.textLength);
 }
 
@@ -356,7 +370,8 @@ TEST_F(PropertyTest, RequestsNeedARunningDevice)
     idle->Release();
     LONG count = 0;
     ULONG size = sizeof(count);
-    EXPECT_EQ(STATUS_INVALID_DEVICE_STATE, devStatus(KSPROPERTY_DEVSTATUS_PIPECOUNT, KSPROPERTY_TYPE_GET, &count, &size));
+    EXPECT_EQ(STATUS_INVALID_DEVICE_STATE,
+              devStatus(KSPROPERTY_DEVSTATUS_PIPECOUNT, KSPROPERTY_TYPE_GET, &count, &size));
 
     setupMiniport(nullptr, 0, 0, 0, 0, static_cast<IMiniportDMus*>(miniport));
     EXPECT_EQ(STATUS_INVALID_DEVICE_REQUEST,
@@ -375,17 +390,22 @@ struct TrustCase
 };
 
 const TrustCase trustCases[] = {
-    {"UserAbortRefused", KSPROPERTY_DEVSTATUS_ABORTPIPES, KSPROPERTY_TYPE_SET, UserMode, false, STATUS_ACCESS_DENIED},
-    {"UserResetRefused", KSPROPERTY_DEVSTATUS_RESET, KSPROPERTY_TYPE_SET, UserMode, false, STATUS_ACCESS_DENIED},
+    {"UserAbortRefused", KSPROPERTY_DEVSTATUS_ABORTPIPES, KSPROPERTY_TYPE_SET, UserMode, false,
+     STATUS_ACCESS_DENIED},
+    {"UserResetRefused", KSPROPERTY_DEVSTATUS_RESET, KSPROPERTY_TYPE_SET, UserMode, false,
+     STATUS_ACCESS_DENIED},
     {"UserPipeCallGetRefused", KSPROPERTY_DEVSTATUS_PIPECALL, KSPROPERTY_TYPE_GET, UserMode, false,
      STATUS_ACCESS_DENIED},
     {"UserPipeCallSetRefused", KSPROPERTY_DEVSTATUS_PIPECALL, KSPROPERTY_TYPE_SET, UserMode, false,
      STATUS_ACCESS_DENIED},
     {"PrivilegedUserAbortAllowed", KSPROPERTY_DEVSTATUS_ABORTPIPES, KSPROPERTY_TYPE_SET, UserMode, true,
      STATUS_SUCCESS},
-    {"PrivilegedUserResetAllowed", KSPROPERTY_DEVSTATUS_RESET, KSPROPERTY_TYPE_SET, UserMode, true, STATUS_SUCCESS},
-    {"KernelResetAllowed", KSPROPERTY_DEVSTATUS_RESET, KSPROPERTY_TYPE_SET, KernelMode, false, STATUS_SUCCESS},
-    {"UserPipeCountAllowed", KSPROPERTY_DEVSTATUS_PIPECOUNT, KSPROPERTY_TYPE_GET, UserMode, false, STATUS_SUCCESS},
+    {"PrivilegedUserResetAllowed", KSPROPERTY_DEVSTATUS_RESET, KSPROPERTY_TYPE_SET, UserMode, true,
+     STATUS_SUCCESS},
+    {"KernelResetAllowed", KSPROPERTY_DEVSTATUS_RESET, KSPROPERTY_TYPE_SET, KernelMode, false,
+     STATUS_SUCCESS},
+    {"UserPipeCountAllowed", KSPROPERTY_DEVSTATUS_PIPECOUNT, KSPROPERTY_TYPE_GET, UserMode, false,
+     STATUS_SUCCESS},
     {"UserStatusModeAllowed", KSPROPERTY_DEVSTATUS_STATUSMODE, KSPROPERTY_TYPE_SET, UserMode, false,
      STATUS_SUCCESS},
 };
@@ -407,7 +427,8 @@ TEST_F(PropertyTest, RawPipeAccessAndResetsAreForTrustedCallersOnly)
             EXPECT_EQ(0, target->aborts()) << c.name;
         }
     }
-    const NTSTATUS trustedPipeCall = [&] {
+    const NTSTATUS trustedPipeCall = [&]
+    {
         Bytes value(40, 0);
         ULONG size = 40;
         return routed(KSPROPERTY_DEVSTATUS_PIPECALL, KSPROPERTY_TYPE_GET, value.data(), &size, KernelMode);
@@ -420,9 +441,11 @@ TEST_F(PropertyTest, PipeCallFromAPrivilegedUserReadsAndAnswersThroughItsOwnBuff
     PrivilegeGrant grant;
     Bytes value = pipeCall(IN_EP, 8, {}, 48);
     ULONG size = ULONG(value.size());
-    const NTSTATUS status = withController(IN_EP, {0x09, 0x90, 0x3C, 0x40}, nullptr, [&] {
-        return routed(KSPROPERTY_DEVSTATUS_PIPECALL, KSPROPERTY_TYPE_GET, value.data(), &size, UserMode);
-    });
+    const NTSTATUS status = withController(
+        IN_EP, {0x09, 0x90, 0x3C, 0x40}, nullptr,
+        [&] {
+            return routed(KSPROPERTY_DEVSTATUS_PIPECALL, KSPROPERTY_TYPE_GET, value.data(), &size, UserMode);
+        });
     ASSERT_EQ(STATUS_SUCCESS, status);
     ULONG received = 0;
     std::memcpy(&received, value.data() + 32, 4);
@@ -443,7 +466,8 @@ TEST_F(PropertyTest, CallersBufferIsUsedOnlyWhereItIsTheValueBuffer)
     stack->Parameters.DeviceIoControl.OutputBufferLength = 8;
     IoSetNextIrpStackLocation(irp);
 
-    const PCPROPERTY_ITEM item = {&KSPROPSETID_DevStatus, KSPROPERTY_DEVSTATUS_PIPECALL, 0, PropertyHandler_DevStatus};
+    const PCPROPERTY_ITEM item = {&KSPROPSETID_DevStatus, KSPROPERTY_DEVSTATUS_PIPECALL, 0,
+                                  PropertyHandler_DevStatus};
     PCPROPERTY_REQUEST request = {};
     request.MajorTarget = static_cast<IMiniportDMus*>(miniport);
     request.PropertyItem = &item;
@@ -454,12 +478,14 @@ TEST_F(PropertyTest, CallersBufferIsUsedOnlyWhereItIsTheValueBuffer)
 
     PrivilegeGrant grant;
     Bytes sent;
-    EXPECT_EQ(STATUS_SUCCESS, withController(OUT_EP, {}, &sent, [&] { return PropertyHandler_DevStatus(&request); }));
+    EXPECT_EQ(STATUS_SUCCESS,
+              withController(OUT_EP, {}, &sent, [&] { return PropertyHandler_DevStatus(&request); }));
     EXPECT_EQ((Bytes{0x0F, 0xF8, 0x00, 0x00}), sent);
 
     // With room for the whole value the caller's record is the one sent.
     stack->Parameters.DeviceIoControl.OutputBufferLength = ULONG(callers.size());
-    EXPECT_EQ(STATUS_SUCCESS, withController(OUT_EP, {}, &sent, [&] { return PropertyHandler_DevStatus(&request); }));
+    EXPECT_EQ(STATUS_SUCCESS,
+              withController(OUT_EP, {}, &sent, [&] { return PropertyHandler_DevStatus(&request); }));
     EXPECT_EQ((Bytes{0x0F, 0xFA, 0x00, 0x00}), sent);
     IoFreeIrp(irp);
 }

@@ -62,8 +62,11 @@ const ConfigurationCase configurationCases[] = {
      STATUS_SUCCESS,
      {64},
      {0x82, 0x81, 0x01, 0x03}},
-    {"ForeignVendorIsRefused", describe({{}, {{Ep{0x01}, Ep{0x81}}}}, 0, 0x1234), STATUS_INSUFFICIENT_RESOURCES,
-     {64}, {}},
+    {"ForeignVendorIsRefused",
+     describe({{}, {{Ep{0x01}, Ep{0x81}}}}, 0, 0x1234),
+     STATUS_INSUFFICIENT_RESOURCES,
+     {64},
+     {}},
     {"DeviceWithoutInterfacesIsRefused", describe({}), STATUS_INSUFFICIENT_RESOURCES, {64}, {}},
 };
 
@@ -76,14 +79,16 @@ TEST_P(ConfigurationTest, SelectsTheMidiStreamingInterface)
     const ConfigurationCase& c = GetParam();
     EXPECT_EQ(c.status, start(c.description));
     EXPECT_EQ(c.configurationReads, target->descriptorReads(USB_CONFIGURATION_DESCRIPTOR_TYPE));
-    EXPECT_EQ(std::vector<ULONG>{sizeof(USB_DEVICE_DESCRIPTOR)}, target->descriptorReads(USB_DEVICE_DESCRIPTOR_TYPE));
+    EXPECT_EQ(std::vector<ULONG>{sizeof(USB_DEVICE_DESCRIPTOR)},
+              target->descriptorReads(USB_DEVICE_DESCRIPTOR_TYPE));
     if (!NT_SUCCESS(c.status))
         return;
     std::vector<UCHAR> endpoints;
     for (const DevStatusPipeRecord& record : pipeRecords())
     {
         endpoints.push_back(UCHAR(record.endpointAddress));
-        EXPECT_EQ(ULONG(ULONG_PTR(FakeUsbTarget::pipeHandle(UCHAR(record.endpointAddress)))), record.pipeHandle);
+        EXPECT_EQ(ULONG(ULONG_PTR(FakeUsbTarget::pipeHandle(UCHAR(record.endpointAddress)))),
+                  record.pipeHandle);
         EXPECT_EQ(64u, record.maximumPacketSize);
         EXPECT_EQ(ULONG(UsbdPipeTypeBulk), record.pipeType);
     }
@@ -114,7 +119,8 @@ TEST_F(UsbDeviceTest, EveryFailedAllocationAtStartLeavesNothingBehind)
             nt::failPoolAllocation(tag, skip);
             const NTSTATUS status = start();
             nt::clearPoolFailure();
-            EXPECT_TRUE(status == STATUS_SUCCESS || status == STATUS_INSUFFICIENT_RESOURCES) << std::hex << status;
+            EXPECT_TRUE(status == STATUS_SUCCESS || status == STATUS_INSUFFICIENT_RESOURCES)
+                << std::hex << status;
             releaseDevice();
             target.reset();
             pool.expectNoLeak();
@@ -431,11 +437,13 @@ TEST_F(UsbDeviceTest, ReleaseWaitsForAnAbortedTransferToComeBack)
     // the pipe's request, URB and buffer must stay.
     target->setSlowAbort(true);
     std::atomic<bool> completed = false;
-    std::thread controller([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        completed = true;
-        target->complete(IN_EP, STATUS_CANCELLED);
-    });
+    std::thread controller(
+        [&]
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            completed = true;
+            target->complete(IN_EP, STATUS_CANCELLED);
+        });
     releaseDevice();
     EXPECT_TRUE(completed);
     controller.join();
@@ -490,20 +498,23 @@ protected:
     // Runs a pipe call while a helper plays the host controller.
     NTSTATUS call(Bytes& record, UCHAR endpoint, const Bytes& answer, Bytes* sent = nullptr)
     {
-        std::thread controller([&] {
-            if (target->waitForQueued(endpoint, 1))
+        std::thread controller(
+            [&]
             {
-                Bytes out = target->complete(endpoint, STATUS_SUCCESS, answer);
-                if (sent)
-                    *sent = out;
-            }
-        });
+                if (target->waitForQueued(endpoint, 1))
+                {
+                    Bytes out = target->complete(endpoint, STATUS_SUCCESS, answer);
+                    if (sent)
+                        *sent = out;
+                }
+            });
         NTSTATUS status = device->CallPipe(record.data(), ULONG(record.size()), nullptr, FALSE);
         controller.join();
         return status;
     }
 
-    static Bytes record(ULONG handle, ULONG endpoint, ULONG requested, ULONG length, const Bytes& data, size_t size)
+    static Bytes record(ULONG handle, ULONG endpoint, ULONG requested, ULONG length, const Bytes& data,
+                        size_t size)
     {
         Bytes bytes(size, 0);
         DevStatusPipeCall header = {};
