@@ -24,7 +24,6 @@ public:
     void resetBuffer();
 
     bool hasStorage() const { return data != nullptr; }
-    LONG getCapacity() const { return capacity; }
     LONG getFill();
     LONG getFree();
 

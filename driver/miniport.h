@@ -57,7 +57,6 @@ public:
     LONG getStatusMode() const { return interlockedRead(&statusMode); }
     void setStatusMode(LONG mode) { InterlockedExchange(&statusMode, mode); }
     USHORT getRenderCount() const { return renderCount; }
-    USHORT getCaptureCount() const { return captureCount; }
 
 private:
     friend class CMiniportDMusStream;

@@ -63,26 +63,6 @@ void CUsbPipe::setStopped(bool value)
     KeReleaseSpinLock(&lock, oldIrql);
 }
 
-bool CUsbPipe::isStopped() const
-{
-    KIRQL oldIrql;
-    auto* self = const_cast<CUsbPipe*>(this);
-    KeAcquireSpinLock(&self->lock, &oldIrql);
-    bool result = stopped;
-    KeReleaseSpinLock(&self->lock, oldIrql);
-    return result;
-}
-
-bool CUsbPipe::isGone() const
-{
-    KIRQL oldIrql;
-    auto* self = const_cast<CUsbPipe*>(this);
-    KeAcquireSpinLock(&self->lock, &oldIrql);
-    bool result = gone;
-    KeReleaseSpinLock(&self->lock, oldIrql);
-    return result;
-}
-
 LONG CUsbPipe::millisecondsSinceLastTrace()
 {
     const LONGLONG now = LONGLONG(KeQueryInterruptTime());

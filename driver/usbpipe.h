@@ -40,13 +40,8 @@ public:
 
     // Marks the pipe stopped (completions end the cycle) or lets it cycle again.
     void setStopped(bool value);
-    bool isStopped() const;
-    // The device answered that it is gone; the pipe submits nothing more.
-    bool isGone() const;
 
     USBD_PIPE_HANDLE getPipeHandle() const { return pipeHandle; }
-    LONG getNumber() const { return number; }
-    bool getIsIn() const { return isIn; }
 
     static NTSTATUS UsbCompletionRoutine(PDEVICE_OBJECT deviceObject, PIRP request, PVOID context);
 
