@@ -12,6 +12,8 @@
 #include "platform/win32/kernel32toolhelp.h"
 #include "platform/win32/msvcrt.h"
 #include "platform/win32/ole32.h"
+#include "platform/win32/com.h"
+#include "platform/win32/dmusic.h"
 #include "platform/win32/printformat.h"
 #include "platform/win32/user32.h"
 #include "platform/win32/user32text.h"

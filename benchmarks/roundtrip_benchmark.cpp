@@ -1,0 +1,119 @@
+// Round trip of a full 22-byte data message of the upload protocol and the
+// device's acknowledgement through the whole lower road: DirectMusic, the
+// port-class DirectMusic port, the driver's render stream and OUT pipe, the
+// simulated Quellbridge (answering at once), the IN pipe, the capture stream
+// and DirectMusic's Read. Target: at most 1.5 ms per round trip (the driver's
+// own 1-ms output timer is the floor) and no allocation on the data path.
+//
+// Run: roundtrip_benchmark (it reports mean, median and deviation over
+// repetitions; the median is the figure to compare).
+
+#include "lowerroad.h"
+
+#include "platform/nt/pool.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace
+{
+// Every allocation of the process, to show what the data path costs besides
+// pool memory. The simulated device and the test harness count here too.
+std::atomic<std::uint64_t> heapAllocations{0};
+
+const BYTE dataMessage[22] = {0xF0, 0x7E, 0x7F, 0x04, 0x0E, 0x00, 0x01, 0x7F, 0x00, 0x7F, 0x10,
+                              0x20, 0x1A, 0x30, 0x40, 0x50, 0x60, 0x70, 0x25, 0x5A, 0x20, 0xF7};
+
+void roundTrip(benchmark::State& state)
+{
+    LowerRoad road;
+    if (!road.failure().empty())
+    {
+        state.SkipWithError(road.failure().c_str());
+        return;
+    }
+    BYTE reply[64];
+    // The device acknowledges data messages after an upload start; one round
+    // trip first, so that the measured ones find everything started.
+    const BYTE uploadStart[] = {0xF0, 0x7E, 0x7F, 0x09, 0x00, 0xF7};
+    road.send(uploadStart, sizeof(uploadStart));
+    road.send(dataMessage, sizeof(dataMessage));
+    road.receive(reply, sizeof(reply), 3000);
+
+    const std::uint64_t poolBefore = nt::poolAllocationCount();
+    const std::uint64_t heapBefore = heapAllocations.load();
+    std::int64_t lost = 0;
+    for (auto _ : state)
+    {
+        road.send(dataMessage, sizeof(dataMessage));
+        if (road.receive(reply, sizeof(reply), 3000) != 5)
+            ++lost;
+    }
+    const double trips = static_cast<double>(state.iterations());
+    state.counters["pool_allocs_per_trip"] = double(nt::poolAllocationCount() - poolBefore) / trips;
+    state.counters["heap_allocs_per_trip"] = double(heapAllocations.load() - heapBefore) / trips;
+    state.counters["lost"] = static_cast<double>(lost);
+}
+} // namespace
+
+// The replacements below take their memory from malloc and give it back with
+// free; the compiler cannot see that the two belong together.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t size)
+{
+    heapAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* block = std::malloc(size ? size : 1))
+        return block;
+    throw std::bad_alloc();
+}
+
+void* operator new[](std::size_t size)
+{
+    return operator new(size);
+}
+
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    heapAllocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size ? size : 1);
+}
+
+void* operator new[](std::size_t size, const std::nothrow_t& nothrow) noexcept
+{
+    return operator new(size, nothrow);
+}
+
+void operator delete(void* block) noexcept
+{
+    std::free(block);
+}
+
+void operator delete(void* block, std::size_t) noexcept
+{
+    std::free(block);
+}
+
+void operator delete[](void* block) noexcept
+{
+    std::free(block);
+}
+
+void operator delete[](void* block, std::size_t) noexcept
+{
+    std::free(block);
+}
+
+#pragma GCC diagnostic pop
+
+BENCHMARK(roundTrip)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,92 @@
+#include "platform/win32.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+IDirectMusicBuffer* makeBuffer(IDirectMusic* directMusic, DWORD size)
+{
+    DMUS_BUFFERDESC description{sizeof(DMUS_BUFFERDESC), 0, GUID_NULL, size};
+    IDirectMusicBuffer* buffer = nullptr;
+    EXPECT_EQ(directMusic->CreateMusicBuffer(&description, &buffer, nullptr), S_OK);
+    return buffer;
+}
+
+class DirectMusicBufferTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(CoInitialize(nullptr), S_OK);
+        ASSERT_EQ(CoCreateInstance(CLSID_DirectMusic, nullptr, CLSCTX_INPROC, IID_IDirectMusic,
+                                   reinterpret_cast<void**>(&directMusic)),
+                  S_OK);
+    }
+    void TearDown() override
+    {
+        directMusic->Release();
+        CoUninitialize();
+    }
+    IDirectMusic* directMusic = nullptr;
+};
+} // namespace
+
+TEST_F(DirectMusicBufferTest, PacksAndReadsEventsWithTheirTimesAndLengths)
+{
+    IDirectMusicBuffer* buffer = makeBuffer(directMusic, 256);
+    BYTE sysEx[] = {0xF0, 0x7E, 0x7F, 0x11, 0x00, 0xF7};
+    ASSERT_EQ(buffer->PackStructured(10000100, 0, 0x403C90), S_OK);
+    ASSERT_EQ(buffer->PackStructured(10000200, 0, 0x0010C5), S_OK);
+    ASSERT_EQ(buffer->PackStructured(10000300, 0, 0x0000F8), S_OK);
+    ASSERT_EQ(buffer->PackUnstructured(10000400, 2, sizeof(sysEx), sysEx), S_OK);
+    DWORD used = 0;
+    buffer->GetUsedBytes(&used);
+    EXPECT_EQ(used, DMUS_EVENT_SIZE(3) + DMUS_EVENT_SIZE(2) + DMUS_EVENT_SIZE(1) + DMUS_EVENT_SIZE(6));
+
+    struct Expected
+    {
+        REFERENCE_TIME time;
+        DWORD group;
+        std::vector<BYTE> bytes;
+    };
+    const Expected expected[] = {{10000100, 0, {0x90, 0x3C, 0x40}},
+                                 {10000200, 0, {0xC5, 0x10}},
+                                 {10000300, 0, {0xF8}},
+                                 {10000400, 2, {0xF0, 0x7E, 0x7F, 0x11, 0x00, 0xF7}}};
+    buffer->ResetReadPtr();
+    for (const Expected& e : expected)
+    {
+        REFERENCE_TIME time = 0;
+        DWORD group = 99, size = 0;
+        LPBYTE data = nullptr;
+        ASSERT_EQ(buffer->GetNextEvent(&time, &group, &size, &data), S_OK);
+        EXPECT_EQ(time, e.time);
+        EXPECT_EQ(group, e.group);
+        EXPECT_EQ(std::vector<BYTE>(data, data + size), e.bytes);
+    }
+    EXPECT_EQ(buffer->GetNextEvent(nullptr, nullptr, nullptr, nullptr), S_FALSE);
+    buffer->Release();
+}
+
+TEST_F(DirectMusicBufferTest, RefusesWhatDoesNotFitOrIsNoMessage)
+{
+    IDirectMusicBuffer* buffer = makeBuffer(directMusic, 32);
+    BYTE bytes[16] = {0xF0};
+    EXPECT_EQ(buffer->PackStructured(0, 0, 0x000040), E_INVALIDARG) << "a data byte is no status";
+    EXPECT_EQ(buffer->PackUnstructured(0, 0, 0, bytes), E_INVALIDARG);
+    ASSERT_EQ(buffer->PackUnstructured(0, 0, 4, bytes), S_OK);
+    EXPECT_EQ(buffer->PackUnstructured(0, 0, 1, bytes), DMUS_E_BUFFER_FULL);
+    EXPECT_EQ(buffer->PackUnstructured(0, 0, 0xFFFFFFF0u, bytes), DMUS_E_BUFFER_FULL);
+    ASSERT_EQ(buffer->Flush(), S_OK);
+    EXPECT_EQ(buffer->PackUnstructured(0, 0, 12, bytes), S_OK) << "a flushed buffer is empty again";
+    EXPECT_EQ(buffer->SetUsedBytes(33), DMUS_E_BUFFER_FULL);
+    buffer->Release();
+
+    DMUS_BUFFERDESC description{sizeof(DMUS_BUFFERDESC), 0, GUID_NULL, 0};
+    IDirectMusicBuffer* none = nullptr;
+    EXPECT_EQ(directMusic->CreateMusicBuffer(&description, &none, nullptr), E_INVALIDARG);
+    description = {20, 0, GUID_NULL, 64};
+    EXPECT_EQ(directMusic->CreateMusicBuffer(&description, &none, nullptr), E_INVALIDARG);
+}
