@@ -3,6 +3,7 @@
 #include "base/ipersistentstate.h"
 #include "base/istring.h"
 #include "base/sharedref.h"
+#include "base/textfunctions.h"
 
 namespace
 {
@@ -21,12 +22,7 @@ bool SorterByName::operator==(const SorterByName& other) const
 
 std::int32_t SorterByName::hash(const SorterByName* element, std::int32_t bucketCount)
 {
-    std::uint32_t h = 0;
-    if (const char* name = element->name)
-        for (; *name; ++name)
-            h = (h * 64 + static_cast<std::uint32_t>(static_cast<std::int8_t>(*name))) %
-                static_cast<std::uint32_t>(bucketCount);
-    return static_cast<std::int32_t>(h);
+    return hashText8(element->name, bucketCount);
 }
 
 bool SorterByCID::operator==(const SorterByCID& other) const

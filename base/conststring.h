@@ -90,7 +90,89 @@ public:
     // the system code page.
     void passTo(IStringResult* result) const;
 
-    // --- The string binary form (base/fstringbinary.cpp) ---
+    // ---- Comparison and search (stringsearch.cpp) ----
+    //
+    // Read-only, so they work on views and literals too. Texts of different
+    // width meet in 16 bits: the 8-bit side is widened into a copy with the
+    // system code page. A single 8-bit character meeting 16-bit text is
+    // widened; a 16-bit character meeting 8-bit text must narrow to exactly
+    // one byte of the code page, otherwise the operation finds nothing.
+    // Ignoring case folds ASCII letters only in compare, findFirst, findLast
+    // and the natural order, and folds with the platform's case tables in the
+    // character operations and firstDifference (see textfunctions.h).
+    // Indexes and counts are in characters of the string's width; a negative
+    // count means the whole text.
+
+    // Negative, 0 or positive (only the sign has meaning). A count of 0 gives
+    // 0; an empty other gives 1 unless this string is empty too (0); an empty
+    // string is smaller than any other (-1). A start > 0 compares this string
+    // from that index with other from its beginning (-1 when start is at or
+    // past the end); a count > 0 compares at most that many characters.
+    // Units compare unsigned; ignoring case folds A-Z to a-z.
+    std::int32_t compare(std::int32_t start, const ConstString& other, std::int32_t count = -1,
+                         bool ignoreCase = false) const;
+    bool equals(const ConstString& other) const;
+    bool equals8(const char* text) const;
+    bool equals16(const char16_t* text) const;
+    bool differs8(const char* text) const { return !equals8(text); }
+    bool differs16(const char16_t* text) const { return !equals16(text); }
+    // The natural order of compareNatural8 and compareNatural16, with the
+    // empty-string rules of compare.
+    std::int32_t compareNatural(const ConstString& other, bool ignoreCase) const;
+    // The first index at which the texts differ, the terminators included (a
+    // proper prefix differs at its own length); -1 when they are equal.
+    std::int32_t firstDifference(const ConstString& other, bool ignoreCase) const;
+
+    // Searches answer an index, -1 when nothing is found.
+    // The first index from max(start, 0) at which the first count characters
+    // of other (all of it when count < 0) occur; -1 for an empty needle.
+    std::int32_t findFirst(std::int32_t start, const ConstString& other, std::int32_t count = -1,
+                           bool ignoreCase = false) const;
+    // The same searching downwards from start; from the end when start is
+    // negative or past the end.
+    std::int32_t findLast(std::int32_t start, const ConstString& other, std::int32_t count = -1,
+                          bool ignoreCase = false) const;
+    // The first index from max(start, 0) holding c.
+    std::int32_t findFirstChar8(std::int32_t start, char c, bool ignoreCase = false) const;
+    std::int32_t findFirstChar16(std::int32_t start, char16_t c, bool ignoreCase = false) const;
+    // Searching downwards from start; a start that is negative or past the
+    // end starts on the terminator (which only c = 0 matches). -1 for an
+    // empty string.
+    std::int32_t findLastChar8(std::int32_t start, char c, bool ignoreCase = false) const;
+    std::int32_t findLastChar16(std::int32_t start, char16_t c, bool ignoreCase = false) const;
+    // Occurrences of c from start.
+    std::int32_t countChar8(char c, std::int32_t start = 0, bool ignoreCase = false) const;
+    std::int32_t countChar16(char16_t c, std::int32_t start = 0, bool ignoreCase = false) const;
+    // The character at index is c; at or past the end only c = 0 matches.
+    bool testChar8(std::int32_t index, char c) const;
+    bool testChar16(std::int32_t index, char16_t c) const;
+    // The character at index is a decimal digit; false outside the string.
+    bool isDigitAt(std::int32_t index) const;
+    // Where the run of decimal digits that ends the string begins; -1 when
+    // there is none, or when digits > 0 and the run is not that long.
+    std::int32_t findTrailingNumber(std::int32_t digits) const;
+    // Every character is below 128 (true for the empty string).
+    bool isAsciiText() const;
+
+    // ---- Numbers (numberscan.cpp) ----
+    //
+    // Read a number from index on with the system C library's scan rules
+    // (leading white space is skipped); a 16-bit string is read through a
+    // copy narrowed with the system code page. With skipLeading the scan is
+    // retried from each following character until one succeeds ("abc 12"
+    // gives 12). False, with out unchanged, when no number was read, the
+    // string is empty or index lies outside it.
+    bool scanInt64(std::int64_t& out, std::int32_t index = 0, bool skipLeading = false) const;
+    bool scanUInt64(std::uint64_t& out, std::int32_t index = 0, bool skipLeading = false) const;
+    // Hexadecimal; only the low 8 bits of the number are stored.
+    bool scanHex(std::uint8_t& out, std::int32_t index = 0, bool skipLeading = false) const;
+    // scanInt64, keeping the low 32 bits.
+    bool scanInt32(std::int32_t& out, std::int32_t index = 0, bool skipLeading = false) const;
+    // A decimal point or a decimal comma: the first "," from index on reads
+    // as ".".
+    bool scanFloat(double& out, std::int32_t index = 0, bool skipLeading = false) const;
+
+    // ---- The string binary form (fstringbinary.cpp) ----
     // How every string is written to a binary stream: an int32 byte count N
     // through the streamer, then N bytes. An empty string is N = 0 and no
     // bytes; an 8-bit text is its bytes and a zero byte; a 16-bit text is its

@@ -4,8 +4,6 @@
 #include "base/iattributes.h"
 #include "platform/win32.h"
 
-#include <cinttypes>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -423,41 +421,4 @@ bool String::restoreAttribute(IAttributes* source, const char* name)
     if (!source || source->get(name, value) != S_OK)
         return false;
     return fromVariant(value);
-}
-
-void String::assignAscii(const char* text, std::int32_t count)
-{
-    if (!isWideString())
-    {
-        assign8(text, count, false);
-        return;
-    }
-    char16_t wide[kNumberTextSize];
-    for (std::int32_t i = 0; i < count; ++i)
-        wide[i] = static_cast<char16_t>(text[i]);
-    assign16(wide, count, false);
-}
-
-String& String::printInt64(std::int64_t value)
-{
-    char text[kNumberTextSize];
-    const int count = std::snprintf(text, sizeof text, "%" PRId64, value);
-    assignAscii(text, count);
-    return *this;
-}
-
-String& String::printFloat(double value)
-{
-    // Six decimals; trailing zeros go, but one digit stays after the point.
-    // The largest double takes 309 digits before the point.
-    char text[kNumberTextSize];
-    int count = std::snprintf(text, sizeof text, "%lf", value);
-    if (const char* point = static_cast<const char*>(std::memchr(text, '.', static_cast<std::size_t>(count))))
-    {
-        const int minimum = static_cast<int>(point - text) + 2;
-        while (count > minimum && text[count - 1] == '0')
-            --count;
-    }
-    assignAscii(text, count);
-    return *this;
 }

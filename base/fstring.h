@@ -18,8 +18,27 @@
 // thread-safe; note that even reading in the other width writes.
 
 #include "base/conststring.h"
+#include "platform/win32.h"
 
+#include <cstdarg>
 #include <cstdint>
+#include <type_traits>
+
+// One argument of String::printChecked: a value as the platform's checked
+// formatting takes it, or a string, which fills the text conversion of the
+// format's own width ("%s").
+class FormatValue
+{
+public:
+    template <typename T>
+    requires std::is_constructible_v<FormatArgument, const T&> FormatValue(const T& value) : argument(value)
+    {
+    }
+    FormatValue(const ConstString& text) : text(&text) {}
+
+    FormatArgument argument;
+    const ConstString* text = nullptr;
+};
 
 class String : public ConstString
 {
@@ -108,7 +127,122 @@ public:
     String& printInt64(std::int64_t value);
     String& printFloat(double value);
 
-    // --- The string binary form (base/fstringbinary.cpp; see ConstString::write) ---
+    // ---- Editing (stringedit.cpp) ----
+    //
+    // Each operation changes the string in place and returns it unless it
+    // says otherwise. Widths: editing an 8-bit string with 16-bit text first
+    // widens the string with the system code page; 8-bit text given to a
+    // 16-bit string is widened instead; an empty string takes the width of
+    // the text it is given. A count cuts a text when it is 0 or more. When
+    // memory or a conversion fails the string is left as it was.
+
+    // Appends the text. Appending the string's own buffer does nothing.
+    String& append8(const char* text, std::int32_t count = -1);
+    String& append16(const char16_t* text, std::int32_t count = -1);
+    String& append(const ConstString& other, std::int32_t count = -1);
+    // Appends c count times; a count of 0 or less, or c = 0, appends nothing.
+    String& appendChar8(char c, std::int32_t count = 1);
+    String& appendChar16(char16_t c, std::int32_t count = 1);
+    // Replaces the content by count copies of c, in the width of c.
+    String& assignRepeated8(char c, std::int32_t count);
+    String& assignRepeated16(char16_t c, std::int32_t count);
+    // Inserts the text before index; nothing when index lies outside 0 to
+    // length or the text is empty.
+    String& insert8(std::int32_t index, const char* text, std::int32_t count = -1);
+    String& insert16(std::int32_t index, const char16_t* text, std::int32_t count = -1);
+    String& insert(std::int32_t index, const ConstString& other, std::int32_t count = -1);
+    // Replaces count characters at index (up to the end when count is
+    // negative or reaches past it) by the text. Nothing when index lies
+    // outside 0 to length, the text is null or the range is empty.
+    String& replace8(std::int32_t index, std::int32_t count, const char* text, std::int32_t textCount = -1);
+    String& replace16(std::int32_t index, std::int32_t count, const char16_t* text,
+                      std::int32_t textCount = -1);
+    String& replace(std::int32_t index, std::int32_t count, const ConstString& other,
+                    std::int32_t textCount = -1);
+    // Replaces the first or every occurrence of search (case-sensitive); the
+    // search goes on behind each inserted text. Answers the number of
+    // replacements.
+    std::int32_t replaceText8(const char* search, const char* replacement, bool all);
+    std::int32_t replaceText16(const char16_t* search, const char16_t* replacement, bool all);
+    // Replaces every character of set by replacement (0 stands for a space);
+    // true when something was replaced.
+    bool replaceChars8(const char* set, char replacement);
+    bool replaceChars16(const char16_t* set, char16_t replacement);
+    bool replaceChar16(char16_t c, char16_t replacement);
+    // Removes every character of set; false only when a conversion failed.
+    bool removeChars8(const char* set);
+    bool removeChars16(const char16_t* set);
+    // Removes count characters at index (up to the end when count is
+    // negative or reaches past it).
+    String& remove(std::int32_t index, std::int32_t count = -1);
+
+    // Character classes of trim and removeClass, by the C library's classes
+    // (ASCII for 8-bit text, the platform's Unicode classes for 16-bit).
+    static constexpr std::int32_t kWhiteSpace = 0;
+    static constexpr std::int32_t kNotAlphanumeric = 1;
+    static constexpr std::int32_t kNotLetter = 2;
+    // Removes the characters of the class from both ends; true when the
+    // length changed.
+    bool trim(std::int32_t mode = kWhiteSpace);
+    // Removes the characters of the class wherever they stand.
+    String& removeClass(std::int32_t mode);
+
+    // Stores c at index. Past the end the string is first filled with
+    // spaces up to index; c = 0 cuts the string at index. A 16-bit c stored
+    // into an 8-bit string must narrow to one byte of the code page, else
+    // false and no change.
+    bool setChar8(std::int32_t index, char c);
+    bool setChar16(std::int32_t index, char16_t c);
+
+    // Platform case folding of the whole text or of one character.
+    String& toLower();
+    String& toUpper();
+    String& toLowerAt(std::int32_t index);
+    String& toUpperAt(std::int32_t index);
+
+    // Makes a name unique: replaces the number at the end (with the
+    // separator before it) by that number plus one, or appends 1, at least
+    // minimum, with at least digits digits ("Take" gives "Take 01", then
+    // "Take 02", with digits 2 and separator space). False for digits
+    // outside 0 to 32.
+    bool incrementTrailingNumber(std::int32_t digits, char16_t separator, std::uint32_t minimum);
+
+    // The length-prefixed form: a length byte (the length cut to 255), that
+    // many characters of the system code page and a zero byte; a string
+    // without buffer writes the zero length byte only. prefixed must hold
+    // kLengthPrefixedSize bytes.
+    static constexpr std::int32_t kLengthPrefixedSize = 257;
+    void toLengthPrefixed(char* prefixed) const;
+    // Assigns the 8-bit text of a length byte and that many characters (up
+    // to a zero among them).
+    String& fromLengthPrefixed(const std::uint8_t* prefixedText);
+
+    // ---- Formatting (stringformat.cpp) ----
+    //
+    // The system C library's printf rules ("%I64d"; "%s" is text of the
+    // format's own width, "%S" of the other). Output longer than
+    // kFormatLimit characters is cut there. The result has the format's
+    // width.
+    static constexpr std::int32_t kFormatLimit = 4095;
+
+    // For formats written in the program: the arguments are taken as the
+    // format says, so the format must be a literal of the code.
+    String& printf8(const char* format, ...);
+    String& vprintf8(const char* format, va_list arguments);
+    String& printf16(const char16_t* format, ...);
+    String& vprintf16(const char16_t* format, va_list arguments);
+
+    // For every other format, above all translated texts and texts read
+    // from files: each argument is passed with its type, and a conversion
+    // that does not fit its argument (or finds none) is written as it stands
+    // instead of reading the wrong thing. Numbers, characters and texts
+    // (const char*, const char16_t*) fit the conversions of their kind and
+    // width; a String or ConstString fills "%s" in either width.
+    //     s.printChecked (translate (u"%d files in %s"), count, folderName);
+    template <typename... Arguments>
+    String& printChecked(const ConstString& format, const Arguments&... arguments);
+
+    // ---- The string binary form (fstringbinary.cpp; see ConstString::write) ----
     // Counts above this are refused when reading, so that a damaged count
     // cannot make the reader allocate.
     static constexpr std::int32_t kMaxBinaryBytes = 50000;
@@ -122,15 +256,41 @@ public:
     bool writeBinary(FStreamer& streamer) const { return write(streamer); }
 
 private:
+    // Puts count units of text of the given width in place of removeCount
+    // characters at index (both within the string), with the width rules of
+    // the editing operations. False, with the string unchanged, when memory
+    // or a conversion fails.
+    bool splice(std::int32_t index, std::int32_t removeCount, const void* text, std::int32_t count,
+                bool wide);
+    // Shortens the text to newLength characters (0 frees the buffer).
+    void cutAt(std::int32_t newLength);
+    // setChar8 and setChar16 with a unit already in the string's width.
+    bool storeUnit(std::int32_t index, char16_t unit);
+    // The checked formatting of printChecked.
+    String& printCheckedValues(const ConstString& format, const FormatValue* values, std::size_t count);
+
+private:
     // Room for any number that printInt64 and printFloat write.
     static constexpr std::int32_t kNumberTextSize = 330;
 
-    // Assigns ASCII text in the current width.
-    void assignAscii(const char* text, std::int32_t count);
     void assignUnits(const void* units, std::int32_t count, bool wide);
     void freeBuffer();
     void* buffer() const { return const_cast<void*>(data); }
 };
+
+template <typename... Arguments>
+String& String::printChecked(const ConstString& format, const Arguments&... arguments)
+{
+    if constexpr (sizeof...(Arguments) == 0)
+    {
+        return printCheckedValues(format, nullptr, 0);
+    }
+    else
+    {
+        const FormatValue values[] = {FormatValue(arguments)...};
+        return printCheckedValues(format, values, sizeof...(Arguments));
+    }
+}
 
 // The string members of framework objects: a String with its own class
 // identity.

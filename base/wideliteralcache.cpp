@@ -1,5 +1,7 @@
 #include "base/wideliteralcache.h"
 
+#include "base/lockscope.h"
+
 #include <cstring>
 
 WideLiteralCache* WideLiteralCache::instance()
@@ -13,7 +15,7 @@ WideLiteralCache* WideLiteralCache::instance()
 
 const char16_t* WideLiteralCache::widen(const char* literal)
 {
-    std::lock_guard<std::mutex> guard(lock);
+    LockScope<FLock> guard(lock);
     auto& copy = literals[literal];
     if (!copy)
         copy = copyWidened(literal);

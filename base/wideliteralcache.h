@@ -19,7 +19,7 @@
 
 #include <map>
 #include <memory>
-#include <mutex>
+#include "base/flock.h"
 
 class WideLiteralCache
 {
@@ -37,6 +37,6 @@ public:
 private:
     WideLiteralCache() = default;
 
-    std::mutex lock;
+    FLock lock;
     std::map<const char*, std::unique_ptr<char16_t[]>> literals;
 };

@@ -4,8 +4,15 @@
 // own layer. Code includes this header, never the files under win32/ alone.
 
 #include "platform/win32/wintypes.h"
+#include "platform/win32/avrt.h"
 #include "platform/win32/kernel32.h"
+#include "platform/win32/kernel32module.h"
+#include "platform/win32/kernel32sync.h"
+#include "platform/win32/kernel32thread.h"
+#include "platform/win32/kernel32toolhelp.h"
 #include "platform/win32/msvcrt.h"
 #include "platform/win32/ole32.h"
 #include "platform/win32/printformat.h"
 #include "platform/win32/user32.h"
+#include "platform/win32/user32text.h"
+#include "platform/win32/winmm.h"

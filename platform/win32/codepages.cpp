@@ -265,10 +265,9 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR source, int sourceByt
         return fail(ERROR_INVALID_PARAMETER);
     if (sourceBytes == -1)
     {
-        const std::size_t length = std::strlen(source) + 1;
-        if (length > INT_MAX)
+        sourceBytes = terminatedUnitCount(source);
+        if (sourceBytes < 0)
             return fail(ERROR_INVALID_PARAMETER);
-        sourceBytes = static_cast<int>(length);
     }
 
     WideSink sink(destinationUnits == 0 ? nullptr : destination, destinationUnits);
@@ -296,12 +295,9 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR source, int sourceUn
         return fail(ERROR_INVALID_PARAMETER); // every character has a UTF-8 form
     if (sourceUnits == -1)
     {
-        std::size_t length = 0;
-        while (source[length] != 0)
-            ++length;
-        if (length + 1 > INT_MAX)
+        sourceUnits = terminatedUnitCount(source);
+        if (sourceUnits < 0)
             return fail(ERROR_INVALID_PARAMETER);
-        sourceUnits = static_cast<int>(length + 1);
     }
 
     ByteSink sink(destinationBytes == 0 ? nullptr : destination, destinationBytes);

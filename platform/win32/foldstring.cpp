@@ -39,12 +39,9 @@ int FoldStringW(DWORD mapFlags, LPCWSTR source, int sourceUnits, LPWSTR destinat
         return fail(ERROR_INVALID_PARAMETER);
     if (sourceUnits == -1)
     {
-        std::size_t length = 0;
-        while (source[length] != 0)
-            ++length;
-        if (length + 1 > INT_MAX)
+        sourceUnits = terminatedUnitCount(source);
+        if (sourceUnits < 0)
             return fail(ERROR_INVALID_PARAMETER);
-        sourceUnits = static_cast<int>(length + 1);
     }
 
     UnitSink<WCHAR> sink(destinationUnits == 0 ? nullptr : destination, destinationUnits);

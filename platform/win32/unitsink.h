@@ -6,6 +6,7 @@
 // fail rather than return a cut text.
 
 #include <climits>
+#include <cstddef>
 
 template <typename Unit> class UnitSink
 {
@@ -39,3 +40,13 @@ private:
     int capacity;
     int count = 0;
 };
+
+// The unit count of a terminated source text, terminator included, as the
+// calls take it for a source length of -1; -1 when it does not fit an int.
+template <typename Unit> int terminatedUnitCount(const Unit* source)
+{
+    std::size_t length = 0;
+    while (source[length] != 0)
+        ++length;
+    return length + 1 > INT_MAX ? -1 : static_cast<int>(length + 1);
+}

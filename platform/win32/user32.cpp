@@ -1,64 +1,112 @@
 #include "platform/win32/user32.h"
 
-#include "platform/win32/chartables.h"
-#include "platform/win32/codepage1252.h"
+#include "platform/win32/kernel32.h"
+#include "platform/win32/messagequeue.h"
+
+using namespace win32;
 
 namespace
 {
-bool isSingleCharacter(const void* argument)
+// No windows exist yet, so the only valid window filters are "all" and
+// "thread messages only".
+bool isValidWindowFilter(HWND window)
 {
-    return reinterpret_cast<ULONG_PTR>(argument) < 0x10000u;
-}
-
-template <typename Mapping> LPWSTR convertWide(LPWSTR text, Mapping map)
-{
-    if (isSingleCharacter(text))
-    {
-        const auto c = static_cast<char16_t>(reinterpret_cast<ULONG_PTR>(text));
-        return reinterpret_cast<LPWSTR>(static_cast<ULONG_PTR>(map(c)));
-    }
-    for (WCHAR* p = text; *p; ++p)
-        *p = map(*p);
-    return text;
-}
-
-template <typename Mapping> unsigned char convertByte(unsigned char byte, Mapping map)
-{
-    unsigned char converted = 0;
-    if (codepage1252::fromUnicode(map(codepage1252::toUnicode(byte)), converted))
-        return converted;
-    return byte; // the other case is not in the code page (the micro sign's capital is Greek)
-}
-
-template <typename Mapping> LPSTR convertNarrow(LPSTR text, Mapping map)
-{
-    if (isSingleCharacter(text))
-    {
-        const auto byte = static_cast<unsigned char>(reinterpret_cast<ULONG_PTR>(text));
-        return reinterpret_cast<LPSTR>(static_cast<ULONG_PTR>(convertByte(byte, map)));
-    }
-    for (char* p = text; *p; ++p)
-        *p = static_cast<char>(convertByte(static_cast<unsigned char>(*p), map));
-    return text;
+    if (window == nullptr || window == threadMessagesOnly)
+        return true;
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return false;
 }
 } // namespace
 
-LPWSTR CharLowerW(LPWSTR text)
+BOOL PostThreadMessageW(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return convertWide(text, chartables::toLower);
+    std::shared_ptr<MessageQueue> queue = MessageQueue::ofThread(threadId);
+    if (!queue)
+    {
+        SetLastError(ERROR_INVALID_THREAD_ID);
+        return FALSE;
+    }
+    if (!queue->post(MSG{nullptr, message, wParam, lParam, GetTickCount(), {}}))
+    {
+        SetLastError(ERROR_NOT_ENOUGH_QUOTA);
+        return FALSE;
+    }
+    return TRUE;
 }
 
-LPWSTR CharUpperW(LPWSTR text)
+void PostQuitMessage(int exitCode)
 {
-    return convertWide(text, chartables::toUpper);
+    MessageQueue::current().postQuit(exitCode);
 }
 
-LPSTR CharLowerA(LPSTR text)
+BOOL PeekMessageW(LPMSG message, HWND window, UINT first, UINT last, UINT removeFlags)
 {
-    return convertNarrow(text, chartables::toLower);
+    if (!message)
+    {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (!isValidWindowFilter(window))
+        return FALSE;
+    return MessageQueue::current().read(*message, MessageFilter{window, first, last},
+                                        (removeFlags & PM_REMOVE) != 0)
+               ? TRUE
+               : FALSE;
 }
 
-LPSTR CharUpperA(LPSTR text)
+BOOL GetMessageW(LPMSG message, HWND window, UINT first, UINT last)
 {
-    return convertNarrow(text, chartables::toUpper);
+    if (!message)
+    {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return -1;
+    }
+    if (!isValidWindowFilter(window))
+        return -1;
+    MessageQueue::current().waitAndRead(*message, MessageFilter{window, first, last});
+    return message->message == WM_QUIT ? 0 : TRUE;
+}
+
+LRESULT DispatchMessageW(const MSG* message)
+{
+    if (!message)
+        return 0;
+    if (message->hwnd)
+    {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
+    if (message->message == WM_TIMER && message->lParam != 0)
+    {
+        const auto procedure = reinterpret_cast<TIMERPROC>(message->lParam);
+        // Called outside the queue's lock: the procedure may set or kill timers.
+        if (MessageQueue::current().hasTimer(message->wParam, procedure))
+            procedure(nullptr, WM_TIMER, message->wParam, GetTickCount());
+    }
+    return 0;
+}
+
+UINT_PTR SetTimer(HWND window, UINT_PTR timerId, UINT intervalMs, TIMERPROC procedure)
+{
+    if (window)
+    {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
+    return MessageQueue::current().setTimer(timerId, intervalMs, procedure);
+}
+
+BOOL KillTimer(HWND window, UINT_PTR timerId)
+{
+    if (window)
+    {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    if (!MessageQueue::current().killTimer(timerId))
+    {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    return TRUE;
 }

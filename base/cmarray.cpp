@@ -1,0 +1,304 @@
+#include "base/cmarray.h"
+
+#include "base/autodelete.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <new>
+
+MetaClass CmArray::metaClassRecord("CmArray", createObject<CmArray>, nullptr, &CmContainer::metaClassRecord);
+
+CmArray::CmArray(std::int32_t capacity, std::int32_t growth) : growth(growth)
+{
+    allocate(capacity);
+}
+
+CmArray::CmArray(const CmArray& other) : CmContainer(), growth(other.growth)
+{
+    allocate(other.storageSize);
+    copyFrom(other);
+}
+
+CmArray::CmArray(const CmContainer& other) : growth(kDefaultGrowth)
+{
+    allocate(other.count());
+    copyFrom(other);
+}
+
+CmArray::~CmArray()
+{
+    removeAll();
+    delete[] items;
+}
+
+CmArray& CmArray::operator=(const CmArray& other)
+{
+    if (&other != this)
+    {
+        removeAll();
+        delete[] items;
+        items = nullptr;
+        storageSize = 0;
+        growth = other.growth;
+        allocate(other.storageSize);
+        copyFrom(other);
+    }
+    return *this;
+}
+
+bool CmArray::allocate(std::int32_t capacity)
+{
+    if (capacity <= 0)
+        return true;
+    items = new (std::nothrow) CmObject* [static_cast<std::size_t>(capacity)] {};
+    storageSize = items ? capacity : 0;
+    return items != nullptr;
+}
+
+bool CmArray::reallocate(std::int32_t capacity)
+{
+    if (capacity < 0)
+        return false;
+    if (capacity == 0)
+    {
+        removeAll();
+        delete[] items;
+        items = nullptr;
+        storageSize = 0;
+        return true;
+    }
+    auto** block = new (std::nothrow) CmObject* [static_cast<std::size_t>(capacity)] {};
+    if (!block)
+        return false;
+    CmObject** old = items;
+    const std::int32_t oldCount = elementCount;
+    const std::int32_t kept = std::min(oldCount, capacity);
+    std::copy(old, old + kept, block);
+    items = block;
+    storageSize = capacity;
+    elementCount = kept;
+    // The dropped elements are released once the array is consistent again.
+    for (std::int32_t i = kept; i < oldCount; ++i)
+        releaseItem(old[i]);
+    delete[] old;
+    return true;
+}
+
+bool CmArray::grow()
+{
+    std::int64_t capacity;
+    if (growth > 0)
+        capacity = std::int64_t{storageSize} + growth;
+    else if (growth < 0)
+        capacity = storageSize <= 0 ? 10 : std::int64_t{storageSize} * 2;
+    else
+        return false;
+    if (capacity > std::numeric_limits<std::int32_t>::max())
+        return false;
+    return reallocate(static_cast<std::int32_t>(capacity));
+}
+
+bool CmArray::add(CmObject* object)
+{
+    return insertAt(elementCount, object);
+}
+
+bool CmArray::insertAt(std::int32_t index, CmObject* object)
+{
+    if (!object || index < 0 || index > elementCount)
+        return false;
+    if (elementCount >= storageSize && !grow())
+        return false;
+    std::memmove(items + index + 1, items + index, sizeof(CmObject*) * (elementCount - index));
+    items[index] = object;
+    ++elementCount;
+    retainItem(object);
+    return true;
+}
+
+bool CmArray::replaceAt(std::int32_t index, CmObject* object)
+{
+    if (!object || index < 0 || index >= elementCount)
+        return false;
+    // Retained before the old element goes: replacing an element by itself
+    // must not drop the last reference first.
+    retainItem(object);
+    CmObject* old = items[index];
+    items[index] = object;
+    releaseItem(old);
+    return true;
+}
+
+bool CmArray::removeAt(std::int32_t index)
+{
+    if (index < 0 || index >= elementCount)
+        return false;
+    CmObject* object = items[index];
+    std::memmove(items + index, items + index + 1, sizeof(CmObject*) * (elementCount - index - 1));
+    items[--elementCount] = nullptr;
+    releaseItem(object);
+    return true;
+}
+
+void CmArray::removeAll()
+{
+    // The count is cleared first, so that code run by a release sees an empty
+    // array; each slot is cleared before its element is released.
+    const std::int32_t oldCount = elementCount;
+    elementCount = 0;
+    for (std::int32_t i = 0; i < oldCount; ++i)
+    {
+        CmObject* object = items[i];
+        items[i] = nullptr;
+        if (object)
+            releaseItem(object);
+    }
+}
+
+CmObject* CmArray::at(std::int32_t index) const
+{
+    return index >= 0 && index < elementCount ? items[index] : nullptr;
+}
+
+std::int32_t CmArray::indexOfEqualElement(const CmObject* object) const
+{
+    if (!object)
+        return -1;
+    for (std::int32_t i = 0; i < elementCount; ++i)
+        if (items[i]->isEqual(object))
+            return i;
+    return -1;
+}
+
+std::int32_t CmArray::indexOf(const CmObject* object) const
+{
+    if (!object)
+        return -1;
+    for (std::int32_t i = 0; i < elementCount; ++i)
+        if (items[i] == object)
+            return i;
+    return -1;
+}
+
+std::int32_t CmArray::indexOfCurrent(const CmIterator& iterator) const
+{
+    return indexOf(iterator.current());
+}
+
+CmObject* CmArray::findEqual(const CmObject* object) const
+{
+    const std::int32_t index = indexOfEqualElement(object);
+    return index >= 0 ? items[index] : nullptr;
+}
+
+std::int32_t CmArray::countEqual(const CmObject* object) const
+{
+    if (!object)
+        return 0;
+    std::int32_t equal = 0;
+    for (std::int32_t i = 0; i < elementCount; ++i)
+        if (items[i]->isEqual(object))
+            ++equal;
+    return equal;
+}
+
+bool CmArray::swap(std::int32_t i, std::int32_t j)
+{
+    if (i < 0 || i >= elementCount || j < 0 || j >= elementCount)
+        return false;
+    std::swap(items[i], items[j]);
+    return true;
+}
+
+std::int32_t CmArray::findSortedIndex(const CmObject* object, std::int32_t low, std::int32_t high) const
+{
+    if (!object)
+        return -1;
+    if (elementCount == 0)
+        return 0;
+    const std::int32_t last = elementCount - 1;
+    if (high <= 0 || high >= elementCount)
+        high = last;
+    if (high == last && object->compare(items[last]) >= 0)
+        return elementCount;
+    if (low <= 0)
+    {
+        low = 0;
+        if (object->compare(items[0]) <= 0)
+            return 0;
+    }
+
+    std::int32_t mid = (low + high) >> 1;
+    while (low <= high)
+    {
+        const std::int32_t result = object->compare(items[mid]);
+        if (result == 0)
+            break;
+        if (result > 0)
+            low = mid + 1;
+        else
+            high = mid - 1;
+        mid = (low + high) >> 1;
+    }
+    // The search ends in or next to the run of elements equal to the object;
+    // the insertion point is after that run. Inconsistent compare results
+    // can leave the range closed below 0, which the clamp absorbs.
+    mid = std::max(mid, 0);
+    while (mid < elementCount && object->compare(items[mid]) >= 0)
+        ++mid;
+    return mid;
+}
+
+bool CmArray::addSorted(CmObject* object)
+{
+    if (elementCount == 0)
+        return add(object);
+    return insertAt(findSortedIndex(object, 0, -1), object);
+}
+
+bool CmArray::addAllSorted(const CmContainer& other)
+{
+    const std::int32_t added = other.count();
+    if (added <= 0)
+        return true;
+    if (std::int64_t{elementCount} + added > std::numeric_limits<std::int32_t>::max())
+        return false;
+    const std::int32_t total = elementCount + added;
+    auto** block = new (std::nothrow) CmObject* [static_cast<std::size_t>(total)] {};
+    if (!block)
+        return false;
+
+    // One merge pass into the new block: an existing element goes first
+    // unless the new one is less than it, so new elements follow their equals.
+    AutoDelete<CmIterator> incoming(other.newIterator());
+    std::int32_t kept = 0;
+    std::int32_t filled = 0;
+    while (!incoming->isDone() && filled - kept < added)
+    {
+        CmObject* object = incoming->next();
+        while (kept < elementCount && object->compare(items[kept]) >= 0)
+            block[filled++] = items[kept++];
+        block[filled++] = object;
+        retainItem(object);
+    }
+    while (kept < elementCount)
+        block[filled++] = items[kept++];
+
+    delete[] items;
+    items = block;
+    storageSize = total;
+    elementCount = filled;
+    return true;
+}
+
+void CmArray::sort()
+{
+    std::sort(items, items + elementCount,
+              [](const CmObject* a, const CmObject* b) { return a->compare(b) < 0; });
+}
+
+CmIterator* CmArray::newIterator() const
+{
+    return new CmArrayIterator(*this);
+}

@@ -1,0 +1,192 @@
+#include "base/cmcontainer.h"
+
+#include "base/autodelete.h"
+#include "base/cmlinkedlist.h"
+
+MetaClass CmContainer::metaClassRecord("CmContainer", nullptr, nullptr, &CmObject::metaClassRecord);
+
+CmObject* CmContainer::at(std::int32_t index) const
+{
+    if (index < 0 || index >= count())
+        return nullptr;
+    AutoDelete<CmIterator> iterator(newIterator());
+    return iterator->advance(index);
+}
+
+CmObject* CmContainer::findEqual(const CmObject* object) const
+{
+    if (!object)
+        return nullptr;
+    AutoDelete<CmIterator> iterator(newIterator());
+    while (!iterator->isDone())
+    {
+        CmObject* element = iterator->next();
+        if (object->isEqual(element))
+            return element;
+    }
+    return nullptr;
+}
+
+bool CmContainer::containsEqual(const CmObject* object) const
+{
+    return findEqual(object) != nullptr;
+}
+
+bool CmContainer::contains(const CmObject* object) const
+{
+    if (!object)
+        return false;
+    AutoDelete<CmIterator> iterator(newIterator());
+    while (!iterator->isDone())
+        if (iterator->next() == object)
+            return true;
+    return false;
+}
+
+std::int32_t CmContainer::countEqual(const CmObject* object) const
+{
+    if (!object)
+        return 0;
+    std::int32_t equal = 0;
+    AutoDelete<CmIterator> iterator(newIterator());
+    while (!iterator->isDone())
+        if (object->isEqual(iterator->next()))
+            ++equal;
+    return equal;
+}
+
+std::int32_t CmContainer::indexOfEqual(const CmObject* object) const
+{
+    if (!object)
+        return -1;
+    AutoDelete<CmIterator> iterator(newIterator());
+    for (std::int32_t index = 0; !iterator->isDone(); ++index)
+        if (object->isEqual(iterator->next()))
+            return index;
+    return -1;
+}
+
+bool CmContainer::copyFrom(const CmContainer& other)
+{
+    ownership = other.ownership;
+    addAll(other);
+    return true;
+}
+
+void CmContainer::retainItem(CmObject* object)
+{
+    if (ownership == kSharing)
+        object->addRef();
+}
+
+void CmContainer::releaseItem(CmObject* object)
+{
+    if (ownership == kOwning || ownership == kSharing)
+        object->release();
+}
+
+bool CmContainer::addAll(const CmContainer& other)
+{
+    AutoDelete<CmIterator> iterator(other.newIterator());
+    while (!iterator->isDone())
+    {
+        CmObject* element = iterator->next();
+        if (ownership != kOwning)
+        {
+            add(element);
+            continue;
+        }
+        // The clone's only reference goes to the container; a refused one
+        // would otherwise be lost.
+        CmObject* copy = element->clone();
+        if (copy && !add(copy))
+            copy->release();
+    }
+    return true;
+}
+
+bool CmContainer::addAllRetained(const CmContainer& other, bool addReference)
+{
+    AutoDelete<CmIterator> iterator(other.newIterator());
+    while (!iterator->isDone())
+    {
+        CmObject* element = iterator->next();
+        if (!add(element))
+            continue;
+        if (ownership == kSharing)
+        {
+            if (!addReference)
+                element->release();
+        }
+        else if (addReference)
+            element->addRef();
+    }
+    return true;
+}
+
+bool CmContainer::removeAllOf(const CmContainer& other)
+{
+    AutoDelete<CmIterator> iterator(other.newIterator());
+    while (!iterator->isDone())
+        remove(iterator->next());
+    return true;
+}
+
+void CmContainer::forEach(CmObjectFilter& filter) const
+{
+    AutoDelete<CmIterator> iterator(newIterator());
+    while (!iterator->isDone())
+        if (!filter.matches(iterator->next()))
+            return;
+}
+
+CmObject* CmContainer::findFirst(CmObjectFilter& filter) const
+{
+    AutoDelete<CmIterator> iterator(newIterator());
+    while (!iterator->isDone())
+    {
+        CmObject* element = iterator->next();
+        if (filter.matches(element))
+            return element;
+    }
+    return nullptr;
+}
+
+CmObject* CmContainer::findLast(CmObjectFilter& filter) const
+{
+    AutoDelete<CmIterator> iterator(newIterator());
+    iterator->last();
+    while (!iterator->isDone())
+    {
+        CmObject* element = iterator->previous();
+        if (filter.matches(element))
+            return element;
+    }
+    return nullptr;
+}
+
+bool CmContainer::collect(CmObjectFilter& filter, CmContainer& target) const
+{
+    bool added = false;
+    AutoDelete<CmIterator> iterator(newIterator());
+    while (!iterator->isDone())
+    {
+        CmObject* element = iterator->next();
+        if (filter.matches(element) && target.add(element))
+            added = true;
+    }
+    return added;
+}
+
+CmLinkedList* CmContainer::selectEqual(const CmObject* object) const
+{
+    auto* list = new CmLinkedList;
+    AutoDelete<CmIterator> iterator(newIterator());
+    while (!iterator->isDone())
+    {
+        CmObject* element = iterator->next();
+        if (element->isEqual(object))
+            list->append(element);
+    }
+    return list;
+}

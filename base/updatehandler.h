@@ -1,0 +1,125 @@
+#pragma once
+
+// UpdateHandler: the one registry of dependencies. It records which
+// dependents want to hear about changes of which objects and delivers change
+// messages at once (FObject::changed) or from a queue that the application
+// flushes at idle (FObject::deferChanged). Objects keep no dependent lists of
+// their own.
+//
+// The handler holds no references, neither to objects nor to dependents: a
+// dependent removes itself before it goes. Any thread may call it; dependents
+// are called outside the handler's lock, on the thread that notifies, so they
+// may add, remove, notify and defer from within notifyChanged. A dependent
+// removed while a notification runs (on any thread) is not called for the
+// rest of it; a call already under way on another thread is not waited for,
+// so a dependent that other threads notify is destroyed only once those
+// threads are done with the object.
+//
+// An object is known by its identity, the FUnknown pointer it answers for
+// FUnknown's ID, so all interface pointers of one object share one set of
+// dependents.
+
+#include "base/flock.h"
+#include "base/fobject.h"
+#include "base/iupdatehandler.h"
+#include "base/iupdatemanager.h"
+#include "base/tlinkedlist.h"
+#include "base/torderedarray.h"
+
+#include <cstdint>
+
+// The message that announces that an object is being destroyed (sent, for
+// instance, from the destructors of values). It never triggers afterUpdate.
+constexpr std::int32_t kMessageDestroyed = 2;
+
+namespace Update
+{
+
+// One dependent of one object. Ordered by the object's identity as an
+// unsigned number; dependents of one object keep the order they were added.
+struct Dependency
+{
+    FUnknown* object = nullptr;
+    IDependent* dependent = nullptr;
+
+    bool operator<(const Dependency& other) const;
+    bool operator==(const Dependency& other) const = default;
+};
+
+// A queued change.
+struct DeferedChange
+{
+    FUnknown* object = nullptr;
+    std::int32_t message = 0;
+
+    bool operator==(const DeferedChange& other) const = default;
+};
+
+// A notification running at the moment: the copy of the dependents it calls,
+// which removeDependent clears entry by entry.
+struct UpdateData
+{
+    FUnknown* object = nullptr;
+    IDependent** dependents = nullptr;
+    std::int32_t count = 0;
+
+    bool operator==(const UpdateData& other) const = default;
+};
+
+} // namespace Update
+
+class UpdateHandler : public FObject, public IUpdateHandler, public IUpdateManager
+{
+public:
+    DECLARE_CLASS_NAMES(UpdateHandler, FObject)
+
+    // Installs the handler as the one FObject's changes go through.
+    UpdateHandler();
+    ~UpdateHandler() override;
+
+    // The global handler, created on first use when asked to.
+    static UpdateHandler* instance(bool create = true);
+
+    std::int32_t queryInterface(const FUID& iid, void** obj) override;
+    std::uint32_t addRef() override { return FObject::addRef(); }
+    std::uint32_t release() override { return FObject::release(); }
+
+    // IUpdateHandler
+    // No duplicate test: a dependent added twice is notified twice.
+    std::int32_t addDependent(FUnknown* object, IDependent* dependent) override;
+    // Either may be null, not both: a null object removes the dependent from
+    // every object, a null dependent removes every dependent of the object.
+    // When an object loses its last dependent, its queued changes are dropped.
+    std::int32_t removeDependent(FUnknown* object, IDependent* dependent) override;
+    // Calls every dependent, then the object's afterUpdate (not for
+    // kMessageDestroyed). 1 when the object had no dependents.
+    std::int32_t notifyNow(FUnknown* object, std::int32_t message) override;
+    // Queues the change once per object and message; an object without
+    // dependents gets its afterUpdate at once instead.
+    std::int32_t notifyDeferred(FUnknown* object, std::int32_t message) override;
+
+    // IUpdateManager
+    std::int32_t cancelPending(FUnknown* object) override;
+    // Changes of an object whose notification is running at the moment wait
+    // for the next flush; changes deferred during the flush are delivered by
+    // the same flush.
+    std::int32_t deliverDeferred(FUnknown* object) override;
+
+private:
+    static constexpr int kBucketCount = 256;
+
+    using Bucket = TOrderedArray<Update::Dependency>;
+
+    Bucket& bucketOf(FUnknown* identity);
+    bool hasDependents(FUnknown* identity);
+    bool isInProgress(FUnknown* identity);
+    void clearFromRunningNotifications(FUnknown* identity, IDependent* dependent);
+    void removeDeferredOf(FUnknown* identity);
+    bool takeDeferred(FUnknown* identity, Update::DeferedChange& change);
+
+    // Re-entrant: dependents and afterUpdate hooks may call back in.
+    FLock lock;
+    Bucket buckets[kBucketCount];
+    TLinkedList<Update::DeferedChange> deferred;
+    TLinkedList<Update::UpdateData> inProgress;
+};

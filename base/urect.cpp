@@ -1,0 +1,3 @@
+#include "base/urect.h"
+
+MetaClass URect::metaClassRecord("URect", createObject<URect>, nullptr, &CmObject::metaClassRecord);

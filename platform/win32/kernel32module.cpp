@@ -1,0 +1,263 @@
+#include "platform/win32/kernel32module.h"
+
+#include "platform/win32/avrt.h"
+#include "platform/win32/kernel32.h"
+#include "platform/win32/kernel32thread.h"
+#include "platform/win32/kernelobject.h"
+#include "platform/win32/utf16.h"
+
+#include <cstring>
+#include <dlfcn.h>
+#include <mutex>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace
+{
+struct BuiltinExport
+{
+    const char* name;
+    FARPROC function;
+};
+
+template <class Function> FARPROC exported(Function* function)
+{
+    return reinterpret_cast<FARPROC>(function);
+}
+
+// A library the layer provides itself. Its HMODULE is the address of its record.
+struct BuiltinLibrary
+{
+    const char* name; // lower case, with extension
+    bool alwaysLoaded;
+    std::span<const BuiltinExport> exports;
+    int loads; // guarded by the library table's lock
+};
+
+// The functions that callers look up by name rather than call directly.
+const BuiltinExport kernel32Exports[] = {
+    {"OpenThread", exported(&OpenThread)},
+    {"SetProcessPriorityBoost", exported(&SetProcessPriorityBoost)},
+};
+
+const BuiltinExport avrtExports[] = {
+    {"AvRevertMmThreadCharacteristics", exported(&AvRevertMmThreadCharacteristics)},
+    {"AvSetMmThreadCharacteristicsA", exported(&AvSetMmThreadCharacteristicsA)},
+    {"AvSetMmThreadPriority", exported(&AvSetMmThreadPriority)},
+};
+
+BuiltinLibrary builtinLibraries[] = {
+    {"kernel32.dll", true, kernel32Exports, 0},
+    {"avrt.dll", false, avrtExports, 0},
+};
+
+struct HostLibrary
+{
+    std::string path;
+    void* handle; // from dlopen; the HMODULE
+    int loads;
+};
+
+struct LibraryTable
+{
+    std::mutex lock;
+    std::vector<HostLibrary> host;
+};
+
+LibraryTable& libraryTable()
+{
+    static LibraryTable* table = new LibraryTable; // never destroyed: libraries stay to the end
+    return *table;
+}
+
+bool hasPath(const std::string& name)
+{
+    return name.find_first_of("/\\") != std::string::npos;
+}
+
+// Bare names compare without case, with ".dll" implied when there is no
+// extension and a trailing dot meaning "no extension".
+BuiltinLibrary* builtinNamed(std::string name)
+{
+    for (char& c : name)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    if (!name.empty() && name.back() == '.')
+        name.pop_back();
+    else if (name.find('.') == std::string::npos)
+        name += ".dll";
+    for (BuiltinLibrary& library : builtinLibraries)
+        if (name == library.name)
+            return &library;
+    return nullptr;
+}
+
+BuiltinLibrary* builtinFor(HMODULE module)
+{
+    for (BuiltinLibrary& library : builtinLibraries)
+        if (reinterpret_cast<HMODULE>(&library) == module)
+            return &library;
+    return nullptr;
+}
+
+bool isLoaded(const BuiltinLibrary& library)
+{
+    return library.alwaysLoaded || library.loads > 0;
+}
+
+HostLibrary* hostFor(LibraryTable& table, HMODULE module)
+{
+    for (HostLibrary& library : table.host)
+        if (reinterpret_cast<HMODULE>(library.handle) == module)
+            return &library;
+    return nullptr;
+}
+
+HMODULE moduleNotFound()
+{
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return nullptr;
+}
+
+HMODULE loadLibrary(const std::string& name)
+{
+    LibraryTable& table = libraryTable();
+    std::lock_guard guard(table.lock);
+    if (!hasPath(name))
+    {
+        BuiltinLibrary* builtin = builtinNamed(name);
+        if (!builtin)
+            return moduleNotFound();
+        ++builtin->loads;
+        return reinterpret_cast<HMODULE>(builtin);
+    }
+    void* handle = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle)
+    {
+        OutputDebugStringA(dlerror());
+        OutputDebugStringA("\n");
+        return moduleNotFound();
+    }
+    const auto module = reinterpret_cast<HMODULE>(handle);
+    if (HostLibrary* loaded = hostFor(table, module))
+        ++loaded->loads; // dlopen counted the load as well
+    else
+        table.host.push_back({name, handle, 1});
+    return module;
+}
+
+HMODULE moduleHandle(const std::string& name)
+{
+    LibraryTable& table = libraryTable();
+    std::lock_guard guard(table.lock);
+    if (!hasPath(name))
+    {
+        BuiltinLibrary* builtin = builtinNamed(name);
+        if (builtin && isLoaded(*builtin))
+            return reinterpret_cast<HMODULE>(builtin);
+        return moduleNotFound();
+    }
+    for (const HostLibrary& library : table.host)
+        if (library.path == name)
+            return reinterpret_cast<HMODULE>(library.handle);
+    return moduleNotFound();
+}
+
+template <class Action> HMODULE withName(LPCWSTR fileName, Action action)
+{
+    std::string name;
+    if (!fileName)
+        return action(nullptr);
+    if (!win32::utf16ToUtf8(fileName, name))
+    {
+        SetLastError(ERROR_NO_UNICODE_TRANSLATION);
+        return nullptr;
+    }
+    return action(name.c_str());
+}
+} // namespace
+
+HMODULE LoadLibraryA(LPCSTR fileName)
+{
+    if (!fileName || !*fileName)
+    {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    return loadLibrary(fileName);
+}
+
+HMODULE LoadLibraryW(LPCWSTR fileName)
+{
+    return withName(fileName, LoadLibraryA);
+}
+
+BOOL FreeLibrary(HMODULE module)
+{
+    LibraryTable& table = libraryTable();
+    std::lock_guard guard(table.lock);
+    if (BuiltinLibrary* builtin = builtinFor(module); builtin && isLoaded(*builtin))
+    {
+        if (builtin->loads > 0)
+            --builtin->loads;
+        return TRUE;
+    }
+    HostLibrary* library = hostFor(table, module);
+    if (!library)
+    {
+        win32::setInvalidHandleError();
+        return FALSE;
+    }
+    dlclose(library->handle);
+    if (--library->loads == 0)
+        std::erase_if(table.host, [module](const HostLibrary& l)
+                      { return reinterpret_cast<HMODULE>(l.handle) == module; });
+    return TRUE;
+}
+
+FARPROC GetProcAddress(HMODULE module, LPCSTR procName)
+{
+    // Values below 0x10000 are ordinals, which no library here exports by.
+    if (reinterpret_cast<std::uintptr_t>(procName) < 0x10000)
+    {
+        SetLastError(ERROR_PROC_NOT_FOUND);
+        return nullptr;
+    }
+    LibraryTable& table = libraryTable();
+    std::lock_guard guard(table.lock);
+    if (BuiltinLibrary* builtin = builtinFor(module); builtin && isLoaded(*builtin))
+    {
+        for (const BuiltinExport& entry : builtin->exports)
+            if (std::strcmp(entry.name, procName) == 0)
+                return entry.function;
+        SetLastError(ERROR_PROC_NOT_FOUND);
+        return nullptr;
+    }
+    HostLibrary* library = hostFor(table, module);
+    if (!library)
+    {
+        win32::setInvalidHandleError();
+        return nullptr;
+    }
+    if (void* symbol = dlsym(library->handle, procName))
+        return reinterpret_cast<FARPROC>(symbol);
+    SetLastError(ERROR_PROC_NOT_FOUND);
+    return nullptr;
+}
+
+HMODULE GetModuleHandleA(LPCSTR moduleName)
+{
+    // The program's own module is not offered.
+    if (!moduleName || !*moduleName)
+    {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    return moduleHandle(moduleName);
+}
+
+HMODULE GetModuleHandleW(LPCWSTR moduleName)
+{
+    return withName(moduleName, GetModuleHandleA);
+}

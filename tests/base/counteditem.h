@@ -1,0 +1,66 @@
+#pragma once
+
+// A small object for the container tests: compares and tests equality by its
+// value, keeps a tag to tell equal objects apart, and counts the instances
+// alive so that tests can see releases, clones and leaks.
+
+#include "base/cmobject.h"
+
+#include <string>
+#include <vector>
+
+class CountedItem : public CmObject
+{
+public:
+    DECLARE_CLASS_NAMES(CountedItem, CmObject)
+
+    explicit CountedItem(int value, char tag = ' ') : value(value), tag(tag) { ++alive; }
+    CountedItem(const CountedItem& other) : CmObject(other), value(other.value), tag(other.tag)
+    {
+        ++alive;
+        ++clones;
+    }
+    ~CountedItem() override { --alive; }
+
+    bool isEqual(const CmObject* other) const override
+    {
+        const auto* item = dynamic_cast<const CountedItem*>(other);
+        return item && item->value == value;
+    }
+    std::int32_t compare(const CmObject* other) const override
+    {
+        const int otherValue = static_cast<const CountedItem*>(other)->value;
+        return value < otherValue ? -1 : (value > otherValue ? 1 : 0);
+    }
+    CmObject* clone() const override { return new CountedItem(*this); }
+
+    // The current reference count, read without changing it.
+    std::uint32_t references()
+    {
+        const std::uint32_t count = addRef();
+        release();
+        return count - 1;
+    }
+
+    const int value;
+    const char tag;
+
+    static inline int alive = 0;
+    static inline int clones = 0;
+};
+
+// A value-and-tag text of the elements in iteration order, such as "1a 3 3b".
+template <class Container> std::string describe(const Container& container)
+{
+    std::string text;
+    for (std::int32_t i = 0; i < container.count(); ++i)
+    {
+        const auto* item = static_cast<const CountedItem*>(container.at(i));
+        if (!text.empty())
+            text += ' ';
+        text += std::to_string(item->value);
+        if (item->tag != ' ')
+            text += item->tag;
+    }
+    return text;
+}
