@@ -1,5 +1,7 @@
 #include "base/cmstring.h"
 
+#include "base/textfunctions.h"
+
 MetaClass CmString::metaClassRecord("CmString", createObject<CmString>, nullptr, &CmObject::metaClassRecord);
 
 CmString::CmString(const char* text, std::int32_t count, bool isTerminated)
@@ -31,6 +33,35 @@ std::int32_t CmString::queryInterface(const FUID& iid, void** obj)
         return S_OK;
     }
     return CmObject::queryInterface(iid, obj);
+}
+
+namespace
+{
+const CmString* asString(const CmObject* object)
+{
+    return object && object->isTypeOf("CmString", true) ? static_cast<const CmString*>(object) : nullptr;
+}
+} // namespace
+
+bool CmString::isEqual(const CmObject* other) const
+{
+    if (const CmString* string = asString(other))
+        return ConstString::compare(0, *string, -1, false) == 0;
+    return CmObject::isEqual(other);
+}
+
+std::int32_t CmString::compare(const CmObject* other) const
+{
+    if (const CmString* string = asString(other))
+        return ConstString::compare(0, *string, -1, false);
+    return CmObject::compare(other);
+}
+
+std::int32_t CmString::hash(std::int32_t tableSize) const
+{
+    if (ConstString::isWideString())
+        return hashText16(ConstString::text16(), tableSize);
+    return hashText8(ConstString::text8(), tableSize);
 }
 
 CmObject* CmString::clone() const

@@ -32,6 +32,13 @@ public:
     std::uint32_t addRef() override { return CmObject::addRef(); }
     std::uint32_t release() override { return CmObject::release(); }
 
+    // Two strings are equal and ordered by their texts (case-sensitive,
+    // mixed widths compared in 16 bits); against other objects the CmObject
+    // rules (identity, address) hold.
+    bool isEqual(const CmObject* other) const override;
+    std::int32_t compare(const CmObject* other) const override;
+    // hashText8 or hashText16 of the text, by its width.
+    std::int32_t hash(std::int32_t tableSize) const override;
     // A copy of the text in the same width.
     CmObject* clone() const override;
 
@@ -49,6 +56,7 @@ public:
     // The names the interfaces above would hide.
     using CmObject::readBinary;
     using CmObject::writeBinary;
+    using ConstString::compare;
     using ConstString::isWideString;
     using String::readBinary;
     using String::take;

@@ -52,6 +52,43 @@ TEST(CmString, ConstructorsTakeTheTextInItsWidth)
     EXPECT_EQ(std::u16string(fromVariant.text16()), u"-5");
 }
 
+TEST(CmString, EqualityAndOrderFollowTheTextAcrossWidths)
+{
+    CmString narrow("abc");
+    CmString wide(u"abc");
+    CmString later(u"abd");
+    EXPECT_TRUE(narrow.isEqual(&wide));
+    EXPECT_EQ(narrow.compare(&wide), 0);
+    EXPECT_FALSE(narrow.isEqual(&later));
+    EXPECT_LT(narrow.compare(&later), 0);
+    EXPECT_GT(later.compare(&narrow), 0);
+    // Comparing did not convert either string.
+    EXPECT_FALSE(narrow.ConstString::isWideString());
+    EXPECT_TRUE(wide.ConstString::isWideString());
+
+    // Against an object that is no string: identity and address order.
+    CmObject other;
+    EXPECT_FALSE(narrow.isEqual(&other));
+    EXPECT_TRUE(narrow.isEqual(&narrow));
+    EXPECT_EQ(narrow.compare(&other), &other < static_cast<CmObject*>(&narrow) ? 1 : -1);
+    EXPECT_FALSE(narrow.isEqual(nullptr));
+
+    // The view comparison of ConstString stays reachable.
+    EXPECT_EQ(narrow.compare(0, ConstString("abc")), 0);
+}
+
+TEST(CmString, HashesTheTextByItsWidth)
+{
+    // h = h * 64 + c over the characters, modulo the table size.
+    EXPECT_EQ(CmString("ab").hash(1000), (97 * 64 + 98) % 1000);
+    EXPECT_EQ(CmString(u"ab").hash(1000), (97 * 64 + 98) % 1000);
+    EXPECT_EQ(CmString("").hash(7), 0);
+    EXPECT_EQ(CmString().hash(7), 0);
+    // 8-bit characters are sign-extended, 16-bit ones are not.
+    EXPECT_EQ(CmString("\xE9").hash(1000), static_cast<std::int32_t>(0xFFFFFFE9u % 1000));
+    EXPECT_EQ(CmString(u"\u00E9").hash(1000), 0xE9 % 1000);
+}
+
 TEST(CmString, CloneCopiesTheTextInTheSameWidth)
 {
     CmString original("abc");
