@@ -17,8 +17,6 @@ static_assert(std::endian::native == std::endian::little);
 
 namespace
 {
-constexpr std::uint8_t kUtf8Marker[3] = {0xEF, 0xBB, 0xBF};
-
 // Longer counted texts are read in steps of at least this size, so that the
 // block grows only as the bytes arrive.
 constexpr std::int64_t kStr8ReadStep = 64 * 1024;

@@ -122,6 +122,10 @@ public:
     // terminator, in buffer. Returns the length of the text in buffer.
     std::int32_t readStringUtf8(char16_t* buffer, std::int32_t count);
 
+    // The bytes that mark an 8-bit text as UTF-8 (here and in the string
+    // binary form).
+    static constexpr std::uint8_t kUtf8Marker[3] = {0xEF, 0xBB, 0xBF};
+
     // Non-zero: multi-byte values are stored most significant byte first.
     std::int16_t byteSwap;
 

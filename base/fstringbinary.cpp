@@ -11,13 +11,13 @@
 
 namespace
 {
-// Ends (or, from other writers, begins) the bytes of a text stored as UTF-8.
-constexpr std::uint8_t kUtf8Marker[3] = {0xEF, 0xBB, 0xBF};
-constexpr std::int32_t kMarkerBytes = 3;
+// The marker ends (or, from other writers, begins) the bytes of a text
+// stored as UTF-8.
+constexpr std::int32_t kMarkerBytes = sizeof FStreamer::kUtf8Marker;
 
 bool startsWithMarker(const char* bytes)
 {
-    return std::memcmp(bytes, kUtf8Marker, kMarkerBytes) == 0;
+    return std::memcmp(bytes, FStreamer::kUtf8Marker, kMarkerBytes) == 0;
 }
 } // namespace
 
@@ -53,7 +53,7 @@ bool writeString16(FStreamer& streamer, const char16_t* text, std::int32_t count
         return streamer.writeInt32(static_cast<std::int32_t>(0));
     const std::int32_t size = textBytes + 1 + kMarkerBytes;
     return streamer.writeInt32(size) && streamer.writeRaw(utf8.text8(), textBytes + 1) == textBytes + 1 &&
-           streamer.writeRaw(kUtf8Marker, kMarkerBytes) == kMarkerBytes;
+           streamer.writeRaw(FStreamer::kUtf8Marker, kMarkerBytes) == kMarkerBytes;
 }
 
 bool ConstString::write(FStreamer& streamer) const
