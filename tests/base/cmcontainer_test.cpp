@@ -3,7 +3,13 @@
 #include "base/autodelete.h"
 #include "base/classfactory.h"
 #include "base/cmarray.h"
+#include "base/cmbtree.h"
+#include "base/cmdlinkedlist.h"
+#include "base/cmhashtable.h"
 #include "base/cmlinkedlist.h"
+#include "base/cmorderedarray.h"
+#include "base/cmqueue.h"
+#include "base/cmstack.h"
 #include "base/sharedref.h"
 
 #include "counteditem.h"
@@ -17,15 +23,31 @@ namespace
 {
 
 // The behaviours of the container base hold for every concrete container.
+// Where a test depends on the order of the elements it reads positions back
+// with at, since the sorted containers and the hash table (whose buckets the
+// items' values pick) keep their own order.
 struct Kind
 {
     const char* name;
     std::function<CmContainer*()> make;
+    // Null for containers without replacement at an index.
+    std::function<bool(CmContainer*, std::int32_t, CmObject*)> replaceAt;
 };
 
+template <class T> bool replaceIn(CmContainer* container, std::int32_t index, CmObject* object)
+{
+    return static_cast<T*>(container)->replaceAt(index, object);
+}
+
 const Kind kKinds[] = {
-    {"CmLinkedList", [] { return new CmLinkedList; }},
-    {"CmArray", [] { return new CmArray(0, CmArray::kDoubling); }},
+    {"CmLinkedList", [] { return new CmLinkedList; }, replaceIn<CmLinkedList>},
+    {"CmArray", [] { return new CmArray(0, CmArray::kDoubling); }, replaceIn<CmArray>},
+    {"CmDLinkedList", [] { return new CmDLinkedList; }, replaceIn<CmDLinkedList>},
+    {"CmOrderedArray", [] { return new CmOrderedArray(0, CmOrderedArray::kDoubling); }, nullptr},
+    {"CmHashTable", [] { return new CmHashTable; }, nullptr},
+    {"CmQueue", [] { return new CmQueue; }, replaceIn<CmLinkedList>},
+    {"CmStack", [] { return new CmStack; }, replaceIn<CmLinkedList>},
+    {"CmBTree", [] { return new CmBTree; }, nullptr},
 };
 
 const char* modeName(std::int16_t mode)
@@ -96,10 +118,11 @@ TEST(CmContainer, OwnershipModesGovernTheReferencesOfElements)
                 EXPECT_EQ(item->references(), c.referencesWhileHeld);
 
             EXPECT_TRUE(container->remove(items[1]));
-            EXPECT_FALSE(container->contains(items[1]));
+            EXPECT_EQ(container->count(), 2);
             EXPECT_EQ(CountedItem::alive, aliveBefore + 3 - c.deletedByRemove);
             if (c.deletedByRemove == 0)
             {
+                EXPECT_FALSE(container->contains(items[1]));
                 EXPECT_EQ(items[1]->references(), 1u);
             }
 
@@ -200,6 +223,8 @@ TEST(CmContainer, ReplacingAnElementByItselfKeepsItAlive)
 {
     for (const Kind& kind : kKinds)
     {
+        if (!kind.replaceAt)
+            continue;
         SCOPED_TRACE(kind.name);
         SharedRef<CmContainer> container(kind.make());
         container->setOwnership(CmContainer::kSharing);
@@ -207,10 +232,7 @@ TEST(CmContainer, ReplacingAnElementByItselfKeepsItAlive)
         container->add(item);
         item->release(); // the container holds the only reference now
 
-        const bool replaced = kind.name == std::string("CmArray")
-                                  ? static_cast<CmArray*>(container.get())->replaceAt(0, item)
-                                  : static_cast<CmLinkedList*>(container.get())->replaceAt(0, item);
-        EXPECT_TRUE(replaced);
+        EXPECT_TRUE(kind.replaceAt(container.get(), 0, item));
         EXPECT_EQ(item->references(), 1u);
         EXPECT_EQ(container->at(0), item);
     }
@@ -268,8 +290,8 @@ TEST(CmContainer, FilteringOperations)
             container->add(new CountedItem(value));
 
         ValueAtLeast atLeast5(5);
-        EXPECT_EQ(container->findFirst(atLeast5), container->at(1));
-        EXPECT_EQ(container->findLast(atLeast5), container->at(3));
+        EXPECT_EQ(static_cast<CountedItem*>(container->findFirst(atLeast5))->value, 5);
+        EXPECT_EQ(static_cast<CountedItem*>(container->findLast(atLeast5))->value, 7);
         ValueAtLeast stopper(2); // 1 fails at once
         container->forEach(stopper);
         EXPECT_EQ(stopper.calls, 1);
@@ -357,16 +379,22 @@ TEST(CmIterator, WalksAndSearches)
         it->first();
         EXPECT_EQ(it->advance(3), container->at(3));
 
+        // Where the two 2s stand in this container's order.
+        std::vector<std::int32_t> twos;
+        for (std::int32_t i = 0; i < container->count(); ++i)
+            if (static_cast<CountedItem*>(container->at(i))->value == 2)
+                twos.push_back(i);
+        ASSERT_EQ(twos.size(), 2u);
         CountedItem two(2);
         it->first();
-        EXPECT_EQ(it->findNextEqual(&two), container->at(1));
-        EXPECT_EQ(it->current(), container->at(2)); // just past it
-        EXPECT_EQ(it->findNextEqual(&two), container->at(3));
+        EXPECT_EQ(it->findNextEqual(&two), container->at(twos[0]));
+        EXPECT_EQ(it->current(), container->at(twos[0] + 1)); // just past it
+        EXPECT_EQ(it->findNextEqual(&two), container->at(twos[1]));
         EXPECT_EQ(it->findNextEqual(&two), nullptr);
         EXPECT_TRUE(it->isDone());
         it->last();
-        EXPECT_EQ(it->findPreviousEqual(&two), container->at(3));
-        EXPECT_EQ(it->current(), container->at(2));
+        EXPECT_EQ(it->findPreviousEqual(&two), container->at(twos[1]));
+        EXPECT_EQ(it->current(), container->at(twos[1] - 1));
 
         EXPECT_TRUE(it->moveTo(container->at(3)));
         EXPECT_EQ(it->current(), container->at(3));
@@ -387,17 +415,34 @@ TEST(CmContainer, ConcreteContainersAreCreatedByNameAndTheBaseIsAbstract)
     ClassFactory* factory = ClassFactory::instance();
     EXPECT_EQ(factory->createByName("CmContainer"), nullptr);
     EXPECT_EQ(factory->findByName("CmContainer")->parent, &CmObject::metaClassRecord);
-    for (const char* name : {"CmLinkedList", "CmArray"})
+    struct Case
     {
-        SharedRef<FUnknown> created(factory->createByName(name));
+        const char* name;
+        const char* parent;
+    };
+    const Case cases[] = {
+        {"CmLinkedList", "CmContainer"},     {"CmArray", "CmContainer"},
+        {"CmOrderedArray", "CmContainer"},   {"CmDLinkedList", "CmContainer"},
+        {"CmHashTable", "CmContainer"},      {"CmDictionary", "CmDLinkedList"},
+        {"CmHashDictionary", "CmHashTable"}, {"CmQueue", "CmLinkedList"},
+        {"CmStack", "CmLinkedList"},         {"CmBTree", "CmContainer"},
+        {"CmBTreeDictionary", "CmBTree"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SharedRef<FUnknown> created(factory->createByName(c.name));
         auto* container = static_cast<CmContainer*>(castToCmObject(QueryPtr<FObject>(created)));
-        ASSERT_NE(container, nullptr) << name;
-        EXPECT_TRUE(container->isA(name));
+        ASSERT_NE(container, nullptr);
+        EXPECT_TRUE(container->isA(c.name));
+        EXPECT_TRUE(container->isTypeOf(c.parent, true));
         EXPECT_TRUE(container->isTypeOf("CmContainer", true));
         EXPECT_TRUE(container->isEmpty());
         EXPECT_EQ(container->getOwnership(), CmContainer::kNotOwning);
-        EXPECT_TRUE(factory->findByName(name)->isKindOf("CmContainer"));
+        EXPECT_STREQ(factory->findByName(c.name)->parent->className, c.parent);
     }
+    // The arrays share their storage but neither is a kind of the other.
+    EXPECT_FALSE(CmOrderedArray().isTypeOf("CmArray", true));
     SharedRef<FUnknown> created(factory->createByName("CmArray"));
     auto* array = static_cast<CmArray*>(castToCmObject(QueryPtr<FObject>(created)));
     EXPECT_EQ(array->getGrowth(), CmArray::kDefaultGrowth);

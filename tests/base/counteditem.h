@@ -32,6 +32,12 @@ public:
         const int otherValue = static_cast<const CountedItem*>(other)->value;
         return value < otherValue ? -1 : (value > otherValue ? 1 : 0);
     }
+    // Equal items share a bucket: the value picks it.
+    std::int32_t hash(std::int32_t tableSize) const override
+    {
+        const int bucket = value % tableSize;
+        return bucket < 0 ? bucket + tableSize : bucket;
+    }
     CmObject* clone() const override { return new CountedItem(*this); }
 
     // The current reference count, read without changing it.
