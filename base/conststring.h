@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+class FStreamer;
 class FVariant;
 class IAttributes;
 class IStringResult;
@@ -89,6 +90,16 @@ public:
     // the system code page.
     void passTo(IStringResult* result) const;
 
+    // --- The string binary form (base/fstringbinary.cpp) ---
+    // How every string is written to a binary stream: an int32 byte count N
+    // through the streamer, then N bytes. An empty string is N = 0 and no
+    // bytes; an 8-bit text is its bytes and a zero byte; a 16-bit text is its
+    // UTF-8 form, a zero byte and the marker bytes EF BB BF. String::read
+    // reads it back.
+    //
+    // Writes this string in the form of its width; true when all was written.
+    bool write(FStreamer& streamer) const;
+
 protected:
     static constexpr std::uint32_t kLengthMask = 0x3FFFFFFF;
     static constexpr std::uint32_t kWideFlag = 0x40000000;
@@ -109,3 +120,14 @@ protected:
     mutable const void* data = nullptr;
     mutable std::uint32_t lengthWord = 0;
 };
+
+// Writers of the string binary form for plain texts. count is the text's
+// length, or -1 to take it up to the terminator; a null text is empty.
+//
+// writeString8 writes N = count + 1 and the text's count characters with the
+// byte that follows them, its terminator.
+bool writeString8(FStreamer& streamer, const char* text, std::int32_t count = -1);
+// writeString16 writes the whole text up to its terminator as UTF-8 (count
+// only tells an empty text, 0, from the rest). False, with nothing written,
+// when the text has no UTF-8 form.
+bool writeString16(FStreamer& streamer, const char16_t* text, std::int32_t count = -1);

@@ -108,6 +108,19 @@ public:
     String& printInt64(std::int64_t value);
     String& printFloat(double value);
 
+    // --- The string binary form (base/fstringbinary.cpp; see ConstString::write) ---
+    // Counts above this are refused when reading, so that a damaged count
+    // cannot make the reader allocate.
+    static constexpr std::int32_t kMaxBinaryBytes = 50000;
+    // Reads a string in the binary form: 8-bit text stays 8-bit, UTF-8 text
+    // (with its marker bytes at the end or at the start) becomes 16-bit, and
+    // N = 0 gives the empty 8-bit string. A count above kMaxBinaryBytes is
+    // skipped in the stream and gives false with the string unchanged; a
+    // short read gives false and the empty 8-bit string.
+    bool read(FStreamer& streamer);
+    bool readBinary(FStreamer& streamer) { return read(streamer); }
+    bool writeBinary(FStreamer& streamer) const { return write(streamer); }
+
 private:
     // Room for any number that printInt64 and printFloat write.
     static constexpr std::int32_t kNumberTextSize = 330;

@@ -1,0 +1,108 @@
+// The string binary form: how every string is written to and read from a
+// binary stream (see ConstString::write and String::read).
+
+#include "base/fstreamer.h"
+#include "base/fstring.h"
+#include "platform/win32.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+// Ends (or, from other writers, begins) the bytes of a text stored as UTF-8.
+constexpr std::uint8_t kUtf8Marker[3] = {0xEF, 0xBB, 0xBF};
+constexpr std::int32_t kMarkerBytes = 3;
+
+bool startsWithMarker(const char* bytes)
+{
+    return std::memcmp(bytes, kUtf8Marker, kMarkerBytes) == 0;
+}
+} // namespace
+
+bool writeString8(FStreamer& streamer, const char* text, std::int32_t count)
+{
+    if (!text)
+        count = 0;
+    else if (count < 0)
+    {
+        const std::size_t length = std::strlen(text);
+        if (length >= INT32_MAX)
+            return false;
+        count = static_cast<std::int32_t>(length);
+    }
+    if (count == INT32_MAX)
+        return false;
+    const std::int32_t size = count > 0 ? count + 1 : 0;
+    if (!streamer.writeInt32(size))
+        return false;
+    return size == 0 || streamer.writeRaw(text, size) == size;
+}
+
+bool writeString16(FStreamer& streamer, const char16_t* text, std::int32_t count)
+{
+    if (!text || count == 0 || (count < 0 && *text == 0))
+        return streamer.writeInt32(static_cast<std::int32_t>(0));
+    String utf8(text);
+    if (!utf8.toMultiByte(CP_UTF8))
+        return false;
+    // An empty text given with a count is still the empty string.
+    const std::int32_t textBytes = utf8.length();
+    if (textBytes == 0)
+        return streamer.writeInt32(static_cast<std::int32_t>(0));
+    const std::int32_t size = textBytes + 1 + kMarkerBytes;
+    return streamer.writeInt32(size) && streamer.writeRaw(utf8.text8(), textBytes + 1) == textBytes + 1 &&
+           streamer.writeRaw(kUtf8Marker, kMarkerBytes) == kMarkerBytes;
+}
+
+bool ConstString::write(FStreamer& streamer) const
+{
+    if (isWideString())
+        return writeString16(streamer, static_cast<const char16_t*>(data), length());
+    return writeString8(streamer, static_cast<const char*>(data), length());
+}
+
+bool String::read(FStreamer& streamer)
+{
+    std::int32_t size = 0;
+    if (!streamer.readInt32(size) || size > kMaxBinaryBytes)
+    {
+        // Skipped, so that the caller can go on with what follows.
+        streamer.seek(size, 1);
+        return false;
+    }
+    resize(0, false, false);
+    if (size < 1)
+        return true;
+
+    auto* bytes = static_cast<char*>(std::malloc(static_cast<std::size_t>(size) + 1));
+    if (!bytes)
+        return false;
+    if (streamer.readRaw(bytes, size) != size)
+    {
+        std::free(bytes);
+        return false;
+    }
+
+    std::int32_t end = size - 1; // the last byte of the content
+    bool isUtf8 = false;
+    if (size > kMarkerBytes)
+    {
+        if (startsWithMarker(bytes + size - kMarkerBytes))
+        {
+            end -= kMarkerBytes;
+            isUtf8 = true;
+        }
+        else if (startsWithMarker(bytes))
+        {
+            std::memmove(bytes, bytes + kMarkerBytes, static_cast<std::size_t>(size - kMarkerBytes));
+            end -= kMarkerBytes;
+            isUtf8 = true;
+        }
+    }
+    // The content normally ends with its terminator; one is added otherwise.
+    bytes[bytes[end] == 0 ? end : end + 1] = 0;
+    adopt(bytes, false);
+    return isUtf8 ? toWideString(CP_UTF8) : true;
+}

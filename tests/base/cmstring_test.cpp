@@ -1,0 +1,119 @@
+#include "base/cmstring.h"
+
+#include "base/classfactory.h"
+#include "base/fvariant.h"
+#include "base/sharedref.h"
+#include "memorybytestream.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace
+{
+TEST(CmString, IsRegisteredAndCreatedEmptyAndWide)
+{
+    FUnknown* created = ClassFactory::instance()->createByName("CmString");
+    ASSERT_NE(created, nullptr);
+    SharedRef<FUnknown> holder(created);
+    CmObject* object = unknownToCmObject(created);
+    ASSERT_NE(object, nullptr);
+    EXPECT_STREQ(object->className(), "CmString");
+    EXPECT_TRUE(object->isTypeOf("CmObject", true));
+    EXPECT_TRUE(object->isTypeOf("FObject", true));
+    EXPECT_FALSE(object->isTypeOf("CmObject", false));
+    auto* string = static_cast<CmString*>(object);
+    EXPECT_EQ(string->length(), 0);
+    EXPECT_TRUE(string->ConstString::isWideString());
+    EXPECT_EQ(string->metaClass(), &CmString::metaClassRecord);
+}
+
+TEST(CmString, ConstructorsTakeTheTextInItsWidth)
+{
+    CmString narrow("abcdef", 3);
+    EXPECT_FALSE(narrow.ConstString::isWideString());
+    EXPECT_STREQ(narrow.text8(), "abc");
+
+    CmString wide(u"xyz");
+    EXPECT_TRUE(wide.ConstString::isWideString());
+
+    const CmString copy(wide);
+    EXPECT_TRUE(copy.isWideString());
+    EXPECT_EQ(std::u16string(copy.ConstString::text16()), u"xyz");
+
+    CmString fromView(ConstString("hello"), 4);
+    EXPECT_STREQ(fromView.text8(), "hell");
+
+    FVariant variant;
+    variant.setInt(-5);
+    CmString fromVariant(variant);
+    EXPECT_EQ(std::u16string(fromVariant.text16()), u"-5");
+}
+
+TEST(CmString, CloneCopiesTheTextInTheSameWidth)
+{
+    CmString original("abc");
+    CmObject* clone = original.clone();
+    auto* copy = static_cast<CmString*>(clone);
+    EXPECT_STREQ(clone->className(), "CmString");
+    EXPECT_FALSE(copy->ConstString::isWideString());
+    EXPECT_STREQ(copy->ConstString::text8(), "abc");
+    EXPECT_NE(copy->rawData(), original.rawData());
+    clone->release();
+}
+
+TEST(CmString, InterfacesSetAndReadTheTextAndCountOnTheObject)
+{
+    auto* string = new CmString(u"\u00E9t\u00E9");
+    IString* text = nullptr;
+    ASSERT_EQ(string->queryInterface(IString::iid, reinterpret_cast<void**>(&text)), S_OK);
+    IStringResult* result = nullptr;
+    ASSERT_EQ(string->queryInterface(IStringResult::iid, reinterpret_cast<void**>(&result)), S_OK);
+    EXPECT_EQ(string->addRef(), 4u);
+    string->release();
+
+    EXPECT_TRUE(text->isWideString());
+    // Reading the 8-bit text converts the object to 8-bit.
+    EXPECT_STREQ(text->getText8(), "\xE9t\xE9");
+    EXPECT_FALSE(text->isWideString());
+    EXPECT_EQ(std::u16string(text->getText16()), u"\u00E9t\u00E9");
+    EXPECT_TRUE(text->isWideString());
+
+    result->setText("narrow");
+    EXPECT_STREQ(string->ConstString::text8(), "narrow");
+    text->setText16(u"wide");
+    EXPECT_EQ(std::u16string(string->ConstString::text16()), u"wide");
+    text->setText8("eight");
+    EXPECT_STREQ(string->ConstString::text8(), "eight");
+
+    char* adopted = static_cast<char*>(std::malloc(4));
+    std::memcpy(adopted, "new", 4);
+    text->take(adopted, false);
+    EXPECT_EQ(string->rawData(), adopted);
+    EXPECT_EQ(string->length(), 3);
+
+    // A 16-bit string handed over keeps its width through IString.
+    String(u"passed").passTo(result);
+    EXPECT_TRUE(string->ConstString::isWideString());
+    EXPECT_EQ(std::u16string(string->ConstString::text16()), u"passed");
+
+    result->release();
+    text->release();
+    EXPECT_EQ(string->release(), 0u);
+}
+
+TEST(CmString, BinaryFormThroughTheStreamer)
+{
+    MemoryStreamer m;
+    CmString written(u"abc");
+    EXPECT_TRUE(written.writeBinary(m.streamer));
+    EXPECT_EQ(hexBytes(m.stream.bytes), "07 00 00 00 61 62 63 00 EF BB BF");
+    m.streamer.seek(0, 0);
+    CmString read("old");
+    EXPECT_TRUE(read.readBinary(m.streamer));
+    EXPECT_TRUE(read.ConstString::isWideString());
+    EXPECT_EQ(std::u16string(read.ConstString::text16()), u"abc");
+}
+} // namespace

@@ -1,0 +1,259 @@
+// The string binary form: writers, reader, limits and round trips.
+
+#include "base/fstring.h"
+
+#include "memorybytestream.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace
+{
+std::string written(const ConstString& string, std::int16_t byteSwap = 0)
+{
+    MemoryStreamer m;
+    m.streamer.byteSwap = byteSwap;
+    EXPECT_TRUE(string.write(m.streamer));
+    return hexBytes(m.stream.bytes);
+}
+
+TEST(StringBinaryForm, WritersGiveTheCountAndTheBytesOfEachWidth)
+{
+    struct Case
+    {
+        const char* what;
+        String string;
+        const char* bytes;
+    };
+    const Case cases[] = {
+        {"8-bit", String("abc"), "04 00 00 00 61 62 63 00"},
+        {"16-bit", String(u"abc"), "07 00 00 00 61 62 63 00 EF BB BF"},
+        {"16-bit non-ASCII", String(u"\u00E9"), "06 00 00 00 C3 A9 00 EF BB BF"},
+        {"empty 8-bit", String(""), "00 00 00 00"},
+        {"empty 16-bit", String(u""), "00 00 00 00"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(written(c.string), c.bytes);
+    }
+    EXPECT_EQ(written(String("abc"), 1), "00 00 00 04 61 62 63 00");
+    EXPECT_EQ(written(ConstString(u"xyz"), 1), "00 00 00 07 78 79 7A 00 EF BB BF");
+}
+
+TEST(StringBinaryForm, PlainTextWritersTakeCountsAndNulls)
+{
+    struct Case
+    {
+        const char* what;
+        bool (*write)(FStreamer&);
+        const char* bytes;
+    };
+    const Case cases[] = {
+        {"8-bit by terminator", [](FStreamer& s) { return writeString8(s, "ab"); }, "03 00 00 00 61 62 00"},
+        {"8-bit null", [](FStreamer& s) { return writeString8(s, nullptr, 5); }, "00 00 00 00"},
+        {"8-bit count 0", [](FStreamer& s) { return writeString8(s, "ab", 0); }, "00 00 00 00"},
+        {"16-bit null", [](FStreamer& s) { return writeString16(s, nullptr, -1); }, "00 00 00 00"},
+        {"16-bit count 0", [](FStreamer& s) { return writeString16(s, u"ab", 0); }, "00 00 00 00"},
+        // An empty text stays the empty string whatever count is given.
+        {"16-bit empty with count", [](FStreamer& s) { return writeString16(s, u"", 3); }, "00 00 00 00"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        MemoryStreamer m;
+        EXPECT_TRUE(c.write(m.streamer));
+        EXPECT_EQ(hexBytes(m.stream.bytes), c.bytes);
+    }
+}
+
+TEST(StringBinaryForm, ReaderDecodesEachContentKind)
+{
+    struct Case
+    {
+        const char* bytes;
+        bool result;
+        bool wide;
+        std::u16string text;
+    };
+    const Case cases[] = {
+        {"04 00 00 00 61 62 63 00", true, false, u"abc"},
+        {"03 00 00 00 61 62 63", true, false, u"abc"}, // no terminator
+        {"07 00 00 00 61 62 63 00 EF BB BF", true, true, u"abc"},
+        {"07 00 00 00 EF BB BF 61 62 63 00", true, true, u"abc"}, // the marker in front
+        {"06 00 00 00 C3 A9 00 EF BB BF", true, true, u"\u00E9"},
+        {"02 00 00 00 E9 00", true, false, u"\u00E9"}, // the system code page
+        {"00 00 00 00", true, false, u""},
+        {"F6 FF FF FF", true, false, u""}, // a negative count is empty
+        {"04 00 00 00 00 EF BB BF", true, true, u""},
+        {"04 00 00 00 61 00 62 00", true, false, u"a"}, // a zero ends the text
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.bytes);
+        MemoryStreamer m(bytesFromHex(c.bytes));
+        String string(u"previous");
+        EXPECT_EQ(string.read(m.streamer), c.result);
+        EXPECT_EQ(string.isWideString(), c.wide);
+        EXPECT_EQ(std::u16string(string.text16()), c.text);
+        EXPECT_EQ(m.stream.position, static_cast<std::int64_t>(m.stream.bytes.size()));
+    }
+}
+
+TEST(StringBinaryForm, ReaderRefusesCountsAboveTheLimitAndSkipsThem)
+{
+    std::vector<std::uint8_t> tooLong = bytesFromHex("51 C3 00 00"); // 50,001
+    tooLong.resize(4 + 50001 + 4, 'x');
+    MemoryStreamer refused(tooLong);
+    String string("kept");
+    EXPECT_FALSE(string.read(refused.streamer));
+    EXPECT_STREQ(string.text8(), "kept");
+    EXPECT_EQ(refused.stream.position, 4 + 50001);
+
+    std::vector<std::uint8_t> longest = bytesFromHex("50 C3 00 00"); // 50,000
+    longest.resize(4 + 50000, 'y');
+    longest.back() = 0;
+    MemoryStreamer accepted(longest);
+    EXPECT_TRUE(string.read(accepted.streamer));
+    EXPECT_EQ(string.length(), 49999);
+}
+
+TEST(StringBinaryForm, ReaderFailsOnShortStreams)
+{
+    MemoryStreamer noCount(bytesFromHex("04 00"));
+    String kept(u"kept");
+    EXPECT_FALSE(kept.read(noCount.streamer));
+    EXPECT_EQ(std::u16string(kept.text16()), u"kept");
+
+    MemoryStreamer shortText(bytesFromHex("08 00 00 00 61 62"));
+    String emptied(u"kept");
+    EXPECT_FALSE(emptied.read(shortText.streamer));
+    EXPECT_EQ(emptied.length(), 0);
+    EXPECT_FALSE(emptied.isWideString());
+}
+
+TEST(StringBinaryForm, AnEightBitTextStartingWithTheMarkerReadsAsUtf8)
+{
+    // The marker may also begin the bytes (as other writers put it), so an
+    // 8-bit text that begins with the three characters of the marker reads
+    // back as UTF-8 without them.
+    MemoryStreamer m;
+    ASSERT_TRUE(String("\xEF\xBB\xBF"
+                       "abc")
+                    .write(m.streamer));
+    m.streamer.seek(0, 0);
+    String read;
+    EXPECT_TRUE(read.read(m.streamer));
+    EXPECT_TRUE(read.isWideString());
+    EXPECT_EQ(std::u16string(read.text16()), u"abc");
+}
+
+// Random texts of both widths written and read back in both byte orders,
+// several to a stream.
+TEST(StringBinaryForm, RandomTextsRoundTrip)
+{
+    std::mt19937 random(20261214);
+    for (int round = 0; round < 200; ++round)
+    {
+        const std::int16_t swap = round % 2;
+        MemoryStreamer m;
+        m.streamer.byteSwap = swap;
+        std::vector<String> strings;
+        for (int i = 0; i < 5; ++i)
+        {
+            const int length = static_cast<int>(random() % 40);
+            if (random() % 2)
+            {
+                std::string text;
+                for (int k = 0; k < length; ++k)
+                    text += static_cast<char>(1 + random() % 255);
+                if (!text.empty() && static_cast<unsigned char>(text[0]) == 0xEF)
+                    text[0] = 'e'; // see AnEightBitTextStartingWithTheMarkerReadsAsUtf8
+                strings.emplace_back(text.c_str());
+            }
+            else
+            {
+                std::u16string text;
+                for (int k = 0; k < length; ++k)
+                {
+                    const std::uint32_t c = 1 + random() % 0x10FFFF;
+                    if (c >= 0xD800 && c < 0xE000)
+                        continue; // no lone surrogates
+                    if (c >= 0x10000)
+                    {
+                        text += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+                        text += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+                    }
+                    else
+                    {
+                        text += static_cast<char16_t>(c);
+                    }
+                }
+                strings.emplace_back(text.c_str());
+            }
+            ASSERT_TRUE(strings.back().write(m.streamer));
+        }
+        m.streamer.seek(0, 0);
+        for (const String& expected : strings)
+        {
+            String read;
+            ASSERT_TRUE(read.read(m.streamer));
+            if (expected.length() == 0)
+            {
+                EXPECT_EQ(read.length(), 0);
+                continue;
+            }
+            ASSERT_EQ(read.isWideString(), expected.isWideString());
+            if (expected.isWideString())
+                EXPECT_EQ(std::u16string(read.text16()), std::u16string(expected.text16()));
+            else
+                EXPECT_EQ(std::string(read.text8()), std::string(expected.text8()));
+        }
+        EXPECT_EQ(m.stream.position, static_cast<std::int64_t>(m.stream.bytes.size()));
+    }
+}
+
+// Damaged and cut streams read to their end without harm: every read either
+// succeeds or fails, and the reader never runs past the bytes it was given.
+TEST(StringBinaryForm, TruncatedAndRandomBytesReadSafely)
+{
+    MemoryStreamer source;
+    String(u"h\u00E9llo \U0001F600").write(source.streamer);
+    String("plain").write(source.streamer);
+    String(u"").write(source.streamer);
+    const std::vector<std::uint8_t> whole = source.stream.bytes;
+    for (std::size_t cut = 0; cut <= whole.size(); ++cut)
+    {
+        MemoryStreamer m(std::vector<std::uint8_t>(whole.begin(), whole.begin() + cut));
+        String string;
+        for (int i = 0; i < 4; ++i)
+            string.read(m.streamer);
+    }
+
+    std::mt19937 random(7);
+    for (int round = 0; round < 500; ++round)
+    {
+        std::vector<std::uint8_t> bytes(random() % 64);
+        for (std::uint8_t& byte : bytes)
+            byte = static_cast<std::uint8_t>(random());
+        if (bytes.size() >= 4 && random() % 2)
+        {
+            bytes[0] = static_cast<std::uint8_t>(random() % 70); // plausible counts
+            bytes[1] = bytes[2] = bytes[3] = 0;
+        }
+        MemoryStreamer m(bytes);
+        m.streamer.byteSwap = static_cast<std::int16_t>(round % 2);
+        String string;
+        while (m.stream.position < static_cast<std::int64_t>(bytes.size()))
+        {
+            const std::int64_t before = m.stream.position;
+            string.read(m.streamer);
+            if (m.stream.position <= before)
+                break;
+        }
+    }
+}
+} // namespace
