@@ -1,6 +1,8 @@
 #include "base/cmarray.h"
 
 #include "base/autodelete.h"
+#include "base/fobjectarchive.h"
+#include "base/fstream.h"
 
 #include <algorithm>
 #include <limits>
@@ -28,6 +30,24 @@ CmArray& CmArray::operator=(const CmArray& other)
         copyFrom(other);
     }
     return *this;
+}
+
+bool CmArray::writeBinary(FObjectArchive& archive)
+{
+    if (!archive.stream || !archive.stream->writeInt32(growth < 0 ? kDefaultGrowth : growth))
+        return false;
+    return CmContainer::writeBinary(archive);
+}
+
+bool CmArray::readBinary(FObjectArchive& archive)
+{
+    std::int32_t step = 0;
+    if (!archive.stream || !archive.stream->readInt32(step))
+        return false;
+    growth = kDoubling;
+    const bool complete = CmContainer::readBinary(archive);
+    growth = step < 0 ? kDoubling : step;
+    return complete;
 }
 
 bool CmArray::add(CmObject* object)

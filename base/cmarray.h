@@ -23,6 +23,15 @@ public:
 
     CmObject* clone() const override { return new CmArray(*this); }
 
+    // The container's binary form behind the 32-bit growth step, where
+    // doubling is written as a step of 10.
+    bool writeBinary(FObjectArchive& archive) override;
+    // Takes the step back, then reads the elements. While reading, the array
+    // doubles as it fills, whatever its step: a step read from a stream could
+    // otherwise demand any amount of memory at the first element, and a
+    // fixed array would refuse every element beyond its capacity.
+    bool readBinary(FObjectArchive& archive) override;
+
     bool add(CmObject* object) override;
     // index == count appends; false outside 0..count.
     bool insertAt(std::int32_t index, CmObject* object);

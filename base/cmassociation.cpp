@@ -1,5 +1,7 @@
 #include "base/cmassociation.h"
 
+#include "base/fobjectarchive.h"
+
 MetaClass CmAssociation::metaClassRecord("CmAssociation", createObject<CmAssociation>, nullptr,
                                          &CmObject::metaClassRecord);
 
@@ -55,4 +57,16 @@ std::int32_t CmAssociation::compare(const CmObject* other) const
     if (!association->key)
         return 1;
     return key->compare(association->key);
+}
+
+bool CmAssociation::writeBinary(FObjectArchive& archive)
+{
+    return archive.writeObject(key, true) && archive.writeObject(value, true);
+}
+
+bool CmAssociation::readBinary(FObjectArchive& archive)
+{
+    key = archive.readObject("CmObject", true);
+    value = key ? archive.readObject("CmObject", true) : nullptr;
+    return key && archive.status() == FObjectArchive::kOk;
 }

@@ -33,6 +33,12 @@ public:
     // The keys' comparison; -1 without a key or for an object that is no
     // association.
     std::int32_t compare(const CmObject* other) const override;
+    // The key, then the value, as shared objects of the archive.
+    bool writeBinary(FObjectArchive& archive) override;
+    // Reads the key and the value. True when a key came back and the archive
+    // read without failure; a value written as null reads back as null.
+    bool readBinary(FObjectArchive& archive) override;
+
     CmObject* clone() const override { return new CmAssociation(*this); }
 
 private:

@@ -13,6 +13,7 @@
 #include "base/sharedref.h"
 
 #include "counteditem.h"
+#include "testarchive.h"
 
 #include <gtest/gtest.h>
 
@@ -447,4 +448,165 @@ TEST(CmContainer, ConcreteContainersAreCreatedByNameAndTheBaseIsAbstract)
     auto* array = static_cast<CmArray*>(castToCmObject(QueryPtr<FObject>(created)));
     EXPECT_EQ(array->getGrowth(), CmArray::kDefaultGrowth);
     EXPECT_EQ(array->size(), 0);
+}
+
+TEST(CmContainer, BinaryFormRoundTripsEveryContainerInEveryMode)
+{
+    for (const Kind& kind : kKinds)
+        for (std::int16_t mode : {CmContainer::kNotOwning, CmContainer::kOwning, CmContainer::kSharing})
+        {
+            SCOPED_TRACE(std::string(kind.name) + ", " + modeName(mode));
+            const int aliveBefore = CountedItem::alive;
+            std::vector<CountedItem*> items = makeItems({3, 1, 2});
+            VectorStream stream;
+            {
+                SharedRef<CmContainer> source(kind.make());
+                source->setOwnership(mode);
+                for (CountedItem* item : items)
+                    source->add(item);
+                TestArchive writer(&stream, true);
+                EXPECT_TRUE(writer.writeObject(source));
+                EXPECT_EQ(writer.status(), 0);
+                if (mode != CmContainer::kOwning)
+                    for (CountedItem* item : items)
+                        item->release();
+                stream.seek(0, 0);
+            }
+            EXPECT_EQ(CountedItem::alive, aliveBefore);
+
+            CmContainer* read = nullptr;
+            {
+                TestArchive reader(&stream, false);
+                read = static_cast<CmContainer*>(reader.readObject("CmContainer"));
+                ASSERT_NE(read, nullptr);
+                EXPECT_EQ(reader.status(), 0);
+            }
+            EXPECT_TRUE(read->isA(kind.name));
+            EXPECT_EQ(read->getOwnership(), mode);
+            SharedRef<CmContainer> expected(kind.make()); // the order this kind gives 3, 1, 2
+            expected->setOwnership(CmContainer::kOwning);
+            for (CountedItem* item : makeItems({3, 1, 2}))
+                expected->add(item);
+            EXPECT_EQ(describe(*read), describe(*expected));
+            expected->removeAll();
+            // The container holds the one reference the archive handed over
+            // for each element, whatever its mode.
+            for (std::int32_t i = 0; i < read->count(); ++i)
+                EXPECT_EQ(static_cast<CountedItem*>(read->at(i))->references(), 1u);
+            read->setOwnership(CmContainer::kOwning);
+            read->release();
+            EXPECT_EQ(CountedItem::alive, aliveBefore);
+        }
+}
+
+namespace
+{
+
+std::string recordOf(int value)
+{
+    CountedItem item(value);
+    return recordOf(&item);
+}
+
+} // namespace
+
+TEST(CmContainer, BinaryFormIsModeCountAndSharedElements)
+{
+    CmLinkedList list;
+    list.setOwnership(CmContainer::kSharing);
+    SharedRef<CountedItem> one(new CountedItem(1));
+    SharedRef<CountedItem> two(new CountedItem(2));
+    list.add(one);
+    list.add(one);
+    list.add(two);
+    VectorStream stream;
+    {
+        TestArchive writer(&stream, true);
+        EXPECT_TRUE(list.writeBinary(writer));
+    }
+    // The second 1 is a reference to the first: the elements are written shared.
+    EXPECT_EQ(stream.hex(), "02 00 03 00 00 00 " + recordOf(1) + " 01 00 00 00 " + recordOf(2));
+
+    stream.seek(0, 0);
+    CmLinkedList copy;
+    {
+        TestArchive reader(&stream, false);
+        EXPECT_TRUE(copy.readBinary(reader));
+    }
+    EXPECT_EQ(copy.getOwnership(), CmContainer::kSharing);
+    EXPECT_EQ(describe(copy), "1 1 2");
+    EXPECT_EQ(copy.at(0), copy.at(1)); // one object, held twice
+    EXPECT_EQ(static_cast<CountedItem*>(copy.at(0))->references(), 2u);
+
+    CmLinkedList empty;
+    empty.setOwnership(CmContainer::kOwning);
+    VectorStream emptyStream;
+    TestArchive emptyWriter(&emptyStream, true);
+    EXPECT_TRUE(empty.writeBinary(emptyWriter));
+    EXPECT_EQ(emptyStream.hex(), "01 00 00 00 00 00");
+}
+
+TEST(CmContainer, ReadingStopsAtTheFirstMissingElement)
+{
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        bool result;
+        std::int16_t mode;
+        const char* elements;
+    };
+    const Case cases[] = {
+        {"no elements", "01 00 00 00 00 00", true, CmContainer::kOwning, ""},
+        {"negative count", "02 00 FF FF FF FF", true, CmContainer::kSharing, ""},
+        // A count far beyond the stream ends where the bytes end.
+        {"count beyond the stream", "01 00 FF FF FF 7F " + recordOf(4), false, CmContainer::kOwning, "4"},
+        {"a null element", "01 00 02 00 00 00 " + recordOf(5) + " 00 00 00 00", false, CmContainer::kOwning,
+         "5"},
+        {"no count", "01 00", false, CmContainer::kOwning, ""},
+        {"nothing", "", false, CmContainer::kNotOwning, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const int aliveBefore = CountedItem::alive;
+        VectorStream stream(bytesFromHex(c.bytes));
+        {
+            CmArray array;
+            TestArchive reader(&stream, false);
+            EXPECT_EQ(static_cast<CmContainer&>(array).CmContainer::readBinary(reader), c.result);
+            EXPECT_EQ(array.getOwnership(), c.mode); // the mode read is kept in every case
+            EXPECT_EQ(describe(array), c.elements);
+            array.setOwnership(CmContainer::kOwning);
+        }
+        EXPECT_EQ(CountedItem::alive, aliveBefore);
+    }
+}
+
+TEST(CmContainer, ElementsThatAddRefusesAreReleased)
+{
+    // A container without room keeps nothing and leaks nothing.
+    const int aliveBefore = CountedItem::alive;
+    VectorStream stream(bytesFromHex("01 00 02 00 00 00 " + recordOf(1) + " " + recordOf(2)));
+    CmOrderedArray full(0, 0);
+    {
+        TestArchive reader(&stream, false);
+        EXPECT_TRUE(full.readBinary(reader));
+    }
+    EXPECT_TRUE(full.isEmpty());
+    EXPECT_EQ(CountedItem::alive, aliveBefore);
+}
+
+TEST(FObjectArchive, AnInvalidStreamTurnsTheStatus)
+{
+    VectorStream stream;
+    TestArchive archive(&stream, true);
+    EXPECT_EQ(archive.status(), 0);
+    EXPECT_EQ(archive.getVersion(), 0);
+    stream.valid = false;
+    EXPECT_EQ(archive.status(), FObjectArchive::kStreamInvalid);
+    stream.valid = true;
+    EXPECT_EQ(archive.status(), FObjectArchive::kStreamInvalid); // it stays
+    CmLinkedList list;
+    EXPECT_FALSE(archive.writeObject(&list));
 }

@@ -6,6 +6,7 @@
 #include "base/sharedref.h"
 
 #include "counteditem.h"
+#include "testarchive.h"
 
 #include <gtest/gtest.h>
 
@@ -317,4 +318,60 @@ TEST(CmAssociation, ComparesHashesAndCopiesByKey)
     assigned = keyless;
     EXPECT_EQ(assigned.getKey(), nullptr);
     EXPECT_EQ(assigned.getValue(), nullptr);
+}
+
+TYPED_TEST(CmDictionaries, BinaryFormRoundTripsTheEntries)
+{
+    CountedItem one(1), two(2), three(3);
+    const int itemsBefore = CountedItem::alive;
+    VectorStream stream;
+    {
+        TypeParam dictionary;
+        dictionary.setOwnership(CmContainer::kOwning);
+        dictionary.add(new CountedItem(2), new CountedItem(20));
+        dictionary.add(new CountedItem(1), nullptr); // a null value comes back as null
+        dictionary.add(new CountedItem(3), new CountedItem(30));
+        TestArchive writer(&stream, true);
+        EXPECT_TRUE(writer.writeObject(&dictionary, false));
+        EXPECT_EQ(writer.status(), 0);
+    }
+    EXPECT_EQ(CountedItem::alive, itemsBefore);
+
+    stream.seek(0, 0);
+    CmObject* read = nullptr;
+    {
+        TestArchive reader(&stream, false);
+        read = reader.readObject("CmContainer", false);
+        EXPECT_EQ(reader.status(), 0);
+    }
+    ASSERT_NE(read, nullptr);
+    SharedRef<TypeParam> copy(static_cast<TypeParam*>(read));
+    EXPECT_TRUE(copy->isA(TypeParam().className()));
+    EXPECT_EQ(copy->getOwnership(), CmContainer::kOwning);
+    EXPECT_EQ(copy->count(), 3);
+    EXPECT_EQ(item(copy->getValue(&two))->value, 20);
+    EXPECT_EQ(item(copy->getValue(&three))->value, 30);
+    EXPECT_TRUE(copy->containsKey(&one));
+    EXPECT_EQ(copy->getValue(&one), nullptr);
+    EXPECT_EQ(CountedItem::alive, itemsBefore + 5);
+    copy->removeAll(); // the keys and values read belong to the owning dictionary
+    EXPECT_EQ(CountedItem::alive, itemsBefore);
+}
+
+TEST(CmAssociation, BinaryFormIsTheKeyThenTheValue)
+{
+    CountedItem key(1), value(2);
+    CmAssociation association(&key, &value);
+    VectorStream stream;
+    {
+        TestArchive writer(&stream, true);
+        EXPECT_TRUE(association.writeBinary(writer));
+    }
+    EXPECT_EQ(stream.hex(), recordOf(&key) + " " + recordOf(&value));
+
+    // A key that cannot be read fails the association.
+    VectorStream keyless(bytesFromHex("00 00 00 00 00 00 00 00"));
+    TestArchive reader(&keyless, false);
+    CmAssociation read;
+    EXPECT_FALSE(read.readBinary(reader));
 }

@@ -5,6 +5,7 @@
 #include "base/sharedref.h"
 
 #include "counteditem.h"
+#include "testarchive.h"
 
 #include <gtest/gtest.h>
 
@@ -187,4 +188,34 @@ TEST(CmHashTable, CopiesAndAssignment)
 
     SharedRef<CmHashTable> cloned(static_cast<CmHashTable*>(table.clone()));
     EXPECT_EQ(describe(*cloned), "2 1");
+}
+
+TEST(CmHashTable, BinaryFormKeepsEveryElement)
+{
+    CmHashTable table;
+    fill(table, {{13, 'a'}, {3, ' '}, {13, 'b'}, {4, ' '}});
+    VectorStream stream;
+    {
+        TestArchive writer(&stream, true);
+        EXPECT_TRUE(table.writeBinary(writer));
+    }
+    // The container's form: mode, count and the elements in iteration order.
+    std::string expected = "01 00 04 00 00 00";
+    for (std::int32_t i = 0; i < table.count(); ++i)
+        expected += " " + recordOf(table.at(i));
+    EXPECT_EQ(stream.hex(), expected);
+
+    stream.seek(0, 0);
+    CmHashTable copy(3);
+    {
+        TestArchive reader(&stream, false);
+        EXPECT_TRUE(copy.readBinary(reader));
+    }
+    EXPECT_EQ(copy.getOwnership(), CmContainer::kOwning);
+    EXPECT_EQ(copy.count(), 4);
+    EXPECT_EQ(copy.size(), 3);
+    EXPECT_EQ(describe(copy), "3 13a 13b 4"); // placed afresh in its own buckets
+    CountedItem thirteen(13);
+    EXPECT_EQ(copy.countEqual(&thirteen), 2);
+    EXPECT_EQ(copy.findEqual(&thirteen), copy.at(1));
 }
