@@ -219,3 +219,21 @@ TEST(CmHashTable, BinaryFormKeepsEveryElement)
     EXPECT_EQ(copy.countEqual(&thirteen), 2);
     EXPECT_EQ(copy.findEqual(&thirteen), copy.at(1));
 }
+
+TEST(CmHashTable, ObjectsWithoutAHashOfTheirOwnArePlacedByAddress)
+{
+    CmHashTable table(7);
+    table.setOwnership(CmContainer::kOwning);
+    for (int i = 0; i < 20; ++i)
+        table.add(new CmObject);
+    // Iteration runs through the buckets in index order.
+    std::int32_t previousBucket = 0;
+    for (std::int32_t i = 0; i < table.count(); ++i)
+    {
+        const auto address = reinterpret_cast<std::uintptr_t>(table.at(i));
+        const auto bucket = static_cast<std::int32_t>((address >> 4) % 7);
+        EXPECT_GE(bucket, previousBucket);
+        previousBucket = bucket;
+        EXPECT_TRUE(table.contains(table.at(i)));
+    }
+}
