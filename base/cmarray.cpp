@@ -1,102 +1,53 @@
 #include "base/cmarray.h"
 
 #include "base/autodelete.h"
+#include "base/fobjectarchive.h"
+#include "base/fstream.h"
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
 #include <new>
 
 MetaClass CmArray::metaClassRecord("CmArray", createObject<CmArray>, nullptr, &CmContainer::metaClassRecord);
 
-CmArray::CmArray(std::int32_t capacity, std::int32_t growth) : growth(growth)
-{
-    allocate(capacity);
-}
+CmArray::CmArray(std::int32_t capacity, std::int32_t growth) : CmArrayBase(capacity, growth) {}
 
-CmArray::CmArray(const CmArray& other) : CmContainer(), growth(other.growth)
+CmArray::CmArray(const CmArray& other) : CmArrayBase(other)
 {
-    allocate(other.storageSize);
     copyFrom(other);
 }
 
-CmArray::CmArray(const CmContainer& other) : growth(kDefaultGrowth)
+CmArray::CmArray(const CmContainer& other) : CmArrayBase(kDefaultGrowth, other)
 {
-    allocate(other.count());
     copyFrom(other);
-}
-
-CmArray::~CmArray()
-{
-    removeAll();
-    delete[] items;
 }
 
 CmArray& CmArray::operator=(const CmArray& other)
 {
     if (&other != this)
     {
-        removeAll();
-        delete[] items;
-        items = nullptr;
-        storageSize = 0;
-        growth = other.growth;
-        allocate(other.storageSize);
+        resetLike(other);
         copyFrom(other);
     }
     return *this;
 }
 
-bool CmArray::allocate(std::int32_t capacity)
+bool CmArray::writeBinary(FObjectArchive& archive)
 {
-    if (capacity <= 0)
-        return true;
-    items = new (std::nothrow) CmObject* [static_cast<std::size_t>(capacity)] {};
-    storageSize = items ? capacity : 0;
-    return items != nullptr;
+    if (!archive.stream || !archive.stream->writeInt32(growth < 0 ? kDefaultGrowth : growth))
+        return false;
+    return CmContainer::writeBinary(archive);
 }
 
-bool CmArray::reallocate(std::int32_t capacity)
+bool CmArray::readBinary(FObjectArchive& archive)
 {
-    if (capacity < 0)
+    std::int32_t step = 0;
+    if (!archive.stream || !archive.stream->readInt32(step))
         return false;
-    if (capacity == 0)
-    {
-        removeAll();
-        delete[] items;
-        items = nullptr;
-        storageSize = 0;
-        return true;
-    }
-    auto** block = new (std::nothrow) CmObject* [static_cast<std::size_t>(capacity)] {};
-    if (!block)
-        return false;
-    CmObject** old = items;
-    const std::int32_t oldCount = elementCount;
-    const std::int32_t kept = std::min(oldCount, capacity);
-    std::copy(old, old + kept, block);
-    items = block;
-    storageSize = capacity;
-    elementCount = kept;
-    // The dropped elements are released once the array is consistent again.
-    for (std::int32_t i = kept; i < oldCount; ++i)
-        releaseItem(old[i]);
-    delete[] old;
-    return true;
-}
-
-bool CmArray::grow()
-{
-    std::int64_t capacity;
-    if (growth > 0)
-        capacity = std::int64_t{storageSize} + growth;
-    else if (growth < 0)
-        capacity = storageSize <= 0 ? 10 : std::int64_t{storageSize} * 2;
-    else
-        return false;
-    if (capacity > std::numeric_limits<std::int32_t>::max())
-        return false;
-    return reallocate(static_cast<std::int32_t>(capacity));
+    growth = kDoubling;
+    const bool complete = CmContainer::readBinary(archive);
+    growth = step < 0 ? kDoubling : step;
+    return complete;
 }
 
 bool CmArray::add(CmObject* object)
@@ -108,12 +59,9 @@ bool CmArray::insertAt(std::int32_t index, CmObject* object)
 {
     if (!object || index < 0 || index > elementCount)
         return false;
-    if (elementCount >= storageSize && !grow())
+    if (!makeRoom())
         return false;
-    std::memmove(items + index + 1, items + index, sizeof(CmObject*) * (elementCount - index));
-    items[index] = object;
-    ++elementCount;
-    retainItem(object);
+    insertSlot(index, object);
     return true;
 }
 
@@ -130,37 +78,6 @@ bool CmArray::replaceAt(std::int32_t index, CmObject* object)
     return true;
 }
 
-bool CmArray::removeAt(std::int32_t index)
-{
-    if (index < 0 || index >= elementCount)
-        return false;
-    CmObject* object = items[index];
-    std::memmove(items + index, items + index + 1, sizeof(CmObject*) * (elementCount - index - 1));
-    items[--elementCount] = nullptr;
-    releaseItem(object);
-    return true;
-}
-
-void CmArray::removeAll()
-{
-    // The count is cleared first, so that code run by a release sees an empty
-    // array; each slot is cleared before its element is released.
-    const std::int32_t oldCount = elementCount;
-    elementCount = 0;
-    for (std::int32_t i = 0; i < oldCount; ++i)
-    {
-        CmObject* object = items[i];
-        items[i] = nullptr;
-        if (object)
-            releaseItem(object);
-    }
-}
-
-CmObject* CmArray::at(std::int32_t index) const
-{
-    return index >= 0 && index < elementCount ? items[index] : nullptr;
-}
-
 std::int32_t CmArray::indexOfEqualElement(const CmObject* object) const
 {
     if (!object)
@@ -171,36 +88,10 @@ std::int32_t CmArray::indexOfEqualElement(const CmObject* object) const
     return -1;
 }
 
-std::int32_t CmArray::indexOf(const CmObject* object) const
-{
-    if (!object)
-        return -1;
-    for (std::int32_t i = 0; i < elementCount; ++i)
-        if (items[i] == object)
-            return i;
-    return -1;
-}
-
-std::int32_t CmArray::indexOfCurrent(const CmIterator& iterator) const
-{
-    return indexOf(iterator.current());
-}
-
 CmObject* CmArray::findEqual(const CmObject* object) const
 {
     const std::int32_t index = indexOfEqualElement(object);
     return index >= 0 ? items[index] : nullptr;
-}
-
-std::int32_t CmArray::countEqual(const CmObject* object) const
-{
-    if (!object)
-        return 0;
-    std::int32_t equal = 0;
-    for (std::int32_t i = 0; i < elementCount; ++i)
-        if (items[i]->isEqual(object))
-            ++equal;
-    return equal;
 }
 
 bool CmArray::swap(std::int32_t i, std::int32_t j)
@@ -290,15 +181,4 @@ bool CmArray::addAllSorted(const CmContainer& other)
     storageSize = total;
     elementCount = filled;
     return true;
-}
-
-void CmArray::sort()
-{
-    std::sort(items, items + elementCount,
-              [](const CmObject* a, const CmObject* b) { return a->compare(b) < 0; });
-}
-
-CmIterator* CmArray::newIterator() const
-{
-    return new CmArrayIterator(*this);
 }

@@ -1,27 +1,17 @@
 #pragma once
 
-// CmArray: a growable array of object pointers. Elements occupy the first
-// count slots without gaps; the inherited size answers the capacity.
-//
-// Growth, when an insertion finds the array full: a step of 0 keeps the size
-// fixed (the insertion is refused), a positive step n adds n slots, and
-// kDoubling doubles the capacity, starting at 10 slots.
-//
-// An array iterator holds an index: after an insertion or removal before its
-// position it sees the shifted elements; after removeCurrent it stands on the
-// element that followed.
+// CmArray: a growable array of object pointers, with index access, insertion
+// anywhere and sorted insertion. Its storage and growth rule are
+// CmArrayBase's (cmarraybase.h), which CmOrderedArray shares.
 
-#include "base/cmcontainer.h"
+#include "base/cmarraybase.h"
 
 #include <cstdint>
 
-class CmArray : public CmContainer
+class CmArray : public CmArrayBase
 {
 public:
     DECLARE_CMOBJECT_CLASS(CmArray, CmContainer)
-
-    static constexpr std::int32_t kDoubling = -1;
-    static constexpr std::int32_t kDefaultGrowth = 10;
 
     explicit CmArray(std::int32_t capacity = 0, std::int32_t growth = kDefaultGrowth);
     // Copies take the other's ownership mode and clone when it owns. An array
@@ -29,40 +19,32 @@ public:
     // container gets the default step and room for its elements.
     CmArray(const CmArray& other);
     explicit CmArray(const CmContainer& other);
-    ~CmArray() override;
     CmArray& operator=(const CmArray& other);
 
     CmObject* clone() const override { return new CmArray(*this); }
 
-    std::int32_t count() const override { return elementCount; }
-    bool isEmpty() const override { return elementCount == 0; }
-    std::int32_t getGrowth() const { return growth; }
-
-    // Gives the array room for exactly n elements; the elements beyond n are
-    // released by the mode. 0 frees the storage. False, with nothing
-    // changed, when the new block cannot be allocated.
-    bool reallocate(std::int32_t capacity);
+    // The container's binary form behind the 32-bit growth step, where
+    // doubling is written as a step of 10.
+    bool writeBinary(FObjectArchive& archive) override;
+    // Takes the step back, then reads the elements. While reading, the array
+    // doubles as it fills, whatever its step: a step read from a stream could
+    // otherwise demand any amount of memory at the first element, and a
+    // fixed array would refuse every element beyond its capacity.
+    bool readBinary(FObjectArchive& archive) override;
 
     bool add(CmObject* object) override;
     // index == count appends; false outside 0..count.
     bool insertAt(std::int32_t index, CmObject* object);
     bool replaceAt(std::int32_t index, CmObject* object);
-    bool removeAt(std::int32_t index) override;
     // Removes the first slot holding that very object.
     bool remove(CmObject* object) override { return removeAt(indexOf(object)); }
-    bool removeCurrent(CmIterator& iterator) override { return removeAt(indexOfCurrent(iterator)); }
-    // Empties the array; the capacity stays.
-    void removeAll() override;
 
     // Lookups ask each element e whether e->isEqual(object).
-    CmObject* at(std::int32_t index) const override;
     std::int32_t indexOfEqualElement(const CmObject* object) const;
-    std::int32_t indexOf(const CmObject* object) const;
-    std::int32_t indexOfCurrent(const CmIterator& iterator) const;
+    std::int32_t indexOfCurrent(const CmIterator& iterator) const { return indexOf(iterator.current()); }
     CmObject* findEqual(const CmObject* object) const override;
     bool containsEqual(const CmObject* object) const override { return indexOfEqualElement(object) >= 0; }
     bool contains(const CmObject* object) const override { return indexOf(object) >= 0; }
-    std::int32_t countEqual(const CmObject* object) const override;
 
     bool swap(std::int32_t i, std::int32_t j);
 
@@ -74,35 +56,4 @@ public:
     // Merges a sorted container into this sorted array; its elements go after
     // equal elements already held and keep their own order.
     bool addAllSorted(const CmContainer& other);
-    // Ascending by the elements' compare; equal elements may change places.
-    void sort();
-
-    CmIterator* newIterator() const override;
-
-private:
-    friend class CmArrayIterator;
-
-    bool allocate(std::int32_t capacity);
-    bool grow();
-
-    std::int32_t growth;
-    std::int32_t elementCount = 0;
-    CmObject** items = nullptr;
-};
-
-class CmArrayIterator : public CmIterator
-{
-public:
-    explicit CmArrayIterator(const CmArray& array) : array(array) {}
-
-    bool isDone() const override { return position < 0 || position >= array.elementCount; }
-    CmObject* next() override { return isDone() ? nullptr : array.items[position++]; }
-    CmObject* previous() override { return isDone() ? nullptr : array.items[position--]; }
-    CmObject* current() const override { return isDone() ? nullptr : array.items[position]; }
-    void first() override { position = 0; }
-    void last() override { position = array.elementCount - 1; }
-
-private:
-    const CmArray& array;
-    std::int32_t position = 0;
 };

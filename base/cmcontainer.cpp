@@ -2,6 +2,8 @@
 
 #include "base/autodelete.h"
 #include "base/cmlinkedlist.h"
+#include "base/fobjectarchive.h"
+#include "base/fstream.h"
 
 MetaClass CmContainer::metaClassRecord("CmContainer", nullptr, nullptr, &CmObject::metaClassRecord);
 
@@ -71,6 +73,52 @@ bool CmContainer::copyFrom(const CmContainer& other)
     ownership = other.ownership;
     addAll(other);
     return true;
+}
+
+bool CmContainer::writeOwnership(FStreamer& stream) const
+{
+    return stream.writeInt16(ownership);
+}
+
+bool CmContainer::readOwnership(FStreamer& stream)
+{
+    return stream.readInt16(ownership);
+}
+
+bool CmContainer::writeBinary(FObjectArchive& archive)
+{
+    FStream* stream = archive.stream;
+    if (!stream || !writeOwnership(*stream) || !stream->writeInt32(count()))
+        return false;
+    AutoDelete<CmIterator> iterator(newIterator());
+    while (!iterator->isDone())
+        if (!archive.writeObject(iterator->next(), true))
+            return false;
+    return true;
+}
+
+bool CmContainer::readBinary(FObjectArchive& archive)
+{
+    FStream* stream = archive.stream;
+    if (!stream)
+        return false;
+    std::int32_t elements = 0;
+    const bool header = readOwnership(*stream) && stream->readInt32(elements);
+    const std::int16_t mode = ownership;
+    ownership = kNotOwning;
+    // Nothing is allocated ahead for the count: every element takes its own
+    // bytes of the stream, so a damaged count ends at the stream's end.
+    bool complete = header;
+    for (std::int32_t i = 0; complete && i < elements; ++i)
+    {
+        CmObject* element = archive.readObject("CmObject", true);
+        if (!element)
+            complete = false;
+        else if (!add(element))
+            element->release();
+    }
+    ownership = mode;
+    return complete;
 }
 
 void CmContainer::retainItem(CmObject* object)

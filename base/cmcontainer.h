@@ -25,6 +25,7 @@
 #include <cstdint>
 
 class CmLinkedList;
+class FStreamer;
 
 class CmContainer : public CmObject
 {
@@ -73,6 +74,19 @@ public:
 
     // Each new container answers a copy of itself.
     CmObject* clone() const override = 0;
+
+    // The binary form: the 16-bit ownership mode, the 32-bit count, then the
+    // elements in iteration order as shared objects of the archive. Writing
+    // stops at the first element the archive fails to write.
+    bool writeBinary(FObjectArchive& archive) override;
+    // Reads that form, adding each element; the mode read is set at the end,
+    // so the container keeps the reference the archive hands over for each
+    // element. Elements that add refuses are released. A missing element ends
+    // the read with false, keeping what was read before.
+    bool readBinary(FObjectArchive& archive) override;
+    // The 16-bit ownership mode alone, for forms with a header of their own.
+    bool writeOwnership(FStreamer& stream) const;
+    bool readOwnership(FStreamer& stream);
 
     // The reference handling of the mode, for every element that enters or
     // leaves the container.

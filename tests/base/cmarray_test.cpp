@@ -5,6 +5,7 @@
 #include "base/sharedref.h"
 
 #include "counteditem.h"
+#include "testarchive.h"
 
 #include <gtest/gtest.h>
 
@@ -292,4 +293,52 @@ TEST(CmArray, CopiesAndAssignment)
     SharedRef<CmArray> cloned(static_cast<CmArray*>(source.clone()));
     EXPECT_EQ(describe(*cloned), "1 2");
     EXPECT_EQ(cloned->getOwnership(), CmContainer::kOwning);
+}
+
+TEST(CmArray, BinaryFormPutsTheGrowthStepFirst)
+{
+    struct Case
+    {
+        std::int32_t capacity, growth;
+        const char* stepBytes;
+        std::int32_t growthRead;
+    };
+    const Case cases[] = {
+        {0, CmArray::kDoubling, "0A 00 00 00", 10}, // doubling is written as 10
+        {0, 4, "04 00 00 00", 4},
+        {3, 0, "00 00 00 00", 0}, // a fixed array gets its elements back all the same
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.growth);
+        CmArray array(c.capacity, c.growth);
+        fill(array, {{1, ' '}, {2, 'x'}, {3, ' '}});
+        VectorStream stream;
+        {
+            TestArchive writer(&stream, true);
+            EXPECT_TRUE(array.writeBinary(writer));
+        }
+        EXPECT_EQ(stream.hex().substr(0, 29), std::string(c.stepBytes) + " 01 00 03 00 00 00");
+
+        stream.seek(0, 0);
+        CmArray copy; // as the class registry makes it: no slots
+        {
+            TestArchive reader(&stream, false);
+            EXPECT_TRUE(copy.readBinary(reader));
+        }
+        EXPECT_EQ(copy.getGrowth(), c.growthRead);
+        EXPECT_EQ(copy.getOwnership(), CmContainer::kOwning);
+        EXPECT_EQ(describe(copy), "1 2x 3");
+    }
+
+    // A step read from a stream does not size the block: a huge one reads
+    // like any other.
+    CountedItem seven(7);
+    VectorStream crafted(bytesFromHex("FF FF FF 7F 01 00 01 00 00 00 " + recordOf(&seven)));
+    CmArray array;
+    TestArchive reader(&crafted, false);
+    EXPECT_TRUE(array.readBinary(reader));
+    EXPECT_EQ(describe(array), "7");
+    EXPECT_LT(array.size(), 100);
+    EXPECT_EQ(array.getGrowth(), 0x7FFFFFFF);
 }

@@ -3,10 +3,17 @@
 #include "base/autodelete.h"
 #include "base/classfactory.h"
 #include "base/cmarray.h"
+#include "base/cmbtree.h"
+#include "base/cmdlinkedlist.h"
+#include "base/cmhashtable.h"
 #include "base/cmlinkedlist.h"
+#include "base/cmorderedarray.h"
+#include "base/cmqueue.h"
+#include "base/cmstack.h"
 #include "base/sharedref.h"
 
 #include "counteditem.h"
+#include "testarchive.h"
 
 #include <gtest/gtest.h>
 
@@ -17,15 +24,31 @@ namespace
 {
 
 // The behaviours of the container base hold for every concrete container.
+// Where a test depends on the order of the elements it reads positions back
+// with at, since the sorted containers and the hash table (whose buckets the
+// items' values pick) keep their own order.
 struct Kind
 {
     const char* name;
     std::function<CmContainer*()> make;
+    // Null for containers without replacement at an index.
+    std::function<bool(CmContainer*, std::int32_t, CmObject*)> replaceAt;
 };
 
+template <class T> bool replaceIn(CmContainer* container, std::int32_t index, CmObject* object)
+{
+    return static_cast<T*>(container)->replaceAt(index, object);
+}
+
 const Kind kKinds[] = {
-    {"CmLinkedList", [] { return new CmLinkedList; }},
-    {"CmArray", [] { return new CmArray(0, CmArray::kDoubling); }},
+    {"CmLinkedList", [] { return new CmLinkedList; }, replaceIn<CmLinkedList>},
+    {"CmArray", [] { return new CmArray(0, CmArray::kDoubling); }, replaceIn<CmArray>},
+    {"CmDLinkedList", [] { return new CmDLinkedList; }, replaceIn<CmDLinkedList>},
+    {"CmOrderedArray", [] { return new CmOrderedArray(0, CmOrderedArray::kDoubling); }, nullptr},
+    {"CmHashTable", [] { return new CmHashTable; }, nullptr},
+    {"CmQueue", [] { return new CmQueue; }, replaceIn<CmLinkedList>},
+    {"CmStack", [] { return new CmStack; }, replaceIn<CmLinkedList>},
+    {"CmBTree", [] { return new CmBTree; }, nullptr},
 };
 
 const char* modeName(std::int16_t mode)
@@ -96,10 +119,11 @@ TEST(CmContainer, OwnershipModesGovernTheReferencesOfElements)
                 EXPECT_EQ(item->references(), c.referencesWhileHeld);
 
             EXPECT_TRUE(container->remove(items[1]));
-            EXPECT_FALSE(container->contains(items[1]));
+            EXPECT_EQ(container->count(), 2);
             EXPECT_EQ(CountedItem::alive, aliveBefore + 3 - c.deletedByRemove);
             if (c.deletedByRemove == 0)
             {
+                EXPECT_FALSE(container->contains(items[1]));
                 EXPECT_EQ(items[1]->references(), 1u);
             }
 
@@ -200,6 +224,8 @@ TEST(CmContainer, ReplacingAnElementByItselfKeepsItAlive)
 {
     for (const Kind& kind : kKinds)
     {
+        if (!kind.replaceAt)
+            continue;
         SCOPED_TRACE(kind.name);
         SharedRef<CmContainer> container(kind.make());
         container->setOwnership(CmContainer::kSharing);
@@ -207,10 +233,7 @@ TEST(CmContainer, ReplacingAnElementByItselfKeepsItAlive)
         container->add(item);
         item->release(); // the container holds the only reference now
 
-        const bool replaced = kind.name == std::string("CmArray")
-                                  ? static_cast<CmArray*>(container.get())->replaceAt(0, item)
-                                  : static_cast<CmLinkedList*>(container.get())->replaceAt(0, item);
-        EXPECT_TRUE(replaced);
+        EXPECT_TRUE(kind.replaceAt(container.get(), 0, item));
         EXPECT_EQ(item->references(), 1u);
         EXPECT_EQ(container->at(0), item);
     }
@@ -268,8 +291,8 @@ TEST(CmContainer, FilteringOperations)
             container->add(new CountedItem(value));
 
         ValueAtLeast atLeast5(5);
-        EXPECT_EQ(container->findFirst(atLeast5), container->at(1));
-        EXPECT_EQ(container->findLast(atLeast5), container->at(3));
+        EXPECT_EQ(static_cast<CountedItem*>(container->findFirst(atLeast5))->value, 5);
+        EXPECT_EQ(static_cast<CountedItem*>(container->findLast(atLeast5))->value, 7);
         ValueAtLeast stopper(2); // 1 fails at once
         container->forEach(stopper);
         EXPECT_EQ(stopper.calls, 1);
@@ -357,16 +380,22 @@ TEST(CmIterator, WalksAndSearches)
         it->first();
         EXPECT_EQ(it->advance(3), container->at(3));
 
+        // Where the two 2s stand in this container's order.
+        std::vector<std::int32_t> twos;
+        for (std::int32_t i = 0; i < container->count(); ++i)
+            if (static_cast<CountedItem*>(container->at(i))->value == 2)
+                twos.push_back(i);
+        ASSERT_EQ(twos.size(), 2u);
         CountedItem two(2);
         it->first();
-        EXPECT_EQ(it->findNextEqual(&two), container->at(1));
-        EXPECT_EQ(it->current(), container->at(2)); // just past it
-        EXPECT_EQ(it->findNextEqual(&two), container->at(3));
+        EXPECT_EQ(it->findNextEqual(&two), container->at(twos[0]));
+        EXPECT_EQ(it->current(), container->at(twos[0] + 1)); // just past it
+        EXPECT_EQ(it->findNextEqual(&two), container->at(twos[1]));
         EXPECT_EQ(it->findNextEqual(&two), nullptr);
         EXPECT_TRUE(it->isDone());
         it->last();
-        EXPECT_EQ(it->findPreviousEqual(&two), container->at(3));
-        EXPECT_EQ(it->current(), container->at(2));
+        EXPECT_EQ(it->findPreviousEqual(&two), container->at(twos[1]));
+        EXPECT_EQ(it->current(), container->at(twos[1] - 1));
 
         EXPECT_TRUE(it->moveTo(container->at(3)));
         EXPECT_EQ(it->current(), container->at(3));
@@ -387,19 +416,197 @@ TEST(CmContainer, ConcreteContainersAreCreatedByNameAndTheBaseIsAbstract)
     ClassFactory* factory = ClassFactory::instance();
     EXPECT_EQ(factory->createByName("CmContainer"), nullptr);
     EXPECT_EQ(factory->findByName("CmContainer")->parent, &CmObject::metaClassRecord);
-    for (const char* name : {"CmLinkedList", "CmArray"})
+    struct Case
     {
-        SharedRef<FUnknown> created(factory->createByName(name));
+        const char* name;
+        const char* parent;
+    };
+    const Case cases[] = {
+        {"CmLinkedList", "CmContainer"},     {"CmArray", "CmContainer"},
+        {"CmOrderedArray", "CmContainer"},   {"CmDLinkedList", "CmContainer"},
+        {"CmHashTable", "CmContainer"},      {"CmDictionary", "CmDLinkedList"},
+        {"CmHashDictionary", "CmHashTable"}, {"CmQueue", "CmLinkedList"},
+        {"CmStack", "CmLinkedList"},         {"CmBTree", "CmContainer"},
+        {"CmBTreeDictionary", "CmBTree"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SharedRef<FUnknown> created(factory->createByName(c.name));
         auto* container = static_cast<CmContainer*>(castToCmObject(QueryPtr<FObject>(created)));
-        ASSERT_NE(container, nullptr) << name;
-        EXPECT_TRUE(container->isA(name));
+        ASSERT_NE(container, nullptr);
+        EXPECT_TRUE(container->isA(c.name));
+        EXPECT_TRUE(container->isTypeOf(c.parent, true));
         EXPECT_TRUE(container->isTypeOf("CmContainer", true));
         EXPECT_TRUE(container->isEmpty());
         EXPECT_EQ(container->getOwnership(), CmContainer::kNotOwning);
-        EXPECT_TRUE(factory->findByName(name)->isKindOf("CmContainer"));
+        EXPECT_STREQ(factory->findByName(c.name)->parent->className, c.parent);
     }
+    // The arrays share their storage but neither is a kind of the other.
+    EXPECT_FALSE(CmOrderedArray().isTypeOf("CmArray", true));
     SharedRef<FUnknown> created(factory->createByName("CmArray"));
     auto* array = static_cast<CmArray*>(castToCmObject(QueryPtr<FObject>(created)));
     EXPECT_EQ(array->getGrowth(), CmArray::kDefaultGrowth);
     EXPECT_EQ(array->size(), 0);
+}
+
+TEST(CmContainer, BinaryFormRoundTripsEveryContainerInEveryMode)
+{
+    for (const Kind& kind : kKinds)
+        for (std::int16_t mode : {CmContainer::kNotOwning, CmContainer::kOwning, CmContainer::kSharing})
+        {
+            SCOPED_TRACE(std::string(kind.name) + ", " + modeName(mode));
+            const int aliveBefore = CountedItem::alive;
+            std::vector<CountedItem*> items = makeItems({3, 1, 2});
+            VectorStream stream;
+            {
+                SharedRef<CmContainer> source(kind.make());
+                source->setOwnership(mode);
+                for (CountedItem* item : items)
+                    source->add(item);
+                TestArchive writer(&stream, true);
+                EXPECT_TRUE(writer.writeObject(source));
+                EXPECT_EQ(writer.status(), 0);
+                if (mode != CmContainer::kOwning)
+                    for (CountedItem* item : items)
+                        item->release();
+                stream.seek(0, 0);
+            }
+            EXPECT_EQ(CountedItem::alive, aliveBefore);
+
+            CmContainer* read = nullptr;
+            {
+                TestArchive reader(&stream, false);
+                read = static_cast<CmContainer*>(reader.readObject("CmContainer"));
+                ASSERT_NE(read, nullptr);
+                EXPECT_EQ(reader.status(), 0);
+            }
+            EXPECT_TRUE(read->isA(kind.name));
+            EXPECT_EQ(read->getOwnership(), mode);
+            SharedRef<CmContainer> expected(kind.make()); // the order this kind gives 3, 1, 2
+            expected->setOwnership(CmContainer::kOwning);
+            for (CountedItem* item : makeItems({3, 1, 2}))
+                expected->add(item);
+            EXPECT_EQ(describe(*read), describe(*expected));
+            expected->removeAll();
+            // The container holds the one reference the archive handed over
+            // for each element, whatever its mode.
+            for (std::int32_t i = 0; i < read->count(); ++i)
+                EXPECT_EQ(static_cast<CountedItem*>(read->at(i))->references(), 1u);
+            read->setOwnership(CmContainer::kOwning);
+            read->release();
+            EXPECT_EQ(CountedItem::alive, aliveBefore);
+        }
+}
+
+namespace
+{
+
+std::string recordOf(int value)
+{
+    CountedItem item(value);
+    return recordOf(&item);
+}
+
+} // namespace
+
+TEST(CmContainer, BinaryFormIsModeCountAndSharedElements)
+{
+    CmLinkedList list;
+    list.setOwnership(CmContainer::kSharing);
+    SharedRef<CountedItem> one(new CountedItem(1));
+    SharedRef<CountedItem> two(new CountedItem(2));
+    list.add(one);
+    list.add(one);
+    list.add(two);
+    VectorStream stream;
+    {
+        TestArchive writer(&stream, true);
+        EXPECT_TRUE(list.writeBinary(writer));
+    }
+    // The second 1 is a reference to the first: the elements are written shared.
+    EXPECT_EQ(stream.hex(), "02 00 03 00 00 00 " + recordOf(1) + " 01 00 00 00 " + recordOf(2));
+
+    stream.seek(0, 0);
+    CmLinkedList copy;
+    {
+        TestArchive reader(&stream, false);
+        EXPECT_TRUE(copy.readBinary(reader));
+    }
+    EXPECT_EQ(copy.getOwnership(), CmContainer::kSharing);
+    EXPECT_EQ(describe(copy), "1 1 2");
+    EXPECT_EQ(copy.at(0), copy.at(1)); // one object, held twice
+    EXPECT_EQ(static_cast<CountedItem*>(copy.at(0))->references(), 2u);
+
+    CmLinkedList empty;
+    empty.setOwnership(CmContainer::kOwning);
+    VectorStream emptyStream;
+    TestArchive emptyWriter(&emptyStream, true);
+    EXPECT_TRUE(empty.writeBinary(emptyWriter));
+    EXPECT_EQ(emptyStream.hex(), "01 00 00 00 00 00");
+}
+
+TEST(CmContainer, ReadingStopsAtTheFirstMissingElement)
+{
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        bool result;
+        std::int16_t mode;
+        const char* elements;
+    };
+    const Case cases[] = {
+        {"no elements", "01 00 00 00 00 00", true, CmContainer::kOwning, ""},
+        {"negative count", "02 00 FF FF FF FF", true, CmContainer::kSharing, ""},
+        // A count far beyond the stream ends where the bytes end.
+        {"count beyond the stream", "01 00 FF FF FF 7F " + recordOf(4), false, CmContainer::kOwning, "4"},
+        {"a null element", "01 00 02 00 00 00 " + recordOf(5) + " 00 00 00 00", false, CmContainer::kOwning,
+         "5"},
+        {"no count", "01 00", false, CmContainer::kOwning, ""},
+        {"nothing", "", false, CmContainer::kNotOwning, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const int aliveBefore = CountedItem::alive;
+        VectorStream stream(bytesFromHex(c.bytes));
+        {
+            CmArray array;
+            TestArchive reader(&stream, false);
+            EXPECT_EQ(static_cast<CmContainer&>(array).CmContainer::readBinary(reader), c.result);
+            EXPECT_EQ(array.getOwnership(), c.mode); // the mode read is kept in every case
+            EXPECT_EQ(describe(array), c.elements);
+            array.setOwnership(CmContainer::kOwning);
+        }
+        EXPECT_EQ(CountedItem::alive, aliveBefore);
+    }
+}
+
+TEST(CmContainer, ElementsThatAddRefusesAreReleased)
+{
+    // A container without room keeps nothing and leaks nothing.
+    const int aliveBefore = CountedItem::alive;
+    VectorStream stream(bytesFromHex("01 00 02 00 00 00 " + recordOf(1) + " " + recordOf(2)));
+    CmOrderedArray full(0, 0);
+    {
+        TestArchive reader(&stream, false);
+        EXPECT_TRUE(full.readBinary(reader));
+    }
+    EXPECT_TRUE(full.isEmpty());
+    EXPECT_EQ(CountedItem::alive, aliveBefore);
+}
+
+TEST(FObjectArchive, AnInvalidStreamTurnsTheStatus)
+{
+    VectorStream stream;
+    TestArchive archive(&stream, true);
+    EXPECT_EQ(archive.status(), 0);
+    EXPECT_EQ(archive.getVersion(), 0);
+    stream.valid = false;
+    EXPECT_EQ(archive.status(), FObjectArchive::kStreamInvalid);
+    stream.valid = true;
+    EXPECT_EQ(archive.status(), FObjectArchive::kStreamInvalid); // it stays
+    CmLinkedList list;
+    EXPECT_FALSE(archive.writeObject(&list));
 }

@@ -2,9 +2,12 @@
 
 // A small object for the container tests: compares and tests equality by its
 // value, keeps a tag to tell equal objects apart, and counts the instances
-// alive so that tests can see releases, clones and leaks.
+// alive so that tests can see releases, clones and leaks. It is registered
+// as "CountedItem" and stores its value (int32) and tag (int8) in binary.
 
 #include "base/cmobject.h"
+#include "base/fobjectarchive.h"
+#include "base/fstream.h"
 
 #include <string>
 #include <vector>
@@ -14,6 +17,7 @@ class CountedItem : public CmObject
 public:
     DECLARE_CLASS_NAMES(CountedItem, CmObject)
 
+    CountedItem() : CountedItem(0) {}
     explicit CountedItem(int value, char tag = ' ') : value(value), tag(tag) { ++alive; }
     CountedItem(const CountedItem& other) : CmObject(other), value(other.value), tag(other.tag)
     {
@@ -32,7 +36,29 @@ public:
         const int otherValue = static_cast<const CountedItem*>(other)->value;
         return value < otherValue ? -1 : (value > otherValue ? 1 : 0);
     }
+    // Equal items share a bucket: the value picks it.
+    std::int32_t hash(std::int32_t tableSize) const override
+    {
+        const int bucket = value % tableSize;
+        return bucket < 0 ? bucket + tableSize : bucket;
+    }
     CmObject* clone() const override { return new CountedItem(*this); }
+    bool writeBinary(FObjectArchive& archive) override
+    {
+        return archive.stream->writeInt32(std::int32_t{value}) &&
+               archive.stream->writeInt8(static_cast<std::int8_t>(tag));
+    }
+    bool readBinary(FObjectArchive& archive) override
+    {
+        std::int32_t stored = 0;
+        std::int8_t storedTag = 0;
+        if (!archive.stream->readInt32(stored) || !archive.stream->readInt8(storedTag))
+            return false;
+        value = stored;
+        tag = static_cast<char>(storedTag);
+        return true;
+    }
+    const MetaClass* metaClass() const override { return &metaClassRecord; }
 
     // The current reference count, read without changing it.
     std::uint32_t references()
@@ -42,8 +68,11 @@ public:
         return count - 1;
     }
 
-    const int value;
-    const char tag;
+    int value;
+    char tag;
+
+    static inline MetaClass metaClassRecord{"CountedItem", createObject<CountedItem>, nullptr,
+                                            &CmObject::metaClassRecord};
 
     static inline int alive = 0;
     static inline int clones = 0;

@@ -1,0 +1,72 @@
+#include "base/cmassociation.h"
+
+#include "base/fobjectarchive.h"
+
+MetaClass CmAssociation::metaClassRecord("CmAssociation", createObject<CmAssociation>, nullptr,
+                                         &CmObject::metaClassRecord);
+
+namespace
+{
+
+CmObject* cloneOf(const CmObject* object)
+{
+    return object ? object->clone() : nullptr;
+}
+
+} // namespace
+
+CmAssociation::CmAssociation(const CmAssociation& other)
+    : CmObject(other), key(cloneOf(other.key)), value(cloneOf(other.value))
+{
+}
+
+CmAssociation& CmAssociation::operator=(const CmAssociation& other)
+{
+    if (&other != this)
+    {
+        key = cloneOf(other.key);
+        value = cloneOf(other.value);
+    }
+    return *this;
+}
+
+const CmAssociation* CmAssociation::asAssociation(const CmObject* object)
+{
+    if (object && object->isTypeOf("CmAssociation", true))
+        return static_cast<const CmAssociation*>(object);
+    return nullptr;
+}
+
+std::int32_t CmAssociation::hash(std::int32_t tableSize) const
+{
+    return key ? key->hash(tableSize) : CmObject::hash(tableSize);
+}
+
+bool CmAssociation::isEqual(const CmObject* other) const
+{
+    const CmAssociation* association = asAssociation(other);
+    return association && key && key->isEqual(association->key);
+}
+
+std::int32_t CmAssociation::compare(const CmObject* other) const
+{
+    const CmAssociation* association = asAssociation(other);
+    if (!association || !key)
+        return -1;
+    // A keyless association compares as less than everything, from both sides.
+    if (!association->key)
+        return 1;
+    return key->compare(association->key);
+}
+
+bool CmAssociation::writeBinary(FObjectArchive& archive)
+{
+    return archive.writeObject(key, true) && archive.writeObject(value, true);
+}
+
+bool CmAssociation::readBinary(FObjectArchive& archive)
+{
+    key = archive.readObject("CmObject", true);
+    value = key ? archive.readObject("CmObject", true) : nullptr;
+    return key && archive.status() == FObjectArchive::kOk;
+}

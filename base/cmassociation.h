@@ -1,0 +1,49 @@
+#pragma once
+
+// CmAssociation: a key object paired with a value object, the entry of the
+// dictionaries (CmDictionary, CmHashDictionary, CmBTreeDictionary). It
+// compares, tests equality and hashes by its key alone.
+//
+// An association does not count references to its key and value: it only
+// points to them, and the dictionary that holds it manages their references.
+// Copies, however, clone the key and the value, and the copy's clones are
+// then managed by whoever holds the copy.
+
+#include "base/cmobject.h"
+
+class CmAssociation : public CmObject
+{
+public:
+    DECLARE_CMOBJECT_CLASS(CmAssociation, CmObject)
+
+    CmAssociation(CmObject* key = nullptr, CmObject* value = nullptr) : key(key), value(value) {}
+    CmAssociation(const CmAssociation& other);
+    CmAssociation& operator=(const CmAssociation& other);
+
+    CmObject* getKey() const { return key; }
+    CmObject* getValue() const { return value; }
+    void setKey(CmObject* object) { key = object; }
+    void setValue(CmObject* object) { value = object; }
+
+    // The key's hash; without a key, the association's own.
+    std::int32_t hash(std::int32_t tableSize) const override;
+    // True for another association whose key is equal to this one's; an
+    // association without a key is equal to nothing.
+    bool isEqual(const CmObject* other) const override;
+    // The keys' comparison; -1 without a key or for an object that is no
+    // association.
+    std::int32_t compare(const CmObject* other) const override;
+    // The key, then the value, as shared objects of the archive.
+    bool writeBinary(FObjectArchive& archive) override;
+    // Reads the key and the value. True when a key came back and the archive
+    // read without failure; a value written as null reads back as null.
+    bool readBinary(FObjectArchive& archive) override;
+
+    CmObject* clone() const override { return new CmAssociation(*this); }
+
+private:
+    static const CmAssociation* asAssociation(const CmObject* object);
+
+    CmObject* key;
+    CmObject* value;
+};

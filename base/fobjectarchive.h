@@ -1,0 +1,64 @@
+#pragma once
+
+// FObjectArchive: the archive that CmObject::readBinary and writeBinary
+// receive. It carries the stream, the direction, a status code and, while an
+// object reads itself, the stored version of its class; its concrete kinds
+// decide how whole objects are written and read (class records, references
+// to objects stored before).
+//
+// Objects write their own fields through the stream's streamer and their
+// member objects through writeObject and readObject. Once the status is not
+// 0 it stays so: writing stops at once, and readers stop at their next check.
+
+#include <cstdint>
+
+class CmObject;
+class FStream;
+
+class FObjectArchive
+{
+public:
+    // Status codes.
+    static constexpr std::int32_t kOk = 0;
+    // An object's readBinary failed; its stored data was skipped.
+    static constexpr std::int32_t kObjectUnreadable = -97;
+    // The stream ended or held an entry that cannot be resolved; when
+    // writing, an object's writeBinary failed.
+    static constexpr std::int32_t kEntryUnreadable = -98;
+    // The stream reports itself invalid.
+    static constexpr std::int32_t kStreamInvalid = -99;
+    // A class name could not be read, or an object is not of the class the
+    // caller expects.
+    static constexpr std::int32_t kWrongClass = -100;
+
+    // The archive neither counts nor closes the stream.
+    FObjectArchive(FStream* stream, bool writing) : stream(stream), writing(writing) {}
+    FObjectArchive(const FObjectArchive&) = delete;
+    FObjectArchive& operator=(const FObjectArchive&) = delete;
+    virtual ~FObjectArchive() = default;
+
+    // The shared forms: an object met twice is stored once and referred to.
+    virtual CmObject* readObject(const char* expectedClass) { return readObject(expectedClass, true); }
+    virtual bool writeObject(CmObject* object) { return writeObject(object, true); }
+    // Writes an object (null included) with its class; false when the
+    // archive failed or fails on it.
+    virtual bool writeObject(CmObject* object, bool shared) = 0;
+    // Reads an object written by writeObject: a new object, or one read
+    // before with a reference added, owned by the caller. Null for a null
+    // object, an unknown class, and on failure (the status tells). A non-null
+    // expected class name refuses objects not of that class or a subclass.
+    virtual CmObject* readObject(const char* expectedClass, bool shared) = 0;
+    // While an object reads itself: the stored version of its class.
+    virtual std::int16_t getVersion() { return version; }
+
+    // The status code; a stream that reports itself invalid turns a 0 into
+    // kStreamInvalid.
+    std::int32_t status();
+
+    FStream* const stream;
+    const bool writing;
+
+protected:
+    std::int32_t statusCode = kOk;
+    std::int16_t version = 0;
+};

@@ -1,0 +1,3 @@
+#include "base/fstream.h"
+
+MetaClass FStream::metaClassRecord("FStream", nullptr, nullptr, &CmObject::metaClassRecord);
