@@ -1,6 +1,7 @@
 #include "platform/win32/dmusicport.h"
 
 #include "platform/win32/dmusicbuffer.h"
+#include "platform/win32/kernel32.h"
 #include "platform/win32/kernel32sync.h"
 
 #include <cstring>
