@@ -1,0 +1,329 @@
+#include "files/fmemorystream.h"
+
+#include "base/fobjectarchive.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+MetaClass FMemoryStream::metaClassRecord("FMemoryStream", createObject<FMemoryStream>, nullptr,
+                                         &FStream::metaClassRecord);
+
+namespace
+{
+
+// Components that know the class only by its ID get the class-ID face.
+FUnknown* createByClassID()
+{
+    return static_cast<IMemoryStream*>(new FMemoryStream);
+}
+MetaClass classIDRecord(nullptr, createByClassID, &IMemoryStream::iid);
+
+// The first step in which readBinary believes a stored size; each further
+// step doubles it.
+constexpr std::int64_t kReadStep = 64 * 1024;
+
+std::int64_t roundUpToStep(std::int64_t size)
+{
+    return (size + FMemoryStream::kGrowthStep - 1) / FMemoryStream::kGrowthStep * FMemoryStream::kGrowthStep;
+}
+
+} // namespace
+
+FMemoryStream::FMemoryStream(void* block, std::int64_t size)
+{
+    // A null block has nothing to borrow.
+    if (!block || size <= 0)
+        return;
+    memory = static_cast<std::uint8_t*>(block);
+    allocatedSize = size;
+    this->size = size;
+    ownsMemory = false;
+}
+
+FMemoryStream::FMemoryStream(const FMemoryStream& other) : FStream(other), IMemoryStream(other)
+{
+    if (other.memory)
+        writeRaw(other.memory, other.size);
+}
+
+FMemoryStream& FMemoryStream::operator=(const FMemoryStream& other)
+{
+    if (&other == this)
+        return *this;
+    freeBlock();
+    becomeEmpty();
+    byteSwap = other.byteSwap;
+    if (other.memory)
+        writeRaw(other.memory, other.size);
+    return *this;
+}
+
+FMemoryStream::~FMemoryStream()
+{
+    freeBlock();
+}
+
+void FMemoryStream::freeBlock()
+{
+    if (ownsMemory)
+        std::free(memory);
+    memory = nullptr;
+}
+
+void FMemoryStream::becomeEmpty()
+{
+    memory = nullptr;
+    allocatedSize = 0;
+    size = 0;
+    position = 0;
+    ownsMemory = true;
+    allocationError = false;
+}
+
+std::int32_t FMemoryStream::queryInterface(const FUID& iid, void** obj)
+{
+    if (iid == IMemoryStream::iid)
+    {
+        addRef();
+        *obj = static_cast<IMemoryStream*>(this);
+        return S_OK;
+    }
+    return FStream::queryInterface(iid, obj);
+}
+
+std::int64_t FMemoryStream::readRaw(void* buffer, std::int64_t count)
+{
+    if (!memory || !buffer || position < 0 || count <= 0)
+        return 0;
+    count = std::min(count, size - position);
+    if (count <= 0)
+    {
+        position = size;
+        return 0;
+    }
+    std::memcpy(buffer, memory + position, static_cast<std::size_t>(count));
+    position += count;
+    return count;
+}
+
+std::int64_t FMemoryStream::writeRaw(const void* data, std::int64_t count)
+{
+    if (allocationError || !data || count <= 0 || position < 0)
+        return 0;
+    if (count > size - position)
+    {
+        if (count > kMaxSize || position > kMaxSize - count)
+        {
+            allocationError = true;
+            return 0;
+        }
+        // The bytes may come from this stream's own block, which growing
+        // can move.
+        const auto from = reinterpret_cast<std::uintptr_t>(data);
+        const auto blockStart = reinterpret_cast<std::uintptr_t>(memory);
+        const bool fromOwnBlock = memory && from >= blockStart && from < blockStart + allocatedSize;
+        const std::int64_t end = position + count;
+        if (end <= allocatedSize)
+            size = end;
+        else if (!resize(end))
+            return 0;
+        if (fromOwnBlock)
+            data = memory + (from - blockStart);
+    }
+    std::memmove(memory + position, data, static_cast<std::size_t>(count));
+    position += count;
+    return count;
+}
+
+std::int64_t FMemoryStream::seek(std::int64_t offset, std::int32_t mode)
+{
+    std::int64_t target = 0;
+    switch (mode)
+    {
+    case 0:
+        position = offset;
+        break;
+    case 1:
+        if (!__builtin_add_overflow(position, offset, &target))
+            position = target;
+        break;
+    case 2:
+        position = offset > 0 ? size : size + offset;
+        break;
+    default:
+        break;
+    }
+    return position;
+}
+
+bool FMemoryStream::writeTo(FStream* target)
+{
+    if (!target)
+        return false;
+    if (position != 0)
+        rewind();
+    if (!memory || size == 0)
+        return true;
+    return target->writeRaw(memory, size) == size;
+}
+
+bool FMemoryStream::copyBytes(FStream* source, std::int64_t count)
+{
+    if (!source || count < 0 || position < 0)
+        return false;
+    if (count > kMaxSize || position > kMaxSize - count)
+    {
+        allocationError = true;
+        return false;
+    }
+    if (!resize(position + count))
+        return false;
+    auto* memorySource = dynamic_cast<FMemoryStream*>(source);
+    if (!memorySource)
+        return FStream::copyBytes(source, count);
+
+    const std::int64_t from = memorySource->position;
+    const std::int64_t available = from >= 0 && from < memorySource->size ? memorySource->size - from : 0;
+    const std::int64_t moved = std::min(count, available);
+    std::int64_t written = 0;
+    if (moved > 0)
+    {
+        written = writeRaw(memorySource->memory + from, moved);
+        memorySource->seek(written, 1);
+    }
+    return written == count;
+}
+
+bool FMemoryStream::writeBinary(FObjectArchive& archive)
+{
+    FStream* stream = archive.stream;
+    if (!stream || size > kMaxSize)
+        return false;
+    const auto count = static_cast<std::int32_t>(memory ? size : 0);
+    if (!stream->writeInt32(count))
+        return false;
+    return count == 0 || stream->writeRaw(memory, count) == count;
+}
+
+bool FMemoryStream::readBinary(FObjectArchive& archive)
+{
+    FStream* stream = archive.stream;
+    std::int32_t count = 0;
+    if (!stream || !stream->readInt32(count))
+        return false;
+    if (count == 0)
+        return true;
+    if (count < 0)
+    {
+        resize(count);
+        return false;
+    }
+    std::int64_t received = 0;
+    std::int64_t room = std::min<std::int64_t>(count, kReadStep);
+    for (;;)
+    {
+        position = received;
+        if (!copyBytes(stream, room - received))
+            return false;
+        received = room;
+        if (received == count)
+            break;
+        room = std::min<std::int64_t>(count, room * 2);
+    }
+    rewind();
+    return true;
+}
+
+void FMemoryStream::takeOver(FMemoryStream& other)
+{
+    if (&other == this)
+        return;
+    freeBlock();
+    memory = other.memory;
+    allocatedSize = other.allocatedSize;
+    size = other.size;
+    ownsMemory = other.ownsMemory;
+    allocationError = other.allocationError;
+    position = other.position;
+    byteSwap = other.byteSwap;
+    other.becomeEmpty();
+}
+
+void FMemoryStream::reset()
+{
+    size = 0;
+    position = 0;
+}
+
+bool FMemoryStream::resize(std::int64_t newSize)
+{
+    if (newSize <= 0)
+    {
+        // A borrowed block is only let go; the ownership flag stays.
+        freeBlock();
+        allocatedSize = 0;
+        size = 0;
+        position = 0;
+        return newSize == 0;
+    }
+    if (newSize <= allocatedSize)
+    {
+        size = newSize;
+        return true;
+    }
+    if (newSize > kMaxSize || (memory && !ownsMemory))
+    {
+        allocationError = true;
+        return false;
+    }
+    const std::int64_t target = roundUpToStep(newSize);
+    auto* grown = static_cast<std::uint8_t*>(std::realloc(memory, static_cast<std::size_t>(target)));
+    if (!grown)
+    {
+        allocationError = true;
+        return false;
+    }
+    // Every byte of an owned block is initialised, so bytes a write skipped
+    // never read back as leftovers of the heap.
+    std::memset(grown + allocatedSize, 0, static_cast<std::size_t>(target - allocatedSize));
+    memory = grown;
+    allocatedSize = target;
+    size = newSize;
+    ownsMemory = true;
+    return true;
+}
+
+bool FMemoryStream::shrinkToFit()
+{
+    if (!ownsMemory)
+        return false;
+    if (allocatedSize == size)
+        return true;
+    if (size == 0)
+    {
+        freeBlock();
+        allocatedSize = 0;
+        return true;
+    }
+    if (auto* smaller = static_cast<std::uint8_t*>(std::realloc(memory, static_cast<std::size_t>(size))))
+    {
+        memory = smaller;
+        allocatedSize = size;
+    }
+    return true;
+}
+
+bool FMemoryStream::truncate()
+{
+    size = std::clamp<std::int64_t>(position, 0, size);
+    return shrinkToFit();
+}
+
+void* FMemoryStream::detachData()
+{
+    void* block = memory;
+    becomeEmpty();
+    return block;
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+// Helpers of the stream tests: memory streams made from and read as hex
+// bytes, an archive that carries only a stream (for the binary forms of
+// single objects), and a memory stream that records the size of every
+// transfer asked of it.
+
+#include "base/fobjectarchive.h"
+#include "files/fmemorystream.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Bytes as upper-case hex pairs separated by blanks: "04 00 61".
+inline std::string hexOf(const std::uint8_t* bytes, std::int64_t count)
+{
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string text;
+    for (std::int64_t i = 0; i < count; ++i)
+    {
+        if (!text.empty())
+            text += ' ';
+        text += digits[bytes[i] >> 4];
+        text += digits[bytes[i] & 0x0F];
+    }
+    return text;
+}
+
+inline std::string hexOf(const FMemoryStream& stream)
+{
+    return hexOf(stream.getData(), stream.getSize());
+}
+
+// The reverse of hexOf.
+inline std::vector<std::uint8_t> bytesFromHex(const std::string& text)
+{
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t i = 0; i + 1 < text.size(); i += 3)
+        bytes.push_back(static_cast<std::uint8_t>(std::stoi(text.substr(i, 2), nullptr, 16)));
+    return bytes;
+}
+
+// Fills the stream with bytes and rewinds it.
+inline void fill(FMemoryStream& stream, const std::vector<std::uint8_t>& bytes)
+{
+    stream.writeRaw(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+    stream.rewind();
+}
+
+// count bytes 0, 1, 2, ... (mod 256).
+inline std::vector<std::uint8_t> countingBytes(std::int64_t count)
+{
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(count));
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<std::uint8_t>(i);
+    return bytes;
+}
+
+// Objects write their own fields to the stream; nothing in these tests
+// writes member objects.
+class StreamArchive : public FObjectArchive
+{
+public:
+    using FObjectArchive::FObjectArchive;
+    using FObjectArchive::readObject;
+    using FObjectArchive::writeObject;
+    bool writeObject(CmObject*, bool) override { return false; }
+    CmObject* readObject(const char*, bool) override { return nullptr; }
+};
+
+class RecordingStream : public FMemoryStream
+{
+public:
+    std::int64_t readRaw(void* buffer, std::int64_t size) override
+    {
+        reads.push_back(size);
+        return FMemoryStream::readRaw(buffer, size);
+    }
+    std::int64_t writeRaw(const void* buffer, std::int64_t size) override
+    {
+        writes.push_back(size);
+        return FMemoryStream::writeRaw(buffer, size);
+    }
+
+    std::vector<std::int64_t> reads;
+    std::vector<std::int64_t> writes;
+};
