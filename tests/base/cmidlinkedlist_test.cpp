@@ -177,7 +177,7 @@ TEST_F(CmIDLinkedListTest, UnlinkTakesOutOnlyLinkedElements)
     EXPECT_EQ(backwards(list), "3");
     EXPECT_TRUE(list.unlink(value(list.at(0)))); // only
     EXPECT_TRUE(list.isEmpty());
-    EXPECT_EQ(CountedDLink::alive, 1); // the stranger
+    EXPECT_EQ(CountedDLink::alive, 1);    // the stranger
     EXPECT_FALSE(list.unlink(&stranger)); // empty list
 }
 

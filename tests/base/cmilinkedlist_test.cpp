@@ -66,7 +66,10 @@ TEST_F(CmILinkedListTest, InsertAtAcceptsOnlyHeldPositions)
         const char* expected;
     };
     const Case cases[] = {
-        {0, true, "9 1 2 3"}, {2, true, "1 2 9 3"}, {3, false, "1 2 3"}, {-1, false, "1 2 3"},
+        {0, true, "9 1 2 3"},
+        {2, true, "1 2 9 3"},
+        {3, false, "1 2 3"},
+        {-1, false, "1 2 3"},
     };
     for (const Case& c : cases)
     {
