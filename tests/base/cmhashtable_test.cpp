@@ -194,7 +194,7 @@ TEST(CmHashTable, BinaryFormKeepsEveryElement)
 {
     CmHashTable table;
     fill(table, {{13, 'a'}, {3, ' '}, {13, 'b'}, {4, ' '}});
-    VectorStream stream;
+    MemoryStream stream;
     {
         TestArchive writer(&stream, true);
         EXPECT_TRUE(table.writeBinary(writer));

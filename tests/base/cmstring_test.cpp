@@ -3,7 +3,7 @@
 #include "base/classfactory.h"
 #include "base/fvariant.h"
 #include "base/sharedref.h"
-#include "memorybytestream.h"
+#include "memorystream.h"
 
 #include <gtest/gtest.h>
 
@@ -143,13 +143,13 @@ TEST(CmString, InterfacesSetAndReadTheTextAndCountOnTheObject)
 
 TEST(CmString, BinaryFormThroughTheStreamer)
 {
-    MemoryStreamer m;
+    MemoryStream m;
     CmString written(u"abc");
-    EXPECT_TRUE(written.writeBinary(m.streamer));
-    EXPECT_EQ(hexBytes(m.stream.bytes), "07 00 00 00 61 62 63 00 EF BB BF");
-    m.streamer.seek(0, 0);
+    EXPECT_TRUE(written.writeBinary(m));
+    EXPECT_EQ(hexBytes(m.bytes), "07 00 00 00 61 62 63 00 EF BB BF");
+    m.seek(0, 0);
     CmString read("old");
-    EXPECT_TRUE(read.readBinary(m.streamer));
+    EXPECT_TRUE(read.readBinary(m));
     EXPECT_TRUE(read.ConstString::isWideString());
     EXPECT_EQ(std::u16string(read.ConstString::text16()), u"abc");
 }
