@@ -322,8 +322,7 @@ TEST(FStreamer, ReadLine8EndsAtALineFeedOrZeroAndCutsLongLines)
         SCOPED_TRACE(std::string(c.bytes) + " size " + std::to_string(c.size));
         MemoryStream m(bytesFromHex(c.bytes));
         std::vector<char> buffer(static_cast<std::size_t>(c.size), '#');
-        EXPECT_EQ(m.readLine8(buffer.data(), c.size),
-                  static_cast<std::int64_t>(std::strlen(c.expected)));
+        EXPECT_EQ(m.readLine8(buffer.data(), c.size), static_cast<std::int64_t>(std::strlen(c.expected)));
         EXPECT_STREQ(buffer.data(), c.expected);
         EXPECT_EQ(m.position, c.positionAfter);
     }
@@ -376,8 +375,7 @@ TEST(FStreamer, ReadStringUtf8DecodesByTheMarker)
         SCOPED_TRACE(c.bytes);
         MemoryStream m(bytesFromHex(c.bytes));
         std::vector<char16_t> buffer(static_cast<std::size_t>(c.count), u'#');
-        EXPECT_EQ(m.readStringUtf8(buffer.data(), c.count),
-                  static_cast<std::int32_t>(c.expected.size()));
+        EXPECT_EQ(m.readStringUtf8(buffer.data(), c.count), static_cast<std::int32_t>(c.expected.size()));
         EXPECT_EQ(std::u16string(buffer.data()), c.expected);
         EXPECT_EQ(m.position, c.positionAfter);
     }

@@ -45,7 +45,8 @@ class MemoryStream : public FStream, public IByteStream
 {
 public:
     MemoryStream() = default;
-    explicit MemoryStream(std::vector<std::uint8_t> content, std::int16_t swap = 0) : bytes(std::move(content))
+    explicit MemoryStream(std::vector<std::uint8_t> content, std::int16_t swap = 0)
+        : bytes(std::move(content))
     {
         byteSwap = swap;
     }
