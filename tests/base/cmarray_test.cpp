@@ -13,19 +13,6 @@
 #include <utility>
 #include <vector>
 
-namespace
-{
-
-// Fills an owning container with items "value[tag]", e.g. {"1", "3a"}.
-void fill(CmContainer& container, std::vector<std::pair<int, char>> items)
-{
-    container.setOwnership(CmContainer::kOwning);
-    for (auto [value, tag] : items)
-        container.add(new CountedItem(value, tag));
-}
-
-} // namespace
-
 TEST(CmArray, GrowthSteps)
 {
     struct Case

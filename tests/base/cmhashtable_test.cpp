@@ -16,13 +16,6 @@
 namespace
 {
 
-void fill(CmHashTable& table, std::vector<std::pair<int, char>> items)
-{
-    table.setOwnership(CmContainer::kOwning);
-    for (auto [value, tag] : items)
-        table.add(new CountedItem(value, tag));
-}
-
 // Everything lands in bucket 0.
 std::int32_t firstBucket(const CmObject*, std::int32_t)
 {
