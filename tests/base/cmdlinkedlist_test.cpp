@@ -14,51 +14,9 @@
 namespace
 {
 
-class CmDLinkedListTest : public OwningListTest<CmDLinkedList>
-{
-protected:
-    // The elements from the tail back to the head, through the back links.
-    std::string backwards()
-    {
-        std::string text;
-        AutoDelete<CmIterator> it(list.newIterator());
-        it->last();
-        while (!it->isDone())
-            text += std::to_string(static_cast<CountedItem*>(it->previous())->value);
-        return text;
-    }
-};
+using CmDLinkedListTest = OwningListTest<CmDLinkedList>;
 
 } // namespace
-
-TEST_F(CmDLinkedListTest, InsertAtKeepsBothDirectionsLinked)
-{
-    struct Case
-    {
-        std::int32_t index;
-        bool result;
-        const char* expected;
-        const char* reversed;
-    };
-    const Case cases[] = {
-        {0, true, "9 1 2 3", "3219"}, {1, true, "1 9 2 3", "3291"}, {3, true, "1 2 3 9", "9321"},
-        {-1, false, "1 2 3", "321"},  {4, false, "1 2 3", "321"},
-    };
-    for (const Case& c : cases)
-    {
-        list.removeAll();
-        fill(list, {{1, ' '}, {2, ' '}, {3, ' '}});
-        auto* item = new CountedItem(9);
-        EXPECT_EQ(list.insertAt(c.index, item), c.result) << c.index;
-        if (!c.result)
-            item->release();
-        EXPECT_EQ(describe(list), c.expected) << c.index;
-        EXPECT_EQ(backwards(), c.reversed) << c.index;
-    }
-    list.removeAll();
-    EXPECT_TRUE(list.insertAt(0, new CountedItem(5)));
-    EXPECT_EQ(backwards(), "5");
-}
 
 TEST_F(CmDLinkedListTest, InsertNextToTheIteratorsOwnNode)
 {

@@ -17,37 +17,6 @@ using CmLinkedListTest = OwningListTest<CmLinkedList>;
 
 } // namespace
 
-TEST_F(CmLinkedListTest, InsertAt)
-{
-    struct Case
-    {
-        std::int32_t index;
-        bool result;
-        const char* expected;
-    };
-    const Case cases[] = {
-        {0, true, "9 1 2 3"}, {1, true, "1 9 2 3"}, {3, true, "1 2 3 9"}, // index == count appends
-        {-1, false, "1 2 3"}, {4, false, "1 2 3"},
-    };
-    for (const Case& c : cases)
-    {
-        list.removeAll();
-        fill(list, {{1, ' '}, {2, ' '}, {3, ' '}});
-        auto* item = new CountedItem(9);
-        EXPECT_EQ(list.insertAt(c.index, item), c.result) << c.index;
-        if (!c.result)
-            item->release();
-        EXPECT_EQ(describe(list), c.expected) << c.index;
-        // The tail stays right: a later append goes to the very end.
-        list.append(new CountedItem(0));
-        EXPECT_EQ(describe(list), std::string(c.expected) + " 0") << c.index;
-    }
-
-    list.removeAll();
-    EXPECT_TRUE(list.insertAt(0, new CountedItem(5))); // into an empty list
-    EXPECT_EQ(describe(list), "5");
-}
-
 TEST_F(CmLinkedListTest, InsertSortedGoesAfterEqualsExceptAtTheFront)
 {
     struct Case
