@@ -287,6 +287,8 @@ private:
     static constexpr std::int32_t kNumberTextSize = 330;
 
     void assignUnits(const void* units, std::int32_t count, bool wide);
+    // assign8 and assign16, by the unit type of the text.
+    template <typename Unit> void assignText(const Unit* text, std::int32_t count, bool isTerminated);
     void freeBuffer();
     void* buffer() const { return const_cast<void*>(data); }
 };
