@@ -49,7 +49,6 @@ public:
 
     // One element e with object->compare(e) == 0, found by descending the tree.
     CmObject* findEqual(const CmObject* object) const override;
-    bool containsEqual(const CmObject* object) const override { return findEqual(object) != nullptr; }
     // Counts the elements e with object->compare(e) == 0.
     std::int32_t countEqual(const CmObject* object) const override;
 

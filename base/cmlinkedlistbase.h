@@ -56,7 +56,6 @@ public:
     // Lookups ask each element e whether e->isEqual(object).
     CmObject* at(std::int32_t index) const override;
     CmObject* findEqual(const CmObject* object) const override;
-    bool containsEqual(const CmObject* object) const override { return findEqual(object) != nullptr; }
     bool contains(const CmObject* object) const override;
     std::int32_t countEqual(const CmObject* object) const override;
     std::int32_t indexOfEqualElement(const CmObject* object) const;
