@@ -41,7 +41,11 @@ private:
     {
         std::string text = "(";
         for (std::int32_t k = 0; k < node->keyCount; ++k)
-            text += (k ? " " : "") + std::to_string(static_cast<CountedItem*>(node->keys[k])->value);
+        {
+            if (k)
+                text += ' ';
+            text += std::to_string(static_cast<CountedItem*>(node->keys[k])->value);
+        }
         text += ")";
         if (!CmBTree::isLeaf(node))
         {
@@ -103,7 +107,9 @@ std::string values(const CmBTree& tree)
     while (!it->isDone())
     {
         auto* item = static_cast<CountedItem*>(it->next());
-        text += (text.empty() ? "" : " ") + std::to_string(item->value);
+        if (!text.empty())
+            text += ' ';
+        text += std::to_string(item->value);
         if (item->tag != ' ')
             text += item->tag;
     }
@@ -253,7 +259,11 @@ TEST(CmBTree, StaysBalancedThroughRandomInsertionsAndRemovals)
         ASSERT_EQ(CmBTreeShape::check(tree), "");
         std::string text;
         for (int value : expected)
-            text += (text.empty() ? "" : " ") + std::to_string(value);
+        {
+            if (!text.empty())
+                text += ' ';
+            text += std::to_string(value);
+        }
         EXPECT_EQ(values(tree), text);
         EXPECT_EQ(CountedItem::alive, aliveBefore + static_cast<int>(expected.size()));
 

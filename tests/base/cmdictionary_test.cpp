@@ -44,8 +44,11 @@ std::string entries(const CmContainer& dictionary)
     while (!it->isDone())
     {
         auto* association = static_cast<CmAssociation*>(it->next());
-        text += (text.empty() ? "" : " ") + std::to_string(item(association->getKey())->value) + "=" +
-                std::to_string(item(association->getValue())->value);
+        if (!text.empty())
+            text += ' ';
+        text += std::to_string(item(association->getKey())->value);
+        text += '=';
+        text += std::to_string(item(association->getValue())->value);
     }
     return text;
 }

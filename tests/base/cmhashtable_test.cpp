@@ -195,7 +195,10 @@ TEST(CmHashTable, BinaryFormKeepsEveryElement)
     // The container's form: mode, count and the elements in iteration order.
     std::string expected = "01 00 04 00 00 00";
     for (std::int32_t i = 0; i < table.count(); ++i)
-        expected += " " + recordOf(table.at(i));
+    {
+        expected += ' ';
+        expected += recordOf(table.at(i));
+    }
     EXPECT_EQ(stream.hex(), expected);
 
     stream.seek(0, 0);
