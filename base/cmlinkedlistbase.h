@@ -75,8 +75,9 @@ protected:
 
     CmLinkedListBase() = default;
 
-    // The list's kind of node, made with its first two fields unset (null
-    // when memory is short), and freed.
+    // A node of the list's kind, whose fields linkAfter fills in (null when
+    // memory is short), and its disposal. Because nodes are freed through
+    // the list's kind, each list empties itself in its own destructor.
     virtual Node* newNode() const = 0;
     virtual void deleteNode(Node* node) const = 0;
     // Keeps the back link of a doubly linked node; nothing for singly
