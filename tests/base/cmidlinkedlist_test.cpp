@@ -421,7 +421,7 @@ TEST_F(CmIDLinkedListTest, ReadsTheContainerBinaryFormRefusingOtherObjects)
     written.append(new CmIDLink);
     written.append(new CountedItem(1));
     written.append(new CmIDLink);
-    VectorStream stream;
+    MemoryStream stream;
     {
         TestArchive archive(&stream, true);
         ASSERT_TRUE(written.writeBinary(archive));
