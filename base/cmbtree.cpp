@@ -208,42 +208,31 @@ CmBTree::Node* CmBTree::locate(Node* node, const CmObject* object, bool identity
     return nullptr;
 }
 
-bool CmBTree::remove(CmObject* object)
+bool CmBTree::removeLocated(const CmObject* object, bool identity)
 {
     if (!object)
         return false;
     std::int32_t index = 0;
-    Node* node = locate(root, object, false, &index);
+    Node* node = locate(root, object, identity, &index);
     if (!node)
         return false;
     removeKey(node, index);
     return true;
+}
+
+bool CmBTree::remove(CmObject* object)
+{
+    return removeLocated(object, false);
 }
 
 bool CmBTree::removeCurrent(CmIterator& iterator)
 {
-    CmObject* object = iterator.current();
-    if (!object)
-        return false;
-    std::int32_t index = 0;
-    Node* node = locate(root, object, true, &index);
-    if (!node)
-        return false;
-    removeKey(node, index);
-    return true;
+    return removeLocated(iterator.current(), true);
 }
 
 bool CmBTree::removeAt(std::int32_t index)
 {
-    CmObject* object = at(index);
-    if (!object)
-        return false;
-    std::int32_t keyIndex = 0;
-    Node* node = locate(root, object, true, &keyIndex);
-    if (!node)
-        return false;
-    removeKey(node, keyIndex);
-    return true;
+    return removeLocated(at(index), true);
 }
 
 void CmBTree::removeKey(Node* node, std::int32_t index)
@@ -290,14 +279,7 @@ void CmBTree::rebalance(Node* node)
                 sibling->children[sibling->keyCount + 1] = nullptr;
                 return;
             }
-            // Merge the right sibling into the node.
-            insertKey(node, node->keyCount, parent->keys[j], sibling->children[0]);
-            for (std::int32_t k = 0; k < sibling->keyCount; ++k)
-                insertKey(node, node->keyCount, sibling->keys[k], sibling->children[k + 1]);
-            freeNode(sibling);
-            std::copy(parent->keys + j + 1, parent->keys + parent->keyCount, parent->keys + j);
-            std::copy(parent->children + j + 2, parent->children + parent->keyCount + 1,
-                      parent->children + j + 1);
+            mergeChildren(parent, j);
         }
         else
         {
@@ -319,18 +301,8 @@ void CmBTree::rebalance(Node* node)
                 sibling->keys[--sibling->keyCount] = nullptr;
                 return;
             }
-            // Merge the node into the left sibling.
-            insertKey(sibling, sibling->keyCount, parent->keys[j - 1], node->children[0]);
-            for (std::int32_t k = 0; k < node->keyCount; ++k)
-                insertKey(sibling, sibling->keyCount, node->keys[k], node->children[k + 1]);
-            freeNode(node);
-            std::copy(parent->keys + j, parent->keys + parent->keyCount, parent->keys + j - 1);
-            std::copy(parent->children + j + 1, parent->children + parent->keyCount + 1,
-                      parent->children + j);
+            mergeChildren(parent, j - 1);
         }
-        --parent->keyCount;
-        parent->keys[parent->keyCount] = nullptr;
-        parent->children[parent->keyCount + 1] = nullptr;
         node = parent;
     }
     if (root && root->keyCount == 0)
@@ -341,6 +313,21 @@ void CmBTree::rebalance(Node* node)
             root->parent = nullptr;
         freeNode(old);
     }
+}
+
+void CmBTree::mergeChildren(Node* parent, std::int32_t j)
+{
+    Node* left = parent->children[j];
+    Node* right = parent->children[j + 1];
+    insertKey(left, left->keyCount, parent->keys[j], right->children[0]);
+    for (std::int32_t k = 0; k < right->keyCount; ++k)
+        insertKey(left, left->keyCount, right->keys[k], right->children[k + 1]);
+    freeNode(right);
+    std::copy(parent->keys + j + 1, parent->keys + parent->keyCount, parent->keys + j);
+    std::copy(parent->children + j + 2, parent->children + parent->keyCount + 1, parent->children + j + 1);
+    --parent->keyCount;
+    parent->keys[parent->keyCount] = nullptr;
+    parent->children[parent->keyCount + 1] = nullptr;
 }
 
 void CmBTree::removeAll()
@@ -394,19 +381,49 @@ CmIterator* CmBTree::newIterator() const
 
 void CmBTreeIterator::first()
 {
-    node = tree.root;
+    toLeftmost(tree.root);
+}
+
+void CmBTreeIterator::last()
+{
+    toRightmost(tree.root);
+}
+
+void CmBTreeIterator::toLeftmost(CmBTree::Node* subtree)
+{
+    node = subtree;
     index = 0;
     while (node && !CmBTree::isLeaf(node))
         node = node->children[0];
 }
 
-void CmBTreeIterator::last()
+void CmBTreeIterator::toRightmost(CmBTree::Node* subtree)
 {
-    node = tree.root;
+    node = subtree;
     while (node && !CmBTree::isLeaf(node))
         node = node->children[node->keyCount];
     if (node)
         index = node->keyCount - 1;
+}
+
+void CmBTreeIterator::climb(bool forward)
+{
+    for (;;)
+    {
+        CmBTree::Node* parent = node->parent;
+        if (!parent)
+        {
+            node = nullptr;
+            return;
+        }
+        const std::int32_t j = CmBTree::childIndex(parent, node);
+        node = parent;
+        if (forward ? j < parent->keyCount : j > 0)
+        {
+            index = forward ? j : j - 1;
+            return;
+        }
+    }
 }
 
 CmObject* CmBTreeIterator::next()
@@ -415,35 +432,11 @@ CmObject* CmBTreeIterator::next()
         return nullptr;
     CmObject* object = node->keys[index];
     if (!CmBTree::isLeaf(node))
-    {
-        // The successor is the leftmost key of the right child's subtree.
-        node = node->children[index + 1];
-        while (!CmBTree::isLeaf(node))
-            node = node->children[0];
-        index = 0;
-    }
+        toLeftmost(node->children[index + 1]); // the successor
     else if (index + 1 < node->keyCount)
         ++index;
     else
-    {
-        // Up until coming from a child left of a key.
-        for (;;)
-        {
-            CmBTree::Node* parent = node->parent;
-            if (!parent)
-            {
-                node = nullptr;
-                break;
-            }
-            const std::int32_t j = CmBTree::childIndex(parent, node);
-            node = parent;
-            if (j < parent->keyCount)
-            {
-                index = j;
-                break;
-            }
-        }
-    }
+        climb(true);
     return object;
 }
 
@@ -453,34 +446,10 @@ CmObject* CmBTreeIterator::previous()
         return nullptr;
     CmObject* object = node->keys[index];
     if (!CmBTree::isLeaf(node))
-    {
-        // The predecessor is the rightmost key of the left child's subtree.
-        node = node->children[index];
-        while (!CmBTree::isLeaf(node))
-            node = node->children[node->keyCount];
-        index = node->keyCount - 1;
-    }
+        toRightmost(node->children[index]); // the predecessor
     else if (index > 0)
         --index;
     else
-    {
-        // Up until coming from a child right of a key.
-        for (;;)
-        {
-            CmBTree::Node* parent = node->parent;
-            if (!parent)
-            {
-                node = nullptr;
-                break;
-            }
-            const std::int32_t j = CmBTree::childIndex(parent, node);
-            node = parent;
-            if (j > 0)
-            {
-                index = j - 1;
-                break;
-            }
-        }
-    }
+        climb(false);
     return object;
 }

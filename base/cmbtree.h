@@ -49,7 +49,6 @@ public:
 
     // One element e with object->compare(e) == 0, found by descending the tree.
     CmObject* findEqual(const CmObject* object) const override;
-    bool containsEqual(const CmObject* object) const override { return findEqual(object) != nullptr; }
     // Counts the elements e with object->compare(e) == 0.
     std::int32_t countEqual(const CmObject* object) const override;
 
@@ -83,9 +82,15 @@ private:
     // The node and index of an element equal to (or, with identity, that is)
     // the object, searching the subtree under `node`.
     Node* locate(Node* node, const CmObject* object, bool identity, std::int32_t* index) const;
+    // Removes the element that locate finds for the object; false for null
+    // and when there is none.
+    bool removeLocated(const CmObject* object, bool identity);
     // Takes the key out of the tree and rebalances it, then releases the key.
     void removeKey(Node* node, std::int32_t index);
     void rebalance(Node* node);
+    // Merges the parent's child j + 1 into child j, with the parent's key j
+    // between their keys; the parent loses that key and child j + 1.
+    void mergeChildren(Node* parent, std::int32_t j);
     void releaseSubtree(Node* node);
 
     std::int32_t order;
@@ -105,6 +110,13 @@ public:
     void last() override;
 
 private:
+    // Stands on the first or the last key of the subtree (done for null).
+    void toLeftmost(CmBTree::Node* subtree);
+    void toRightmost(CmBTree::Node* subtree);
+    // From the end of a leaf, goes up to the first key beyond it in the
+    // direction of the walk; done when there is none.
+    void climb(bool forward);
+
     const CmBTree& tree;
     CmBTree::Node* node = nullptr;
     std::int32_t index = 0;

@@ -64,7 +64,6 @@ public:
 
     // Lookups in the object's bucket ask each element e whether e->isEqual(object).
     CmObject* findEqual(const CmObject* object) const override;
-    bool containsEqual(const CmObject* object) const override { return findEqual(object) != nullptr; }
     bool contains(const CmObject* object) const override;
     std::int32_t countEqual(const CmObject* object) const override;
 

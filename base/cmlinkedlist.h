@@ -1,21 +1,15 @@
 #pragma once
 
-// CmLinkedList: a singly linked list of objects, one node per element; the
-// same object may be held more than once. Appending, prepending and taking
-// the first element are constant time; taking the last element, walking
-// backwards and index access walk from the head.
-//
-// A list iterator stands on a node: nodes added elsewhere are seen. An
-// iterator whose node is removed by another path (remove, removeAt, a second
-// iterator) has no valid position and must be repositioned with first or last,
-// or deleted, before it is used again. removeCurrent through the iterator
-// itself moves it on to the element that followed.
+// CmLinkedList: a singly linked list of objects (see CmLinkedListBase).
+// Appending, prepending and taking the first element are constant time;
+// taking the last element, walking backwards and index access walk from the
+// head.
 
-#include "base/cmcontainer.h"
+#include "base/cmlinkedlistbase.h"
 
 #include <cstdint>
 
-class CmLinkedList : public CmContainer
+class CmLinkedList : public CmLinkedListBase
 {
 public:
     DECLARE_CMOBJECT_CLASS(CmLinkedList, CmContainer)
@@ -29,87 +23,17 @@ public:
 
     CmObject* clone() const override { return new CmLinkedList(*this); }
 
-    bool add(CmObject* object) override { return append(object); }
-    bool append(CmObject* object);
-    bool prepend(CmObject* object);
-    // index == count appends; false outside 0..count.
-    bool insertAt(std::int32_t index, CmObject* object);
     // Keeps ascending compare order; an object equal to held ones goes after
     // them, except one equal to the first element, which goes in front.
     bool insertSorted(CmObject* object);
-    // Relative to the first element e with e->isEqual(reference).
-    bool insertAfterEqual(const CmObject* reference, CmObject* object);
-    bool insertBeforeEqual(const CmObject* reference, CmObject* object);
-    // Relative to the first node holding the iterator's current element.
-    bool insertAfterCurrent(const CmIterator& iterator, CmObject* object);
-    bool insertBeforeCurrent(const CmIterator& iterator, CmObject* object);
-    bool replaceAt(std::int32_t index, CmObject* object);
 
-    // Take an end element out; the caller gets the container's reference.
-    CmObject* removeFirst();
-    CmObject* removeLast();
-    // Removes the first node holding that very object, releasing it by the mode.
-    bool unlink(CmObject* object);
-    bool remove(CmObject* object) override { return unlink(object); }
-    // Removes the index-th element's object, which is the first node holding
-    // that object (an earlier node when the object is held more than once).
-    bool removeAt(std::int32_t index) override;
-    bool removeCurrent(CmIterator& iterator) override;
-    void removeAll() override;
-
-    // Adds every element of the other container in its order (no clones).
-    bool appendAll(const CmContainer& other);
-
-    // Lookups ask each element e whether e->isEqual(object).
-    CmObject* at(std::int32_t index) const override;
-    CmObject* findEqual(const CmObject* object) const override;
-    bool containsEqual(const CmObject* object) const override { return findEqual(object) != nullptr; }
-    bool contains(const CmObject* object) const override;
-    std::int32_t countEqual(const CmObject* object) const override;
-    std::int32_t indexOfEqualElement(const CmObject* object) const;
-    std::int32_t indexOfCurrent(const CmIterator& iterator) const;
-
-    CmIterator* newIterator() const override;
-
-private:
-    friend class CmLinkedListIterator;
-
-    struct Node
-    {
-        Node* next;
-        CmObject* object;
-    };
-
-    Node* nodeAt(std::int32_t index) const;
-    Node* predecessorOf(const Node* node) const;
-    // The first node holding that very object, and the node before it.
-    Node* findNode(const CmObject* object, Node** before) const;
-    Node* findEqualNode(const CmObject* reference, Node** before) const;
-    // Links a new node after `before`, or at the head when it is null.
-    bool linkAfter(Node* before, CmObject* object);
-    void unlinkNode(Node* node, Node* before);
-
-    Node* head = nullptr;
-    Node* tail = nullptr;
-};
-
-class CmLinkedListIterator : public CmIterator
-{
-public:
-    explicit CmLinkedListIterator(const CmLinkedList& list) : list(list), node(list.head) {}
-
-    bool isDone() const override { return node == nullptr; }
-    CmObject* next() override;
-    // Finds the predecessor by walking from the head; from the head the
-    // iterator becomes done.
-    CmObject* previous() override;
-    CmObject* current() const override { return node ? node->object : nullptr; }
-    void first() override { node = list.head; }
-    void last() override { node = list.tail; }
-
-private:
-    friend class CmLinkedList;
-
-    const CmLinkedList& list;
-    CmLinkedList::Node* node;
+protected:
+    Node* newNode() const override;
+    void deleteNode(Node* node) const override { delete node; }
+    void setPrevious(Node*, Node*) const override {}
+    // Walks from the head.
+    Node* predecessorOf(const Node* node) const override;
+    // Inserting next to an iterator goes next to the first node holding its
+    // current element.
+    Node* currentNode(const CmIterator& iterator) const override;
 };

@@ -1,5 +1,7 @@
 #include "base/cmstring.h"
 
+#include "base/fobjectarchive.h"
+#include "base/fstream.h"
 #include "base/textfunctions.h"
 
 MetaClass CmString::metaClassRecord("CmString", createObject<CmString>, nullptr, &CmObject::metaClassRecord);
@@ -67,6 +69,16 @@ std::int32_t CmString::hash(std::int32_t tableSize) const
 CmObject* CmString::clone() const
 {
     return new CmString(*this);
+}
+
+bool CmString::readBinary(FObjectArchive& archive)
+{
+    return archive.stream && read(*archive.stream);
+}
+
+bool CmString::writeBinary(FObjectArchive& archive)
+{
+    return archive.stream && write(*archive.stream);
 }
 
 void CmString::setText(const char* text)

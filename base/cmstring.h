@@ -42,6 +42,11 @@ public:
     // A copy of the text in the same width.
     CmObject* clone() const override;
 
+    // The string binary form (see ConstString::write) on the archive's
+    // stream: the text in its own width, read back as String::read does.
+    bool readBinary(FObjectArchive& archive) override;
+    bool writeBinary(FObjectArchive& archive) override;
+
     // IStringResult and IString: set and read the text; getText8 and
     // getText16 convert the held text in place when it has the other width;
     // take adopts a terminated text allocated with malloc.
@@ -53,9 +58,8 @@ public:
     void take(void* buffer, bool wide) override;
     bool isWideString() override;
 
-    // The names the interfaces above would hide.
-    using CmObject::readBinary;
-    using CmObject::writeBinary;
+    // The names the declarations above would hide: the string's own binary
+    // form on a bare streamer, its comparison and its width.
     using ConstString::compare;
     using ConstString::isWideString;
     using String::readBinary;

@@ -170,14 +170,15 @@ void String::assignUnits(const void* units, std::int32_t count, bool wide)
     setWide(wide);
 }
 
-void String::assign8(const char* text, std::int32_t count, bool isTerminated)
+template <typename Unit> void String::assignText(const Unit* text, std::int32_t count, bool isTerminated)
 {
+    constexpr bool wide = sizeof(Unit) == sizeof(char16_t);
     if (text && text == data)
         return;
     std::size_t n = 0;
     if (isTerminated)
     {
-        n = terminatedLength(text, false);
+        n = terminatedLength(text, wide);
         if (count >= 0 && static_cast<std::size_t>(count) < n)
             n = static_cast<std::size_t>(count);
     }
@@ -189,29 +190,17 @@ void String::assign8(const char* text, std::int32_t count, bool isTerminated)
     }
     if (n > static_cast<std::size_t>(kMaxLength))
         return;
-    assignUnits(text, static_cast<std::int32_t>(n), false);
+    assignUnits(text, static_cast<std::int32_t>(n), wide);
+}
+
+void String::assign8(const char* text, std::int32_t count, bool isTerminated)
+{
+    assignText(text, count, isTerminated);
 }
 
 void String::assign16(const char16_t* text, std::int32_t count, bool isTerminated)
 {
-    if (text && text == data)
-        return;
-    std::size_t n = 0;
-    if (isTerminated)
-    {
-        n = terminatedLength(text, true);
-        if (count >= 0 && static_cast<std::size_t>(count) < n)
-            n = static_cast<std::size_t>(count);
-    }
-    else
-    {
-        if (count < 0)
-            return;
-        n = text ? static_cast<std::size_t>(count) : 0;
-    }
-    if (n > static_cast<std::size_t>(kMaxLength))
-        return;
-    assignUnits(text, static_cast<std::int32_t>(n), true);
+    assignText(text, count, isTerminated);
 }
 
 void String::assign(const ConstString& other, std::int32_t count)

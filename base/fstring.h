@@ -24,6 +24,8 @@
 #include <cstdint>
 #include <type_traits>
 
+class CmContainer;
+
 // One argument of String::printChecked: a value as the platform's checked
 // formatting takes it, or a string, which fills the text conversion of the
 // format's own width ("%s").
@@ -217,6 +219,17 @@ public:
     // to a zero among them).
     String& fromLengthPrefixed(const std::uint8_t* prefixedText);
 
+    // Splits a text at each separator into new CmStrings of the text's
+    // width, added to container, which is switched to owning them. With
+    // trimParts each part loses the white space at its ends. Empty parts are
+    // dropped, except the part behind the last separator, which is dropped
+    // only with dropEmptyLast. A separator of 0 splits nothing. Answers the
+    // container's count.
+    static std::int32_t splitToStrings8(const char* text, CmContainer& container, char separator,
+                                        bool trimParts, bool dropEmptyLast);
+    static std::int32_t splitToStrings16(const char16_t* text, CmContainer& container, char16_t separator,
+                                         bool trimParts, bool dropEmptyLast);
+
     // ---- Formatting (stringformat.cpp) ----
     //
     // The system C library's printf rules ("%I64d"; "%s" is text of the
@@ -274,6 +287,8 @@ private:
     static constexpr std::int32_t kNumberTextSize = 330;
 
     void assignUnits(const void* units, std::int32_t count, bool wide);
+    // assign8 and assign16, by the unit type of the text.
+    template <typename Unit> void assignText(const Unit* text, std::int32_t count, bool isTerminated);
     void freeBuffer();
     void* buffer() const { return const_cast<void*>(data); }
 };

@@ -2,12 +2,15 @@
 
 #include "base/fstring.h"
 
+#include "base/cmcontainer.h"
+#include "base/cmstring.h"
 #include "base/textunits.h"
 #include "platform/win32.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace
 {
@@ -167,6 +170,32 @@ std::int32_t replaceOccurrences(String& target, const Unit* units, std::int32_t 
     block[newLength] = 0;
     target.adopt(block, sizeof(Unit) == sizeof(char16_t));
     return found;
+}
+
+// The parts of text between the occurrences of separator (a one-character
+// needle, or an empty one that splits nothing), as splitToStrings8 and
+// splitToStrings16 describe them. The parts take the text's width.
+std::int32_t splitToStrings(const ConstString& text, const ConstString& separator, CmContainer& container,
+                            bool trimParts, bool dropEmptyLast)
+{
+    container.setOwnership(CmContainer::kOwning);
+    for (std::int32_t start = 0;;)
+    {
+        const std::int32_t end = text.findFirst(start, separator);
+        const bool isLast = end < 0;
+        auto* part =
+            new (std::nothrow) CmString(ConstString(text, start), (isLast ? text.length() : end) - start);
+        if (!part)
+            break;
+        if (trimParts)
+            part->trim(String::kWhiteSpace);
+        if ((part->isEmpty() && (!isLast || dropEmptyLast)) || !container.add(part))
+            part->release();
+        if (isLast)
+            break;
+        start = end + 1;
+    }
+    return container.count();
 }
 } // namespace
 
@@ -680,4 +709,18 @@ String& String::fromLengthPrefixed(const std::uint8_t* prefixedText)
     const auto* text = reinterpret_cast<const char*>(prefixedText + 1);
     assign8(text, static_cast<std::int32_t>(strnlen(text, prefixedText[0])), false);
     return *this;
+}
+
+std::int32_t String::splitToStrings8(const char* text, CmContainer& container, char separator, bool trimParts,
+                                     bool dropEmptyLast)
+{
+    const char needle[] = {separator, 0};
+    return splitToStrings(ConstString(text), ConstString(needle), container, trimParts, dropEmptyLast);
+}
+
+std::int32_t String::splitToStrings16(const char16_t* text, CmContainer& container, char16_t separator,
+                                      bool trimParts, bool dropEmptyLast)
+{
+    const char16_t needle[] = {separator, 0};
+    return splitToStrings(ConstString(text), ConstString(needle), container, trimParts, dropEmptyLast);
 }

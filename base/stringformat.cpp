@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <new>
+#include <type_traits>
 
 namespace
 {
@@ -21,6 +22,30 @@ std::int32_t formattedLength(int result)
 std::int32_t numberLength(int result)
 {
     return result < 0 ? 0 : result;
+}
+
+// The platform's printf engines by the width of the format; a null format
+// prints nothing.
+int printInto(char* text, const char* format, va_list arguments)
+{
+    return _vsnprintf(text, String::kFormatLimit, format ? format : "", arguments);
+}
+
+int printInto(char16_t* text, const char16_t* format, va_list arguments)
+{
+    return _vsnwprintf(text, String::kFormatLimit, format ? format : u"", arguments);
+}
+
+// Formats into a buffer of kFormatLimit characters of the format's width and
+// assigns what it holds then, in that width.
+template <typename Unit> void assignPrinted(String& target, const Unit* format, va_list arguments)
+{
+    Unit text[String::kFormatLimit + 1];
+    const std::int32_t length = formattedLength(printInto(text, format, arguments));
+    if constexpr (std::is_same_v<Unit, char>)
+        target.assign8(text, length, false);
+    else
+        target.assign16(text, length, false);
 }
 
 // Drops the zeros that end the decimals, keeping one digit behind the point.
@@ -50,9 +75,7 @@ String& String::printf8(const char* format, ...)
 
 String& String::vprintf8(const char* format, va_list arguments)
 {
-    char text[kFormatLimit + 1];
-    const int result = _vsnprintf(text, kFormatLimit, format ? format : "", arguments);
-    assign8(text, formattedLength(result), false);
+    assignPrinted(*this, format, arguments);
     return *this;
 }
 
@@ -67,9 +90,7 @@ String& String::printf16(const char16_t* format, ...)
 
 String& String::vprintf16(const char16_t* format, va_list arguments)
 {
-    char16_t text[kFormatLimit + 1];
-    const int result = _vsnwprintf(text, kFormatLimit, format ? format : u"", arguments);
-    assign16(text, formattedLength(result), false);
+    assignPrinted(*this, format, arguments);
     return *this;
 }
 

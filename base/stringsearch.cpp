@@ -27,10 +27,10 @@ auto withCommonWidth(const ConstString& a, const ConstString& b, Operation opera
     return operation(wideA.units(), wideA.length(), wideB.units(), wideB.length());
 }
 
-// Runs operation on the string's units and an 8-bit character in the
-// string's width; failure when the character has no unit there.
+// Runs operation on the string's units and a character in the string's
+// width; failure when the character has no unit there.
 template <typename Result, typename Operation>
-Result withChar8(const ConstString& text, char c, Result failure, Operation operation)
+Result withChar(const ConstString& text, char c, Result failure, Operation operation)
 {
     if (!text.isWideString())
         return operation(unitsOf<char>(text), text.length(), c);
@@ -41,7 +41,7 @@ Result withChar8(const ConstString& text, char c, Result failure, Operation oper
 }
 
 template <typename Result, typename Operation>
-Result withChar16(const ConstString& text, char16_t c, Result failure, Operation operation)
+Result withChar(const ConstString& text, char16_t c, Result failure, Operation operation)
 {
     if (text.isWideString())
         return operation(unitsOf<char16_t>(text), text.length(), c);
@@ -63,6 +63,13 @@ template <typename Unit> Unit unitAt(const Unit* units, std::int32_t length, std
     return index < length ? units[index] : Unit(0);
 }
 
+// A unit's code, folded to lower case in ASCII when case is ignored.
+template <typename Unit> std::uint32_t comparedCode(Unit unit, bool ignoreCase)
+{
+    const std::uint32_t code = codeOf(unit);
+    return ignoreCase ? asciiLower(code) : code;
+}
+
 template <typename Unit>
 std::int32_t compareUnits(const Unit* a, std::int32_t aLength, std::int32_t start, const Unit* b,
                           std::int32_t bLength, std::int32_t count, bool ignoreCase)
@@ -76,13 +83,8 @@ std::int32_t compareUnits(const Unit* a, std::int32_t aLength, std::int32_t star
     }
     for (std::int32_t i = 0; count < 0 || i < count; ++i)
     {
-        std::uint32_t left = codeOf(unitAt(a, aLength, i));
-        std::uint32_t right = codeOf(unitAt(b, bLength, i));
-        if (ignoreCase)
-        {
-            left = asciiLower(left);
-            right = asciiLower(right);
-        }
+        const std::uint32_t left = comparedCode(unitAt(a, aLength, i), ignoreCase);
+        const std::uint32_t right = comparedCode(unitAt(b, bLength, i), ignoreCase);
         if (left != right)
             return static_cast<std::int32_t>(left) - static_cast<std::int32_t>(right);
         if (left == 0)
@@ -96,14 +98,7 @@ bool matchesAt(const Unit* text, const Unit* needle, std::int32_t count, bool ig
 {
     for (std::int32_t i = 0; i < count; ++i)
     {
-        std::uint32_t left = codeOf(text[i]);
-        std::uint32_t right = codeOf(needle[i]);
-        if (ignoreCase)
-        {
-            left = asciiLower(left);
-            right = asciiLower(right);
-        }
-        if (left != right)
+        if (comparedCode(text[i], ignoreCase) != comparedCode(needle[i], ignoreCase))
             return false;
     }
     return true;
@@ -113,6 +108,30 @@ bool matchesAt(const Unit* text, const Unit* needle, std::int32_t count, bool ig
 std::int32_t needleLength(std::int32_t length, std::int32_t count)
 {
     return count >= 0 && count < length ? count : length;
+}
+
+// Searches the text for the needle, cut to count, in one width: from the
+// index that from(text length, needle length) gives, in steps of step, for
+// the first index at which the needle matches. -1 for an empty needle and
+// when no index matches.
+template <typename From>
+std::int32_t searchNeedle(const ConstString& text, const ConstString& needle, std::int32_t count,
+                          bool ignoreCase, std::int32_t step, From from)
+{
+    if (needleLength(needle.length(), count) <= 0)
+        return -1;
+    return withCommonWidth(text, needle,
+                           [&](auto units, std::int32_t length, auto needleUnits, std::int32_t total)
+                           {
+                               const std::int32_t n = needleLength(total, count);
+                               for (std::int32_t i = from(length, n); n > 0 && i >= 0 && i <= length - n;
+                                    i += step)
+                               {
+                                   if (matchesAt(units + i, needleUnits, n, ignoreCase))
+                                       return i;
+                               }
+                               return -1;
+                           });
 }
 
 template <typename Unit>
@@ -154,6 +173,40 @@ std::int32_t countChars(const Unit* units, std::int32_t length, std::int32_t sta
          i = findCharForward(units, length, i + 1, c, ignoreCase))
         ++count;
     return count;
+}
+
+// The character operations of ConstString for a character of either width.
+template <typename Char>
+std::int32_t findFirstCharOf(const ConstString& text, std::int32_t start, Char c, bool ignoreCase)
+{
+    return withChar(text, c, -1,
+                    [&](auto units, std::int32_t length, auto unit)
+                    { return findCharForward(units, length, start, unit, ignoreCase); });
+}
+
+template <typename Char>
+std::int32_t findLastCharOf(const ConstString& text, std::int32_t start, Char c, bool ignoreCase)
+{
+    return withChar(text, c, -1,
+                    [&](auto units, std::int32_t length, auto unit)
+                    { return findCharBackward(units, length, start, unit, ignoreCase); });
+}
+
+template <typename Char>
+std::int32_t countCharOf(const ConstString& text, Char c, std::int32_t start, bool ignoreCase)
+{
+    return withChar(text, c, 0,
+                    [&](auto units, std::int32_t length, auto unit)
+                    { return countChars(units, length, start, unit, ignoreCase); });
+}
+
+template <typename Char> bool testCharOf(const ConstString& text, std::int32_t index, Char c)
+{
+    if (index < 0)
+        return false;
+    return withChar(text, c, false,
+                    [&](auto units, std::int32_t length, auto unit)
+                    { return unitAt(units, length, index) == unit; });
 }
 
 std::int32_t compareNaturalUnits(const char* lhs, const char* rhs, bool caseSensitive)
@@ -232,100 +285,57 @@ std::int32_t ConstString::firstDifference(const ConstString& other, bool ignoreC
 std::int32_t ConstString::findFirst(std::int32_t start, const ConstString& other, std::int32_t count,
                                     bool ignoreCase) const
 {
-    if (needleLength(other.length(), count) <= 0)
-        return -1;
-    return withCommonWidth(*this, other,
-                           [&](auto text, std::int32_t length, auto needle, std::int32_t total)
-                           {
-                               const std::int32_t n = needleLength(total, count);
-                               for (std::int32_t i = std::max(start, 0); n > 0 && i <= length - n; ++i)
-                               {
-                                   if (matchesAt(text + i, needle, n, ignoreCase))
-                                       return i;
-                               }
-                               return -1;
-                           });
+    return searchNeedle(*this, other, count, ignoreCase, 1,
+                        [&](std::int32_t, std::int32_t) { return std::max(start, 0); });
 }
 
 std::int32_t ConstString::findLast(std::int32_t start, const ConstString& other, std::int32_t count,
                                    bool ignoreCase) const
 {
-    if (needleLength(other.length(), count) <= 0)
-        return -1;
-    return withCommonWidth(*this, other,
-                           [&](auto text, std::int32_t length, auto needle, std::int32_t total)
-                           {
-                               const std::int32_t n = needleLength(total, count);
-                               if (n <= 0)
-                                   return -1;
-                               std::int32_t i = start < 0 || start >= length ? length - 1 : start;
-                               for (i = std::min(i, length - n); i >= 0; --i)
-                               {
-                                   if (matchesAt(text + i, needle, n, ignoreCase))
-                                       return i;
-                               }
-                               return -1;
-                           });
+    // From start, or from the end when start is negative or past it.
+    return searchNeedle(*this, other, count, ignoreCase, -1,
+                        [&](std::int32_t length, std::int32_t n)
+                        { return std::min(start < 0 || start >= length ? length - 1 : start, length - n); });
 }
 
 std::int32_t ConstString::findFirstChar8(std::int32_t start, char c, bool ignoreCase) const
 {
-    return withChar8(*this, c, -1,
-                     [&](auto units, std::int32_t length, auto unit)
-                     { return findCharForward(units, length, start, unit, ignoreCase); });
+    return findFirstCharOf(*this, start, c, ignoreCase);
 }
 
 std::int32_t ConstString::findFirstChar16(std::int32_t start, char16_t c, bool ignoreCase) const
 {
-    return withChar16(*this, c, -1,
-                      [&](auto units, std::int32_t length, auto unit)
-                      { return findCharForward(units, length, start, unit, ignoreCase); });
+    return findFirstCharOf(*this, start, c, ignoreCase);
 }
 
 std::int32_t ConstString::findLastChar8(std::int32_t start, char c, bool ignoreCase) const
 {
-    return withChar8(*this, c, -1,
-                     [&](auto units, std::int32_t length, auto unit)
-                     { return findCharBackward(units, length, start, unit, ignoreCase); });
+    return findLastCharOf(*this, start, c, ignoreCase);
 }
 
 std::int32_t ConstString::findLastChar16(std::int32_t start, char16_t c, bool ignoreCase) const
 {
-    return withChar16(*this, c, -1,
-                      [&](auto units, std::int32_t length, auto unit)
-                      { return findCharBackward(units, length, start, unit, ignoreCase); });
+    return findLastCharOf(*this, start, c, ignoreCase);
 }
 
 std::int32_t ConstString::countChar8(char c, std::int32_t start, bool ignoreCase) const
 {
-    return withChar8(*this, c, 0,
-                     [&](auto units, std::int32_t length, auto unit)
-                     { return countChars(units, length, start, unit, ignoreCase); });
+    return countCharOf(*this, c, start, ignoreCase);
 }
 
 std::int32_t ConstString::countChar16(char16_t c, std::int32_t start, bool ignoreCase) const
 {
-    return withChar16(*this, c, 0,
-                      [&](auto units, std::int32_t length, auto unit)
-                      { return countChars(units, length, start, unit, ignoreCase); });
+    return countCharOf(*this, c, start, ignoreCase);
 }
 
 bool ConstString::testChar8(std::int32_t index, char c) const
 {
-    if (index < 0)
-        return false;
-    return withChar8(*this, c, false,
-                     [&](auto units, std::int32_t length, auto unit)
-                     { return unitAt(units, length, index) == unit; });
+    return testCharOf(*this, index, c);
 }
 
 bool ConstString::testChar16(std::int32_t index, char16_t c) const
 {
-    if (index < 0)
-        return false;
-    return withChar16(*this, c, false,
-                      [&](auto units, std::int32_t length, auto unit)
-                      { return unitAt(units, length, index) == unit; });
+    return testCharOf(*this, index, c);
 }
 
 bool ConstString::isDigitAt(std::int32_t index) const

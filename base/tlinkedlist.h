@@ -55,6 +55,26 @@ public:
         return true;
     }
 
+    // Links a new node in front of the head; false when no node can be had.
+    bool prepend(const T& value)
+    {
+        Node* node = new (std::nothrow) Node;
+        if (!node)
+            return false;
+        node->value = value;
+        node->next = head;
+        if constexpr (Node::kDoublyLinked)
+        {
+            if (head)
+                head->previous = node;
+        }
+        head = node;
+        if (!tail)
+            tail = node;
+        ++nodeCount;
+        return true;
+    }
+
     bool remove(const T& value) override
     {
         for (Node* node = head; node; node = node->next)

@@ -16,16 +16,6 @@ constexpr ULONG kTimeIncrement = 10000;
 // 100-ns units between 1 January 1601 and 1 January 1970.
 constexpr LONGLONG kUnixEpochIn1601 = 116444736000000000LL;
 
-Clock::time_point processStart()
-{
-    static const Clock::time_point start = Clock::now();
-    return start;
-}
-
-// Taken when the layer is loaded, so interrupt time counts from the start
-// of the process.
-[[maybe_unused]] const Clock::time_point startedAt = processStart();
-
 LONGLONG systemTimeNow()
 {
     const auto sinceUnixEpoch = std::chrono::system_clock::now().time_since_epoch();
@@ -33,10 +23,13 @@ LONGLONG systemTimeNow()
 }
 } // namespace
 
+// Interrupt time counts from the start of the machine, as the host's
+// monotonic clock does; like the system's, it is far from zero whenever a
+// driver runs.
 ULONGLONG KeQueryInterruptTime()
 {
-    const auto elapsed = Clock::now() - processStart();
-    return static_cast<ULONGLONG>(std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count() / 100);
+    const auto sinceBoot = Clock::now().time_since_epoch();
+    return static_cast<ULONGLONG>(std::chrono::duration_cast<std::chrono::nanoseconds>(sinceBoot).count() / 100);
 }
 
 void KeQueryTickCount(PLARGE_INTEGER tickCount)
@@ -59,7 +52,7 @@ LARGE_INTEGER KeQueryPerformanceCounter(PLARGE_INTEGER frequency)
     if (frequency != nullptr)
         frequency->QuadPart = 1000000000LL;
     LARGE_INTEGER counter;
-    counter.QuadPart = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - processStart()).count();
+    counter.QuadPart = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
     return counter;
 }
 
@@ -95,6 +88,6 @@ ULONGLONG interruptTimeFromDueTime(LONGLONG dueTime)
 
 std::chrono::steady_clock::time_point steadyTimeFromInterruptTime(ULONGLONG interruptTime)
 {
-    return processStart() + std::chrono::nanoseconds(static_cast<LONGLONG>(interruptTime) * 100);
+    return Clock::time_point(std::chrono::nanoseconds(static_cast<LONGLONG>(interruptTime) * 100));
 }
 } // namespace nt

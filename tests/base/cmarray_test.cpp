@@ -13,19 +13,6 @@
 #include <utility>
 #include <vector>
 
-namespace
-{
-
-// Fills an owning container with items "value[tag]", e.g. {"1", "3a"}.
-void fill(CmContainer& container, std::vector<std::pair<int, char>> items)
-{
-    container.setOwnership(CmContainer::kOwning);
-    for (auto [value, tag] : items)
-        container.add(new CountedItem(value, tag));
-}
-
-} // namespace
-
 TEST(CmArray, GrowthSteps)
 {
     struct Case
@@ -313,7 +300,7 @@ TEST(CmArray, BinaryFormPutsTheGrowthStepFirst)
         SCOPED_TRACE(c.growth);
         CmArray array(c.capacity, c.growth);
         fill(array, {{1, ' '}, {2, 'x'}, {3, ' '}});
-        VectorStream stream;
+        MemoryStream stream;
         {
             TestArchive writer(&stream, true);
             EXPECT_TRUE(array.writeBinary(writer));
@@ -334,7 +321,7 @@ TEST(CmArray, BinaryFormPutsTheGrowthStepFirst)
     // A step read from a stream does not size the block: a huge one reads
     // like any other.
     CountedItem seven(7);
-    VectorStream crafted(bytesFromHex("FF FF FF 7F 01 00 01 00 00 00 " + recordOf(&seven)));
+    MemoryStream crafted(bytesFromHex("FF FF FF 7F 01 00 01 00 00 00 " + recordOf(&seven)));
     CmArray array;
     TestArchive reader(&crafted, false);
     EXPECT_TRUE(array.readBinary(reader));

@@ -42,7 +42,7 @@ TEST(CmBuffer, BinaryFormIsSizeFillSizeAndEveryAllocatedByte)
 {
     CmBuffer buffer("\xB0\xB1\xB2\xB3", 4);
     buffer.setFillSize(2);
-    VectorStream stream;
+    MemoryStream stream;
     {
         TestArchive writer(&stream, true);
         EXPECT_TRUE(buffer.writeBinary(writer));
@@ -58,7 +58,7 @@ TEST(CmBuffer, BinaryFormIsSizeFillSizeAndEveryAllocatedByte)
     EXPECT_EQ(std::memcmp(read.getData(), "\xB0\xB1\xB2\xB3", 4), 0);
 
     CmBuffer empty;
-    VectorStream emptyStream;
+    MemoryStream emptyStream;
     TestArchive emptyWriter(&emptyStream, true);
     EXPECT_TRUE(empty.writeBinary(emptyWriter));
     EXPECT_EQ(emptyStream.hex(), "00 00 00 00 00 00 00 00");
@@ -87,7 +87,7 @@ TEST(CmBuffer, ReadingBelievesSizesOnlyAsFarAsBytesArrive)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        VectorStream stream(bytesFromHex(c.bytes));
+        MemoryStream stream(bytesFromHex(c.bytes));
         TestArchive reader(&stream, false);
         CmBuffer buffer;
         EXPECT_EQ(buffer.readBinary(reader), c.result);

@@ -458,7 +458,7 @@ TEST(CmContainer, BinaryFormRoundTripsEveryContainerInEveryMode)
             SCOPED_TRACE(std::string(kind.name) + ", " + modeName(mode));
             const int aliveBefore = CountedItem::alive;
             std::vector<CountedItem*> items = makeItems({3, 1, 2});
-            VectorStream stream;
+            MemoryStream stream;
             {
                 SharedRef<CmContainer> source(kind.make());
                 source->setOwnership(mode);
@@ -519,7 +519,7 @@ TEST(CmContainer, BinaryFormIsModeCountAndSharedElements)
     list.add(one);
     list.add(one);
     list.add(two);
-    VectorStream stream;
+    MemoryStream stream;
     {
         TestArchive writer(&stream, true);
         EXPECT_TRUE(list.writeBinary(writer));
@@ -540,7 +540,7 @@ TEST(CmContainer, BinaryFormIsModeCountAndSharedElements)
 
     CmLinkedList empty;
     empty.setOwnership(CmContainer::kOwning);
-    VectorStream emptyStream;
+    MemoryStream emptyStream;
     TestArchive emptyWriter(&emptyStream, true);
     EXPECT_TRUE(empty.writeBinary(emptyWriter));
     EXPECT_EQ(emptyStream.hex(), "01 00 00 00 00 00");
@@ -570,7 +570,7 @@ TEST(CmContainer, ReadingStopsAtTheFirstMissingElement)
     {
         SCOPED_TRACE(c.name);
         const int aliveBefore = CountedItem::alive;
-        VectorStream stream(bytesFromHex(c.bytes));
+        MemoryStream stream(bytesFromHex(c.bytes));
         {
             CmArray array;
             TestArchive reader(&stream, false);
@@ -587,7 +587,7 @@ TEST(CmContainer, ElementsThatAddRefusesAreReleased)
 {
     // A container without room keeps nothing and leaks nothing.
     const int aliveBefore = CountedItem::alive;
-    VectorStream stream(bytesFromHex("01 00 02 00 00 00 " + recordOf(1) + " " + recordOf(2)));
+    MemoryStream stream(bytesFromHex("01 00 02 00 00 00 " + recordOf(1) + " " + recordOf(2)));
     CmOrderedArray full(0, 0);
     {
         TestArchive reader(&stream, false);
@@ -599,7 +599,7 @@ TEST(CmContainer, ElementsThatAddRefusesAreReleased)
 
 TEST(FObjectArchive, AnInvalidStreamTurnsTheStatus)
 {
-    VectorStream stream;
+    MemoryStream stream;
     TestArchive archive(&stream, true);
     EXPECT_EQ(archive.status(), 0);
     EXPECT_EQ(archive.getVersion(), 0);

@@ -298,7 +298,7 @@ TEST_F(CmDelegatingUnknownTest, StoredByClassIDAndStateAndMadeAgainThroughTheReg
     counter->value = 42;
     CmDelegatingUnknown wrapper(counter);
     counter->release();
-    VectorStream stream;
+    MemoryStream stream;
     {
         TestArchive writer(&stream, true);
         ASSERT_TRUE(wrapper.writeBinary(writer));
@@ -306,10 +306,10 @@ TEST_F(CmDelegatingUnknownTest, StoredByClassIDAndStateAndMadeAgainThroughTheReg
     // The class ID as a CmUID, then the attribute tree.
     std::vector<std::uint8_t> expected;
     {
-        VectorStream idStream;
+        MemoryStream idStream;
         TestArchive idWriter(&idStream, true);
         CmUID(Counter::cid.getData()).writeBinary(idWriter);
-        expected = idStream.bytes();
+        expected = idStream.bytes;
     }
     const std::vector<std::uint8_t> tree =
         bytesFromHex("01 00 00 00 06 00 00 00 76 61 6C 75 65 00 2A 00 00 00 00 00 00 00"); // 1, "value", 42
@@ -351,10 +351,10 @@ TEST_F(CmDelegatingUnknownTest, WritingFailsWithoutPersistentState)
 
     for (CmDelegatingUnknown* wrapper : {&plainWrapper, &empty, &noIDWrapper, &noStateWrapper})
     {
-        VectorStream stream;
+        MemoryStream stream;
         TestArchive writer(&stream, true);
         EXPECT_FALSE(wrapper->writeBinary(writer));
-        EXPECT_TRUE(stream.bytes().empty());
+        EXPECT_TRUE(stream.bytes.empty());
     }
 }
 
@@ -362,12 +362,12 @@ TEST_F(CmDelegatingUnknownTest, ReadingFailsForComponentsThatCannotBeMadeOrResto
 {
     auto bytesFor = [](const FUID& classID, const char* tree)
     {
-        VectorStream stream;
+        MemoryStream stream;
         TestArchive writer(&stream, true);
         CmUID(classID.getData()).writeBinary(writer);
         const std::vector<std::uint8_t> treeBytes = bytesFromHex(tree);
-        stream.bytes().insert(stream.bytes().end(), treeBytes.begin(), treeBytes.end());
-        return stream.bytes();
+        stream.bytes.insert(stream.bytes.end(), treeBytes.begin(), treeBytes.end());
+        return stream.bytes;
     };
     const char* valueTree = "01 00 00 00 06 00 00 00 76 61 6C 75 65 00 07 00 00 00 00 00 00 00";
 
@@ -390,7 +390,7 @@ TEST_F(CmDelegatingUnknownTest, ReadingFailsForComponentsThatCannotBeMadeOrResto
         auto* previous = new Plain;
         CmDelegatingUnknown wrapper(previous);
         previous->release();
-        VectorStream stream(c.bytes);
+        MemoryStream stream(c.bytes);
         TestArchive reader(&stream, false);
         EXPECT_FALSE(wrapper.readBinary(reader));
         EXPECT_EQ(wrappedObject(wrapper) != nullptr, c.keepsAnObject);
@@ -399,7 +399,7 @@ TEST_F(CmDelegatingUnknownTest, ReadingFailsForComponentsThatCannotBeMadeOrResto
     // Without a registry nothing can be made.
     ComponentLookup::setRegistry(nullptr);
     CmDelegatingUnknown wrapper;
-    VectorStream stream(bytesFor(Counter::cid, valueTree));
+    MemoryStream stream(bytesFor(Counter::cid, valueTree));
     TestArchive reader(&stream, false);
     EXPECT_FALSE(wrapper.readBinary(reader));
     EXPECT_EQ(wrappedObject(wrapper), nullptr);

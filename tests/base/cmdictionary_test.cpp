@@ -327,7 +327,7 @@ TYPED_TEST(CmDictionaries, BinaryFormRoundTripsTheEntries)
 {
     CountedItem one(1), two(2), three(3);
     const int itemsBefore = CountedItem::alive;
-    VectorStream stream;
+    MemoryStream stream;
     {
         TypeParam dictionary;
         dictionary.setOwnership(CmContainer::kOwning);
@@ -365,7 +365,7 @@ TEST(CmAssociation, BinaryFormIsTheKeyThenTheValue)
 {
     CountedItem key(1), value(2);
     CmAssociation association(&key, &value);
-    VectorStream stream;
+    MemoryStream stream;
     {
         TestArchive writer(&stream, true);
         EXPECT_TRUE(association.writeBinary(writer));
@@ -373,7 +373,7 @@ TEST(CmAssociation, BinaryFormIsTheKeyThenTheValue)
     EXPECT_EQ(stream.hex(), recordOf(&key) + " " + recordOf(&value));
 
     // A key that cannot be read fails the association.
-    VectorStream keyless(bytesFromHex("00 00 00 00 00 00 00 00"));
+    MemoryStream keyless(bytesFromHex("00 00 00 00 00 00 00 00"));
     TestArchive reader(&keyless, false);
     CmAssociation read;
     EXPECT_FALSE(read.readBinary(reader));

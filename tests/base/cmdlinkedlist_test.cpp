@@ -5,76 +5,22 @@
 #include "base/sharedref.h"
 
 #include "counteditem.h"
+#include "listfixture.h"
 
 #include <gtest/gtest.h>
 
-#include <initializer_list>
 #include <string>
-#include <utility>
 
 namespace
 {
 
-// An owning list of items with these values and tags.
-class CmDLinkedListTest : public ::testing::Test
-{
-protected:
-    CmDLinkedListTest() { list.setOwnership(CmContainer::kOwning); }
-
-    void fill(std::initializer_list<std::pair<int, char>> items)
-    {
-        for (auto [value, tag] : items)
-            list.append(new CountedItem(value, tag));
-    }
-
-    // The elements from the tail back to the head, through the back links.
-    std::string backwards()
-    {
-        std::string text;
-        AutoDelete<CmIterator> it(list.newIterator());
-        it->last();
-        while (!it->isDone())
-            text += std::to_string(static_cast<CountedItem*>(it->previous())->value);
-        return text;
-    }
-
-    CmDLinkedList list;
-};
+using CmDLinkedListTest = OwningListTest<CmDLinkedList>;
 
 } // namespace
 
-TEST_F(CmDLinkedListTest, InsertAtKeepsBothDirectionsLinked)
-{
-    struct Case
-    {
-        std::int32_t index;
-        bool result;
-        const char* expected;
-        const char* reversed;
-    };
-    const Case cases[] = {
-        {0, true, "9 1 2 3", "3219"}, {1, true, "1 9 2 3", "3291"}, {3, true, "1 2 3 9", "9321"},
-        {-1, false, "1 2 3", "321"},  {4, false, "1 2 3", "321"},
-    };
-    for (const Case& c : cases)
-    {
-        list.removeAll();
-        fill({{1, ' '}, {2, ' '}, {3, ' '}});
-        auto* item = new CountedItem(9);
-        EXPECT_EQ(list.insertAt(c.index, item), c.result) << c.index;
-        if (!c.result)
-            item->release();
-        EXPECT_EQ(describe(list), c.expected) << c.index;
-        EXPECT_EQ(backwards(), c.reversed) << c.index;
-    }
-    list.removeAll();
-    EXPECT_TRUE(list.insertAt(0, new CountedItem(5)));
-    EXPECT_EQ(backwards(), "5");
-}
-
 TEST_F(CmDLinkedListTest, InsertNextToTheIteratorsOwnNode)
 {
-    fill({{1, ' '}, {2, ' '}, {3, ' '}});
+    fill(list, {{1, ' '}, {2, ' '}, {3, ' '}});
     list.append(list.at(0)); // the same object twice: 1 2 3 1
     list.at(0)->addRef();    // owning: the second entry needs its own reference
 
@@ -105,7 +51,7 @@ TEST_F(CmDLinkedListTest, InsertNextToTheIteratorsOwnNode)
 
 TEST_F(CmDLinkedListTest, TakingTheEnds)
 {
-    fill({{1, ' '}});
+    fill(list, {{1, ' '}});
     SharedRef<CmObject> only(list.removeLast());
     EXPECT_EQ(static_cast<CountedItem*>(only.get())->value, 1);
     EXPECT_TRUE(list.isEmpty());
@@ -120,7 +66,7 @@ TEST_F(CmDLinkedListTest, TakingTheEnds)
     EXPECT_EQ(static_cast<CountedItem*>(last.get())->references(), 1u); // handed over unreleased
     EXPECT_EQ(static_cast<CountedItem*>(first.get())->value, 2);
 
-    fill({{4, ' '}, {5, ' '}, {6, ' '}});
+    fill(list, {{4, ' '}, {5, ' '}, {6, ' '}});
     EXPECT_TRUE(list.unlink(list.at(2))); // the tail
     list.append(new CountedItem(7));
     EXPECT_TRUE(list.removeAt(0));
@@ -133,7 +79,7 @@ TEST_F(CmDLinkedListTest, TakingTheEnds)
 
 TEST_F(CmDLinkedListTest, IteratorSurvivesRemovalThroughItself)
 {
-    fill({{1, ' '}, {2, ' '}, {3, ' '}, {4, ' '}});
+    fill(list, {{1, ' '}, {2, ' '}, {3, ' '}, {4, ' '}});
     AutoDelete<CmIterator> it(list.newIterator());
     while (!it->isDone())
     {
@@ -157,7 +103,7 @@ TEST_F(CmDLinkedListTest, IteratorSurvivesRemovalThroughItself)
 
 TEST_F(CmDLinkedListTest, LookupsAndCopies)
 {
-    fill({{1, ' '}, {2, 'a'}, {3, ' '}, {2, 'b'}});
+    fill(list, {{1, ' '}, {2, 'a'}, {3, ' '}, {2, 'b'}});
     CountedItem two(2), nine(9);
     EXPECT_EQ(list.indexOfEqualElement(&two), 1);
     EXPECT_EQ(list.indexOfEqualElement(&nine), -1);

@@ -16,13 +16,6 @@
 namespace
 {
 
-void fill(CmHashTable& table, std::vector<std::pair<int, char>> items)
-{
-    table.setOwnership(CmContainer::kOwning);
-    for (auto [value, tag] : items)
-        table.add(new CountedItem(value, tag));
-}
-
 // Everything lands in bucket 0.
 std::int32_t firstBucket(const CmObject*, std::int32_t)
 {
@@ -194,7 +187,7 @@ TEST(CmHashTable, BinaryFormKeepsEveryElement)
 {
     CmHashTable table;
     fill(table, {{13, 'a'}, {3, ' '}, {13, 'b'}, {4, ' '}});
-    VectorStream stream;
+    MemoryStream stream;
     {
         TestArchive writer(&stream, true);
         EXPECT_TRUE(table.writeBinary(writer));

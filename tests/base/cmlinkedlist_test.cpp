@@ -4,63 +4,18 @@
 #include "base/sharedref.h"
 
 #include "counteditem.h"
+#include "listfixture.h"
 
 #include <gtest/gtest.h>
 
-#include <initializer_list>
 #include <string>
-#include <utility>
 
 namespace
 {
 
-// An owning list of items with these values and tags.
-class CmLinkedListTest : public ::testing::Test
-{
-protected:
-    CmLinkedListTest() { list.setOwnership(CmContainer::kOwning); }
-
-    void fill(std::initializer_list<std::pair<int, char>> items)
-    {
-        for (auto [value, tag] : items)
-            list.append(new CountedItem(value, tag));
-    }
-
-    CmLinkedList list;
-};
+using CmLinkedListTest = OwningListTest<CmLinkedList>;
 
 } // namespace
-
-TEST_F(CmLinkedListTest, InsertAt)
-{
-    struct Case
-    {
-        std::int32_t index;
-        bool result;
-        const char* expected;
-    };
-    const Case cases[] = {
-        {0, true, "9 1 2 3"}, {1, true, "1 9 2 3"}, {3, true, "1 2 3 9"}, // index == count appends
-        {-1, false, "1 2 3"}, {4, false, "1 2 3"},
-    };
-    for (const Case& c : cases)
-    {
-        list.removeAll();
-        fill({{1, ' '}, {2, ' '}, {3, ' '}});
-        auto* item = new CountedItem(9);
-        EXPECT_EQ(list.insertAt(c.index, item), c.result) << c.index;
-        if (!c.result)
-            item->release();
-        EXPECT_EQ(describe(list), c.expected) << c.index;
-        // The tail stays right: a later append goes to the very end.
-        list.append(new CountedItem(0));
-        EXPECT_EQ(describe(list), std::string(c.expected) + " 0") << c.index;
-    }
-
-    list.removeAll();
-    EXPECT_TRUE(list.insertAt(0, new CountedItem(5))); // into an empty list
-    EXPECT_EQ(describe(list), "5");
-}
 
 TEST_F(CmLinkedListTest, InsertSortedGoesAfterEqualsExceptAtTheFront)
 {
@@ -78,7 +33,7 @@ TEST_F(CmLinkedListTest, InsertSortedGoesAfterEqualsExceptAtTheFront)
     for (const Case& c : cases)
     {
         list.removeAll();
-        fill({{1, ' '}, {3, 'a'}, {3, 'b'}, {5, ' '}});
+        fill(list, {{1, ' '}, {3, 'a'}, {3, 'b'}, {5, ' '}});
         EXPECT_TRUE(list.insertSorted(new CountedItem(c.value, 'x')));
         EXPECT_EQ(describe(list), c.expected);
     }
@@ -90,7 +45,7 @@ TEST_F(CmLinkedListTest, InsertSortedGoesAfterEqualsExceptAtTheFront)
 
 TEST_F(CmLinkedListTest, InsertRelativeToEqualOrCurrentElements)
 {
-    fill({{1, ' '}, {2, 'a'}, {2, 'b'}, {3, ' '}});
+    fill(list, {{1, ' '}, {2, 'a'}, {2, 'b'}, {3, ' '}});
     CountedItem two(2), three(3), nine(9);
 
     EXPECT_TRUE(list.insertAfterEqual(&two, new CountedItem(7, 'a')));
@@ -121,7 +76,7 @@ TEST_F(CmLinkedListTest, TakingAndRemovingElements)
 {
     EXPECT_EQ(list.removeFirst(), nullptr);
     EXPECT_EQ(list.removeLast(), nullptr);
-    fill({{1, ' '}, {2, ' '}, {3, ' '}});
+    fill(list, {{1, ' '}, {2, ' '}, {3, ' '}});
 
     SharedRef<CmObject> first(list.removeFirst()); // the caller takes the container's reference
     SharedRef<CmObject> last(list.removeLast());
@@ -162,7 +117,7 @@ TEST_F(CmLinkedListTest, RemoveAtRemovesTheFirstNodeOfThatObject)
 
 TEST_F(CmLinkedListTest, ReplaceAt)
 {
-    fill({{1, ' '}, {2, ' '}});
+    fill(list, {{1, ' '}, {2, ' '}});
     const int aliveBefore = CountedItem::alive;
     EXPECT_TRUE(list.replaceAt(1, new CountedItem(5)));
     EXPECT_EQ(CountedItem::alive, aliveBefore); // the old element was released
@@ -176,7 +131,7 @@ TEST_F(CmLinkedListTest, ReplaceAt)
 
 TEST_F(CmLinkedListTest, LookupsAskTheElements)
 {
-    fill({{1, ' '}, {2, ' '}, {3, ' '}, {2, 'b'}});
+    fill(list, {{1, ' '}, {2, ' '}, {3, ' '}, {2, 'b'}});
     CountedItem two(2), nine(9);
     EXPECT_EQ(list.indexOfEqualElement(&two), 1);
     EXPECT_EQ(list.indexOfEqualElement(&nine), -1);
@@ -194,7 +149,7 @@ TEST_F(CmLinkedListTest, LookupsAskTheElements)
 
 TEST_F(CmLinkedListTest, IteratorSurvivesRemovalThroughItself)
 {
-    fill({{1, ' '}, {2, ' '}, {3, ' '}, {4, ' '}});
+    fill(list, {{1, ' '}, {2, ' '}, {3, ' '}, {4, ' '}});
     AutoDelete<CmIterator> it(list.newIterator());
     AutoDelete<CmIterator> other(list.newIterator());
     other->advance(1);
@@ -241,7 +196,7 @@ TEST_F(CmLinkedListTest, IteratorSurvivesRemovalThroughItself)
 
 TEST_F(CmLinkedListTest, CopiesAndAssignment)
 {
-    fill({{1, ' '}, {2, ' '}});
+    fill(list, {{1, ' '}, {2, ' '}});
     CmLinkedList copy(list);
     EXPECT_EQ(copy.getOwnership(), CmContainer::kOwning);
     EXPECT_EQ(describe(copy), "1 2");

@@ -23,13 +23,6 @@ public:
     bool isEqual(const CmObject* other) const override { return other == this; }
 };
 
-void fill(CmOrderedArray& array, std::vector<std::pair<int, char>> items)
-{
-    array.setOwnership(CmContainer::kOwning);
-    for (auto [value, tag] : items)
-        array.add(new CountedItem(value, tag));
-}
-
 } // namespace
 
 TEST(CmOrderedArray, KeepsAscendingOrderWithEqualsInArrivalOrder)

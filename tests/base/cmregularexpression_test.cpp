@@ -239,13 +239,13 @@ TEST(CmRegularExpression, BinaryFormIsPatternThenCaseFlag)
     for (const auto& c : cases)
     {
         CmRegularExpression expression(c.pattern, c.caseSensitive);
-        VectorStream stream;
+        MemoryStream stream;
         TestArchive writer(&stream, true);
         ASSERT_TRUE(expression.writeBinary(writer));
         EXPECT_EQ(stream.hex(), c.bytes);
     }
 
-    VectorStream stream;
+    MemoryStream stream;
     {
         TestArchive writer(&stream, true);
         CmRegularExpression(u"*.TXT", 0).writeBinary(writer);
@@ -261,13 +261,13 @@ TEST(CmRegularExpression, BinaryFormIsPatternThenCaseFlag)
 TEST(CmRegularExpression, ReadingAcceptsEightBitPatternsAndRefusesDamage)
 {
     // A pattern stored as 8-bit text, case-sensitive.
-    VectorStream eightBit(bytesFromHex("04 00 00 00 2A 2E 43 00 01 00"));
+    MemoryStream eightBit(bytesFromHex("04 00 00 00 2A 2E 43 00 01 00"));
     CmRegularExpression read;
     TestArchive reader(&eightBit, false);
     ASSERT_TRUE(read.readBinary(reader));
     EXPECT_TRUE(read.matches(u"x.C"));
     EXPECT_FALSE(read.matches(u"x.c"));
-    VectorStream written;
+    MemoryStream written;
     TestArchive writer(&written, true);
     read.writeBinary(writer); // written back as 16-bit text
     EXPECT_EQ(written.hex(), "07 00 00 00 2A 2E 43 00 EF BB BF 01 00");
@@ -279,7 +279,7 @@ TEST(CmRegularExpression, ReadingAcceptsEightBitPatternsAndRefusesDamage)
     };
     for (const char* bytes : damaged)
     {
-        VectorStream stream(bytesFromHex(bytes));
+        MemoryStream stream(bytesFromHex(bytes));
         CmRegularExpression expression(u"keep", 1);
         TestArchive damagedReader(&stream, false);
         EXPECT_FALSE(expression.readBinary(damagedReader)) << bytes;
@@ -298,7 +298,7 @@ TEST(CmRegularExpression, RegisteredByNameAsEmptyCaseSensitivePattern)
     auto* expression = static_cast<CmRegularExpression*>(object);
     EXPECT_TRUE(expression->matches(u""));
     EXPECT_FALSE(expression->matches(u"a"));
-    VectorStream stream;
+    MemoryStream stream;
     TestArchive writer(&stream, true);
     expression->writeBinary(writer);
     EXPECT_EQ(stream.hex(), "00 00 00 00 01 00");

@@ -3,7 +3,8 @@
 #include "base/classfactory.h"
 #include "base/fvariant.h"
 #include "base/sharedref.h"
-#include "memorybytestream.h"
+#include "memorystream.h"
+#include "testarchive.h"
 
 #include <gtest/gtest.h>
 
@@ -143,14 +144,75 @@ TEST(CmString, InterfacesSetAndReadTheTextAndCountOnTheObject)
 
 TEST(CmString, BinaryFormThroughTheStreamer)
 {
-    MemoryStreamer m;
+    MemoryStream m;
     CmString written(u"abc");
-    EXPECT_TRUE(written.writeBinary(m.streamer));
-    EXPECT_EQ(hexBytes(m.stream.bytes), "07 00 00 00 61 62 63 00 EF BB BF");
-    m.streamer.seek(0, 0);
+    EXPECT_TRUE(written.writeBinary(m));
+    EXPECT_EQ(hexBytes(m.bytes), "07 00 00 00 61 62 63 00 EF BB BF");
+    m.seek(0, 0);
     CmString read("old");
-    EXPECT_TRUE(read.readBinary(m.streamer));
+    EXPECT_TRUE(read.readBinary(m));
     EXPECT_TRUE(read.ConstString::isWideString());
     EXPECT_EQ(std::u16string(read.ConstString::text16()), u"abc");
+}
+
+// In an object archive a string writes the string binary form of its own
+// width on the archive's stream and reads back whatever that form holds.
+TEST(CmString, BinaryFormThroughTheObjectArchive)
+{
+    struct Case
+    {
+        const char* what;
+        CmString string;
+        const char* bytes;
+        bool readsWide;
+    };
+    Case cases[] = {
+        {"8-bit", CmString("abc"), "04 00 00 00 61 62 63 00", false},
+        {"16-bit", CmString(u"ab\u00E9"), "08 00 00 00 61 62 C3 A9 00 EF BB BF", true},
+        {"empty 16-bit", CmString(u""), "00 00 00 00", false},
+    };
+    for (Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        MemoryStream stream;
+        TestArchive writer(&stream, true);
+        EXPECT_TRUE(c.string.writeBinary(writer));
+        EXPECT_EQ(stream.hex(), c.bytes);
+
+        stream.seek(0, 0);
+        TestArchive reader(&stream, false);
+        CmString read("old");
+        EXPECT_TRUE(read.readBinary(reader));
+        EXPECT_TRUE(read.isEqual(&c.string));
+        EXPECT_EQ(read.ConstString::isWideString(), c.readsWide);
+    }
+
+    // A count above the limit is refused and skipped; the string keeps its text.
+    MemoryStream refused(bytesFromHex("51 C3 00 00"));
+    TestArchive reader(&refused, false);
+    CmString kept("kept");
+    EXPECT_FALSE(kept.readBinary(reader));
+    EXPECT_TRUE(kept.equals8("kept"));
+    TestArchive streamless(nullptr, false);
+    EXPECT_FALSE(kept.readBinary(streamless));
+}
+
+// Written as an object, a string comes back as a new CmString made by its
+// class name, with its text in the same width.
+TEST(CmString, RoundTripAsAnArchivedObject)
+{
+    CmString original(u"Tempo \u00E9");
+    MemoryStream stream;
+    TestArchive writer(&stream, true);
+    ASSERT_TRUE(writer.writeObject(&original, false));
+
+    stream.seek(0, 0);
+    TestArchive reader(&stream, false);
+    SharedRef<CmObject> read(reader.readObject("CmString", false));
+    ASSERT_NE(read.get(), nullptr);
+    EXPECT_EQ(reader.status(), FObjectArchive::kOk);
+    EXPECT_STREQ(read->className(), "CmString");
+    EXPECT_TRUE(read->isEqual(&original));
+    EXPECT_TRUE(static_cast<CmString*>(read.get())->ConstString::isWideString());
 }
 } // namespace

@@ -139,13 +139,13 @@ TEST(CmUID, EqualOnlyToCmUIDsWithTheSameBytes)
 TEST(CmUID, BinaryFormIsTheHexFormAsString)
 {
     CmUID id(0x00000001, 0, 0, 0xAB);
-    VectorStream stream;
+    MemoryStream stream;
     {
         TestArchive writer(&stream, true);
         ASSERT_TRUE(id.writeBinary(writer));
     }
     // N = 33: the 32 digits and their terminator.
-    const std::vector<std::uint8_t>& bytes = stream.bytes();
+    const std::vector<std::uint8_t>& bytes = stream.bytes;
     ASSERT_EQ(bytes.size(), 37u);
     EXPECT_EQ(hexBytes({bytes.begin(), bytes.begin() + 4}), "21 00 00 00");
     EXPECT_EQ(std::string(bytes.begin() + 4, bytes.end() - 1), "01" + std::string(28, '0') + "AB");
@@ -161,7 +161,7 @@ TEST(CmUID, BinaryFormIsTheHexFormAsString)
 TEST(CmUID, ReadingAShortHexTextKeepsTheOtherBytes)
 {
     // A stored text of four digits in 16-bit form.
-    VectorStream stream(bytesFromHex("08 00 00 00 61 62 63 64 00 EF BB BF"));
+    MemoryStream stream(bytesFromHex("08 00 00 00 61 62 63 64 00 EF BB BF"));
     CmUID id(0x11111111, 0x11111111, 0x11111111, 0x11111111);
     TestArchive reader(&stream, false);
     ASSERT_TRUE(id.readBinary(reader));
@@ -173,7 +173,7 @@ TEST(CmUID, ReadingFailsWhenNoStringCanBeRead)
     const char* damaged[] = {"", "21 00 00", "21 00 00 00 30 31", "FF FF 00 00 30 31"};
     for (const char* bytes : damaged)
     {
-        VectorStream stream(bytesFromHex(bytes));
+        MemoryStream stream(bytesFromHex(bytes));
         CmUID id(1, 2, 3, 4);
         TestArchive reader(&stream, false);
         EXPECT_FALSE(id.readBinary(reader)) << bytes;

@@ -4,12 +4,16 @@
 // value, keeps a tag to tell equal objects apart, and counts the instances
 // alive so that tests can see releases, clones and leaks. It is registered
 // as "CountedItem" and stores its value (int32) and tag (int8) in binary.
+// Below it, the helpers that fill containers with such items and describe
+// what they hold.
 
+#include "base/cmcontainer.h"
 #include "base/cmobject.h"
 #include "base/fobjectarchive.h"
 #include "base/fstream.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 class CountedItem : public CmObject
@@ -77,6 +81,15 @@ public:
     static inline int alive = 0;
     static inline int clones = 0;
 };
+
+// Makes the container own its elements and adds new items with these values
+// and tags, in order.
+inline void fill(CmContainer& container, const std::vector<std::pair<int, char>>& items)
+{
+    container.setOwnership(CmContainer::kOwning);
+    for (auto [value, tag] : items)
+        container.add(new CountedItem(value, tag));
+}
 
 // A value-and-tag text of the elements in iteration order, such as "1a 3 3b".
 template <class Container> std::string describe(const Container& container)

@@ -2,7 +2,7 @@
 
 #include "base/fstreamsizechunk.h"
 #include "base/ibstreamer.h"
-#include "memorybytestream.h"
+#include "memorystream.h"
 
 #include <gtest/gtest.h>
 
@@ -17,20 +17,20 @@ namespace
 {
 TEST(FStreamer, Int32ByteOrderFollowsTheSwapFlag)
 {
-    MemoryStreamer little;
-    EXPECT_TRUE(little.streamer.writeInt32(static_cast<std::int32_t>(0x01020304)));
-    EXPECT_EQ(hexBytes(little.stream.bytes), "04 03 02 01");
+    MemoryStream little;
+    EXPECT_TRUE(little.writeInt32(static_cast<std::int32_t>(0x01020304)));
+    EXPECT_EQ(hexBytes(little.bytes), "04 03 02 01");
 
-    MemoryStreamer big;
-    big.streamer.byteSwap = 1;
-    EXPECT_TRUE(big.streamer.writeInt32(static_cast<std::int32_t>(0x01020304)));
-    EXPECT_EQ(hexBytes(big.stream.bytes), "01 02 03 04");
+    MemoryStream big;
+    big.byteSwap = 1;
+    EXPECT_TRUE(big.writeInt32(static_cast<std::int32_t>(0x01020304)));
+    EXPECT_EQ(hexBytes(big.bytes), "01 02 03 04");
 
     // Toggled between writing and reading, the value comes back reversed.
-    big.streamer.seek(0, 0);
-    big.streamer.byteSwap = 0;
+    big.seek(0, 0);
+    big.byteSwap = 0;
     std::int32_t value = 0;
-    EXPECT_TRUE(big.streamer.readInt32(value));
+    EXPECT_TRUE(big.readInt32(value));
     EXPECT_EQ(value, 0x04030201);
 }
 
@@ -122,52 +122,52 @@ TEST(FStreamer, PrimitivesHaveTheirLayoutInBothByteOrders)
         for (std::int16_t swap : {0, 1})
         {
             SCOPED_TRACE(std::string(c.what) + (swap ? " swapped" : ""));
-            MemoryStreamer m;
-            m.streamer.byteSwap = swap;
-            ASSERT_TRUE(c.write(m.streamer));
+            MemoryStream m;
+            m.byteSwap = swap;
+            ASSERT_TRUE(c.write(m));
             std::vector<std::uint8_t> expected = bytesFromHex(c.littleEndian);
             if (swap)
                 std::reverse(expected.begin(), expected.end());
-            EXPECT_EQ(hexBytes(m.stream.bytes), hexBytes(expected));
-            EXPECT_EQ(m.stream.writes, std::vector<std::int32_t>{static_cast<std::int32_t>(expected.size())});
+            EXPECT_EQ(hexBytes(m.bytes), hexBytes(expected));
+            EXPECT_EQ(m.writes, std::vector<std::int64_t>{static_cast<std::int64_t>(expected.size())});
 
-            m.streamer.seek(0, 0);
-            EXPECT_TRUE(c.readBackMatches(m.streamer));
-            EXPECT_EQ(m.stream.reads, std::vector<std::int32_t>{static_cast<std::int32_t>(expected.size())});
+            m.seek(0, 0);
+            EXPECT_TRUE(c.readBackMatches(m));
+            EXPECT_EQ(m.reads, std::vector<std::int64_t>{static_cast<std::int64_t>(expected.size())});
         }
     }
 }
 
 TEST(FStreamer, BoolReadsAnyNonZeroValueAsTrue)
 {
-    MemoryStreamer m({0x02, 0x00, 0x00, 0x00});
+    MemoryStream m({0x02, 0x00, 0x00, 0x00});
     bool value = false;
-    EXPECT_TRUE(m.streamer.readBool(value));
+    EXPECT_TRUE(m.readBool(value));
     EXPECT_TRUE(value);
-    EXPECT_TRUE(m.streamer.readBool(value));
+    EXPECT_TRUE(m.readBool(value));
     EXPECT_FALSE(value);
 }
 
 TEST(FStreamer, ShortReadsZeroWiderTargetsAndLeave8BitTargets)
 {
-    MemoryStreamer m({0x11, 0x22, 0x33});
+    MemoryStream m({0x11, 0x22, 0x33});
     std::int32_t value32 = 77;
-    EXPECT_FALSE(m.streamer.readInt32(value32));
+    EXPECT_FALSE(m.readInt32(value32));
     EXPECT_EQ(value32, 0);
 
-    MemoryStreamer empty;
+    MemoryStream empty;
     std::int16_t value16 = 5;
     std::int64_t value64 = 5;
     double valueDouble = 5;
     float valueFloat = 5;
     bool valueBool = true;
     std::int8_t value8 = 5;
-    EXPECT_FALSE(empty.streamer.readInt16(value16));
-    EXPECT_FALSE(empty.streamer.readInt64(value64));
-    EXPECT_FALSE(empty.streamer.readDouble(valueDouble));
-    EXPECT_FALSE(empty.streamer.readFloat(valueFloat));
-    EXPECT_FALSE(empty.streamer.readBool(valueBool));
-    EXPECT_FALSE(empty.streamer.readInt8(value8));
+    EXPECT_FALSE(empty.readInt16(value16));
+    EXPECT_FALSE(empty.readInt64(value64));
+    EXPECT_FALSE(empty.readDouble(valueDouble));
+    EXPECT_FALSE(empty.readFloat(valueFloat));
+    EXPECT_FALSE(empty.readBool(valueBool));
+    EXPECT_FALSE(empty.readInt8(value8));
     EXPECT_EQ(value16, 0);
     EXPECT_EQ(value64, 0);
     EXPECT_EQ(valueDouble, 0);
@@ -178,18 +178,18 @@ TEST(FStreamer, ShortReadsZeroWiderTargetsAndLeave8BitTargets)
 
 TEST(FStreamer, ArraysMoveElementByElementAndStopAtTheFirstFailure)
 {
-    MemoryStreamer m;
+    MemoryStream m;
     const std::int32_t values[] = {1, -1, 0x01020304};
-    EXPECT_TRUE(m.streamer.writeInt32(values, 3));
-    EXPECT_EQ(m.stream.writes, (std::vector<std::int32_t>{4, 4, 4}));
-    EXPECT_TRUE(m.streamer.writeInt32(values, 0));
-    EXPECT_EQ(m.stream.writes.size(), 3u);
+    EXPECT_TRUE(m.writeInt32(values, 3));
+    EXPECT_EQ(m.writes, (std::vector<std::int64_t>{4, 4, 4}));
+    EXPECT_TRUE(m.writeInt32(values, 0));
+    EXPECT_EQ(m.writes.size(), 3u);
 
     // Two and a half elements are left to read.
-    m.stream.bytes.resize(10);
-    m.streamer.seek(0, 0);
+    m.bytes.resize(10);
+    m.seek(0, 0);
     std::int32_t read[4] = {9, 9, 9, 9};
-    EXPECT_FALSE(m.streamer.readInt32(read, 4));
+    EXPECT_FALSE(m.readInt32(read, 4));
     EXPECT_EQ(read[0], 1);
     EXPECT_EQ(read[1], -1);
     EXPECT_EQ(read[2], 0);
@@ -198,27 +198,27 @@ TEST(FStreamer, ArraysMoveElementByElementAndStopAtTheFirstFailure)
 
 TEST(FStreamer, ArraysOfEveryWidthRoundTripSwapped)
 {
-    MemoryStreamer m;
-    m.streamer.byteSwap = 1;
+    MemoryStream m;
+    m.byteSwap = 1;
     const std::int16_t shorts[] = {1, -2};
     const std::int64_t longs[] = {3, -4};
     const float floats[] = {0.5f, -8.25f};
     const double doubles[] = {1e300, -0.0};
-    ASSERT_TRUE(m.streamer.writeInt16(shorts, 2));
-    ASSERT_TRUE(m.streamer.writeInt64(longs, 2));
-    ASSERT_TRUE(m.streamer.writeFloat(floats, 2));
-    ASSERT_TRUE(m.streamer.writeDouble(doubles, 2));
-    EXPECT_EQ(hexBytes({m.stream.bytes.begin(), m.stream.bytes.begin() + 4}), "00 01 FF FE");
+    ASSERT_TRUE(m.writeInt16(shorts, 2));
+    ASSERT_TRUE(m.writeInt64(longs, 2));
+    ASSERT_TRUE(m.writeFloat(floats, 2));
+    ASSERT_TRUE(m.writeDouble(doubles, 2));
+    EXPECT_EQ(hexBytes({m.bytes.begin(), m.bytes.begin() + 4}), "00 01 FF FE");
 
-    m.streamer.seek(0, 0);
+    m.seek(0, 0);
     std::int16_t shortsRead[2] = {};
     std::int64_t longsRead[2] = {};
     float floatsRead[2] = {};
     double doublesRead[2] = {};
-    ASSERT_TRUE(m.streamer.readInt16(shortsRead, 2));
-    ASSERT_TRUE(m.streamer.readInt64(longsRead, 2));
-    ASSERT_TRUE(m.streamer.readFloat(floatsRead, 2));
-    ASSERT_TRUE(m.streamer.readDouble(doublesRead, 2));
+    ASSERT_TRUE(m.readInt16(shortsRead, 2));
+    ASSERT_TRUE(m.readInt64(longsRead, 2));
+    ASSERT_TRUE(m.readFloat(floatsRead, 2));
+    ASSERT_TRUE(m.readDouble(doublesRead, 2));
     EXPECT_EQ(std::memcmp(shorts, shortsRead, sizeof shorts), 0);
     EXPECT_EQ(std::memcmp(longs, longsRead, sizeof longs), 0);
     EXPECT_EQ(std::memcmp(floats, floatsRead, sizeof floats), 0);
@@ -227,19 +227,19 @@ TEST(FStreamer, ArraysOfEveryWidthRoundTripSwapped)
 
 TEST(FStreamer, Str8IsCountedWithItsTerminator)
 {
-    MemoryStreamer m;
-    EXPECT_TRUE(m.streamer.writeStr8("abc"));
-    EXPECT_EQ(hexBytes(m.stream.bytes), "04 00 00 00 61 62 63 00");
+    MemoryStream m;
+    EXPECT_TRUE(m.writeStr8("abc"));
+    EXPECT_EQ(hexBytes(m.bytes), "04 00 00 00 61 62 63 00");
     EXPECT_EQ(FStreamer::getStr8Size("abc"), 8);
 
-    MemoryStreamer null;
-    EXPECT_TRUE(null.streamer.writeStr8(nullptr));
-    EXPECT_EQ(hexBytes(null.stream.bytes), "00 00 00 00");
-    null.streamer.seek(0, 0);
-    EXPECT_EQ(null.streamer.readStr8(), nullptr);
+    MemoryStream null;
+    EXPECT_TRUE(null.writeStr8(nullptr));
+    EXPECT_EQ(hexBytes(null.bytes), "00 00 00 00");
+    null.seek(0, 0);
+    EXPECT_EQ(null.readStr8(), nullptr);
 
-    m.streamer.seek(0, 0);
-    std::unique_ptr<char[]> text(m.streamer.readStr8());
+    m.seek(0, 0);
+    std::unique_ptr<char[]> text(m.readStr8());
     ASSERT_NE(text, nullptr);
     EXPECT_STREQ(text.get(), "abc");
 }
@@ -260,8 +260,8 @@ TEST(FStreamer, ReadStr8RefusesDamagedCountsAndTerminatesWhatItReturns)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.bytes);
-        MemoryStreamer m(bytesFromHex(c.bytes));
-        std::unique_ptr<char[]> text(m.streamer.readStr8());
+        MemoryStream m(bytesFromHex(c.bytes));
+        std::unique_ptr<char[]> text(m.readStr8());
         if (!c.expected)
             EXPECT_EQ(text, nullptr);
         else
@@ -273,28 +273,28 @@ TEST(FStreamer, ReadStr8BelievesAHugeCountOnlyAsFarAsBytesArrive)
 {
     std::vector<std::uint8_t> bytes = bytesFromHex("F0 FF FF 7F");
     bytes.resize(bytes.size() + 100, 'x');
-    MemoryStreamer m(bytes);
-    EXPECT_EQ(m.streamer.readStr8(), nullptr);
-    EXPECT_LE(*std::max_element(m.stream.reads.begin(), m.stream.reads.end()), 64 * 1024);
+    MemoryStream m(bytes);
+    EXPECT_EQ(m.readStr8(), nullptr);
+    EXPECT_LE(*std::max_element(m.reads.begin(), m.reads.end()), 64 * 1024);
 
     // A long text that is really there reads whole.
-    MemoryStreamer longText;
+    MemoryStream longText;
     const std::string text(300000, 'q');
-    ASSERT_TRUE(longText.streamer.writeStr8(text.c_str()));
-    longText.streamer.seek(0, 0);
-    std::unique_ptr<char[]> read(longText.streamer.readStr8());
+    ASSERT_TRUE(longText.writeStr8(text.c_str()));
+    longText.seek(0, 0);
+    std::unique_ptr<char[]> read(longText.readStr8());
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(std::string(read.get()), text);
-    EXPECT_EQ(longText.stream.position, static_cast<std::int64_t>(longText.stream.bytes.size()));
+    EXPECT_EQ(longText.position, static_cast<std::int64_t>(longText.bytes.size()));
 }
 
 TEST(FStreamer, WriteString8WithAndWithoutTerminator)
 {
-    MemoryStreamer m;
-    EXPECT_EQ(m.streamer.writeString8("ab", true), 3);
-    EXPECT_EQ(m.streamer.writeString8("cd", false), 2);
-    EXPECT_EQ(m.streamer.writeString8(nullptr, true), 0);
-    EXPECT_EQ(hexBytes(m.stream.bytes), "61 62 00 63 64");
+    MemoryStream m;
+    EXPECT_EQ(m.writeString8("ab", true), 3);
+    EXPECT_EQ(m.writeString8("cd", false), 2);
+    EXPECT_EQ(m.writeString8(nullptr, true), 0);
+    EXPECT_EQ(hexBytes(m.bytes), "61 62 00 63 64");
 }
 
 TEST(FStreamer, ReadLine8EndsAtALineFeedOrZeroAndCutsLongLines)
@@ -320,12 +320,11 @@ TEST(FStreamer, ReadLine8EndsAtALineFeedOrZeroAndCutsLongLines)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(std::string(c.bytes) + " size " + std::to_string(c.size));
-        MemoryStreamer m(bytesFromHex(c.bytes));
+        MemoryStream m(bytesFromHex(c.bytes));
         std::vector<char> buffer(static_cast<std::size_t>(c.size), '#');
-        EXPECT_EQ(m.streamer.readLine8(buffer.data(), c.size),
-                  static_cast<std::int64_t>(std::strlen(c.expected)));
+        EXPECT_EQ(m.readLine8(buffer.data(), c.size), static_cast<std::int64_t>(std::strlen(c.expected)));
         EXPECT_STREQ(buffer.data(), c.expected);
-        EXPECT_EQ(m.stream.position, c.positionAfter);
+        EXPECT_EQ(m.position, c.positionAfter);
     }
 }
 
@@ -346,9 +345,9 @@ TEST(FStreamer, StringUtf8WritesTheMarkerOnlyForNonAsciiText)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.bytes);
-        MemoryStreamer m;
-        EXPECT_TRUE(m.streamer.writeStringUtf8(c.text));
-        EXPECT_EQ(hexBytes(m.stream.bytes), c.bytes);
+        MemoryStream m;
+        EXPECT_TRUE(m.writeStringUtf8(c.text));
+        EXPECT_EQ(hexBytes(m.bytes), c.bytes);
     }
 }
 
@@ -374,12 +373,11 @@ TEST(FStreamer, ReadStringUtf8DecodesByTheMarker)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.bytes);
-        MemoryStreamer m(bytesFromHex(c.bytes));
+        MemoryStream m(bytesFromHex(c.bytes));
         std::vector<char16_t> buffer(static_cast<std::size_t>(c.count), u'#');
-        EXPECT_EQ(m.streamer.readStringUtf8(buffer.data(), c.count),
-                  static_cast<std::int32_t>(c.expected.size()));
+        EXPECT_EQ(m.readStringUtf8(buffer.data(), c.count), static_cast<std::int32_t>(c.expected.size()));
         EXPECT_EQ(std::u16string(buffer.data()), c.expected);
-        EXPECT_EQ(m.stream.position, c.positionAfter);
+        EXPECT_EQ(m.position, c.positionAfter);
     }
 }
 
@@ -391,54 +389,54 @@ TEST(FStreamer, ReadStringUtf8OfALongTextKeepsTheSamePrefix)
     std::u16string text;
     for (int i = 0; i < 2000; ++i)
         text += (i % 7 == 3) ? std::u16string(u"\U0001F600") : std::u16string(u"\u20AC");
-    MemoryStreamer m;
-    ASSERT_TRUE(m.streamer.writeStringUtf8(text.c_str()));
-    const std::int64_t end = static_cast<std::int64_t>(m.stream.bytes.size());
-    m.stream.bytes.push_back('z');
+    MemoryStream m;
+    ASSERT_TRUE(m.writeStringUtf8(text.c_str()));
+    const std::int64_t end = static_cast<std::int64_t>(m.bytes.size());
+    m.bytes.push_back('z');
     for (std::int32_t count : {1, 2, 3, 10, 11, 100, 4000, 5000})
     {
         SCOPED_TRACE(count);
-        m.streamer.seek(0, 0);
+        m.seek(0, 0);
         std::vector<char16_t> buffer(static_cast<std::size_t>(count), u'#');
-        const std::int32_t length = m.streamer.readStringUtf8(buffer.data(), count);
+        const std::int32_t length = m.readStringUtf8(buffer.data(), count);
         const std::u16string expected = text.substr(0, std::min<std::size_t>(text.size(), count - 1));
         EXPECT_EQ(std::u16string(buffer.data()), expected);
         EXPECT_EQ(length, static_cast<std::int32_t>(expected.size()));
-        EXPECT_EQ(m.stream.position, end);
+        EXPECT_EQ(m.position, end);
     }
 }
 
 TEST(FStreamSizeChunk, WritesItsSizeInFrontAndSkipsToItsEnd)
 {
-    MemoryStreamer m;
-    m.streamer.writeInt8(static_cast<std::uint8_t>(0xAA));
+    MemoryStream m;
+    m.writeInt8(static_cast<std::uint8_t>(0xAA));
     {
-        FStreamSizeChunk chunk(m.streamer);
+        FStreamSizeChunk chunk(m);
         EXPECT_EQ(chunk.startWrite(), 4);
-        m.streamer.writeString8("0123456789", false);
+        m.writeString8("0123456789", false);
         EXPECT_EQ(chunk.finishWrite(), 10);
     }
-    m.streamer.writeInt8(static_cast<std::uint8_t>(0xBB));
-    EXPECT_EQ(hexBytes({m.stream.bytes.begin(), m.stream.bytes.begin() + 5}), "AA 0A 00 00 00");
-    EXPECT_EQ(m.stream.position, 16);
+    m.writeInt8(static_cast<std::uint8_t>(0xBB));
+    EXPECT_EQ(hexBytes({m.bytes.begin(), m.bytes.begin() + 5}), "AA 0A 00 00 00");
+    EXPECT_EQ(m.position, 16);
 
-    m.streamer.seek(1, 0);
-    FStreamSizeChunk chunk(m.streamer);
+    m.seek(1, 0);
+    FStreamSizeChunk chunk(m);
     EXPECT_EQ(chunk.startRead(), 10);
     std::int16_t partial = 0;
-    m.streamer.readInt16(partial);
+    m.readInt16(partial);
     EXPECT_EQ(chunk.finishRead(), 15);
     std::uint8_t after = 0;
-    EXPECT_TRUE(m.streamer.readInt8(after));
+    EXPECT_TRUE(m.readInt8(after));
     EXPECT_EQ(after, 0xBB);
 }
 
 TEST(FStreamSizeChunk, WithoutAStartOrAReadableSizeItDoesNotWander)
 {
-    MemoryStreamer m;
-    FStreamSizeChunk unstarted(m.streamer);
+    MemoryStream m;
+    FStreamSizeChunk unstarted(m);
     EXPECT_EQ(unstarted.finishWrite(), 0);
-    EXPECT_TRUE(m.stream.bytes.empty());
+    EXPECT_TRUE(m.bytes.empty());
     EXPECT_EQ(unstarted.finishRead(), -1);
 
     // A missing size, or a negative one that would lead back before the
@@ -452,8 +450,8 @@ TEST(FStreamSizeChunk, WithoutAStartOrAReadableSizeItDoesNotWander)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.bytes);
-        MemoryStreamer r(bytesFromHex(c.bytes));
-        FStreamSizeChunk chunk(r.streamer);
+        MemoryStream r(bytesFromHex(c.bytes));
+        FStreamSizeChunk chunk(r);
         EXPECT_EQ(chunk.startRead(), 0);
         EXPECT_EQ(chunk.finishRead(), c.end);
     }
@@ -461,7 +459,7 @@ TEST(FStreamSizeChunk, WithoutAStartOrAReadableSizeItDoesNotWander)
 
 // A stream that fails everything and reports nothing through its out
 // parameters.
-class SilentByteStream : public MemoryByteStream
+class SilentByteStream : public MemoryStream
 {
 public:
     std::int32_t read(void*, std::int32_t size, std::int32_t*) override
@@ -483,11 +481,11 @@ TEST(IBStreamer, TakesCountsAndPositionsFromTheInterfaceNotItsResult)
     EXPECT_EQ(streamer.seek(5, 0), -1);
     EXPECT_EQ(streamer.tell(), 0);
 
-    MemoryByteStream stream(bytesFromHex("01 02 03"));
+    MemoryStream stream(bytesFromHex("01 02 03"));
     IBStreamer over(&stream);
     char bytes[8] = {};
     EXPECT_EQ(over.readRaw(bytes, 8), 3);
-    EXPECT_EQ(stream.reads, std::vector<std::int32_t>{8});
+    EXPECT_EQ(stream.reads, std::vector<std::int64_t>{8});
     EXPECT_EQ(over.seek(-1, 2), 2);
     EXPECT_EQ(over.tell(), 2);
 

@@ -2,7 +2,7 @@
 
 #include "base/fstring.h"
 
-#include "memorybytestream.h"
+#include "memorystream.h"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +14,10 @@ namespace
 {
 std::string written(const ConstString& string, std::int16_t byteSwap = 0)
 {
-    MemoryStreamer m;
-    m.streamer.byteSwap = byteSwap;
-    EXPECT_TRUE(string.write(m.streamer));
-    return hexBytes(m.stream.bytes);
+    MemoryStream m;
+    m.byteSwap = byteSwap;
+    EXPECT_TRUE(string.write(m));
+    return hexBytes(m.bytes);
 }
 
 TEST(StringBinaryForm, WritersGiveTheCountAndTheBytesOfEachWidth)
@@ -64,9 +64,9 @@ TEST(StringBinaryForm, PlainTextWritersTakeCountsAndNulls)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        MemoryStreamer m;
-        EXPECT_TRUE(c.write(m.streamer));
-        EXPECT_EQ(hexBytes(m.stream.bytes), c.bytes);
+        MemoryStream m;
+        EXPECT_TRUE(c.write(m));
+        EXPECT_EQ(hexBytes(m.bytes), c.bytes);
     }
 }
 
@@ -94,12 +94,12 @@ TEST(StringBinaryForm, ReaderDecodesEachContentKind)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.bytes);
-        MemoryStreamer m(bytesFromHex(c.bytes));
+        MemoryStream m(bytesFromHex(c.bytes));
         String string(u"previous");
-        EXPECT_EQ(string.read(m.streamer), c.result);
+        EXPECT_EQ(string.read(m), c.result);
         EXPECT_EQ(string.isWideString(), c.wide);
         EXPECT_EQ(std::u16string(string.text16()), c.text);
-        EXPECT_EQ(m.stream.position, static_cast<std::int64_t>(m.stream.bytes.size()));
+        EXPECT_EQ(m.position, static_cast<std::int64_t>(m.bytes.size()));
     }
 }
 
@@ -107,30 +107,30 @@ TEST(StringBinaryForm, ReaderRefusesCountsAboveTheLimitAndSkipsThem)
 {
     std::vector<std::uint8_t> tooLong = bytesFromHex("51 C3 00 00"); // 50,001
     tooLong.resize(4 + 50001 + 4, 'x');
-    MemoryStreamer refused(tooLong);
+    MemoryStream refused(tooLong);
     String string("kept");
-    EXPECT_FALSE(string.read(refused.streamer));
+    EXPECT_FALSE(string.read(refused));
     EXPECT_STREQ(string.text8(), "kept");
-    EXPECT_EQ(refused.stream.position, 4 + 50001);
+    EXPECT_EQ(refused.position, 4 + 50001);
 
     std::vector<std::uint8_t> longest = bytesFromHex("50 C3 00 00"); // 50,000
     longest.resize(4 + 50000, 'y');
     longest.back() = 0;
-    MemoryStreamer accepted(longest);
-    EXPECT_TRUE(string.read(accepted.streamer));
+    MemoryStream accepted(longest);
+    EXPECT_TRUE(string.read(accepted));
     EXPECT_EQ(string.length(), 49999);
 }
 
 TEST(StringBinaryForm, ReaderFailsOnShortStreams)
 {
-    MemoryStreamer noCount(bytesFromHex("04 00"));
+    MemoryStream noCount(bytesFromHex("04 00"));
     String kept(u"kept");
-    EXPECT_FALSE(kept.read(noCount.streamer));
+    EXPECT_FALSE(kept.read(noCount));
     EXPECT_EQ(std::u16string(kept.text16()), u"kept");
 
-    MemoryStreamer shortText(bytesFromHex("08 00 00 00 61 62"));
+    MemoryStream shortText(bytesFromHex("08 00 00 00 61 62"));
     String emptied(u"kept");
-    EXPECT_FALSE(emptied.read(shortText.streamer));
+    EXPECT_FALSE(emptied.read(shortText));
     EXPECT_EQ(emptied.length(), 0);
     EXPECT_FALSE(emptied.isWideString());
 }
@@ -140,13 +140,13 @@ TEST(StringBinaryForm, AnEightBitTextStartingWithTheMarkerReadsAsUtf8)
     // The marker may also begin the bytes (as other writers put it), so an
     // 8-bit text that begins with the three characters of the marker reads
     // back as UTF-8 without them.
-    MemoryStreamer m;
+    MemoryStream m;
     ASSERT_TRUE(String("\xEF\xBB\xBF"
                        "abc")
-                    .write(m.streamer));
-    m.streamer.seek(0, 0);
+                    .write(m));
+    m.seek(0, 0);
     String read;
-    EXPECT_TRUE(read.read(m.streamer));
+    EXPECT_TRUE(read.read(m));
     EXPECT_TRUE(read.isWideString());
     EXPECT_EQ(std::u16string(read.text16()), u"abc");
 }
@@ -159,8 +159,8 @@ TEST(StringBinaryForm, RandomTextsRoundTrip)
     for (int round = 0; round < 200; ++round)
     {
         const std::int16_t swap = round % 2;
-        MemoryStreamer m;
-        m.streamer.byteSwap = swap;
+        MemoryStream m;
+        m.byteSwap = swap;
         std::vector<String> strings;
         for (int i = 0; i < 5; ++i)
         {
@@ -194,13 +194,13 @@ TEST(StringBinaryForm, RandomTextsRoundTrip)
                 }
                 strings.emplace_back(text.c_str());
             }
-            ASSERT_TRUE(strings.back().write(m.streamer));
+            ASSERT_TRUE(strings.back().write(m));
         }
-        m.streamer.seek(0, 0);
+        m.seek(0, 0);
         for (const String& expected : strings)
         {
             String read;
-            ASSERT_TRUE(read.read(m.streamer));
+            ASSERT_TRUE(read.read(m));
             if (expected.length() == 0)
             {
                 EXPECT_EQ(read.length(), 0);
@@ -212,7 +212,7 @@ TEST(StringBinaryForm, RandomTextsRoundTrip)
             else
                 EXPECT_EQ(std::string(read.text8()), std::string(expected.text8()));
         }
-        EXPECT_EQ(m.stream.position, static_cast<std::int64_t>(m.stream.bytes.size()));
+        EXPECT_EQ(m.position, static_cast<std::int64_t>(m.bytes.size()));
     }
 }
 
@@ -220,17 +220,17 @@ TEST(StringBinaryForm, RandomTextsRoundTrip)
 // succeeds or fails, and the reader never runs past the bytes it was given.
 TEST(StringBinaryForm, TruncatedAndRandomBytesReadSafely)
 {
-    MemoryStreamer source;
-    String(u"h\u00E9llo \U0001F600").write(source.streamer);
-    String("plain").write(source.streamer);
-    String(u"").write(source.streamer);
-    const std::vector<std::uint8_t> whole = source.stream.bytes;
+    MemoryStream source;
+    String(u"h\u00E9llo \U0001F600").write(source);
+    String("plain").write(source);
+    String(u"").write(source);
+    const std::vector<std::uint8_t> whole = source.bytes;
     for (std::size_t cut = 0; cut <= whole.size(); ++cut)
     {
-        MemoryStreamer m(std::vector<std::uint8_t>(whole.begin(), whole.begin() + cut));
+        MemoryStream m(std::vector<std::uint8_t>(whole.begin(), whole.begin() + cut));
         String string;
         for (int i = 0; i < 4; ++i)
-            string.read(m.streamer);
+            string.read(m);
     }
 
     std::mt19937 random(7);
@@ -244,14 +244,14 @@ TEST(StringBinaryForm, TruncatedAndRandomBytesReadSafely)
             bytes[0] = static_cast<std::uint8_t>(random() % 70); // plausible counts
             bytes[1] = bytes[2] = bytes[3] = 0;
         }
-        MemoryStreamer m(bytes);
-        m.streamer.byteSwap = static_cast<std::int16_t>(round % 2);
+        MemoryStream m(bytes);
+        m.byteSwap = static_cast<std::int16_t>(round % 2);
         String string;
-        while (m.stream.position < static_cast<std::int64_t>(bytes.size()))
+        while (m.position < static_cast<std::int64_t>(bytes.size()))
         {
-            const std::int64_t before = m.stream.position;
-            string.read(m.streamer);
-            if (m.stream.position <= before)
+            const std::int64_t before = m.position;
+            string.read(m);
+            if (m.position <= before)
                 break;
         }
     }

@@ -1,5 +1,8 @@
 #include "base/fstring.h"
 
+#include "base/autodelete.h"
+#include "base/cmlinkedlist.h"
+#include "base/cmstring.h"
 #include "base/numberscan.h"
 
 #include <gtest/gtest.h>
@@ -452,5 +455,85 @@ TEST(StringEdit, ReplaceDecimalComma)
     String none("12");
     replaceDecimalComma(none);
     EXPECT_EQ(show(none), "8:12");
+}
+
+// The parts a split left in a container, each as show() writes it, joined
+// by "|".
+std::string partsOf(const CmContainer& container)
+{
+    std::string text;
+    AutoDelete<CmIterator> iterator(container.newIterator());
+    while (!iterator->isDone())
+    {
+        if (!text.empty())
+            text += '|';
+        text += show(*static_cast<CmString*>(iterator->next()));
+    }
+    return text;
+}
+
+// Parts joined by "|" as partsOf shows them when each has that width; no
+// parts at all for null.
+std::string withWidth(const char* parts, bool wide)
+{
+    if (!parts)
+        return "";
+    const std::string width = wide ? "16:" : "8:";
+    std::string text = width;
+    for (const char* c = parts; *c; ++c)
+        text += *c == '|' ? "|" + width : std::string(1, *c);
+    return text;
+}
+
+TEST(StringEdit, SplitToStringsInBothWidths)
+{
+    struct Case
+    {
+        const char* text;
+        char separator;
+        bool trimParts;
+        bool dropEmptyLast;
+        const char* parts; // written with the width left out
+    };
+    const Case cases[] = {
+        {"a,,b,", ',', false, false, "a|b|"}, // empty inner parts go, the last stays
+        {"a,,b,", ',', false, true, "a|b"},
+        {",a", ',', false, false, "a"},
+        {" a , b ,  ", ',', false, false, " a | b |  "},
+        {" a , b ,  ", ',', true, false, "a|b|"}, // the last part is trimmed to empty
+        {" a , ,b", ',', true, true, "a|b"},      // a part of blanks is dropped once trimmed
+        {"abc", ',', false, true, "abc"},
+        {"a,b", '\0', false, false, "a,b"}, // no separator to split at
+        {"", ',', false, false, ""},        // one empty part
+        {"", ',', false, true, nullptr},    // nothing at all
+        {nullptr, ',', false, false, ""},
+    };
+    for (const Case& c : cases)
+    {
+        for (bool wide : {false, true})
+        {
+            SCOPED_TRACE(std::string(c.text ? c.text : "(null)") + " on '" + c.separator + "'" +
+                         (c.trimParts ? " trimmed" : "") + (c.dropEmptyLast ? " dropping" : "") +
+                         (wide ? " 16-bit" : " 8-bit"));
+            CmLinkedList container;
+            const String text16 = wideOf(c.text ? c.text : "");
+            const std::int32_t count =
+                wide ? String::splitToStrings16(c.text ? text16.text16() : nullptr, container, c.separator,
+                                                c.trimParts, c.dropEmptyLast)
+                     : String::splitToStrings8(c.text, container, c.separator, c.trimParts, c.dropEmptyLast);
+            EXPECT_EQ(count, container.count());
+            EXPECT_EQ(container.getOwnership(), CmContainer::kOwning);
+            EXPECT_EQ(partsOf(container), withWidth(c.parts, wide));
+        }
+    }
+}
+
+TEST(StringEdit, SplitToStringsAddsToWhatTheContainerHolds)
+{
+    CmLinkedList container;
+    container.setOwnership(CmContainer::kOwning);
+    container.add(new CmString("first"));
+    EXPECT_EQ(String::splitToStrings8("x;y", container, ';', false, false), 3);
+    EXPECT_EQ(partsOf(container), "8:first|8:x|8:y");
 }
 } // namespace

@@ -1,11 +1,10 @@
 #pragma once
 
-// A stream and an object archive for the tests of binary forms.
+// An object archive for the tests of binary forms, over a MemoryStream.
 //
-// VectorStream is an FStream over a MemoryByteStream's bytes. TestArchive
-// writes each object as an int32 tag: 0 for null, n > 0 for the n-th shared
-// object written before, -1 for a new object followed by its class name (a
-// counted 8-bit text) and its own data. It reads objects back through the
+// TestArchive writes each object as an int32 tag: 0 for null, n > 0 for the
+// n-th shared object written before, -1 for a new object followed by its
+// class name (a counted 8-bit text) and its own data. It reads objects back through the
 // class registry. It stands in for the framework's archives, whose record
 // formats are their own; the tests look at the bytes the objects write
 // around these records.
@@ -15,40 +14,12 @@
 #include "base/fstream.h"
 #include "base/sharedref.h"
 
-#include "memorybytestream.h"
+#include "memorystream.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
-
-class VectorStream : public FStream
-{
-public:
-    VectorStream() = default;
-    explicit VectorStream(std::vector<std::uint8_t> content) : memory(std::move(content)) {}
-
-    std::int64_t readRaw(void* buffer, std::int64_t size) override
-    {
-        return memory.streamer.readRaw(buffer, size);
-    }
-    std::int64_t writeRaw(const void* buffer, std::int64_t size) override
-    {
-        return memory.streamer.writeRaw(buffer, size);
-    }
-    std::int64_t seek(std::int64_t position, std::int32_t mode) override
-    {
-        return memory.streamer.seek(position, mode);
-    }
-    std::int64_t tell() override { return memory.streamer.tell(); }
-    bool isValid() override { return valid; }
-
-    std::vector<std::uint8_t>& bytes() { return memory.stream.bytes; }
-    std::string hex() { return hexBytes(bytes()); }
-
-    MemoryStreamer memory;
-    bool valid = true;
-};
 
 class TestArchive : public FObjectArchive
 {
@@ -147,7 +118,7 @@ private:
 // The record the test archive writes for one object, as hex pairs.
 inline std::string recordOf(CmObject* object)
 {
-    VectorStream stream;
+    MemoryStream stream;
     TestArchive archive(&stream, true);
     archive.writeObject(object, false);
     return stream.hex();

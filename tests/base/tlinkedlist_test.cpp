@@ -94,6 +94,22 @@ TYPED_TEST(LinkedLists, NewInstanceIsAnEmptyListOfTheSameKind)
     EXPECT_EQ(fresh->count(), 0);
 }
 
+TYPED_TEST(LinkedLists, PrependLinksInFrontOfTheHead)
+{
+    TypeParam list;
+    EXPECT_TRUE(list.prepend(2)); // into an empty list: head and tail
+    list.add(3);
+    EXPECT_TRUE(list.prepend(1));
+    EXPECT_EQ(list.count(), 3);
+    EXPECT_EQ(walkForward(list), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(walkBackward(list), (std::vector<int>{3, 2, 1}));
+    EXPECT_EQ(list.removeLast(), 3);
+    EXPECT_EQ(list.removeLast(), 2);
+    EXPECT_EQ(list.removeLast(), 1);
+    EXPECT_TRUE(list.prepend(4));
+    EXPECT_EQ(walkBackward(list), (std::vector<int>{4}));
+}
+
 TEST(TDictionary, LookupComparesKeysOnly)
 {
     TDictionary<std::string, std::string> dictionary;

@@ -1,0 +1,3 @@
+#include "base/cmilink.h"
+
+MetaClass CmILink::metaClassRecord("CmILink", createObject<CmILink>, nullptr, &CmObject::metaClassRecord);
