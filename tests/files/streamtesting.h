@@ -1,44 +1,27 @@
 #pragma once
 
 // Helpers of the stream tests: memory streams made from and read as hex
-// bytes, an archive that carries only a stream (for the binary forms of
-// single objects), and a memory stream that records the size of every
-// transfer asked of it.
+// bytes (with the hex helpers of the base tests), an archive that carries
+// only a stream (for the binary forms of single objects), and a memory stream
+// that records the size of every transfer asked of it.
 
 #include "base/fobjectarchive.h"
 #include "files/fmemorystream.h"
+#include "tests/base/memorystream.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-// Bytes as upper-case hex pairs separated by blanks: "04 00 61".
+// The stream's data as hex pairs, as hexBytes writes them.
 inline std::string hexOf(const std::uint8_t* bytes, std::int64_t count)
 {
-    static constexpr char digits[] = "0123456789ABCDEF";
-    std::string text;
-    for (std::int64_t i = 0; i < count; ++i)
-    {
-        if (!text.empty())
-            text += ' ';
-        text += digits[bytes[i] >> 4];
-        text += digits[bytes[i] & 0x0F];
-    }
-    return text;
+    return hexBytes(std::vector<std::uint8_t>(bytes, bytes + count));
 }
 
 inline std::string hexOf(const FMemoryStream& stream)
 {
     return hexOf(stream.getData(), stream.getSize());
-}
-
-// The reverse of hexOf.
-inline std::vector<std::uint8_t> bytesFromHex(const std::string& text)
-{
-    std::vector<std::uint8_t> bytes;
-    for (std::size_t i = 0; i + 1 < text.size(); i += 3)
-        bytes.push_back(static_cast<std::uint8_t>(std::stoi(text.substr(i, 2), nullptr, 16)));
-    return bytes;
 }
 
 // Fills the stream with bytes and rewinds it.
