@@ -89,8 +89,9 @@ public:
     // the text's length. A line ends at a carriage return or line feed; that
     // character and every directly following one are consumed, so empty
     // lines are skipped. kKeepAll keeps every character, kTrimBlanks drops
-    // blanks and tabs at both ends, any other mode keeps nothing. False only
-    // when not a single byte could be read.
+    // blanks and tabs at both ends, any other mode keeps nothing. False when
+    // not a single byte could be read (or, after consuming it, when a line
+    // is too long for a Buffer).
     bool readLine(Buffer& out, std::int32_t mode);
 
 protected:
