@@ -160,7 +160,8 @@ template <class Link> std::int32_t CmIntrusiveListBase<Link>::countEqualElement(
     return equal;
 }
 
-template <class Link> std::int32_t CmIntrusiveListBase<Link>::indexOfEqualElement(const CmObject* object) const
+template <class Link>
+std::int32_t CmIntrusiveListBase<Link>::indexOfEqualElement(const CmObject* object) const
 {
     if (!object)
         return -1;

@@ -115,7 +115,9 @@ protected:
 template <class Link> class CmIntrusiveListIterator : public CmIterator
 {
 public:
-    explicit CmIntrusiveListIterator(const CmIntrusiveListBase<Link>& list) : list(list), element(list.first) {}
+    explicit CmIntrusiveListIterator(const CmIntrusiveListBase<Link>& list) : list(list), element(list.first)
+    {
+    }
 
     bool isDone() const override { return element == nullptr; }
     CmObject* next() override;
