@@ -31,6 +31,7 @@ public:
 
 private:
     friend class CmIDLinkedList;
+    template <class> friend class CmIntrusiveListBase;
 
     CmIDLink* next = nullptr;
     CmIDLink* previous = nullptr;

@@ -29,6 +29,7 @@ public:
 
 private:
     friend class CmILinkedList;
+    template <class> friend class CmIntrusiveListBase;
 
     CmILink* next = nullptr;
 };

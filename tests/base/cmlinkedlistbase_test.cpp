@@ -20,20 +20,8 @@ TYPED_TEST_SUITE(CmLinkedListBaseTest, Lists);
 
 TYPED_TEST(CmLinkedListBaseTest, InsertAtKeepsBothEndsAndDirectionsLinked)
 {
-    struct Case
-    {
-        std::int32_t index;
-        bool result;
-        const char* expected;
-        const char* reversed;
-    };
-    const Case cases[] = {
-        {0, true, "9 1 2 3", "3219"}, {1, true, "1 9 2 3", "3291"},
-        {3, true, "1 2 3 9", "9321"}, // index == count appends
-        {-1, false, "1 2 3", "321"},  {4, false, "1 2 3", "321"},
-    };
     auto& list = this->list;
-    for (const Case& c : cases)
+    for (const InsertAtCase& c : kInsertAtCases)
     {
         SCOPED_TRACE(c.index);
         list.removeAll();

@@ -92,12 +92,13 @@ inline void fill(CmContainer& container, const std::vector<std::pair<int, char>>
 }
 
 // A value-and-tag text of the elements in iteration order, such as "1a 3 3b".
-template <class Container> std::string describe(const Container& container)
+// The elements are CountedItems or another class with a value and a tag.
+template <class Element = CountedItem, class Container> std::string describe(const Container& container)
 {
     std::string text;
     for (std::int32_t i = 0; i < container.count(); ++i)
     {
-        const auto* item = static_cast<const CountedItem*>(container.at(i));
+        const auto* item = static_cast<const Element*>(container.at(i));
         if (!text.empty())
             text += ' ';
         text += std::to_string(item->value);

@@ -8,12 +8,16 @@
 #include "base/cmidlinkedlist.h"
 #include "base/cmilinkedlist.h"
 
+#include "counteditem.h"
+
 #include <cstdint>
 #include <string>
 
 template <class Link> class CountedLink : public Link
 {
 public:
+    using LinkType = Link;
+
     explicit CountedLink(int value, char tag = ' ') : value(value), tag(tag) { ++alive; }
     CountedLink(const CountedLink& other) : Link(other), value(other.value), tag(other.tag) { ++alive; }
     ~CountedLink() override { --alive; }
@@ -47,28 +51,28 @@ public:
 using CountedDLink = CountedLink<CmIDLink>;
 using CountedILink = CountedLink<CmILink>;
 
+// The element the tests put into each kind of intrusive list.
+template <class List> struct CountedLinkFor;
+template <> struct CountedLinkFor<CmIDLinkedList>
+{
+    using type = CountedDLink;
+};
+template <> struct CountedLinkFor<CmILinkedList>
+{
+    using type = CountedILink;
+};
+
 // Values and tags of a list's elements in order, such as "1a 3 3b".
-template <class Element> std::string describeElements(const CmContainer& list)
+template <class List> std::string describeLinks(const List& list)
 {
-    std::string text;
-    for (std::int32_t i = 0; i < list.count(); ++i)
-    {
-        const auto* element = static_cast<const Element*>(list.at(i));
-        if (!text.empty())
-            text += ' ';
-        text += std::to_string(element->value);
-        if (element->tag != ' ')
-            text += element->tag;
-    }
-    return text;
+    return describe<typename CountedLinkFor<List>::type>(list);
 }
 
-inline std::string describeLinks(const CmIDLinkedList& list)
+// Whether all of the element's links are null: it is in no list.
+template <class Link> bool isUnlinked(const Link* link)
 {
-    return describeElements<CountedDLink>(list);
-}
-
-inline std::string describeLinks(const CmILinkedList& list)
-{
-    return describeElements<CountedILink>(list);
+    if constexpr (requires { link->getPrevious(); })
+        return !link->getNext() && !link->getPrevious();
+    else
+        return !link->getNext();
 }
