@@ -9,14 +9,15 @@
 
 namespace
 {
-const char16_t* const kMonthNames[12] = {u"january", u"february", u"march",     u"april",   u"may",      u"june",
-                                         u"july",    u"august",   u"september", u"october", u"november", u"december"};
+const char16_t* const kMonthNames[12] = {u"january",   u"february", u"march",    u"april",
+                                         u"may",       u"june",     u"july",     u"august",
+                                         u"september", u"october",  u"november", u"december"};
 const char16_t* const kDayNames[7] = {u"sunday",   u"monday", u"tuesday", u"wednesday",
                                       u"thursday", u"friday", u"saturday"};
 
 // Days from 1 January 1970 to 30 December 1899, day 0 of the variant time.
 const std::int64_t kVariantEpoch = civil::daysFromDate(1899, 12, 30);
-constexpr DATE kFirstVariantDay = -657434.0;         // 1 January 100
+constexpr DATE kFirstVariantDay = -657434.0;          // 1 January 100
 constexpr DATE kLastVariantDay = 2958465.0 + 0.99999; // 31 December 9999, almost midnight
 
 char16_t lowerAscii(char16_t c)
@@ -209,7 +210,8 @@ bool resolveDate(const ParsedText& parsed, long& year, long& month, long& day)
     }
     else
         return false;
-    return year >= 100 && year <= 9999 && day >= 1 && day <= civil::daysInMonth(year, static_cast<int>(month));
+    return year >= 100 && year <= 9999 && day >= 1 &&
+           day <= civil::daysInMonth(year, static_cast<int>(month));
 }
 
 bool resolveTime(const ParsedText& parsed, long& seconds)

@@ -47,7 +47,8 @@ TEST(GetDateFormat, WritesTheUsEnglishStylesAndPictures)
         {makeTime(2004, 2, 29), 0, nullptr, u"2/29/2004"},
         {makeTime(2004, 2, 29), DATE_LONGDATE, nullptr, u"Sunday, February 29, 2004"},
         {makeTime(1901, 1, 1), DATE_LONGDATE, nullptr, u"Tuesday, January 01, 1901"},
-        {makeTime(2000, 12, 31), DATE_LONGDATE | LOCALE_NOUSEROVERRIDE, nullptr, u"Sunday, December 31, 2000"},
+        {makeTime(2000, 12, 31), DATE_LONGDATE | LOCALE_NOUSEROVERRIDE, nullptr,
+         u"Sunday, December 31, 2000"},
         {makeTime(2007, 3, 5), 0, u"ddd dd MMM yy", u"Mon 05 Mar 07"},
         {makeTime(2007, 3, 5), 0, u"d.M.y", u"5.3.7"},
         {makeTime(2007, 3, 5), 0, u"'day' d 'o''clock'", u"day 5 o'clock"},
@@ -68,7 +69,7 @@ TEST(GetDateFormat, RefusesBadDatesFlagsLocalesAndSmallBuffers)
         const char16_t* format;
         DWORD error;
     } cases[] = {
-        {0x409, makeTime(2003, 2, 29), 0, nullptr, ERROR_INVALID_PARAMETER}, // no leap year
+        {0x409, makeTime(2003, 2, 29), 0, nullptr, ERROR_INVALID_PARAMETER},  // no leap year
         {0x409, makeTime(1600, 12, 31), 0, nullptr, ERROR_INVALID_PARAMETER}, // before the system's range
         {0x409, makeTime(2004, 13, 1), 0, nullptr, ERROR_INVALID_PARAMETER},
         {0x409, makeTime(2004, 1, 0), 0, nullptr, ERROR_INVALID_PARAMETER},

@@ -15,7 +15,8 @@ struct Fields
 
 std::ostream& operator<<(std::ostream& out, const Fields& f)
 {
-    return out << f.year << "-" << f.month << "-" << f.day << " " << f.hour << ":" << f.minute << ":" << f.second;
+    return out << f.year << "-" << f.month << "-" << f.day << " " << f.hour << ":" << f.minute << ":"
+               << f.second;
 }
 
 Fields fieldsOf(DATE time)
@@ -88,9 +89,9 @@ TEST(VarDateFromStr, ReadsUsEnglishDatesAndTimes)
 
 TEST(VarDateFromStr, RefusesTextsThatAreNoDate)
 {
-    const char16_t* const texts[] = {u"",         u"hello",     u"2/30/2004", u"2/29/2003",  u"13/1/2004",
-                                     u"5",        u"1/2/3/4",   u"25:00",     u"13:00 PM",   u"0:30 AM",
-                                     u"10:60",    u"1/1/99999", u"1/1/0050",  u"12:00 noon", u"99999999999/1/1"};
+    const char16_t* const texts[] = {u"",      u"hello",     u"2/30/2004", u"2/29/2003",  u"13/1/2004",
+                                     u"5",     u"1/2/3/4",   u"25:00",     u"13:00 PM",   u"0:30 AM",
+                                     u"10:60", u"1/1/99999", u"1/1/0050",  u"12:00 noon", u"99999999999/1/1"};
     for (const char16_t* text : texts)
     {
         DATE value = 0;
