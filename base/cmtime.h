@@ -78,10 +78,11 @@ public:
     std::int32_t getSeconds() const;
     // The local date.
     CmDate getDate() const;
-    // True from 2:00 local standard time on the first Sunday of April (the
-    // last Sunday of April up to 1986; 6 January 1974, 23 February 1975)
-    // until 1:00 local standard time on the last Sunday of October, when the
-    // C library says the zone has daylight saving time.
+    // The fixed rule of the system, for every zone that the C library says
+    // has daylight saving time: from 2:00 local standard time on the Sunday
+    // after the last Sunday before 31 March (up to 1986 the last Sunday
+    // before 30 April; 6 January 1974, 23 February 1975) until 1:00 local
+    // standard time on the last Sunday before 31 October.
     bool isDaylightSaving() const;
 
     // The local time of day in the translation's language; false when the

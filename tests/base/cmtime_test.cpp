@@ -63,6 +63,7 @@ TEST_F(CmTimeTest, LocalTimesOnDatesReadBackTheSameFields)
         {CmDate(4, 4, 2004), 1, 59, 59, false}, // the last second before it
         {CmDate(24, 10, 2004), 0, 30, 0, true}, // the last Sunday before 31 October ends it
         {CmDate(24, 10, 2004), 1, 30, 0, false},
+        {CmDate(31, 3, 2002), 12, 0, 0, true}, // a Sunday: the rule's Sunday after 24 March
         {CmDate(27, 4, 1980), 12, 0, 0, true}, // up to 1986: the last Sunday of April
         {CmDate(20, 4, 1980), 12, 0, 0, false},
         {CmDate(6, 1, 1974), 12, 0, 0, true}, // the two years of the energy crisis
