@@ -19,16 +19,32 @@ FUnknown* createTimeValue()
     return value;
 }
 
-// The C library's offset of local standard time, in seconds west of UTC.
-std::uint32_t zoneOffset()
+// The C library fills in the zone at its first local-time conversion and
+// holds a fixed zone (eight hours west) before that. Times count in the
+// host's zone from the start, whether or not a conversion ran yet.
+void readZoneOnce()
 {
+    static const bool zoneRead = (_tzset(), true);
+    (void)zoneRead;
+}
+
+// The C library's offset of local standard time, in seconds west of UTC.
+long zoneOffsetSeconds()
+{
+    readZoneOnce();
     long offset = 0;
     _get_timezone(&offset);
-    return static_cast<std::uint32_t>(offset);
+    return offset;
+}
+
+std::uint32_t zoneOffset()
+{
+    return static_cast<std::uint32_t>(zoneOffsetSeconds());
 }
 
 bool zoneHasDaylightSaving()
 {
+    readZoneOnce();
     int daylight = 0;
     _get_daylight(&daylight);
     return daylight != 0;
@@ -64,9 +80,7 @@ CmTime::CmTime(const CmDate& date, const CmTime& timeOfDay)
 std::int64_t CmTime::secondsFor(const CmDate& date, std::int32_t hours, std::int32_t minutes,
                                 std::int32_t seconds)
 {
-    long offset = 0;
-    _get_timezone(&offset);
-    return std::int64_t{seconds} + offset + std::int64_t{minutes} * 60 + std::int64_t{hours} * 3600 +
+    return std::int64_t{seconds} + zoneOffsetSeconds() + std::int64_t{minutes} * 60 + std::int64_t{hours} * 3600 +
            (std::int64_t{date.getJulianDay()} - kJulianOf1901) * kSecondsPerDay;
 }
 

@@ -218,3 +218,24 @@ TEST_F(CmTimeTest, RegisteredAndReachedThroughTimeValue)
     EXPECT_EQ(value->setNow(), 0);
 }
 } // namespace
+
+namespace
+{
+// In a fresh process, where no local-time conversion ran yet: times count
+// in the host's zone, not in the C library's zone before its first
+// conversion.
+TEST(CmTimeZone, IsTheHostsFromTheStart)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const char* saved = std::getenv("TZ");
+    const std::string savedZone = saved ? saved : "";
+    setenv("TZ", "UTC0", 1);
+    EXPECT_EXIT(std::exit(CmTime(12, 0, 0).getTotalSeconds() == 43200 ? 0 : 1), ::testing::ExitedWithCode(0),
+                "");
+    if (saved)
+        setenv("TZ", savedZone.c_str(), 1);
+    else
+        unsetenv("TZ");
+    _tzset();
+}
+} // namespace
