@@ -1,0 +1,105 @@
+#include "platform/win32.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace
+{
+struct Fields
+{
+    int year, month, day, hour, minute, second;
+    bool operator==(const Fields&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Fields& f)
+{
+    return out << f.year << "-" << f.month << "-" << f.day << " " << f.hour << ":" << f.minute << ":"
+               << f.second;
+}
+
+Fields fieldsOf(DATE time)
+{
+    SYSTEMTIME st{};
+    if (!VariantTimeToSystemTime(time, &st))
+        return {-1, -1, -1, -1, -1, -1};
+    return {st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond};
+}
+
+TEST(VariantTime, SplitsDaysAndFractionsOnBothSidesOfDayZero)
+{
+    const struct
+    {
+        DATE time;
+        Fields expected;
+    } cases[] = {
+        {0.0, {1899, 12, 30, 0, 0, 0}},
+        {1.5, {1899, 12, 31, 12, 0, 0}},
+        {-1.25, {1899, 12, 29, 6, 0, 0}}, // the fraction counts forwards before day 0
+        {367.0, {1901, 1, 1, 0, 0, 0}},
+        {38046.75, {2004, 2, 29, 18, 0, 0}},
+        {36585.0, {2000, 2, 29, 0, 0, 0}},
+        {2.0 - 0.1 / 86400, {1900, 1, 1, 0, 0, 0}}, // rounds up to the next midnight
+        {-657434.0, {100, 1, 1, 0, 0, 0}},
+        {2958465.0, {9999, 12, 31, 0, 0, 0}},
+        {-657435.0, {-1, -1, -1, -1, -1, -1}},
+        {2958466.0, {-1, -1, -1, -1, -1, -1}},
+        {NAN, {-1, -1, -1, -1, -1, -1}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fieldsOf(c.time), c.expected) << c.time;
+
+    SYSTEMTIME st{};
+    ASSERT_TRUE(VariantTimeToSystemTime(367.0, &st));
+    EXPECT_EQ(st.wDayOfWeek, 2); // 1 January 1901 was a Tuesday
+}
+
+TEST(VarDateFromStr, ReadsUsEnglishDatesAndTimes)
+{
+    const struct
+    {
+        std::u16string text;
+        ULONG flags;
+        Fields expected;
+    } cases[] = {
+        {u"2/29/2004", 0, {2004, 2, 29, 0, 0, 0}},
+        {u"2-29-04", 0, {2004, 2, 29, 0, 0, 0}},
+        {u"12/31/99", 0, {1999, 12, 31, 0, 0, 0}},
+        {u"1/1/29", 0, {2029, 1, 1, 0, 0, 0}},
+        {u"1/1/30", 0, {1930, 1, 1, 0, 0, 0}},
+        {u"2004/2/29", 0, {2004, 2, 29, 0, 0, 0}},
+        {u"Sunday, February 29, 2004", 0, {2004, 2, 29, 0, 0, 0}},
+        {u"29 feb 2004", 0, {2004, 2, 29, 0, 0, 0}},
+        {u"3/5/2007 1:02:03 PM", 0, {2007, 3, 5, 13, 2, 3}},
+        {u"3/5/2007 12:30 am", 0, {2007, 3, 5, 0, 30, 0}},
+        {u"3/5/2007 23:59", VAR_DATEVALUEONLY, {2007, 3, 5, 0, 0, 0}},
+        {u"3/5/2007 23:59", VAR_TIMEVALUEONLY, {1899, 12, 30, 23, 59, 0}},
+        {u"7:45:10 PM", 0, {1899, 12, 30, 19, 45, 10}},
+        {u"1/1/1800 6:00", 0, {1800, 1, 1, 6, 0, 0}}, // before day 0
+    };
+    for (const auto& c : cases)
+    {
+        DATE value = -1e9;
+        ASSERT_EQ(VarDateFromStr(c.text.c_str(), LOCALE_USER_DEFAULT, c.flags, &value), S_OK)
+            << std::string(c.text.begin(), c.text.end());
+        EXPECT_EQ(fieldsOf(value), c.expected) << std::string(c.text.begin(), c.text.end());
+    }
+}
+
+TEST(VarDateFromStr, RefusesTextsThatAreNoDate)
+{
+    const char16_t* const texts[] = {u"",      u"hello",     u"2/30/2004", u"2/29/2003",  u"13/1/2004",
+                                     u"5",     u"1/2/3/4",   u"25:00",     u"13:00 PM",   u"0:30 AM",
+                                     u"10:60", u"1/1/99999", u"1/1/0050",  u"12:00 noon", u"99999999999/1/1"};
+    for (const char16_t* text : texts)
+    {
+        DATE value = 0;
+        EXPECT_EQ(VarDateFromStr(text, 0x409, 0, &value), DISP_E_TYPEMISMATCH)
+            << std::string(text, text + std::char_traits<char16_t>::length(text));
+    }
+    DATE value = 0;
+    EXPECT_EQ(VarDateFromStr(u"1/1/2004", 0x407, 0, &value), E_INVALIDARG);
+    EXPECT_EQ(VarDateFromStr(nullptr, 0x409, 0, &value), E_INVALIDARG);
+}
+} // namespace
