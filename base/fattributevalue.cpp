@@ -257,6 +257,15 @@ CmObject* FAttributeValue::getCmObject() const
     return nullptr;
 }
 
+FUnknown* FAttributeValue::getUnknown() const
+{
+    if (getType() == kObject)
+        return static_cast<CmObject*>(payload.pointer);
+    if (getType() == kInterface)
+        return static_cast<FUnknown*>(payload.pointer);
+    return nullptr;
+}
+
 bool FAttributeValue::writeBinary(FObjectArchive& archive)
 {
     FStream* stream = archive.stream;

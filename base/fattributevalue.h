@@ -98,6 +98,8 @@ public:
     double getDouble();
     // The object, or the framework object behind an interface. Borrowed.
     CmObject* getCmObject() const;
+    // The interface, or the object as an interface. Borrowed.
+    FUnknown* getUnknown() const;
 
     // The binary form: the flags word (int16), then the payload by type: an
     // int64, a double, an object or the owned text through the archive's
