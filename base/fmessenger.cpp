@@ -2,6 +2,7 @@
 
 #include "base/cmbtreedictionary.h"
 #include "base/cmiterator.h"
+#include "base/cmlinkedlist.h"
 #include "base/cmqueue.h"
 #include "base/cmstring.h"
 #include "base/fmessage.h"
@@ -10,6 +11,7 @@
 #include "base/sharedref.h"
 
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -109,6 +111,8 @@ FMessenger::~FMessenger()
         static_cast<CmAssociation*>(entry)->getKey()->release();
     iterator.reset();
     names->release();
+    if (groups)
+        groups->release();
     posted->release();
     ready->release();
 }
@@ -266,4 +270,79 @@ std::int32_t FMessenger::cancel(FUnknown* receiver, FUnknown* message)
 {
     cancel(receiver, castToFMessage(message));
     return 0;
+}
+
+CmLinkedList* FMessenger::groupAt(std::int32_t group) const
+{
+    if (!groups || group < 1 || group > groups->count())
+        return nullptr;
+    return static_cast<CmLinkedList*>(groups->at(group - 1));
+}
+
+std::int32_t FMessenger::createGroup()
+{
+    LockScope registry(registryLock);
+    if (!groups)
+    {
+        groups = new CmLinkedList;
+        groups->setOwnership(CmContainer::kOwning);
+    }
+    groups->append(new CmLinkedList);
+    return groups->count();
+}
+
+bool FMessenger::deleteGroup(std::int32_t group)
+{
+    LockScope registry(registryLock);
+    CmLinkedList* members = groupAt(group);
+    if (!members)
+        return false;
+    members->removeAll();
+    return true;
+}
+
+bool FMessenger::addToGroup(std::int32_t group, CmObject* receiver)
+{
+    LockScope registry(registryLock);
+    CmLinkedList* members = groupAt(group);
+    return members && receiver && members->append(receiver);
+}
+
+bool FMessenger::removeFromGroup(std::int32_t group, CmObject* receiver)
+{
+    LockScope registry(registryLock);
+    CmLinkedList* members = groupAt(group);
+    return members && members->unlink(receiver);
+}
+
+bool FMessenger::sendToGroup(std::int32_t group, FMessage* message)
+{
+    LockScope registry(registryLock);
+    CmLinkedList* members = groupAt(group);
+    if (!members || !message)
+        return false;
+    // A receiver may change the group while it handles the message.
+    std::vector<CmObject*> receivers;
+    std::unique_ptr<CmIterator> iterator(members->newIterator());
+    for (CmObject* receiver = iterator->next(); receiver; receiver = iterator->next())
+        receivers.push_back(receiver);
+    for (CmObject* receiver : receivers)
+        receiver->receiveMessage(message);
+    return true;
+}
+
+bool FMessenger::postToGroup(std::int32_t group, FMessage* message)
+{
+    if (!message)
+        return false;
+    LockScope registry(registryLock);
+    CmLinkedList* members = groupAt(group);
+    if (members)
+    {
+        std::unique_ptr<CmIterator> iterator(members->newIterator());
+        for (CmObject* receiver = iterator->next(); receiver; receiver = iterator->next())
+            post(receiver, static_cast<FMessage*>(message->clone()));
+    }
+    message->release();
+    return members != nullptr;
 }

@@ -24,6 +24,7 @@
 #include <cstdint>
 
 class CmBTreeDictionary;
+class CmLinkedList;
 class CmQueue;
 class FMessage;
 
@@ -92,6 +93,21 @@ public:
     // releases it.
     void postByName(const char* name, FMessage* message, bool forward);
 
+    // Numbered groups of receivers for broadcasts. Numbers start at 1 and
+    // are never reused: a deleted group keeps its number as an empty group,
+    // so the numbers of the groups after it stay valid. Operations on
+    // numbers that no group has answer false.
+    std::int32_t createGroup();
+    bool deleteGroup(std::int32_t group);
+    bool addToGroup(std::int32_t group, CmObject* receiver);
+    bool removeFromGroup(std::int32_t group, CmObject* receiver);
+    // Calls receiveMessage of every member in order; the caller keeps the
+    // message.
+    bool sendToGroup(std::int32_t group, FMessage* message);
+    // Posts a copy to every member, then releases the message (also for an
+    // unknown group).
+    bool postToGroup(std::int32_t group, FMessage* message);
+
     // IMessenger.
     std::int32_t post(FUnknown* receiver, FUnknown* message) override;
     std::int32_t cancel(FUnknown* receiver, FUnknown* message) override;
@@ -99,6 +115,7 @@ public:
 
 private:
     CmObject* findReceiver(const char* name) const;
+    CmLinkedList* groupAt(std::int32_t group) const;
 
     CmBTreeDictionary* names;
     FLock queueLock;
@@ -107,4 +124,5 @@ private:
     CmQueue* posted;
     CmQueue* ready;
     bool deliverySuspended = false;
+    CmLinkedList* groups = nullptr;
 };

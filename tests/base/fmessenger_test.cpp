@@ -6,6 +6,7 @@
 #include "base/classfactory.h"
 #include "base/fmessage.h"
 #include "base/fpostedmessage.h"
+#include "base/freceiver.h"
 #include "base/sharedref.h"
 
 #include <gtest/gtest.h>
@@ -241,6 +242,74 @@ TEST(PostedMessage, DeliveryNeedsAFrameworkObjectOrAMessageReceiver)
     } foreign;
     const SharedRef<FPostedMessage> entry(new FPostedMessage(new FMessage("m"), &foreign, 0));
     EXPECT_EQ(entry->deliver(), -1);
+}
+
+TEST_F(Messenger, Groups)
+{
+    Recorder c;
+    EXPECT_FALSE(messenger.addToGroup(1, &a));
+    const std::int32_t first = messenger.createGroup();
+    const std::int32_t second = messenger.createGroup();
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 2);
+    for (Recorder* member : {&a, &b, &c})
+        EXPECT_TRUE(messenger.addToGroup(second, member));
+    EXPECT_TRUE(messenger.addToGroup(first, &a));
+
+    FMessage sent("Sent");
+    EXPECT_TRUE(messenger.sendToGroup(second, &sent));
+    EXPECT_EQ(countOf(&sent), 1u);
+    auto* posted = new FMessage("Posted");
+    posted->addRef();
+    EXPECT_TRUE(messenger.postToGroup(second, posted));
+    EXPECT_EQ(countOf(posted), 1u); // the members get copies
+    posted->release();
+    messenger.deliverPosted();
+    for (Recorder* member : {&a, &b, &c})
+        EXPECT_EQ(member->received, (Names{"Sent", "Posted"}));
+
+    EXPECT_TRUE(messenger.removeFromGroup(second, &b));
+    EXPECT_FALSE(messenger.removeFromGroup(second, &b));
+    // Deleting the first group leaves the second one its number.
+    EXPECT_TRUE(messenger.deleteGroup(first));
+    EXPECT_TRUE(messenger.sendToGroup(second, &sent));
+    EXPECT_EQ(a.received.size(), 3u);
+    EXPECT_EQ(b.received.size(), 2u);
+    EXPECT_EQ(messenger.createGroup(), 3);
+
+    auto* unknown = new FMessage("Unknown");
+    unknown->addRef();
+    EXPECT_FALSE(messenger.postToGroup(9, unknown));
+    EXPECT_EQ(countOf(unknown), 1u);
+    unknown->release();
+    EXPECT_FALSE(messenger.sendToGroup(0, &sent));
+    EXPECT_FALSE(messenger.deleteGroup(4));
+}
+
+TEST(Receiver, NumbersAreUniqueWhileReceiversLive)
+{
+    auto* first = new FReceiver;
+    auto* second = new FReceiver;
+    EXPECT_GE(first->getID(), 1000);
+    EXPECT_NE(first->getID(), second->getID());
+    EXPECT_EQ(first->compare(second), first->getID() < second->getID() ? -1 : 1);
+
+    // A copy carries the same number but does not free it.
+    auto* copy = static_cast<FReceiver*>(second->clone());
+    EXPECT_EQ(copy->getID(), second->getID());
+    EXPECT_EQ(copy->compare(second), 0);
+    const std::int32_t taken = second->getID();
+    copy->release();
+    auto* third = new FReceiver;
+    EXPECT_NE(third->getID(), taken);
+
+    // A freed number is handed out again.
+    const std::int32_t freed = first->getID();
+    first->release();
+    auto* fourth = new FReceiver;
+    EXPECT_EQ(fourth->getID(), freed);
+    for (FReceiver* receiver : {second, third, fourth})
+        receiver->release();
 }
 
 } // namespace
