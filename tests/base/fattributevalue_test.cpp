@@ -146,7 +146,11 @@ TEST(AttributeValue, ReferencedTextsRawPointersAndEmptyValuesCannotBeWritten)
     FAttributeValue pointer;
     pointer.setPointer(caller);
     FAttributeValue empty;
-    for (FAttributeValue* value : {&referenced, &pointer, &empty})
+    // A foreign object is stored by its class ID and state, which this one
+    // cannot give.
+    FAttributeValue foreign;
+    foreign.setUnknown(new Copyable(false), FAttributeValue::kOwned);
+    for (FAttributeValue* value : {&referenced, &pointer, &empty, &foreign})
     {
         bool ok = true;
         written(*value, &ok);
