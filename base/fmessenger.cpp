@@ -218,14 +218,19 @@ bool FMessenger::unregisterReceiver(const char* name)
 {
     if (!name)
         return false;
-    LockScope registry(registryLock);
-    const SharedRef<CmString> probe(new CmString(name));
-    CmObject* key = names->getKey(probe);
-    if (!key)
-        return false;
-    CmObject* receiver = names->getValue(probe);
-    names->removeKey(probe);
-    key->release();
+    CmObject* receiver = nullptr;
+    {
+        LockScope registry(registryLock);
+        const SharedRef<CmString> probe(new CmString(name));
+        CmObject* key = names->getKey(probe);
+        if (!key)
+            return false;
+        receiver = names->getValue(probe);
+        names->removeKey(probe);
+        key->release();
+    }
+    // Outside the registry lock: a delivery pass holds the delivery lock
+    // while receivers send or post by name, which takes the registry lock.
     cancel(receiver);
     return true;
 }

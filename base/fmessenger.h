@@ -11,11 +11,14 @@
 // before it is destroyed. Neither the queues nor the name table count the
 // receivers.
 //
-// Locks, always taken in this order: registryLock (the name table),
-// deliveryLock (a delivery pass; keeps cancel and isPending out while it
-// runs), queueLock (the queues). queueLock is never held while a message is
-// delivered, so a receiver may post again from receiveMessage; that message
-// waits for the next pass.
+// Locks, always taken in this order: registryLock (the name table and the
+// groups), deliveryLock (a delivery pass; keeps cancel and isPending out
+// while it runs), queueLock (the queues). queueLock is never held while a
+// message is delivered, so a receiver may post again from receiveMessage;
+// that message waits for the next pass. A receiver may also send or post by
+// name while a pass delivers to it, which takes registryLock inside
+// deliveryLock; so unregisterReceiver lets go of registryLock before it
+// cancels the receiver's messages.
 
 #include "base/cmobject.h"
 #include "base/flock.h"

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -200,6 +201,35 @@ TEST_F(Messenger, ForwardsToTheRemoteMessengerWhenAsked)
     messenger.postByName("nobody", new FMessage("Unknown"), true);
     FMessenger::setRemoteMessenger(nullptr);
     EXPECT_EQ(remote.forwarded, (Names{"alpha:Hello", "alpha:Posted"}));
+}
+
+// While a pass delivers, a receiver posts by name and another thread
+// unregisters a receiver: the two take the registry and delivery locks in
+// opposite orders unless unregistering lets go of the registry first.
+TEST_F(Messenger, UnregisteringDuringDeliveryDoesNotBlockReceiversThatPostByName)
+{
+    class Poster : public CmObject
+    {
+    public:
+        std::int32_t receiveMessage(FMessage*) override
+        {
+            other = std::thread([this] { messenger->unregisterReceiver("beta"); });
+            Sleep(20); // lets the other thread reach the locks first
+            messenger->postByName("alpha", new FMessage("FromDelivery"), false);
+            return 1;
+        }
+        FMessenger* messenger = nullptr;
+        std::thread other;
+    } poster;
+    poster.messenger = &messenger;
+    messenger.registerReceiver("alpha", &a);
+    messenger.registerReceiver("beta", &b);
+    messenger.post(&poster, new FMessage("Start"));
+    messenger.post(&b, new FMessage("Cancelled"), false, 1);
+    messenger.deliverPosted();
+    poster.other.join();
+    EXPECT_TRUE(messenger.isPending(&a, "FromDelivery"));
+    EXPECT_FALSE(messenger.isPending(&b, nullptr));
 }
 
 TEST_F(Messenger, ReceiversThatOfferIMessageReceiverGetMessagesThroughIt)
