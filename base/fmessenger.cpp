@@ -142,11 +142,14 @@ void FMessenger::post(FUnknown* receiver, FMessage* message, bool unique, std::i
 
 void FMessenger::deliverPosted()
 {
-    if (deliverySuspended || posted->isEmpty())
+    if (deliverySuspended)
         return;
     LockScope delivery(deliveryLock);
     {
+        // Other threads post meanwhile: the queue is looked at under its lock.
         LockScope queue(queueLock);
+        if (posted->isEmpty())
+            return;
         CmQueue waiting;
         waiting.setOwnership(CmContainer::kOwning);
         while (auto* entry = static_cast<FPostedMessage*>(posted->dequeue()))

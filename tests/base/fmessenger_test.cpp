@@ -232,6 +232,26 @@ TEST_F(Messenger, UnregisteringDuringDeliveryDoesNotBlockReceiversThatPostByName
     EXPECT_FALSE(messenger.isPending(&b, nullptr));
 }
 
+TEST_F(Messenger, AnyThreadMayPostWhileTheMainThreadDelivers)
+{
+    constexpr int kThreads = 4;
+    constexpr int kPerThread = 100;
+    std::vector<std::thread> posters;
+    for (int t = 0; t < kThreads; ++t)
+        posters.emplace_back(
+            [this]
+            {
+                for (int i = 0; i < kPerThread; ++i)
+                    messenger.post(&a, new FMessage("Work"));
+            });
+    while (a.received.size() < static_cast<std::size_t>(kThreads * kPerThread))
+        messenger.deliverPosted();
+    for (std::thread& poster : posters)
+        poster.join();
+    messenger.deliverPosted();
+    EXPECT_EQ(a.received.size(), static_cast<std::size_t>(kThreads * kPerThread));
+}
+
 TEST_F(Messenger, ReceiversThatOfferIMessageReceiverGetMessagesThroughIt)
 {
     DirectReceiver direct;
