@@ -54,6 +54,9 @@ public:
     // The status code; a stream that reports itself invalid turns a 0 into
     // kStreamInvalid.
     std::int32_t status();
+    // Clears the status, for a reader that skips an entry it could not read
+    // and goes on with the next.
+    void resetStatus() { statusCode = kOk; }
 
     FStream* const stream;
     const bool writing;

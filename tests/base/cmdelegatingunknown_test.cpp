@@ -3,6 +3,7 @@
 #include "base/classfactory.h"
 #include "base/cmuid.h"
 #include "base/componentservices.h"
+#include "base/fattributevalue.h"
 #include "base/fvariant.h"
 #include "base/iattributes.h"
 #include "base/ipersistentstate.h"
@@ -415,6 +416,31 @@ TEST_F(CmDelegatingUnknownTest, RegisteredByNameWithoutObject)
     ASSERT_NE(object, nullptr);
     EXPECT_TRUE(object->isA("CmDelegatingUnknown"));
     EXPECT_EQ(wrappedObject(*static_cast<CmDelegatingUnknown*>(object)), nullptr);
+}
+
+// An attribute value holding a component object stores it through a
+// wrapper and reads back the new instance that the wrapper made.
+TEST_F(CmDelegatingUnknownTest, AttributeValuesStoreInterfacesThroughTheWrapper)
+{
+    auto* counter = new Counter;
+    counter->value = 42;
+    MemoryStream stream;
+    {
+        FAttributeValue value;
+        value.setUnknown(counter, FAttributeValue::kOwned);
+        TestArchive writer(&stream, true);
+        ASSERT_TRUE(value.writeBinary(writer));
+    }
+    stream.position = 0;
+    TestArchive reader(&stream, false);
+    FAttributeValue read;
+    ASSERT_TRUE(read.readBinary(reader));
+    EXPECT_EQ(read.getFlags(), FAttributeValue::kInterface | FAttributeValue::kOwned);
+    auto* restored = static_cast<Counter*>(static_cast<IPersistentState*>(read.getUnknown()));
+    ASSERT_TRUE(restored);
+    EXPECT_EQ(restored->value, 42);
+    // The value is the one holder once the wrapper has gone.
+    EXPECT_EQ(restored->references, 1u);
 }
 
 } // namespace

@@ -1,0 +1,248 @@
+#include "base/fattributelist.h"
+
+#include "base/cmorderedarray.h"
+
+namespace
+{
+
+constexpr std::int32_t kInitialCapacity = 0;
+constexpr std::int32_t kGrowth = 10;
+
+} // namespace
+
+FKeyedAttributeList::FKeyedAttributeList(const FKeyedAttributeList& other)
+{
+    if (!other.array)
+        return;
+    array = new CmOrderedArray(kInitialCapacity, kGrowth);
+    array->setOwnership(CmContainer::kOwning);
+    // Same order: the clones are appended in the order of the source.
+    for (std::int32_t i = 0; i < other.count(); ++i)
+        if (FAttributeValue* value = other.valueAt(i); !value->isLocal())
+            if (CmObject* copy = value->clone(); !array->add(copy))
+                copy->release();
+}
+
+FKeyedAttributeList::~FKeyedAttributeList()
+{
+    if (array)
+        array->release();
+}
+
+std::int32_t FKeyedAttributeList::count() const
+{
+    return array ? array->count() : 0;
+}
+
+void FKeyedAttributeList::removeAll()
+{
+    if (array)
+        array->removeAll();
+}
+
+bool FKeyedAttributeList::removeAt(std::int32_t index)
+{
+    return array && array->removeAt(index);
+}
+
+std::uint16_t FKeyedAttributeList::marksFromFlags(std::int32_t flags)
+{
+    std::uint16_t marks = 0;
+    if (flags & kTransientMark)
+        marks |= FAttributeValue::kTransient;
+    if (flags & kLocalMark)
+        marks |= FAttributeValue::kLocal;
+    return marks;
+}
+
+std::uint16_t FKeyedAttributeList::ownershipFlags(std::int32_t ownership)
+{
+    if (ownership == kOwned)
+        return FAttributeValue::kOwned;
+    if (ownership == kShared)
+        return FAttributeValue::kShared;
+    return 0;
+}
+
+FAttributeValue* FKeyedAttributeList::valueAt(std::int32_t index) const
+{
+    return array ? static_cast<FAttributeValue*>(array->at(index)) : nullptr;
+}
+
+std::int32_t FKeyedAttributeList::indexOfKey(const FAttributeValue& key) const
+{
+    return array ? array->binarySearch(&key) : -1;
+}
+
+bool FKeyedAttributeList::insert(FAttributeValue* value)
+{
+    if (!array)
+    {
+        array = new CmOrderedArray(kInitialCapacity, kGrowth);
+        array->setOwnership(CmContainer::kOwning);
+    }
+    if (array->add(value))
+        return true;
+    value->release();
+    return false;
+}
+
+// ---- FAttributeList ----
+
+FStringIDAttribute* FAttributeList::find(const char* name) const
+{
+    return at(indexOf(name));
+}
+
+std::int32_t FAttributeList::indexOf(const char* name) const
+{
+    if (!array)
+        return -1;
+    const FStringIDAttribute key(name);
+    return indexOfKey(key);
+}
+
+FStringIDAttribute* FAttributeList::at(std::int32_t index) const
+{
+    return static_cast<FStringIDAttribute*>(valueAt(index));
+}
+
+bool FAttributeList::remove(const char* name)
+{
+    const std::int32_t index = indexOf(name);
+    return index >= 0 && removeAt(index);
+}
+
+FStringIDAttribute* FAttributeList::elementFor(const char* name, std::int32_t flags, std::uint16_t extraMarks)
+{
+    if (!(flags & kAppend))
+        if (FStringIDAttribute* existing = find(name))
+            return existing;
+    auto* created = new FStringIDAttribute(name, marksFromFlags(flags) | extraMarks);
+    return insert(created) ? created : nullptr;
+}
+
+bool FAttributeList::setInt(const char* name, std::int64_t value, std::int32_t flags)
+{
+    if (FAttributeValue* element = elementFor(name, flags))
+        element->setInt64(value);
+    return true;
+}
+
+bool FAttributeList::setFloat(const char* name, double value, std::int32_t flags)
+{
+    if (FAttributeValue* element = elementFor(name, flags))
+        element->setDouble(value);
+    return true;
+}
+
+bool FAttributeList::setString(const char* name, const char* text, std::uint32_t byReference,
+                               std::int32_t flags)
+{
+    if (FAttributeValue* element = elementFor(name, flags))
+        element->setString(text, (byReference & 1) != 0);
+    return true;
+}
+
+bool FAttributeList::setWideString(const char* name, const char16_t* text, std::uint32_t byReference,
+                                   std::int32_t flags)
+{
+    if (FAttributeValue* element = elementFor(name, flags))
+        element->setWideString(text, (byReference & 1) != 0);
+    return true;
+}
+
+bool FAttributeList::setPointer(const char* name, void* pointer, std::int32_t flags)
+{
+    if (FAttributeValue* element = elementFor(name, flags, FAttributeValue::kTransient))
+        element->setPointer(pointer);
+    return true;
+}
+
+bool FAttributeList::setObject(const char* name, CmObject* object, std::int32_t ownership, std::int32_t flags)
+{
+    const std::int32_t index = (flags & kAppend) ? -1 : indexOf(name);
+    return storeObject(index, object, nullptr, ownership, [&] { return elementFor(name, flags | kAppend); });
+}
+
+bool FAttributeList::setUnknown(const char* name, FUnknown* object, std::int32_t ownership,
+                                std::int32_t flags)
+{
+    const std::int32_t index = (flags & kAppend) ? -1 : indexOf(name);
+    return storeObject(index, nullptr, object, ownership, [&] { return elementFor(name, flags | kAppend); });
+}
+
+CmObject* FAttributeList::getObject(const char* name, const char* className) const
+{
+    FStringIDAttribute* value = find(name);
+    CmObject* object = value ? value->getCmObject() : nullptr;
+    if (object && className && !object->isTypeOf(className, true))
+        return nullptr;
+    return object;
+}
+
+// ---- FIntIDAttributeList ----
+
+FIntIDAttribute* FIntIDAttributeList::findByID(std::int32_t id) const
+{
+    return at(indexOfID(id));
+}
+
+std::int32_t FIntIDAttributeList::indexOfID(std::int32_t id) const
+{
+    if (!array)
+        return -1;
+    const FIntIDAttribute key(id);
+    return indexOfKey(key);
+}
+
+FIntIDAttribute* FIntIDAttributeList::at(std::int32_t index) const
+{
+    return static_cast<FIntIDAttribute*>(valueAt(index));
+}
+
+FIntIDAttribute* FIntIDAttributeList::elementFor(std::int32_t id, std::int32_t flags)
+{
+    if (!(flags & kAppend))
+        if (FIntIDAttribute* existing = findByID(id))
+            return existing;
+    auto* created = new FIntIDAttribute(id, marksFromFlags(flags));
+    return insert(created) ? created : nullptr;
+}
+
+bool FIntIDAttributeList::setInt64ByID(std::int32_t id, std::int64_t value, std::int32_t flags)
+{
+    if (FAttributeValue* element = elementFor(id, flags))
+        element->setInt64(value);
+    return true;
+}
+
+bool FIntIDAttributeList::setDoubleByID(std::int32_t id, double value, std::int32_t flags)
+{
+    if (FAttributeValue* element = elementFor(id, flags))
+        element->setDouble(value);
+    return true;
+}
+
+bool FIntIDAttributeList::setStringByID(std::int32_t id, const char* text, std::uint32_t byReference,
+                                        std::int32_t flags)
+{
+    if (FAttributeValue* element = elementFor(id, flags))
+        element->setString(text, (byReference & 1) != 0);
+    return true;
+}
+
+bool FIntIDAttributeList::setWideStringByID(std::int32_t id, const char16_t* text, std::uint32_t byReference,
+                                            std::int32_t flags)
+{
+    if (FAttributeValue* element = elementFor(id, flags))
+        element->setWideString(text, (byReference & 1) != 0);
+    return true;
+}
+
+bool FIntIDAttributeList::setObjectByID(std::int32_t id, CmObject* object, std::int32_t ownership,
+                                        std::int32_t flags)
+{
+    const std::int32_t index = (flags & kAppend) ? -1 : indexOfID(id);
+    return storeObject(index, object, nullptr, ownership, [&] { return elementFor(id, flags | kAppend); });
+}
