@@ -9,6 +9,7 @@
 #include "base/ipersistentstate.h"
 #include "base/sharedref.h"
 
+#include "countedunknown.h"
 #include "testarchive.h"
 
 #include <gtest/gtest.h>
@@ -96,29 +97,20 @@ MetaClass StandInAttributes::metaClassRecord("FAttributes", createObject<StandIn
 
 // A component object that is not a framework object: its state is one
 // number. Tests make its operations fail on request.
-class Counter final : public IPersistentState
+class Counter final : public CountedUnknown<IPersistentState>
 {
 public:
     static constexpr FUID cid{0x51A7E000, 0x00010002, 0x00030004, 0x00050006};
 
     std::int32_t queryInterface(const FUID& iid, void** obj) override
     {
-        if (iid == IPersistentState::iid || iid == FUnknown::iid)
+        if (iid == IPersistentState::iid)
         {
             addRef();
             *obj = static_cast<IPersistentState*>(this);
             return S_OK;
         }
-        *obj = nullptr;
-        return E_NOINTERFACE;
-    }
-    std::uint32_t addRef() override { return ++references; }
-    std::uint32_t release() override
-    {
-        if (--references > 0)
-            return references;
-        delete this;
-        return 0;
+        return CountedUnknown::queryInterface(iid, obj);
     }
     std::int32_t getClassID(FUID& classID) override
     {
@@ -140,39 +132,16 @@ public:
         return S_OK;
     }
 
-    std::uint32_t references = 1;
     std::int64_t value = 0;
     bool classIDFails = false;
     bool saveFails = false;
 };
 
 // A component object without persistent state.
-class Plain final : public FUnknown
+class Plain final : public CountedUnknown<>
 {
 public:
     static constexpr FUID cid{0x0001A100, 0, 0, 1};
-
-    std::int32_t queryInterface(const FUID& iid, void** obj) override
-    {
-        if (iid == FUnknown::iid)
-        {
-            addRef();
-            *obj = this;
-            return S_OK;
-        }
-        *obj = nullptr;
-        return E_NOINTERFACE;
-    }
-    std::uint32_t addRef() override { return ++references; }
-    std::uint32_t release() override
-    {
-        if (--references > 0)
-            return references;
-        delete this;
-        return 0;
-    }
-
-    std::uint32_t references = 1;
 };
 
 class TestRegistry : public ComponentLookup

@@ -6,6 +6,8 @@
 #include "base/cmstring.h"
 #include "base/sharedref.h"
 
+#include "countedunknown.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -15,31 +17,7 @@ namespace
 {
 
 // A foreign object that counts its references.
-class Foreign final : public FUnknown
-{
-public:
-    std::int32_t queryInterface(const FUID& iid, void** obj) override
-    {
-        if (iid == FUnknown::iid)
-        {
-            addRef();
-            *obj = this;
-            return S_OK;
-        }
-        *obj = nullptr;
-        return E_NOINTERFACE;
-    }
-    std::uint32_t addRef() override { return ++references; }
-    std::uint32_t release() override
-    {
-        if (--references > 0)
-            return references;
-        delete this;
-        return 0;
-    }
-
-    std::uint32_t references = 1;
-};
+using Foreign = CountedUnknown<>;
 
 struct AttributeBag : ::testing::Test
 {

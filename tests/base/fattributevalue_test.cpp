@@ -7,6 +7,7 @@
 #include "base/icopyable.h"
 #include "base/sharedref.h"
 
+#include "countedunknown.h"
 #include "testarchive.h"
 
 #include <gtest/gtest.h>
@@ -49,33 +50,23 @@ template <class Value> Value* readBack(const std::string& hex, std::int32_t* sta
 }
 
 // A foreign object that can copy itself when asked to.
-class Copyable final : public ICopyable
+class Copyable final : public CountedUnknown<ICopyable>
 {
 public:
     explicit Copyable(bool offersCopy) : offersCopy(offersCopy) {}
 
     std::int32_t queryInterface(const FUID& iid, void** obj) override
     {
-        if ((iid == ICopyable::iid && offersCopy) || iid == FUnknown::iid)
+        if (iid == ICopyable::iid && offersCopy)
         {
             addRef();
             *obj = static_cast<ICopyable*>(this);
             return S_OK;
         }
-        *obj = nullptr;
-        return E_NOINTERFACE;
-    }
-    std::uint32_t addRef() override { return ++references; }
-    std::uint32_t release() override
-    {
-        if (--references > 0)
-            return references;
-        delete this;
-        return 0;
+        return CountedUnknown::queryInterface(iid, obj);
     }
     FUnknown* createCopy() override { return new Copyable(offersCopy); }
 
-    std::uint32_t references = 1;
     bool offersCopy;
 };
 
