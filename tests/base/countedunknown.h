@@ -32,8 +32,7 @@ public:
         return 0;
     }
 
-    std::uint32_t references = 1;
-
-protected:
     virtual ~CountedUnknown() = default;
+
+    std::uint32_t references = 1;
 };

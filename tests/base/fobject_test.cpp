@@ -5,6 +5,8 @@
 #include "base/lockscope.h"
 #include "base/sharedref.h"
 
+#include "countedunknown.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -50,24 +52,7 @@ public:
 };
 
 // Only an FUnknown: not a framework object.
-class PlainUnknown : public FUnknown
-{
-public:
-    std::int32_t queryInterface(const FUID& iid, void** obj) override
-    {
-        if (iid == FUnknown::iid)
-        {
-            addRef();
-            *obj = this;
-            return S_OK;
-        }
-        *obj = nullptr;
-        return E_NOINTERFACE;
-    }
-    std::uint32_t addRef() override { return ++count; }
-    std::uint32_t release() override { return --count; }
-    std::uint32_t count = 1;
-};
+using PlainUnknown = CountedUnknown<>;
 
 // An update handler that records the calls FObject makes.
 class RecordingHandler : public IUpdateHandler
@@ -302,7 +287,7 @@ TEST(CmObject, Casts)
     object.release();
     EXPECT_EQ(unknownToCmObject(&plain), nullptr);
     EXPECT_EQ(unknownToCmObject(&foreign), nullptr);
-    EXPECT_EQ(foreign.count, 1u);
+    EXPECT_EQ(foreign.references, 1u);
     EXPECT_EQ(unknownToCmObject(nullptr), nullptr);
 }
 
