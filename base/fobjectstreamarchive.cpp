@@ -117,7 +117,8 @@ const MetaClass* FObjectStreamArchive::readClass(std::int32_t& marker, std::uint
     if (marker < 0)
     {
         // A number that names an object, or no entry at all, answers null.
-        const Entry* entry = readTable->at(static_cast<std::int32_t>(static_cast<std::uint32_t>(marker) & ~kClassBit));
+        const Entry* entry =
+            readTable->at(static_cast<std::int32_t>(static_cast<std::uint32_t>(marker) & ~kClassBit));
         version = entry->version;
         return entry->metaClass;
     }

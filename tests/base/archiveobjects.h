@@ -110,5 +110,6 @@ public:
 
     const MetaClass* metaClass() const override { return &metaClassRecord; }
 
-    static inline MetaClass metaClassRecord{"ArchiveAbstract", nullptr, nullptr, &ArchiveItem::metaClassRecord};
+    static inline MetaClass metaClassRecord{"ArchiveAbstract", nullptr, nullptr,
+                                            &ArchiveItem::metaClassRecord};
 };

@@ -9,23 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
 namespace
 {
-
-// The counted 8-bit text form of a class name, as hex pairs.
-std::string str8Hex(const char* text)
-{
-    const auto length = static_cast<std::uint32_t>(std::strlen(text) + 1);
-    std::vector<std::uint8_t> bytes = {static_cast<std::uint8_t>(length), static_cast<std::uint8_t>(length >> 8),
-                                       static_cast<std::uint8_t>(length >> 16),
-                                       static_cast<std::uint8_t>(length >> 24)};
-    bytes.insert(bytes.end(), text, text + length);
-    return hexBytes(bytes);
-}
 
 const std::string itemClass = "FF FF FF FF " + str8Hex("ArchiveItem") + " 01 00";
 
@@ -183,9 +171,11 @@ TEST_F(FObjectStreamArchiveTest, DamagedInputSetsItsStatus)
     } cases[] = {
         {"no marker", "", FObjectArchive::kEntryUnreadable},
         {"short marker", "FF FF", FObjectArchive::kEntryUnreadable},
-        {"unknown class", "FF FF FF FF " + str8Hex("NoSuchClass") + " 00 00", FObjectArchive::kEntryUnreadable},
+        {"unknown class", "FF FF FF FF " + str8Hex("NoSuchClass") + " 00 00",
+         FObjectArchive::kEntryUnreadable},
         {"unreadable class name", "FF FF FF FF 40 00 00 00 41", FObjectArchive::kEntryUnreadable},
-        {"missing version", "FF FF FF FF " + str8Hex("ArchiveItem") + " 01", FObjectArchive::kEntryUnreadable},
+        {"missing version", "FF FF FF FF " + str8Hex("ArchiveItem") + " 01",
+         FObjectArchive::kEntryUnreadable},
         {"object number beyond the table", "05 00 00 00", FObjectArchive::kEntryUnreadable},
         {"huge object number", "FF FF FF 7F", FObjectArchive::kEntryUnreadable},
         {"class number beyond the table", "05 00 00 80", FObjectArchive::kEntryUnreadable},
@@ -222,7 +212,8 @@ TEST_F(FObjectStreamArchiveTest, NumbersNeverCrossBetweenClassesAndObjects)
 TEST_F(FObjectStreamArchiveTest, LaterReferenceToAnObjectThatFailedToReadIsRefused)
 {
     // The failing object took number 2 before it failed.
-    MemoryStream stream(bytesFromHex("FF FF FF FF " + str8Hex("ArchiveFailing") + " 00 00 07 00 02 00 00 00"));
+    MemoryStream stream(
+        bytesFromHex("FF FF FF FF " + str8Hex("ArchiveFailing") + " 00 00 07 00 02 00 00 00"));
     FObjectStreamArchive archive(&stream, false);
     EXPECT_EQ(archive.readObject(nullptr), nullptr);
     archive.resetStatus();
