@@ -14,6 +14,7 @@
 
 class CmObject;
 class FStream;
+class MetaClass;
 
 class FObjectArchive
 {
@@ -50,6 +51,26 @@ public:
     virtual CmObject* readObject(const char* expectedClass, bool shared) = 0;
     // While an object reads itself: the stored version of its class.
     virtual std::int16_t getVersion() { return version; }
+    // The stored version of a class met so far while reading, for a class
+    // that reads the versions of its base classes; 0 when none is known.
+    virtual std::int16_t getClassVersion(const char* className)
+    {
+        (void)className;
+        return 0;
+    }
+    // Counts one more reference to an object this archive read, released
+    // when the archive goes; false when the archive did not read it.
+    virtual bool addReference(CmObject* object)
+    {
+        (void)object;
+        return false;
+    }
+    // Writes a class as it precedes an object, with no object data.
+    virtual bool writeClassRecord(const MetaClass* metaClass) = 0;
+    // Reads what writeClassRecord wrote: the class record, or null for a
+    // class the registry does not know or on failure (the status tells).
+    // getVersion then answers the stored version. Nothing is created.
+    virtual const MetaClass* readClassRecord() = 0;
 
     // The status code; a stream that reports itself invalid turns a 0 into
     // kStreamInvalid.
@@ -62,6 +83,15 @@ public:
     const bool writing;
 
 protected:
+    // Records the first failure; later ones keep it. Returns false, so a
+    // failing operation can end with `return fail(code);`.
+    bool fail(std::int32_t code)
+    {
+        if (statusCode == kOk)
+            statusCode = code;
+        return false;
+    }
+
     std::int32_t statusCode = kOk;
     std::int16_t version = 0;
 };

@@ -41,6 +41,17 @@ inline std::vector<std::uint8_t> bytesFromHex(const std::string& text)
     return bytes;
 }
 
+// The counted 8-bit text form (writeStr8) of a text, as hex pairs.
+inline std::string str8Hex(const char* text)
+{
+    const auto length = static_cast<std::uint32_t>(std::strlen(text) + 1);
+    std::vector<std::uint8_t> bytes = {
+        static_cast<std::uint8_t>(length), static_cast<std::uint8_t>(length >> 8),
+        static_cast<std::uint8_t>(length >> 16), static_cast<std::uint8_t>(length >> 24)};
+    bytes.insert(bytes.end(), text, text + length);
+    return hexBytes(bytes);
+}
+
 class MemoryStream : public FStream
 {
 public:

@@ -106,12 +106,23 @@ public:
     // Objects in the order the archive first met them when shared.
     std::vector<CmObject*> shared;
 
-private:
-    bool fail(std::int32_t code)
+    // A class alone: the tag -1 and its name.
+    bool writeClassRecord(const MetaClass* metaClass) override
     {
-        if (statusCode == kOk)
-            statusCode = code;
-        return false;
+        if (!stream->writeInt32(std::int32_t{-1}) || !stream->writeStr8(metaClass->className))
+            return fail(kEntryUnreadable);
+        return true;
+    }
+
+    const MetaClass* readClassRecord() override
+    {
+        std::int32_t tag = 0;
+        if (!stream->readInt32(tag) || tag != -1)
+            return fail(kEntryUnreadable), nullptr;
+        std::unique_ptr<char[]> name(stream->readStr8());
+        if (!name)
+            return fail(kWrongClass), nullptr;
+        return ClassFactory::instance()->findByName(name.get());
     }
 };
 

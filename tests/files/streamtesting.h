@@ -50,6 +50,8 @@ public:
     using FObjectArchive::writeObject;
     bool writeObject(CmObject*, bool) override { return false; }
     CmObject* readObject(const char*, bool) override { return nullptr; }
+    bool writeClassRecord(const MetaClass*) override { return false; }
+    const MetaClass* readClassRecord() override { return nullptr; }
 };
 
 class RecordingStream : public FMemoryStream
