@@ -92,6 +92,16 @@ protected:
         return false;
     }
 
+    // Lets the object read its data. Objects hold objects as deep as the
+    // stream says; past kMaxNesting levels the data counts as unreadable, so
+    // a crafted stream cannot exhaust the stack.
+    bool readObjectData(CmObject* object);
+
+    static constexpr int kMaxNesting = 256;
+
     std::int32_t statusCode = kOk;
     std::int16_t version = 0;
+
+private:
+    int nesting = 0;
 };

@@ -180,7 +180,7 @@ CmObject* FObjectStreamArchive::readNewObject(const MetaClass* metaClass, std::u
     }
     const std::uint16_t saved = currentVersion;
     currentVersion = version;
-    const bool read = object->readBinary(*this);
+    const bool read = readObjectData(object);
     currentVersion = saved;
     if (!read)
     {

@@ -276,7 +276,7 @@ CmObject* FBinaryObjectArchive::readObject(const char* expectedClass, bool share
     }
     const std::int16_t saved = version;
     version = header.classEntry.version;
-    const bool read = object->readBinary(*this);
+    const bool read = readObjectData(object);
     version = saved;
     if (!read)
     {

@@ -192,6 +192,35 @@ TEST_F(FObjectStreamArchiveTest, DamagedInputSetsItsStatus)
     }
 }
 
+TEST_F(FObjectStreamArchiveTest, NestingDepthOfTheDataIsBounded)
+{
+    // A chain of nodes, each holding the next: ordinary depths read back, a
+    // depth no real document has fails cleanly instead of exhausting the stack.
+    for (const auto& [depth, readable] : std::vector<std::pair<int, bool>>{{100, true}, {5000, false}})
+    {
+        MemoryStream stream;
+        {
+            CmObject* chain = nullptr;
+            for (int i = 0; i < depth; ++i)
+            {
+                CmObject* node = new ArchiveNode(i, chain);
+                if (chain)
+                    chain->release();
+                chain = node;
+            }
+            FObjectStreamArchive archive(&stream, true);
+            EXPECT_TRUE(archive.writeObject(chain, false));
+            chain->release();
+        }
+        std::int32_t status = 0;
+        CmObject* object = readBack(stream.hex(), status);
+        EXPECT_EQ(object != nullptr, readable) << depth;
+        EXPECT_EQ(status, readable ? FObjectArchive::kOk : FObjectArchive::kObjectUnreadable) << depth;
+        if (object)
+            object->release();
+    }
+}
+
 TEST_F(FObjectStreamArchiveTest, NumbersNeverCrossBetweenClassesAndObjects)
 {
     // Entry 1 is a class: an object marker 1 must not hand it out, and the
