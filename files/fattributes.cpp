@@ -3,8 +3,10 @@
 #include "base/cmbuffer.h"
 #include "base/cmdelegatingunknown.h"
 #include "base/cmstring.h"
+#include "base/fobjectarchive.h"
 #include "base/fvariant.h"
 #include "files/fattrlist.h"
+#include "files/fbinaryattrarchive.h"
 #include "files/fmemorystream.h"
 #include "files/fxmlobject.h"
 
@@ -55,6 +57,16 @@ std::int32_t FAttributes::queryInterface(const FUID& iid, void** obj)
         return S_OK;
     }
     return CmObject::queryInterface(iid, obj);
+}
+
+bool FAttributes::readBinary(FObjectArchive& archive)
+{
+    return FBinaryAttrArchive(archive.stream, FBinaryAttrArchive::kReading, &archive).read(this);
+}
+
+bool FAttributes::writeBinary(FObjectArchive& archive)
+{
+    return FBinaryAttrArchive(archive.stream, FBinaryAttrArchive::kWriting).write(this);
 }
 
 bool FAttributes::storeAttributes(FAttributes* target)
@@ -455,28 +467,42 @@ void FAttributes::rewindAll()
 
 // ---- Binary blocks ----
 
+bool FAttributes::binaryBlockOf(CmObject* object, const void*& data, std::uint32_t& size)
+{
+    if (auto* stream = dynamic_cast<FMemoryStream*>(object))
+    {
+        data = stream->getData();
+        size = static_cast<std::uint32_t>(stream->getSize());
+    }
+    else if (auto* buffer = dynamic_cast<CmBuffer*>(object))
+    {
+        data = buffer->getData();
+        size = static_cast<std::uint32_t>(buffer->getSize());
+    }
+    else if (auto* block = dynamic_cast<FAttrBuffer*>(object))
+    {
+        data = block->getData();
+        size = block->getSize();
+    }
+    else
+        return false;
+    return true;
+}
+
 const void* FAttributes::getBinaryData(const char* name)
 {
-    CmObject* object = objectValue(name);
-    if (auto* stream = dynamic_cast<FMemoryStream*>(object))
-        return stream->getData();
-    if (auto* buffer = dynamic_cast<CmBuffer*>(object))
-        return buffer->getData();
-    if (auto* block = dynamic_cast<FAttrBuffer*>(object))
-        return block->getData();
-    return nullptr;
+    const void* data = nullptr;
+    std::uint32_t size = 0;
+    binaryBlockOf(objectValue(name), data, size);
+    return data;
 }
 
 std::uint32_t FAttributes::getBinarySize(const char* name)
 {
-    CmObject* object = objectValue(name);
-    if (auto* stream = dynamic_cast<FMemoryStream*>(object))
-        return static_cast<std::uint32_t>(stream->getSize());
-    if (auto* buffer = dynamic_cast<CmBuffer*>(object))
-        return static_cast<std::uint32_t>(buffer->getSize());
-    if (auto* block = dynamic_cast<FAttrBuffer*>(object))
-        return block->getSize();
-    return 0;
+    const void* data = nullptr;
+    std::uint32_t size = 0;
+    binaryBlockOf(objectValue(name), data, size);
+    return size;
 }
 
 bool FAttributes::getBinary(const char* name, void* buffer, std::uint32_t size)

@@ -47,6 +47,11 @@ public:
 
     // Makes target use this tree's list (and the mirror image): both then
     // hold the same values and see each other's changes. True.
+    // The binary attribute format (fbinaryattrarchive.h) on the archive's
+    // stream; reading resolves the mentions of recorded objects.
+    bool readBinary(FObjectArchive& archive) override;
+    bool writeBinary(FObjectArchive& archive) override;
+
     bool storeAttributes(FAttributes* target) override;
     bool restoreAttributes(FAttributes* source) override;
 
@@ -148,6 +153,9 @@ public:
     // FAttrBuffer's bytes; null or 0 for anything else.
     const void* getBinaryData(const char* name);
     std::uint32_t getBinarySize(const char* name);
+    // The bytes and size of an object that is a binary block, as the two
+    // getters above answer them; false for other objects.
+    static bool binaryBlockOf(CmObject* object, const void*& data, std::uint32_t& size);
     // Copies size bytes when the block holds at least that many.
     bool getBinary(const char* name, void* buffer, std::uint32_t size);
 
@@ -172,6 +180,8 @@ public:
                                      bool onlyMissing);
 
 private:
+    friend class FBinaryAttrArchive;
+
     // The IAttributes face: counts and interfaces are the tree's.
     class Face : public IAttributes
     {
