@@ -158,7 +158,7 @@ bool FAttributes::setBinary(const char* name, const void* data, std::uint32_t si
     return setObject(name, block, true);
 }
 
-bool FAttributes::storeFilled(const char* name, CmObject* object, bool append)
+bool FAttributes::storeFilled(const char* name, CmObject* object, bool append, bool flatten)
 {
     if (!object)
         return false;
@@ -168,6 +168,8 @@ bool FAttributes::storeFilled(const char* name, CmObject* object, bool append)
         set->release();
         return false;
     }
+    if (flatten)
+        set->flattenObjects();
     if (!append)
         return setObject(name, set, true);
     if (appendSubAttributes(name, set))
@@ -178,12 +180,12 @@ bool FAttributes::storeFilled(const char* name, CmObject* object, bool append)
 
 bool FAttributes::storeObject(const char* name, CmObject* object)
 {
-    return storeFilled(name, object, false);
+    return storeFilled(name, object, false, false);
 }
 
-bool FAttributes::storeList(const char* name, CmObject* object)
+bool FAttributes::storeList(const char* name, CmObject* object, bool flatten)
 {
-    return storeFilled(name, object, true);
+    return storeFilled(name, object, true, flatten);
 }
 
 // ---- Getters ----

@@ -78,8 +78,9 @@ public:
     // A new set filled by the object's storeAttributes, kept under name;
     // false (nothing stored) when that fails.
     bool storeObject(const char* name, CmObject* object);
-    // The same, appended to the attribute-set list of the name.
-    bool storeList(const char* name, CmObject* object);
+    // The same, appended to the attribute-set list of the name; with
+    // flatten the new set is made a snapshot first (flattenObjects).
+    bool storeList(const char* name, CmObject* object, bool flatten = false);
 
     // ---- Getters ----
 
@@ -159,6 +160,13 @@ public:
     // Copies size bytes when the block holds at least that many.
     bool getBinary(const char* name, void* buffer, std::uint32_t size);
 
+    // Turns the tree in place into a snapshot that depends on no live object
+    // and on no memory it does not own: live objects become object records
+    // (an object met twice one record and one mention), borrowed texts,
+    // texts of lists and binary blocks become owned copies. False when an
+    // object could not be recorded; what was replaced stays replaced.
+    bool flattenObjects();
+
     bool removeAttribute(const char* name) { return list.remove(name); }
     void removeAll() { list.removeAll(); }
 
@@ -218,7 +226,7 @@ private:
     // The list of the name, made and stored owned when there is none; null
     // when another kind of value holds the name.
     template <class List, class... Args> List* listFor(const char* name, Args... args);
-    bool storeFilled(const char* name, CmObject* object, bool append);
+    bool storeFilled(const char* name, CmObject* object, bool append, bool flatten);
 
     Face face;
     FAttributeList list;

@@ -10,6 +10,28 @@ CmObject* FXmlObject::resolve(CmObject* item)
     return item;
 }
 
+bool FXmlObject::isEqual(const CmObject* other) const
+{
+    const auto* record = dynamic_cast<const FXmlObject*>(other);
+    return record && record->id == id;
+}
+
+std::int32_t FXmlObject::compare(const CmObject* other) const
+{
+    const auto* record = dynamic_cast<const FXmlObject*>(other);
+    if (!record)
+        return CmObject::compare(other);
+    // The low 32 bits of the ids, subtracted with wrap-around.
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(id) - static_cast<std::uint32_t>(record->id));
+}
+
+std::int32_t FXmlObject::hash(std::int32_t tableSize) const
+{
+    if (tableSize < 1)
+        return 0;
+    return static_cast<std::int32_t>((static_cast<std::uint64_t>(id) >> 4) % static_cast<std::uint64_t>(tableSize));
+}
+
 FXmlInstance::FXmlInstance(std::int64_t id, const char* className, FAttributes* attributes)
     : FXmlObject(id), attributes(attributes), storedClassName(className)
 {
@@ -54,6 +76,11 @@ CmObject* FXmlInstance::getObject()
     attributes->release();
     attributes = nullptr;
     return object;
+}
+
+FXmlReference::FXmlReference(FXmlObject* record) : FXmlObject(record ? record->getID() : 0)
+{
+    setTarget(record);
 }
 
 FXmlReference::FXmlReference(const FXmlReference& other) : FXmlObject(other), target(other.target)

@@ -27,6 +27,11 @@ public:
     // The object's identity within one stored tree.
     std::int64_t getID() const { return id; }
 
+    // Records are found in tables by their ids.
+    bool isEqual(const CmObject* other) const override;
+    std::int32_t compare(const CmObject* other) const override;
+    std::int32_t hash(std::int32_t tableSize) const override;
+
     // The live object, null when it cannot be made. Borrowed.
     virtual CmObject* getObject() = 0;
     // The stored state, null once creation was attempted. Borrowed.
@@ -74,6 +79,8 @@ public:
 
     // Unresolved; also the key of lookups by id.
     explicit FXmlReference(std::int64_t id) : FXmlObject(id) {}
+    // A mention of the record (a reference added); null gives id 0.
+    explicit FXmlReference(FXmlObject* record);
     FXmlReference(const FXmlReference& other);
     FXmlReference& operator=(const FXmlReference&) = delete;
     ~FXmlReference() override;

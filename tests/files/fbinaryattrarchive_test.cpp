@@ -217,3 +217,72 @@ TEST(FBinaryAttrArchive, BoundsTheNestingDepth)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(FAttributesSnapshot, RecordsLiveObjectsOnceAndCopiesBorrowedMemory)
+{
+    SharedRef<FAttributes> tree(new FAttributes);
+    BinaryTestPoint point;
+    point.x = 9;
+    tree->setObject("a", &point, false);
+    tree->setObject("b", &point, false);
+    std::uint8_t bytes[2] = {1, 2};
+    tree->setBinary("block", bytes, 2, false);
+    char text[] = "borrowed";
+    tree->setAnsiText("text", text, false);
+    static const char16_t item[] = u"item";
+    tree->appendString("texts", item, false);
+
+    EXPECT_TRUE(tree->flattenObjects());
+    bytes[0] = 7;
+    text[0] = 'X';
+    EXPECT_EQ(static_cast<const std::uint8_t*>(tree->getBinaryData("block"))[0], 1);
+    EXPECT_STREQ(tree->getText8("text"), "borrowed");
+
+    auto* first = dynamic_cast<FXmlInstance*>(tree->getList().find("a")->getCmObject());
+    auto* second = dynamic_cast<FXmlReference*>(tree->getList().find("b")->getCmObject());
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->getID(), second->getID());
+    EXPECT_TRUE(first->hasClass("BinaryTestPoint"));
+
+    // Written and read back, both names still give one object.
+    SharedRef<FAttributes> copy(readBack(written(tree)));
+    SharedRef<CmObject> objectA(copy->getObjectOfClass("a"));
+    SharedRef<CmObject> objectB(copy->getObjectOfClass("b"));
+    ASSERT_NE(objectA.get(), nullptr);
+    EXPECT_EQ(objectA.get(), objectB.get());
+    EXPECT_NE(objectA.get(), &point);
+    EXPECT_EQ(static_cast<BinaryTestPoint*>(objectA.get())->x, 9);
+}
+
+TEST(FXmlObject, RecordsAreFoundByTheirIDs)
+{
+    SharedRef<FXmlReference> key(new FXmlReference(0x320));
+    SharedRef<FXmlReference> minusOne(new FXmlReference(-1));
+    EXPECT_EQ(key->hash(50), 0);
+    EXPECT_EQ(minusOne->hash(50), 25);
+    SharedRef<FXmlInstance> record(new FXmlInstance(0x320, "NoSuchClass", new FAttributes));
+    EXPECT_TRUE(key->isEqual(record));
+    EXPECT_FALSE(minusOne->isEqual(record));
+
+    // An unknown class reads as no object, and its state is gone after the
+    // first attempt.
+    EXPECT_EQ(record->getObject(), nullptr);
+    EXPECT_EQ(record->getAttributes(), nullptr);
+    EXPECT_TRUE(record->hasFailed());
+
+    // A known class whose restore fails gives no object either.
+    SharedRef<FXmlInstance> unrestorable(new FXmlInstance(1, "BinaryTestPoint", new FAttributes));
+    EXPECT_EQ(unrestorable->getObject(), nullptr);
+    SharedRef<FAttributes> state(new FAttributes);
+    state->setInt64("x", 4);
+    state->addRef();
+    SharedRef<FXmlInstance> restorable(new FXmlInstance(2, "BinaryTestPoint", state));
+    ASSERT_NE(restorable->getObject(), nullptr);
+    EXPECT_EQ(static_cast<BinaryTestPoint*>(restorable->getObject())->x, 4);
+}
+
+} // namespace
