@@ -687,7 +687,8 @@ std::int32_t FAttributes::Face::append(const char* name, const FVariant& value)
     }
 }
 
-std::int32_t FAttributes::Face::setBinary(const char* name, const void* data, std::uint32_t size, bool copyBytes)
+std::int32_t FAttributes::Face::setBinary(const char* name, const void* data, std::uint32_t size,
+                                          bool copyBytes)
 {
     tree.setBinary(name, data, size, copyBytes);
     return 0;

@@ -42,7 +42,8 @@ std::int32_t FAttrList::takeCursor()
     return cursor++;
 }
 
-FStringList::FStringList(const FStringList& other) : FAttrList(other), items(other.items), owning(other.owning)
+FStringList::FStringList(const FStringList& other)
+    : FAttrList(other), items(other.items), owning(other.owning)
 {
     if (!owning)
         return;
@@ -54,7 +55,7 @@ FStringList::~FStringList()
 {
     if (owning)
         for (std::int32_t i = 0; i < items.count(); ++i)
-            delete[] *items.at(i);
+            delete[] * items.at(i);
 }
 
 bool FStringList::append(const char16_t* text)

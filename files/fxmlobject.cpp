@@ -29,7 +29,8 @@ std::int32_t FXmlObject::hash(std::int32_t tableSize) const
 {
     if (tableSize < 1)
         return 0;
-    return static_cast<std::int32_t>((static_cast<std::uint64_t>(id) >> 4) % static_cast<std::uint64_t>(tableSize));
+    return static_cast<std::int32_t>((static_cast<std::uint64_t>(id) >> 4) %
+                                     static_cast<std::uint64_t>(tableSize));
 }
 
 FXmlInstance::FXmlInstance(std::int64_t id, const char* className, FAttributes* attributes)
@@ -38,7 +39,8 @@ FXmlInstance::FXmlInstance(std::int64_t id, const char* className, FAttributes* 
 }
 
 FXmlInstance::FXmlInstance(const FXmlInstance& other)
-    : FXmlObject(other), object(other.object), attributes(other.attributes), storedClassName(other.storedClassName)
+    : FXmlObject(other), object(other.object), attributes(other.attributes),
+      storedClassName(other.storedClassName)
 {
     if (object)
         object->addRef();

@@ -70,8 +70,8 @@ TEST(FBinaryAttrArchive, WritesTheDocumentedBytes)
 
     SharedRef<FAttributes> one(new FAttributes);
     one->setInt64("a", 1);
-    EXPECT_EQ(written(one), (std::vector<std::uint8_t>{1, 0, 0, 0, 2, 0, 0, 0, 'a', 0, 1, 0, 1, 0, 0, 0, 0, 0, 0,
-                                                       0}));
+    EXPECT_EQ(written(one),
+              (std::vector<std::uint8_t>{1, 0, 0, 0, 2, 0, 0, 0, 'a', 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0}));
 
     // An empty integer list is its code and count; read back, the name has
     // no value, since integers are appended one by one. Other empty lists
@@ -173,7 +173,8 @@ TEST(FBinaryAttrArchive, UnknownClassesReadAsNoObject)
 TEST(FBinaryAttrArchive, RefusesDamagedInput)
 {
     // A mention of an id that no record carries.
-    const std::vector<std::uint8_t> unresolved = {1, 0, 0, 0, 2, 0, 0, 0, 'a', 0, 2, 0, 21, 0, 9, 0, 0, 0, 0, 0, 0, 0};
+    const std::vector<std::uint8_t> unresolved = {1, 0,  0, 0, 2, 0, 0, 0, 'a', 0, 2,
+                                                  0, 21, 0, 9, 0, 0, 0, 0, 0,   0, 0};
     bool done = true;
     SharedRef<FAttributes> tree(readBack(unresolved, &done));
     EXPECT_FALSE(done);
@@ -187,8 +188,10 @@ TEST(FBinaryAttrArchive, RefusesDamagedInput)
         {"no count", {}},
         {"count beyond the data", {0xFF, 0xFF, 0xFF, 0x7F}},
         {"integer cut short", {1, 0, 0, 0, 2, 0, 0, 0, 'a', 0, 1, 0, 1, 2}},
-        {"block larger than the stream", {1, 0, 0, 0, 2, 0, 0, 0, 'a', 0, 2, 0, 7, 0, 0xFF, 0xFF, 0xFF, 0x7F, 1}},
-        {"integer list count beyond the data", {1, 0, 0, 0, 2, 0, 0, 0, 'a', 0, 2, 0, 2, 0, 0xFF, 0xFF, 0xFF, 0x7F}},
+        {"block larger than the stream",
+         {1, 0, 0, 0, 2, 0, 0, 0, 'a', 0, 2, 0, 7, 0, 0xFF, 0xFF, 0xFF, 0x7F, 1}},
+        {"integer list count beyond the data",
+         {1, 0, 0, 0, 2, 0, 0, 0, 'a', 0, 2, 0, 2, 0, 0xFF, 0xFF, 0xFF, 0x7F}},
     };
     for (const Case& c : cases)
     {
