@@ -3,6 +3,7 @@
 // binary form carries the state in the binary attribute format and makes
 // the component again from it.
 
+#include "base/classfactory.h"
 #include "base/cmdelegatingunknown.h"
 #include "base/componentservices.h"
 #include "base/fobjectarchive.h"
@@ -110,6 +111,33 @@ TEST(FAttributesComponent, WrappedComponentTravelsWithItsState)
     QueryPtr<IPersistentState> state(&read);
     ASSERT_NE(state.get(), nullptr);
     EXPECT_EQ(static_cast<Dial*>(state.get())->level, 11);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(FAttributesComponent, ForeignObjectsAreWrappedWhenSetAndRefusedInLists)
+{
+    SharedRef<FUnknown> tree(ClassFactory::instance()->createByClassID(IAttributes::iid));
+    auto* attributes = static_cast<IAttributes*>(tree.get());
+    auto* dial = new Dial;
+    FVariant value;
+    value.setObject(dial);
+    EXPECT_EQ(attributes->set("dial", value), 0);
+    EXPECT_EQ(dial->references, 2u); // the wrapper's
+    EXPECT_EQ(attributes->append("dials", value), 1);
+    FVariant read;
+    EXPECT_EQ(attributes->get("dial", read), 0);
+    // The wrapper answers queries for the component, so only its type tells.
+    auto* wrapper = dynamic_cast<CmDelegatingUnknown*>(read.getObject());
+    EXPECT_NE(wrapper, nullptr);
+    QueryPtr<IPersistentState> state(read.getObject());
+    EXPECT_EQ(state.get(), static_cast<IPersistentState*>(dial));
+    read.clear();
+    value.clear();
+    dial->release();
 }
 
 } // namespace
