@@ -284,8 +284,14 @@ TEST(FXmlObject, RecordsAreFoundByTheirIDs)
     state->setInt64("x", 4);
     state->addRef();
     SharedRef<FXmlInstance> restorable(new FXmlInstance(2, "BinaryTestPoint", state));
+    SharedRef<FXmlInstance> twin(static_cast<FXmlInstance*>(restorable->clone()));
     ASSERT_NE(restorable->getObject(), nullptr);
     EXPECT_EQ(static_cast<BinaryTestPoint*>(restorable->getObject())->x, 4);
+    // The clone kept the shared state and makes an object of its own.
+    ASSERT_NE(twin->getAttributes(), nullptr);
+    ASSERT_NE(twin->getObject(), nullptr);
+    EXPECT_NE(twin->getObject(), restorable->getObject());
+    EXPECT_EQ(static_cast<BinaryTestPoint*>(twin->getObject())->x, 4);
 }
 
 } // namespace
