@@ -14,8 +14,7 @@ FKeyedAttributeList::FKeyedAttributeList(const FKeyedAttributeList& other)
 {
     if (!other.array)
         return;
-    array = new CmOrderedArray(kInitialCapacity, kGrowth);
-    array->setOwnership(CmContainer::kOwning);
+    createArray();
     // Same order: the clones are appended in the order of the source.
     for (std::int32_t i = 0; i < other.count(); ++i)
         if (FAttributeValue* value = other.valueAt(i); !value->isLocal())
@@ -77,14 +76,29 @@ std::int32_t FKeyedAttributeList::indexOfKey(const FAttributeValue& key) const
 bool FKeyedAttributeList::insert(FAttributeValue* value)
 {
     if (!array)
-    {
-        array = new CmOrderedArray(kInitialCapacity, kGrowth);
-        array->setOwnership(CmContainer::kOwning);
-    }
+        createArray();
     if (array->add(value))
         return true;
     value->release();
     return false;
+}
+
+void FKeyedAttributeList::createArray()
+{
+    array = new CmOrderedArray(kInitialCapacity, kGrowth);
+    array->setOwnership(CmContainer::kOwning);
+}
+
+void FKeyedAttributeList::shareArrayOf(FKeyedAttributeList& source)
+{
+    if (&source == this)
+        return;
+    if (!source.array)
+        source.createArray();
+    source.array->addRef();
+    if (array)
+        array->release();
+    array = source.array;
 }
 
 // ---- FAttributeList ----

@@ -50,6 +50,11 @@ public:
     void removeAll();
     // Releases and removes the value at index; false outside the list.
     bool removeAt(std::int32_t index);
+    // Makes this list use source's array (created empty in source when it
+    // has none yet) with a reference added, after releasing its own. Both
+    // lists then hold the same values: a change through one is seen through
+    // the other, and the values live until both lists are gone.
+    void shareArrayOf(FKeyedAttributeList& source);
 
 protected:
     static std::uint16_t marksFromFlags(std::int32_t flags);
@@ -61,6 +66,7 @@ protected:
     // list takes over the reference. When the array cannot grow the value is
     // released and the answer is false.
     bool insert(FAttributeValue* value);
+    void createArray();
     // The object setters of both lists: the value at index (-1: none, or the
     // append flag was given) is updated or, for a null object, removed; else
     // a non-null object goes into the value that makeNew creates and inserts.

@@ -1,0 +1,148 @@
+// FAttributes::flattenObjects: the snapshot of an attribute tree.
+
+#include "base/cmbuffer.h"
+#include "files/fattributes.h"
+#include "files/fattrlist.h"
+#include "files/fmemorystream.h"
+#include "files/fxmlobject.h"
+
+#include <cstdint>
+#include <unordered_map>
+
+namespace
+{
+
+// One flatten: the records made so far by the id of their object, so that
+// an object met twice becomes one record and one mention.
+class Snapshot
+{
+public:
+    bool walk(FAttributes* set);
+
+private:
+    // A new record of the object, or a mention of its record; null when its
+    // state cannot be stored.
+    FXmlObject* recordOf(CmObject* object);
+    bool flattenValue(FAttributeValue* value);
+    bool flattenList(FAttributeValue* value, FAttrList* items);
+
+    std::unordered_map<std::int64_t, FXmlInstance*> records;
+};
+
+bool Snapshot::walk(FAttributes* set)
+{
+    const FAttributeList& list = set->getList();
+    for (std::int32_t i = 0; i < list.count(); ++i)
+        if (!flattenValue(list.at(i)))
+            return false;
+    return true;
+}
+
+bool Snapshot::flattenValue(FAttributeValue* value)
+{
+    if (value->getType() == FAttributeValue::kText)
+    {
+        if (value->getFlags() & FAttributeValue::kReferenced)
+            value->makeOwned();
+        return true;
+    }
+    if (value->getType() != FAttributeValue::kObject)
+        return true;
+    CmObject* object = value->getCmObject();
+    if (!object)
+        return true;
+    if (auto* items = dynamic_cast<FAttrList*>(object))
+        return items->count() == 0 || flattenList(value, items);
+    if (auto* block = dynamic_cast<FAttrBuffer*>(object))
+    {
+        auto* copy = new FMemoryStream;
+        if (block->getSize() > 0 && copy->writeRaw(block->getData(), block->getSize()) != block->getSize())
+        {
+            copy->release();
+            return false;
+        }
+        copy->rewind();
+        value->setObject(copy, FAttributeValue::kOwned);
+        return true;
+    }
+    if (dynamic_cast<CmBuffer*>(object) || dynamic_cast<FMemoryStream*>(object))
+    {
+        // The value holds a counted reference whatever it held before.
+        if (!(value->getFlags() & (FAttributeValue::kOwned | FAttributeValue::kShared)))
+        {
+            value->clear();
+            value->setObject(object, FAttributeValue::kShared);
+        }
+        return true;
+    }
+    if (auto* nested = dynamic_cast<FAttributes*>(object))
+        return walk(nested);
+    if (dynamic_cast<FXmlObject*>(object))
+        return true;
+    FXmlObject* record = recordOf(object);
+    if (!record)
+        return false;
+    value->setObject(record, FAttributeValue::kOwned);
+    return true;
+}
+
+bool Snapshot::flattenList(FAttributeValue* value, FAttrList* items)
+{
+    items->rewind();
+    if (auto* objects = dynamic_cast<FObjectList*>(items))
+    {
+        auto* recorded = new FObjectList(true);
+        for (std::int32_t i = 0; i < objects->count(); ++i)
+        {
+            CmObject* item = objects->at(i);
+            FXmlObject* record = dynamic_cast<FXmlObject*>(item);
+            if (record)
+                record->addRef();
+            else if (item && !(record = recordOf(item)))
+            {
+                recorded->release();
+                return false;
+            }
+            if (record)
+                recorded->append(record);
+        }
+        value->setObject(recorded, FAttributeValue::kOwned);
+        return true;
+    }
+    if (auto* sets = dynamic_cast<FSubList*>(items))
+    {
+        for (std::int32_t i = 0; i < sets->count(); ++i)
+            if (!walk(sets->at(i)))
+                return false;
+        return true;
+    }
+    if (auto* texts = dynamic_cast<FStringList*>(items))
+        return texts->makeOwning();
+    return true;
+}
+
+FXmlObject* Snapshot::recordOf(CmObject* object)
+{
+    const auto id = static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(object));
+    if (const auto found = records.find(id); found != records.end())
+        return new FXmlReference(found->second);
+    auto* state = new FAttributes;
+    if (!object->storeAttributes(state) || !walk(state))
+    {
+        state->release();
+        return nullptr;
+    }
+    const MetaClass* metaClass = object->metaClass();
+    auto* record = new FXmlInstance(
+        id, metaClass && metaClass->persistentName ? metaClass->persistentName : object->className(), state);
+    records.emplace(id, record);
+    return record;
+}
+
+} // namespace
+
+bool FAttributes::flattenObjects()
+{
+    Snapshot snapshot;
+    return snapshot.walk(this);
+}

@@ -1,0 +1,598 @@
+#include "files/fbinaryattrarchive.h"
+
+#include "base/classfactory.h"
+#include "base/cmbuffer.h"
+#include "base/fobjectarchive.h"
+#include "base/fstring.h"
+#include "files/fattributes.h"
+#include "files/fattrlist.h"
+#include "files/fmemorystream.h"
+#include "files/fxmlobject.h"
+
+#include <cstdint>
+#include <typeinfo>
+
+namespace
+{
+
+// Object codes after the type 2.
+enum ObjectCode : std::int16_t
+{
+    kArchivedObjects = 1,
+    kIntList = 2,
+    kFloatList = 3,
+    kStringList = 4,
+    kSubList = 5,
+    kNestedSet = 6,
+    kBlock = 7,
+    kArchivedObject = 8,
+    kRecord = 20,
+    kMention = 21,
+    kUtf8StringList = 41,
+    kNamedObjects = 101,
+    kNamedObject = 108,
+    kObjectList = 201,
+};
+
+constexpr std::int32_t kAppend = FAttributeList::kAppend;
+
+template <class T> bool isExactly(const CmObject* object)
+{
+    return typeid(*object) == typeid(T);
+}
+
+// The id of a live object within one stored tree: its address.
+std::int64_t addressID(const CmObject* object)
+{
+    return static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(object));
+}
+
+} // namespace
+
+// ---- Writing ----
+
+bool FBinaryAttrArchive::write(FAttributes* set)
+{
+    if (mode != kWriting || !stream || !set)
+        return false;
+    written.clear();
+    return writeAttributes(set);
+}
+
+bool FBinaryAttrArchive::writeAttributes(FAttributes* set)
+{
+    const FAttributeList& list = set->getList();
+    stream->writeInt32(list.count());
+    for (std::int32_t i = 0; i < list.count(); ++i)
+    {
+        FStringIDAttribute* value = list.at(i);
+        value->getName().write(*stream);
+        const std::uint16_t type = value->getType();
+        stream->writeInt16(type);
+        switch (type)
+        {
+        case FAttributeValue::kInteger:
+            stream->writeInt64(value->getInt64());
+            break;
+        case FAttributeValue::kFloat:
+            stream->writeDouble(value->getDouble());
+            break;
+        case FAttributeValue::kText:
+            if (value->isWideString())
+                writeString16(*stream, value->text16());
+            else
+                writeString8(*stream, value->text8());
+            break;
+        case FAttributeValue::kObject:
+            if (!writeObjectValue(value->getCmObject()))
+                return false;
+            break;
+        default:
+            // Interfaces and raw pointers leave only their name and type.
+            break;
+        }
+    }
+    return true;
+}
+
+bool FBinaryAttrArchive::writeObjectValue(CmObject* object)
+{
+    if (isExactly<FAttributes>(object))
+    {
+        stream->writeInt16(std::int16_t{kNestedSet});
+        return writeAttributes(static_cast<FAttributes*>(object));
+    }
+    if (auto* items = dynamic_cast<FAttrList*>(object))
+        items->rewind();
+    if (isExactly<FIntList>(object))
+    {
+        auto* items = static_cast<FIntList*>(object);
+        stream->writeInt16(std::int16_t{kIntList});
+        stream->writeInt32(items->count());
+        for (std::int32_t i = 0; i < items->count(); ++i)
+            stream->writeInt64(items->at(i));
+        return true;
+    }
+    if (isExactly<FFloatList>(object))
+    {
+        auto* items = static_cast<FFloatList*>(object);
+        stream->writeInt16(std::int16_t{kFloatList});
+        stream->writeInt32(items->count());
+        for (std::int32_t i = 0; i < items->count(); ++i)
+            stream->writeDouble(items->at(i));
+        return true;
+    }
+    if (isExactly<FStringList>(object))
+    {
+        auto* items = static_cast<FStringList*>(object);
+        stream->writeInt16(std::int16_t{kStringList});
+        stream->writeInt32(items->count());
+        for (std::int32_t i = 0; i < items->count(); ++i)
+            writeString16(*stream, items->at(i));
+        return true;
+    }
+    if (isExactly<FSubList>(object))
+    {
+        auto* sets = static_cast<FSubList*>(object);
+        stream->writeInt16(std::int16_t{kSubList});
+        stream->writeInt32(sets->count());
+        for (std::int32_t i = 0; i < sets->count(); ++i)
+            if (!writeAttributes(sets->at(i)))
+                return false;
+        return true;
+    }
+    if (isExactly<FObjectList>(object))
+    {
+        auto* items = static_cast<FObjectList*>(object);
+        stream->writeInt16(std::int16_t{kObjectList});
+        stream->writeInt32(items->count());
+        for (std::int32_t i = 0; i < items->count(); ++i)
+            if (!writeObjectOrMention(items->at(i)))
+                return false;
+        return true;
+    }
+    if (isExactly<CmBuffer>(object) || isExactly<FAttrBuffer>(object) || isExactly<FMemoryStream>(object))
+    {
+        const void* data = nullptr;
+        std::uint32_t size = 0;
+        FAttributes::binaryBlockOf(object, data, size);
+        stream->writeInt16(std::int16_t{kBlock});
+        stream->writeInt32(size);
+        if (size > 0 && data)
+            stream->writeRaw(data, size);
+        return true;
+    }
+    return writeObjectOrMention(object);
+}
+
+bool FBinaryAttrArchive::writeObjectOrMention(CmObject* object)
+{
+    if (auto* mention = dynamic_cast<FXmlReference*>(object))
+    {
+        if (!mention->getTarget())
+        {
+            stream->writeInt16(std::int16_t{kMention});
+            return stream->writeInt64(mention->getID()), true;
+        }
+        object = mention->getTarget();
+    }
+    if (const auto found = written.find(object); found != written.end())
+    {
+        stream->writeInt16(std::int16_t{kMention});
+        return stream->writeInt64(found->second), true;
+    }
+    auto* record = dynamic_cast<FXmlObject*>(object);
+    const std::int64_t id = record ? record->getID() : addressID(object);
+    written.emplace(object, id);
+    stream->writeInt16(std::int16_t{kRecord});
+    return writeRecord(object, id);
+}
+
+bool FBinaryAttrArchive::writeRecord(CmObject* object, std::int64_t id)
+{
+    // A record still holding its stored state is written as stored, so a
+    // tree read and written again keeps it unchanged; a resolved record as
+    // its live object.
+    if (auto* instance = dynamic_cast<FXmlInstance*>(object))
+    {
+        if (FAttributes* stored = instance->getAttributes())
+        {
+            const FString& className = instance->getClassName();
+            stream->writeStr8(className.isEmpty() ? nullptr : className.text8());
+            stream->writeInt64(id);
+            return writeAttributes(stored);
+        }
+        object = instance->getObject();
+        if (!object)
+            return false;
+    }
+    FAttributes* state = new FAttributes;
+    if (!object->storeAttributes(state))
+    {
+        state->release();
+        return false;
+    }
+    const MetaClass* record = object->metaClass();
+    stream->writeStr8(record && record->persistentName ? record->persistentName : object->className());
+    stream->writeInt64(id);
+    const bool done = writeAttributes(state);
+    state->release();
+    return done;
+}
+
+// ---- Reading ----
+
+bool FBinaryAttrArchive::read(FAttributes* target)
+{
+    if (mode != kReading || !stream || !target)
+        return false;
+    records.clear();
+    pending.clear();
+    bool done = readAttributes(target, 0);
+    // The tables hold references of their own: a set dropped on the way
+    // takes its records and mentions with it.
+    for (FXmlReference* mention : pending)
+    {
+        const auto found = records.find(mention->getID());
+        if (found == records.end())
+            done = false;
+        else
+            mention->setTarget(found->second);
+        mention->release();
+    }
+    pending.clear();
+    for (const auto& entry : records)
+        entry.second->release();
+    records.clear();
+    return done;
+}
+
+bool FBinaryAttrArchive::readAttributes(FAttributes* target, std::int32_t depth)
+{
+    if (depth > kMaxDepth)
+        return false;
+    std::int32_t count = 0;
+    if (!stream->readInt32(count))
+        return false;
+    for (std::int32_t i = 0; i < count; ++i)
+    {
+        String name;
+        std::int16_t type = 0;
+        // Valid data never ends early; a damaged count stops here instead
+        // of looping over a stream that has nothing left.
+        if (!name.read(*stream) || !stream->readInt16(type))
+            return false;
+        const char* key = name.text8();
+        switch (type)
+        {
+        case FAttributeValue::kInteger:
+        {
+            std::int64_t value = 0;
+            if (!stream->readInt64(value))
+                return false;
+            target->list.setInt(key, value, kAppend);
+            break;
+        }
+        case FAttributeValue::kFloat:
+        {
+            double value = 0;
+            if (!stream->readDouble(value))
+                return false;
+            target->list.setFloat(key, value, kAppend);
+            break;
+        }
+        case FAttributeValue::kText:
+        {
+            String text;
+            if (!text.read(*stream))
+                return false;
+            if (text.isEmpty())
+                break;
+            if (text.isWideString())
+                target->list.setWideString(key, text.text16(), 0, kAppend);
+            else
+                target->list.setString(key, text.text8(), 0, kAppend);
+            break;
+        }
+        case FAttributeValue::kObject:
+            if (!readObjectValue(target, key, depth))
+                return false;
+            break;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
+FAttributes* FBinaryAttrArchive::readSet(std::int32_t depth)
+{
+    auto* set = new FAttributes;
+    if (readAttributes(set, depth + 1))
+        return set;
+    set->release();
+    return nullptr;
+}
+
+bool FBinaryAttrArchive::readObjectValue(FAttributes* target, const char* name, std::int32_t depth)
+{
+    std::int16_t code = 0;
+    if (!stream->readInt16(code))
+        return false;
+    std::int32_t count = 0;
+    switch (code)
+    {
+    case kNestedSet:
+        // A nested set that fails is dropped; reading goes on.
+        if (FAttributes* set = readSet(depth))
+            target->setObject(name, set, true);
+        return true;
+    case kIntList:
+        if (!stream->readInt32(count))
+            return false;
+        for (std::int32_t i = 0; i < count; ++i)
+        {
+            std::int64_t value = 0;
+            if (!stream->readInt64(value))
+                return false;
+            target->appendInt(name, value);
+        }
+        return true;
+    case kFloatList:
+        if (!stream->readInt32(count))
+            return false;
+        for (std::int32_t i = 0; i < count; ++i)
+        {
+            double value = 0;
+            if (!stream->readDouble(value))
+                return false;
+            target->appendFloat(name, value);
+        }
+        return true;
+    case kStringList:
+    case kUtf8StringList:
+        return readStringList(target, name, code == kUtf8StringList);
+    case kSubList:
+    {
+        if (!stream->readInt32(count))
+            return false;
+        auto* sets = new FSubList;
+        target->list.setObject(name, sets, FAttributeList::kOwned, kAppend);
+        for (std::int32_t i = 0; i < count; ++i)
+        {
+            FAttributes* set = readSet(depth);
+            if (!set)
+                return false;
+            sets->append(set);
+        }
+        return true;
+    }
+    case kBlock:
+        return readBlock(target, name);
+    case kRecord:
+        // A record that fails to read is dropped; reading goes on.
+        if (FXmlInstance* record = readRecord(depth))
+            target->list.setObject(name, record, FAttributeList::kOwned, kAppend);
+        return true;
+    case kMention:
+        if (FXmlReference* mention = readMention())
+            return target->list.setObject(name, mention, FAttributeList::kOwned, kAppend);
+        return false;
+    case kObjectList:
+    {
+        if (!stream->readInt32(count))
+            return false;
+        auto* items = new FObjectList(true);
+        target->list.setObject(name, items, FAttributeList::kOwned, kAppend);
+        for (std::int32_t i = 0; i < count; ++i)
+        {
+            std::int16_t itemCode = 0;
+            if (!stream->readInt16(itemCode))
+                return false;
+            if (itemCode == kRecord)
+            {
+                FXmlInstance* record = readRecord(depth);
+                if (!record)
+                    return false;
+                items->append(record);
+            }
+            else if (itemCode == kMention)
+            {
+                FXmlReference* mention = readMention();
+                if (!mention)
+                    return false;
+                items->append(mention);
+            }
+        }
+        return true;
+    }
+    case kArchivedObjects:
+        return readArchivedObjects(target, name);
+    case kArchivedObject:
+        return readArchivedObject(target, name);
+    case kNamedObjects:
+        return readNamedObjects(target, name, depth);
+    case kNamedObject:
+        return readNamedObject(target, name, depth);
+    default:
+        return true;
+    }
+}
+
+bool FBinaryAttrArchive::readStringList(FAttributes* target, const char* name, bool utf8)
+{
+    std::int32_t count = 0;
+    if (!stream->readInt32(count))
+        return false;
+    auto* texts = new FStringList(true);
+    target->list.setObject(name, texts, FAttributeList::kOwned, kAppend);
+    for (std::int32_t i = 0; i < count; ++i)
+    {
+        String text;
+        if (!text.read(*stream))
+            return false;
+        if (!text.isWideString())
+        {
+            // 8-bit texts are widened: with the system code page, or as
+            // UTF-8 for the lists written that way.
+            if (utf8)
+            {
+                const String narrow(text);
+                text.fromUtf8(narrow.text8());
+            }
+            else
+                text.text16();
+        }
+        texts->append(text.isEmpty() ? u"" : text.text16());
+    }
+    return true;
+}
+
+bool FBinaryAttrArchive::readBlock(FAttributes* target, const char* name)
+{
+    std::int32_t size = 0;
+    if (!stream->readInt32(size) || size < 0)
+        return false;
+    // The block grows as bytes arrive, so a damaged size cannot make the
+    // reader allocate more than the stream holds.
+    auto* block = new FMemoryStream;
+    std::uint8_t chunk[4096];
+    for (std::int32_t left = size; left > 0;)
+    {
+        const std::int32_t wanted = left < static_cast<std::int32_t>(sizeof chunk) ? left : sizeof chunk;
+        if (stream->readRaw(chunk, wanted) != wanted || block->writeRaw(chunk, wanted) != wanted)
+        {
+            block->release();
+            return false;
+        }
+        left -= wanted;
+    }
+    block->rewind();
+    return target->list.setObject(name, block, FAttributeList::kOwned, kAppend);
+}
+
+FXmlInstance* FBinaryAttrArchive::readRecord(std::int32_t depth)
+{
+    String className;
+    std::int64_t id = 0;
+    if (!className.read(*stream) || !stream->readInt64(id))
+        return nullptr;
+    FAttributes* set = readSet(depth);
+    if (!set)
+        return nullptr;
+    auto* record = new FXmlInstance(id, className.text8(), set);
+    if (records.emplace(id, record).second)
+        record->addRef();
+    return record;
+}
+
+FXmlReference* FBinaryAttrArchive::readMention()
+{
+    std::int64_t id = 0;
+    if (!stream->readInt64(id))
+        return nullptr;
+    auto* mention = new FXmlReference(id);
+    mention->addRef();
+    pending.push_back(mention);
+    return mention;
+}
+
+bool FBinaryAttrArchive::readArchivedObjects(FAttributes* target, const char* name)
+{
+    std::int32_t count = 0;
+    if (!objectArchive || !stream->readInt32(count))
+        return false;
+    auto* items = new FObjectList(true);
+    target->list.setObject(name, items, FAttributeList::kOwned, kAppend);
+    for (std::int32_t added = 0; added < count;)
+    {
+        const std::int64_t before = stream->tell();
+        CmObject* object = objectArchive->readObject(nullptr);
+        const std::int32_t status = objectArchive->status();
+        if (status == FObjectArchive::kObjectUnreadable || status == FObjectArchive::kEntryUnreadable)
+        {
+            // An object that could not be read is skipped and the next one
+            // stands in for it, as long as the stream moves on.
+            if (object)
+                object->release();
+            objectArchive->resetStatus();
+            if (stream->tell() <= before)
+                return false;
+            continue;
+        }
+        if (status != FObjectArchive::kOk)
+        {
+            if (object)
+                object->release();
+            return false;
+        }
+        if (object)
+            items->append(object);
+        ++added;
+    }
+    return true;
+}
+
+bool FBinaryAttrArchive::readArchivedObject(FAttributes* target, const char* name)
+{
+    if (!objectArchive)
+        return false;
+    CmObject* object = objectArchive->readObject(nullptr);
+    const std::int32_t status = objectArchive->status();
+    if (status == FObjectArchive::kObjectUnreadable || status == FObjectArchive::kEntryUnreadable)
+        objectArchive->resetStatus();
+    if (object && status == FObjectArchive::kOk)
+        target->replaceObject(name, object, true);
+    else if (object)
+        object->release();
+    return true;
+}
+
+CmObject* FBinaryAttrArchive::readNamedClassObject(std::int32_t depth, bool& classRead)
+{
+    String className;
+    classRead = className.read(*stream);
+    if (!classRead)
+        return nullptr;
+    FAttributes* set = readSet(depth);
+    if (!set)
+        return nullptr;
+    ClassFactory* factory = ClassFactory::instance();
+    FUnknown* created = factory ? factory->createByName(className.text8()) : nullptr;
+    CmObject* object = unknownToCmObject(created);
+    if (!object && created)
+        created->release();
+    if (object && !object->restoreAttributes(set))
+    {
+        object->release();
+        object = nullptr;
+    }
+    set->release();
+    return object;
+}
+
+bool FBinaryAttrArchive::readNamedObjects(FAttributes* target, const char* name, std::int32_t depth)
+{
+    std::int32_t count = 0;
+    if (!stream->readInt32(count))
+        return false;
+    auto* items = new FObjectList(true);
+    target->list.setObject(name, items, FAttributeList::kOwned, kAppend);
+    for (std::int32_t i = 0; i < count; ++i)
+    {
+        bool classRead = false;
+        if (CmObject* object = readNamedClassObject(depth, classRead))
+            items->append(object);
+        else if (!classRead)
+            return false;
+    }
+    return true;
+}
+
+bool FBinaryAttrArchive::readNamedObject(FAttributes* target, const char* name, std::int32_t depth)
+{
+    bool classRead = false;
+    if (CmObject* object = readNamedClassObject(depth, classRead))
+        target->list.setObject(name, object, FAttributeList::kOwned, kAppend);
+    return true;
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+// FBinaryAttrArchive: the binary attribute format, the compact byte form of
+// an attribute tree (FAttributes) with the objects it holds. Trees inside
+// object archives, wrapped components and remote calls travel in it.
+//
+// A set is an int32 count and that many attributes; an attribute is its
+// name (string binary form), an int16 type (1 integer, 4 double, 8 text,
+// 2 object; other types carry no payload) and the payload. Objects carry an
+// int16 code: 6 a nested set, 2/3/4/5 integer, double, text and set lists,
+// 7 a binary block, 201 an object list, 20 an object record (class name,
+// int64 id, set) and 21 a further mention of a recorded object by its id.
+// Codes 1 and 8 (objects in the form of the enclosing object archive) and
+// 41, 101 and 108 are read but never written. Numbers follow the stream's
+// byte order (little-endian unless it swaps).
+//
+// One archive serves one write or one read.
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+class CmObject;
+class FAttributes;
+class FObjectArchive;
+class FStream;
+class FXmlInstance;
+class FXmlReference;
+
+class FBinaryAttrArchive
+{
+public:
+    static constexpr std::int32_t kReading = 0;
+    static constexpr std::int32_t kWriting = 1;
+    // Sets nest at most this deep when read, so that a damaged or hostile
+    // stream cannot exhaust the stack.
+    static constexpr std::int32_t kMaxDepth = 256;
+
+    // objectArchive may be null; only the object codes 1 and 8 need it.
+    FBinaryAttrArchive(FStream* stream, std::int32_t mode, FObjectArchive* objectArchive = nullptr)
+        : stream(stream), objectArchive(objectArchive), mode(mode)
+    {
+    }
+    FBinaryAttrArchive(const FBinaryAttrArchive&) = delete;
+    FBinaryAttrArchive& operator=(const FBinaryAttrArchive&) = delete;
+
+    // False when an object could not be stored (its storeAttributes failed,
+    // or it is a record whose object could not be made).
+    bool write(FAttributes* set);
+    // Reads one set into target, then resolves the further mentions; false
+    // on damaged data or a mention of an id that no record carries (what was
+    // read stays in target).
+    bool read(FAttributes* target);
+
+private:
+    bool writeAttributes(FAttributes* set);
+    bool writeObjectValue(CmObject* object);
+    // Code 21 and the id for an object written before (or an unresolved
+    // mention), else code 20 and the record.
+    bool writeObjectOrMention(CmObject* object);
+    bool writeRecord(CmObject* object, std::int64_t id);
+
+    bool readAttributes(FAttributes* target, std::int32_t depth);
+    bool readObjectValue(FAttributes* target, const char* name, std::int32_t depth);
+    FAttributes* readSet(std::int32_t depth);
+    FXmlInstance* readRecord(std::int32_t depth);
+    FXmlReference* readMention();
+    bool readStringList(FAttributes* target, const char* name, bool utf8);
+    bool readBlock(FAttributes* target, const char* name);
+    bool readArchivedObjects(FAttributes* target, const char* name);
+    bool readArchivedObject(FAttributes* target, const char* name);
+    bool readNamedObjects(FAttributes* target, const char* name, std::int32_t depth);
+    bool readNamedObject(FAttributes* target, const char* name, std::int32_t depth);
+    CmObject* readNamedClassObject(std::int32_t depth, bool& classRead);
+
+    FStream* stream;
+    FObjectArchive* objectArchive;
+    std::int32_t mode;
+    // Writing: the objects written so far, with their ids.
+    std::unordered_map<const CmObject*, std::int64_t> written;
+    // Reading: the records by id, and the mentions waiting for them.
+    std::unordered_map<std::int64_t, FXmlInstance*> records;
+    std::vector<FXmlReference*> pending;
+};

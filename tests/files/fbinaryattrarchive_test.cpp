@@ -1,0 +1,297 @@
+// The binary attribute format: exact bytes of small trees, round trips of
+// every value kind, object records and mentions, and damaged input.
+
+#include "files/fbinaryattrarchive.h"
+
+#include "base/classfactory.h"
+#include "base/fstring.h"
+#include "base/sharedref.h"
+#include "files/fattributes.h"
+#include "files/fattrlist.h"
+#include "files/fmemorystream.h"
+#include "files/fxmlobject.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+
+// A persistent class known to the registry, so records can make it again.
+class BinaryTestPoint : public CmObject
+{
+public:
+    DECLARE_CMOBJECT_CLASS(BinaryTestPoint, CmObject)
+
+    bool storeAttributes(FAttributes* attributes) override
+    {
+        attributes->setInt64("x", x);
+        return true;
+    }
+    bool restoreAttributes(FAttributes* attributes) override { return attributes->getInt("x", x); }
+
+    std::int32_t x = 0;
+};
+
+MetaClass BinaryTestPoint::metaClassRecord("BinaryTestPoint", createObject<BinaryTestPoint>, nullptr,
+                                           &CmObject::metaClassRecord);
+
+std::vector<std::uint8_t> bytesOf(FMemoryStream& stream)
+{
+    return {stream.getData(), stream.getData() + stream.getSize()};
+}
+
+std::vector<std::uint8_t> written(FAttributes* set)
+{
+    SharedRef<FMemoryStream> stream(new FMemoryStream);
+    EXPECT_TRUE(FBinaryAttrArchive(stream, FBinaryAttrArchive::kWriting).write(set));
+    return bytesOf(*stream);
+}
+
+// Reads bytes into a new tree; null when reading failed.
+FAttributes* readBack(const std::vector<std::uint8_t>& bytes, bool* result = nullptr)
+{
+    SharedRef<FMemoryStream> stream(new FMemoryStream);
+    if (!bytes.empty())
+        stream->writeRaw(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+    stream->rewind();
+    auto* tree = new FAttributes;
+    const bool done = FBinaryAttrArchive(stream, FBinaryAttrArchive::kReading).read(tree);
+    if (result)
+        *result = done;
+    return tree;
+}
+
+TEST(FBinaryAttrArchive, WritesTheDocumentedBytes)
+{
+    SharedRef<FAttributes> empty(new FAttributes);
+    EXPECT_EQ(written(empty), (std::vector<std::uint8_t>{0, 0, 0, 0}));
+
+    SharedRef<FAttributes> one(new FAttributes);
+    one->setInt64("a", 1);
+    EXPECT_EQ(written(one),
+              (std::vector<std::uint8_t>{1, 0, 0, 0, 2, 0, 0, 0, 'a', 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0}));
+
+    // An empty integer list is its code and count; read back, the name has
+    // no value, since integers are appended one by one. Other empty lists
+    // come back as lists.
+    SharedRef<FAttributes> lists(new FAttributes);
+    lists->setObject("i", new FIntList, true);
+    lists->setObject("s", new FStringList(true), true);
+    const std::vector<std::uint8_t> bytes = written(lists);
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 18),
+              (std::vector<std::uint8_t>{2, 0, 0, 0, 2, 0, 0, 0, 'i', 0, 2, 0, 2, 0, 0, 0, 0, 0}));
+    SharedRef<FAttributes> copy(readBack(bytes));
+    EXPECT_EQ(copy->getList().find("i"), nullptr);
+    ASSERT_NE(copy->getList().find("s"), nullptr);
+    EXPECT_EQ(copy->countList("s"), 0);
+}
+
+TEST(FBinaryAttrArchive, RoundTripsEveryValueKind)
+{
+    SharedRef<FAttributes> tree(new FAttributes);
+    tree->setInt64("int", -5);
+    tree->setDouble("float", 2.25);
+    tree->setAnsiText("narrow", "text", true);
+    tree->setWideText("wide", u"wide \u00e9", true);
+    tree->setAnsiText("empty", "", true);
+    auto* nested = new FAttributes;
+    nested->setInt64("n", 7);
+    tree->setObject("nested", nested, true);
+    tree->appendInt("ints", 1);
+    tree->appendInt("ints", 2);
+    tree->appendFloat("floats", 0.5);
+    tree->appendString("texts", u"one", true);
+    auto* inList = new FAttributes;
+    inList->setInt64("s", 3);
+    tree->appendSubAttributes("sets", inList);
+    const std::uint8_t bytes[3] = {7, 8, 9};
+    tree->setBinary("block", bytes, 3, false);
+
+    SharedRef<FAttributes> copy(readBack(written(tree)));
+    EXPECT_EQ(copy->getInt64Value("int"), -5);
+    double real = 0;
+    EXPECT_TRUE(copy->getDouble("float", real));
+    EXPECT_EQ(real, 2.25);
+    String text;
+    EXPECT_TRUE(copy->getString("narrow", text));
+    EXPECT_FALSE(text.isWideString());
+    EXPECT_TRUE(text.equals8("text"));
+    EXPECT_TRUE(copy->getString("wide", text));
+    EXPECT_TRUE(text.isWideString());
+    EXPECT_TRUE(text.equals16(u"wide \u00e9"));
+    EXPECT_FALSE(copy->getString("empty", text));
+    ASSERT_NE(copy->getAttributes("nested"), nullptr);
+    EXPECT_EQ(copy->getAttributes("nested")->getInt64Value("n"), 7);
+    EXPECT_EQ(copy->countList("ints"), 2);
+    EXPECT_EQ(copy->countList("floats"), 1);
+    EXPECT_TRUE(copy->nextString("texts", text));
+    EXPECT_TRUE(text.equals16(u"one"));
+    SharedRef<FAttributes> set(copy->nextSubAttributes("sets"));
+    ASSERT_NE(set.get(), nullptr);
+    EXPECT_EQ(set->getInt64Value("s"), 3);
+    ASSERT_EQ(copy->getBinarySize("block"), 3u);
+    EXPECT_EQ(static_cast<const std::uint8_t*>(copy->getBinaryData("block"))[2], 9);
+}
+
+TEST(FBinaryAttrArchive, OneObjectUnderTwoNamesIsOneObjectAgain)
+{
+    SharedRef<FAttributes> tree(new FAttributes);
+    BinaryTestPoint point;
+    point.x = 42;
+    tree->setObject("first", &point, false);
+    tree->appendObject("list", &point, false);
+
+    SharedRef<FAttributes> copy(readBack(written(tree)));
+    SharedRef<CmObject> first(copy->getObjectOfClass("first", "BinaryTestPoint"));
+    SharedRef<CmObject> again(copy->nextObject("list"));
+    ASSERT_NE(first.get(), nullptr);
+    EXPECT_EQ(first.get(), again.get());
+    EXPECT_EQ(static_cast<BinaryTestPoint*>(first.get())->x, 42);
+
+    // Written again without being asked for, records keep their state.
+    SharedRef<FAttributes> untouched(readBack(written(tree)));
+    SharedRef<FAttributes> rewritten(readBack(written(untouched)));
+    SharedRef<CmObject> object(rewritten->getObjectOfClass("first"));
+    ASSERT_NE(object.get(), nullptr);
+    EXPECT_EQ(static_cast<BinaryTestPoint*>(object.get())->x, 42);
+}
+
+TEST(FBinaryAttrArchive, UnknownClassesReadAsNoObject)
+{
+    SharedRef<FAttributes> tree(new FAttributes);
+    SharedRef<FAttributes> state(new FAttributes);
+    state->setInt64("x", 1);
+    state->addRef();
+    tree->setObject("record", new FXmlInstance(5, "NoSuchClass", state), true);
+    SharedRef<FAttributes> copy(readBack(written(tree)));
+    SharedRef<CmObject> object(copy->getObjectOfClass("record"));
+    EXPECT_EQ(object.get(), nullptr);
+}
+
+TEST(FBinaryAttrArchive, RefusesDamagedInput)
+{
+    // A mention of an id that no record carries.
+    const std::vector<std::uint8_t> unresolved = {1, 0,  0, 0, 2, 0, 0, 0, 'a', 0, 2,
+                                                  0, 21, 0, 9, 0, 0, 0, 0, 0,   0, 0};
+    bool done = true;
+    SharedRef<FAttributes> tree(readBack(unresolved, &done));
+    EXPECT_FALSE(done);
+
+    struct Case
+    {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"no count", {}},
+        {"count beyond the data", {0xFF, 0xFF, 0xFF, 0x7F}},
+        {"integer cut short", {1, 0, 0, 0, 2, 0, 0, 0, 'a', 0, 1, 0, 1, 2}},
+        {"block larger than the stream",
+         {1, 0, 0, 0, 2, 0, 0, 0, 'a', 0, 2, 0, 7, 0, 0xFF, 0xFF, 0xFF, 0x7F, 1}},
+        {"integer list count beyond the data",
+         {1, 0, 0, 0, 2, 0, 0, 0, 'a', 0, 2, 0, 2, 0, 0xFF, 0xFF, 0xFF, 0x7F}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SharedRef<FAttributes> damaged(readBack(c.bytes, &done));
+        EXPECT_FALSE(done);
+    }
+}
+
+TEST(FBinaryAttrArchive, BoundsTheNestingDepth)
+{
+    // Each level: count 1, name "a", type 2, code 6, then the next set.
+    std::vector<std::uint8_t> bytes;
+    const std::int32_t levels = FBinaryAttrArchive::kMaxDepth + 10;
+    for (std::int32_t i = 0; i < levels; ++i)
+        bytes.insert(bytes.end(), {1, 0, 0, 0, 2, 0, 0, 0, 'a', 0, 2, 0, 6, 0});
+    bytes.insert(bytes.end(), {0, 0, 0, 0});
+    bool done = false;
+    SharedRef<FAttributes> tree(readBack(bytes, &done));
+    // The set too deep is dropped like any nested set that fails.
+    FAttributes* level = tree;
+    std::int32_t depth = 0;
+    while (level && (level = level->getAttributes("a")))
+        ++depth;
+    EXPECT_LT(depth, levels);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(FAttributesSnapshot, RecordsLiveObjectsOnceAndCopiesBorrowedMemory)
+{
+    SharedRef<FAttributes> tree(new FAttributes);
+    BinaryTestPoint point;
+    point.x = 9;
+    tree->setObject("a", &point, false);
+    tree->setObject("b", &point, false);
+    std::uint8_t bytes[2] = {1, 2};
+    tree->setBinary("block", bytes, 2, false);
+    char text[] = "borrowed";
+    tree->setAnsiText("text", text, false);
+    static const char16_t item[] = u"item";
+    tree->appendString("texts", item, false);
+
+    EXPECT_TRUE(tree->flattenObjects());
+    bytes[0] = 7;
+    text[0] = 'X';
+    EXPECT_EQ(static_cast<const std::uint8_t*>(tree->getBinaryData("block"))[0], 1);
+    EXPECT_STREQ(tree->getText8("text"), "borrowed");
+
+    auto* first = dynamic_cast<FXmlInstance*>(tree->getList().find("a")->getCmObject());
+    auto* second = dynamic_cast<FXmlReference*>(tree->getList().find("b")->getCmObject());
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->getID(), second->getID());
+    EXPECT_TRUE(first->hasClass("BinaryTestPoint"));
+
+    // Written and read back, both names still give one object.
+    SharedRef<FAttributes> copy(readBack(written(tree)));
+    SharedRef<CmObject> objectA(copy->getObjectOfClass("a"));
+    SharedRef<CmObject> objectB(copy->getObjectOfClass("b"));
+    ASSERT_NE(objectA.get(), nullptr);
+    EXPECT_EQ(objectA.get(), objectB.get());
+    EXPECT_NE(objectA.get(), &point);
+    EXPECT_EQ(static_cast<BinaryTestPoint*>(objectA.get())->x, 9);
+}
+
+TEST(FXmlObject, RecordsAreFoundByTheirIDs)
+{
+    SharedRef<FXmlReference> key(new FXmlReference(0x320));
+    SharedRef<FXmlReference> minusOne(new FXmlReference(-1));
+    EXPECT_EQ(key->hash(50), 0);
+    EXPECT_EQ(minusOne->hash(50), 25);
+    SharedRef<FXmlInstance> record(new FXmlInstance(0x320, "NoSuchClass", new FAttributes));
+    EXPECT_TRUE(key->isEqual(record));
+    EXPECT_FALSE(minusOne->isEqual(record));
+
+    // An unknown class reads as no object, and its state is gone after the
+    // first attempt.
+    EXPECT_EQ(record->getObject(), nullptr);
+    EXPECT_EQ(record->getAttributes(), nullptr);
+    EXPECT_TRUE(record->hasFailed());
+
+    // A known class whose restore fails gives no object either.
+    SharedRef<FXmlInstance> unrestorable(new FXmlInstance(1, "BinaryTestPoint", new FAttributes));
+    EXPECT_EQ(unrestorable->getObject(), nullptr);
+    SharedRef<FAttributes> state(new FAttributes);
+    state->setInt64("x", 4);
+    state->addRef();
+    SharedRef<FXmlInstance> restorable(new FXmlInstance(2, "BinaryTestPoint", state));
+    SharedRef<FXmlInstance> twin(static_cast<FXmlInstance*>(restorable->clone()));
+    ASSERT_NE(restorable->getObject(), nullptr);
+    EXPECT_EQ(static_cast<BinaryTestPoint*>(restorable->getObject())->x, 4);
+    // The clone kept the shared state and makes an object of its own.
+    ASSERT_NE(twin->getAttributes(), nullptr);
+    ASSERT_NE(twin->getObject(), nullptr);
+    EXPECT_NE(twin->getObject(), restorable->getObject());
+    EXPECT_EQ(static_cast<BinaryTestPoint*>(twin->getObject())->x, 4);
+}
+
+} // namespace
