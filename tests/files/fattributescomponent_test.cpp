@@ -13,6 +13,8 @@
 #include "base/sharedref.h"
 #include "files/fmemorystream.h"
 
+#include "streamtesting.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -77,18 +79,6 @@ public:
     }
 };
 
-// Trees hold no objects here, so the archive's own object records are
-// never asked for.
-class PlainArchive : public FObjectArchive
-{
-public:
-    PlainArchive(FStream* stream, bool writing) : FObjectArchive(stream, writing) {}
-    using FObjectArchive::readObject;
-    using FObjectArchive::writeObject;
-    bool writeObject(CmObject*, bool) override { return false; }
-    CmObject* readObject(const char*, bool) override { return nullptr; }
-};
-
 TEST(FAttributesComponent, WrappedComponentTravelsWithItsState)
 {
     DialLookup lookup;
@@ -98,14 +88,14 @@ TEST(FAttributesComponent, WrappedComponentTravelsWithItsState)
     SharedRef<FMemoryStream> stream(new FMemoryStream);
     {
         CmDelegatingUnknown wrapper(dial);
-        PlainArchive writer(stream, true);
+        StreamArchive writer(stream, true);
         EXPECT_TRUE(wrapper.writeBinary(writer));
     }
     dial->release();
 
     stream->rewind();
     CmDelegatingUnknown read;
-    PlainArchive reader(stream, false);
+    StreamArchive reader(stream, false);
     EXPECT_TRUE(read.readBinary(reader));
     ComponentLookup::setRegistry(nullptr);
     QueryPtr<IPersistentState> state(&read);
