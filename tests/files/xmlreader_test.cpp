@@ -366,6 +366,30 @@ TEST(XmlReader, SyncStreamLeavesTheStreamAfterWhatWasRead)
     EXPECT_STREQ(rest, "REST");
 }
 
+TEST(XmlReader, CountsLineEnds)
+{
+    const struct
+    {
+        const char* document;
+        std::int32_t lines;
+    } cases[] = {
+        {"<a>\n  <b/>\n</a>", 2},
+        {"<a>\r\n\n<b/>\n\r</a>", 3},
+        {"<!--\r\r--><![CDATA[\n]]><!DOCTYPE a\r\n>", 4},
+        {"<a\nx=\"1\"\r\n/>", 2},
+        // White space between "=" and the value is skipped uncounted.
+        {"<a x=\n\"1\"/>", 0},
+    };
+    for (const auto& c : cases)
+    {
+        FMemoryStream* stream = streamOf(c.document);
+        RecordingReader reader(stream);
+        stream->release();
+        EXPECT_TRUE(reader.parse(nullptr)) << c.document;
+        EXPECT_EQ(reader.getLineCount(), c.lines) << c.document;
+    }
+}
+
 TEST(XmlReader, ErrorReports)
 {
     FMemoryStream* stream = streamOf("<a>\r\n\n<b></c>");
