@@ -1,0 +1,816 @@
+#include "files/xmlreader.h"
+
+#include "base/cmstring.h"
+#include "base/fstream.h"
+#include "files/fxmlattribute.h"
+#include "files/xmlentities.h"
+
+#include <cstring>
+
+namespace
+{
+bool isBlank(std::uint8_t c)
+{
+    return c == ' ' || c == '\t';
+}
+
+bool isLineEnd(std::uint8_t c)
+{
+    return c == '\r' || c == '\n';
+}
+
+bool isWhite(std::uint8_t c)
+{
+    return isBlank(c) || isLineEnd(c);
+}
+
+bool isLetter(std::uint8_t c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// Whether the string is 8-bit text equal to the text.
+bool hasText8(const String& string, const char* text)
+{
+    return !string.isWideString() && std::strcmp(string.text8(), text) == 0;
+}
+} // namespace
+
+XmlReader::XmlReader(FStream* stream, bool buffered)
+{
+    readBuffer.grow(buffered ? 2048 : 1);
+    elementStack.setOwnership(CmContainer::kOwning);
+    setStream(stream);
+}
+
+XmlReader::~XmlReader()
+{
+    for (std::int32_t i = 0; i < attributePool.count(); ++i)
+        attributePool.at(i)->release();
+    attributePool.removeAll();
+    if (stream)
+        stream->release();
+}
+
+void XmlReader::setStream(FStream* newStream)
+{
+    if (newStream)
+        newStream->addRef();
+    if (stream)
+        stream->release();
+    stream = newStream;
+    readPosition = 0;
+    readBuffer.setFillSize(0);
+}
+
+bool XmlReader::endElement(const char*, void*)
+{
+    return true;
+}
+
+void XmlReader::characterData(const char*, std::int32_t, void*) {}
+
+void XmlReader::comment(const char*, void*, bool) {}
+
+// ---------------------------------------------------------------------------
+// Characters
+
+bool XmlReader::fillMore(std::int32_t offset)
+{
+    while (readBuffer.getFillSize() - readPosition <= offset)
+    {
+        if (!stream)
+            return false;
+        std::int32_t fill = readBuffer.getFillSize();
+        if (fill == readBuffer.getSize())
+        {
+            if (readPosition > 0)
+            {
+                // Keep the unread bytes, drop the consumed ones.
+                std::memmove(readBuffer.getData(), readBuffer.getData() + readPosition,
+                             static_cast<std::size_t>(fill - readPosition));
+                fill -= readPosition;
+                readPosition = 0;
+                readBuffer.setFillSize(fill);
+            }
+            // Looking further ahead than a block holds (an element name at a
+            // block's end): the buffer grows; names are bounded by a token.
+            else if (!readBuffer.grow(readBuffer.getSize() + Buffer::kDefaultQuantum))
+                return false;
+        }
+        const std::int64_t got = stream->readRaw(readBuffer.getData() + fill, readBuffer.getSize() - fill);
+        if (got <= 0)
+            return false;
+        readBuffer.setFillSize(fill + static_cast<std::int32_t>(got));
+    }
+    return true;
+}
+
+std::uint8_t XmlReader::peekChar(std::int32_t offset)
+{
+    return fillMore(offset) ? readBuffer.getData()[readPosition + offset] : 0;
+}
+
+std::uint8_t XmlReader::nextChar()
+{
+    const std::uint8_t c = peekChar();
+    // A 0 byte ends the input; it is never consumed.
+    if (c != 0)
+        ++readPosition;
+    return c;
+}
+
+void XmlReader::finishLineEnd(std::uint8_t c)
+{
+    const std::uint8_t next = peekChar();
+    if ((c == '\r' && next == '\n') || (c == '\n' && next == '\r'))
+        nextChar();
+    ++lineCount;
+}
+
+void XmlReader::syncStream()
+{
+    if (!stream)
+        return;
+    const std::int64_t unread = readBuffer.getFillSize() - readPosition;
+    stream->seek(stream->tell() - unread, 0);
+    readPosition = 0;
+    readBuffer.setFillSize(0);
+}
+
+// ---------------------------------------------------------------------------
+// Tokens
+
+// Only the end tag of the innermost open element ends a run of text; with no
+// element open, any "<" does.
+bool XmlReader::endsText(std::int32_t offset)
+{
+    if (elementStack.isEmpty())
+        return true;
+    if (peekChar(offset + 1) != '/')
+        return false;
+    const auto* open = static_cast<const CmString*>(elementStack.top());
+    const char* name = open->text8();
+    for (std::int32_t i = 0; name[i] != 0; ++i)
+    {
+        if (peekChar(offset + 2 + i) != static_cast<std::uint8_t>(name[i]))
+            return false;
+    }
+    return true;
+}
+
+XmlReader::Token XmlReader::nextToken(char* token, std::int32_t& length, bool inTag)
+{
+    length = 0;
+    token[0] = 0;
+    auto put = [&](std::uint8_t c)
+    {
+        if (length >= kTokenSize)
+            return false;
+        token[length++] = static_cast<char>(c);
+        token[length] = 0;
+        return true;
+    };
+
+    std::uint8_t c = peekChar();
+    if (c == 0)
+        return Token::End;
+
+    if (isBlank(c) && (flags & kBlanksAsText) == 0)
+    {
+        while (isBlank(peekChar()) && length < kTokenSize - 1)
+            put(nextChar());
+        return Token::Blanks;
+    }
+
+    if (isLineEnd(c))
+    {
+        put(nextChar());
+        const std::uint8_t next = peekChar();
+        if (isLineEnd(next) && next != c)
+            put(nextChar());
+        ++lineCount;
+        return Token::LineEnd;
+    }
+
+    if (inTag)
+    {
+        put(nextChar());
+        if (c == '/' || c == '?')
+        {
+            if (peekChar() != '>')
+                return Token::Error;
+            put(nextChar());
+            return c == '/' ? Token::EmptyEnd : Token::DeclEnd;
+        }
+        if (c == '>')
+            return Token::TagEnd;
+        return readAttributeToken(token, length);
+    }
+
+    if (c != '<')
+    {
+        while (length < kTokenSize)
+        {
+            c = peekChar();
+            if (c == 0 || (c == '<' && endsText(0)))
+                break;
+            put(nextChar());
+        }
+        return Token::Text;
+    }
+
+    put(nextChar());
+    c = peekChar();
+    if (c == '/')
+    {
+        put(nextChar());
+        for (;;)
+        {
+            c = nextChar();
+            if (c == 0 || isWhite(c) || !put(c))
+                return Token::Error;
+            if (c == '>')
+                return Token::EndTag;
+        }
+    }
+    if (c == '?')
+    {
+        put(nextChar());
+        while ((c = peekChar()) != 0 && !isWhite(c))
+        {
+            if (!put(nextChar()))
+                return Token::Error;
+        }
+        return Token::Declaration;
+    }
+    if (c == '!')
+    {
+        put(nextChar());
+        c = peekChar();
+        Token kind = Token::Error;
+        std::int32_t count = 7;
+        if (c == '-')
+        {
+            kind = Token::Comment;
+            count = 2;
+        }
+        else if (c == '[')
+            kind = Token::CData;
+        else if (c == 'D' || c == 'd')
+            kind = Token::DocType;
+        else
+            return Token::Error;
+        // What follows "<!" decides the kind; the rest is taken unexamined.
+        for (std::int32_t i = 0; i < count && peekChar() != 0; ++i)
+            put(nextChar());
+        return kind;
+    }
+    while ((c = peekChar()) != 0 && !isWhite(c) && c != '/' && c != '>')
+    {
+        if (!put(nextChar()))
+            return Token::Error;
+    }
+    return Token::StartTag;
+}
+
+// The rest of an attribute whose first character is in the token: up to and
+// including "=", blanks, then the quoted value with both quotes.
+XmlReader::Token XmlReader::readAttributeToken(char* token, std::int32_t& length)
+{
+    auto put = [&](std::uint8_t c)
+    {
+        if (length >= kTokenSize)
+            return false;
+        token[length++] = static_cast<char>(c);
+        token[length] = 0;
+        return true;
+    };
+
+    std::uint8_t c = static_cast<std::uint8_t>(token[length - 1]);
+    while (c != '=')
+    {
+        c = nextChar();
+        if (c == 0 || !put(c))
+            return Token::Error;
+    }
+    while (isWhite(peekChar()))
+        nextChar();
+    const std::uint8_t quote = nextChar();
+    if ((quote != '"' && quote != '\'') || !put(quote))
+        return Token::Error;
+    std::uint8_t previous = 0;
+    for (;;)
+    {
+        c = nextChar();
+        if (c == 0 || !put(c))
+            return Token::Error;
+        if (c == quote && !((flags & kBackslashQuotes) != 0 && previous == '\\'))
+            return Token::Attribute;
+        previous = c;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Parsing
+
+bool XmlReader::parse(void* user)
+{
+    error = 0;
+    // Handlers call parse for the elements they read, so its nesting follows
+    // the document's; the bound keeps a deep document off the end of the stack.
+    if (parseDepth > kMaxDepth)
+    {
+        error = kErrorMalformed;
+        return false;
+    }
+    ++parseDepth;
+    const std::int32_t depth = elementStack.count();
+    char token[kTokenSize + 1];
+    std::int32_t length = 0;
+    bool done = false;
+    while (!done && error == 0 && !stopRequested)
+    {
+        switch (nextToken(token, length, false))
+        {
+        case Token::End:
+            done = true;
+            break;
+        case Token::StartTag:
+            readStartTag(token + 1, user);
+            break;
+        case Token::EndTag:
+            readEndTag(token, user);
+            done = error != 0 || ((flags & kStopAfterRoot) != 0 && elementStack.isEmpty()) ||
+                   elementStack.count() == depth - 1;
+            break;
+        case Token::Text:
+            readText(token, length, user);
+            break;
+        case Token::LineEnd:
+        case Token::Blanks:
+            break;
+        case Token::Declaration:
+            readDeclaration();
+            break;
+        case Token::Comment:
+            if (flags & kDeliverComments)
+                readComment(user);
+            else
+                skipComment();
+            break;
+        case Token::CData:
+            skipCData();
+            break;
+        case Token::DocType:
+            skipDocType();
+            break;
+        default:
+            error = kErrorMalformed;
+            break;
+        }
+    }
+    --parseDepth;
+    return error == 0;
+}
+
+bool XmlReader::skipElement()
+{
+    skipping = true;
+    const bool result = parse(nullptr);
+    skipping = false;
+    return result;
+}
+
+void XmlReader::readStartTag(const char* name, void* user)
+{
+    CmArray attributes(0, 10);
+    char token[kTokenSize + 1];
+    std::int32_t length = 0;
+    bool empty = false;
+    bool done = false;
+    while (!done && error == 0)
+    {
+        switch (nextToken(token, length, true))
+        {
+        case Token::Attribute:
+            if (!readAttribute(token, length, attributes))
+                error = kErrorMalformed;
+            break;
+        case Token::Blanks:
+        case Token::LineEnd:
+            break;
+        case Token::EmptyEnd:
+            empty = true;
+            done = true;
+            break;
+        case Token::TagEnd:
+            done = true;
+            break;
+        default:
+            error = kErrorMalformed;
+            break;
+        }
+    }
+    if (error == 0 && !empty)
+    {
+        if (elementStack.count() >= kMaxDepth)
+            error = kErrorMalformed;
+        else
+            elementStack.push(new CmString(name));
+    }
+    if (error == 0 && !startElement(name, attributes, empty, user) && error == 0)
+        error = kErrorUnexpectedTag;
+    returnToPool(attributes);
+}
+
+bool XmlReader::readAttribute(const char* token, std::int32_t length, CmArray& attributes)
+{
+    std::int32_t nameLength = 0;
+    while (nameLength < length && !isWhite(static_cast<std::uint8_t>(token[nameLength])) &&
+           token[nameLength] != '=')
+        ++nameLength;
+    if (nameLength == 0 || nameLength > kMaxNameLength)
+        return false;
+    // The token ends in the quoted value, which the first quote after "="
+    // opens; only white space lies between them.
+    const char* equals = std::strchr(token + nameLength, '=');
+    if (!equals)
+        return false;
+    const char* valueStart = equals + 1;
+    while (isWhite(static_cast<std::uint8_t>(*valueStart)))
+        ++valueStart;
+    const std::int32_t valueLength = static_cast<std::int32_t>(token + length - valueStart) - 2;
+    if (valueLength < 0 || valueLength > kMaxValueLength)
+        return false;
+    char value[kMaxValueLength + 1];
+    std::memcpy(value, valueStart + 1, static_cast<std::size_t>(valueLength));
+    value[valueLength] = 0;
+    bool high = false;
+    decodeEntities(value, &high, (flags & kMacEntities) != 0);
+
+    FXmlAttribute* attribute = nullptr;
+    if (attributePool.count() > 0)
+    {
+        attribute = static_cast<FXmlAttribute*>(attributePool.at(attributePool.count() - 1));
+        attributePool.removeAt(attributePool.count() - 1);
+        attribute->name.assign8(token, nameLength, false);
+        attribute->value.assign8(value);
+    }
+    else
+    {
+        attribute = new FXmlAttribute;
+        attribute->name.assign8(token, nameLength, false);
+        attribute->value.assign8(value);
+    }
+    if ((flags & kAnsiValues) != 0 && high)
+        attribute->value.toWideString(0);
+    if (!attributes.add(attribute))
+    {
+        attribute->release();
+        return false;
+    }
+    return true;
+}
+
+void XmlReader::returnToPool(CmArray& attributes)
+{
+    for (std::int32_t i = 0; i < attributes.count(); ++i)
+    {
+        CmObject* attribute = attributes.at(i);
+        if (!attributePool.add(attribute))
+            attribute->release();
+    }
+    attributes.removeAll();
+}
+
+void XmlReader::readEndTag(const char* token, void* user)
+{
+    if (elementStack.isEmpty())
+    {
+        error = kErrorMalformed;
+        return;
+    }
+    auto* open = static_cast<CmString*>(elementStack.pop());
+    const char* name = open->text8();
+    // Compared over the open name's length: the token is terminated, so a
+    // shorter token differs at its end.
+    if (std::strncmp(name, token + 2, std::strlen(name)) != 0)
+        error = kErrorMalformed;
+    else if (!skipping && !endElement(name, user) && error == 0)
+        error = kErrorUnexpectedTag;
+    open->release();
+}
+
+void XmlReader::readText(const char* token, std::int32_t length, void* user)
+{
+    if (!skipping)
+        characterData(token, length, user);
+    char part[kTokenSize];
+    std::int32_t count = 0;
+    for (;;)
+    {
+        const std::uint8_t c = peekChar();
+        if (c == 0)
+        {
+            error = kErrorUnexpectedEnd;
+            return;
+        }
+        if (c == '<')
+        {
+            const std::uint8_t next = peekChar(1);
+            if (next == '/' || next == '?' || next == '!' || next == '_' || isLetter(next))
+                break;
+        }
+        part[count++] = static_cast<char>(nextChar());
+        if (count == kTokenSize)
+        {
+            if (!skipping)
+                characterData(part, count, user);
+            count = 0;
+        }
+    }
+    if (count > 0 && !skipping)
+        characterData(part, count, user);
+    if (error == 0 && !skipping)
+        characterData(part, 0, user);
+}
+
+void XmlReader::readDeclaration()
+{
+    CmArray attributes(0, 10);
+    char token[kTokenSize + 1];
+    std::int32_t length = 0;
+    bool done = false;
+    while (!done && error == 0)
+    {
+        switch (nextToken(token, length, true))
+        {
+        case Token::Attribute:
+            if (!readAttribute(token, length, attributes))
+                error = kErrorMalformed;
+            break;
+        case Token::Blanks:
+            break;
+        case Token::DeclEnd:
+            done = true;
+            break;
+        default:
+            error = kErrorMalformed;
+            break;
+        }
+    }
+    if (error == 0)
+    {
+        for (std::int32_t i = 0; i < attributes.count(); ++i)
+        {
+            const auto* attribute = static_cast<const FXmlAttribute*>(attributes.at(i));
+            if (hasText8(attribute->name, "encoding") && hasText8(attribute->value, "utf-8"))
+                codePage = 65001;
+        }
+    }
+    returnToPool(attributes);
+}
+
+void XmlReader::skipComment()
+{
+    std::int32_t level = 0;
+    for (;;)
+    {
+        const std::uint8_t c = nextChar();
+        if (c == 0)
+        {
+            error = kErrorUnexpectedEnd;
+            return;
+        }
+        if (isLineEnd(c))
+            finishLineEnd(c);
+        else if (c == '-' && peekChar(0) == '-' && peekChar(1) == '>')
+        {
+            nextChar();
+            nextChar();
+            if (level == 0)
+                return;
+            --level;
+        }
+        else if (c == '<' && peekChar(0) == '!' && peekChar(1) == '-' && peekChar(2) == '-')
+        {
+            nextChar();
+            nextChar();
+            nextChar();
+            ++level;
+        }
+    }
+}
+
+void XmlReader::readComment(void* user)
+{
+    // Parts of a long comment leave room for the terminator and a line end.
+    constexpr std::int32_t kPartSize = kTokenSize - 2;
+    char part[kTokenSize];
+    std::int32_t count = 0;
+    std::int32_t level = 0;
+    auto pass = [&](bool final)
+    {
+        part[count] = 0;
+        comment(part, user, final);
+        count = 0;
+    };
+    for (;;)
+    {
+        const std::uint8_t c = nextChar();
+        if (c == 0)
+        {
+            error = kErrorUnexpectedEnd;
+            return;
+        }
+        if (isLineEnd(c))
+        {
+            part[count++] = static_cast<char>(c);
+            finishLineEnd(c);
+        }
+        else if (c == '-')
+        {
+            if (peekChar(0) == '-' && peekChar(1) == '>')
+            {
+                nextChar();
+                nextChar();
+                if (level == 0)
+                {
+                    if (count > 0)
+                        pass(true);
+                    return;
+                }
+                --level;
+            }
+        }
+        else if (c == '<')
+        {
+            if (peekChar(0) == '!' && peekChar(1) == '-' && peekChar(2) == '-')
+            {
+                nextChar();
+                nextChar();
+                nextChar();
+                if ((flags & kFlatComments) == 0)
+                    ++level;
+                else if (count > 0)
+                    pass(true);
+            }
+            else if (peekChar(0) == '!')
+            {
+                nextChar();
+                if (peekChar(0) == '-')
+                    nextChar();
+            }
+        }
+        else
+            part[count++] = static_cast<char>(c);
+        if (count >= kPartSize)
+            pass(false);
+    }
+}
+
+void XmlReader::skipCData()
+{
+    for (;;)
+    {
+        const std::uint8_t c = nextChar();
+        if (c == 0)
+        {
+            error = kErrorUnexpectedEnd;
+            return;
+        }
+        if (isLineEnd(c))
+            finishLineEnd(c);
+        else if (c == ']' && peekChar(0) == ']' && peekChar(1) == '>')
+        {
+            nextChar();
+            nextChar();
+            return;
+        }
+    }
+}
+
+void XmlReader::skipDocType()
+{
+    bool inQuotes = false;
+    bool inSection = false;
+    for (;;)
+    {
+        const std::uint8_t c = nextChar();
+        if (c == 0)
+        {
+            error = kErrorUnexpectedEnd;
+            return;
+        }
+        if (isLineEnd(c))
+            finishLineEnd(c);
+        else if (inQuotes)
+            inQuotes = c != '"';
+        else if (inSection)
+            inSection = c != ']';
+        else if (c == '"')
+            inQuotes = true;
+        else if (c == '[')
+            inSection = true;
+        else if (c == '>')
+            return;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Reports
+
+String XmlReader::errorText() const
+{
+    switch (error)
+    {
+    case kErrorMalformed:
+        return String(u"Xml data malformed!");
+    case kErrorUnexpectedTag:
+        return String(u"Unexpected tag or invalid attributes!");
+    case kErrorUnexpectedEnd:
+        return String(u"Unexpected end of file!");
+    case kErrorMissingAttributes:
+        return String(u"Not enough actual attributes in tag!");
+    case kErrorUnexpectedTagName:
+        return String(u"Unexpected Tag!");
+    default:
+        return String();
+    }
+}
+
+void XmlReader::errorLine(String& out) const
+{
+    out.printf8("Line %d", lineCount + 1);
+}
+
+const String& XmlReader::currentElementName() const
+{
+    static const String empty;
+    if (elementStack.isEmpty())
+        return empty;
+    return *static_cast<const CmString*>(elementStack.top());
+}
+
+// ---------------------------------------------------------------------------
+// Element texts
+
+std::int32_t XmlReader::decodeText(TextDecodeState& state, const char* text, std::int32_t length)
+{
+    // The output is never longer than the text.
+    if (!text || length <= 0 || !state.output.grow(length))
+    {
+        state.output.setFillSize(0);
+        return 0;
+    }
+    char* out = reinterpret_cast<char*>(state.output.getData());
+    std::int32_t count = 0;
+    bool lineStart = true;
+    std::int32_t i = 0;
+    while (i < length)
+    {
+        const std::uint8_t c = static_cast<std::uint8_t>(text[i]);
+        if (lineStart && isBlank(c))
+        {
+            ++i;
+            continue;
+        }
+        lineStart = false;
+        if (isLineEnd(c))
+        {
+            out[count++] = (state.flags & kLineEndsAsBlanks) != 0 ? ' ' : '\n';
+            ++i;
+            if (i < length && isLineEnd(static_cast<std::uint8_t>(text[i])))
+                ++i;
+            lineStart = true;
+            continue;
+        }
+        if (c == '&' && (state.flags & kDecodeEntities) != 0)
+        {
+            if (i == length - 1)
+                break;
+            // Up to 9 name characters, stopping at white space.
+            constexpr std::int32_t kMaxEntityName = 9;
+            std::int32_t end = i + 1;
+            while (end < length && end - (i + 1) <= kMaxEntityName && text[end] != ';' &&
+                   !isWhite(static_cast<std::uint8_t>(text[end])))
+                ++end;
+            const std::int32_t nameLength = end - (i + 1);
+            if (end < length && text[end] == ';' && nameLength <= kMaxEntityName)
+            {
+                const std::uint8_t byte = decodeEntity(text + i + 1, nameLength, false);
+                if (byte != 0)
+                {
+                    out[count++] = static_cast<char>(byte);
+                    i = end + 1;
+                    continue;
+                }
+            }
+        }
+        out[count++] = static_cast<char>(c);
+        ++i;
+    }
+    state.output.setFillSize(count);
+    return count;
+}

@@ -1,0 +1,441 @@
+// XmlReader: tokens and the events they make, end tags, text runs,
+// comments, declarations, attribute values with their entities and code
+// pages, the bounds on what a document can make the reader hold, and
+// truncated or malformed input read in blocks and byte by byte.
+
+#include "files/xmlreader.h"
+
+#include "base/cmstring.h"
+#include "files/fmemorystream.h"
+#include "files/fxmlattribute.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// A memory stream that hands out at most one byte per read, so every
+// look-ahead of the reader crosses a refill.
+class TrickleStream : public FMemoryStream
+{
+public:
+    std::int64_t readRaw(void* buffer, std::int64_t size) override
+    {
+        return FMemoryStream::readRaw(buffer, size > 0 ? 1 : 0);
+    }
+};
+
+template <class Stream = FMemoryStream> Stream* streamOf(const std::string& text)
+{
+    auto* stream = new Stream;
+    stream->writeRaw(text.data(), static_cast<std::int64_t>(text.size()));
+    stream->rewind();
+    return stream;
+}
+
+std::string textOf(const String& string)
+{
+    if (string.isWideString())
+    {
+        std::string out = "u:";
+        for (std::int32_t i = 0; i < string.length(); ++i)
+            out += std::to_string(static_cast<int>(string.getChar16(i))) + ",";
+        return out;
+    }
+    return std::string(string.text8(), static_cast<std::size_t>(string.length()));
+}
+
+// Writes every event as one line of text.
+class RecordingReader : public XmlReader
+{
+public:
+    explicit RecordingReader(FStream* stream, std::uint32_t options = 0) : XmlReader(stream, true)
+    {
+        setFlags(options);
+    }
+
+    std::vector<std::string> events;
+    // Element names whose content the handler reads with a nested parse or
+    // skips.
+    std::string nestedParse;
+    std::string skip;
+
+protected:
+    bool startElement(const char* name, CmArray& attributes, bool empty, void* user) override
+    {
+        std::string event = std::string("start ") + name;
+        for (std::int32_t i = 0; i < attributes.count(); ++i)
+        {
+            const auto* attribute = static_cast<const FXmlAttribute*>(attributes.at(i));
+            event += " " + textOf(attribute->name) + "=" + textOf(attribute->value);
+        }
+        if (empty)
+            event += " /";
+        events.push_back(event);
+        if (!empty && name == skip)
+            return skipElement();
+        if (!empty && (nestedParse == "*" || name == nestedParse))
+            return parse(user);
+        return true;
+    }
+    bool endElement(const char* name, void*) override
+    {
+        events.push_back(std::string("end ") + name);
+        return true;
+    }
+    void characterData(const char* text, std::int32_t length, void*) override
+    {
+        events.push_back("text " + std::string(text, static_cast<std::size_t>(length)));
+    }
+    void comment(const char* text, void*, bool final) override
+    {
+        events.push_back(std::string(final ? "comment " : "part ") + text);
+    }
+};
+
+using Events = std::vector<std::string>;
+
+struct ParseCase
+{
+    const char* document;
+    bool result;
+    std::int32_t error;
+    Events events;
+};
+
+// Runs each case over a stream read in blocks and over one read byte by
+// byte: both must give the same events.
+void runCases(const std::vector<ParseCase>& cases, std::uint32_t options = 0)
+{
+    for (const ParseCase& c : cases)
+    {
+        SCOPED_TRACE(c.document);
+        for (bool trickle : {false, true})
+        {
+            SCOPED_TRACE(trickle ? "byte by byte" : "in blocks");
+            FStream* stream =
+                trickle ? static_cast<FStream*>(streamOf<TrickleStream>(c.document)) : streamOf(c.document);
+            RecordingReader reader(stream, options);
+            stream->release();
+            EXPECT_EQ(reader.parse(nullptr), c.result);
+            EXPECT_EQ(reader.getError(), c.error);
+            EXPECT_EQ(reader.events, c.events);
+        }
+    }
+}
+
+TEST(XmlReader, ElementsTextAndEndTags)
+{
+    runCases({
+        // The text of an element carries child markup as written.
+        {"<a>x<b/>y</a>", true, 0, {"start a", "text x<b/>y", "text ", "end a"}},
+        {"<a>\n  <b/>\n</a>", true, 0, {"start a", "start b /", "end a"}},
+        // Compared over the open name's length.
+        {"<abc></abcdef>", true, 0, {"start abc", "end abc"}},
+        {"<a><b></b>", true, 0, {"start a", "start b", "end b"}},
+        {"<a>x</b>y</a>", true, 0, {"start a", "text x</b>y", "text ", "end a"}},
+        {"<a></b>", false, 1, {"start a"}},
+        {"</a>", false, 1, {}},
+        {"<a></ a>", false, 1, {"start a"}},
+        {"<?xml version=\"1.0\"?><!DOCTYPE a [<!ENTITY b \">\">] \">\"><a/>", true, 0, {"start a /"}},
+        {"<![CDATA[ <a> ]] ]]><b/>", true, 0, {"start b /"}},
+        {"<!-- a <!-- <c/> --> b --><d/>", true, 0, {"start d /"}},
+        {"<a/>tail<b/>", true, 0, {"start a /", "text tail", "text ", "start b /"}},
+        {"<a>1 < 2</a>", true, 0, {"start a", "text 1 < 2", "text ", "end a"}},
+    });
+}
+
+TEST(XmlReader, MalformedAndTruncatedInputFailsCleanly)
+{
+    runCases({
+        {"<a>text", false, 3, {"start a", "text text"}},
+        {"<a x=\"1\"", false, 1, {}},
+        {"<a x=\"1", false, 1, {}},
+        {"<a x=1/>", false, 1, {}},
+        {"<a x/>", false, 1, {}},
+        {"<a/x>", false, 1, {}},
+        {"<a ?x>", false, 1, {}},
+        {"<a", false, 1, {}},
+        {"<a></a", false, 1, {"start a"}},
+        {"<!x>", false, 1, {}},
+        {"<!-- open", false, 3, {}},
+        {"<!-- <!-- -->", false, 3, {}},
+        {"<![CDATA[ open ]]", false, 3, {}},
+        {"<!DOCTYPE a [ > ", false, 3, {}},
+        {"<!DOCTYPE a \">", false, 3, {}},
+        {"<!", false, 1, {}},
+        {"<!-", false, 3, {}},
+        {">", false, 3, {"text >"}},
+        {"<a>/></a>", true, 0, {"start a", "text />", "text ", "end a"}},
+        // A declaration may not span lines.
+        {"<?xml version=\"1.0\"\n encoding=\"utf-8\"?>", false, 1, {}},
+        // A 0 byte ends the input.
+        {std::string("<a/>\0<b/>", 9).c_str(), true, 0, {"start a /"}},
+    });
+}
+
+TEST(XmlReader, AttributeValuesDecodeEntities)
+{
+    runCases({
+        {"<a x='1' y = \"&lt;&amp;\"/>", true, 0, {"start a x=1 y=<& /"}},
+        {"<a v=\"&#x41;&#65;\"/>", true, 0, {"start a v=AA /"}},
+        {"<a v=\"&bogus;&#0;&amp\"/>", true, 0, {"start a v=&bogus;&#0;&amp /"}},
+        {"<a v=\"&amp;lt;\"/>", true, 0, {"start a v=&lt; /"}},
+        {"<a v=\"&quot;\"\n\tw=\"\"/>", true, 0, {"start a v=\" w= /"}},
+        {"<a v=\"it's\" w='say \"x\"'/>", true, 0, {"start a v=it's w=say \"x\" /"}},
+        // Without the option a backslash does not protect a quote.
+        {"<a v=\"x\\\"/>", true, 0, {"start a v=x\\ /"}},
+    });
+    runCases({{"<a v=\"x\\\"y\"/>", true, 0, {"start a v=x\\\"y /"}}}, XmlReader::kBackslashQuotes);
+}
+
+TEST(XmlReader, AttributeCodePages)
+{
+    runCases({{"<a v=\"&eacute;\" w=\"plain\"/>", true, 0, {"start a v=\xE9 w=plain /"}}});
+    runCases({{"<a v=\"&eacute;\"/>", true, 0, {"start a v=\x8E /"}}}, XmlReader::kMacEntities);
+    // Only a value in which a reference made a high byte is widened.
+    runCases({{"<a v=\"&eacute;x\" w=\"\xE9\"/>", true, 0, {"start a v=u:233,120, w=\xE9 /"}}},
+             XmlReader::kAnsiValues);
+}
+
+TEST(XmlReader, Options)
+{
+    // The attribute name would begin with the blank.
+    runCases({{"<a x=\"1\"/>", false, 1, {}}}, XmlReader::kBlanksAsText);
+    runCases({{"<a> <b/> </a>", true, 0, {"start a", "text  <b/> ", "text ", "end a"}}},
+             XmlReader::kBlanksAsText);
+    runCases({{"<a></a><b/>", true, 0, {"start a", "end a"}}}, XmlReader::kStopAfterRoot);
+}
+
+TEST(XmlReader, Comments)
+{
+    const std::uint32_t deliver = XmlReader::kDeliverComments;
+    runCases(
+        {
+            {"<!-- a-b --><x/>", true, 0, {"comment  ab ", "start x /"}},
+            {"<!--a\r\nb-->", true, 0, {"comment a\rb"}},
+            {"<!--a<!--b-->c-->", true, 0, {"comment abc"}},
+            {"<!--a<b<!-c-->", true, 0, {"comment abc"}},
+            {"<!---->", true, 0, {}},
+        },
+        deliver);
+    runCases({{"<!--a<!--b-->c-->", false, 3, {"comment a", "comment b", "text c-->"}}},
+             deliver | XmlReader::kFlatComments);
+
+    const std::string body(5000, 'c');
+    FMemoryStream* stream = streamOf("<!--" + body + "-->");
+    RecordingReader reader(stream, deliver);
+    stream->release();
+    EXPECT_TRUE(reader.parse(nullptr));
+    EXPECT_EQ(reader.events, (Events{"part " + body.substr(0, 4094), "comment " + body.substr(4094)}));
+}
+
+TEST(XmlReader, LongTextArrivesInPartsThenAnEmptyPart)
+{
+    const std::string text(10000, 't');
+    for (const std::string& document : {"<a>" + text + "</a>", "<a>" + text})
+    {
+        FMemoryStream* stream = streamOf(document);
+        RecordingReader reader(stream);
+        stream->release();
+        const bool complete = document.size() > 3 + text.size();
+        EXPECT_EQ(reader.parse(nullptr), complete);
+        std::string joined;
+        for (const std::string& event : reader.events)
+            if (event.rfind("text ", 0) == 0)
+                joined += event.substr(5);
+        if (complete)
+        {
+            EXPECT_TRUE(joined == text);
+            EXPECT_EQ(reader.events.size(), 6u); // start, 4096, 4096, rest, "", end
+            EXPECT_EQ(reader.events[4], "text ");
+        }
+        else
+        {
+            EXPECT_EQ(reader.getError(), XmlReader::kErrorUnexpectedEnd);
+        }
+    }
+}
+
+TEST(XmlReader, DeclarationSetsUtf8CodePage)
+{
+    const struct
+    {
+        const char* document;
+        std::uint32_t codePage;
+    } cases[] = {
+        {"<?xml version=\"1.0\" encoding=\"utf-8\"?><a/>", 65001},
+        {"<?xml version=\"1.0\" encoding=\"UTF-8\"?><a/>", 0},
+        {"<?xml version=\"1.0\"?><a/>", 0},
+    };
+    for (const auto& c : cases)
+    {
+        FMemoryStream* stream = streamOf(c.document);
+        RecordingReader reader(stream);
+        stream->release();
+        EXPECT_TRUE(reader.parse(nullptr)) << c.document;
+        EXPECT_EQ(reader.getCodePage(), c.codePage) << c.document;
+    }
+}
+
+std::string attributeOf(std::int32_t nameLength, std::int32_t valueLength)
+{
+    return std::string(static_cast<std::size_t>(nameLength), 'n') + "=\"" +
+           std::string(static_cast<std::size_t>(valueLength), 'v') + "\"";
+}
+
+std::string nested(std::int32_t depth)
+{
+    std::string document;
+    for (std::int32_t i = 0; i < depth; ++i)
+        document += "<e>";
+    for (std::int32_t i = 0; i < depth; ++i)
+        document += "</e>";
+    return document;
+}
+
+TEST(XmlReader, BoundsOnWhatADocumentMakesTheReaderHold)
+{
+    const struct
+    {
+        std::string document;
+        bool result;
+    } cases[] = {
+        {"<a " + attributeOf(47, 10) + "/>", true},
+        {"<a " + attributeOf(48, 10) + "/>", false},
+        {"<a " + attributeOf(5, 2047) + "/>", true},
+        {"<a " + attributeOf(5, 2048) + "/>", false},
+        // Longer than a token.
+        {"<a " + attributeOf(5, 5000) + "/>", false},
+        {"<a " + std::string(5000, 'n') + "=\"v\"/>", false},
+        {"<" + std::string(5000, 'a') + "/>", false},
+        {"<a></" + std::string(5000, 'a') + ">", false},
+        {"<?" + std::string(5000, 'x') + "?>", false},
+        {nested(XmlReader::kMaxDepth), true},
+        {nested(XmlReader::kMaxDepth + 1), false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.document.substr(0, 40) + "... " + std::to_string(c.document.size()));
+        FMemoryStream* stream = streamOf(c.document);
+        RecordingReader reader(stream);
+        stream->release();
+        EXPECT_EQ(reader.parse(nullptr), c.result);
+        if (!c.result)
+        {
+            EXPECT_EQ(reader.getError(), XmlReader::kErrorMalformed);
+        }
+    }
+}
+
+TEST(XmlReader, HandlersParseOrSkipTheElementTheyAreGiven)
+{
+    FMemoryStream* stream = streamOf("<r><a x=\"1\"><b/>t</a><s><c><d/></c>u</s><e/></r>");
+    RecordingReader reader(stream);
+    stream->release();
+    reader.nestedParse = "a";
+    reader.skip = "s";
+    EXPECT_TRUE(reader.parse(nullptr));
+    EXPECT_EQ(reader.events, (Events{"start r", "start a x=1", "start b /", "text t", "text ", "end a",
+                                     "start s", "start c", "start d /", "start e /", "end r"}));
+
+    // A handler that reads every element with a nested parse: the nesting
+    // of the document cannot take the stack with it.
+    for (std::int32_t depth : {XmlReader::kMaxDepth, XmlReader::kMaxDepth + 1})
+    {
+        FMemoryStream* deep = streamOf(nested(depth));
+        RecordingReader deepReader(deep);
+        deep->release();
+        deepReader.nestedParse = "*";
+        EXPECT_EQ(deepReader.parse(nullptr), depth <= XmlReader::kMaxDepth) << depth;
+    }
+}
+
+TEST(XmlReader, SyncStreamLeavesTheStreamAfterWhatWasRead)
+{
+    FMemoryStream* stream = streamOf("<a>x</a>REST");
+    RecordingReader reader(stream, XmlReader::kStopAfterRoot);
+    stream->release();
+    EXPECT_TRUE(reader.parse(nullptr));
+    reader.syncStream();
+    char rest[8] = {};
+    EXPECT_EQ(reader.getStream()->readRaw(rest, 7), 4);
+    EXPECT_STREQ(rest, "REST");
+}
+
+TEST(XmlReader, CountsLineEnds)
+{
+    const struct
+    {
+        const char* document;
+        std::int32_t lines;
+    } cases[] = {
+        {"<a>\n  <b/>\n</a>", 2},
+        {"<a>\r\n\n<b/>\n\r</a>", 3},
+        {"<!--\r\r--><![CDATA[\n]]><!DOCTYPE a\r\n>", 4},
+        {"<a\nx=\"1\"\r\n/>", 2},
+        // White space between "=" and the value is skipped uncounted.
+        {"<a x=\n\"1\"/>", 0},
+    };
+    for (const auto& c : cases)
+    {
+        FMemoryStream* stream = streamOf(c.document);
+        RecordingReader reader(stream);
+        stream->release();
+        EXPECT_TRUE(reader.parse(nullptr)) << c.document;
+        EXPECT_EQ(reader.getLineCount(), c.lines) << c.document;
+    }
+}
+
+TEST(XmlReader, ErrorReports)
+{
+    FMemoryStream* stream = streamOf("<a>\r\n\n<b></c>");
+    RecordingReader reader(stream);
+    stream->release();
+    EXPECT_EQ(reader.currentElementName().length(), 0);
+    EXPECT_FALSE(reader.parse(nullptr));
+    EXPECT_EQ(textOf(String(reader.errorText().text8())), "Xml data malformed!");
+    String line;
+    reader.errorLine(line);
+    EXPECT_EQ(textOf(String(line.text8())), "Line 3");
+    EXPECT_EQ(textOf(String(reader.currentElementName().text8())), "a");
+    reader.setError(3);
+    EXPECT_EQ(textOf(String(reader.errorText().text8())), "Unexpected end of file!");
+    reader.setError(9);
+    EXPECT_EQ(reader.errorText().length(), 0);
+}
+
+TEST(XmlReader, DecodeText)
+{
+    const struct
+    {
+        std::uint32_t flags;
+        std::string text;
+        std::string expected;
+    } cases[] = {
+        {0, "  a\r\n\t b\n\nc\n\r\nd", "a\nb\nc\n\nd"},
+        {XmlReader::kLineEndsAsBlanks, "a\n  b\r\n", "a b "},
+        {XmlReader::kDecodeEntities, "x&amp;y&lt;&#65;", "x&y<A"},
+        {XmlReader::kDecodeEntities, "&toolongname;&bogus;&amp &", "&toolongname;&bogus;&amp "},
+        {XmlReader::kDecodeEntities, "&;&nbsp;", std::string("&;\xA0")},
+        {0, "&amp;", "&amp;"},
+        {0, "", ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        XmlReader::TextDecodeState state;
+        state.flags = c.flags;
+        const std::int32_t length =
+            XmlReader::decodeText(state, c.text.data(), static_cast<std::int32_t>(c.text.size()));
+        ASSERT_EQ(length, static_cast<std::int32_t>(c.expected.size()));
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(state.output.getData()),
+                              static_cast<std::size_t>(length)),
+                  c.expected);
+    }
+}
+
+} // namespace
