@@ -2,6 +2,7 @@
 
 #include "base/cmobject.h"
 #include "base/fstream.h"
+#include "base/metaclass.h"
 
 std::int32_t FObjectArchive::status()
 {
@@ -18,4 +19,22 @@ bool FObjectArchive::readObjectData(CmObject* object)
     const bool read = object->readBinary(*this);
     --nesting;
     return read;
+}
+
+CmObject* FObjectArchive::createObjectOf(const MetaClass* metaClass, const char* expectedClass)
+{
+    FUnknown* created = metaClass->createFunction ? metaClass->createFunction() : nullptr;
+    CmObject* object = unknownToCmObject(created);
+    if (!object)
+    {
+        if (created)
+            created->release();
+        return fail(kEntryUnreadable), nullptr;
+    }
+    if (expectedClass && !object->isTypeOf(expectedClass, true))
+    {
+        object->release();
+        return fail(kWrongClass), nullptr;
+    }
+    return object;
 }

@@ -99,6 +99,12 @@ protected:
 
     static constexpr int kMaxNesting = 256;
 
+    // Creates an object of a class read from the stream, to be filled by
+    // readObjectData. An abstract class (its data cannot be skipped) fails
+    // with kEntryUnreadable; an object of another class than the caller
+    // expects is never handed out (kWrongClass).
+    CmObject* createObjectOf(const MetaClass* metaClass, const char* expectedClass);
+
     std::int32_t statusCode = kOk;
     std::int16_t version = 0;
 

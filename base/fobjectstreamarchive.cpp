@@ -150,21 +150,9 @@ CmObject* FObjectStreamArchive::readNewObject(const MetaClass* metaClass, std::u
 {
     // An abstract class creates nothing and leaves its data unread, so
     // nothing after it can be found: that ends the reading.
-    FUnknown* created = metaClass->createFunction ? metaClass->createFunction() : nullptr;
-    CmObject* object = unknownToCmObject(created);
+    CmObject* object = createObjectOf(metaClass, expectedClass);
     if (!object)
-    {
-        if (created)
-            created->release();
-        return fail(kEntryUnreadable), nullptr;
-    }
-    // An object of another class than the caller expects is never handed
-    // out: the caller would take it for what it asked for.
-    if (expectedClass && !object->isTypeOf(expectedClass, true))
-    {
-        object->release();
-        return fail(kWrongClass), nullptr;
-    }
+        return nullptr;
     std::int32_t slot = -1;
     if (shared)
     {

@@ -249,19 +249,9 @@ CmObject* FBinaryObjectArchive::readObject(const char* expectedClass, bool share
         skipTo(dataEnd);
         return nullptr;
     }
-    FUnknown* created = metaClass->createFunction ? metaClass->createFunction() : nullptr;
-    CmObject* object = unknownToCmObject(created);
+    CmObject* object = createObjectOf(metaClass, expectedClass);
     if (!object)
-    {
-        if (created)
-            created->release();
-        return fail(kEntryUnreadable), nullptr;
-    }
-    if (expectedClass && !object->isTypeOf(expectedClass, true))
-    {
-        object->release();
-        return fail(kWrongClass), nullptr;
-    }
+        return nullptr;
     ObjectEntry entry;
     entry.offset = static_cast<std::int32_t>(header.dataStart - 4 - baseOffset);
     entry.object = object;
