@@ -128,6 +128,27 @@ void XmlReader::finishLineEnd(std::uint8_t c)
     ++lineCount;
 }
 
+std::uint8_t XmlReader::nextInside()
+{
+    const std::uint8_t c = nextChar();
+    if (c == 0)
+        error = kErrorUnexpectedEnd;
+    else if (isLineEnd(c))
+        finishLineEnd(c);
+    return c;
+}
+
+bool XmlReader::skipIfNext(const char* text)
+{
+    std::int32_t length = 0;
+    for (; text[length] != 0; ++length)
+        if (peekChar(length) != static_cast<std::uint8_t>(text[length]))
+            return false;
+    while (length-- > 0)
+        nextChar();
+    return true;
+}
+
 void XmlReader::syncStream()
 {
     if (!stream)
@@ -577,27 +598,17 @@ void XmlReader::skipComment()
     std::int32_t level = 0;
     for (;;)
     {
-        const std::uint8_t c = nextChar();
+        const std::uint8_t c = nextInside();
         if (c == 0)
-        {
-            error = kErrorUnexpectedEnd;
             return;
-        }
-        if (isLineEnd(c))
-            finishLineEnd(c);
-        else if (c == '-' && peekChar(0) == '-' && peekChar(1) == '>')
+        if (c == '-' && skipIfNext("->"))
         {
-            nextChar();
-            nextChar();
             if (level == 0)
                 return;
             --level;
         }
-        else if (c == '<' && peekChar(0) == '!' && peekChar(1) == '-' && peekChar(2) == '-')
+        else if (c == '<' && skipIfNext("!--"))
         {
-            nextChar();
-            nextChar();
-            nextChar();
             ++level;
         }
     }
@@ -618,23 +629,17 @@ void XmlReader::readComment(void* user)
     };
     for (;;)
     {
-        const std::uint8_t c = nextChar();
+        const std::uint8_t c = nextInside();
         if (c == 0)
-        {
-            error = kErrorUnexpectedEnd;
             return;
-        }
         if (isLineEnd(c))
         {
             part[count++] = static_cast<char>(c);
-            finishLineEnd(c);
         }
         else if (c == '-')
         {
-            if (peekChar(0) == '-' && peekChar(1) == '>')
+            if (skipIfNext("->"))
             {
-                nextChar();
-                nextChar();
                 if (level == 0)
                 {
                     if (count > 0)
@@ -646,11 +651,8 @@ void XmlReader::readComment(void* user)
         }
         else if (c == '<')
         {
-            if (peekChar(0) == '!' && peekChar(1) == '-' && peekChar(2) == '-')
+            if (skipIfNext("!--"))
             {
-                nextChar();
-                nextChar();
-                nextChar();
                 if ((flags & kFlatComments) == 0)
                     ++level;
                 else if (count > 0)
@@ -674,20 +676,9 @@ void XmlReader::skipCData()
 {
     for (;;)
     {
-        const std::uint8_t c = nextChar();
-        if (c == 0)
-        {
-            error = kErrorUnexpectedEnd;
+        const std::uint8_t c = nextInside();
+        if (c == 0 || (c == ']' && skipIfNext("]>")))
             return;
-        }
-        if (isLineEnd(c))
-            finishLineEnd(c);
-        else if (c == ']' && peekChar(0) == ']' && peekChar(1) == '>')
-        {
-            nextChar();
-            nextChar();
-            return;
-        }
     }
 }
 
@@ -697,15 +688,12 @@ void XmlReader::skipDocType()
     bool inSection = false;
     for (;;)
     {
-        const std::uint8_t c = nextChar();
+        const std::uint8_t c = nextInside();
         if (c == 0)
-        {
-            error = kErrorUnexpectedEnd;
             return;
-        }
         if (isLineEnd(c))
-            finishLineEnd(c);
-        else if (inQuotes)
+            continue;
+        if (inQuotes)
             inQuotes = c != '"';
         else if (inSection)
             inSection = c != ']';

@@ -144,6 +144,12 @@ private:
     bool fillMore(std::int32_t wanted);
     // Consumes the partner of a CR or LF just read and counts the line end.
     void finishLineEnd(std::uint8_t c);
+    // The next character inside a construct that must be closed (comment,
+    // CDATA, doctype): 0 with the unexpected-end error when the input ends;
+    // line ends are counted.
+    std::uint8_t nextInside();
+    // Consumes the characters of text when they come next.
+    bool skipIfNext(const char* text);
 
     Token nextToken(char* token, std::int32_t& length, bool inTag);
     Token readAttributeToken(char* token, std::int32_t& length);
