@@ -80,8 +80,8 @@ CmTime::CmTime(const CmDate& date, const CmTime& timeOfDay)
 std::int64_t CmTime::secondsFor(const CmDate& date, std::int32_t hours, std::int32_t minutes,
                                 std::int32_t seconds)
 {
-    return std::int64_t{seconds} + zoneOffsetSeconds() + std::int64_t{minutes} * 60 + std::int64_t{hours} * 3600 +
-           (std::int64_t{date.getJulianDay()} - kJulianOf1901) * kSecondsPerDay;
+    return std::int64_t{seconds} + zoneOffsetSeconds() + std::int64_t{minutes} * 60 +
+           std::int64_t{hours} * 3600 + (std::int64_t{date.getJulianDay()} - kJulianOf1901) * kSecondsPerDay;
 }
 
 bool CmTime::localSeconds(const CmDate& date, std::int32_t hours, std::int32_t minutes, std::int32_t seconds,

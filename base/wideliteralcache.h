@@ -17,9 +17,9 @@
 // The cache may be used from any thread. Copies stay valid, at the same
 // address, until the cache is destroyed at exit.
 
+#include "base/flock.h"
 #include <map>
 #include <memory>
-#include "base/flock.h"
 
 class WideLiteralCache
 {

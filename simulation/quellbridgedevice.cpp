@@ -11,7 +11,7 @@ namespace
 {
 constexpr std::size_t kMaxSysexLength = 256; // the longest protocol message is 22 bytes
 constexpr std::size_t kMaxLogEntries = 65536;
-constexpr std::uint8_t kDeviceId = 0x00;     // byte 2 of the device's messages
+constexpr std::uint8_t kDeviceId = 0x00; // byte 2 of the device's messages
 
 constexpr std::uint8_t kVersionQuery = 0x11;
 constexpr std::uint8_t kUploadStart = 0x09;
@@ -25,8 +25,7 @@ constexpr std::uint8_t kAcknowledge = 0x7F;
 // day in BCD.
 constexpr std::size_t kSoftwareVersionOffset = 154;
 
-template <typename T>
-void appendBounded(std::deque<T>& log, const T& value)
+template <typename T> void appendBounded(std::deque<T>& log, const T& value)
 {
     if (log.size() == kMaxLogEntries)
         log.pop_front();
@@ -34,9 +33,7 @@ void appendBounded(std::deque<T>& log, const T& value)
 }
 } // namespace
 
-QuellbridgeDevice::QuellbridgeDevice(Clock clock) : clock(std::move(clock))
-{
-}
+QuellbridgeDevice::QuellbridgeDevice(Clock clock) : clock(std::move(clock)) {}
 
 QuellbridgeDevice::TimePoint QuellbridgeDevice::now() const
 {
@@ -179,15 +176,24 @@ bool QuellbridgeDevice::isSilent() const
 std::vector<std::uint8_t> QuellbridgeDevice::deviceDescriptor() const
 {
     return {
-        18, 0x01,               // length, device descriptor
-        0x10, 0x01,             // USB 1.1: full speed
-        0x00, 0x00, 0x00,       // class, subclass, protocol: given by the interfaces
-        8,                      // control endpoint packet size
-        QB_USB_VENDOR_ID & 0xFF, QB_USB_VENDOR_ID >> 8,
-        QB_USB_PRODUCT_ID & 0xFF, QB_USB_PRODUCT_ID >> 8,
-        0x00, 0x01,             // device release 1.00
-        0, 0, 0,                // no strings
-        1,                      // one configuration
+        18,
+        0x01, // length, device descriptor
+        0x10,
+        0x01, // USB 1.1: full speed
+        0x00,
+        0x00,
+        0x00, // class, subclass, protocol: given by the interfaces
+        8,    // control endpoint packet size
+        QB_USB_VENDOR_ID & 0xFF,
+        QB_USB_VENDOR_ID >> 8,
+        QB_USB_PRODUCT_ID & 0xFF,
+        QB_USB_PRODUCT_ID >> 8,
+        0x00,
+        0x01, // device release 1.00
+        0,
+        0,
+        0, // no strings
+        1, // one configuration
     };
 }
 
@@ -195,27 +201,115 @@ std::vector<std::uint8_t> QuellbridgeDevice::configurationDescriptor() const
 {
     return {
         // Configuration 1: two interfaces, bus powered, 100 mA; 101 bytes in all.
-        9, 0x02, 101, 0, 2, 1, 0, 0x80, 50,
+        9,
+        0x02,
+        101,
+        0,
+        2,
+        1,
+        0,
+        0x80,
+        50,
         // Interface 0: audio control, no endpoints.
-        9, 0x04, 0, 0, 0, 0x01, 0x01, 0, 0,
+        9,
+        0x04,
+        0,
+        0,
+        0,
+        0x01,
+        0x01,
+        0,
+        0,
         // Its class-specific header: audio 1.00, 9 bytes, one streaming interface (1).
-        9, 0x24, 0x01, 0x00, 0x01, 9, 0, 1, 1,
+        9,
+        0x24,
+        0x01,
+        0x00,
+        0x01,
+        9,
+        0,
+        1,
+        1,
         // Interface 1: MIDI streaming, two endpoints.
-        9, 0x04, 1, 0, 2, 0x01, 0x03, 0, 0,
+        9,
+        0x04,
+        1,
+        0,
+        2,
+        0x01,
+        0x03,
+        0,
+        0,
         // Its class-specific header: MIDI streaming 1.00, 65 bytes of descriptors.
-        7, 0x24, 0x01, 0x00, 0x01, 65, 0,
+        7,
+        0x24,
+        0x01,
+        0x00,
+        0x01,
+        65,
+        0,
         // MIDI IN jacks: embedded (1, from the host), external (2, the socket).
-        6, 0x24, 0x02, 0x01, 1, 0,
-        6, 0x24, 0x02, 0x02, 2, 0,
+        6,
+        0x24,
+        0x02,
+        0x01,
+        1,
+        0,
+        6,
+        0x24,
+        0x02,
+        0x02,
+        2,
+        0,
         // MIDI OUT jacks: embedded (3, to the host, fed by jack 2), external (4, fed by jack 1).
-        9, 0x24, 0x03, 0x01, 3, 1, 2, 1, 0,
-        9, 0x24, 0x03, 0x02, 4, 1, 1, 1, 0,
+        9,
+        0x24,
+        0x03,
+        0x01,
+        3,
+        1,
+        2,
+        1,
+        0,
+        9,
+        0x24,
+        0x03,
+        0x02,
+        4,
+        1,
+        1,
+        1,
+        0,
         // Bulk OUT endpoint 1, 64 bytes, carrying embedded jack 1.
-        9, 0x05, kOutEndpoint, 0x02, kMaxPacketSize, 0, 0, 0, 0,
-        5, 0x25, 0x01, 1, 1,
+        9,
+        0x05,
+        kOutEndpoint,
+        0x02,
+        kMaxPacketSize,
+        0,
+        0,
+        0,
+        0,
+        5,
+        0x25,
+        0x01,
+        1,
+        1,
         // Bulk IN endpoint 1, 64 bytes, carrying embedded jack 3.
-        9, 0x05, kInEndpoint, 0x02, kMaxPacketSize, 0, 0, 0, 0,
-        5, 0x25, 0x01, 1, 3,
+        9,
+        0x05,
+        kInEndpoint,
+        0x02,
+        kMaxPacketSize,
+        0,
+        0,
+        0,
+        0,
+        5,
+        0x25,
+        0x01,
+        1,
+        3,
     };
 }
 
@@ -229,7 +323,8 @@ bool QuellbridgeDevice::failNext(bool in, UsbHandshake& handshake)
     return true;
 }
 
-UsbHandshake QuellbridgeDevice::receiveOut(std::uint8_t endpoint, const std::uint8_t* data, std::size_t length)
+UsbHandshake QuellbridgeDevice::receiveOut(std::uint8_t endpoint, const std::uint8_t* data,
+                                           std::size_t length)
 {
     bool leave = false;
     {
@@ -394,7 +489,8 @@ void QuellbridgeDevice::handleMessage(const std::vector<std::uint8_t>& message, 
     }
 }
 
-void QuellbridgeDevice::handleData(std::uint8_t command, const std::vector<std::uint8_t>& message, TimePoint time)
+void QuellbridgeDevice::handleData(std::uint8_t command, const std::vector<std::uint8_t>& message,
+                                   TimePoint time)
 {
     if (!uploadOpen || (uploadCommand != 0 && uploadCommand != command))
         return;
@@ -477,7 +573,8 @@ void QuellbridgeDevice::sendVersionReply(TimePoint time)
     reply.push_back(kDeviceId);
     reply.push_back(kVersionReply);
     // The reply's length byte; a malformed reply gives one not below its length.
-    reply.push_back(replyFault == VersionReplyFault::Malformed ? 0x7F : static_cast<std::uint8_t>(body.size()));
+    reply.push_back(replyFault == VersionReplyFault::Malformed ? 0x7F
+                                                               : static_cast<std::uint8_t>(body.size()));
     for (std::uint8_t byte : packed)
         reply.push_back(byte);
     reply.push_back(0xF7);

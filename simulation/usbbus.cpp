@@ -395,8 +395,9 @@ NTSTATUS UsbBus::Impl::submit(ULONG_PTR instance, PIRP irp)
         }
         else if (function == URB_FUNCTION_RESET_PIPE)
         {
-            Endpoint* endpoint =
-                length < sizeof(URB_PIPE_REQUEST) ? nullptr : pipeLocked(*port, urb->UrbPipeRequest.PipeHandle);
+            Endpoint* endpoint = length < sizeof(URB_PIPE_REQUEST)
+                                     ? nullptr
+                                     : pipeLocked(*port, urb->UrbPipeRequest.PipeHandle);
             if (endpoint == nullptr)
             {
                 status = USBD_STATUS_INVALID_PIPE_HANDLE;
@@ -426,7 +427,8 @@ NTSTATUS UsbBus::Impl::submit(ULONG_PTR instance, PIRP irp)
 
 USBD_STATUS UsbBus::Impl::getDescriptor(Port& port, URB_CONTROL_DESCRIPTOR_REQUEST& request)
 {
-    if (request.TransferBufferMDL != nullptr || (request.TransferBuffer == nullptr && request.TransferBufferLength > 0))
+    if (request.TransferBufferMDL != nullptr ||
+        (request.TransferBuffer == nullptr && request.TransferBufferLength > 0))
         return USBD_STATUS_INVALID_PARAMETER;
     const std::vector<std::uint8_t>* source = nullptr;
     if (request.DescriptorType == USB_DEVICE_DESCRIPTOR_TYPE && request.Index == 0)
@@ -474,7 +476,8 @@ USBD_STATUS UsbBus::Impl::selectConfiguration(Port& port, URB_SELECT_CONFIGURATI
         if (offset + offsetof(USBD_INTERFACE_INFORMATION, Pipes) > urbLength)
             return USBD_STATUS_INVALID_PARAMETER;
         auto record = reinterpret_cast<PUSBD_INTERFACE_INFORMATION>(base + offset);
-        if (record->Length < offsetof(USBD_INTERFACE_INFORMATION, Pipes) || offset + record->Length > urbLength)
+        if (record->Length < offsetof(USBD_INTERFACE_INFORMATION, Pipes) ||
+            offset + record->Length > urbLength)
             return USBD_STATUS_INVALID_PARAMETER;
         records.push_back(record);
         offset += record->Length;
@@ -497,7 +500,8 @@ USBD_STATUS UsbBus::Impl::selectConfiguration(Port& port, URB_SELECT_CONFIGURATI
         std::vector<const std::uint8_t*> pipes;
         while (const std::uint8_t* descriptor = walk.next())
         {
-            if (descriptor[1] == USB_INTERFACE_DESCRIPTOR_TYPE && descriptor[0] >= sizeof(USB_INTERFACE_DESCRIPTOR))
+            if (descriptor[1] == USB_INTERFACE_DESCRIPTOR_TYPE &&
+                descriptor[0] >= sizeof(USB_INTERFACE_DESCRIPTOR))
             {
                 if (interface != nullptr)
                     break;
@@ -510,7 +514,8 @@ USBD_STATUS UsbBus::Impl::selectConfiguration(Port& port, URB_SELECT_CONFIGURATI
                 pipes.push_back(descriptor);
             }
         }
-        if (interface == nullptr || record->Length < GET_USBD_INTERFACE_SIZE(static_cast<ULONG>(pipes.size())))
+        if (interface == nullptr ||
+            record->Length < GET_USBD_INTERFACE_SIZE(static_cast<ULONG>(pipes.size())))
             return USBD_STATUS_INVALID_PARAMETER;
         filled.push_back(Filled{record, interface, pipes});
     }
@@ -521,7 +526,8 @@ USBD_STATUS UsbBus::Impl::selectConfiguration(Port& port, URB_SELECT_CONFIGURATI
         record->Class = entry.interface[5];
         record->SubClass = entry.interface[6];
         record->Protocol = entry.interface[7];
-        record->InterfaceHandle = makeHandle(kInterfaceHandleKind, port.number, generation, entry.interface[2]);
+        record->InterfaceHandle =
+            makeHandle(kInterfaceHandleKind, port.number, generation, entry.interface[2]);
         record->NumberOfPipes = static_cast<ULONG>(entry.pipes.size());
         for (size_t i = 0; i < entry.pipes.size(); i++)
         {
@@ -696,7 +702,8 @@ void UsbBus::Impl::serviceLocked(std::unique_lock<std::mutex>& guard, PIRP irp)
     transferLocked(guard, irp, *port, endpoint->second);
 }
 
-void UsbBus::Impl::transferLocked(std::unique_lock<std::mutex>& guard, PIRP irp, Port& port, Endpoint& endpoint)
+void UsbBus::Impl::transferLocked(std::unique_lock<std::mutex>& guard, PIRP irp, Port& port,
+                                  Endpoint& endpoint)
 {
     URB_BULK_OR_INTERRUPT_TRANSFER& transfer = urbOf(irp)->UrbBulkOrInterruptTransfer;
     auto* buffer = static_cast<std::uint8_t*>(transfer.TransferBuffer);
@@ -767,7 +774,8 @@ void UsbBus::Impl::transferLocked(std::unique_lock<std::mutex>& guard, PIRP irp,
     }
     switch (handshake)
     {
-    case UsbHandshake::Nak: {
+    case UsbHandshake::Nak:
+    {
         // Offered again once the device wakes the bus (unless it already
         // did while it was being asked).
         auto found = keep->endpoints.find(address);
@@ -776,7 +784,8 @@ void UsbBus::Impl::transferLocked(std::unique_lock<std::mutex>& guard, PIRP irp,
         requeueLocked(irp);
         return;
     }
-    case UsbHandshake::Stall: {
+    case UsbHandshake::Stall:
+    {
         auto found = keep->endpoints.find(address);
         if (found != keep->endpoints.end())
             found->second.halted = true;
@@ -798,8 +807,8 @@ void UsbBus::Impl::abortLocked(PIRP abort)
         PIRP irp = CONTAINING_RECORD(entry, IRP, Tail.Overlay.ListEntry);
         entry = entry->Flink;
         const ULONG_PTR flags = slot(irp, kFlagsSlot);
-        if (irp == abort || (flags & (kAbort | kCancelling | kInProgress)) != 0 || slot(irp, kPortSlot) != port ||
-            slot(irp, kEndpointSlot) != address)
+        if (irp == abort || (flags & (kAbort | kCancelling | kInProgress)) != 0 ||
+            slot(irp, kPortSlot) != port || slot(irp, kEndpointSlot) != address)
             continue;
         if (takeCancelRoutineLocked(irp))
             finishLocked(irp, USBD_STATUS_CANCELED);
@@ -872,7 +881,8 @@ NTSTATUS UsbBus::Impl::pnpRequest(ULONG_PTR instance, PIRP irp)
     case IRP_MN_SURPRISE_REMOVAL:
         status = STATUS_SUCCESS;
         break;
-    case IRP_MN_QUERY_CAPABILITIES: {
+    case IRP_MN_QUERY_CAPABILITIES:
+    {
         PDEVICE_CAPABILITIES capabilities = stack->Parameters.DeviceCapabilities.Capabilities;
         if (capabilities != nullptr)
         {
@@ -886,7 +896,8 @@ NTSTATUS UsbBus::Impl::pnpRequest(ULONG_PTR instance, PIRP irp)
         status = STATUS_SUCCESS;
         break;
     }
-    case IRP_MN_REMOVE_DEVICE: {
+    case IRP_MN_REMOVE_DEVICE:
+    {
         PDEVICE_OBJECT deleted = nullptr;
         {
             std::lock_guard<std::mutex> guard(lock);
@@ -1082,7 +1093,8 @@ std::vector<nt::PnpBus::Child> UsbBus::queryChildren()
             continue;
         }
         ++it;
-        if (port->gone || port->pdo == nullptr || port->deviceDescriptor.size() < sizeof(USB_DEVICE_DESCRIPTOR))
+        if (port->gone || port->pdo == nullptr ||
+            port->deviceDescriptor.size() < sizeof(USB_DEVICE_DESCRIPTOR))
             continue;
         port->reported = true;
         const std::vector<std::uint8_t>& d = port->deviceDescriptor;

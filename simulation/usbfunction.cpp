@@ -6,13 +6,9 @@ namespace sim
 {
 UsbFunction::~UsbFunction() = default;
 
-void UsbFunction::setConfiguration(std::uint8_t)
-{
-}
+void UsbFunction::setConfiguration(std::uint8_t) {}
 
-void UsbFunction::clearHalt(std::uint8_t)
-{
-}
+void UsbFunction::clearHalt(std::uint8_t) {}
 
 bool UsbFunction::isAttached() const
 {

@@ -43,10 +43,12 @@ BugCheckHandler setBugCheckHandler(BugCheckHandler handler)
 
 BugCheckRecorder::BugCheckRecorder()
 {
-    previous = setBugCheckHandler([this](const std::string& reason) {
-        std::lock_guard<std::mutex> guard(lock);
-        recorded.push_back(reason);
-    });
+    previous = setBugCheckHandler(
+        [this](const std::string& reason)
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            recorded.push_back(reason);
+        });
 }
 
 BugCheckRecorder::~BugCheckRecorder()

@@ -50,15 +50,14 @@ private:
 } // namespace nt
 
 // Checks of the driver's own assumptions; a failed check is a fault.
-#define ASSERT(expression)                                                                                     \
-    ((expression) ? static_cast<void>(0)                                                                       \
-                  : nt::bugCheck(std::string("assertion failed: " #expression " at ") + __FILE__ + ":" +      \
+#define ASSERT(expression)                                                                                   \
+    ((expression) ? static_cast<void>(0)                                                                     \
+                  : nt::bugCheck(std::string("assertion failed: " #expression " at ") + __FILE__ + ":" +     \
                                  std::to_string(__LINE__)))
 #define NT_ASSERT(expression) ASSERT(expression)
 
 // Code that may touch paged memory runs at most at APC level.
-#define PAGED_CODE()                                                                                           \
-    ((KeGetCurrentIrql() <= APC_LEVEL)                                                                         \
-         ? static_cast<void>(0)                                                                                \
-         : nt::bugCheck(std::string("paged code at raised IRQL at ") + __FILE__ + ":" +                        \
-                        std::to_string(__LINE__)))
+#define PAGED_CODE()                                                                                         \
+    ((KeGetCurrentIrql() <= APC_LEVEL) ? static_cast<void>(0)                                                \
+                                       : nt::bugCheck(std::string("paged code at raised IRQL at ") +         \
+                                                      __FILE__ + ":" + std::to_string(__LINE__)))

@@ -189,7 +189,8 @@ void DpcThread::run()
         {
             // An absolute deadline on the monotonic clock: the wait ends on
             // time however long the loop took to get here.
-            const ULONGLONG due = CONTAINING_RECORD(timerQueue.Flink, KTIMER, TimerListEntry)->DueTime.QuadPart;
+            const ULONGLONG due =
+                CONTAINING_RECORD(timerQueue.Flink, KTIMER, TimerListEntry)->DueTime.QuadPart;
             wake.wait_until(guard, steadyTimeFromInterruptTime(due));
         }
     }

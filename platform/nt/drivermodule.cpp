@@ -74,7 +74,8 @@ std::unique_ptr<DriverModule> DriverModule::create(PDRIVER_INITIALIZE entry, con
 NTSTATUS DriverModule::run(PDRIVER_INITIALIZE entry)
 {
     requireIrqlAtMost(PASSIVE_LEVEL, "DriverEntry");
-    auto block = static_cast<DriverBlock*>(ExAllocatePoolWithTag(NonPagedPool, sizeof(DriverBlock), kDriverTag));
+    auto block =
+        static_cast<DriverBlock*>(ExAllocatePoolWithTag(NonPagedPool, sizeof(DriverBlock), kDriverTag));
     if (block == nullptr)
         return STATUS_INSUFFICIENT_RESOURCES;
     RtlZeroMemory(block, sizeof(*block));

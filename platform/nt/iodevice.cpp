@@ -38,8 +38,9 @@ void freeDevice(PDEVICE_OBJECT device)
 }
 } // namespace
 
-NTSTATUS IoCreateDevice(PDRIVER_OBJECT driverObject, ULONG extensionSize, PUNICODE_STRING, DEVICE_TYPE deviceType,
-                        ULONG characteristics, BOOLEAN exclusive, PDEVICE_OBJECT* deviceObject)
+NTSTATUS IoCreateDevice(PDRIVER_OBJECT driverObject, ULONG extensionSize, PUNICODE_STRING,
+                        DEVICE_TYPE deviceType, ULONG characteristics, BOOLEAN exclusive,
+                        PDEVICE_OBJECT* deviceObject)
 {
     nt::requireIrqlAtMost(APC_LEVEL, "IoCreateDevice");
     *deviceObject = nullptr;
@@ -87,7 +88,8 @@ void IoDeleteDevice(PDEVICE_OBJECT deviceObject)
         // The device below would point at the freed device: it stays.
         if (deviceObject->DeviceObjectExtension->AttachedTo != nullptr)
         {
-            nt::bugCheck("IoDeleteDevice of a device still attached to a lower device (IoDetachDevice first)");
+            nt::bugCheck(
+                "IoDeleteDevice of a device still attached to a lower device (IoDetachDevice first)");
             return;
         }
         PDEVICE_OBJECT* link = &deviceObject->DriverObject->DeviceObject;

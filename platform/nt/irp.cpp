@@ -240,7 +240,8 @@ PIRP IoBuildDeviceIoControlRequest(ULONG ioControlCode, PDEVICE_OBJECT deviceObj
         next->Parameters.DeviceIoControl.Type3InputBuffer = inputBuffer;
         return irp;
     }
-    const ULONG bufferLength = inputBufferLength > outputBufferLength ? inputBufferLength : outputBufferLength;
+    const ULONG bufferLength =
+        inputBufferLength > outputBufferLength ? inputBufferLength : outputBufferLength;
     if (bufferLength > 0)
     {
         PVOID systemBuffer = ExAllocatePoolWithTag(NonPagedPool, bufferLength, kSystemBufferTag);
@@ -262,8 +263,8 @@ PIRP IoBuildDeviceIoControlRequest(ULONG ioControlCode, PDEVICE_OBJECT deviceObj
     return irp;
 }
 
-PIRP IoBuildSynchronousFsdRequest(ULONG majorFunction, PDEVICE_OBJECT deviceObject, PVOID, ULONG, PLARGE_INTEGER,
-                                  PKEVENT event, PIO_STATUS_BLOCK ioStatusBlock)
+PIRP IoBuildSynchronousFsdRequest(ULONG majorFunction, PDEVICE_OBJECT deviceObject, PVOID, ULONG,
+                                  PLARGE_INTEGER, PKEVENT event, PIO_STATUS_BLOCK ioStatusBlock)
 {
     if (majorFunction != IRP_MJ_PNP && majorFunction != IRP_MJ_POWER)
         return nullptr;

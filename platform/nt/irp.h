@@ -298,5 +298,6 @@ PIRP IoBuildDeviceIoControlRequest(ULONG ioControlCode, PDEVICE_OBJECT deviceObj
 // in the minor function and parameters of the next stack location) and
 // IRP_MJ_POWER; other major functions give null. IoStatus.Status starts as
 // STATUS_NOT_SUPPORTED, as plug-and-play requests must.
-PIRP IoBuildSynchronousFsdRequest(ULONG majorFunction, PDEVICE_OBJECT deviceObject, PVOID buffer, ULONG length,
-                                  PLARGE_INTEGER startingOffset, PKEVENT event, PIO_STATUS_BLOCK ioStatusBlock);
+PIRP IoBuildSynchronousFsdRequest(ULONG majorFunction, PDEVICE_OBJECT deviceObject, PVOID buffer,
+                                  ULONG length, PLARGE_INTEGER startingOffset, PKEVENT event,
+                                  PIO_STATUS_BLOCK ioStatusBlock);

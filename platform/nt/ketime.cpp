@@ -19,7 +19,8 @@ constexpr LONGLONG kUnixEpochIn1601 = 116444736000000000LL;
 LONGLONG systemTimeNow()
 {
     const auto sinceUnixEpoch = std::chrono::system_clock::now().time_since_epoch();
-    return kUnixEpochIn1601 + std::chrono::duration_cast<std::chrono::nanoseconds>(sinceUnixEpoch).count() / 100;
+    return kUnixEpochIn1601 +
+           std::chrono::duration_cast<std::chrono::nanoseconds>(sinceUnixEpoch).count() / 100;
 }
 } // namespace
 
@@ -29,7 +30,8 @@ LONGLONG systemTimeNow()
 ULONGLONG KeQueryInterruptTime()
 {
     const auto sinceBoot = Clock::now().time_since_epoch();
-    return static_cast<ULONGLONG>(std::chrono::duration_cast<std::chrono::nanoseconds>(sinceBoot).count() / 100);
+    return static_cast<ULONGLONG>(std::chrono::duration_cast<std::chrono::nanoseconds>(sinceBoot).count() /
+                                  100);
 }
 
 void KeQueryTickCount(PLARGE_INTEGER tickCount)
@@ -52,14 +54,16 @@ LARGE_INTEGER KeQueryPerformanceCounter(PLARGE_INTEGER frequency)
     if (frequency != nullptr)
         frequency->QuadPart = 1000000000LL;
     LARGE_INTEGER counter;
-    counter.QuadPart = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+    counter.QuadPart =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
     return counter;
 }
 
 NTSTATUS KeDelayExecutionThread(KPROCESSOR_MODE, BOOLEAN, PLARGE_INTEGER interval)
 {
     nt::requireIrqlAtMost(APC_LEVEL, "KeDelayExecutionThread");
-    std::this_thread::sleep_until(nt::steadyTimeFromInterruptTime(nt::interruptTimeFromDueTime(interval->QuadPart)));
+    std::this_thread::sleep_until(
+        nt::steadyTimeFromInterruptTime(nt::interruptTimeFromDueTime(interval->QuadPart)));
     return STATUS_SUCCESS;
 }
 

@@ -81,7 +81,8 @@ NTSTATUS KeWaitForSingleObject(PVOID object, KWAIT_REASON, KPROCESSOR_MODE, BOOL
     }
     else if (!testOnly)
     {
-        const auto deadline = nt::steadyTimeFromInterruptTime(nt::interruptTimeFromDueTime(timeout->QuadPart));
+        const auto deadline =
+            nt::steadyTimeFromInterruptTime(nt::interruptTimeFromDueTime(timeout->QuadPart));
         dispatcherSignal().wait_until(guard, deadline, [header] { return header->SignalState > 0; });
     }
     if (header->SignalState <= 0)

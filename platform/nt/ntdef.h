@@ -94,7 +94,7 @@ struct LIST_ENTRY
 using PLIST_ENTRY = LIST_ENTRY*;
 
 // The address of the structure of the given type whose field holds address.
-#define CONTAINING_RECORD(address, type, field)                                                                \
+#define CONTAINING_RECORD(address, type, field)                                                              \
     (reinterpret_cast<type*>(reinterpret_cast<char*>(address) - offsetof(type, field)))
 
 inline void InitializeListHead(PLIST_ENTRY head)

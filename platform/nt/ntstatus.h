@@ -6,8 +6,14 @@
 
 #include "platform/nt/ntdef.h"
 
-inline constexpr bool NT_SUCCESS(NTSTATUS status) { return status >= 0; }
-inline constexpr bool NT_ERROR(NTSTATUS status) { return (static_cast<ULONG>(status) >> 30) == 3; }
+inline constexpr bool NT_SUCCESS(NTSTATUS status)
+{
+    return status >= 0;
+}
+inline constexpr bool NT_ERROR(NTSTATUS status)
+{
+    return (static_cast<ULONG>(status) >> 30) == 3;
+}
 
 #define QF_NTSTATUS(value) static_cast<NTSTATUS>(value##u)
 

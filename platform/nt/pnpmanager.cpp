@@ -127,11 +127,13 @@ void PnpManager::Impl::call(const std::function<void()>& job)
     }
     requireIrqlAtMost(PASSIVE_LEVEL, "PnpManager");
     bool done = false;
-    post([&] {
-        job();
-        std::lock_guard<std::mutex> guard(queueLock);
-        done = true;
-    });
+    post(
+        [&]
+        {
+            job();
+            std::lock_guard<std::mutex> guard(queueLock);
+            done = true;
+        });
     std::unique_lock<std::mutex> guard(queueLock);
     queueChanged.wait(guard, [&] { return done; });
 }
@@ -159,7 +161,8 @@ LoadedDriver* PnpManager::Impl::driverFor(const DeviceNode& node) const
 {
     for (const auto& driver : drivers)
         for (const std::string& id : node.hardwareIds)
-            if (std::find(driver->hardwareIds.begin(), driver->hardwareIds.end(), id) != driver->hardwareIds.end())
+            if (std::find(driver->hardwareIds.begin(), driver->hardwareIds.end(), id) !=
+                driver->hardwareIds.end())
                 return driver.get();
     return nullptr;
 }
@@ -197,7 +200,8 @@ NTSTATUS PnpManager::Impl::send(PDEVICE_OBJECT pdo, UCHAR minor, PDEVICE_CAPABIL
 }
 
 NTSTATUS PnpManager::Impl::loadDriver(std::unique_ptr<DriverModule> module, NTSTATUS status,
-                                      const std::vector<std::string>& hardwareIds, PDRIVER_OBJECT* driverObject)
+                                      const std::vector<std::string>& hardwareIds,
+                                      PDRIVER_OBJECT* driverObject)
 {
     if (driverObject != nullptr)
         *driverObject = module ? module->driverObject() : nullptr;
@@ -218,9 +222,9 @@ NTSTATUS PnpManager::Impl::loadDriver(std::unique_ptr<DriverModule> module, NTST
 
 void PnpManager::Impl::unloadDriver(PDRIVER_OBJECT driverObject)
 {
-    auto found = std::find_if(drivers.begin(), drivers.end(), [driverObject](const auto& driver) {
-        return driver->module->driverObject() == driverObject;
-    });
+    auto found = std::find_if(drivers.begin(), drivers.end(),
+                              [driverObject](const auto& driver)
+                              { return driver->module->driverObject() == driverObject; });
     if (found == drivers.end())
         return;
     LoadedDriver* driver = found->get();
@@ -256,9 +260,9 @@ void PnpManager::Impl::enumerate(PnpBus* bus)
     std::vector<DeviceNode*> gone;
     for (const auto& node : nodes)
     {
-        const bool present = std::any_of(children.begin(), children.end(), [&](const PnpBus::Child& child) {
-            return child.physicalDeviceObject == node->pdo;
-        });
+        const bool present =
+            std::any_of(children.begin(), children.end(),
+                        [&](const PnpBus::Child& child) { return child.physicalDeviceObject == node->pdo; });
         if (node->bus == bus && !present)
             gone.push_back(node.get());
     }
@@ -351,25 +355,26 @@ void PnpManager::Impl::removeGone(DeviceNode* node)
     PDEVICE_OBJECT pdo = node->pdo;
     {
         std::lock_guard<std::mutex> guard(dataLock);
-        nodes.erase(std::find_if(nodes.begin(), nodes.end(), [node](const auto& n) { return n.get() == node; }));
+        nodes.erase(
+            std::find_if(nodes.begin(), nodes.end(), [node](const auto& n) { return n.get() == node; }));
     }
     ObDereferenceObject(pdo);
 }
 
-PnpManager::PnpManager() : impl(std::make_unique<Impl>())
-{
-}
+PnpManager::PnpManager() : impl(std::make_unique<Impl>()) {}
 
 PnpManager::~PnpManager()
 {
-    impl->call([this] {
-        if (!impl->buses.empty())
-            bugCheck("PnpManager destroyed while a bus is still registered");
-        while (!impl->drivers.empty())
-            impl->unloadDriver(impl->drivers.back()->module->driverObject());
-        while (!impl->nodes.empty())
-            impl->removeGone(impl->nodes.back().get());
-    });
+    impl->call(
+        [this]
+        {
+            if (!impl->buses.empty())
+                bugCheck("PnpManager destroyed while a bus is still registered");
+            while (!impl->drivers.empty())
+                impl->unloadDriver(impl->drivers.back()->module->driverObject());
+            while (!impl->nodes.empty())
+                impl->removeGone(impl->nodes.back().get());
+        });
     {
         std::lock_guard<std::mutex> guard(impl->queueLock);
         impl->stopping = true;
@@ -382,10 +387,12 @@ NTSTATUS PnpManager::loadDriver(const std::string& modulePath, const std::u16str
                                 const std::vector<std::string>& hardwareIds, PDRIVER_OBJECT* driverObject)
 {
     NTSTATUS status = STATUS_UNSUCCESSFUL;
-    impl->call([&] {
-        std::unique_ptr<DriverModule> module = DriverModule::load(modulePath, name, &status);
-        status = impl->loadDriver(std::move(module), status, hardwareIds, driverObject);
-    });
+    impl->call(
+        [&]
+        {
+            std::unique_ptr<DriverModule> module = DriverModule::load(modulePath, name, &status);
+            status = impl->loadDriver(std::move(module), status, hardwareIds, driverObject);
+        });
     return status;
 }
 
@@ -393,10 +400,12 @@ NTSTATUS PnpManager::loadDriver(PDRIVER_INITIALIZE entry, const std::u16string& 
                                 const std::vector<std::string>& hardwareIds, PDRIVER_OBJECT* driverObject)
 {
     NTSTATUS status = STATUS_UNSUCCESSFUL;
-    impl->call([&] {
-        std::unique_ptr<DriverModule> module = DriverModule::create(entry, name, &status);
-        status = impl->loadDriver(std::move(module), status, hardwareIds, driverObject);
-    });
+    impl->call(
+        [&]
+        {
+            std::unique_ptr<DriverModule> module = DriverModule::create(entry, name, &status);
+            status = impl->loadDriver(std::move(module), status, hardwareIds, driverObject);
+        });
     return status;
 }
 
@@ -407,25 +416,29 @@ void PnpManager::unloadDriver(PDRIVER_OBJECT driverObject)
 
 void PnpManager::addBus(PnpBus& bus)
 {
-    impl->call([&] {
-        std::lock_guard<std::mutex> guard(impl->dataLock);
-        impl->buses.push_back(&bus);
-    });
+    impl->call(
+        [&]
+        {
+            std::lock_guard<std::mutex> guard(impl->dataLock);
+            impl->buses.push_back(&bus);
+        });
     invalidateBusRelations(bus);
 }
 
 void PnpManager::removeBus(PnpBus& bus)
 {
-    impl->call([&] {
-        std::vector<DeviceNode*> gone;
-        for (const auto& node : impl->nodes)
-            if (node->bus == &bus)
-                gone.push_back(node.get());
-        for (DeviceNode* node : gone)
-            impl->removeGone(node);
-        std::lock_guard<std::mutex> guard(impl->dataLock);
-        impl->buses.erase(std::remove(impl->buses.begin(), impl->buses.end(), &bus), impl->buses.end());
-    });
+    impl->call(
+        [&]
+        {
+            std::vector<DeviceNode*> gone;
+            for (const auto& node : impl->nodes)
+                if (node->bus == &bus)
+                    gone.push_back(node.get());
+            for (DeviceNode* node : gone)
+                impl->removeGone(node);
+            std::lock_guard<std::mutex> guard(impl->dataLock);
+            impl->buses.erase(std::remove(impl->buses.begin(), impl->buses.end(), &bus), impl->buses.end());
+        });
 }
 
 void PnpManager::invalidateBusRelations(PnpBus& bus)
@@ -437,58 +450,64 @@ void PnpManager::invalidateBusRelations(PnpBus& bus)
 NTSTATUS PnpManager::removeDevice(PDEVICE_OBJECT physicalDeviceObject)
 {
     NTSTATUS status = STATUS_NO_SUCH_DEVICE;
-    impl->call([&] {
-        if (DeviceNode* node = impl->findNode(physicalDeviceObject))
-            status = impl->removeOrderly(*node);
-    });
+    impl->call(
+        [&]
+        {
+            if (DeviceNode* node = impl->findNode(physicalDeviceObject))
+                status = impl->removeOrderly(*node);
+        });
     return status;
 }
 
 NTSTATUS PnpManager::stopDevice(PDEVICE_OBJECT physicalDeviceObject)
 {
     NTSTATUS status = STATUS_NO_SUCH_DEVICE;
-    impl->call([&] {
-        DeviceNode* node = impl->findNode(physicalDeviceObject);
-        if (node == nullptr)
-            return;
-        if (node->state != State::Started)
+    impl->call(
+        [&]
         {
-            status = STATUS_INVALID_DEVICE_STATE;
-            return;
-        }
-        status = impl->send(node->pdo, IRP_MN_QUERY_STOP_DEVICE);
-        if (!NT_SUCCESS(status))
-        {
-            impl->send(node->pdo, IRP_MN_CANCEL_STOP_DEVICE);
-            return;
-        }
-        status = impl->send(node->pdo, IRP_MN_STOP_DEVICE);
-        impl->setState(*node, State::Stopped);
-    });
+            DeviceNode* node = impl->findNode(physicalDeviceObject);
+            if (node == nullptr)
+                return;
+            if (node->state != State::Started)
+            {
+                status = STATUS_INVALID_DEVICE_STATE;
+                return;
+            }
+            status = impl->send(node->pdo, IRP_MN_QUERY_STOP_DEVICE);
+            if (!NT_SUCCESS(status))
+            {
+                impl->send(node->pdo, IRP_MN_CANCEL_STOP_DEVICE);
+                return;
+            }
+            status = impl->send(node->pdo, IRP_MN_STOP_DEVICE);
+            impl->setState(*node, State::Stopped);
+        });
     return status;
 }
 
 NTSTATUS PnpManager::startDevice(PDEVICE_OBJECT physicalDeviceObject)
 {
     NTSTATUS status = STATUS_NO_SUCH_DEVICE;
-    impl->call([&] {
-        DeviceNode* node = impl->findNode(physicalDeviceObject);
-        if (node == nullptr)
-            return;
-        switch (node->state)
+    impl->call(
+        [&]
         {
-        case State::Started:
-            status = STATUS_SUCCESS;
-            return;
-        case State::Stopped:
-            status = impl->startStack(*node);
-            return;
-        default:
-            impl->startNode(*node);
-            status = node->state == State::Started ? STATUS_SUCCESS : STATUS_UNSUCCESSFUL;
-            return;
-        }
-    });
+            DeviceNode* node = impl->findNode(physicalDeviceObject);
+            if (node == nullptr)
+                return;
+            switch (node->state)
+            {
+            case State::Started:
+                status = STATUS_SUCCESS;
+                return;
+            case State::Stopped:
+                status = impl->startStack(*node);
+                return;
+            default:
+                impl->startNode(*node);
+                status = node->state == State::Started ? STATUS_SUCCESS : STATUS_UNSUCCESSFUL;
+                return;
+            }
+        });
     return status;
 }
 

@@ -35,8 +35,8 @@ PUSB_INTERFACE_DESCRIPTOR USBD_ParseConfigurationDescriptorEx(PUSB_CONFIGURATION
     auto* position = static_cast<UCHAR*>(startPosition);
     for (;;)
     {
-        PUSB_COMMON_DESCRIPTOR found = USBD_ParseDescriptors(configuration, configuration->wTotalLength, position,
-                                                             USB_INTERFACE_DESCRIPTOR_TYPE);
+        PUSB_COMMON_DESCRIPTOR found = USBD_ParseDescriptors(configuration, configuration->wTotalLength,
+                                                             position, USB_INTERFACE_DESCRIPTOR_TYPE);
         if (found == nullptr)
             return nullptr;
         position = reinterpret_cast<UCHAR*>(found) + found->bLength;

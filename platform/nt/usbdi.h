@@ -34,8 +34,14 @@ using USBD_PIPE_HANDLE = PVOID;
 using USBD_CONFIGURATION_HANDLE = PVOID;
 using USBD_INTERFACE_HANDLE = PVOID;
 
-inline constexpr bool USBD_SUCCESS(USBD_STATUS status) { return status >= 0; }
-inline constexpr bool USBD_ERROR(USBD_STATUS status) { return status < 0; }
+inline constexpr bool USBD_SUCCESS(USBD_STATUS status)
+{
+    return status >= 0;
+}
+inline constexpr bool USBD_ERROR(USBD_STATUS status)
+{
+    return status < 0;
+}
 
 #define QF_USBD_STATUS(value) static_cast<USBD_STATUS>(value##u)
 constexpr USBD_STATUS USBD_STATUS_SUCCESS = 0;

@@ -64,13 +64,15 @@ DWORD GetTickCount()
 {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    const auto ms = static_cast<std::uint64_t>(now.tv_sec) * 1000u + static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
+    const auto ms =
+        static_cast<std::uint64_t>(now.tv_sec) * 1000u + static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
     return static_cast<DWORD>(ms);
 }
 
 void Sleep(DWORD milliseconds)
 {
-    timespec delay{static_cast<time_t>(milliseconds / 1000u), static_cast<long>(milliseconds % 1000u) * 1000000L};
+    timespec delay{static_cast<time_t>(milliseconds / 1000u),
+                   static_cast<long>(milliseconds % 1000u) * 1000000L};
     while (nanosleep(&delay, &delay) != 0)
     {
     }

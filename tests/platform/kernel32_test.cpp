@@ -24,10 +24,12 @@ TEST(Kernel32Interlocked, CountsFromSeveralThreadsAddUp)
     volatile LONG counter = 0;
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
-        threads.emplace_back([&counter] {
-            for (int i = 0; i < 10000; ++i)
-                InterlockedIncrement(&counter);
-        });
+        threads.emplace_back(
+            [&counter]
+            {
+                for (int i = 0; i < 10000; ++i)
+                    InterlockedIncrement(&counter);
+            });
     for (auto& thread : threads)
         thread.join();
     EXPECT_EQ(counter, 40000);

@@ -53,7 +53,8 @@ TEST(DpcTest, QueuedOnceRunInOrderAndCanBeRemoved)
     KDPC blocker;
     KeInitializeDpc(
         &blocker,
-        [](PKDPC, PVOID context, PVOID, PVOID) {
+        [](PKDPC, PVOID context, PVOID, PVOID)
+        {
             LARGE_INTEGER zero;
             zero.QuadPart = 0;
             while (KeWaitForSingleObject(context, Executive, KernelMode, FALSE, &zero) == STATUS_TIMEOUT)

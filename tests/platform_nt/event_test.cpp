@@ -42,7 +42,8 @@ TEST(EventTest, WaitEndsWhenAnotherThreadSignals)
     KEVENT event;
     KeInitializeEvent(&event, NotificationEvent, FALSE);
     std::atomic<NTSTATUS> status{STATUS_PENDING};
-    std::thread waiter([&] { status = KeWaitForSingleObject(&event, Executive, KernelMode, FALSE, nullptr); });
+    std::thread waiter([&]
+                       { status = KeWaitForSingleObject(&event, Executive, KernelMode, FALSE, nullptr); });
     KeSetEvent(&event, IO_NO_INCREMENT, FALSE);
     waiter.join();
     EXPECT_EQ(status, STATUS_SUCCESS);

@@ -45,8 +45,8 @@ TEST_F(IrpTest, BufferedRequestTravelsDownAndItsResultComesBack)
     IO_STATUS_BLOCK ioStatus{};
     UCHAR input[2] = {1, 2};
     UCHAR output[8] = {};
-    PIRP irp = IoBuildDeviceIoControlRequest(kTestIoctl, upper, input, sizeof(input), output, sizeof(output), FALSE,
-                                             &done, &ioStatus);
+    PIRP irp = IoBuildDeviceIoControlRequest(kTestIoctl, upper, input, sizeof(input), output, sizeof(output),
+                                             FALSE, &done, &ioStatus);
     ASSERT_NE(irp, nullptr);
     EXPECT_EQ(IoCallDriver(upper, irp), STATUS_SUCCESS);
 
@@ -67,9 +67,11 @@ TEST_F(IrpTest, PendingRequestCompletesLaterFromAnotherThread)
     KEVENT done;
     KeInitializeEvent(&done, NotificationEvent, FALSE);
     IO_STATUS_BLOCK ioStatus{};
-    PIRP irp = IoBuildDeviceIoControlRequest(kTestIoctl, upper, nullptr, 0, nullptr, 0, TRUE, &done, &ioStatus);
+    PIRP irp =
+        IoBuildDeviceIoControlRequest(kTestIoctl, upper, nullptr, 0, nullptr, 0, TRUE, &done, &ioStatus);
     ASSERT_EQ(IoCallDriver(upper, irp), STATUS_PENDING);
-    EXPECT_EQ(IoGetCurrentIrpStackLocation(driver.state(lower).held)->MajorFunction, IRP_MJ_INTERNAL_DEVICE_CONTROL);
+    EXPECT_EQ(IoGetCurrentIrpStackLocation(driver.state(lower).held)->MajorFunction,
+              IRP_MJ_INTERNAL_DEVICE_CONTROL);
 
     std::thread([&] { driver.completeHeld(lower, STATUS_DEVICE_BUSY); }).join();
     EXPECT_EQ(KeWaitForSingleObject(&done, Executive, KernelMode, FALSE, nullptr), STATUS_SUCCESS);
@@ -117,7 +119,8 @@ TEST_F(IrpTest, CompletionRoutinesRunForTheOutcomesTheyAskFor)
             EXPECT_TRUE(IoCancelIrp(irp));
         }
 
-        EXPECT_EQ(driver.state(upper).routineCalls, test.invoked ? 1 : 0) << outcome << " flags " << int(test.flags);
+        EXPECT_EQ(driver.state(upper).routineCalls, test.invoked ? 1 : 0)
+            << outcome << " flags " << int(test.flags);
         EXPECT_EQ(kept, 1);
         if (outcome == "cancel")
         {
@@ -153,9 +156,7 @@ TEST_F(IrpTest, CancelWithoutRoutineOnlyMarksTheRequest)
     IoFreeIrp(irp);
 }
 
-void noCancel(PDEVICE_OBJECT, PIRP)
-{
-}
+void noCancel(PDEVICE_OBJECT, PIRP) {}
 
 TEST_F(IrpTest, MisusedRequestsAreReported)
 {

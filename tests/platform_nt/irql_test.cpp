@@ -170,16 +170,18 @@ TEST_F(IrqlTest, SpinLockKeepsCountersExact)
     constexpr int kRounds = 20000;
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; t++)
-        threads.emplace_back([&] {
-            for (int i = 0; i < kRounds; i++)
+        threads.emplace_back(
+            [&]
             {
-                KIRQL old;
-                KeAcquireSpinLock(&lock, &old);
-                EXPECT_EQ(KeGetCurrentIrql(), DISPATCH_LEVEL);
-                counter = counter + 1;
-                KeReleaseSpinLock(&lock, old);
-            }
-        });
+                for (int i = 0; i < kRounds; i++)
+                {
+                    KIRQL old;
+                    KeAcquireSpinLock(&lock, &old);
+                    EXPECT_EQ(KeGetCurrentIrql(), DISPATCH_LEVEL);
+                    counter = counter + 1;
+                    KeReleaseSpinLock(&lock, old);
+                }
+            });
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(counter, long(kThreads) * kRounds);

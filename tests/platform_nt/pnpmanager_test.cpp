@@ -257,8 +257,8 @@ TEST_F(PnpManagerTest, ArrivingDeviceIsAddedStartedAndAsked)
 {
     ASSERT_EQ(pnp->loadDriver(functionEntry, u"function", {kId}), STATUS_SUCCESS);
     PDEVICE_OBJECT pdo = plug();
-    EXPECT_EQ(takeEvents(), (Events{"AddDevice", "fdo:START", "pdo:START", "fdo:CAPABILITIES",
-                                    "pdo:CAPABILITIES"}));
+    EXPECT_EQ(takeEvents(),
+              (Events{"AddDevice", "fdo:START", "pdo:START", "fdo:CAPABILITIES", "pdo:CAPABILITIES"}));
     EXPECT_EQ(pnp->deviceState(pdo), nt::PnpManager::DeviceState::Started);
     ASSERT_TRUE(pnp->capabilities(pdo).has_value());
     EXPECT_EQ(pnp->capabilities(pdo)->Removable, 1u);
@@ -283,7 +283,8 @@ TEST_F(PnpManagerTest, LeavingDeviceGetsSurpriseRemovalThenRemove)
     bus.unplug(kId);
     pnp->invalidateBusRelations(bus);
     pnp->waitForIdle();
-    EXPECT_EQ(takeEvents(), (Events{"fdo:SURPRISE_REMOVAL", "pdo:SURPRISE_REMOVAL", "fdo:REMOVE", "pdo:REMOVE"}));
+    EXPECT_EQ(takeEvents(),
+              (Events{"fdo:SURPRISE_REMOVAL", "pdo:SURPRISE_REMOVAL", "fdo:REMOVE", "pdo:REMOVE"}));
     EXPECT_FALSE(pnp->deviceState(pdo).has_value());
 }
 
@@ -324,7 +325,8 @@ TEST_F(PnpManagerTest, UnloadingRemovesTheDriversDevicesFirst)
     PDEVICE_OBJECT pdo = plug();
     takeEvents();
     pnp->unloadDriver(driver);
-    EXPECT_EQ(takeEvents(), (Events{"fdo:QUERY_REMOVE", "pdo:QUERY_REMOVE", "fdo:REMOVE", "pdo:REMOVE", "unload"}));
+    EXPECT_EQ(takeEvents(),
+              (Events{"fdo:QUERY_REMOVE", "pdo:QUERY_REMOVE", "fdo:REMOVE", "pdo:REMOVE", "unload"}));
     EXPECT_EQ(pnp->deviceState(pdo), nt::PnpManager::DeviceState::NoDriver);
 }
 

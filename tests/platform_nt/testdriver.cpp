@@ -40,7 +40,8 @@ NTSTATUS dispatch(PDEVICE_OBJECT deviceObject, PIRP irp)
         IoSetCancelRoutine(irp, cancelHeld);
         return STATUS_PENDING;
     case Answer::Complete:
-    default: {
+    default:
+    {
         if (irp->AssociatedIrp.SystemBuffer != nullptr && device->information > 0)
             RtlFillMemory(irp->AssociatedIrp.SystemBuffer, device->information, device->fill);
         const NTSTATUS status = device->status;
@@ -74,7 +75,8 @@ TestDriver::~TestDriver()
 PDEVICE_OBJECT TestDriver::createDevice(Answer answer)
 {
     PDEVICE_OBJECT device = nullptr;
-    IoCreateDevice(module->driverObject(), sizeof(TestDevice), nullptr, FILE_DEVICE_UNKNOWN, 0, FALSE, &device);
+    IoCreateDevice(module->driverObject(), sizeof(TestDevice), nullptr, FILE_DEVICE_UNKNOWN, 0, FALSE,
+                   &device);
     new (device->DeviceExtension) TestDevice;
     state(device).answer = answer;
     device->Flags &= ~DO_DEVICE_INITIALIZING;

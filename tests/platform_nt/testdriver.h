@@ -14,9 +14,9 @@ namespace nttest
 {
 enum class Answer
 {
-    Forward,        // pass the request to the device below, with a completion routine
-    Complete,       // complete it at once with the configured status
-    Pend,           // keep it (cancellable) and return STATUS_PENDING
+    Forward,  // pass the request to the device below, with a completion routine
+    Complete, // complete it at once with the configured status
+    Pend,     // keep it (cancellable) and return STATUS_PENDING
 };
 
 struct TestDevice

@@ -12,12 +12,12 @@ namespace
 std::vector<UCHAR> twoInterfaceConfiguration()
 {
     return {
-        9, 2, 48, 0, 2, 1, 0, 0x80, 50,      // configuration, 48 bytes
-        9, 4, 0, 0, 0, 1, 1, 0, 0,           // interface 0
-        6, 0x24, 1, 0, 1, 6,                 // class-specific
-        9, 4, 1, 0, 2, 1, 3, 0, 0,           // interface 1
-        7, 5, 0x01, 2, 64, 0, 0,             // endpoint OUT 1
-        8, 5, 0x81, 2, 64, 0, 0, 0,          // endpoint IN 1 (longer than the standard 7)
+        9, 2,    48,   0, 2,  1, 0, 0x80, 50, // configuration, 48 bytes
+        9, 4,    0,    0, 0,  1, 1, 0,    0,  // interface 0
+        6, 0x24, 1,    0, 1,  6,              // class-specific
+        9, 4,    1,    0, 2,  1, 3, 0,    0,  // interface 1
+        7, 5,    0x01, 2, 64, 0, 0,           // endpoint OUT 1
+        8, 5,    0x81, 2, 64, 0, 0, 0,        // endpoint IN 1 (longer than the standard 7)
     };
 }
 
@@ -39,9 +39,10 @@ TEST(UsbdiTest, BrokenDescriptorsEndTheWalk)
     std::vector<UCHAR> zeroLength = {9, 2, 20, 0, 1, 1, 0, 0x80, 50, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     EXPECT_EQ(USBD_ParseDescriptors(zeroLength.data(), 20, zeroLength.data() + 9, -1), nullptr);
     std::vector<UCHAR> overlong = {9, 2, 14, 0, 1, 1, 0, 0x80, 50, 9, 4, 0, 0, 0};
-    EXPECT_EQ(USBD_ParseConfigurationDescriptorEx(reinterpret_cast<PUSB_CONFIGURATION_DESCRIPTOR>(overlong.data()),
-                                                  overlong.data(), -1, -1, -1, -1, -1),
-              nullptr);
+    EXPECT_EQ(
+        USBD_ParseConfigurationDescriptorEx(reinterpret_cast<PUSB_CONFIGURATION_DESCRIPTOR>(overlong.data()),
+                                            overlong.data(), -1, -1, -1, -1, -1),
+        nullptr);
 }
 
 TEST(UsbdiTest, InterfacesAreChosenByEveryGivenCriterion)
@@ -53,13 +54,14 @@ TEST(UsbdiTest, InterfacesAreChosenByEveryGivenCriterion)
         LONG number, alternate, cls, subclass, protocol;
         int expectedOffset; // -1: none
     } cases[] = {
-        {-1, -1, -1, -1, -1, 9},  {1, -1, -1, -1, -1, 24}, {-1, -1, 1, 3, -1, 24},
-        {0, 0, 1, 1, 0, 9},       {1, 1, -1, -1, -1, -1},  {2, -1, -1, -1, -1, -1},
+        {-1, -1, -1, -1, -1, 9}, {1, -1, -1, -1, -1, 24}, {-1, -1, 1, 3, -1, 24},
+        {0, 0, 1, 1, 0, 9},      {1, 1, -1, -1, -1, -1},  {2, -1, -1, -1, -1, -1},
     };
     for (const Case& test : cases)
     {
-        PUSB_INTERFACE_DESCRIPTOR found = USBD_ParseConfigurationDescriptorEx(
-            configuration, configuration, test.number, test.alternate, test.cls, test.subclass, test.protocol);
+        PUSB_INTERFACE_DESCRIPTOR found =
+            USBD_ParseConfigurationDescriptorEx(configuration, configuration, test.number, test.alternate,
+                                                test.cls, test.subclass, test.protocol);
         if (test.expectedOffset < 0)
             EXPECT_EQ(found, nullptr);
         else
@@ -72,8 +74,10 @@ TEST(UsbdiTest, ConfigurationRequestHoldsOneRecordPerInterface)
     std::vector<UCHAR> bytes = twoInterfaceConfiguration();
     auto configuration = reinterpret_cast<PUSB_CONFIGURATION_DESCRIPTOR>(bytes.data());
     USBD_INTERFACE_LIST_ENTRY list[3] = {};
-    list[0].InterfaceDescriptor = USBD_ParseConfigurationDescriptorEx(configuration, configuration, 0, -1, -1, -1, -1);
-    list[1].InterfaceDescriptor = USBD_ParseConfigurationDescriptorEx(configuration, configuration, 1, -1, -1, -1, -1);
+    list[0].InterfaceDescriptor =
+        USBD_ParseConfigurationDescriptorEx(configuration, configuration, 0, -1, -1, -1, -1);
+    list[1].InterfaceDescriptor =
+        USBD_ParseConfigurationDescriptorEx(configuration, configuration, 1, -1, -1, -1, -1);
     const nt::PoolUsage before = nt::poolUsage(nt::poolTag("USBD"));
 
     PURB urb = USBD_CreateConfigurationRequestEx(configuration, list);

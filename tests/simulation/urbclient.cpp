@@ -9,8 +9,8 @@ NTSTATUS submitAndWait(PDEVICE_OBJECT pdo, URB& urb)
     KEVENT done;
     KeInitializeEvent(&done, NotificationEvent, FALSE);
     IO_STATUS_BLOCK ioStatus{};
-    PIRP irp = IoBuildDeviceIoControlRequest(IOCTL_INTERNAL_USB_SUBMIT_URB, pdo, nullptr, 0, nullptr, 0, TRUE, &done,
-                                             &ioStatus);
+    PIRP irp = IoBuildDeviceIoControlRequest(IOCTL_INTERNAL_USB_SUBMIT_URB, pdo, nullptr, 0, nullptr, 0, TRUE,
+                                             &done, &ioStatus);
     if (irp == nullptr)
         return STATUS_INSUFFICIENT_RESOURCES;
     IoGetNextIrpStackLocation(irp)->Parameters.Others.Argument1 = &urb;
@@ -28,15 +28,17 @@ Configuration selectConfiguration(PDEVICE_OBJECT pdo)
     Configuration result;
     std::vector<UCHAR> head(sizeof(USB_CONFIGURATION_DESCRIPTOR));
     URB urb{};
-    UsbBuildGetDescriptorRequest(&urb, sizeof(URB_CONTROL_DESCRIPTOR_REQUEST), USB_CONFIGURATION_DESCRIPTOR_TYPE, 0,
-                                 0, head.data(), nullptr, static_cast<ULONG>(head.size()), nullptr);
+    UsbBuildGetDescriptorRequest(&urb, sizeof(URB_CONTROL_DESCRIPTOR_REQUEST),
+                                 USB_CONFIGURATION_DESCRIPTOR_TYPE, 0, 0, head.data(), nullptr,
+                                 static_cast<ULONG>(head.size()), nullptr);
     result.status = submitAndWait(pdo, urb);
     if (!NT_SUCCESS(result.status))
         return result;
     const USHORT total = static_cast<USHORT>(head[2] | head[3] << 8);
     result.descriptor.resize(total);
-    UsbBuildGetDescriptorRequest(&urb, sizeof(URB_CONTROL_DESCRIPTOR_REQUEST), USB_CONFIGURATION_DESCRIPTOR_TYPE, 0,
-                                 0, result.descriptor.data(), nullptr, total, nullptr);
+    UsbBuildGetDescriptorRequest(&urb, sizeof(URB_CONTROL_DESCRIPTOR_REQUEST),
+                                 USB_CONFIGURATION_DESCRIPTOR_TYPE, 0, 0, result.descriptor.data(), nullptr,
+                                 total, nullptr);
     result.status = submitAndWait(pdo, urb);
     if (!NT_SUCCESS(result.status))
         return result;
@@ -73,7 +75,8 @@ NTSTATUS transferCompleted(PDEVICE_OBJECT, PIRP irp, PVOID context)
 {
     auto* transfer = static_cast<Transfer*>(context);
     // Inside the call means on the caller's thread before IoCallDriver returned.
-    transfer->completedInsideCall = transfer->calling.load() && std::this_thread::get_id() == transfer->caller;
+    transfer->completedInsideCall =
+        transfer->calling.load() && std::this_thread::get_id() == transfer->caller;
     transfer->thread = std::this_thread::get_id();
     transfer->irql = KeGetCurrentIrql();
     transfer->status = irp->IoStatus.Status;

@@ -23,10 +23,10 @@ public:
     std::vector<std::uint8_t> configurationDescriptor() const override
     {
         return {
-            9, 2, 32, 0, 1, 7, 0, 0x80, 50, // configuration 7
-            9, 4, 0, 0, 2, 0xFF, 0, 0, 0,   // interface 0, vendor class
-            7, 5, 0x02, 2, 8, 0, 0,         // bulk OUT 2
-            7, 5, 0x82, 2, 8, 0, 0,         // bulk IN 2
+            9, 2, 32,   0, 1, 7,    0, 0x80, 50, // configuration 7
+            9, 4, 0,    0, 2, 0xFF, 0, 0,    0,  // interface 0, vendor class
+            7, 5, 0x02, 2, 8, 0,    0,           // bulk OUT 2
+            7, 5, 0x82, 2, 8, 0,    0,           // bulk IN 2
         };
     }
 
@@ -48,7 +48,8 @@ public:
         return outAnswer;
     }
 
-    sim::UsbHandshake sendIn(std::uint8_t, std::uint8_t* buffer, std::size_t capacity, std::size_t& length) override
+    sim::UsbHandshake sendIn(std::uint8_t, std::uint8_t* buffer, std::size_t capacity,
+                             std::size_t& length) override
     {
         std::lock_guard<std::mutex> guard(lock);
         if (packets.empty())
@@ -122,21 +123,24 @@ struct UsbBusTest : ::testing::Test
     USBD_PIPE_HANDLE out() const { return simtest::pipeFor(configuration, kOut); }
     USBD_PIPE_HANDLE in() const { return simtest::pipeFor(configuration, kIn); }
 
-    URB_BULK_OR_INTERRUPT_TRANSFER& result(Transfer& transfer) { return transfer.urb.UrbBulkOrInterruptTransfer; }
+    URB_BULK_OR_INTERRUPT_TRANSFER& result(Transfer& transfer)
+    {
+        return transfer.urb.UrbBulkOrInterruptTransfer;
+    }
 };
 
 TEST_F(UsbBusTest, DescriptorsAndConfigurationComeFromTheDevice)
 {
     UCHAR buffer[32] = {};
     URB urb{};
-    UsbBuildGetDescriptorRequest(&urb, sizeof(URB_CONTROL_DESCRIPTOR_REQUEST), USB_DEVICE_DESCRIPTOR_TYPE, 0, 0,
-                                 buffer, nullptr, 8, nullptr);
+    UsbBuildGetDescriptorRequest(&urb, sizeof(URB_CONTROL_DESCRIPTOR_REQUEST), USB_DEVICE_DESCRIPTOR_TYPE, 0,
+                                 0, buffer, nullptr, 8, nullptr);
     EXPECT_EQ(simtest::submitAndWait(pdo, urb), STATUS_SUCCESS);
     EXPECT_EQ(urb.UrbControlDescriptorRequest.TransferBufferLength, 8u); // as much as asked for
     EXPECT_EQ(buffer[1], USB_DEVICE_DESCRIPTOR_TYPE);
 
-    UsbBuildGetDescriptorRequest(&urb, sizeof(URB_CONTROL_DESCRIPTOR_REQUEST), USB_STRING_DESCRIPTOR_TYPE, 1, 0x409,
-                                 buffer, nullptr, sizeof(buffer), nullptr);
+    UsbBuildGetDescriptorRequest(&urb, sizeof(URB_CONTROL_DESCRIPTOR_REQUEST), USB_STRING_DESCRIPTOR_TYPE, 1,
+                                 0x409, buffer, nullptr, sizeof(buffer), nullptr);
     EXPECT_EQ(simtest::submitAndWait(pdo, urb), STATUS_UNSUCCESSFUL);
     EXPECT_EQ(urb.UrbHeader.Status, USBD_STATUS_STALL_PID);
 
@@ -239,8 +243,8 @@ TEST_F(UsbBusTest, BadTransfersFailLaterNeverInsideTheCall)
         NTSTATUS status;
         USBD_STATUS usbStatus;
     } cases[] = {
-        {"forged handle", reinterpret_cast<USBD_PIPE_HANDLE>(ULONG_PTR(0x12345678)), true, STATUS_INVALID_PARAMETER,
-         USBD_STATUS_INVALID_PIPE_HANDLE},
+        {"forged handle", reinterpret_cast<USBD_PIPE_HANDLE>(ULONG_PTR(0x12345678)), true,
+         STATUS_INVALID_PARAMETER, USBD_STATUS_INVALID_PIPE_HANDLE},
         {"stale handle", oldIn, true, STATUS_INVALID_PARAMETER, USBD_STATUS_INVALID_PIPE_HANDLE},
         {"wrong direction", in(), false, STATUS_INVALID_PARAMETER, USBD_STATUS_INVALID_PARAMETER},
     };
@@ -316,15 +320,17 @@ TEST(UsbBusAttachTest, DevicesComeAndGoFromManyThreads)
         sim::UsbBus bus(pnp);
         std::vector<std::thread> threads;
         for (int t = 0; t < 4; t++)
-            threads.emplace_back([&bus] {
-                auto device = std::make_shared<ScriptedDevice>();
-                for (int round = 0; round < 25; round++)
+            threads.emplace_back(
+                [&bus]
                 {
-                    EXPECT_NE(bus.attach(device), 0);
-                    EXPECT_EQ(bus.attach(device), 0); // already on the bus
-                    bus.detach(*device);
-                }
-            });
+                    auto device = std::make_shared<ScriptedDevice>();
+                    for (int round = 0; round < 25; round++)
+                    {
+                        EXPECT_NE(bus.attach(device), 0);
+                        EXPECT_EQ(bus.attach(device), 0); // already on the bus
+                        bus.detach(*device);
+                    }
+                });
         for (std::thread& thread : threads)
             thread.join();
         auto staying = std::make_shared<ScriptedDevice>();

@@ -16,7 +16,7 @@ void unload(PDRIVER_OBJECT)
 } // namespace
 
 extern "C" __attribute__((visibility("default"))) NTSTATUS DriverEntry(PDRIVER_OBJECT driverObject,
-                                                                      PUNICODE_STRING registryPath)
+                                                                       PUNICODE_STRING registryPath)
 {
     if (registryPath == nullptr || registryPath->Length == 0)
         return STATUS_INVALID_PARAMETER;
