@@ -1,0 +1,170 @@
+// Escaping for XML: the basic and the full 8-bit modes and the 16-bit form
+// with its UTF-8 conversion, as byte vectors, and escaped values read back
+// through XmlReader.
+
+#include "files/xmlescape.h"
+
+#include "files/fmemorystream.h"
+#include "files/fxmlattribute.h"
+#include "files/xmlreader.h"
+#include "platform/win32.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+
+std::string contentOf(const Buffer& buffer)
+{
+    return std::string(reinterpret_cast<const char*>(buffer.getData()),
+                       static_cast<std::size_t>(buffer.getFillSize()));
+}
+
+struct Escape8Case
+{
+    const char* name;
+    const char* text;
+    bool basic;
+    std::string expected;
+};
+
+TEST(XmlEscape, EscapesEightBitTextByMode)
+{
+    const Escape8Case cases[] = {
+        {"plain text full", "plain text", false, "plain text"},
+        {"markup full", "a<b&c>d\"e'f", false, "a&lt;b&amp;c&gt;d&quot;e'f"},
+        {"markup basic", "a<b&c>d\"e'f", true, "a&lt;b&amp;c&gt;d&quot;e'f"},
+        {"flagged punctuation full", "$^`", false, "&dollar;&circ;&grave;"},
+        {"flagged punctuation basic", "$^`", true, "$^`"},
+        {"unflagged punctuation", "~|{}#%*\\", false, "~|{}#%*\\"},
+        {"line ends full", "a\nb\rc\td", false, "a&nl;b&cr;c\td"},
+        {"line ends basic", "a\nb\rc\td", true, "a\nb\rc\td"},
+        {"utf-8 of e-acute full", "\xC3\xA9", false, "&#xc3;&#xa9;"},
+        {"utf-8 of e-acute basic", "\xC3\xA9", true, "\xC3\xA9"},
+        {"no-break space full", "\xA0", false, "&nbsp;"},
+        {"high bytes full", "x\x80y\xFF", false, "x&#x80;y&#xff;"},
+        {"empty", "", false, ""},
+    };
+    for (const Escape8Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Buffer out;
+        ASSERT_TRUE(out.put("["));
+        EXPECT_TRUE(escapeText8(out, c.text, c.basic));
+        EXPECT_EQ(contentOf(out), "[" + c.expected);
+    }
+}
+
+struct Escape16Case
+{
+    const char* name;
+    const char16_t* text;
+    std::string expected;
+};
+
+TEST(XmlEscape, EscapesSixteenBitTextIntoUtf8)
+{
+    const Escape16Case cases[] = {
+        {"markup", u"a<b&c>d\"e'f", "a&lt;b&amp;c&gt;d&quot;e'f"},
+        {"apostrophe", u"'", "'"},
+        {"e-acute", u"\u00e9", "\xC3\xA9"},
+        {"flagged punctuation and line ends stay", u"$^`\n\r", "$^`\n\r"},
+        {"no-break space", u"\u00a0", "\xC2\xA0"},
+        {"three-byte character beside markup", u"\u20ac<", "\xE2\x82\xAC&lt;"},
+        {"surrogate pair", u"\U0001F600", "\xF0\x9F\x98\x80"},
+        {"empty", u"", ""},
+    };
+    for (const Escape16Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Buffer out;
+        ASSERT_TRUE(out.put("["));
+        EXPECT_TRUE(escapeText16(out, c.text));
+        EXPECT_EQ(contentOf(out), "[" + c.expected);
+    }
+}
+
+TEST(XmlEscape, NullTextIsRefused)
+{
+    Buffer out;
+    EXPECT_FALSE(escapeText8(out, nullptr, false));
+    EXPECT_FALSE(escapeText8(out, nullptr, true));
+    EXPECT_FALSE(escapeText16(out, nullptr));
+    EXPECT_EQ(out.getFillSize(), 0);
+}
+
+TEST(XmlEscape, LongTextGrowsTheBuffer)
+{
+    // Enough characters that the room made for the conversion crosses the
+    // buffer's growth quantum several times.
+    std::u16string text;
+    std::string expected;
+    for (int i = 0; i < 5000; ++i)
+    {
+        text += u"\u00e9&";
+        expected += "\xC3\xA9&amp;";
+    }
+    Buffer out;
+    ASSERT_TRUE(escapeText16(out, text.c_str()));
+    EXPECT_EQ(contentOf(out), expected);
+}
+
+// Reads the value of the attribute "v" of the document's root element.
+class ValueReader : public XmlReader
+{
+public:
+    explicit ValueReader(FStream* stream) : XmlReader(stream, true) {}
+    std::string value;
+
+protected:
+    bool startElement(const char*, CmArray& attributes, bool, void*) override
+    {
+        if (attributes.count() != 1)
+            return false;
+        const auto* attribute = static_cast<const FXmlAttribute*>(attributes.at(0));
+        value = attribute->value.text8();
+        return true;
+    }
+};
+
+std::string readBackValue(const std::string& escaped)
+{
+    const std::string document = "<a v=\"" + escaped + "\"/>";
+    auto* stream = new FMemoryStream;
+    stream->writeRaw(document.data(), static_cast<std::int64_t>(document.size()));
+    stream->rewind();
+    ValueReader reader(stream);
+    stream->release();
+    EXPECT_TRUE(reader.parse(nullptr));
+    return reader.value;
+}
+
+TEST(XmlEscape, FullEscapingReadsBackThroughTheReader)
+{
+    std::string every;
+    for (int byte = 1; byte < 256; ++byte)
+        every += static_cast<char>(byte);
+    for (const std::string& text : {every, std::string("&amp;lt; stays &lt;"), std::string("a\r\nb")})
+    {
+        Buffer out;
+        ASSERT_TRUE(escapeText8(out, text.c_str(), false));
+        EXPECT_EQ(readBackValue(contentOf(out)), text);
+    }
+}
+
+TEST(XmlEscape, SixteenBitTextReadsBackThroughTheReaderAsUtf8)
+{
+    const std::u16string text = u"<caf\u00e9 & \"th\u00e9\u00e2tre\" \u20ac 'x' \U0001F600>";
+    Buffer out;
+    ASSERT_TRUE(escapeText16(out, text.c_str()));
+    const std::string value = readBackValue(contentOf(out));
+
+    char16_t wide[128] = {};
+    const int units =
+        MultiByteToWideChar(CP_UTF8, 0, value.data(), static_cast<int>(value.size()), wide, 128);
+    EXPECT_EQ(std::u16string(wide, static_cast<std::size_t>(units)), text);
+}
+
+} // namespace
