@@ -2,8 +2,6 @@
 
 #include "platform/win32/codepagetables.h"
 
-#include <algorithm>
-
 namespace codepage1252
 {
 char16_t toUnicode(unsigned char byte)
@@ -13,11 +11,9 @@ char16_t toUnicode(unsigned char byte)
 
 bool fromUnicode(char16_t c, unsigned char& byte)
 {
-    const auto* table = codepagetables::cp1252ByUnicode;
-    const auto* end = table + codepagetables::cp1252ByUnicodeCount;
     const auto* found =
-        std::lower_bound(table, end, c, [](const auto& m, char16_t key) { return m.key < key; });
-    if (found == end || found->key != c)
+        codepagetables::findMapping(codepagetables::cp1252ByUnicode, codepagetables::cp1252ByUnicodeCount, c);
+    if (!found)
         return false;
     byte = static_cast<unsigned char>(found->value);
     return true;

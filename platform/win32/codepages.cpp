@@ -12,6 +12,7 @@
 namespace
 {
 using codepagetables::CodeMapping;
+using codepagetables::findMapping;
 
 constexpr UINT systemAnsiCodePage = 1252;
 constexpr UINT shiftJisCodePage = 932;
@@ -24,14 +25,6 @@ constexpr char defaultCharacter = '?';
 
 using WideSink = UnitSink<WCHAR>;
 using ByteSink = UnitSink<char>;
-
-const CodeMapping* findMapping(const CodeMapping* table, std::size_t count, std::uint16_t key)
-{
-    const CodeMapping* end = table + count;
-    const CodeMapping* found =
-        std::lower_bound(table, end, key, [](const CodeMapping& m, std::uint16_t k) { return m.key < k; });
-    return found != end && found->key == key ? found : nullptr;
-}
 
 bool putCodePoint(WideSink& sink, char32_t codePoint)
 {

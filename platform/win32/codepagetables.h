@@ -4,6 +4,7 @@
 // They are generated once by scripts/generate-codepage-tables and committed,
 // so conversions give the same result whatever the host's locale.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -27,4 +28,13 @@ extern const CodeMapping cp932ByCode[];
 extern const std::size_t cp932ByCodeCount;
 extern const CodeMapping cp932ByUnicode[];
 extern const std::size_t cp932ByUnicodeCount;
+
+// The mapping of key in a table sorted by key, or null.
+inline const CodeMapping* findMapping(const CodeMapping* table, std::size_t count, std::uint16_t key)
+{
+    const CodeMapping* end = table + count;
+    const CodeMapping* found =
+        std::lower_bound(table, end, key, [](const CodeMapping& m, std::uint16_t k) { return m.key < k; });
+    return found != end && found->key == key ? found : nullptr;
+}
 } // namespace codepagetables
