@@ -1,6 +1,7 @@
 #include "base/buffer.h"
 
 #include "base/fstring.h"
+#include "base/textfunctions.h"
 #include "platform/win32.h"
 
 #include <algorithm>
@@ -8,20 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-
-namespace
-{
-int hexDigitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-} // namespace
 
 Buffer::Buffer(std::int32_t size)
 {

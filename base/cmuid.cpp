@@ -3,6 +3,7 @@
 #include "base/fobjectarchive.h"
 #include "base/fstream.h"
 #include "base/fstring.h"
+#include "base/textfunctions.h"
 
 #include <cstdio>
 #include <cstring>
@@ -18,13 +19,8 @@ constexpr int kGroupCount = CmUID::kCompactStringSize - 1;
 // The value of a hex digit; 0 for any other character.
 std::uint8_t hexValue(char c)
 {
-    if (c >= '0' && c <= '9')
-        return static_cast<std::uint8_t>(c - '0');
-    if (c >= 'A' && c <= 'F')
-        return static_cast<std::uint8_t>(c - 'A' + 10);
-    if (c >= 'a' && c <= 'f')
-        return static_cast<std::uint8_t>(c - 'a' + 10);
-    return 0;
+    const int value = hexDigitValue(c);
+    return static_cast<std::uint8_t>(value < 0 ? 0 : value);
 }
 
 // The value of a compact-form character. Digits and the upper-case letters

@@ -1,5 +1,7 @@
 #include "base/fuid.h"
 
+#include "base/textfunctions.h"
+
 #include "platform/win32.h"
 
 #include <cstdio>
@@ -15,15 +17,8 @@ std::uint32_t parseHex(const char* text, int digits)
     std::uint32_t value = 0;
     for (int i = 0; i < digits; ++i)
     {
-        const char c = text[i];
-        int digit;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        else
+        const int digit = hexDigitValue(text[i]);
+        if (digit < 0)
             break;
         value = value << 4 | static_cast<std::uint32_t>(digit);
     }

@@ -32,6 +32,8 @@ bool isAlpha8(char c);
 bool isAlpha16(char16_t c);
 bool isDigit8(char c);
 bool isDigit16(char16_t c);
+// The value of a hex digit of either case; -1 for any other character.
+int hexDigitValue(char c);
 
 // Length up to the terminator; 0 for null.
 std::int32_t textLength8(const char* text);
