@@ -7,15 +7,22 @@
 
 #include <memory>
 #include <new>
+#include <string>
 #include <type_traits>
 
 namespace
 {
 // The length of what a formatting call left in a buffer of kFormatLimit
-// characters: all of it when the text did not fit.
-std::int32_t formattedLength(int result)
+// characters and one more for a terminator. A failed call (-1) left either
+// all kFormatLimit characters, when the text did not fit, or a terminated
+// part, when a text could not cross widths: what stands before the
+// terminator, then.
+template <typename Unit> std::int32_t formattedLength(Unit* text, int result)
 {
-    return result < 0 ? String::kFormatLimit : result;
+    if (result >= 0)
+        return result;
+    text[String::kFormatLimit] = 0;
+    return static_cast<std::int32_t>(std::char_traits<Unit>::length(text));
 }
 
 // The length of a number written into a buffer that is large enough for it.
@@ -41,7 +48,7 @@ int printInto(char16_t* text, const char16_t* format, va_list arguments)
 template <typename Unit> void assignPrinted(String& target, const Unit* format, va_list arguments)
 {
     Unit text[String::kFormatLimit + 1];
-    const std::int32_t length = formattedLength(printInto(text, format, arguments));
+    const std::int32_t length = formattedLength(text, printInto(text, format, arguments));
     if constexpr (std::is_same_v<Unit, char>)
         target.assign8(text, length, false);
     else
@@ -130,13 +137,13 @@ String& String::printCheckedValues(const ConstString& format, const FormatValue*
         char16_t text[kFormatLimit + 1];
         const int result =
             formatChecked16(text, kFormatLimit, unitsOf<char16_t>(format), arguments.get(), count);
-        assign16(text, formattedLength(result), false);
+        assign16(text, formattedLength(text, result), false);
     }
     else
     {
         char text[kFormatLimit + 1];
         const int result = formatChecked8(text, kFormatLimit, unitsOf<char>(format), arguments.get(), count);
-        assign8(text, formattedLength(result), false);
+        assign8(text, formattedLength(text, result), false);
     }
     return *this;
 }

@@ -12,8 +12,10 @@
 // Formatted printing into a buffer of count characters. The result is the
 // number of characters written, with a terminator when there is room for
 // it; -1 when the text did not fit (the buffer then holds the first count
-// characters and no terminator). In 16-bit formats "%s" takes 16-bit text
-// and "%S" 8-bit text; in 8-bit formats the reverse.
+// characters and no terminator) or when 16-bit text for an 8-bit format
+// holds a character the system code page lacks (the buffer then holds what
+// was written before it, terminated). In 16-bit formats "%s" takes 16-bit
+// text and "%S" 8-bit text; in 8-bit formats the reverse.
 //
 // The format must be written in the program: the arguments are taken as the
 // format says. A format that comes from a file, a translation above all,

@@ -3,6 +3,7 @@
 #include "platform/win32/codepage1252.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -18,17 +19,22 @@ using Want = FormatArgumentSource::Want;
 // this, which bounds the text of one conversion.
 constexpr int kMaxFloatPrecision = 512;
 
-// The caller's buffer. Once a character does not fit, nothing more is
-// written and the result is -1.
+// The caller's buffer. Once a character does not fit, or a text cannot be
+// written, nothing more is written and the result is -1.
 template <typename Char> class Output
 {
 public:
     Output(Char* buffer, std::size_t count) : buffer_(buffer), count_(count < INT_MAX ? count : INT_MAX) {}
 
-    bool overflowed() const { return overflowed_; }
+    bool stopped() const { return overflowed_ || failed_; }
+
+    // Ends the call with -1 although what was written fits.
+    void fail() { failed_ = true; }
 
     void put(Char c)
     {
+        if (stopped())
+            return;
         if (written_ < count_)
             buffer_[written_++] = c;
         else
@@ -37,17 +43,17 @@ public:
 
     void repeat(Char c, std::size_t n)
     {
-        for (; n > 0 && !overflowed_; --n)
+        for (; n > 0 && !stopped(); --n)
             put(c);
     }
 
+    // The terminator goes behind the text when there is room for it, also
+    // after a failure, so that the caller finds the part written.
     int finish()
     {
-        if (overflowed_)
-            return -1;
         if (written_ < count_)
             buffer_[written_] = 0;
-        return static_cast<int>(written_);
+        return stopped() ? -1 : static_cast<int>(written_);
     }
 
 private:
@@ -55,25 +61,34 @@ private:
     std::size_t count_;
     std::size_t written_ = 0;
     bool overflowed_ = false;
+    bool failed_ = false;
 };
 
-// Characters crossing widths go through the system code page.
-template <typename Char> Char outputChar(char c)
+// Characters crossing widths go through the system code page. Every byte
+// has a 16-bit character; false when a 16-bit character has no byte.
+template <typename Char> bool outputChar(char c, Char& out)
 {
     if constexpr (std::is_same_v<Char, char>)
-        return c;
+        out = c;
     else
-        return codepage1252::toUnicode(static_cast<unsigned char>(c));
+        out = codepage1252::toUnicode(static_cast<unsigned char>(c));
+    return true;
 }
 
-template <typename Char> Char outputChar(char16_t c)
+template <typename Char> bool outputChar(char16_t c, Char& out)
 {
     if constexpr (std::is_same_v<Char, char16_t>)
-        return c;
+    {
+        out = c;
+        return true;
+    }
     else
     {
         unsigned char byte = 0;
-        return codepage1252::fromUnicode(c, byte) ? static_cast<char>(byte) : '?';
+        if (!codepage1252::fromUnicode(c, byte))
+            return false;
+        out = static_cast<char>(byte);
+        return true;
     }
 }
 
@@ -86,16 +101,13 @@ template <typename Char> int asciiOf(Char c)
 
 struct Spec
 {
-    enum class Size
-    {
-        None,
-        Short,      // h
-        Long,       // l: 32 bits for integers, 16-bit text and characters
-        Wide,       // w: 16-bit text and characters
-        Int32,      // I32
-        Int64,      // I64, ll
-        LongDouble, // L
-    };
+    // Size prefixes are flags, as the system library reads them: they may
+    // repeat ("hh" is "h") and a conversion ignores those it has no use for.
+    bool sizeShort = false;      // h
+    bool sizeLong = false;       // l: 32 bits for integers, 16-bit text and characters
+    bool sizeWide = false;       // w: 16-bit text and characters
+    bool size64 = false;         // I64, ll, and I (pointer size) on a 64-bit host; I32 clears it
+    bool sizeLongDouble = false; // L
 
     bool left = false;
     bool plus = false;
@@ -106,8 +118,7 @@ struct Spec
     int precision = -1;
     bool widthFromArgument = false;
     bool precisionFromArgument = false;
-    Size size = Size::None;
-    char type = 0;
+    char type = 0; // the conversion letter; 0 for a character beyond ASCII
 };
 
 template <typename Char> int readCount(const Char*& p)
@@ -121,9 +132,14 @@ template <typename Char> int readCount(const Char*& p)
     return value;
 }
 
-// Reads flags, width, precision, size and the conversion letter behind "%".
-// p ends behind the letter, or on the terminator. False when the conversion
-// is not one the library knows.
+bool isIntegerType(int c)
+{
+    return c == 'd' || c == 'i' || c == 'o' || c == 'u' || c == 'x' || c == 'X';
+}
+
+// Reads flags, width, precision, sizes and the conversion letter behind "%".
+// p ends behind the letter. False when the format ends first (p then on the
+// terminator).
 template <typename Char> bool parseSpec(const Char*& p, Spec& spec)
 {
     for (;; ++p)
@@ -159,69 +175,75 @@ template <typename Char> bool parseSpec(const Char*& p, Spec& spec)
         else
             spec.precision = readCount(p);
     }
-    if (*p == 'I' && p[1] == '6' && p[2] == '4')
+    // Any number of size prefixes.
+    for (;;)
     {
-        spec.size = Spec::Size::Int64;
-        p += 3;
-    }
-    else if (*p == 'I' && p[1] == '3' && p[2] == '2')
-    {
-        spec.size = Spec::Size::Int32;
-        p += 3;
-    }
-    else if (*p == 'l' && p[1] == 'l')
-    {
-        spec.size = Spec::Size::Int64;
-        p += 2;
-    }
-    else if (*p == 'l')
-    {
-        spec.size = Spec::Size::Long;
-        ++p;
-    }
-    else if (*p == 'h')
-    {
-        spec.size = Spec::Size::Short;
-        ++p;
-    }
-    else if (*p == 'w')
-    {
-        spec.size = Spec::Size::Wide;
-        ++p;
-    }
-    else if (*p == 'L')
-    {
-        spec.size = Spec::Size::LongDouble;
-        ++p;
+        if (*p == 'I' && p[1] == '6' && p[2] == '4')
+        {
+            spec.size64 = true;
+            p += 3;
+        }
+        else if (*p == 'I' && p[1] == '3' && p[2] == '2')
+        {
+            spec.size64 = false;
+            p += 3;
+        }
+        else if (*p == 'I' && isIntegerType(asciiOf(p[1])))
+        {
+            spec.size64 = sizeof(void*) == 8;
+            ++p;
+        }
+        else if (*p == 'l' && p[1] == 'l')
+        {
+            spec.size64 = true;
+            p += 2;
+        }
+        else if (*p == 'l')
+        {
+            spec.sizeLong = true;
+            ++p;
+        }
+        else if (*p == 'h')
+        {
+            spec.sizeShort = true;
+            ++p;
+        }
+        else if (*p == 'w')
+        {
+            spec.sizeWide = true;
+            ++p;
+        }
+        else if (*p == 'L')
+        {
+            spec.sizeLongDouble = true;
+            ++p;
+        }
+        else
+            break; // an "I" that starts no size is the conversion letter
     }
     if (*p == 0)
         return false;
     const int type = asciiOf(*p++);
-    if (type < 0)
-        return false;
-    spec.type = static_cast<char>(type);
+    spec.type = type < 0 ? 0 : static_cast<char>(type);
     return true;
 }
 
-bool isTextOrCharacterSize(Spec::Size size)
-{
-    return size == Spec::Size::None || size == Spec::Size::Short || size == Spec::Size::Long ||
-           size == Spec::Size::Wide;
-}
-
-// Whether "%c" / "%s" (and their capitals) take 16-bit characters.
+// Whether "%c" / "%s" (and their capitals) take 16-bit characters. Without
+// a size the capital letters take the other width; "h" chooses 8-bit text in
+// 16-bit formats and "l" or "w" 16-bit text in 8-bit formats, and each wins
+// over the other where both are given.
 bool takesWideArgument(const Spec& spec, bool formatIsWide)
 {
-    if (spec.size == Spec::Size::Short)
-        return false;
-    if (spec.size == Spec::Size::Long || spec.size == Spec::Size::Wide)
-        return true;
-    const bool otherWidth = spec.type == 'C' || spec.type == 'S';
-    return otherWidth ? !formatIsWide : formatIsWide;
+    if (!spec.sizeShort && !spec.sizeLong && !spec.sizeWide)
+    {
+        const bool otherWidth = spec.type == 'C' || spec.type == 'S';
+        return otherWidth ? !formatIsWide : formatIsWide;
+    }
+    return formatIsWide ? !spec.sizeShort : spec.sizeLong || spec.sizeWide;
 }
 
-// What the conversion takes from the source; false for a conversion that is
-// not known with this size.
+// What the conversion takes from the source; false for a letter the library
+// does not know.
 bool wantOf(const Spec& spec, bool formatIsWide, Want& want)
 {
     switch (spec.type)
@@ -232,39 +254,26 @@ bool wantOf(const Spec& spec, bool formatIsWide, Want& want)
     case 'o':
     case 'x':
     case 'X':
-        if (spec.size == Spec::Size::Int64)
-            want = Want::Int64;
-        else if (spec.size == Spec::Size::None || spec.size == Spec::Size::Short ||
-                 spec.size == Spec::Size::Long || spec.size == Spec::Size::Int32)
-            want = Want::Int32;
-        else
-            return false;
+        want = spec.size64 ? Want::Int64 : Want::Int32;
         return true;
     case 'c':
     case 'C':
         want = Want::Int32;
-        return isTextOrCharacterSize(spec.size);
+        return true;
     case 's':
     case 'S':
         want = takesWideArgument(spec, formatIsWide) ? Want::Text16 : Want::Text8;
-        return isTextOrCharacterSize(spec.size);
+        return true;
     case 'e':
     case 'E':
     case 'f':
     case 'g':
     case 'G':
-        if (spec.size == Spec::Size::LongDouble)
-            want = Want::LongDouble;
-        else if (spec.size == Spec::Size::None || spec.size == Spec::Size::Long)
-            want = Want::Double;
-        else
-            return false;
+        want = spec.sizeLongDouble ? Want::LongDouble : Want::Double;
         return true;
     case 'p':
+    case 'n': // used up, never written through
         want = Want::Pointer;
-        return spec.size == Spec::Size::None;
-    case 'n':
-        want = Want::Pointer; // used up, never written through
         return true;
     default:
         return false;
@@ -346,17 +355,26 @@ void formatString(Output<Char>& out, const Spec& spec, const Source* text)
     std::size_t length = 0;
     while (length < limit && text[length])
         ++length;
+    // A character the output width cannot hold fails the call there, as in
+    // the system library.
     emitField(out, spec, {}, 0, length,
               [&]
               {
-                  for (std::size_t i = 0; i < length && !out.overflowed(); ++i)
-                      out.put(outputChar<Char>(text[i]));
+                  for (std::size_t i = 0; i < length && !out.stopped(); ++i)
+                  {
+                      Char c = 0;
+                      if (outputChar(text[i], c))
+                          out.put(c);
+                      else
+                          out.fail();
+                  }
               });
 }
 
 // A finite non-negative number as its 17 significant decimal digits (the
 // precision the system library works from): value = 0.d1d2... x 10^(exponent + 1).
-// Zero has no digits.
+// Zero has no digits. Infinity and NaN have digits of their own
+// (specialDecimal).
 struct Decimal
 {
     char digits[17] = {};
@@ -365,6 +383,32 @@ struct Decimal
 
     char digitAt(int index) const { return index >= 0 && index < length ? digits[index] : '0'; }
 };
+
+// The system library writes infinity and NaN as the digits "1#INF",
+// "1#QNAN", "1#SNAN" or "1#IND" (the indefinite NaN that invalid operations
+// produce: negative, quiet, without payload) in the place of 1, and formats
+// them like any other digits: "%f" gives "1.#INF00", and a precision cuts and
+// rounds them on the next character ("%.2f" gives "1.#J").
+Decimal specialDecimal(double value)
+{
+    constexpr std::uint64_t quietBit = std::uint64_t{1} << 51;
+    constexpr std::uint64_t fractionMask = (std::uint64_t{1} << 52) - 1;
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const char* word = "1#INF";
+    if (std::isnan(value))
+    {
+        if ((bits & quietBit) == 0)
+            word = "1#SNAN";
+        else if (std::signbit(value) && (bits & fractionMask) == quietBit)
+            word = "1#IND";
+        else
+            word = "1#QNAN";
+    }
+    Decimal d;
+    for (; *word; ++word)
+        d.digits[d.length++] = *word;
+    return d;
+}
 
 Decimal toDecimal(double magnitude)
 {
@@ -493,7 +537,7 @@ private:
     std::size_t length_ = 0;
 };
 
-template <typename Char> void formatFloat(Output<Char>& out, Spec spec, double value)
+template <typename Char> void formatFloat(Output<Char>& out, const Spec& spec, double value)
 {
     const bool upper = spec.type == 'E' || spec.type == 'G';
     char prefix = 0;
@@ -506,24 +550,14 @@ template <typename Char> void formatFloat(Output<Char>& out, Spec spec, double v
     const std::string_view sign(&prefix, prefix ? 1 : 0);
 
     FloatText text;
-    if (!std::isfinite(value))
-    {
-        const char* word = std::isnan(value) ? (upper ? "NAN" : "nan") : (upper ? "INF" : "inf");
-        for (; *word; ++word)
-            text.add(*word);
-        spec.zero = false;
-    }
+    const Decimal d = std::isfinite(value) ? toDecimal(std::fabs(value)) : specialDecimal(value);
+    const int precision = spec.precision > kMaxFloatPrecision ? kMaxFloatPrecision : spec.precision;
+    if (spec.type == 'f')
+        text.addFixedForm(d, precision < 0 ? 6 : precision, spec.alternate);
+    else if (spec.type == 'e' || spec.type == 'E')
+        text.addExponentForm(d, precision < 0 ? 6 : precision, spec.alternate, spec.type);
     else
-    {
-        const Decimal d = toDecimal(std::fabs(value));
-        const int precision = spec.precision > kMaxFloatPrecision ? kMaxFloatPrecision : spec.precision;
-        if (spec.type == 'f')
-            text.addFixedForm(d, precision < 0 ? 6 : precision, spec.alternate);
-        else if (spec.type == 'e' || spec.type == 'E')
-            text.addExponentForm(d, precision < 0 ? 6 : precision, spec.alternate, spec.type);
-        else
-            text.addGeneralForm(d, precision, spec.alternate, upper ? 'E' : 'e');
-    }
+        text.addGeneralForm(d, precision, spec.alternate, upper ? 'E' : 'e');
     emitField(out, spec, sign, 0, text.length(),
               [&]
               {
@@ -541,9 +575,9 @@ void formatValue(Output<Char>& out, const Spec& spec, const FormatArgument& valu
     case 'i':
     {
         std::int64_t v = static_cast<std::int32_t>(value.integer);
-        if (spec.size == Spec::Size::Int64)
+        if (spec.size64)
             v = value.integer;
-        else if (spec.size == Spec::Size::Short)
+        else if (spec.sizeShort)
             v = static_cast<std::int16_t>(value.integer);
         const bool negative = v < 0;
         const auto bits = static_cast<std::uint64_t>(v);
@@ -556,9 +590,9 @@ void formatValue(Output<Char>& out, const Spec& spec, const FormatArgument& valu
     case 'X':
     {
         std::uint64_t v = static_cast<std::uint32_t>(value.integer);
-        if (spec.size == Spec::Size::Int64)
+        if (spec.size64)
             v = static_cast<std::uint64_t>(value.integer);
-        else if (spec.size == Spec::Size::Short)
+        else if (spec.sizeShort)
             v = static_cast<std::uint16_t>(value.integer);
         formatInteger(out, spec, v, false);
         break;
@@ -575,10 +609,14 @@ void formatValue(Output<Char>& out, const Spec& spec, const FormatArgument& valu
     case 'c':
     case 'C':
     {
-        const Char c = takesWideArgument(spec, formatIsWide)
-                           ? outputChar<Char>(static_cast<char16_t>(value.integer))
-                           : outputChar<Char>(static_cast<char>(value.integer));
-        emitField(out, spec, {}, 0, 1, [&] { out.put(c); });
+        // A character the output width cannot hold writes nothing, not even
+        // its padding.
+        Char c = 0;
+        const bool held = takesWideArgument(spec, formatIsWide)
+                              ? outputChar(static_cast<char16_t>(value.integer), c)
+                              : outputChar(static_cast<char>(value.integer), c);
+        if (held)
+            emitField(out, spec, {}, 0, 1, [&] { out.put(c); });
         break;
     }
     case 's':
@@ -602,7 +640,7 @@ int formatWith(Char* buffer, std::size_t count, const Char* format, FormatArgume
     constexpr bool formatIsWide = std::is_same_v<Char, char16_t>;
     Output<Char> out(buffer, count);
     const Char* p = format;
-    while (*p && !out.overflowed())
+    while (*p && !out.stopped())
     {
         if (*p != '%')
         {
@@ -610,44 +648,43 @@ int formatWith(Char* buffer, std::size_t count, const Char* format, FormatArgume
             continue;
         }
         const Char* start = p++;
-        if (*p == '%')
+        Spec spec;
+        if (!parseSpec(p, spec))
+            break; // a conversion cut off by the end of the format writes nothing
+        // Every "*" takes its value first, in this order, even when an
+        // earlier one did not fit, and even for an unknown letter.
+        bool fitted = true;
+        FormatArgument argument;
+        if (spec.widthFromArgument)
         {
-            out.put('%');
-            ++p;
+            if (source.take(Want::Int32, argument))
+            {
+                const auto width = static_cast<std::int32_t>(argument.integer);
+                spec.left = spec.left || width < 0;
+                spec.width = width == INT_MIN ? INT_MAX : std::abs(width);
+            }
+            else
+                fitted = false;
+        }
+        if (spec.precisionFromArgument)
+        {
+            if (source.take(Want::Int32, argument))
+                spec.precision = std::max(static_cast<std::int32_t>(argument.integer), -1);
+            else
+                fitted = false;
+        }
+        Want want = Want::Int32;
+        if (!wantOf(spec, formatIsWide, want))
+        {
+            // An unknown letter (also "%" itself) is written on its own; the
+            // rest of the conversion is dropped.
+            out.put(p[-1]);
             continue;
         }
-        Spec spec;
-        Want want = Want::Int32;
-        bool carriedOut = parseSpec(p, spec) && wantOf(spec, formatIsWide, want);
-        if (carriedOut)
-        {
-            // Every "*" and the conversion itself take their value, in this
-            // order, even when an earlier one did not fit.
-            FormatArgument argument;
-            if (spec.widthFromArgument)
-            {
-                if (source.take(Want::Int32, argument))
-                {
-                    const auto width = static_cast<std::int32_t>(argument.integer);
-                    spec.left = spec.left || width < 0;
-                    spec.width = width == INT_MIN ? INT_MAX : std::abs(width);
-                }
-                else
-                    carriedOut = false;
-            }
-            if (spec.precisionFromArgument)
-            {
-                if (source.take(Want::Int32, argument))
-                    spec.precision = std::max(static_cast<std::int32_t>(argument.integer), -1);
-                else
-                    carriedOut = false;
-            }
-            FormatArgument value;
-            carriedOut = source.take(want, value) && carriedOut && spec.type != 'n';
-            if (carriedOut)
-                formatValue(out, spec, value, formatIsWide);
-        }
-        if (!carriedOut)
+        FormatArgument value;
+        if (source.take(want, value) && fitted && spec.type != 'n')
+            formatValue(out, spec, value, formatIsWide);
+        else
         {
             for (const Char* q = start; q < p; ++q)
                 out.put(*q);

@@ -45,6 +45,17 @@ TEST(StringFormat, OutputIsCutAtTheLimit)
     EXPECT_EQ(s.length(), String::kFormatLimit);
 }
 
+TEST(StringFormat, TextThatCannotBeNarrowedEndsTheOutputThere)
+{
+    // The engine fails on the character the system code page lacks; the
+    // string keeps what was written before it.
+    String s;
+    EXPECT_EQ(narrowText(s.printf8("ab%Scd", u"x\u03A9y")), "abx");
+    EXPECT_EQ(s.length(), 3);
+    EXPECT_EQ(narrowText(s.printChecked("%d:%S!", 7, u"\u4E2D")), "7:");
+    EXPECT_EQ(s.length(), 2);
+}
+
 TEST(StringFormat, CheckedFormatsWriteMismatchedConversionsLiterally)
 {
     struct Case

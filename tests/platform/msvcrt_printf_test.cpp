@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -81,6 +82,13 @@ TEST(MsvcrtPrintf, SizePrefixesFollowTheSystemLibrary)
         {format8("%ld %lu %lx", -3, -1, 0xABCD), "-3 4294967295 abcd"},
         {format8("%I32d %I32u", -3, -3), "-3 4294967293"},
         {format8("%d %I64d %d", 1, std::int64_t{2}, 3), "1 2 3"},
+        // "I" alone is the size of a pointer, 64 bits here.
+        {format8("%Ix %d", std::uint64_t{0x12345678123456}, 1), "12345678123456 1"},
+        {format8("%Id|%Iu|%IX", std::int64_t{-1} << 40, SIZE_MAX, std::uintptr_t{0xABCDEF0123}),
+         "-1099511627776|18446744073709551615|ABCDEF0123"},
+        // Prefixes a conversion does not use are ignored; "hh" is "h".
+        {format8("%hhd %hhu|%d", 65535, 65537, 9), "-1 1|9"},
+        {format8("%Ls|%LS|%Lc", "text", u"wide", 'c'), "text|wide|c"},
     });
 }
 
@@ -88,14 +96,14 @@ TEST(MsvcrtPrintf, CharactersAndTextInBothWidths)
 {
     expectAll({
         {format8("%c%3c|%-3c|", 'A', 'x', 'y'), "A  x|y  |"},
-        {format8("%C%C%C", u'\u00E9', u'\u20AC', u'\u03A9'), "\xE9\x80?"},
+        {format8("%C%C", u'\u00E9', u'\u20AC'), "\xE9\x80"},
         {format8("%lc%hc%wc", u'w', 'n', u'W'), "wnW"},
         {format8("%s|%.2s|%5s|%-5s|", "abc", "abc", "abc", "abc"), "abc|ab|  abc|abc  |"},
         {format8("%05s", "ab"), "000ab"}, // the system pads text with zeros too
         {format8("%s|%.3s|%S", static_cast<const char*>(nullptr), static_cast<const char*>(nullptr),
                  static_cast<const char16_t*>(nullptr)),
          "(null)|(nu|(null)"},
-        {format8("%S %ls %ws %hs", u"wide", u"\u20ACuro", u"\u4E2D", "narrow"), "wide \x80uro ? narrow"},
+        {format8("%S %ls %ws %hs", u"wide", u"\u20ACuro", u"w", "narrow"), "wide \x80uro w narrow"},
     });
     EXPECT_EQ(format16(u"%s|%S|%hs|%ls|%ws", u"wide", "narrow", "\x80 h", u"l", u"w"),
               u"wide|narrow|\u20AC h|l|w");
@@ -104,6 +112,22 @@ TEST(MsvcrtPrintf, CharactersAndTextInBothWidths)
     EXPECT_EQ(format16(u"%s", static_cast<const char16_t*>(nullptr)), u"(null)");
     EXPECT_EQ(format16(u"%d %I64d %x %5.1f %e", -1, std::int64_t{1} << 40, 255, 2.25, 1500.0),
               u"-1 1099511627776 ff   2.3 1.500000e+003");
+}
+
+TEST(MsvcrtPrintf, CharactersTheNarrowSideCannotHold)
+{
+    // A character writes nothing at all, padding included; the call goes on.
+    EXPECT_EQ(format8("[%C|%5lc|%-3wc|%C]", u'\u03A9', u'\u4E2D', u'\u0100', u'\u00E9'), "[|||\xE9]");
+
+    // A text fails the call: what was written up to the character stays,
+    // terminated when there is room.
+    char buffer[16];
+    std::memset(buffer, '#', sizeof buffer);
+    EXPECT_EQ(_snprintf(buffer, sizeof buffer, "%d%6S%s", 1, u"a\u03A9b", "never"), -1);
+    EXPECT_STREQ(buffer, "1   a");
+    EXPECT_EQ(_snprintf(buffer, sizeof buffer, "%ls", u"\u4E2D"), -1);
+    EXPECT_EQ(_snprintf(buffer, sizeof buffer, "%.1ls|%S", u"x\u4E2D", u"\u20AC"), 3);
+    EXPECT_STREQ(buffer, "x|\x80");
 }
 
 TEST(MsvcrtPrintf, FloatingPointFollowsTheSystemLibrary)
@@ -129,10 +153,6 @@ TEST(MsvcrtPrintf, FloatingPointFollowsTheSystemLibrary)
         {format8("%.15g %.17g", 0.1, 0.1), "0.1 0.10000000000000001"},
         {format8("%f", 1e20), "100000000000000000000.000000"},
         {format8("%.1f", 123456789012345678901234.0), "123456789012345690000000.0"},
-        {format8("%f %e %G %5.1f", std::numeric_limits<double>::infinity(),
-                 -std::numeric_limits<double>::infinity(), std::nan(""),
-                 std::numeric_limits<double>::infinity()),
-         "inf -inf NAN   inf"},
         {format8("%Lf", 2.5L), "2.500000"},
     });
     EXPECT_EQ(format8("%.600f", 1.0).size(), 2u + 512u); // precision capped at 512 digits
@@ -154,15 +174,47 @@ TEST(MsvcrtPrintf, PointersStarsAndPercent)
     EXPECT_EQ(value, 0);
 }
 
-TEST(MsvcrtPrintf, UnknownConversionsAreWrittenAsTheyStand)
+TEST(MsvcrtPrintf, InfinityAndNanAreWrittenAsTheSystemLibraryDoes)
 {
+    // The library writes these as the digits "1#INF", "1#QNAN", "1#SNAN" or
+    // "1#IND" and then cuts and rounds them like any other digits.
+    const double inf = std::numeric_limits<double>::infinity();
+    const double quiet = std::bit_cast<double>(std::uint64_t{0x7FF8000000000000});
+    const double indefinite = std::bit_cast<double>(std::uint64_t{0xFFF8000000000000});
+    const double negativeQuiet = std::bit_cast<double>(std::uint64_t{0xFFF8000000000001});
+    const double signalling = std::bit_cast<double>(std::uint64_t{0x7FF0000000000001});
     expectAll({
-        {format8("%y|%d", 3), "%y|3"},
-        {format8("50%"), "50%"},
-        {format8("%Id %hhd|%d", 3), "%Id %hhd|3"},
-        {format8("%5.2k"), "%5.2k"},
-        {format8("%I64s %Lc %hf|%d", 4), "%I64s %Lc %hf|4"},
+        {format8("%f|%f|%lf", inf, -inf, inf), "1.#INF00|-1.#INF00|1.#INF00"},
+        {format8("%f|%f|%f|%f", quiet, indefinite, negativeQuiet, signalling),
+         "1.#QNAN0|-1.#IND00|-1.#QNAN0|1.#SNAN0"},
+        {format8("%e|%E|%g|%G|%g", inf, -inf, inf, quiet, indefinite),
+         "1.#INF00e+000|-1.#INF00E+000|1.#INF|1.#QNAN|-1.#IND"},
+        // Precision cuts the digits and rounds on the character that follows.
+        {format8("%.0f|%.1f|%.2f|%.3f|%.4f|%.8f", inf, inf, inf, inf, inf, inf),
+         "1|1.$|1.#J|1.#IO|1.#INF|1.#INF0000"},
+        {format8("%.2f|%.3e|%.3g|%#.0f", quiet, indefinite, inf, inf), "1.#R|-1.#IOe+000|1.#J|1."},
+        // Widths and flags as for any number, zeros included.
+        {format8("[%10f][%-10f][%010f][%+f][% .2f]", inf, inf, -inf, inf, inf),
+         "[  1.#INF00][1.#INF00  ][-01.#INF00][+1.#INF00][ 1.#J]"},
     });
+    EXPECT_EQ(format16(u"%f|%g", -inf, quiet), u"-1.#INF00|1.#QNAN");
+}
+
+TEST(MsvcrtPrintf, UnknownConversionsWriteTheirLetter)
+{
+    // Flags, width and precision of such a conversion are dropped; a "*"
+    // still takes its argument. A conversion cut off by the end of the
+    // format writes nothing.
+    expectAll({
+        {format8("%y|%d", 3), "y|3"},
+        {format8("%5.2k|%-%|%%"), "k|%|%"},
+        {format8("%*y|%d", 4, 3), "y|3"},
+        {format8("%Iq %I6d|%d", 5), "Iq I6d|5"},
+        {format8("%\xE9|%d", 2), "\xE9|2"},
+        {format8("50%"), "50"},
+        {format8("ab%-5.2"), "ab"},
+    });
+    EXPECT_EQ(format16(u"%\u20AC%y|%d", 1), u"\u20ACy|1");
 }
 
 TEST(MsvcrtPrintf, ResultWhenTheTextDoesNotFit)

@@ -81,11 +81,14 @@ TEST(FormatChecked, ConversionsThatDoNotMatchTheirArgumentAreWrittenAsTheyStand)
         {"%*d|%d", {"4", 5, 6}, "%*d|6"}, // the star and the value are both used up
         {"%.*f|%d", {2, 1.5, 6}, "1.50|6"},
         {"%p", {1}, "%p"},
-        // Conversions never carried out: %n uses up its argument, unknown ones none.
+        // "%n" is never carried out and uses up its argument; an unknown
+        // conversion writes its letter and takes only what its "*" takes.
         {"%n|%d", {&target, 4}, "%n|4"},
-        {"%y %k|%d", {4}, "%y %k|4"},
-        {"%I64s|%d", {4}, "%I64s|4"},
-        {"100%% %", {}, "100% %"},
+        {"%y %5k|%d", {4}, "y k|4"},
+        {"%*y|%d", {"x", 4}, "y|4"},
+        {"100%% %", {}, "100% "},
+        // "I" is pointer-sized: it wants a 64-bit value here.
+        {"%Iu|%Iu", {std::size_t{7}, 8}, "7|%Iu"},
     };
     for (const Case& c : cases)
     {
