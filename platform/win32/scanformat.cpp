@@ -84,15 +84,19 @@ public:
         if (i < limit && (pos_[i] == '+' || pos_[i] == '-'))
             negative = pos_[i++] == '-';
         unsigned radix = type == 'o' ? 8 : (type == 'x' || type == 'X') ? 16 : 10;
-        unsigned digit = 0;
-        // A "0x" prefix counts only when a hexadecimal digit follows it.
-        const bool hexPrefix = i + 2 < limit && pos_[i] == '0' &&
-                               (pos_[i + 1] == 'x' || pos_[i + 1] == 'X') &&
-                               isDigitOf(pos_[i + 2], 16, digit);
-        if (type == 'i')
-            radix = hexPrefix ? 16 : (i < limit && pos_[i] == '0') ? 8 : 10;
-        if (hexPrefix && radix == 16)
+        // "%x" and "%i" take a "0x" prefix whole, and then need a digit
+        // behind it: "0x" and "0xg" convert nothing, as in the system
+        // library (the 0 alone is not the number).
+        const bool hexPrefix = (radix == 16 || type == 'i') && i + 1 < limit && pos_[i] == '0' &&
+                               (pos_[i + 1] == 'x' || pos_[i + 1] == 'X');
+        if (hexPrefix)
+        {
+            radix = 16;
             i += 2;
+        }
+        else if (type == 'i')
+            radix = i < limit && pos_[i] == '0' ? 8 : 10;
+        unsigned digit = 0;
         const std::size_t firstDigit = i;
         std::uint64_t result = 0;
         for (; i < limit && isDigitOf(pos_[i], radix, digit); ++i)

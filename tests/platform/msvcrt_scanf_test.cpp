@@ -42,13 +42,12 @@ TEST(MsvcrtScanf, ThirtyTwoBitAndShortIntegers)
         std::int32_t value;
     };
     const Case cases[] = {
-        {"42", "%d", 1, 42},        {" \t\n-7 rest", "%d", 1, -7}, {"1FF", "%x", 1, 0x1FF},
-        {"0x1f", "%x", 1, 0x1F},    {"0xg", "%x", 1, 0}, // the prefix needs a digit behind it
-        {"ffffffff", "%lx", 1, -1}, {"0x1A", "%i", 1, 26},         {"017", "%i", 1, 15},
-        {"-9", "%i", 1, -9},        {"777", "%o", 1, 0777},        {"-1", "%u", 1, -1},
-        {"4294967297", "%d", 1, 1}, // low 32 bits
-        {"12345", "%3d", 1, 123},   {"abc", "%d", 0, 99},          {"-", "%d", 0, 99},
-        {"", "%d", -1, 99},         {"   ", "%d", -1, 99},         {"5%", "%d%%", 1, 5},
+        {"42", "%d", 1, 42},      {" \t\n-7 rest", "%d", 1, -7}, {"1FF", "%x", 1, 0x1FF},
+        {"0x1f", "%x", 1, 0x1F},  {"ffffffff", "%lx", 1, -1},    {"0x1A", "%i", 1, 26},
+        {"017", "%i", 1, 15},     {"-9", "%i", 1, -9},           {"777", "%o", 1, 0777},
+        {"-1", "%u", 1, -1},      {"4294967297", "%d", 1, 1}, // low 32 bits
+        {"12345", "%3d", 1, 123}, {"abc", "%d", 0, 99},          {"-", "%d", 0, 99},
+        {"", "%d", -1, 99},       {"   ", "%d", -1, 99},         {"5%", "%d%%", 1, 5},
         {"1;2", "%d,", 1, 1},
     };
     for (const Case& c : cases)
@@ -64,6 +63,34 @@ TEST(MsvcrtScanf, ThirtyTwoBitAndShortIntegers)
     std::int32_t value = 0;
     EXPECT_EQ(_snscanf("12345", 3, "%d", &value), 1); // only length characters are read
     EXPECT_EQ(value, 123);
+}
+
+TEST(MsvcrtScanf, HexPrefixNeedsADigitBehindIt)
+{
+    // "%x" and "%i" take "0x" as a prefix and then convert nothing without a
+    // digit; the conversions without a prefix read the 0 alone.
+    struct Case
+    {
+        const char* input;
+        const char* format;
+        int result;
+        std::int32_t value;
+    };
+    const Case cases[] = {
+        {"0x", "%x", 0, 99},  {"0xg", "%x", 0, 99}, {"0X", "%X", 0, 99},   {"-0x", "%x", 0, 99},
+        {"0x", "%i", 0, 99},  {"0xg", "%i", 0, 99}, {"0x1", "%2x", 0, 99}, {"0xg 5", "%x %d", 0, 99},
+        {"0x1", "%3x", 1, 1}, {"0x1", "%1x", 1, 0}, {"0xa", "%i", 1, 10},  {"0xg", "%d", 1, 0},
+        {"0xg", "%o", 1, 0},  {"0xg", "%u", 1, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.format << " on '" << c.input << "'");
+        std::int32_t value = 99;
+        std::int32_t second = 99;
+        EXPECT_EQ(scan(c.input, c.format, &value, &second), c.result);
+        EXPECT_EQ(value, c.value);
+        EXPECT_EQ(second, 99);
+    }
 }
 
 TEST(MsvcrtScanf, FloatingPoint)
