@@ -4,8 +4,9 @@ platform layer (case mapping, letters, decimal digits and white space of the
 Basic Multilingual Plane).
 
 The tables come from the Unicode database of the Python that runs this script,
-so the layer's results never depend on the host's locale. Run it from the root
-of the tree and commit the result:
+except for the classes below U+0100, which follow the C run-time library's
+table (see crt_letter), so the layer's results never depend on the host's
+locale. Run it from the root of the tree and commit the result:
 
     python3 scripts/generate-chartables.py
 """
@@ -76,18 +77,40 @@ def ranges(predicate):
     return found
 
 
+# Below U+0100 the classes are those of the C run-time library's own table,
+# which differs from the Unicode properties there: the superscript digits are
+# digits, the ordinal indicators and the micro sign are no letters, and next
+# line (U+0085) is no space.
+def crt_letter(c):
+    return 0x41 <= c <= 0x5A or 0x61 <= c <= 0x7A or (0xC0 <= c <= 0xFF and c not in (0xD7, 0xF7))
+
+
+def crt_decimal_digit(c):
+    return 0x30 <= c <= 0x39 or c in (0xB2, 0xB3, 0xB9)
+
+
+def crt_white_space(c):
+    return 0x09 <= c <= 0x0D or c in (0x20, 0xA0)
+
+
 def is_letter(c):
+    if c < 0x100:
+        return crt_letter(c)
     return unicodedata.category(chr(c)) in ("Lu", "Ll", "Lt", "Lm", "Lo")
 
 
 def is_decimal_digit(c):
+    if c < 0x100:
+        return crt_decimal_digit(c)
     return unicodedata.category(chr(c)) == "Nd"
 
 
 def is_white_space(c):
-    # The Unicode White_Space property: the controls tab to carriage return
-    # and next line, and the space, line and paragraph separators.
-    return 0x09 <= c <= 0x0D or c == 0x85 or unicodedata.category(chr(c)) in ("Zs", "Zl", "Zp")
+    # The Unicode White_Space property above U+0100: the space, line and
+    # paragraph separators.
+    if c < 0x100:
+        return crt_white_space(c)
+    return unicodedata.category(chr(c)) in ("Zs", "Zl", "Zp")
 
 
 def format_runs(name, runs):

@@ -75,7 +75,10 @@ inline char16_t toUpper(char16_t c)
 }
 
 // Letters are the general categories Lu, Ll, Lt, Lm and Lo; decimal digits
-// the category Nd; white space the Unicode White_Space property.
+// the category Nd; white space the Unicode White_Space property. Below
+// U+0100 the classes are those of the C run-time library's own table
+// instead: the superscript digits one to three are digits, the ordinal
+// indicators and the micro sign no letters, and next line (U+0085) no space.
 inline bool isLetter(char16_t c)
 {
     return inRanges(kLetterRanges, kLetterRangesCount, c);

@@ -33,8 +33,11 @@ int _snscanf(const char* input, std::size_t length, const char* format, ...);
 
 // Classes of 16-bit characters, the same on every host: letters (Unicode
 // categories L*), decimal digits (Nd), white space (the Unicode White_Space
-// set: tab to carriage return, next line, the space and separator
-// characters), and letters or digits. Non-zero when c belongs to the class.
+// set: tab to carriage return, the space and separator characters), and
+// letters or digits. Below U+0100 they follow the system library's own
+// table: the superscript digits one to three are digits, the ordinal
+// indicators and the micro sign are no letters, and next line (U+0085) is
+// no space. Non-zero when c belongs to the class.
 // Pass a char16_t: an int would reach the host's locale-dependent functions,
 // so those calls are refused at compile time.
 int iswalpha(char16_t c);
