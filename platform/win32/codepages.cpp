@@ -253,10 +253,10 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR source, int sourceByt
     codePage = resolveCodePage(codePage);
     if (flags != 0)
         return fail(ERROR_INVALID_FLAGS);
-    if (!source || sourceBytes == 0 || sourceBytes < -1 || destinationUnits < 0 ||
-        (!destination && destinationUnits != 0) || !isKnownCodePage(codePage))
+    if (!source || sourceBytes == 0 || destinationUnits < 0 || (!destination && destinationUnits != 0) ||
+        !isKnownCodePage(codePage))
         return fail(ERROR_INVALID_PARAMETER);
-    if (sourceBytes == -1)
+    if (sourceBytes < 0)
     {
         sourceBytes = terminatedUnitCount(source);
         if (sourceBytes < 0)
@@ -281,12 +281,12 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR source, int sourceUn
     codePage = resolveCodePage(codePage);
     if (flags != 0)
         return fail(ERROR_INVALID_FLAGS);
-    if (!source || sourceUnits == 0 || sourceUnits < -1 || destinationBytes < 0 ||
-        (!destination && destinationBytes != 0) || !isKnownCodePage(codePage))
+    if (!source || sourceUnits == 0 || destinationBytes < 0 || (!destination && destinationBytes != 0) ||
+        !isKnownCodePage(codePage))
         return fail(ERROR_INVALID_PARAMETER);
     if (codePage == CP_UTF8 && (defaultChar || usedDefaultChar))
         return fail(ERROR_INVALID_PARAMETER); // every character has a UTF-8 form
-    if (sourceUnits == -1)
+    if (sourceUnits < 0)
     {
         sourceUnits = terminatedUnitCount(source);
         if (sourceUnits < 0)
@@ -305,9 +305,9 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR source, int sourceUn
     else
         ok = encodeWithTable(codepagetables::cp1252ByUnicode, codepagetables::cp1252ByUnicodeCount, source,
                              sourceUnits, sink, fallback, usedFallback);
-    if (!ok)
-        return fail(ERROR_INSUFFICIENT_BUFFER);
+    // A call that fails for want of room reports no default character, as
+    // the system does, whatever it met before the end of the destination.
     if (usedDefaultChar)
-        *usedDefaultChar = usedFallback ? TRUE : FALSE;
-    return sink.written();
+        *usedDefaultChar = ok && usedFallback ? TRUE : FALSE;
+    return ok ? sink.written() : fail(ERROR_INSUFFICIENT_BUFFER);
 }

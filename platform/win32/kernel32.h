@@ -21,10 +21,11 @@ void SetLastError(DWORD errorCode);
 // Code-page conversion. The layer knows the code pages 1252 (Western European,
 // also the system's ANSI code page here: CP_ACP), 932 (Shift-JIS) and UTF-8
 // through fixed tables of its own, whatever the host's locale. Only the flags
-// value 0 is supported. Both conversions take a source length of -1 for a
-// terminated text, terminator included in the conversion and in the count;
-// a destination size of 0 asks for the size needed. They return the number
-// of units written (or needed), or 0 with the last error set:
+// value 0 is supported. Both conversions take any negative source length
+// (-1 by convention) for a terminated text, terminator included in the
+// conversion and in the count; a destination size of 0 asks for the size
+// needed. They return the number of units written (or needed), or 0 with the
+// last error set:
 // ERROR_INSUFFICIENT_BUFFER when the destination is too small,
 // ERROR_INVALID_PARAMETER for a bad argument or an unknown code page,
 // ERROR_INVALID_FLAGS for flags other than 0.
@@ -42,7 +43,8 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR source, int sourceByt
 
 // UTF-16 to multi-byte text. A character the code page cannot represent
 // becomes defaultChar's first byte, or '?' when defaultChar is null, and
-// *usedDefaultChar (when given) tells whether that happened. For UTF-8 both
+// *usedDefaultChar (when given) tells whether that happened; it is FALSE
+// when the call fails for a destination that is too small. For UTF-8 both
 // must be null; unpaired surrogates are written as U+FFFD.
 int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR source, int sourceUnits, LPSTR destination,
                         int destinationBytes, LPCSTR defaultChar, LPBOOL usedDefaultChar);

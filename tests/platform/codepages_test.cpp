@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <functional>
 #include <string>
 #include <vector>
@@ -152,6 +154,18 @@ TEST(CodePages, TerminatedSourceIncludesTheTerminator)
     // A 932 lead byte right before the terminator leaves the terminator alone.
     EXPECT_EQ(MultiByteToWideChar(932, 0, "\x81", -1, wide, 3), 2);
     EXPECT_EQ(wide[1], 0);
+
+    // Any negative length, not only -1, means a terminated text.
+    for (int length : {-2, -100, INT_MIN})
+    {
+        SCOPED_TRACE(length);
+        std::fill(std::begin(wide), std::end(wide), u'#');
+        EXPECT_EQ(MultiByteToWideChar(1252, 0, "\xE9x", length, wide, 3), 3);
+        EXPECT_EQ(std::u16string(wide, 3), std::u16string(u"\u00E9x\0", 3));
+        std::fill(std::begin(bytes), std::end(bytes), '#');
+        EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, u"\u00E9", length, bytes, 3, nullptr, nullptr), 3);
+        EXPECT_EQ(std::string(bytes, 3), std::string("\xC3\xA9\0", 3));
+    }
 }
 
 TEST(CodePages, TooSmallDestinationFailsWithInsufficientBuffer)
@@ -176,6 +190,13 @@ TEST(CodePages, TooSmallDestinationFailsWithInsufficientBuffer)
     SetLastError(ERROR_SUCCESS);
     EXPECT_EQ(WideCharToMultiByte(932, 0, u"\u3042", 1, bytes, 1, nullptr, nullptr), 0);
     EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+
+    // The failed call reports no default character, although it wrote one
+    // before it ran out of room.
+    BOOL usedDefault = TRUE;
+    EXPECT_EQ(WideCharToMultiByte(1252, 0, u"\u0100abc", 4, bytes, 3, nullptr, &usedDefault), 0);
+    EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+    EXPECT_EQ(usedDefault, FALSE);
 }
 
 TEST(CodePages, BadArgumentsAreRefused)
@@ -192,8 +213,6 @@ TEST(CodePages, BadArgumentsAreRefused)
         {"null source", [&] { return MultiByteToWideChar(1252, 0, nullptr, 3, wide, 8); },
          ERROR_INVALID_PARAMETER},
         {"empty source", [&] { return MultiByteToWideChar(1252, 0, "abc", 0, wide, 8); },
-         ERROR_INVALID_PARAMETER},
-        {"negative source length", [&] { return MultiByteToWideChar(1252, 0, "abc", -2, wide, 8); },
          ERROR_INVALID_PARAMETER},
         {"negative destination size", [&] { return MultiByteToWideChar(1252, 0, "abc", 3, wide, -1); },
          ERROR_INVALID_PARAMETER},
