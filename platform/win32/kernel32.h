@@ -46,6 +46,17 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR source, int sourceByt
 // *usedDefaultChar (when given) tells whether that happened; it is FALSE
 // when the call fails for a destination that is too small. For UTF-8 both
 // must be null; unpaired surrogates are written as U+FFFD.
+//
+// There is no best-fit mapping, by decision: a character is written only as
+// a code that reads back as that same character, never as a look-alike. The
+// system's best fit (taken with flags 0 unless WC_NO_BEST_FIT_CHARS is given)
+// turns U+2215, U+2216, U+2236 and U+01C0 into "/", "\", ":" and "|" (and the
+// yen sign into a backslash in 932), so that a name that passed a check as
+// 16-bit text could gain path separators in 8-bit text; here such
+// characters become the default character. Where 932 has several codes for
+// one character, the code written is the system's: the IBM extensions of
+// rows FA-FC rather than their NEC-selected copies in rows ED and EE
+// (U+2170 is FA 40), otherwise the lowest code.
 int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR source, int sourceUnits, LPSTR destination,
                         int destinationBytes, LPCSTR defaultChar, LPBOOL usedDefaultChar);
 

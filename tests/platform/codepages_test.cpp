@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -112,6 +113,17 @@ const std::vector<ToBytesCase> toBytesCases = {
     {"932 kana and kanji", 932, u"\u3042\u65E5", "\x82\xA0\x93\xFA", false},
     {"932 half-width katakana", 932, u"\uFF71", "\xB1", false},
     {"932 cannot hold the character", 932, u"\u00E9", "?", true},
+    // Characters with several codes: the NEC-selected IBM rows ED/EE are
+    // never written, their IBM twins in FA-FC are; otherwise the lowest code.
+    {"932 small Roman numeral from the IBM rows", 932, u"\u2170\u2179", "\xFA\x40\xFA\x49", false},
+    {"932 IBM kanji", 932, u"\u4E28\u9ED1", "\xFA\x68\xFC\x4B", false},
+    {"932 IBM symbols", 932, u"\uFFE4\uFF07", "\xFA\x55\xFA\x56", false},
+    {"932 NEC row 13 before the IBM rows", 932, u"\u2160\u2116\u3231", "\x87\x54\x87\x82\x87\x8A", false},
+    {"932 JIS row 2 before NEC and IBM", 932, u"\uFFE2\u2235\u2252", "\x81\xCA\x81\xE6\x81\xE0", false},
+    // No best fit: look-alikes of path characters stay foreign.
+    {"1252 no best fit to path characters", 1252, u"a\u2215b\u2216c\u2236d\u01C0", "a?b?c?d?", true},
+    {"932 no best fit to path characters", 932, u"\u2215\u2216\u2236\u01C0\u00A5", "?????", true},
+    {"932 no best fit to other codes", 932, u"\u00A2\u00AC\u2212\u301C", "????", true},
 };
 
 TEST(CodePages, WideCharToMultiByteConvertsEachCodePage)
@@ -125,6 +137,61 @@ TEST(CodePages, WideCharToMultiByteConvertsEachCodePage)
         {
             EXPECT_EQ(usedDefault, c.usesDefault ? TRUE : FALSE);
         }
+    }
+}
+
+// No best fit: every character the encoder writes reads back as itself.
+TEST(CodePages, EncodingWritesOnlyCodesThatReadBack)
+{
+    for (UINT codePage : {1252u, 932u})
+    {
+        for (std::uint32_t c = 1; c < 0x10000; ++c)
+        {
+            if (c >= 0xD800 && c <= 0xDFFF)
+                continue;
+            const char16_t one = static_cast<char16_t>(c);
+            char bytes[2] = {};
+            BOOL usedDefault = FALSE;
+            const int count = WideCharToMultiByte(codePage, 0, &one, 1, bytes, 2, nullptr, &usedDefault);
+            ASSERT_GT(count, 0) << codePage << " " << std::hex << c;
+            if (usedDefault)
+                continue;
+            char16_t back[2] = {};
+            EXPECT_EQ(MultiByteToWideChar(codePage, 0, bytes, count, back, 2), 1)
+                << codePage << " " << std::hex << c;
+            EXPECT_EQ(back[0], one) << codePage << " " << std::hex << c;
+        }
+    }
+}
+
+// Every character that a 932 code reads as is written again, and never as a
+// code of the NEC-selected IBM rows ED/EE.
+TEST(CodePages, Every932CharacterIsWrittenOutsideTheNecSelectedRows)
+{
+    std::vector<std::string> codes;
+    for (int byte = 1; byte < 256; ++byte)
+    {
+        const bool lead = (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+        if (!lead)
+            codes.emplace_back(1, static_cast<char>(byte));
+        for (int trail = 0x40; lead && trail <= 0xFC; ++trail)
+        {
+            if (trail != 0x7F)
+                codes.push_back({static_cast<char>(byte), static_cast<char>(trail)});
+        }
+    }
+    for (const std::string& code : codes)
+    {
+        const std::u16string text = toWide(932, code);
+        ASSERT_EQ(text.size(), 1u);
+        if (text[0] == u'\u30FB' && code != "\x81\x45")
+            continue; // a code without a character
+        BOOL usedDefault = TRUE;
+        const std::string written = toBytes(932, text, &usedDefault);
+        SCOPED_TRACE(testing::Message() << std::hex << static_cast<int>(text[0]));
+        EXPECT_FALSE(usedDefault);
+        const auto lead = static_cast<unsigned char>(written[0]);
+        EXPECT_TRUE(written.size() == 1 || (lead != 0xED && lead != 0xEE));
     }
 }
 
