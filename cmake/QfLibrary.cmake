@@ -1,3 +1,12 @@
+# The warnings of every target. The interface faces of CmDate and CmTime keep
+# the interface's result-code operations apart from the class's own operations
+# of the same names on purpose; clang's -Wall warns of such hiding, gcc's does
+# not.
+set(QF_WARNINGS -Wall -Wextra)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    list(APPEND QF_WARNINGS -Wno-overloaded-virtual)
+endif()
+
 # One static library per folder. Sources are picked up by glob so that adding a
 # class means adding its .h/.cpp pair and nothing else.
 function(qf_add_library target folder)
@@ -6,7 +15,7 @@ function(qf_add_library target folder)
         ${CMAKE_SOURCE_DIR}/${folder}/*.h)
     add_library(${target} STATIC ${_sources})
     target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
-    target_compile_options(${target} PRIVATE -Wall -Wextra)
+    target_compile_options(${target} PRIVATE ${QF_WARNINGS})
     if(ARGN)
         target_link_libraries(${target} PUBLIC ${ARGN})
     endif()
@@ -16,7 +25,7 @@ endfunction()
 function(qf_add_test target folder)
     file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
     add_executable(${target} ${_sources})
-    target_compile_options(${target} PRIVATE -Wall -Wextra)
+    target_compile_options(${target} PRIVATE ${QF_WARNINGS})
     target_compile_definitions(${target} PRIVATE QF_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data")
     qf_link_framework(${target} ${ARGN})
     target_link_libraries(${target} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock)

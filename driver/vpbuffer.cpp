@@ -99,6 +99,11 @@ LONG CVpOutBuffer::midiParser(midimsgclient* state, BYTE cable, const BYTE* byte
         }
         else if (b == 0xF0)
         {
+            // A system message (other than real-time and the quarter frame) ends
+            // an unfinished channel message: data bytes after it must not
+            // complete the old message's packet (after a two-byte status that
+            // packet would be an empty one, Code Index Number 0).
+            state->remaining = 0;
             *sysexFlag = 1;
             state->inSysEx = 1;
             state->status = 0xF0;
@@ -126,6 +131,7 @@ LONG CVpOutBuffer::midiParser(midimsgclient* state, BYTE cable, const BYTE* byte
         }
         else if (b == 0xF4 || b == 0xF6)
         {
+            state->remaining = 0;
             state->status = b;
             setPacket(packet, cableBits | systemCinTable[b & 0xF], b);
             complete = 1;
@@ -141,6 +147,7 @@ LONG CVpOutBuffer::midiParser(midimsgclient* state, BYTE cable, const BYTE* byte
                 *sysexFlag = 1;
                 state->inSysEx = 0;
                 state->status = 0xF7;
+                state->remaining = 0;
                 state->sysexChunk[state->sysexCount++] = 0xF7;
                 const LONG n = state->sysexCount;
                 setPacket(packet, cableBits | BYTE(systemCinTable[7] + n - 1), state->sysexChunk[0],

@@ -175,7 +175,8 @@ TEST(Buffer, CopiesAssignmentsAndHandOvers)
     EXPECT_EQ(assigned.getSize(), 4);
     EXPECT_EQ(assigned.getFillSize(), 3);
     EXPECT_EQ(assigned.quantum, 64);
-    assigned = assigned;
+    Buffer& same = assigned;
+    assigned = same;
     EXPECT_EQ(filled(assigned), "abc");
 
     Buffer taker;

@@ -64,7 +64,8 @@ TEST(FVariant, CopyOwnsDuplicatesOfTexts)
     EXPECT_TRUE(assigned.isOwner());
     EXPECT_NE(assigned.getString16(), wide);
     EXPECT_EQ(std::memcmp(assigned.getString16(), u"wide", sizeof(u"wide")), 0);
-    assigned = assigned; // a self-assignment keeps the text
+    FVariant& same = assigned;
+    assigned = same; // a self-assignment keeps the text
     EXPECT_EQ(std::memcmp(assigned.getString16(), u"wide", sizeof(u"wide")), 0);
 
     FVariant nullText;

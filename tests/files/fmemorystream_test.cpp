@@ -367,7 +367,8 @@ TEST(FMemoryStream, DetachTakeOverAndCopies)
     assigned = stream;
     EXPECT_EQ(hexOf(assigned), "01 02 03");
     EXPECT_EQ(assigned.byteSwap, 1);
-    assigned = assigned;
+    FMemoryStream& same = assigned;
+    assigned = same;
     EXPECT_EQ(hexOf(assigned), "01 02 03");
 
     FMemoryStream taker;

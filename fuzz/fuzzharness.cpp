@@ -1,0 +1,40 @@
+#include "fuzz/fuzzharness.h"
+
+#include <cstring>
+
+namespace
+{
+const FuzzHarness harnesses[] = {
+    {"objectstreamarchive", fuzzObjectStreamArchive},
+    {"binaryobjectarchive", fuzzBinaryObjectArchive},
+    {"binaryattrarchive", fuzzBinaryAttrArchive},
+    {"xmlreader", fuzzXmlReader},
+    {"xmlparser", fuzzXmlParser},
+    {"stringbinary", fuzzStringBinary},
+    {"cmbuffer", fuzzCmBuffer},
+    {"formatchecked", fuzzFormatChecked},
+    {"snscanf", fuzzSnscanf},
+    {"wildcard", fuzzWildcard},
+    {"datetext", fuzzDateText},
+    {"uidtext", fuzzUidText},
+    {"codepages", fuzzCodePages},
+    {"packetring", fuzzPacketRing},
+    {"propertyrequest", fuzzPropertyRequest},
+    {"simulateddevice", fuzzSimulatedDevice},
+};
+} // namespace
+
+std::span<const FuzzHarness> fuzzHarnesses()
+{
+    return harnesses;
+}
+
+const FuzzHarness* findFuzzHarness(const char* name)
+{
+    for (const FuzzHarness& harness : harnesses)
+    {
+        if (std::strcmp(harness.name, name) == 0)
+            return &harness;
+    }
+    return nullptr;
+}

@@ -1,0 +1,456 @@
+// Writes the seed corpora of the fuzz harnesses, each made by the project's
+// own writers, so that the fuzzers start from inputs the readers take:
+//
+//   fuzz_write_seeds <folder>      (the committed seeds live in fuzz/corpus)
+//
+// Each harness gets <folder>/<harness>/<seed name>. Harnesses whose input
+// begins with option bytes (see each harness) get them in front of the
+// written bytes.
+
+#include "base/cmarray.h"
+#include "base/cmbuffer.h"
+#include "base/cmdate.h"
+#include "base/cmlinkedlist.h"
+#include "base/cmregularexpression.h"
+#include "base/cmstring.h"
+#include "base/cmtime.h"
+#include "base/cmuid.h"
+#include "base/fobjectstreamarchive.h"
+#include "driver/diodev.h"
+#include "files/fattributes.h"
+#include "files/fbinaryattrarchive.h"
+#include "files/fbinaryobjectarchive.h"
+#include "files/fmemorystream.h"
+#include "files/fxmlwriter.h"
+#include "files/xmlreader.h"
+#include "platform/nt/portdmusic.h"
+#include "platform/win32.h"
+#include "simulation/quellbridgedevice.h"
+#include "simulation/sysexcodec.h"
+#include "simulation/usbmidipacket.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Bytes in the order a harness's FuzzInput takes them.
+class Seed
+{
+public:
+    template <typename T> Seed& put(T value)
+    {
+        for (std::size_t i = 0; i < sizeof(T); ++i)
+            bytes.push_back(static_cast<std::uint8_t>(static_cast<std::uint64_t>(value) >> (8 * i)));
+        return *this;
+    }
+    Seed& putBytes(const Bytes& more)
+    {
+        bytes.insert(bytes.end(), more.begin(), more.end());
+        return *this;
+    }
+    Seed& putText(const std::string& text) { return putBytes(Bytes(text.begin(), text.end())); }
+    // A run behind its length byte (FuzzInput::takeShortRun).
+    Seed& putShortRun(const Bytes& run)
+    {
+        put<std::uint8_t>(static_cast<std::uint8_t>(run.size()));
+        return putBytes(run);
+    }
+
+    Bytes bytes;
+};
+
+class SeedFolder
+{
+public:
+    explicit SeedFolder(fs::path root) : root(std::move(root)) {}
+
+    void write(const char* harness, const char* name, const Bytes& bytes)
+    {
+        const fs::path dir = root / harness;
+        fs::create_directories(dir);
+        std::ofstream out(dir / name, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (!out)
+        {
+            std::fprintf(stderr, "cannot write %s\n", (dir / name).c_str());
+            failed = true;
+        }
+    }
+    void write(const char* harness, const char* name, const Seed& seed) { write(harness, name, seed.bytes); }
+
+    bool failed = false;
+
+private:
+    fs::path root;
+};
+
+Bytes dataOf(FMemoryStream& stream)
+{
+    return Bytes(stream.getData(), stream.getData() + stream.getSize());
+}
+
+// ---- Stored objects ----
+
+FAttributes* sampleTree()
+{
+    auto* tree = new FAttributes;
+    (void)tree->setInt64("count", 42);
+    (void)tree->setDouble("gain", -1.5);
+    (void)tree->setAnsiText("name", "Quellbridge", true);
+    (void)tree->setWideText("title", u"Gr\u00FC\u00DFe \u4E2D", true);
+    const std::uint8_t block[] = {0xF0, 0x7E, 0x7F, 0x11, 0x00, 0xF7};
+    (void)tree->setBinary("block", block, sizeof block, true);
+    (void)tree->appendInt("numbers", 1);
+    (void)tree->appendInt("numbers", -2);
+    (void)tree->appendFloat("levels", 0.25);
+    (void)tree->appendString("words", u"one", true);
+    (void)tree->appendString("words", u"zwei", true);
+    auto* nested = new FAttributes;
+    (void)nested->setInt64("depth", 1);
+    (void)tree->appendSubAttributes("children", nested);
+    // A set met twice: a record, then a mention of it.
+    auto* shared = new FAttributes;
+    (void)shared->setInt64("id", 7);
+    (void)tree->appendObject("objects", shared, false);
+    (void)tree->appendObject("objects", shared, false);
+    (void)tree->setObject("owner", shared, true);
+    return tree;
+}
+
+// The objects a stored document holds, each with a reference for the caller.
+std::vector<CmObject*> sampleObjects()
+{
+    auto* list = new CmLinkedList;
+    list->setOwnership(CmContainer::kOwning);
+    (void)list->add(new CmString("first"));
+    (void)list->add(new CmString(u"zweites \u00E9"));
+    (void)list->add(new CmUID(0x12345678, 0x9ABCDEF0, 0x0F1E2D3C, 0x4B5A6978));
+    auto* array = new CmArray;
+    array->setOwnership(CmContainer::kOwning);
+    (void)array->add(new CmDate(29, 2, 2000));
+    (void)array->add(new CmTime(12, 30, 15));
+    auto* buffer = new CmBuffer(8, 0xA5);
+    (void)buffer->setFillSize(5);
+    return {sampleTree(), list, array, buffer, new CmRegularExpression(u"*.syx", 0)};
+}
+
+template <class Archive> Bytes archiveOf(const std::vector<CmObject*>& objects, bool twice)
+{
+    FMemoryStream stream;
+    {
+        Archive archive(&stream, true);
+        for (CmObject* object : objects)
+        {
+            (void)archive.writeObject(object);
+            if (twice)
+                (void)archive.writeObject(object);
+        }
+    }
+    return dataOf(stream);
+}
+
+void writeArchiveSeeds(SeedFolder& folder)
+{
+    const std::vector<CmObject*> objects = sampleObjects();
+    const char* const names[] = {"attributes", "linkedlist", "array", "buffer", "wildcard"};
+    for (std::size_t i = 0; i < objects.size(); ++i)
+    {
+        folder.write("objectstreamarchive", names[i], archiveOf<FObjectStreamArchive>({objects[i]}, false));
+        folder.write("binaryobjectarchive", names[i], archiveOf<FBinaryObjectArchive>({objects[i]}, false));
+    }
+    folder.write("objectstreamarchive", "all-shared", archiveOf<FObjectStreamArchive>(objects, true));
+    folder.write("binaryobjectarchive", "all-shared", archiveOf<FBinaryObjectArchive>(objects, true));
+
+    for (std::uint8_t byteSwap : {0, 1})
+    {
+        FMemoryStream stream;
+        stream.byteSwap = byteSwap;
+        FBinaryAttrArchive archive(&stream, FBinaryAttrArchive::kWriting);
+        (void)archive.write(static_cast<FAttributes*>(objects[0]));
+        folder.write("binaryattrarchive", byteSwap ? "tree-swapped" : "tree",
+                     Seed().put<std::uint8_t>(byteSwap).putBytes(dataOf(stream)));
+    }
+
+    FMemoryStream buffers;
+    {
+        FObjectStreamArchive archive(&buffers, true);
+        (void)objects[3]->writeBinary(archive);
+        (void)CmBuffer().writeBinary(archive);
+    }
+    folder.write("cmbuffer", "binary", Seed().put<std::uint8_t>(0).putBytes(dataOf(buffers)));
+    String hex;
+    (void)static_cast<CmBuffer*>(objects[3])->toHexString(hex);
+    folder.write("cmbuffer", "hex", Seed().put<std::uint8_t>(1).putText(hex.text8()));
+
+    for (CmObject* object : objects)
+        object->release();
+}
+
+// ---- Texts ----
+
+void writeXmlSeeds(SeedFolder& folder)
+{
+    FMemoryStream stream;
+    {
+        auto* writer = new FXmlWriter(&stream);
+        (void)writer->writeLine("<?xml version=\"1.0\" encoding=\"utf-8\"?>", 0);
+        (void)writer->writeComment("firmware description");
+        const char* const names[] = {"name", "version"};
+        const char* const values[] = {"Quellbridge \"Pro\" & <more>", "1.2"};
+        (void)writer->startElement("device", 2, names, values, false);
+        (void)writer->startElement("image", 0, nullptr, nullptr, true);
+        const char* const kind[] = {"kind"};
+        const char* const software[] = {"software"};
+        (void)writer->startElement("part", 1, kind, software, false);
+        (void)writer->writeText("F0 7E 7F 04", -1);
+        (void)writer->endElement("part");
+        (void)writer->endElement("device");
+        writer->release();
+    }
+    const Bytes document = dataOf(stream);
+    folder.write("xmlreader", "document",
+                 Seed().put<std::uint8_t>(0).put<std::uint8_t>(1).putBytes(document));
+    folder.write(
+        "xmlreader", "document-nested",
+        Seed().put<std::uint8_t>(XmlReader::kDeliverComments).put<std::uint8_t>(2).putBytes(document));
+    folder.write("xmlparser", "document",
+                 Seed().put<std::uint8_t>(0).put<std::uint16_t>(0).putBytes(document));
+    folder.write(
+        "xmlparser", "two-documents-suspended",
+        Seed().put<std::uint8_t>(1).put<std::uint8_t>(1).put<std::uint8_t>(0).putBytes(document).putBytes(
+            document));
+}
+
+void writeStringSeeds(SeedFolder& folder)
+{
+    FMemoryStream stream;
+    (void)String("plain text").write(stream);
+    (void)String(u"wide \u00E9\u4E2D\U0001F3B5").write(stream);
+    (void)String().write(stream);
+    (void)stream.writeStr8("counted");
+    (void)stream.writeStringUtf8(u"utf-8 \u00FC");
+    (void)stream.writeString8("a line\r\n", false);
+    folder.write("stringbinary", "strings", Seed().put<std::uint8_t>(0x20).putBytes(dataOf(stream)));
+}
+
+void writeFormatSeeds(SeedFolder& folder)
+{
+    // Buffer size, argument count, the tagged arguments (kind, value), the format.
+    folder.write("formatchecked", "numbers",
+                 Seed()
+                     .put<std::uint8_t>(200)
+                     .put<std::uint8_t>(3)
+                     .put<std::uint8_t>(0)
+                     .put<std::int32_t>(-42)
+                     .put<std::uint8_t>(1)
+                     .put<std::int64_t>(1234567890123)
+                     .put<std::uint8_t>(2)
+                     .put<std::uint64_t>(0x400921FB54442D18) // pi
+                     .putText("%5d|%-8I64x|%.3e|%g|%%"));
+    folder.write("formatchecked", "texts",
+                 Seed()
+                     .put<std::uint8_t>(40)
+                     .put<std::uint8_t>(3)
+                     .put<std::uint8_t>(3)
+                     .put<std::uint8_t>(1)
+                     .put<std::uint8_t>(4)
+                     .put<std::uint8_t>(2)
+                     .put<std::uint8_t>(5)
+                     .put<std::uint64_t>(0x1234)
+                     .putText("%s and %S at %p, %d of %s %n"));
+
+    char text[64];
+    // The choice byte picks the harness's format: 0 "%I64d", 2 "%x", 3 "%lf",
+    // 5 "%i %o %X".
+    _snprintf(text, sizeof text, "%I64d", static_cast<std::int64_t>(-9007199254740993));
+    folder.write("snscanf", "int64", Seed().put<std::uint8_t>(0).putText(text));
+    _snprintf(text, sizeof text, "%x", 0xDEADBEEFu);
+    folder.write("snscanf", "hex", Seed().put<std::uint8_t>(2).putText(text));
+    _snprintf(text, sizeof text, "%.6f", -123.456);
+    folder.write("snscanf", "double", Seed().put<std::uint8_t>(3).putText(text));
+    folder.write("snscanf", "three", Seed().put<std::uint8_t>(5).putText("0x1F 017 ff"));
+}
+
+void writeWildcardSeeds(SeedFolder& folder)
+{
+    // Case flag, the pattern behind its length, the text.
+    folder.write("wildcard", "extension",
+                 Seed().put<std::uint8_t>(0).putShortRun({'*', '.', 's', 'y', 'x'}).putText("Firmware.SYX"));
+    folder.write("wildcard", "escaped",
+                 Seed().put<std::uint8_t>(1).putShortRun({'a', '?', '\\', '*', 'b', '*'}).putText("ac*bd"));
+}
+
+void writeDateSeeds(SeedFolder& folder)
+{
+    const CmDate date(5, 1, 2004);
+    for (std::int32_t style : {CmDate::kShortDate, CmDate::kLongDate})
+    {
+        String text;
+        (void)date.toString(text, style);
+        std::string latin;
+        for (const char16_t* c = text.text16(); *c; ++c)
+            latin += static_cast<char>(*c);
+        folder.write("datetext", style == CmDate::kShortDate ? "short-date" : "long-date",
+                     Seed().put<std::uint8_t>(static_cast<std::uint8_t>(style << 3)).putText(latin));
+    }
+    String time;
+    (void)CmTime(date, 13, 5, 9).toString(time, true);
+    std::string latin;
+    for (const char16_t* c = time.text16(); *c; ++c)
+        latin += static_cast<char>(*c);
+    folder.write("datetext", "time", Seed().put<std::uint8_t>(4).putText(latin));
+}
+
+void writeUidSeeds(SeedFolder& folder)
+{
+    const CmUID uid(0x0E7533ED, 0x80DA4E2B, 0x9DC36529, 0xC304A5DF);
+    char text[FUID::kRegistryStringSize];
+    uid.uid.toString(text);
+    folder.write("uidtext", "hex", Seed().putText(text));
+    uid.uid.toRegistryString(text);
+    folder.write("uidtext", "registry", Seed().putText(text));
+    char compact[CmUID::kCompactStringSize];
+    uid.toCompactString(compact);
+    folder.write("uidtext", "compact", Seed().putText(compact));
+}
+
+void writeCodePageSeeds(SeedFolder& folder)
+{
+    const char16_t text[] = u"Gr\u00FC\u00DFe \u20AC \u30C6\u30B9\u30C8 \u2170\U0001F3B5";
+    const struct
+    {
+        const char* name;
+        std::uint8_t option; // the code page's index in the harness
+        UINT codePage;
+    } pages[] = {{"cp1252", 1, 1252}, {"cp932", 2, 932}, {"utf8", 3, CP_UTF8}};
+    for (const auto& page : pages)
+    {
+        char bytes[128];
+        const int length =
+            WideCharToMultiByte(page.codePage, 0, text, -1, bytes, sizeof bytes, nullptr, nullptr);
+        folder.write(
+            "codepages", page.name,
+            Seed().put<std::uint8_t>(page.option).putBytes(Bytes(bytes, bytes + std::max(length, 0))));
+    }
+}
+
+// ---- The driver and the device ----
+
+Bytes packetBytes(const std::vector<sim::UsbMidiPacket>& packets)
+{
+    Bytes bytes;
+    for (const sim::UsbMidiPacket& packet : packets)
+        bytes.insert(bytes.end(), packet.begin(), packet.end());
+    return bytes;
+}
+
+void writeDriverSeeds(SeedFolder& folder)
+{
+    // The parser (choice 3) on chunks of MIDI: channel messages with running
+    // status, real-time bytes inside a system-exclusive message, a quarter frame.
+    folder.write("packetring", "parser",
+                 Seed()
+                     .put<std::uint8_t>(3)
+                     .putShortRun({0x90, 0x3C, 0x64, 0x3E, 0x70, 0xC1, 0x05})
+                     .putShortRun({0xF0, 0x7E, 0xF8, 0x7F, 0x11, 0x00, 0xF7})
+                     .putShortRun({0xF1, 0x21, 0xE0, 0x00, 0x40, 0xF2, 0x01}));
+    // Pushes and pops on a ring of four packets, past its end.
+    Seed ring;
+    ring.put<std::uint8_t>(3 << 2);
+    for (std::uint32_t i = 0; i < 6; ++i)
+        ring.put<std::uint8_t>(1).put<std::uint32_t>(0x00403C09u + i);
+    for (int i = 0; i < 7; ++i)
+        ring.put<std::uint8_t>(0);
+    folder.write("packetring", "out-ring", ring);
+
+    // Requests to the synthesiser nodes (0 output, 1 input), which carry both
+    // sets. Option bits 1-2 pick the set (1 device status, 2 synthesiser), 4
+    // the filter rather than a pin, 16 kernel mode; then the ID, the verb
+    // (index in the harness: get, set, basic support), the node, no instance,
+    // the value size and the value.
+    const struct
+    {
+        const char* name;
+        std::uint8_t options;
+        std::uint8_t id;
+        std::uint8_t verb;
+        std::uint8_t node;
+        std::uint16_t valueSize;
+    } requests[] = {
+        {"pipe-count", 1 | 4, KSPROPERTY_DEVSTATUS_PIPECOUNT, 0, 0, 4},
+        {"pipe-list", 1 | 4 | 16, KSPROPERTY_DEVSTATUS_PIPELIST, 0, 0, 40},
+        {"device-status", 1 | 4, KSPROPERTY_DEVSTATUS_DEVICESTATUS, 0, 0, 72},
+        {"status-mode", 1 | 4, KSPROPERTY_DEVSTATUS_STATUSMODE, 1, 0, 4},
+        {"synth-caps", 2 | 4, KSPROPERTY_SYNTH_CAPS, 0, 1, 200},
+        {"basic-support", 1 | 4, KSPROPERTY_DEVSTATUS_PIPECALL, 2, 0, 8},
+    };
+    for (const auto& request : requests)
+    {
+        folder.write("propertyrequest", request.name,
+                     Seed()
+                         .put(request.options)
+                         .put(request.id)
+                         .put(request.verb)
+                         .put(request.node)
+                         .putShortRun({})
+                         .put(request.valueSize)
+                         .putBytes(Bytes(request.valueSize, 0)));
+    }
+
+    // The upload protocol as the host sends it: version query, upload start,
+    // one data message, its end, a reset; then the host reads.
+    const Bytes image = {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF0, 0x11};
+    Bytes data = {0xF0, 0x7E, 0x7F, 0x04, 0x01};
+    const Bytes packed = sim::pack7in8(image.data(), image.size());
+    data.insert(data.end(), packed.begin(), packed.end());
+    data.push_back(0xF7);
+    const Bytes messages[] = {{0xF0, 0x7E, 0x7F, 0x11, 0x00, 0xF7},
+                              {0xF0, 0x7E, 0x7F, 0x09, 0x00, 0xF7},
+                              data,
+                              {0xF0, 0x7E, 0x7F, 0x04, 0x00, 0xF7},
+                              {0xF0, 0x7E, 0x7F, 0x03, 0x00, 0xF7}};
+    Seed device;
+    device.put<std::uint8_t>(10).put<std::uint8_t>(0); // reset silence, latency
+    for (const Bytes& message : messages)
+    {
+        device.put<std::uint8_t>(0).put<std::uint8_t>(1).putShortRun(
+            packetBytes(sim::packMidiMessages(message)));
+        device.put<std::uint8_t>(1).put<std::uint8_t>(1).put<std::uint8_t>(64);
+    }
+    device.put<std::uint8_t>(2).put<std::uint16_t>(20);
+    device.put<std::uint8_t>(3).putShortRun({0x90, 0x40, 0x7F});
+    device.put<std::uint8_t>(1).put<std::uint8_t>(1).put<std::uint8_t>(64);
+    device.put<std::uint8_t>(5).putShortRun(image);
+    folder.write("simulateddevice", "upload", device);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
+        return 2;
+    }
+    SeedFolder folder(argv[1]);
+    writeArchiveSeeds(folder);
+    writeXmlSeeds(folder);
+    writeStringSeeds(folder);
+    writeFormatSeeds(folder);
+    writeWildcardSeeds(folder);
+    writeDateSeeds(folder);
+    writeUidSeeds(folder);
+    writeCodePageSeeds(folder);
+    writeDriverSeeds(folder);
+    return folder.failed ? 1 : 0;
+}
