@@ -49,8 +49,10 @@ public:
         return text;
     }
 
+    // Creates the folders on the way.
     void write(const std::string& name, const std::string& content) const
     {
+        std::filesystem::create_directories(std::filesystem::path(host(name)).parent_path());
         std::ofstream(host(name), std::ios::binary) << content;
     }
     std::string read(const std::string& name) const
