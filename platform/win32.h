@@ -3,6 +3,7 @@
 // The platform interfaces the framework calls, provided on this host by our
 // own layer. Code includes this header, never the files under win32/ alone.
 
+#include "platform/win32/advapi32.h"
 #include "platform/win32/avrt.h"
 #include "platform/win32/com.h"
 #include "platform/win32/dmusic.h"
