@@ -2,6 +2,8 @@
 
 #include "base/cmcontainer.h"
 #include "base/cmtime.h"
+#include "base/fmessage.h"
+#include "base/fmessenger.h"
 #include "files/ffilestream.h"
 #include "files/fnfileiterator.h"
 #include "files/fnpath.h"
@@ -854,6 +856,29 @@ bool FNFileSystem::isHidden(FPath* path)
 
 void FNFileSystem::fileChanged(std::int32_t, FPath*, FPath*) {}
 
+void FNFileSystem::addVolumeListener(CmObject* listener)
+{
+    if (listener)
+        volumeListeners.add(listener);
+}
+
+bool FNFileSystem::removeVolumeListener(CmObject* listener)
+{
+    return volumeListeners.remove(listener);
+}
+
+bool FNFileSystem::postVolumeMessage(const char* name, const FNPath& rootPath)
+{
+    if (!FObject::isSameName(name, "VolMount") && !FObject::isSameName(name, "VolUnmount"))
+        return false;
+    auto* message = new FMessage(name);
+    message->setObject("kRootPath", new FNPath(rootPath), true);
+    for (std::int32_t i = 0; i < volumeListeners.count(); ++i)
+        FMessenger::instance()->post(volumeListeners.at(i), static_cast<FMessage*>(message->clone()));
+    message->release();
+    return true;
+}
+
 bool FNFileSystem::isRootText(const ConstString& given)
 {
     if (!given.rawData())
@@ -890,4 +915,166 @@ bool FNFileSystem::isAbsolute(const FPath& path)
     const char16_t first = directory.getChar16(0);
     const bool letter = (first >= u'A' && first <= u'Z') || (first >= u'a' && first <= u'z');
     return letter && directory.getChar16(1) == u':';
+}
+
+namespace
+{
+// Components know the global file system by the IDs of IFileSystem.
+FUnknown* createByClassID()
+{
+    IFileSystem* face = FNFileSystem::instance()->asInterface();
+    face->addRef();
+    return face;
+}
+MetaClass classIDRecord(nullptr, createByClassID, &IFileSystem::iid);
+MetaClass classIDRecord2(nullptr, createByClassID, &IFileSystem::iid2);
+
+constexpr std::int32_t kDone = 0;
+constexpr std::int32_t kFailed = 1;
+
+std::int32_t resultOf(bool success)
+{
+    return success ? kDone : kFailed;
+}
+} // namespace
+
+std::int32_t FNFileSystem::queryInterface(const FUID& iid, void** obj)
+{
+    if (obj && (iid == IFileSystem::iid || iid == IFileSystem::iid2))
+    {
+        addRef();
+        *obj = &face;
+        return 0;
+    }
+    return FFileSystem::queryInterface(iid, obj);
+}
+
+std::int32_t FNFileSystem::Face::handOut(FStream* stream, IByteStream** out)
+{
+    if (!stream)
+        return kFailed;
+    *out = stream;
+    return kDone;
+}
+
+std::int32_t FNFileSystem::Face::openFile(FUnknown* path, std::int32_t mode, IByteStream** stream)
+{
+    FNPath* native = castToPath(path);
+    if (!native || !stream)
+        return E_INVALIDARG;
+    return handOut(fileSystem.openFile(native, mode & 0xF, nullptr), stream);
+}
+
+std::int32_t FNFileSystem::Face::openStream(FUnknown* path, std::int32_t mode, IByteStream** stream)
+{
+    FNPath* native = castToPath(path);
+    if (!native || !stream)
+        return E_INVALIDARG;
+    return handOut(fileSystem.openStream(native, mode & 0xF, nullptr), stream);
+}
+
+std::int32_t FNFileSystem::Face::closeStream(FUnknown* stream)
+{
+    FStream* own = castToStream(stream);
+    if (!own)
+        return E_INVALIDARG;
+    fileSystem.closeStream(own);
+    return kDone;
+}
+
+std::int32_t FNFileSystem::Face::remove(FUnknown* path)
+{
+    FNPath* native = castToPath(path);
+    if (!native)
+        return E_INVALIDARG;
+    FNPath probe(*native);
+    return resultOf(fileSystem.folderExists(&probe) ? fileSystem.removeFolder(&probe, true)
+                                                    : fileSystem.removeFile(native));
+}
+
+std::int32_t FNFileSystem::Face::exists(FUnknown* path, bool* found)
+{
+    FNPath* native = castToPath(path);
+    if (!native)
+        return E_INVALIDARG;
+    const bool there = fileSystem.exists(native);
+    if (found)
+        *found = there;
+    return resultOf(there);
+}
+
+std::int32_t FNFileSystem::Face::rename(FUnknown* path, const char16_t* newName)
+{
+    FNPath* native = castToPath(path);
+    if (!native || !newName)
+        return E_INVALIDARG;
+    return resultOf(fileSystem.rename(native, ConstString(newName)));
+}
+
+std::int32_t FNFileSystem::Face::moveFile(FUnknown* from, FUnknown* to, std::int32_t update)
+{
+    FNPath* source = castToPath(from);
+    FNPath* target = castToPath(to);
+    if (!source || !target)
+        return E_INVALIDARG;
+    return resultOf(fileSystem.moveFile(source, target, update != 0));
+}
+
+std::int32_t FNFileSystem::Face::makeValidName(char16_t* name)
+{
+    if (!name)
+        return E_INVALIDARG;
+    String text(name);
+    if (!fileSystem.makeValidName(text, u'_', true))
+        return kFailed;
+    // Cleaning never lengthens the name, so it fits where it came from.
+    text.copyTo16(name, 0, -1);
+    return kDone;
+}
+
+std::int32_t FNFileSystem::Face::pathFromText(const char16_t* text, IPath** path)
+{
+    if (!text || !path)
+        return E_INVALIDARG;
+    *path = (new FNPath(ConstString(text), FPath::kFile))->asInterface();
+    return kDone;
+}
+
+std::int32_t FNFileSystem::Face::folderExists(FUnknown* path)
+{
+    FNPath* native = castToPath(path);
+    if (!native)
+        return E_INVALIDARG;
+    return resultOf(fileSystem.folderExists(native));
+}
+
+std::int32_t FNFileSystem::Face::createFolder(FUnknown* path)
+{
+    FNPath* native = castToPath(path);
+    if (!native)
+        return E_INVALIDARG;
+    return resultOf(fileSystem.createFolder(native));
+}
+
+std::int32_t FNFileSystem::Face::getVolumeSerial(FUnknown* path, std::int32_t* serial)
+{
+    FNPath* native = castToPath(path);
+    if (!native || !serial)
+        return E_INVALIDARG;
+    DWORD number = 0;
+    if (!GetVolumeInformationW(rootTextOf(native).text16(), nullptr, 0, &number, nullptr, nullptr, nullptr,
+                               0))
+        number = 0;
+    *serial = static_cast<std::int32_t>(number);
+    return kDone;
+}
+
+std::int32_t FNFileSystem::Face::getFileTime(FUnknown* path, std::int32_t which, FUnknown* time)
+{
+    FNPath* native = castToPath(path);
+    CmTime* target = castToTime(time);
+    if (!native || !target || (which != 0 && which != 1))
+        return E_INVALIDARG;
+    return resultOf(which == 0 ? fileSystem.getFileTimes(native, target, nullptr)
+                               : fileSystem.getFileTimes(native, nullptr, target));
 }

@@ -9,7 +9,9 @@
 // No lock: its operations run on the thread that calls them. Paths must be
 // FNPath objects; any other path fails.
 
+#include "base/cmlinkedlist.h"
 #include "files/ffilesystem.h"
+#include "files/ifilesystem.h"
 
 #include <cstdint>
 
@@ -24,6 +26,10 @@ public:
 
     // The global file system, made on first use and kept to the end.
     static FNFileSystem* instance();
+
+    // Answers IFileSystem's two IDs with its face.
+    std::int32_t queryInterface(const FUID& iid, void** obj) override;
+    IFileSystem* asInterface() { return &face; }
 
     // Kinds of fileChanged.
     static constexpr std::int32_t kWritten = 1;
@@ -104,6 +110,17 @@ public:
     // its folders); false when it already was as wished or cannot change.
     bool setWritable(FPath* path, bool writable);
     bool isHidden(FPath* path);
+    // Objects that receive "VolMount" and "VolUnmount" messages. This host
+    // sends no device-change broadcasts, so messages come only from
+    // postVolumeMessage. The list holds no references: a listener removes
+    // itself before it goes. Main thread only.
+    void addVolumeListener(CmObject* listener);
+    bool removeVolumeListener(CmObject* listener);
+    // Posts a copy of a "VolMount" or "VolUnmount" message with the root
+    // path (a copy, owned by the message) under "kRootPath" to each
+    // listener, delivered at idle; false for any other name.
+    bool postVolumeMessage(const char* name, const FNPath& rootPath);
+
     // Told of every change the file system makes (kinds above); nothing
     // listens on this host.
     virtual void fileChanged(std::int32_t kind, FPath* path, FPath* oldPath);
@@ -120,6 +137,51 @@ public:
 protected:
     // The program has one (instance); tests derive their own.
     FNFileSystem() = default;
+
+private:
+    // The IFileSystem face: counts and interfaces are the file system's.
+    class Face : public IFileSystem
+    {
+    public:
+        explicit Face(FNFileSystem& fileSystem) : fileSystem(fileSystem) {}
+        std::int32_t queryInterface(const FUID& iid, void** obj) override
+        {
+            return fileSystem.queryInterface(iid, obj);
+        }
+        std::uint32_t addRef() override { return fileSystem.addRef(); }
+        std::uint32_t release() override { return fileSystem.release(); }
+        std::int32_t openFile(FUnknown* path, std::int32_t mode, IByteStream** stream) override;
+        std::int32_t openStream(FUnknown* path, std::int32_t mode, IByteStream** stream) override;
+        std::int32_t closeStream(FUnknown* stream) override;
+        std::int32_t remove(FUnknown* path) override;
+        std::int32_t exists(FUnknown* path, bool* exists) override;
+        std::int32_t rename(FUnknown* path, const char16_t* newName) override;
+        std::int32_t moveFile(FUnknown* from, FUnknown* to, std::int32_t update) override;
+        std::int32_t makeValidName(char16_t* name) override;
+        std::int32_t pathFromText(const char16_t* text, IPath** path) override;
+        std::int32_t selectFile(std::int32_t, const char16_t*, const FileTypeRecord*, IPath**) override
+        {
+            return E_NOTIMPL;
+        }
+        std::int32_t folderExists(FUnknown* path) override;
+        std::int32_t createFolder(FUnknown* path) override;
+        std::int32_t getVolumeSerial(FUnknown* path, std::int32_t* serial) override;
+        std::int32_t selectFolder(FUnknown*, const char16_t*, FUnknown*, IPath**) override
+        {
+            return E_NOTIMPL;
+        }
+        std::int32_t getFileTime(FUnknown* path, std::int32_t which, FUnknown* time) override;
+        std::int32_t selectFiles(void*) override { return E_NOTIMPL; }
+
+    private:
+        // The stream of an open call as its IByteStream.
+        std::int32_t handOut(FStream* stream, IByteStream** out);
+
+        FNFileSystem& fileSystem;
+    };
+
+    CmLinkedList volumeListeners;
+    Face face{*this};
 };
 
 // The path as a native path with a reference for the caller, or null.

@@ -1,5 +1,8 @@
+#include "base/classfactory.h"
 #include "base/cmlinkedlist.h"
 #include "base/cmtime.h"
+#include "base/fmessage.h"
+#include "base/fmessenger.h"
 #include "base/progressreporter.h"
 #include "files/ffileiterator.h"
 #include "files/fileerror.h"
@@ -391,4 +394,85 @@ TEST(FNFileSystem, FileTimesAreLocalTimes)
     EXPECT_GT(modified.getTotalSeconds(), 3'600u * 24 * 365 * 100); // after 2001
     FNPath missing = pathIn(folder, "none");
     EXPECT_FALSE(fileSystem().getFileTimes(&missing, &modified, nullptr));
+}
+
+TEST(FNFileSystem, VolumeMessagesReachEveryListenerAtIdle)
+{
+    class Listener : public CmObject
+    {
+    public:
+        std::int32_t receiveMessage(FMessage* message) override
+        {
+            names.push_back(message->getName());
+            if (auto* root = dynamic_cast<FNPath*>(message->getObject("kRootPath")))
+                roots.push_back(String(root->directory()).text16());
+            return 1;
+        }
+        std::vector<std::string> names;
+        std::vector<std::u16string> roots;
+    };
+    Listener first;
+    Listener second;
+    fileSystem().addVolumeListener(&first);
+    fileSystem().addVolumeListener(&second);
+    FNPath drive(u"D:", FPath::kFolder);
+    EXPECT_FALSE(fileSystem().postVolumeMessage("VolChange", drive));
+    EXPECT_TRUE(fileSystem().postVolumeMessage("VolMount", drive));
+    EXPECT_TRUE(first.names.empty()); // delivered at idle, not at once
+    FMessenger::instance()->deliverPosted();
+    EXPECT_EQ(first.names, std::vector<std::string>{"VolMount"});
+    EXPECT_EQ(second.roots, std::vector<std::u16string>{u"D:"});
+
+    EXPECT_TRUE(fileSystem().removeVolumeListener(&first));
+    EXPECT_FALSE(fileSystem().removeVolumeListener(&first));
+    EXPECT_TRUE(fileSystem().postVolumeMessage("VolUnmount", drive));
+    FMessenger::instance()->deliverPosted();
+    EXPECT_EQ(first.names.size(), 1u);
+    EXPECT_EQ(second.names, (std::vector<std::string>{"VolMount", "VolUnmount"}));
+    EXPECT_TRUE(fileSystem().removeVolumeListener(&second));
+}
+
+TEST(FNFileSystem, ComponentsReachItThroughIFileSystem)
+{
+    TempFolder folder;
+    FUnknown* made = ClassFactory::instance()->createByClassID(IFileSystem::iid2);
+    ASSERT_NE(made, nullptr);
+    IFileSystem* face = nullptr;
+    ASSERT_EQ(made->queryInterface(IFileSystem::iid, reinterpret_cast<void**>(&face)), 0);
+    made->release();
+
+    IPath* path = nullptr;
+    ASSERT_EQ(face->pathFromText(folder.windows("sub/a.txt").c_str(), &path), 0);
+    IByteStream* stream = nullptr;
+    ASSERT_EQ(face->openFile(path, FFileStream::kWrite | 0x10, &stream), 0);
+    std::int32_t written = 0;
+    EXPECT_EQ(stream->write("abc", 3, &written), 0);
+    EXPECT_EQ(face->closeStream(stream), 0);
+    EXPECT_EQ(folder.read("sub/a.txt"), "abc");
+    bool found = false;
+    EXPECT_EQ(face->exists(path, &found), 0);
+    EXPECT_TRUE(found);
+    CmTime modified;
+    EXPECT_EQ(face->getFileTime(path, 0, static_cast<CmObject*>(&modified)), 0);
+    EXPECT_EQ(face->getFileTime(path, 2, static_cast<CmObject*>(&modified)), E_INVALIDARG);
+    std::int32_t serial = 0;
+    EXPECT_EQ(face->getVolumeSerial(path, &serial), 0);
+
+    char16_t name[] = u" a:b ";
+    EXPECT_EQ(face->makeValidName(name), 0);
+    EXPECT_EQ(std::u16string(name), u"a_b");
+    EXPECT_EQ(face->makeValidName(name), 1);
+
+    CmObject notAPath;
+    EXPECT_EQ(face->exists(&notAPath, nullptr), E_INVALIDARG);
+    EXPECT_EQ(face->selectFile(0, u"Open", nullptr, nullptr), E_NOTIMPL);
+
+    IPath* folderPath = nullptr;
+    ASSERT_EQ(face->pathFromText(folder.windows("sub").c_str(), &folderPath), 0);
+    EXPECT_EQ(face->remove(folderPath), 0);
+    EXPECT_FALSE(folder.exists("sub"));
+    EXPECT_EQ(face->exists(path, &found), 1);
+    folderPath->release();
+    path->release();
+    face->release();
 }
