@@ -270,9 +270,11 @@ HRESULT VarDateFromStr(LPCOLESTR text, LCID locale, ULONG flags, DATE* result)
 
 INT VariantTimeToSystemTime(DATE time, LPSYSTEMTIME systemTime)
 {
-    if (!systemTime || !(time >= kFirstVariantDay && time <= kLastVariantDay))
-        return FALSE;
+    // The bounds apply to the day: before day 0 the fraction counts forwards,
+    // so 1 January 100, 12:00 is -657434.5, below the first day's value.
     double whole = std::trunc(time);
+    if (!systemTime || !(whole >= kFirstVariantDay && time <= kLastVariantDay))
+        return FALSE;
     auto seconds = static_cast<long>(std::lround(std::fabs(time - whole) * 86400.0));
     if (seconds >= 86400)
     {

@@ -31,5 +31,5 @@ HRESULT VarDateFromStr(LPCOLESTR text, LCID locale, ULONG flags, DATE* result);
 
 // Splits a variant time into calendar fields (the day of week computed,
 // seconds rounded to the nearest second, milliseconds 0). FALSE for a value
-// outside 1 January 100 to 31 December 9999.
+// whose day lies outside 1 January 100 to 31 December 9999.
 INT VariantTimeToSystemTime(DATE time, LPSYSTEMTIME systemTime);
