@@ -10,7 +10,7 @@ namespace
 {
 // US English, the one locale the layer knows.
 const char16_t* const kShortDate = u"M/d/yyyy";
-const char16_t* const kLongDate = u"dddd, MMMM dd, yyyy";
+const char16_t* const kLongDate = u"dddd, MMMM d, yyyy";
 const char16_t* const kTime = u"h:mm:ss tt";
 const char16_t* const kAm = u"AM";
 const char16_t* const kPm = u"PM";

@@ -53,7 +53,7 @@ void GetLocalTime(LPSYSTEMTIME time);
 
 // Formats the date of *date (the current local date when null) for the
 // locale. A null format takes the locale's short date ("M/d/yyyy"; the
-// default, or DATE_SHORTDATE) or long date ("dddd, MMMM dd, yyyy";
+// default, or DATE_SHORTDATE) or long date ("dddd, MMMM d, yyyy";
 // DATE_LONGDATE); a format picture takes d, dd (day), ddd, dddd (day name),
 // M, MM (month), MMM, MMMM (month name), y, yy (year in two digits), yyyy
 // (year) and text in single quotes ('' is a quote); any other character
