@@ -230,12 +230,9 @@ bool resolveTime(const ParsedText& parsed, long& seconds)
 }
 } // namespace
 
-HRESULT VarDateFromStr(LPCOLESTR text, LCID locale, ULONG flags, DATE* result)
+HRESULT VarDateFromStr(LPCOLESTR text, LCID /*locale: all read US English*/, ULONG flags, DATE* result)
 {
-    const LCID language = locale & 0xFFFF;
-    if (!text || !result ||
-        (language != LOCALE_USER_DEFAULT && language != LOCALE_SYSTEM_DEFAULT &&
-         language != MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US)))
+    if (!text || !result)
         return E_INVALIDARG;
     ParsedText parsed;
     if (!parse(text, parsed))

@@ -104,7 +104,17 @@ TEST(VarDateFromStr, RefusesTextsThatAreNoDate)
             << std::string(text, text + std::char_traits<char16_t>::length(text));
     }
     DATE value = 0;
-    EXPECT_EQ(VarDateFromStr(u"1/1/2004", 0x407, 0, &value), E_INVALIDARG);
     EXPECT_EQ(VarDateFromStr(nullptr, 0x409, 0, &value), E_INVALIDARG);
+}
+
+TEST(VarDateFromStr, EveryLocaleReadsTheUsEnglishForms)
+{
+    // German, French, Japanese, British English, neutral, and a locale number no system knows.
+    for (LCID locale : {0x407u, 0x40Cu, 0x411u, 0x809u, 0x0u, 0xFFFFu})
+    {
+        DATE value = 0;
+        ASSERT_EQ(VarDateFromStr(u"1/5/2004 1:07 PM", locale, 0, &value), S_OK) << locale;
+        EXPECT_EQ(fieldsOf(value), (Fields{2004, 1, 5, 13, 7, 0})) << locale;
+    }
 }
 } // namespace
