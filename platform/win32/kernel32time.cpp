@@ -8,9 +8,9 @@
 
 namespace
 {
-// US English, the one locale the layer knows.
+// US English, the one locale whose formats the layer has; every locale uses them.
 const char16_t* const kShortDate = u"M/d/yyyy";
-const char16_t* const kLongDate = u"dddd, MMMM dd, yyyy";
+const char16_t* const kLongDate = u"dddd, MMMM d, yyyy";
 const char16_t* const kTime = u"h:mm:ss tt";
 const char16_t* const kAm = u"AM";
 const char16_t* const kPm = u"PM";
@@ -22,13 +22,6 @@ const char16_t* const kMonthNames[12] = {u"January",   u"February", u"March",   
                                          u"September", u"October",  u"November", u"December"};
 const char16_t* const kMonthAbbreviations[12] = {u"Jan", u"Feb", u"Mar", u"Apr", u"May", u"Jun",
                                                  u"Jul", u"Aug", u"Sep", u"Oct", u"Nov", u"Dec"};
-
-bool isKnownLocale(LCID locale)
-{
-    const LCID language = locale & 0xFFFF;
-    return language == LOCALE_USER_DEFAULT || language == LOCALE_SYSTEM_DEFAULT ||
-           language == MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
-}
 
 void appendNumber(std::u16string& text, unsigned value, int minimumDigits)
 {
@@ -194,9 +187,9 @@ int deliver(const std::u16string& text, LPWSTR buffer, int size)
     return needed;
 }
 
-bool checkCommonArguments(LCID locale, LPWSTR buffer, int size)
+bool checkBuffer(LPWSTR buffer, int size)
 {
-    if (!isKnownLocale(locale) || size < 0 || (size > 0 && !buffer))
+    if (size < 0 || (size > 0 && !buffer))
     {
         SetLastError(ERROR_INVALID_PARAMETER);
         return false;
@@ -223,9 +216,10 @@ void GetLocalTime(LPSYSTEMTIME time)
     time->wMilliseconds = static_cast<WORD>(now.tv_nsec / 1000000);
 }
 
-int GetDateFormatW(LCID locale, DWORD flags, const SYSTEMTIME* date, LPCWSTR format, LPWSTR buffer, int size)
+int GetDateFormatW(LCID /*locale: all write US English*/, DWORD flags, const SYSTEMTIME* date, LPCWSTR format,
+                   LPWSTR buffer, int size)
 {
-    if (!checkCommonArguments(locale, buffer, size))
+    if (!checkBuffer(buffer, size))
         return 0;
     const DWORD style = flags & ~LOCALE_NOUSEROVERRIDE;
     if (style > DATE_LONGDATE || (style != 0 && format))
@@ -250,9 +244,10 @@ int GetDateFormatW(LCID locale, DWORD flags, const SYSTEMTIME* date, LPCWSTR for
     return deliver(formatDate(*date, format), buffer, size);
 }
 
-int GetTimeFormatW(LCID locale, DWORD flags, const SYSTEMTIME* time, LPCWSTR format, LPWSTR buffer, int size)
+int GetTimeFormatW(LCID /*locale: all write US English*/, DWORD flags, const SYSTEMTIME* time, LPCWSTR format,
+                   LPWSTR buffer, int size)
 {
-    if (!checkCommonArguments(locale, buffer, size))
+    if (!checkBuffer(buffer, size))
         return 0;
     constexpr DWORD kKnownFlags = TIME_NOMINUTESORSECONDS | TIME_NOSECONDS | TIME_NOTIMEMARKER |
                                   TIME_FORCE24HOURFORMAT | LOCALE_NOUSEROVERRIDE;

@@ -3,10 +3,11 @@
 // Calendar time of the operating system: the local time of the host and the
 // date and time formats of the locale.
 //
-// The layer knows one locale, US English (0x409), which is also the system's
-// and the user's default locale here; its formats are fixed data of the
-// layer, whatever the host's locale settings. Local time follows the host's
-// time zone (TZ).
+// The layer has the formats of one locale, US English (0x409), which is
+// also the system's and the user's default locale here. They are fixed data
+// of the layer, whatever the host's locale settings, and every other locale
+// uses them too: a locale without formats of its own never makes a date or
+// time text fail. Local time follows the host's time zone (TZ).
 
 #include "platform/win32/wintypes.h"
 
@@ -53,7 +54,7 @@ void GetLocalTime(LPSYSTEMTIME time);
 
 // Formats the date of *date (the current local date when null) for the
 // locale. A null format takes the locale's short date ("M/d/yyyy"; the
-// default, or DATE_SHORTDATE) or long date ("dddd, MMMM dd, yyyy";
+// default, or DATE_SHORTDATE) or long date ("dddd, MMMM d, yyyy";
 // DATE_LONGDATE); a format picture takes d, dd (day), ddd, dddd (day name),
 // M, MM (month), MMM, MMMM (month name), y, yy (year in two digits), yyyy
 // (year) and text in single quotes ('' is a quote); any other character
@@ -61,10 +62,10 @@ void GetLocalTime(LPSYSTEMTIME time);
 //
 // Returns the units written, terminator included; with size 0 the units
 // needed. 0 on failure, with the last error: ERROR_INVALID_PARAMETER for a
-// locale other than US English, a date outside the system's range (years
-// 1601-30827) or a missing buffer; ERROR_INVALID_FLAGS for unknown flags, both
-// date styles, or a style together with a format; ERROR_INSUFFICIENT_BUFFER
-// when the text does not fit.
+// date outside the system's range (years 1601-30827) or a missing buffer;
+// ERROR_INVALID_FLAGS for unknown flags, both date styles, or a style
+// together with a format; ERROR_INSUFFICIENT_BUFFER when the text does not
+// fit.
 int GetDateFormatW(LCID locale, DWORD flags, const SYSTEMTIME* date, LPCWSTR format, LPWSTR buffer, int size);
 
 // Formats the time of *time (the current local time when null) for the

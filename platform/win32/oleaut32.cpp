@@ -230,12 +230,9 @@ bool resolveTime(const ParsedText& parsed, long& seconds)
 }
 } // namespace
 
-HRESULT VarDateFromStr(LPCOLESTR text, LCID locale, ULONG flags, DATE* result)
+HRESULT VarDateFromStr(LPCOLESTR text, LCID /*locale: all read US English*/, ULONG flags, DATE* result)
 {
-    const LCID language = locale & 0xFFFF;
-    if (!text || !result ||
-        (language != LOCALE_USER_DEFAULT && language != LOCALE_SYSTEM_DEFAULT &&
-         language != MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US)))
+    if (!text || !result)
         return E_INVALIDARG;
     ParsedText parsed;
     if (!parse(text, parsed))
@@ -270,9 +267,11 @@ HRESULT VarDateFromStr(LPCOLESTR text, LCID locale, ULONG flags, DATE* result)
 
 INT VariantTimeToSystemTime(DATE time, LPSYSTEMTIME systemTime)
 {
-    if (!systemTime || !(time >= kFirstVariantDay && time <= kLastVariantDay))
-        return FALSE;
+    // The bounds apply to the day: before day 0 the fraction counts forwards,
+    // so 1 January 100, 12:00 is -657434.5, below the first day's value.
     double whole = std::trunc(time);
+    if (!systemTime || !(whole >= kFirstVariantDay && time <= kLastVariantDay))
+        return FALSE;
     auto seconds = static_cast<long>(std::lround(std::fabs(time - whole) * 86400.0));
     if (seconds >= 86400)
     {

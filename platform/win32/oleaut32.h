@@ -17,7 +17,8 @@ constexpr ULONG VAR_DATEVALUEONLY = 0x2;
 
 constexpr HRESULT DISP_E_TYPEMISMATCH = static_cast<HRESULT>(0x80020005u);
 
-// Parses a date, a time or both in the forms of the locale (US English): a
+// Parses a date, a time or both in the US English forms, which every locale
+// uses (see kernel32time.h): a
 // date as month/day/year, month/day (this year) or year/month/day with "/",
 // "-" or "." between the numbers, or with the month's name or its
 // abbreviation ("January 5, 2004", "5 Jan 2004"; a day name before it is
@@ -26,10 +27,10 @@ constexpr HRESULT DISP_E_TYPEMISMATCH = static_cast<HRESULT>(0x80020005u);
 // 100-9999. A text without a date gives day 0 (30 December 1899).
 // VAR_DATEVALUEONLY drops the time, VAR_TIMEVALUEONLY the date.
 // DISP_E_TYPEMISMATCH when the text is no date or time, E_INVALIDARG for a
-// missing argument or a locale other than US English.
+// missing argument.
 HRESULT VarDateFromStr(LPCOLESTR text, LCID locale, ULONG flags, DATE* result);
 
 // Splits a variant time into calendar fields (the day of week computed,
 // seconds rounded to the nearest second, milliseconds 0). FALSE for a value
-// outside 1 January 100 to 31 December 9999.
+// whose day lies outside 1 January 100 to 31 December 9999.
 INT VariantTimeToSystemTime(DATE time, LPSYSTEMTIME systemTime);

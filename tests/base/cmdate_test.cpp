@@ -143,12 +143,14 @@ TEST(CmDate, TextsInTheTranslationsLanguage)
     EXPECT_FALSE(kept.fromString(u"tomorrow"));
     EXPECT_EQ(kept.getJulianDay(), CmDate(5, 3, 2007).getJulianDay());
 
-    // A language the platform has no formats for.
+    // A language the platform has no formats of its own for writes and reads
+    // the US English ones.
     setTranslationLanguageSource([]() -> std::uint16_t { return 0x07; });
-    EXPECT_EQ(textOf(date, 0), u"<failed>");
-    EXPECT_FALSE(kept.fromString(u"2/29/2004"));
-    setTranslationLanguageSource(nullptr);
     EXPECT_EQ(textOf(date, 0), u"2/29/2004");
+    EXPECT_EQ(textOf(date, CmDate::kLongDate), u"Sunday, February 29, 2004");
+    EXPECT_TRUE(kept.fromString(u"2/29/2004"));
+    setTranslationLanguageSource(nullptr);
+    EXPECT_TRUE(kept.isEqual(&date));
 }
 
 TEST(CmDate, ComparesAndHashesByDayNumber)

@@ -46,7 +46,8 @@ TEST(GetDateFormat, WritesTheUsEnglishStylesAndPictures)
         {makeTime(2004, 2, 29), DATE_SHORTDATE, nullptr, u"2/29/2004"},
         {makeTime(2004, 2, 29), 0, nullptr, u"2/29/2004"},
         {makeTime(2004, 2, 29), DATE_LONGDATE, nullptr, u"Sunday, February 29, 2004"},
-        {makeTime(1901, 1, 1), DATE_LONGDATE, nullptr, u"Tuesday, January 01, 1901"},
+        {makeTime(1901, 1, 1), DATE_LONGDATE, nullptr, u"Tuesday, January 1, 1901"},
+        {makeTime(2004, 1, 5), DATE_LONGDATE, nullptr, u"Monday, January 5, 2004"},
         {makeTime(2000, 12, 31), DATE_LONGDATE | LOCALE_NOUSEROVERRIDE, nullptr,
          u"Sunday, December 31, 2000"},
         {makeTime(2007, 3, 5), 0, u"ddd dd MMM yy", u"Mon 05 Mar 07"},
@@ -73,7 +74,6 @@ TEST(GetDateFormat, RefusesBadDatesFlagsLocalesAndSmallBuffers)
         {0x409, makeTime(1600, 12, 31), 0, nullptr, ERROR_INVALID_PARAMETER}, // before the system's range
         {0x409, makeTime(2004, 13, 1), 0, nullptr, ERROR_INVALID_PARAMETER},
         {0x409, makeTime(2004, 1, 0), 0, nullptr, ERROR_INVALID_PARAMETER},
-        {0x407, good, 0, nullptr, ERROR_INVALID_PARAMETER}, // a locale the layer does not know
         {0x409, good, DATE_SHORTDATE | DATE_LONGDATE, nullptr, ERROR_INVALID_FLAGS},
         {0x409, good, DATE_LONGDATE, u"d", ERROR_INVALID_FLAGS},
     };
@@ -90,6 +90,20 @@ TEST(GetDateFormat, RefusesBadDatesFlagsLocalesAndSmallBuffers)
     EXPECT_EQ(GetDateFormatW(0x409, 0, &good, nullptr, buffer, 9), 0);
     EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
     EXPECT_EQ(GetDateFormatW(0x409, 0, &good, nullptr, buffer, 10), 10);
+}
+
+TEST(DateAndTimeFormats, EveryLocaleWritesTheUsEnglishFormats)
+{
+    const SYSTEMTIME moment = makeTime(2004, 1, 5, 13, 7, 9);
+    // German, French, Japanese, British English, neutral, and a locale number no system knows.
+    for (LCID locale : {0x407u, 0x40Cu, 0x411u, 0x809u, 0x0u, 0xFFFFu})
+    {
+        char16_t buffer[100];
+        EXPECT_EQ(dateText(moment, DATE_SHORTDATE, nullptr, locale), u"1/5/2004") << locale;
+        EXPECT_EQ(dateText(moment, DATE_LONGDATE, nullptr, locale), u"Monday, January 5, 2004") << locale;
+        const int length = GetTimeFormatW(locale, 0, &moment, nullptr, buffer, 100);
+        EXPECT_EQ(length > 0 ? std::u16string(buffer) : u"<failed>", u"1:07:09 PM") << locale;
+    }
 }
 
 TEST(GetTimeFormat, WritesTheUsEnglishTimeAndLeavesOutWhatTheFlagsSay)

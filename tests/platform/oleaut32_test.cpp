@@ -42,8 +42,12 @@ TEST(VariantTime, SplitsDaysAndFractionsOnBothSidesOfDayZero)
         {36585.0, {2000, 2, 29, 0, 0, 0}},
         {2.0 - 0.1 / 86400, {1900, 1, 1, 0, 0, 0}}, // rounds up to the next midnight
         {-657434.0, {100, 1, 1, 0, 0, 0}},
+        {-657434.5, {100, 1, 1, 12, 0, 0}}, // the bound is the day's, not the value's
+        {-657434.75, {100, 1, 1, 18, 0, 0}},
         {2958465.0, {9999, 12, 31, 0, 0, 0}},
+        {2958465.5, {9999, 12, 31, 12, 0, 0}},
         {-657435.0, {-1, -1, -1, -1, -1, -1}},
+        {-657435.25, {-1, -1, -1, -1, -1, -1}},
         {2958466.0, {-1, -1, -1, -1, -1, -1}},
         {NAN, {-1, -1, -1, -1, -1, -1}},
     };
@@ -77,6 +81,7 @@ TEST(VarDateFromStr, ReadsUsEnglishDatesAndTimes)
         {u"3/5/2007 23:59", VAR_TIMEVALUEONLY, {1899, 12, 30, 23, 59, 0}},
         {u"7:45:10 PM", 0, {1899, 12, 30, 19, 45, 10}},
         {u"1/1/1800 6:00", 0, {1800, 1, 1, 6, 0, 0}}, // before day 0
+        {u"1/1/100 12:00", 0, {100, 1, 1, 12, 0, 0}}, // the first day, after its midnight
     };
     for (const auto& c : cases)
     {
@@ -99,7 +104,17 @@ TEST(VarDateFromStr, RefusesTextsThatAreNoDate)
             << std::string(text, text + std::char_traits<char16_t>::length(text));
     }
     DATE value = 0;
-    EXPECT_EQ(VarDateFromStr(u"1/1/2004", 0x407, 0, &value), E_INVALIDARG);
     EXPECT_EQ(VarDateFromStr(nullptr, 0x409, 0, &value), E_INVALIDARG);
+}
+
+TEST(VarDateFromStr, EveryLocaleReadsTheUsEnglishForms)
+{
+    // German, French, Japanese, British English, neutral, and a locale number no system knows.
+    for (LCID locale : {0x407u, 0x40Cu, 0x411u, 0x809u, 0x0u, 0xFFFFu})
+    {
+        DATE value = 0;
+        ASSERT_EQ(VarDateFromStr(u"1/5/2004 1:07 PM", locale, 0, &value), S_OK) << locale;
+        EXPECT_EQ(fieldsOf(value), (Fields{2004, 1, 5, 13, 7, 0})) << locale;
+    }
 }
 } // namespace
