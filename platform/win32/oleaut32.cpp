@@ -35,6 +35,11 @@ bool isDigit(char16_t c)
     return c >= u'0' && c <= u'9';
 }
 
+bool isSpace(char16_t c)
+{
+    return c == u' ' || c == u'\t' || c == u'\u3000';
+}
+
 // A word matches a name in full or by its first three letters or more.
 bool matchesName(const std::u16string& word, const char16_t* name)
 {
@@ -60,6 +65,17 @@ struct Number
     std::size_t digits;
 };
 
+// What the text held last, spaces and commas aside.
+enum class Element
+{
+    none,
+    dateNumber,
+    monthName,
+    dayName,
+    time,
+    marker
+};
+
 struct ParsedText
 {
     std::vector<Number> dateNumbers;
@@ -82,35 +98,47 @@ std::optional<Number> readNumber(const char16_t*& p)
     return n;
 }
 
+// ":" always separates the fields of a time; "." does when a digit follows,
+// so that "1.30" is half past one while "Jan. 5" keeps its full stop.
+bool atTimeSeparator(const char16_t* p)
+{
+    return *p == u':' || (*p == u'.' && isDigit(p[1]));
+}
+
+// Reads the minutes and seconds after the hour; p is at the separator.
 bool readTime(const char16_t*& p, long hour, ParsedText& parsed)
 {
     parsed.hasTime = true;
     parsed.hour = hour;
-    ++p; // ':'
-    if (!isDigit(*p))
-        return false;
-    auto minute = readNumber(p);
-    if (!minute)
-        return false;
-    parsed.minute = minute->value;
-    if (*p == u':')
+    for (long* field : {&parsed.minute, &parsed.second})
     {
+        if (!atTimeSeparator(p))
+            break;
         ++p;
-        auto second = isDigit(*p) ? readNumber(p) : std::nullopt;
-        if (!second)
+        auto number = isDigit(*p) ? readNumber(p) : std::nullopt;
+        if (!number)
             return false;
-        parsed.second = second->value;
+        *field = number->value;
     }
     return true;
 }
 
 bool parse(const char16_t* p, ParsedText& parsed)
 {
+    Element last = Element::none;
     while (*p != 0)
     {
         const char16_t c = *p;
-        if (c == u' ' || c == u'\t' || c == u',' || c == u'/' || c == u'-' || c == u'.')
+        if (isSpace(c) || c == u',' || c == u'.')
         {
+            ++p;
+        }
+        else if (c == u'/' || c == u'-')
+        {
+            // Date separators stand between the numbers and names of a date,
+            // never before them or after a time ("-1.1" is no date).
+            if (last != Element::dateNumber && last != Element::monthName)
+                return false;
             ++p;
         }
         else if (isDigit(c))
@@ -118,13 +146,17 @@ bool parse(const char16_t* p, ParsedText& parsed)
             auto number = readNumber(p);
             if (!number)
                 return false;
-            if (*p == u':')
+            if (atTimeSeparator(p))
             {
                 if (parsed.hasTime || !readTime(p, number->value, parsed))
                     return false;
+                last = Element::time;
             }
-            else if (parsed.dateNumbers.size() < 3)
+            else if (parsed.dateNumbers.size() < 4) // a fourth may be the hour before a marker
+            {
                 parsed.dateNumbers.push_back(*number);
+                last = Element::dateNumber;
+            }
             else
                 return false;
         }
@@ -133,15 +165,30 @@ bool parse(const char16_t* p, ParsedText& parsed)
             std::u16string word;
             while (isLetter(*p))
                 word += lowerAscii(*p++);
-            int index = indexOfName(word, kMonthNames, 12);
-            if (index >= 0 && parsed.month == 0)
-                parsed.month = index + 1;
+            const int month = indexOfName(word, kMonthNames, 12);
+            const int marker = word == u"am" || word == u"a" ? 1 : word == u"pm" || word == u"p" ? 2 : 0;
+            if (month >= 0 && parsed.month == 0)
+            {
+                parsed.month = month + 1;
+                last = Element::monthName;
+            }
             else if (indexOfName(word, kDayNames, 7) >= 0)
-                continue;
-            else if (parsed.hasTime && parsed.marker == 0 && (word == u"am" || word == u"a"))
-                parsed.marker = 1;
-            else if (parsed.hasTime && parsed.marker == 0 && (word == u"pm" || word == u"p"))
-                parsed.marker = 2;
+                last = Element::dayName;
+            else if (marker != 0 && parsed.marker == 0)
+            {
+                // A marker right after a number makes it the hour of a time
+                // without minutes: "1 am".
+                if (!parsed.hasTime && last == Element::dateNumber)
+                {
+                    parsed.hasTime = true;
+                    parsed.hour = parsed.dateNumbers.back().value;
+                    parsed.dateNumbers.pop_back();
+                }
+                if (!parsed.hasTime)
+                    return false;
+                parsed.marker = marker;
+                last = Element::marker;
+            }
             else
                 return false;
         }
@@ -158,6 +205,13 @@ long fullYear(const Number& year)
     return year.value < 30 ? 2000 + year.value : 1900 + year.value;
 }
 
+// A number as a day or a month: one of more than two digits can only be a
+// year, and 0 is neither.
+long dayOrMonth(const Number& number)
+{
+    return number.digits <= 2 ? number.value : 0;
+}
+
 long currentYear()
 {
     SYSTEMTIME now;
@@ -165,64 +219,67 @@ long currentYear()
     return now.wYear;
 }
 
-// The calendar date of the parsed text; false when it holds none that exists.
-bool resolveDate(const ParsedText& parsed, long& year, long& month, long& day)
+struct CalendarDate
 {
-    const auto& numbers = parsed.dateNumbers;
+    long year, month, day;
+
+    bool exists() const
+    {
+        return year >= 100 && year <= 9999 && day >= 1 &&
+               day <= civil::daysInMonth(year, static_cast<int>(month));
+    }
+};
+
+// The calendar date of the parsed text: the first reading of its numbers
+// that names a day that exists.
+std::optional<CalendarDate> resolveDate(const ParsedText& parsed)
+{
+    const auto& n = parsed.dateNumbers;
+    std::vector<CalendarDate> readings;
     if (parsed.month != 0)
     {
-        month = parsed.month;
-        if (numbers.size() == 1)
-        {
-            day = numbers[0].value;
-            year = currentYear();
-        }
-        else if (numbers.size() == 2 && numbers[0].digits <= 2)
-        {
-            day = numbers[0].value;
-            year = fullYear(numbers[1]);
-        }
-        else if (numbers.size() == 2)
-        {
-            year = fullYear(numbers[0]);
-            day = numbers[1].value;
-        }
-        else
-            return false;
+        const long month = parsed.month;
+        // 2000 is a leap year: any day that February can have counts as a day.
+        if (n.size() == 1 && dayOrMonth(n[0]) >= 1 &&
+            dayOrMonth(n[0]) <= civil::daysInMonth(2000, parsed.month))
+            readings = {{currentYear(), month, n[0].value}};
+        else if (n.size() == 1) // no day of that month: the year ("Jan 35" is January 1935)
+            readings = {{fullYear(n[0]), month, 1}};
+        else if (n.size() == 2 && n[0].digits <= 2)
+            readings = {{fullYear(n[1]), month, n[0].value}};
+        else if (n.size() == 2)
+            readings = {{fullYear(n[0]), month, dayOrMonth(n[1])}};
     }
-    else if (numbers.size() == 2)
+    else if (n.size() == 2)
     {
-        month = numbers[0].value;
-        day = numbers[1].value;
-        year = currentYear();
+        // Month and day of this year, day and month, then year and month.
+        const long year = currentYear();
+        readings = {{year, dayOrMonth(n[0]), dayOrMonth(n[1])},
+                    {year, dayOrMonth(n[1]), dayOrMonth(n[0])},
+                    {fullYear(n[0]), dayOrMonth(n[1]), 1}};
     }
-    else if (numbers.size() == 3 && numbers[0].digits > 2)
+    else if (n.size() == 3)
     {
-        year = fullYear(numbers[0]);
-        month = numbers[1].value;
-        day = numbers[2].value;
+        // Month/day/year; a first number that cannot be the month is the
+        // year ("14 2 3") or else the day ("13-1-1970").
+        readings = {{fullYear(n[2]), dayOrMonth(n[0]), dayOrMonth(n[1])},
+                    {fullYear(n[0]), dayOrMonth(n[1]), dayOrMonth(n[2])},
+                    {fullYear(n[2]), dayOrMonth(n[1]), dayOrMonth(n[0])}};
     }
-    else if (numbers.size() == 3)
-    {
-        month = numbers[0].value;
-        day = numbers[1].value;
-        year = fullYear(numbers[2]);
-    }
-    else
-        return false;
-    return year >= 100 && year <= 9999 && day >= 1 &&
-           day <= civil::daysInMonth(year, static_cast<int>(month));
+    for (const CalendarDate& date : readings)
+        if (date.exists())
+            return date;
+    return std::nullopt;
 }
 
+// The seconds of the day. A marker turns hours 0-12 into the 24-hour form and
+// is ignored after a larger hour: "12:30 am" is 00:30, "0:00 pm" noon,
+// "13:00 pm" 13:00.
 bool resolveTime(const ParsedText& parsed, long& seconds)
 {
     long hour = parsed.hour;
-    if (parsed.marker != 0)
-    {
-        if (hour < 1 || hour > 12)
-            return false;
+    if (parsed.marker != 0 && hour <= 12)
         hour = hour % 12 + (parsed.marker == 2 ? 12 : 0);
-    }
     if (hour > 23 || parsed.minute > 59 || parsed.second > 59)
         return false;
     seconds = hour * 3600 + parsed.minute * 60 + parsed.second;
@@ -232,8 +289,10 @@ bool resolveTime(const ParsedText& parsed, long& seconds)
 
 HRESULT VarDateFromStr(LPCOLESTR text, LCID /*locale: all read US English*/, ULONG flags, DATE* result)
 {
-    if (!text || !result)
+    if (!result)
         return E_INVALIDARG;
+    if (!text)
+        return DISP_E_TYPEMISMATCH;
     ParsedText parsed;
     if (!parse(text, parsed))
         return DISP_E_TYPEMISMATCH;
@@ -243,11 +302,12 @@ HRESULT VarDateFromStr(LPCOLESTR text, LCID /*locale: all read US English*/, ULO
     double days = 0;
     if (hasDate)
     {
-        long year = 0, month = 0, day = 0;
-        if (!resolveDate(parsed, year, month, day))
+        const auto date = resolveDate(parsed);
+        if (!date)
             return DISP_E_TYPEMISMATCH;
-        days = static_cast<double>(civil::daysFromDate(year, static_cast<int>(month), static_cast<int>(day)) -
-                                   kVariantEpoch);
+        days = static_cast<double>(
+            civil::daysFromDate(date->year, static_cast<int>(date->month), static_cast<int>(date->day)) -
+            kVariantEpoch);
     }
     double fraction = 0;
     if (parsed.hasTime)

@@ -161,6 +161,16 @@ TEST_F(CmTimeTest, TextsInTheTranslationsLanguage)
     EXPECT_EQ(std::u16string(duration.text16()), u"1 hour 2 minutes");
 }
 
+TEST_F(CmTimeTest, TimeTypedWithAFullStopIsATimeOfDay)
+{
+    // "1.30" is half past one, not 30 January.
+    CmTime read;
+    ASSERT_TRUE(read.fromString(u"1.30"));
+    EXPECT_EQ(read.getHours(), 1);
+    EXPECT_EQ(read.getMinutes(), 30);
+    EXPECT_EQ(read.getDate().getJulianDay(), 2415386); // no date part
+}
+
 TEST_F(CmTimeTest, ComparesHashesAndStoresItsSeconds)
 {
     const CmTime early(100u), late(0xFFFFFFF0u), same(100u);
