@@ -1,7 +1,9 @@
 #include "base/fobject.h"
 
 #include "base/atomic.h"
+#include "base/flock.h"
 #include "base/iupdatehandler.h"
+#include "base/lockscope.h"
 #include "base/tarray.h"
 
 #include <cstring>
@@ -15,16 +17,26 @@ constexpr std::int32_t kCountWhileDeleting = -1000;
 
 FUID objectIid;
 IUpdateHandler* updateHandler = nullptr;
-TArray<FObject**>* singletons = nullptr;
-bool singletonsGone = false;
+
+// The registered singletons and whether they were deleted. The lock also
+// guards every registered instance pointer.
+struct SingletonRegistry
+{
+    FLock lock;
+    TArray<FObject**>* pointers = nullptr; // guarded by lock
+    bool gone = false;                     // guarded by lock
+};
 
 // Constructed before every ordinary static initialiser of the program (and so
-// destroyed after every global): FObject's ID exists before the first class
-// registers, and the singletons are released only once all globals are gone.
+// destroyed after every global): FObject's ID and the singletons' registry
+// exist before the first class registers, and the singletons are released
+// only once all globals are gone.
 struct ObjectModelLifetime
 {
     ObjectModelLifetime() { objectIid.generate(); }
     ~ObjectModelLifetime() { FObject::deleteSingletons(); }
+
+    SingletonRegistry singletons;
 };
 __attribute__((init_priority(101))) ObjectModelLifetime objectModelLifetime;
 
@@ -108,36 +120,63 @@ IUpdateHandler* FObject::getUpdateHandler()
     return updateHandler;
 }
 
+FObject* FObject::lockedSingletonInstance(FObject*& instance, FObject* (*make)())
+{
+    SingletonRegistry& registry = objectModelLifetime.singletons;
+    LockScope<FLock> scope(registry.lock);
+    if (!instance && make && !registry.gone)
+    {
+        instance = make();
+        addSingleton(&instance);
+    }
+    return instance;
+}
+
 void FObject::addSingleton(FObject** instancePointer)
 {
-    if (singletonsGone)
+    SingletonRegistry& registry = objectModelLifetime.singletons;
+    LockScope<FLock> scope(registry.lock);
+    if (registry.gone)
         return;
-    if (!singletons)
-        singletons = new TArray<FObject**>(0, 10);
-    singletons->add(instancePointer);
+    if (!registry.pointers)
+        registry.pointers = new TArray<FObject**>(0, 10);
+    registry.pointers->add(instancePointer);
 }
 
 bool FObject::singletonsDestroyed()
 {
-    return singletonsGone;
+    SingletonRegistry& registry = objectModelLifetime.singletons;
+    LockScope<FLock> scope(registry.lock);
+    return registry.gone;
 }
 
 void FObject::deleteSingletons()
 {
-    singletonsGone = true;
-    if (!singletons)
-        return;
-    for (std::int32_t i = 0; i < singletons->count(); ++i)
+    SingletonRegistry& registry = objectModelLifetime.singletons;
     {
-        FObject** instancePointer = *singletons->at(i);
-        if (FObject* instance = *instancePointer)
-        {
-            *instancePointer = nullptr;
-            instance->release();
-        }
+        LockScope<FLock> scope(registry.lock);
+        registry.gone = true;
     }
-    delete singletons;
-    singletons = nullptr;
+    // Released one at a time, in the order they were made, outside the lock:
+    // a destructor may still ask for the singletons not yet released, and
+    // may wait for a thread that asks for one.
+    for (std::int32_t i = 0;; ++i)
+    {
+        FObject* instance = nullptr;
+        {
+            LockScope<FLock> scope(registry.lock);
+            if (!registry.pointers || i >= registry.pointers->count())
+                break;
+            FObject** instancePointer = *registry.pointers->at(i);
+            instance = *instancePointer;
+            *instancePointer = nullptr;
+        }
+        if (instance)
+            instance->release();
+    }
+    LockScope<FLock> scope(registry.lock);
+    delete registry.pointers;
+    registry.pointers = nullptr;
 }
 
 bool FObject::isSameName(const char* name, const char* className)

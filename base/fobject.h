@@ -65,26 +65,33 @@ public:
     // that deleteSingletons can release them at exit, after every global of
     // the program was destroyed. Once that ran no accessor creates an
     // instance again and registrations are ignored.
+    //
+    // Threads: any thread may call these and the accessor below. One lock
+    // guards the registry and every instance pointer, so threads that ask
+    // for a singleton at the same time get the one instance; an instance
+    // pointer is read and written only through these functions.
     static void addSingleton(FObject** instancePointer);
     static bool singletonsDestroyed();
     static void deleteSingletons();
 
     // The accessor of a singleton: answers the instance, creating and
-    // registering it first when asked to and allowed.
+    // registering it first when asked to and allowed. The constructor runs
+    // under the registry's lock, which the same thread may take again: it
+    // may ask for other singletons, but must not wait for another thread
+    // that does.
     template <class T> static T* singletonInstance(FObject*& instance, bool create)
     {
-        if (!instance && create && !singletonsDestroyed())
-        {
-            instance = new T;
-            addSingleton(&instance);
-        }
-        return static_cast<T*>(instance);
+        return static_cast<T*>(lockedSingletonInstance(instance, create ? &makeSingleton<T> : nullptr));
     }
 
     // Byte-for-byte comparison of class names; a null name never matches.
     static bool isSameName(const char* name, const char* className);
 
 private:
+    // Answers the instance, made by make (when not null) if there is none yet.
+    static FObject* lockedSingletonInstance(FObject*& instance, FObject* (*make)());
+    template <class T> static FObject* makeSingleton() { return new T; }
+
     volatile std::int32_t refCount = 1;
 };
 

@@ -5,7 +5,6 @@
 // interface ID and count the references to themselves.
 
 #include "base/fuid.h"
-#include "platform/win32.h"
 
 #include <cstdint>
 

@@ -8,6 +8,7 @@
 // does not offer the interface.
 
 #include "base/funknown.h"
+#include "platform/win32/wintypes.h"
 
 template <class T> class SharedRef
 {

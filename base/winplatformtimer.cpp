@@ -1,14 +1,23 @@
 #include "base/winplatformtimer.h"
 
+#include "base/flock.h"
+#include "base/lockscope.h"
 #include "base/tarray.h"
 
 namespace
 {
-// Every running timer, for the shared timer procedure to find by ID.
-TArray<WinPlatformTimer*>& runningTimers()
+// Every running timer, for the shared timer procedure to find by ID. Timers
+// of all threads are listed here, so the list carries its lock.
+struct RunningTimers
 {
-    static TArray<WinPlatformTimer*> timers;
-    return timers;
+    FLock lock;
+    TArray<WinPlatformTimer*> timers; // guarded by lock
+};
+
+RunningTimers& runningTimers()
+{
+    static RunningTimers running;
+    return running;
 }
 } // namespace
 
@@ -21,7 +30,9 @@ WinPlatformTimer* WinPlatformTimer::create(ITimerCallback* callback, std::uint32
         timer->release();
         return nullptr;
     }
-    runningTimers().add(timer);
+    RunningTimers& running = runningTimers();
+    LockScope<FLock> scope(running.lock);
+    running.timers.add(timer);
     return timer;
 }
 
@@ -35,20 +46,29 @@ void WinPlatformTimer::stop()
     if (!timerId)
         return;
     KillTimer(nullptr, timerId);
-    runningTimers().remove(this);
+    RunningTimers& running = runningTimers();
+    {
+        LockScope<FLock> scope(running.lock);
+        running.timers.remove(this);
+    }
     timerId = 0;
 }
 
 void WinPlatformTimer::timerProcedure(HWND, UINT, UINT_PTR timerId, DWORD)
 {
-    TArray<WinPlatformTimer*>& timers = runningTimers();
-    for (std::int32_t i = 0; i < timers.count(); ++i)
+    WinPlatformTimer* due = nullptr;
     {
-        WinPlatformTimer* timer = *timers.at(i);
-        if (timer->timerId == timerId)
+        RunningTimers& running = runningTimers();
+        LockScope<FLock> scope(running.lock);
+        for (std::int32_t i = 0; i < running.timers.count() && !due; ++i)
         {
-            timer->callback->onTimer(timer);
-            return;
+            WinPlatformTimer* timer = *running.timers.at(i);
+            if (timer->timerId == timerId)
+                due = timer;
         }
     }
+    // Called outside the lock: the callback may start and stop timers. The
+    // timer cannot go meanwhile, as only this thread, its owner, stops it.
+    if (due)
+        due->callback->onTimer(due);
 }

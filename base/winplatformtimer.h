@@ -4,6 +4,9 @@
 // an interval, on the thread that created it, while that thread runs its
 // message loop. The owner holds the only reference and stops the timer before
 // the callback object goes (the timer does not count the callback).
+//
+// Threads: a timer belongs to the thread that created it; only that thread
+// stops or releases it. Any number of threads may own timers at once.
 
 #include "base/fobject.h"
 #include "platform/win32.h"

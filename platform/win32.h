@@ -1,7 +1,9 @@
 #pragma once
 
 // The platform interfaces the framework calls, provided on this host by our
-// own layer. Code includes this header, never the files under win32/ alone.
+// own layer. Code includes this header, not the files under win32/ alone; the
+// one exception is a header that needs only the basic types and result codes,
+// which includes win32/wintypes.h so as not to pull in the whole layer.
 
 #include "platform/win32/advapi32.h"
 #include "platform/win32/avrt.h"

@@ -1,145 +1,21 @@
 #include "simulation/usbbus.h"
 
 #include "platform/nt/kernel.h"
+#include "simulation/urbdispatcher.h"
 
-#include <algorithm>
-#include <condition_variable>
 #include <cstdio>
-#include <map>
-#include <optional>
-#include <pthread.h>
-#include <thread>
 
 namespace sim
 {
 namespace
 {
-using TimePoint = std::chrono::steady_clock::time_point;
-
 constexpr int kMaxPorts = 127;
 
-// Bookkeeping the bus keeps in a queued request (Tail.Overlay.DriverContext,
-// which belongs to the driver that holds the request).
-enum RequestSlot
-{
-    kFlagsSlot = 0,
-    kPortSlot = 1, // the port's instance number
-    kEndpointSlot = 2,
-    kTransferredSlot = 3,
-};
-enum RequestFlags : ULONG_PTR
-{
-    kQueued = 0x1,     // in the pending list
-    kInProgress = 0x2, // the bus thread is working on it (no cancel routine)
-    kCancelling = 0x4, // its cancel routine is about to take it
-    kAbort = 0x8,      // an abort-pipe request, not a transfer
-};
-
-ULONG_PTR slot(PIRP irp, RequestSlot index)
-{
-    return reinterpret_cast<ULONG_PTR>(irp->Tail.Overlay.DriverContext[index]);
-}
-
-void setSlot(PIRP irp, RequestSlot index, ULONG_PTR value)
-{
-    irp->Tail.Overlay.DriverContext[index] = reinterpret_cast<PVOID>(value);
-}
-
-PURB urbOf(PIRP irp)
-{
-    return static_cast<PURB>(IoGetCurrentIrpStackLocation(irp)->Parameters.Others.Argument1);
-}
-
-NTSTATUS requestStatusFor(USBD_STATUS status)
-{
-    if (USBD_SUCCESS(status))
-        return STATUS_SUCCESS;
-    switch (status)
-    {
-    case USBD_STATUS_CANCELED:
-        return STATUS_CANCELLED;
-    case USBD_STATUS_DEVICE_GONE:
-        return STATUS_NO_SUCH_DEVICE;
-    case USBD_STATUS_INVALID_URB_FUNCTION:
-    case USBD_STATUS_INVALID_PARAMETER:
-    case USBD_STATUS_INVALID_PIPE_HANDLE:
-        return STATUS_INVALID_PARAMETER;
-    default:
-        return STATUS_UNSUCCESSFUL;
-    }
-}
-
-void setResult(PIRP irp, USBD_STATUS status)
-{
-    urbOf(irp)->UrbHeader.Status = status;
-    irp->IoStatus.Status = requestStatusFor(status);
-    irp->IoStatus.Information = 0;
-}
-
-// Handles are tokens that name the port, the configuration generation and
-// the endpoint, so a stale or forged handle is recognised, and fit in 32 bits.
-constexpr ULONG_PTR kPipeHandleKind = 0x4;
-constexpr ULONG_PTR kInterfaceHandleKind = 0x3;
-constexpr ULONG_PTR kConfigurationHandleKind = 0x2;
-
-PVOID makeHandle(ULONG_PTR kind, int port, UCHAR generation, UCHAR value)
-{
-    return reinterpret_cast<PVOID>(kind << 28 | static_cast<ULONG_PTR>(port) << 16 |
-                                   static_cast<ULONG_PTR>(generation) << 8 | value);
-}
-
-struct Endpoint
-{
-    UCHAR address = 0;
-    UCHAR type = 0;
-    USHORT maxPacketSize = 0;
-    UCHAR interval = 0;
-    bool halted = false;
-    bool needsService = false; // the head transfer should be offered to the device
-};
-
-struct Port
-{
-    int number = 0;
-    // Unique for the bus's lifetime: port numbers are reused, and a request
-    // or device object of a device that left must not reach its successor.
-    ULONG_PTR instance = 0;
-    std::shared_ptr<UsbFunction> device;
-    std::vector<std::uint8_t> deviceDescriptor;
-    std::vector<std::uint8_t> configuration;
-    PDEVICE_OBJECT pdo = nullptr;
-    bool reported = false; // the PnP manager was told of pdo
-    bool gone = false;
-    UCHAR configurationValue = 0; // 0: not configured
-    UCHAR generation = 0;         // changes with every configuration
-    std::map<UCHAR, Endpoint> endpoints;
-    std::optional<TimePoint> wakeAt;
-    unsigned wakeCount = 0; // changes whenever the device asks to be served
-};
-
+// The device extension of a port's physical device object.
 struct PdoExtension
 {
     UsbBus::Impl* bus;
     ULONG_PTR port; // instance
-};
-
-// Walks the descriptors of a configuration.
-struct DescriptorWalk
-{
-    const std::vector<std::uint8_t>& bytes;
-    size_t position = 0;
-
-    const std::uint8_t* next()
-    {
-        if (position + 2 > bytes.size())
-            return nullptr;
-        const std::uint8_t length = bytes[position];
-        if (length < 2 || position + length > bytes.size())
-            return nullptr;
-        const std::uint8_t* descriptor = bytes.data() + position;
-        position += length;
-        return descriptor;
-    }
 };
 
 NTSTATUS dispatchInternalControl(PDEVICE_OBJECT deviceObject, PIRP irp);
@@ -154,49 +30,26 @@ NTSTATUS busDriverEntry(PDRIVER_OBJECT driverObject, PUNICODE_STRING)
     return STATUS_SUCCESS;
 }
 
+std::unique_ptr<nt::DriverModule> createBusDriver()
+{
+    NTSTATUS status;
+    return nt::DriverModule::create(busDriverEntry, u"usbbus", &status);
+}
+
 void cancelQueuedRequest(PDEVICE_OBJECT deviceObject, PIRP irp);
 } // namespace
 
 struct UsbBus::Impl
 {
     nt::PnpManager& pnp;
-    std::unique_ptr<nt::DriverModule> busDriver;
+    std::unique_ptr<nt::DriverModule> busDriver = createBusDriver();
+    UsbPortTable table;
+    // Declared last: it stops the bus thread before the table goes.
+    UrbDispatcher urbs{table, cancelQueuedRequest};
 
-    std::mutex lock;
-    std::condition_variable changed;
-    std::map<int, std::shared_ptr<Port>> ports; // by port number
-    ULONG_PTR nextInstance = 1;
-    LIST_ENTRY pending;     // queued transfers and aborts, in arrival order
-    LIST_ENTRY completions; // requests whose result is set, to complete on the bus thread
-    bool stopping = false;
-    std::thread thread;
+    explicit Impl(nt::PnpManager& pnp) : pnp(pnp) {}
 
-    explicit Impl(nt::PnpManager& pnp);
-    ~Impl();
-
-    void run();
-    std::shared_ptr<Port> portLocked(ULONG_PTR instance) const;
-    void serveAllLocked(Port& port);
-
-    // Dispatch of URBs arriving at a physical device object.
-    NTSTATUS submit(ULONG_PTR port, PIRP irp);
-    NTSTATUS completeNow(PIRP irp, USBD_STATUS status);
-    NTSTATUS completeLater(PIRP irp, USBD_STATUS status);
-    USBD_STATUS getDescriptor(Port& port, URB_CONTROL_DESCRIPTOR_REQUEST& request);
-    USBD_STATUS selectConfiguration(Port& port, URB_SELECT_CONFIGURATION& request, ULONG urbLength);
-    Endpoint* pipeLocked(Port& port, USBD_PIPE_HANDLE handle);
-    NTSTATUS queue(PIRP irp, ULONG_PTR port, UCHAR endpoint, ULONG_PTR flags);
-    void unconfigureLocked(Port& port);
-
-    // Work of the bus thread; called with the lock held.
-    PIRP findWorkLocked();
-    void serviceLocked(std::unique_lock<std::mutex>& guard, PIRP irp);
-    void transferLocked(std::unique_lock<std::mutex>& guard, PIRP irp, Port& port, Endpoint& endpoint);
-    void abortLocked(PIRP abort);
-    void finishLocked(PIRP irp, USBD_STATUS status);
-    bool takeCancelRoutineLocked(PIRP irp);
-    void requeueLocked(PIRP irp);
-
+    // PnP requests sent to a port's physical device object.
     NTSTATUS pnpRequest(ULONG_PTR port, PIRP irp);
 };
 
@@ -220,7 +73,7 @@ NTSTATUS dispatchInternalControl(PDEVICE_OBJECT deviceObject, PIRP irp)
         IoCompleteRequest(irp, IO_NO_INCREMENT);
         return STATUS_INVALID_DEVICE_REQUEST;
     }
-    return bus->submit(port, irp);
+    return bus->urbs.submit(port, irp);
 }
 
 NTSTATUS dispatchPnp(PDEVICE_OBJECT deviceObject, PIRP irp)
@@ -241,630 +94,9 @@ void cancelQueuedRequest(PDEVICE_OBJECT deviceObject, PIRP irp)
 {
     IoReleaseCancelSpinLock(irp->CancelIrql);
     ULONG_PTR port;
-    UsbBus::Impl* bus = busOf(deviceObject, &port);
-    std::lock_guard<std::mutex> guard(bus->lock);
-    // Completed on the bus thread like every transfer.
-    bus->finishLocked(irp, USBD_STATUS_CANCELED);
+    busOf(deviceObject, &port)->urbs.cancel(irp);
 }
 } // namespace
-
-UsbBus::Impl::Impl(nt::PnpManager& pnp) : pnp(pnp)
-{
-    InitializeListHead(&pending);
-    InitializeListHead(&completions);
-    NTSTATUS status;
-    busDriver = nt::DriverModule::create(busDriverEntry, u"usbbus", &status);
-    thread = std::thread([this] { run(); });
-    pthread_setname_np(thread.native_handle(), "usb-bus");
-}
-
-UsbBus::Impl::~Impl()
-{
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        stopping = true;
-        changed.notify_all();
-    }
-    thread.join();
-}
-
-std::shared_ptr<Port> UsbBus::Impl::portLocked(ULONG_PTR instance) const
-{
-    for (const auto& [number, port] : ports)
-        if (port->instance == instance)
-            return port;
-    return nullptr;
-}
-
-void UsbBus::Impl::serveAllLocked(Port& port)
-{
-    port.wakeCount++;
-    for (auto& [address, endpoint] : port.endpoints)
-        endpoint.needsService = true;
-    changed.notify_all();
-}
-
-NTSTATUS UsbBus::Impl::completeNow(PIRP irp, USBD_STATUS status)
-{
-    setResult(irp, status);
-    const NTSTATUS result = irp->IoStatus.Status;
-    IoCompleteRequest(irp, IO_NO_INCREMENT);
-    return result;
-}
-
-NTSTATUS UsbBus::Impl::completeLater(PIRP irp, USBD_STATUS status)
-{
-    IoMarkIrpPending(irp);
-    std::lock_guard<std::mutex> guard(lock);
-    setResult(irp, status);
-    setSlot(irp, kFlagsSlot, 0);
-    InsertTailList(&completions, &irp->Tail.Overlay.ListEntry);
-    changed.notify_all();
-    return STATUS_PENDING;
-}
-
-NTSTATUS UsbBus::Impl::submit(ULONG_PTR instance, PIRP irp)
-{
-    PURB urb = urbOf(irp);
-    if (urb == nullptr || urb->UrbHeader.Length < sizeof(URB_HEADER))
-    {
-        irp->IoStatus.Status = STATUS_INVALID_PARAMETER;
-        IoCompleteRequest(irp, IO_NO_INCREMENT);
-        return STATUS_INVALID_PARAMETER;
-    }
-    const USHORT function = urb->UrbHeader.Function;
-    const ULONG length = urb->UrbHeader.Length;
-
-    if (function == URB_FUNCTION_BULK_OR_INTERRUPT_TRANSFER)
-    {
-        // Transfers never complete inside IoCallDriver, also when they fail:
-        // a driver resubmits from its completion routine.
-        if (length < sizeof(URB_BULK_OR_INTERRUPT_TRANSFER))
-            return completeLater(irp, USBD_STATUS_INVALID_PARAMETER);
-        URB_BULK_OR_INTERRUPT_TRANSFER& transfer = urb->UrbBulkOrInterruptTransfer;
-        std::unique_lock<std::mutex> guard(lock);
-        std::shared_ptr<Port> port = portLocked(instance);
-        if (port == nullptr || port->gone)
-        {
-            guard.unlock();
-            return completeLater(irp, USBD_STATUS_DEVICE_GONE);
-        }
-        Endpoint* endpoint = pipeLocked(*port, transfer.PipeHandle);
-        USBD_STATUS invalid = USBD_STATUS_SUCCESS;
-        if (endpoint == nullptr)
-            invalid = USBD_STATUS_INVALID_PIPE_HANDLE;
-        else if (transfer.TransferBufferMDL != nullptr ||
-                 (transfer.TransferBuffer == nullptr && transfer.TransferBufferLength > 0) ||
-                 ((transfer.TransferFlags & USBD_TRANSFER_DIRECTION_IN) != 0) !=
-                     USB_ENDPOINT_DIRECTION_IN(endpoint->address))
-            invalid = USBD_STATUS_INVALID_PARAMETER;
-        if (invalid != USBD_STATUS_SUCCESS)
-        {
-            guard.unlock();
-            return completeLater(irp, invalid);
-        }
-        const UCHAR address = endpoint->address;
-        guard.unlock();
-        return queue(irp, instance, address, 0);
-    }
-
-    if (function == URB_FUNCTION_ABORT_PIPE)
-    {
-        if (length < sizeof(URB_PIPE_REQUEST))
-            return completeNow(irp, USBD_STATUS_INVALID_PARAMETER);
-        std::unique_lock<std::mutex> guard(lock);
-        std::shared_ptr<Port> port = portLocked(instance);
-        if (port == nullptr || port->gone)
-        {
-            guard.unlock();
-            return completeNow(irp, USBD_STATUS_DEVICE_GONE);
-        }
-        Endpoint* endpoint = pipeLocked(*port, urb->UrbPipeRequest.PipeHandle);
-        if (endpoint == nullptr)
-        {
-            guard.unlock();
-            return completeNow(irp, USBD_STATUS_INVALID_PIPE_HANDLE);
-        }
-        const UCHAR address = endpoint->address;
-        guard.unlock();
-        return queue(irp, instance, address, kAbort);
-    }
-
-    std::shared_ptr<UsbFunction> device;
-    USBD_STATUS status = USBD_STATUS_SUCCESS;
-    std::optional<UCHAR> configured;
-    std::optional<UCHAR> clearedHalt;
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        std::shared_ptr<Port> port = portLocked(instance);
-        if (port == nullptr || port->gone)
-        {
-            status = USBD_STATUS_DEVICE_GONE;
-        }
-        else if (function == URB_FUNCTION_GET_DESCRIPTOR_FROM_DEVICE)
-        {
-            status = length < sizeof(URB_CONTROL_DESCRIPTOR_REQUEST)
-                         ? USBD_STATUS_INVALID_PARAMETER
-                         : getDescriptor(*port, urb->UrbControlDescriptorRequest);
-        }
-        else if (function == URB_FUNCTION_SELECT_CONFIGURATION)
-        {
-            status = selectConfiguration(*port, urb->UrbSelectConfiguration, length);
-            if (USBD_SUCCESS(status))
-                configured = port->configurationValue;
-        }
-        else if (function == URB_FUNCTION_RESET_PIPE)
-        {
-            Endpoint* endpoint = length < sizeof(URB_PIPE_REQUEST)
-                                     ? nullptr
-                                     : pipeLocked(*port, urb->UrbPipeRequest.PipeHandle);
-            if (endpoint == nullptr)
-            {
-                status = USBD_STATUS_INVALID_PIPE_HANDLE;
-            }
-            else
-            {
-                endpoint->halted = false;
-                endpoint->needsService = true;
-                clearedHalt = endpoint->address;
-                changed.notify_all();
-            }
-        }
-        else
-        {
-            status = USBD_STATUS_INVALID_URB_FUNCTION;
-        }
-        if (port != nullptr)
-            device = port->device;
-    }
-    // The device hears of it outside the lock, as it may call the bus back.
-    if (device != nullptr && configured)
-        device->setConfiguration(*configured);
-    if (device != nullptr && clearedHalt)
-        device->clearHalt(*clearedHalt);
-    return completeNow(irp, status);
-}
-
-USBD_STATUS UsbBus::Impl::getDescriptor(Port& port, URB_CONTROL_DESCRIPTOR_REQUEST& request)
-{
-    if (request.TransferBufferMDL != nullptr ||
-        (request.TransferBuffer == nullptr && request.TransferBufferLength > 0))
-        return USBD_STATUS_INVALID_PARAMETER;
-    const std::vector<std::uint8_t>* source = nullptr;
-    if (request.DescriptorType == USB_DEVICE_DESCRIPTOR_TYPE && request.Index == 0)
-        source = &port.deviceDescriptor;
-    else if (request.DescriptorType == USB_CONFIGURATION_DESCRIPTOR_TYPE && request.Index == 0)
-        source = &port.configuration;
-    if (source == nullptr)
-    {
-        request.TransferBufferLength = 0;
-        return USBD_STATUS_STALL_PID; // the device refuses what it does not have
-    }
-    const ULONG length = std::min<ULONG>(request.TransferBufferLength, static_cast<ULONG>(source->size()));
-    RtlCopyMemory(request.TransferBuffer, source->data(), length);
-    request.TransferBufferLength = length;
-    return USBD_STATUS_SUCCESS;
-}
-
-USBD_STATUS UsbBus::Impl::selectConfiguration(Port& port, URB_SELECT_CONFIGURATION& request, ULONG urbLength)
-{
-    const size_t firstInterface = offsetof(URB_SELECT_CONFIGURATION, Interface);
-    if (urbLength < firstInterface)
-        return USBD_STATUS_INVALID_PARAMETER;
-    if (request.ConfigurationDescriptor == nullptr)
-    {
-        unconfigureLocked(port);
-        return USBD_STATUS_SUCCESS;
-    }
-    if (port.configuration.size() < sizeof(USB_CONFIGURATION_DESCRIPTOR))
-        return USBD_STATUS_STALL_PID;
-    const UCHAR value = port.configuration[5];
-    if (request.ConfigurationDescriptor->bConfigurationValue != value)
-        return USBD_STATUS_INVALID_PARAMETER;
-
-    // One interface record follows for every interface of the configuration.
-    // Check them all before changing anything: a record must lie inside the
-    // URB, name an interface of the configuration and have room for its pipes.
-    const UCHAR generation = static_cast<UCHAR>(port.generation + 1);
-    std::map<UCHAR, Endpoint> endpoints;
-    auto* base = reinterpret_cast<UCHAR*>(&request);
-    size_t offset = firstInterface;
-    std::vector<PUSBD_INTERFACE_INFORMATION> records;
-    const UCHAR interfaces = request.ConfigurationDescriptor->bNumInterfaces;
-    for (UCHAR i = 0; i < interfaces; i++)
-    {
-        if (offset + offsetof(USBD_INTERFACE_INFORMATION, Pipes) > urbLength)
-            return USBD_STATUS_INVALID_PARAMETER;
-        auto record = reinterpret_cast<PUSBD_INTERFACE_INFORMATION>(base + offset);
-        if (record->Length < offsetof(USBD_INTERFACE_INFORMATION, Pipes) ||
-            offset + record->Length > urbLength)
-            return USBD_STATUS_INVALID_PARAMETER;
-        records.push_back(record);
-        offset += record->Length;
-    }
-    if (records.empty())
-        return USBD_STATUS_INVALID_PARAMETER;
-
-    struct Filled
-    {
-        PUSBD_INTERFACE_INFORMATION record;
-        const std::uint8_t* interface;
-        std::vector<const std::uint8_t*> pipes;
-    };
-    std::vector<Filled> filled;
-    for (PUSBD_INTERFACE_INFORMATION record : records)
-    {
-        DescriptorWalk walk{port.configuration};
-        walk.next(); // the configuration descriptor itself
-        const std::uint8_t* interface = nullptr;
-        std::vector<const std::uint8_t*> pipes;
-        while (const std::uint8_t* descriptor = walk.next())
-        {
-            if (descriptor[1] == USB_INTERFACE_DESCRIPTOR_TYPE &&
-                descriptor[0] >= sizeof(USB_INTERFACE_DESCRIPTOR))
-            {
-                if (interface != nullptr)
-                    break;
-                if (descriptor[2] == record->InterfaceNumber && descriptor[3] == record->AlternateSetting)
-                    interface = descriptor;
-            }
-            else if (interface != nullptr && descriptor[1] == USB_ENDPOINT_DESCRIPTOR_TYPE &&
-                     descriptor[0] >= sizeof(USB_ENDPOINT_DESCRIPTOR))
-            {
-                pipes.push_back(descriptor);
-            }
-        }
-        if (interface == nullptr ||
-            record->Length < GET_USBD_INTERFACE_SIZE(static_cast<ULONG>(pipes.size())))
-            return USBD_STATUS_INVALID_PARAMETER;
-        filled.push_back(Filled{record, interface, pipes});
-    }
-
-    for (const Filled& entry : filled)
-    {
-        PUSBD_INTERFACE_INFORMATION record = entry.record;
-        record->Class = entry.interface[5];
-        record->SubClass = entry.interface[6];
-        record->Protocol = entry.interface[7];
-        record->InterfaceHandle =
-            makeHandle(kInterfaceHandleKind, port.number, generation, entry.interface[2]);
-        record->NumberOfPipes = static_cast<ULONG>(entry.pipes.size());
-        for (size_t i = 0; i < entry.pipes.size(); i++)
-        {
-            const std::uint8_t* descriptor = entry.pipes[i];
-            USBD_PIPE_INFORMATION& pipe = record->Pipes[i];
-            pipe.EndpointAddress = descriptor[2];
-            pipe.PipeType = static_cast<USBD_PIPE_TYPE>(descriptor[3] & USB_ENDPOINT_TYPE_MASK);
-            pipe.MaximumPacketSize = static_cast<USHORT>(descriptor[4] | descriptor[5] << 8);
-            pipe.Interval = descriptor[6];
-            pipe.PipeHandle = makeHandle(kPipeHandleKind, port.number, generation, descriptor[2]);
-            if (pipe.PipeType == UsbdPipeTypeBulk || pipe.PipeType == UsbdPipeTypeInterrupt)
-            {
-                Endpoint endpoint;
-                endpoint.address = pipe.EndpointAddress;
-                endpoint.type = static_cast<UCHAR>(pipe.PipeType);
-                endpoint.maxPacketSize = pipe.MaximumPacketSize;
-                endpoint.interval = pipe.Interval;
-                endpoints[endpoint.address] = endpoint;
-            }
-        }
-    }
-    unconfigureLocked(port);
-    port.generation = generation;
-    port.configurationValue = value;
-    port.endpoints = std::move(endpoints);
-    request.ConfigurationHandle = makeHandle(kConfigurationHandleKind, port.number, generation, value);
-    return USBD_STATUS_SUCCESS;
-}
-
-void UsbBus::Impl::unconfigureLocked(Port& port)
-{
-    // Transfers queued under the old configuration fail on the bus thread:
-    // their handles name the old generation.
-    port.generation++;
-    port.configurationValue = 0;
-    port.endpoints.clear();
-    changed.notify_all();
-}
-
-Endpoint* UsbBus::Impl::pipeLocked(Port& port, USBD_PIPE_HANDLE handle)
-{
-    const auto value = reinterpret_cast<ULONG_PTR>(handle);
-    if (value >> 28 != kPipeHandleKind || static_cast<int>((value >> 16) & 0xFF) != port.number ||
-        static_cast<UCHAR>(value >> 8) != port.generation || port.configurationValue == 0)
-        return nullptr;
-    auto found = port.endpoints.find(static_cast<UCHAR>(value));
-    return found == port.endpoints.end() ? nullptr : &found->second;
-}
-
-NTSTATUS UsbBus::Impl::queue(PIRP irp, ULONG_PTR port, UCHAR endpoint, ULONG_PTR flags)
-{
-    IoMarkIrpPending(irp);
-    std::lock_guard<std::mutex> guard(lock);
-    setSlot(irp, kFlagsSlot, kQueued | flags);
-    setSlot(irp, kPortSlot, port);
-    setSlot(irp, kEndpointSlot, endpoint);
-    setSlot(irp, kTransferredSlot, 0);
-    urbOf(irp)->UrbHeader.Status = USBD_STATUS_PENDING;
-    InsertTailList(&pending, &irp->Tail.Overlay.ListEntry);
-    if ((flags & kAbort) == 0)
-    {
-        IoSetCancelRoutine(irp, cancelQueuedRequest);
-        // A cancel that came before the routine was set finds no routine.
-        if (nt::irpCancelled(irp) && IoSetCancelRoutine(irp, nullptr) != nullptr)
-            finishLocked(irp, USBD_STATUS_CANCELED);
-        if (std::shared_ptr<Port> owner = portLocked(port))
-        {
-            owner->wakeCount++;
-            auto found = owner->endpoints.find(endpoint);
-            if (found != owner->endpoints.end())
-                found->second.needsService = true;
-        }
-    }
-    changed.notify_all();
-    return STATUS_PENDING;
-}
-
-void UsbBus::Impl::finishLocked(PIRP irp, USBD_STATUS status)
-{
-    if ((slot(irp, kFlagsSlot) & kQueued) != 0)
-        RemoveEntryList(&irp->Tail.Overlay.ListEntry);
-    setSlot(irp, kFlagsSlot, 0);
-    PURB urb = urbOf(irp);
-    if (urb->UrbHeader.Function == URB_FUNCTION_BULK_OR_INTERRUPT_TRANSFER)
-        urb->UrbBulkOrInterruptTransfer.TransferBufferLength =
-            USBD_SUCCESS(status) || slot(irp, kTransferredSlot) > 0
-                ? static_cast<ULONG>(slot(irp, kTransferredSlot))
-                : 0;
-    setResult(irp, status);
-    InsertTailList(&completions, &irp->Tail.Overlay.ListEntry);
-    changed.notify_all();
-}
-
-bool UsbBus::Impl::takeCancelRoutineLocked(PIRP irp)
-{
-    if (IoSetCancelRoutine(irp, nullptr) != nullptr)
-        return true;
-    // IoCancelIrp took the routine first; the routine will finish the request.
-    setSlot(irp, kFlagsSlot, slot(irp, kFlagsSlot) | kCancelling);
-    return false;
-}
-
-void UsbBus::Impl::requeueLocked(PIRP irp)
-{
-    setSlot(irp, kFlagsSlot, slot(irp, kFlagsSlot) & ~ULONG_PTR(kInProgress));
-    IoSetCancelRoutine(irp, cancelQueuedRequest);
-    if (nt::irpCancelled(irp) && IoSetCancelRoutine(irp, nullptr) != nullptr)
-        finishLocked(irp, USBD_STATUS_CANCELED);
-}
-
-PIRP UsbBus::Impl::findWorkLocked()
-{
-    // Each endpoint works on its oldest transfer only; an abort or a gone
-    // device's request can be handled at once.
-    std::pair<ULONG_PTR, UCHAR> seen[64];
-    size_t seenCount = 0;
-    for (PLIST_ENTRY entry = pending.Flink; entry != &pending; entry = entry->Flink)
-    {
-        PIRP irp = CONTAINING_RECORD(entry, IRP, Tail.Overlay.ListEntry);
-        const ULONG_PTR flags = slot(irp, kFlagsSlot);
-        if ((flags & (kCancelling | kInProgress)) != 0)
-            continue;
-        if ((flags & kAbort) != 0)
-            return irp;
-        const ULONG_PTR number = slot(irp, kPortSlot);
-        const UCHAR address = static_cast<UCHAR>(slot(irp, kEndpointSlot));
-        std::shared_ptr<Port> port = portLocked(number);
-        if (port == nullptr || port->gone)
-            return irp;
-        const auto handle = reinterpret_cast<ULONG_PTR>(urbOf(irp)->UrbBulkOrInterruptTransfer.PipeHandle);
-        if (static_cast<UCHAR>(handle >> 8) != port->generation)
-            return irp;
-        const std::pair<ULONG_PTR, UCHAR> key{number, address};
-        if (std::find(seen, seen + seenCount, key) != seen + seenCount)
-            continue;
-        if (seenCount < std::size(seen))
-            seen[seenCount++] = key;
-        auto endpoint = port->endpoints.find(address);
-        if (endpoint == port->endpoints.end() || endpoint->second.halted || endpoint->second.needsService)
-            return irp;
-    }
-    return nullptr;
-}
-
-void UsbBus::Impl::serviceLocked(std::unique_lock<std::mutex>& guard, PIRP irp)
-{
-    if ((slot(irp, kFlagsSlot) & kAbort) != 0)
-    {
-        abortLocked(irp);
-        return;
-    }
-    std::shared_ptr<Port> port = portLocked(slot(irp, kPortSlot));
-    if (!takeCancelRoutineLocked(irp))
-        return;
-    if (port == nullptr || port->gone)
-    {
-        finishLocked(irp, USBD_STATUS_DEVICE_GONE);
-        return;
-    }
-    const auto handle = reinterpret_cast<ULONG_PTR>(urbOf(irp)->UrbBulkOrInterruptTransfer.PipeHandle);
-    auto endpoint = port->endpoints.find(static_cast<UCHAR>(slot(irp, kEndpointSlot)));
-    if (static_cast<UCHAR>(handle >> 8) != port->generation || endpoint == port->endpoints.end())
-    {
-        finishLocked(irp, USBD_STATUS_CANCELED);
-        return;
-    }
-    if (endpoint->second.halted)
-    {
-        finishLocked(irp, USBD_STATUS_ENDPOINT_HALTED);
-        return;
-    }
-    transferLocked(guard, irp, *port, endpoint->second);
-}
-
-void UsbBus::Impl::transferLocked(std::unique_lock<std::mutex>& guard, PIRP irp, Port& port,
-                                  Endpoint& endpoint)
-{
-    URB_BULK_OR_INTERRUPT_TRANSFER& transfer = urbOf(irp)->UrbBulkOrInterruptTransfer;
-    auto* buffer = static_cast<std::uint8_t*>(transfer.TransferBuffer);
-    const size_t total = transfer.TransferBufferLength;
-    const UCHAR address = endpoint.address;
-    const size_t maxPacket = endpoint.maxPacketSize > 0 ? endpoint.maxPacketSize : 8;
-    const bool shortOk = (transfer.TransferFlags & USBD_SHORT_TRANSFER_OK) != 0;
-    std::shared_ptr<UsbFunction> device = port.device;
-    const std::shared_ptr<Port> keep = portLocked(port.instance);
-    size_t transferred = slot(irp, kTransferredSlot);
-    const unsigned wakesBefore = port.wakeCount;
-
-    setSlot(irp, kFlagsSlot, slot(irp, kFlagsSlot) | kInProgress);
-    guard.unlock();
-    UsbHandshake handshake = UsbHandshake::Ack;
-    bool done = false;
-    bool shortPacket = false;
-    bool overrun = false;
-    if (USB_ENDPOINT_DIRECTION_OUT(address))
-    {
-        handshake = device->receiveOut(address, buffer, total);
-        if (handshake == UsbHandshake::Ack)
-        {
-            transferred = total;
-            done = true;
-        }
-    }
-    else if (total == 0)
-    {
-        done = true;
-    }
-    else
-    {
-        while (!done)
-        {
-            const size_t room = std::min(maxPacket, total - transferred);
-            size_t length = 0;
-            handshake = device->sendIn(address, buffer + transferred, room, length);
-            if (handshake != UsbHandshake::Ack)
-                break;
-            if (length > room)
-            {
-                overrun = true; // the device babbled past the packet
-                length = room;
-            }
-            transferred += length;
-            shortPacket = length < maxPacket;
-            done = shortPacket || transferred == total || overrun;
-        }
-    }
-    guard.lock();
-
-    setSlot(irp, kTransferredSlot, transferred);
-    if (keep->gone)
-    {
-        finishLocked(irp, USBD_STATUS_DEVICE_GONE);
-        return;
-    }
-    if (done)
-    {
-        if (overrun)
-            finishLocked(irp, USBD_STATUS_BUFFER_OVERRUN);
-        else if (shortPacket && !shortOk && transferred < total)
-            finishLocked(irp, USBD_STATUS_ERROR_SHORT_TRANSFER);
-        else
-            finishLocked(irp, USBD_STATUS_SUCCESS);
-        return;
-    }
-    switch (handshake)
-    {
-    case UsbHandshake::Nak:
-    {
-        // Offered again once the device wakes the bus (unless it already
-        // did while it was being asked).
-        auto found = keep->endpoints.find(address);
-        if (found != keep->endpoints.end() && keep->wakeCount == wakesBefore)
-            found->second.needsService = false;
-        requeueLocked(irp);
-        return;
-    }
-    case UsbHandshake::Stall:
-    {
-        auto found = keep->endpoints.find(address);
-        if (found != keep->endpoints.end())
-            found->second.halted = true;
-        finishLocked(irp, USBD_STATUS_STALL_PID);
-        return;
-    }
-    default:
-        finishLocked(irp, USBD_STATUS_DEV_NOT_RESPONDING);
-        return;
-    }
-}
-
-void UsbBus::Impl::abortLocked(PIRP abort)
-{
-    const ULONG_PTR port = slot(abort, kPortSlot);
-    const ULONG_PTR address = slot(abort, kEndpointSlot);
-    for (PLIST_ENTRY entry = pending.Flink; entry != &pending;)
-    {
-        PIRP irp = CONTAINING_RECORD(entry, IRP, Tail.Overlay.ListEntry);
-        entry = entry->Flink;
-        const ULONG_PTR flags = slot(irp, kFlagsSlot);
-        if (irp == abort || (flags & (kAbort | kCancelling | kInProgress)) != 0 ||
-            slot(irp, kPortSlot) != port || slot(irp, kEndpointSlot) != address)
-            continue;
-        if (takeCancelRoutineLocked(irp))
-            finishLocked(irp, USBD_STATUS_CANCELED);
-    }
-    // The abort completes after the transfers it cancelled.
-    finishLocked(abort, USBD_STATUS_SUCCESS);
-}
-
-void UsbBus::Impl::run()
-{
-    nt::setThreadIrql(DISPATCH_LEVEL);
-    std::unique_lock<std::mutex> guard(lock);
-    // On the way out, requests still queued are finished first (they fail:
-    // every device has left by then).
-    while (!stopping || !IsListEmpty(&completions) || !IsListEmpty(&pending))
-    {
-        if (!IsListEmpty(&completions))
-        {
-            PIRP irp = CONTAINING_RECORD(RemoveHeadList(&completions), IRP, Tail.Overlay.ListEntry);
-            guard.unlock();
-            IoCompleteRequest(irp, IO_NO_INCREMENT);
-            if (KeGetCurrentIrql() != DISPATCH_LEVEL || nt::heldSpinLockCount() != 0)
-            {
-                nt::bugCheck("a completion routine returned at another IRQL or holding a spin lock");
-                nt::setThreadIrql(DISPATCH_LEVEL);
-            }
-            guard.lock();
-            continue;
-        }
-        const TimePoint now = std::chrono::steady_clock::now();
-        std::optional<TimePoint> nextWake;
-        for (auto& [number, port] : ports)
-        {
-            if (!port->wakeAt)
-                continue;
-            if (*port->wakeAt <= now)
-            {
-                port->wakeAt.reset();
-                serveAllLocked(*port);
-            }
-            else if (!nextWake || *port->wakeAt < *nextWake)
-            {
-                nextWake = port->wakeAt;
-            }
-        }
-        if (PIRP irp = findWorkLocked())
-        {
-            serviceLocked(guard, irp);
-            continue;
-        }
-        if (nextWake)
-            changed.wait_until(guard, *nextWake);
-        else
-            changed.wait(guard);
-    }
-}
 
 NTSTATUS UsbBus::Impl::pnpRequest(ULONG_PTR instance, PIRP irp)
 {
@@ -886,8 +118,8 @@ NTSTATUS UsbBus::Impl::pnpRequest(ULONG_PTR instance, PIRP irp)
         PDEVICE_CAPABILITIES capabilities = stack->Parameters.DeviceCapabilities.Capabilities;
         if (capabilities != nullptr)
         {
-            std::lock_guard<std::mutex> guard(lock);
-            const std::shared_ptr<Port> port = portLocked(instance);
+            std::lock_guard<std::mutex> guard(table.lock);
+            const std::shared_ptr<UsbPort> port = table.findLocked(instance);
             capabilities->Removable = 1;
             capabilities->SurpriseRemovalOK = 0;
             capabilities->Address = port != nullptr ? static_cast<ULONG>(port->number) : 0;
@@ -900,20 +132,20 @@ NTSTATUS UsbBus::Impl::pnpRequest(ULONG_PTR instance, PIRP irp)
     {
         PDEVICE_OBJECT deleted = nullptr;
         {
-            std::lock_guard<std::mutex> guard(lock);
-            if (std::shared_ptr<Port> port = portLocked(instance))
+            std::lock_guard<std::mutex> guard(table.lock);
+            if (std::shared_ptr<UsbPort> port = table.findLocked(instance))
             {
                 if (port->gone)
                 {
                     // The device left the bus: its physical device object
                     // goes too. Transfers still queued fail on the bus thread.
                     deleted = port->pdo;
-                    ports.erase(port->number);
-                    changed.notify_all();
+                    table.ports.erase(port->number);
+                    table.changed.notify_all();
                 }
                 else
                 {
-                    unconfigureLocked(*port);
+                    table.unconfigureLocked(*port);
                 }
             }
         }
@@ -940,8 +172,8 @@ UsbBus::~UsbBus()
 {
     std::vector<std::shared_ptr<UsbFunction>> attached;
     {
-        std::lock_guard<std::mutex> guard(impl->lock);
-        for (auto& [number, port] : impl->ports)
+        std::lock_guard<std::mutex> guard(impl->table.lock);
+        for (auto& [number, port] : impl->table.ports)
             if (!port->gone)
                 attached.push_back(port->device);
     }
@@ -961,22 +193,22 @@ int UsbBus::attach(std::shared_ptr<UsbFunction> device)
         std::lock_guard<std::mutex> link(device->linkLock);
         if (device->bus != nullptr)
             return 0;
-        std::lock_guard<std::mutex> guard(impl->lock);
+        std::lock_guard<std::mutex> guard(impl->table.lock);
         for (int candidate = 1; candidate <= kMaxPorts; candidate++)
-            if (impl->ports.count(candidate) == 0)
+            if (impl->table.ports.count(candidate) == 0)
             {
                 number = candidate;
                 break;
             }
         if (number == 0)
             return 0;
-        auto port = std::make_shared<Port>();
+        auto port = std::make_shared<UsbPort>();
         port->number = number;
-        port->instance = impl->nextInstance++;
+        port->instance = impl->table.nextInstance++;
         port->device = device;
         port->deviceDescriptor = std::move(deviceDescriptor);
         port->configuration = std::move(configuration);
-        impl->ports[number] = port;
+        impl->table.ports[number] = port;
         device->bus = this;
         device->port = number;
     }
@@ -999,38 +231,38 @@ void UsbBus::detach(UsbFunction& device)
 void UsbBus::detachPort(int number)
 {
     {
-        std::lock_guard<std::mutex> guard(impl->lock);
-        auto found = impl->ports.find(number);
-        std::shared_ptr<Port> port = found == impl->ports.end() ? nullptr : found->second;
+        std::lock_guard<std::mutex> guard(impl->table.lock);
+        auto found = impl->table.ports.find(number);
+        std::shared_ptr<UsbPort> port = found == impl->table.ports.end() ? nullptr : found->second;
         if (port == nullptr || port->gone)
             return;
         port->gone = true;
-        impl->changed.notify_all();
+        impl->table.changed.notify_all();
     }
     impl->pnp.invalidateBusRelations(*this);
 }
 
 void UsbBus::wake(int number, bool atTime, std::chrono::steady_clock::time_point when)
 {
-    std::lock_guard<std::mutex> guard(impl->lock);
-    auto found = impl->ports.find(number);
-    if (found == impl->ports.end())
+    std::lock_guard<std::mutex> guard(impl->table.lock);
+    auto found = impl->table.ports.find(number);
+    if (found == impl->table.ports.end())
         return;
-    Port& port = *found->second;
+    UsbPort& port = *found->second;
     if (!atTime)
     {
-        impl->serveAllLocked(port);
+        impl->table.serveAllLocked(port);
         return;
     }
     if (!port.wakeAt || when < *port.wakeAt)
         port.wakeAt = when;
-    impl->changed.notify_all();
+    impl->table.changed.notify_all();
 }
 
 PDEVICE_OBJECT UsbBus::physicalDeviceObject(const UsbFunction& device) const
 {
-    std::lock_guard<std::mutex> guard(impl->lock);
-    for (const auto& [number, port] : impl->ports)
+    std::lock_guard<std::mutex> guard(impl->table.lock);
+    for (const auto& [number, port] : impl->table.ports)
         if (port->device.get() == &device && !port->gone)
             return port->pdo;
     return nullptr;
@@ -1040,13 +272,13 @@ std::vector<nt::PnpBus::Child> UsbBus::queryChildren()
 {
     // Physical device objects are made here, on the PnP thread at passive
     // level, for devices that arrived since the last look.
-    std::vector<std::shared_ptr<Port>> newPorts;
+    std::vector<std::shared_ptr<UsbPort>> newPorts;
     {
-        std::lock_guard<std::mutex> guard(impl->lock);
-        for (auto it = impl->ports.begin(); it != impl->ports.end();)
+        std::lock_guard<std::mutex> guard(impl->table.lock);
+        for (auto it = impl->table.ports.begin(); it != impl->table.ports.end();)
         {
             if (it->second->gone && it->second->pdo == nullptr)
-                it = impl->ports.erase(it); // left before anybody saw it
+                it = impl->table.ports.erase(it); // left before anybody saw it
             else
             {
                 if (it->second->pdo == nullptr)
@@ -1055,7 +287,7 @@ std::vector<nt::PnpBus::Child> UsbBus::queryChildren()
             }
         }
     }
-    for (const std::shared_ptr<Port>& port : newPorts)
+    for (const std::shared_ptr<UsbPort>& port : newPorts)
     {
         PDEVICE_OBJECT pdo = nullptr;
         if (!NT_SUCCESS(IoCreateDevice(impl->busDriver->driverObject(), sizeof(PdoExtension), nullptr,
@@ -1067,10 +299,10 @@ std::vector<nt::PnpBus::Child> UsbBus::queryChildren()
         pdo->Flags = (pdo->Flags & ~DO_DEVICE_INITIALIZING) | DO_POWER_PAGABLE;
         bool leftMeanwhile;
         {
-            std::lock_guard<std::mutex> guard(impl->lock);
+            std::lock_guard<std::mutex> guard(impl->table.lock);
             leftMeanwhile = port->gone;
             if (leftMeanwhile)
-                impl->ports.erase(port->number);
+                impl->table.ports.erase(port->number);
             else
                 port->pdo = pdo;
         }
@@ -1080,16 +312,16 @@ std::vector<nt::PnpBus::Child> UsbBus::queryChildren()
 
     std::vector<Child> children;
     std::vector<PDEVICE_OBJECT> unreported;
-    std::unique_lock<std::mutex> guard(impl->lock);
-    for (auto it = impl->ports.begin(); it != impl->ports.end();)
+    std::unique_lock<std::mutex> guard(impl->table.lock);
+    for (auto it = impl->table.ports.begin(); it != impl->table.ports.end();)
     {
-        const std::shared_ptr<Port>& port = it->second;
+        const std::shared_ptr<UsbPort>& port = it->second;
         if (port->gone && port->pdo != nullptr && !port->reported)
         {
             // It left before the PnP manager heard of it, so no remove
             // request will come for it.
             unreported.push_back(port->pdo);
-            it = impl->ports.erase(it);
+            it = impl->table.ports.erase(it);
             continue;
         }
         ++it;

@@ -12,6 +12,10 @@
 //
 // The bus does not model frames or timing: a transfer completes as soon as
 // the device answers it.
+//
+// The bus keeps the ports (usbporttable.h) and the physical device objects
+// and answers their PnP requests; the URBs go to its URB dispatcher
+// (urbdispatcher.h), which runs the bus thread.
 
 #include "platform/nt/pnpmanager.h"
 #include "simulation/usbfunction.h"

@@ -1,10 +1,11 @@
 #pragma once
 
 // Interlocked operations. The 32-bit ones are the same functions user-mode
-// code uses (platform/win32/kernel32.h); kernel code adds the pointer forms.
+// code uses (platform/win32/kernel32interlocked.h, without the rest of
+// kernel32); kernel code adds the pointer forms.
 
 #include "platform/nt/ntdef.h"
-#include "platform/win32/kernel32.h"
+#include "platform/win32/kernel32interlocked.h"
 
 #include <atomic>
 

@@ -1,6 +1,5 @@
 #include "platform/win32/kernel32.h"
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -10,45 +9,12 @@ namespace
 {
 thread_local DWORD lastError = ERROR_SUCCESS;
 
-std::atomic_ref<LONG> atomicAt(volatile LONG* location)
-{
-    // The callers' counters are plain LONG fields; atomic_ref gives them the
-    // interlocked semantics without changing their layout.
-    return std::atomic_ref<LONG>(*const_cast<LONG*>(location));
-}
-
 bool debugOutputWanted()
 {
     static const bool wanted = std::getenv("QF_DEBUG_OUTPUT") != nullptr;
     return wanted;
 }
 } // namespace
-
-LONG InterlockedIncrement(volatile LONG* addend)
-{
-    return atomicAt(addend).fetch_add(1) + 1;
-}
-
-LONG InterlockedDecrement(volatile LONG* addend)
-{
-    return atomicAt(addend).fetch_sub(1) - 1;
-}
-
-LONG InterlockedExchangeAdd(volatile LONG* addend, LONG value)
-{
-    return atomicAt(addend).fetch_add(value);
-}
-
-LONG InterlockedExchange(volatile LONG* target, LONG value)
-{
-    return atomicAt(target).exchange(value);
-}
-
-LONG InterlockedCompareExchange(volatile LONG* destination, LONG exchange, LONG comparand)
-{
-    atomicAt(destination).compare_exchange_strong(comparand, exchange);
-    return comparand; // holds the value found, whether or not it was replaced
-}
 
 DWORD GetLastError()
 {

@@ -1,18 +1,12 @@
 #pragma once
 
-// Base services of the operating system: atomic counters, the thread's last
-// error, time and debugger output. Later parts of the framework add threads,
-// synchronisation, files, modules and code-page conversion here.
+// Base services of the operating system: atomic counters (kernel32interlocked.h),
+// the thread's last error, time and debugger output. Later parts of the
+// framework add threads, synchronisation, files, modules and code-page
+// conversion here.
 
+#include "platform/win32/kernel32interlocked.h"
 #include "platform/win32/wintypes.h"
-
-// Atomic operations on a 32-bit integer. Increment and Decrement return the
-// value after the change, ExchangeAdd the value before it.
-LONG InterlockedIncrement(volatile LONG* addend);
-LONG InterlockedDecrement(volatile LONG* addend);
-LONG InterlockedExchangeAdd(volatile LONG* addend, LONG value);
-LONG InterlockedExchange(volatile LONG* target, LONG value);
-LONG InterlockedCompareExchange(volatile LONG* destination, LONG exchange, LONG comparand);
 
 // The calling thread's last error code.
 DWORD GetLastError();

@@ -9,8 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <latch>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -378,6 +382,46 @@ TEST(FObjectSingletons, DeleteSingletonsReleasesThemAndStopsCreation)
             std::exit(ok ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+namespace
+{
+
+// A singleton that takes a while to make, so that a second thread asks for
+// it while the first is still making it.
+class SlowSingleton : public CmObject
+{
+public:
+    SlowSingleton()
+    {
+        ++made;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+
+    static inline std::atomic<int> made{0};
+};
+
+FObject* slowSingleton = nullptr;
+
+} // namespace
+
+TEST(FObjectSingletons, ThreadsAskingAtOnceShareOneInstance)
+{
+    std::latch start(2);
+    SlowSingleton* answers[2] = {};
+    auto ask = [&](int thread)
+    {
+        start.arrive_and_wait();
+        answers[thread] = FObject::singletonInstance<SlowSingleton>(slowSingleton, true);
+    };
+    std::thread first(ask, 0);
+    std::thread second(ask, 1);
+    first.join();
+    second.join();
+
+    EXPECT_EQ(SlowSingleton::made, 1);
+    EXPECT_NE(answers[0], nullptr);
+    EXPECT_EQ(answers[0], answers[1]);
 }
 
 TEST(FObjectSingletons, AccessorWithoutCreateAnswersNull)

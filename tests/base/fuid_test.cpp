@@ -1,6 +1,7 @@
 #include "base/fuid.h"
 #include "base/funknown.h"
 #include "base/istring.h"
+#include "platform/win32.h"
 
 #include <gtest/gtest.h>
 

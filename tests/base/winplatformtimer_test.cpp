@@ -49,3 +49,31 @@ TEST(WinPlatformTimer, CallsBackOnTheCreatingThreadUntilStopped)
         })
         .join();
 }
+
+TEST(WinPlatformTimer, ThreadsOwnTimersAtTheSameTime)
+{
+    // Two threads start, run and stop timers at the same time: the list of
+    // running timers is shared by every thread, and each timer's callback
+    // must hear only of that timer.
+    auto ownTimers = []
+    {
+        for (int round = 0; round < 20; ++round)
+        {
+            TimerLog fast;
+            TimerLog idle;
+            WinPlatformTimer* idleTimer = WinPlatformTimer::create(&idle, 60000);
+            WinPlatformTimer* fastTimer = WinPlatformTimer::create(&fast, 10);
+            ASSERT_NE(idleTimer, nullptr);
+            ASSERT_NE(fastTimer, nullptr);
+            pumpUntil(fast, 1);
+            EXPECT_EQ(fast.calls, (std::vector<WinPlatformTimer*>{fastTimer}));
+            EXPECT_TRUE(idle.calls.empty());
+            fastTimer->release();
+            idleTimer->release();
+        }
+    };
+    std::thread first(ownTimers);
+    std::thread second(ownTimers);
+    first.join();
+    second.join();
+}

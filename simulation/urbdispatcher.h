@@ -1,0 +1,70 @@
+#pragma once
+
+// The URB side of the simulated USB bus: what the host controller does with
+// the URBs that arrive at a port's physical device object. Standard requests
+// (descriptors, configuration, pipe reset) complete at once; bulk and
+// interrupt transfers and pipe aborts queue and are worked on by the bus
+// thread at DISPATCH_LEVEL, which also completes every request that does not
+// complete at once (a transfer never completes inside IoCallDriver, so a
+// driver may resubmit from its completion routine). Each endpoint works on
+// its oldest transfer; a transfer the device answers with NAK waits until the
+// device wakes the bus.
+//
+// Threads: submit and cancel may be called from any thread at any level up
+// to DISPATCH_LEVEL; the device's receiveOut and sendIn are called on the bus
+// thread only, outside the lock.
+
+#include "platform/nt/usbdi.h"
+#include "simulation/usbporttable.h"
+
+#include <thread>
+
+namespace sim
+{
+class UrbDispatcher
+{
+public:
+    // Starts the bus thread. The bus's driver sets cancelRoutine as the
+    // cancel routine of queued requests, and it calls cancel.
+    UrbDispatcher(UsbPortTable& table, PDRIVER_CANCEL cancelRoutine);
+    // Finishes the requests still queued (every device has left by then, so
+    // they fail) and stops the bus thread.
+    ~UrbDispatcher();
+    UrbDispatcher(const UrbDispatcher&) = delete;
+    UrbDispatcher& operator=(const UrbDispatcher&) = delete;
+
+    // Takes an IOCTL_INTERNAL_USB_SUBMIT_URB request for the port with that
+    // instance number.
+    NTSTATUS submit(ULONG_PTR port, PIRP irp);
+    // The cancel routine of a queued request, after it released the cancel
+    // spin lock: the request completes cancelled on the bus thread.
+    void cancel(PIRP irp);
+
+private:
+    NTSTATUS completeNow(PIRP irp, USBD_STATUS status);
+    NTSTATUS completeLater(PIRP irp, USBD_STATUS status);
+    NTSTATUS queue(PIRP irp, ULONG_PTR port, UCHAR endpoint, ULONG_PTR flags);
+    USBD_STATUS getDescriptor(UsbPort& port, URB_CONTROL_DESCRIPTOR_REQUEST& request);
+    USBD_STATUS selectConfiguration(UsbPort& port, URB_SELECT_CONFIGURATION& request, ULONG urbLength);
+    UsbEndpoint* pipeLocked(UsbPort& port, USBD_PIPE_HANDLE handle);
+
+    // Work of the bus thread; called with the lock held.
+    void run();
+    PIRP findWorkLocked();
+    void serviceLocked(std::unique_lock<std::mutex>& guard, PIRP irp);
+    void transferLocked(std::unique_lock<std::mutex>& guard, PIRP irp, UsbPort& port, UsbEndpoint& endpoint);
+    void abortLocked(PIRP abort);
+    void finishLocked(PIRP irp, USBD_STATUS status);
+    bool takeCancelRoutineLocked(PIRP irp);
+    void requeueLocked(PIRP irp);
+
+    UsbPortTable& table;
+    const PDRIVER_CANCEL cancelRoutine;
+    // Guarded by the table's lock, as the bus thread waits for ports and
+    // requests alike on the table's condition.
+    LIST_ENTRY pending;     // queued transfers and aborts, in arrival order
+    LIST_ENTRY completions; // requests whose result is set, to complete on the bus thread
+    bool stopping = false;
+    std::thread thread;
+};
+} // namespace sim
