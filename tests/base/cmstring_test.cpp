@@ -63,6 +63,11 @@ TEST(CmString, EqualityAndOrderFollowTheTextAcrossWidths)
     EXPECT_FALSE(narrow.isEqual(&later));
     EXPECT_LT(narrow.compare(&later), 0);
     EXPECT_GT(later.compare(&narrow), 0);
+    // Case counts, for equality as for order.
+    CmString upper(u"ABC");
+    EXPECT_FALSE(narrow.isEqual(&upper));
+    EXPECT_FALSE(upper.isEqual(&narrow));
+    EXPECT_GT(narrow.compare(&upper), 0);
     // Comparing did not convert either string.
     EXPECT_FALSE(narrow.ConstString::isWideString());
     EXPECT_TRUE(wide.ConstString::isWideString());

@@ -9,13 +9,18 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <iterator>
 #include <latch>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <sys/wait.h>
 
 namespace
 {
@@ -355,33 +360,99 @@ namespace
 
 FObject* testSingleton = nullptr;
 
+// What deleting the singletons must do, in the order
+// deleteSingletonsAndCheck reports them: first about the singletons that
+// were there, then about creation afterwards.
+const char* const singletonConditions[] = {
+    "the accessor gives the same instance again",
+    "the class factory existed before",
+    "the singleton was destroyed",
+    "the accessor's variable was cleared",
+    "singletonsDestroyed() answers true",
+    "the accessor makes no new instance afterwards",
+    "the class factory is not made again",
+    "a singleton added afterwards is not released",
+};
+constexpr std::size_t firstCreationCondition = 5;
+
+// Makes a singleton, deletes the singletons and tells which conditions held.
+std::array<bool, std::size(singletonConditions)> deleteSingletonsAndCheck()
+{
+    bool destroyed = false;
+    Probe::countsDuringDestruction.clear();
+    Probe* instance = FObject::singletonInstance<Probe>(testSingleton, true);
+    static_cast<Probe*>(testSingleton)->destroyed = &destroyed;
+    const bool sameAgain = FObject::singletonInstance<Probe>(testSingleton, true) == instance;
+    const bool factoryExisted = ClassFactory::instance(false) != nullptr;
+
+    FObject::deleteSingletons();
+    const bool destroyedAtOnce = destroyed;
+    const bool cleared = !testSingleton;
+    const bool markedDestroyed = FObject::singletonsDestroyed();
+    // An accessor of its own, so this holds whether or not the old one was cleared.
+    FObject* another = nullptr;
+    const bool noNewInstance = !FObject::singletonInstance<Probe>(another, true);
+    const bool noNewFactory = !ClassFactory::instance(true);
+
+    FObject* late = new CmObject;
+    FObject::addSingleton(&late); // ignored: never released
+    FObject::deleteSingletons();
+    // A release through deleteSingletons would have cleared the variable.
+    const bool lateKept = late && late->release() == 0;
+    return {sameAgain,       factoryExisted, destroyedAtOnce, cleared,
+            markedDestroyed, noNewInstance,  noNewFactory,    lateKept};
+}
+
+// Set in the exit code of a child that got to report, so that a child that
+// ended another way (a sanitizer exits with 1) is not read as a report.
+constexpr int reportedBit = 0x40;
+
+// Exits with reportedBit and one bit for each failed condition of [first, end).
+[[noreturn]] void exitWithTheFailedConditions(std::size_t first, std::size_t end)
+{
+    const auto held = deleteSingletonsAndCheck();
+    int code = reportedBit;
+    for (std::size_t i = first; i < end; ++i)
+        if (!held[i])
+            code |= 1 << (i - first);
+    // Without the process's exit-time clean-up, which deletes the singletons
+    // again and could end the child before its report.
+    std::_Exit(code);
+}
+
+// Deleting the singletons ends them for the rest of the process, so the
+// conditions are checked in a child process; each failed one is a failure
+// of its own here.
+void expectTheConditionsInAChild(std::size_t first, std::size_t end)
+{
+    int status = -1;
+    const auto reported = [&status](int exitStatus)
+    {
+        status = exitStatus;
+        return WIFEXITED(exitStatus) && (WEXITSTATUS(exitStatus) & reportedBit) != 0;
+    };
+    // A child that ends without its report fails here, with its output.
+    EXPECT_EXIT(exitWithTheFailedConditions(first, end), reported, "");
+    if (!WIFEXITED(status) || (WEXITSTATUS(status) & reportedBit) == 0)
+        return;
+    const int failed = WEXITSTATUS(status);
+    for (std::size_t i = first; i < end; ++i)
+    {
+        const bool held = (failed & (1 << (i - first))) == 0;
+        EXPECT_TRUE(held) << singletonConditions[i];
+    }
+}
+
 } // namespace
 
-TEST(FObjectSingletons, DeleteSingletonsReleasesThemAndStopsCreation)
+TEST(FObjectSingletons, DeleteSingletonsReleasesThem)
 {
-    // Deleting the singletons ends them for the rest of the process, so this
-    // runs in a child process.
-    EXPECT_EXIT(
-        {
-            bool destroyed = false;
-            Probe::countsDuringDestruction.clear();
-            Probe* instance = FObject::singletonInstance<Probe>(testSingleton, true);
-            static_cast<Probe*>(testSingleton)->destroyed = &destroyed;
-            const bool sameAgain = FObject::singletonInstance<Probe>(testSingleton, true) == instance;
-            const bool factoryExisted = ClassFactory::instance(false) != nullptr;
+    expectTheConditionsInAChild(0, firstCreationCondition);
+}
 
-            FObject::deleteSingletons();
-
-            FObject* late = new CmObject;
-            FObject::addSingleton(&late); // ignored: never released
-            FObject::deleteSingletons();
-            const bool ok = sameAgain && factoryExisted && destroyed && !testSingleton &&
-                            FObject::singletonsDestroyed() &&
-                            !FObject::singletonInstance<Probe>(testSingleton, true) &&
-                            !ClassFactory::instance(true) && late->release() == 0;
-            std::exit(ok ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
+TEST(FObjectSingletons, DeleteSingletonsStopsCreation)
+{
+    expectTheConditionsInAChild(firstCreationCondition, std::size(singletonConditions));
 }
 
 namespace

@@ -339,6 +339,8 @@ TEST(FStreamer, StringUtf8WritesTheMarkerOnlyForNonAsciiText)
         {u"abc", "61 62 63 00"},
         {u"", "00"},
         {nullptr, "00"},
+        {u"\u007F", "7F 00"},
+        {u"\u0080", "EF BB BF C2 80 00"},
         {u"\u00E9", "EF BB BF C3 A9 00"},
         {u"x\u20AC", "EF BB BF 78 E2 82 AC 00"},
     };

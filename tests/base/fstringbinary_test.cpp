@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -219,43 +222,104 @@ TEST(StringBinaryForm, RandomTextsRoundTrip)
     }
 }
 
-// Damaged and cut streams read to their end without harm: every read either
-// succeeds or fails, and the reader never runs past the bytes it was given.
-TEST(StringBinaryForm, TruncatedAndRandomBytesReadSafely)
+// A stream cut anywhere gives back every string it holds whole and fails
+// on the one it cuts; no read runs past the cut.
+TEST(StringBinaryForm, CutStreamsGiveTheWholeStringsAndFailOnTheCutOne)
 {
+    const String strings[] = {String(u"h\u00E9llo \U0001F600"), String("plain"), String(u"")};
     MemoryStream source;
-    String(u"h\u00E9llo \U0001F600").write(source);
-    String("plain").write(source);
-    String(u"").write(source);
+    std::vector<std::int64_t> ends; // where each string's bytes end
+    for (const String& string : strings)
+    {
+        ASSERT_TRUE(string.write(source));
+        ends.push_back(source.position);
+    }
     const std::vector<std::uint8_t> whole = source.bytes;
     for (std::size_t cut = 0; cut <= whole.size(); ++cut)
     {
+        SCOPED_TRACE(cut);
         MemoryStream m(std::vector<std::uint8_t>(whole.begin(), whole.begin() + cut));
-        String string;
-        for (int i = 0; i < 4; ++i)
-            string.read(m);
+        for (std::size_t i = 0; i < std::size(strings); ++i)
+        {
+            SCOPED_TRACE(i);
+            String read(u"previous");
+            const bool complete = static_cast<std::int64_t>(cut) >= ends[i];
+            EXPECT_EQ(read.read(m), complete);
+            if (complete)
+            {
+                EXPECT_TRUE(read.equals(strings[i]));
+            }
+            EXPECT_LE(m.position, static_cast<std::int64_t>(cut));
+        }
+        String beyond("kept");
+        EXPECT_FALSE(beyond.read(m)) << "nothing is left to read";
+        EXPECT_STREQ(beyond.text8(), "kept");
     }
+}
 
+// Random bytes read by the framing of the binary form: a count of 4 bytes,
+// then as many bytes of text. Each read takes exactly its frame, fails when
+// the frame is cut or its count is above the limit, and never gives a text
+// longer than its bytes.
+TEST(StringBinaryForm, RandomBytesReadFrameByFrame)
+{
     std::mt19937 random(7);
     for (int round = 0; round < 500; ++round)
     {
         std::vector<std::uint8_t> bytes(random() % 64);
         for (std::uint8_t& byte : bytes)
             byte = static_cast<std::uint8_t>(random());
+        const bool swapped = round % 2 != 0;
         if (bytes.size() >= 4 && random() % 2)
         {
-            bytes[0] = static_cast<std::uint8_t>(random() % 70); // plausible counts
-            bytes[1] = bytes[2] = bytes[3] = 0;
+            // A plausible count, in the stream's byte order.
+            bytes[0] = bytes[1] = bytes[2] = bytes[3] = 0;
+            bytes[swapped ? 3 : 0] = static_cast<std::uint8_t>(random() % 70);
         }
-        MemoryStream m(bytes);
-        m.byteSwap = static_cast<std::int16_t>(round % 2);
-        String string;
-        while (m.position < static_cast<std::int64_t>(bytes.size()))
+        SCOPED_TRACE(hexBytes(bytes) + (swapped ? " swapped" : ""));
+        MemoryStream m(bytes, static_cast<std::int16_t>(swapped));
+        const auto size = static_cast<std::int64_t>(bytes.size());
+        while (m.position < size)
         {
-            const std::int64_t before = m.position;
-            string.read(m);
-            if (m.position <= before)
+            const std::int64_t start = m.position;
+            String read("previous");
+            const bool result = read.read(m);
+            if (size - start < 4)
+            {
+                EXPECT_FALSE(result) << "no whole count";
+                EXPECT_STREQ(read.text8(), "previous");
                 break;
+            }
+            std::uint8_t countBytes[4];
+            std::copy(bytes.begin() + start, bytes.begin() + start + 4, countBytes);
+            if (swapped)
+                std::reverse(countBytes, countBytes + 4);
+            std::int32_t count = 0;
+            std::memcpy(&count, countBytes, 4);
+            if (count > String::kMaxBinaryBytes)
+            {
+                EXPECT_FALSE(result) << "a count above the limit";
+                EXPECT_STREQ(read.text8(), "previous");
+                EXPECT_EQ(m.position, start + 4 + count) << "skipped";
+                break;
+            }
+            if (count < 1)
+            {
+                EXPECT_TRUE(result);
+                EXPECT_EQ(read.length(), 0);
+                EXPECT_EQ(m.position, start + 4);
+                continue;
+            }
+            if (size - start - 4 < count)
+            {
+                EXPECT_FALSE(result) << "a cut text";
+                EXPECT_EQ(read.length(), 0);
+                EXPECT_EQ(m.position, size);
+                break;
+            }
+            EXPECT_TRUE(result);
+            EXPECT_LE(read.length(), count);
+            EXPECT_EQ(m.position, start + 4 + count);
         }
     }
 }

@@ -19,21 +19,29 @@ TEST(FSyncEvent, OneSignalWakesOneWait)
     EXPECT_FALSE(event.waitTimeout(0));
     event.pulse(); // nobody waits: nothing is kept
     EXPECT_FALSE(event.waitTimeout(0));
+
+    // wait takes a signal too, and leaves the event reset.
+    event.signal();
+    event.wait();
+    EXPECT_FALSE(event.waitTimeout(0)) << "wait left the signal behind";
 }
 
 TEST(FSyncEvent, WaitingThreadWakesOnSignal)
 {
     FSyncEvent event("reply");
-    std::atomic<bool> woken{false};
+    std::atomic<bool> signalled{false};
+    std::atomic<bool> signalSeenOnWaking{false};
     std::thread waiter(
         [&]
         {
             event.wait();
-            woken = true;
+            signalSeenOnWaking = signalled.load();
         });
+    signalled = true;
     event.signal();
     waiter.join();
-    EXPECT_TRUE(woken);
+    EXPECT_TRUE(signalSeenOnWaking) << "the waiter returned before the signal";
+    EXPECT_FALSE(event.waitTimeout(0)) << "the signal was left for the next wait";
 }
 
 TEST(FSemaphore, EveryReleasedUnitIsTakenOnce)

@@ -55,6 +55,11 @@ TEST(StringCompare, StartCountAndCase)
         {"_", 0, "A", -1, false, 1},
         {"\xE9", 0, "z", -1, false, 1},    // bytes compare unsigned
         {"\xC9", 0, "\xE9", -1, true, -1}, // ASCII folding only
+        // The ends of the letter ranges fold; their neighbours do not.
+        {"Zz", 0, "zZ", -1, true, 0},
+        {"Aa", 0, "aA", -1, true, 0},
+        {"@", 0, "`", -1, true, -1},
+        {"[", 0, "{", -1, true, -1},
     };
     for (const auto& c : cases)
     {

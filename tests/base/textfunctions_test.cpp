@@ -134,6 +134,11 @@ TEST(TextFunctions, NaturalOrder)
         {"_", "A", false, 1}, // "_" lies after the upper-case letters
         {"_", "a", false, 1},
         {"abc", "ABC", false, 0},
+        // The ends of the letter ranges fold; their neighbours do not.
+        {"Zz", "zZ", false, 0},
+        {"Aa", "aA", false, 0},
+        {"`", "@", false, 1},
+        {"{", "[", false, 1},
         {"ab", "abc", true, -1},
         {"abc", "ab", true, 1},
         {"", "", true, 0},

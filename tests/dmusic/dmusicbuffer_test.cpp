@@ -43,7 +43,7 @@ TEST_F(DirectMusicBufferTest, PacksAndReadsEventsWithTheirTimesAndLengths)
     ASSERT_EQ(buffer->PackUnstructured(10000400, 2, sizeof(sysEx), sysEx), S_OK);
     DWORD used = 0;
     buffer->GetUsedBytes(&used);
-    EXPECT_EQ(used, DMUS_EVENT_SIZE(3) + DMUS_EVENT_SIZE(2) + DMUS_EVENT_SIZE(1) + DMUS_EVENT_SIZE(6));
+    EXPECT_EQ(used, 24u + 24u + 24u + 32u) << "a 20-byte header and the bytes, padded to 8";
 
     struct Expected
     {
@@ -68,6 +68,20 @@ TEST_F(DirectMusicBufferTest, PacksAndReadsEventsWithTheirTimesAndLengths)
     }
     EXPECT_EQ(buffer->GetNextEvent(nullptr, nullptr, nullptr, nullptr), S_FALSE);
     buffer->Release();
+}
+
+TEST(DirectMusicEventRecord, IsTheHeaderAndTheBytesPaddedToEight)
+{
+    // Both sides of the kernel road and every buffer walk records by this
+    // size, so it is pinned here by value.
+    EXPECT_EQ(sizeof(DMUS_EVENTHEADER), 20u);
+    const struct
+    {
+        DWORD bytes;
+        DWORD recordSize;
+    } cases[] = {{0, 24}, {1, 24}, {4, 24}, {5, 32}, {12, 32}, {13, 40}};
+    for (const auto& c : cases)
+        EXPECT_EQ(DMUS_EVENT_SIZE(c.bytes), c.recordSize) << c.bytes << " bytes";
 }
 
 TEST_F(DirectMusicBufferTest, RefusesWhatDoesNotFitOrIsNoMessage)

@@ -66,6 +66,9 @@ TEST(PortCaptureQueue, ParsesCapturedBytesIntoMessages)
         {"an end without a start, stray data and undefined bytes give nothing",
          {{0xF7}, {0x12, 0x34}, {0xF4, 0xF5}},
          {}},
+        {"running status does not outlive a system-exclusive message",
+         {{0x90, 0x3C, 0x40}, {0xF0, 0x01, 0xF7}, {0x3E, 0x41}},
+         {{{0x90, 0x3C, 0x40}, true, 10}, {{0xF0, 0x01, 0xF7}, false, 20}}},
         {"a status byte ends a system-exclusive message",
          {{0xF0, 0x01, 0x90}, {0x3C, 0x40}},
          {{{0xF0, 0x01}, false, 10}, {{0x90, 0x3C, 0x40}, true, 10}}},
@@ -104,8 +107,13 @@ TEST(PortCaptureQueue, ReadsOnlyWholeRecords)
     ASSERT_EQ(queue.initialize(8), STATUS_SUCCESS);
     const BYTE note[] = {0x90, 0x3C, 0x40, 0x80, 0x3C, 0x00};
     queue.addBytes(note, sizeof(note), 1, 7);
+    const BYTE sysEx[] = {0xF0, 0x01, 0x02, 0x03, 0xF7};
+    queue.addBytes(sysEx, sizeof(sysEx), 1, 8);
+    // A record is the 20-byte header and the bytes, padded to a multiple of 8.
     BYTE records[64];
-    EXPECT_EQ(queue.read(records, DMUS_EVENT_SIZE(3) + 4), DMUS_EVENT_SIZE(3));
-    EXPECT_EQ(queue.read(records, DMUS_EVENT_SIZE(3) - 1), 0u);
-    EXPECT_EQ(queue.read(records, sizeof(records)), DMUS_EVENT_SIZE(3));
+    EXPECT_EQ(queue.read(records, 28), 24u);
+    EXPECT_EQ(queue.read(records, 23), 0u);
+    EXPECT_EQ(queue.read(records, 24), 24u);
+    EXPECT_EQ(queue.read(records, 31), 0u) << "the five bytes of the system-exclusive message";
+    EXPECT_EQ(queue.read(records, sizeof(records)), 32u);
 }

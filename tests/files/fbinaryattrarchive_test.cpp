@@ -99,9 +99,12 @@ TEST(FBinaryAttrArchive, RoundTripsEveryValueKind)
     auto* nested = new FAttributes;
     nested->setInt64("n", 7);
     tree->setObject("nested", nested, true);
-    tree->appendInt("ints", 1);
-    tree->appendInt("ints", 2);
-    tree->appendFloat("floats", 0.5);
+    // List values that need all their bytes: beyond 32 bits, and doubles
+    // that no float holds.
+    tree->appendInt("ints", 0x123456789A);
+    tree->appendInt("ints", -2);
+    tree->appendFloat("floats", 0.1);
+    tree->appendFloat("floats", -1e300);
     tree->appendString("texts", u"one", true);
     auto* inList = new FAttributes;
     inList->setInt64("s", 3);
@@ -125,7 +128,16 @@ TEST(FBinaryAttrArchive, RoundTripsEveryValueKind)
     ASSERT_NE(copy->getAttributes("nested"), nullptr);
     EXPECT_EQ(copy->getAttributes("nested")->getInt64Value("n"), 7);
     EXPECT_EQ(copy->countList("ints"), 2);
-    EXPECT_EQ(copy->countList("floats"), 1);
+    std::int64_t integer = 0;
+    EXPECT_TRUE(copy->nextInt("ints", integer));
+    EXPECT_EQ(integer, 0x123456789A);
+    EXPECT_TRUE(copy->nextInt("ints", integer));
+    EXPECT_EQ(integer, -2);
+    EXPECT_EQ(copy->countList("floats"), 2);
+    EXPECT_TRUE(copy->nextFloat("floats", real));
+    EXPECT_EQ(real, 0.1);
+    EXPECT_TRUE(copy->nextFloat("floats", real));
+    EXPECT_EQ(real, -1e300);
     EXPECT_TRUE(copy->nextString("texts", text));
     EXPECT_TRUE(text.equals16(u"one"));
     SharedRef<FAttributes> set(copy->nextSubAttributes("sets"));

@@ -182,6 +182,40 @@ TEST_F(FBinaryObjectArchiveTest, ShortReaderLeavesTheStreamAtTheEndOfItsData)
     EXPECT_EQ(archive.status(), FObjectArchive::kOk);
 }
 
+// Writes one int32 and reads two: its reader runs into whatever follows.
+class ArchiveOverreader : public CmObject
+{
+public:
+    DECLARE_CLASS_NAMES(ArchiveOverreader, CmObject)
+
+    bool writeBinary(FObjectArchive& archive) override { return archive.stream->writeInt32(std::int32_t{7}); }
+    bool readBinary(FObjectArchive& archive) override
+    {
+        std::int32_t value = 0;
+        std::int32_t beyond = 0;
+        return archive.stream->readInt32(value) && archive.stream->readInt32(beyond);
+    }
+    const MetaClass* metaClass() const override { return &metaClassRecord; }
+
+    static inline MetaClass metaClassRecord{"ArchiveOverreader", createObject<ArchiveOverreader>, nullptr,
+                                            &CmObject::metaClassRecord};
+};
+
+TEST_F(FBinaryObjectArchiveTest, LongReaderIsSetBackToTheEndOfItsData)
+{
+    SharedRef<ArchiveOverreader> greedy(new ArchiveOverreader);
+    SharedRef<ArchiveItem> item(new ArchiveItem(5));
+    write({greedy, item});
+    FBinaryObjectArchive archive(&stream, false);
+    SharedRef<CmObject> first(archive.readObject("ArchiveOverreader"));
+    EXPECT_NE(first.get(), nullptr);
+    SharedRef<CmObject> second(archive.readObject(nullptr));
+    ASSERT_NE(second.get(), nullptr);
+    EXPECT_EQ(static_cast<ArchiveItem*>(second.get())->value, 5);
+    EXPECT_EQ(archive.status(), FObjectArchive::kOk);
+    EXPECT_EQ(stream.tell(), stream.getSize());
+}
+
 TEST_F(FBinaryObjectArchiveTest, UnexpectedClassIsRefused)
 {
     SharedRef<ArchiveItem> item(new ArchiveItem(5));

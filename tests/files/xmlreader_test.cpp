@@ -379,6 +379,11 @@ TEST(XmlReader, CountsLineEnds)
         {"<a\nx=\"1\"\r\n/>", 2},
         // White space between "=" and the value is skipped uncounted.
         {"<a x=\n\"1\"/>", 0},
+        // Only CR LF and LF CR pair up: two equal ends are two lines.
+        {"<a>\n\n\n</a>", 3},
+        {"<a>\r\r</a>", 2},
+        {"<a\r\rx=\"1\"\n\n/>", 4},
+        {"<!--\n\n--><![CDATA[\r\r]]>", 4},
     };
     for (const auto& c : cases)
     {

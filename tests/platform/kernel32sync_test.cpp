@@ -1,8 +1,10 @@
 #include "platform/win32.h"
+#include "platform/win32/waitableobject.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -25,6 +27,28 @@ bool isSignalled(HANDLE object)
 {
     return WaitForSingleObject(object, 0) == WAIT_OBJECT_0;
 }
+
+// A waitable object that is never signalled and counts the looks waits take
+// at it. A thread that waits for any of (object, probe) looks at the probe
+// under the dispatcher lock and joins the waiters of both in the same step,
+// so once the count has grown the thread is queued on the object.
+class WaitProbe final : public win32::WaitableObject
+{
+public:
+    bool isSignalledFor(DWORD) const override
+    {
+        ++looks;
+        return false;
+    }
+    int looksSoFar() const
+    {
+        std::lock_guard guard(win32::dispatcherLock());
+        return looks;
+    }
+
+private:
+    mutable int looks = 0; // guarded by the dispatcher lock
+};
 } // namespace
 
 TEST(Kernel32Event, ManualResetStaysSignalledAutoResetIsTakenOnce)
@@ -173,6 +197,62 @@ TEST(Kernel32Wait, WaitForAnyTakesOnlyTheLowestSignalledObject)
     EXPECT_EQ(WaitForMultipleObjects(3, all, FALSE, 0), WAIT_OBJECT_0 + 1);
     EXPECT_EQ(WaitForMultipleObjects(3, all, FALSE, 0), WAIT_OBJECT_0 + 2);
     EXPECT_EQ(WaitForMultipleObjects(3, all, FALSE, 10), WAIT_TIMEOUT);
+}
+
+TEST(Kernel32Wait, WaitersAreServedInTheOrderTheyBeganToWait)
+{
+    struct Case
+    {
+        const char* what;
+        HANDLE (*create)();
+        BOOL (*signalOnce)(HANDLE);
+    };
+    const Case cases[] = {
+        {"auto-reset event", [] { return CreateEventW(nullptr, FALSE, FALSE, nullptr); },
+         [](HANDLE object) { return SetEvent(object); }},
+        {"semaphore", [] { return CreateSemaphoreW(nullptr, 0, 10, nullptr); },
+         [](HANDLE object) { return ReleaseSemaphore(object, 1, nullptr); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Handle object(c.create());
+        auto* probe = new WaitProbe;
+        Handle probeHandle(win32::openHandle(probe));
+        probe->release(); // the handle keeps it
+        Handle served(CreateSemaphoreW(nullptr, 0, 10, nullptr));
+
+        constexpr int waiterCount = 3;
+        std::mutex orderLock;
+        std::vector<int> order; // guarded by orderLock
+        std::vector<std::thread> waiters;
+        for (int i = 0; i < waiterCount; ++i)
+        {
+            waiters.emplace_back(
+                [&, i]
+                {
+                    const HANDLE objects[] = {object, probeHandle};
+                    EXPECT_EQ(WaitForMultipleObjects(2, objects, FALSE, INFINITE), WAIT_OBJECT_0);
+                    {
+                        std::lock_guard guard(orderLock);
+                        order.push_back(i);
+                    }
+                    ReleaseSemaphore(served, 1, nullptr);
+                });
+            // The next waiter starts only once this one is queued.
+            while (probe->looksSoFar() < i + 1)
+                std::this_thread::yield();
+        }
+        // One signal at a time, each served before the next.
+        for (int i = 0; i < waiterCount; ++i)
+        {
+            EXPECT_TRUE(c.signalOnce(object));
+            EXPECT_EQ(WaitForSingleObject(served, INFINITE), WAIT_OBJECT_0);
+        }
+        for (auto& waiter : waiters)
+            waiter.join();
+        EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
+    }
 }
 
 TEST(Kernel32Wait, WaitForAllTakesNothingUntilEveryObjectIsSignalled)
