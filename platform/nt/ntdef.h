@@ -41,39 +41,6 @@ using KPROCESSOR_MODE = CCHAR;
 constexpr KPROCESSOR_MODE KernelMode = 0;
 constexpr KPROCESSOR_MODE UserMode = 1;
 
-// A 64-bit value that can also be seen as two 32-bit halves.
-union LARGE_INTEGER
-{
-    struct
-    {
-        ULONG LowPart;
-        LONG HighPart;
-    };
-    struct
-    {
-        ULONG LowPart;
-        LONG HighPart;
-    } u;
-    LONGLONG QuadPart;
-};
-using PLARGE_INTEGER = LARGE_INTEGER*;
-
-union ULARGE_INTEGER
-{
-    struct
-    {
-        ULONG LowPart;
-        ULONG HighPart;
-    };
-    struct
-    {
-        ULONG LowPart;
-        ULONG HighPart;
-    } u;
-    ULONGLONG QuadPart;
-};
-using PULARGE_INTEGER = ULARGE_INTEGER*;
-
 // A counted 16-bit string; Length and MaximumLength are in bytes, the text
 // need not be terminated.
 struct UNICODE_STRING

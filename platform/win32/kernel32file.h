@@ -63,28 +63,6 @@ constexpr DWORD MOVEFILE_WRITE_THROUGH = 0x8;
 constexpr UINT SEM_FAILCRITICALERRORS = 0x1;
 constexpr UINT SEM_NOOPENFILEERRORBOX = 0x8000;
 
-union LARGE_INTEGER
-{
-    struct
-    {
-        DWORD LowPart;
-        LONG HighPart;
-    } u;
-    LONGLONG QuadPart;
-};
-using PLARGE_INTEGER = LARGE_INTEGER*;
-
-union ULARGE_INTEGER
-{
-    struct
-    {
-        DWORD LowPart;
-        DWORD HighPart;
-    } u;
-    ULONGLONG QuadPart;
-};
-using PULARGE_INTEGER = ULARGE_INTEGER*;
-
 // 100-nanosecond intervals since 1 January 1601, UTC unless said otherwise.
 struct FILETIME
 {
