@@ -12,11 +12,13 @@
 #include "base/cmtime.h"
 #include "base/cmuid.h"
 #include "base/ffiletype.h"
+#include "base/fnode.h"
 #include "base/fstring.h"
 #include "base/sharedref.h"
 #include "files/fattributes.h"
 #include "files/fbinaryattrarchive.h"
 #include "files/fmemorystream.h"
+#include "files/fnodeid.h"
 
 #include <gtest/gtest.h>
 
@@ -222,6 +224,56 @@ TEST(AttributeAccess, ContainerTravelsThroughTheBinaryFormat)
         EXPECT_STREQ(restored.at(i)->className(), array.at(i)->className());
         EXPECT_TRUE(restored.at(i)->isEqual(array.at(i)));
     }
+}
+
+// A named tree stored, written in the binary attribute format, read and
+// restored into an empty node: the same IDs in the same order, and
+// duplicates among the restored children numbered.
+TEST(AttributeAccess, NamedTreeIsRebuiltFromItsAttributes)
+{
+    FNode root(u"Root", nullptr);
+    auto* in = new FNode(u"In", nullptr);
+    root.addChild(in);
+    in->addChild(new FNode(u"Left", nullptr));
+    in->addChild(new FNode(u"Right", nullptr));
+    root.addChild(new FNode(u"Out", nullptr));
+    SharedRef<FAttributes> stored(new FAttributes);
+    ASSERT_TRUE(root.storeAttributes(stored));
+    // A second child "Out" in the stored form, as an edited file may have.
+    ASSERT_TRUE(stored->appendObject("Children", new FNode(u"Out", nullptr), true));
+
+    SharedRef<FMemoryStream> stream(new FMemoryStream);
+    ASSERT_TRUE(FBinaryAttrArchive(stream, FBinaryAttrArchive::kWriting).write(stored));
+    stream->rewind();
+    SharedRef<FAttributes> read(new FAttributes);
+    ASSERT_TRUE(FBinaryAttrArchive(stream, FBinaryAttrArchive::kReading).read(read));
+
+    FNode restored;
+    ASSERT_TRUE(restored.restoreAttributes(read));
+    EXPECT_STREQ(restored.getID().text8(), "Root");
+    ASSERT_EQ(restored.countChildren(), 3);
+    EXPECT_STREQ(restored.childAt(0)->getID().text8(), "In");
+    EXPECT_STREQ(restored.childAt(1)->getID().text8(), "Out");
+    EXPECT_STREQ(restored.childAt(2)->getID().text8(), "Out 2");
+    EXPECT_NE(restored.findByPath(u"In\\Right", false), nullptr);
+    EXPECT_EQ(restored.childAt(0)->getParent(), &restored);
+}
+
+TEST(FNodeID, MatchesByItsBytes)
+{
+    SharedRef<FNodeID> a(new FNodeID);
+    SharedRef<FNodeID> b(new FNodeID);
+    EXPECT_TRUE(a->isEqual(b)); // both empty
+    a->writeRaw("\x01\x02", 2);
+    EXPECT_FALSE(a->isEqual(b));
+    b->writeRaw("\x01\x02\x03", 3);
+    EXPECT_FALSE(a->isEqual(b)); // same start, other size
+    SharedRef<CmObject> copy(a->clone());
+    EXPECT_TRUE(copy->isEqual(a));
+    EXPECT_STREQ(copy->className(), "FNodeID");
+    SharedRef<FMemoryStream> plain(new FMemoryStream);
+    plain->writeRaw("\x01\x02", 2);
+    EXPECT_FALSE(a->isEqual(plain));
 }
 
 } // namespace
