@@ -11,6 +11,7 @@
 #include "base/cmstring.h"
 #include "base/cmtime.h"
 #include "base/cmuid.h"
+#include "base/cmvariant.h"
 #include "base/ffiletype.h"
 #include "base/fnode.h"
 #include "base/fstring.h"
@@ -274,6 +275,60 @@ TEST(FNodeID, MatchesByItsBytes)
     SharedRef<FMemoryStream> plain(new FMemoryStream);
     plain->writeRaw("\x01\x02", 2);
     EXPECT_FALSE(a->isEqual(plain));
+}
+
+TEST(AttributeAccess, VariantStoresItsTypeAndValue)
+{
+    struct Case
+    {
+        const char* label;
+        std::function<void(CmVariant&)> set;
+        const char* valueKey;
+    };
+    const Case cases[] = {
+        {"integer", [](CmVariant& v) { v.setInt64(-70000000000); }, "lValue"},
+        {"double", [](CmVariant& v) { v.setFloat(2.5); }, "fValue"},
+        {"8-bit", [](CmVariant& v) { v.setString8("abc", false); }, "str"},
+        {"16-bit", [](CmVariant& v) { v.setString16(u"Grüße", true); }, "str"},
+        {"object", [](CmVariant& v) { v.adoptObject(new CmString("held")); }, "obj"},
+        {"empty", [](CmVariant&) {}, "lValue"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        CmVariant variant;
+        c.set(variant);
+        SharedRef<FAttributes> attributes(new FAttributes);
+        ASSERT_TRUE(variant.storeAttributes(attributes));
+        EXPECT_EQ(attributes->getInt64Value("type"), variant.getTypeWord());
+        EXPECT_NE(attributes->getList().find(c.valueKey), nullptr);
+
+        CmVariant restored;
+        restored.setString8("stale", true);
+        ASSERT_TRUE(restored.restoreAttributes(attributes));
+        EXPECT_EQ(restored.getType(), variant.getType());
+        EXPECT_TRUE(restored.isEqual(&variant));
+        if (restored.getType() != CmVariant::kInteger && restored.getType() != CmVariant::kFloat &&
+            !restored.isEmpty())
+        {
+            EXPECT_TRUE(restored.isOwned());
+        }
+    }
+
+    // The restored text is the variant's own copy, not the tree's.
+    CmVariant text;
+    text.setString16(u"own", true);
+    SharedRef<FAttributes> attributes(new FAttributes);
+    text.storeAttributes(attributes);
+    CmVariant restored;
+    restored.restoreAttributes(attributes);
+    EXPECT_NE(restored.getString16(), attributes->getWideText("str"));
+    attributes->removeAll();
+    EXPECT_EQ(std::u16string(restored.getString16()), u"own");
+
+    SharedRef<FAttributes> noType(new FAttributes);
+    EXPECT_FALSE(restored.restoreAttributes(noType));
+    EXPECT_TRUE(restored.isEmpty());
 }
 
 } // namespace
