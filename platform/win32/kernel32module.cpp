@@ -1,8 +1,10 @@
 #include "platform/win32/kernel32module.h"
 
 #include "platform/win32/avrt.h"
+#include "platform/win32/hostpath.h"
 #include "platform/win32/kernel32.h"
 #include "platform/win32/kernel32thread.h"
+#include "platform/win32/kernel32volume.h"
 #include "platform/win32/kernelobject.h"
 #include "platform/win32/utf16.h"
 
@@ -11,6 +13,7 @@
 #include <mutex>
 #include <span>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -37,6 +40,7 @@ struct BuiltinLibrary
 
 // The functions that callers look up by name rather than call directly.
 const BuiltinExport kernel32Exports[] = {
+    {"GetDiskFreeSpaceExW", exported(&GetDiskFreeSpaceExW)},
     {"OpenThread", exported(&OpenThread)},
     {"SetProcessPriorityBoost", exported(&SetProcessPriorityBoost)},
 };
@@ -260,4 +264,31 @@ HMODULE GetModuleHandleA(LPCSTR moduleName)
 HMODULE GetModuleHandleW(LPCWSTR moduleName)
 {
     return withName(moduleName, GetModuleHandleA);
+}
+
+DWORD GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size)
+{
+    if (module)
+    {
+        SetLastError(ERROR_MOD_NOT_FOUND);
+        return 0;
+    }
+    char path[4096];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0 || !fileName || size == 0)
+    {
+        SetLastError(length <= 0 ? ERROR_MOD_NOT_FOUND : ERROR_INSUFFICIENT_BUFFER);
+        return 0;
+    }
+    path[length] = 0;
+    const std::u16string text = win32::windowsPathFromHost(path);
+    const DWORD copied = text.size() < size ? static_cast<DWORD>(text.size()) : size - 1;
+    std::memcpy(fileName, text.c_str(), copied * sizeof(char16_t));
+    fileName[copied] = 0;
+    if (copied < text.size())
+    {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return size;
+    }
+    return copied;
 }

@@ -32,3 +32,9 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR procName);
 // and paths exactly as they were loaded. "kernel32.dll" is always loaded.
 HMODULE GetModuleHandleA(LPCSTR moduleName);
 HMODULE GetModuleHandleW(LPCWSTR moduleName);
+
+// The path of the program file (module null) in Windows form, cut to size
+// characters with ERROR_INSUFFICIENT_BUFFER when it does not fit. Returns the
+// characters written without the terminator; other modules are not offered
+// (0, ERROR_MOD_NOT_FOUND).
+DWORD GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size);

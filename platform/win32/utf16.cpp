@@ -43,4 +43,18 @@ bool utf16ToUtf8(LPCWSTR text, std::string& out)
     return true;
 }
 
+std::u16string utf8ToUtf16(const std::string& text)
+{
+    std::u16string out;
+    if (text.empty())
+        return out;
+    const int length = static_cast<int>(text.size());
+    const int units = MultiByteToWideChar(CP_UTF8, 0, text.data(), length, nullptr, 0);
+    if (units <= 0)
+        return out;
+    out.resize(static_cast<std::size_t>(units));
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), length, out.data(), units);
+    return out;
+}
+
 } // namespace win32

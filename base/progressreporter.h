@@ -1,0 +1,61 @@
+#pragma once
+
+// ProgressReporter: the progress record that a progress dialog hands to long
+// operations (file copies, file streams, archive building). The operations
+// report what they do through it and ask it whether the user cancelled. The
+// record belongs to the dialog; callers neither count nor free it.
+//
+// This base keeps the values itself, so an operation can be driven and
+// tested without a dialog; a dialog derives and shows them. Every operation
+// is virtual so that forwarding records can pass each one on.
+//
+// Not thread-safe: it is driven from the thread doing the work.
+
+#include <cstdint>
+#include <string>
+
+class ProgressReporter
+{
+public:
+    virtual ~ProgressReporter() = default;
+
+    // True while at least one begin is open.
+    virtual bool isActive() const { return activeLevels > 0; }
+    // True once the cancel flag (when one was given) is set.
+    virtual bool isCanceled() const { return cancelFlag && *cancelFlag != 0; }
+    // Opens and closes one level of activity.
+    virtual void begin() { ++activeLevels; }
+    virtual void end()
+    {
+        if (activeLevels > 0)
+            --activeLevels;
+    }
+    // The info text shown beside the progress.
+    virtual void setText(const char16_t* newText) { text = newText ? newText : u""; }
+    // A byte of the caller's that becomes 1 when the user cancels.
+    virtual void setCancelFlag(std::uint8_t* flag) { cancelFlag = flag; }
+    virtual std::uint8_t* getCancelFlag() const { return cancelFlag; }
+    virtual void setRangeMin(std::int32_t value) { rangeMin = value; }
+    virtual void setRangeMax(std::int32_t value) { rangeMax = value; }
+    virtual void setPosition(std::int32_t value) { position = value; }
+    virtual std::int32_t getPosition() const { return position; }
+    virtual void advance(std::int32_t amount) { position += amount; }
+    // The divisor that callers apply to byte counts before passing them as
+    // positions; 1 unless set.
+    virtual std::int32_t getStepCount() const { return stepCount; }
+
+    void setStepCount(std::int32_t count) { stepCount = count; }
+
+    const std::u16string& getText() const { return text; }
+    std::int32_t getRangeMin() const { return rangeMin; }
+    std::int32_t getRangeMax() const { return rangeMax; }
+
+private:
+    std::int32_t activeLevels = 0;
+    std::uint8_t* cancelFlag = nullptr;
+    std::u16string text;
+    std::int32_t rangeMin = 0;
+    std::int32_t rangeMax = 0;
+    std::int32_t position = 0;
+    std::int32_t stepCount = 1;
+};

@@ -1,0 +1,45 @@
+#include "files/fileerror.h"
+
+std::int32_t fileErrorFromSystem(std::int32_t systemError)
+{
+    switch (static_cast<DWORD>(systemError))
+    {
+    case ERROR_SUCCESS:
+        return FileError::kNone;
+    case ERROR_WRITE_FAULT:
+    case ERROR_READ_FAULT:
+    case ERROR_GEN_FAILURE:
+        return FileError::kReadWrite;
+    case ERROR_FILE_NOT_FOUND:
+        return FileError::kNotFound;
+    case ERROR_INVALID_NAME:
+        return FileError::kInvalidName;
+    case ERROR_DISK_FULL:
+        return FileError::kDiskFull;
+    case ERROR_FILE_READ_ONLY:
+        return FileError::kReadOnly;
+    case ERROR_ACCESS_DENIED:
+        return FileError::kNotAllowed;
+    default:
+        return FileError::kUnexpected;
+    }
+}
+
+void systemErrorText(std::int32_t systemError, String& text)
+{
+    if (systemError == 0)
+    {
+        text.assign16(u"No error occurred.");
+        return;
+    }
+    char16_t message[512];
+    const DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                        static_cast<DWORD>(systemError), 0, message,
+                                        sizeof message / sizeof message[0], nullptr);
+    if (length == 0)
+    {
+        text.assign16(u"An unexpected error occurred. The system's description is: ");
+        return;
+    }
+    text.assign16(message, static_cast<std::int32_t>(length));
+}

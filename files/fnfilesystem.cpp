@@ -1,0 +1,893 @@
+#include "files/fnfilesystem.h"
+
+#include "base/cmcontainer.h"
+#include "base/cmtime.h"
+#include "files/ffilestream.h"
+#include "files/fnfileiterator.h"
+#include "files/fnpath.h"
+#include "files/recursivefileiterator.h"
+
+#include <memory>
+#include <vector>
+
+MetaClass FNFileSystem::metaClassRecord("FNFileSystem", nullptr, nullptr, &FFileSystem::metaClassRecord);
+
+namespace
+{
+constexpr char16_t kSeparator = u'\\';
+
+// The path as an FNPath, borrowed; null for other paths.
+FNPath* nativeOf(FPath* path)
+{
+    return path && path->isTypeOf("FNPath", true) ? static_cast<FNPath*>(path) : nullptr;
+}
+
+// The native text of a path; empty for other paths and texts too long.
+struct NativeText
+{
+    explicit NativeText(const FPath* path)
+    {
+        text[0] = 0;
+        if (const FNPath* native = nativeOf(const_cast<FPath*>(path)))
+            native->toNative(text);
+    }
+    char16_t text[FNPath::kNativeSize];
+};
+
+// Existence tests must not stop the program with a system error box.
+class QuietErrors
+{
+public:
+    QuietErrors() : previous(SetErrorMode(SEM_FAILCRITICALERRORS)) {}
+    ~QuietErrors() { SetErrorMode(previous); }
+    QuietErrors(const QuietErrors&) = delete;
+    QuietErrors& operator=(const QuietErrors&) = delete;
+
+private:
+    UINT previous;
+};
+
+// The attributes of a path, trying the precomposed form of a decomposed
+// name as well; a found precomposed name becomes the path's.
+DWORD attributesOf(FNPath& path)
+{
+    NativeText native(&path);
+    QuietErrors quiet;
+    DWORD attributes = GetFileAttributesW(native.text);
+    if (attributes != INVALID_FILE_ATTRIBUTES)
+        return attributes;
+    String text(native.text);
+    if (text.isNormalized(ConstString::kPrecomposedForm) || !text.normalize(ConstString::kPrecomposedForm))
+        return attributes;
+    attributes = GetFileAttributesW(text.text16());
+    if (attributes != INVALID_FILE_ATTRIBUTES)
+        path.fromNative(text);
+    return attributes;
+}
+
+// The item directly in a drive root is found by listing the root.
+bool isInDriveRoot(const FNPath& path)
+{
+    if (path.name().isEmpty() || path.directory().length() < 2)
+        return false;
+    FNPath parent(path);
+    return parent.ascend() && parent.name().isEmpty();
+}
+
+bool rootListsName(FNFileSystem& fileSystem, const FNPath& path, bool foldersOnly)
+{
+    FNPath root(path);
+    root.ascend();
+    std::unique_ptr<FFileIterator> iterator(fileSystem.newIterator(&root, 0));
+    while (FPath* entry = iterator ? iterator->next() : nullptr)
+    {
+        if ((!foldersOnly || entry->isFolder()) && entry->name().compare(0, path.name(), -1, true) == 0)
+            return true;
+    }
+    return false;
+}
+
+HANDLE openForAttributes(const FPath* path)
+{
+    NativeText native(path);
+    return CreateFileW(native.text, 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                       FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+CmTime localTimeOf(const FILETIME& time)
+{
+    // 100-nanosecond steps since 1601 to seconds since 1901.
+    constexpr std::int64_t kSecondsFrom1601To1901 = 9435484800LL;
+    const std::int64_t ticks = static_cast<std::int64_t>(
+        (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime);
+    const std::int64_t seconds = ticks / 10000000 - kSecondsFrom1601To1901;
+    return CmTime(static_cast<std::uint32_t>(seconds < 0 ? 0 : seconds)).toLocalTime();
+}
+
+// The root text of a native path with its final backslash: "C:\".
+String rootTextOf(const FPath* path)
+{
+    NativeText native(path);
+    PathStripToRootW(native.text);
+    String root(native.text);
+    if (!root.isEmpty() && root.getChar16(root.length() - 1) != kSeparator)
+        root.appendChar16(kSeparator);
+    return root;
+}
+
+// One plain name: no separator, not "." or "..".
+bool isPlainName(const ConstString& name)
+{
+    return !name.isEmpty() && name.findFirstChar16(0, kSeparator) < 0 && name.findFirstChar16(0, u'/') < 0 &&
+           !name.equals16(u".") && !name.equals16(u"..");
+}
+
+// The path's type for its stream, from the extension when it has none yet:
+// detecting it from the content would open the file again.
+const FFileType& streamFileType(FNPath& path)
+{
+    if (!path.currentFileType().isSet())
+        path.updateFileType(false);
+    return path.currentFileType();
+}
+
+std::int32_t lastErrorCode()
+{
+    return static_cast<std::int32_t>(GetLastError());
+}
+} // namespace
+
+FNFileSystem* FNFileSystem::instance()
+{
+    static FNFileSystem* global = new FNFileSystem; // never destroyed: streams may close at exit
+    return global;
+}
+
+FNPath* toNativePath(FPath* path)
+{
+    FNPath* native = nativeOf(path);
+    if (native)
+        native->addRef();
+    return native;
+}
+
+FStream* FNFileSystem::openFile(FPath* path, std::int32_t mode, std::int32_t* systemError)
+{
+    FNPath* native = nativeOf(path);
+    if (!native || !createFolder(native))
+        return nullptr;
+    auto* stream = new FFileStream(mode);
+    native->addRef();
+    stream->setPath(native);
+    stream->setFileType(streamFileType(*native));
+    const bool writes = (mode & FFileStream::kWrite) != 0;
+    const DWORD access = ((mode & FFileStream::kRead) ? GENERIC_READ : 0) | (writes ? GENERIC_WRITE : 0);
+    const DWORD share = static_cast<DWORD>((mode >> 2) & 3);
+    if (writes && (mode & FFileStream::kWriteThrough))
+    {
+        DWORD sectorsPerCluster = 0;
+        DWORD bytesPerSector = 0;
+        if (GetDiskFreeSpaceW(rootTextOf(native).text16(), &sectorsPerCluster, &bytesPerSector, nullptr,
+                              nullptr))
+            stream->setSectorSize(static_cast<std::int32_t>(bytesPerSector));
+    }
+    NativeText text(native);
+    HANDLE handle =
+        CreateFileW(text.text, access, share, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE && writes && (mode & FFileStream::kMakeWritable) &&
+        setWritable(native, true))
+        handle =
+            CreateFileW(text.text, access, share, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+    {
+        if (systemError)
+            *systemError = lastErrorCode();
+        stream->release();
+        return nullptr;
+    }
+    stream->setHandle(handle);
+    return stream;
+}
+
+FStream* FNFileSystem::openStream(FPath* path, std::int32_t mode, std::int32_t* systemError)
+{
+    FNPath* native = nativeOf(path);
+    if (!native || native->isFolder())
+        return nullptr;
+    auto* stream = new FFileStream(mode);
+    native->addRef();
+    stream->setPath(native);
+    stream->setFileType(streamFileType(*native));
+    const bool writes = (mode & FFileStream::kWrite) != 0;
+    const DWORD access = ((mode & FFileStream::kRead) ? GENERIC_READ : 0) | (writes ? GENERIC_WRITE : 0);
+    const DWORD share = static_cast<DWORD>((mode >> 2) & 3);
+    DWORD flags = FILE_ATTRIBUTE_NORMAL;
+    if (mode & FFileStream::kSequential)
+        flags |= FILE_FLAG_SEQUENTIAL_SCAN;
+    if (mode & FFileStream::kWriteThrough)
+    {
+        if (writes)
+        {
+            flags |= FILE_FLAG_WRITE_THROUGH;
+        }
+        else
+        {
+            DWORD sectorsPerCluster = 0;
+            DWORD bytesPerSector = 0;
+            if (GetDiskFreeSpaceW(rootTextOf(native).text16(), &sectorsPerCluster, &bytesPerSector, nullptr,
+                                  nullptr) &&
+                bytesPerSector > 0)
+            {
+                stream->setSectorSize(static_cast<std::int32_t>(bytesPerSector));
+                flags |= FILE_FLAG_NO_BUFFERING;
+            }
+        }
+    }
+    NativeText text(native);
+    HANDLE handle = CreateFileW(text.text, access, share, nullptr, OPEN_EXISTING, flags, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+    {
+        String precomposed(text.text);
+        if (!precomposed.isNormalized(ConstString::kPrecomposedForm) &&
+            precomposed.normalize(ConstString::kPrecomposedForm))
+        {
+            handle = CreateFileW(precomposed.text16(), access, share, nullptr, OPEN_EXISTING, flags, nullptr);
+            if (handle != INVALID_HANDLE_VALUE)
+                native->fromNative(precomposed);
+        }
+    }
+    if (handle == INVALID_HANDLE_VALUE && writes && (mode & FFileStream::kMakeWritable) &&
+        setWritable(native, true))
+        handle =
+            CreateFileW(text.text, access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+    {
+        if (systemError)
+            *systemError = lastErrorCode();
+        stream->release();
+        return nullptr;
+    }
+    stream->setHandle(handle);
+    return stream;
+}
+
+bool FNFileSystem::closeStream(FStream* stream)
+{
+    if (!stream)
+        return true;
+    if (auto* file = dynamic_cast<FFileStream*>(stream))
+        file->close();
+    stream->release();
+    return true;
+}
+
+bool FNFileSystem::removeFile(FPath* path)
+{
+    NativeText native(path);
+    bool removed = DeleteFileW(native.text) != FALSE;
+    if (!removed && GetLastError() == ERROR_ACCESS_DENIED && exists(path) && setWritable(path, true))
+    {
+        removed = DeleteFileW(native.text) != FALSE;
+        if (!removed)
+            setWritable(path, false);
+    }
+    if (removed)
+        fileChanged(kRemoved, path, nullptr);
+    return removed;
+}
+
+bool FNFileSystem::exists(FPath* path)
+{
+    FNPath* native = nativeOf(path);
+    if (!native)
+        return false;
+    if (isInDriveRoot(*native))
+        return rootListsName(*this, *native, false);
+    return attributesOf(*native) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool FNFileSystem::folderExists(FPath* path)
+{
+    FNPath* native = nativeOf(path);
+    if (!native)
+        return false;
+    bool found;
+    if (isInDriveRoot(*native))
+    {
+        found = rootListsName(*this, *native, true);
+    }
+    else
+    {
+        const DWORD attributes = attributesOf(*native);
+        found = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+    }
+    if (found)
+        native->setPathType(FPath::kFolder);
+    return found;
+}
+
+bool FNFileSystem::rename(FPath* path, const ConstString& newName)
+{
+    FNPath* native = nativeOf(path);
+    if (!native)
+        return false;
+    FNPath old(*native);
+    NativeText from(native);
+    FNPath absolute(newName, native->getPathType());
+    if (absolute.isAbsolute())
+    {
+        NativeText to(&absolute);
+        if (!MoveFileW(from.text, to.text))
+            return false;
+        absolute.setFileType(old.getFileType());
+        native->assign(absolute);
+    }
+    else
+    {
+        // A plain rename keeps the folder: the new name must be one name.
+        if (!isPlainName(newName))
+            return false;
+        FNPath renamed(*native);
+        renamed.setName(newName);
+        NativeText to(&renamed);
+        if (!MoveFileW(from.text, to.text))
+            return false;
+        native->setName(newName);
+    }
+    fileChanged(kRenamed, native, &old);
+    return true;
+}
+
+bool FNFileSystem::moveFile(FPath* from, FPath* to, bool update)
+{
+    FNPath* source = nativeOf(from);
+    FNPath* target = nativeOf(to);
+    if (!source || !target || exists(target) || !exists(source))
+        return false;
+    NativeText fromText(source);
+    NativeText toText(target);
+    if (!MoveFileW(fromText.text, toText.text))
+        return false;
+    if (update)
+        source->fromNative(ConstString(toText.text));
+    return true;
+}
+
+bool FNFileSystem::replaceFile(FPath* replacement, FPath* target)
+{
+    if (!nativeOf(replacement) || !nativeOf(target))
+        return false;
+    NativeText from(replacement);
+    NativeText to(target);
+    if (!MoveFileExW(from.text, to.text, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return false;
+    fileChanged(kWritten, target, nullptr);
+    return true;
+}
+
+FPath* FNFileSystem::copyFile(FPath* source, FPath* target, ProgressReporter* progress,
+                              std::int32_t* systemError)
+{
+    FNPath* from = nativeOf(source);
+    FNPath* to = nativeOf(target);
+    if (!from || !to || from->isFolder())
+        return nullptr;
+    FNPath sourceProbe(*from);
+    if (folderExists(&sourceProbe))
+        return nullptr;
+    FNPath probe(*to);
+    if (folderExists(&probe))
+        to->descend(from->name(), FPath::kFile);
+    else if (to->isFolder())
+        return nullptr;
+    return copyFileBetween(this, from, this, to, progress, false, systemError);
+}
+
+bool FNFileSystem::createFolder(FPath* path)
+{
+    FNPath* native = nativeOf(path);
+    if (!native || native->directory().isEmpty())
+        return false;
+    FNPath folder(*native);
+    if (!folder.isFolder())
+    {
+        if (!folder.ascend())
+            return false;
+    }
+    if (folderExists(&folder))
+        return true;
+    if (folder.isRoot())
+        return false;
+    FNPath parent(folder);
+    if (parent.ascend() && !parent.isRoot() && !createFolder(&parent))
+        return false;
+    NativeText text(&folder);
+    if (!CreateDirectoryW(text.text, nullptr))
+        return false;
+    if (native->isFolder() || native->isSamePath(folder))
+        native->setPathType(FPath::kFolder);
+    fileChanged(kWritten, &folder, nullptr);
+    return true;
+}
+
+bool FNFileSystem::setCurrentFolder(FPath* path)
+{
+    if (!nativeOf(path))
+        return false;
+    NativeText text(path);
+    return SetCurrentDirectoryW(text.text) != FALSE;
+}
+
+bool FNFileSystem::getVolumeName(FPath* path, String& name)
+{
+    if (!nativeOf(path))
+        return false;
+    const String root = rootTextOf(path);
+    char16_t label[129] = {};
+    if (GetVolumeInformationW(root.text16(), label, 129, nullptr, nullptr, nullptr, nullptr, 0) && label[0])
+    {
+        name.assign16(label);
+        name.toLower();
+        return true;
+    }
+    const char16_t* kindName = driveKindName(getDriveKind(path));
+    name.assign16(kindName ? kindName : u"");
+    return !name.isEmpty();
+}
+
+bool FNFileSystem::removeFolder(FPath* path, bool recursive)
+{
+    FNPath* native = nativeOf(path);
+    if (!native)
+        return false;
+    if (recursive)
+    {
+        std::unique_ptr<FFileIterator> iterator(newIterator(native, 0));
+        while (FPath* entry = iterator ? iterator->next() : nullptr)
+        {
+            FNPath item(*static_cast<FNPath*>(entry));
+            const bool removed = item.isFolder() ? removeFolder(&item, true) : removeFile(&item);
+            if (!removed)
+                return false;
+        }
+    }
+    NativeText text(native);
+    return RemoveDirectoryW(text.text) != FALSE;
+}
+
+bool FNFileSystem::getFileTimes(FPath* path, CmTime* modified, CmTime* created)
+{
+    HANDLE file = openForAttributes(path);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    FILETIME creation{};
+    FILETIME write{};
+    const bool read = GetFileTime(file, &creation, nullptr, &write) != FALSE;
+    CloseHandle(file);
+    if (!read)
+        return false;
+    if (modified)
+        *modified = localTimeOf(write);
+    if (created)
+        *created = localTimeOf(creation);
+    return true;
+}
+
+std::int64_t FNFileSystem::getStreamSize(FStream* stream)
+{
+    auto* file = dynamic_cast<FFileStream*>(stream);
+    if (!file)
+        return 0;
+    const std::int64_t size = file->getSize();
+    return size < 0 ? 0 : size;
+}
+
+std::int64_t FNFileSystem::getFileSize(FPath* path)
+{
+    HANDLE file = openForAttributes(path);
+    if (file == INVALID_HANDLE_VALUE)
+        return 0;
+    LARGE_INTEGER size{};
+    const bool known = GetFileSizeEx(file, &size) != FALSE;
+    CloseHandle(file);
+    return known ? size.QuadPart : 0;
+}
+
+bool FNFileSystem::makeValidName(String& text, char16_t replacement, bool trim)
+{
+    bool changed = trim && text.trim(String::kWhiteSpace);
+    if (text.length() > 260)
+    {
+        text.remove(260);
+        changed = true;
+    }
+    const char16_t substitute = replacement ? replacement : u'_';
+    for (std::int32_t i = 0; i < text.length(); ++i)
+    {
+        switch (text.getChar16(i))
+        {
+        case u'\\':
+        case u'*':
+        case u'?':
+        case u'/':
+        case u':':
+        case u'<':
+        case u'>':
+        case u'|':
+        case u'"':
+            text.setChar16(i, substitute);
+            changed = true;
+            break;
+        default:
+            break;
+        }
+    }
+    return changed;
+}
+
+bool FNFileSystem::makeValidFolderText(String& text, char16_t replacement)
+{
+    bool changed = false;
+    bool colonSeen = false;
+    for (std::int32_t i = 0; i < text.length(); ++i)
+    {
+        char16_t substitute = 0;
+        switch (text.getChar16(i))
+        {
+        case u':':
+            if (colonSeen)
+                substitute = replacement ? replacement : u'_';
+            colonSeen = true;
+            break;
+        case u'?':
+            substitute = replacement ? replacement : u'S';
+            break;
+        case u'*':
+            substitute = replacement ? replacement : u'x';
+            break;
+        case u'/':
+        case u'"':
+        case u'<':
+        case u'>':
+        case u'|':
+            substitute = replacement ? replacement : u'_';
+            break;
+        default:
+            break;
+        }
+        if (substitute)
+        {
+            text.setChar16(i, substitute);
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+FFileIterator* FNFileSystem::newIterator(FPath* folder, std::int32_t flags)
+{
+    return new FNFileIterator(folder, flags);
+}
+
+bool FNFileSystem::copyFolderTree(FNPath* source, FNPath* target)
+{
+    if (!source || !target)
+        return false;
+    RecursiveFileIterator walk(source);
+    while (FPath* entry = walk.next())
+    {
+        if (!entry->isFolder())
+            continue;
+        FNPath found(*static_cast<FNPath*>(entry));
+        if (found.isSamePath(*target) || found.isInside(*target))
+            continue;
+        std::vector<String> names;
+        FNPath walker(found);
+        while (!walker.isSamePath(*source))
+        {
+            names.push_back(walker.name());
+            if (!walker.ascend())
+                return false;
+        }
+        FNPath copy(*target);
+        for (auto name = names.rbegin(); name != names.rend(); ++name)
+            copy.descend(*name, FPath::kFolder);
+        createFolder(&copy);
+    }
+    return true;
+}
+
+void FNFileSystem::copyFolderContents(FNPath* source, FNPath* target, std::int32_t depth)
+{
+    if (!source || !target)
+        return;
+    std::unique_ptr<FFileIterator> iterator(newIterator(source, 0));
+    while (FPath* entry = iterator ? iterator->next() : nullptr)
+    {
+        FNPath item(*static_cast<FNPath*>(entry));
+        if (item.isFolder())
+        {
+            if (depth > 0 || depth == -1)
+            {
+                FNPath folder(item.name(), *target, FPath::kFolder);
+                if (createFolder(&folder))
+                    copyFolderContents(&item, &folder, depth == -1 ? -1 : depth - 1);
+            }
+        }
+        else
+        {
+            FNPath copy(item.name(), *target, FPath::kFile);
+            copyFile(&item, &copy, nullptr, nullptr);
+        }
+    }
+}
+
+bool FNFileSystem::removeEmptyFolders(FNPath* folder)
+{
+    if (!folder)
+        return false;
+    bool empty = true;
+    std::vector<FNPath> folders;
+    std::unique_ptr<FFileIterator> iterator(newIterator(folder, 0));
+    while (FPath* entry = iterator ? iterator->next() : nullptr)
+    {
+        if (entry->isFolder())
+            folders.push_back(*static_cast<FNPath*>(entry));
+        else
+            empty = false;
+    }
+    iterator.reset();
+    for (FNPath& sub : folders)
+    {
+        if (removeEmptyFolders(&sub))
+            removeFolder(&sub, false);
+        else
+            empty = false;
+    }
+    return empty;
+}
+
+bool FNFileSystem::isFolderEmpty(FNPath* folder)
+{
+    std::unique_ptr<FFileIterator> iterator(newIterator(folder, 0));
+    return !iterator || !iterator->next();
+}
+
+bool FNFileSystem::changeType(FNPath* path, const FFileType& type)
+{
+    if (!path)
+        return false;
+    FNPath old(*path);
+    path->setFileType(type);
+    path->addExtension(true);
+    if (!path->name().equals(old.name()))
+    {
+        NativeText from(&old);
+        NativeText to(path);
+        if (MoveFileW(from.text, to.text))
+            fileChanged(kRenamed, path, &old);
+    }
+    return true;
+}
+
+bool FNFileSystem::findFiles(const ConstString& name, FNPath* folder, CmContainer& list)
+{
+    if (!folder)
+        return false;
+    std::vector<FNPath> folders;
+    std::unique_ptr<FFileIterator> iterator(newIterator(folder, 0));
+    while (FPath* entry = iterator ? iterator->next() : nullptr)
+    {
+        if (entry->name().equals(name))
+            list.add(new FNPath(*static_cast<FNPath*>(entry)));
+        if (entry->isFolder() && entry->isVisible() && !entry->isPathType2())
+            folders.push_back(*static_cast<FNPath*>(entry));
+    }
+    iterator.reset();
+    for (FNPath& sub : folders)
+        findFiles(name, &sub, list);
+    return false;
+}
+
+bool FNFileSystem::formatFileSize(FPath* path, String& text, std::int32_t largestLevel)
+{
+    const std::int64_t bytes = getFileSize(path);
+    if (bytes <= 0)
+        return false;
+    double size = static_cast<double>(bytes);
+    std::int32_t level = 1;
+    if (largestLevel != 1)
+    {
+        while (size > 1024 && level < 4 && level < largestLevel)
+        {
+            size *= 1.0 / 1024;
+            ++level;
+        }
+    }
+    static const char16_t* const units[] = {u"Bytes", u"KB", u"MB", u"GB"};
+    // Bytes are whole: a plain count reads better than thousandths.
+    if (level == 1)
+        text.printChecked(u"%I64d %s", bytes, units[0]);
+    else
+        text.printChecked(u"%.3f %s", size, units[level - 1]);
+    return true;
+}
+
+bool FNFileSystem::listVolumes(CmContainer& list, std::uint32_t mask)
+{
+    char16_t drives[257];
+    const DWORD length = GetLogicalDriveStringsW(257, drives);
+    if (length == 0 || length > 256)
+        return false;
+    for (const char16_t* drive = drives; *drive; drive += std::char_traits<char16_t>::length(drive) + 1)
+    {
+        FNPath root(ConstString(drive), FPath::kFolder);
+        const std::uint32_t kind = getDriveKind(&root);
+        if ((mask & kind) != 0 || (mask == 0x80000000u && kind == 0))
+            list.add(new FNPath(root));
+    }
+    return true;
+}
+
+std::uint32_t FNFileSystem::getDriveKind(FPath* path)
+{
+    switch (GetDriveTypeW(rootTextOf(path).text16()))
+    {
+    case DRIVE_NO_ROOT_DIR:
+    case DRIVE_REMOTE:
+        return kNetwork;
+    case DRIVE_REMOVABLE:
+        return kRemovable;
+    case DRIVE_FIXED:
+        return kHardDisk;
+    case DRIVE_CDROM:
+        return kCompactDisc;
+    case DRIVE_RAMDISK:
+        return kRamDisk;
+    default:
+        return 0;
+    }
+}
+
+const char16_t* FNFileSystem::driveKindName(std::uint32_t kind)
+{
+    switch (kind)
+    {
+    case kHardDisk:
+        return u"Harddisk";
+    case kRemovable:
+        return u"Removable Drive";
+    case kCompactDisc:
+        return u"Compact Disc";
+    case kNetwork:
+        return u"Network Drive";
+    default:
+        return nullptr;
+    }
+}
+
+FNPath* FNFileSystem::getRoot(FPath* path)
+{
+    FNPath* native = nativeOf(path);
+    if (!native)
+        return nullptr;
+    auto* root = new FNPath(*native);
+    while (!root->isRoot() && root->ascend())
+    {
+    }
+    return root;
+}
+
+bool FNFileSystem::getVolumeSpace(FPath* path, std::int64_t& freeBytes, std::int64_t* totalBytes)
+{
+    using DiskFreeSpaceEx = BOOL (*)(LPCWSTR, PULARGE_INTEGER, PULARGE_INTEGER, PULARGE_INTEGER);
+    const String root = rootTextOf(path);
+    auto function = reinterpret_cast<DiskFreeSpaceEx>(
+        GetProcAddress(GetModuleHandleA("KERNEL32"), "GetDiskFreeSpaceExW"));
+    if (function)
+    {
+        ULARGE_INTEGER available{};
+        ULARGE_INTEGER total{};
+        if (!function(root.text16(), &available, &total, nullptr))
+            return false;
+        freeBytes = static_cast<std::int64_t>(available.QuadPart);
+        if (totalBytes)
+            *totalBytes = static_cast<std::int64_t>(total.QuadPart);
+        return true;
+    }
+    DWORD sectorsPerCluster = 0;
+    DWORD bytesPerSector = 0;
+    DWORD freeClusters = 0;
+    DWORD totalClusters = 0;
+    if (!GetDiskFreeSpaceW(root.text16(), &sectorsPerCluster, &bytesPerSector, &freeClusters, &totalClusters))
+        return false;
+    // In 64 bits: the product of the counts overflows 32 bits on any disk of today.
+    const std::int64_t cluster = static_cast<std::int64_t>(sectorsPerCluster) * bytesPerSector;
+    freeBytes = cluster * freeClusters;
+    if (totalBytes)
+        *totalBytes = cluster * totalClusters;
+    return true;
+}
+
+bool FNFileSystem::isWritableLocation(FPath* path)
+{
+    FNPath* native = nativeOf(path);
+    if (!native)
+        return false;
+    const DWORD attributes = attributesOf(*native);
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY))
+        return false;
+    NativeText text(native);
+    if (text.text[0] == kSeparator && text.text[1] == kSeparator)
+        return true;
+    const char16_t root[] = {text.text[0], u':', kSeparator, 0};
+    const UINT type = GetDriveTypeW(root);
+    return type != DRIVE_UNKNOWN && type != DRIVE_NO_ROOT_DIR && type != DRIVE_CDROM;
+}
+
+bool FNFileSystem::setWritable(FPath* path, bool writable)
+{
+    FNPath* native = nativeOf(path);
+    if (!native)
+        return false;
+    const DWORD attributes = attributesOf(*native);
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return false;
+    const bool readOnly = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+    if (readOnly != writable)
+        return false;
+    NativeText text(native);
+    const DWORD wanted =
+        writable ? (attributes & ~FILE_ATTRIBUTE_READONLY) : (attributes | FILE_ATTRIBUTE_READONLY);
+    return SetFileAttributesW(text.text, wanted) != FALSE;
+}
+
+bool FNFileSystem::isHidden(FPath* path)
+{
+    if (!path)
+        return true;
+    FNPath* native = nativeOf(path);
+    if (!native)
+        return false;
+    return (attributesOf(*native) & FILE_ATTRIBUTE_HIDDEN) != 0;
+}
+
+void FNFileSystem::fileChanged(std::int32_t, FPath*, FPath*) {}
+
+bool FNFileSystem::isRootText(const ConstString& given)
+{
+    if (!given.rawData())
+        return false;
+    String text(given);
+    text.text16();
+    const std::int32_t length = text.length();
+    if (length <= 1)
+        return true;
+    if (length == 2)
+        return text.getChar16(1) == u':';
+    if (length == 3)
+        return text.getChar16(1) == u':' && text.getChar16(2) == kSeparator;
+    if (text.getChar16(0) != kSeparator || text.getChar16(1) != kSeparator)
+        return false;
+    std::u16string buffer(text.text16());
+    PathStripToRootW(buffer.data());
+    const std::int32_t rootLength =
+        static_cast<std::int32_t>(std::char_traits<char16_t>::length(buffer.c_str()));
+    return text.findFirstChar16(rootLength, kSeparator) < 0 ||
+           (length == rootLength + 1 && text.getChar16(rootLength) == kSeparator);
+}
+
+bool FNFileSystem::isAbsolute(const FPath& path)
+{
+    const String& directory = path.directory();
+    const std::int32_t length = directory.length();
+    if (length > 2 && directory.getChar16(0) == u'.' && directory.getChar16(1) == u'.')
+        return false;
+    if (length <= 1)
+        return false;
+    if (directory.getChar16(0) == kSeparator && directory.getChar16(1) == kSeparator)
+        return true;
+    const char16_t first = directory.getChar16(0);
+    const bool letter = (first >= u'A' && first <= u'Z') || (first >= u'a' && first <= u'z');
+    return letter && directory.getChar16(1) == u':';
+}

@@ -1,0 +1,126 @@
+#pragma once
+
+// FNFileSystem: the file system of this machine's disks and the program's
+// one global file system (instance). It maps native paths (FNPath) to the
+// system's file calls with texts of at most 259 characters, opens file
+// streams (FFileStream), lists folders with FNFileIterator, reports drive
+// kinds, volume names and free space, and cleans names.
+//
+// No lock: its operations run on the thread that calls them. Paths must be
+// FNPath objects; any other path fails.
+
+#include "files/ffilesystem.h"
+
+#include <cstdint>
+
+class CmContainer;
+class FFileType;
+class FNPath;
+
+class FNFileSystem : public FFileSystem
+{
+public:
+    DECLARE_CMOBJECT_CLASS(FNFileSystem, FFileSystem)
+
+    // The global file system, made on first use and kept to the end.
+    static FNFileSystem* instance();
+
+    // Kinds of fileChanged.
+    static constexpr std::int32_t kWritten = 1;
+    static constexpr std::int32_t kRemoved = 2;
+    static constexpr std::int32_t kRenamed = 4;
+
+    // Drive kinds (bits).
+    static constexpr std::uint32_t kHardDisk = 0x2;
+    static constexpr std::uint32_t kRemovable = 0x4;
+    static constexpr std::uint32_t kCompactDisc = 0x8;
+    static constexpr std::uint32_t kRamDisk = 0x10;
+    static constexpr std::uint32_t kNetwork = 0x20;
+    static constexpr std::uint32_t kArchive = 0x40;
+
+    // Creates (truncates) the file, and its folder when missing.
+    [[nodiscard]] FStream* openFile(FPath* path, std::int32_t mode, std::int32_t* systemError) override;
+    // Opens an existing file; a name typed in decomposed form finds its
+    // precomposed twin, and the path takes that name.
+    [[nodiscard]] FStream* openStream(FPath* path, std::int32_t mode, std::int32_t* systemError) override;
+    bool closeStream(FStream* stream) override;
+    // A read-only file is made writable first; a failed delete restores
+    // its read-only attribute.
+    bool removeFile(FPath* path) override;
+    bool exists(FPath* path) override;
+    bool rename(FPath* path, const ConstString& newName) override;
+    bool moveFile(FPath* from, FPath* to, bool update) override;
+    bool replaceFile(FPath* replacement, FPath* target) override;
+    // The target path (the caller's) or null. A target that is an existing
+    // folder receives the file under the source's name.
+    FPath* copyFile(FPath* source, FPath* target, ProgressReporter* progress,
+                    std::int32_t* systemError) override;
+    // Creates the folder (a file path: its folder) and its missing parents.
+    bool createFolder(FPath* path) override;
+    bool setCurrentFolder(FPath* path) override;
+    bool getVolumeName(FPath* path, String& name) override;
+    bool removeFolder(FPath* path, bool recursive) override;
+    // Modification and creation times in local time.
+    bool getFileTimes(FPath* path, CmTime* modified, CmTime* created) override;
+    std::int64_t getStreamSize(FStream* stream) override;
+    std::int64_t getFileSize(FPath* path) override;
+    // Trims (with trim), cuts to 260 characters and replaces \ * ? / : < >
+    // | and " by the replacement ("_" for 0).
+    bool makeValidName(String& text, char16_t replacement, bool trim) override;
+    [[nodiscard]] FFileIterator* newIterator(FPath* folder, std::int32_t flags) override;
+
+    // Creates under target every folder found under source (not inside
+    // target itself); false when the walk loses the source.
+    bool copyFolderTree(FNPath* source, FNPath* target);
+    // Copies the files of source into target, and its sub-folders to depth
+    // (-1 without limit).
+    void copyFolderContents(FNPath* source, FNPath* target, std::int32_t depth);
+    // Removes the sub-folders that hold no files (recursively); false when
+    // the folder holds a file.
+    bool removeEmptyFolders(FNPath* folder);
+    bool isFolderEmpty(FNPath* folder);
+    // The path gets the type and its extension, and the file that name.
+    bool changeType(FNPath* path, const FFileType& type);
+    // True for an existing folder; the path becomes of folder type.
+    bool folderExists(FPath* path);
+    // Adds every entry called name (exactly) below the folder to the list
+    // as a new path; false.
+    bool findFiles(const ConstString& name, FNPath* folder, CmContainer& list);
+    // The size with three decimals and a unit, up to largestLevel (1 bytes,
+    // 2 KB, 3 MB, 4 GB); false for an empty or missing file.
+    bool formatFileSize(FPath* path, String& text, std::int32_t largestLevel);
+    // The drive roots whose kind is in mask (0x80000000: unknown kinds) as
+    // new paths.
+    bool listVolumes(CmContainer& list, std::uint32_t mask);
+    std::uint32_t getDriveKind(FPath* path);
+    // "Harddisk", "Removable Drive", "Compact Disc", "Network Drive"; null
+    // for other kinds.
+    static const char16_t* driveKindName(std::uint32_t kind);
+    // A new path: the root of the path.
+    FNPath* getRoot(FPath* path);
+    bool getVolumeSpace(FPath* path, std::int64_t& freeBytes, std::int64_t* totalBytes);
+    bool isWritableLocation(FPath* path);
+    // Sets or clears the read-only attribute of the item itself (never of
+    // its folders); false when it already was as wished or cannot change.
+    bool setWritable(FPath* path, bool writable);
+    bool isHidden(FPath* path);
+    // Told of every change the file system makes (kinds above); nothing
+    // listens on this host.
+    virtual void fileChanged(std::int32_t kind, FPath* path, FPath* oldPath);
+
+    // The native rules of roots and absolute paths.
+    static bool isRootText(const ConstString& text);
+    static bool isAbsolute(const FPath& path);
+    // Keeps the first ":", replaces further ones and "/" " < > | by the
+    // replacement ("_"), "?" by it or "S", "*" by it or "x".
+    static bool makeValidFolderText(String& text, char16_t replacement);
+
+    CmObject* clone() const override { return nullptr; }
+
+protected:
+    // The program has one (instance); tests derive their own.
+    FNFileSystem() = default;
+};
+
+// The path as a native path with a reference for the caller, or null.
+FNPath* toNativePath(FPath* path);

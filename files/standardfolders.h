@@ -1,0 +1,31 @@
+#pragma once
+
+// The standard folders of the running application, which native paths of the
+// path kinds resolve against (FNPath::resolveKind): the settings folder, the
+// temporary folder, the application folder and the system folder. The
+// application sets them up once at start, before any settings file is read,
+// on the main thread; until then every path kind fails to resolve.
+//
+// On this host the settings folder is the user's application-data folder
+// ($XDG_CONFIG_HOME, default ~/.config), then the maker's folder "Velmorant",
+// then the application's name made valid as a file name; both are created
+// when missing. Without an application-data folder the settings folder is
+// the application folder (the folder of the program file).
+
+#include "base/fstring.h"
+
+class FNPath;
+
+// Fills the four folders; true when the settings folder is the one below the
+// application-data folder. Setting up again replaces them (tests use it
+// with other environments).
+bool setUpStandardFolders(const ConstString& applicationName);
+// Forgets them again.
+void tearDownStandardFolders();
+bool standardFoldersAreSetUp();
+
+// The folders as paths of folder type, null before the set-up. Borrowed.
+const FNPath* getSettingsFolder();
+const FNPath* getTempFolder();
+const FNPath* getApplicationFolder();
+const FNPath* getSystemFolder();

@@ -1,0 +1,110 @@
+#include "platform/win32.h"
+#include "tests/platform/tempfolder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+std::string hiveText(const HomeEnvironment& environment)
+{
+    return environment.root.read("home/.config/registry/HKEY_CURRENT_USER.reg");
+}
+} // namespace
+
+TEST(Advapi32, KeysAndValuesPersistInTheSettingsFolder)
+{
+    HomeEnvironment environment;
+    HKEY key = nullptr;
+    DWORD disposition = 0;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Velmorant\\Keys", 0, nullptr,
+                              REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key, &disposition),
+              ERROR_SUCCESS);
+    EXPECT_EQ(disposition, REG_CREATED_NEW_KEY);
+    const BYTE bytes[] = {1, 2, 3, 0, 255};
+    ASSERT_EQ(RegSetValueExW(key, u"Blob", 0, REG_BINARY, bytes, sizeof bytes), ERROR_SUCCESS);
+    const DWORD number = 42;
+    ASSERT_EQ(RegSetValueExW(key, nullptr, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), 4),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+    EXPECT_EQ(RegCloseKey(key), ERROR_INVALID_HANDLE);
+    EXPECT_FALSE(hiveText(environment).empty());
+    EXPECT_FALSE(environment.root.exists("home/.config/registry/HKEY_CURRENT_USER.reg.new"));
+
+    // Read back through another path spelling: names ignore case.
+    HKEY opened = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"software\\VELMORANT\\keys", 0, KEY_READ, &opened),
+              ERROR_SUCCESS);
+    DWORD type = 0;
+    DWORD size = 0;
+    ASSERT_EQ(RegQueryValueExW(opened, u"blob", nullptr, &type, nullptr, &size), ERROR_SUCCESS);
+    EXPECT_EQ(type, REG_BINARY);
+    EXPECT_EQ(size, 5u);
+    BYTE small[2];
+    size = sizeof small;
+    EXPECT_EQ(RegQueryValueExW(opened, u"Blob", nullptr, nullptr, small, &size), ERROR_MORE_DATA);
+    EXPECT_EQ(size, 5u);
+    BYTE back[8] = {};
+    size = sizeof back;
+    ASSERT_EQ(RegQueryValueExW(opened, u"Blob", nullptr, nullptr, back, &size), ERROR_SUCCESS);
+    EXPECT_EQ(std::vector<BYTE>(back, back + size), std::vector<BYTE>(bytes, bytes + 5));
+    DWORD stored = 0;
+    size = 4;
+    ASSERT_EQ(RegQueryValueExW(opened, u"", nullptr, &type, reinterpret_cast<BYTE*>(&stored), &size),
+              ERROR_SUCCESS);
+    EXPECT_EQ(stored, 42u);
+    EXPECT_EQ(RegQueryValueExW(opened, u"None", nullptr, nullptr, nullptr, &size), ERROR_FILE_NOT_FOUND);
+
+    WCHAR name[32];
+    DWORD length = 32;
+    ASSERT_EQ(RegEnumValueW(opened, 0, name, &length, nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+    EXPECT_EQ(std::u16string(name), u"");
+    length = 32;
+    ASSERT_EQ(RegEnumValueW(opened, 1, name, &length, nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+    EXPECT_EQ(std::u16string(name), u"Blob");
+    length = 32;
+    EXPECT_EQ(RegEnumValueW(opened, 2, name, &length, nullptr, nullptr, nullptr, nullptr),
+              ERROR_NO_MORE_ITEMS);
+    ASSERT_EQ(RegDeleteValueW(opened, u"BLOB"), ERROR_SUCCESS);
+    EXPECT_EQ(RegDeleteValueW(opened, u"Blob"), ERROR_FILE_NOT_FOUND);
+    RegCloseKey(opened);
+
+    HKEY parent = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software", 0, KEY_READ, &parent), ERROR_SUCCESS);
+    length = 32;
+    ASSERT_EQ(RegEnumKeyExW(parent, 0, name, &length, nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+    EXPECT_EQ(std::u16string(name), u"Velmorant");
+    length = 32;
+    EXPECT_EQ(RegEnumKeyExW(parent, 1, name, &length, nullptr, nullptr, nullptr, nullptr),
+              ERROR_NO_MORE_ITEMS);
+    EXPECT_EQ(RegDeleteKeyW(parent, u"Velmorant"), ERROR_ACCESS_DENIED); // has a subkey
+    EXPECT_EQ(RegDeleteKeyW(parent, u"Velmorant\\Keys"), ERROR_SUCCESS);
+    EXPECT_EQ(RegDeleteKeyW(parent, u"Velmorant"), ERROR_SUCCESS);
+    RegCloseKey(parent);
+    EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Velmorant", 0, KEY_READ, &opened),
+              ERROR_FILE_NOT_FOUND);
+}
+
+TEST(Advapi32, ADamagedHiveIsReportedNotGuessed)
+{
+    HomeEnvironment environment;
+    environment.root.write("home/.config/registry/HKEY_CURRENT_USER.reg", "QFREG 1\nV zz\n");
+    HKEY key = nullptr;
+    EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"", 0, KEY_READ, &key), ERROR_BADDB);
+    environment.root.write("home/.config/registry/HKEY_CURRENT_USER.reg", "something else\n");
+    EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"", 0, KEY_READ, &key), ERROR_BADDB);
+}
+
+TEST(Advapi32, HivesAreSeparate)
+{
+    HomeEnvironment environment;
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\X", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                              &key, nullptr),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\X", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
+    EXPECT_TRUE(environment.root.exists("home/.config/registry/HKEY_LOCAL_MACHINE.reg"));
+}
