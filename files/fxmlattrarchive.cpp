@@ -439,8 +439,12 @@ bool DocumentWriter::writeObject(CmObject* object, std::int64_t id, const ConstS
             state->release();
             return false;
         }
+        // A class without a record of its own answers its base's record.
         const MetaClass* record = object->metaClass();
-        className = record && record->persistentName ? record->persistentName : object->className();
+        className = record && record->persistentName && record->className &&
+                            std::strcmp(record->className, object->className()) == 0
+                        ? record->persistentName
+                        : object->className();
     }
     indent(level);
     put("<obj class=\"");
