@@ -1,5 +1,7 @@
 #include "base/cmassociation.h"
 
+#include "base/attributeaccess.h"
+
 #include "base/fobjectarchive.h"
 
 MetaClass CmAssociation::metaClassRecord("CmAssociation", createObject<CmAssociation>, nullptr,
@@ -69,4 +71,24 @@ bool CmAssociation::readBinary(FObjectArchive& archive)
     key = archive.readObject("CmObject", true);
     value = key ? archive.readObject("CmObject", true) : nullptr;
     return key && archive.status() == FObjectArchive::kOk;
+}
+
+bool CmAssociation::storeAttributes(FAttributes* attributes)
+{
+    AttributeAccess* access = AttributeAccess::getInstance();
+    if (!access || !attributes)
+        return false;
+    access->setObject(attributes, "Key", key);
+    access->setObject(attributes, "Obj", value);
+    return true;
+}
+
+bool CmAssociation::restoreAttributes(FAttributes* attributes)
+{
+    AttributeAccess* access = AttributeAccess::getInstance();
+    if (!access || !attributes)
+        return false;
+    key = access->getObject(attributes, "Key", nullptr);
+    value = access->getObject(attributes, "Obj", nullptr);
+    return true;
 }

@@ -38,6 +38,10 @@ public:
     // Reads the key and the value. True when a key came back and the archive
     // read without failure; a value written as null reads back as null.
     bool readBinary(FObjectArchive& archive) override;
+    // The key as the object attribute "Key", the value as "Obj". Restoring
+    // keeps the references the tree hands out, as reading does. True.
+    bool storeAttributes(FAttributes* attributes) override;
+    bool restoreAttributes(FAttributes* attributes) override;
 
     CmObject* clone() const override { return new CmAssociation(*this); }
 

@@ -1,5 +1,7 @@
 #include "base/cmcontainer.h"
 
+#include "base/attributeaccess.h"
+
 #include "base/autodelete.h"
 #include "base/cmlinkedlist.h"
 #include "base/fobjectarchive.h"
@@ -237,4 +239,37 @@ CmLinkedList* CmContainer::selectEqual(const CmObject* object) const
             list->append(element);
     }
     return list;
+}
+
+bool CmContainer::storeAttributes(FAttributes* attributes)
+{
+    AttributeAccess* access = AttributeAccess::getInstance();
+    if (!access || !attributes)
+        return false;
+    if (ownership != kNotOwning && !access->setInt64(attributes, "ownership", ownership))
+        return false;
+    AutoDelete<CmIterator> iterator(newIterator());
+    while (!iterator->isDone())
+        if (!access->appendObject(attributes, "obj", iterator->next()))
+            return false;
+    return true;
+}
+
+bool CmContainer::restoreAttributes(FAttributes* attributes)
+{
+    AttributeAccess* access = AttributeAccess::getInstance();
+    if (!access || !attributes)
+        return false;
+    ownership = kNotOwning;
+    std::int64_t mode = kNotOwning;
+    access->getInt64(attributes, "ownership", mode);
+    // While the mode is kNotOwning, add takes no reference of its own: the
+    // container keeps the one each object comes with.
+    const std::int32_t items = access->countList(attributes, "obj");
+    access->rewindList(attributes, "obj");
+    for (std::int32_t i = 0; i < items; ++i)
+        if (CmObject* element = access->nextObject(attributes, "obj"); element && !add(element))
+            element->release();
+    ownership = static_cast<std::int16_t>(mode);
+    return true;
 }

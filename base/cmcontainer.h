@@ -84,6 +84,15 @@ public:
     // element. Elements that add refuses are released. A missing element ends
     // the read with false, keeping what was read before.
     bool readBinary(FObjectArchive& archive) override;
+    // Attribute form: the mode as the integer "ownership" (only when it is
+    // not kNotOwning), then every element, in iteration order, in the
+    // object list "obj". Storing stops with false at an element the list
+    // refuses.
+    bool storeAttributes(FAttributes* attributes) override;
+    // Adds the objects of "obj" in order (the container keeps the reference
+    // each comes with), then sets the mode read (kNotOwning without one).
+    // Items that give no object are skipped.
+    bool restoreAttributes(FAttributes* attributes) override;
     // The 16-bit ownership mode alone, for forms with a header of their own.
     bool writeOwnership(FStreamer& stream) const;
     bool readOwnership(FStreamer& stream);

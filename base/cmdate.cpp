@@ -1,5 +1,7 @@
 #include "base/cmdate.h"
 
+#include "base/attributeaccess.h"
+
 #include "base/calendar.h"
 #include "base/fobjectarchive.h"
 #include "base/fstream.h"
@@ -366,4 +368,20 @@ std::int32_t CmDateModifierFace::setMonth(std::int32_t month)
 std::int32_t CmDateModifierFace::setYear(std::int32_t year)
 {
     return resultOf(year >= 0 && date().setYear(static_cast<std::uint32_t>(year)));
+}
+
+bool CmDate::storeAttributes(FAttributes* attributes)
+{
+    AttributeAccess* access = AttributeAccess::getInstance();
+    return access && attributes && access->setInt64(attributes, "Julian", julianDay);
+}
+
+bool CmDate::restoreAttributes(FAttributes* attributes)
+{
+    AttributeAccess* access = AttributeAccess::getInstance();
+    std::int64_t day = 0;
+    if (!access || !attributes || !access->getInt64(attributes, "Julian", day))
+        return false;
+    julianDay = static_cast<std::int32_t>(day);
+    return true;
 }

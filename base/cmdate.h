@@ -119,6 +119,10 @@ public:
     // The day number as one int32.
     bool readBinary(FObjectArchive& archive) override;
     bool writeBinary(FObjectArchive& archive) override;
+    // The day number as the integer "Julian"; restoring answers false, the
+    // date unchanged, without it.
+    bool storeAttributes(FAttributes* attributes) override;
+    bool restoreAttributes(FAttributes* attributes) override;
     CmObject* clone() const override { return new CmDate(*this); }
 
     // The object and its IDateModifier count on the same object.

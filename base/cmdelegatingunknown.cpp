@@ -1,6 +1,6 @@
 #include "base/cmdelegatingunknown.h"
 
-#include "base/classfactory.h"
+#include "base/attributeaccess.h"
 #include "base/cmuid.h"
 #include "base/componentservices.h"
 #include "base/iattributes.h"
@@ -12,23 +12,37 @@ MetaClass CmDelegatingUnknown::metaClassRecord("CmDelegatingUnknown", createObje
 
 namespace
 {
-// A new, empty attribute tree with its IAttributes interface. The tree class
-// belongs to the file and persistence layer above this library, so it is
-// made by its class name; both stay null in a program without it.
-struct AttributeTree
+// A new, empty attribute tree, made through the persistence layer's access;
+// null in a program without that layer.
+class AttributeTree
 {
-    AttributeTree()
-        : created(ClassFactory::instance() ? ClassFactory::instance()->createByName("FAttributes") : nullptr),
-          object(unknownToCmObject(created)), attributes(created)
+public:
+    AttributeTree() : access(AttributeAccess::getInstance()), tree(access ? access->createTree() : nullptr) {}
+    AttributeTree(const AttributeTree&) = delete;
+    AttributeTree& operator=(const AttributeTree&) = delete;
+    ~AttributeTree()
     {
+        if (tree)
+            access->asObject(tree)->release();
     }
 
-    bool isValid() const { return object && attributes; }
+    bool isValid() const { return tree != nullptr; }
+    CmObject* object() const { return access->asObject(tree); }
+    IAttributes* attributes() const { return access->asInterface(tree); }
 
-    SharedRef<FUnknown> created;
-    CmObject* object;
-    QueryPtr<IAttributes> attributes;
+private:
+    AttributeAccess* access;
+    FAttributes* tree;
 };
+
+// The wrapped object's state in a new tree; false when the object has no
+// persistent state or does not give it.
+bool saveStateOf(FUnknown* object, AttributeTree& tree, FUID& classID)
+{
+    QueryPtr<IPersistentState> state(object);
+    return state && tree.isValid() && state->saveState(tree.attributes()) == S_OK &&
+           state->getClassID(classID) == S_OK;
+}
 } // namespace
 
 CmDelegatingUnknown::CmDelegatingUnknown(FUnknown* object, ComponentOwner* owner)
@@ -72,17 +86,12 @@ bool CmDelegatingUnknown::isEqual(const CmObject* other) const
 
 bool CmDelegatingUnknown::writeBinary(FObjectArchive& archive)
 {
-    QueryPtr<IPersistentState> state(object);
-    if (!state)
-        return false;
     AttributeTree tree;
-    if (!tree.isValid() || state->saveState(tree.attributes) != S_OK)
-        return false;
     FUID classID;
-    if (state->getClassID(classID) != S_OK)
+    if (!saveStateOf(object, tree, classID))
         return false;
     CmUID storedID(classID.getData());
-    return storedID.writeBinary(archive) && tree.object->writeBinary(archive);
+    return storedID.writeBinary(archive) && tree.object()->writeBinary(archive);
 }
 
 bool CmDelegatingUnknown::readBinary(FObjectArchive& archive)
@@ -90,13 +99,41 @@ bool CmDelegatingUnknown::readBinary(FObjectArchive& archive)
     CmUID storedID;
     if (!storedID.readBinary(archive))
         return false;
-    if (object)
-        object->release();
-    ComponentLookup* registry = ComponentLookup::getRegistry();
-    object = registry ? registry->queryClassInfo(storedID.uid) : nullptr;
-    QueryPtr<IPersistentState> state(object);
+    QueryPtr<IPersistentState> state(replaceByInstanceOf(storedID.uid));
     if (!state)
         return false;
     AttributeTree tree;
-    return tree.isValid() && tree.object->readBinary(archive) && state->restoreState(tree.attributes) == S_OK;
+    return tree.isValid() && tree.object()->readBinary(archive) &&
+           state->restoreState(tree.attributes()) == S_OK;
+}
+
+bool CmDelegatingUnknown::storeAttributes(FAttributes* attributes)
+{
+    AttributeAccess* access = AttributeAccess::getInstance();
+    AttributeTree tree;
+    FUID classID;
+    if (!access || !attributes || !saveStateOf(object, tree, classID))
+        return false;
+    CmUID storedID(classID.getData());
+    return storedID.storeAttributes(attributes) && access->setObject(attributes, "ObjData", tree.object());
+}
+
+bool CmDelegatingUnknown::restoreAttributes(FAttributes* attributes)
+{
+    AttributeAccess* access = AttributeAccess::getInstance();
+    CmUID storedID;
+    if (!access || !attributes || !storedID.restoreAttributes(attributes))
+        return false;
+    QueryPtr<IPersistentState> state(replaceByInstanceOf(storedID.uid));
+    FAttributes* stored = access->getAttributes(attributes, "ObjData");
+    return state && stored && state->restoreState(access->asInterface(stored)) == S_OK;
+}
+
+FUnknown* CmDelegatingUnknown::replaceByInstanceOf(const FUID& classID)
+{
+    if (object)
+        object->release();
+    ComponentLookup* registry = ComponentLookup::getRegistry();
+    object = registry ? registry->queryClassInfo(classID) : nullptr;
+    return object;
 }

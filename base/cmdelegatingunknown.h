@@ -48,10 +48,18 @@ public:
     // the instance offers no IPersistentState or the state cannot be read or
     // restored.
     bool readBinary(FObjectArchive& archive) override;
+    // The same in attribute form: the class ID as the text "GUID" (as
+    // CmUID stores it) and the object's state as the nested set "ObjData".
+    bool storeAttributes(FAttributes* attributes) override;
+    bool restoreAttributes(FAttributes* attributes) override;
 
     CmObject* clone() const override { return new CmDelegatingUnknown(*this); }
 
 private:
+    // Releases the current object and keeps a new instance of the class
+    // from the component registry (null when there is none). Borrowed.
+    FUnknown* replaceByInstanceOf(const FUID& classID);
+
     FUnknown* object;
     ComponentOwner* owner;
 };

@@ -1,5 +1,7 @@
 #include "base/cmstring.h"
 
+#include "base/attributeaccess.h"
+
 #include "base/fobjectarchive.h"
 #include "base/fstream.h"
 #include "base/textfunctions.h"
@@ -114,4 +116,16 @@ void CmString::take(void* buffer, bool wide)
 bool CmString::isWideString()
 {
     return ConstString::isWideString();
+}
+
+bool CmString::storeAttributes(FAttributes* attributes)
+{
+    AttributeAccess* access = AttributeAccess::getInstance();
+    return access && attributes && access->setString(attributes, "s", *this);
+}
+
+bool CmString::restoreAttributes(FAttributes* attributes)
+{
+    AttributeAccess* access = AttributeAccess::getInstance();
+    return access && attributes && access->getString(attributes, "s", *this);
 }

@@ -46,6 +46,10 @@ public:
     // stream: the text in its own width, read back as String::read does.
     bool readBinary(FObjectArchive& archive) override;
     bool writeBinary(FObjectArchive& archive) override;
+    // The text under "s", in its own width. Restoring leaves the text as it
+    // is and answers false when there is no text of that name.
+    bool storeAttributes(FAttributes* attributes) override;
+    bool restoreAttributes(FAttributes* attributes) override;
 
     // IStringResult and IString: set and read the text; getText8 and
     // getText16 convert the held text in place when it has the other width;

@@ -1,5 +1,7 @@
 #include "base/cmtime.h"
 
+#include "base/attributeaccess.h"
+
 #include "base/calendar.h"
 #include "base/fobjectarchive.h"
 #include "base/formatduration.h"
@@ -302,4 +304,20 @@ std::int32_t CmTimeValueFace::getDate(FUnknown* date)
         return E_INVALIDARG;
     static_cast<CmDate*>(object)->setJulianDay(time().getDate().getJulianDay());
     return S_OK;
+}
+
+bool CmTime::storeAttributes(FAttributes* attributes)
+{
+    AttributeAccess* access = AttributeAccess::getInstance();
+    return access && attributes && access->setInt64(attributes, "Seconds", seconds);
+}
+
+bool CmTime::restoreAttributes(FAttributes* attributes)
+{
+    AttributeAccess* access = AttributeAccess::getInstance();
+    std::int64_t value = 0;
+    if (!access || !attributes || !access->getInt64(attributes, "Seconds", value))
+        return false;
+    seconds = static_cast<std::uint32_t>(value);
+    return true;
 }

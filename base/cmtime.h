@@ -104,6 +104,10 @@ public:
     // The seconds as one int32.
     bool readBinary(FObjectArchive& archive) override;
     bool writeBinary(FObjectArchive& archive) override;
+    // The seconds as the integer "Seconds"; restoring answers false, the
+    // time unchanged, without it.
+    bool storeAttributes(FAttributes* attributes) override;
+    bool restoreAttributes(FAttributes* attributes) override;
     CmObject* clone() const override { return new CmTime(*this); }
 
     // The object and its ITimeValue count on the same object.

@@ -1,5 +1,7 @@
 #include "base/cmuid.h"
 
+#include "base/attributeaccess.h"
+
 #include "base/fobjectarchive.h"
 #include "base/fstream.h"
 #include "base/fstring.h"
@@ -121,4 +123,23 @@ bool CmUID::readBinary(FObjectArchive& archive)
     if (!archive.stream || !hex.read(*archive.stream))
         return false;
     return fromHexString(hex.text8());
+}
+
+bool CmUID::storeAttributes(FAttributes* attributes)
+{
+    AttributeAccess* access = AttributeAccess::getInstance();
+    if (!access || !attributes)
+        return false;
+    String text;
+    toString(text);
+    return access->setString(attributes, "GUID", text);
+}
+
+bool CmUID::restoreAttributes(FAttributes* attributes)
+{
+    AttributeAccess* access = AttributeAccess::getInstance();
+    String text;
+    if (!access || !attributes || !access->getString(attributes, "GUID", text))
+        return false;
+    return uid.fromString(text.text8());
 }

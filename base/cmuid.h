@@ -64,6 +64,11 @@ public:
     // unchanged, when no string could be read.
     bool readBinary(FObjectArchive& archive) override;
 
+    // The attribute "GUID": FUID's 32-hex-digit form. Restoring answers
+    // whether that text was there and read as an ID.
+    bool storeAttributes(FAttributes* attributes) override;
+    bool restoreAttributes(FAttributes* attributes) override;
+
     CmObject* clone() const override { return new CmUID(*this); }
 
     FUID uid;

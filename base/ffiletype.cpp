@@ -1,5 +1,7 @@
 #include "base/ffiletype.h"
 
+#include "base/attributeaccess.h"
+
 #include "base/fobjectarchive.h"
 #include "base/fstream.h"
 #include "base/tarray.h"
@@ -201,4 +203,40 @@ const FFileType* FFileType::detect(FStream* stream)
         if (const FFileType* type = (*list.at(i))(bytes, length))
             return type;
     return nullptr;
+}
+
+bool FFileType::storeAttributes(FAttributes* attributes)
+{
+    AttributeAccess* access = AttributeAccess::getInstance();
+    if (!access || !attributes)
+        return false;
+    if (macType != 0)
+        access->setInt64(attributes, "MacType", macType);
+    if (!dosType.isEmpty())
+        access->setString(attributes, "DosType", dosType);
+    if (!unixType.isEmpty())
+        access->setString(attributes, "UnixType", unixType);
+    if (!name.isEmpty())
+        access->setString(attributes, "Name", name);
+    return true;
+}
+
+bool FFileType::restoreAttributes(FAttributes* attributes)
+{
+    AttributeAccess* access = AttributeAccess::getInstance();
+    if (!access || !attributes)
+        return false;
+    std::int64_t type = 0;
+    access->getInt64(attributes, "MacType", type);
+    macType = static_cast<std::int32_t>(type);
+    const auto text = [&](const char* key)
+    {
+        String value;
+        access->getString(attributes, key, value);
+        return value;
+    };
+    setDosType(text("DosType"));
+    setUnixType(text("UnixType"));
+    setName(text("Name"));
+    return true;
 }

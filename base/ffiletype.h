@@ -87,6 +87,11 @@ public:
     // texts are lower-cased as set texts are.
     bool writeBinary(FObjectArchive& archive) override;
     bool readBinary(FObjectArchive& archive) override;
+    // Attribute form: "MacType" (an integer, when not 0), "DosType",
+    // "UnixType" and "Name" (texts, when not empty). Restoring reads the
+    // four into the fields; a missing one leaves its field empty.
+    bool storeAttributes(FAttributes* attributes) override;
+    bool restoreAttributes(FAttributes* attributes) override;
     CmObject* clone() const override { return new FFileType(*this); }
 
     // The record form: Mac type, DosType (at most 7 characters) and name (at

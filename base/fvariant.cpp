@@ -1,27 +1,10 @@
 #include "base/fvariant.h"
 
 #include "base/funknown.h"
+#include "base/textfunctions.h"
 
 #include <cstdlib>
 #include <cstring>
-
-namespace
-{
-
-// Texts owned by a variant live on the C heap.
-template <class Char> const Char* duplicate(const Char* text)
-{
-    std::size_t length = 0;
-    while (text[length])
-        ++length;
-    const std::size_t bytes = (length + 1) * sizeof(Char);
-    auto* copy = static_cast<Char*>(std::malloc(bytes));
-    if (copy)
-        std::memcpy(copy, text, bytes);
-    return copy;
-}
-
-} // namespace
 
 FVariant::FVariant(const FVariant& other)
 {
@@ -44,9 +27,9 @@ void FVariant::copyFrom(const FVariant& other)
     value = other.value;
     bool copied;
     if ((type & kString8) && value.string8)
-        copied = (value.string8 = duplicate(value.string8)) != nullptr;
+        copied = (value.string8 = duplicateText8(value.string8)) != nullptr;
     else if ((type & kString16) && value.string16)
-        copied = (value.string16 = duplicate(value.string16)) != nullptr;
+        copied = (value.string16 = duplicateText16(value.string16)) != nullptr;
     else if ((type & kObject) && value.object)
     {
         value.object->addRef();

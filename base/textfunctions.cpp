@@ -4,6 +4,7 @@
 
 #include "platform/win32.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace
@@ -165,6 +166,33 @@ std::int32_t textLength8(const char* text)
         return 0;
     const std::size_t length = std::strlen(text);
     return length > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<std::int32_t>(length);
+}
+
+namespace
+{
+template <class Char> Char* duplicateText(const Char* text)
+{
+    if (!text)
+        return nullptr;
+    std::size_t length = 0;
+    while (text[length])
+        ++length;
+    const std::size_t bytes = (length + 1) * sizeof(Char);
+    auto* copy = static_cast<Char*>(std::malloc(bytes));
+    if (copy)
+        std::memcpy(copy, text, bytes);
+    return copy;
+}
+} // namespace
+
+char* duplicateText8(const char* text)
+{
+    return duplicateText(text);
+}
+
+char16_t* duplicateText16(const char16_t* text)
+{
+    return duplicateText(text);
 }
 
 std::int32_t multiByteToWide(char16_t* destination, const char* source, std::int32_t destinationSize,

@@ -38,6 +38,11 @@ int hexDigitValue(char c);
 // Length up to the terminator; 0 for null.
 std::int32_t textLength8(const char* text);
 
+// A copy of a terminated text on the C heap (freed with free); null for a
+// null text or when memory runs out.
+char* duplicateText8(const char* text);
+char16_t* duplicateText16(const char16_t* text);
+
 // One code-page conversion of a terminated text (terminator included), flags
 // 0; the result is the platform's count, 0 on failure. A destination size of
 // 0 asks for the size needed.

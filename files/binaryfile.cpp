@@ -4,6 +4,7 @@
 #include "files/ffilestream.h"
 #include "files/fnfilesystem.h"
 #include "files/fnpath.h"
+#include "files/safesave.h"
 
 #include <initializer_list>
 
@@ -28,26 +29,10 @@ bool writeObject(FStream* stream, CmObject* object)
 
 bool saveBinaryFile(const ConstString& name, CmObject* object)
 {
-    FNPath path = binaryPath(name, FNPath::kSettingsFolder);
+    const FNPath path = binaryPath(name, FNPath::kSettingsFolder);
     if (!object || !path.isResolved())
         return false;
-    FNFileSystem& fileSystem = *FNFileSystem::instance();
-    FNPath fresh(path);
-    fresh.setName(FFileSystem::concatText(path.name(), u".new"));
-    fresh.makeUniqueName();
-    auto* stream = static_cast<FFileStream*>(fileSystem.openFile(&fresh, FFileStream::kWrite, nullptr));
-    if (!stream)
-        return false;
-    bool written = writeObject(stream, object);
-    stream->flush();
-    written = written && stream->isValid();
-    fileSystem.closeStream(stream);
-    if (!written || !fileSystem.replaceFile(&fresh, &path))
-    {
-        fileSystem.removeFile(&fresh);
-        return false;
-    }
-    return true;
+    return saveFileSafely(path, [object](FStream* stream) { return writeObject(stream, object); });
 }
 
 bool loadBinaryFile(const ConstString& name, CmObject* object)

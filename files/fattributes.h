@@ -189,6 +189,7 @@ public:
 
 private:
     friend class FBinaryAttrArchive;
+    friend class XmlObjectReader;
 
     // The IAttributes face: counts and interfaces are the tree's.
     class Face : public IAttributes

@@ -1,6 +1,7 @@
 #include "files/fmemorystream.h"
 
 #include "base/fobjectarchive.h"
+#include "files/fattributes.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -326,4 +327,22 @@ void* FMemoryStream::detachData()
     void* block = memory;
     becomeEmpty();
     return block;
+}
+
+bool FMemoryStream::storeAttributes(FAttributes* attributes)
+{
+    return attributes && attributes->setBinary("Data", memory, static_cast<std::uint32_t>(size), true);
+}
+
+bool FMemoryStream::restoreAttributes(FAttributes* attributes)
+{
+    if (!attributes)
+        return false;
+    const std::uint32_t stored = attributes->getBinarySize("Data");
+    if (!resize(stored))
+        return stored == 0;
+    position = 0;
+    if (stored > 0)
+        std::memcpy(memory, attributes->getBinaryData("Data"), stored);
+    return true;
 }

@@ -69,6 +69,11 @@ public:
     // arrive: the block grows in steps while they do, so a damaged size
     // cannot make the stream allocate far more than the archive holds.
     bool readBinary(FObjectArchive& archive) override;
+    // The data as a copy in the binary attribute "Data".
+    bool storeAttributes(FAttributes* attributes) override;
+    // Makes the data the bytes of "Data" (empty without it), positioned at
+    // 0; false when the stream cannot hold them.
+    bool restoreAttributes(FAttributes* attributes) override;
 
     std::int64_t readRaw(void* buffer, std::int64_t size) override;
     std::int64_t writeRaw(const void* buffer, std::int64_t size) override;

@@ -1,5 +1,6 @@
 #include "base/cmdelegatingunknown.h"
 
+#include "base/attributeaccess.h"
 #include "base/classfactory.h"
 #include "base/cmuid.h"
 #include "base/componentservices.h"
@@ -23,8 +24,8 @@ namespace
 {
 
 // Stands in for the attribute tree of the persistence layer, which this
-// library does not link: registered under the tree's class name, it keeps
-// integers by name and writes them as a count and name-value pairs.
+// library does not link: it keeps integers by name and writes them as a
+// count and name-value pairs.
 class StandInAttributes : public CmObject, public IAttributes
 {
 public:
@@ -92,8 +93,42 @@ public:
 
     std::map<std::string, std::int64_t> values;
 };
-MetaClass StandInAttributes::metaClassRecord("FAttributes", createObject<StandInAttributes>, nullptr,
+MetaClass StandInAttributes::metaClassRecord("StandInAttributes", createObject<StandInAttributes>, nullptr,
                                              &CmObject::metaClassRecord);
+
+// Stands in for the persistence layer's access: its trees are stand-in
+// trees, passed through the tree pointer that the base library never
+// looks into. Only what the wrapper's binary form needs is offered.
+class StandInAccess final : public AttributeAccess
+{
+public:
+    FAttributes* createTree() override { return reinterpret_cast<FAttributes*>(new StandInAttributes); }
+    CmObject* asObject(FAttributes* tree) override { return standIn(tree); }
+    IAttributes* asInterface(FAttributes* tree) override { return standIn(tree); }
+
+    bool setInt64(FAttributes*, const char*, std::int64_t) override { return false; }
+    bool getInt64(FAttributes*, const char*, std::int64_t&) override { return false; }
+    bool setDouble(FAttributes*, const char*, double) override { return false; }
+    bool getDouble(FAttributes*, const char*, double&) override { return false; }
+    bool setString(FAttributes*, const char*, const ConstString&) override { return false; }
+    bool getString(FAttributes*, const char*, String&) override { return false; }
+    bool setObject(FAttributes*, const char*, CmObject*) override { return false; }
+    CmObject* getObject(FAttributes*, const char*, const char*) override { return nullptr; }
+    FAttributes* getAttributes(FAttributes*, const char*) override { return nullptr; }
+    bool appendObject(FAttributes*, const char*, CmObject*) override { return false; }
+    std::int32_t countList(FAttributes*, const char*) override { return 0; }
+    CmObject* nextObject(FAttributes*, const char*) override { return nullptr; }
+    bool rewindList(FAttributes*, const char*) override { return false; }
+    bool setBinary(FAttributes*, const char*, const void*, std::uint32_t) override { return false; }
+    const void* getBinaryData(FAttributes*, const char*) override { return nullptr; }
+    std::uint32_t getBinarySize(FAttributes*, const char*) override { return 0; }
+
+private:
+    static StandInAttributes* standIn(FAttributes* tree)
+    {
+        return reinterpret_cast<StandInAttributes*>(tree);
+    }
+};
 
 // A component object that is not a framework object: its state is one
 // number. Tests make its operations fail on request.
@@ -191,10 +226,19 @@ FUnknown* wrappedObject(CmDelegatingUnknown& wrapper)
 class CmDelegatingUnknownTest : public testing::Test
 {
 protected:
-    void SetUp() override { ComponentLookup::setRegistry(&registry); }
-    void TearDown() override { ComponentLookup::setRegistry(nullptr); }
+    void SetUp() override
+    {
+        ComponentLookup::setRegistry(&registry);
+        AttributeAccess::install(&access);
+    }
+    void TearDown() override
+    {
+        AttributeAccess::install(nullptr);
+        ComponentLookup::setRegistry(nullptr);
+    }
 
     TestRegistry registry;
+    StandInAccess access;
 };
 
 TEST_F(CmDelegatingUnknownTest, HoldsOneReferenceAndTellsItsOwner)

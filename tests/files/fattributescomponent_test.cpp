@@ -7,10 +7,12 @@
 #include "base/cmdelegatingunknown.h"
 #include "base/componentservices.h"
 #include "base/fobjectarchive.h"
+#include "base/fstring.h"
 #include "base/fvariant.h"
 #include "base/iattributes.h"
 #include "base/ipersistentstate.h"
 #include "base/sharedref.h"
+#include "files/fattributes.h"
 #include "files/fmemorystream.h"
 
 #include "streamtesting.h"
@@ -101,6 +103,41 @@ TEST(FAttributesComponent, WrappedComponentTravelsWithItsState)
     QueryPtr<IPersistentState> state(&read);
     ASSERT_NE(state.get(), nullptr);
     EXPECT_EQ(static_cast<Dial*>(state.get())->level, 11);
+}
+
+TEST(FAttributesComponent, WrappedComponentStoresItsClassAndStateAsAttributes)
+{
+    DialLookup lookup;
+    ComponentLookup::setRegistry(&lookup);
+    auto* dial = new Dial;
+    dial->level = 7;
+    SharedRef<FAttributes> attributes(new FAttributes);
+    {
+        CmDelegatingUnknown wrapper(dial);
+        EXPECT_TRUE(wrapper.storeAttributes(attributes));
+    }
+    dial->release();
+    String classID;
+    ASSERT_TRUE(attributes->getString("GUID", classID));
+    EXPECT_STREQ(classID.text8(), "1B2C3D4E5F60718293A4B5C6D7E8F901");
+    FAttributes* state = attributes->getAttributes("ObjData");
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->getInt64Value("level"), 7);
+
+    CmDelegatingUnknown restored;
+    EXPECT_TRUE(restored.restoreAttributes(attributes));
+    QueryPtr<IPersistentState> made(&restored);
+    ASSERT_NE(made.get(), nullptr);
+    EXPECT_EQ(static_cast<Dial*>(made.get())->level, 7);
+
+    // No state to restore from, or no component of the class: false.
+    attributes->removeAttribute("ObjData");
+    EXPECT_FALSE(restored.restoreAttributes(attributes));
+    ComponentLookup::setRegistry(nullptr);
+    SharedRef<FAttributes> complete(new FAttributes);
+    complete->setString("GUID", classID, true);
+    complete->setObject("ObjData", new FAttributes, true);
+    EXPECT_FALSE(restored.restoreAttributes(complete));
 }
 
 } // namespace

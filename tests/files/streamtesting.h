@@ -71,3 +71,21 @@ public:
     std::vector<std::int64_t> reads;
     std::vector<std::int64_t> writes;
 };
+
+// A memory stream that takes at most limit bytes: a write beyond it stores
+// what still fits and reports the short count, as a full disk does.
+class LimitedStream : public FMemoryStream
+{
+public:
+    explicit LimitedStream(std::int64_t limit) : limit(limit) {}
+
+    std::int64_t writeRaw(const void* buffer, std::int64_t size) override
+    {
+        const std::int64_t room = limit - getSize();
+        const std::int64_t accepted = room <= 0 ? 0 : (size < room ? size : room);
+        return accepted > 0 ? FMemoryStream::writeRaw(buffer, accepted) : 0;
+    }
+
+private:
+    std::int64_t limit;
+};

@@ -1,0 +1,3 @@
+#include "base/ftree.h"
+
+MetaClass FTree::metaClassRecord("FTree", createObject<FTree>, nullptr, &CmObject::metaClassRecord);

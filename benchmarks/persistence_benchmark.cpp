@@ -1,0 +1,230 @@
+// Persistence throughput: a 10 MB XML object document and a 10 MB binary
+// attribute file, written and read by the framework, beside the plain
+// baselines in the same run: an Expat parse of the same document bytes, and
+// an fwrite of the same bytes to a file. Every figure is MB/s
+// (bytes_per_second); the framework's figures divided by the baseline's
+// are the ratios to watch (the aim: within 3x).
+//
+// Run: persistence_benchmark (release build).
+
+#include "base/fstring.h"
+#include "base/sharedref.h"
+#include "files/fattributes.h"
+#include "files/fbinaryattrarchive.h"
+#include "files/ffilestream.h"
+#include "files/fmemorystream.h"
+#include "files/fnfilesystem.h"
+#include "files/fnpath.h"
+#include "files/fxmlattrarchive.h"
+
+#include <benchmark/benchmark.h>
+#include <expat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace
+{
+
+constexpr std::int64_t kTargetBytes = 10 * 1024 * 1024;
+
+// A tree of settings-like items: a list of sets, each with an integer, a
+// double, an 8-bit and a 16-bit text, and a small binary block.
+FAttributes* makeTree(std::int32_t items)
+{
+    auto* tree = new FAttributes;
+    for (std::int32_t i = 0; i < items; ++i)
+    {
+        auto* item = new FAttributes;
+        item->setInt64("index", i);
+        item->setDouble("gain", i * 0.25);
+        String name;
+        name.printf8("Port %d of the interface", i);
+        item->setString("name", name, true);
+        item->setWideText("title", u"Übersicht der Anschlüsse", true);
+        const std::uint8_t bytes[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+        item->setBinary("data", bytes, sizeof bytes, true);
+        tree->appendSubAttributes("items", item);
+    }
+    return tree;
+}
+
+std::int64_t xmlSize(FAttributes* tree)
+{
+    SharedRef<FMemoryStream> stream(new FMemoryStream);
+    FXmlAttrArchive archive(stream, FXmlAttrArchive::kWriting);
+    return archive.writeDocument("Document", tree) ? stream->getSize() : 0;
+}
+
+std::int64_t binarySize(FAttributes* tree)
+{
+    SharedRef<FMemoryStream> stream(new FMemoryStream);
+    return FBinaryAttrArchive(stream, FBinaryAttrArchive::kWriting).write(tree) ? stream->getSize() : 0;
+}
+
+// A tree whose form takes about 10 MB.
+FAttributes* treeOfSize(std::int64_t (*sizeOf)(FAttributes*))
+{
+    SharedRef<FAttributes> probe(makeTree(1000));
+    const std::int64_t perThousand = sizeOf(probe);
+    return makeTree(static_cast<std::int32_t>(kTargetBytes * 1000 / (perThousand > 0 ? perThousand : 1)));
+}
+
+struct Fixture
+{
+    Fixture()
+        : xmlTree(treeOfSize(xmlSize)), binaryTree(treeOfSize(binarySize)), xmlBytes(new FMemoryStream),
+          binaryBytes(new FMemoryStream)
+    {
+        // Room for the whole form at once: a memory stream grows in small
+        // steps, which is not what is measured here.
+        xmlBytes->resize(2 * kTargetBytes);
+        xmlBytes->reset();
+        binaryBytes->resize(2 * kTargetBytes);
+        binaryBytes->reset();
+        FXmlAttrArchive archive(xmlBytes, FXmlAttrArchive::kWriting);
+        if (!archive.writeDocument("Document", xmlTree))
+            std::abort();
+        if (!FBinaryAttrArchive(binaryBytes, FBinaryAttrArchive::kWriting).write(binaryTree))
+            std::abort();
+        char folder[] = "/tmp/persistenceXXXXXX";
+        if (!mkdtemp(folder))
+            std::abort();
+        hostFolder = folder;
+    }
+    ~Fixture()
+    {
+        std::remove((hostFolder + "/out").c_str());
+        rmdir(hostFolder.c_str());
+    }
+
+    SharedRef<FAttributes> xmlTree;
+    SharedRef<FAttributes> binaryTree;
+    SharedRef<FMemoryStream> xmlBytes;
+    SharedRef<FMemoryStream> binaryBytes;
+    std::string hostFolder;
+};
+
+Fixture& fixture()
+{
+    static Fixture instance;
+    return instance;
+}
+
+// A host path is taken as a path on drive C:.
+FStream* openOutput()
+{
+    FNPath path(ConstString((fixture().hostFolder + "/out").c_str()), FPath::kFile);
+    return FNFileSystem::instance()->openFile(&path, FFileStream::kWrite, nullptr);
+}
+
+void xmlWrite(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        FStream* stream = openOutput();
+        FXmlAttrArchive archive(stream, FXmlAttrArchive::kWriting);
+        if (!stream || !archive.writeDocument("Document", fixture().xmlTree))
+            state.SkipWithError("writing failed");
+        FNFileSystem::instance()->closeStream(stream);
+    }
+    state.SetBytesProcessed(state.iterations() * fixture().xmlBytes->getSize());
+}
+
+void xmlRead(benchmark::State& state)
+{
+    FMemoryStream& bytes = *fixture().xmlBytes;
+    for (auto _ : state)
+    {
+        bytes.rewind();
+        SharedRef<FAttributes> read(new FAttributes);
+        FXmlAttrArchive archive(&bytes, FXmlAttrArchive::kReading);
+        if (!archive.readObject("Document", read))
+            state.SkipWithError("reading failed");
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.getSize());
+}
+
+void expatParse(benchmark::State& state)
+{
+    FMemoryStream& bytes = *fixture().xmlBytes;
+    std::int64_t elements = 0;
+    for (auto _ : state)
+    {
+        XML_Parser parser = XML_ParserCreate("UTF-8");
+        XML_SetUserData(parser, &elements);
+        XML_SetStartElementHandler(parser, [](void* user, const XML_Char*, const XML_Char**)
+                                   { ++*static_cast<std::int64_t*>(user); });
+        if (XML_Parse(parser, reinterpret_cast<const char*>(bytes.getData()),
+                      static_cast<int>(bytes.getSize()), 1) != XML_STATUS_OK)
+            state.SkipWithError("Expat failed");
+        XML_ParserFree(parser);
+    }
+    benchmark::DoNotOptimize(elements);
+    state.SetBytesProcessed(state.iterations() * bytes.getSize());
+}
+
+void binaryWrite(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        FStream* stream = openOutput();
+        if (!stream || !FBinaryAttrArchive(stream, FBinaryAttrArchive::kWriting).write(fixture().binaryTree))
+            state.SkipWithError("writing failed");
+        FNFileSystem::instance()->closeStream(stream);
+    }
+    state.SetBytesProcessed(state.iterations() * fixture().binaryBytes->getSize());
+}
+
+void binaryRead(benchmark::State& state)
+{
+    FMemoryStream& bytes = *fixture().binaryBytes;
+    for (auto _ : state)
+    {
+        bytes.rewind();
+        SharedRef<FAttributes> read(new FAttributes);
+        if (!FBinaryAttrArchive(&bytes, FBinaryAttrArchive::kReading).read(read))
+            state.SkipWithError("reading failed");
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.getSize());
+}
+
+// The plain write of the same bytes to a file.
+void plainWrite(benchmark::State& state, FMemoryStream& bytes)
+{
+    const std::string file = fixture().hostFolder + "/out";
+    for (auto _ : state)
+    {
+        std::FILE* out = std::fopen(file.c_str(), "wb");
+        if (!out || std::fwrite(bytes.getData(), 1, static_cast<std::size_t>(bytes.getSize()), out) !=
+                        static_cast<std::size_t>(bytes.getSize()))
+            state.SkipWithError("fwrite failed");
+        if (out)
+            std::fclose(out);
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.getSize());
+}
+
+void fwriteXmlBytes(benchmark::State& state)
+{
+    plainWrite(state, *fixture().xmlBytes);
+}
+
+void fwriteBinaryBytes(benchmark::State& state)
+{
+    plainWrite(state, *fixture().binaryBytes);
+}
+
+BENCHMARK(xmlWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(fwriteXmlBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(xmlRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(expatParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(binaryWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(fwriteBinaryBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(binaryRead)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,81 @@
+#pragma once
+
+// FXmlAttrArchive: the XML object document, the text form of an attribute
+// tree (FAttributes) with the objects it holds. Every settings file of the
+// application is one.
+//
+// The document is 8-bit text in lines ending in CR LF, indented by three
+// blanks a level (hex lines of binary blocks by one TAB a level):
+//
+//   <?xml version="1.0" encoding="utf-8"?>
+//   <ROOT>
+//      <int name="N" value="-5"/>              integers ("%I64d")
+//      <float name="N" value="..."/>           doubles ("%.50g")
+//      <string name="N" value="V"/>            8-bit texts (escaped)
+//      <string name="N" value="V" wide="true"/> 16-bit texts (UTF-8)
+//      <member name="N"> ... </member>         nested sets
+//      <list name="N" type="int|float|string|list|obj"> <item .../> </list>
+//      <bin name="N"> HEX </bin>               binary blocks
+//      <obj class="C" name="N" ID="n"> ... </obj>  objects, by their state
+//      <obj name="N" ID="n"/>                  a further mention of one
+//   </ROOT>
+//
+// Values come in name order; empty lists, interfaces and raw pointers are
+// not written. An object is written once, in full, and mentioned by its id
+// (its address at writing time, or a record's own id) after that; objects
+// nested 8 levels deep are mentioned in place and written after the
+// document's attributes. The root-object form holds several named roots
+// under "rootObjects" and root references by id.
+//
+// Reading builds object records (fxmlobject.h) that make their objects when
+// first asked for. Every write is checked: a stream that stops accepting
+// bytes makes the writing fail.
+//
+// One archive serves one document on the calling thread.
+
+#include "files/fattrarchive.h"
+
+#include <cstdint>
+
+class CmObject;
+class FAttributes;
+class FFileType;
+
+class FXmlAttrArchive : public FAttrArchive
+{
+public:
+    // Objects at this level or deeper are written after the document's
+    // attributes.
+    static constexpr std::int32_t kMaxInlineDepth = 8;
+
+    FXmlAttrArchive(FStream* stream, std::int32_t mode) : FAttrArchive(stream, mode) {}
+    // Trims the shared buffer pool of the writers to nothing.
+    ~FXmlAttrArchive() override;
+
+    // Keeps the object under name in rootObjects as a plain pointer: the
+    // caller keeps it alive until the writing is done.
+    void addRootObject(const char* name, CmObject* object);
+
+    // A single-root document of set under the root name (not escaped).
+    // False when an object cannot be written or a write fails.
+    [[nodiscard]] bool writeDocument(const char* rootName, FAttributes* set);
+    // A root-object document of the two lists; an entry of rootObjects that
+    // holds no framework object, or whose storeAttributes fails, makes the
+    // writing fail.
+    [[nodiscard]] bool writeRootObjects(const char* rootName);
+
+    // Reads a single-root document whose document element is rootName into
+    // target. False on malformed XML, a refused element or another document
+    // element; what was read before stays in target.
+    [[nodiscard]] bool readObject(const char* rootName, FAttributes* target);
+    // Reads a root-object document into the two lists; with onlyRoot set,
+    // only the root of that name (and the object it names). macEntities
+    // reads named entities as Mac OS Roman codes.
+    [[nodiscard]] bool readRootObjects(const char* rootName, const char* onlyRoot, bool macEntities);
+    // After readRootObjects: the object's restoreAttributes with the set
+    // read for the root name; false when there is none.
+    bool restoreRootObject(const char* name, CmObject* object);
+
+    // "Velmorant XML File": Mac type "TEXT", extension "xml".
+    static const FFileType& fileType();
+};

@@ -1,0 +1,420 @@
+#include "files/xmlobjectreader.h"
+
+#include "base/fstring.h"
+#include "base/textfunctions.h"
+#include "files/fattributes.h"
+#include "files/fattrlist.h"
+#include "files/fmemorystream.h"
+#include "files/fxmlattrarchive.h"
+#include "files/fxmlattribute.h"
+#include "files/fxmlobject.h"
+#include "platform/win32.h"
+
+#include <cstring>
+
+namespace
+{
+
+constexpr std::int32_t kAppend = FAttributeList::kAppend;
+
+// The value of the tag's attribute of that name, null when it has none.
+const char* valueOf(CmArray& attributes, const char* name)
+{
+    for (std::int32_t i = 0; i < attributes.count(); ++i)
+    {
+        const auto* attribute = static_cast<const FXmlAttribute*>(attributes.at(i));
+        if (attribute->name.equals8(name))
+            return attribute->value.text8();
+    }
+    return nullptr;
+}
+
+// Signed decimal; leading characters that are not part of a number are
+// skipped; 0 when there is none.
+std::int64_t signedValue(const char* text)
+{
+    std::int64_t value = 0;
+    if (text)
+        ConstString(text).scanInt64(value, 0, true);
+    return value;
+}
+
+// "%lf"; 0 when it does not read.
+double floatValue(const char* text)
+{
+    double value = 0;
+    if (!text || _snscanf(text, std::strlen(text), "%lf", &value) != 1)
+        return 0;
+    return value;
+}
+
+// Ids are read with "%I64u", which takes a leading minus sign, so every id
+// written with "%I64d" comes back as the same 64 bits.
+std::int64_t idValue(const char* text)
+{
+    std::uint64_t value = 0;
+    if (!text || _snscanf(text, std::strlen(text), "%I64u", &value) != 1)
+        return 0;
+    return static_cast<std::int64_t>(value);
+}
+
+std::int64_t itemID(const char* text)
+{
+    std::int64_t value = 0;
+    if (!text || _snscanf(text, std::strlen(text), "%I64d", &value) != 1)
+        return 0;
+    return value;
+}
+
+bool isAscii(const char* text)
+{
+    for (; *text; ++text)
+        if (static_cast<std::uint8_t>(*text) >= 0x80)
+            return false;
+    return true;
+}
+
+} // namespace
+
+XmlObjectReader::XmlObjectReader(FXmlAttrArchive& archive, const char* rootName, FAttributes* target,
+                                 const char* onlyRoot)
+    : XmlReader(archive.getStream(), true), archive(archive), rootName(rootName), target(target),
+      onlyRoot(onlyRoot)
+{
+}
+
+XmlObjectReader::~XmlObjectReader()
+{
+    for (FXmlReference* mention : pending)
+        mention->release();
+    for (const auto& entry : objects)
+        entry.second->release();
+}
+
+bool XmlObjectReader::read(bool macEntities)
+{
+    if (macEntities)
+        setFlags(getFlags() | kMacEntities);
+    Context document{target ? Context::kDocument : Context::kRootDocument};
+    document.set = target;
+    const bool parsed = parse(&document);
+    if (!parsed || documentFailed || !documentFound)
+        return false;
+    for (FXmlReference* mention : pending)
+        if (const auto found = objects.find(mention->getID()); found != objects.end())
+            mention->setTarget(found->second);
+    return true;
+}
+
+FXmlReference* XmlObjectReader::newMention(std::int64_t id)
+{
+    auto* mention = new FXmlReference(id);
+    mention->addRef();
+    pending.push_back(mention);
+    return mention;
+}
+
+void XmlObjectReader::documentText(const char* text, String& out) const
+{
+    if (getCodePage() == CP_UTF8)
+        out.fromUtf8(text);
+    else
+    {
+        out.assign8(text);
+        out.text16();
+    }
+}
+
+bool XmlObjectReader::readContent(bool empty, Context& content)
+{
+    return empty || parse(&content);
+}
+
+bool XmlObjectReader::startElement(const char* name, CmArray& attributes, bool empty, void* user)
+{
+    auto& context = *static_cast<Context*>(user);
+    const bool inDocument = context.kind == Context::kDocument || context.kind == Context::kRootDocument;
+    bool accepted = false;
+    if (std::strcmp(name, "rootObjects") == 0 || std::strcmp(name, "root") == 0)
+        accepted = handleRootObjects(name, attributes, empty, context);
+    else if (std::strcmp(name, "int") == 0 || std::strcmp(name, "float") == 0 ||
+             std::strcmp(name, "string") == 0)
+        accepted = handleValue(name, attributes, context);
+    else if (std::strcmp(name, "member") == 0)
+        accepted = handleMember(attributes, empty, context);
+    else if (std::strcmp(name, "list") == 0)
+        accepted = handleList(attributes, empty, context);
+    else if (std::strcmp(name, "item") == 0)
+        accepted = handleItem(attributes, empty, context);
+    else if (std::strcmp(name, "obj") == 0)
+        accepted = handleObject(attributes, empty, context);
+    else if (std::strcmp(name, "bin") == 0)
+        accepted = handleBinary(attributes, empty, context);
+    else if (inDocument && std::strcmp(name, rootName) == 0)
+    {
+        // The document element: its children are read in the document's
+        // context.
+        documentFound = true;
+        accepted = true;
+    }
+    else if (inDocument)
+        documentFailed = true;
+    return accepted && getError() == 0;
+}
+
+bool XmlObjectReader::handleRootObjects(const char* name, CmArray& attributes, bool empty, Context& context)
+{
+    if (std::strcmp(name, "rootObjects") == 0)
+        return true;
+    // A root has no list to go into in a single-root document.
+    if (target || context.kind != Context::kRootDocument)
+        return false;
+    return handleRoot(attributes, empty);
+}
+
+bool XmlObjectReader::handleRoot(CmArray& attributes, bool empty)
+{
+    const char* name = valueOf(attributes, "name");
+    if (!name)
+        return false;
+    const bool wanted = !onlyRoot || std::strcmp(onlyRoot, name) == 0;
+    if (empty)
+    {
+        const std::int64_t id = idValue(valueOf(attributes, "ID"));
+        if (id == 0)
+            return false;
+        if (!wanted)
+            return true;
+        if (onlyRoot)
+            onlyRootID = id;
+        FXmlReference* mention = newMention(id);
+        archive.rootReferences.setObject(name, mention, FAttributeList::kOwned, kAppend);
+        return true;
+    }
+    if (!wanted)
+        return skipElement();
+    auto* set = new FAttributes;
+    archive.rootObjects.setObject(name, set, FAttributeList::kOwned, kAppend);
+    Context content{Context::kSet};
+    content.set = set;
+    return readContent(false, content);
+}
+
+bool XmlObjectReader::handleValue(const char* element, CmArray& attributes, Context& context)
+{
+    if (!context.isSet())
+        return false;
+    const char* name = valueOf(attributes, "name");
+    const char* value = valueOf(attributes, "value");
+    FAttributeList& list = context.set->list;
+    if (element[0] == 'i')
+    {
+        if (name)
+            list.setInt(name, signedValue(value), kAppend);
+        return true;
+    }
+    if (element[0] == 'f')
+    {
+        if (name)
+            list.setFloat(name, floatValue(value), kAppend);
+        return true;
+    }
+    if (!name || !value || !*value)
+        return true;
+    const char* wide = valueOf(attributes, "wide");
+    String text;
+    if (wide && (std::strcmp(wide, "true") == 0 || std::strcmp(wide, "1") == 0))
+    {
+        if (!text.fromUtf8(value))
+            return true;
+        list.setWideString(name, text.text16(), 0, kAppend);
+    }
+    else if (isAscii(value))
+        list.setString(name, value, 0, kAppend);
+    else
+    {
+        text.assign8(value);
+        if (!text.toWideString(CP_ACP))
+            return true;
+        list.setWideString(name, text.text16(), 0, kAppend);
+    }
+    return true;
+}
+
+bool XmlObjectReader::handleMember(CmArray& attributes, bool empty, Context& context)
+{
+    const char* name = valueOf(attributes, "name");
+    if (!name || !context.isSet())
+        return false;
+    auto* set = new FAttributes;
+    context.set->replaceObject(name, set, true);
+    Context content{Context::kSet};
+    content.set = set;
+    return readContent(empty, content);
+}
+
+bool XmlObjectReader::handleList(CmArray& attributes, bool empty, Context& context)
+{
+    const char* name = valueOf(attributes, "name");
+    const char* type = valueOf(attributes, "type");
+    if (!name || !type || !context.isSet())
+        return false;
+    Context content{Context::kSet};
+    FAttrList* list = nullptr;
+    if (std::strcmp(type, "obj") == 0)
+        list = new FObjectList(true), content.kind = Context::kObjectList;
+    else if (std::strcmp(type, "list") == 0)
+        list = new FSubList, content.kind = Context::kSubList;
+    else if (std::strcmp(type, "int") == 0)
+        list = new FIntList, content.kind = Context::kIntList;
+    else if (std::strcmp(type, "float") == 0)
+        list = new FFloatList, content.kind = Context::kFloatList;
+    else if (std::strcmp(type, "string") == 0)
+        list = new FStringList(true), content.kind = Context::kStringList;
+    else
+        return true; // an unknown list: its children are read where it stands
+    context.set->list.setObject(name, list, FAttributeList::kOwned, kAppend);
+    content.list = list;
+    return readContent(empty, content);
+}
+
+bool XmlObjectReader::handleItem(CmArray& attributes, bool empty, Context& context)
+{
+    const char* value = valueOf(attributes, "value");
+    switch (context.kind)
+    {
+    case Context::kIntList:
+        return empty && static_cast<FIntList*>(context.list)->append(signedValue(value));
+    case Context::kFloatList:
+        return empty && static_cast<FFloatList*>(context.list)->append(floatValue(value));
+    case Context::kStringList:
+    {
+        if (!empty)
+            return false;
+        String text;
+        documentText(value ? value : "", text);
+        return static_cast<FStringList*>(context.list)->append(text.isEmpty() ? u"" : text.text16());
+    }
+    case Context::kObjectList:
+    {
+        const std::int64_t id = itemID(value);
+        if (!empty || id == 0)
+            return false;
+        return static_cast<FObjectList*>(context.list)->append(newMention(id));
+    }
+    case Context::kSubList:
+    {
+        if (empty)
+            return false;
+        auto* set = new FAttributes;
+        if (!static_cast<FSubList*>(context.list)->append(set))
+            return false;
+        Context content{Context::kSet};
+        content.set = set;
+        return readContent(false, content);
+    }
+    default:
+        return true;
+    }
+}
+
+bool XmlObjectReader::handleObject(CmArray& attributes, bool empty, Context& context)
+{
+    const char* className = valueOf(attributes, "class");
+    const char* name = valueOf(attributes, "name");
+    auto* objectList =
+        context.kind == Context::kObjectList ? static_cast<FObjectList*>(context.list) : nullptr;
+    if (!className)
+    {
+        const std::int64_t id = idValue(valueOf(attributes, "ID"));
+        if (id == 0 || (!name && !objectList) || (!context.isSet() && !objectList))
+            return false;
+        FXmlReference* mention = newMention(id);
+        if (context.isSet() && name)
+            context.set->list.setObject(name, mention, FAttributeList::kOwned, kAppend);
+        else
+            objectList->append(mention);
+        return true;
+    }
+    const std::int64_t id = idValue(valueOf(attributes, "ID"));
+    if (attributes.count() == 0 || id == 0)
+        return false;
+    if (onlyRootID != 0 && id != onlyRootID)
+        return empty || skipElement();
+    auto* set = new FAttributes;
+    Context content{Context::kSet};
+    content.set = set;
+    if (!readContent(empty, content))
+    {
+        set->release();
+        return false;
+    }
+    auto* record = new FXmlInstance(id, className, set);
+    if (objects.emplace(id, record).second)
+        record->addRef();
+    if (context.isSet() && name)
+        context.set->list.setObject(name, record, FAttributeList::kOwned, kAppend);
+    else if (objectList)
+        objectList->append(record);
+    else
+        record->release(); // kept in the table only
+    if (onlyRootID != 0 && id == onlyRootID && pending.size() == 1)
+        requestStop();
+    return true;
+}
+
+bool XmlObjectReader::handleBinary(CmArray& attributes, bool empty, Context& context)
+{
+    const char* name = valueOf(attributes, "name");
+    if (!name || !context.isSet())
+        return false;
+    auto* block = new FMemoryStream;
+    context.set->list.setObject(name, block, FAttributeList::kOwned, kAppend);
+    Context content{Context::kBinary};
+    content.block = block;
+    return readContent(empty, content);
+}
+
+bool XmlObjectReader::endElement(const char*, void*)
+{
+    return true;
+}
+
+void XmlObjectReader::characterData(const char* text, std::int32_t length, void* user)
+{
+    auto& context = *static_cast<Context*>(user);
+    if (context.kind != Context::kBinary)
+        return;
+    FMemoryStream* block = context.block;
+    if (length == 0)
+    {
+        // The end of a run of text: a digit without its pair is dropped.
+        context.pendingDigit = -1;
+        block->rewind();
+        return;
+    }
+    std::uint8_t bytes[2048];
+    std::int32_t count = 0;
+    block->seek(0, 2);
+    for (std::int32_t i = 0; i < length; ++i)
+    {
+        const int digit = hexDigitValue(text[i]);
+        if (digit < 0)
+            continue;
+        if (context.pendingDigit < 0)
+        {
+            context.pendingDigit = digit;
+            continue;
+        }
+        bytes[count++] = static_cast<std::uint8_t>(context.pendingDigit * 16 + digit);
+        context.pendingDigit = -1;
+        if (count == static_cast<std::int32_t>(sizeof bytes))
+        {
+            block->writeRaw(bytes, count);
+            count = 0;
+        }
+    }
+    if (count > 0)
+        block->writeRaw(bytes, count);
+    block->rewind();
+}

@@ -1,0 +1,106 @@
+#pragma once
+
+// XmlObjectReader: reads an XML object document (fxmlattrarchive.h) into an
+// attribute tree, on top of the framework's XML reader. Made on the stack
+// for one reading by FXmlAttrArchive.
+//
+// Elements are handled by name and by the context they stand in: a set
+// (the document of a single-root document, member, an item of a set list,
+// an object, the content of a root), one of the five lists, a binary block,
+// or the document of a root-object document. An element that does not fit
+// its context ends the reading with the reader's error 2.
+//
+// Objects become records (FXmlInstance) in a table by id; every further
+// mention (FXmlReference) is resolved against that table after the
+// document: a mention of an id that no record carries stays unresolved and
+// reads as no object.
+
+#include "files/xmlreader.h"
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+class CmObject;
+class FAttrList;
+class FAttributes;
+class FMemoryStream;
+class FXmlAttrArchive;
+class FXmlAttribute;
+class FXmlInstance;
+class FXmlReference;
+
+class XmlObjectReader : public XmlReader
+{
+public:
+    // target receives a single-root document's values; without it the
+    // archive's two lists receive a root-object document. onlyRoot, when
+    // set, reads only that root.
+    XmlObjectReader(FXmlAttrArchive& archive, const char* rootName, FAttributes* target,
+                    const char* onlyRoot);
+    ~XmlObjectReader() override;
+
+    // Parses the document, then resolves the mentions. True when the
+    // document element was found and nothing failed.
+    bool read(bool macEntities);
+
+protected:
+    bool startElement(const char* name, CmArray& attributes, bool empty, void* user) override;
+    bool endElement(const char* name, void* user) override;
+    void characterData(const char* text, std::int32_t length, void* user) override;
+
+private:
+    // What the children of an element go into.
+    struct Context
+    {
+        enum Kind
+        {
+            kDocument,     // single-root document: its set is the target
+            kRootDocument, // root-object document: no set
+            kSet,
+            kIntList,
+            kFloatList,
+            kStringList,
+            kSubList,
+            kObjectList,
+            kBinary,
+        };
+        Kind kind;
+        FAttributes* set = nullptr;
+        FAttrList* list = nullptr;
+        FMemoryStream* block = nullptr;
+        // Binary: the high digit waiting for its pair, -1 for none.
+        std::int32_t pendingDigit = -1;
+
+        bool isSet() const { return set != nullptr; }
+    };
+
+    bool handleRootObjects(const char* name, CmArray& attributes, bool empty, Context& context);
+    bool handleRoot(CmArray& attributes, bool empty);
+    bool handleValue(const char* name, CmArray& attributes, Context& context);
+    bool handleMember(CmArray& attributes, bool empty, Context& context);
+    bool handleList(CmArray& attributes, bool empty, Context& context);
+    bool handleItem(CmArray& attributes, bool empty, Context& context);
+    bool handleObject(CmArray& attributes, bool empty, Context& context);
+    bool handleBinary(CmArray& attributes, bool empty, Context& context);
+
+    // Reads the element's content with the context; nothing for an empty
+    // element.
+    bool readContent(bool empty, Context& content);
+    // A new mention that joins the pending ones; the caller gets one
+    // reference.
+    FXmlReference* newMention(std::int64_t id);
+    // The text of a value converted as the document's texts are: UTF-8 when
+    // it declared so, else the system code page.
+    void documentText(const char* text, String& out) const;
+
+    FXmlAttrArchive& archive;
+    const char* rootName;
+    FAttributes* target;
+    const char* onlyRoot;
+    std::int64_t onlyRootID = 0;
+    bool documentFound = false;
+    bool documentFailed = false;
+    std::unordered_map<std::int64_t, FXmlInstance*> objects;
+    std::vector<FXmlReference*> pending;
+};

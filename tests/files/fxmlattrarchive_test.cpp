@@ -1,0 +1,391 @@
+// The XML object document: its exact text, texts of both widths, objects
+// written once and mentioned after, deep objects written after the
+// document, binary blocks, the root-object form, what the reader refuses,
+// and writes that fail.
+
+#include "files/fxmlattrarchive.h"
+
+#include "base/cmstring.h"
+#include "base/fstring.h"
+#include "base/sharedref.h"
+#include "files/fattributes.h"
+#include "files/fattrlist.h"
+#include "files/fmemorystream.h"
+#include "files/fxmlobject.h"
+
+#include "streamtesting.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace
+{
+
+// A persistent test object: a number, and optionally a next object.
+class XmlTestNode : public CmObject
+{
+public:
+    DECLARE_CMOBJECT_CLASS(XmlTestNode, CmObject)
+
+    explicit XmlTestNode(std::int64_t number = 0) : number(number) {}
+    ~XmlTestNode() override
+    {
+        if (next)
+            next->release();
+    }
+    CmObject* clone() const override { return new XmlTestNode(number); }
+
+    bool storeAttributes(FAttributes* attributes) override
+    {
+        if (failStore)
+            return false;
+        attributes->setInt64("number", number);
+        if (next)
+        {
+            next->addRef();
+            attributes->setObject("next", next, true);
+        }
+        return true;
+    }
+    bool restoreAttributes(FAttributes* attributes) override
+    {
+        next = attributes->getObjectOfClass("next", "XmlTestNode");
+        return attributes->getInt64("number", number);
+    }
+
+    std::int64_t number;
+    CmObject* next = nullptr;
+    bool failStore = false;
+};
+MetaClass XmlTestNode::metaClassRecord("XmlTestNode", createObject<XmlTestNode>, nullptr,
+                                       &CmObject::metaClassRecord);
+
+// A subclass of the tree stored as a value is an object of its own class.
+class XmlTestSettings : public FAttributes
+{
+public:
+    DECLARE_CMOBJECT_CLASS(XmlTestSettings, FAttributes)
+    bool storeAttributes(FAttributes* attributes) override { return attributes->setInt64("kind", 7); }
+};
+MetaClass XmlTestSettings::metaClassRecord("XmlTestSettings", createObject<XmlTestSettings>, nullptr,
+                                           &FAttributes::metaClassRecord);
+
+std::string textOf(const FMemoryStream& stream)
+{
+    return std::string(reinterpret_cast<const char*>(stream.getData()),
+                       static_cast<std::size_t>(stream.getSize()));
+}
+
+std::string written(FAttributes* set, const char* root = "Doc")
+{
+    SharedRef<FMemoryStream> stream(new FMemoryStream);
+    FXmlAttrArchive archive(stream, FXmlAttrArchive::kWriting);
+    EXPECT_TRUE(archive.writeDocument(root, set));
+    return textOf(*stream);
+}
+
+// Reads a document from its text into a new set; null when reading fails.
+FAttributes* readText(const std::string& text, const char* root = "Doc")
+{
+    SharedRef<FMemoryStream> stream(new FMemoryStream);
+    stream->writeRaw(text.data(), static_cast<std::int64_t>(text.size()));
+    stream->rewind();
+    auto* set = new FAttributes;
+    FXmlAttrArchive archive(stream, FXmlAttrArchive::kReading);
+    if (archive.readObject(root, set))
+        return set;
+    set->release();
+    return nullptr;
+}
+
+FAttributes* roundTrip(FAttributes* set)
+{
+    return readText(written(set));
+}
+
+constexpr const char* kHead = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<Doc>\r\n";
+
+TEST(FXmlAttrArchive, WritesValuesInNameOrderAsLines)
+{
+    SharedRef<FAttributes> set(new FAttributes);
+    set->setAnsiText("s", "a<b", true);
+    set->setInt64("i", -5);
+    set->setDouble("f", 0.5);
+    set->setAnsiText("empty", "", true);
+    set->setObject("list", new FIntList, true); // empty: not written
+    EXPECT_EQ(written(set), std::string(kHead) + "   <string name=\"empty\" value=\"\"/>\r\n"
+                                                 "   <float name=\"f\" value=\"0.5\"/>\r\n"
+                                                 "   <int name=\"i\" value=\"-5\"/>\r\n"
+                                                 "   <string name=\"s\" value=\"a&lt;b\"/>\r\n"
+                                                 "</Doc>\r\n");
+
+    SharedRef<FAttributes> read(roundTrip(set));
+    ASSERT_NE(read.get(), nullptr);
+    EXPECT_EQ(read->getInt64Value("i"), -5);
+    double f = 0;
+    EXPECT_TRUE(read->getDouble("f", f));
+    EXPECT_EQ(f, 0.5);
+    EXPECT_STREQ(read->getText8("s"), "a<b");
+    EXPECT_EQ(read->getList().find("empty"), nullptr); // an empty text is not restored
+}
+
+TEST(FXmlAttrArchive, TextsOfBothWidthsReadBack)
+{
+    SharedRef<FAttributes> set(new FAttributes);
+    set->setWideText("wide", u"Grüße ☃", true);
+    set->setAnsiText("ansi", "caf\xE9", true); // a byte of the system code page
+    const std::string text = written(set);
+    EXPECT_NE(text.find("<string name=\"wide\" value=\"Gr\xC3\xBC\xC3\x9F"
+                        "e \xE2\x98\x83\" wide=\"true\"/>"),
+              std::string::npos);
+    EXPECT_EQ(text.find("\xE9"), std::string::npos); // the high byte is a reference
+
+    SharedRef<FAttributes> read(readText(text));
+    ASSERT_NE(read.get(), nullptr);
+    ASSERT_NE(read->getWideText("wide"), nullptr);
+    EXPECT_EQ(std::u16string(read->getWideText("wide")), u"Grüße ☃");
+    ASSERT_NE(read->getWideText("ansi"), nullptr); // widened through the code page
+    EXPECT_EQ(std::u16string(read->getWideText("ansi")), u"café");
+}
+
+TEST(FXmlAttrArchive, ListsAndNestedSetsReadBack)
+{
+    SharedRef<FAttributes> set(new FAttributes);
+    set->appendInt("ints", 1);
+    set->appendInt("ints", -2);
+    set->appendFloat("floats", 1.25);
+    set->appendString("texts", u"one", true);
+    set->appendString("texts", u"", true);
+    set->appendString("texts", u"drei ä", true);
+    auto* nested = new FAttributes;
+    nested->setInt64("inner", 3);
+    set->setObject("member", nested, true);
+    auto* item = new FAttributes;
+    item->setAnsiText("name", "x", true);
+    set->appendSubAttributes("sets", item);
+
+    SharedRef<FAttributes> read(roundTrip(set));
+    ASSERT_NE(read.get(), nullptr);
+    std::int64_t value = 0;
+    ASSERT_TRUE(read->nextInt("ints", value));
+    EXPECT_EQ(value, 1);
+    ASSERT_TRUE(read->nextInt("ints", value));
+    EXPECT_EQ(value, -2);
+    EXPECT_EQ(read->countList("floats"), 1);
+    String text;
+    ASSERT_EQ(read->countList("texts"), 3);
+    read->nextString("texts", text);
+    read->nextString("texts", text);
+    EXPECT_TRUE(text.isEmpty());
+    read->nextString("texts", text);
+    EXPECT_EQ(std::u16string(text.text16()), u"drei ä");
+    ASSERT_NE(read->getAttributes("member"), nullptr);
+    EXPECT_EQ(read->getAttributes("member")->getInt64Value("inner"), 3);
+    SharedRef<FAttributes> readItem(read->nextSubAttributes("sets"));
+    ASSERT_NE(readItem.get(), nullptr);
+    EXPECT_STREQ(readItem->getText8("name"), "x");
+}
+
+TEST(FXmlAttrArchive, BinaryBlocksAreHexLines)
+{
+    std::uint8_t bytes[40];
+    for (std::uint8_t i = 0; i < sizeof bytes; ++i)
+        bytes[i] = static_cast<std::uint8_t>(i * 7);
+    SharedRef<FAttributes> set(new FAttributes);
+    set->setBinary("data", bytes, sizeof bytes, true);
+    const std::string text = written(set);
+    const std::size_t start = text.find("<bin name=\"data\">\r\n\t\t");
+    ASSERT_NE(start, std::string::npos);
+    EXPECT_NE(text.find("\t\t00070E15"), std::string::npos); // upper case, high digit first
+    EXPECT_NE(text.find("\r\n\t\tE0E7"), std::string::npos); // byte 32 starts the second line
+    EXPECT_NE(text.find("   </bin>\r\n"), std::string::npos);
+
+    SharedRef<FAttributes> read(readText(text));
+    ASSERT_NE(read.get(), nullptr);
+    ASSERT_EQ(read->getBinarySize("data"), sizeof bytes);
+    EXPECT_EQ(std::memcmp(read->getBinaryData("data"), bytes, sizeof bytes), 0);
+}
+
+TEST(FXmlAttrArchive, AnObjectIsWrittenOnceAndMentionedAfter)
+{
+    SharedRef<XmlTestNode> node(new XmlTestNode(42));
+    SharedRef<FAttributes> set(new FAttributes);
+    set->setObject("a", node, false);
+    set->setObject("b", node, false);
+    const std::string text = written(set);
+    EXPECT_NE(text.find("   <obj class=\"XmlTestNode\" name=\"a\" ID=\""), std::string::npos);
+    EXPECT_NE(text.find("   <obj name=\"b\" ID=\""), std::string::npos);
+
+    SharedRef<FAttributes> read(readText(text));
+    ASSERT_NE(read.get(), nullptr);
+    SharedRef<CmObject> a(read->getObjectOfClass("a", "XmlTestNode"));
+    SharedRef<CmObject> b(read->getObjectOfClass("b", "XmlTestNode"));
+    ASSERT_NE(a.get(), nullptr);
+    EXPECT_EQ(a.get(), b.get());
+    EXPECT_EQ(static_cast<XmlTestNode*>(a.get())->number, 42);
+
+    // Read and written again without being asked for, a record keeps its
+    // stored form.
+    SharedRef<FAttributes> again(readText(text));
+    ASSERT_NE(again.get(), nullptr);
+    EXPECT_EQ(written(again), text);
+}
+
+TEST(FXmlAttrArchive, DeepObjectsAreWrittenAfterTheDocument)
+{
+    // A chain of ten nodes: the first at level 1, the one at level 8 waits.
+    SharedRef<XmlTestNode> first(new XmlTestNode(0));
+    XmlTestNode* last = first;
+    for (std::int64_t i = 1; i < 10; ++i)
+    {
+        auto* next = new XmlTestNode(i);
+        last->next = next;
+        last = next;
+    }
+    SharedRef<FAttributes> set(new FAttributes);
+    set->setObject("chain", first, false);
+    const std::string text = written(set);
+    const std::size_t mention = text.find("<obj name=\"next\" ID=\"");
+    ASSERT_NE(mention, std::string::npos);
+    EXPECT_EQ(text.substr(text.rfind("\r\n", mention) + 2, 8 * 3), std::string(8 * 3, ' '));
+    const std::size_t queued = text.find("\r\n\r\n   <obj class=\"XmlTestNode\" ID=\"");
+    ASSERT_NE(queued, std::string::npos);
+    EXPECT_GT(queued, text.find("   </obj>\r\n"));
+    EXPECT_EQ(text.substr(text.size() - 10), "\r\n</Doc>\r\n");
+
+    SharedRef<FAttributes> read(readText(text));
+    ASSERT_NE(read.get(), nullptr);
+    SharedRef<CmObject> chain(read->getObjectOfClass("chain", "XmlTestNode"));
+    std::int64_t length = 0;
+    for (auto* node = static_cast<XmlTestNode*>(chain.get()); node;
+         node = static_cast<XmlTestNode*>(node->next))
+        EXPECT_EQ(node->number, length++);
+    EXPECT_EQ(length, 10);
+}
+
+TEST(FXmlAttrArchive, SubclassOfTheTreeIsAnObject)
+{
+    SharedRef<FAttributes> set(new FAttributes);
+    set->setObject("settings", new XmlTestSettings, true);
+    const std::string text = written(set);
+    EXPECT_NE(text.find("<obj class=\"XmlTestSettings\" name=\"settings\""), std::string::npos);
+    EXPECT_NE(text.find("<int name=\"kind\" value=\"7\"/>"), std::string::npos);
+    EXPECT_EQ(text.find("<member"), std::string::npos);
+}
+
+TEST(FXmlAttrArchive, ObjectListsHoldRecordsAndMentions)
+{
+    SharedRef<XmlTestNode> node(new XmlTestNode(5));
+    SharedRef<FAttributes> set(new FAttributes);
+    set->appendObject("nodes", node, false);
+    set->appendObject("nodes", node, false);
+    const std::string text = written(set);
+    EXPECT_NE(text.find("<list name=\"nodes\" type=\"obj\">\r\n      <obj class=\"XmlTestNode\" ID=\""),
+              std::string::npos);
+    EXPECT_NE(text.find("      <item value=\""), std::string::npos);
+
+    SharedRef<FAttributes> read(readText(text));
+    ASSERT_NE(read.get(), nullptr);
+    SharedRef<CmObject> first(read->nextObject("nodes", "XmlTestNode"));
+    SharedRef<CmObject> second(read->nextObject("nodes", "XmlTestNode"));
+    ASSERT_NE(first.get(), nullptr);
+    EXPECT_EQ(first.get(), second.get());
+}
+
+TEST(FXmlAttrArchive, ReaderRefusesWhatDoesNotFit)
+{
+    const std::string tooLong = "<string name=\"s\" value=\"" + std::string(3000, 'x') + "\"/>";
+    struct Case
+    {
+        const char* label;
+        std::string body;
+        bool reads;
+    };
+    const Case cases[] = {
+        {"unknown list type",
+         "<list name=\"l\" type=\"odd\"><item value=\"1\"/></list><int name=\"i\" value=\"1\"/>", true},
+        {"object list item 0", "<list name=\"l\" type=\"obj\"><item value=\"0\"/></list>", false},
+        {"object with ID 0", "<obj class=\"XmlTestNode\" name=\"o\" ID=\"0\"></obj>", false},
+        {"unknown element", "<thing/>", false},
+        {"member without name", "<member></member>", false},
+        {"root in a single-root document", "<root name=\"r\" ID=\"5\"/>", false},
+        {"value longer than the reader takes", tooLong, false},
+        {"mention of an unknown id", "<obj name=\"o\" ID=\"77\"/>", true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        SharedRef<FAttributes> read(readText(std::string(kHead) + c.body + "\r\n</Doc>\r\n"));
+        EXPECT_EQ(read.get() != nullptr, c.reads);
+    }
+    EXPECT_EQ(readText(std::string(kHead) + "</Doc>\r\n", "Other"), nullptr);
+}
+
+TEST(FXmlAttrArchive, RootObjectDocumentsNameTheirRoots)
+{
+    SharedRef<XmlTestNode> first(new XmlTestNode(1));
+    SharedRef<XmlTestNode> referenced(new XmlTestNode(2));
+    SharedRef<FMemoryStream> stream(new FMemoryStream);
+    {
+        FXmlAttrArchive archive(stream, FXmlAttrArchive::kWriting);
+        archive.addRootObject("First", first);
+        referenced->addRef();
+        archive.rootReferences.setObject("Ref", referenced, FAttributeList::kOwned);
+        ASSERT_TRUE(archive.writeRootObjects("Pool"));
+    }
+    const std::string text = textOf(*stream);
+    EXPECT_NE(text.find("\r\n   <rootObjects>\r\n      <root name=\"Ref\" ID=\""), std::string::npos);
+    EXPECT_NE(text.find("      <root name=\"First\">\r\n         <int name=\"number\" value=\"1\"/>"),
+              std::string::npos);
+
+    stream->rewind();
+    FXmlAttrArchive reader(stream, FXmlAttrArchive::kReading);
+    ASSERT_TRUE(reader.readRootObjects("Pool", nullptr, false));
+    XmlTestNode restored;
+    EXPECT_TRUE(reader.restoreRootObject("First", &restored));
+    EXPECT_EQ(restored.number, 1);
+    EXPECT_FALSE(reader.restoreRootObject("Missing", &restored));
+    FStringIDAttribute* reference = reader.rootReferences.find("Ref");
+    ASSERT_NE(reference, nullptr);
+    auto* mention = dynamic_cast<FXmlReference*>(reference->getCmObject());
+    ASSERT_NE(mention, nullptr);
+    auto* object = static_cast<XmlTestNode*>(mention->getObject());
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->number, 2);
+}
+
+// Every write is checked: whatever byte the stream stops at, the writing
+// reports failure.
+TEST(FXmlAttrArchive, WriteFailsWhenTheStreamStopsTakingBytes)
+{
+    SharedRef<FAttributes> set(new FAttributes);
+    for (int i = 0; i < 200; ++i)
+        set->appendString("texts", u"a line of text that takes some room", true);
+    const std::string complete = written(set);
+    for (std::int64_t limit :
+         {std::int64_t{0}, std::int64_t{10}, static_cast<std::int64_t>(complete.size()) - 1})
+    {
+        SCOPED_TRACE(limit);
+        SharedRef<LimitedStream> stream(new LimitedStream(limit));
+        FXmlAttrArchive archive(stream, FXmlAttrArchive::kWriting);
+        EXPECT_FALSE(archive.writeDocument("Doc", set));
+    }
+    SharedRef<LimitedStream> roomy(new LimitedStream(static_cast<std::int64_t>(complete.size())));
+    FXmlAttrArchive archive(roomy, FXmlAttrArchive::kWriting);
+    EXPECT_TRUE(archive.writeDocument("Doc", set));
+}
+
+TEST(FXmlAttrArchive, ObjectThatCannotStoreFailsTheWriting)
+{
+    SharedRef<XmlTestNode> node(new XmlTestNode(1));
+    node->failStore = true;
+    SharedRef<FAttributes> set(new FAttributes);
+    set->setObject("o", node, false);
+    SharedRef<FMemoryStream> stream(new FMemoryStream);
+    FXmlAttrArchive archive(stream, FXmlAttrArchive::kWriting);
+    EXPECT_FALSE(archive.writeDocument("Doc", set));
+}
+
+} // namespace

@@ -1,0 +1,113 @@
+// XML object documents as files of the settings folder: saved and loaded by
+// name, a failed save that keeps the previous file, and names that would
+// leave the folder.
+
+#include "files/objectfile.h"
+
+#include "base/sharedref.h"
+#include "files/fattributes.h"
+#include "files/standardfolders.h"
+#include "tests/platform/tempfolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace
+{
+
+// Stores a number, or fails to store an object it holds on request.
+class Setting : public CmObject
+{
+public:
+    explicit Setting(std::int64_t value = 0) : value(value) {}
+
+    bool storeAttributes(FAttributes* attributes) override
+    {
+        attributes->setInt64("value", value);
+        if (brokenPart)
+            attributes->setObject("part", brokenPart, false);
+        return true;
+    }
+    bool restoreAttributes(FAttributes* attributes) override { return attributes->getInt64("value", value); }
+
+    std::int64_t value;
+    CmObject* brokenPart = nullptr;
+};
+
+// An object whose state cannot be stored.
+class Unstorable : public CmObject
+{
+public:
+    bool storeAttributes(FAttributes*) override { return false; }
+};
+
+class ObjectFile : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(setUpStandardFolders(u"Quellflash")); }
+    void TearDown() override { tearDownStandardFolders(); }
+
+    static std::string settingsFile(const std::string& name)
+    {
+        return "home/.config/Velmorant/Quellflash/" + name;
+    }
+
+    HomeEnvironment environment;
+};
+
+TEST_F(ObjectFile, SavesAndLoadsInTheSettingsFolder)
+{
+    Setting saved(42);
+    ASSERT_TRUE(saveObjectFile(u"Defaults", "Defaults", &saved, false));
+    const std::string text = environment.root.read(settingsFile("Defaults.xml"));
+    EXPECT_EQ(text, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<Defaults>\r\n"
+                    "   <int name=\"value\" value=\"42\"/>\r\n</Defaults>\r\n");
+
+    Setting loaded;
+    ASSERT_TRUE(loadObjectFile(u"Defaults", "Defaults", &loaded));
+    EXPECT_EQ(loaded.value, 42);
+    EXPECT_FALSE(loadObjectFile(u"Defaults", "Other", &loaded)); // another document element
+
+    // A name that already ends in .xml is the same file.
+    SharedRef<FAttributes> set(new FAttributes);
+    ASSERT_TRUE(loadObjectFileAs(u"Defaults.xml", "Defaults", set));
+    EXPECT_EQ(set->getInt64Value("value"), 42);
+
+    // Asking before replacing finds no one to ask: the file stays.
+    Setting other(7);
+    EXPECT_FALSE(saveObjectFile(u"Defaults", "Defaults", &other, true));
+    EXPECT_EQ(environment.root.read(settingsFile("Defaults.xml")), text);
+
+    EXPECT_TRUE(removeObjectFile(u"Defaults"));
+    EXPECT_FALSE(loadObjectFile(u"Defaults", "Defaults", &loaded));
+}
+
+TEST_F(ObjectFile, AFailedSaveKeepsThePreviousFileAndLeavesNothingBehind)
+{
+    Setting first(1);
+    ASSERT_TRUE(saveObjectFile(u"Defaults", "Defaults", &first, false));
+    const std::string before = environment.root.read(settingsFile("Defaults.xml"));
+
+    Unstorable part;
+    Setting failing(2);
+    failing.brokenPart = &part;
+    EXPECT_FALSE(saveObjectFile(u"Defaults", "Defaults", &failing, false));
+    EXPECT_EQ(environment.root.read(settingsFile("Defaults.xml")), before);
+    std::int32_t files = 0;
+    for ([[maybe_unused]] const auto& entry :
+         std::filesystem::directory_iterator(environment.root.host(settingsFile(""))))
+        ++files;
+    EXPECT_EQ(files, 1);
+}
+
+TEST_F(ObjectFile, NamesThatLeaveTheSettingsFolderAreRefused)
+{
+    Setting saved(1);
+    for (const char16_t* name : {u"../escape", u"..", u"a\\b", u"/tmp/x"})
+        EXPECT_FALSE(saveObjectFile(ConstString(name), "Defaults", &saved, false)) << String(name).text8();
+    EXPECT_FALSE(environment.root.exists("home/.config/Velmorant/escape.xml"));
+}
+
+} // namespace
