@@ -23,6 +23,7 @@
 #include "files/fmemorystream.h"
 #include "files/fxmlwriter.h"
 #include "files/xmlreader.h"
+#include "platform/nt/portdmusic.h"
 #include "platform/win32.h"
 #include "simulation/quellbridgedevice.h"
 #include "simulation/sysexcodec.h"
@@ -372,31 +373,38 @@ void writeDriverSeeds(SeedFolder& folder)
         ring.put<std::uint8_t>(0);
     folder.write("packetring", "out-ring", ring);
 
-    // Requests: option bits 1-2 pick the set (1 device status, 2 synth),
-    // 4 the filter, 8 its node, 16 kernel mode; then ID, verb, value size.
+    // Requests to the synthesiser nodes (0 output, 1 input), which carry both
+    // sets. Option bits 1-2 pick the set (1 device status, 2 synthesiser), 4
+    // the filter rather than a pin, 16 kernel mode; then the ID, the verb
+    // (index in the harness: get, set, basic support), the node, no instance,
+    // the value size and the value.
     const struct
     {
         const char* name;
         std::uint8_t options;
         std::uint8_t id;
-        std::uint8_t verb; // index in the harness: get, set, basic support
+        std::uint8_t verb;
+        std::uint8_t node;
         std::uint16_t valueSize;
     } requests[] = {
-        {"pipe-count", 1 | 4 | 8, KSPROPERTY_DEVSTATUS_PIPECOUNT, 0, 4},
-        {"pipe-list", 1 | 4 | 8 | 16, KSPROPERTY_DEVSTATUS_PIPELIST, 0, 40},
-        {"device-status", 1 | 4 | 8, KSPROPERTY_DEVSTATUS_DEVICESTATUS, 0, 72},
-        {"status-mode", 1 | 4 | 8, KSPROPERTY_DEVSTATUS_STATUSMODE, 1, 4},
-        {"synth-caps", 2 | 4, 0, 0, 200},
-        {"basic-support", 1 | 4 | 8, KSPROPERTY_DEVSTATUS_PIPECALL, 2, 8},
+        {"pipe-count", 1 | 4, KSPROPERTY_DEVSTATUS_PIPECOUNT, 0, 0, 4},
+        {"pipe-list", 1 | 4 | 16, KSPROPERTY_DEVSTATUS_PIPELIST, 0, 0, 40},
+        {"device-status", 1 | 4, KSPROPERTY_DEVSTATUS_DEVICESTATUS, 0, 0, 72},
+        {"status-mode", 1 | 4, KSPROPERTY_DEVSTATUS_STATUSMODE, 1, 0, 4},
+        {"synth-caps", 2 | 4, KSPROPERTY_SYNTH_CAPS, 0, 1, 200},
+        {"basic-support", 1 | 4, KSPROPERTY_DEVSTATUS_PIPECALL, 2, 0, 8},
     };
     for (const auto& request : requests)
     {
-        Seed seed;
-        seed.put(request.options).put(request.id).put(request.verb);
-        if (!(request.options & 8))
-            seed.put<std::uint8_t>(1); // node 1
-        seed.putShortRun({}).put(request.valueSize).putBytes(Bytes(request.valueSize, 0));
-        folder.write("propertyrequest", request.name, seed);
+        folder.write("propertyrequest", request.name,
+                     Seed()
+                         .put(request.options)
+                         .put(request.id)
+                         .put(request.verb)
+                         .put(request.node)
+                         .putShortRun({})
+                         .put(request.valueSize)
+                         .putBytes(Bytes(request.valueSize, 0)));
     }
 
     // The upload protocol as the host sends it: version query, upload start,
