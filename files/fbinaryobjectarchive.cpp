@@ -71,12 +71,14 @@ bool FBinaryObjectArchive::writeFailed()
     return fail(kEntryUnreadable);
 }
 
-std::int32_t FBinaryObjectArchive::writtenOffset(const void* pointer)
+std::optional<std::int32_t> FBinaryObjectArchive::writtenOffset(const void* pointer)
 {
     WrittenEntry key;
     key.pointer = pointer;
     const WrittenEntry* found = written->lookup(key);
-    return found->pointer ? found->offset : 0;
+    if (!found->pointer)
+        return std::nullopt;
+    return found->offset;
 }
 
 bool FBinaryObjectArchive::writeDefinition(const MetaClass* metaClass, std::int32_t tag)
@@ -92,8 +94,8 @@ bool FBinaryObjectArchive::writeDefinition(const MetaClass* metaClass, std::int3
 
 bool FBinaryObjectArchive::writeClass(const MetaClass* metaClass)
 {
-    if (const std::int32_t offset = writtenOffset(metaClass))
-        return stream->writeInt32(static_cast<std::uint32_t>(offset) | kClassReference) || writeFailed();
+    if (const std::optional<std::int32_t> offset = writtenOffset(metaClass))
+        return stream->writeInt32(static_cast<std::uint32_t>(*offset) | kClassReference) || writeFailed();
     for (const MetaClass* base = metaClass->parent; base && !writtenOffset(base); base = base->parent)
         if (!writeDefinition(base, kBaseClassTag))
             return false;
@@ -107,8 +109,8 @@ bool FBinaryObjectArchive::writeObject(CmObject* object, bool shared)
     if (!object)
         return stream->writeInt32(std::int32_t{0}) || writeFailed();
     if (shared)
-        if (const std::int32_t offset = writtenOffset(object))
-            return stream->writeInt32(offset) || writeFailed();
+        if (const std::optional<std::int32_t> offset = writtenOffset(object))
+            return stream->writeInt32(*offset) || writeFailed();
     if (!writeClass(object->metaClass()))
         return false;
     // The size field, filled in once the data is written.

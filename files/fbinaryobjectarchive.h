@@ -35,6 +35,7 @@
 #include "base/torderedarray.h"
 
 #include <cstdint>
+#include <optional>
 
 class FBinaryObjectArchive : public FObjectArchive
 {
@@ -116,8 +117,9 @@ private:
     // lies before the start or too far to be told by a tag.
     bool currentOffset(std::int32_t& offset);
     bool writeFailed();
-    // The offset under which something was written, 0 when it was not.
-    std::int32_t writtenOffset(const void* pointer);
+    // The offset under which something was written; none when it was not.
+    // 0 is an offset like any other: the first class of a file stands there.
+    std::optional<std::int32_t> writtenOffset(const void* pointer);
     // Writes the class tag with the definitions of its unwritten bases.
     bool writeClass(const MetaClass* metaClass);
     bool writeDefinition(const MetaClass* metaClass, std::int32_t tag);
