@@ -48,8 +48,11 @@ FBinaryObjectArchive::~FBinaryObjectArchive()
         for (std::int32_t i = 0; i < objects->count(); ++i)
         {
             ObjectEntry* entry = objects->at(i);
-            for (std::int32_t n = 0; n <= entry->extraReferences; ++n)
+            if (entry->object)
                 entry->object->release();
+            if (CmObject* held = entry->object ? entry->object : entry->retained)
+                for (std::int32_t n = 0; n < entry->extraReferences; ++n)
+                    held->release();
         }
     delete objects;
     delete classes;
@@ -272,9 +275,8 @@ CmObject* FBinaryObjectArchive::readObject(const char* expectedClass, bool share
     version = saved;
     if (!read)
     {
-        // Later references to it find nothing.
-        if (shared && objects->remove(entry))
-            object->release();
+        if (shared)
+            discardObject(object);
         object->release();
         fail(kObjectUnreadable);
         skipTo(dataEnd);
@@ -282,6 +284,24 @@ CmObject* FBinaryObjectArchive::readObject(const char* expectedClass, bool share
     }
     skipTo(dataEnd);
     return object;
+}
+
+void FBinaryObjectArchive::discardObject(CmObject* object)
+{
+    // Found by the object, not by its offset: a record read a second time,
+    // after the reader before it ran past its data, shares its offset with
+    // the first reading.
+    for (std::int32_t i = objects->count() - 1; i >= 0; --i)
+    {
+        ObjectEntry* entry = objects->at(i);
+        if (entry->object != object)
+            continue;
+        entry->object = nullptr;
+        if (entry->extraReferences > 0)
+            entry->retained = object;
+        object->release();
+        return;
+    }
 }
 
 const MetaClass* FBinaryObjectArchive::readClassRecord()

@@ -1,5 +1,6 @@
 #include "files/fbinaryobjectarchive.h"
 
+#include "base/cmlinkedlist.h"
 #include "base/cmstring.h"
 #include "base/sharedref.h"
 
@@ -292,6 +293,35 @@ TEST_F(FBinaryObjectArchiveTest, FailedObjectIsSkippedAndNotReferredToLater)
     SharedRef<CmObject> read(archive.readObject(nullptr));
     ASSERT_NE(read.get(), nullptr);
     EXPECT_EQ(static_cast<ArchiveItem*>(read.get())->value, 8);
+}
+
+TEST_F(FBinaryObjectArchiveTest, RecordReadTwiceThatFailsTheSecondTimeLeavesTheFirstReachable)
+{
+    // The outer list's data size covers only its header, so its reader runs
+    // on into the next record, an inner list (size field at 37) holding an
+    // item, and is then sent back to the end of its data. Read again from
+    // there, the inner list fails, since its item's class would be defined
+    // a second time at one offset. A later reference finds the first
+    // reading, alive.
+    fill(stream, bytesFromHex(definition("FF FF FF FF", "CmLinkedList", "00 00") + // 0
+                              " 06 00 00 00 01 00 01 00 00 00" +                   // 23
+                              " 00 00 00 80 24 00 00 00 01 00 01 00 00 00 " +      // 33
+                              definition("FF FF FF FF", "ArchiveItem", "01 00") +  // 47
+                              " 04 00 00 00 05 00 00 00" +                         // 69
+                              " 25 00 00 00"));                                    // 77
+    FBinaryObjectArchive archive(&stream, false);
+    SharedRef<CmObject> outer(archive.readObject("CmLinkedList"));
+    ASSERT_NE(outer.get(), nullptr);
+    CmObject* inner = static_cast<CmLinkedList*>(outer.get())->at(0);
+    ASSERT_NE(inner, nullptr);
+
+    EXPECT_EQ(archive.readObject(nullptr), nullptr);
+    EXPECT_EQ(archive.status(), FObjectArchive::kEntryUnreadable);
+    archive.resetStatus();
+    SharedRef<CmObject> again(archive.readObject("CmLinkedList"));
+    EXPECT_EQ(again.get(), inner);
+    ASSERT_EQ(static_cast<CmLinkedList*>(again.get())->count(), 1);
+    EXPECT_EQ(static_cast<ArchiveItem*>(static_cast<CmLinkedList*>(again.get())->at(0))->value, 5);
 }
 
 TEST_F(FBinaryObjectArchiveTest, InvalidStreamStopsWriting)
