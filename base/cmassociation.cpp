@@ -68,8 +68,12 @@ bool CmAssociation::writeBinary(FObjectArchive& archive)
 
 bool CmAssociation::readBinary(FObjectArchive& archive)
 {
-    key = archive.readObject("CmObject", true);
-    value = key ? archive.readObject("CmObject", true) : nullptr;
+    // Copies clone the key and the value, so they are parts of the
+    // association. It counts no references of its own: the ones the archive
+    // hands out here go to the dictionary that holds it, which releases them
+    // when it owns or shares its entries; anywhere else they stay unreleased.
+    key = archive.readContainedObject("CmObject");
+    value = key ? archive.readContainedObject("CmObject") : nullptr;
     return key && archive.status() == FObjectArchive::kOk;
 }
 

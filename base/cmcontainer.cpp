@@ -111,9 +111,15 @@ bool CmContainer::readBinary(FObjectArchive& archive)
     // Nothing is allocated ahead for the count: every element takes its own
     // bytes of the stream, so a damaged count ends at the stream's end.
     bool complete = header;
+    // A container that counts its elements holds them as parts of itself.
+    // One that does not merely points to them, so an element may point back
+    // at an object around it; and as it never releases anything, the
+    // reference the archive hands out for such an element stays unreleased.
+    const bool holdsElements = mode == kOwning || mode == kSharing;
     for (std::int32_t i = 0; complete && i < elements; ++i)
     {
-        CmObject* element = archive.readObject("CmObject", true);
+        CmObject* element =
+            holdsElements ? archive.readContainedObject("CmObject") : archive.readObject("CmObject", true);
         if (!element)
             complete = false;
         else if (!add(element))

@@ -323,7 +323,7 @@ bool FAttributeValue::readBinary(FObjectArchive& archive)
     case kFloat:
         return stream->readDouble(payload.real) && archive.status() == FObjectArchive::kOk;
     case kObject:
-        payload.pointer = archive.readObject("CmObject");
+        payload.pointer = archive.readContainedObject("CmObject");
         return archive.status() == FObjectArchive::kOk;
     case kText:
         // A referenced text is never stored; its pointer must not come from a stream.

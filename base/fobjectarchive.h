@@ -49,6 +49,16 @@ public:
     // object, an unknown class, and on failure (the status tells). A non-null
     // expected class name refuses objects not of that class or a subclass.
     virtual CmObject* readObject(const char* expectedClass, bool shared) = 0;
+    // Reads a shared object that the caller holds as a part of itself: an
+    // element of a container that counts its elements, the object of an
+    // attribute value, a member that copies of the caller copy with it. As
+    // readObject(expectedClass, true), except that an object which would
+    // then contain itself is refused (null, kEntryUnreadable): the caller
+    // itself, or an object still being read that holds the caller through a
+    // chain of such parts. Stored data can name those, since objects are
+    // registered before their data is read; copying, writing or walking an
+    // object that contains itself would never end.
+    CmObject* readContainedObject(const char* expectedClass);
     // While an object reads itself: the stored version of its class.
     virtual std::int16_t getVersion() { return version; }
     // The stored version of a class met so far while reading, for a class
@@ -94,7 +104,9 @@ protected:
 
     // Lets the object read its data. Objects hold objects as deep as the
     // stream says; past kMaxNesting levels the data counts as unreadable, so
-    // a crafted stream cannot exhaust the stack.
+    // a crafted stream cannot exhaust the stack. The concrete archives read
+    // every object's data through here, which is how readContainedObject
+    // knows the objects still being read.
     bool readObjectData(CmObject* object);
 
     static constexpr int kMaxNesting = 256;
@@ -109,5 +121,21 @@ protected:
     std::int16_t version = 0;
 
 private:
+    // True when holding object as a part of the innermost object being read
+    // would make object contain itself.
+    bool wouldContainItself(const CmObject* object) const;
+
+    // An object whose data is being read, and whether the object around it
+    // reads it as a part of itself (readContainedObject).
+    struct OpenObject
+    {
+        const CmObject* object = nullptr;
+        bool contained = false;
+    };
+
+    // The objects being read, outermost first.
+    OpenObject openObjects[kMaxNesting];
     int nesting = 0;
+    // Set by readContainedObject for the object its readObject reads.
+    bool readingContained = false;
 };

@@ -507,7 +507,7 @@ bool FBinaryAttrArchive::readArchivedObjects(FAttributes* target, const char* na
     for (std::int32_t added = 0; added < count;)
     {
         const std::int64_t before = stream->tell();
-        CmObject* object = objectArchive->readObject(nullptr);
+        CmObject* object = objectArchive->readContainedObject(nullptr);
         const std::int32_t status = objectArchive->status();
         if (status == FObjectArchive::kObjectUnreadable || status == FObjectArchive::kEntryUnreadable)
         {
@@ -537,7 +537,7 @@ bool FBinaryAttrArchive::readArchivedObject(FAttributes* target, const char* nam
 {
     if (!objectArchive)
         return false;
-    CmObject* object = objectArchive->readObject(nullptr);
+    CmObject* object = objectArchive->readContainedObject(nullptr);
     const std::int32_t status = objectArchive->status();
     if (status == FObjectArchive::kObjectUnreadable || status == FObjectArchive::kEntryUnreadable)
         objectArchive->resetStatus();

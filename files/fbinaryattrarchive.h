@@ -11,8 +11,10 @@
 // 7 a binary block, 201 an object list, 20 an object record (class name,
 // int64 id, set) and 21 a further mention of a recorded object by its id.
 // Codes 1 and 8 (objects in the form of the enclosing object archive) and
-// 41, 101 and 108 are read but never written. Numbers follow the stream's
-// byte order (little-endian unless it swaps).
+// 41, 101 and 108 are read but never written. The tree holds the objects of
+// codes 1 and 8 as its parts, so one that would come to contain the tree
+// (the archive refuses it) is left out like any unreadable object. Numbers
+// follow the stream's byte order (little-endian unless it swaps).
 //
 // One archive serves one write or one read.
 

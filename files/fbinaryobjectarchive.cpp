@@ -48,8 +48,11 @@ FBinaryObjectArchive::~FBinaryObjectArchive()
         for (std::int32_t i = 0; i < objects->count(); ++i)
         {
             ObjectEntry* entry = objects->at(i);
-            for (std::int32_t n = 0; n <= entry->extraReferences; ++n)
+            if (entry->object)
                 entry->object->release();
+            if (CmObject* held = entry->object ? entry->object : entry->retained)
+                for (std::int32_t n = 0; n < entry->extraReferences; ++n)
+                    held->release();
         }
     delete objects;
     delete classes;
@@ -71,12 +74,14 @@ bool FBinaryObjectArchive::writeFailed()
     return fail(kEntryUnreadable);
 }
 
-std::int32_t FBinaryObjectArchive::writtenOffset(const void* pointer)
+std::optional<std::int32_t> FBinaryObjectArchive::writtenOffset(const void* pointer)
 {
     WrittenEntry key;
     key.pointer = pointer;
     const WrittenEntry* found = written->lookup(key);
-    return found->pointer ? found->offset : 0;
+    if (!found->pointer)
+        return std::nullopt;
+    return found->offset;
 }
 
 bool FBinaryObjectArchive::writeDefinition(const MetaClass* metaClass, std::int32_t tag)
@@ -92,8 +97,8 @@ bool FBinaryObjectArchive::writeDefinition(const MetaClass* metaClass, std::int3
 
 bool FBinaryObjectArchive::writeClass(const MetaClass* metaClass)
 {
-    if (const std::int32_t offset = writtenOffset(metaClass))
-        return stream->writeInt32(static_cast<std::uint32_t>(offset) | kClassReference) || writeFailed();
+    if (const std::optional<std::int32_t> offset = writtenOffset(metaClass))
+        return stream->writeInt32(static_cast<std::uint32_t>(*offset) | kClassReference) || writeFailed();
     for (const MetaClass* base = metaClass->parent; base && !writtenOffset(base); base = base->parent)
         if (!writeDefinition(base, kBaseClassTag))
             return false;
@@ -107,8 +112,8 @@ bool FBinaryObjectArchive::writeObject(CmObject* object, bool shared)
     if (!object)
         return stream->writeInt32(std::int32_t{0}) || writeFailed();
     if (shared)
-        if (const std::int32_t offset = writtenOffset(object))
-            return stream->writeInt32(offset) || writeFailed();
+        if (const std::optional<std::int32_t> offset = writtenOffset(object))
+            return stream->writeInt32(*offset) || writeFailed();
     if (!writeClass(object->metaClass()))
         return false;
     // The size field, filled in once the data is written.
@@ -270,9 +275,8 @@ CmObject* FBinaryObjectArchive::readObject(const char* expectedClass, bool share
     version = saved;
     if (!read)
     {
-        // Later references to it find nothing.
-        if (shared && objects->remove(entry))
-            object->release();
+        if (shared)
+            discardObject(object);
         object->release();
         fail(kObjectUnreadable);
         skipTo(dataEnd);
@@ -280,6 +284,24 @@ CmObject* FBinaryObjectArchive::readObject(const char* expectedClass, bool share
     }
     skipTo(dataEnd);
     return object;
+}
+
+void FBinaryObjectArchive::discardObject(CmObject* object)
+{
+    // Found by the object, not by its offset: a record read a second time,
+    // after the reader before it ran past its data, shares its offset with
+    // the first reading.
+    for (std::int32_t i = objects->count() - 1; i >= 0; --i)
+    {
+        ObjectEntry* entry = objects->at(i);
+        if (entry->object != object)
+            continue;
+        entry->object = nullptr;
+        if (entry->extraReferences > 0)
+            entry->retained = object;
+        object->release();
+        return;
+    }
 }
 
 const MetaClass* FBinaryObjectArchive::readClassRecord()

@@ -35,6 +35,7 @@
 #include "base/torderedarray.h"
 
 #include <cstdint>
+#include <optional>
 
 class FBinaryObjectArchive : public FObjectArchive
 {
@@ -76,8 +77,13 @@ private:
     struct ObjectEntry
     {
         std::int32_t offset = 0;
+        // Null once the object's reading failed: later references find
+        // nothing.
         CmObject* object = nullptr;
         std::int32_t extraReferences = 0;
+        // A failed object that addReference counted references to, kept
+        // until the archive goes.
+        CmObject* retained = nullptr;
 
         bool operator<(const ObjectEntry& other) const { return offset < other.offset; }
         bool operator==(const ObjectEntry& other) const { return offset == other.offset; }
@@ -116,8 +122,9 @@ private:
     // lies before the start or too far to be told by a tag.
     bool currentOffset(std::int32_t& offset);
     bool writeFailed();
-    // The offset under which something was written, 0 when it was not.
-    std::int32_t writtenOffset(const void* pointer);
+    // The offset under which something was written; none when it was not.
+    // 0 is an offset like any other: the first class of a file stands there.
+    std::optional<std::int32_t> writtenOffset(const void* pointer);
     // Writes the class tag with the definitions of its unwritten bases.
     bool writeClass(const MetaClass* metaClass);
     bool writeDefinition(const MetaClass* metaClass, std::int32_t tag);
@@ -128,6 +135,9 @@ private:
     // The definition at offset m, read where it stands when it was not met.
     bool findClass(std::int32_t offset, std::int32_t referencingOffset, ClassEntry& entry);
     CmObject* readReference(std::int32_t offset, const char* expectedClass);
+    // Takes a shared object whose reading failed out of reach of later
+    // references and gives up the archive's own reference to it.
+    void discardObject(CmObject* object);
     bool skipTo(std::int64_t position);
 
     std::int64_t baseOffset;

@@ -1,5 +1,6 @@
 #include "base/fobjectstreamarchive.h"
 
+#include "base/cmlinkedlist.h"
 #include "base/findex.h"
 #include "base/fpointer.h"
 #include "base/sharedref.h"
@@ -248,6 +249,99 @@ TEST_F(FObjectStreamArchiveTest, LaterReferenceToAnObjectThatFailedToReadIsRefus
     archive.resetStatus();
     EXPECT_EQ(archive.readObject(nullptr), nullptr);
     EXPECT_EQ(archive.status(), FObjectArchive::kEntryUnreadable);
+}
+
+// A class first met, with version 0.
+std::string newClass(const char* name)
+{
+    return "FF FF FF FF " + str8Hex(name) + " 00 00";
+}
+
+TEST_F(FObjectStreamArchiveTest, ObjectThatWouldContainItselfIsRefused)
+{
+    // Objects are numbered before their data is read, so stored data can
+    // name an object that is still being read. Holding it as a part would
+    // make it contain itself, and copying or walking it would never end.
+    // Class CmLinkedList is number 1, the outer list number 2.
+    const std::string list = newClass("CmLinkedList");
+    const struct
+    {
+        const char* what;
+        std::string hex;
+    } cases[] = {
+        {"owning list holding itself",
+         spacedHex("ffffffff0d000000436d4c696e6b65644c69737400000001000100000002000000")},
+        {"sharing list holding itself", list + " 02 00 01 00 00 00 02 00 00 00"},
+        {"owning list holding it through an owning list",
+         list + " 01 00 01 00 00 00 01 00 00 80 01 00 01 00 00 00 02 00 00 00"},
+        {"association keyed by itself", newClass("CmAssociation") + " 02 00 00 00"},
+        {"owning dictionary keyed by itself",
+         newClass("CmDictionary") + " 01 00 01 00 00 00 " + newClass("CmAssociation") + " 02 00 00 00"},
+        {"attribute value owning itself", newClass("FAttributeValue") + " 22 00 02 00 00 00"},
+    };
+    for (const auto& c : cases)
+    {
+        std::int32_t status = 0;
+        EXPECT_EQ(readBack(c.hex, status), nullptr) << c.what;
+        EXPECT_EQ(status, FObjectArchive::kEntryUnreadable) << c.what;
+    }
+}
+
+TEST_F(FObjectStreamArchiveTest, BackReferencesThatAreNotPartsAreKept)
+{
+    // A list that does not count its elements only points to them, so it may
+    // point at itself or at a list around it, and it breaks a chain of parts:
+    // an owning list behind it may hold the outermost list again. Each case
+    // is a chain of lists, each the first element of the one before, whose
+    // last holds the first. The element of the list that does not count its
+    // elements keeps the reference the archive handed out (nothing releases
+    // it); the test gives it back to end without leaks.
+    const std::string list = newClass("CmLinkedList");
+    const std::string next = " 01 00 00 80";
+    const struct
+    {
+        const char* what;
+        std::string hex;
+        std::int32_t depth;
+    } cases[] = {
+        {"list pointing at itself", list + " 00 00 01 00 00 00 02 00 00 00", 0},
+        {"owned list pointing at the list around it",
+         list + " 01 00 01 00 00 00" + next + " 00 00 01 00 00 00 02 00 00 00", 1},
+        {"owning list behind a list that only points to it",
+         list + " 01 00 01 00 00 00" + next + " 00 00 01 00 00 00" + next + " 01 00 01 00 00 00 02 00 00 00",
+         2},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::int32_t status = 0;
+        auto* outer = static_cast<CmLinkedList*>(readBack(c.hex, status, "CmLinkedList"));
+        ASSERT_NE(outer, nullptr);
+        EXPECT_EQ(status, FObjectArchive::kOk);
+        CmContainer* last = outer;
+        CmObject* unreleased = nullptr;
+        for (std::int32_t level = 0; level <= c.depth; ++level)
+        {
+            CmContainer* current = level == 0 ? outer : static_cast<CmContainer*>(last->at(0));
+            ASSERT_NE(current, nullptr);
+            ASSERT_EQ(current->count(), 1);
+            if (current->getOwnership() == CmContainer::kNotOwning)
+                unreleased = current->at(0);
+            last = current;
+        }
+        EXPECT_EQ(last->at(0), outer);
+
+        // Copying and storing again end.
+        CmObject* copy = outer->clone();
+        copy->release();
+        MemoryStream stream;
+        FObjectStreamArchive archive(&stream, true);
+        EXPECT_TRUE(archive.writeObject(outer));
+
+        ASSERT_NE(unreleased, nullptr);
+        unreleased->release();
+        outer->release();
+    }
 }
 
 TEST_F(FObjectStreamArchiveTest, InvalidStreamStopsWriting)

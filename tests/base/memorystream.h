@@ -41,6 +41,16 @@ inline std::vector<std::uint8_t> bytesFromHex(const std::string& text)
     return bytes;
 }
 
+// A run of hex digits as a dump shows it ("0a0b") in the form above ("0A 0B"
+// works as well as "0a 0b").
+inline std::string spacedHex(const std::string& digits)
+{
+    std::string text;
+    for (std::size_t i = 0; i + 1 < digits.size(); i += 2)
+        text += (text.empty() ? "" : " ") + digits.substr(i, 2);
+    return text;
+}
+
 // The counted 8-bit text form (writeStr8) of a text, as hex pairs.
 inline std::string str8Hex(const char* text)
 {

@@ -4,12 +4,17 @@
 #include "files/fbinaryattrarchive.h"
 
 #include "base/classfactory.h"
+#include "base/cmlinkedlist.h"
+#include "base/fobjectstreamarchive.h"
 #include "base/fstring.h"
 #include "base/sharedref.h"
 #include "files/fattributes.h"
 #include "files/fattrlist.h"
+#include "files/fbinaryobjectarchive.h"
 #include "files/fmemorystream.h"
 #include "files/fxmlobject.h"
+
+#include "streamtesting.h"
 
 #include <gtest/gtest.h>
 
@@ -229,6 +234,119 @@ TEST(FBinaryAttrArchive, BoundsTheNestingDepth)
     while (level && (level = level->getAttributes("a")))
         ++depth;
     EXPECT_LT(depth, levels);
+}
+
+// ---- Objects of the enclosing object archive (codes 1 and 8) ----
+
+// Reads a tree stored as the first object of an object archive.
+template <class Archive> FAttributes* readArchivedTree(const std::string& hex, std::int32_t& status)
+{
+    FMemoryStream stream;
+    fill(stream, bytesFromHex(hex));
+    Archive archive(&stream, false);
+    auto* tree = static_cast<FAttributes*>(archive.readObject("FAttributes"));
+    status = archive.status();
+    return tree;
+}
+
+// What never ended on a tree that contained itself: copying, rewinding,
+// storing and flattening it. Only that they end matters here.
+void useWhole(FAttributes* tree)
+{
+    SharedRef<CmObject> copy(tree->clone());
+    tree->rewindAll();
+    FMemoryStream stream;
+    (void)FObjectStreamArchive(&stream, true).writeObject(tree);
+    (void)FBinaryObjectArchive(&stream, true).writeObject(tree);
+    (void)tree->flattenObjects();
+}
+
+// The data of a tree with one attribute "a" holding an object, which
+// follows.
+const std::string treeWithObject = "01 00 00 00 02 00 00 00 61 00 02 00";
+// The tree as the object stream archive stores it (it is object 2).
+const std::string streamTree = "FF FF FF FF " + str8Hex("Attributes") + " 00 00 " + treeWithObject;
+const std::string streamSelf = "02 00 00 00";
+// In a binary object file the tree is the first record; references name it
+// by its size field, at offset 21.
+const std::string binarySelf = "15 00 00 00";
+
+// A record of a binary object file: a new class (version 0), the data size
+// and the data.
+std::string binaryRecord(const char* className, const std::string& data)
+{
+    const auto size = static_cast<std::uint8_t>(bytesFromHex(data).size());
+    return "FF FF FF FF " + str8Hex(className) + " 00 00 " + hexBytes({size, 0, 0, 0}) + " " + data;
+}
+
+TEST(FBinaryAttrArchive, ArchivedObjectThatWouldHoldTheTreeIsLeftOut)
+{
+    // Objects are registered before their data is read, so the tree's own
+    // data can name it. The tree holds what codes 1 and 8 read; holding
+    // itself, it would be copied, stored and walked without end. Left out
+    // like an unreadable object, the rest of the tree loads.
+    const struct
+    {
+        const char* what;
+        bool binaryFile;
+        std::string hex;
+        // The objects listed under "a"; -1 when "a" is left out.
+        std::int32_t listed;
+    } cases[] = {
+        {"tree holding itself, object stream", false,
+         spacedHex("ffffffff0b00000041747472696275746573000000010000000200000061000200080002000000"), -1},
+        {"tree holding itself, binary file", true,
+         binaryRecord("Attributes", treeWithObject + " 08 00 " + binarySelf), -1},
+        {"tree holding itself through an owning list, binary file", true,
+         binaryRecord("Attributes", treeWithObject + " 08 00 " +
+                                        binaryRecord("CmLinkedList", "01 00 01 00 00 00 " + binarySelf)),
+         -1},
+        {"list of objects naming the tree, object stream", false,
+         streamTree + " 01 00 01 00 00 00 " + streamSelf + " FF FF FF FF " + str8Hex("CmString") +
+             " 00 00 02 00 00 00 78 00",
+         1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::int32_t status = 0;
+        SharedRef<FAttributes> tree(c.binaryFile ? readArchivedTree<FBinaryObjectArchive>(c.hex, status)
+                                                 : readArchivedTree<FObjectStreamArchive>(c.hex, status));
+        ASSERT_NE(tree.get(), nullptr);
+        EXPECT_EQ(status, FObjectArchive::kOk);
+        FStringIDAttribute* value = tree->getList().find("a");
+        if (c.listed < 0)
+            EXPECT_EQ(value, nullptr);
+        else
+        {
+            ASSERT_NE(value, nullptr);
+            auto* items = dynamic_cast<FObjectList*>(value->getCmObject());
+            ASSERT_NE(items, nullptr);
+            ASSERT_EQ(items->count(), c.listed);
+            EXPECT_NE(items->at(0), tree.get());
+        }
+        useWhole(tree);
+    }
+}
+
+TEST(FBinaryAttrArchive, ArchivedListThatOnlyPointsAtTheTreeIsKept)
+{
+    // A list that does not own its elements may point back at the tree; it
+    // keeps the reference the archive handed out, which nothing releases
+    // (the test gives it back).
+    std::int32_t status = 0;
+    SharedRef<FAttributes> tree(
+        readArchivedTree<FObjectStreamArchive>(streamTree + " 08 00 FF FF FF FF " + str8Hex("CmLinkedList") +
+                                                   " 00 00 00 00 01 00 00 00 " + streamSelf,
+                                               status));
+    ASSERT_NE(tree.get(), nullptr);
+    EXPECT_EQ(status, FObjectArchive::kOk);
+    auto* list = dynamic_cast<CmLinkedList*>(tree->getList().find("a")->getCmObject());
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->at(0), tree.get());
+    useWhole(tree);
+    tree->release();
 }
 
 } // namespace

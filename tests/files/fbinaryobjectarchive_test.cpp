@@ -1,5 +1,7 @@
 #include "files/fbinaryobjectarchive.h"
 
+#include "base/cmlinkedlist.h"
+#include "base/cmstring.h"
 #include "base/sharedref.h"
 
 #include "streamtesting.h"
@@ -94,6 +96,44 @@ TEST_F(FBinaryObjectArchiveTest, ClassNameIsWrittenOnceAndBasesFirst)
                                  " 13 00 00 80 04 00 00 00 06 00 00 00 " +
                                  definition("FF FF FF FF", "ArchiveNode", "02 00") +
                                  " 0C 00 00 00 07 00 00 00 00 00 00 00 00 00 00 00");
+}
+
+TEST_F(FBinaryObjectArchiveTest, ClassesSharingTheBaseAtOffsetZeroReferToIt)
+{
+    // CmObject, the base of all three classes, is defined by the file's very
+    // first tag; the later classes and the plain CmObject refer to it.
+    SharedRef<ArchiveItem> five(new ArchiveItem(5));
+    SharedRef<CmString> x(new CmString("x"));
+    SharedRef<CmObject> plain(new CmObject);
+    SharedRef<ArchiveItem> six(new ArchiveItem(6));
+    SharedRef<CmString> y(new CmString("y"));
+    {
+        FBinaryObjectArchive archive(&stream, true);
+        for (CmObject* object : std::initializer_list<CmObject*>{five, x, plain, six, y})
+            EXPECT_TRUE(archive.writeObject(object, false));
+    }
+    EXPECT_EQ(hexOf(stream), itemClasses + " 04 00 00 00 05 00 00 00 " +           // 0, 19, 41
+                                 definition(newTag.c_str(), "CmString", "00 00") + // 49
+                                 " 06 00 00 00 02 00 00 00 78 00" +                // 68
+                                 " 00 00 00 80 00 00 00 00" +                      // 78
+                                 " 13 00 00 80 04 00 00 00 06 00 00 00" +          // 86
+                                 " 31 00 00 80 06 00 00 00 02 00 00 00 79 00");    // 98
+
+    stream.rewind();
+    FBinaryObjectArchive archive(&stream, false);
+    SharedRef<CmObject> readFive(archive.readObject("ArchiveItem"));
+    SharedRef<CmObject> readX(archive.readObject("CmString"));
+    SharedRef<CmObject> readPlain(archive.readObject(nullptr));
+    SharedRef<CmObject> readSix(archive.readObject("ArchiveItem"));
+    SharedRef<CmObject> readY(archive.readObject("CmString"));
+    ASSERT_EQ(archive.status(), FObjectArchive::kOk);
+    ASSERT_NE(readPlain.get(), nullptr);
+    EXPECT_EQ(readPlain->metaClass(), &CmObject::metaClassRecord);
+    EXPECT_EQ(static_cast<ArchiveItem*>(readFive.get())->value, 5);
+    EXPECT_EQ(static_cast<ArchiveItem*>(readSix.get())->value, 6);
+    EXPECT_TRUE(readX->isEqual(x));
+    EXPECT_TRUE(readY->isEqual(y));
+    EXPECT_EQ(stream.tell(), stream.getSize());
 }
 
 TEST_F(FBinaryObjectArchiveTest, UnwrittenBasesAreDefinedDirectBaseFirst)
@@ -287,6 +327,35 @@ TEST_F(FBinaryObjectArchiveTest, FailedObjectIsSkippedAndNotReferredToLater)
     SharedRef<CmObject> read(archive.readObject(nullptr));
     ASSERT_NE(read.get(), nullptr);
     EXPECT_EQ(static_cast<ArchiveItem*>(read.get())->value, 8);
+}
+
+TEST_F(FBinaryObjectArchiveTest, RecordReadTwiceThatFailsTheSecondTimeLeavesTheFirstReachable)
+{
+    // The outer list's data size covers only its header, so its reader runs
+    // on into the next record, an inner list (size field at 37) holding an
+    // item, and is then sent back to the end of its data. Read again from
+    // there, the inner list fails, since its item's class would be defined
+    // a second time at one offset. A later reference finds the first
+    // reading, alive.
+    fill(stream, bytesFromHex(definition("FF FF FF FF", "CmLinkedList", "00 00") + // 0
+                              " 06 00 00 00 01 00 01 00 00 00" +                   // 23
+                              " 00 00 00 80 24 00 00 00 01 00 01 00 00 00 " +      // 33
+                              definition("FF FF FF FF", "ArchiveItem", "01 00") +  // 47
+                              " 04 00 00 00 05 00 00 00" +                         // 69
+                              " 25 00 00 00"));                                    // 77
+    FBinaryObjectArchive archive(&stream, false);
+    SharedRef<CmObject> outer(archive.readObject("CmLinkedList"));
+    ASSERT_NE(outer.get(), nullptr);
+    CmObject* inner = static_cast<CmLinkedList*>(outer.get())->at(0);
+    ASSERT_NE(inner, nullptr);
+
+    EXPECT_EQ(archive.readObject(nullptr), nullptr);
+    EXPECT_EQ(archive.status(), FObjectArchive::kEntryUnreadable);
+    archive.resetStatus();
+    SharedRef<CmObject> again(archive.readObject("CmLinkedList"));
+    EXPECT_EQ(again.get(), inner);
+    ASSERT_EQ(static_cast<CmLinkedList*>(again.get())->count(), 1);
+    EXPECT_EQ(static_cast<ArchiveItem*>(static_cast<CmLinkedList*>(again.get())->at(0))->value, 5);
 }
 
 TEST_F(FBinaryObjectArchiveTest, InvalidStreamStopsWriting)
