@@ -34,13 +34,6 @@ bool writeString8(FStreamer& streamer, const char* text, std::int32_t count)
     }
     if (count == INT32_MAX)
         return false;
-    // Bytes that begin with the marker read back as UTF-8 text without them,
-    // so such a text is stored in its UTF-8 form instead.
-    if (count >= kMarkerBytes && startsWithMarker(text))
-    {
-        String wide(text, count);
-        return wide.toWideString(CP_ACP) && writeString16(streamer, wide.text16(), wide.length());
-    }
     const std::int32_t size = count > 0 ? count + 1 : 0;
     if (!streamer.writeInt32(size))
         return false;

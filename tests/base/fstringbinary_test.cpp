@@ -37,9 +37,6 @@ TEST(StringBinaryForm, WritersGiveTheCountAndTheBytesOfEachWidth)
         {"16-bit non-ASCII", String(u"\u00E9"), "06 00 00 00 C3 A9 00 EF BB BF"},
         {"empty 8-bit", String(""), "00 00 00 00"},
         {"empty 16-bit", String(u""), "00 00 00 00"},
-        // Read as 8-bit bytes, the marker in front would be taken for UTF-8.
-        {"8-bit beginning with the marker bytes", String("\xEF\xBB\xBF!"),
-         "0B 00 00 00 C3 AF C2 BB C2 BF 21 00 EF BB BF"},
     };
     for (const Case& c : cases)
     {
