@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace
 {
@@ -27,6 +28,11 @@ private:
     bool flattenList(FAttributeValue* value, FAttrList* items);
 
     std::unordered_map<std::int64_t, FXmlInstance*> records;
+    // Objects whose state is being recorded. An object reached again from
+    // inside its own state (a list that points back at its tree) cannot be
+    // recorded: its record would hold itself, so the snapshot fails instead
+    // of descending without end.
+    std::unordered_set<std::int64_t> inProgress;
 };
 
 bool Snapshot::walk(FAttributes* set)
@@ -126,8 +132,12 @@ FXmlObject* Snapshot::recordOf(CmObject* object)
     const auto id = static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(object));
     if (const auto found = records.find(id); found != records.end())
         return new FXmlReference(found->second);
+    if (!inProgress.insert(id).second)
+        return nullptr;
     auto* state = new FAttributes;
-    if (!object->storeAttributes(state) || !walk(state))
+    const bool stored = object->storeAttributes(state) && walk(state);
+    inProgress.erase(id);
+    if (!stored)
     {
         state->release();
         return nullptr;
