@@ -39,16 +39,19 @@ public:
     virtual ~FObjectArchive() = default;
 
     // The shared forms: an object met twice is stored once and referred to.
-    virtual CmObject* readObject(const char* expectedClass) { return readObject(expectedClass, true); }
-    virtual bool writeObject(CmObject* object) { return writeObject(object, true); }
+    [[nodiscard]] virtual CmObject* readObject(const char* expectedClass)
+    {
+        return readObject(expectedClass, true);
+    }
+    [[nodiscard]] virtual bool writeObject(CmObject* object) { return writeObject(object, true); }
     // Writes an object (null included) with its class; false when the
     // archive failed or fails on it.
-    virtual bool writeObject(CmObject* object, bool shared) = 0;
+    [[nodiscard]] virtual bool writeObject(CmObject* object, bool shared) = 0;
     // Reads an object written by writeObject: a new object, or one read
     // before with a reference added, owned by the caller. Null for a null
     // object, an unknown class, and on failure (the status tells). A non-null
     // expected class name refuses objects not of that class or a subclass.
-    virtual CmObject* readObject(const char* expectedClass, bool shared) = 0;
+    [[nodiscard]] virtual CmObject* readObject(const char* expectedClass, bool shared) = 0;
     // Reads a shared object that the caller holds as a part of itself: an
     // element of a container that counts its elements, the object of an
     // attribute value, a member that copies of the caller copy with it. As
@@ -58,7 +61,7 @@ public:
     // chain of such parts. Stored data can name those, since objects are
     // registered before their data is read; copying, writing or walking an
     // object that contains itself would never end.
-    CmObject* readContainedObject(const char* expectedClass);
+    [[nodiscard]] CmObject* readContainedObject(const char* expectedClass);
     // While an object reads itself: the stored version of its class.
     virtual std::int16_t getVersion() { return version; }
     // The stored version of a class met so far while reading, for a class
@@ -76,11 +79,11 @@ public:
         return false;
     }
     // Writes a class as it precedes an object, with no object data.
-    virtual bool writeClassRecord(const MetaClass* metaClass) = 0;
+    [[nodiscard]] virtual bool writeClassRecord(const MetaClass* metaClass) = 0;
     // Reads what writeClassRecord wrote: the class record, or null for a
     // class the registry does not know or on failure (the status tells).
     // getVersion then answers the stored version. Nothing is created.
-    virtual const MetaClass* readClassRecord() = 0;
+    [[nodiscard]] virtual const MetaClass* readClassRecord() = 0;
 
     // The status code; a stream that reports itself invalid turns a 0 into
     // kStreamInvalid.

@@ -40,19 +40,19 @@ public:
 
     // False once the archive failed (the status tells) or on an archive that
     // reads.
-    bool writeObject(CmObject* object, bool shared) override;
-    CmObject* readObject(const char* expectedClass, bool shared) override;
+    [[nodiscard]] bool writeObject(CmObject* object, bool shared) override;
+    [[nodiscard]] CmObject* readObject(const char* expectedClass, bool shared) override;
     // While an object reads itself: the version its class was written with.
     std::int16_t getVersion() override { return static_cast<std::int16_t>(currentVersion); }
-    bool writeClassRecord(const MetaClass* metaClass) override { return writeClass(metaClass); }
-    const MetaClass* readClassRecord() override;
+    [[nodiscard]] bool writeClassRecord(const MetaClass* metaClass) override { return writeClass(metaClass); }
+    [[nodiscard]] const MetaClass* readClassRecord() override;
 
     // Writes the class marker, with the name and version the first time.
-    bool writeClass(const MetaClass* metaClass);
+    [[nodiscard]] bool writeClass(const MetaClass* metaClass);
     // Reads a marker. Answers the class it introduces or names, with its
     // stored version; null for a null or object marker (in marker), for a
     // class the registry does not know and on failure.
-    const MetaClass* readClass(std::int32_t& marker, std::uint16_t& version);
+    [[nodiscard]] const MetaClass* readClass(std::int32_t& marker, std::uint16_t& version);
     // The version of the class whose object is reading itself (0 when
     // writing), for readBinary implementations that read older layouts.
     std::uint16_t classVersion() const { return currentVersion; }

@@ -43,18 +43,19 @@ public:
     virtual bool isValid() { return true; }
     // Moves count bytes from source to this stream (the generic copy through
     // a 1024-byte work area); true only when all of them were written.
-    virtual bool copyBytes(FStream* source, std::int64_t count);
+    [[nodiscard]] virtual bool copyBytes(FStream* source, std::int64_t count);
     // Writes this stream's bytes to target: target's copyFrom with this
     // stream as the source.
-    virtual bool writeTo(FStream* target);
+    [[nodiscard]] virtual bool writeTo(FStream* target);
     // The progress record of a dialog that long transfers drive; streams that
     // move many bytes keep it. The stream neither counts nor frees it.
     virtual void setProgress(ProgressReporter* progress) { (void)progress; }
 
     // IByteStream over the streamer's raw operations. Results: 0 success,
     // 1 failure, E_INVALIDARG for a missing out pointer (tell).
-    std::int32_t read(void* buffer, std::int32_t size, std::int32_t* bytesRead) override;
-    std::int32_t write(const void* buffer, std::int32_t size, std::int32_t* bytesWritten) override;
+    [[nodiscard]] std::int32_t read(void* buffer, std::int32_t size, std::int32_t* bytesRead) override;
+    [[nodiscard]] std::int32_t write(const void* buffer, std::int32_t size,
+                                     std::int32_t* bytesWritten) override;
     // Modes other than 0, 1 and 2 seek from the start. 1 when the new
     // position is negative.
     std::int32_t seek(std::int64_t position, std::int32_t mode, std::int64_t* newPosition) override;
@@ -70,17 +71,17 @@ public:
     // Rewinds the source when it is not at 0 and moves all its bytes here in
     // chunks of 1024 bytes, until a read delivers less than a whole chunk.
     // False as soon as a write moves fewer bytes than its read delivered.
-    bool copyFrom(FStream* source);
+    [[nodiscard]] bool copyFrom(FStream* source);
     // Moves count bytes from this stream to target in chunks of 1024 bytes;
     // stops at the first short read. True only when count bytes were written.
-    bool copyTo(FStream* target, std::int64_t count);
+    [[nodiscard]] bool copyTo(FStream* target, std::int64_t count);
     // Rewinds both streams (each only when it is not at 0) and compares them
     // chunk by chunk; true when both end together with equal bytes.
     bool isEqualContent(FStream* other);
     // The 16-bit characters of text in the stream's memory order, with the
     // 16-bit terminator when asked; returns the bytes written. Null writes
     // nothing.
-    std::int64_t writeWideText(const char16_t* text, bool withTerminator);
+    [[nodiscard]] std::int64_t writeWideText(const char16_t* text, bool withTerminator);
 
     // Line modes of readLine.
     static constexpr std::int32_t kKeepAll = 0;
@@ -92,7 +93,7 @@ public:
     // blanks and tabs at both ends, any other mode keeps nothing. False when
     // not a single byte could be read (or, after consuming it, when a line
     // is too long for a Buffer).
-    bool readLine(Buffer& out, std::int32_t mode);
+    [[nodiscard]] bool readLine(Buffer& out, std::int32_t mode);
 
 protected:
     FStream() = default;

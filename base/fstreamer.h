@@ -27,100 +27,100 @@ public:
 
     // Reads up to size bytes; returns the number read, 0 or less when nothing
     // could be read.
-    virtual std::int64_t readRaw(void* buffer, std::int64_t size) = 0;
+    [[nodiscard]] virtual std::int64_t readRaw(void* buffer, std::int64_t size) = 0;
     // Writes size bytes; returns the number written.
-    virtual std::int64_t writeRaw(const void* buffer, std::int64_t size) = 0;
+    [[nodiscard]] virtual std::int64_t writeRaw(const void* buffer, std::int64_t size) = 0;
     // Mode 0 from the start, 1 from the current position, 2 from the end;
     // returns the new position, negative on failure.
     virtual std::int64_t seek(std::int64_t position, std::int32_t mode) = 0;
     virtual std::int64_t tell() = 0;
 
-    bool writeInt8(std::int8_t value);
-    bool writeInt8(std::uint8_t value);
-    bool readInt8(std::int8_t& value);
-    bool readInt8(std::uint8_t& value);
+    [[nodiscard]] bool writeInt8(std::int8_t value);
+    [[nodiscard]] bool writeInt8(std::uint8_t value);
+    [[nodiscard]] bool readInt8(std::int8_t& value);
+    [[nodiscard]] bool readInt8(std::uint8_t& value);
 
-    bool writeInt16(std::int16_t value);
-    bool writeInt16(std::uint16_t value);
-    bool writeInt16(char16_t value);
-    bool readInt16(std::int16_t& value);
-    bool readInt16(std::uint16_t& value);
-    bool readInt16(char16_t& value);
+    [[nodiscard]] bool writeInt16(std::int16_t value);
+    [[nodiscard]] bool writeInt16(std::uint16_t value);
+    [[nodiscard]] bool writeInt16(char16_t value);
+    [[nodiscard]] bool readInt16(std::int16_t& value);
+    [[nodiscard]] bool readInt16(std::uint16_t& value);
+    [[nodiscard]] bool readInt16(char16_t& value);
 
-    bool writeInt32(std::int32_t value);
-    bool writeInt32(std::uint32_t value);
-    bool readInt32(std::int32_t& value);
-    bool readInt32(std::uint32_t& value);
+    [[nodiscard]] bool writeInt32(std::int32_t value);
+    [[nodiscard]] bool writeInt32(std::uint32_t value);
+    [[nodiscard]] bool readInt32(std::int32_t& value);
+    [[nodiscard]] bool readInt32(std::uint32_t& value);
 
-    bool writeInt64(std::int64_t value);
-    bool writeInt64(std::uint64_t value);
-    bool readInt64(std::int64_t& value);
-    bool readInt64(std::uint64_t& value);
+    [[nodiscard]] bool writeInt64(std::int64_t value);
+    [[nodiscard]] bool writeInt64(std::uint64_t value);
+    [[nodiscard]] bool readInt64(std::int64_t& value);
+    [[nodiscard]] bool readInt64(std::uint64_t& value);
 
     // IEEE 754 single and double precision.
-    bool writeFloat(float value);
-    bool readFloat(float& value);
-    bool writeDouble(double value);
-    bool readDouble(double& value);
+    [[nodiscard]] bool writeFloat(float value);
+    [[nodiscard]] bool readFloat(float& value);
+    [[nodiscard]] bool writeDouble(double value);
+    [[nodiscard]] bool readDouble(double& value);
 
     // A 16-bit value, 0 or 1; any value other than 0 reads as true.
-    bool writeBool(bool value);
-    bool readBool(bool& value);
+    [[nodiscard]] bool writeBool(bool value);
+    [[nodiscard]] bool readBool(bool& value);
 
     // Arrays, element by element in index order. They stop at the first
     // element that fails and return false (a failing reader zeroes that
     // element and leaves the later ones); a count of 0 or less is true.
-    bool writeInt16(const std::int16_t* values, std::int32_t count);
-    bool writeInt16(const std::uint16_t* values, std::int32_t count);
-    bool writeInt16(const char16_t* values, std::int32_t count);
-    bool readInt16(std::int16_t* values, std::int32_t count);
-    bool readInt16(std::uint16_t* values, std::int32_t count);
-    bool readInt16(char16_t* values, std::int32_t count);
-    bool writeInt32(const std::int32_t* values, std::int32_t count);
-    bool writeInt32(const std::uint32_t* values, std::int32_t count);
-    bool readInt32(std::int32_t* values, std::int32_t count);
-    bool readInt32(std::uint32_t* values, std::int32_t count);
-    bool writeInt64(const std::int64_t* values, std::int32_t count);
-    bool writeInt64(const std::uint64_t* values, std::int32_t count);
-    bool readInt64(std::int64_t* values, std::int32_t count);
-    bool readInt64(std::uint64_t* values, std::int32_t count);
-    bool writeFloat(const float* values, std::int32_t count);
-    bool readFloat(float* values, std::int32_t count);
-    bool writeDouble(const double* values, std::int32_t count);
-    bool readDouble(double* values, std::int32_t count);
+    [[nodiscard]] bool writeInt16(const std::int16_t* values, std::int32_t count);
+    [[nodiscard]] bool writeInt16(const std::uint16_t* values, std::int32_t count);
+    [[nodiscard]] bool writeInt16(const char16_t* values, std::int32_t count);
+    [[nodiscard]] bool readInt16(std::int16_t* values, std::int32_t count);
+    [[nodiscard]] bool readInt16(std::uint16_t* values, std::int32_t count);
+    [[nodiscard]] bool readInt16(char16_t* values, std::int32_t count);
+    [[nodiscard]] bool writeInt32(const std::int32_t* values, std::int32_t count);
+    [[nodiscard]] bool writeInt32(const std::uint32_t* values, std::int32_t count);
+    [[nodiscard]] bool readInt32(std::int32_t* values, std::int32_t count);
+    [[nodiscard]] bool readInt32(std::uint32_t* values, std::int32_t count);
+    [[nodiscard]] bool writeInt64(const std::int64_t* values, std::int32_t count);
+    [[nodiscard]] bool writeInt64(const std::uint64_t* values, std::int32_t count);
+    [[nodiscard]] bool readInt64(std::int64_t* values, std::int32_t count);
+    [[nodiscard]] bool readInt64(std::uint64_t* values, std::int32_t count);
+    [[nodiscard]] bool writeFloat(const float* values, std::int32_t count);
+    [[nodiscard]] bool readFloat(float* values, std::int32_t count);
+    [[nodiscard]] bool writeDouble(const double* values, std::int32_t count);
+    [[nodiscard]] bool readDouble(double* values, std::int32_t count);
 
     // A counted 8-bit text: int32 n = the text's length + 1 (0 for a null
     // text), then the n bytes with the terminator.
-    bool writeStr8(const char* text);
+    [[nodiscard]] bool writeStr8(const char* text);
     // Reads a counted text into a block from new[], which the caller frees
     // with delete[]; the block is always terminated. Null when the count
     // cannot be read, is 0 or less, or the text cannot be read whole. A
     // count is believed only as far as bytes arrive: long texts are read in
     // steps, so a damaged count cannot make the reader allocate more than
     // about twice what the stream holds.
-    char* readStr8();
+    [[nodiscard]] char* readStr8();
     // The bytes writeStr8 writes for text.
     static std::int32_t getStr8Size(const char* text);
 
     // The bytes of an 8-bit text, with or without its terminator, and no
     // count; returns the number written.
-    std::int64_t writeString8(const char* text, bool withTerminator);
+    [[nodiscard]] std::int64_t writeString8(const char* text, bool withTerminator);
     // Reads 8-bit characters up to and including a line feed or a zero byte,
     // at most size - 1 of them, into buffer and terminates them. A carriage
     // return before the line feed is dropped with it; a lone line feed stays.
     // Of a longer line one more byte is read and dropped, and the rest stays
     // in the stream. Returns the length of the text in buffer.
-    std::int64_t readLine8(char* buffer, std::int64_t size);
+    [[nodiscard]] std::int64_t readLine8(char* buffer, std::int64_t size);
 
     // A zero-terminated 8-bit text: ASCII text as it is; any other text as
     // UTF-8 behind the marker bytes EF BB BF (in the system code page when it
     // has no UTF-8 form; empty when it has neither). True when all was
     // written.
-    bool writeStringUtf8(const char16_t* text);
+    [[nodiscard]] bool writeStringUtf8(const char16_t* text);
     // Reads such a text, one byte per call, up to its terminator or the end
     // of the stream, and places at most count - 1 characters of it, and a
     // terminator, in buffer. Returns the length of the text in buffer.
-    std::int32_t readStringUtf8(char16_t* buffer, std::int32_t count);
+    [[nodiscard]] std::int32_t readStringUtf8(char16_t* buffer, std::int32_t count);
 
     // The bytes that mark an 8-bit text as UTF-8 (here and in the string
     // binary form).

@@ -19,10 +19,10 @@ std::int64_t FStreamSizeChunk::finishWrite()
         return 0;
     const std::int64_t end = streamer->tell();
     const std::int64_t size = end - position - kSizeFieldBytes;
-    streamer->seek(position, 0);
-    streamer->writeInt32(static_cast<std::int32_t>(size));
+    const bool stored =
+        streamer->seek(position, 0) == position && streamer->writeInt32(static_cast<std::int32_t>(size));
     streamer->seek(end, 0);
-    return size;
+    return stored ? size : -1;
 }
 
 std::int32_t FStreamSizeChunk::startRead()

@@ -20,16 +20,17 @@ public:
 
     // Remembers the position and writes a 0 size; returns the bytes written
     // (4, or 0 when the write failed).
-    std::int64_t startWrite();
+    [[nodiscard]] std::int64_t startWrite();
     // Stores the size of the bytes written since startWrite in front of them
-    // and returns to the end; returns that size, 0 without a startWrite.
-    std::int64_t finishWrite();
+    // and returns to the end; returns that size, 0 without a startWrite and
+    // -1 when the size could not be stored.
+    [[nodiscard]] std::int64_t finishWrite();
 
     // Reads the size and returns it; the chunk's end is remembered. When the
     // size cannot be read, or is negative (a damaged chunk: its end would lie
     // before its start), 0 is returned and the end is taken to be right after
     // the size field.
-    std::int32_t startRead();
+    [[nodiscard]] std::int32_t startRead();
     // Moves to the end of the chunk and returns the new position; without a
     // remembered end (negative) returns it without moving.
     std::int64_t finishRead();

@@ -19,7 +19,8 @@ std::int64_t IBStreamer::readRaw(void* buffer, std::int64_t size)
 {
     std::int32_t moved = 0;
     if (stream && size > 0)
-        stream->read(buffer, toCount(size), &moved);
+        // The count the stream reports is the result; its code adds nothing.
+        (void)stream->read(buffer, toCount(size), &moved);
     return moved;
 }
 
@@ -27,7 +28,8 @@ std::int64_t IBStreamer::writeRaw(const void* buffer, std::int64_t size)
 {
     std::int32_t moved = 0;
     if (stream && size > 0)
-        stream->write(buffer, toCount(size), &moved);
+        // The count the stream reports is the result; its code adds nothing.
+        (void)stream->write(buffer, toCount(size), &moved);
     return moved;
 }
 

@@ -17,8 +17,8 @@ public:
     // Transfers of more than 2 GB at once are cut to what a 32-bit count
     // holds. The interface's result codes are not looked at: the counts and
     // positions it reports are.
-    std::int64_t readRaw(void* buffer, std::int64_t size) override;
-    std::int64_t writeRaw(const void* buffer, std::int64_t size) override;
+    [[nodiscard]] std::int64_t readRaw(void* buffer, std::int64_t size) override;
+    [[nodiscard]] std::int64_t writeRaw(const void* buffer, std::int64_t size) override;
     // The position the stream reports, or -1 when it reports none.
     std::int64_t seek(std::int64_t position, std::int32_t mode) override;
     // The position the stream reports, or 0 when it reports none.

@@ -17,8 +17,9 @@
 class IByteStream : public FUnknown
 {
 public:
-    virtual std::int32_t read(void* buffer, std::int32_t size, std::int32_t* bytesRead) = 0;
-    virtual std::int32_t write(const void* buffer, std::int32_t size, std::int32_t* bytesWritten) = 0;
+    [[nodiscard]] virtual std::int32_t read(void* buffer, std::int32_t size, std::int32_t* bytesRead) = 0;
+    [[nodiscard]] virtual std::int32_t write(const void* buffer, std::int32_t size,
+                                             std::int32_t* bytesWritten) = 0;
     virtual std::int32_t seek(std::int64_t position, std::int32_t mode, std::int64_t* newPosition) = 0;
     virtual std::int32_t tell(std::int64_t* position) = 0;
 

@@ -62,80 +62,87 @@ bool FBinaryAttrArchive::write(FAttributes* set)
 bool FBinaryAttrArchive::writeAttributes(FAttributes* set)
 {
     const FAttributeList& list = set->getList();
-    stream->writeInt32(list.count());
+    if (!stream->writeInt32(list.count()))
+        return false;
     for (std::int32_t i = 0; i < list.count(); ++i)
     {
         FStringIDAttribute* value = list.at(i);
-        value->getName().write(*stream);
         const std::uint16_t type = value->getType();
-        stream->writeInt16(type);
+        if (!value->getName().write(*stream) || !stream->writeInt16(type))
+            return false;
+        bool done = true;
         switch (type)
         {
         case FAttributeValue::kInteger:
-            stream->writeInt64(value->getInt64());
+            done = stream->writeInt64(value->getInt64());
             break;
         case FAttributeValue::kFloat:
-            stream->writeDouble(value->getDouble());
+            done = stream->writeDouble(value->getDouble());
             break;
         case FAttributeValue::kText:
-            if (value->isWideString())
-                writeString16(*stream, value->text16());
-            else
-                writeString8(*stream, value->text8());
+            done = value->isWideString() ? writeString16(*stream, value->text16())
+                                         : writeString8(*stream, value->text8());
             break;
         case FAttributeValue::kObject:
-            if (!writeObjectValue(value->getCmObject()))
-                return false;
+            done = writeObjectValue(value->getCmObject());
             break;
         default:
             // Interfaces and raw pointers leave only their name and type.
             break;
         }
+        if (!done)
+            return false;
     }
     return true;
+}
+
+bool FBinaryAttrArchive::writeCode(std::int16_t code, std::int32_t count)
+{
+    return stream->writeInt16(code) && stream->writeInt32(count);
 }
 
 bool FBinaryAttrArchive::writeObjectValue(CmObject* object)
 {
     if (isExactly<FAttributes>(object))
-    {
-        stream->writeInt16(std::int16_t{kNestedSet});
-        return writeAttributes(static_cast<FAttributes*>(object));
-    }
+        return stream->writeInt16(std::int16_t{kNestedSet}) &&
+               writeAttributes(static_cast<FAttributes*>(object));
     if (auto* items = dynamic_cast<FAttrList*>(object))
         items->rewind();
     if (isExactly<FIntList>(object))
     {
         auto* items = static_cast<FIntList*>(object);
-        stream->writeInt16(std::int16_t{kIntList});
-        stream->writeInt32(items->count());
+        if (!writeCode(kIntList, items->count()))
+            return false;
         for (std::int32_t i = 0; i < items->count(); ++i)
-            stream->writeInt64(items->at(i));
+            if (!stream->writeInt64(items->at(i)))
+                return false;
         return true;
     }
     if (isExactly<FFloatList>(object))
     {
         auto* items = static_cast<FFloatList*>(object);
-        stream->writeInt16(std::int16_t{kFloatList});
-        stream->writeInt32(items->count());
+        if (!writeCode(kFloatList, items->count()))
+            return false;
         for (std::int32_t i = 0; i < items->count(); ++i)
-            stream->writeDouble(items->at(i));
+            if (!stream->writeDouble(items->at(i)))
+                return false;
         return true;
     }
     if (isExactly<FStringList>(object))
     {
         auto* items = static_cast<FStringList*>(object);
-        stream->writeInt16(std::int16_t{kStringList});
-        stream->writeInt32(items->count());
+        if (!writeCode(kStringList, items->count()))
+            return false;
         for (std::int32_t i = 0; i < items->count(); ++i)
-            writeString16(*stream, items->at(i));
+            if (!writeString16(*stream, items->at(i)))
+                return false;
         return true;
     }
     if (isExactly<FSubList>(object))
     {
         auto* sets = static_cast<FSubList*>(object);
-        stream->writeInt16(std::int16_t{kSubList});
-        stream->writeInt32(sets->count());
+        if (!writeCode(kSubList, sets->count()))
+            return false;
         for (std::int32_t i = 0; i < sets->count(); ++i)
             if (!writeAttributes(sets->at(i)))
                 return false;
@@ -144,8 +151,8 @@ bool FBinaryAttrArchive::writeObjectValue(CmObject* object)
     if (isExactly<FObjectList>(object))
     {
         auto* items = static_cast<FObjectList*>(object);
-        stream->writeInt16(std::int16_t{kObjectList});
-        stream->writeInt32(items->count());
+        if (!writeCode(kObjectList, items->count()))
+            return false;
         for (std::int32_t i = 0; i < items->count(); ++i)
             if (!writeObjectOrMention(items->at(i)))
                 return false;
@@ -156,13 +163,17 @@ bool FBinaryAttrArchive::writeObjectValue(CmObject* object)
         const void* data = nullptr;
         std::uint32_t size = 0;
         FAttributes::binaryBlockOf(object, data, size);
-        stream->writeInt16(std::int16_t{kBlock});
-        stream->writeInt32(size);
-        if (size > 0 && data)
-            stream->writeRaw(data, size);
-        return true;
+        if (!data)
+            size = 0;
+        return stream->writeInt16(std::int16_t{kBlock}) && stream->writeInt32(size) &&
+               (size == 0 || stream->writeRaw(data, size) == size);
     }
     return writeObjectOrMention(object);
+}
+
+bool FBinaryAttrArchive::writeMention(std::int64_t id)
+{
+    return stream->writeInt16(std::int16_t{kMention}) && stream->writeInt64(id);
 }
 
 bool FBinaryAttrArchive::writeObjectOrMention(CmObject* object)
@@ -170,22 +181,15 @@ bool FBinaryAttrArchive::writeObjectOrMention(CmObject* object)
     if (auto* mention = dynamic_cast<FXmlReference*>(object))
     {
         if (!mention->getTarget())
-        {
-            stream->writeInt16(std::int16_t{kMention});
-            return stream->writeInt64(mention->getID()), true;
-        }
+            return writeMention(mention->getID());
         object = mention->getTarget();
     }
     if (const auto found = written.find(object); found != written.end())
-    {
-        stream->writeInt16(std::int16_t{kMention});
-        return stream->writeInt64(found->second), true;
-    }
+        return writeMention(found->second);
     auto* record = dynamic_cast<FXmlObject*>(object);
     const std::int64_t id = record ? record->getID() : addressID(object);
     written.emplace(object, id);
-    stream->writeInt16(std::int16_t{kRecord});
-    return writeRecord(object, id);
+    return stream->writeInt16(std::int16_t{kRecord}) && writeRecord(object, id);
 }
 
 bool FBinaryAttrArchive::writeRecord(CmObject* object, std::int64_t id)
@@ -198,9 +202,8 @@ bool FBinaryAttrArchive::writeRecord(CmObject* object, std::int64_t id)
         if (FAttributes* stored = instance->getAttributes())
         {
             const FString& className = instance->getClassName();
-            stream->writeStr8(className.isEmpty() ? nullptr : className.text8());
-            stream->writeInt64(id);
-            return writeAttributes(stored);
+            return stream->writeStr8(className.isEmpty() ? nullptr : className.text8()) &&
+                   stream->writeInt64(id) && writeAttributes(stored);
         }
         object = instance->getObject();
         if (!object)
@@ -213,9 +216,9 @@ bool FBinaryAttrArchive::writeRecord(CmObject* object, std::int64_t id)
         return false;
     }
     const MetaClass* record = object->metaClass();
-    stream->writeStr8(record && record->persistentName ? record->persistentName : object->className());
-    stream->writeInt64(id);
-    const bool done = writeAttributes(state);
+    const bool done =
+        stream->writeStr8(record && record->persistentName ? record->persistentName : object->className()) &&
+        stream->writeInt64(id) && writeAttributes(state);
     state->release();
     return done;
 }

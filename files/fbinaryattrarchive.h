@@ -47,33 +47,37 @@ public:
     FBinaryAttrArchive& operator=(const FBinaryAttrArchive&) = delete;
 
     // False when an object could not be stored (its storeAttributes failed,
-    // or it is a record whose object could not be made).
-    bool write(FAttributes* set);
+    // or it is a record whose object could not be made) or the stream took
+    // less than it was given.
+    [[nodiscard]] bool write(FAttributes* set);
     // Reads one set into target, then resolves the further mentions; false
     // on damaged data or a mention of an id that no record carries (what was
     // read stays in target).
-    bool read(FAttributes* target);
+    [[nodiscard]] bool read(FAttributes* target);
 
 private:
-    bool writeAttributes(FAttributes* set);
-    bool writeObjectValue(CmObject* object);
+    [[nodiscard]] bool writeAttributes(FAttributes* set);
+    // An object code with the count of what follows.
+    [[nodiscard]] bool writeCode(std::int16_t code, std::int32_t count);
+    [[nodiscard]] bool writeObjectValue(CmObject* object);
+    [[nodiscard]] bool writeMention(std::int64_t id);
     // Code 21 and the id for an object written before (or an unresolved
     // mention), else code 20 and the record.
-    bool writeObjectOrMention(CmObject* object);
-    bool writeRecord(CmObject* object, std::int64_t id);
+    [[nodiscard]] bool writeObjectOrMention(CmObject* object);
+    [[nodiscard]] bool writeRecord(CmObject* object, std::int64_t id);
 
-    bool readAttributes(FAttributes* target, std::int32_t depth);
-    bool readObjectValue(FAttributes* target, const char* name, std::int32_t depth);
-    FAttributes* readSet(std::int32_t depth);
-    FXmlInstance* readRecord(std::int32_t depth);
-    FXmlReference* readMention();
-    bool readStringList(FAttributes* target, const char* name, bool utf8);
-    bool readBlock(FAttributes* target, const char* name);
-    bool readArchivedObjects(FAttributes* target, const char* name);
-    bool readArchivedObject(FAttributes* target, const char* name);
-    bool readNamedObjects(FAttributes* target, const char* name, std::int32_t depth);
-    bool readNamedObject(FAttributes* target, const char* name, std::int32_t depth);
-    CmObject* readNamedClassObject(std::int32_t depth, bool& classRead);
+    [[nodiscard]] bool readAttributes(FAttributes* target, std::int32_t depth);
+    [[nodiscard]] bool readObjectValue(FAttributes* target, const char* name, std::int32_t depth);
+    [[nodiscard]] FAttributes* readSet(std::int32_t depth);
+    [[nodiscard]] FXmlInstance* readRecord(std::int32_t depth);
+    [[nodiscard]] FXmlReference* readMention();
+    [[nodiscard]] bool readStringList(FAttributes* target, const char* name, bool utf8);
+    [[nodiscard]] bool readBlock(FAttributes* target, const char* name);
+    [[nodiscard]] bool readArchivedObjects(FAttributes* target, const char* name);
+    [[nodiscard]] bool readArchivedObject(FAttributes* target, const char* name);
+    [[nodiscard]] bool readNamedObjects(FAttributes* target, const char* name, std::int32_t depth);
+    [[nodiscard]] bool readNamedObject(FAttributes* target, const char* name, std::int32_t depth);
+    [[nodiscard]] CmObject* readNamedClassObject(std::int32_t depth, bool& classRead);
 
     FStream* stream;
     FObjectArchive* objectArchive;

@@ -49,10 +49,10 @@ public:
     using FObjectArchive::writeObject;
 
     // False once the archive failed (the status tells) or on a reader.
-    bool writeObject(CmObject* object, bool shared) override;
+    [[nodiscard]] bool writeObject(CmObject* object, bool shared) override;
     // Null for a null object, for a class the registry does not know (its
     // data is skipped and the status stays 0) and on failure.
-    CmObject* readObject(const char* expectedClass, bool shared) override;
+    [[nodiscard]] CmObject* readObject(const char* expectedClass, bool shared) override;
     // The version stored with the class of that name among the classes read
     // so far; 0 when it did not occur.
     std::int16_t getClassVersion(const char* className) override;
@@ -60,10 +60,10 @@ public:
     // when the archive goes.
     bool addReference(CmObject* object) override;
     // The class (and its unwritten bases) followed by a data size of 0.
-    bool writeClassRecord(const MetaClass* metaClass) override;
+    [[nodiscard]] bool writeClassRecord(const MetaClass* metaClass) override;
     // Reads a class header with its data size and skips the data; getVersion
     // then answers the stored version.
-    const MetaClass* readClassRecord() override;
+    [[nodiscard]] const MetaClass* readClassRecord() override;
 
     // The type of binary object files: "Velmorant BIN File", Mac type
     // "DATA", extension "bin".

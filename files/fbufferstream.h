@@ -27,9 +27,9 @@ public:
     CmObject* clone() const override { return new FBufferStream(*this); }
 
     // Reads from the position toward the allocated size.
-    std::int64_t readRaw(void* target, std::int64_t size) override;
+    [[nodiscard]] std::int64_t readRaw(void* target, std::int64_t size) override;
     // Appends at the position; 0 when the buffer cannot grow.
-    std::int64_t writeRaw(const void* data, std::int64_t size) override;
+    [[nodiscard]] std::int64_t writeRaw(const void* data, std::int64_t size) override;
     std::int64_t seek(std::int64_t offset, std::int32_t mode) override;
     std::int64_t tell() override;
     using FStream::seek;

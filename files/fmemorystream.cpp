@@ -45,8 +45,9 @@ FMemoryStream::FMemoryStream(void* block, std::int64_t size)
 
 FMemoryStream::FMemoryStream(const FMemoryStream& other) : FStream(other), IMemoryStream(other)
 {
+    // A copy that cannot get its memory reports itself invalid (isValid).
     if (other.memory)
-        writeRaw(other.memory, other.size);
+        (void)writeRaw(other.memory, other.size);
 }
 
 FMemoryStream& FMemoryStream::operator=(const FMemoryStream& other)
@@ -56,8 +57,9 @@ FMemoryStream& FMemoryStream::operator=(const FMemoryStream& other)
     freeBlock();
     becomeEmpty();
     byteSwap = other.byteSwap;
+    // A copy that cannot get its memory reports itself invalid (isValid).
     if (other.memory)
-        writeRaw(other.memory, other.size);
+        (void)writeRaw(other.memory, other.size);
     return *this;
 }
 

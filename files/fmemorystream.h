@@ -75,8 +75,8 @@ public:
     // 0; false when the stream cannot hold them.
     bool restoreAttributes(FAttributes* attributes) override;
 
-    std::int64_t readRaw(void* buffer, std::int64_t size) override;
-    std::int64_t writeRaw(const void* buffer, std::int64_t size) override;
+    [[nodiscard]] std::int64_t readRaw(void* buffer, std::int64_t size) override;
+    [[nodiscard]] std::int64_t writeRaw(const void* buffer, std::int64_t size) override;
     // Mode 2 never goes beyond the end; modes other than 0, 1 and 2 leave the
     // position. A seek that would overflow the position leaves it too.
     std::int64_t seek(std::int64_t position, std::int32_t mode) override;
@@ -88,13 +88,13 @@ public:
     bool isValid() override { return !allocationError; }
     // Writes the whole data to target with one write, after rewinding when
     // the position is not 0; true when all of it was written.
-    bool writeTo(FStream* target) override;
+    [[nodiscard]] bool writeTo(FStream* target) override;
     // Makes the data end at position + count, then copies count bytes from
     // source to the position. A memory source is copied straight from its
     // block (as much as it holds from its position) and its position
     // advanced; any other source goes through the generic copy. True only
     // when count bytes were written.
-    bool copyBytes(FStream* source, std::int64_t count) override;
+    [[nodiscard]] bool copyBytes(FStream* source, std::int64_t count) override;
 
     // Takes the other's block, sizes, ownership, position, byteSwap and state,
     // after freeing its own owned block; the other is left empty.

@@ -36,7 +36,9 @@ XmlStreamWriter::~XmlStreamWriter()
 void XmlStreamWriter::writeRaw(const void* bytes, std::int32_t count)
 {
     if (stream && count > 0)
-        stream->write(bytes, count, nullptr);
+        // The writer's operations have no results: a short write is the
+        // stream's to report.
+        (void)stream->write(bytes, count, nullptr);
 }
 
 void XmlStreamWriter::writeBuffer(const Buffer& buffer)

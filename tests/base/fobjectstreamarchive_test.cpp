@@ -123,8 +123,8 @@ TEST_F(FObjectStreamArchiveTest, ReferenceOutlivesTheCallersFirstAnswer)
     MemoryStream stream;
     {
         FObjectStreamArchive archive(&stream, true);
-        archive.writeObject(item);
-        archive.writeObject(item);
+        EXPECT_TRUE(archive.writeObject(item));
+        EXPECT_TRUE(archive.writeObject(item));
     }
     stream.rewind();
     FObjectStreamArchive archive(&stream, false);
@@ -140,8 +140,8 @@ TEST_F(FObjectStreamArchiveTest, ReferenceOfUnexpectedClassIsRefusedAndStaysAliv
     MemoryStream stream;
     {
         FObjectStreamArchive archive(&stream, true);
-        archive.writeObject(item);
-        archive.writeObject(item);
+        EXPECT_TRUE(archive.writeObject(item));
+        EXPECT_TRUE(archive.writeObject(item));
     }
     stream.rewind();
     FObjectStreamArchive archive(&stream, false);

@@ -411,14 +411,14 @@ TEST(FStreamer, ReadStringUtf8OfALongTextKeepsTheSamePrefix)
 TEST(FStreamSizeChunk, WritesItsSizeInFrontAndSkipsToItsEnd)
 {
     MemoryStream m;
-    m.writeInt8(static_cast<std::uint8_t>(0xAA));
+    EXPECT_TRUE(m.writeInt8(static_cast<std::uint8_t>(0xAA)));
     {
         FStreamSizeChunk chunk(m);
         EXPECT_EQ(chunk.startWrite(), 4);
-        m.writeString8("0123456789", false);
+        EXPECT_EQ(m.writeString8("0123456789", false), 10);
         EXPECT_EQ(chunk.finishWrite(), 10);
     }
-    m.writeInt8(static_cast<std::uint8_t>(0xBB));
+    EXPECT_TRUE(m.writeInt8(static_cast<std::uint8_t>(0xBB)));
     EXPECT_EQ(hexBytes({m.bytes.begin(), m.bytes.begin() + 5}), "AA 0A 00 00 00");
     EXPECT_EQ(m.position, 16);
 
@@ -426,7 +426,7 @@ TEST(FStreamSizeChunk, WritesItsSizeInFrontAndSkipsToItsEnd)
     FStreamSizeChunk chunk(m);
     EXPECT_EQ(chunk.startRead(), 10);
     std::int16_t partial = 0;
-    m.readInt16(partial);
+    EXPECT_TRUE(m.readInt16(partial));
     EXPECT_EQ(chunk.finishRead(), 15);
     std::uint8_t after = 0;
     EXPECT_TRUE(m.readInt8(after));
@@ -457,6 +457,26 @@ TEST(FStreamSizeChunk, WithoutAStartOrAReadableSizeItDoesNotWander)
         EXPECT_EQ(chunk.startRead(), 0);
         EXPECT_EQ(chunk.finishRead(), c.end);
     }
+}
+
+TEST(FStreamSizeChunk, SizeThatCannotBeStoredIsReported)
+{
+    // The stream takes the placeholder and the data, but not the size.
+    class SealedStream : public MemoryStream
+    {
+    public:
+        std::int64_t writeRaw(const void* buffer, std::int64_t size) override
+        {
+            return sealed ? 0 : MemoryStream::writeRaw(buffer, size);
+        }
+        bool sealed = false;
+    } m;
+    FStreamSizeChunk chunk(m);
+    EXPECT_EQ(chunk.startWrite(), 4);
+    EXPECT_EQ(m.writeString8("0123", false), 4);
+    m.sealed = true;
+    EXPECT_EQ(chunk.finishWrite(), -1);
+    EXPECT_EQ(m.position, 8);
 }
 
 // A stream that fails everything and reports nothing through its out

@@ -58,9 +58,7 @@ std::vector<std::uint8_t> written(FAttributes* set)
 FAttributes* readBack(const std::vector<std::uint8_t>& bytes, bool* result = nullptr)
 {
     SharedRef<FMemoryStream> stream(new FMemoryStream);
-    if (!bytes.empty())
-        stream->writeRaw(bytes.data(), static_cast<std::int64_t>(bytes.size()));
-    stream->rewind();
+    fill(*stream, bytes);
     auto* tree = new FAttributes;
     const bool done = FBinaryAttrArchive(stream, FBinaryAttrArchive::kReading).read(tree);
     if (result)
@@ -173,6 +171,41 @@ TEST(FBinaryAttrArchive, OneObjectUnderTwoNamesIsOneObjectAgain)
     SharedRef<CmObject> object(rewritten->getObjectOfClass("first"));
     ASSERT_NE(object.get(), nullptr);
     EXPECT_EQ(static_cast<BinaryTestPoint*>(object.get())->x, 42);
+}
+
+TEST(FBinaryAttrArchive, WritingFailsWhenTheStreamTakesLess)
+{
+    // Every kind of value, and an object recorded once and mentioned again.
+    SharedRef<FAttributes> tree(new FAttributes);
+    BinaryTestPoint point;
+    tree->setInt64("int", -5);
+    tree->setDouble("float", 2.25);
+    tree->setAnsiText("narrow", "text", true);
+    tree->setWideText("wide", u"wide", true);
+    auto* nested = new FAttributes;
+    nested->setInt64("n", 7);
+    tree->setObject("nested", nested, true);
+    tree->appendInt("ints", 1);
+    tree->appendFloat("floats", 0.5);
+    tree->appendString("texts", u"one", true);
+    auto* inList = new FAttributes;
+    inList->setInt64("s", 3);
+    tree->appendSubAttributes("sets", inList);
+    const std::uint8_t bytes[3] = {7, 8, 9};
+    tree->setBinary("block", bytes, 3, false);
+    tree->setObject("first", &point, false);
+    tree->appendObject("list", &point, false);
+    const std::vector<std::uint8_t> whole = written(tree);
+
+    // A stream over a block too small for all of it refuses the write that
+    // does not fit, wherever that falls. (A block of no bytes is no block:
+    // the stream would allocate its own.)
+    std::vector<std::uint8_t> block(whole.size());
+    for (std::size_t room = 1; room < whole.size(); ++room)
+    {
+        SharedRef<FMemoryStream> stream(new FMemoryStream(block.data(), static_cast<std::int64_t>(room)));
+        EXPECT_FALSE(FBinaryAttrArchive(stream, FBinaryAttrArchive::kWriting).write(tree)) << room;
+    }
 }
 
 TEST(FBinaryAttrArchive, UnknownClassesReadAsNoObject)

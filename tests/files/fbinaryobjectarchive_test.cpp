@@ -86,9 +86,9 @@ TEST_F(FBinaryObjectArchiveTest, ClassNameIsWrittenOnceAndBasesFirst)
     SharedRef<ArchiveNode> node(new ArchiveNode(7));
     {
         FBinaryObjectArchive archive(&stream, true);
-        archive.writeObject(a, false);
-        archive.writeObject(b, false);
-        archive.writeObject(node, false);
+        EXPECT_TRUE(archive.writeObject(a, false));
+        EXPECT_TRUE(archive.writeObject(b, false));
+        EXPECT_TRUE(archive.writeObject(node, false));
     }
     // The second item refers to ArchiveItem's -1 tag at 19; the node's base
     // chain is written already, so only its own class comes new (at 57).
@@ -195,7 +195,7 @@ TEST_F(FBinaryObjectArchiveTest, ClassDefinedInsideSkippedDataIsFoundWhereItStan
     // The memory stream's classes are first written inside the node's data.
     SharedRef<FMemoryStream> inner(new FMemoryStream);
     SharedRef<FMemoryStream> outer(new FMemoryStream);
-    inner->writeInt32(std::int32_t{42});
+    EXPECT_TRUE(inner->writeInt32(std::int32_t{42}));
     SharedRef<ArchiveNode> node(new ArchiveNode(1, inner, nullptr));
     write({node, outer});
     patch("ArchiveNode", "UnknownNode");
@@ -371,12 +371,12 @@ TEST_F(FBinaryObjectArchiveTest, InvalidStreamStopsWriting)
 
 TEST_F(FBinaryObjectArchiveTest, OffsetsCountFromWhereTheArchiveStarted)
 {
-    stream.writeInt32(std::int32_t{-7});
+    EXPECT_TRUE(stream.writeInt32(std::int32_t{-7}));
     SharedRef<ArchiveItem> item(new ArchiveItem(9));
     {
         FBinaryObjectArchive archive(&stream, true);
-        archive.writeObject(item);
-        archive.writeObject(item);
+        EXPECT_TRUE(archive.writeObject(item));
+        EXPECT_TRUE(archive.writeObject(item));
     }
     EXPECT_EQ(hexOf(stream), "F9 FF FF FF " + itemClasses + " 04 00 00 00 09 00 00 00 29 00 00 00");
     stream.seek(4, 0);
@@ -393,7 +393,7 @@ TEST_F(FBinaryObjectArchiveTest, ClassRecordAndAddedReferences)
         FBinaryObjectArchive archive(&stream, true);
         EXPECT_TRUE(archive.writeClassRecord(&ArchiveItem::metaClassRecord));
         SharedRef<ArchiveItem> item(new ArchiveItem(2));
-        archive.writeObject(item);
+        EXPECT_TRUE(archive.writeObject(item));
     }
     EXPECT_EQ(hexOf(stream), itemClasses + " 00 00 00 00 13 00 00 80 04 00 00 00 02 00 00 00");
     stream.rewind();

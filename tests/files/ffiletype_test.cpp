@@ -150,7 +150,7 @@ TEST(FFileType, BinaryFormLeavesOutTheMimeTypes)
 
     // A form cut short is a failure.
     FMemoryStream cut;
-    cut.writeRaw(stream.getData(), 10);
+    ASSERT_EQ(cut.writeRaw(stream.getData(), 10), 10);
     cut.rewind();
     StreamArchive readingCut(&cut, false);
     EXPECT_FALSE(FFileType().readBinary(readingCut));

@@ -9,6 +9,8 @@
 #include "files/fmemorystream.h"
 #include "tests/base/memorystream.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -27,7 +29,8 @@ inline std::string hexOf(const FMemoryStream& stream)
 // Fills the stream with bytes and rewinds it.
 inline void fill(FMemoryStream& stream, const std::vector<std::uint8_t>& bytes)
 {
-    stream.writeRaw(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+    EXPECT_EQ(stream.writeRaw(bytes.data(), static_cast<std::int64_t>(bytes.size())),
+              static_cast<std::int64_t>(bytes.size()));
     stream.rewind();
 }
 

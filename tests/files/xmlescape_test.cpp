@@ -133,7 +133,8 @@ std::string readBackValue(const std::string& escaped)
 {
     const std::string document = "<a v=\"" + escaped + "\"/>";
     auto* stream = new FMemoryStream;
-    stream->writeRaw(document.data(), static_cast<std::int64_t>(document.size()));
+    EXPECT_EQ(stream->writeRaw(document.data(), static_cast<std::int64_t>(document.size())),
+              static_cast<std::int64_t>(document.size()));
     stream->rewind();
     ValueReader reader(stream);
     stream->release();

@@ -31,7 +31,8 @@ public:
 template <class Stream = FMemoryStream> Stream* streamOf(const std::string& text)
 {
     auto* stream = new Stream;
-    stream->writeRaw(text.data(), static_cast<std::int64_t>(text.size()));
+    EXPECT_EQ(stream->writeRaw(text.data(), static_cast<std::int64_t>(text.size())),
+              static_cast<std::int64_t>(text.size()));
     stream->rewind();
     return stream;
 }

@@ -49,7 +49,8 @@ public:
 FMemoryStream* streamOf(const std::string& text)
 {
     auto* stream = new FMemoryStream;
-    stream->writeRaw(text.data(), static_cast<std::int64_t>(text.size()));
+    EXPECT_EQ(stream->writeRaw(text.data(), static_cast<std::int64_t>(text.size())),
+              static_cast<std::int64_t>(text.size()));
     stream->rewind();
     return stream;
 }

@@ -25,7 +25,8 @@ std::string written(const std::function<void(XmlStreamWriter&)>& write, bool spa
     }
     std::string text(static_cast<std::size_t>(stream->tell()), '\0');
     stream->rewind();
-    stream->readRaw(text.data(), static_cast<std::int64_t>(text.size()));
+    EXPECT_EQ(stream->readRaw(text.data(), static_cast<std::int64_t>(text.size())),
+              static_cast<std::int64_t>(text.size()));
     stream->release();
     return text;
 }
