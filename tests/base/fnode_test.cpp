@@ -182,10 +182,10 @@ TEST(FNode, PathRecordsReadInEitherByteOrder)
         stream.byteSwap = bigEndian ? 1 : 0;
         for (const char* part : parts)
         {
-            stream.writeInt32(FNode::kPathRecordMarker);
-            String(part).write(stream);
+            ASSERT_TRUE(stream.writeInt32(FNode::kPathRecordMarker));
+            ASSERT_TRUE(String(part).write(stream));
         }
-        stream.writeInt32(0);
+        ASSERT_TRUE(stream.writeInt32(0));
         stream.seek(0, 0);
         stream.byteSwap = 0;
     };
