@@ -3,7 +3,10 @@
 // baselines in the same run: an Expat parse of the same document bytes, and
 // an fwrite of the same bytes to a file. Every figure is MB/s
 // (bytes_per_second); the framework's figures divided by the baseline's
-// are the ratios to watch (the aim: within 3x).
+// are the ratios to watch (the aim: within 3x). Writing goes through the
+// safe save that documents use; every benchmark runs for two seconds at
+// least, so that the framework's figures, like the baselines', come from
+// a warm heap.
 //
 // Run: persistence_benchmark (release build).
 
@@ -11,17 +14,17 @@
 #include "base/sharedref.h"
 #include "files/fattributes.h"
 #include "files/fbinaryattrarchive.h"
-#include "files/ffilestream.h"
 #include "files/fmemorystream.h"
-#include "files/fnfilesystem.h"
 #include "files/fnpath.h"
 #include "files/fxmlattrarchive.h"
+#include "files/safesave.h"
 
 #include <benchmark/benchmark.h>
 #include <expat.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <unistd.h>
 
@@ -107,28 +110,34 @@ struct Fixture
     std::string hostFolder;
 };
 
+// Built on first use, before the first timed loop begins: every benchmark
+// calls it ahead of its loop, so that building the trees is not measured.
 Fixture& fixture()
 {
     static Fixture instance;
     return instance;
 }
 
-// A host path is taken as a path on drive C:.
-FStream* openOutput()
+// The framework's own way of saving a whole file (a host path is taken as
+// a path on drive C:).
+bool saveOutput(const std::function<bool(FStream*)>& write)
 {
-    FNPath path(ConstString((fixture().hostFolder + "/out").c_str()), FPath::kFile);
-    return FNFileSystem::instance()->openFile(&path, FFileStream::kWrite, nullptr);
+    const FNPath path(ConstString((fixture().hostFolder + "/out").c_str()), FPath::kFile);
+    return saveFileSafely(path, write);
 }
 
 void xmlWrite(benchmark::State& state)
 {
+    fixture();
     for (auto _ : state)
     {
-        FStream* stream = openOutput();
-        FXmlAttrArchive archive(stream, FXmlAttrArchive::kWriting);
-        if (!stream || !archive.writeDocument("Document", fixture().xmlTree))
+        if (!saveOutput(
+                [](FStream* stream)
+                {
+                    FXmlAttrArchive archive(stream, FXmlAttrArchive::kWriting);
+                    return archive.writeDocument("Document", fixture().xmlTree);
+                }))
             state.SkipWithError("writing failed");
-        FNFileSystem::instance()->closeStream(stream);
     }
     state.SetBytesProcessed(state.iterations() * fixture().xmlBytes->getSize());
 }
@@ -151,6 +160,7 @@ void expatParse(benchmark::State& state)
 {
     FMemoryStream& bytes = *fixture().xmlBytes;
     std::int64_t elements = 0;
+    fixture();
     for (auto _ : state)
     {
         XML_Parser parser = XML_ParserCreate("UTF-8");
@@ -168,12 +178,15 @@ void expatParse(benchmark::State& state)
 
 void binaryWrite(benchmark::State& state)
 {
+    fixture();
     for (auto _ : state)
     {
-        FStream* stream = openOutput();
-        if (!stream || !FBinaryAttrArchive(stream, FBinaryAttrArchive::kWriting).write(fixture().binaryTree))
+        if (!saveOutput(
+                [](FStream* stream) {
+                    return FBinaryAttrArchive(stream, FBinaryAttrArchive::kWriting)
+                        .write(fixture().binaryTree);
+                }))
             state.SkipWithError("writing failed");
-        FNFileSystem::instance()->closeStream(stream);
     }
     state.SetBytesProcessed(state.iterations() * fixture().binaryBytes->getSize());
 }
@@ -217,13 +230,13 @@ void fwriteBinaryBytes(benchmark::State& state)
     plainWrite(state, *fixture().binaryBytes);
 }
 
-BENCHMARK(xmlWrite)->Unit(benchmark::kMillisecond);
-BENCHMARK(fwriteXmlBytes)->Unit(benchmark::kMillisecond);
-BENCHMARK(xmlRead)->Unit(benchmark::kMillisecond);
-BENCHMARK(expatParse)->Unit(benchmark::kMillisecond);
-BENCHMARK(binaryWrite)->Unit(benchmark::kMillisecond);
-BENCHMARK(fwriteBinaryBytes)->Unit(benchmark::kMillisecond);
-BENCHMARK(binaryRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(xmlWrite)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(fwriteXmlBytes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(xmlRead)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(expatParse)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(binaryWrite)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(fwriteBinaryBytes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(binaryRead)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
 

@@ -30,6 +30,11 @@ public:
     // end, which puts the cursor back to the first item.
     std::int32_t takeCursor();
 
+protected:
+    // The lists double when full: a list read from a large document gets
+    // one item at a time, and a fixed step would copy it over and over.
+    static constexpr std::int32_t kGrowth = -1;
+
 private:
     std::int32_t cursor = 0;
 };
@@ -48,7 +53,6 @@ public:
     std::int64_t at(std::int32_t index) { return *items.at(index); }
 
 private:
-    static constexpr std::int32_t kGrowth = 10;
     TArray<std::int64_t> items;
 };
 
@@ -66,7 +70,6 @@ public:
     double at(std::int32_t index) { return *items.at(index); }
 
 private:
-    static constexpr std::int32_t kGrowth = 10;
     TArray<double> items;
 };
 
@@ -95,7 +98,6 @@ public:
     bool makeOwning();
 
 private:
-    static constexpr std::int32_t kGrowth = 10;
     TArray<const char16_t*> items;
     bool owning;
 };
@@ -119,7 +121,6 @@ public:
     CmObject* at(std::int32_t index) const { return objects.at(index); }
 
 private:
-    static constexpr std::int32_t kGrowth = 10;
     CmArray objects;
 };
 
@@ -140,7 +141,6 @@ public:
     FAttributes* at(std::int32_t index) const;
 
 private:
-    static constexpr std::int32_t kGrowth = 10;
     CmArray sets;
 };
 

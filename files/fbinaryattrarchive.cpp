@@ -470,6 +470,9 @@ bool FBinaryAttrArchive::readBlock(FAttributes* target, const char* name)
         }
         left -= wanted;
     }
+    // A memory stream grows in steps of 4096 bytes; trees hold many small
+    // blocks, which would otherwise keep a whole step each.
+    block->shrinkToFit();
     block->rewind();
     return target->list.setObject(name, block, FAttributeList::kOwned, kAppend);
 }

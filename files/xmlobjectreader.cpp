@@ -389,7 +389,10 @@ void XmlObjectReader::characterData(const char* text, std::int32_t length, void*
     if (length == 0)
     {
         // The end of a run of text: a digit without its pair is dropped.
+        // The block keeps only its bytes, not the rest of its growth step:
+        // trees hold many small blocks.
         context.pendingDigit = -1;
+        block->shrinkToFit();
         block->rewind();
         return;
     }

@@ -108,6 +108,9 @@ bool XmlReader::fillMore(std::int32_t offset)
 
 std::uint8_t XmlReader::peekChar(std::int32_t offset)
 {
+    // Nearly every look finds its byte in the block already.
+    if (readPosition + offset < readBuffer.getFillSize())
+        return readBuffer.getData()[readPosition + offset];
     return fillMore(offset) ? readBuffer.getData()[readPosition + offset] : 0;
 }
 

@@ -148,6 +148,10 @@ TEST(FBinaryAttrArchive, RoundTripsEveryValueKind)
     EXPECT_EQ(set->getInt64Value("s"), 3);
     ASSERT_EQ(copy->getBinarySize("block"), 3u);
     EXPECT_EQ(static_cast<const std::uint8_t*>(copy->getBinaryData("block"))[2], 9);
+    // The block read back holds its bytes, not a whole growth step.
+    SharedRef<CmObject> block(copy->getObjectOfClass("block", "FMemoryStream"));
+    ASSERT_NE(block.get(), nullptr);
+    EXPECT_EQ(static_cast<FMemoryStream*>(block.get())->getAllocatedSize(), 3);
 }
 
 TEST(FBinaryAttrArchive, OneObjectUnderTwoNamesIsOneObjectAgain)

@@ -206,6 +206,10 @@ TEST(FXmlAttrArchive, BinaryBlocksAreHexLines)
     ASSERT_NE(read.get(), nullptr);
     ASSERT_EQ(read->getBinarySize("data"), sizeof bytes);
     EXPECT_EQ(std::memcmp(read->getBinaryData("data"), bytes, sizeof bytes), 0);
+    // The block read back holds its bytes, not a whole growth step.
+    SharedRef<CmObject> block(read->getObjectOfClass("data", "FMemoryStream"));
+    ASSERT_NE(block.get(), nullptr);
+    EXPECT_EQ(static_cast<FMemoryStream*>(block.get())->getAllocatedSize(), std::int64_t{sizeof bytes});
 }
 
 TEST(FXmlAttrArchive, AnObjectIsWrittenOnceAndMentionedAfter)
