@@ -15,7 +15,7 @@ FStreamProxy::FStreamProxy(FStream* source, std::int64_t start, std::int64_t len
     }
 }
 
-std::int64_t FStreamProxy::readRaw(void* buffer, std::int64_t size)
+template <typename Transfer> std::int64_t FStreamProxy::transfer(std::int64_t size, Transfer move)
 {
     if (!source)
         return -1;
@@ -30,33 +30,21 @@ std::int64_t FStreamProxy::readRaw(void* buffer, std::int64_t size)
     }
     if (source->seek(position, 0) < 0)
         return -1;
-    const std::int64_t read = source->readRaw(buffer, size);
+    const std::int64_t moved = move(size);
     const std::int64_t at = source->tell();
     if (at >= 0)
         position = at;
-    return read;
+    return moved;
+}
+
+std::int64_t FStreamProxy::readRaw(void* buffer, std::int64_t size)
+{
+    return transfer(size, [&](std::int64_t count) { return source->readRaw(buffer, count); });
 }
 
 std::int64_t FStreamProxy::writeRaw(const void* buffer, std::int64_t size)
 {
-    if (!source)
-        return -1;
-    if (length > 0)
-    {
-        const std::int64_t left = start + length - position;
-        if (left < 0)
-            return -1;
-        size = std::min(size, left);
-        if (size <= 0)
-            return 0;
-    }
-    if (source->seek(position, 0) < 0)
-        return -1;
-    const std::int64_t written = source->writeRaw(buffer, size);
-    const std::int64_t at = source->tell();
-    if (at >= 0)
-        position = at;
-    return written;
+    return transfer(size, [&](std::int64_t count) { return source->writeRaw(buffer, count); });
 }
 
 std::int64_t FStreamProxy::seek(std::int64_t offset, std::int32_t mode)

@@ -34,6 +34,10 @@ public:
     void flush() override;
 
 private:
+    // Cuts size to the window, moves the source to the position, lets move
+    // transfer the bytes and follows the source's position.
+    template <typename Transfer> std::int64_t transfer(std::int64_t size, Transfer move);
+
     FStream* source;
     std::int64_t start;
     std::int64_t position;

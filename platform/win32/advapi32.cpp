@@ -335,6 +335,25 @@ std::vector<const Key*> childrenOf(const Hive& hive, const std::u16string& path)
     }
     return children;
 }
+// Runs act on the stored key that an open key names, with the registry
+// locked and the key's hive loaded; act gets the hive's number (to save it
+// after a change), the loaded hive and the key.
+template <typename Act> LSTATUS actOnKey(HKEY key, Act act)
+{
+    int hive = 0;
+    std::u16string path;
+    if (!keyOf(key, hive, path))
+        return ERROR_INVALID_HANDLE;
+    std::lock_guard guard(registryLock());
+    Hive stored;
+    if (LSTATUS status = loadHive(hive, stored))
+        return status;
+    auto found = stored.keys.find(upper(path));
+    if (found == stored.keys.end())
+        return ERROR_FILE_NOT_FOUND; // the key was deleted meanwhile
+    return act(hive, stored, found->second);
+}
+
 } // namespace
 
 LSTATUS RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM, LPSECURITY_ATTRIBUTES,
@@ -402,63 +421,44 @@ LSTATUS RegCloseKey(HKEY key)
 
 LSTATUS RegQueryValueExW(HKEY key, LPCWSTR valueName, DWORD*, DWORD* type, BYTE* data, DWORD* dataSize)
 {
-    int hive = 0;
-    std::u16string path;
-    if (!keyOf(key, hive, path))
-        return ERROR_INVALID_HANDLE;
-    std::lock_guard guard(registryLock());
-    Hive stored;
-    if (LSTATUS status = loadHive(hive, stored))
-        return status;
-    auto found = stored.keys.find(upper(path));
-    if (found == stored.keys.end())
-        return ERROR_FILE_NOT_FOUND;
-    auto value = found->second.values.find(upper(valueName ? valueName : u""));
-    if (value == found->second.values.end())
-        return ERROR_FILE_NOT_FOUND;
-    if (type)
-        *type = value->second.type;
-    return copyData(value->second.data, data, dataSize);
+    return actOnKey(key,
+                    [&](int, Hive&, Key& found) -> LSTATUS
+                    {
+                        auto value = found.values.find(upper(valueName ? valueName : u""));
+                        if (value == found.values.end())
+                            return ERROR_FILE_NOT_FOUND;
+                        if (type)
+                            *type = value->second.type;
+                        return copyData(value->second.data, data, dataSize);
+                    });
 }
 
 LSTATUS RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD, DWORD type, const BYTE* data, DWORD dataSize)
 {
-    int hive = 0;
-    std::u16string path;
-    if (!keyOf(key, hive, path))
-        return ERROR_INVALID_HANDLE;
-    if ((!data && dataSize) || dataSize > kMaxRegistryValueSize)
-        return ERROR_INVALID_PARAMETER;
-    std::lock_guard guard(registryLock());
-    Hive stored;
-    if (LSTATUS status = loadHive(hive, stored))
-        return status;
-    auto found = stored.keys.find(upper(path));
-    if (found == stored.keys.end())
-        return ERROR_FILE_NOT_FOUND; // the key was deleted meanwhile
-    Value value;
-    value.name = valueName ? valueName : u"";
-    value.type = type;
-    if (dataSize)
-        value.data.assign(data, data + dataSize);
-    found->second.values[upper(value.name)] = std::move(value);
-    return saveHive(hive, stored);
+    return actOnKey(key,
+                    [&](int hive, Hive& stored, Key& found) -> LSTATUS
+                    {
+                        if ((!data && dataSize) || dataSize > kMaxRegistryValueSize)
+                            return ERROR_INVALID_PARAMETER;
+                        Value value;
+                        value.name = valueName ? valueName : u"";
+                        value.type = type;
+                        if (dataSize)
+                            value.data.assign(data, data + dataSize);
+                        found.values[upper(value.name)] = std::move(value);
+                        return saveHive(hive, stored);
+                    });
 }
 
 LSTATUS RegDeleteValueW(HKEY key, LPCWSTR valueName)
 {
-    int hive = 0;
-    std::u16string path;
-    if (!keyOf(key, hive, path))
-        return ERROR_INVALID_HANDLE;
-    std::lock_guard guard(registryLock());
-    Hive stored;
-    if (LSTATUS status = loadHive(hive, stored))
-        return status;
-    auto found = stored.keys.find(upper(path));
-    if (found == stored.keys.end() || found->second.values.erase(upper(valueName ? valueName : u"")) == 0)
-        return ERROR_FILE_NOT_FOUND;
-    return saveHive(hive, stored);
+    return actOnKey(key,
+                    [&](int hive, Hive& stored, Key& found) -> LSTATUS
+                    {
+                        if (found.values.erase(upper(valueName ? valueName : u"")) == 0)
+                            return ERROR_FILE_NOT_FOUND;
+                        return saveHive(hive, stored);
+                    });
 }
 
 LSTATUS RegDeleteKeyW(HKEY key, LPCWSTR subKey)
@@ -486,47 +486,35 @@ LSTATUS RegDeleteKeyW(HKEY key, LPCWSTR subKey)
 LSTATUS RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, DWORD* nameLength, DWORD*, LPWSTR, DWORD*,
                       LPFILETIME lastWriteTime)
 {
-    int hive = 0;
-    std::u16string path;
-    if (!keyOf(key, hive, path))
-        return ERROR_INVALID_HANDLE;
-    std::lock_guard guard(registryLock());
-    Hive stored;
-    if (LSTATUS status = loadHive(hive, stored))
-        return status;
-    if (!stored.keys.count(upper(path)))
-        return ERROR_FILE_NOT_FOUND;
-    const std::vector<const Key*> children = childrenOf(stored, path);
-    if (index >= children.size())
-        return ERROR_NO_MORE_ITEMS;
-    if (lastWriteTime)
-        *lastWriteTime = FILETIME{};
-    const std::u16string& full = children[index]->path;
-    return copyName(full.substr(full.rfind(u'\\') == std::u16string::npos ? 0 : full.rfind(u'\\') + 1), name,
-                    nameLength);
+    return actOnKey(key,
+                    [&](int, Hive& stored, Key& found) -> LSTATUS
+                    {
+                        const std::vector<const Key*> children = childrenOf(stored, found.path);
+                        if (index >= children.size())
+                            return ERROR_NO_MORE_ITEMS;
+                        if (lastWriteTime)
+                            *lastWriteTime = FILETIME{};
+                        const std::u16string& full = children[index]->path;
+                        const std::size_t slash = full.rfind(u'\\');
+                        return copyName(full.substr(slash == std::u16string::npos ? 0 : slash + 1), name,
+                                        nameLength);
+                    });
 }
 
 LSTATUS RegEnumValueW(HKEY key, DWORD index, LPWSTR valueName, DWORD* valueNameLength, DWORD*, DWORD* type,
                       BYTE* data, DWORD* dataSize)
 {
-    int hive = 0;
-    std::u16string path;
-    if (!keyOf(key, hive, path))
-        return ERROR_INVALID_HANDLE;
-    std::lock_guard guard(registryLock());
-    Hive stored;
-    if (LSTATUS status = loadHive(hive, stored))
-        return status;
-    auto found = stored.keys.find(upper(path));
-    if (found == stored.keys.end())
-        return ERROR_FILE_NOT_FOUND;
-    if (index >= found->second.values.size())
-        return ERROR_NO_MORE_ITEMS;
-    auto value = found->second.values.begin();
-    std::advance(value, index);
-    if (LSTATUS status = copyName(value->second.name, valueName, valueNameLength))
-        return status;
-    if (type)
-        *type = value->second.type;
-    return copyData(value->second.data, data, dataSize);
+    return actOnKey(key,
+                    [&](int, Hive&, Key& found) -> LSTATUS
+                    {
+                        if (index >= found.values.size())
+                            return ERROR_NO_MORE_ITEMS;
+                        auto value = found.values.begin();
+                        std::advance(value, index);
+                        if (LSTATUS status = copyName(value->second.name, valueName, valueNameLength))
+                            return status;
+                        if (type)
+                            *type = value->second.type;
+                        return copyData(value->second.data, data, dataSize);
+                    });
 }
