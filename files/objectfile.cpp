@@ -2,25 +2,17 @@
 
 #include "base/sharedref.h"
 #include "files/fattributes.h"
-#include "files/ffilestream.h"
 #include "files/fnfilesystem.h"
-#include "files/fnpath.h"
 #include "files/fxmlattrarchive.h"
 #include "files/safesave.h"
-
-#include <initializer_list>
+#include "files/settingsfile.h"
 
 namespace
 {
 
-// The file of the name in a standard folder; unresolved when the name is no
-// plain name or the folders are not set up.
-FNPath documentPath(const ConstString& name, std::int32_t kind)
+FNPath documentPath(const ConstString& name)
 {
-    FNPath path(name, kind, FPath::kFile, nullptr, kind == FNPath::kSettingsFolder);
-    path.setFileType(FXmlAttrArchive::fileType());
-    path.addExtension(false);
-    return path;
+    return settingsFilePath(name, FNPath::kSettingsFolder, FXmlAttrArchive::fileType());
 }
 
 } // namespace
@@ -28,7 +20,7 @@ FNPath documentPath(const ConstString& name, std::int32_t kind)
 bool saveObjectFileAs(const ConstString& name, const char* rootName, FAttributes* set,
                       bool askBeforeReplacing)
 {
-    const FNPath path = documentPath(name, FNPath::kSettingsFolder);
+    const FNPath path = documentPath(name);
     if (!set || !path.isResolved())
         return false;
     FNPath existing(path);
@@ -52,26 +44,12 @@ bool saveObjectFile(const ConstString& name, const char* rootName, CmObject* obj
 
 bool loadObjectFileAs(const ConstString& name, const char* rootName, FAttributes* target)
 {
-    if (!target)
-        return false;
-    FNFileSystem& fileSystem = *FNFileSystem::instance();
-    for (std::int32_t kind : {FNPath::kSettingsFolder, FNPath::kApplicationFolder})
-    {
-        FNPath path = documentPath(name, kind);
-        if (!path.isResolved())
-            continue;
-        FStream* stream = fileSystem.openStream(&path, FFileStream::kRead | FFileStream::kShareRead, nullptr);
-        if (!stream)
-            continue;
-        bool read;
-        {
-            FXmlAttrArchive archive(stream, FXmlAttrArchive::kReading);
-            read = archive.readObject(rootName, target);
-        }
-        fileSystem.closeStream(stream);
-        return read;
-    }
-    return false;
+    return target && readSettingsFile(name, FXmlAttrArchive::fileType(),
+                                      [rootName, target](FStream* stream)
+                                      {
+                                          FXmlAttrArchive archive(stream, FXmlAttrArchive::kReading);
+                                          return archive.readObject(rootName, target);
+                                      });
 }
 
 bool loadObjectFile(const ConstString& name, const char* rootName, CmObject* object)
@@ -84,6 +62,6 @@ bool loadObjectFile(const ConstString& name, const char* rootName, CmObject* obj
 
 bool removeObjectFile(const ConstString& name)
 {
-    FNPath path = documentPath(name, FNPath::kSettingsFolder);
+    FNPath path = documentPath(name);
     return path.isResolved() && FNFileSystem::instance()->removeFile(&path);
 }
