@@ -137,6 +137,45 @@ std::int32_t lastErrorCode()
 {
     return static_cast<std::int32_t>(GetLastError());
 }
+
+// A file stream of the path and mode that is not open yet, and the access
+// and sharing that CreateFileW gets for the mode.
+FFileStream* newFileStream(FNPath* path, std::int32_t mode, DWORD& access, DWORD& share)
+{
+    auto* stream = new FFileStream(mode);
+    path->addRef();
+    stream->setPath(path);
+    stream->setFileType(streamFileType(*path));
+    access =
+        ((mode & FFileStream::kRead) ? GENERIC_READ : 0) | ((mode & FFileStream::kWrite) ? GENERIC_WRITE : 0);
+    share = static_cast<DWORD>((mode >> 2) & 3);
+    return stream;
+}
+
+// The sector size of the path's volume; 0 when it is not known.
+DWORD sectorSizeOf(const FNPath* path)
+{
+    DWORD sectorsPerCluster = 0;
+    DWORD bytesPerSector = 0;
+    if (!GetDiskFreeSpaceW(rootTextOf(path).text16(), &sectorsPerCluster, &bytesPerSector, nullptr, nullptr))
+        return 0;
+    return bytesPerSector;
+}
+
+// The stream with its handle; on failure the system's error for the
+// caller, and the stream is let go.
+FStream* finishOpening(FFileStream* stream, HANDLE handle, std::int32_t* systemError)
+{
+    if (handle == INVALID_HANDLE_VALUE)
+    {
+        if (systemError)
+            *systemError = lastErrorCode();
+        stream->release();
+        return nullptr;
+    }
+    stream->setHandle(handle);
+    return stream;
+}
 } // namespace
 
 FNFileSystem* FNFileSystem::instance()
@@ -158,21 +197,13 @@ FStream* FNFileSystem::openFile(FPath* path, std::int32_t mode, std::int32_t* sy
     FNPath* native = nativeOf(path);
     if (!native || !createFolder(native))
         return nullptr;
-    auto* stream = new FFileStream(mode);
-    native->addRef();
-    stream->setPath(native);
-    stream->setFileType(streamFileType(*native));
+    DWORD access = 0;
+    DWORD share = 0;
+    FFileStream* stream = newFileStream(native, mode, access, share);
     const bool writes = (mode & FFileStream::kWrite) != 0;
-    const DWORD access = ((mode & FFileStream::kRead) ? GENERIC_READ : 0) | (writes ? GENERIC_WRITE : 0);
-    const DWORD share = static_cast<DWORD>((mode >> 2) & 3);
     if (writes && (mode & FFileStream::kWriteThrough))
-    {
-        DWORD sectorsPerCluster = 0;
-        DWORD bytesPerSector = 0;
-        if (GetDiskFreeSpaceW(rootTextOf(native).text16(), &sectorsPerCluster, &bytesPerSector, nullptr,
-                              nullptr))
-            stream->setSectorSize(static_cast<std::int32_t>(bytesPerSector));
-    }
+        if (const DWORD sectorSize = sectorSizeOf(native))
+            stream->setSectorSize(static_cast<std::int32_t>(sectorSize));
     NativeText text(native);
     HANDLE handle =
         CreateFileW(text.text, access, share, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -180,15 +211,7 @@ FStream* FNFileSystem::openFile(FPath* path, std::int32_t mode, std::int32_t* sy
         setWritable(native, true))
         handle =
             CreateFileW(text.text, access, share, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
-    {
-        if (systemError)
-            *systemError = lastErrorCode();
-        stream->release();
-        return nullptr;
-    }
-    stream->setHandle(handle);
-    return stream;
+    return finishOpening(stream, handle, systemError);
 }
 
 FStream* FNFileSystem::openStream(FPath* path, std::int32_t mode, std::int32_t* systemError)
@@ -196,13 +219,10 @@ FStream* FNFileSystem::openStream(FPath* path, std::int32_t mode, std::int32_t* 
     FNPath* native = nativeOf(path);
     if (!native || native->isFolder())
         return nullptr;
-    auto* stream = new FFileStream(mode);
-    native->addRef();
-    stream->setPath(native);
-    stream->setFileType(streamFileType(*native));
+    DWORD access = 0;
+    DWORD share = 0;
+    FFileStream* stream = newFileStream(native, mode, access, share);
     const bool writes = (mode & FFileStream::kWrite) != 0;
-    const DWORD access = ((mode & FFileStream::kRead) ? GENERIC_READ : 0) | (writes ? GENERIC_WRITE : 0);
-    const DWORD share = static_cast<DWORD>((mode >> 2) & 3);
     DWORD flags = FILE_ATTRIBUTE_NORMAL;
     if (mode & FFileStream::kSequential)
         flags |= FILE_FLAG_SEQUENTIAL_SCAN;
@@ -212,17 +232,10 @@ FStream* FNFileSystem::openStream(FPath* path, std::int32_t mode, std::int32_t* 
         {
             flags |= FILE_FLAG_WRITE_THROUGH;
         }
-        else
+        else if (const DWORD sectorSize = sectorSizeOf(native))
         {
-            DWORD sectorsPerCluster = 0;
-            DWORD bytesPerSector = 0;
-            if (GetDiskFreeSpaceW(rootTextOf(native).text16(), &sectorsPerCluster, &bytesPerSector, nullptr,
-                                  nullptr) &&
-                bytesPerSector > 0)
-            {
-                stream->setSectorSize(static_cast<std::int32_t>(bytesPerSector));
-                flags |= FILE_FLAG_NO_BUFFERING;
-            }
+            stream->setSectorSize(static_cast<std::int32_t>(sectorSize));
+            flags |= FILE_FLAG_NO_BUFFERING;
         }
     }
     NativeText text(native);
@@ -242,15 +255,7 @@ FStream* FNFileSystem::openStream(FPath* path, std::int32_t mode, std::int32_t* 
         setWritable(native, true))
         handle =
             CreateFileW(text.text, access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
-    {
-        if (systemError)
-            *systemError = lastErrorCode();
-        stream->release();
-        return nullptr;
-    }
-    stream->setHandle(handle);
-    return stream;
+    return finishOpening(stream, handle, systemError);
 }
 
 bool FNFileSystem::closeStream(FStream* stream)
