@@ -3,11 +3,32 @@
 #include "base/classfactory.h"
 #include "files/fattributes.h"
 
+#include <cstring>
+
 CmObject* FXmlObject::resolve(CmObject* item)
 {
     if (auto* record = dynamic_cast<FXmlObject*>(item))
         return record->getObject();
     return item;
+}
+
+std::int64_t FXmlObject::idOf(const CmObject* object)
+{
+    if (const auto* record = dynamic_cast<const FXmlObject*>(object))
+        return record->getID();
+    return static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(object));
+}
+
+const char* FXmlObject::storedClassNameOf(const CmObject* object)
+{
+    // A class without a record of its own answers its base's record; stored
+    // under the base's name it would come back as a base object, so it is
+    // stored under its own name.
+    const MetaClass* record = object->metaClass();
+    if (record && record->persistentName && record->className &&
+        std::strcmp(record->className, object->className()) == 0)
+        return record->persistentName;
+    return object->className();
 }
 
 bool FXmlObject::isEqual(const CmObject* other) const

@@ -62,6 +62,13 @@ public:
 MetaClass XmlTestNode::metaClassRecord("XmlTestNode", createObject<XmlTestNode>, nullptr,
                                        &CmObject::metaClassRecord);
 
+// A subclass without a class record of its own: it answers its base's.
+class XmlTestUnrecordedNode : public XmlTestNode
+{
+public:
+    DECLARE_CLASS_NAMES(XmlTestUnrecordedNode, XmlTestNode)
+};
+
 // A subclass of the tree stored as a value is an object of its own class.
 class XmlTestSettings : public FAttributes
 {
@@ -273,6 +280,14 @@ TEST(FXmlAttrArchive, SubclassOfTheTreeIsAnObject)
     EXPECT_NE(text.find("<obj class=\"XmlTestSettings\" name=\"settings\""), std::string::npos);
     EXPECT_NE(text.find("<int name=\"kind\" value=\"7\"/>"), std::string::npos);
     EXPECT_EQ(text.find("<member"), std::string::npos);
+}
+
+TEST(FXmlAttrArchive, ObjectOfAClassWithoutItsOwnRecordKeepsItsClassName)
+{
+    // Under its base's name it would come back as a base object.
+    SharedRef<FAttributes> set(new FAttributes);
+    set->setObject("node", new XmlTestUnrecordedNode, true);
+    EXPECT_NE(written(set).find("<obj class=\"XmlTestUnrecordedNode\" name=\"node\""), std::string::npos);
 }
 
 TEST(FXmlAttrArchive, ObjectListsHoldRecordsAndMentions)
