@@ -81,13 +81,19 @@ CmObject* FXmlInstance::getObject()
 {
     if (object || !attributes)
         return object;
+    // Creation is tried once. The state is taken off the record before the
+    // object restores from it: a state that mentions this record asks for
+    // the object again from inside restoreAttributes, and gets none instead
+    // of starting another creation without end.
+    FAttributes* state = attributes;
+    attributes = nullptr;
     if (!storedClassName.isEmpty())
     {
         ClassFactory* factory = ClassFactory::instance();
         FUnknown* created = factory ? factory->createByName(storedClassName.text8()) : nullptr;
         if (CmObject* made = unknownToCmObject(created))
         {
-            if (made->restoreAttributes(attributes))
+            if (made->restoreAttributes(state))
                 object = made;
             else
                 made->release();
@@ -95,9 +101,7 @@ CmObject* FXmlInstance::getObject()
         else if (created)
             created->release();
     }
-    // Creation is tried once.
-    attributes->release();
-    attributes = nullptr;
+    state->release();
     return object;
 }
 

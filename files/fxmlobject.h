@@ -66,6 +66,8 @@ public:
     ~FXmlInstance() override;
     CmObject* clone() const override { return new FXmlInstance(*this); }
 
+    // Creates the object on the first call. Asked again while the object
+    // restores itself (its state mentions this record), it answers null.
     CmObject* getObject() override;
     FAttributes* getAttributes() override { return attributes; }
     bool hasClass(const char* name) override { return storedClassName.equals8(name); }

@@ -290,6 +290,26 @@ TEST(FXmlAttrArchive, ObjectOfAClassWithoutItsOwnRecordKeepsItsClassName)
     EXPECT_NE(written(set).find("<obj class=\"XmlTestUnrecordedNode\" name=\"node\""), std::string::npos);
 }
 
+TEST(FXmlAttrArchive, ObjectWhoseStateMentionsItselfGetsNoObjectForTheMention)
+{
+    // The object asks for itself while it restores: it is not made yet, so
+    // the mention reads as no object instead of making objects without end.
+    const std::string text = std::string(kHead) + "   <obj class=\"XmlTestNode\" name=\"loop\" ID=\"1\">\r\n"
+                                                  "      <int name=\"number\" value=\"3\"/>\r\n"
+                                                  "      <obj name=\"next\" ID=\"1\"/>\r\n"
+                                                  "   </obj>\r\n"
+                                                  "</Doc>\r\n";
+    SharedRef<FAttributes> read(readText(text));
+    ASSERT_NE(read.get(), nullptr);
+    SharedRef<CmObject> loop(read->getObjectOfClass("loop", "XmlTestNode"));
+    ASSERT_NE(loop.get(), nullptr);
+    EXPECT_EQ(static_cast<XmlTestNode*>(loop.get())->number, 3);
+    EXPECT_EQ(static_cast<XmlTestNode*>(loop.get())->next, nullptr);
+    // Asked again, the record answers the object it made.
+    SharedRef<CmObject> again(read->getObjectOfClass("loop", "XmlTestNode"));
+    EXPECT_EQ(again.get(), loop.get());
+}
+
 TEST(FXmlAttrArchive, ObjectListsHoldRecordsAndMentions)
 {
     SharedRef<XmlTestNode> node(new XmlTestNode(5));
