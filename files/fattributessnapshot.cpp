@@ -129,7 +129,7 @@ bool Snapshot::flattenList(FAttributeValue* value, FAttrList* items)
 
 FXmlObject* Snapshot::recordOf(CmObject* object)
 {
-    const auto id = static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(object));
+    const std::int64_t id = FXmlObject::idOf(object);
     if (const auto found = records.find(id); found != records.end())
         return new FXmlReference(found->second);
     if (!inProgress.insert(id).second)
@@ -142,9 +142,7 @@ FXmlObject* Snapshot::recordOf(CmObject* object)
         state->release();
         return nullptr;
     }
-    const MetaClass* metaClass = object->metaClass();
-    auto* record = new FXmlInstance(
-        id, metaClass && metaClass->persistentName ? metaClass->persistentName : object->className(), state);
+    auto* record = new FXmlInstance(id, FXmlObject::storedClassNameOf(object), state);
     records.emplace(id, record);
     return record;
 }

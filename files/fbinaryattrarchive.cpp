@@ -41,12 +41,6 @@ template <class T> bool isExactly(const CmObject* object)
     return typeid(*object) == typeid(T);
 }
 
-// The id of a live object within one stored tree: its address.
-std::int64_t addressID(const CmObject* object)
-{
-    return static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(object));
-}
-
 } // namespace
 
 // ---- Writing ----
@@ -186,8 +180,7 @@ bool FBinaryAttrArchive::writeObjectOrMention(CmObject* object)
     }
     if (const auto found = written.find(object); found != written.end())
         return writeMention(found->second);
-    auto* record = dynamic_cast<FXmlObject*>(object);
-    const std::int64_t id = record ? record->getID() : addressID(object);
+    const std::int64_t id = FXmlObject::idOf(object);
     written.emplace(object, id);
     return stream->writeInt16(std::int16_t{kRecord}) && writeRecord(object, id);
 }
@@ -215,10 +208,8 @@ bool FBinaryAttrArchive::writeRecord(CmObject* object, std::int64_t id)
         state->release();
         return false;
     }
-    const MetaClass* record = object->metaClass();
-    const bool done =
-        stream->writeStr8(record && record->persistentName ? record->persistentName : object->className()) &&
-        stream->writeInt64(id) && writeAttributes(state);
+    const bool done = stream->writeStr8(FXmlObject::storedClassNameOf(object)) && stream->writeInt64(id) &&
+                      writeAttributes(state);
     state->release();
     return done;
 }

@@ -16,7 +16,10 @@
 // (the archive refuses it) is left out like any unreadable object. Numbers
 // follow the stream's byte order (little-endian unless it swaps).
 //
-// One archive serves one write or one read.
+// One archive serves one write or one read on the calling thread; the two
+// lists of its base are not used by this format.
+
+#include "files/fattrarchive.h"
 
 #include <cstdint>
 #include <unordered_map>
@@ -25,26 +28,21 @@
 class CmObject;
 class FAttributes;
 class FObjectArchive;
-class FStream;
 class FXmlInstance;
 class FXmlReference;
 
-class FBinaryAttrArchive
+class FBinaryAttrArchive : public FAttrArchive
 {
 public:
-    static constexpr std::int32_t kReading = 0;
-    static constexpr std::int32_t kWriting = 1;
     // Sets nest at most this deep when read, so that a damaged or hostile
     // stream cannot exhaust the stack.
     static constexpr std::int32_t kMaxDepth = 256;
 
     // objectArchive may be null; only the object codes 1 and 8 need it.
     FBinaryAttrArchive(FStream* stream, std::int32_t mode, FObjectArchive* objectArchive = nullptr)
-        : stream(stream), objectArchive(objectArchive), mode(mode)
+        : FAttrArchive(stream, mode), objectArchive(objectArchive)
     {
     }
-    FBinaryAttrArchive(const FBinaryAttrArchive&) = delete;
-    FBinaryAttrArchive& operator=(const FBinaryAttrArchive&) = delete;
 
     // False when an object could not be stored (its storeAttributes failed,
     // or it is a record whose object could not be made) or the stream took
@@ -79,9 +77,7 @@ private:
     [[nodiscard]] bool readNamedObject(FAttributes* target, const char* name, std::int32_t depth);
     [[nodiscard]] CmObject* readNamedClassObject(std::int32_t depth, bool& classRead);
 
-    FStream* stream;
     FObjectArchive* objectArchive;
-    std::int32_t mode;
     // Writing: the objects written so far, with their ids.
     std::unordered_map<const CmObject*, std::int64_t> written;
     // Reading: the records by id, and the mentions waiting for them.

@@ -24,7 +24,7 @@ std::int32_t FBinaryObjectArchive::WrittenEntry::hash(const WrittenEntry* entry,
 
 const FFileType& FBinaryObjectArchive::fileType()
 {
-    static const FFileType type(u"Velmorant BIN File", u"DATA", u"bin");
+    static const FFileType type(u"Velmorant BIN File", u"DATA", u"bin", u"bin");
     return type;
 }
 

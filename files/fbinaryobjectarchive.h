@@ -66,7 +66,7 @@ public:
     [[nodiscard]] const MetaClass* readClassRecord() override;
 
     // The type of binary object files: "Velmorant BIN File", Mac type
-    // "DATA", extension "bin".
+    // "DATA", extension and second extension "bin".
     static const FFileType& fileType();
 
     static constexpr std::int32_t kBaseClassTag = -2;

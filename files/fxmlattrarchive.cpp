@@ -40,15 +40,6 @@ template <class T> bool isExactly(const CmObject* object)
     return typeid(*object) == typeid(T);
 }
 
-// The id of an object within one document: a record's own, else the
-// object's address (in full, so that ids stay unique with 64-bit addresses).
-std::int64_t idOf(const CmObject* object)
-{
-    if (const auto* record = dynamic_cast<const FXmlObject*>(object))
-        return record->getID();
-    return static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(object));
-}
-
 // Writes one document: lines go into a block taken from the pool and on to
 // the stream whenever the block fills, each write checked. Objects written
 // so far are kept with their ids; deep objects wait in a queue.
@@ -276,7 +267,7 @@ bool DocumentWriter::writeObjectValue(const ConstString& name, CmObject* object,
         writeMention(&name, found->second, level);
         return true;
     }
-    const std::int64_t id = idOf(object);
+    const std::int64_t id = FXmlObject::idOf(object);
     written.emplace(object, id);
     if (level < FXmlAttrArchive::kMaxInlineDepth)
         return writeObject(object, id, &name, level);
@@ -373,7 +364,7 @@ bool DocumentWriter::writeList(const ConstString& name, FAttrList* items, std::i
                 writeMention(nullptr, found->second, level + 1);
                 continue;
             }
-            const std::int64_t id = idOf(item);
+            const std::int64_t id = FXmlObject::idOf(item);
             written.emplace(item, id);
             if (!writeObject(item, id, nullptr, level + 1))
                 return false;
@@ -439,12 +430,7 @@ bool DocumentWriter::writeObject(CmObject* object, std::int64_t id, const ConstS
             state->release();
             return false;
         }
-        // A class without a record of its own answers its base's record.
-        const MetaClass* record = object->metaClass();
-        className = record && record->persistentName && record->className &&
-                            std::strcmp(record->className, object->className()) == 0
-                        ? record->persistentName
-                        : object->className();
+        className = FXmlObject::storedClassNameOf(object);
     }
     indent(level);
     put("<obj class=\"");
@@ -469,7 +455,7 @@ void DocumentWriter::queue(CmObject* object)
         object = mention->getTarget();
     if (written.count(object))
         return;
-    written.emplace(object, idOf(object));
+    written.emplace(object, FXmlObject::idOf(object));
     object->addRef();
     pending.push_back(object);
 }
@@ -498,7 +484,7 @@ void DocumentWriter::writeRootReference(const ConstString& name, CmObject* objec
     put("<root");
     putNameAttribute(name);
     put(" ID=\"");
-    putInteger(idOf(object));
+    putInteger(FXmlObject::idOf(object));
     put("\"/>\r\n");
     queue(object);
 }

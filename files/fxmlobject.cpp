@@ -3,11 +3,32 @@
 #include "base/classfactory.h"
 #include "files/fattributes.h"
 
+#include <cstring>
+
 CmObject* FXmlObject::resolve(CmObject* item)
 {
     if (auto* record = dynamic_cast<FXmlObject*>(item))
         return record->getObject();
     return item;
+}
+
+std::int64_t FXmlObject::idOf(const CmObject* object)
+{
+    if (const auto* record = dynamic_cast<const FXmlObject*>(object))
+        return record->getID();
+    return static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(object));
+}
+
+const char* FXmlObject::storedClassNameOf(const CmObject* object)
+{
+    // A class without a record of its own answers its base's record; stored
+    // under the base's name it would come back as a base object, so it is
+    // stored under its own name.
+    const MetaClass* record = object->metaClass();
+    if (record && record->persistentName && record->className &&
+        std::strcmp(record->className, object->className()) == 0)
+        return record->persistentName;
+    return object->className();
 }
 
 bool FXmlObject::isEqual(const CmObject* other) const
@@ -60,13 +81,19 @@ CmObject* FXmlInstance::getObject()
 {
     if (object || !attributes)
         return object;
+    // Creation is tried once. The state is taken off the record before the
+    // object restores from it: a state that mentions this record asks for
+    // the object again from inside restoreAttributes, and gets none instead
+    // of starting another creation without end.
+    FAttributes* state = attributes;
+    attributes = nullptr;
     if (!storedClassName.isEmpty())
     {
         ClassFactory* factory = ClassFactory::instance();
         FUnknown* created = factory ? factory->createByName(storedClassName.text8()) : nullptr;
         if (CmObject* made = unknownToCmObject(created))
         {
-            if (made->restoreAttributes(attributes))
+            if (made->restoreAttributes(state))
                 object = made;
             else
                 made->release();
@@ -74,9 +101,7 @@ CmObject* FXmlInstance::getObject()
         else if (created)
             created->release();
     }
-    // Creation is tried once.
-    attributes->release();
-    attributes = nullptr;
+    state->release();
     return object;
 }
 

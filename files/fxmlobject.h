@@ -41,6 +41,13 @@ public:
     // The object of an item of a tree: a record's object, any other object
     // as it is. Borrowed.
     static CmObject* resolve(CmObject* item);
+    // The id an object is stored under in one tree: a record's own, any
+    // other object's address (in full, so that ids stay unique with 64-bit
+    // addresses).
+    static std::int64_t idOf(const CmObject* object);
+    // The class name a live object is stored under: the persistent name of
+    // its class record, its className when it has none.
+    static const char* storedClassNameOf(const CmObject* object);
 
 private:
     std::int64_t id;
@@ -59,6 +66,8 @@ public:
     ~FXmlInstance() override;
     CmObject* clone() const override { return new FXmlInstance(*this); }
 
+    // Creates the object on the first call. Asked again while the object
+    // restores itself (its state mentions this record), it answers null.
     CmObject* getObject() override;
     FAttributes* getAttributes() override { return attributes; }
     bool hasClass(const char* name) override { return storedClassName.equals8(name); }

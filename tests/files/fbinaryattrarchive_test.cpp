@@ -42,6 +42,24 @@ public:
 MetaClass BinaryTestPoint::metaClassRecord("BinaryTestPoint", createObject<BinaryTestPoint>, nullptr,
                                            &CmObject::metaClassRecord);
 
+// A subclass without a class record of its own: it answers its base's.
+class BinaryTestUnrecorded : public BinaryTestPoint
+{
+public:
+    DECLARE_CLASS_NAMES(BinaryTestUnrecorded, BinaryTestPoint)
+};
+
+// A class whose objects are stored under the name of an alias.
+class BinaryTestRenamed : public BinaryTestPoint
+{
+public:
+    DECLARE_CMOBJECT_CLASS(BinaryTestRenamed, BinaryTestPoint)
+};
+
+MetaClass BinaryTestRenamed::metaClassRecord("BinaryTestRenamed", createObject<BinaryTestRenamed>, nullptr,
+                                             &BinaryTestPoint::metaClassRecord);
+MetaClass binaryTestNewName(BinaryTestRenamed::metaClassRecord, "BinaryTestNewName");
+
 std::vector<std::uint8_t> bytesOf(FMemoryStream& stream)
 {
     return {stream.getData(), stream.getData() + stream.getSize()};
@@ -175,6 +193,39 @@ TEST(FBinaryAttrArchive, OneObjectUnderTwoNamesIsOneObjectAgain)
     SharedRef<CmObject> object(rewritten->getObjectOfClass("first"));
     ASSERT_NE(object.get(), nullptr);
     EXPECT_EQ(static_cast<BinaryTestPoint*>(object.get())->x, 42);
+}
+
+TEST(FBinaryAttrArchive, RecordsNameTheClassTheObjectIsOf)
+{
+    // A record under the base's name would come back as a base object.
+    BinaryTestPoint point;
+    BinaryTestUnrecorded unrecorded;
+    BinaryTestRenamed renamed;
+    const struct
+    {
+        CmObject* object;
+        const char* className;
+    } cases[] = {
+        {&point, "BinaryTestPoint"},
+        {&unrecorded, "BinaryTestUnrecorded"},
+        {&renamed, "BinaryTestNewName"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.className);
+        SharedRef<FAttributes> tree(new FAttributes);
+        tree->setObject("a", c.object, false);
+        SharedRef<FAttributes> copy(readBack(written(tree)));
+        auto* record = dynamic_cast<FXmlInstance*>(copy->getList().find("a")->getCmObject());
+        ASSERT_NE(record, nullptr);
+        EXPECT_TRUE(record->getClassName().equals8(c.className));
+
+        // The snapshot names the same class.
+        EXPECT_TRUE(tree->flattenObjects());
+        record = dynamic_cast<FXmlInstance*>(tree->getList().find("a")->getCmObject());
+        ASSERT_NE(record, nullptr);
+        EXPECT_TRUE(record->getClassName().equals8(c.className));
+    }
 }
 
 TEST(FBinaryAttrArchive, WritingFailsWhenTheStreamTakesLess)

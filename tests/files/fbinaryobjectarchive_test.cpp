@@ -416,6 +416,11 @@ TEST(FBinaryObjectArchiveFileType, NamesBinaryObjectFiles)
     EXPECT_EQ(type.getMacType(), FFileType::macTypeFromText(u"DATA"));
     String extension(type.getExtension());
     EXPECT_STREQ(extension.text8(), "bin");
+    // The second extension is the same, as with every defined file type.
+    String unixType(type.getUnixType());
+    EXPECT_STREQ(unixType.text8(), "bin");
+    String name(type.getName());
+    EXPECT_STREQ(name.text8(), "Velmorant BIN File");
 }
 
 } // namespace

@@ -62,6 +62,13 @@ public:
 MetaClass XmlTestNode::metaClassRecord("XmlTestNode", createObject<XmlTestNode>, nullptr,
                                        &CmObject::metaClassRecord);
 
+// A subclass without a class record of its own: it answers its base's.
+class XmlTestUnrecordedNode : public XmlTestNode
+{
+public:
+    DECLARE_CLASS_NAMES(XmlTestUnrecordedNode, XmlTestNode)
+};
+
 // A subclass of the tree stored as a value is an object of its own class.
 class XmlTestSettings : public FAttributes
 {
@@ -277,6 +284,34 @@ TEST(FXmlAttrArchive, SubclassOfTheTreeIsAnObject)
     EXPECT_NE(text.find("<obj class=\"XmlTestSettings\" name=\"settings\""), std::string::npos);
     EXPECT_NE(text.find("<int name=\"kind\" value=\"7\"/>"), std::string::npos);
     EXPECT_EQ(text.find("<member"), std::string::npos);
+}
+
+TEST(FXmlAttrArchive, ObjectOfAClassWithoutItsOwnRecordKeepsItsClassName)
+{
+    // Under its base's name it would come back as a base object.
+    SharedRef<FAttributes> set(new FAttributes);
+    set->setObject("node", new XmlTestUnrecordedNode, true);
+    EXPECT_NE(written(set).find("<obj class=\"XmlTestUnrecordedNode\" name=\"node\""), std::string::npos);
+}
+
+TEST(FXmlAttrArchive, ObjectWhoseStateMentionsItselfGetsNoObjectForTheMention)
+{
+    // The object asks for itself while it restores: it is not made yet, so
+    // the mention reads as no object instead of making objects without end.
+    const std::string text = std::string(kHead) + "   <obj class=\"XmlTestNode\" name=\"loop\" ID=\"1\">\r\n"
+                                                  "      <int name=\"number\" value=\"3\"/>\r\n"
+                                                  "      <obj name=\"next\" ID=\"1\"/>\r\n"
+                                                  "   </obj>\r\n"
+                                                  "</Doc>\r\n";
+    SharedRef<FAttributes> read(readText(text));
+    ASSERT_NE(read.get(), nullptr);
+    SharedRef<CmObject> loop(read->getObjectOfClass("loop", "XmlTestNode"));
+    ASSERT_NE(loop.get(), nullptr);
+    EXPECT_EQ(static_cast<XmlTestNode*>(loop.get())->number, 3);
+    EXPECT_EQ(static_cast<XmlTestNode*>(loop.get())->next, nullptr);
+    // Asked again, the record answers the object it made.
+    SharedRef<CmObject> again(read->getObjectOfClass("loop", "XmlTestNode"));
+    EXPECT_EQ(again.get(), loop.get());
 }
 
 TEST(FXmlAttrArchive, ObjectListsHoldRecordsAndMentions)
