@@ -134,6 +134,14 @@ template <class Link> void CmIntrusiveListBase<Link>::removeAll()
     while (element)
     {
         Link* next = element->next;
+        // Cleared, so that a former element that outlives the list reads as
+        // unlinked: a doubly linked list tells by the links alone whether it
+        // holds an element, and stale ones would let unlink cut into it. Not
+        // through setPrevious: the destructor comes here too, when the list
+        // is no longer of its derived kind.
+        element->next = nullptr;
+        if constexpr (requires { element->previous; })
+            element->previous = nullptr;
         releaseItem(element);
         element = next;
     }

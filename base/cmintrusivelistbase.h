@@ -11,9 +11,8 @@
 // compiled for those two kinds of link only (cmintrusivelistbase.cpp).
 //
 // Each element's links belong to the list while it holds the element; an
-// element is in at most one intrusive list at a time. removeAll leaves the
-// elements' links as they were; they are set afresh when an element is linked
-// again.
+// element is in at most one intrusive list at a time. An element that leaves
+// the list, also through removeAll, has its links cleared.
 //
 // Equality lookups are not offered through the container interface: findEqual,
 // containsEqual and countEqual answer null, false and 0, so remove removes

@@ -160,7 +160,9 @@ TYPED_TEST(CmIntrusiveListBaseTest, RemoveAllReleasesByTheModeAndElementsCanBeLi
     EXPECT_EQ(a.references(), 1u);
     EXPECT_EQ(b.references(), 1u);
 
-    // The links are stale after removeAll; linking sets them afresh.
+    // The elements left unlinked and can be linked again.
+    EXPECT_TRUE(isUnlinked(&a));
+    EXPECT_TRUE(isUnlinked(&b));
     TypeParam plain;
     plain.append(&b);
     plain.append(&a);
@@ -170,6 +172,26 @@ TYPED_TEST(CmIntrusiveListBaseTest, RemoveAllReleasesByTheModeAndElementsCanBeLi
     this->fill({3, 4});
     this->list.removeAll(); // owning: both are deleted
     EXPECT_EQ(Element::alive, 2);
+}
+
+TYPED_TEST(CmIntrusiveListBaseTest, ElementsTakenOutByRemoveAllAreNotHeldAnyMore)
+{
+    // Elements that outlive a list that held them, then the list used again:
+    // unlinking the former middle element must not cut into the list.
+    using Element = typename TestFixture::Element;
+    Element a(1), b(2), c(3), d(4);
+    TypeParam list;
+    list.setOwnership(CmContainer::kSharing);
+    for (Element* element : {&a, &b, &c})
+        list.append(element);
+    list.removeAll();
+    list.append(&d);
+    EXPECT_FALSE(list.unlink(&b));
+    EXPECT_FALSE(list.unlink(&a));
+    EXPECT_EQ(this->checked(list), "4");
+    EXPECT_EQ(d.references(), 2u);
+    EXPECT_EQ(b.references(), 1u);
+    list.removeAll();
 }
 
 TYPED_TEST(CmIntrusiveListBaseTest, CloneOfALinkedElementIsUnlinked)

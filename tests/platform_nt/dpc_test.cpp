@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -128,70 +129,146 @@ TEST(TimerTest, CancelledTimerDoesNotFire)
 }
 
 // The driver's output timer: a DPC that re-arms its timer 1 ms ahead each
-// time it runs. Over 300 ms it must run about 300 times; the bounds are
-// loose (a loaded machine or a sanitizer slows it), but a timer that runs
-// on a coarse tick (15 ms) or not at all fails.
+// time it runs. What is checked does not depend on the machine's speed: the
+// timer keeps firing when its own DPC re-arms it, each due time lies exactly
+// 1 ms after the moment it was set (not rounded to a coarser tick), and no
+// run comes before its due time.
 struct Rearming
 {
+    static constexpr int kRuns = 50;
+
     KTIMER timer;
     KDPC dpc;
-    std::atomic<int> runs{0};
-    std::atomic<bool> running{true};
+    KEVENT done;
+    int runs = 0; // touched only by the DPC thread until done is signalled
+    // Per run: the due time that fired, when the DPC ran, and the window in
+    // which the DPC re-armed the timer with the due time it then got.
+    ULONGLONG due[kRuns];
+    ULONGLONG ranAt[kRuns];
+    ULONGLONG setFrom[kRuns];
+    ULONGLONG setUntil[kRuns];
+    ULONGLONG nextDue[kRuns];
 };
 
 void rearm(PKDPC, PVOID context, PVOID, PVOID)
 {
     auto* state = static_cast<Rearming*>(context);
-    state->runs++;
-    if (state->running)
+    const int run = state->runs++;
+    state->ranAt[run] = KeQueryInterruptTime();
+    // The DPC thread is busy running this DPC, so the timer cannot fire
+    // again while its fields are read here.
+    state->due[run] = state->timer.DueTime.QuadPart;
+    if (run + 1 == Rearming::kRuns)
     {
-        LARGE_INTEGER due;
-        due.QuadPart = -10000;
-        KeSetTimer(&state->timer, due, &state->dpc);
+        KeSetEvent(&state->done, IO_NO_INCREMENT, FALSE);
+        return;
+    }
+    LARGE_INTEGER due;
+    due.QuadPart = -10000;
+    state->setFrom[run] = KeQueryInterruptTime();
+    KeSetTimer(&state->timer, due, &state->dpc);
+    state->setUntil[run] = KeQueryInterruptTime();
+    state->nextDue[run] = state->timer.DueTime.QuadPart;
+}
+
+TEST(TimerTest, RearmedMillisecondTimerFiresAtEachDueTimeAndNeverEarly)
+{
+    auto state = std::make_unique<Rearming>();
+    KeInitializeTimer(&state->timer);
+    KeInitializeDpc(&state->dpc, rearm, state.get());
+    KeInitializeEvent(&state->done, NotificationEvent, FALSE);
+    LARGE_INTEGER due;
+    due.QuadPart = -10000;
+    const ULONGLONG setFrom = KeQueryInterruptTime();
+    KeSetTimer(&state->timer, due, &state->dpc);
+    const ULONGLONG setUntil = KeQueryInterruptTime();
+    // Only a guard against hanging when the timer stops firing.
+    LARGE_INTEGER guard;
+    guard.QuadPart = -600000000; // 60 s
+    ASSERT_EQ(KeWaitForSingleObject(&state->done, Executive, KernelMode, FALSE, &guard), STATUS_SUCCESS)
+        << state->runs << " runs";
+    KeFlushQueuedDpcs();
+    EXPECT_FALSE(KeCancelTimer(&state->timer)); // the last run did not re-arm it
+    ASSERT_EQ(state->runs, Rearming::kRuns);
+    EXPECT_GE(state->due[0], setFrom + 10000);
+    EXPECT_LE(state->due[0], setUntil + 10000);
+    for (int run = 0; run < Rearming::kRuns; run++)
+    {
+        SCOPED_TRACE(run);
+        EXPECT_GE(state->ranAt[run], state->due[run]);
+        if (run + 1 == Rearming::kRuns)
+            break;
+        EXPECT_GE(state->nextDue[run], state->setFrom[run] + 10000);
+        EXPECT_LE(state->nextDue[run], state->setUntil[run] + 10000);
+        EXPECT_EQ(state->due[run + 1], state->nextDue[run]);
     }
 }
 
-TEST(TimerTest, MillisecondTimerRunsAboutEveryMillisecond)
+// A periodic timer is re-armed from its previous due time, so an expiration
+// on time puts the next one exactly one period later, and one that fell
+// behind by a period or more skips the periods it missed: its next due time
+// lies one period after the moment it fired. A timer re-armed from the
+// moment it fired instead would drift: its next due time would fall between
+// one and two periods after the last one. None of this depends on the
+// machine's speed.
+struct Periodic
 {
-    Rearming state;
-    KeInitializeTimer(&state.timer);
-    KeInitializeDpc(&state.dpc, rearm, &state);
-    LARGE_INTEGER due;
-    due.QuadPart = -10000;
-    KeSetTimer(&state.timer, due, &state.dpc);
-    const ULONGLONG start = KeQueryInterruptTime();
-    LARGE_INTEGER period;
-    period.QuadPart = -3000000; // 300 ms
-    KeDelayExecutionThread(KernelMode, FALSE, &period);
-    const int runs = state.runs;
-    const double elapsedMs = static_cast<double>(KeQueryInterruptTime() - start) / 10000.0;
-    state.running = false;
-    KeCancelTimer(&state.timer);
-    KeFlushQueuedDpcs();
-    KeCancelTimer(&state.timer);
-    EXPECT_GT(runs, elapsedMs * 0.2);
-    EXPECT_LT(runs, elapsedMs * 1.2);
+    static constexpr int kRuns = 30;
+
+    KTIMER timer;
+    KDPC dpc;
+    KEVENT done;
+    int runs = 0; // touched only by the DPC thread until done is signalled
+    // Per run: when the DPC ran and the next due time the timer then held.
+    // The DPC thread runs a timer's DPC right after firing the timer, so that
+    // is the due time computed when this run's expiration fired.
+    ULONGLONG ranAt[kRuns];
+    ULONGLONG nextDue[kRuns];
+};
+
+void recordPeriod(PKDPC, PVOID context, PVOID, PVOID)
+{
+    auto* state = static_cast<Periodic*>(context);
+    if (state->runs == Periodic::kRuns)
+        return; // an expiration before the test cancelled the timer
+    const int run = state->runs++;
+    state->ranAt[run] = KeQueryInterruptTime();
+    state->nextDue[run] = state->timer.DueTime.QuadPart;
+    if (state->runs == Periodic::kRuns)
+        KeSetEvent(&state->done, IO_NO_INCREMENT, FALSE);
 }
 
-TEST(TimerTest, PeriodicTimerKeepsItsPeriod)
+TEST(TimerTest, PeriodicTimerKeepsItsPeriodWithoutDrift)
 {
-    DpcRecord record;
-    KDPC dpc;
-    KeInitializeDpc(&dpc, recordDpc, &record);
-    KTIMER timer;
-    KeInitializeTimerEx(&timer, SynchronizationTimer);
+    constexpr ULONGLONG kPeriod = 10000; // 1 ms
+    auto state = std::make_unique<Periodic>();
+    KeInitializeTimerEx(&state->timer, SynchronizationTimer);
+    KeInitializeDpc(&state->dpc, recordPeriod, state.get());
+    KeInitializeEvent(&state->done, NotificationEvent, FALSE);
     LARGE_INTEGER due;
     due.QuadPart = -10000;
-    KeSetTimerEx(&timer, due, 1, &dpc);
-    const ULONGLONG start = KeQueryInterruptTime();
-    LARGE_INTEGER period;
-    period.QuadPart = -2000000; // 200 ms
-    KeDelayExecutionThread(KernelMode, FALSE, &period);
-    KeCancelTimer(&timer);
-    const double elapsedMs = static_cast<double>(KeQueryInterruptTime() - start) / 10000.0;
+    const ULONGLONG setAt = KeQueryInterruptTime();
+    KeSetTimerEx(&state->timer, due, 1, &state->dpc);
+    LARGE_INTEGER guard;
+    guard.QuadPart = -600000000; // 60 s, only against hanging
+    ASSERT_EQ(KeWaitForSingleObject(&state->done, Executive, KernelMode, FALSE, &guard), STATUS_SUCCESS)
+        << state->runs << " runs";
+    EXPECT_TRUE(KeCancelTimer(&state->timer));
     KeFlushQueuedDpcs();
-    EXPECT_GT(record.runs, elapsedMs * 0.2);
-    EXPECT_LE(record.runs, elapsedMs + 2);
+    ASSERT_EQ(state->runs, Periodic::kRuns);
+
+    EXPECT_GE(state->ranAt[0], setAt + 10000);
+    for (int run = 1; run < Periodic::kRuns; run++)
+    {
+        SCOPED_TRACE(run);
+        const ULONGLONG fired = state->nextDue[run - 1];
+        const ULONGLONG next = state->nextDue[run];
+        EXPECT_GE(state->ranAt[run], fired); // never before its due time
+        const ULONGLONG step = next - fired;
+        EXPECT_TRUE(step == kPeriod || step >= 2 * kPeriod) << step;
+        if (step != kPeriod)
+            EXPECT_LE(next, state->ranAt[run] + kPeriod); // fell behind: the missed periods are skipped
+    }
 }
 
 TEST(TimeTest, TickCountFollowsInterruptTime)
