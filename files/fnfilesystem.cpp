@@ -4,6 +4,8 @@
 #include "base/cmtime.h"
 #include "base/fmessage.h"
 #include "base/fmessenger.h"
+#include "base/onetimeprocedure.h"
+#include "files/fdefaultpool.h"
 #include "files/ffilestream.h"
 #include "files/fnfileiterator.h"
 #include "files/fnpath.h"
@@ -177,6 +179,38 @@ FStream* finishOpening(FFileStream* stream, HANDLE handle, std::int32_t* systemE
     return stream;
 }
 } // namespace
+
+namespace
+{
+constexpr const char* kGlobalDefault = "Global Default";
+
+void loadGlobalDefaultFolder()
+{
+    FNFileSystem::instance()->getGlobalDefaultFolder().getDefaultPath(kGlobalDefault);
+}
+
+void saveGlobalDefaultFolder()
+{
+    FNFileSystem::instance()->getGlobalDefaultFolder().setDefaultPath(kGlobalDefault);
+}
+
+// The global default folder travels with the defaults file.
+bool registerDefaultsHooks()
+{
+    FDefaultPool::addLoadHook(loadGlobalDefaultFolder);
+    FDefaultPool::addSaveHook(saveGlobalDefaultFolder);
+    return true;
+}
+
+OneTimeProcedure defaultsHooksProcedure(true, registerDefaultsHooks, "FNFileSystem", 50);
+} // namespace
+
+FNFileSystem::FNFileSystem() : globalDefaultFolder(new FNPath(FPath::kFolder)) {}
+
+FNFileSystem::~FNFileSystem()
+{
+    globalDefaultFolder->release();
+}
 
 FNFileSystem* FNFileSystem::instance()
 {
@@ -860,6 +894,27 @@ bool FNFileSystem::isHidden(FPath* path)
 }
 
 void FNFileSystem::fileChanged(std::int32_t, FPath*, FPath*) {}
+
+bool FNFileSystem::moveToRecycleBin(FPath* path)
+{
+    FNPath* native = nativeOf(path);
+    if (!native)
+        return false;
+    NativeText text(native);
+    if (!text.text[0])
+        return false;
+    // The operation takes a list of items, ended by a second zero.
+    char16_t items[FNPath::kNativeSize + 1] = {};
+    std::char_traits<char16_t>::copy(items, text.text, std::char_traits<char16_t>::length(text.text));
+    SHFILEOPSTRUCTW operation{};
+    operation.wFunc = FO_DELETE;
+    operation.pFrom = items;
+    operation.fFlags = FOF_SILENT | FOF_NOCONFIRMATION | FOF_ALLOWUNDO | FOF_NOERRORUI;
+    if (SHFileOperationW(&operation) != 0)
+        return false;
+    fileChanged(kRemoved, path, nullptr);
+    return true;
+}
 
 void FNFileSystem::addVolumeListener(CmObject* listener)
 {

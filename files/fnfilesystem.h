@@ -110,6 +110,14 @@ public:
     // its folders); false when it already was as wished or cannot change.
     bool setWritable(FPath* path, bool writable);
     bool isHidden(FPath* path);
+    // Moves the item (file or folder) to the recycle bin, the user's trash
+    // on this host; reports kRemoved. False, the item left in place, when it
+    // cannot go there.
+    bool moveToRecycleBin(FPath* path);
+    // The folder remembered under "Global Default" in "Default Paths": the
+    // defaults pool's load hook reads it, its save hook stores it. Empty
+    // until then. Borrowed; main thread.
+    FNPath& getGlobalDefaultFolder() { return *globalDefaultFolder; }
     // Objects that receive "VolMount" and "VolUnmount" messages. This host
     // sends no device-change broadcasts, so messages come only from
     // postVolumeMessage. The list holds no references: a listener removes
@@ -136,7 +144,8 @@ public:
 
 protected:
     // The program has one (instance); tests derive their own.
-    FNFileSystem() = default;
+    FNFileSystem();
+    ~FNFileSystem() override;
 
 private:
     // The IFileSystem face: counts and interfaces are the file system's.
@@ -181,6 +190,7 @@ private:
     };
 
     CmLinkedList volumeListeners;
+    FNPath* globalDefaultFolder; // counted
     Face face{*this};
 };
 

@@ -3,6 +3,8 @@
 #include "base/fobjectarchive.h"
 #include "base/fstream.h"
 #include "files/fattributes.h"
+#include "files/fdefaultpool.h"
+#include "files/fdefaults.h"
 #include "files/ffileiterator.h"
 #include "files/fnfilesystem.h"
 #include "files/standardfolders.h"
@@ -16,6 +18,7 @@ MetaClass FNPath::metaClassRecord("FNPath", createObject<FNPath>, nullptr, &FPat
 namespace
 {
 constexpr char16_t kSeparator = u'\\';
+constexpr const char* kDefaultPaths = "Default Paths";
 
 // Components know the class only by the IDs of IPath.
 FUnknown* createByClassID()
@@ -383,6 +386,70 @@ void FNPath::updateFileType(bool detect)
         }
     }
     FPath::updateFileType(false);
+}
+
+bool FNPath::setDefaultPath(const char* key) const
+{
+    if (!key || !*key)
+        return false;
+    FDefaults* group = FDefaultPool::instance().getDefaults(kDefaultPaths, 0, true);
+    String full;
+    getFullPath(full);
+    return group && group->setWideString(key, full.text16());
+}
+
+bool FNPath::getDefaultPath(const char* key)
+{
+    if (!key || !*key)
+        return false;
+    FDefaults* group = FDefaultPool::instance().getDefaults(kDefaultPaths, 0, true);
+    const char16_t* stored = group ? group->getWideString(key) : nullptr;
+    if (!stored)
+        return false;
+    const std::uint16_t ownType = pathType;
+    fromNative(ConstString(stored));
+    pathType = ownType;
+    fileType.clear();
+    return true;
+}
+
+bool FNPath::resolveShellLink()
+{
+    char16_t native[kNativeSize];
+    if (!toNative(native))
+        return false;
+    const ConstString text(native);
+    const std::int32_t length = text.length();
+    if (length < 4 || text.compare(length - 4, ConstString(u".lnk"), -1, true) != 0)
+        return false;
+    // COM is entered for the call (the count keeps an outer entry).
+    const HRESULT entered = CoInitialize(nullptr);
+    bool resolved = false;
+    IShellLinkW* link = nullptr;
+    if (SUCCEEDED(entered) && SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER,
+                                                         IID_IShellLinkW, reinterpret_cast<void**>(&link))))
+    {
+        IPersistFile* file = nullptr;
+        // One more than a native text holds, so that a longer target, which
+        // the link would hand out cut short, is seen and refused.
+        char16_t target[kNativeSize + 1] = {};
+        if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file))))
+        {
+            // No user interface; give up searching after 500 ms.
+            constexpr DWORD kResolveFlags = (500u << 16) | SLR_ANY_MATCH | SLR_NO_UI;
+            resolved = SUCCEEDED(file->Load(native, STGM_READ)) &&
+                       SUCCEEDED(link->Resolve(nullptr, kResolveFlags)) &&
+                       link->GetPath(target, kNativeSize + 1, nullptr, SLGP_UNCPRIORITY) == S_OK &&
+                       ConstString(target).length() < kNativeSize;
+            file->Release();
+        }
+        link->Release();
+        if (resolved)
+            fromNative(ConstString(target));
+    }
+    if (SUCCEEDED(entered))
+        CoUninitialize();
+    return resolved;
 }
 
 bool FNPath::makeRelative(const FNPath* base, const FNPath* target)

@@ -74,6 +74,23 @@ public:
     bool resolveKind(std::int32_t kind, const char16_t* subFolder, bool create);
     bool isResolved() const { return resolved; }
 
+    // The folders remembered in the defaults group "Default Paths" (version
+    // 0), by key ("Global Default", one key per file type of the file
+    // dialogs). setDefaultPath stores this path's full text under the key;
+    // false for a null or empty key. getDefaultPath takes the text stored
+    // under the key (name and directory as fromNative splits it, an empty
+    // file type), keeping its own path type and flags; false, the path
+    // unchanged, when nothing is stored. The remembered text is given back as
+    // it was stored: the folder may have gone since, and callers that need it
+    // test it (FNFileSystem::folderExists).
+    bool setDefaultPath(const char* key) const;
+    bool getDefaultPath(const char* key);
+
+    // When the native text ends in ".lnk" (in any case), the path becomes the
+    // target of that shell link. False, the path unchanged, for any other
+    // name and when the link cannot be read or its target is gone.
+    bool resolveShellLink();
+
     // The target relative to the base folder ("..\a\b.txt"); false unless
     // both are given, the base is a folder and the target absolute.
     bool makeRelative(const FNPath* base, const FNPath* target);

@@ -1,6 +1,7 @@
 #include "platform/win32/com.h"
 
 #include "platform/win32/dmusic.h"
+#include "platform/win32/shelllink.h"
 
 namespace
 {
@@ -15,6 +16,7 @@ struct ClassEntry
 
 constexpr ClassEntry classes[] = {
     {&CLSID_DirectMusic, DirectMusicCreateInstance},
+    {&CLSID_ShellLink, ShellLinkCreateInstance},
 };
 } // namespace
 

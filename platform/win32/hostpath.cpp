@@ -4,6 +4,7 @@
 #include "platform/win32/utf16.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -179,6 +180,29 @@ DWORD resolveHostPath(LPCWSTR windowsPath, HostPath& out, bool wildcardsInLast)
     out.isRoot = names.empty();
     out.path = path.empty() ? "/" : path;
     return ERROR_SUCCESS;
+}
+
+std::string folderFromEnvironment(const char* variable)
+{
+    const char* value = std::getenv(variable);
+    if (!value || value[0] != '/')
+        return {};
+    std::string folder = value;
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    return folder;
+}
+
+bool createHostFolders(const std::string& folder)
+{
+    for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1))
+    {
+        const std::string part = folder.substr(0, slash);
+        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+            return false;
+        if (slash == std::string::npos)
+            return true;
+    }
 }
 
 std::u16string windowsPathFromHost(const std::string& hostPath)

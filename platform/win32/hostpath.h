@@ -54,6 +54,13 @@ DWORD errorFromErrno(int error, bool parentMissing = false);
 
 // Windows' comparison of file names: without regard to case, by the
 // system's fixed case tables.
+// An absolute host folder named by an environment variable, without
+// trailing slashes; empty when the variable is unset or relative.
+std::string folderFromEnvironment(const char* variable);
+
+// Creates the host folder and its missing parents (mode 0700 for new ones).
+bool createHostFolders(const std::string& folder);
+
 bool sameNameIgnoringCase(const std::u16string& a, const std::u16string& b);
 char16_t upperCaseName(char16_t c);
 

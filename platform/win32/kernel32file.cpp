@@ -54,8 +54,8 @@ bool conflicts(DWORD access, DWORD share, DWORD otherAccess, DWORD otherShare)
     return false;
 }
 
-// True when an open handle of the file was opened without FILE_SHARE_DELETE,
-// which forbids deleting or replacing the file.
+} // namespace
+
 bool deleteForbidden(const struct stat& info)
 {
     OpenFileTable& table = openFiles();
@@ -68,6 +68,9 @@ bool deleteForbidden(const struct stat& info)
     }
     return false;
 }
+
+namespace
+{
 
 class FileObject : public KernelObject
 {
@@ -284,6 +287,13 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD access, DWORD shareMode, LPSECURITY_A
                      ? ERROR_ALREADY_EXISTS
                      : ERROR_SUCCESS);
     return handle;
+}
+
+BOOL DeviceIoControl(HANDLE device, DWORD, LPVOID, DWORD, LPVOID, DWORD, DWORD* bytesReturned, OVERLAPPED*)
+{
+    if (bytesReturned)
+        *bytesReturned = 0;
+    return fail(fileFromHandle(device) ? ERROR_INVALID_FUNCTION : ERROR_INVALID_HANDLE);
 }
 
 BOOL ReadFile(HANDLE handle, LPVOID buffer, DWORD bytesToRead, DWORD* bytesRead, OVERLAPPED* overlapped)

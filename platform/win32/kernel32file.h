@@ -81,6 +81,22 @@ struct OVERLAPPED;
 HANDLE CreateFileW(LPCWSTR fileName, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES security,
                    DWORD disposition, DWORD flagsAndAttributes, HANDLE templateFile);
 
+// Device requests. The query of a storage device's number fills this record.
+constexpr DWORD IOCTL_STORAGE_GET_DEVICE_NUMBER = 0x002D1080;
+struct STORAGE_DEVICE_NUMBER
+{
+    DWORD DeviceType;
+    DWORD DeviceNumber;
+    DWORD PartitionNumber;
+};
+
+// No device objects exist on this host ("\\.\C:" does not open, as
+// every network-style path), and file handles take no device requests:
+// FALSE with ERROR_INVALID_FUNCTION for an open handle, ERROR_INVALID_HANDLE
+// otherwise.
+BOOL DeviceIoControl(HANDLE device, DWORD controlCode, LPVOID inBuffer, DWORD inSize, LPVOID outBuffer,
+                     DWORD outSize, DWORD* bytesReturned, OVERLAPPED* overlapped);
+
 // Synchronous transfers only (overlapped must be null). A read at the end of
 // the file succeeds with 0 bytes. A write that the device cannot take whole
 // (a full disk) fails with ERROR_DISK_FULL, *written telling what was taken.
@@ -146,4 +162,8 @@ namespace win32
 // path) and status, as GetFileAttributesW and the folder search report them.
 DWORD attributesFromHost(const char* name, const struct stat& info);
 FILETIME fileTimeFromHost(const struct timespec& time);
+// True when a handle of this process holds the host item (by its status)
+// open without FILE_SHARE_DELETE, which forbids deleting, replacing or
+// moving it.
+bool deleteForbidden(const struct stat& info);
 } // namespace win32
