@@ -6,6 +6,7 @@
 #include "files/ffileiterator.h"
 #include "files/fnfilesystem.h"
 #include "files/standardfolders.h"
+#include "files/translatedtext.h"
 
 #include <initializer_list>
 #include <memory>
@@ -16,6 +17,8 @@ MetaClass FNPath::metaClassRecord("FNPath", createObject<FNPath>, nullptr, &FPat
 namespace
 {
 constexpr char16_t kSeparator = u'\\';
+
+const TranslatedText untitledName("Untitled");
 
 // Components know the class only by the IDs of IPath.
 FUnknown* createByClassID()
@@ -266,7 +269,7 @@ bool FNPath::makeUniqueName()
     FNFileSystem& fileSystem = *FNFileSystem::instance();
     auto taken = [&]() { return isFolder() ? fileSystem.folderExists(this) : fileSystem.exists(this); };
     if (pathName.isEmpty())
-        pathName.assign(u"Untitled");
+        pathName.assign(untitledName.text());
     if (!taken())
         return true;
 

@@ -382,7 +382,8 @@ TEST_F(TranslatorTest, DocumentFilesAreReadWhole)
 }
 
 // The program's translator and the texts that ask it are the program's
-// state for the whole run, so this runs in a process of its own.
+// state for the whole run, so this runs in a process of its own: loaded in
+// German, it translates the texts of the file system.
 int checkProgramTranslator()
 {
     int failures = 0;
@@ -419,6 +420,14 @@ int checkProgramTranslator()
     translator->addTranslation(u"Empty", "de", u"");
     check(TranslatedText("Empty").text() == std::u16string_view(u""), "an empty translation stays empty");
     check(CommonTexts::cancel.text() == std::u16string_view(u"Abbrechen"), "common texts");
+
+    String size;
+    FNPath file(ConstString(environment.root.windows("size.bin").c_str()), FPath::kFile);
+    environment.root.write("size.bin", "12345");
+    FNFileSystem::instance()->formatFileSize(&file, size, 1);
+    check(size.equals16(u"5 Byte"), "file sizes");
+    check(FNFileSystem::driveKindName(FNFileSystem::kHardDisk) == std::u16string_view(u"Festplatte"),
+          "drive kinds");
 
     // Components reach the same translator by either class ID.
     for (const FUID& id : {ITranslator::iid, ITranslator::iid2})
