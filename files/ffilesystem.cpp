@@ -6,10 +6,16 @@
 #include "files/ffileiterator.h"
 #include "files/ffilestream.h"
 #include "files/fpath.h"
+#include "files/translatedtext.h"
 
 #include <memory>
 
 MetaClass FFileSystem::metaClassRecord("FFileSystem", nullptr, nullptr, &CmObject::metaClassRecord);
+
+namespace
+{
+const TranslatedText copyingFileText("Copying File: ");
+} // namespace
 
 FStream* FFileSystem::openFile(FPath*, std::int32_t, std::int32_t*)
 {
@@ -163,7 +169,7 @@ public:
         reporter->setRangeMin(0);
         reporter->setRangeMax(static_cast<std::int32_t>(size / divisor));
         reporter->setPosition(0);
-        String text(u"Copying File: ");
+        String text(copyingFileText.text());
         text.append(source.name());
         reporter->setText(text.text16());
     }

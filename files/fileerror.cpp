@@ -1,5 +1,13 @@
 #include "files/fileerror.h"
 
+#include "files/translatedtext.h"
+
+namespace
+{
+const TranslatedText noError("No error occurred.");
+const TranslatedText unexpectedError("An unexpected error occurred. The system's description is: ");
+} // namespace
+
 std::int32_t fileErrorFromSystem(std::int32_t systemError)
 {
     switch (static_cast<DWORD>(systemError))
@@ -29,7 +37,7 @@ void systemErrorText(std::int32_t systemError, String& text)
 {
     if (systemError == 0)
     {
-        text.assign16(u"No error occurred.");
+        text.assign16(noError.text());
         return;
     }
     char16_t message[512];
@@ -38,7 +46,7 @@ void systemErrorText(std::int32_t systemError, String& text)
                                         sizeof message / sizeof message[0], nullptr);
     if (length == 0)
     {
-        text.assign16(u"An unexpected error occurred. The system's description is: ");
+        text.assign16(unexpectedError.text());
         return;
     }
     text.assign16(message, static_cast<std::int32_t>(length));

@@ -25,5 +25,5 @@ std::int32_t fileErrorFromSystem(std::int32_t systemError);
 
 // 0 gives "No error occurred."; any other code the system's own message
 // for it (in the user's language), or the unexpected-error text when the
-// system has none.
+// system has none. Both texts of our own are translated.
 void systemErrorText(std::int32_t systemError, String& text);

@@ -10,6 +10,7 @@
 #include "files/fnfileiterator.h"
 #include "files/fnpath.h"
 #include "files/recursivefileiterator.h"
+#include "files/translatedtext.h"
 
 #include <memory>
 #include <vector>
@@ -19,6 +20,13 @@ MetaClass FNFileSystem::metaClassRecord("FNFileSystem", nullptr, nullptr, &FFile
 namespace
 {
 constexpr char16_t kSeparator = u'\\';
+
+const TranslatedText sizeUnits[] = {TranslatedText("Bytes"), TranslatedText("KB"), TranslatedText("MB"),
+                                    TranslatedText("GB")};
+const TranslatedText hardDiskName("Harddisk");
+const TranslatedText removableDriveName("Removable Drive");
+const TranslatedText compactDiscName("Compact Disc");
+const TranslatedText networkDriveName("Network Drive");
 
 // The path as an FNPath, borrowed; null for other paths.
 FNPath* nativeOf(FPath* path)
@@ -745,12 +753,11 @@ bool FNFileSystem::formatFileSize(FPath* path, String& text, std::int32_t larges
             ++level;
         }
     }
-    static const char16_t* const units[] = {u"Bytes", u"KB", u"MB", u"GB"};
     // Bytes are whole: a plain count reads better than thousandths.
     if (level == 1)
-        text.printChecked(u"%I64d %s", bytes, units[0]);
+        text.printChecked(u"%I64d %s", bytes, sizeUnits[0].text());
     else
-        text.printChecked(u"%.3f %s", size, units[level - 1]);
+        text.printChecked(u"%.3f %s", size, sizeUnits[level - 1].text());
     return true;
 }
 
@@ -795,13 +802,13 @@ const char16_t* FNFileSystem::driveKindName(std::uint32_t kind)
     switch (kind)
     {
     case kHardDisk:
-        return u"Harddisk";
+        return hardDiskName.text();
     case kRemovable:
-        return u"Removable Drive";
+        return removableDriveName.text();
     case kCompactDisc:
-        return u"Compact Disc";
+        return compactDiscName.text();
     case kNetwork:
-        return u"Network Drive";
+        return networkDriveName.text();
     default:
         return nullptr;
     }

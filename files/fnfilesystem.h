@@ -92,15 +92,15 @@ public:
     // Adds every entry called name (exactly) below the folder to the list
     // as a new path; false.
     bool findFiles(const ConstString& name, FNPath* folder, CmContainer& list);
-    // The size with three decimals and a unit, up to largestLevel (1 bytes,
-    // 2 KB, 3 MB, 4 GB); false for an empty or missing file.
+    // The size with three decimals and a translated unit, up to largestLevel
+    // (1 bytes, 2 KB, 3 MB, 4 GB); false for an empty or missing file.
     bool formatFileSize(FPath* path, String& text, std::int32_t largestLevel);
     // The drive roots whose kind is in mask (0x80000000: unknown kinds) as
     // new paths.
     bool listVolumes(CmContainer& list, std::uint32_t mask);
     std::uint32_t getDriveKind(FPath* path);
-    // "Harddisk", "Removable Drive", "Compact Disc", "Network Drive"; null
-    // for other kinds.
+    // "Harddisk", "Removable Drive", "Compact Disc", "Network Drive",
+    // translated; null for other kinds.
     static const char16_t* driveKindName(std::uint32_t kind);
     // A new path: the root of the path.
     FNPath* getRoot(FPath* path);

@@ -8,6 +8,7 @@
 #include "files/ffileiterator.h"
 #include "files/fnfilesystem.h"
 #include "files/standardfolders.h"
+#include "files/translatedtext.h"
 
 #include <initializer_list>
 #include <memory>
@@ -19,6 +20,8 @@ namespace
 {
 constexpr char16_t kSeparator = u'\\';
 constexpr const char* kDefaultPaths = "Default Paths";
+
+const TranslatedText untitledName("Untitled");
 
 // Components know the class only by the IDs of IPath.
 FUnknown* createByClassID()
@@ -269,7 +272,7 @@ bool FNPath::makeUniqueName()
     FNFileSystem& fileSystem = *FNFileSystem::instance();
     auto taken = [&]() { return isFolder() ? fileSystem.folderExists(this) : fileSystem.exists(this); };
     if (pathName.isEmpty())
-        pathName.assign(u"Untitled");
+        pathName.assign(untitledName.text());
     if (!taken())
         return true;
 

@@ -3,6 +3,7 @@
 #include "base/cmtime.h"
 #include "base/fstream.h"
 #include "files/fnpath.h"
+#include "files/translatedtext.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -12,6 +13,8 @@ MetaClass FPath::metaClassRecord("FPath", createObject<FPath>, nullptr, &CmObjec
 namespace
 {
 constexpr char16_t kSeparator = u'\\';
+
+const TranslatedText folderTypeName("Directory");
 
 bool endsWithSeparator(const String& text)
 {
@@ -264,7 +267,7 @@ const FFileType& FPath::getFileType()
     if (isFolder())
     {
         if (fileType.getName().isEmpty())
-            fileType.setName(u"Directory");
+            fileType.setName(folderTypeName.text());
     }
     else if (!fileType.isSet())
     {

@@ -98,7 +98,7 @@ public:
     // Plain rule: exactly one backslash.
     virtual bool isRootText(const ConstString& text) const;
 
-    // The file type, filled in on first use: "Directory" for a folder,
+    // The file type, filled in on first use: "Directory" (translated) for a folder,
     // updateFileType (detecting the content) for anything else.
     const FFileType& getFileType();
     // The file type as it stands, not filled in.

@@ -46,6 +46,8 @@ const ErrorText errorTexts[] = {
     {ERROR_DIRECTORY, u"The directory name is invalid."},
     {ERROR_BADDB, u"The configuration registry database is corrupt."},
     {ERROR_BADKEY, u"The configuration registry key is invalid."},
+    {ERROR_RESOURCE_TYPE_NOT_FOUND, u"The specified resource type cannot be found in the image file."},
+    {ERROR_RESOURCE_NAME_NOT_FOUND, u"The specified resource name cannot be found in the image file."},
     {ERROR_FILE_READ_ONLY, u"The specified file is read only."},
 };
 } // namespace
