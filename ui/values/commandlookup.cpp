@@ -1,0 +1,19 @@
+#include "ui/values/commandlookup.h"
+
+#include <atomic>
+
+namespace
+{
+std::atomic<CommandFinder> installedFinder{nullptr};
+} // namespace
+
+void setCommandFinder(CommandFinder finder)
+{
+    installedFinder.store(finder);
+}
+
+CmObject* findCommand(const char* category, const char* name)
+{
+    CommandFinder finder = installedFinder.load();
+    return finder ? finder(category, name) : nullptr;
+}
