@@ -9,7 +9,8 @@
 // Keep pairs in static storage: the source is the wide literal cache's copy
 // of the literal, and the cached translation points into the translator's
 // pool, both of which live for the whole run. A text asked for before the
-// translator is loaded stays in American English.
+// global translator is loaded is American English for now and is looked up
+// again once it is loaded, so texts made during start-up still translate.
 //
 // Thread contract: text() may be called from any thread; two threads may
 // both look a text up the first time, with the same result.

@@ -99,6 +99,11 @@ const char16_t* Translator::translate(const char16_t* source)
     return globalTranslator ? globalTranslator->lookup(source) : source;
 }
 
+bool Translator::isLoaded()
+{
+    return globalTranslator && globalTranslator->enabled;
+}
+
 const char16_t* Translator::untranslate(const char16_t* text)
 {
     return globalTranslator ? globalTranslator->sourceOf(text) : nullptr;

@@ -30,6 +30,7 @@
 #include "files/languagetable.h"
 #include "files/stringpool.h"
 
+#include <atomic>
 #include <cstdint>
 
 class FPath;
@@ -81,6 +82,9 @@ public:
     // has none, when there is no global translator or it is not loaded, and
     // when translation is switched off; null for null.
     static const char16_t* translate(const char16_t* source);
+    // Whether the global translator was loaded: until then translations are
+    // not final.
+    static bool isLoaded();
     // The global translator's source of a translated text (case-sensitive);
     // null when there is none or translation is switched off.
     static const char16_t* untranslate(const char16_t* text);
@@ -174,7 +178,7 @@ private:
     char configuredCode[3] = {};
     StringPool pool;
     CmLinkedList loadedResources; // list names (CmString), owned
-    bool enabled = false;
+    std::atomic<bool> enabled{false};
     bool switchedOff = false;
     LanguageTable& languageTable;
     Face face{*this};

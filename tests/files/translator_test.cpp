@@ -411,8 +411,12 @@ int checkProgramTranslator()
     check(Translator::instance() == translator, "a second translator is not the global one");
     check(Translator::translate(u"Save") == std::u16string_view(u"Save"),
           "nothing translated before loading");
+    static const TranslatedText askedEarly("Save");
+    check(askedEarly.text() == std::u16string_view(u"Save"), "a text asked for early is English for now");
 
     translator->load(false);
+    check(askedEarly.text() == std::u16string_view(u"Sichern"),
+          "a text asked for early translates once loaded");
     check(Translator::translate(u"Save") == std::u16string_view(u"Sichern"), "translate");
     check(Translator::untranslate(u"Sichern") == std::u16string_view(u"Save"), "untranslate");
     check(LanguageTable::instance().uiLanguageIndex() == 1, "language in use");

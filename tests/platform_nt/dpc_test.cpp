@@ -267,7 +267,9 @@ TEST(TimerTest, PeriodicTimerKeepsItsPeriodWithoutDrift)
         const ULONGLONG step = next - fired;
         EXPECT_TRUE(step == kPeriod || step >= 2 * kPeriod) << step;
         if (step != kPeriod)
+        {
             EXPECT_LE(next, state->ranAt[run] + kPeriod); // fell behind: the missed periods are skipped
+        }
     }
 }
 

@@ -2,21 +2,24 @@
 
 #include "base/cmtime.h"
 #include "base/formatduration.h"
+#include "files/translatedtext.h"
 
 #include <cmath>
 #include <limits>
 
 namespace
 {
-// Unit words shown to the user. They go through the translation table once
-// the application has one; "Copy" is the text of the noun.
-constexpr const char16_t* kMonoText = u"Mono";
-constexpr const char16_t* kStereoText = u"Stereo";
-constexpr const char16_t* kChannelsText = u"Channels";
-constexpr const char16_t* kSizeUnits[] = {u"Bytes", u"KB", u"MB", u"GB"};
-constexpr const char16_t* kCopyText = u"Copy";
-constexpr const char16_t* kUnitNames[3][2] = {
-    {u"hours", u"hour"}, {u"minutes", u"minute"}, {u"seconds", u"second"}};
+// Unit words shown to the user in the current language; "Copy" is the
+// text of the noun.
+const TranslatedText monoText("Mono");
+const TranslatedText stereoText("Stereo");
+const TranslatedText channelsText("Channels");
+const TranslatedText sizeUnits[] = {TranslatedText("Bytes"), TranslatedText("KB"), TranslatedText("MB"),
+                                    TranslatedText("GB")};
+const TranslatedText copyText("Copy");
+const TranslatedText unitNames[3][2] = {{TranslatedText("hours"), TranslatedText("hour")},
+                                        {TranslatedText("minutes"), TranslatedText("minute")},
+                                        {TranslatedText("seconds"), TranslatedText("second")}};
 constexpr const char16_t* kUnitLetters[3] = {u"h", u"m", u"s"};
 } // namespace
 
@@ -78,11 +81,11 @@ String& formatValueText(String& out, std::int64_t value, std::int32_t format)
         break;
     case 1:
         if (value == 1)
-            out.assign16(kMonoText);
+            out.assign16(monoText.text());
         else if (value == 2)
-            out.assign16(kStereoText);
+            out.assign16(stereoText.text());
         else
-            out.printf16(u"%d %s", static_cast<std::int32_t>(value), kChannelsText);
+            out.printf16(u"%d %s", static_cast<std::int32_t>(value), channelsText.text());
         break;
     case 2:
         if (value == 32)
@@ -150,9 +153,9 @@ String& formatByteSize(String& out, double bytes)
         ++level;
     }
     if (level == 1)
-        out.printf16(u"%d %s", truncToInt32(bytes), kSizeUnits[0]);
+        out.printf16(u"%d %s", truncToInt32(bytes), sizeUnits[0].text());
     else
-        out.printf16(u"%.2f %s", bytes, kSizeUnits[level - 1]);
+        out.printf16(u"%.2f %s", bytes, sizeUnits[level - 1].text());
     return out;
 }
 
@@ -243,12 +246,12 @@ bool parseDateTime(const ConstString& text, std::int64_t* out)
 
 String& makeCopyName(String& text)
 {
-    if (text.findFirst(0, ConstString(kCopyText)) >= 0)
+    if (text.findFirst(0, ConstString(copyText.text())) >= 0)
         text.incrementTrailingNumber(0, u' ', 2);
     else
     {
         text.appendChar16(u' ');
-        text.append16(kCopyText);
+        text.append16(copyText.text());
     }
     return text;
 }
@@ -257,7 +260,7 @@ const char16_t* timeUnitName(std::int32_t field, bool singular)
 {
     if (field < 0 || field > 2)
         return u"";
-    return kUnitNames[field][singular ? 1 : 0];
+    return unitNames[field][singular ? 1 : 0].text();
 }
 
 const char16_t* timeUnitLetter(std::int32_t field)

@@ -4,7 +4,9 @@
 #include "base/fobjectarchive.h"
 #include "base/fstream.h"
 #include "base/updatehandler.h"
+#include "files/commontexts.h"
 #include "files/fattributes.h"
+#include "files/translatedtext.h"
 #include "platform/win32/wintypes.h"
 #include "ui/values/iplugvaluelistener.h"
 #include "ui/values/ivalueeditobserver.h"
@@ -19,12 +21,9 @@ MetaClass UValue::metaClassRecord("UValue", createObject<UValue>, nullptr, &CmOb
 
 namespace
 {
-// The switch's texts. They are shown to the user and go through the
-// translation table once the application has one.
-constexpr const char16_t* kOnText = u"On";
-constexpr const char16_t* kOffText = u"Off";
-constexpr const char16_t* kYesText = u"Yes";
-constexpr const char16_t* kNoText = u"No";
+// The switch's texts, shown to the user in the current language.
+const TranslatedText onText("On");
+const TranslatedText offText("Off");
 
 IValueEditObserver* editObserver = nullptr;
 } // namespace
@@ -380,7 +379,7 @@ void UValue::toString(String& out)
 {
     if (toStringByRepresentation(out))
         return;
-    out.assign16((flags & kBooleanOn) ? kOnText : kOffText);
+    out.assign16((flags & kBooleanOn) ? onText.text() : offText.text());
 }
 
 void UValue::toString(String& out, std::int32_t)
@@ -411,7 +410,7 @@ void UValue::setString(const char16_t* text)
 {
     if (fromStringByRepresentation(text))
         return;
-    editIntValue(ConstString(text).equals16(kOnText) ? 1 : 0);
+    editIntValue(ConstString(text).equals16(onText.text()) ? 1 : 0);
 }
 
 void UValue::editIntValue(std::int32_t value)
@@ -601,7 +600,7 @@ bool UValue::fromStringByRepresentation(const char16_t* text)
 
 void UValue::toYesNoString(String& out)
 {
-    out.assign16((flags & kBooleanOn) ? kYesText : kNoText);
+    out.assign16((flags & kBooleanOn) ? CommonTexts::yes.text() : CommonTexts::no.text());
 }
 
 bool UValue::getDefaultNormalized(float* position)
