@@ -76,6 +76,9 @@ constexpr ULONG_PTR kPipeHandleKind = 0x4;
 constexpr ULONG_PTR kInterfaceHandleKind = 0x3;
 constexpr ULONG_PTR kConfigurationHandleKind = 0x2;
 
+// The largest packet an endpoint descriptor can give (11 bits of wMaxPacketSize).
+constexpr size_t kMaxScratchPacket = 2048;
+
 PVOID makeHandle(ULONG_PTR kind, int port, UCHAR generation, UCHAR value)
 {
     return reinterpret_cast<PVOID>(kind << 28 | static_cast<ULONG_PTR>(port) << 16 |
@@ -285,7 +288,9 @@ USBD_STATUS UrbDispatcher::getDescriptor(UsbPort& port, URB_CONTROL_DESCRIPTOR_R
         return USBD_STATUS_STALL_PID; // the device refuses what it does not have
     }
     const ULONG length = std::min<ULONG>(request.TransferBufferLength, static_cast<ULONG>(source->size()));
-    RtlCopyMemory(request.TransferBuffer, source->data(), length);
+    // An empty descriptor has no bytes at all (its data pointer may be null).
+    if (length > 0)
+        RtlCopyMemory(request.TransferBuffer, source->data(), length);
     request.TransferBufferLength = length;
     return USBD_STATUS_SUCCESS;
 }
@@ -572,18 +577,27 @@ void UrbDispatcher::transferLocked(std::unique_lock<std::mutex>& guard, PIRP irp
     }
     else
     {
+        // The device may always send a whole packet; where the transfer has
+        // room for less, it goes to a scratch packet first, and a packet
+        // longer than the room is babble that fails the transfer, as on a
+        // host controller.
+        std::uint8_t scratch[kMaxScratchPacket];
+        const size_t capacity = std::min(maxPacket, sizeof(scratch));
         while (!done)
         {
             const size_t room = std::min(maxPacket, total - transferred);
+            std::uint8_t* target = room < capacity ? scratch : buffer + transferred;
             size_t length = 0;
-            handshake = device->sendIn(address, buffer + transferred, room, length);
+            handshake = device->sendIn(address, target, std::max(room, capacity), length);
             if (handshake != UsbHandshake::Ack)
                 break;
             if (length > room)
             {
-                overrun = true; // the device babbled past the packet
+                overrun = true; // the device babbled past the room
                 length = room;
             }
+            if (target == scratch)
+                std::copy(scratch, scratch + length, buffer + transferred);
             transferred += length;
             shortPacket = length < maxPacket;
             done = shortPacket || transferred == total || overrun;

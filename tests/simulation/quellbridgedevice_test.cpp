@@ -359,6 +359,14 @@ TEST(QuellbridgeOnTheBusTest, AnswersThroughUrbsAndLeavesMidTransfer)
         EXPECT_EQ(in.status, STATUS_SUCCESS);
         EXPECT_EQ(in.urb.UrbBulkOrInterruptTransfer.TransferBufferLength, 24u); // 18 bytes in 6 packets
 
+        // A transfer with room for less than one event packet: the device
+        // sends its whole packet all the same, which fails the transfer as
+        // babble instead of keeping the bus busy asking again.
+        device->injectMidiInput({0xC0, 0x05});
+        in.bulk(simtest::pipeFor(configuration, 0x81), true, 2);
+        ASSERT_TRUE(in.waitDone());
+        EXPECT_EQ(in.urb.UrbHeader.Status, USBD_STATUS_BUFFER_OVERRUN);
+
         // Two packets into a four-packet transfer the device leaves.
         device->unplugAfterOutPackets(2);
         out.bulk(simtest::pipeFor(configuration, 0x01), false, 16);
