@@ -103,6 +103,12 @@ void QuellbridgeDevice::failTransfers(bool in, int count, UsbHandshake handshake
     (in ? failInHandshake : failOutHandshake) = handshake;
 }
 
+int QuellbridgeDevice::failuresLeft(bool in) const
+{
+    std::lock_guard<std::mutex> guard(lock);
+    return in ? failInCount : failOutCount;
+}
+
 void QuellbridgeDevice::injectMidiInput(const std::vector<std::uint8_t>& bytes)
 {
     {

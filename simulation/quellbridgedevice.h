@@ -102,6 +102,8 @@ public:
     // The next `count` transfers in one direction fail with the handshake
     // (UsbHandshake::Error or UsbHandshake::Stall).
     void failTransfers(bool in, int count, UsbHandshake handshake);
+    // How many of those failures are still to come.
+    int failuresLeft(bool in) const;
 
     // MIDI arriving at the device's MIDI input, sent on to the host as
     // packets: complete messages (channel, system common, real-time,
