@@ -20,6 +20,9 @@ enum RequestSlot
     kPortSlot = 1, // the port's instance number
     kEndpointSlot = 2,
     kTransferredSlot = 3,
+    // Once the result is set the slots above are free: the frame at whose
+    // start the request completes (0: at once).
+    kDueFrameSlot = 1,
 };
 enum RequestFlags : ULONG_PTR
 {
@@ -145,8 +148,7 @@ NTSTATUS UrbDispatcher::completeLater(PIRP irp, USBD_STATUS status)
     std::lock_guard<std::mutex> guard(table.lock);
     setResult(irp, status);
     setSlot(irp, kFlagsSlot, 0);
-    InsertTailList(&completions, &irp->Tail.Overlay.ListEntry);
-    table.changed.notify_all();
+    queueCompletionLocked(irp);
     return STATUS_PENDING;
 }
 
@@ -457,7 +459,28 @@ void UrbDispatcher::finishLocked(PIRP irp, USBD_STATUS status)
                 ? static_cast<ULONG>(slot(irp, kTransferredSlot))
                 : 0;
     setResult(irp, status);
+    queueCompletionLocked(irp);
+}
+
+void UrbDispatcher::queueCompletionLocked(PIRP irp)
+{
+    // A full-speed host controller reports what finished in a frame at the
+    // start of the next one.
+    setSlot(irp, kDueFrameSlot, frameTiming ? frameAt(std::chrono::steady_clock::now()) + 1 : 0);
     InsertTailList(&completions, &irp->Tail.Overlay.ListEntry);
+    table.changed.notify_all();
+}
+
+ULONG_PTR UrbDispatcher::frameAt(TimePoint time) const
+{
+    return static_cast<ULONG_PTR>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(time - epoch).count());
+}
+
+void UrbDispatcher::setFrameTiming(bool on)
+{
+    std::lock_guard<std::mutex> guard(table.lock);
+    frameTiming = on;
     table.changed.notify_all();
 }
 
@@ -674,7 +697,18 @@ void UrbDispatcher::run()
     // every device has left by then).
     while (!stopping || !IsListEmpty(&completions) || !IsListEmpty(&pending))
     {
+        const TimePoint now = std::chrono::steady_clock::now();
+        std::optional<TimePoint> nextWake;
         if (!IsListEmpty(&completions))
+        {
+            // Completions are queued in the order of their frames; once the
+            // frame model is off, or the bus stops, they are all due.
+            PIRP head = CONTAINING_RECORD(completions.Flink, IRP, Tail.Overlay.ListEntry);
+            const ULONG_PTR dueFrame = slot(head, kDueFrameSlot);
+            if (frameTiming && !stopping && dueFrame > frameAt(now))
+                nextWake = epoch + std::chrono::milliseconds(dueFrame);
+        }
+        if (!IsListEmpty(&completions) && !nextWake)
         {
             PIRP irp = CONTAINING_RECORD(RemoveHeadList(&completions), IRP, Tail.Overlay.ListEntry);
             guard.unlock();
@@ -687,8 +721,6 @@ void UrbDispatcher::run()
             guard.lock();
             continue;
         }
-        const TimePoint now = std::chrono::steady_clock::now();
-        std::optional<TimePoint> nextWake;
         for (auto& [number, port] : table.ports)
         {
             if (!port->wakeAt)

@@ -225,6 +225,23 @@ TEST_F(UsbBusTest, InTransferShorterThanAPacketTakesAShortPacketAndFailsOnALonge
     }
 }
 
+TEST_F(UsbBusTest, FrameModelCompletesEveryTransferInALaterFrame)
+{
+    // A host controller reports completions at frame boundaries: a pipe that
+    // sends one transfer after the other moves at most one per frame.
+    bus->setTiming(sim::UsbBus::Timing::Frames);
+    Transfer transfer(pdo);
+    for (int i = 0; i < 5; i++)
+    {
+        const ULONG submitted = bus->frameNumber();
+        transfer.bulk(out(), false, 4);
+        ASSERT_TRUE(transfer.waitDone());
+        EXPECT_EQ(transfer.status, STATUS_SUCCESS);
+        EXPECT_GT(bus->frameNumber(), submitted) << "transfer " << i;
+    }
+    EXPECT_EQ(device->received.size(), 20u) << "the data moved all the same";
+}
+
 TEST_F(UsbBusTest, AbortCompletesQueuedTransfersCancelledBeforeItself)
 {
     Transfer first(pdo), second(pdo), abort(pdo), other(pdo);
