@@ -76,7 +76,7 @@ private:
     LONG bufferLength = 0;
     BYTE* buffer = nullptr;
     CUsbDevice* device = nullptr;
-    KSPIN_LOCK lock;      // guards the flags below
+    KSPIN_LOCK lock;      // guards pending, stopped, disabled, gone and retryWaiting
     bool pending = false; // a URB (or the reset after its stall) is in flight
     bool isIn = false;
     bool stopped = false;  // completions end the cycle
