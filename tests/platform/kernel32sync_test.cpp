@@ -129,6 +129,7 @@ TEST(Kernel32Event, ReleasingAWaiterAllocatesNothing)
     // Input threads are woken through events for every message that arrives:
     // setting one is on the data path.
     Handle event(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    PulseEvent(event); // the layer's process-wide state is made on first use
     std::atomic<bool> done{false};
     std::thread waiter(
         [&]
