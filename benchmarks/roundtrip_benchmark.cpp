@@ -1,9 +1,23 @@
 // Round trip of a full 22-byte data message of the upload protocol and the
 // device's acknowledgement through the whole lower road: DirectMusic, the
 // port-class DirectMusic port, the driver's render stream and OUT pipe, the
-// simulated Quellbridge (answering at once), the IN pipe, the capture stream
-// and DirectMusic's Read. Target: at most 1.5 ms per round trip (the driver's
-// own 1-ms output timer is the floor) and no allocation on the data path.
+// simulated Quellbridge, the IN pipe, the capture stream and DirectMusic's
+// Read. Three settings of the simulated hardware, each in the same run:
+//
+//   no_time            the bus completes transfers at once, the device
+//                      answers at once: the baseline, the cost of the
+//                      software alone (the driver's 1-ms output timer is
+//                      its floor); no allocation on the data path
+//   frames             the bus completes transfers at 1-ms frame boundaries
+//                      as a full-speed host controller does; the device
+//                      answers at once
+//   frames_turnaround  frames, and the device answers 1 ms after a message
+//
+// Each reports its time per round trip; ratio_to_no_time is that time
+// divided by the baseline's of the same run (the baseline runs first), the
+// figure to compare. With frames the driver's transfer fill, two packets per
+// stream and transfer, makes the message's eight packets four OUT transfers,
+// one per frame.
 //
 // Run: roundtrip_benchmark (it reports mean, median and deviation over
 // repetitions; the median is the figure to compare).
@@ -15,6 +29,7 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <new>
 
@@ -27,7 +42,17 @@ std::atomic<std::uint64_t> heapAllocations{0};
 const BYTE dataMessage[22] = {0xF0, 0x7E, 0x7F, 0x04, 0x0E, 0x00, 0x01, 0x7F, 0x00, 0x7F, 0x10,
                               0x20, 0x1A, 0x30, 0x40, 0x50, 0x60, 0x70, 0x25, 0x5A, 0x20, 0xF7};
 
-void roundTrip(benchmark::State& state)
+enum Setting
+{
+    kNoTime,
+    kFrames,
+    kFramesTurnaround,
+};
+
+// Seconds per round trip of the baseline's latest run.
+double baselineSecondsPerTrip = 0;
+
+void roundTrip(benchmark::State& state, Setting setting)
 {
     LowerRoad road;
     if (!road.failure().empty())
@@ -35,6 +60,11 @@ void roundTrip(benchmark::State& state)
         state.SkipWithError(road.failure().c_str());
         return;
     }
+    if (setting != kNoTime)
+        road.usbBus().setTiming(sim::UsbBus::Timing::Frames);
+    if (setting == kFramesTurnaround)
+        road.device().setTurnaround(std::chrono::milliseconds(1));
+
     BYTE reply[64];
     // The device acknowledges data messages after an upload start; one round
     // trip first, so that the measured ones find everything started.
@@ -46,6 +76,7 @@ void roundTrip(benchmark::State& state)
     const std::uint64_t poolBefore = nt::poolAllocationCount();
     const std::uint64_t heapBefore = heapAllocations.load();
     std::int64_t lost = 0;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
     {
         road.send(dataMessage, sizeof(dataMessage));
@@ -53,6 +84,12 @@ void roundTrip(benchmark::State& state)
             ++lost;
     }
     const double trips = static_cast<double>(state.iterations());
+    const double secondsPerTrip =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / trips;
+    if (setting == kNoTime)
+        baselineSecondsPerTrip = secondsPerTrip;
+    if (baselineSecondsPerTrip > 0)
+        state.counters["ratio_to_no_time"] = secondsPerTrip / baselineSecondsPerTrip;
     state.counters["pool_allocs_per_trip"] = double(nt::poolAllocationCount() - poolBefore) / trips;
     state.counters["heap_allocs_per_trip"] = double(heapAllocations.load() - heapBefore) / trips;
     state.counters["lost"] = static_cast<double>(lost);
@@ -110,10 +147,25 @@ void operator delete[](void* block, std::size_t) noexcept
 
 #pragma GCC diagnostic pop
 
-BENCHMARK(roundTrip)
-    ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime()
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+// The baseline first: the others divide by its time.
+[[maybe_unused]] const bool registered = []
+{
+    const struct
+    {
+        const char* name;
+        Setting setting;
+    } settings[] = {
+        {"roundTrip/no_time", kNoTime},
+        {"roundTrip/frames", kFrames},
+        {"roundTrip/frames_turnaround", kFramesTurnaround},
+    };
+    for (const auto& entry : settings)
+        benchmark::RegisterBenchmark(entry.name, roundTrip, entry.setting)
+            ->Unit(benchmark::kMicrosecond)
+            ->UseRealTime()
+            ->Repetitions(5)
+            ->ReportAggregatesOnly(true);
+    return true;
+}();
 
 BENCHMARK_MAIN();

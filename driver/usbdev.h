@@ -42,6 +42,8 @@ class CUsbDevice : public IDevice, public CUnknown
 public:
     static constexpr LONG MAX_PIPES = 16;
     static constexpr LONG STATUS_RING_SIZE = 4096;
+    // How long a raw pipe call waits for its transfer before it cancels it.
+    static constexpr LONG PIPE_CALL_TIMEOUT_MS = 1000;
 
     explicit CUsbDevice(PUNKNOWN outer);
     ~CUsbDevice() override;

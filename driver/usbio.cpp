@@ -31,27 +31,50 @@ NTSTATUS CUsbDeviceIO::init(PDEVICE_OBJECT newTarget, PDEVICE_OBJECT newStackSou
     return STATUS_SUCCESS;
 }
 
-NTSTATUS CUsbDeviceIO::callUSBD(PURB urb)
+NTSTATUS CUsbDeviceIO::callUSBD(PURB urb, LONG timeoutMs)
 {
     if (!ready)
         return STATUS_INSUFFICIENT_RESOURCES;
 
-    KEVENT event;
-    KeInitializeEvent(&event, NotificationEvent, FALSE);
-    IO_STATUS_BLOCK ioStatus = {};
-    PIRP irp = IoBuildDeviceIoControlRequest(IOCTL_INTERNAL_USB_SUBMIT_URB, target, nullptr, 0, nullptr, 0,
-                                             TRUE, &event, &ioStatus);
+    // The request stays the driver's after completion (its completion routine
+    // keeps it), so a request that timed out can still be cancelled safely.
+    PIRP irp = IoAllocateIrp(stackSource->StackSize, FALSE);
     if (!irp)
         return STATUS_INSUFFICIENT_RESOURCES;
+    KEVENT done;
+    KeInitializeEvent(&done, NotificationEvent, FALSE);
+    PIO_STACK_LOCATION next = IoGetNextIrpStackLocation(irp);
+    next->MajorFunction = IRP_MJ_INTERNAL_DEVICE_CONTROL;
+    next->Parameters.DeviceIoControl.IoControlCode = IOCTL_INTERNAL_USB_SUBMIT_URB;
+    next->Parameters.Others.Argument1 = urb;
+    IoSetCompletionRoutine(irp, callCompletion, &done, TRUE, TRUE, TRUE);
 
-    IoGetNextIrpStackLocation(irp)->Parameters.Others.Argument1 = urb;
-    NTSTATUS status = IoCallDriver(target, irp);
-    if (status == STATUS_PENDING)
+    IoCallDriver(target, irp);
+    bool timedOut = false;
+    if (timeoutMs == NO_TIMEOUT)
     {
-        KeWaitForSingleObject(&event, Executive, KernelMode, FALSE, nullptr);
-        status = ioStatus.Status;
+        KeWaitForSingleObject(&done, Executive, KernelMode, FALSE, nullptr);
     }
-    return status;
+    else
+    {
+        LARGE_INTEGER timeout;
+        timeout.QuadPart = -LONGLONG(timeoutMs) * 10000;
+        if (KeWaitForSingleObject(&done, Executive, KernelMode, FALSE, &timeout) == STATUS_TIMEOUT)
+        {
+            timedOut = true;
+            IoCancelIrp(irp);
+            KeWaitForSingleObject(&done, Executive, KernelMode, FALSE, nullptr);
+        }
+    }
+    const NTSTATUS status = irp->IoStatus.Status;
+    IoFreeIrp(irp);
+    return timedOut && status == STATUS_CANCELLED ? STATUS_IO_TIMEOUT : status;
+}
+
+NTSTATUS CUsbDeviceIO::callCompletion(PDEVICE_OBJECT, PIRP, PVOID context)
+{
+    KeSetEvent(static_cast<PKEVENT>(context), IO_NO_INCREMENT, FALSE);
+    return STATUS_MORE_PROCESSING_REQUIRED;
 }
 
 NTSTATUS CUsbDeviceIO::AbortPipe(USBD_PIPE_HANDLE pipeHandle)

@@ -19,8 +19,11 @@ public:
     // and allocates the request and URB used for aborts at dispatch level.
     NTSTATUS init(PDEVICE_OBJECT target, PDEVICE_OBJECT stackSource);
 
-    // Submits the URB and waits for it. Below dispatch level only.
-    NTSTATUS callUSBD(PURB urb);
+    // Submits the URB and waits for it, without limit or up to timeoutMs
+    // milliseconds; a request that does not come back in time is cancelled and
+    // waited for, and gives STATUS_IO_TIMEOUT. Below dispatch level only.
+    static constexpr LONG NO_TIMEOUT = -1;
+    NTSTATUS callUSBD(PURB urb, LONG timeoutMs = NO_TIMEOUT);
 
     // Aborts every transfer pending on the pipe. Below dispatch level the abort is
     // waited for; at dispatch level it is sent with the preallocated request.
@@ -30,6 +33,7 @@ public:
     PDEVICE_OBJECT getStackSource() const { return stackSource; }
 
 private:
+    static NTSTATUS callCompletion(PDEVICE_OBJECT deviceObject, PIRP irp, PVOID context);
     static NTSTATUS abortCompletion(PDEVICE_OBJECT deviceObject, PIRP irp, PVOID context);
 
     PDEVICE_OBJECT target = nullptr;

@@ -17,6 +17,13 @@ bool isDeviceGone(NTSTATUS status)
     return status == STATUS_DEVICE_NOT_CONNECTED || status == STATUS_NO_SUCH_DEVICE ||
            status == STATUS_DEVICE_REMOVED || status == STATUS_DELETE_PENDING;
 }
+
+// URB results that leave the endpoint halted until the pipe is reset: the
+// device's stall, and every transfer tried on the endpoint after it.
+bool isEndpointHalted(USBD_STATUS status)
+{
+    return status == USBD_STATUS_STALL_PID || status == USBD_STATUS_ENDPOINT_HALTED;
+}
 } // namespace
 
 CUsbPipe::CUsbPipe()
@@ -48,9 +55,12 @@ NTSTATUS CUsbPipe::initPipe(PDEVICE_OBJECT newTarget, PDEVICE_OBJECT stackSource
     request = IoAllocateIrp(stackSource->StackSize, FALSE);
     urb = static_cast<PURB>(ExAllocatePoolWithTag(NonPagedPool, sizeof(URB), POOLTAG_NEW));
     buffer = static_cast<BYTE*>(ExAllocatePoolWithTag(NonPagedPool, SIZE_T(length) + 8, POOLTAG_NEW));
-    if (!request || !urb || !buffer)
+    resetRequest = IoAllocateIrp(stackSource->StackSize, FALSE);
+    resetUrb = static_cast<PURB>(ExAllocatePoolWithTag(NonPagedPool, sizeof(URB), POOLTAG_NEW));
+    if (!request || !urb || !buffer || !resetRequest || !resetUrb)
         return STATUS_INSUFFICIENT_RESOURCES;
     RtlZeroMemory(urb, sizeof(URB));
+    RtlZeroMemory(resetUrb, sizeof(URB));
     RtlZeroMemory(buffer, SIZE_T(length) + 8);
     return STATUS_SUCCESS;
 }
@@ -150,10 +160,14 @@ NTSTATUS CUsbPipe::UsbCompletionRoutine(PDEVICE_OBJECT, PIRP irp, PVOID context)
 
 void CUsbPipe::completeUrb(PIRP irp)
 {
+    // The request, URB and buffer stay this completion's until pending is
+    // cleared: a StartUrb on another thread reuses them as soon as it sees the
+    // pipe idle. So everything is read first, and pending is cleared last.
     KIRQL oldIrql;
     KeAcquireSpinLock(&lock, &oldIrql);
-    pending = false;
     const bool ended = stopped || disabled;
+    if (ended)
+        pending = false;
     KeReleaseSpinLock(&lock, oldIrql);
     if (ended)
         return;
@@ -161,6 +175,7 @@ void CUsbPipe::completeUrb(PIRP irp)
     const NTSTATUS status = irp->IoStatus.Status;
     if (!NT_SUCCESS(status))
     {
+        const USBD_STATUS usbdStatus = urb->UrbHeader.Status;
         errorCount++;
         if (device->getStatusMode() & DEVSTATUS_TRACE_ERRORS)
             statusPrintf(device, " Error: %x (%d) ", ULONG(status), number);
@@ -169,13 +184,20 @@ void CUsbPipe::completeUrb(PIRP irp)
         {
             KeAcquireSpinLock(&lock, &oldIrql);
             gone = true;
+            pending = false;
             KeReleaseSpinLock(&lock, oldIrql);
             return;
         }
-        if (errorCount <= errorLimit)
-            StartUrb();
-        else
-            scheduleRetry();
+        if (isEndpointHalted(usbdStatus))
+        {
+            resetPipe();
+            return;
+        }
+        const bool atOnce = errorCount <= errorLimit;
+        KeAcquireSpinLock(&lock, &oldIrql);
+        pending = false;
+        KeReleaseSpinLock(&lock, oldIrql);
+        retryAfterError(atOnce);
         return;
     }
 
@@ -191,8 +213,59 @@ void CUsbPipe::completeUrb(PIRP irp)
         if (length > 0 && (device->getStatusMode() & DEVSTATUS_TRACE_IN_TIMING))
             statusPrintf(device, "i%d {%d} ", millisecondsSinceLastTrace(), length);
     }
-    if (NT_SUCCESS(device->completeUsbTransfer(isIn, data, length)))
+    const NTSTATUS delivered = device->completeUsbTransfer(isIn, data, length);
+    KeAcquireSpinLock(&lock, &oldIrql);
+    pending = false;
+    KeReleaseSpinLock(&lock, oldIrql);
+    if (NT_SUCCESS(delivered))
         StartUrb();
+}
+
+void CUsbPipe::retryAfterError(bool atOnce)
+{
+    if (atOnce)
+        StartUrb();
+    else
+        scheduleRetry();
+}
+
+void CUsbPipe::resetPipe()
+{
+    RtlZeroMemory(resetUrb, sizeof(URB));
+    resetUrb->UrbHeader.Length = sizeof(URB_PIPE_REQUEST);
+    resetUrb->UrbHeader.Function = URB_FUNCTION_SYNC_RESET_PIPE_AND_CLEAR_STALL;
+    resetUrb->UrbPipeRequest.PipeHandle = pipeHandle;
+
+    IoReuseIrp(resetRequest, STATUS_SUCCESS);
+    PIO_STACK_LOCATION next = IoGetNextIrpStackLocation(resetRequest);
+    next->MajorFunction = IRP_MJ_INTERNAL_DEVICE_CONTROL;
+    next->Parameters.DeviceIoControl.IoControlCode = IOCTL_INTERNAL_USB_SUBMIT_URB;
+    next->Parameters.Others.Argument1 = resetUrb;
+    IoSetCompletionRoutine(resetRequest, resetCompletion, this, TRUE, TRUE, TRUE);
+    InterlockedIncrement(&inFlight);
+    IoCallDriver(target, resetRequest);
+}
+
+NTSTATUS CUsbPipe::resetCompletion(PDEVICE_OBJECT, PIRP irp, PVOID context)
+{
+    auto* pipe = static_cast<CUsbPipe*>(context);
+    const NTSTATUS status = irp->IoStatus.Status;
+    // Read while pending still keeps every other completion away.
+    const bool atOnce = pipe->errorCount <= pipe->errorLimit;
+    KIRQL oldIrql;
+    KeAcquireSpinLock(&pipe->lock, &oldIrql);
+    pipe->pending = false;
+    if (isDeviceGone(status))
+        pipe->gone = true;
+    const bool resume = !pipe->stopped && !pipe->disabled && !pipe->gone;
+    KeReleaseSpinLock(&pipe->lock, oldIrql);
+    // A reset that failed leaves the endpoint halted: the next transfer fails
+    // the same way and tries the reset again, after the usual pause.
+    if (resume)
+        pipe->retryAfterError(atOnce);
+    // The last touch of the pipe: once the count is 0 termPipe may free it.
+    InterlockedDecrement(&pipe->inFlight);
+    return STATUS_MORE_PROCESSING_REQUIRED;
 }
 
 void CUsbPipe::scheduleRetry()
@@ -245,7 +318,7 @@ void CUsbPipe::disable()
 
 void CUsbPipe::termPipe()
 {
-    if (!request && !urb && !buffer)
+    if (!request && !urb && !buffer && !resetRequest && !resetUrb)
         return;
     disable();
 
@@ -262,7 +335,13 @@ void CUsbPipe::termPipe()
         ExFreePoolWithTag(urb, POOLTAG_NEW);
     if (buffer)
         ExFreePoolWithTag(buffer, POOLTAG_NEW);
+    if (resetRequest)
+        IoFreeIrp(resetRequest);
+    if (resetUrb)
+        ExFreePoolWithTag(resetUrb, POOLTAG_NEW);
     request = nullptr;
     urb = nullptr;
     buffer = nullptr;
+    resetRequest = nullptr;
+    resetUrb = nullptr;
 }

@@ -5,9 +5,17 @@
 // the render streams have packets and goes idle when they are empty.
 //
 // A failed transfer is retried after a short pause instead of ending the cycle
-// for good, and the pipe gives up only when the device is gone. Before a pipe is
-// freed it waits until its URB has come back and no retry is left, so no
-// completion ever reaches freed memory.
+// for good, and the pipe gives up only when the device is gone. A stalled
+// endpoint stays halted until the host resets the pipe, so a stall first sends
+// a pipe reset (with a request of its own, allocated at start) and retries
+// once that has come back. Before a pipe is freed it waits until its URB and
+// its reset have come back and no retry is left, so no completion ever
+// reaches freed memory.
+//
+// Threads: StartUrb, StopUrb, disable and setStopped may be called from any
+// thread at or below dispatch level; completions arrive at dispatch level on
+// the USB stack's thread. The request, URB and buffer belong to the thread
+// that set pending until it clears it again.
 
 #include "driver/cfunc.h"
 
@@ -47,6 +55,13 @@ public:
 
 private:
     void completeUrb(PIRP request);
+    // After a failed transfer: submits again at once (errors still within the
+    // limit), else after a pause.
+    void retryAfterError(bool atOnce);
+    // Sends the pipe reset that clears a halted endpoint; the retry follows its
+    // completion. pending stays set meanwhile, so nothing else is submitted.
+    void resetPipe();
+    static NTSTATUS resetCompletion(PDEVICE_OBJECT deviceObject, PIRP request, PVOID context);
     void scheduleRetry();
     static void retryDpc(PKDPC dpc, PVOID context, PVOID argument1, PVOID argument2);
     // Milliseconds since the previous traced event of this pipe; updates the time.
@@ -56,11 +71,13 @@ private:
     USBD_PIPE_HANDLE pipeHandle = nullptr;
     PIRP request = nullptr;
     PURB urb = nullptr;
+    PIRP resetRequest = nullptr;
+    PURB resetUrb = nullptr;
     LONG bufferLength = 0;
     BYTE* buffer = nullptr;
     CUsbDevice* device = nullptr;
-    KSPIN_LOCK lock;
-    bool pending = false; // a URB is in flight
+    KSPIN_LOCK lock;      // guards pending, stopped, disabled, gone and retryWaiting
+    bool pending = false; // a URB (or the reset after its stall) is in flight
     bool isIn = false;
     bool stopped = false;  // completions end the cycle
     bool disabled = false; // terminated: nothing is submitted any more
@@ -70,7 +87,7 @@ private:
     LONG errorCount = 0; // consecutive failed completions
     LONG errorLimit = 0; // failures retried at once before the pipe pauses
     LONGLONG lastTime = 0;
-    volatile LONG inFlight = 0; // URBs with the USB stack; termPipe waits for 0
+    volatile LONG inFlight = 0; // requests with the USB stack; termPipe waits for 0
     KTIMER retryTimer;
     KDPC retryTimerDpc;
 };

@@ -68,11 +68,24 @@ NTSTATUS CUsbDevice::CallPipe(PVOID record, ULONG recordSize, PVOID callerBuffer
         length = recordSize - ULONG(sizeof(DevStatusPipeCall));
 
     BYTE* data = static_cast<BYTE*>(record) + sizeof(DevStatusPipeCall);
+    // The device may answer an input transfer with a whole packet, so it is
+    // always offered one, in a buffer of the driver's own; only the bytes the
+    // caller asked for go back to the record.
+    BYTE* packet = nullptr;
+    ULONG transferLength = length;
+    if (isIn)
+    {
+        transferLength = pipe->MaximumPacketSize;
+        packet = static_cast<BYTE*>(ExAllocatePoolWithTag(NonPagedPool, transferLength + 1, POOLTAG_NEW));
+        if (!packet)
+            return STATUS_INSUFFICIENT_RESOURCES;
+    }
     URB urb = {};
     UsbBuildInterruptOrBulkTransferRequest(
-        &urb, sizeof(URB_BULK_OR_INTERRUPT_TRANSFER), pipe->PipeHandle, data, nullptr, length,
-        isIn ? (USBD_TRANSFER_DIRECTION_IN | USBD_SHORT_TRANSFER_OK) : 0, nullptr);
-    NTSTATUS status = configuration.callUSBD(&urb);
+        &urb, sizeof(URB_BULK_OR_INTERRUPT_TRANSFER), pipe->PipeHandle, isIn ? packet : data, nullptr,
+        transferLength, isIn ? (USBD_TRANSFER_DIRECTION_IN | USBD_SHORT_TRANSFER_OK) : 0, nullptr);
+    // A device with nothing to say never answers an input transfer: the wait is bounded.
+    NTSTATUS status = configuration.callUSBD(&urb, PIPE_CALL_TIMEOUT_MS);
     if (NT_SUCCESS(status) && !USBD_SUCCESS(urb.UrbHeader.Status))
         status = STATUS_UNSUCCESSFUL;
     if (NT_SUCCESS(status) && isIn)
@@ -80,9 +93,12 @@ NTSTATUS CUsbDevice::CallPipe(PVOID record, ULONG recordSize, PVOID callerBuffer
         ULONG received = urb.UrbBulkOrInterruptTransfer.TransferBufferLength;
         if (received > length)
             received = length;
+        RtlCopyMemory(data, packet, received);
         RtlCopyMemory(static_cast<BYTE*>(record) + offsetof(DevStatusPipeCall, transferLength), &received,
                       sizeof(received));
     }
+    if (packet)
+        ExFreePoolWithTag(packet, POOLTAG_NEW);
     return status;
 }
 

@@ -57,6 +57,12 @@ QuellbridgeDevice::Versions QuellbridgeDevice::versions() const
     return current;
 }
 
+void QuellbridgeDevice::setTurnaround(std::chrono::milliseconds value)
+{
+    std::lock_guard<std::mutex> guard(lock);
+    turnaround = value;
+}
+
 void QuellbridgeDevice::setAckLatency(std::chrono::milliseconds latency)
 {
     std::lock_guard<std::mutex> guard(lock);
@@ -101,6 +107,12 @@ void QuellbridgeDevice::failTransfers(bool in, int count, UsbHandshake handshake
     std::lock_guard<std::mutex> guard(lock);
     (in ? failInCount : failOutCount) = std::max(count, 0);
     (in ? failInHandshake : failOutHandshake) = handshake;
+}
+
+int QuellbridgeDevice::failuresLeft(bool in) const
+{
+    std::lock_guard<std::mutex> guard(lock);
+    return in ? failInCount : failOutCount;
 }
 
 void QuellbridgeDevice::injectMidiInput(const std::vector<std::uint8_t>& bytes)
@@ -500,8 +512,11 @@ void QuellbridgeDevice::handleData(std::uint8_t command, const std::vector<std::
         if (message.size() != 6)
             return;
         // The end message: the image is complete and waits for the reset.
-        (command == kSoftwareData ? completedSoftware : completedHardware) = std::move(receiving);
-        (command == kSoftwareData ? softwareComplete : hardwareComplete) = true;
+        if (!nextAckForged())
+        {
+            (command == kSoftwareData ? completedSoftware : completedHardware) = std::move(receiving);
+            (command == kSoftwareData ? softwareComplete : hardwareComplete) = true;
+        }
         receiving.clear();
         uploadOpen = false;
         acknowledge(time);
@@ -514,13 +529,20 @@ void QuellbridgeDevice::handleData(std::uint8_t command, const std::vector<std::
     if (data.size() != count || receiving.size() + count > kMaxImageSize)
         return;
     uploadCommand = command;
-    receiving.insert(receiving.end(), data.begin(), data.end());
+    if (!nextAckForged())
+        receiving.insert(receiving.end(), data.begin(), data.end());
     acknowledge(time);
+}
+
+bool QuellbridgeDevice::nextAckForged() const
+{
+    return ackFault == AckFault::Forged && ackFaultCountdown <= 1;
 }
 
 void QuellbridgeDevice::acknowledge(TimePoint time)
 {
-    TimePoint due = time + ackLatency;
+    TimePoint due = time + turnaround + ackLatency;
+    bool twice = false;
     if (ackFault != AckFault::None)
     {
         if (ackFaultCountdown > 1)
@@ -540,13 +562,23 @@ void QuellbridgeDevice::acknowledge(TimePoint time)
                 break;
             case AckFault::Never:
                 return;
+            case AckFault::Duplicate:
+                ackFault = AckFault::None;
+                twice = true;
+                break;
+            case AckFault::Forged:
+                ackFault = AckFault::None;
+                break;
             case AckFault::None:
                 break;
             }
         }
     }
-    acksSent++;
-    queueSysex({0xF0, 0x7E, kDeviceId, kAcknowledge, 0xF7}, due);
+    for (int copy = 0; copy < (twice ? 2 : 1); copy++)
+    {
+        acksSent++;
+        queueSysex({0xF0, 0x7E, kDeviceId, kAcknowledge, 0xF7}, due);
+    }
 }
 
 void QuellbridgeDevice::sendVersionReply(TimePoint time)
@@ -578,7 +610,7 @@ void QuellbridgeDevice::sendVersionReply(TimePoint time)
     for (std::uint8_t byte : packed)
         reply.push_back(byte);
     reply.push_back(0xF7);
-    queueSysex(reply, time);
+    queueSysex(reply, time + turnaround);
 }
 
 void QuellbridgeDevice::reset(TimePoint time)

@@ -17,8 +17,10 @@
 // After a reset the MIDI side is silent (ignores input, sends nothing) for a
 // while, 1 second by default.
 //
-// Knobs for tests change its timing and make it misbehave; all of them may
-// be set from any thread at any time.
+// Knobs for tests change its timing (turnaround, acknowledgement latency,
+// silence after reset) and make it misbehave (faulty acknowledgements and
+// version replies, MIDI clock in its output, failing or stalling transfers,
+// leaving the bus); all of them may be set from any thread at any time.
 
 #include "simulation/usbfunction.h"
 #include "simulation/usbmidipacket.h"
@@ -66,9 +68,13 @@ public:
     enum class AckFault
     {
         None,
-        Drop,  // the chosen acknowledgement is not sent
-        Late,  // the chosen acknowledgement comes lateBy after it was due
-        Never, // from the chosen acknowledgement on, none is sent
+        Drop,      // the chosen acknowledgement is not sent
+        Late,      // the chosen acknowledgement comes lateBy after it was due
+        Never,     // from the chosen acknowledgement on, none is sent
+        Duplicate, // the chosen acknowledgement is sent twice
+        Forged,    // the chosen acknowledgement is sent, but the message it answers
+                   // was not taken: its data (or, for an end message, the
+                   // completion of the image) are lost
     };
     enum class VersionReplyFault
     {
@@ -85,7 +91,10 @@ public:
     void setVersions(const Versions& versions);
     Versions versions() const;
 
-    // Time from a message to its acknowledgement (0 by default).
+    // The device's turnaround: time from a message to any answer to it, the
+    // version reply and acknowledgements alike (0 by default: at once).
+    void setTurnaround(std::chrono::milliseconds turnaround);
+    // Time an acknowledgement waits on top of the turnaround (0 by default).
     void setAckLatency(std::chrono::milliseconds latency);
     // Applies a fault to the ackNumber-th acknowledgement from now (1: the next).
     void setAckFault(AckFault fault, int ackNumber = 1,
@@ -102,6 +111,8 @@ public:
     // The next `count` transfers in one direction fail with the handshake
     // (UsbHandshake::Error or UsbHandshake::Stall).
     void failTransfers(bool in, int count, UsbHandshake handshake);
+    // How many of those failures are still to come.
+    int failuresLeft(bool in) const;
 
     // MIDI arriving at the device's MIDI input, sent on to the host as
     // packets: complete messages (channel, system common, real-time,
@@ -140,6 +151,8 @@ private:
     void takeMidiByte(std::uint8_t byte, TimePoint time);
     void handleMessage(const std::vector<std::uint8_t>& message, TimePoint time);
     void handleData(std::uint8_t command, const std::vector<std::uint8_t>& message, TimePoint time);
+    // Whether the next acknowledgement is to be forged (the message it answers is then not taken).
+    bool nextAckForged() const;
     void acknowledge(TimePoint time);
     void sendVersionReply(TimePoint time);
     void reset(TimePoint time);
@@ -153,6 +166,7 @@ private:
     Clock clock;
     mutable std::mutex lock;
     Versions current;
+    std::chrono::milliseconds turnaround{0};
     std::chrono::milliseconds ackLatency{0};
     AckFault ackFault = AckFault::None;
     int ackFaultCountdown = 0;

@@ -20,6 +20,9 @@ enum RequestSlot
     kPortSlot = 1, // the port's instance number
     kEndpointSlot = 2,
     kTransferredSlot = 3,
+    // Once the result is set the slots above are free: the frame at whose
+    // start the request completes (0: at once).
+    kDueFrameSlot = 1,
 };
 enum RequestFlags : ULONG_PTR
 {
@@ -75,6 +78,9 @@ void setResult(PIRP irp, USBD_STATUS status)
 constexpr ULONG_PTR kPipeHandleKind = 0x4;
 constexpr ULONG_PTR kInterfaceHandleKind = 0x3;
 constexpr ULONG_PTR kConfigurationHandleKind = 0x2;
+
+// The largest packet an endpoint descriptor can give (11 bits of wMaxPacketSize).
+constexpr size_t kMaxScratchPacket = 2048;
 
 PVOID makeHandle(ULONG_PTR kind, int port, UCHAR generation, UCHAR value)
 {
@@ -142,8 +148,7 @@ NTSTATUS UrbDispatcher::completeLater(PIRP irp, USBD_STATUS status)
     std::lock_guard<std::mutex> guard(table.lock);
     setResult(irp, status);
     setSlot(irp, kFlagsSlot, 0);
-    InsertTailList(&completions, &irp->Tail.Overlay.ListEntry);
-    table.changed.notify_all();
+    queueCompletionLocked(irp);
     return STATUS_PENDING;
 }
 
@@ -285,7 +290,9 @@ USBD_STATUS UrbDispatcher::getDescriptor(UsbPort& port, URB_CONTROL_DESCRIPTOR_R
         return USBD_STATUS_STALL_PID; // the device refuses what it does not have
     }
     const ULONG length = std::min<ULONG>(request.TransferBufferLength, static_cast<ULONG>(source->size()));
-    RtlCopyMemory(request.TransferBuffer, source->data(), length);
+    // An empty descriptor has no bytes at all (its data pointer may be null).
+    if (length > 0)
+        RtlCopyMemory(request.TransferBuffer, source->data(), length);
     request.TransferBufferLength = length;
     return USBD_STATUS_SUCCESS;
 }
@@ -452,7 +459,28 @@ void UrbDispatcher::finishLocked(PIRP irp, USBD_STATUS status)
                 ? static_cast<ULONG>(slot(irp, kTransferredSlot))
                 : 0;
     setResult(irp, status);
+    queueCompletionLocked(irp);
+}
+
+void UrbDispatcher::queueCompletionLocked(PIRP irp)
+{
+    // A full-speed host controller reports what finished in a frame at the
+    // start of the next one.
+    setSlot(irp, kDueFrameSlot, frameTiming ? frameAt(std::chrono::steady_clock::now()) + 1 : 0);
     InsertTailList(&completions, &irp->Tail.Overlay.ListEntry);
+    table.changed.notify_all();
+}
+
+ULONG_PTR UrbDispatcher::frameAt(TimePoint time) const
+{
+    return static_cast<ULONG_PTR>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(time - epoch).count());
+}
+
+void UrbDispatcher::setFrameTiming(bool on)
+{
+    std::lock_guard<std::mutex> guard(table.lock);
+    frameTiming = on;
     table.changed.notify_all();
 }
 
@@ -572,18 +600,27 @@ void UrbDispatcher::transferLocked(std::unique_lock<std::mutex>& guard, PIRP irp
     }
     else
     {
+        // The device may always send a whole packet; where the transfer has
+        // room for less, it goes to a scratch packet first, and a packet
+        // longer than the room is babble that fails the transfer, as on a
+        // host controller.
+        std::uint8_t scratch[kMaxScratchPacket];
+        const size_t capacity = std::min(maxPacket, sizeof(scratch));
         while (!done)
         {
             const size_t room = std::min(maxPacket, total - transferred);
+            std::uint8_t* target = room < capacity ? scratch : buffer + transferred;
             size_t length = 0;
-            handshake = device->sendIn(address, buffer + transferred, room, length);
+            handshake = device->sendIn(address, target, std::max(room, capacity), length);
             if (handshake != UsbHandshake::Ack)
                 break;
             if (length > room)
             {
-                overrun = true; // the device babbled past the packet
+                overrun = true; // the device babbled past the room
                 length = room;
             }
+            if (target == scratch)
+                std::copy(scratch, scratch + length, buffer + transferred);
             transferred += length;
             shortPacket = length < maxPacket;
             done = shortPacket || transferred == total || overrun;
@@ -660,7 +697,18 @@ void UrbDispatcher::run()
     // every device has left by then).
     while (!stopping || !IsListEmpty(&completions) || !IsListEmpty(&pending))
     {
+        const TimePoint now = std::chrono::steady_clock::now();
+        std::optional<TimePoint> nextWake;
         if (!IsListEmpty(&completions))
+        {
+            // Completions are queued in the order of their frames; once the
+            // frame model is off, or the bus stops, they are all due.
+            PIRP head = CONTAINING_RECORD(completions.Flink, IRP, Tail.Overlay.ListEntry);
+            const ULONG_PTR dueFrame = slot(head, kDueFrameSlot);
+            if (frameTiming && !stopping && dueFrame > frameAt(now))
+                nextWake = epoch + std::chrono::milliseconds(dueFrame);
+        }
+        if (!IsListEmpty(&completions) && !nextWake)
         {
             PIRP irp = CONTAINING_RECORD(RemoveHeadList(&completions), IRP, Tail.Overlay.ListEntry);
             guard.unlock();
@@ -673,8 +721,6 @@ void UrbDispatcher::run()
             guard.lock();
             continue;
         }
-        const TimePoint now = std::chrono::steady_clock::now();
-        std::optional<TimePoint> nextWake;
         for (auto& [number, port] : table.ports)
         {
             if (!port->wakeAt)

@@ -17,6 +17,7 @@
 #include "platform/nt/usbdi.h"
 #include "simulation/usbporttable.h"
 
+#include <chrono>
 #include <thread>
 
 namespace sim
@@ -39,6 +40,12 @@ public:
     // The cancel routine of a queued request, after it released the cancel
     // spin lock: the request completes cancelled on the bus thread.
     void cancel(PIRP irp);
+    // On: requests complete at the start of the 1-ms frame after the one in
+    // which they finished, as a full-speed host controller reports them.
+    // Off (the default): as soon as they finished.
+    void setFrameTiming(bool on);
+    // The number of the frame a time falls in, counted from the bus's start.
+    ULONG_PTR frameAt(std::chrono::steady_clock::time_point time) const;
 
 private:
     NTSTATUS completeNow(PIRP irp, USBD_STATUS status);
@@ -55,6 +62,8 @@ private:
     void transferLocked(std::unique_lock<std::mutex>& guard, PIRP irp, UsbPort& port, UsbEndpoint& endpoint);
     void abortLocked(PIRP abort);
     void finishLocked(PIRP irp, USBD_STATUS status);
+    // Queues a request whose result is set for completion on the bus thread.
+    void queueCompletionLocked(PIRP irp);
     bool takeCancelRoutineLocked(PIRP irp);
     void requeueLocked(PIRP irp);
 
@@ -65,6 +74,8 @@ private:
     LIST_ENTRY pending;     // queued transfers and aborts, in arrival order
     LIST_ENTRY completions; // requests whose result is set, to complete on the bus thread
     bool stopping = false;
+    bool frameTiming = false;
+    const std::chrono::steady_clock::time_point epoch = std::chrono::steady_clock::now();
     std::thread thread;
 };
 } // namespace sim

@@ -259,6 +259,16 @@ void UsbBus::wake(int number, bool atTime, std::chrono::steady_clock::time_point
     impl->table.changed.notify_all();
 }
 
+void UsbBus::setTiming(Timing timing)
+{
+    impl->urbs.setFrameTiming(timing == Timing::Frames);
+}
+
+ULONG UsbBus::frameNumber() const
+{
+    return static_cast<ULONG>(impl->urbs.frameAt(std::chrono::steady_clock::now()));
+}
+
 PDEVICE_OBJECT UsbBus::physicalDeviceObject(const UsbFunction& device) const
 {
     std::lock_guard<std::mutex> guard(impl->table.lock);

@@ -10,8 +10,11 @@
 // transfers fail with USBD_STATUS_DEVICE_GONE and the PnP manager sends its
 // removal requests, after which its physical device object is deleted.
 //
-// The bus does not model frames or timing: a transfer completes as soon as
-// the device answers it.
+// Timing is a knob (setTiming): by default a transfer completes as soon as
+// the device answered it; with the frame model it completes at the next 1-ms
+// frame boundary, as a full-speed host controller reports completions, so a
+// driver that resubmits from its completion moves one transfer per frame and
+// pipe. Data move at once either way; only the completions wait.
 //
 // The bus keeps the ports (usbporttable.h) and the physical device objects
 // and answers their PnP requests; the URBs go to its URB dispatcher
@@ -40,6 +43,17 @@ public:
     int attach(std::shared_ptr<UsbFunction> device);
     // Unplugs the device (nothing when it is not attached to this bus).
     void detach(UsbFunction& device);
+
+    enum class Timing
+    {
+        Immediate, // transfers complete as soon as the device answered
+        Frames,    // they complete at the next 1-ms frame boundary
+    };
+    // Any time, from any thread; completions already waiting for their frame
+    // come at once when the frame model is switched off.
+    void setTiming(Timing timing);
+    // The number of the current 1-ms frame, counted from the bus's start.
+    ULONG frameNumber() const;
 
     // The physical device object of an attached device once the PnP manager
     // has enumerated it; null before, and after it was detached.

@@ -2,8 +2,21 @@
 
 #include "platform/nt/portdmus.h"
 
+#include <limits>
+
 namespace
 {
+// The time of a written event: the buffer's start plus the record's offset,
+// both from the caller, so the sum is held at the ends of the range instead of
+// overflowing.
+LONGLONG presentationTime(REFERENCE_TIME startTime, REFERENCE_TIME delta)
+{
+    LONGLONG time;
+    if (__builtin_add_overflow(startTime, delta, &time))
+        return delta > 0 ? std::numeric_limits<LONGLONG>::max() : std::numeric_limits<LONGLONG>::min();
+    return time;
+}
+
 // How long a writer waits for the stream to give events back when the pool
 // is empty before it gives up on the rest of the buffer.
 constexpr ULONG eventWaitMs = 1000;
@@ -249,7 +262,7 @@ HRESULT CPortPinDMus::write(const BYTE* records, DWORD size, REFERENCE_TIME star
             event->cbEvent = piece;
             event->usChannelGroup = static_cast<USHORT>(header.dwChannelGroup);
             event->usFlags = flags;
-            event->ullPresTime100ns = startTime + header.rtDelta;
+            event->ullPresTime100ns = presentationTime(startTime, header.rtDelta);
             *tail = event;
             tail = &event->pNextEvt;
             done += piece;

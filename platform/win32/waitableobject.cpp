@@ -70,13 +70,18 @@ std::mutex& dispatcherLock()
 
 void WaitableObject::releaseWaiters()
 {
-    // A copy, because every satisfied waiter leaves this list.
-    const std::vector<Waiter*> candidates = waiters;
-    for (Waiter* waiter : candidates)
+    // Walked in place, without a copy (setting an event is on the data path):
+    // a satisfied waiter leaves this list (every entry of it: an object listed
+    // twice in one wait registers the waiter twice), so the next waiter then
+    // stands where it stood.
+    for (size_t i = 0; i < waiters.size();)
     {
-        // An object listed twice in one wait registers the waiter twice.
+        Waiter* waiter = waiters[i];
         if (waiter->satisfied || !waiter->trySatisfy())
+        {
+            ++i;
             continue;
+        }
         waiter->withdraw();
         waiter->wakeUp.notify_one();
     }

@@ -4,6 +4,7 @@
 #include "platform/win32/kernel32sync.h"
 
 #include <cstring>
+#include <limits>
 #include <string>
 
 namespace
@@ -145,6 +146,42 @@ TEST_F(DirectMusicOverPort, PlayBufferDeliversEveryEventToTheRenderStream)
 
     input = open(fake::inPortGuid);
     EXPECT_EQ(input->PlayBuffer(buffer), DMUS_E_PORT_NOT_RENDER);
+}
+
+TEST_F(DirectMusicOverPort, EventTimesFromTheCallerAreHeldAtTheEndsOfTheRange)
+{
+    // The buffer's bytes are the caller's: a record may say anything about its
+    // time, and its sum with the buffer's start must not overflow.
+    output = open(fake::outPortGuid);
+    ASSERT_NE(output, nullptr);
+    ASSERT_EQ(output->Activate(TRUE), S_OK);
+    const REFERENCE_TIME limit = std::numeric_limits<REFERENCE_TIME>::max();
+    const struct
+    {
+        REFERENCE_TIME start;
+        REFERENCE_TIME delta;
+        REFERENCE_TIME time;
+    } cases[] = {
+        {10000000, limit - 5, limit},
+        {-10000000, -limit, -limit - 1},
+        {10000000, -5, 9999995},
+    };
+    for (const auto& test : cases)
+    {
+        ASSERT_EQ(buffer->Flush(), S_OK);
+        ASSERT_EQ(buffer->PackStructured(0, 1, 0x403C90), S_OK);
+        LPBYTE raw = nullptr;
+        ASSERT_EQ(buffer->GetRawBufferPtr(&raw), S_OK);
+        DMUS_EVENTHEADER header;
+        std::memcpy(&header, raw, sizeof(header));
+        header.rtDelta = test.delta;
+        std::memcpy(raw, &header, sizeof(header));
+        ASSERT_EQ(buffer->SetStartTime(test.start), S_OK);
+        stream(0)->received.clear();
+        ASSERT_EQ(output->PlayBuffer(buffer), S_OK);
+        ASSERT_EQ(stream(0)->received.size(), 1u);
+        EXPECT_EQ(stream(0)->received[0].time, test.time) << test.start << " + " << test.delta;
+    }
 }
 
 TEST_F(DirectMusicOverPort, CapturedEventsRaiseTheReadEventAndAreRead)

@@ -26,6 +26,7 @@ public:
     // Empty when everything came up, else what failed.
     const std::string& failure() const { return problem; }
     sim::QuellbridgeDevice& device() { return *quellbridge; }
+    sim::UsbBus& usbBus() { return *bus; }
 
     // Sends one system-exclusive message (its bytes from F0 to F7) as the
     // DirectMusic back-end does: one untimed event on channel group 0.

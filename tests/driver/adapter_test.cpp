@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -159,6 +161,18 @@ protected:
         return nullptr;
     }
 
+    // Waits until the device has failed every transfer it was asked to fail.
+    static bool failuresDone(sim::QuellbridgeDevice& device, bool in)
+    {
+        for (auto until = std::chrono::steady_clock::now() + 5s; device.failuresLeft(in) > 0;)
+        {
+            if (std::chrono::steady_clock::now() >= until)
+                return false;
+            std::this_thread::sleep_for(1ms);
+        }
+        return true;
+    }
+
     static void close(IDMusKernelPin* pin)
     {
         pin->close();
@@ -294,6 +308,7 @@ TEST_F(AdapterTest, UsbErrorsInTheMiddleOfTheTrafficAreRecovered)
     device->failTransfers(false, 1, sim::UsbHandshake::Error);
     const Bytes lost = records({{0x90, 0x3D, 0x40}});
     out->write(lost.data(), DWORD(lost.size()), 0);
+    ASSERT_TRUE(failuresDone(*device, false));
     const Bytes later = records({{0x90, 0x3E, 0x40}});
     out->write(later.data(), DWORD(later.size()), 0);
     EXPECT_EQ((Bytes{0x90, 0x3E, 0x40}), receivedMidi(*device, 3));
@@ -308,6 +323,82 @@ TEST_F(AdapterTest, UsbErrorsInTheMiddleOfTheTrafficAreRecovered)
 
     close(out);
     close(in);
+}
+
+TEST_F(AdapterTest, StalledPipesAreResetAndTrafficFlowsAgain)
+{
+    load();
+    auto device = std::make_shared<sim::QuellbridgeDevice>();
+    attach(device);
+    CaptureClient client;
+    IDMusKernelPin* out = open(u"Quellbridge Out 1");
+    IDMusKernelPin* in = open(u"Quellbridge In 1", &client);
+    ASSERT_NE(nullptr, out);
+    ASSERT_NE(nullptr, in);
+
+    // A stall halts the endpoint until the pipe is reset: without the reset
+    // nothing would pass either way again.
+    device->failTransfers(false, 1, sim::UsbHandshake::Stall);
+    const Bytes lost = records({{0x90, 0x3D, 0x40}});
+    out->write(lost.data(), DWORD(lost.size()), 0);
+    ASSERT_TRUE(failuresDone(*device, false));
+    const Bytes later = records({{0x90, 0x3E, 0x40}});
+    out->write(later.data(), DWORD(later.size()), 0);
+    EXPECT_EQ((Bytes{0x90, 0x3E, 0x40}), receivedMidi(*device, 3));
+
+    device->failTransfers(true, 1, sim::UsbHandshake::Stall);
+    device->injectMidiInput({0xC0, 0x05});
+    ASSERT_TRUE(client.wait());
+    BYTE read[256];
+    const DWORD size = in->read(read, sizeof(read));
+    EXPECT_EQ((Bytes{0xC0, 0x05}), midiOf(Bytes(read, read + size)));
+
+    close(out);
+    close(in);
+}
+
+TEST_F(AdapterTest, OutputStopsAndStartsWhileAWriterKeepsSending)
+{
+    // Stopping and starting the render stream restarts the OUT pipe from this
+    // thread while the bus thread completes its transfers: a restart must not
+    // reuse the pipe's request before its completion has read it (the thread
+    // sanitizer sees it when it does).
+    load();
+    auto device = std::make_shared<sim::QuellbridgeDevice>();
+    attach(device);
+    IDMusKernelPin* out = open(u"Quellbridge Out 1");
+    ASSERT_NE(nullptr, out);
+    std::atomic<bool> writing = true;
+    std::thread writer(
+        [&]
+        {
+            const Bytes note = records({{0x90, 0x3C, 0x40}});
+            while (writing)
+                out->write(note.data(), DWORD(note.size()), 0);
+        });
+    for (int round = 0; round < 200; round++)
+    {
+        out->setRunning(false);
+        out->setRunning(true);
+    }
+    writing = false;
+    writer.join();
+    const Bytes last = records({{0x90, 0x3E, 0x40}});
+    out->write(last.data(), DWORD(last.size()), 0);
+    // Notes of the writer may still be ahead of it.
+    Bytes midi;
+    const Bytes tail = {0x90, 0x3E, 0x40};
+    for (auto until = std::chrono::steady_clock::now() + 5s;
+         !(midi.size() >= 3 && std::equal(tail.begin(), tail.end(), midi.end() - 3)) &&
+         std::chrono::steady_clock::now() < until;)
+    {
+        const Bytes more = device->takeReceivedMidi();
+        midi.insert(midi.end(), more.begin(), more.end());
+        std::this_thread::sleep_for(1ms);
+    }
+    ASSERT_GE(midi.size(), 3u);
+    EXPECT_EQ(tail, Bytes(midi.end() - 3, midi.end())) << "output still flows";
+    close(out);
 }
 
 TEST_F(AdapterTest, SurpriseRemovalDuringATransferLeavesNothingBehind)

@@ -550,6 +550,32 @@ TEST_F(PipeCallTest, InputCallIsLimitedToThePacketSizeAndTheRecord)
     EXPECT_EQ((Bytes{1, 2, 3, 4, 5, 6, 7, 8}), Bytes(r.begin() + 36, r.end()));
 }
 
+TEST_F(PipeCallTest, InputCallOffersAWholePacketAndGivesUpWhenNothingComes)
+{
+    // A device may answer any input transfer with a whole packet, so the call
+    // asks for one even when the caller wants less; and a device with nothing
+    // to send never answers, so the call cancels its transfer after a while.
+    ASSERT_EQ(STATUS_SUCCESS, start());
+    Bytes r = record(handleOf(IN_EP), IN_EP, 2, 0, {}, 36 + 8);
+    ULONG offered = 0;
+    std::thread controller(
+        [&]
+        {
+            if (target->waitForQueued(IN_EP, 1))
+                offered = target->queuedLength(IN_EP);
+        });
+    EXPECT_EQ(STATUS_IO_TIMEOUT, device->CallPipe(r.data(), ULONG(r.size()), nullptr, FALSE));
+    controller.join();
+    EXPECT_EQ(64u, offered);
+    EXPECT_EQ(0u, target->queued(IN_EP)) << "the transfer was cancelled";
+
+    EXPECT_EQ(STATUS_SUCCESS, call(r, IN_EP, {9, 8, 7}));
+    ULONG received = 0;
+    std::memcpy(&received, r.data() + 32, 4);
+    EXPECT_EQ(2u, received);
+    EXPECT_EQ((Bytes{9, 8, 0}), Bytes(r.begin() + 36, r.begin() + 39));
+}
+
 TEST_F(PipeCallTest, UnknownHandleOrDirectionIsNoPipe)
 {
     ASSERT_EQ(STATUS_SUCCESS, start());

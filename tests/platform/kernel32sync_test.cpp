@@ -1,5 +1,6 @@
 #include "platform/win32.h"
 #include "platform/win32/waitableobject.h"
+#include "tests/platform/heapallocations.h"
 
 #include <gtest/gtest.h>
 
@@ -121,6 +122,31 @@ TEST(Kernel32Event, PulseReleasesTheWaitingThreadAndLeavesTheEventReset)
     }
     waiter.join();
     EXPECT_FALSE(isSignalled(event));
+}
+
+TEST(Kernel32Event, ReleasingAWaiterAllocatesNothing)
+{
+    // Input threads are woken through events for every message that arrives:
+    // setting one is on the data path.
+    Handle event(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    PulseEvent(event); // the layer's process-wide state is made on first use
+    std::atomic<bool> done{false};
+    std::thread waiter(
+        [&]
+        {
+            EXPECT_EQ(WaitForSingleObject(event, INFINITE), WAIT_OBJECT_0);
+            done = true;
+        });
+    std::uint64_t allocations = 0;
+    while (!done)
+    {
+        const std::uint64_t before = threadHeapAllocations();
+        PulseEvent(event);
+        allocations += threadHeapAllocations() - before;
+        Sleep(1);
+    }
+    waiter.join();
+    EXPECT_EQ(allocations, 0u);
 }
 
 TEST(Kernel32Semaphore, CountsUnitsUpToItsMaximum)

@@ -262,6 +262,60 @@ TEST_F(QuellbridgeDeviceTest, AcknowledgementsCanBeSlowDroppedLateOrMissing)
     EXPECT_EQ(readMessages().size(), 1u);
 }
 
+TEST_F(QuellbridgeDeviceTest, AcknowledgementsCanBeDuplicatedOrForged)
+{
+    send(kUploadStart);
+    device.setAckFault(sim::QuellbridgeDevice::AckFault::Duplicate, 2);
+    send(dataMessage(0x04, {1}));
+    EXPECT_EQ(readMessages().size(), 1u);
+    send(dataMessage(0x04, {2}));
+    EXPECT_EQ(readMessages(), (std::vector<Bytes>{kAcknowledgement, kAcknowledgement}));
+    send(dataMessage(0x04, {3}));
+    EXPECT_EQ(readMessages().size(), 1u) << "only the chosen one is doubled";
+
+    // A forged acknowledgement answers a message whose data the device did not keep.
+    device.setAckFault(sim::QuellbridgeDevice::AckFault::Forged, 1);
+    send(dataMessage(0x04, {4}));
+    EXPECT_EQ(readMessages(), std::vector<Bytes>{kAcknowledgement});
+    send(dataMessage(0x04, {5}));
+    send(kSoftwareEnd);
+    EXPECT_EQ(readMessages().size(), 2u);
+    send(kReset);
+    EXPECT_EQ(device.softwareImage(), (Bytes{1, 2, 3, 5}));
+
+    // Forged on the end message: acknowledged, but the image never completes.
+    time += 1000ms;
+    send(kUploadStart);
+    send(dataMessage(0x04, {6}));
+    device.setAckFault(sim::QuellbridgeDevice::AckFault::Forged, 1);
+    send(kSoftwareEnd);
+    EXPECT_EQ(readMessages().size(), 2u);
+    send(kReset);
+    EXPECT_EQ(device.softwareImage(), (Bytes{1, 2, 3, 5})) << "no new image was applied";
+}
+
+TEST_F(QuellbridgeDeviceTest, TurnaroundDelaysEveryAnswer)
+{
+    device.setTurnaround(1ms);
+    send(kVersionQuery);
+    send(kUploadStart);
+    send(dataMessage(0x04, {1}));
+    EXPECT_TRUE(readMessages().empty());
+    time += 1ms;
+    const std::vector<Bytes> messages = readMessages();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0][3], 0x21);
+    EXPECT_EQ(messages[1], kAcknowledgement);
+
+    // An acknowledgement's own latency comes on top.
+    device.setAckLatency(2ms);
+    send(dataMessage(0x04, {2}));
+    time += 2ms;
+    EXPECT_TRUE(readMessages().empty());
+    time += 1ms;
+    EXPECT_EQ(readMessages(), std::vector<Bytes>{kAcknowledgement});
+}
+
 TEST_F(QuellbridgeDeviceTest, VersionReplyCanBeShortOrMalformed)
 {
     device.setVersionReplyFault(sim::QuellbridgeDevice::VersionReplyFault::Short);
@@ -358,6 +412,14 @@ TEST(QuellbridgeOnTheBusTest, AnswersThroughUrbsAndLeavesMidTransfer)
         ASSERT_TRUE(in.waitDone());
         EXPECT_EQ(in.status, STATUS_SUCCESS);
         EXPECT_EQ(in.urb.UrbBulkOrInterruptTransfer.TransferBufferLength, 24u); // 18 bytes in 6 packets
+
+        // A transfer with room for less than one event packet: the device
+        // sends its whole packet all the same, which fails the transfer as
+        // babble instead of keeping the bus busy asking again.
+        device->injectMidiInput({0xC0, 0x05});
+        in.bulk(simtest::pipeFor(configuration, 0x81), true, 2);
+        ASSERT_TRUE(in.waitDone());
+        EXPECT_EQ(in.urb.UrbHeader.Status, USBD_STATUS_BUFFER_OVERRUN);
 
         // Two packets into a four-packet transfer the device leaves.
         device->unplugAfterOutPackets(2);

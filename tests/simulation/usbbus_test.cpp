@@ -196,6 +196,52 @@ TEST_F(UsbBusTest, ShortPacketFailsWithoutShortTransferOk)
     EXPECT_EQ(transfer.status, STATUS_UNSUCCESSFUL);
 }
 
+TEST_F(UsbBusTest, InTransferShorterThanAPacketTakesAShortPacketAndFailsOnALongerOne)
+{
+    // The device may always send a whole packet: one longer than the
+    // transfer's room is babble and ends it at once.
+    const struct
+    {
+        const char* name;
+        std::vector<std::uint8_t> packet;
+        USBD_STATUS status;
+        ULONG length;
+    } cases[] = {
+        {"fits", {1, 2}, USBD_STATUS_SUCCESS, 2},
+        {"fills the room", {1, 2, 3}, USBD_STATUS_SUCCESS, 3},
+        {"whole packet", {1, 2, 3, 4, 5, 6, 7, 8}, USBD_STATUS_BUFFER_OVERRUN, 3},
+    };
+    for (const auto& test : cases)
+    {
+        Transfer transfer(pdo);
+        transfer.bulk(in(), true, 3);
+        device->sendPackets({test.packet});
+        ASSERT_TRUE(transfer.waitDone()) << test.name;
+        EXPECT_EQ(transfer.urb.UrbHeader.Status, test.status) << test.name;
+        EXPECT_EQ(result(transfer).TransferBufferLength, test.length) << test.name;
+        EXPECT_TRUE(
+            std::equal(test.packet.begin(), test.packet.begin() + test.length, transfer.buffer.begin()))
+            << test.name;
+    }
+}
+
+TEST_F(UsbBusTest, FrameModelCompletesEveryTransferInALaterFrame)
+{
+    // A host controller reports completions at frame boundaries: a pipe that
+    // sends one transfer after the other moves at most one per frame.
+    bus->setTiming(sim::UsbBus::Timing::Frames);
+    Transfer transfer(pdo);
+    for (int i = 0; i < 5; i++)
+    {
+        const ULONG submitted = bus->frameNumber();
+        transfer.bulk(out(), false, 4);
+        ASSERT_TRUE(transfer.waitDone());
+        EXPECT_EQ(transfer.status, STATUS_SUCCESS);
+        EXPECT_GT(bus->frameNumber(), submitted) << "transfer " << i;
+    }
+    EXPECT_EQ(device->received.size(), 20u) << "the data moved all the same";
+}
+
 TEST_F(UsbBusTest, AbortCompletesQueuedTransfersCancelledBeforeItself)
 {
     Transfer first(pdo), second(pdo), abort(pdo), other(pdo);
@@ -310,6 +356,30 @@ TEST_F(UsbBusTest, DeviceUnpluggedInsideATransferFailsIt)
     ASSERT_TRUE(transfer.waitDone());
     EXPECT_EQ(transfer.urb.UrbHeader.Status, USBD_STATUS_DEVICE_GONE);
     EXPECT_FALSE(device->isAttached());
+}
+
+TEST(UsbBusDescriptorTest, EmptyConfigurationReadsAsNoBytes)
+{
+    struct Bare : ScriptedDevice
+    {
+        std::vector<std::uint8_t> configurationDescriptor() const override { return {}; }
+    };
+    nt::PnpManager pnp;
+    {
+        sim::UsbBus bus(pnp);
+        auto device = std::make_shared<Bare>();
+        bus.attach(device);
+        pnp.waitForIdle();
+        PDEVICE_OBJECT pdo = bus.physicalDeviceObject(*device);
+        ASSERT_NE(pdo, nullptr);
+        UCHAR buffer[64] = {};
+        URB urb{};
+        UsbBuildGetDescriptorRequest(&urb, sizeof(URB_CONTROL_DESCRIPTOR_REQUEST),
+                                     USB_CONFIGURATION_DESCRIPTOR_TYPE, 0, 0, buffer, nullptr, sizeof(buffer),
+                                     nullptr);
+        EXPECT_EQ(simtest::submitAndWait(pdo, urb), STATUS_SUCCESS);
+        EXPECT_EQ(urb.UrbControlDescriptorRequest.TransferBufferLength, 0u);
+    }
 }
 
 TEST(UsbBusAttachTest, DevicesComeAndGoFromManyThreads)
