@@ -8,6 +8,7 @@
 #include "ui/description/uiattributelist.h"
 
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -530,6 +531,12 @@ void UIDefineElement::readAttributes(const UIAttributeList& attributes)
 {
     UIElement::readAttributes(attributes);
     value = attributes.getNumber("value", 0);
+}
+
+void UIScriptElement::appendText(const char* text, std::int32_t length)
+{
+    // The decoder's output is not terminated.
+    script.append8(std::string(text, static_cast<std::size_t>(length)).c_str());
 }
 
 bool UIScriptElement::readBinary(FStreamer& streamer)

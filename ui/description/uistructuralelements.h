@@ -242,7 +242,7 @@ class UIScriptElement : public UIElement
     DECLARE_UI_ELEMENT_KIND(UIScriptElement, UIElement, 28)
     void setText(const char* text) override { script.assign8(text ? text : ""); }
     const char* getText() const override { return script.text8(); }
-    void appendText(const char* text, std::int32_t length) { script.append8(text, length); }
+    void appendText(const char* text, std::int32_t length);
     bool readBinary(FStreamer& streamer) override;
     bool writeBinary(FStreamer& streamer) const override;
     String script;
