@@ -1,0 +1,274 @@
+#include "ui/description/uiattributelist.h"
+
+#include "base/fstreamer.h"
+#include "base/fstring.h"
+#include "files/fxmlattribute.h"
+#include "ui/description/descriptionservices.h"
+
+#include <cctype>
+#include <cstring>
+#include <string>
+
+namespace
+{
+// "*" stands for the largest coordinate in edge and size texts.
+std::string expandStars(const char* text)
+{
+    std::string out;
+    for (const char* p = text; *p; ++p)
+    {
+        if (*p == '*')
+            out += "2147483647";
+        else
+            out += *p;
+    }
+    return out;
+}
+
+bool scanFour(const std::string& text, std::int32_t values[4])
+{
+    return std::sscanf(text.c_str(), "%d,%d,%d,%d", &values[0], &values[1], &values[2], &values[3]) == 4;
+}
+
+// The first decimal integer of the text, with the integer scan of the
+// framework (characters before it skipped, low 32 bits of a 64-bit value).
+bool firstInteger(const char* text, std::int32_t& out)
+{
+    std::int64_t value = 0;
+    String scanned(text);
+    if (!scanned.scanInt64(value, 0, true))
+        return false;
+    out = static_cast<std::int32_t>(value);
+    return true;
+}
+} // namespace
+
+UIAttributeList::UIAttributeList() : CmArray(0, 10)
+{
+    setOwnership(kOwning);
+}
+
+void UIAttributeList::copyFromAttributes(const CmArray& other)
+{
+    removeAll();
+    setOwnership(kNotOwning);
+    for (std::int32_t i = 0; i < other.count(); ++i)
+        add(other.at(i));
+}
+
+UIAttributeList* UIAttributeList::cloneList() const
+{
+    auto* copy = new UIAttributeList;
+    for (std::int32_t i = 0; i < count(); ++i)
+        if (FXmlAttribute* attribute = attributeAt(i))
+            copy->add(new FXmlAttribute(attribute->name.text8(), attribute->value.text8()));
+    return copy;
+}
+
+FXmlAttribute* UIAttributeList::attributeAt(std::int32_t index) const
+{
+    return static_cast<FXmlAttribute*>(at(index));
+}
+
+FXmlAttribute* UIAttributeList::find(const char* name) const
+{
+    for (std::int32_t i = 0; i < count(); ++i)
+    {
+        FXmlAttribute* attribute = attributeAt(i);
+        if (attribute && std::strcmp(attribute->name.text8(), name) == 0)
+            return attribute;
+    }
+    return nullptr;
+}
+
+const char* UIAttributeList::get(const char* name) const
+{
+    FXmlAttribute* attribute = find(name);
+    return attribute ? attribute->value.text8() : nullptr;
+}
+
+std::int32_t UIAttributeList::getNumber(const char* name, std::int32_t defaultValue) const
+{
+    const char* text = get(name);
+    if (!text || !*text)
+        return defaultValue;
+    if (text[0] == '#')
+    {
+        std::uint8_t value = 0;
+        String scanned(text + 1);
+        if (!std::isxdigit(static_cast<unsigned char>(text[1])) || !scanned.scanHex(value))
+            return defaultValue;
+        return value;
+    }
+    std::int32_t value = 0;
+    firstInteger(text, value);
+    return value;
+}
+
+bool UIAttributeList::getInt(const char* name, std::int32_t& out) const
+{
+    const char* text = get(name);
+    if (!text || !*text)
+        return false;
+    out = 0;
+    firstInteger(text, out);
+    return true;
+}
+
+bool UIAttributeList::getEdges(const char* name, Rect& out) const
+{
+    const char* text = get(name);
+    std::int32_t v[4];
+    if (!text || !scanFour(expandStars(text), v))
+        return false;
+    out = Rect(v[0], v[1], v[2], v[3]);
+    return true;
+}
+
+bool UIAttributeList::getSizeRect(const char* name, Point& origin, std::int32_t& width,
+                                  std::int32_t& height) const
+{
+    const char* text = get(name);
+    if (!text)
+        return false;
+    for (const char* p = text; *p; ++p)
+        if (std::isalpha(static_cast<unsigned char>(*p)))
+            return false;
+    std::int32_t v[4];
+    if (!scanFour(expandStars(text), v))
+        return false;
+    origin = Point{v[0], v[1]};
+    width = v[2];
+    height = v[3];
+    return true;
+}
+
+bool UIAttributeList::getPoint(const char* name, Point& out) const
+{
+    const char* text = get(name);
+    std::int32_t x = 0, y = 0;
+    if (!text || std::sscanf(text, "%d,%d", &x, &y) != 2)
+        return false;
+    out = Point{x, y};
+    return true;
+}
+
+bool UIAttributeList::getColor(const char* name, DescriptionColor& out) const
+{
+    const char* text = get(name);
+    return text && DescriptionServices::instance().parseColor(text, out);
+}
+
+bool UIAttributeList::set(const char* name, const char* text)
+{
+    if (FXmlAttribute* attribute = find(name))
+        attribute->value.assign8(text ? text : "");
+    else
+        add(new FXmlAttribute(name, text ? text : ""));
+    return true;
+}
+
+bool UIAttributeList::set(const char* name, const String& text)
+{
+    return set(name, text.text8());
+}
+
+bool UIAttributeList::appendTo(const char* name, const char* text, char separator)
+{
+    const char* current = get(name);
+    std::string value = current ? current : "";
+    if (!value.empty() && text && *text && separator)
+        value += separator;
+    if (text)
+        value += text;
+    return set(name, value.c_str());
+}
+
+bool UIAttributeList::appendTo(const char* name, const String& text, char separator)
+{
+    return appendTo(name, text.text8(), separator);
+}
+
+bool UIAttributeList::setNumber(const char* name, std::int32_t value, bool hex)
+{
+    String text;
+    text.printf8(hex ? "#%X" : "%d", value);
+    return set(name, text);
+}
+
+bool UIAttributeList::setInt(const char* name, std::int32_t value)
+{
+    return setNumber(name, value, false);
+}
+
+bool UIAttributeList::setEdges(const char* name, const Rect& rect)
+{
+    String text;
+    text.printf8("%d,%d,%d,%d", rect.left, rect.top, rect.right, rect.bottom);
+    return set(name, text);
+}
+
+bool UIAttributeList::setSizeRect(const char* name, const Point& origin, std::int32_t width,
+                                  std::int32_t height)
+{
+    String text;
+    text.printf8("%d,%d,%d,%d", origin.x, origin.y, width, height);
+    return set(name, text);
+}
+
+bool UIAttributeList::setPoint(const char* name, const Point& point)
+{
+    String text;
+    text.printf8("%d,%d", point.x, point.y);
+    return set(name, text);
+}
+
+bool UIAttributeList::setColor(const char* name, const DescriptionColor& color)
+{
+    String text;
+    DescriptionServices::instance().formatColor(color, text);
+    return set(name, text);
+}
+
+bool UIAttributeList::setAll(const UIAttributeList& other)
+{
+    for (std::int32_t i = 0; i < other.count(); ++i)
+        if (FXmlAttribute* attribute = other.attributeAt(i))
+            set(attribute->name.text8(), attribute->value.text8());
+    return true;
+}
+
+bool UIAttributeList::writeBinary(FStreamer& streamer) const
+{
+    if (!streamer.writeInt32(count()))
+        return false;
+    for (std::int32_t i = 0; i < count(); ++i)
+    {
+        FXmlAttribute* attribute = attributeAt(i);
+        if (!attribute->name.write(streamer) || !attribute->value.write(streamer))
+            return false;
+    }
+    return true;
+}
+
+bool UIAttributeList::readBinary(FStreamer& streamer)
+{
+    std::int32_t pairs = 0;
+    if (!streamer.readInt32(pairs) || pairs < 0)
+        return false;
+    // Nothing is allocated ahead for the count: every pair takes at least
+    // its two counts from the stream, so a damaged count ends at the first
+    // text the bytes do not hold.
+    for (std::int32_t i = 0; i < pairs; ++i)
+    {
+        String name;
+        String value;
+        if (!name.read(streamer) || !value.read(streamer))
+            return false;
+        // A nameless attribute could not be written back as a tag.
+        if (name.isEmpty())
+            return false;
+        set(name.text8(), value.text8());
+    }
+    return true;
+}

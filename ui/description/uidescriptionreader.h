@@ -1,0 +1,60 @@
+#pragma once
+
+// UIDescriptionReader: reads the XML text of a UI description into a new
+// UIDescription. For every tag it finds the element kind, checks that the
+// kind may stand where it is (an out-of-place tag ends the parse with
+// "Unexpected Tag!"), places it in the tree and reads or skips its content.
+// Unknown tags and elements that are not valid are skipped with their
+// content. Main thread only; one reader reads one text once.
+
+#include "files/xmlreader.h"
+
+#include <cstdint>
+#include <memory>
+
+class FStream;
+class UIConditionContext;
+class UIDescription;
+class UIElement;
+
+class UIDescriptionReader : public XmlReader
+{
+public:
+    // Section mask bits.
+    static constexpr std::int32_t kHeader = 0x1;
+    static constexpr std::int32_t kResources = 0x2;
+    static constexpr std::int32_t kScheme = 0x4;
+    static constexpr std::int32_t kTemplates = 0x8;
+    static constexpr std::int32_t kScripts = 0x10;
+    static constexpr std::int32_t kDefinitions = 0x20;
+
+    // Over a stream; a source folder is recorded for the resources.
+    explicit UIDescriptionReader(FStream* stream, const char16_t* source = nullptr);
+    // Over a text in memory, which must outlive the reader.
+    UIDescriptionReader(const char* text, std::int32_t length);
+    ~UIDescriptionReader() override;
+
+    // Reads the whole text; the context decides variant conditions (null:
+    // every variant counts). True when the text was read without error.
+    [[nodiscard]] bool parse(UIConditionContext* context);
+    // Hands the description over; with finish its templates are resolved first.
+    [[nodiscard]] std::unique_ptr<UIDescription> takeDescription(bool finish);
+
+    std::int32_t sectionMask = 0xFF;
+
+protected:
+    bool startElement(const char* name, CmArray& attributes, bool empty, void* user) override;
+    bool endElement(const char* name, void* user) override;
+    void characterData(const char* text, std::int32_t length, void* user) override;
+
+private:
+    // Reads or skips the content of the element just started.
+    bool readContent(bool empty, bool skip, void* user);
+    // Places the element; false (error set) when it may not stand here.
+    bool place(UIElement* element, bool& dropped);
+
+    std::unique_ptr<UIDescription> description;
+    std::int32_t state = 0;
+    UIElement* parent = nullptr;
+    bool skippingContent = false;
+};

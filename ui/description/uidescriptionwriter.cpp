@@ -1,0 +1,52 @@
+#include "ui/description/uidescriptionwriter.h"
+
+#include "base/fstring.h"
+#include "files/fxmlattribute.h"
+#include "files/fxmlwriter.h"
+#include "ui/description/uiattributelist.h"
+#include "ui/description/uielement.h"
+#include "ui/description/uielementtable.h"
+
+#include <cstring>
+#include <string>
+
+bool writeDescriptionElement(FXmlWriter& writer, const UIElement& element)
+{
+    const char* tag = elementTagName(element.getType());
+    const char* text = element.getText();
+    const bool empty = element.countChildren() == 0 && !text;
+    UIAttributeList attributes;
+    element.writeAttributes(attributes);
+    if (!writer.writeElement(tag, attributes, empty))
+        return false;
+    if (empty)
+        return true;
+    if (text && *text && writer.writeText(text, static_cast<std::int32_t>(std::strlen(text))) != 0)
+        return false;
+    for (std::int32_t i = 0; i < element.countChildren(); ++i)
+        if (!writeDescriptionElement(writer, *element.childAt(i)))
+            return false;
+    return writer.endElement(tag) == 0;
+}
+
+void elementToText(const UIElement& element, String& out)
+{
+    UIAttributeList attributes;
+    element.writeAttributes(attributes);
+    std::string line = "<";
+    line += elementTagName(element.getType());
+    for (std::int32_t i = 0; i < attributes.count(); ++i)
+    {
+        FXmlAttribute* attribute = attributes.attributeAt(i);
+        const char* value = attribute->value.text8();
+        if (!*value)
+            continue;
+        line += ' ';
+        line += attribute->name.text8();
+        line += "=\"";
+        line += value;
+        line += '"';
+    }
+    line += "/>";
+    out.assign8(line.c_str());
+}

@@ -1,0 +1,816 @@
+#include "ui/description/uistructuralelements.h"
+
+#include "base/fstreamer.h"
+#include "files/translator.h"
+#include "ui/description/descriptionpath.h"
+#include "ui/description/descriptionservices.h"
+#include "ui/description/stylekeywords.h"
+#include "ui/description/uiattributelist.h"
+
+#include <cstring>
+#include <string>
+
+namespace
+{
+void readText(const UIAttributeList& attributes, const char* attribute, String& out)
+{
+    const char* text = attributes.get(attribute);
+    out.assign8(text ? text : "");
+}
+
+// The margin of the default scheme, for frames that give none.
+std::int32_t schemeMargin()
+{
+    std::int32_t margin = 0;
+    return DescriptionServices::instance().schemeMetric("margin", margin) ? margin : 0;
+}
+
+} // namespace
+
+void readDisplayText(const char* text, String& out)
+{
+    out.assign8(text ? text : "");
+    if (out.isEmpty())
+        return;
+    out.toWideString(0);
+    if (const char16_t* translated = Translator::translate(out.text16()))
+        out.assign16(translated);
+}
+
+// ---- comment, skin, info, include ----
+
+void UICommentElement::readAttributes(const UIAttributeList& attributes)
+{
+    setName(attributes.get("comment"));
+}
+
+void UICommentElement::writeAttributes(UIAttributeList& attributes) const
+{
+    attributes.set("comment", name);
+}
+
+UIElement* UISkinElement::getSection(std::int32_t type)
+{
+    for (std::int32_t i = 0; i < countChildren(); ++i)
+        if (childAt(i)->getType() == type)
+            return childAt(i);
+    UIElement* section = nullptr;
+    switch (type)
+    {
+    case UIHeaderElement::kType:
+        section = new UIHeaderElement;
+        break;
+    case UIResourcesElement::kType:
+        section = new UIResourcesElement;
+        break;
+    case UISchemeElement::kType:
+        section = new UISchemeElement;
+        break;
+    case UIScriptsElement::kType:
+        section = new UIScriptsElement;
+        break;
+    case UIDefinitionsElement::kType:
+        section = new UIDefinitionsElement;
+        break;
+    case UITemplatesElement::kType:
+        section = new UITemplatesElement;
+        break;
+    default:
+        return nullptr;
+    }
+    appendChild(section);
+    return section;
+}
+
+void UIInfoElement::readAttributes(const UIAttributeList& attributes)
+{
+    UIElement::readAttributes(attributes);
+    readText(attributes, "value", value);
+}
+
+void UIInfoElement::writeAttributes(UIAttributeList& attributes) const
+{
+    writeBaseAttributes(attributes);
+    attributes.set("value", value);
+}
+
+bool UIInfoElement::readBinary(FStreamer& streamer)
+{
+    return readBaseBinary(streamer) && uibinary::readText8(streamer, value);
+}
+
+bool UIInfoElement::writeBinary(FStreamer& streamer) const
+{
+    return writeBaseBinary(streamer) && uibinary::writeText(streamer, value);
+}
+
+void UIIncludeElement::readAttributes(const UIAttributeList& attributes)
+{
+    // A file name that would leave the skin's folder is dropped.
+    if (!readDescriptionPath(attributes.get("file"), name))
+        name.assign16(u"");
+    readText(attributes, "condition", condition);
+}
+
+void UIIncludeElement::writeAttributes(UIAttributeList& attributes) const
+{
+    String file(name);
+    file.toMultiByte(65001);
+    attributes.set("file", file);
+    attributes.set("condition", condition);
+}
+
+// ---- resources ----
+
+void UIResElement::readAttributes(const UIAttributeList& attributes)
+{
+    UIElement::readAttributes(attributes);
+    // Refused paths leave the element empty, which makes it invalid.
+    if (!readDescriptionPath(attributes.get("path"), path))
+        path.assign16(u"");
+}
+
+void UIResElement::writeAttributes(UIAttributeList& attributes) const
+{
+    writeBaseAttributes(attributes);
+    String utf8(path);
+    utf8.toMultiByte(65001);
+    attributes.set("path", utf8);
+}
+
+bool UIResElement::readBinary(FStreamer& streamer)
+{
+    if (!readBaseBinary(streamer) || !uibinary::readText16(streamer, path))
+        return false;
+    // The cache is outside input too: its paths obey the folder rule.
+    String utf8(path);
+    utf8.toMultiByte(65001);
+    return readDescriptionPath(utf8.text8(), path);
+}
+
+bool UIResElement::writeBinary(FStreamer& streamer) const
+{
+    return writeBaseBinary(streamer) && uibinary::writeText(streamer, path);
+}
+
+void UIBitmapElement::readAttributes(const UIAttributeList& attributes)
+{
+    UIResElement::readAttributes(attributes);
+    DescriptionColor color;
+    if (attributes.getColor("mask", color))
+        mask = color;
+    else
+        mask.reset();
+    alpha = static_cast<std::uint16_t>(attributes.getNumber("alpha", -1));
+}
+
+void UIBitmapElement::writeAttributes(UIAttributeList& attributes) const
+{
+    UIResElement::writeAttributes(attributes);
+    if (mask)
+        attributes.setColor("mask", *mask);
+    if (alpha != 0xFFFF)
+    {
+        String text;
+        text.printf8("#%02X", alpha);
+        attributes.set("alpha", text);
+    }
+}
+
+bool UIBitmapElement::readBinary(FStreamer& streamer)
+{
+    std::int32_t hasMask = 0;
+    if (!UIResElement::readBinary(streamer) || !streamer.readInt32(hasMask))
+        return false;
+    mask.reset();
+    if (hasMask == 1)
+    {
+        DescriptionColor color;
+        if (!uibinary::readColor(streamer, color))
+            return false;
+        mask = color;
+    }
+    std::uint32_t tag = 0;
+    if (!streamer.readInt16(alpha) || !streamer.readInt32(tag))
+        return false;
+    // Decoded pixels belong to the graphics layer's cache entries, which this
+    // layer cannot read: a record that holds one is refused, so that the
+    // entry's bytes are never taken for the next element.
+    return tag != kBitmapTag;
+}
+
+bool UIBitmapElement::writeBinary(FStreamer& streamer) const
+{
+    if (!UIResElement::writeBinary(streamer))
+        return false;
+    if (mask ? !(streamer.writeInt32(1) && uibinary::writeColor(streamer, *mask)) : !streamer.writeInt32(0))
+        return false;
+    return streamer.writeInt16(alpha) && streamer.writeInt32(0);
+}
+
+void UIFilmStripElement::readAttributes(const UIAttributeList& attributes)
+{
+    UIBitmapElement::readAttributes(attributes);
+    frameCount = attributes.getNumber("framecount", 0);
+    defaultFrame = attributes.getNumber("defaultframe", 0);
+    frameAlign = static_cast<std::int32_t>(
+        parseStyleChoice(attributes.get("framealign"), styletables::frameAlignment));
+    interval = attributes.getNumber("interval", 0);
+    if (interval <= 0)
+        interval = 100;
+}
+
+void UIFilmStripElement::writeAttributes(UIAttributeList& attributes) const
+{
+    UIBitmapElement::writeAttributes(attributes);
+    attributes.setInt("framecount", frameCount);
+    attributes.setInt("defaultframe", defaultFrame);
+    String text;
+    styleFlagsToText(text, static_cast<std::uint32_t>(frameAlign), styletables::frameAlignment);
+    attributes.set("framealign", text);
+    attributes.setInt("interval", interval);
+}
+
+bool UIFilmStripElement::readBinary(FStreamer& streamer)
+{
+    return UIBitmapElement::readBinary(streamer) && streamer.readInt32(frameCount) &&
+           streamer.readInt32(defaultFrame) && streamer.readInt32(frameAlign) && streamer.readInt32(interval);
+}
+
+bool UIFilmStripElement::writeBinary(FStreamer& streamer) const
+{
+    return UIBitmapElement::writeBinary(streamer) && streamer.writeInt32(frameCount) &&
+           streamer.writeInt32(defaultFrame) && streamer.writeInt32(frameAlign) &&
+           streamer.writeInt32(interval);
+}
+
+void UIDBitmapElement::readAttributes(const UIAttributeList& attributes)
+{
+    UIBitmapElement::readAttributes(attributes);
+    if (const char* text = attributes.get("style"))
+        style = static_cast<std::uint32_t>(parseStyleFlags(text, styletables::drawnBitmap));
+    Point origin;
+    std::int32_t width = 0, height = 0;
+    if (attributes.getSizeRect("center", origin, width, height))
+        center = Rect(origin.x, origin.y, origin.x + width, origin.y + height);
+    else
+        center = Rect();
+}
+
+void UIDBitmapElement::writeAttributes(UIAttributeList& attributes) const
+{
+    UIBitmapElement::writeAttributes(attributes);
+    String text;
+    styleFlagsToKeywords(text, style, styletables::drawnBitmap);
+    attributes.set("style", text);
+    attributes.setSizeRect("center", Point{center.left, center.top}, center.width(), center.height());
+}
+
+bool UIDBitmapElement::readBinary(FStreamer& streamer)
+{
+    return UIBitmapElement::readBinary(streamer) && streamer.readInt32(style) &&
+           uibinary::readRect(streamer, center);
+}
+
+bool UIDBitmapElement::writeBinary(FStreamer& streamer) const
+{
+    return UIBitmapElement::writeBinary(streamer) && streamer.writeInt32(style) &&
+           uibinary::writeRect(streamer, center);
+}
+
+void UIThemeBitmapElement::readAttributes(const UIAttributeList& attributes)
+{
+    UIBitmapElement::readAttributes(attributes);
+    readText(attributes, "group", group);
+}
+
+void UIThemeBitmapElement::writeAttributes(UIAttributeList& attributes) const
+{
+    UIBitmapElement::writeAttributes(attributes);
+    attributes.set("group", group);
+}
+
+bool UIThemeBitmapElement::readBinary(FStreamer& streamer)
+{
+    return UIBitmapElement::readBinary(streamer) && uibinary::readText8(streamer, group);
+}
+
+bool UIThemeBitmapElement::writeBinary(FStreamer& streamer) const
+{
+    return UIBitmapElement::writeBinary(streamer) && uibinary::writeText(streamer, group);
+}
+
+void UISectionElement::readAttributes(const UIAttributeList& attributes)
+{
+    UIBitmapElement::readAttributes(attributes);
+    Rect edges;
+    if (attributes.getEdges("rect", edges) && !edges.isEmpty())
+    {
+        rect = edges;
+        return;
+    }
+    Point origin;
+    std::int32_t width = 0, height = 0;
+    if (attributes.getSizeRect("size", origin, width, height))
+        rect = Rect(origin.x, origin.y, origin.x + width, origin.y + height);
+    else
+        rect = Rect();
+}
+
+void UISectionElement::writeAttributes(UIAttributeList& attributes) const
+{
+    UIBitmapElement::writeAttributes(attributes);
+    attributes.setEdges("rect", rect);
+}
+
+bool UISectionElement::readBinary(FStreamer& streamer)
+{
+    return UIBitmapElement::readBinary(streamer) && uibinary::readRect(streamer, rect);
+}
+
+bool UISectionElement::writeBinary(FStreamer& streamer) const
+{
+    return UIBitmapElement::writeBinary(streamer) && uibinary::writeRect(streamer, rect);
+}
+
+void UICursorElement::readAttributes(const UIAttributeList& attributes)
+{
+    UIResElement::readAttributes(attributes);
+    hotspot = Point();
+    attributes.getPoint("hotspot", hotspot);
+}
+
+void UICursorElement::writeAttributes(UIAttributeList& attributes) const
+{
+    UIResElement::writeAttributes(attributes);
+    attributes.setPoint("hotspot", hotspot);
+}
+
+UIAnimationElement::UIAnimationElement() = default;
+UIAnimationElement::~UIAnimationElement() = default;
+
+void UIAnimationElement::readAttributes(const UIAttributeList& attributes)
+{
+    UIElement::readAttributes(attributes);
+    mode = static_cast<std::uint16_t>(parseStyleFlags(attributes.get("mode"), styletables::animationMode));
+    kept.reset(attributes.cloneList());
+}
+
+void UIAnimationElement::writeAttributes(UIAttributeList& attributes) const
+{
+    writeBaseAttributes(attributes);
+    if (kept)
+        attributes.setAll(*kept);
+    if (!attributes.find("bitmap"))
+        attributes.set("bitmap", "");
+    if (!attributes.find("mode"))
+        attributes.set("mode", "");
+}
+
+bool UIAnimationElement::readBinary(FStreamer& streamer)
+{
+    if (!readBaseBinary(streamer) || !streamer.readInt16(mode))
+        return false;
+    kept = std::make_unique<UIAttributeList>();
+    return kept->readBinary(streamer);
+}
+
+bool UIAnimationElement::writeBinary(FStreamer& streamer) const
+{
+    if (!writeBaseBinary(streamer) || !streamer.writeInt16(mode))
+        return false;
+    return kept ? kept->writeBinary(streamer) : streamer.writeInt32(0);
+}
+
+void UIBitmapFontElement::readAttributes(const UIAttributeList& attributes)
+{
+    UIElement::readAttributes(attributes);
+    readText(attributes, "bitmap", bitmap);
+    readText(attributes, "chars", chars);
+    readText(attributes, "charwidth", charWidth);
+    readText(attributes, "fallback", fallback);
+    columns = static_cast<std::uint16_t>(attributes.getNumber("columns", 1));
+    givenWidth = static_cast<std::uint16_t>(attributes.getNumber("givenwidth", 0));
+}
+
+void UIBitmapFontElement::writeAttributes(UIAttributeList& attributes) const
+{
+    writeBaseAttributes(attributes);
+    attributes.set("bitmap", bitmap);
+    attributes.set("chars", chars);
+    attributes.set("charwidth", charWidth);
+    attributes.setInt("columns", columns);
+    attributes.setInt("givenwidth", givenWidth);
+    attributes.set("fallback", fallback);
+}
+
+bool UIBitmapFontElement::readBinary(FStreamer& streamer)
+{
+    return readBaseBinary(streamer) && uibinary::readText8(streamer, bitmap) &&
+           uibinary::readText8(streamer, chars) && streamer.readInt16(columns) &&
+           streamer.readInt16(givenWidth) && uibinary::readText8(streamer, charWidth) &&
+           uibinary::readText8(streamer, fallback);
+}
+
+bool UIBitmapFontElement::writeBinary(FStreamer& streamer) const
+{
+    return writeBaseBinary(streamer) && uibinary::writeText(streamer, bitmap) &&
+           uibinary::writeText(streamer, chars) && streamer.writeInt16(columns) &&
+           streamer.writeInt16(givenWidth) && uibinary::writeText(streamer, charWidth) &&
+           uibinary::writeText(streamer, fallback);
+}
+
+void UIAreaElement::readAttributes(const UIAttributeList& attributes)
+{
+    UIElement::readAttributes(attributes);
+    readText(attributes, "bitmap", bitmap);
+    offset = Point();
+    attributes.getPoint("offset", offset);
+    attach = parseAttach(attributes.get("attach"));
+}
+
+void UIAreaElement::writeAttributes(UIAttributeList& attributes) const
+{
+    writeBaseAttributes(attributes);
+    attributes.set("bitmap", bitmap);
+    attributes.setPoint("offset", offset);
+    String text;
+    attachToText(text, attach);
+    attributes.set("attach", text);
+}
+
+bool UIAreaElement::readBinary(FStreamer& streamer)
+{
+    return readBaseBinary(streamer) && streamer.readInt32(attach) && uibinary::readText8(streamer, bitmap) &&
+           uibinary::readPoint(streamer, offset);
+}
+
+bool UIAreaElement::writeBinary(FStreamer& streamer) const
+{
+    return writeBaseBinary(streamer) && streamer.writeInt32(attach) &&
+           uibinary::writeText(streamer, bitmap) && uibinary::writePoint(streamer, offset);
+}
+
+void UIPresetElement::readAttributes(const UIAttributeList& attributes)
+{
+    UIResElement::readAttributes(attributes);
+    flags = static_cast<std::uint32_t>(parseStyleFlags(attributes.get("flags"), styletables::preset));
+}
+
+void UIPresetElement::writeAttributes(UIAttributeList& attributes) const
+{
+    UIResElement::writeAttributes(attributes);
+    String text;
+    styleFlagsToKeywords(text, flags, styletables::preset);
+    attributes.set("flags", text);
+}
+
+bool UIPresetElement::readBinary(FStreamer& streamer)
+{
+    return UIResElement::readBinary(streamer) && streamer.readInt32(flags);
+}
+
+bool UIPresetElement::writeBinary(FStreamer& streamer) const
+{
+    return UIResElement::writeBinary(streamer) && streamer.writeInt32(flags);
+}
+
+// ---- scheme entries ----
+
+void UIColorElement::readAttributes(const UIAttributeList& attributes)
+{
+    UIElement::readAttributes(attributes);
+    value = DescriptionColor();
+    attributes.getColor("value", value);
+}
+
+void UIColorElement::writeAttributes(UIAttributeList& attributes) const
+{
+    writeBaseAttributes(attributes);
+    attributes.setColor("value", value);
+}
+
+bool UIColorElement::readBinary(FStreamer& streamer)
+{
+    return readBaseBinary(streamer) && uibinary::readColor(streamer, value);
+}
+
+bool UIColorElement::writeBinary(FStreamer& streamer) const
+{
+    return writeBaseBinary(streamer) && uibinary::writeColor(streamer, value);
+}
+
+void UISizeElement::readAttributes(const UIAttributeList& attributes)
+{
+    UIElement::readAttributes(attributes);
+    if (attributes.getInt("value", value))
+        return;
+    // A scheme metric without a value keeps the scheme's current one.
+    value = 0;
+    if (!DescriptionServices::instance().schemeMetric(name.text8(), value))
+        value = 0;
+}
+
+void UISizeElement::writeAttributes(UIAttributeList& attributes) const
+{
+    writeBaseAttributes(attributes);
+    attributes.setInt("value", value);
+}
+
+bool UISizeElement::readBinary(FStreamer& streamer)
+{
+    return readBaseBinary(streamer) && streamer.readInt32(value);
+}
+
+bool UISizeElement::writeBinary(FStreamer& streamer) const
+{
+    return writeBaseBinary(streamer) && streamer.writeInt32(value);
+}
+
+void UIDefineElement::readAttributes(const UIAttributeList& attributes)
+{
+    UIElement::readAttributes(attributes);
+    value = attributes.getNumber("value", 0);
+}
+
+void UIScriptElement::appendText(const char* text, std::int32_t length)
+{
+    // The decoder's output is not terminated.
+    script.append8(std::string(text, static_cast<std::size_t>(length)).c_str());
+}
+
+bool UIScriptElement::readBinary(FStreamer& streamer)
+{
+    return readBaseBinary(streamer) && uibinary::readText8(streamer, script);
+}
+
+bool UIScriptElement::writeBinary(FStreamer& streamer) const
+{
+    return writeBaseBinary(streamer) && uibinary::writeText(streamer, script);
+}
+
+void UICustomSettingsElement::readAttributes(const UIAttributeList& attributes)
+{
+    UIElement::readAttributes(attributes);
+    readDisplayText(attributes.get("title"), title);
+    style = static_cast<std::int32_t>(parseStyleFlags(attributes.get("style"), styletables::customSettings));
+    readText(attributes, "category", category);
+}
+
+void UICustomSettingsElement::writeAttributes(UIAttributeList& attributes) const
+{
+    writeBaseAttributes(attributes);
+    attributes.set("title", title);
+    String text;
+    styleFlagsToKeywords(text, static_cast<std::uint32_t>(style), styletables::customSettings);
+    attributes.set("style", text);
+    attributes.set("category", category);
+}
+
+bool UICustomSettingsElement::readBinary(FStreamer& streamer)
+{
+    return readBaseBinary(streamer) && streamer.readInt32(style) && uibinary::readText16(streamer, title) &&
+           uibinary::readText8(streamer, category);
+}
+
+bool UICustomSettingsElement::writeBinary(FStreamer& streamer) const
+{
+    return writeBaseBinary(streamer) && streamer.writeInt32(style) && uibinary::writeText(streamer, title) &&
+           uibinary::writeText(streamer, category);
+}
+
+void UICustomItemElement::readAttributes(const UIAttributeList& attributes)
+{
+    UIElement::readAttributes(attributes);
+    readDisplayText(attributes.get("title"), title);
+    style = static_cast<std::int32_t>(parseStyleFlags(attributes.get("style"), styletables::customItem));
+    readText(attributes, "group", group);
+    readText(attributes, "condition", condition);
+    readText(attributes, "command", command);
+    readText(attributes, "alternative", alternative);
+    readText(attributes, "controller", controller);
+    readText(attributes, "shortcut", shortcut);
+}
+
+void UICustomItemElement::writeAttributes(UIAttributeList& attributes) const
+{
+    writeBaseAttributes(attributes);
+    attributes.set("title", title);
+    String text;
+    styleFlagsToKeywords(text, static_cast<std::uint32_t>(style), styletables::customItem);
+    attributes.set("style", text);
+    attributes.set("group", group);
+    attributes.set("condition", condition);
+    attributes.set("command", command);
+    attributes.set("alternative", alternative);
+    attributes.set("controller", controller);
+    attributes.set("shortcut", shortcut);
+}
+
+bool UICustomItemElement::readBinary(FStreamer& streamer)
+{
+    return readBaseBinary(streamer) && streamer.readInt32(style) && uibinary::readText16(streamer, title) &&
+           uibinary::readText8(streamer, group) && uibinary::readText8(streamer, condition);
+}
+
+bool UICustomItemElement::writeBinary(FStreamer& streamer) const
+{
+    return writeBaseBinary(streamer) && streamer.writeInt32(style) && uibinary::writeText(streamer, title) &&
+           uibinary::writeText(streamer, group) && uibinary::writeText(streamer, condition);
+}
+
+// ---- layout frames ----
+
+void UIFrameElement::readAttributes(const UIAttributeList& attributes)
+{
+    UIElement::readAttributes(attributes);
+    attributes.getInt("width", width);
+    attributes.getInt("height", height);
+    margin = schemeMargin();
+    attributes.getInt("margin", margin);
+    spacing = schemeMargin();
+    attributes.getInt("spacing", spacing);
+    attach = parseAttach(attributes.get("attach"));
+    // The direction comes from the kind, not from the style.
+    style = static_cast<std::uint32_t>(parseStyleFlags(attributes.get("style"), styletables::layout)) & ~0x3u;
+    readDisplayText(attributes.get("title"), title);
+}
+
+void UIFrameElement::writeAttributes(UIAttributeList& attributes) const
+{
+    writeBaseAttributes(attributes);
+    attributes.setInt("width", width);
+    attributes.setInt("height", height);
+    attributes.setInt("margin", margin);
+    attributes.setInt("spacing", spacing);
+    String text;
+    attachToText(text, attach);
+    attributes.set("attach", text);
+    styleFlagsToKeywords(text, style & ~0x3u, styletables::layout);
+    attributes.set("style", text);
+    attributes.set("title", title);
+}
+
+bool UIFrameElement::readBinary(FStreamer& streamer)
+{
+    return readBaseBinary(streamer) && streamer.readInt32(width) && streamer.readInt32(height) &&
+           streamer.readInt32(margin) && streamer.readInt32(spacing) && streamer.readInt32(style);
+}
+
+bool UIFrameElement::writeBinary(FStreamer& streamer) const
+{
+    return writeBaseBinary(streamer) && streamer.writeInt32(width) && streamer.writeInt32(height) &&
+           streamer.writeInt32(margin) && streamer.writeInt32(spacing) && streamer.writeInt32(style);
+}
+
+void UIFontElement::readAttributes(const UIAttributeList& attributes)
+{
+    UIElement::readAttributes(attributes);
+    readText(attributes, "face", face);
+    attributes.getInt("size", size);
+    style = static_cast<std::int16_t>(parseStyleFlags(attributes.get("style"), styletables::fontStyle));
+    const char* modeText = attributes.get("mode");
+    mode = modeText && std::strcmp(modeText, "opaque") == 0 ? 1 : 0;
+    color = DescriptionColor();
+    attributes.getColor("color", color);
+}
+
+void UIFontElement::writeAttributes(UIAttributeList& attributes) const
+{
+    writeBaseAttributes(attributes);
+    attributes.set("face", face);
+    attributes.setInt("size", size);
+    String text;
+    styleFlagsToKeywords(text, static_cast<std::uint16_t>(style), styletables::fontStyle);
+    attributes.set("style", text);
+    attributes.set("mode", mode == 1 ? "opaque" : "");
+    attributes.setColor("color", color);
+}
+
+bool UIFontElement::readBinary(FStreamer& streamer)
+{
+    return readBaseBinary(streamer) && uibinary::readText8(streamer, face) && streamer.readInt32(size) &&
+           streamer.readInt16(style) && streamer.readInt16(mode) && uibinary::readColor(streamer, color);
+}
+
+bool UIFontElement::writeBinary(FStreamer& streamer) const
+{
+    return writeBaseBinary(streamer) && uibinary::writeText(streamer, face) && streamer.writeInt32(size) &&
+           streamer.writeInt16(style) && streamer.writeInt16(mode) && uibinary::writeColor(streamer, color);
+}
+
+// ---- template language ----
+
+void UIVariantElement::readAttributes(const UIAttributeList& attributes)
+{
+    setName(attributes.get("condition"));
+}
+
+void UIVariantElement::writeAttributes(UIAttributeList& attributes) const
+{
+    attributes.set("condition", name);
+}
+
+void UIPropertyElement::readAttributes(const UIAttributeList& attributes)
+{
+    setName(attributes.get("name"));
+    setData(attributes.get("value"));
+}
+
+void UIPropertyElement::writeAttributes(UIAttributeList& attributes) const
+{
+    attributes.set("name", name);
+    attributes.set("value", data);
+}
+
+void UIForElement::readAttributes(const UIAttributeList& attributes)
+{
+    setName(attributes.get("variable"));
+    range = Point();
+    attributes.getPoint("range", range);
+    offset = Point();
+    attributes.getPoint("offset", offset);
+    step = attributes.getNumber("step", 1);
+    readText(attributes, "condition", condition);
+    style = static_cast<std::int32_t>(parseStyleFlags(attributes.get("style"), styletables::loop));
+}
+
+void UIForElement::writeAttributes(UIAttributeList& attributes) const
+{
+    attributes.set("variable", name);
+    attributes.setPoint("range", range);
+    attributes.setPoint("offset", offset);
+    attributes.setInt("step", step);
+    attributes.set("condition", condition);
+}
+
+void UIMutableElement::readAttributes(const UIAttributeList& attributes)
+{
+    readText(attributes, "variable", variable);
+    readText(attributes, "setting", setting);
+    readText(attributes, "impose", impose);
+    readText(attributes, "condition", condition);
+    readText(attributes, "child", child);
+}
+
+void UIMutableElement::writeAttributes(UIAttributeList& attributes) const
+{
+    attributes.set("variable", variable);
+    attributes.set("setting", setting);
+    attributes.set("impose", impose);
+    attributes.set("condition", condition);
+    attributes.set("child", child);
+}
+
+void UIColumnsElement::readAttributes(const UIAttributeList& attributes)
+{
+    UIElement::readAttributes(attributes);
+    style = static_cast<std::int32_t>(parseStyleFlags(attributes.get("style"), styletables::columns));
+    readText(attributes, "autosave", autosave);
+}
+
+void UIColumnsElement::writeAttributes(UIAttributeList& attributes) const
+{
+    writeBaseAttributes(attributes);
+    String text;
+    styleFlagsToKeywords(text, static_cast<std::uint32_t>(style), styletables::columns);
+    attributes.set("style", text);
+    attributes.set("autosave", autosave);
+}
+
+void UIColumnElement::readAttributes(const UIAttributeList& attributes)
+{
+    UIElement::readAttributes(attributes);
+    readDisplayText(attributes.get("title"), title);
+    readDisplayText(attributes.get("tip"), tip);
+    just = parseJustification(attributes.get("just"), 1);
+    attributes.getInt("width", width);
+    attributes.getInt("minwidth", minWidth);
+    if (const char* text = attributes.get("style"))
+        style = static_cast<std::int32_t>(parseStyleChoice(text, styletables::columnKind) |
+                                          parseStyleFlags(text, styletables::columnFlags));
+    if (const char* text = attributes.get("disable"))
+        disable = static_cast<std::int32_t>(parseStyleFlags(text, styletables::columns));
+    if (style & 0x10)
+        readText(attributes, "bitmap", data);
+}
+
+void UIColumnElement::writeAttributes(UIAttributeList& attributes) const
+{
+    writeBaseAttributes(attributes);
+    attributes.set("title", title);
+    String text;
+    justificationToText(text, just, 1);
+    attributes.set("just", text);
+    attributes.setInt("width", width);
+    attributes.setInt("minwidth", minWidth);
+    attributes.set("tip", tip);
+    styleFlagsToText(text, static_cast<std::uint32_t>(style & 0xFFFF), styletables::columnKind);
+    attributes.set("style", text);
+    styleFlagsToKeywords(text, static_cast<std::uint32_t>(style), styletables::columnFlags);
+    attributes.appendTo("style", text, '|');
+    if ((style & 0xFFFF) == 0x10)
+        attributes.set("bitmap", data);
+    styleFlagsToKeywords(text, static_cast<std::uint32_t>(disable), styletables::columns);
+    attributes.set("disable", text);
+}

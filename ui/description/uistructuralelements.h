@@ -1,0 +1,372 @@
+#pragma once
+
+// The element kinds of UI descriptions that are not views: sections, header
+// items, resources, scheme entries, scripts and definitions, layout frames
+// and the control elements of the template language. Creating the objects
+// that resources stand for (bitmaps, cursors, fonts, scripts) belongs to the
+// graphics and template layers; these elements hold the data they need.
+
+#include "ui/description/descriptioncolor.h"
+#include "ui/description/uielement.h"
+
+#include <memory>
+#include <optional>
+
+class UIAttributeList;
+
+// Display texts ("title", "tip", "href"): converted through the system code
+// page and translated.
+void readDisplayText(const char* text, String& out);
+
+class UICommentElement : public UIElement
+{
+    DECLARE_UI_ELEMENT_KIND(UICommentElement, UIElement, 1)
+    void readAttributes(const UIAttributeList& attributes) override;
+    void writeAttributes(UIAttributeList& attributes) const override;
+};
+
+class UISkinElement : public UIElement
+{
+    DECLARE_UI_ELEMENT_KIND(UISkinElement, UIElement, 2)
+    UIDescription* getDescription() const override { return description; }
+    void setDescription(UIDescription* owner) { description = owner; }
+    // The section of that kind, created and appended when missing.
+    UIElement* getSection(std::int32_t type);
+
+private:
+    UIDescription* description = nullptr;
+};
+
+#define UI_PLAIN_KIND(Class, typeId)                                                                         \
+    class Class : public UIElement                                                                           \
+    {                                                                                                        \
+        DECLARE_UI_ELEMENT_KIND(Class, UIElement, typeId)                                                    \
+    };
+UI_PLAIN_KIND(UIHeaderElement, 3)
+UI_PLAIN_KIND(UIResourcesElement, 6)
+UI_PLAIN_KIND(UICollectionElement, 12)
+UI_PLAIN_KIND(UIShapeElement, 18)
+UI_PLAIN_KIND(UISchemeElement, 21)
+UI_PLAIN_KIND(UIScriptsElement, 27)
+UI_PLAIN_KIND(UIDefinitionsElement, 29)
+UI_PLAIN_KIND(UITemplatesElement, 33)
+UI_PLAIN_KIND(UIControllerElement, 39)
+#undef UI_PLAIN_KIND
+
+class UIInfoElement : public UIElement
+{
+    DECLARE_UI_ELEMENT_KIND(UIInfoElement, UIElement, 4)
+    void readAttributes(const UIAttributeList& attributes) override;
+    void writeAttributes(UIAttributeList& attributes) const override;
+    bool readBinary(FStreamer& streamer) override;
+    bool writeBinary(FStreamer& streamer) const override;
+    String value;
+};
+
+// A file to include ("file", kept in the name as a path inside the skin's
+// folder), taken when its condition holds.
+class UIIncludeElement : public UIElement
+{
+    DECLARE_UI_ELEMENT_KIND(UIIncludeElement, UIElement, 5)
+    void readAttributes(const UIAttributeList& attributes) override;
+    void writeAttributes(UIAttributeList& attributes) const override;
+    String condition;
+};
+
+class UITranslationsElement : public UIIncludeElement
+{
+    DECLARE_UI_ELEMENT_KIND(UITranslationsElement, UIIncludeElement, 26)
+};
+
+// A resource file ("path", kept 16-bit with "\" separators).
+class UIResElement : public UIElement
+{
+    DECLARE_UI_ELEMENT_KIND(UIResElement, UIElement, 7)
+    void readAttributes(const UIAttributeList& attributes) override;
+    void writeAttributes(UIAttributeList& attributes) const override;
+    bool isValid() const override { return !path.isEmpty(); }
+    bool readBinary(FStreamer& streamer) override;
+    bool writeBinary(FStreamer& streamer) const override;
+    String path;
+};
+
+class UIBitmapElement : public UIResElement
+{
+    DECLARE_UI_ELEMENT_KIND(UIBitmapElement, UIResElement, 8)
+    void readAttributes(const UIAttributeList& attributes) override;
+    void writeAttributes(UIAttributeList& attributes) const override;
+    bool readBinary(FStreamer& streamer) override;
+    bool writeBinary(FStreamer& streamer) const override;
+    static constexpr std::uint32_t kBitmapTag = 0x504D4252; // "RBMP"
+    std::optional<DescriptionColor> mask;
+    std::uint16_t alpha = 0xFFFF; // 0xFFFF: not given
+};
+
+class UIFilmStripElement : public UIBitmapElement
+{
+    DECLARE_UI_ELEMENT_KIND(UIFilmStripElement, UIBitmapElement, 9)
+    void readAttributes(const UIAttributeList& attributes) override;
+    void writeAttributes(UIAttributeList& attributes) const override;
+    bool isValid() const override { return UIBitmapElement::isValid() && frameCount > 0; }
+    bool readBinary(FStreamer& streamer) override;
+    bool writeBinary(FStreamer& streamer) const override;
+    std::int32_t frameCount = 0;
+    std::int32_t defaultFrame = 0;
+    std::int32_t frameAlign = 0;
+    std::int32_t interval = 0;
+};
+
+class UIDBitmapElement : public UIBitmapElement
+{
+    DECLARE_UI_ELEMENT_KIND(UIDBitmapElement, UIBitmapElement, 10)
+    void readAttributes(const UIAttributeList& attributes) override;
+    void writeAttributes(UIAttributeList& attributes) const override;
+    bool readBinary(FStreamer& streamer) override;
+    bool writeBinary(FStreamer& streamer) const override;
+    std::uint32_t style = 0;
+    Rect center;
+};
+
+class UIThemeBitmapElement : public UIBitmapElement
+{
+    DECLARE_UI_ELEMENT_KIND(UIThemeBitmapElement, UIBitmapElement, 11)
+    void readAttributes(const UIAttributeList& attributes) override;
+    void writeAttributes(UIAttributeList& attributes) const override;
+    bool readBinary(FStreamer& streamer) override;
+    bool writeBinary(FStreamer& streamer) const override;
+    String group;
+};
+
+class UISectionElement : public UIBitmapElement
+{
+    DECLARE_UI_ELEMENT_KIND(UISectionElement, UIBitmapElement, 13)
+    void readAttributes(const UIAttributeList& attributes) override;
+    void writeAttributes(UIAttributeList& attributes) const override;
+    bool isValid() const override { return UIBitmapElement::isValid() && !rect.isEmpty(); }
+    bool readBinary(FStreamer& streamer) override;
+    bool writeBinary(FStreamer& streamer) const override;
+    Rect rect;
+};
+
+class UICursorElement : public UIResElement
+{
+    DECLARE_UI_ELEMENT_KIND(UICursorElement, UIResElement, 14)
+    void readAttributes(const UIAttributeList& attributes) override;
+    void writeAttributes(UIAttributeList& attributes) const override;
+    Point hotspot;
+};
+
+class UIAnimationElement : public UIElement
+{
+    DECLARE_UI_ELEMENT_KIND(UIAnimationElement, UIElement, 15)
+    UIAnimationElement();
+    ~UIAnimationElement() override;
+    void readAttributes(const UIAttributeList& attributes) override;
+    void writeAttributes(UIAttributeList& attributes) const override;
+    bool readBinary(FStreamer& streamer) override;
+    bool writeBinary(FStreamer& streamer) const override;
+    std::uint16_t mode = 0;
+    std::unique_ptr<UIAttributeList> kept;
+};
+
+class UIBitmapFontElement : public UIElement
+{
+    DECLARE_UI_ELEMENT_KIND(UIBitmapFontElement, UIElement, 17)
+    void readAttributes(const UIAttributeList& attributes) override;
+    void writeAttributes(UIAttributeList& attributes) const override;
+    bool readBinary(FStreamer& streamer) override;
+    bool writeBinary(FStreamer& streamer) const override;
+    String bitmap, chars, charWidth, fallback;
+    std::uint16_t columns = 0;
+    std::uint16_t givenWidth = 0;
+};
+
+class UIAreaElement : public UIElement
+{
+    DECLARE_UI_ELEMENT_KIND(UIAreaElement, UIElement, 19)
+    void readAttributes(const UIAttributeList& attributes) override;
+    void writeAttributes(UIAttributeList& attributes) const override;
+    bool isValid() const override { return !bitmap.isEmpty(); }
+    bool readBinary(FStreamer& streamer) override;
+    bool writeBinary(FStreamer& streamer) const override;
+    String bitmap;
+    Point offset;
+    std::int32_t attach = 0;
+};
+
+class UIPresetElement : public UIResElement
+{
+    DECLARE_UI_ELEMENT_KIND(UIPresetElement, UIResElement, 20)
+    void readAttributes(const UIAttributeList& attributes) override;
+    void writeAttributes(UIAttributeList& attributes) const override;
+    bool readBinary(FStreamer& streamer) override;
+    bool writeBinary(FStreamer& streamer) const override;
+    std::uint32_t flags = 0;
+};
+
+class UIColorElement : public UIElement
+{
+    DECLARE_UI_ELEMENT_KIND(UIColorElement, UIElement, 22)
+    void readAttributes(const UIAttributeList& attributes) override;
+    void writeAttributes(UIAttributeList& attributes) const override;
+    bool readBinary(FStreamer& streamer) override;
+    bool writeBinary(FStreamer& streamer) const override;
+    DescriptionColor value;
+};
+
+// An integer entry: the size kind of the scheme and the define kind of the
+// definitions section.
+class UISizeElement : public UIElement
+{
+    DECLARE_UI_ELEMENT_KIND(UISizeElement, UIElement, 23)
+    void readAttributes(const UIAttributeList& attributes) override;
+    void writeAttributes(UIAttributeList& attributes) const override;
+    bool readBinary(FStreamer& streamer) override;
+    bool writeBinary(FStreamer& streamer) const override;
+    std::int32_t value = 0;
+};
+
+class UIDefineElement : public UISizeElement
+{
+    // A define is no size: it answers only its own type id and 0.
+public:
+    static constexpr std::int32_t kType = 30;
+    std::int32_t getType() const override { return kType; }
+    bool isType(std::int32_t type) const override { return type == kType || type == 0; }
+    UIElement* createNew() const override { return new UIDefineElement; }
+    void readAttributes(const UIAttributeList& attributes) override;
+};
+
+class UIScriptElement : public UIElement
+{
+    DECLARE_UI_ELEMENT_KIND(UIScriptElement, UIElement, 28)
+    void setText(const char* text) override { script.assign8(text ? text : ""); }
+    const char* getText() const override { return script.text8(); }
+    void appendText(const char* text, std::int32_t length);
+    bool readBinary(FStreamer& streamer) override;
+    bool writeBinary(FStreamer& streamer) const override;
+    String script;
+};
+
+class UICustomSettingsElement : public UIElement
+{
+    DECLARE_UI_ELEMENT_KIND(UICustomSettingsElement, UIElement, 31)
+    void readAttributes(const UIAttributeList& attributes) override;
+    void writeAttributes(UIAttributeList& attributes) const override;
+    bool readBinary(FStreamer& streamer) override;
+    bool writeBinary(FStreamer& streamer) const override;
+    String title, category;
+    std::int32_t style = 0;
+};
+
+class UICustomItemElement : public UIElement
+{
+    DECLARE_UI_ELEMENT_KIND(UICustomItemElement, UIElement, 32)
+    void readAttributes(const UIAttributeList& attributes) override;
+    void writeAttributes(UIAttributeList& attributes) const override;
+    bool readBinary(FStreamer& streamer) override;
+    bool writeBinary(FStreamer& streamer) const override;
+    String title, group, condition, command, alternative, controller;
+    // The key text as written; the key code is parsed by the command layer.
+    String shortcut;
+    std::int32_t style = 0;
+};
+
+class UIFrameElement : public UIElement
+{
+    DECLARE_UI_ELEMENT_KIND(UIFrameElement, UIElement, 34)
+    void readAttributes(const UIAttributeList& attributes) override;
+    void writeAttributes(UIAttributeList& attributes) const override;
+    bool readBinary(FStreamer& streamer) override;
+    bool writeBinary(FStreamer& streamer) const override;
+    std::int32_t width = 0, height = 0, margin = 0, spacing = 0, attach = 0;
+    std::uint32_t style = 0;
+    String title;
+};
+
+class UIRowElement : public UIFrameElement
+{
+    DECLARE_UI_ELEMENT_KIND(UIRowElement, UIFrameElement, 35)
+};
+
+class UIColElement : public UIFrameElement
+{
+    DECLARE_UI_ELEMENT_KIND(UIColElement, UIFrameElement, 36)
+};
+
+class UIFontElement : public UIElement
+{
+    DECLARE_UI_ELEMENT_KIND(UIFontElement, UIElement, 37)
+    void readAttributes(const UIAttributeList& attributes) override;
+    void writeAttributes(UIAttributeList& attributes) const override;
+    bool isValid() const override { return !face.isEmpty() || !name.isEmpty(); }
+    bool readBinary(FStreamer& streamer) override;
+    bool writeBinary(FStreamer& streamer) const override;
+    String face;
+    std::int32_t size = 12;
+    std::int16_t style = 0;
+    std::uint16_t mode = 0;
+    DescriptionColor color;
+};
+
+// Kinds that keep their "condition" in the name.
+class UIVariantElement : public UIElement
+{
+    DECLARE_UI_ELEMENT_KIND(UIVariantElement, UIElement, 38)
+    void readAttributes(const UIAttributeList& attributes) override;
+    void writeAttributes(UIAttributeList& attributes) const override;
+};
+
+class UISetElement : public UIVariantElement
+{
+    // Reads like a variant but is a kind of its own.
+public:
+    static constexpr std::int32_t kType = 43;
+    std::int32_t getType() const override { return kType; }
+    bool isType(std::int32_t type) const override { return type == kType || type == 0; }
+    UIElement* createNew() const override { return new UISetElement; }
+};
+
+class UIPropertyElement : public UIElement
+{
+    DECLARE_UI_ELEMENT_KIND(UIPropertyElement, UIElement, 41)
+    void readAttributes(const UIAttributeList& attributes) override;
+    void writeAttributes(UIAttributeList& attributes) const override;
+};
+
+class UIForElement : public UIElement
+{
+    DECLARE_UI_ELEMENT_KIND(UIForElement, UIElement, 42)
+    void readAttributes(const UIAttributeList& attributes) override;
+    void writeAttributes(UIAttributeList& attributes) const override;
+    Point range, offset;
+    std::int32_t step = 1;
+    String condition;
+    std::int32_t style = 0;
+};
+
+class UIMutableElement : public UIElement
+{
+    DECLARE_UI_ELEMENT_KIND(UIMutableElement, UIElement, 44)
+    void readAttributes(const UIAttributeList& attributes) override;
+    void writeAttributes(UIAttributeList& attributes) const override;
+    String variable, setting, impose, condition, child;
+};
+
+class UIColumnsElement : public UIElement
+{
+    DECLARE_UI_ELEMENT_KIND(UIColumnsElement, UIElement, 88)
+    void readAttributes(const UIAttributeList& attributes) override;
+    void writeAttributes(UIAttributeList& attributes) const override;
+    std::int32_t style = 0;
+    String autosave;
+};
+
+class UIColumnElement : public UIElement
+{
+    DECLARE_UI_ELEMENT_KIND(UIColumnElement, UIElement, 89)
+    void readAttributes(const UIAttributeList& attributes) override;
+    void writeAttributes(UIAttributeList& attributes) const override;
+    String title, tip;
+    std::int32_t just = 1, width = 0, minWidth = 0, style = 0, disable = 0;
+};
