@@ -25,20 +25,14 @@
 #include "lowerroad.h"
 
 #include "platform/nt/pool.h"
+#include "tests/platform/heapallocations.h"
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <new>
 
 namespace
 {
-// Every allocation of the process, to show what the data path costs besides
-// pool memory. The simulated device and the test harness count here too.
-std::atomic<std::uint64_t> heapAllocations{0};
-
 const BYTE dataMessage[22] = {0xF0, 0x7E, 0x7F, 0x04, 0x0E, 0x00, 0x01, 0x7F, 0x00, 0x7F, 0x10,
                               0x20, 0x1A, 0x30, 0x40, 0x50, 0x60, 0x70, 0x25, 0x5A, 0x20, 0xF7};
 
@@ -74,7 +68,7 @@ void roundTrip(benchmark::State& state, Setting setting)
     road.receive(reply, sizeof(reply), 3000);
 
     const std::uint64_t poolBefore = nt::poolAllocationCount();
-    const std::uint64_t heapBefore = heapAllocations.load();
+    const std::uint64_t heapBefore = processHeapAllocations();
     std::int64_t lost = 0;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
@@ -91,61 +85,12 @@ void roundTrip(benchmark::State& state, Setting setting)
     if (baselineSecondsPerTrip > 0)
         state.counters["ratio_to_no_time"] = secondsPerTrip / baselineSecondsPerTrip;
     state.counters["pool_allocs_per_trip"] = double(nt::poolAllocationCount() - poolBefore) / trips;
-    state.counters["heap_allocs_per_trip"] = double(heapAllocations.load() - heapBefore) / trips;
+    // Every allocation of the process, to show what the data path costs
+    // besides pool memory; the simulated device and the harness count too.
+    state.counters["heap_allocs_per_trip"] = double(processHeapAllocations() - heapBefore) / trips;
     state.counters["lost"] = static_cast<double>(lost);
 }
 } // namespace
-
-// The replacements below take their memory from malloc and give it back with
-// free; the compiler cannot see that the two belong together.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size)
-{
-    heapAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* block = std::malloc(size ? size : 1))
-        return block;
-    throw std::bad_alloc();
-}
-
-void* operator new[](std::size_t size)
-{
-    return operator new(size);
-}
-
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    heapAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-
-void* operator new[](std::size_t size, const std::nothrow_t& nothrow) noexcept
-{
-    return operator new(size, nothrow);
-}
-
-void operator delete(void* block) noexcept
-{
-    std::free(block);
-}
-
-void operator delete(void* block, std::size_t) noexcept
-{
-    std::free(block);
-}
-
-void operator delete[](void* block) noexcept
-{
-    std::free(block);
-}
-
-void operator delete[](void* block, std::size_t) noexcept
-{
-    std::free(block);
-}
-
-#pragma GCC diagnostic pop
 
 // The baseline first: the others divide by its time.
 [[maybe_unused]] const bool registered = []

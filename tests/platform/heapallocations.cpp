@@ -1,15 +1,18 @@
 #include "tests/platform/heapallocations.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <new>
 
 namespace
 {
 thread_local std::uint64_t allocations = 0;
+std::atomic<std::uint64_t> processAllocations{0};
 
 void* allocate(std::size_t size)
 {
     ++allocations;
+    processAllocations.fetch_add(1, std::memory_order_relaxed);
     return std::malloc(size ? size : 1);
 }
 } // namespace
@@ -17,6 +20,11 @@ void* allocate(std::size_t size)
 std::uint64_t threadHeapAllocations()
 {
     return allocations;
+}
+
+std::uint64_t processHeapAllocations()
+{
+    return processAllocations.load(std::memory_order_relaxed);
 }
 
 // The replacements take their memory from malloc and give it back with free;
