@@ -109,7 +109,7 @@ HANDLE openForAttributes(const FPath* path)
 CmTime localTimeOf(const FILETIME& time)
 {
     // 100-nanosecond steps since 1601 to seconds since 1901.
-    constexpr std::int64_t kSecondsFrom1601To1901 = 9435484800LL;
+    constexpr std::int64_t kSecondsFrom1601To1901 = 9467020800LL; // 109,572 days
     const std::int64_t ticks = static_cast<std::int64_t>(
         (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime);
     const std::int64_t seconds = ticks / 10000000 - kSecondsFrom1601To1901;

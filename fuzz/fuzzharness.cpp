@@ -21,6 +21,7 @@ const FuzzHarness harnesses[] = {
     {"packetring", fuzzPacketRing},
     {"propertyrequest", fuzzPropertyRequest},
     {"simulateddevice", fuzzSimulatedDevice},
+    {"firmwarefile", fuzzFirmwareFile},
 };
 } // namespace
 

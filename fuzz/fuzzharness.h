@@ -44,3 +44,4 @@ void fuzzCodePages(const std::uint8_t* data, std::size_t size);
 void fuzzPacketRing(const std::uint8_t* data, std::size_t size);
 void fuzzPropertyRequest(const std::uint8_t* data, std::size_t size);
 void fuzzSimulatedDevice(const std::uint8_t* data, std::size_t size);
+void fuzzFirmwareFile(const std::uint8_t* data, std::size_t size);

@@ -34,4 +34,5 @@
 #include "platform/win32/user32.h"
 #include "platform/win32/user32text.h"
 #include "platform/win32/winmm.h"
+#include "platform/win32/winmmmidi.h"
 #include "platform/win32/wintypes.h"

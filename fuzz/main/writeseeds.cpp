@@ -28,6 +28,7 @@
 #include "simulation/quellbridgedevice.h"
 #include "simulation/sysexcodec.h"
 #include "simulation/usbmidipacket.h"
+#include "tests/uploader/firmwarefilewriter.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -433,6 +434,23 @@ void writeDriverSeeds(SeedFolder& folder)
     device.put<std::uint8_t>(5).putShortRun(image);
     folder.write("simulateddevice", "upload", device);
 }
+// ---- Firmware files ----
+
+// The first byte chooses the kind: 0 "chf", 1 "bin", 2 "rbf".
+void writeFirmwareSeeds(SeedFolder& folder)
+{
+    FirmwareFileWriter chunks;
+    chunks.containerHeader()
+        .versions({2, 1, 5, 11, 24}, {0, 0, 0, 0, 0}, {1, 7, 31, 12, 99})
+        .image("SWDT", "SWCS", {0x10, 0x20, 0x30, 0xFF})
+        .chunk("XTRA", {1, 2})
+        .image("HWDT", "HWCS", {0xAA, 0xBB});
+    folder.write("firmwarefile", "chunks", Seed().put<std::uint8_t>(0).putBytes(chunks.bytes));
+    folder.write(
+        "firmwarefile", "software",
+        Seed().put<std::uint8_t>(1).putBytes(FirmwareFileWriter::rawSoftware(192, 3, 5, 0x07, 0x1C)));
+    folder.write("firmwarefile", "hardware", Seed().put<std::uint8_t>(2).putBytes({1, 2, 3, 4}));
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -452,5 +470,6 @@ int main(int argc, char** argv)
     writeUidSeeds(folder);
     writeCodePageSeeds(folder);
     writeDriverSeeds(folder);
+    writeFirmwareSeeds(folder);
     return folder.failed ? 1 : 0;
 }

@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <memory>
 #include <sys/stat.h>
+#include <utime.h>
 #include <vector>
 
 namespace
@@ -392,6 +394,13 @@ TEST(FNFileSystem, FileTimesAreLocalTimes)
     CmTime created;
     ASSERT_TRUE(fileSystem().getFileTimes(&path, &modified, &created));
     EXPECT_GT(modified.getTotalSeconds(), 3'600u * 24 * 365 * 100); // after 2001
+
+    // 4 March 2023 12:00 UTC; 1901 lies 2,177,452,800 seconds before 1970.
+    const std::time_t moment = 1677931200;
+    utimbuf times{moment, moment};
+    ASSERT_EQ(utime(folder.host("t.txt").c_str(), &times), 0);
+    ASSERT_TRUE(fileSystem().getFileTimes(&path, &modified, nullptr));
+    EXPECT_EQ(modified.getTotalSeconds(), CmTime(moment + 2'177'452'800u).toLocalTime().getTotalSeconds());
     FNPath missing = pathIn(folder, "none");
     EXPECT_FALSE(fileSystem().getFileTimes(&missing, &modified, nullptr));
 }

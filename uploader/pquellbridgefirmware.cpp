@@ -1,0 +1,336 @@
+#include "uploader/pquellbridgefirmware.h"
+
+#include "base/cmtime.h"
+#include "base/fstream.h"
+#include "files/ffilestream.h"
+#include "files/fnfilesystem.h"
+
+#include <limits>
+#include <new>
+
+MetaClass PQuellbridgeFirmware::metaClassRecord("PQuellbridgeFirmware", createObject<PQuellbridgeFirmware>,
+                                                nullptr, &CmObject::metaClassRecord);
+
+namespace
+{
+// A chunk tag: its four characters as they stand in the file, read as one
+// little-endian number.
+constexpr std::uint32_t tagOf(const char (&text)[5])
+{
+    return std::uint32_t(std::uint8_t(text[0])) | std::uint32_t(std::uint8_t(text[1])) << 8 |
+           std::uint32_t(std::uint8_t(text[2])) << 16 | std::uint32_t(std::uint8_t(text[3])) << 24;
+}
+
+constexpr std::uint32_t kContainerTag = tagOf("CBFF");
+constexpr std::uint32_t kVersionTag = tagOf("REVI");
+constexpr std::uint32_t kSoftwareTag = tagOf("SWDT");
+constexpr std::uint32_t kSoftwareSumTag = tagOf("SWCS");
+constexpr std::uint32_t kHardwareTag = tagOf("HWDT");
+constexpr std::uint32_t kHardwareSumTag = tagOf("HWCS");
+static_assert(kVersionTag == 0x49564552 && kContainerTag == 0x46464243);
+
+// The container header is 12 bytes whatever its length field says.
+constexpr std::int64_t kContainerSize = 12;
+constexpr std::int64_t kChunkHeaderSize = 8;
+constexpr std::int64_t kVersionChunkSize = 12;
+// The raw software image carries its version in its first 192 bytes.
+constexpr std::int32_t kRawHeaderSize = 192;
+
+void formatVersion(String& out, const PQuellbridgeFirmware::VersionEntry& entry, bool withMinor)
+{
+    if (entry.major == 0 && entry.minor == 0)
+    {
+        out.assign16(u"n/a");
+        return;
+    }
+    if (withMinor)
+        out.printf8("%02d.%02d - %02d/%02d/%02d", entry.major, entry.minor, entry.day(), entry.month(),
+                    entry.year());
+    else
+        out.printf8("%02d - %02d/%02d/%02d", entry.major, entry.day(), entry.month(), entry.year());
+}
+} // namespace
+
+PQuellbridgeFirmware::PQuellbridgeFirmware(const FNPath& path)
+{
+    readFile(path);
+}
+
+PQuellbridgeFirmware::~PQuellbridgeFirmware()
+{
+    closeStream();
+    if (path)
+        path->release();
+}
+
+const FFileType& PQuellbridgeFirmware::fileType()
+{
+    static const FFileType type(u"Quellbridge Firmware", u"CBFF", u"chf", u"chf");
+    return type;
+}
+
+CmObject* PQuellbridgeFirmware::clone() const
+{
+    return path ? new PQuellbridgeFirmware(*path) : new PQuellbridgeFirmware;
+}
+
+bool PQuellbridgeFirmware::getImage(std::int32_t index, const std::uint8_t*& buffer,
+                                    std::int32_t& length) const
+{
+    if (!(flags & kValid) || (index != kSoftwareImage && index != kHardwareImage))
+        return false;
+    const Image& image = index == kSoftwareImage ? software : hardware;
+    if (image.bytes.empty())
+        return false;
+    buffer = image.bytes.data();
+    length = static_cast<std::int32_t>(image.bytes.size());
+    return true;
+}
+
+const PQuellbridgeFirmware::VersionEntry& PQuellbridgeFirmware::getVersion(std::int32_t index) const
+{
+    static const VersionEntry none;
+    return index >= 0 && index < 3 ? versions[index] : none;
+}
+
+void PQuellbridgeFirmware::getFileText(String& out) const
+{
+    out.printf8("%02d/%02d/%02d - ", static_cast<int>(fileDate.getDay()),
+                static_cast<int>(fileDate.getMonth()), static_cast<int>(fileDate.getYear()));
+    out.append(name);
+}
+
+void PQuellbridgeFirmware::getHardwareVersionText(String& out) const
+{
+    formatVersion(out, versions[kHardwareVersion], false);
+}
+
+void PQuellbridgeFirmware::getSoftwareVersionText(String& out) const
+{
+    formatVersion(out, versions[kSoftwareVersion], true);
+}
+
+void PQuellbridgeFirmware::readFile(const FNPath& source)
+{
+    path = new FNPath(source);
+    String extension;
+    if (!path->getExtension(extension))
+    {
+        giveUpFile();
+        return;
+    }
+    FNFileSystem* fileSystem = FNFileSystem::instance();
+    stream = fileSystem->openStream(path, FFileStream::kRead | FFileStream::kShareRead, nullptr);
+    if (!stream)
+    {
+        giveUpFile();
+        return;
+    }
+    stream->byteSwap = 0;
+    flags |= kOpen;
+    name.assign(path->name());
+
+    CmTime modified;
+    if (!fileSystem->getFileTimes(path, &modified, nullptr))
+    {
+        giveUpFile();
+        return;
+    }
+    fileDate = modified.getDate();
+
+    // The extension decides, compared exactly: "CHF" is not a chunk file.
+    if (extension.equals16(u"chf"))
+    {
+        if (!readVersionChunk())
+        {
+            giveUpFile();
+            return;
+        }
+        // An image that fails its checksum is absent; the file stays valid.
+        if (readImageChunk(kSoftwareTag, kSoftwareSumTag, software))
+            flags |= kHasSoftware;
+        else
+            flags &= ~kHasSoftware;
+        if (readImageChunk(kHardwareTag, kHardwareSumTag, hardware))
+            flags |= kHasHardware;
+        else
+            flags &= ~kHasHardware;
+        flags |= kValid;
+    }
+    else if (extension.equals16(u"bin"))
+    {
+        if (!readRawSoftwareHeader() || !readWholeFile(software))
+        {
+            giveUpFile();
+            return;
+        }
+        flags |= kValid | kHasSoftware;
+    }
+    else if (extension.equals16(u"rbf"))
+    {
+        if (!readWholeFile(hardware))
+        {
+            giveUpFile();
+            return;
+        }
+        flags |= kValid | kHasHardware;
+    }
+    else
+    {
+        giveUpFile();
+    }
+}
+
+// Invalid: the file and the path copy go; images read so far stay until the
+// object goes.
+void PQuellbridgeFirmware::giveUpFile()
+{
+    closeStream();
+    if (path)
+        path->release();
+    path = nullptr;
+    flags &= ~kOpen;
+}
+
+void PQuellbridgeFirmware::closeStream()
+{
+    if (stream)
+        FNFileSystem::instance()->closeStream(stream);
+    stream = nullptr;
+}
+
+std::int64_t PQuellbridgeFirmware::fileSize()
+{
+    const std::int64_t position = stream->tell();
+    const std::int64_t size = stream->seek(0, 2);
+    stream->seek(position, 0);
+    return size;
+}
+
+std::int64_t PQuellbridgeFirmware::findChunk(std::uint32_t tag)
+{
+    if (!stream)
+        return -1;
+    // Every step advances by at least 8 bytes, so the walk ends at the end
+    // of the file.
+    std::int64_t position = 0;
+    for (;;)
+    {
+        if (!(flags & kOpen) || stream->seek(position, 0) != position)
+            return -1;
+        std::uint32_t chunkTag = 0;
+        std::uint32_t length = 0;
+        if (!stream->readInt32(chunkTag) || !stream->readInt32(length))
+            return -1;
+        if (chunkTag == tag)
+            return length;
+        position += chunkTag == kContainerTag ? kContainerSize : kChunkHeaderSize + std::int64_t(length);
+    }
+}
+
+std::int32_t PQuellbridgeFirmware::readVersionEntry(VersionEntry& entry)
+{
+    if (!stream->readInt8(entry.major))
+        return 0;
+    if (!stream->readInt8(entry.minor))
+        return 1;
+    if (!stream->readInt16(entry.date))
+        return 2;
+    return 4;
+}
+
+bool PQuellbridgeFirmware::readVersionChunk()
+{
+    if (findChunk(kVersionTag) != kVersionChunkSize)
+        return false;
+    VersionEntry read[3];
+    std::int32_t total = 0;
+    for (VersionEntry& entry : read)
+        total += readVersionEntry(entry);
+    if (total != kVersionChunkSize)
+        return false;
+    for (int i = 0; i < 3; ++i)
+        versions[i] = read[i];
+    return true;
+}
+
+std::uint32_t PQuellbridgeFirmware::readChecksumChunk(std::uint32_t tag)
+{
+    std::uint32_t checksum = 0;
+    if (findChunk(tag) != 4 || !stream->readInt32(checksum))
+        return 0;
+    return checksum;
+}
+
+bool PQuellbridgeFirmware::readImageChunk(std::uint32_t dataTag, std::uint32_t checksumTag, Image& image)
+{
+    image.bytes.clear();
+    const std::int64_t length = findChunk(dataTag);
+    if (length <= 0)
+        return false;
+    // The length comes from the file: it must fit in what the file holds
+    // after the chunk header before anything is allocated for it.
+    const std::int64_t dataStart = stream->tell();
+    if (dataStart < 0 || length > fileSize() - dataStart)
+        return false;
+    std::vector<std::uint8_t> bytes;
+    try
+    {
+        bytes.resize(static_cast<std::size_t>(length));
+    }
+    catch (const std::bad_alloc&)
+    {
+        return false;
+    }
+    if (stream->readRaw(bytes.data(), length) != length)
+        return false;
+    std::uint32_t sum = 0;
+    for (std::uint8_t byte : bytes)
+        sum += byte;
+    if (std::uint32_t(0) - sum != readChecksumChunk(checksumTag))
+        return false;
+    image.bytes = std::move(bytes);
+    return true;
+}
+
+bool PQuellbridgeFirmware::readRawSoftwareHeader()
+{
+    std::uint8_t header[kRawHeaderSize];
+    stream->seek(0, 0);
+    const std::int64_t read = stream->readRaw(header, kRawHeaderSize);
+    stream->seek(0, 0);
+    if (read < kRawHeaderSize)
+        return false;
+    VersionEntry& entry = versions[kSoftwareVersion];
+    entry.major = header[154];
+    entry.minor = header[155];
+    // Byte 156: year in the high nibble, month in the low one; byte 157 the
+    // day in two decimal digits, taken as they stand and kept to 5 bits.
+    const std::uint16_t day = ((header[157] >> 4) * 10 + (header[157] & 0x0F)) & 0x1F;
+    entry.date = static_cast<std::uint16_t>(day | (header[156] & 0x0F) << 5 | (header[156] >> 4) << 9);
+    return true;
+}
+
+bool PQuellbridgeFirmware::readWholeFile(Image& image)
+{
+    image.bytes.clear();
+    stream->seek(0, 0);
+    const std::int64_t size = stream->seek(0, 2);
+    stream->seek(0, 0);
+    // Images are counted in 32 bits.
+    if (size <= 0 || size > std::numeric_limits<std::int32_t>::max())
+        return false;
+    std::vector<std::uint8_t> bytes;
+    try
+    {
+        bytes.resize(static_cast<std::size_t>(size));
+    }
+    catch (const std::bad_alloc&)
+    {
+        return false;
+    }
+    if (stream->readRaw(bytes.data(), size) != size)
+        return false;
+    image.bytes = std::move(bytes);
+    return true;
+}

@@ -1,0 +1,126 @@
+#pragma once
+
+// PQuellbridgeFirmware: one firmware file for the Quellbridge, read once and
+// kept in memory for the loader, which shows its versions and dates and
+// sends its images. Three kinds of file, chosen by the name's extension
+// (exactly "chf", "bin" or "rbf"):
+//
+// - "chf": little-endian chunks of an 8-byte header (tag, 32-bit length) and
+//   their data; the container header "CBFF" is 12 bytes whatever its length.
+//   "REVI" (12 bytes) holds three version entries (hardware, a further one,
+//   software); "SWDT"/"HWDT" the software and hardware images, each accepted
+//   only when the 32-bit sum of its bytes plus its checksum chunk
+//   ("SWCS"/"HWCS", 4 bytes; missing counts as 0) is 0. Chunks may come in
+//   any order; unknown ones are skipped.
+// - "bin": the whole file is the software image (at least 192 bytes); its
+//   version lies at offsets 154-157.
+// - "rbf": the whole file is the hardware image, without version.
+//
+// Lengths in the file are checked against the file's size before anything
+// is allocated for them. A valid object keeps its file open, through the
+// file system, for its whole life. Not thread-safe: one thread at a time.
+
+#include "base/cmdate.h"
+#include "base/cmobject.h"
+#include "base/ffiletype.h"
+#include "base/fstring.h"
+#include "files/fnpath.h"
+
+#include <cstdint>
+#include <vector>
+
+class FStream;
+
+class PQuellbridgeFirmware : public CmObject
+{
+public:
+    DECLARE_CMOBJECT_CLASS(PQuellbridgeFirmware, CmObject)
+
+    // Flags.
+    static constexpr std::uint32_t kOpen = 0x1;
+    static constexpr std::uint32_t kValid = 0x2;
+    static constexpr std::uint32_t kHasSoftware = 0x4;
+    static constexpr std::uint32_t kHasHardware = 0x8;
+
+    // Image indexes of getImage.
+    static constexpr std::int32_t kSoftwareImage = 0;
+    static constexpr std::int32_t kHardwareImage = 1;
+
+    // Indexes of the version entries.
+    static constexpr std::int32_t kHardwareVersion = 0;
+    static constexpr std::int32_t kFurtherVersion = 1;
+    static constexpr std::int32_t kSoftwareVersion = 2;
+
+    // A version: numbers and a packed date (bits 0-4 day, 5-8 month, 9-15
+    // year within the century).
+    struct VersionEntry
+    {
+        std::uint8_t major = 0;
+        std::uint8_t minor = 0;
+        std::uint16_t date = 0;
+
+        std::int32_t day() const { return date & 0x1F; }
+        std::int32_t month() const { return (date >> 5) & 0x0F; }
+        std::int32_t year() const { return date >> 9; }
+    };
+
+    // An empty firmware: no file, no images.
+    PQuellbridgeFirmware() = default;
+    // Reads the file; whether it was accepted is the flag kValid.
+    explicit PQuellbridgeFirmware(const FNPath& path);
+    ~PQuellbridgeFirmware() override;
+
+    PQuellbridgeFirmware(const PQuellbridgeFirmware&) = delete;
+    PQuellbridgeFirmware& operator=(const PQuellbridgeFirmware&) = delete;
+
+    // The file type of the chunk files: "Quellbridge Firmware", "CBFF", "chf".
+    static const FFileType& fileType();
+
+    // An image of a valid file: true with the image (owned by the firmware)
+    // and its length when it is present.
+    [[nodiscard]] bool getImage(std::int32_t index, const std::uint8_t*& buffer, std::int32_t& length) const;
+
+    std::uint32_t getFlags() const { return flags; }
+    const CmDate& getFileDate() const { return fileDate; }
+    const VersionEntry& getVersion(std::int32_t index) const;
+    const String& getName() const { return name; }
+
+    // The texts the loader shows: "dd/mm/yyyy - " and the file name; the
+    // hardware version "major - dd/mm/yy"; the software version
+    // "major.minor - dd/mm/yy"; a version whose numbers are both 0 is "n/a".
+    void getFileText(String& out) const;
+    void getHardwareVersionText(String& out) const;
+    void getSoftwareVersionText(String& out) const;
+
+    // A copy reads the same file again, with a stream and images of its own.
+    CmObject* clone() const override;
+
+private:
+    struct Image
+    {
+        std::vector<std::uint8_t> bytes; // empty when absent
+    };
+
+    void readFile(const FNPath& path);
+    void giveUpFile();
+    void closeStream();
+    // The length of the first chunk with that tag, the stream at its data;
+    // -1 when there is none.
+    [[nodiscard]] std::int64_t findChunk(std::uint32_t tag);
+    [[nodiscard]] std::int32_t readVersionEntry(VersionEntry& entry);
+    [[nodiscard]] bool readVersionChunk();
+    [[nodiscard]] std::uint32_t readChecksumChunk(std::uint32_t tag);
+    [[nodiscard]] bool readImageChunk(std::uint32_t dataTag, std::uint32_t checksumTag, Image& image);
+    [[nodiscard]] bool readRawSoftwareHeader();
+    [[nodiscard]] bool readWholeFile(Image& image);
+    [[nodiscard]] std::int64_t fileSize();
+
+    std::uint32_t flags = 0;
+    CmDate fileDate;
+    VersionEntry versions[3];
+    String name;
+    FNPath* path = nullptr;    // own copy while the file is held
+    FStream* stream = nullptr; // open while the file is held
+    Image software;
+    Image hardware;
+};
