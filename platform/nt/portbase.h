@@ -28,6 +28,11 @@ struct IResourceList : IUnknown
 };
 using PRESOURCELIST = IResourceList*;
 
+namespace nt
+{
+// The port of the port-class library. It is in the kernel-mode layer's
+// namespace because the program has a port interface of the same name, and
+// tests link the program's layers and the driver into one process.
 struct IPort : IUnknown
 {
     // Binds the port to its miniport (given as IUnknown) on the device object
@@ -35,7 +40,8 @@ struct IPort : IUnknown
     virtual NTSTATUS Init(PDEVICE_OBJECT deviceObject, PIRP irp, PUNKNOWN unknownMiniport,
                           PUNKNOWN unknownAdapter, PRESOURCELIST resourceList) = 0;
 };
-using PPORT = IPort*;
+} // namespace nt
+using PPORT = nt::IPort*;
 
 struct IMiniport : IUnknown
 {

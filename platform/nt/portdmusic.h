@@ -105,7 +105,7 @@ struct IMiniportDMus : IMiniport
 using PMINIPORTDMUS = IMiniportDMus*;
 
 // The DirectMusic port driver as its miniport sees it.
-struct IPortDMus : IPort
+struct IPortDMus : nt::IPort
 {
     // Asks for service: the members of the group (or, without a group, the
     // port itself) collect captured events from the capture streams.
