@@ -6,6 +6,7 @@
 #include "platform/win32/kernel32thread.h"
 #include "platform/win32/kernel32volume.h"
 #include "platform/win32/kernelobject.h"
+#include "platform/win32/msimg32.h"
 #include "platform/win32/utf16.h"
 
 #include <cstring>
@@ -51,9 +52,15 @@ const BuiltinExport avrtExports[] = {
     {"AvSetMmThreadPriority", exported(&AvSetMmThreadPriority)},
 };
 
+const BuiltinExport msimg32Exports[] = {
+    {"AlphaBlend", exported(&AlphaBlend)},
+    {"TransparentBlt", exported(&TransparentBlt)},
+};
+
 BuiltinLibrary builtinLibraries[] = {
     {"kernel32.dll", true, kernel32Exports, 0},
     {"avrt.dll", false, avrtExports, 0},
+    {"msimg32.dll", false, msimg32Exports, 0},
 };
 
 struct HostLibrary

@@ -95,6 +95,24 @@ struct POINT
     LONG x;
     LONG y;
 };
+using LPPOINT = POINT*;
+
+struct SIZE
+{
+    LONG cx;
+    LONG cy;
+};
+using LPSIZE = SIZE*;
+
+// Right and bottom are exclusive.
+struct RECT
+{
+    LONG left;
+    LONG top;
+    LONG right;
+    LONG bottom;
+};
+using LPRECT = RECT*;
 
 #ifndef TRUE
 #define TRUE 1

@@ -93,7 +93,7 @@ TEST(Kernel32Module, BareNamesResolveOnlyToBuiltInLibraries)
     EXPECT_NE(GetProcAddress(kernel32, "OpenThread"), nullptr);
 
     // Nothing else is searched for on the host, and a missing file fails plainly.
-    for (const char* name : {"msimg32.dll", "libc.so.6", "kernel32.ocx", "/no/such/library.so"})
+    for (const char* name : {"usp10.dll", "libc.so.6", "kernel32.ocx", "/no/such/library.so"})
     {
         SetLastError(0);
         EXPECT_EQ(LoadLibraryA(name), nullptr) << name;
