@@ -380,6 +380,17 @@ bool XmlObjectReader::endElement(const char*, void*)
     return true;
 }
 
+bool XmlObjectReader::takeBinary(FMemoryStream* block, const std::uint8_t* bytes, std::int32_t count)
+{
+    if (block->writeRaw(bytes, count) == count)
+        return true;
+    // A block that cannot grow would keep a cut copy of the data: the
+    // document fails instead (there is no closer error text than this one).
+    setError(kErrorMalformed);
+    requestStop();
+    return false;
+}
+
 void XmlObjectReader::characterData(const char* text, std::int32_t length, void* user)
 {
     auto& context = *static_cast<Context*>(user);
@@ -413,11 +424,12 @@ void XmlObjectReader::characterData(const char* text, std::int32_t length, void*
         context.pendingDigit = -1;
         if (count == static_cast<std::int32_t>(sizeof bytes))
         {
-            block->writeRaw(bytes, count);
+            if (!takeBinary(block, bytes, count))
+                return;
             count = 0;
         }
     }
-    if (count > 0)
-        block->writeRaw(bytes, count);
+    if (count > 0 && !takeBinary(block, bytes, count))
+        return;
     block->rewind();
 }

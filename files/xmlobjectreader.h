@@ -48,6 +48,9 @@ protected:
     bool startElement(const char* name, CmArray& attributes, bool empty, void* user) override;
     bool endElement(const char* name, void* user) override;
     void characterData(const char* text, std::int32_t length, void* user) override;
+    // Appends decoded bytes to a binary block; a block that cannot take them
+    // fails the document.
+    bool takeBinary(FMemoryStream* block, const std::uint8_t* bytes, std::int32_t count);
 
 private:
     // What the children of an element go into.

@@ -27,7 +27,7 @@
 
 namespace sim
 {
-class UsbBus : public nt::PnpBus
+class UsbBus final : public nt::PnpBus
 {
 public:
     explicit UsbBus(nt::PnpManager& pnpManager);

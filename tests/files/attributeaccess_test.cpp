@@ -178,15 +178,15 @@ TEST(AttributeAccess, FileTypeStoresOnlyWhatItHas)
 TEST(AttributeAccess, MemoryStreamStoresACopyOfItsData)
 {
     SharedRef<FMemoryStream> stream(new FMemoryStream);
-    stream->writeRaw("abcdef", 6);
+    ASSERT_EQ(stream->writeRaw("abcdef", 6), 6);
     SharedRef<FAttributes> attributes(new FAttributes);
     ASSERT_TRUE(stream->storeAttributes(attributes));
     stream->reset();
-    stream->writeRaw("XYZXYZXYZ", 9); // the tree holds its own copy
+    ASSERT_EQ(stream->writeRaw("XYZXYZXYZ", 9), 9); // the tree holds its own copy
     ASSERT_EQ(attributes->getBinarySize("Data"), 6u);
 
     SharedRef<FMemoryStream> restored(new FMemoryStream);
-    restored->writeRaw("longer old content", 18);
+    ASSERT_EQ(restored->writeRaw("longer old content", 18), 18);
     ASSERT_TRUE(restored->restoreAttributes(attributes));
     EXPECT_EQ(restored->getSize(), 6);
     EXPECT_EQ(restored->tell(), 0);
@@ -265,15 +265,15 @@ TEST(FNodeID, MatchesByItsBytes)
     SharedRef<FNodeID> a(new FNodeID);
     SharedRef<FNodeID> b(new FNodeID);
     EXPECT_TRUE(a->isEqual(b)); // both empty
-    a->writeRaw("\x01\x02", 2);
+    ASSERT_EQ(a->writeRaw("\x01\x02", 2), 2);
     EXPECT_FALSE(a->isEqual(b));
-    b->writeRaw("\x01\x02\x03", 3);
+    ASSERT_EQ(b->writeRaw("\x01\x02\x03", 3), 3);
     EXPECT_FALSE(a->isEqual(b)); // same start, other size
     SharedRef<CmObject> copy(a->clone());
     EXPECT_TRUE(copy->isEqual(a));
     EXPECT_STREQ(copy->className(), "FNodeID");
     SharedRef<FMemoryStream> plain(new FMemoryStream);
-    plain->writeRaw("\x01\x02", 2);
+    ASSERT_EQ(plain->writeRaw("\x01\x02", 2), 2);
     EXPECT_FALSE(a->isEqual(plain));
 }
 

@@ -97,7 +97,8 @@ std::string written(FAttributes* set, const char* root = "Doc")
 FAttributes* readText(const std::string& text, const char* root = "Doc")
 {
     SharedRef<FMemoryStream> stream(new FMemoryStream);
-    stream->writeRaw(text.data(), static_cast<std::int64_t>(text.size()));
+    EXPECT_EQ(stream->writeRaw(text.data(), static_cast<std::int64_t>(text.size())),
+              static_cast<std::int64_t>(text.size()));
     stream->rewind();
     auto* set = new FAttributes;
     FXmlAttrArchive archive(stream, FXmlAttrArchive::kReading);

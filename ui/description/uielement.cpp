@@ -12,7 +12,6 @@ namespace
 {
 constexpr std::int32_t kPropertyType = 41;
 constexpr std::int32_t kVariantType = 38;
-constexpr std::int32_t kTemplateType = 46;
 
 int compareNames(const String& a, const String& b)
 {
