@@ -44,6 +44,7 @@ enum DMUS_STREAM_TYPE
 {
     DMUS_STREAM_MIDI_RENDER = 0,
     DMUS_STREAM_MIDI_CAPTURE = 1,
+    DMUS_STREAM_WAVE_SINK = 2, // a kind of stream a MIDI miniport refuses
 };
 
 inline constexpr IID IID_IMXF = {

@@ -41,7 +41,7 @@ TEST_F(MiniportTest, RefusesTheSeventeenthRenderAndTheNinthCaptureStream)
     for (int i = 0; i < 8; i++)
         ASSERT_EQ(STATUS_SUCCESS, newStream(DMUS_STREAM_MIDI_CAPTURE, &stream));
     EXPECT_EQ(STATUS_INVALID_DEVICE_REQUEST, newStream(DMUS_STREAM_MIDI_CAPTURE, &stream));
-    EXPECT_EQ(STATUS_INVALID_DEVICE_REQUEST, newStream(DMUS_STREAM_TYPE(2), &stream));
+    EXPECT_EQ(STATUS_INVALID_DEVICE_REQUEST, newStream(DMUS_STREAM_WAVE_SINK, &stream));
 
     // Closing one makes room again.
     close(streams.front());
