@@ -435,7 +435,17 @@ BOOL AbortPath(HDC dc)
     return TRUE;
 }
 
-BOOL StrokeAndFillPath(HDC dc)
+namespace
+{
+enum class PathUse
+{
+    Fill = 1,
+    Stroke = 2,
+    FillAndStroke = 3,
+};
+
+// Draws the closed path as asked (the fill first, as GDI does) and ends it.
+BOOL finishPath(HDC dc, PathUse use)
 {
     std::shared_ptr<DeviceContext> context = contextOf(dc);
     if (!context || !context->path.closed)
@@ -443,37 +453,30 @@ BOOL StrokeAndFillPath(HDC dc)
     Painter painter(*context);
     if (painter.canDraw())
     {
-        fillFigures(painter, pathFigures(context->path));
-        for (std::size_t i = 0; i < context->path.figures.size(); ++i)
-            strokeFigure(painter, context->path.figures[i], context->path.figureClosed[i]);
+        if (static_cast<int>(use) & static_cast<int>(PathUse::Fill))
+            fillFigures(painter, pathFigures(context->path));
+        if (static_cast<int>(use) & static_cast<int>(PathUse::Stroke))
+            for (std::size_t i = 0; i < context->path.figures.size(); ++i)
+                strokeFigure(painter, context->path.figures[i], context->path.figureClosed[i]);
     }
     context->path = DcPath{};
     return TRUE;
 }
+} // namespace
+
+BOOL StrokeAndFillPath(HDC dc)
+{
+    return finishPath(dc, PathUse::FillAndStroke);
+}
 
 BOOL StrokePath(HDC dc)
 {
-    std::shared_ptr<DeviceContext> context = contextOf(dc);
-    if (!context || !context->path.closed)
-        return FALSE;
-    Painter painter(*context);
-    if (painter.canDraw())
-        for (std::size_t i = 0; i < context->path.figures.size(); ++i)
-            strokeFigure(painter, context->path.figures[i], context->path.figureClosed[i]);
-    context->path = DcPath{};
-    return TRUE;
+    return finishPath(dc, PathUse::Stroke);
 }
 
 BOOL FillPath(HDC dc)
 {
-    std::shared_ptr<DeviceContext> context = contextOf(dc);
-    if (!context || !context->path.closed)
-        return FALSE;
-    Painter painter(*context);
-    if (painter.canDraw())
-        fillFigures(painter, pathFigures(context->path));
-    context->path = DcPath{};
-    return TRUE;
+    return finishPath(dc, PathUse::Fill);
 }
 
 HRGN PathToRegion(HDC dc)
