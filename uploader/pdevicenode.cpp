@@ -432,7 +432,7 @@ UValue* PDeviceNode::getPresetChoiceValue()
     return presetChoice;
 }
 
-UView* PDeviceNode::createView(std::int32_t kind)
+CmObject* PDeviceNode::createView(std::int32_t kind)
 {
     PDeviceNode* parent = cast(getParent());
     return parent ? parent->createView(kind) : nullptr;

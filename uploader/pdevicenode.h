@@ -34,7 +34,6 @@ class IAutomationClient;
 class PPresetBank;
 class UStringValue;
 class UValue;
-class UView;
 
 class PDeviceNode : public FNode
 {
@@ -145,9 +144,9 @@ public:
     // has a preset bank, by the preset choice, which is not part of the
     // program yet: until then every node answers null.
     virtual UValue* getPresetChoiceValue();
-    // A view of the kind; asks the parent, null without one. Devices answer
-    // their setup view.
-    virtual UView* createView(std::int32_t kind);
+    // A new view of the kind with a reference for the caller; asks the
+    // parent, null without one. Devices answer their setup view.
+    virtual CmObject* createView(std::int32_t kind);
     // Sets or clears the lock of this node and every device node below. The
     // dependents (deferred) and the listener hear of a change.
     virtual void setFreezeLock(bool on);
