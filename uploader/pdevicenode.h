@@ -154,6 +154,9 @@ public:
     virtual void setAutomationClient(IAutomationClient* client);
     // A node that offers presets answers its bank; none here.
     virtual PPresetBank* getPresetBank(std::int32_t index);
+    // Around applying a preset of the bank to the node; false stops it.
+    virtual bool beforePreset(std::int32_t, FAttributes*, PPresetBank*) { return true; }
+    virtual bool afterPreset(std::int32_t, FAttributes*, PPresetBank*) { return true; }
     // The preset choice value, or null. It is made only for a node that
     // has a preset bank, by the preset choice, which is not part of the
     // program yet: until then every node answers null.
