@@ -15,6 +15,7 @@
 #include "platform/win32/gdi32draw.h"
 #include "platform/win32/gdi32region.h"
 #include "platform/win32/gdi32text.h"
+#include "platform/win32/gdiplus.h"
 #include "platform/win32/kernel32.h"
 #include "platform/win32/kernel32file.h"
 #include "platform/win32/kernel32find.h"

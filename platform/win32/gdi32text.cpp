@@ -56,25 +56,6 @@ void fillArea(Surface& surface, const std::vector<RECT>& area, const RECT& rect,
     }
 }
 
-// (a * b) / 255, rounded, for bytes.
-inline std::uint32_t scale255(std::uint32_t a, std::uint32_t b)
-{
-    const std::uint32_t x = a * b + 128;
-    return (x + (x >> 8)) >> 8;
-}
-
-// The text colour over a 0x..RRGGBB value with a coverage below 255.
-inline std::uint32_t blendRgb(std::uint32_t destination, std::uint32_t text, std::uint32_t coverage)
-{
-    std::uint32_t out = 0;
-    for (int shift = 0; shift < 24; shift += 8)
-    {
-        const std::uint32_t d = (destination >> shift) & 0xFF, t = (text >> shift) & 0xFF;
-        out |= (scale255(t, coverage) + scale255(d, 255 - coverage)) << shift;
-    }
-    return out;
-}
-
 // Puts one glyph's coverage on the surface in the text colour (`value`, the
 // surface's raw value of it). Palette surfaces take a pixel at half coverage.
 void paintGlyph(Surface& surface, const std::vector<RECT>& area, const Glyph& glyph, int x0, int y0,
@@ -105,13 +86,7 @@ void paintGlyph(Surface& surface, const std::vector<RECT>& area, const Glyph& gl
             }
             else
                 for (int x = part.left; x < part.right; ++x)
-                {
-                    const std::uint32_t a = coverage[x - x0];
-                    if (a == 255 || (bits <= 8 && a >= 128))
-                        surface.setPixel(x, y, value);
-                    else if (a && bits == 24)
-                        surface.setPixel(x, y, blendRgb(surface.pixel(x, y), value, a));
-                }
+                    surface.blendPixel(x, y, value, coverage[x - x0]);
         }
     }
 }

@@ -156,4 +156,12 @@ void Surface::fillSpan(int y, int x0, int x1, std::uint32_t value)
         setPixel(x, y, value);
 }
 
+void Surface::blendPixel(int x, int y, std::uint32_t value, std::uint32_t coverage)
+{
+    if (coverage >= 255 || (bitsPerPixel_ <= 8 && coverage >= 128))
+        setPixel(x, y, value);
+    else if (coverage > 0 && bitsPerPixel_ > 8)
+        setPixel(x, y, blendRgb(pixel(x, y), value, coverage));
+}
+
 } // namespace win32::gdi
