@@ -62,7 +62,7 @@ UBitmap::UBitmap(const UBitmap& other) : CmObject(), IBitmapPixels()
         create();
     Rect r;
     getRect(r);
-    drawFrom(source, r, r, kBitmapNormal);
+    copyPixelsFrom(source, r);
     if (source.keyColor)
         setTransparentColor(*source.keyColor);
 }
@@ -151,15 +151,31 @@ void UBitmap::createMask(UBitmap& source, const RgbColor& key)
 
 void UBitmap::setTransparentColor(const RgbColor& color)
 {
+    // A mask keys on the colour it was made for: the earlier key, or the
+    // scheme's when there was none.
+    if (mask && (!keyColor || *keyColor != color))
+    {
+        DeleteObject(mask);
+        mask = nullptr;
+    }
     if (!keyColor)
         keyColor = new UColor(color);
-    else if (*keyColor != color)
-    {
+    else
         *keyColor = color;
-        // A mask keys on the colour it was made for.
-        if (mask)
-            DeleteObject(mask);
-        mask = nullptr;
+    changed(1);
+}
+
+void UBitmap::copyPixelsFrom(UBitmap& source, const Rect& part)
+{
+    HBITMAP own = getHandle();
+    HBITMAP from = source.getHandle();
+    if (!own || !from)
+        return;
+    {
+        SelectedBitmap to(nullptr, own);
+        SelectedBitmap reader(nullptr, from);
+        if (to.dc && reader.dc)
+            BitBlt(to.dc, 0, 0, part.width(), part.height(), reader.dc, part.left, part.top, SRCCOPY);
     }
     changed(1);
 }
@@ -235,7 +251,7 @@ UBitmap* UBitmap::copyRect(const Rect& r)
         copy->release();
         return nullptr;
     }
-    copy->drawFrom(*this, r, Rect(0, 0, r.width(), r.height()), kBitmapNormal);
+    copy->copyPixelsFrom(*this, r);
     if (keyColor)
         copy->setTransparentColor(*keyColor);
     return copy;

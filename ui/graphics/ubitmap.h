@@ -33,7 +33,8 @@ public:
     explicit UBitmap(const Point& size) : size(size) {}
     // Takes ownership of the handle; the size comes from it.
     explicit UBitmap(HBITMAP handle);
-    // A device bitmap of the source's size with its pixels and key colour.
+    // A device bitmap of the source's size with its pixels (key pixels too)
+    // and key colour.
     UBitmap(const UBitmap& other);
     ~UBitmap() override;
 
@@ -68,7 +69,8 @@ public:
     // Lets an offscreen on this bitmap draw the source bitmap.
     virtual bool drawFrom(UBitmap& source, const Rect& sourceRect, const Rect& target, BitmapDrawMode mode);
     virtual void fill(const RgbColor& color);
-    // A new bitmap (one reference, the caller's) of the part r, or null.
+    // A new bitmap (one reference, the caller's) of the part r with its key
+    // colour and all its pixels, or null.
     [[nodiscard]] virtual UBitmap* copyRect(const Rect& r);
     virtual bool draw(UPhysicalDrawDevice& device, const Rect& source, const Rect& target,
                       BitmapDrawMode mode);
@@ -105,6 +107,8 @@ public:
     std::int32_t createBitmap(std::int32_t width, std::int32_t height, std::int32_t depth) override;
 
 protected:
+    // A plain copy of the source's part to (0, 0), key pixels included.
+    void copyPixelsFrom(UBitmap& source, const Rect& part);
     // The key colour as the platform takes it: the bitmap's, else the scheme's.
     COLORREF keyColorRef();
 
