@@ -27,7 +27,19 @@ public:
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
 
-    COLORREF at(std::int32_t x, std::int32_t y) const { return GetPixel(device->getDC(), x, y) & 0xFFFFFF; }
+    // GetPixel answers only inside the clip region; the device's region comes
+    // back afterwards.
+    COLORREF at(std::int32_t x, std::int32_t y) const
+    {
+        HDC dc = device->getDC();
+        HRGN saved = CreateRectRgn(0, 0, 0, 0);
+        const bool clipped = GetClipRgn(dc, saved) == 1;
+        SelectClipRgn(dc, nullptr);
+        const COLORREF pixel = GetPixel(dc, x, y) & 0xFFFFFF;
+        SelectClipRgn(dc, clipped ? saved : nullptr);
+        DeleteObject(saved);
+        return pixel;
+    }
     // One character per pixel: '#' for ink, '.' for white, '?' for others.
     std::string row(std::int32_t y, COLORREF ink = RGB(0, 0, 0)) const
     {

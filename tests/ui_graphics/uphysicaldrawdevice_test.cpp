@@ -131,8 +131,9 @@ TEST(UPhysicalDrawDeviceTest, RectanglesAndClip)
     device.setBrushColor(kRedIndex);
     device.setClipRect(Rect(2, 0, 4, 3));
     device.fillRect(Rect(0, 0, 8, 6));
-    EXPECT_EQ(canvas.row(2, kRed), "..##....");
-    EXPECT_EQ(canvas.row(3, kRed), "........");
+    // '?' is the black frame.
+    EXPECT_EQ(canvas.row(2, kRed), ".?##.?..");
+    EXPECT_EQ(canvas.row(3, kRed), ".?...?..");
     device.setClipRect(UPhysicalDrawDevice::kUnclipped);
     device.invertRect(Rect(0, 5, 2, 6));
     EXPECT_EQ(canvas.row(5), "##......");
