@@ -39,12 +39,6 @@ UDIBitmap::UDIBitmap(const UDIBitmap& other) : UBitmap(Point(other.size.x, other
     }
 }
 
-UDIBitmap::~UDIBitmap()
-{
-    // A section's bits belong to the section, which UBitmap deletes.
-    buffer.clear();
-}
-
 void UDIBitmap::freePixels()
 {
     if (handle)

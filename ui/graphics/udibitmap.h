@@ -33,7 +33,8 @@ public:
     // A 32-bit copy of the source's pixels and constant alpha; the key
     // colour is not copied.
     UDIBitmap(const UDIBitmap& other);
-    ~UDIBitmap() override;
+    // A section's bits go with the section, which UBitmap deletes.
+    ~UDIBitmap() override = default;
 
     CmObject* clone() const override { return new UDIBitmap(*this); }
 

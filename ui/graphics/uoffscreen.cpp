@@ -48,10 +48,7 @@ UOffscreen::UOffscreen(UBitmap* bitmap, DrawingView* view) : bitmap(bitmap)
 {
     owner = view;
     if (bitmap)
-    {
-        bitmap->getRect(area);
         area = Rect(0, 0, bitmap->getWidth(), bitmap->getHeight());
-    }
     dc = CreateCompatibleDC(nullptr);
     ownsContext = dc != nullptr;
     if (dc && bitmap && bitmap->getHandle())
