@@ -4,6 +4,7 @@
 // buffer, and a round trip through the loopback pair with the output thread.
 
 #include "uploader/pmmemidibackend.h"
+#include "uploader/pmmemididevicelist.h"
 #include "uploader/pmmemidiinsocket.h"
 #include "uploader/pmmemidioutsocket.h"
 
@@ -146,6 +147,8 @@ protected:
         provider->addLoopback();
         recorder = provider->addRecorder();
         provider->addOutput(u"Slow", std::make_shared<SlowResponder>());
+        provider->addOutput(u"Quellbridge Out 1", std::make_shared<SimulatedMidiRecorder>());
+        provider->addInput(u"Quellbridge In 1");
         installMidiProvider(provider);
     }
     ~MmeMidi() override { removeMidiProvider(provider.get()); }
@@ -265,6 +268,44 @@ TEST_F(MmeMidi, ClosingWaitsForTheBuffersTheSystemStillSends)
     EXPECT_FALSE(socket->isOpen());
     EXPECT_TRUE(socket->openSystemPort()) << "the device was closed and opens again";
     socket->closeSystemPort();
+}
+
+TEST_F(MmeMidi, ServesTheDevicesDirectMusicDoesNotPresent)
+{
+    struct Served
+    {
+        std::u16string name;
+        bool input;
+        bool registered;
+        bool operator==(const Served&) const = default;
+    };
+    const auto served = [](const PMmeMidiDeviceList::DirectMusicPorts& directMusic)
+    {
+        std::vector<Served> names;
+        for (const PMmeMidiDevice& device : PMmeMidiDeviceList::collect(directMusic))
+        {
+            if (device.name != u"Slow") // a device of this fixture only
+                names.push_back({device.name, device.input, device.registered});
+        }
+        return names;
+    };
+    const std::vector<Served> all = {{u"Loopback Out", false, true},
+                                     {u"Vesperine", false, false},
+                                     {u"Quellbridge Out 1", false, false},
+                                     {u"Loopback In", true, true},
+                                     {u"Quellbridge In 1", true, false}};
+    PMmeMidiDeviceList::DirectMusicPorts directMusic;
+    EXPECT_EQ(served(directMusic), all) << "without DirectMusic";
+
+    directMusic.present = true;
+    directMusic.keepDuplicates = false;
+    directMusic.outputs = {u"Loopback Out [kernel]", u"Vesperine [kernel]", u"Quellbridge Out"};
+    directMusic.inputs = {u"Loopback In 2", u"Loopback Out"};
+    EXPECT_EQ(served(directMusic), (std::vector<Served>{{u"Vesperine", false, false},
+                                                        {u"Quellbridge Out 1", false, false},
+                                                        {u"Quellbridge In 1", true, false}}));
+    directMusic.keepDuplicates = true;
+    EXPECT_EQ(served(directMusic), all) << "with the port filter ignored";
 }
 
 TEST_F(MmeMidi, PortUidsAreKeptInTheDeviceDefaults)
