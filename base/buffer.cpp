@@ -139,7 +139,7 @@ bool Buffer::setFillSize(std::int32_t size)
     return true;
 }
 
-bool Buffer::put(const void* bytes, std::int32_t count)
+bool Buffer::putGrowing(const void* bytes, std::int32_t count)
 {
     if (!bytes || count < 0)
         return false;

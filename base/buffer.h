@@ -15,6 +15,7 @@
 // false; setSize then leaves the buffer empty.
 
 #include <cstdint>
+#include <cstring>
 
 class ConstString;
 class String;
@@ -68,7 +69,17 @@ public:
     // system code page first).
     bool put(char c);
     bool put(char16_t c);
-    bool put(const void* bytes, std::int32_t count);
+    bool put(const void* bytes, std::int32_t count)
+    {
+        // Writers append a few bytes at a time: when they fit, no call.
+        if (bytes && count > 0 && count <= allocatedSize - fillSize)
+        {
+            std::memcpy(data + fillSize, bytes, static_cast<std::size_t>(count));
+            fillSize += count;
+            return true;
+        }
+        return putGrowing(bytes, count);
+    }
     bool put(const char* text);
     bool put(const char16_t* text);
     bool put(const ConstString& string);
@@ -133,6 +144,8 @@ public:
 private:
     // Grows, by the quantum, to hold at least required bytes.
     bool reserve(std::int64_t required);
+    // put when the bytes do not fit (or are null or empty).
+    bool putGrowing(const void* bytes, std::int32_t count);
     bool insertAtStart(const void* bytes, std::int32_t count);
     void release();
 

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -44,6 +45,24 @@ bool writeString16(FStreamer& streamer, const char16_t* text, std::int32_t count
 {
     if (!text || count == 0 || (count < 0 && *text == 0))
         return streamer.writeInt32(static_cast<std::int32_t>(0));
+    // Nearly every stored text is short: it converts on the stack, without
+    // the two allocations of a converted string.
+    const std::size_t units = std::char_traits<char16_t>::length(text);
+    constexpr std::size_t kShortUnits = 340; // three bytes at most per unit
+    if (units == 0)                          // an empty text given with a count is still the empty string
+        return streamer.writeInt32(static_cast<std::int32_t>(0));
+    if (units <= kShortUnits)
+    {
+        char utf8[kShortUnits * 3 + 1];
+        const int textBytes = WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(units), utf8,
+                                                  sizeof utf8 - 1, nullptr, nullptr);
+        if (textBytes <= 0)
+            return false;
+        utf8[textBytes] = 0;
+        const std::int32_t size = textBytes + 1 + kMarkerBytes;
+        return streamer.writeInt32(size) && streamer.writeRaw(utf8, textBytes + 1) == textBytes + 1 &&
+               streamer.writeRaw(FStreamer::kUtf8Marker, kMarkerBytes) == kMarkerBytes;
+    }
     String utf8(text);
     if (!utf8.toMultiByte(CP_UTF8))
         return false;

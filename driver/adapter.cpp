@@ -54,7 +54,7 @@ NTSTATUS createAndInitUsbDevice(PDEVICE_OBJECT physicalDeviceObject, PDEVICE_OBJ
     NTSTATUS status = CreateUsbDevice(&unknown, IID_IDevice, nullptr, NonPagedPool);
     if (!NT_SUCCESS(status))
         return status;
-    auto* created = static_cast<IDevice*>(unknown);
+    auto* created = static_cast<nt::IDevice*>(unknown);
     status = created->InitDevice(physicalDeviceObject, deviceObject);
     if (!NT_SUCCESS(status))
     {

@@ -17,7 +17,7 @@ void CPoolObject::operator delete(void* block)
         ExFreePool(block);
 }
 
-void statusPrintf(IDevice* device, const char* format, ...)
+void statusPrintf(nt::IDevice* device, const char* format, ...)
 {
     if (!device)
         return;
@@ -33,7 +33,7 @@ void statusPrintf(IDevice* device, const char* format, ...)
     device->SetDevStatusData(text, length);
 }
 
-void statusHexBytes(IDevice* device, const BYTE* bytes, LONG count)
+void statusHexBytes(nt::IDevice* device, const BYTE* bytes, LONG count)
 {
     for (LONG i = 0; i < count; i++)
         statusPrintf(device, "%02x ", bytes[i]);

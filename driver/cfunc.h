@@ -5,7 +5,10 @@
 
 #include "driver/drvtools.h"
 
+namespace nt
+{
 struct IDevice;
+}
 
 // Base of the driver's plain objects (rings, pipes): they live in pool memory
 // with a tag, zeroed before construction, like the port-class objects.
@@ -17,7 +20,7 @@ public:
 };
 
 // Appends printf-formatted text to the device's status text (one piece).
-void statusPrintf(IDevice* device, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void statusPrintf(nt::IDevice* device, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 // Appends every byte as "%02x " to the device's status text, one piece per byte.
-void statusHexBytes(IDevice* device, const BYTE* bytes, LONG count);
+void statusHexBytes(nt::IDevice* device, const BYTE* bytes, LONG count);

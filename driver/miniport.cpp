@@ -513,7 +513,7 @@ void CMiniportDMusStream::callbackMidiStream(PVOID)
         if (allocator)
             allocator->PutMessage(event);
         if (miniport && miniport->device)
-            miniport->device->TriggerDevice(IDevice::OUTPUT_PIPE);
+            miniport->device->TriggerDevice(nt::IDevice::OUTPUT_PIPE);
 
         KeAcquireSpinLock(&lock, &oldIrql);
     }

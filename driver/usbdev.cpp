@@ -53,7 +53,7 @@ NTSTATUS CreateUsbDevice(PUNKNOWN* unknown, REFCLSID, PUNKNOWN outer, POOL_TYPE 
         *unknown = nullptr;
         return STATUS_INSUFFICIENT_RESOURCES;
     }
-    *unknown = static_cast<PUNKNOWN>(static_cast<IDevice*>(device));
+    *unknown = static_cast<PUNKNOWN>(static_cast<nt::IDevice*>(device));
     (*unknown)->AddRef();
     return STATUS_SUCCESS;
 }

@@ -37,7 +37,7 @@ template <class Ring> struct CStreamTable
     LONG count;
 };
 
-class CUsbDevice : public IDevice, public CUnknown
+class CUsbDevice : public nt::IDevice, public CUnknown
 {
 public:
     static constexpr LONG MAX_PIPES = 16;

@@ -6,7 +6,7 @@ NTSTATUS CUsbDevice::NonDelegatingQueryInterface(REFIID iid, PVOID* object)
         return STATUS_INVALID_PARAMETER;
     if (iid == IID_IUnknown || iid == IID_IDevice)
     {
-        *object = static_cast<IDevice*>(this);
+        *object = static_cast<nt::IDevice*>(this);
         AddRef();
         return STATUS_SUCCESS;
     }

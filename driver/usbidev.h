@@ -13,6 +13,11 @@ class CMiniportDMusStream;
 inline constexpr IID IID_IDevice = {
     0xD386D870, 0x1F78, 0x45EB, {0x84, 0xC8, 0x58, 0xEF, 0xB8, 0xA1, 0x30, 0x2A}};
 
+namespace nt
+{
+// In the kernel-mode layer's namespace because the program has a device
+// interface of the same name, and tests link the program's layers and the
+// driver into one process.
 struct IDevice : IUnknown
 {
     // The MIDI streaming interface has one endpoint of each direction: pipe 0 is
@@ -55,4 +60,5 @@ struct IDevice : IUnknown
 protected:
     ~IDevice() = default;
 };
-using PDEVICE = IDevice*;
+} // namespace nt
+using PDEVICE = nt::IDevice*;

@@ -124,9 +124,22 @@ std::int64_t FBufferedStream::readRaw(void* buffer, std::int64_t count)
 
 std::int64_t FBufferedStream::writeRaw(const void* buffer, std::int64_t count)
 {
+    // Writers go value by value: a write inside the block being changed,
+    // short of its end, is a copy and nothing else.
+    const std::int64_t blockSize = block.getSize();
+    const std::int64_t inBlock = position - blockIndex * blockSize;
+    if ((flags & kChanged) && stream && !progress && count > 0 && inBlock >= 0 && count < blockSize - inBlock)
+    {
+        std::memcpy(block.getData() + inBlock, buffer, static_cast<std::size_t>(count));
+        position += count;
+        if (position - blockIndex * blockSize > block.getFillSize())
+            block.setFillSize(static_cast<std::int32_t>(position - blockIndex * blockSize));
+        size = std::max(size, position);
+        return count;
+    }
+
     if (cancelled() || !(flags & kWritable))
         return -1;
-    const std::int64_t blockSize = block.getSize();
     if (count <= 0 || !stream || blockSize <= 0 || position < 0)
         return 0;
     const auto* source = static_cast<const std::uint8_t*>(buffer);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -415,10 +416,12 @@ Decimal toDecimal(double magnitude)
     Decimal d;
     if (magnitude == 0)
         return d;
-    // The host library gives the correctly rounded digits; only they are
-    // taken from its text, whatever its decimal point.
+    // The correctly rounded 17 digits; to_chars writes them without regard
+    // to the locale, and without the cost of the C library's printf.
     char text[48];
-    std::snprintf(text, sizeof text, "%.16e", magnitude);
+    const auto result =
+        std::to_chars(text, text + sizeof text - 1, magnitude, std::chars_format::scientific, 16);
+    *result.ptr = 0;
     const char* e = std::strchr(text, 'e');
     for (const char* p = text; p < e && d.length < 17; ++p)
     {

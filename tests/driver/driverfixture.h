@@ -59,7 +59,7 @@ protected:
         target = std::make_unique<FakeUsbTarget>(description);
         PUNKNOWN unknown = nullptr;
         EXPECT_EQ(STATUS_SUCCESS, CreateUsbDevice(&unknown, IID_IDevice, nullptr, NonPagedPool));
-        device = static_cast<IDevice*>(unknown);
+        device = static_cast<nt::IDevice*>(unknown);
         return device->InitDevice(target->physicalDevice(), target->functionDevice());
     }
 
@@ -86,5 +86,5 @@ protected:
 
     PoolSnapshot pool;
     std::unique_ptr<FakeUsbTarget> target;
-    IDevice* device = nullptr;
+    nt::IDevice* device = nullptr;
 };

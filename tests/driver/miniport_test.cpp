@@ -97,7 +97,7 @@ TEST_F(MiniportTest, RunningAgainAfterAPauseRegistersTheStreamOnce)
     stream->SetState(KSSTATE_RUN);
     close(stream);
     // Had the ring been recorded twice, the device would still use it now.
-    device->TriggerDevice(IDevice::OUTPUT_PIPE);
+    device->TriggerDevice(nt::IDevice::OUTPUT_PIPE);
     EXPECT_EQ(0u, target->queued(OUT_EP));
 
     PMXF next = runningStream(DMUS_STREAM_MIDI_RENDER);

@@ -365,7 +365,7 @@ TEST_F(PropertyTest, RequestsNeedARunningDevice)
 {
     PUNKNOWN unknown = nullptr;
     ASSERT_EQ(STATUS_SUCCESS, CreateUsbDevice(&unknown, IID_IDevice, nullptr, NonPagedPool));
-    auto* idle = static_cast<IDevice*>(unknown);
+    auto* idle = static_cast<nt::IDevice*>(unknown);
     setupMiniport(idle, 0, 0, 0, 0, static_cast<IMiniportDMus*>(miniport));
     idle->Release();
     LONG count = 0;

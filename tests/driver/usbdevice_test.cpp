@@ -238,7 +238,7 @@ TEST_F(UsbDeviceTest, RenderStreamsShareATransferInTurn)
     for (BYTE s = 0; s < 3; s++)
         for (BYTE i = 1; i <= 3; i++)
             rings[s].pushData(packet(0x0F, 0xF8, s, i));
-    device->TriggerDevice(IDevice::OUTPUT_PIPE);
+    device->TriggerDevice(nt::IDevice::OUTPUT_PIPE);
 
     ASSERT_TRUE(target->waitForQueued(OUT_EP, 1));
     EXPECT_EQ(bytesOf({packet(0x0F, 0xF8, 0, 1), packet(0x0F, 0xF8, 1, 1), packet(0x0F, 0xF8, 2, 1),
@@ -264,7 +264,7 @@ TEST_F(UsbDeviceTest, TransferHoldsAtMostTheEndpointsPacketSize)
         ring.pushData(packet(0x0F, 0xF8));
         ring.pushData(packet(0x0F, 0xFA));
     }
-    device->TriggerDevice(IDevice::OUTPUT_PIPE);
+    device->TriggerDevice(nt::IDevice::OUTPUT_PIPE);
     ASSERT_TRUE(target->waitForQueued(OUT_EP, 1));
     EXPECT_EQ(64u, target->queuedLength(OUT_EP));
     // Drain: every packet goes out exactly once.
@@ -287,13 +287,13 @@ TEST_F(UsbDeviceTest, StreamTableHoldsThirtyTwoAndKeepsOrderWhenOneStops)
     }
     // The thirty-third was not recorded: its packet never goes out.
     rings[32].pushData(packet(0x0F, 0xF8, 32));
-    device->TriggerDevice(IDevice::OUTPUT_PIPE);
+    device->TriggerDevice(nt::IDevice::OUTPUT_PIPE);
     EXPECT_EQ(0u, target->queued(OUT_EP));
 
     device->StopOutput(0, &rings[1]);
     for (BYTE i : {0, 1, 2, 3})
         rings[i].pushData(packet(0x0F, 0xF8, i));
-    device->TriggerDevice(IDevice::OUTPUT_PIPE);
+    device->TriggerDevice(nt::IDevice::OUTPUT_PIPE);
     ASSERT_TRUE(target->waitForQueued(OUT_EP, 1));
     EXPECT_EQ(bytesOf({packet(0x0F, 0xF8, 0), packet(0x0F, 0xF8, 2), packet(0x0F, 0xF8, 3)}),
               target->complete(OUT_EP));
@@ -316,7 +316,7 @@ TEST_F(UsbDeviceTest, FailedInputTransferIsRetriedAfterAPause)
         ASSERT_TRUE(target->waitForQueued(IN_EP, 1));
         target->complete(IN_EP, STATUS_UNSUCCESSFUL);
         EXPECT_EQ(0u, target->queued(IN_EP)) << "no retry at once";
-        device->TriggerDevice(IDevice::INPUT_PIPE);
+        device->TriggerDevice(nt::IDevice::INPUT_PIPE);
         EXPECT_EQ(0u, target->queued(IN_EP)) << "a trigger during the pause submits nothing";
     }
     ASSERT_TRUE(target->waitForQueued(IN_EP, 1)) << "the pipe came back after the pause";
@@ -375,8 +375,8 @@ TEST_F(UsbDeviceTest, DeviceThatLeftTheBusGetsNoFurtherTransfers)
     ASSERT_TRUE(target->waitForQueued(OUT_EP, 1));
 
     target->unplug();
-    device->TriggerDevice(IDevice::INPUT_PIPE);
-    device->TriggerDevice(IDevice::OUTPUT_PIPE);
+    device->TriggerDevice(nt::IDevice::INPUT_PIPE);
+    device->TriggerDevice(nt::IDevice::OUTPUT_PIPE);
     EXPECT_EQ(0u, target->queued(IN_EP));
     EXPECT_EQ(0u, target->queued(OUT_EP));
     EXPECT_EQ(4, out.getFill()) << "nothing more was taken from the ring";
@@ -421,7 +421,7 @@ TEST_F(UsbDeviceTest, ResetForgetsTheStreamsAndAbortsThePipes)
     EXPECT_EQ(0u, target->queued(IN_EP));
     EXPECT_EQ("", statusText());
     out.pushData(packet(0x0F, 0xF8));
-    device->TriggerDevice(IDevice::OUTPUT_PIPE);
+    device->TriggerDevice(nt::IDevice::OUTPUT_PIPE);
     EXPECT_EQ(0u, target->queued(OUT_EP)) << "the render stream was forgotten";
 }
 

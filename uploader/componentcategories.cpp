@@ -1,0 +1,16 @@
+#include "uploader/componentcategories.h"
+
+namespace
+{
+ComponentCategories* installed = nullptr;
+}
+
+ComponentCategories* ComponentCategories::get()
+{
+    return installed;
+}
+
+void ComponentCategories::set(ComponentCategories* registry)
+{
+    installed = registry;
+}

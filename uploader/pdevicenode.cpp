@@ -1,0 +1,669 @@
+#include "uploader/pdevicenode.h"
+
+#include "base/cmstring.h"
+#include "base/cmuid.h"
+#include "base/fmessage.h"
+#include "base/istring.h"
+#include "files/translator.h"
+#include "ui/values/ustringvalue.h"
+#include "ui/values/uvalue.h"
+#include "uploader/applicationlink.h"
+#include "uploader/iautomationclient.h"
+
+#include <cstring>
+
+MetaClass PDeviceNode::metaClassRecord("PDeviceNode", nullptr, nullptr, &FNode::metaClassRecord);
+
+namespace
+{
+// Every node lists these two class IDs from its start. They live for the
+// whole run: the lists only add and drop references of their own.
+CmUID& firstDefaultClassID()
+{
+    static CmUID* id = new CmUID(0xAB9705CD, 0x467B4D7A, 0x946C8860, 0xC504F492);
+    return *id;
+}
+
+CmUID& secondDefaultClassID()
+{
+    static CmUID* id = new CmUID(0xCA1729D0, 0x88FC4857, 0x937F78CC, 0x37D45B48);
+    return *id;
+}
+
+// Built before main, so that no node races to make them.
+[[maybe_unused]] const CmUID& defaultIDsMade = (firstDefaultClassID(), secondDefaultClassID());
+
+constexpr const char* kTagPrefix = "[Tag:";
+
+// Whether the value's switch is on: it differs from its minimum.
+bool isSwitchOn(UValue* value)
+{
+    return value->getValue() != value->getMin();
+}
+
+// Copies a text answered by query into the string.
+bool copyQueriedText(std::intptr_t answer, String& out)
+{
+    if (!answer)
+        return false;
+    out.assign16(reinterpret_cast<const char16_t*>(answer));
+    return true;
+}
+
+bool isHexDigit(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// One segment of a class-ID path: "[" 32 hex digits "]", or with "," and
+// one to four decimal digits before the "]". count is -1 without a count.
+bool parseSegment(const char* text, FUID& id, std::int32_t& count, const char** next)
+{
+    if (text[0] != '[')
+        return false;
+    for (int i = 1; i <= 32; ++i)
+        if (!isHexDigit(text[i]))
+            return false;
+    char digits[33];
+    std::memcpy(digits, text + 1, 32);
+    digits[32] = 0;
+    if (!id.fromString(digits))
+        return false;
+    const char* p = text + 33;
+    count = -1;
+    if (*p == ',')
+    {
+        ++p;
+        std::int32_t value = 0;
+        int length = 0;
+        while (p[length] >= '0' && p[length] <= '9')
+        {
+            if (++length > 4)
+                return false;
+            value = value * 10 + (p[length - 1] - '0');
+        }
+        if (length == 0)
+            return false;
+        p += length;
+        count = value;
+    }
+    if (*p != ']')
+        return false;
+    *next = p + 1;
+    return true;
+}
+
+bool listsClassID(const PDeviceNode* node, const FUID& id)
+{
+    for (std::int32_t i = 0; i < node->countClassIDs(); ++i)
+    {
+        const CmUID* own = node->getClassID(i);
+        if (own && own->uid == id)
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+PDeviceNode::PDeviceNode() : title(new UStringValue), writeEnable(new UValue), readEnable(new UValue)
+{
+    classIDs.setOwnership(CmContainer::kSharing);
+    classIDs.append(&firstDefaultClassID());
+    classIDs.append(&secondDefaultClassID());
+}
+
+PDeviceNode::PDeviceNode(const char* name, const char16_t* titleText, PDeviceNode* parent)
+    : FNode(name ? FString(name).text16() : nullptr, parent), title(new UStringValue),
+      nodeClassName(name ? name : ""), writeEnable(new UValue), readEnable(new UValue)
+{
+    classIDs.setOwnership(CmContainer::kSharing);
+    classIDs.append(&firstDefaultClassID());
+    classIDs.append(&secondDefaultClassID());
+    if (titleText)
+        title->setString(ConstString(titleText));
+    else if (name)
+        title->setString(ConstString(Translator::translate(getID().text16())));
+}
+
+PDeviceNode::~PDeviceNode()
+{
+    FObject::changed(UValue::kDestroyed);
+    if (automationClient)
+        automationClient->release();
+    if (presetChoice)
+        presetChoice->release();
+    if (disableAutomation)
+        disableAutomation->release();
+    title->release();
+    writeEnable->release();
+    readEnable->release();
+}
+
+std::int32_t PDeviceNode::queryInterface(const FUID& iid, void** obj)
+{
+    if (iid == IController::iid)
+    {
+        addRef();
+        *obj = &controllerFace;
+        return S_OK;
+    }
+    if (iid == IDevice2::iid || iid == IDevice::iid)
+    {
+        addRef();
+        *obj = &deviceFace;
+        return S_OK;
+    }
+    return FNode::queryInterface(iid, obj);
+}
+
+PDeviceNode* PDeviceNode::cast(CmObject* object)
+{
+    return object && object->isTypeOf("PDeviceNode", true) ? static_cast<PDeviceNode*>(object) : nullptr;
+}
+
+FNode* PDeviceNode::findChild(const char16_t* text) const
+{
+    if (FNode* found = FNode::findChild(text))
+        return found;
+    if (!text)
+        return nullptr;
+    const FString wanted(text);
+    for (std::int32_t i = 0; i < countChildren(); ++i)
+    {
+        PDeviceNode* child = cast(childAt(i));
+        if (child && child->getTitle().equals8(wanted.text8()))
+            return child;
+    }
+    return nullptr;
+}
+
+bool PDeviceNode::addChild(FNode* node)
+{
+    if (!FNode::addChild(node))
+        return false;
+    PDeviceNode* child = cast(node);
+    if (child)
+        if (IAutomationClient* client = findAutomationClient())
+            client->childAdded(child);
+    return true;
+}
+
+bool PDeviceNode::removeChild(FNode* node)
+{
+    PDeviceNode* child = cast(node);
+    if (child && indexOfChild(child) >= 0)
+        if (IAutomationClient* client = findAutomationClient())
+            client->childRemoved(child);
+    return FNode::removeChild(node);
+}
+
+IAutomationClient* PDeviceNode::findAutomationClient()
+{
+    for (PDeviceNode* node = this; node; node = cast(node->getParent()))
+        if (node->automationClient)
+            return node->automationClient;
+    return nullptr;
+}
+
+PDeviceNode* PDeviceNode::findAutomationGroup()
+{
+    for (PDeviceNode* node = this; node; node = cast(node->getParent()))
+        if (node->hasNodeFlag(kAutomationGroup))
+            return node;
+    return nullptr;
+}
+
+CmObject* PDeviceNode::getRootOwner()
+{
+    PDeviceNode* parent = cast(getParent());
+    return parent ? parent->getRootOwner() : nullptr;
+}
+
+PDeviceNode* PDeviceNode::getDevice()
+{
+    PDeviceNode* parent = cast(getParent());
+    return parent ? parent->getDevice() : nullptr;
+}
+
+void PDeviceNode::setTitle(const char16_t* text)
+{
+    if (!title->getTarget())
+        title->setTarget(this, kTitleTag, false);
+    title->setString(ConstString(text ? text : u""));
+}
+
+const String& PDeviceNode::getTitle() const
+{
+    return title->getTextString();
+}
+
+std::int32_t PDeviceNode::countClassIDs() const
+{
+    return classIDs.count();
+}
+
+CmUID* PDeviceNode::getClassID(std::int32_t index) const
+{
+    return static_cast<CmUID*>(classIDs.at(index));
+}
+
+void PDeviceNode::addClassID(CmUID* id)
+{
+    if (!id)
+        return;
+    classIDs.append(id);
+    id->release();
+}
+
+bool PDeviceNode::getParameterName(std::int32_t tag, String& out)
+{
+    return copyQueriedText(query(kParameterName, tag, nullptr), out);
+}
+
+bool PDeviceNode::getParameterNameAt(std::int32_t index, String& out)
+{
+    return getParameterName(deviceFace.getParameterTag(index), out);
+}
+
+bool PDeviceNode::getParameterText(std::int32_t tag, String& out, std::int32_t)
+{
+    return copyQueriedText(query(kParameterText, tag, nullptr), out);
+}
+
+bool PDeviceNode::hasParameter(std::int32_t tag)
+{
+    return query(kHasParameter, tag, nullptr) != 0;
+}
+
+bool PDeviceNode::hasParameterAt(std::int32_t index, std::int32_t& tag)
+{
+    tag = deviceFace.getParameterTag(index);
+    return tag != -1 && hasParameter(tag);
+}
+
+UValue* PDeviceNode::getParameter(std::int32_t tag)
+{
+    return reinterpret_cast<UValue*>(query(kParameterValue, tag, nullptr));
+}
+
+void PDeviceNode::setParameterValue(std::int32_t tag, std::int32_t value)
+{
+    if (UValue* parameter = getParameter(tag))
+        parameter->editIntValue(value);
+}
+
+std::int32_t PDeviceNode::getParameterValue(std::int32_t tag)
+{
+    UValue* parameter = getParameter(tag);
+    return parameter ? parameter->getValue() : 0;
+}
+
+const char* PDeviceNode::getParameterKey(std::int32_t tag) const
+{
+    switch (tag)
+    {
+    case 1025:
+        return hasNodeFlag(kAutomationGroup) ? "volume" : nullptr;
+    case 1026:
+    case 1032:
+        return "pan";
+    case 1027:
+        return "mute";
+    default:
+        return nullptr;
+    }
+}
+
+bool PDeviceNode::isParameterKey(const char* text, std::int32_t tag) const
+{
+    const char* key = getParameterKey(tag);
+    return text && key && std::strcmp(text, key) == 0;
+}
+
+bool PDeviceNode::automateValue(UValue* value, std::int32_t number)
+{
+    if (value && value->hasEditGestures() && automationClient)
+        return automationClient->automate(number, this, value);
+    return applyValue(value, number);
+}
+
+bool PDeviceNode::applyValue(UValue*, std::int32_t)
+{
+    return true;
+}
+
+void PDeviceNode::setParameterNormalized(std::int32_t tag, float position)
+{
+    UValue* parameter = getParameter(tag);
+    if (!parameter || parameter->isEditing() || !parameter->isEnabled())
+        return;
+    FString before;
+    parameter->toString(before);
+    parameter->setImmediateNotify(false);
+    parameter->setNormalized(position);
+    parameter->setImmediateNotify(true);
+    FString after;
+    parameter->toString(after);
+    if (!before.equals(after))
+        parameter->changed(UValue::kChanged);
+}
+
+bool PDeviceNode::setWriteEnable(bool on, bool skipGroups)
+{
+    writeEnable->setValue(on ? 1 : 0);
+    if (automationClient)
+        automationClient->writeEnableChanged(on);
+    for (std::int32_t i = 0; i < countChildren(); ++i)
+    {
+        PDeviceNode* child = cast(childAt(i));
+        if (child && !(skipGroups && child->hasNodeFlag(kAutomationGroup)))
+            child->setWriteEnable(on, skipGroups);
+    }
+    if (PDeviceNode* device = getDevice())
+        device->deferChanged(kEnableSwitchesChanged);
+    return true;
+}
+
+bool PDeviceNode::isWriteEnabled() const
+{
+    return writeEnable->getValue() > 0;
+}
+
+UValue* PDeviceNode::getWriteEnableValue()
+{
+    writeEnable->setTarget(this, kWriteEnableTag, false);
+    return writeEnable;
+}
+
+bool PDeviceNode::setReadEnable(bool on, bool skipGroups)
+{
+    readEnable->setValue(on ? 1 : 0);
+    if (automationClient)
+        automationClient->readEnableChanged(on);
+    for (std::int32_t i = 0; i < countChildren(); ++i)
+    {
+        PDeviceNode* child = cast(childAt(i));
+        if (child && !(skipGroups && child->hasNodeFlag(kAutomationGroup)))
+            child->setReadEnable(on, skipGroups);
+    }
+    if (PDeviceNode* device = getDevice())
+        device->deferChanged(kEnableSwitchesChanged);
+    return true;
+}
+
+bool PDeviceNode::isReadEnabled() const
+{
+    return readEnable->getValue() > 0;
+}
+
+UValue* PDeviceNode::getReadEnableValue()
+{
+    readEnable->setTarget(this, kReadEnableTag, false);
+    return readEnable;
+}
+
+void PDeviceNode::setAutomationClient(IAutomationClient* client)
+{
+    if (client)
+        client->addRef();
+    if (automationClient)
+        automationClient->release();
+    automationClient = client;
+    if (!client)
+    {
+        if (isReadEnabled())
+            setReadEnable(false, true);
+        if (isWriteEnabled())
+            setWriteEnable(false, true);
+    }
+    else if (disableAutomation)
+    {
+        disableAutomation->setValue(client->isAutomationDisabled() ? 1 : 0);
+    }
+}
+
+PPresetBank* PDeviceNode::getPresetBank(std::int32_t)
+{
+    return nullptr;
+}
+
+UValue* PDeviceNode::getPresetChoiceValue()
+{
+    return presetChoice;
+}
+
+CmObject* PDeviceNode::createView(std::int32_t kind)
+{
+    PDeviceNode* parent = cast(getParent());
+    return parent ? parent->createView(kind) : nullptr;
+}
+
+void PDeviceNode::setFreezeLock(bool on)
+{
+    if (on != isFreezeLocked())
+    {
+        setNodeFlag(kFreezeLock, on);
+        deferChanged(kFreezeLockChanged);
+        if (listener)
+            listener->updateFrom(this, kFreezeLockChanged);
+    }
+    for (std::int32_t i = 0; i < countChildren(); ++i)
+        if (PDeviceNode* child = cast(childAt(i)))
+            child->setFreezeLock(on);
+}
+
+std::intptr_t PDeviceNode::query(std::int32_t, std::int32_t, const char*)
+{
+    return 0;
+}
+
+UValue* PDeviceNode::getDisableAutomationValue()
+{
+    if (!disableAutomation)
+    {
+        disableAutomation = new UValue;
+        disableAutomation->setTarget(this, 0, false);
+        if (automationClient)
+            disableAutomation->setValue(automationClient->isAutomationDisabled() ? 1 : 0);
+    }
+    return disableAutomation;
+}
+
+bool PDeviceNode::isAutomationDisabled()
+{
+    if (automationClient)
+        return automationClient->isAutomationDisabled();
+    return disableAutomation && disableAutomation->getValue() > 0;
+}
+
+UValue* PDeviceNode::findValue(const char* name)
+{
+    if (!name)
+        return nullptr;
+    if (std::strncmp(name, kTagPrefix, std::strlen(kTagPrefix)) == 0)
+    {
+        std::int64_t tag = -1;
+        if (ConstString(name + std::strlen(kTagPrefix)).scanInt64(tag) && tag >= 0 && tag <= INT32_MAX)
+            if (UValue* parameter = getParameter(static_cast<std::int32_t>(tag)))
+                return parameter;
+    }
+    else if (name[0] == '[')
+    {
+        const char* rest = nullptr;
+        if (PDeviceNode* node = resolveClassIDPath(name, &rest))
+            return node->findValue(rest);
+    }
+    else if (std::strcmp(name, "readEnable") == 0)
+        return getReadEnableValue();
+    else if (std::strcmp(name, "writeEnable") == 0)
+        return getWriteEnableValue();
+    else if (std::strcmp(name, "preset") == 0)
+        return presetChoice;
+    else if (std::strcmp(name, "deviceName") == 0)
+        return title;
+    else if (std::strcmp(name, "disableAutomation") == 0)
+        return getDisableAutomationValue();
+    return reinterpret_cast<UValue*>(query(kValueByName, 0, name));
+}
+
+PDeviceNode* PDeviceNode::resolveClassIDPath(const char* path, const char** rest)
+{
+    *rest = path;
+    if (!path || path[0] == 0 || std::strncmp(path, kTagPrefix, std::strlen(kTagPrefix)) == 0)
+        return this;
+    if (path[0] != '[' || std::strlen(path) <= 33)
+        return nullptr;
+    PDeviceNode* node = this;
+    const char* p = path;
+    while (*p == '[')
+    {
+        FUID id;
+        std::int32_t count = -1;
+        const char* next = nullptr;
+        if (!parseSegment(p, id, count, &next))
+            return p == path ? nullptr : (*rest = p, node);
+        if (count < 0)
+        {
+            if (!listsClassID(node, id))
+                return nullptr;
+        }
+        else
+        {
+            PDeviceNode* found = nullptr;
+            for (std::int32_t i = 0, seen = 0; i < node->countChildren() && !found; ++i)
+            {
+                PDeviceNode* child = cast(node->childAt(i));
+                if (child && listsClassID(child, id) && seen++ == count)
+                    found = child;
+            }
+            if (!found)
+                return nullptr;
+            node = found;
+        }
+        p = next;
+    }
+    *rest = p;
+    return node;
+}
+
+void PDeviceNode::updateFrom(CmObject* changedObject, std::int32_t message)
+{
+    if (message != UValue::kChanged || !changedObject || !changedObject->isTypeOf("UValue", true))
+        return;
+    auto* value = static_cast<UValue*>(changedObject);
+    if (value == disableAutomation)
+    {
+        if (!automationClient)
+        {
+            disableAutomation->setValue(0);
+            return;
+        }
+        automationClient->setAutomationDisabled(this, disableAutomation->getValue() > 0);
+        disableAutomation->setValue(automationClient->isAutomationDisabled() ? 1 : 0);
+        return;
+    }
+    if (value->getTag() == kWriteEnableTag)
+        enableSwitchEdited(value, true);
+    else if (value->getTag() == kReadEnableTag)
+        enableSwitchEdited(value, false);
+}
+
+void PDeviceNode::enableSwitchEdited(UValue* value, bool writing)
+{
+    if (isAutomationDisabled())
+    {
+        value->setValue(0);
+        return;
+    }
+    const bool on = isSwitchOn(value);
+    if (writing && on && !automationClient)
+        if (ApplicationLink* application = ApplicationLink::get())
+        {
+            auto* request = new FMessage("CreateAutomation");
+            request->setObject("DeviceNode", this, false);
+            application->receiveMessage(request);
+            request->release();
+        }
+    if (PDeviceNode* group = findAutomationGroup())
+    {
+        if (writing)
+            group->setWriteEnable(on, false);
+        else
+            group->setReadEnable(on, false);
+    }
+}
+
+std::int32_t PDeviceNode::receiveMessage(FMessage* message)
+{
+    if (!message || !message->isNamed("Get Value Name"))
+        return 0;
+    CmObject* object = message->getObject("Value");
+    auto* out = static_cast<String*>(message->getPointer("String"));
+    if (object && out && object->isTypeOf("UValue", true))
+        if (getParameterName(static_cast<UValue*>(object)->getTag(), *out))
+            return 1;
+    return -1;
+}
+
+bool PDeviceNode::ControllerFace::supports(const char* name)
+{
+    return name && std::strcmp(name, "HasPresetValue") == 0 && node.getPresetChoiceValue();
+}
+
+const char16_t* PDeviceNode::DeviceFace::getTitle()
+{
+    return node.getTitle().text16();
+}
+
+std::int32_t PDeviceNode::DeviceFace::countParameters()
+{
+    return static_cast<std::int32_t>(node.query(kCountParameters, 0, nullptr));
+}
+
+std::int32_t PDeviceNode::DeviceFace::getParameterTag(std::int32_t index)
+{
+    return static_cast<std::int32_t>(node.query(kParameterTagAt, index, nullptr));
+}
+
+void PDeviceNode::DeviceFace::getParameterName(std::int32_t tag, IString* result)
+{
+    FString text;
+    node.getParameterName(tag, text);
+    if (result)
+        result->setText16(text.text16());
+}
+
+IValue2* PDeviceNode::DeviceFace::findValue(const char* name)
+{
+    return retainFirstInterface<IValue2>(node.findValue(name));
+}
+
+IValue2* PDeviceNode::DeviceFace::getParameter(std::int32_t tag)
+{
+    return retainFirstInterface<IValue2>(node.getParameter(tag));
+}
+
+IDevice2* PDeviceNode::DeviceFace::getSubDevice(std::int32_t index)
+{
+    PDeviceNode* child = cast(node.childAt(index));
+    if (!child)
+        return nullptr;
+    child->addRef();
+    return child->asDevice();
+}
+
+void PDeviceNode::DeviceFace::getPath(IString* result)
+{
+    FString path;
+    node.FNode::getPath(path);
+    if (result)
+        result->setText8(path.text8());
+}
+
+void PDeviceNode::DeviceFace::getParameterText(std::int32_t tag, std::int32_t argument, IString* result)
+{
+    FString text;
+    node.getParameterText(tag, text, argument);
+    if (result)
+        result->setText16(text.text16());
+}
