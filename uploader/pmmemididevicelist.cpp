@@ -12,7 +12,7 @@ std::u16string nameOf(const WCHAR (&name)[MAXPNAMELEN])
     return std::u16string(name, end);
 }
 
-void consider(std::vector<PMmeMidiDevice>& devices, const std::u16string& name, UINT deviceId, bool input,
+void consider(std::vector<PMmeMidiSystemDevice>& devices, const std::u16string& name, UINT deviceId, bool input,
               const PMmeMidiDeviceList::DirectMusicPorts& directMusic)
 {
     const std::vector<std::u16string>& presented = input ? directMusic.inputs : directMusic.outputs;
@@ -26,9 +26,9 @@ void consider(std::vector<PMmeMidiDevice>& devices, const std::u16string& name, 
 }
 } // namespace
 
-std::vector<PMmeMidiDevice> PMmeMidiDeviceList::collect(const DirectMusicPorts& directMusic)
+std::vector<PMmeMidiSystemDevice> PMmeMidiDeviceList::collect(const DirectMusicPorts& directMusic)
 {
-    std::vector<PMmeMidiDevice> devices;
+    std::vector<PMmeMidiSystemDevice> devices;
     const UINT outputs = midiOutGetNumDevs();
     for (UINT id = 0; id < outputs; ++id)
     {

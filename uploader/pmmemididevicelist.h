@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-struct PMmeMidiDevice
+struct PMmeMidiSystemDevice
 {
     std::u16string name;
     UINT deviceId = 0;
@@ -39,5 +39,5 @@ public:
 
     // The outputs in device order, then the inputs; devices whose
     // capabilities cannot be read are left out.
-    static std::vector<PMmeMidiDevice> collect(const DirectMusicPorts& directMusic);
+    static std::vector<PMmeMidiSystemDevice> collect(const DirectMusicPorts& directMusic);
 };

@@ -187,7 +187,7 @@ void PMmeMidiOutSocket::sendNow(PMidiEvent* event)
     LockScope<FLock> scope(pendingLock);
     if (!systemPortOpen || !handle)
         return;
-    if (pending.isEmpty() && !current)
+    if (pending.isEmpty() && !current && buffersIdle())
     {
         if (event->getStatus() == PMidiEvent::kSysex)
         {
@@ -215,6 +215,11 @@ void PMmeMidiOutSocket::sendNow(PMidiEvent* event)
         pending.insertByTime(copy);
         copy->release();
     }
+}
+
+bool PMmeMidiOutSocket::buffersIdle() const
+{
+    return WaitForMultipleObjects(kBufferCount, bufferEvents, TRUE, 0) == WAIT_OBJECT_0;
 }
 
 void PMmeMidiOutSocket::writeShortOf(const PMidiEvent* event)
@@ -293,7 +298,7 @@ double PMmeMidiOutSocket::processQueue(double now)
         LockScope<FLock> pendingScope(pendingLock);
         if (current)
             sendSegment();
-        else if (auto* first = static_cast<PMidiEvent*>(pending.peekFirst()))
+        else if (auto* first = buffersIdle() ? static_cast<PMidiEvent*>(pending.peekFirst()) : nullptr)
         {
             first->addRef();
             pending.unlink(first);

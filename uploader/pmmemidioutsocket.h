@@ -8,9 +8,10 @@
 // (a message without its 0xF0 gets one in front of its first segment); the
 // first segment leaves on the sender's thread, the next ones one per pass of
 // the back-end's output thread, each when its buffer is back from the
-// system. While a message is being written, later messages wait in the
-// pending queue and leave in the order they came; only real-time bytes
-// (0xF8 and above) pass it. A buffer still held by the system delays the
+// system. While a message is being written, and until the system has
+// handed back every buffer of it, later messages wait in the pending queue
+// and leave in the order they came; only real-time bytes (0xF8 and above)
+// pass it. A buffer still held by the system delays the
 // message to the next pass: nothing waits for it. A segment the system
 // refuses ends its message, which is then not sent.
 //
@@ -85,6 +86,9 @@ private:
     // Writes the next segment of the current message; pending lock held.
     void sendSegment();
     void writeShortOf(const PMidiEvent* event);
+    // No buffer is with the system: what is written now cannot overtake
+    // the segments of a message still being sent.
+    bool buffersIdle() const;
     // Ends the current message; pending lock held.
     void dropCurrent();
     // Unprepares and frees the buffers and closes the device.

@@ -3,17 +3,24 @@
 // reply, the stamps and parts of output, and the limits of input.
 
 #include "uploader/pdirectmusicbackend.h"
+#include "uploader/pdirectmusicdevice.h"
 #include "uploader/pdirectmusicinsocket.h"
 #include "uploader/pdirectmusicoutsocket.h"
 #include "uploader/pdirectmusicportlist.h"
 
+#include "base/fmessage.h"
 #include "base/sharedref.h"
+#include "files/fnpath.h"
 #include "tests/uploader/fakedirectmusic.h"
 #include "tests/uploader/midireceiver.h"
 #include "tests/uploader/quellbridgerig.h"
 #include "uploader/pmidioutput.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
 namespace
 {
@@ -173,22 +180,20 @@ TEST_F(DirectMusicBackEnd, FindsTheDriversPortsAsKernelModePorts)
 
 TEST_F(DirectMusicBackEnd, VersionQueryReachesTheQuellbridgeAndItsReplyComesBack)
 {
-    PDirectMusicBackend backend(rig.directMusic);
-    ASSERT_TRUE(backend.startInput());
-    SharedRef<PDirectMusicOutSocket> out(
-        new PDirectMusicOutSocket(nullptr, guidOf(u"Quellbridge Out 1"), u"Quellbridge Out 1", &backend));
-    SharedRef<PDirectMusicInSocket> in(
-        new PDirectMusicInSocket(nullptr, u"Quellbridge In 1", guidOf(u"Quellbridge In 1"), &backend));
+    SharedRef<PDirectMusicDevice> device(new PDirectMusicDevice(rig.directMusic));
+    PPort* out = device->findPort(nullptr, "Quellbridge Out 1", true);
+    PPort* in = device->findPort(nullptr, "Quellbridge In 1", false);
+    ASSERT_NE(out, nullptr);
+    ASSERT_NE(in, nullptr);
+    EXPECT_TRUE(out->hasFlag(PPort::kRegistered));
+    EXPECT_TRUE(in->hasFlag(PPort::kRegistered));
     WaitingReceiver receiver;
     SharedRef<PMidiOutput> program(new PMidiOutput(nullptr, "loader out", nullptr));
     SharedRef<PMidiInput> listener(new PMidiInput(nullptr, "loader in", &receiver, nullptr, nullptr));
     ASSERT_TRUE(program->connect(out));
     ASSERT_TRUE(in->connect(listener));
-    ASSERT_TRUE(out->open());
-    ASSERT_TRUE(in->open());
-    ASSERT_TRUE(out->isOpen());
-    ASSERT_TRUE(in->isOpen());
-    EXPECT_EQ(backend.countOpenInputs(), 1);
+    ASSERT_TRUE(device->activate());
+    EXPECT_EQ(device->getBackend().countOpenInputs(), 1);
 
     program->sendEvent(sysexEvent({0xF0, 0x7E, 0x7F, 0x11, 0x00, 0xF7}));
     const std::vector<ReceivedMidi> received = receiver.waitFor(1);
@@ -198,13 +203,56 @@ TEST_F(DirectMusicBackEnd, VersionQueryReachesTheQuellbridgeAndItsReplyComesBack
     EXPECT_EQ(reply[0], 0xF0);
     EXPECT_EQ(reply[3], 0x21);
     EXPECT_EQ(reply.back(), 0xF7);
+    EXPECT_TRUE(received[0].flags & PEvent::kMidiFlag);
 
-    ASSERT_TRUE(in->close());
-    EXPECT_EQ(backend.countOpenInputs(), 0);
-    ASSERT_TRUE(out->close());
-    EXPECT_TRUE(backend.stopInput());
+    ASSERT_TRUE(device->deactivate());
+    EXPECT_EQ(device->getBackend().countOpenInputs(), 0);
+    EXPECT_FALSE(device->getBackend().isInputRunning());
     program->disconnectAll();
     in->disconnectAll();
+}
+
+TEST_F(DirectMusicBackEnd, TheDeviceOffersNoThruConnection)
+{
+    SharedRef<PDirectMusicDevice> device(new PDirectMusicDevice(rig.directMusic));
+    SharedRef<FMessage> thru(new FMessage("ConnectMidiThru"));
+    thru->setObject("Input", device->findPort(nullptr, "Quellbridge Out 1", true), false);
+    thru->setObject("Output", device->findPort(nullptr, "Quellbridge In 1", false), false);
+    EXPECT_EQ(device->receiveMessage(thru), 0);
+    SharedRef<FMessage> priority(new FMessage("UpdatePriority"));
+    priority->setInt("level", 0);
+    EXPECT_EQ(device->receiveMessage(priority), 1);
+    EXPECT_FALSE(device->getBackend().isHighPriority());
+}
+
+TEST(DirectMusicSwitches, EntriesOfTheProgramFolderChooseThePorts)
+{
+    const struct
+    {
+        std::vector<const char*> entries;
+        bool ignorePortFilter;
+        bool skipNonKernel;
+    } cases[] = {
+        {{}, false, true},
+        {{"enableemulated"}, false, false},
+        {{"ignoreportfilter"}, true, false},
+        {{"EnableEmulated", "IgnorePortFilter"}, false, true}, // names compare with case
+    };
+    for (const auto& c : cases)
+    {
+        const std::filesystem::path folder =
+            std::filesystem::temp_directory_path() / ("qf-switches-" + std::to_string(getpid()));
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        for (const char* entry : c.entries)
+            std::ofstream(folder / entry).put('x');
+        bool ignore = false;
+        bool skip = true;
+        PDirectMusicDevice::readPortSwitches(FNPath(String(folder.string().c_str()), 1), ignore, skip);
+        EXPECT_EQ(ignore, c.ignorePortFilter) << c.entries.size();
+        EXPECT_EQ(skip, c.skipNonKernel) << c.entries.size();
+        std::filesystem::remove_all(folder);
+    }
 }
 
 TEST_F(DirectMusicBackEnd, OutputStampsFollowOneAnother)

@@ -4,11 +4,13 @@
 // buffer, and a round trip through the loopback pair with the output thread.
 
 #include "uploader/pmmemidibackend.h"
+#include "uploader/pmmemididevice.h"
 #include "uploader/pmmemididevicelist.h"
 #include "uploader/pmmemidiinsocket.h"
 #include "uploader/pmmemidioutsocket.h"
 
 #include "base/cmuid.h"
+#include "base/fmessage.h"
 #include "base/sharedref.h"
 #include "files/fdefaultpool.h"
 #include "platform/win32/simulatedmidiprovider.h"
@@ -220,6 +222,27 @@ TEST_F(MmeMidi, MessagesWaitBehindALongMessageButRealTimeBytesPass)
     socket->closeSystemPort();
 }
 
+TEST_F(MmeMidi, AMessageWaitsUntilTheSystemHasSentTheOneBefore)
+{
+    // Written at once, a note would overtake the segments the system still
+    // holds and break the message on the cable.
+    SharedRef<LoggingOutSocket> socket(new LoggingOutSocket(nullptr, u"Vesperine"));
+    ASSERT_TRUE(socket->openSystemPort());
+    socket->mode = LoggingOutSocket::Mode::Hold;
+    ASSERT_EQ(socket->receiveEvent(sysexEvent(sysexMessage(300))), PPort::kTaken);
+    for (int pass = 0; pass < 5; ++pass)
+        socket->processQueue(0.0);
+    ASSERT_EQ(socket->log.size(), 3u) << "every segment is with the system";
+    ASSERT_EQ(socket->receiveEvent(shortEvent(0x90, 60, 100)), PPort::kTaken);
+    ASSERT_EQ(socket->receiveEvent(shortEvent(0xF8)), PPort::kTaken);
+    for (int pass = 0; pass < 5; ++pass)
+        socket->processQueue(0.0);
+    ASSERT_EQ(socket->log.size(), 4u);
+    EXPECT_EQ(socket->log.back().bytes, (Bytes{0xF8, 0, 0})) << "only the clock passes";
+    EXPECT_TRUE(socket->hasPendingOutput());
+    socket->closeSystemPort();
+}
+
 TEST_F(MmeMidi, ARefusedSegmentEndsItsMessageAndFreesItsBuffer)
 {
     SharedRef<LoggingOutSocket> socket(new LoggingOutSocket(nullptr, u"Vesperine"));
@@ -282,7 +305,7 @@ TEST_F(MmeMidi, ServesTheDevicesDirectMusicDoesNotPresent)
     const auto served = [](const PMmeMidiDeviceList::DirectMusicPorts& directMusic)
     {
         std::vector<Served> names;
-        for (const PMmeMidiDevice& device : PMmeMidiDeviceList::collect(directMusic))
+        for (const PMmeMidiSystemDevice& device : PMmeMidiDeviceList::collect(directMusic))
         {
             if (device.name != u"Slow") // a device of this fixture only
                 names.push_back({device.name, device.input, device.registered});
@@ -330,26 +353,65 @@ TEST_F(MmeMidi, PortUidsAreKeptInTheDeviceDefaults)
     FDefaultPool::instance().remove("Windows MIDI Uids", 0);
 }
 
-TEST_F(MmeMidi, LoopbackRoundTripThroughTheOutputThread)
+TEST_F(MmeMidi, TheDeviceServesTheSystemDevices)
 {
-    TestDevice device(u"Windows MIDI");
-    PMmeMidiBackend backend;
-    auto* out =
-        device.add(new PMmeMidiOutSocket(&device, u"Loopback Out", outputId(u"Loopback Out"), &backend));
-    auto* in = device.add(new PMmeMidiInSocket(&device, u"Loopback In", inputId(u"Loopback In"), &backend));
+    SharedRef<PMmeMidiDevice> device(new PMmeMidiDevice);
+    const struct
+    {
+        const char* name;
+        bool input;
+        bool registered;
+    } cases[] = {
+        {"Loopback Out", true, true},       {"Loopback In", false, true},       {"Vesperine", true, false},
+        {"Quellbridge Out 1", true, false}, {"Quellbridge In 1", false, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PPort* port = device->findPort(nullptr, c.name, c.input);
+        ASSERT_NE(port, nullptr);
+        EXPECT_EQ(port->hasFlag(PPort::kRegistered), c.registered);
+        EXPECT_TRUE(port->isType("midi"));
+        EXPECT_TRUE(port->isSubType("system"));
+    }
+    SharedRef<FMessage> priority(new FMessage("UpdatePriority"));
+    priority->setInt("level", 0);
+    EXPECT_EQ(device->receiveMessage(priority), 1);
+}
+
+TEST_F(MmeMidi, TheDeviceKeepsUseSystemTimestampInItsDefaults)
+{
+    FDefaultPool::instance().setInt64("Windows MIDI", "Use System Timestamp", 1);
+    SharedRef<PMmeMidiDevice> device(new PMmeMidiDevice);
+    EXPECT_TRUE(device->usesSystemTimestamp());
+    EXPECT_TRUE(device->getBackend().usesSystemTimestamp());
+    device->setUseSystemTimestamp(false);
+    device->storeSettings();
+    std::int32_t stored = -1;
+    ASSERT_TRUE(FDefaultPool::instance().getInt("Windows MIDI", "Use System Timestamp", stored));
+    EXPECT_EQ(stored, 0);
+}
+
+TEST_F(MmeMidi, LoopbackRoundTripThroughTheDevice)
+{
+    SharedRef<PMmeMidiDevice> device(new PMmeMidiDevice);
+    PPort* out = device->findPort(nullptr, "Loopback Out", true);
+    PPort* in = device->findPort(nullptr, "Loopback In", false);
+    ASSERT_NE(out, nullptr);
+    ASSERT_NE(in, nullptr);
     WaitingReceiver receiver;
     SharedRef<PMidiOutput> program(new PMidiOutput(nullptr, "to the loopback", nullptr));
     SharedRef<PMidiInput> listener(new PMidiInput(nullptr, "from the loopback", &receiver, nullptr, nullptr));
     ASSERT_TRUE(program->connect(out));
     ASSERT_TRUE(in->connect(listener));
-    ASSERT_TRUE(out->open());
-    ASSERT_TRUE(in->open());
-    ASSERT_TRUE(out->isOpen());
-    ASSERT_TRUE(in->isOpen());
-    ASSERT_TRUE(backend.startOutput(&device));
+    ASSERT_TRUE(device->activate());
+    ASSERT_TRUE(static_cast<PMmeMidiOutSocket*>(out)->isOpen());
+    ASSERT_TRUE(static_cast<PMmeMidiInSocket*>(in)->isOpen());
+    ASSERT_TRUE(device->getBackend().isRunning());
 
-    // Active sensing, a note, a message longer than one input buffer, and a
-    // timed note that the output thread sends.
+    // Active sensing, a note, a message longer than one input buffer (its
+    // segments are written by the output thread), and a timed note that
+    // the output thread sends.
     const Bytes longMessage = sysexMessage(PMmeMidiInSocket::kBufferSize + 1000);
     program->sendEvent(shortEvent(0xFE));
     program->sendEvent(shortEvent(0x91, 60, 100));
@@ -365,7 +427,9 @@ TEST_F(MmeMidi, LoopbackRoundTripThroughTheOutputThread)
     EXPECT_EQ(received[1].bytes, longMessage);
     EXPECT_EQ(received[2].bytes, (Bytes{0xB1, 7, 99}));
 
-    EXPECT_TRUE(backend.stopOutput());
+    ASSERT_TRUE(device->deactivate());
+    EXPECT_FALSE(device->getBackend().isRunning());
+    EXPECT_FALSE(static_cast<PMmeMidiInSocket*>(in)->isOpen());
     program->disconnectAll();
     in->disconnectAll();
 }

@@ -1,0 +1,119 @@
+#include "uploader/pdirectmusicdevice.h"
+
+#include "base/fmessage.h"
+#include "files/fnfileiterator.h"
+#include "files/standardfolders.h"
+#include "files/translatedtext.h"
+#include "files/useralert.h"
+#include "uploader/pdirectmusicinsocket.h"
+#include "uploader/pdirectmusicoutsocket.h"
+#include "uploader/pdirectmusicportlist.h"
+
+MetaClass PDirectMusicDevice::metaClassRecord("PDirectMusicDevice", createObject<PDirectMusicDevice>, nullptr,
+                                              &PMidiInterface::metaClassRecord);
+
+namespace
+{
+const TranslatedText notInstalled("DirectMusic is not installed!");
+} // namespace
+
+IDirectMusic* PDirectMusicDevice::activatedDirectMusic(IDirectMusic* given)
+{
+    IDirectMusic* directMusic = given;
+    if (directMusic)
+        directMusic->AddRef();
+    else
+    {
+        const HRESULT result = CoCreateInstance(CLSID_DirectMusic, nullptr, CLSCTX_INPROC, IID_IDirectMusic,
+                                                reinterpret_cast<void**>(&directMusic));
+        if (result == E_NOINTERFACE)
+            showAlert(String(notInstalled.text()));
+        if (FAILED(result) || !directMusic)
+            return nullptr;
+    }
+    // Software synthesizers would render through DirectSound; none is used.
+    directMusic->SetDirectSound(nullptr, nullptr);
+    if (FAILED(directMusic->Activate(TRUE)))
+    {
+        directMusic->Release();
+        return nullptr;
+    }
+    return directMusic;
+}
+
+PDirectMusicDevice::PDirectMusicDevice(IDirectMusic* given) : PMidiInterface(kName)
+{
+    IDirectMusic* directMusic = activatedDirectMusic(given);
+    backend = new PDirectMusicBackend(directMusic);
+    if (directMusic)
+    {
+        directMusic->Release(); // the backend holds its own
+        bool skipNonKernelPorts = true;
+        if (const FNPath* folder = getApplicationFolder())
+            readPortSwitches(*folder, ignorePortFilter, skipNonKernelPorts);
+        for (const PDirectMusicPort& port :
+             PDirectMusicPortList::collect(directMusic, ignorePortFilter, skipNonKernelPorts))
+        {
+            if (port.input)
+                addOutput(new PDirectMusicInSocket(this, port.name.c_str(), port.guid, backend),
+                          port.registered);
+            else
+                addInput(new PDirectMusicOutSocket(this, port.guid, port.name.c_str(), backend),
+                         port.registered);
+        }
+    }
+    readUseSystemTimestamp(kDefaultsGroup);
+}
+
+PDirectMusicDevice::~PDirectMusicDevice()
+{
+    // Every socket closes while the backend it uses is still there.
+    deactivate();
+    delete backend;
+}
+
+void PDirectMusicDevice::readPortSwitches(const FNPath& folder, bool& ignore, bool& skipNonKernelPorts)
+{
+    FNPath listed(folder);
+    FNFileIterator entries(&listed, 0);
+    while (FPath* entry = entries.next())
+    {
+        if (entry->name().equals8("ignoreportfilter"))
+        {
+            ignore = true;
+            skipNonKernelPorts = false;
+            return;
+        }
+        if (entry->name().equals8("enableemulated"))
+            skipNonKernelPorts = false;
+    }
+}
+
+bool PDirectMusicDevice::activate()
+{
+    if (!backend->getDirectMusic())
+        return false;
+    (void)backend->startInput();
+    PMidiInterface::activate();
+    readUseSystemTimestamp(kDefaultsGroup);
+    return true;
+}
+
+bool PDirectMusicDevice::deactivate()
+{
+    if (!backend->getDirectMusic())
+        return false;
+    PDevice::deactivate();
+    backend->stopInput();
+    return true;
+}
+
+std::int32_t PDirectMusicDevice::receiveMessage(FMessage* message)
+{
+    if (message && message->isNamed("ConnectMidiThru"))
+        return 0;
+    if (!message || !message->isNamed("UpdatePriority"))
+        return PMidiInterface::receiveMessage(message);
+    backend->setHighPriority(message->getInt("level") > 0);
+    return 1;
+}
