@@ -1,13 +1,17 @@
 #include "uploader/pdirectmusicdevice.h"
 
 #include "base/fmessage.h"
+#include "base/onetimeprocedure.h"
 #include "files/fnfileiterator.h"
 #include "files/standardfolders.h"
 #include "files/translatedtext.h"
 #include "files/useralert.h"
+#include "uploader/applicationlink.h"
 #include "uploader/pdirectmusicinsocket.h"
 #include "uploader/pdirectmusicoutsocket.h"
 #include "uploader/pdirectmusicportlist.h"
+#include "uploader/pmmemididevice.h"
+#include "uploader/pstudio.h"
 
 MetaClass PDirectMusicDevice::metaClassRecord("PDirectMusicDevice", createObject<PDirectMusicDevice>, nullptr,
                                               &PMidiInterface::metaClassRecord);
@@ -15,7 +19,44 @@ MetaClass PDirectMusicDevice::metaClassRecord("PDirectMusicDevice", createObject
 namespace
 {
 const TranslatedText notInstalled("DirectMusic is not installed!");
+
+// The back-ends stay for the whole run and are numbered like every device.
+constexpr std::int32_t kBackEndFlags = PDevice::kNotRemovable | PDevice::kNumbered;
+
+OneTimeProcedure createBackEndsProcedure(true, PDirectMusicDevice::createBackEnds, "PDirectMusic", 50);
 } // namespace
+
+bool PDirectMusicDevice::createBackEnds()
+{
+    if (ApplicationLink* application = ApplicationLink::get())
+        application->showStartupProgress(String("MIDI"));
+    PStudio* studio = PStudio::instance();
+    if (!studio)
+        return false;
+    IDirectMusic* directMusic = nullptr;
+    PDirectMusicDevice* directMusicDevice = nullptr;
+    if (SUCCEEDED(CoCreateInstance(CLSID_DirectMusic, nullptr, CLSCTX_INPROC, IID_IDirectMusic,
+                                   reinterpret_cast<void**>(&directMusic))) &&
+        directMusic)
+    {
+        directMusicDevice = new PDirectMusicDevice(directMusic);
+        directMusic->Release();
+        if (!studio->addDevice(directMusicDevice, kBackEndFlags))
+        {
+            directMusicDevice->release();
+            directMusicDevice = nullptr;
+        }
+    }
+    OSVERSIONINFOW version{};
+    version.dwOSVersionInfoSize = sizeof version;
+    const bool ntFamily = GetVersionExW(&version) && version.dwPlatformId == VER_PLATFORM_WIN32_NT;
+    if (directMusic && !ntFamily)
+        return true;
+    auto* multimedia = new PMmeMidiDevice(directMusicDevice);
+    if (!studio->addDevice(multimedia, kBackEndFlags))
+        multimedia->release();
+    return true;
+}
 
 IDirectMusic* PDirectMusicDevice::activatedDirectMusic(IDirectMusic* given)
 {

@@ -48,6 +48,12 @@ public:
     bool ignoresPortFilter() const { return ignorePortFilter; }
     PDirectMusicBackend& getBackend() { return *backend; }
 
+    // The start-up procedure "PDirectMusic": adds the DirectMusic back-end to
+    // the studio when COM offers DirectMusic, and the multimedia back-end on
+    // systems of the NT family or without DirectMusic. False without a
+    // studio, which ends the start-up.
+    static bool createBackEnds();
+
     // The switches in a folder: "ignoreportfilter" takes every port and
     // duplicates; "enableemulated" takes the ports that are not kernel-mode
     // ports. Names compare with case.

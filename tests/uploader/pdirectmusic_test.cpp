@@ -7,6 +7,8 @@
 #include "uploader/pdirectmusicinsocket.h"
 #include "uploader/pdirectmusicoutsocket.h"
 #include "uploader/pdirectmusicportlist.h"
+#include "uploader/pmmemididevice.h"
+#include "uploader/pstudio.h"
 
 #include "base/fmessage.h"
 #include "base/sharedref.h"
@@ -223,6 +225,21 @@ TEST_F(DirectMusicBackEnd, TheDeviceOffersNoThruConnection)
     priority->setInt("level", 0);
     EXPECT_EQ(device->receiveMessage(priority), 1);
     EXPECT_FALSE(device->getBackend().isHighPriority());
+}
+
+TEST_F(DirectMusicBackEnd, StartUpAddsBothBackEndsToTheStudio)
+{
+    ASSERT_EQ(PStudio::instance(), nullptr);
+    EXPECT_FALSE(PDirectMusicDevice::createBackEnds()) << "no studio: the start-up ends";
+    SharedRef<PStudio> studio(new PStudio);
+    ASSERT_TRUE(PDirectMusicDevice::createBackEnds());
+    auto* directMusic = dynamic_cast<PDirectMusicDevice*>(studio->findDeviceByName(String("DirectMusic")));
+    auto* multimedia = dynamic_cast<PMmeMidiDevice*>(studio->findDeviceByName(String("Windows MIDI")));
+    ASSERT_NE(directMusic, nullptr);
+    ASSERT_NE(multimedia, nullptr);
+    for (PDevice* device : {static_cast<PDevice*>(directMusic), static_cast<PDevice*>(multimedia)})
+        EXPECT_TRUE(device->hasNodeFlag(PDevice::kNotRemovable));
+    EXPECT_NE(directMusic->findPort(nullptr, "Quellbridge Out 1", true), nullptr);
 }
 
 TEST(DirectMusicSwitches, EntriesOfTheProgramFolderChooseThePorts)
