@@ -34,25 +34,22 @@ bool PDirectMusicDevice::createBackEnds()
     if (!studio)
         return false;
     IDirectMusic* directMusic = nullptr;
-    PDirectMusicDevice* directMusicDevice = nullptr;
     if (SUCCEEDED(CoCreateInstance(CLSID_DirectMusic, nullptr, CLSCTX_INPROC, IID_IDirectMusic,
                                    reinterpret_cast<void**>(&directMusic))) &&
         directMusic)
     {
-        directMusicDevice = new PDirectMusicDevice(directMusic);
+        auto* directMusicDevice = new PDirectMusicDevice(directMusic);
         directMusic->Release();
         if (!studio->addDevice(directMusicDevice, kBackEndFlags))
-        {
             directMusicDevice->release();
-            directMusicDevice = nullptr;
-        }
     }
     OSVERSIONINFOW version{};
     version.dwOSVersionInfoSize = sizeof version;
     const bool ntFamily = GetVersionExW(&version) && version.dwPlatformId == VER_PLATFORM_WIN32_NT;
     if (directMusic && !ntFamily)
         return true;
-    auto* multimedia = new PMmeMidiDevice(directMusicDevice);
+    // It leaves out what the DirectMusic back-end presents.
+    auto* multimedia = new PMmeMidiDevice;
     if (!studio->addDevice(multimedia, kBackEndFlags))
         multimedia->release();
     return true;

@@ -8,6 +8,7 @@
 #include "files/fdefaultpool.h"
 #include "uploader/pmmemidioutsocket.h"
 #include "uploader/pportowner.h"
+#include "uploader/pstudio.h"
 
 #include <cmath>
 
@@ -134,7 +135,7 @@ std::int32_t PMmeMidiBackend::threadPriorityFor(bool high)
 void PMmeMidiBackend::loadPortUid(const PPort& port, const char* direction, FUID& uid)
 {
     String device;
-    if (!port.getDeviceName(device) || port.getName().isEmpty())
+    if (!port.getDeviceName(device) || port.getName().isEmpty() || !PStudio::instance())
         return;
     String key("PortUID ");
     key.append8(direction);

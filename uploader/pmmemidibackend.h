@@ -59,7 +59,7 @@ public:
     // The persistent ID of a socket's system port, kept in the defaults
     // group named after its device under "PortUID " + direction + port
     // name; made and stored there the first time. Nothing without device
-    // name or port name.
+    // name, port name or studio.
     static void loadPortUid(const PPort& port, const char* direction, FUID& uid);
 
 private:

@@ -3,10 +3,12 @@
 #include "base/fmessage.h"
 #include "base/mmcss.h"
 #include "files/fdefaultpool.h"
+#include "uploader/pdevicetree.h"
 #include "uploader/pdirectmusicdevice.h"
 #include "uploader/pmmemididevicelist.h"
 #include "uploader/pmmemidiinsocket.h"
 #include "uploader/pmmemidioutsocket.h"
+#include "uploader/pstudio.h"
 
 MetaClass PMmeMidiDevice::metaClassRecord("PMmeMidiDevice", createObject<PMmeMidiDevice>, nullptr,
                                           &PMidiInterface::metaClassRecord);
@@ -14,6 +16,14 @@ MetaClass PMmeMidiDevice::metaClassRecord("PMmeMidiDevice", createObject<PMmeMid
 namespace
 {
 // The names of the DirectMusic sockets of one direction.
+// The DirectMusic back-end among the studio's devices; null when none.
+const PDirectMusicDevice* findDirectMusicDevice()
+{
+    PStudio* studio = PStudio::instance();
+    PDeviceNode* root = studio && studio->getTree() ? studio->getTree()->getRootNode() : nullptr;
+    return root ? dynamic_cast<PDirectMusicDevice*>(root->findChild(u"DirectMusic")) : nullptr;
+}
+
 std::vector<std::u16string> socketNames(const PDirectMusicDevice& device, bool inputs)
 {
     std::vector<std::u16string> names;
@@ -23,10 +33,10 @@ std::vector<std::u16string> socketNames(const PDirectMusicDevice& device, bool i
 }
 } // namespace
 
-PMmeMidiDevice::PMmeMidiDevice(const PDirectMusicDevice* directMusic) : PMidiInterface(kName)
+PMmeMidiDevice::PMmeMidiDevice() : PMidiInterface(kName)
 {
     PMmeMidiDeviceList::DirectMusicPorts presented;
-    if (directMusic)
+    if (const PDirectMusicDevice* directMusic = findDirectMusicDevice())
     {
         presented.present = true;
         presented.keepDuplicates = directMusic->ignoresPortFilter();

@@ -16,8 +16,6 @@
 #include "uploader/pmidiinterface.h"
 #include "uploader/pmmemidibackend.h"
 
-class PDirectMusicDevice;
-
 class PMmeMidiDevice : public PMidiInterface
 {
 public:
@@ -25,9 +23,10 @@ public:
 
     static constexpr const char* kName = "Windows MIDI";
 
-    // Serves the system devices that the DirectMusic back-end (when given)
-    // does not present already.
-    explicit PMmeMidiDevice(const PDirectMusicDevice* directMusic = nullptr);
+    // Serves the system devices that the DirectMusic back-end of the studio
+    // (the device "DirectMusic" under the tree's root) does not present
+    // already.
+    PMmeMidiDevice();
     // Stops the output thread before the sockets go.
     ~PMmeMidiDevice() override;
 

@@ -12,8 +12,8 @@ std::u16string nameOf(const WCHAR (&name)[MAXPNAMELEN])
     return std::u16string(name, end);
 }
 
-void consider(std::vector<PMmeMidiSystemDevice>& devices, const std::u16string& name, UINT deviceId, bool input,
-              const PMmeMidiDeviceList::DirectMusicPorts& directMusic)
+void consider(std::vector<PMmeMidiSystemDevice>& devices, const std::u16string& name, UINT deviceId,
+              bool input, const PMmeMidiDeviceList::DirectMusicPorts& directMusic)
 {
     const std::vector<std::u16string>& presented = input ? directMusic.inputs : directMusic.outputs;
     const bool shownByDirectMusic =

@@ -13,6 +13,7 @@
 #include "base/fmessage.h"
 #include "base/sharedref.h"
 #include "files/fnpath.h"
+#include "platform/win32/simulatedmidiprovider.h"
 #include "tests/uploader/fakedirectmusic.h"
 #include "tests/uploader/midireceiver.h"
 #include "tests/uploader/quellbridgerig.h"
@@ -229,6 +230,10 @@ TEST_F(DirectMusicBackEnd, TheDeviceOffersNoThruConnection)
 
 TEST_F(DirectMusicBackEnd, StartUpAddsBothBackEndsToTheStudio)
 {
+    auto provider = std::make_shared<SimulatedMidiProvider>();
+    provider->addLoopback();
+    provider->addOutput(u"Quellbridge Out 1", std::make_shared<SimulatedMidiRecorder>());
+    installMidiProvider(provider);
     ASSERT_EQ(PStudio::instance(), nullptr);
     EXPECT_FALSE(PDirectMusicDevice::createBackEnds()) << "no studio: the start-up ends";
     SharedRef<PStudio> studio(new PStudio);
@@ -240,6 +245,10 @@ TEST_F(DirectMusicBackEnd, StartUpAddsBothBackEndsToTheStudio)
     for (PDevice* device : {static_cast<PDevice*>(directMusic), static_cast<PDevice*>(multimedia)})
         EXPECT_TRUE(device->hasNodeFlag(PDevice::kNotRemovable));
     EXPECT_NE(directMusic->findPort(nullptr, "Quellbridge Out 1", true), nullptr);
+    // The multimedia back-end leaves out what DirectMusic presents.
+    EXPECT_NE(multimedia->findPort(nullptr, "Loopback Out", true), nullptr);
+    EXPECT_EQ(multimedia->findPort(nullptr, "Quellbridge Out 1", true), nullptr);
+    removeMidiProvider(provider.get());
 }
 
 TEST(DirectMusicSwitches, EntriesOfTheProgramFolderChooseThePorts)

@@ -17,6 +17,7 @@
 #include "tests/uploader/midireceiver.h"
 #include "tests/uploader/porttesting.h"
 #include "uploader/pmidioutput.h"
+#include "uploader/pstudio.h"
 
 #include <gtest/gtest.h>
 
@@ -333,6 +334,7 @@ TEST_F(MmeMidi, ServesTheDevicesDirectMusicDoesNotPresent)
 
 TEST_F(MmeMidi, PortUidsAreKeptInTheDeviceDefaults)
 {
+    SharedRef<PStudio> studio(new PStudio);
     TestDevice device(u"Windows MIDI Uids");
     auto* first =
         device.add(new PMmeMidiOutSocket(&device, u"Loopback Out", outputId(u"Loopback Out"), nullptr));
