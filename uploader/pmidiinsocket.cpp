@@ -49,6 +49,12 @@ bool PMidiInSocket::disconnectThru(PMidiOutSocket*, std::int32_t, std::int32_t)
     return false;
 }
 
+void PMidiInSocket::releasePendingMessage()
+{
+    LockScope<FLock> scope(pendingLock);
+    dropPending();
+}
+
 void PMidiInSocket::dropPending()
 {
     if (pending)

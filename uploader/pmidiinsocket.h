@@ -53,6 +53,10 @@ public:
     // one; bytes outside a message and other status bytes are ignored.
     void parseSysexBytes(const std::uint8_t* bytes, std::int32_t count, double time);
 
+protected:
+    // Drops a message still being joined (the back-ends, when they close).
+    void releasePendingMessage();
+
 private:
     // Takes the pending message away; the caller holds the lock.
     void dropPending();

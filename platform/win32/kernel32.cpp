@@ -26,6 +26,17 @@ void SetLastError(DWORD errorCode)
     lastError = errorCode;
 }
 
+BOOL GetVersionExW(OSVERSIONINFOW* info)
+{
+    if (!info || info->dwOSVersionInfoSize < sizeof(OSVERSIONINFOW))
+    {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return FALSE;
+    }
+    *info = OSVERSIONINFOW{sizeof(OSVERSIONINFOW), 10, 0, 19045, VER_PLATFORM_WIN32_NT, {}};
+    return TRUE;
+}
+
 DWORD GetTickCount()
 {
     timespec now{};

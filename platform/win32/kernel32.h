@@ -62,6 +62,23 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR source, int sourceUn
 constexpr DWORD MAP_PRECOMPOSED = 0x20;
 int FoldStringW(DWORD mapFlags, LPCWSTR source, int sourceUnits, LPWSTR destination, int destinationUnits);
 
+// The system's version. This host reports the NT family, version 10.0.
+// dwOSVersionInfoSize must be set to the structure's size; a smaller size
+// fails with ERROR_INSUFFICIENT_BUFFER.
+constexpr DWORD VER_PLATFORM_WIN32_NT = 2;
+
+struct OSVERSIONINFOW
+{
+    DWORD dwOSVersionInfoSize;
+    DWORD dwMajorVersion;
+    DWORD dwMinorVersion;
+    DWORD dwBuildNumber;
+    DWORD dwPlatformId;
+    WCHAR szCSDVersion[128];
+};
+
+BOOL GetVersionExW(OSVERSIONINFOW* info);
+
 // Milliseconds since the system started, wrapping after about 49.7 days.
 DWORD GetTickCount();
 void Sleep(DWORD milliseconds);

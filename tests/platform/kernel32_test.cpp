@@ -35,6 +35,19 @@ TEST(Kernel32Interlocked, CountsFromSeveralThreadsAddUp)
     EXPECT_EQ(counter, 40000);
 }
 
+TEST(Kernel32Version, IsOfTheNtFamilyAndNeedsItsSize)
+{
+    OSVERSIONINFOW info{};
+    info.dwOSVersionInfoSize = sizeof info;
+    ASSERT_TRUE(GetVersionExW(&info));
+    EXPECT_EQ(info.dwPlatformId, VER_PLATFORM_WIN32_NT);
+    EXPECT_EQ(info.dwMajorVersion, 10u);
+
+    OSVERSIONINFOW unsized{};
+    EXPECT_FALSE(GetVersionExW(&unsized));
+    EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+}
+
 TEST(Kernel32LastError, IsKeptPerThread)
 {
     SetLastError(ERROR_FILE_NOT_FOUND);
