@@ -143,6 +143,12 @@ bool UIAttributeList::getSizeRect(const char* name, Point& origin, std::int32_t&
     return true;
 }
 
+void UIAttributeList::getText(const char* name, String& out) const
+{
+    const char* text = get(name);
+    out.assign8(text ? text : "");
+}
+
 bool UIAttributeList::getPoint(const char* name, Point& out) const
 {
     const char* text = get(name);

@@ -39,6 +39,8 @@ public:
     // ---- Getters ----
     // The value text; null when missing.
     [[nodiscard]] const char* get(const char* name) const;
+    // The value text into out, 8-bit as written; empty when missing.
+    void getText(const char* name, String& out) const;
     // Missing or empty: defaultValue. "#" and hexadecimal digits: their low
     // 8 bits (defaultValue without digits). Else the first decimal integer,
     // 0 when there is none.

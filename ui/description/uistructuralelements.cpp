@@ -12,12 +12,6 @@
 
 namespace
 {
-void readText(const UIAttributeList& attributes, const char* attribute, String& out)
-{
-    const char* text = attributes.get(attribute);
-    out.assign8(text ? text : "");
-}
-
 // The margin of the default scheme, for frames that give none.
 std::int32_t schemeMargin()
 {
@@ -49,11 +43,28 @@ void UICommentElement::writeAttributes(UIAttributeList& attributes) const
     attributes.set("comment", name);
 }
 
-UIElement* UISkinElement::getSection(std::int32_t type)
+UIElement* UISkinElement::findSection(std::int32_t type) const
 {
     for (std::int32_t i = 0; i < countChildren(); ++i)
         if (childAt(i)->getType() == type)
             return childAt(i);
+    return nullptr;
+}
+
+void UISkinElement::replaceSection(UIElement* section)
+{
+    if (UIElement* old = findSection(section->getType()))
+    {
+        removeChild(old);
+        delete old;
+    }
+    appendChild(section);
+}
+
+UIElement* UISkinElement::getSection(std::int32_t type)
+{
+    if (UIElement* found = findSection(type))
+        return found;
     UIElement* section = nullptr;
     switch (type)
     {
@@ -85,7 +96,7 @@ UIElement* UISkinElement::getSection(std::int32_t type)
 void UIInfoElement::readAttributes(const UIAttributeList& attributes)
 {
     UIElement::readAttributes(attributes);
-    readText(attributes, "value", value);
+    attributes.getText("value", value);
 }
 
 void UIInfoElement::writeAttributes(UIAttributeList& attributes) const
@@ -109,7 +120,7 @@ void UIIncludeElement::readAttributes(const UIAttributeList& attributes)
     // A file name that would leave the skin's folder is dropped.
     if (!readDescriptionPath(attributes.get("file"), name))
         name.assign16(u"");
-    readText(attributes, "condition", condition);
+    attributes.getText("condition", condition);
 }
 
 void UIIncludeElement::writeAttributes(UIAttributeList& attributes) const
@@ -281,7 +292,7 @@ bool UIDBitmapElement::writeBinary(FStreamer& streamer) const
 void UIThemeBitmapElement::readAttributes(const UIAttributeList& attributes)
 {
     UIBitmapElement::readAttributes(attributes);
-    readText(attributes, "group", group);
+    attributes.getText("group", group);
 }
 
 void UIThemeBitmapElement::writeAttributes(UIAttributeList& attributes) const
@@ -385,10 +396,10 @@ bool UIAnimationElement::writeBinary(FStreamer& streamer) const
 void UIBitmapFontElement::readAttributes(const UIAttributeList& attributes)
 {
     UIElement::readAttributes(attributes);
-    readText(attributes, "bitmap", bitmap);
-    readText(attributes, "chars", chars);
-    readText(attributes, "charwidth", charWidth);
-    readText(attributes, "fallback", fallback);
+    attributes.getText("bitmap", bitmap);
+    attributes.getText("chars", chars);
+    attributes.getText("charwidth", charWidth);
+    attributes.getText("fallback", fallback);
     columns = static_cast<std::uint16_t>(attributes.getNumber("columns", 1));
     givenWidth = static_cast<std::uint16_t>(attributes.getNumber("givenwidth", 0));
 }
@@ -423,7 +434,7 @@ bool UIBitmapFontElement::writeBinary(FStreamer& streamer) const
 void UIAreaElement::readAttributes(const UIAttributeList& attributes)
 {
     UIElement::readAttributes(attributes);
-    readText(attributes, "bitmap", bitmap);
+    attributes.getText("bitmap", bitmap);
     offset = Point();
     attributes.getPoint("offset", offset);
     attach = parseAttach(attributes.get("attach"));
@@ -554,7 +565,7 @@ void UICustomSettingsElement::readAttributes(const UIAttributeList& attributes)
     UIElement::readAttributes(attributes);
     readDisplayText(attributes.get("title"), title);
     style = static_cast<std::int32_t>(parseStyleFlags(attributes.get("style"), styletables::customSettings));
-    readText(attributes, "category", category);
+    attributes.getText("category", category);
 }
 
 void UICustomSettingsElement::writeAttributes(UIAttributeList& attributes) const
@@ -584,12 +595,12 @@ void UICustomItemElement::readAttributes(const UIAttributeList& attributes)
     UIElement::readAttributes(attributes);
     readDisplayText(attributes.get("title"), title);
     style = static_cast<std::int32_t>(parseStyleFlags(attributes.get("style"), styletables::customItem));
-    readText(attributes, "group", group);
-    readText(attributes, "condition", condition);
-    readText(attributes, "command", command);
-    readText(attributes, "alternative", alternative);
-    readText(attributes, "controller", controller);
-    readText(attributes, "shortcut", shortcut);
+    attributes.getText("group", group);
+    attributes.getText("condition", condition);
+    attributes.getText("command", command);
+    attributes.getText("alternative", alternative);
+    attributes.getText("controller", controller);
+    attributes.getText("shortcut", shortcut);
 }
 
 void UICustomItemElement::writeAttributes(UIAttributeList& attributes) const
@@ -666,7 +677,7 @@ bool UIFrameElement::writeBinary(FStreamer& streamer) const
 void UIFontElement::readAttributes(const UIAttributeList& attributes)
 {
     UIElement::readAttributes(attributes);
-    readText(attributes, "face", face);
+    attributes.getText("face", face);
     attributes.getInt("size", size);
     style = static_cast<std::int16_t>(parseStyleFlags(attributes.get("style"), styletables::fontStyle));
     const char* modeText = attributes.get("mode");
@@ -731,7 +742,7 @@ void UIForElement::readAttributes(const UIAttributeList& attributes)
     offset = Point();
     attributes.getPoint("offset", offset);
     step = attributes.getNumber("step", 1);
-    readText(attributes, "condition", condition);
+    attributes.getText("condition", condition);
     style = static_cast<std::int32_t>(parseStyleFlags(attributes.get("style"), styletables::loop));
 }
 
@@ -746,11 +757,11 @@ void UIForElement::writeAttributes(UIAttributeList& attributes) const
 
 void UIMutableElement::readAttributes(const UIAttributeList& attributes)
 {
-    readText(attributes, "variable", variable);
-    readText(attributes, "setting", setting);
-    readText(attributes, "impose", impose);
-    readText(attributes, "condition", condition);
-    readText(attributes, "child", child);
+    attributes.getText("variable", variable);
+    attributes.getText("setting", setting);
+    attributes.getText("impose", impose);
+    attributes.getText("condition", condition);
+    attributes.getText("child", child);
 }
 
 void UIMutableElement::writeAttributes(UIAttributeList& attributes) const
@@ -766,7 +777,7 @@ void UIColumnsElement::readAttributes(const UIAttributeList& attributes)
 {
     UIElement::readAttributes(attributes);
     style = static_cast<std::int32_t>(parseStyleFlags(attributes.get("style"), styletables::columns));
-    readText(attributes, "autosave", autosave);
+    attributes.getText("autosave", autosave);
 }
 
 void UIColumnsElement::writeAttributes(UIAttributeList& attributes) const
@@ -792,7 +803,7 @@ void UIColumnElement::readAttributes(const UIAttributeList& attributes)
     if (const char* text = attributes.get("disable"))
         disable = static_cast<std::int32_t>(parseStyleFlags(text, styletables::columns));
     if (style & 0x10)
-        readText(attributes, "bitmap", data);
+        attributes.getText("bitmap", data);
 }
 
 void UIColumnElement::writeAttributes(UIAttributeList& attributes) const

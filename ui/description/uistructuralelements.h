@@ -32,6 +32,11 @@ class UISkinElement : public UIElement
     void setDescription(UIDescription* owner) { description = owner; }
     // The section of that kind, created and appended when missing.
     UIElement* getSection(std::int32_t type);
+    // The section of that kind; null when it was never read or asked for.
+    [[nodiscard]] UIElement* findSection(std::int32_t type) const;
+    // Puts a whole section in place of the one of its kind, which is
+    // deleted (the binary form restores the header and scheme this way).
+    void replaceSection(UIElement* section);
 
 private:
     UIDescription* description = nullptr;
