@@ -1,3 +1,4 @@
+#include "base/sharedref.h"
 #include "files/fmemorystream.h"
 #include "ui/description/uidescription.h"
 #include "ui/description/uidescriptionreader.h"
@@ -13,13 +14,13 @@
 
 namespace
 {
-std::unique_ptr<UIDescription> readText(const char* text, bool* ok = nullptr)
+SharedRef<UIDescription> readText(const char* text, bool* ok = nullptr)
 {
     UIDescriptionReader reader(text, static_cast<std::int32_t>(std::strlen(text)));
     bool parsed = reader.parse(nullptr);
     if (ok)
         *ok = parsed;
-    return reader.takeDescription(true);
+    return SharedRef<UIDescription>(reader.takeDescription(true));
 }
 
 TEST(UIElementTable, HoverPadAndSizeHandleGoByTypeId)
@@ -89,7 +90,7 @@ TEST(UIDescriptionReader, MaskSkipsTemplates)
     UIDescriptionReader reader(text, static_cast<std::int32_t>(std::strlen(text)));
     reader.sectionMask = UIDescriptionReader::kHeader;
     EXPECT_TRUE(reader.parse(nullptr));
-    auto description = reader.takeDescription(false);
+    SharedRef<UIDescription> description(reader.takeDescription(false));
     EXPECT_EQ(description->getSection(UITemplatesElement::kType)->countChildren(), 0);
     EXPECT_EQ(description->getSection(UIHeaderElement::kType)->countChildren(), 1);
 }

@@ -166,22 +166,20 @@ UIElement* UIElement::findChild(const char* name, std::int32_t type, bool deep) 
 
 UIElement* UIElement::findChildSorted(const char* name, std::int32_t type) const
 {
-    if (children.size() < 3)
-    {
-        for (UIElement* child : children)
-            if (child->name.equals8(name) && child->isType(type))
-                return child;
-        return nullptr;
-    }
+    // Equal names stand in their order of arrival; the last one of the kind
+    // answers, so a description merged later overrides what came before.
     auto first = std::lower_bound(children.begin(), children.end(), name,
                                   [](const UIElement* a, const char* n)
                                   { return std::strcmp(a->name.text8(), n) < 0; });
-    auto last = std::upper_bound(children.begin(), children.end(), name,
+    auto last = std::upper_bound(first, children.end(), name,
                                  [](const char* n, const UIElement* a)
                                  { return std::strcmp(n, a->name.text8()) < 0; });
-    for (auto it = first; it != last; ++it)
-        if ((*it)->isType(type))
-            return *it;
+    while (last != first)
+    {
+        --last;
+        if ((*last)->isType(type))
+            return *last;
+    }
     return nullptr;
 }
 

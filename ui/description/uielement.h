@@ -108,8 +108,8 @@ public:
     // First child with that name whose isType (type) holds (type 0: any);
     // deep searches each child's subtree right after the child.
     [[nodiscard]] UIElement* findChild(const char* name, std::int32_t type, bool deep) const;
-    // For name-ordered children: a binary search, then the equal-named
-    // neighbours (left first) tested for the kind.
+    // For name-ordered children: a binary search for the name; among equal
+    // names the last arrived of the kind (type 0: any) answers.
     [[nodiscard]] UIElement* findChildSorted(const char* name, std::int32_t type) const;
     // Adds (not owning) every child of the kind whose name begins with prefix.
     void collectChildren(std::vector<UIElement*>& out, const char* prefix, std::int32_t type) const;
