@@ -131,6 +131,15 @@ void UIIncludeElement::writeAttributes(UIAttributeList& attributes) const
     attributes.set("condition", condition);
 }
 
+bool UIIncludeElement::readBinary(FStreamer& streamer)
+{
+    if (!uibinary::readText16(streamer, name) || !uibinary::readText8(streamer, data))
+        return false;
+    String utf8(name);
+    utf8.toMultiByte(65001);
+    return readDescriptionPath(utf8.text8(), name);
+}
+
 // ---- resources ----
 
 void UIResElement::readAttributes(const UIAttributeList& attributes)

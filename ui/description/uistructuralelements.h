@@ -75,6 +75,8 @@ class UIIncludeElement : public UIElement
     DECLARE_UI_ELEMENT_KIND(UIIncludeElement, UIElement, 5)
     void readAttributes(const UIAttributeList& attributes) override;
     void writeAttributes(UIAttributeList& attributes) const override;
+    // The file name is a 16-bit text that obeys the folder rule here too.
+    bool readBinary(FStreamer& streamer) override;
     String condition;
 };
 
