@@ -1,5 +1,6 @@
 #include "ui/description/skinfolder.h"
 
+#include "base/sharedref.h"
 #include "files/ffilestream.h"
 #include "files/ffilesystem.h"
 #include "files/fnfilesystem.h"
@@ -43,8 +44,9 @@ FStream* SkinFolder::open(const String& name)
     String text;
     if (!fullPath(name, text))
         return nullptr;
-    FNPath path(text, FPath::kFile);
-    return fileSystem->openStream(&path, FFileStream::kRead, nullptr);
+    // The stream keeps a reference to its path.
+    SharedRef<FNPath> path(new FNPath(text, FPath::kFile));
+    return fileSystem->openStream(path, FFileStream::kRead, nullptr);
 }
 
 void SkinFolder::close(FStream* stream)
