@@ -143,7 +143,7 @@ TEST(UIDescriptionWriter, RoundTripReadsBackTheSameText)
         "<header><info name=\"i\" value=\"a&quot;b\"/></header>"
         "<resources><bitmap name=\"b\" path=\"x/b.bmp\" alpha=\"#80\"/>"
         "<filmstrip name=\"f\" path=\"f.bmp\" framecount=\"3\" interval=\"0\"/></resources>"
-        "<scripts><script name=\"s\">line1\n   line2</script></scripts>"
+        "<scripts><script name=\"s\">if (a &lt; b &amp;&amp; c)\n   line2</script></scripts>"
         "<template name=\"t\"><row spacing=\"3\"><view name=\"v\" size=\"1,2,3,4\" attach=\"all\"/>"
         "</row></template>";
     auto first = readText(text);
@@ -157,6 +157,10 @@ TEST(UIDescriptionWriter, RoundTripReadsBackTheSameText)
     std::string rewritten(reinterpret_cast<const char*>(secondOut.getData()),
                           static_cast<std::size_t>(secondOut.getSize()));
     EXPECT_EQ(written, rewritten);
+    // Markup characters of a script survive the round trip.
+    UIElement* script = second->getSection(UIScriptsElement::kType)->childAt(0);
+    ASSERT_TRUE(script);
+    EXPECT_EQ(std::string(script->getText()).find("if (a < b && c)\nline2"), 0u);
     EXPECT_NE(written.find("alpha=\"#80\""), std::string::npos) << written;
     EXPECT_NE(written.find("interval=\"100\""), std::string::npos) << written;
     EXPECT_NE(written.find("size=\"1,2,3,4\""), std::string::npos) << written;

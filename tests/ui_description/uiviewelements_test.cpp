@@ -198,6 +198,17 @@ TEST(UIViewElements, CreatedElementsHoldTheirInitialValues)
     EXPECT_EQ(static_cast<UIOptMenuElement&>(*menu).defaultJustification(), 1);
 }
 
+TEST(UIViewElements, LastViewChildIsAViewKind)
+{
+    UIViewElement parent;
+    parent.appendChild(new UIViewElement);
+    auto* separated = new UISeparatedElement;
+    parent.appendChild(separated);
+    // A column list is no view, though its type id is above the views'.
+    parent.appendChild(createElementByType(88));
+    EXPECT_EQ(parent.getLastViewChild(), separated);
+}
+
 TEST(UIViewElements, ControlKeepsEveryAttributeForItsClass)
 {
     auto control = readElement(

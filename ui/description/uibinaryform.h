@@ -22,8 +22,8 @@ inline constexpr std::uint32_t kHeaderTag = 0x52444853;    // "SHDR"
 inline constexpr std::uint32_t kResourcesTag = 0x43525352; // "RSRC"
 inline constexpr std::uint32_t kSchemeTag = 0x4D484353;    // "SCHM"
 inline constexpr std::uint32_t kTemplatesTag = 0x4C504D54; // "TMPL"
-// Deeper trees are refused; descriptions nest a few levels.
-inline constexpr std::int32_t kMaxNodeDepth = 64;
+// Deeper trees are refused: as deep as the XML reader lets elements nest.
+inline constexpr std::int32_t kMaxNodeDepth = 256;
 
 // False as soon as one write fails.
 [[nodiscard]] bool writeNode(FStreamer& streamer, const UIElement& element);

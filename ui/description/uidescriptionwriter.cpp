@@ -1,8 +1,10 @@
 #include "ui/description/uidescriptionwriter.h"
 
+#include "base/buffer.h"
 #include "base/fstring.h"
 #include "files/fxmlattribute.h"
 #include "files/fxmlwriter.h"
+#include "files/xmlescape.h"
 #include "ui/description/uiattributelist.h"
 #include "ui/description/uielement.h"
 #include "ui/description/uielementtable.h"
@@ -21,8 +23,15 @@ bool writeDescriptionElement(FXmlWriter& writer, const UIElement& element)
         return false;
     if (empty)
         return true;
-    if (text && *text && writer.writeText(text, static_cast<std::int32_t>(std::strlen(text))) != 0)
-        return false;
+    if (text && *text)
+    {
+        // Escaped, so that a script's "<" or "&" reads back as written.
+        Buffer escaped;
+        if (!escapeText8(escaped, text, true) || !escaped.put('\0') ||
+            writer.writeText(reinterpret_cast<const char*>(escaped.getData()), escaped.getFillSize() - 1) !=
+                0)
+            return false;
+    }
     for (std::int32_t i = 0; i < element.countChildren(); ++i)
         if (!writeDescriptionElement(writer, *element.childAt(i)))
             return false;

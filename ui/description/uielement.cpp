@@ -247,7 +247,7 @@ UIElement* UIElement::findViewElement(const char* name, UIConditionContext* cont
 UIElement* UIElement::getLastViewChild() const
 {
     for (auto it = children.rbegin(); it != children.rend(); ++it)
-        if ((*it)->getType() > 44)
+        if ((*it)->isType(kViewType))
             return *it;
     return nullptr;
 }

@@ -122,6 +122,7 @@ public:
     // Depth first: a view of that name, not entering variants whose
     // condition the context answers false.
     [[nodiscard]] UIElement* findViewElement(const char* name, UIConditionContext* context = nullptr) const;
+    // The last child of a view kind ("separated" included); null when none is.
     [[nodiscard]] UIElement* getLastViewChild() const;
 
     // ---- Property children (kind 41) ----

@@ -49,7 +49,9 @@ public:
     DECLARE_CMOBJECT_CLASS(UIWizard, CmObject)
 
     static constexpr std::int32_t kMaxIncludeDepth = 2;
-    static constexpr std::int32_t kMaxExpansionDepth = 64;
+    // Element levels of a walk, child templates included; a template read
+    // from text nests at most 256.
+    static constexpr std::int32_t kMaxExpansionDepth = 512;
     static constexpr std::int32_t kMaxLoopPasses = 10000;
     static constexpr std::size_t kMaxSubstitutedLength = 65536;
 
