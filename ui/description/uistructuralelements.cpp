@@ -5,8 +5,10 @@
 #include "ui/description/descriptionpath.h"
 #include "ui/description/descriptionservices.h"
 #include "ui/description/stylekeywords.h"
+#include "ui/description/textparts.h"
 #include "ui/description/uiattributelist.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -411,6 +413,61 @@ void UIBitmapFontElement::readAttributes(const UIAttributeList& attributes)
     attributes.getText("fallback", fallback);
     columns = static_cast<std::uint16_t>(attributes.getNumber("columns", 1));
     givenWidth = static_cast<std::uint16_t>(attributes.getNumber("givenwidth", 0));
+}
+
+std::vector<UIBitmapFontElement::CharWidth> UIBitmapFontElement::parseCharWidths() const
+{
+    std::vector<CharWidth> widths;
+    const std::string text = charWidth.text8();
+    std::size_t at = 0;
+    while (at < text.size())
+    {
+        auto first = static_cast<std::uint8_t>(text[at]);
+        std::uint8_t last = first;
+        if (text[at] == '[' && at + 4 < text.size() && text[at + 2] == '-' && text[at + 4] == ']')
+        {
+            first = static_cast<std::uint8_t>(text[at + 1]);
+            last = static_cast<std::uint8_t>(text[at + 3]);
+            at += 5;
+        }
+        else
+            ++at;
+        const std::size_t equals = text.find('=', at);
+        if (equals == std::string::npos)
+            break;
+        std::string number;
+        at = equals + 1;
+        while (at < text.size() && text[at] != ',' && text[at] != ';')
+        {
+            if ((text[at] >= '0' && text[at] <= '9') || text[at] == '.')
+                number += text[at];
+            ++at;
+        }
+        if (at >= text.size())
+            break;
+        ++at;
+        float value = 0;
+        if (std::sscanf(number.c_str(), "%f", &value) == 1 && first <= last)
+            widths.push_back(
+                CharWidth{first, last, value, number.find('.') != std::string::npos && value <= 1.0f});
+    }
+    return widths;
+}
+
+bool UIBitmapFontElement::readFallback(UIFontElement& out) const
+{
+    UIAttributeList attributes;
+    for (const std::string& item : splitParts(fallback.text8(), '|'))
+    {
+        const std::size_t colon = item.find(':');
+        if (colon == std::string::npos || colon == 0)
+            continue;
+        attributes.set(item.substr(0, colon).c_str(), item.substr(colon + 1).c_str());
+    }
+    if (attributes.count() == 0)
+        return false;
+    out.readAttributes(attributes);
+    return true;
 }
 
 void UIBitmapFontElement::writeAttributes(UIAttributeList& attributes) const

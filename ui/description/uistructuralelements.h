@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class UIAttributeList;
 
@@ -176,6 +177,10 @@ class UIAnimationElement : public UIElement
     std::unique_ptr<UIAttributeList> kept;
 };
 
+class UIFontElement;
+
+// A font drawn from the cells of a bitmap. The graphics layer makes the
+// font; the element parses what it gives the font besides the bitmap.
 class UIBitmapFontElement : public UIElement
 {
     DECLARE_UI_ELEMENT_KIND(UIBitmapFontElement, UIElement, 17)
@@ -183,6 +188,26 @@ class UIBitmapFontElement : public UIElement
     void writeAttributes(UIAttributeList& attributes) const override;
     bool readBinary(FStreamer& streamer) override;
     bool writeBinary(FStreamer& streamer) const override;
+
+    // One entry of "charwidth": the characters first to last get the
+    // width, a fraction of the cell width when scaled.
+    struct CharWidth
+    {
+        std::uint8_t first;
+        std::uint8_t last;
+        double width;
+        bool scaled;
+    };
+    // "charwidth" is a list of entries, each a character or a range
+    // "[a-e]", then "=" and a number, ended by "," or ";" (an entry without
+    // its end counts nothing). A number with "." of at most 1 is a fraction
+    // of the cell width. Reversed ranges and entries without a number are
+    // left out.
+    [[nodiscard]] std::vector<CharWidth> parseCharWidths() const;
+    // The font element that "fallback" describes: "name:value" items
+    // joined by "|" as its attributes. False when it names none.
+    bool readFallback(UIFontElement& out) const;
+
     String bitmap, chars, charWidth, fallback;
     std::uint16_t columns = 0;
     std::uint16_t givenWidth = 0;

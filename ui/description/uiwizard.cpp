@@ -9,6 +9,7 @@
 #include "ui/description/descriptionservices.h"
 #include "ui/description/gpreferencevalueaccessor.h"
 #include "ui/description/skinfolder.h"
+#include "ui/description/textparts.h"
 #include "ui/description/uiclassregistry.h"
 #include "ui/description/uidescription.h"
 #include "ui/description/uidescriptionreader.h"
@@ -29,25 +30,6 @@ namespace
 {
 UIWizard* applicationWizard = nullptr;
 UIWizard* currentWizard = nullptr;
-
-// The parts of a text between separators, empty parts included.
-std::vector<std::string> split(const char* text, char separator)
-{
-    std::vector<std::string> parts;
-    if (!text || !*text)
-        return parts;
-    std::string all(text);
-    std::size_t start = 0;
-    while (start <= all.size())
-    {
-        std::size_t end = all.find(separator, start);
-        if (end == std::string::npos)
-            end = all.size();
-        parts.push_back(all.substr(start, end - start));
-        start = end + 1;
-    }
-    return parts;
-}
 
 bool isXmlFile(const String& name)
 {
@@ -606,7 +588,7 @@ bool UIWizard::walk(UIElement& element, IController* controller, UITemplateBuild
         {
             // Only the symbols this element adds are taken away again.
             std::vector<std::string> added;
-            for (const std::string& name : split(child.getName8(), '|'))
+            for (const std::string& name : splitParts(child.getName8(), '|'))
                 if (!hasSymbol(name.c_str()))
                 {
                     addSymbol(name.c_str());
@@ -686,14 +668,14 @@ bool UIWizard::buildForLoop(UIForElement& loop, IController* controller, UITempl
 bool UIWizard::buildMutable(UIMutableElement& element, IController* controller, UITemplateBuilder& builder,
                             std::int32_t depth)
 {
-    const std::vector<std::string> names = split(element.variable.text8(), '|');
-    const std::vector<std::string> settings = split(element.setting.text8(), '|');
+    const std::vector<std::string> names = splitParts(element.variable.text8(), '|');
+    const std::vector<std::string> settings = splitParts(element.setting.text8(), '|');
     const std::size_t base = variables.size();
     if (element.condition.isEmpty() || evaluateCondition(element.condition.text8(), controller))
         for (std::size_t i = 0; i < names.size(); ++i)
             pushVariable(names[i].c_str(), i < settings.size() ? settings[i].c_str() : "");
     std::vector<std::string> imposed;
-    for (const std::string& name : split(element.impose.text8(), '|'))
+    for (const std::string& name : splitParts(element.impose.text8(), '|'))
         if (!hasSymbol(name.c_str()))
         {
             addSymbol(name.c_str());
