@@ -270,6 +270,45 @@ TEST(UIWizard, TemplatesThatIncludeThemselvesEndWithAnError)
     EXPECT_FALSE(expand("<template name=\"x\"/>").ok);
 }
 
+TEST(UIWizard, ValuesComeFromTheControllerThenPreferences)
+{
+    static UValue* const kLevel = reinterpret_cast<UValue*>(0x20);
+    static UValue* const kPreference = reinterpret_cast<UValue*>(0x30);
+    struct ValueController : TestController
+    {
+        UValue* findValue(const char* name) override
+        {
+            return std::strcmp(name, "level2") == 0 ? kLevel : nullptr;
+        }
+    } controller;
+    UIWizard wizard;
+    wizard.pushVariable("$i", 2);
+    EXPECT_EQ(wizard.findValue("level$i", &controller), kLevel);
+    EXPECT_EQ(wizard.findValue("level$i", nullptr), nullptr);
+    GPreferenceValueAccessor::instance().setLookup([](const char16_t* const*) { return kPreference; });
+    EXPECT_EQ(wizard.findValue("pref:Audio:$i", &controller), kPreference);
+    GPreferenceValueAccessor::instance().setLookup(nullptr);
+}
+
+TEST(UIWizard, VariantsAreCollectedWhereTheirConditionHolds)
+{
+    UIWizard wizard;
+    ASSERT_TRUE(wizard.loadDescriptionText(
+        "<template name=\"t\"><radiogroup name=\"g\"><radiobutton name=\"a\"/>"
+        "<variant condition=\"WINDOWS\"><radiobutton name=\"b\"/></variant>"
+        "<variant condition=\"\"><radiobutton name=\"c\"/></variant>"
+        "<variant condition=\"MAC\"><radiobutton name=\"d\"/></variant></radiogroup></template>"));
+    UIElement* group = wizard.getDescription()->findTemplate("t")->findChild("g", 0, true);
+    ASSERT_TRUE(group);
+    std::vector<UIElement*> collected;
+    EXPECT_TRUE(wizard.collectVariants(*group, nullptr, collected));
+    std::string names;
+    for (UIElement* element : collected)
+        names +=
+            element->getName8() + std::string(element->getType() == UIVariantElement::kType ? "?" : "") + " ";
+    EXPECT_EQ(names, "a WINDOWS? b ");
+}
+
 TEST(UIWizard, LoadingTextReportsFailure)
 {
     UIWizard wizard;
