@@ -82,6 +82,18 @@ TEST(UIBinaryForm, DescriptionReadsBackToTheSameBytes)
     EXPECT_FALSE(header->findTemplate("t"));
 }
 
+TEST(UIBinaryForm, NamesBeginningWithAByteOrderMarkKeepIt)
+{
+    UIViewElement view;
+    view.setName("\xEF\xBB\xBFname");
+    FMemoryStream stream;
+    ASSERT_TRUE(uibinaryform::writeNode(stream, view));
+    stream.rewind();
+    std::unique_ptr<UIElement> back(uibinaryform::readNode(stream));
+    ASSERT_TRUE(back);
+    EXPECT_STREQ(back->getName8(), "\xEF\xBB\xBFname");
+}
+
 TEST(UIBinaryForm, EmptySectionsAreZeroTags)
 {
     SharedRef<UIDescription> empty(new UIDescription);

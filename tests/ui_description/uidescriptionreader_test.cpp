@@ -165,4 +165,17 @@ TEST(UIDescriptionWriter, RoundTripReadsBackTheSameText)
     EXPECT_NE(written.find("interval=\"100\""), std::string::npos) << written;
     EXPECT_NE(written.find("size=\"1,2,3,4\""), std::string::npos) << written;
 }
+TEST(UIDescriptionWriter, ValuesTooLongToReadBackFailTheWrite)
+{
+    const std::string title(2000, 'a');
+    auto fits = readText(("<template name=\"t\" title=\"" + title + "\"/>").c_str());
+    FMemoryStream fitsOut;
+    EXPECT_TRUE(fits->write(fitsOut));
+    // Escaped, each byte above 0x7F takes six.
+    const std::string wide(400, '\xE4');
+    auto tooLong = readText(("<template name=\"t\" help=\"" + wide + "\"/>").c_str());
+    FMemoryStream out;
+    EXPECT_FALSE(tooLong->write(out));
+    EXPECT_FALSE(tooLong->getErrorText().isEmpty());
+}
 } // namespace

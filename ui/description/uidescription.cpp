@@ -308,7 +308,8 @@ bool UIDescription::write(FStream& stream, ProgressReporter* progress)
         progress->end();
     writer->release();
     if (!written)
-        errorText.assign8("The description could not be written completely.");
+        errorText.assign8("The description could not be written completely: the file took less, or a value "
+                          "is too long to read back.");
     return written;
 }
 

@@ -318,6 +318,14 @@ namespace uibinary
 {
 bool writeText(FStreamer& streamer, const String& text)
 {
+    // An 8-bit text that begins with the byte-order mark would read back as
+    // a 16-bit text without it; its 16-bit form keeps it.
+    if (!text.isWideString() && std::strncmp(text.text8(), "\xEF\xBB\xBF", 3) == 0)
+    {
+        String wide(text);
+        if (wide.toWideString(65001))
+            return wide.write(streamer);
+    }
     return text.write(streamer);
 }
 
