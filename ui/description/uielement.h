@@ -86,11 +86,11 @@ public:
 
     // ---- Fields ----
     [[nodiscard]] const String& getName() const { return name; }
-    void setName(const char* text) { name.assign8(text ? text : ""); }
+    void setName(const char* text) { assignText(name, text); }
     void appendName(const char* text) { name.append8(text ? text : ""); }
     [[nodiscard]] const char* getName8() const { return name.text8(); }
     [[nodiscard]] const String& getData() const { return data; }
-    void setData(const char* text) { data.assign8(text ? text : ""); }
+    void setData(const char* text) { assignText(data, text); }
     [[nodiscard]] UIElement* getParent() const { return parent; }
 
     // ---- Tree ----
@@ -136,6 +136,13 @@ public:
     [[nodiscard]] std::int32_t getIntProperty(const char* name, std::int32_t defaultValue) const;
 
 protected:
+    // A text field takes text (empty for null); an empty field given no
+    // text is left alone, which spares the reader most of its work.
+    static void assignText(String& field, const char* text)
+    {
+        if (text || !field.isEmpty())
+            field.assign8(text ? text : "");
+    }
     // The record every kind starts with: name and data.
     [[nodiscard]] bool writeBaseBinary(FStreamer& streamer) const;
     [[nodiscard]] bool readBaseBinary(FStreamer& streamer);

@@ -25,9 +25,13 @@ std::int32_t schemeMargin()
 
 void readDisplayText(const char* text, String& out)
 {
-    out.assign8(text ? text : "");
-    if (out.isEmpty())
+    if (!text || !*text)
+    {
+        if (!out.isEmpty())
+            out.assign8("");
         return;
+    }
+    out.assign8(text);
     out.toWideString(0);
     if (const char16_t* translated = Translator::translate(out.text16()))
         out.assign16(translated);
