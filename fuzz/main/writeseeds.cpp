@@ -29,6 +29,9 @@
 #include "simulation/sysexcodec.h"
 #include "simulation/usbmidipacket.h"
 #include "tests/uploader/firmwarefilewriter.h"
+#include "ui/description/uibinaryform.h"
+#include "ui/description/uidescription.h"
+#include "ui/description/uidescriptionreader.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -478,6 +481,37 @@ void writePngSeeds(SeedFolder& folder)
     std::error_code ignored;
     fs::remove(file, ignored);
 }
+
+// ---- UI descriptions ----
+
+void writeUIDescriptionSeeds(SeedFolder& folder)
+{
+    static const char sample[] =
+        "<header><info name=\"version\" value=\"1\"/></header>"
+        "<resources><bitmap name=\"knob\" path=\"knob.bmp\" mask=\"#FF00FF\"/></resources>"
+        "<scheme><color name=\"text\" value=\"#202020\"/></scheme>"
+        "<scripts><script name=\"onLoad\">a &lt; b</script></scripts>"
+        "<template name=\"Setup\" style=\"dialogstyle\"><row spacing=\"4\">"
+        "<switch name=\"on\" size=\"0,0,20,20\" onSwitchon=\"script:onLoad\"/>"
+        "<for variable=\"$i\" range=\"1,2\"><text name=\"t$i\" size=\"0,0,w.width,20\"/></for>"
+        "</row></template>";
+    UIDescriptionReader reader(sample, static_cast<std::int32_t>(sizeof sample - 1));
+    if (!reader.parse(nullptr))
+    {
+        folder.failed = true;
+        return;
+    }
+    UIDescription* description = reader.takeDescription(true);
+    FMemoryStream text;
+    FMemoryStream binary;
+    if (!description->write(text) || !uibinaryform::writeDescription(binary, *description))
+        folder.failed = true;
+    description->release();
+    folder.write("uidescription", "text",
+                 Seed().put<std::uint8_t>(0).put<std::uint8_t>(0xFF).putBytes(dataOf(text)));
+    folder.write("uidescription", "binary",
+                 Seed().put<std::uint8_t>(1).put<std::uint8_t>(0).putBytes(dataOf(binary)));
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -499,5 +533,6 @@ int main(int argc, char** argv)
     writeDriverSeeds(folder);
     writeFirmwareSeeds(folder);
     writePngSeeds(folder);
+    writeUIDescriptionSeeds(folder);
     return folder.failed ? 1 : 0;
 }

@@ -1,3 +1,4 @@
+#include "base/sharedref.h"
 #include "files/fmemorystream.h"
 #include "ui/description/uidescription.h"
 #include "ui/description/uidescriptionreader.h"
@@ -13,13 +14,13 @@
 
 namespace
 {
-std::unique_ptr<UIDescription> readText(const char* text, bool* ok = nullptr)
+SharedRef<UIDescription> readText(const char* text, bool* ok = nullptr)
 {
     UIDescriptionReader reader(text, static_cast<std::int32_t>(std::strlen(text)));
     bool parsed = reader.parse(nullptr);
     if (ok)
         *ok = parsed;
-    return reader.takeDescription(true);
+    return SharedRef<UIDescription>(reader.takeDescription(true));
 }
 
 TEST(UIElementTable, HoverPadAndSizeHandleGoByTypeId)
@@ -89,7 +90,7 @@ TEST(UIDescriptionReader, MaskSkipsTemplates)
     UIDescriptionReader reader(text, static_cast<std::int32_t>(std::strlen(text)));
     reader.sectionMask = UIDescriptionReader::kHeader;
     EXPECT_TRUE(reader.parse(nullptr));
-    auto description = reader.takeDescription(false);
+    SharedRef<UIDescription> description(reader.takeDescription(false));
     EXPECT_EQ(description->getSection(UITemplatesElement::kType)->countChildren(), 0);
     EXPECT_EQ(description->getSection(UIHeaderElement::kType)->countChildren(), 1);
 }
@@ -142,7 +143,7 @@ TEST(UIDescriptionWriter, RoundTripReadsBackTheSameText)
         "<header><info name=\"i\" value=\"a&quot;b\"/></header>"
         "<resources><bitmap name=\"b\" path=\"x/b.bmp\" alpha=\"#80\"/>"
         "<filmstrip name=\"f\" path=\"f.bmp\" framecount=\"3\" interval=\"0\"/></resources>"
-        "<scripts><script name=\"s\">line1\n   line2</script></scripts>"
+        "<scripts><script name=\"s\">if (a &lt; b &amp;&amp; c)\n   line2</script></scripts>"
         "<template name=\"t\"><row spacing=\"3\"><view name=\"v\" size=\"1,2,3,4\" attach=\"all\"/>"
         "</row></template>";
     auto first = readText(text);
@@ -156,8 +157,25 @@ TEST(UIDescriptionWriter, RoundTripReadsBackTheSameText)
     std::string rewritten(reinterpret_cast<const char*>(secondOut.getData()),
                           static_cast<std::size_t>(secondOut.getSize()));
     EXPECT_EQ(written, rewritten);
+    // Markup characters of a script survive the round trip.
+    UIElement* script = second->getSection(UIScriptsElement::kType)->childAt(0);
+    ASSERT_TRUE(script);
+    EXPECT_EQ(std::string(script->getText()).find("if (a < b && c)\nline2"), 0u);
     EXPECT_NE(written.find("alpha=\"#80\""), std::string::npos) << written;
     EXPECT_NE(written.find("interval=\"100\""), std::string::npos) << written;
     EXPECT_NE(written.find("size=\"1,2,3,4\""), std::string::npos) << written;
+}
+TEST(UIDescriptionWriter, ValuesTooLongToReadBackFailTheWrite)
+{
+    const std::string title(2000, 'a');
+    auto fits = readText(("<template name=\"t\" title=\"" + title + "\"/>").c_str());
+    FMemoryStream fitsOut;
+    EXPECT_TRUE(fits->write(fitsOut));
+    // Escaped, each byte above 0x7F takes six.
+    const std::string wide(400, '\xE4');
+    auto tooLong = readText(("<template name=\"t\" help=\"" + wide + "\"/>").c_str());
+    FMemoryStream out;
+    EXPECT_FALSE(tooLong->write(out));
+    EXPECT_FALSE(tooLong->getErrorText().isEmpty());
 }
 } // namespace

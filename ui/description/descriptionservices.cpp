@@ -51,6 +51,11 @@ bool DescriptionServices::schemeMetric(const char*, std::int32_t&)
 
 void DescriptionServices::loadScheme(const UIElement&) {}
 
+UScheme* DescriptionServices::standardScheme(const char*)
+{
+    return nullptr;
+}
+
 DescriptionServices& DescriptionServices::instance()
 {
     return *installed;

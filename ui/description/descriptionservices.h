@@ -3,8 +3,8 @@
 // DescriptionServices: what the description code asks of the layers above
 // it (colours and schemes of the graphics layer). The graphics layer
 // installs its own services at start-up; until then the plain ones answer:
-// colours in the "#RRGGBB" form only, no scheme colours, metrics or scheme
-// loading. Main thread only, like every description.
+// colours in the "#RRGGBB" form only, no scheme colours, metrics, schemes or
+// scheme loading. Main thread only, like every description.
 
 #include "ui/description/descriptioncolor.h"
 
@@ -12,6 +12,7 @@
 
 class String;
 class UIElement;
+class UScheme;
 
 class DescriptionServices
 {
@@ -27,6 +28,10 @@ public:
     [[nodiscard]] virtual bool schemeMetric(const char* name, std::int32_t& out);
     // The default scheme takes the entries of a description's scheme section.
     virtual void loadScheme(const UIElement& schemeSection);
+    // The global scheme a template may name without registering it: "main"
+    // the default scheme, "dialog" the current one. Null for other names
+    // and while no graphics layer is installed.
+    [[nodiscard]] virtual UScheme* standardScheme(const char* name);
 
     // The installed services (the plain ones when none are installed).
     static DescriptionServices& instance();

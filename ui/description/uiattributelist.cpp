@@ -25,9 +25,32 @@ std::string expandStars(const char* text)
     return out;
 }
 
+// Reads "%d,%d,..." as the C library's scanf does (blanks before each
+// number, none before a comma, the low 32 bits of what strtol reads), but
+// without its cost: every view's size goes through here.
+bool scanIntegers(const char* text, std::int32_t* values, std::int32_t count)
+{
+    for (std::int32_t i = 0; i < count; ++i)
+    {
+        if (i > 0)
+        {
+            if (*text != ',')
+                return false;
+            ++text;
+        }
+        char* end = nullptr;
+        const long value = std::strtol(text, &end, 10);
+        if (end == text)
+            return false;
+        values[i] = static_cast<std::int32_t>(value);
+        text = end;
+    }
+    return true;
+}
+
 bool scanFour(const std::string& text, std::int32_t values[4])
 {
-    return std::sscanf(text.c_str(), "%d,%d,%d,%d", &values[0], &values[1], &values[2], &values[3]) == 4;
+    return scanIntegers(text.c_str(), values, 4);
 }
 
 // The first decimal integer of the text, with the integer scan of the
@@ -51,6 +74,7 @@ UIAttributeList::UIAttributeList() : CmArray(0, 10)
 void UIAttributeList::copyFromAttributes(const CmArray& other)
 {
     removeAll();
+    indexedCount = -1;
     setOwnership(kNotOwning);
     for (std::int32_t i = 0; i < other.count(); ++i)
         add(other.at(i));
@@ -72,7 +96,21 @@ FXmlAttribute* UIAttributeList::attributeAt(std::int32_t index) const
 
 FXmlAttribute* UIAttributeList::find(const char* name) const
 {
-    for (std::int32_t i = 0; i < count(); ++i)
+    const std::int32_t total = count();
+    if (indexedCount != total)
+    {
+        for (std::int32_t i = 0; i < total && i < kIndexed; ++i)
+        {
+            FXmlAttribute* attribute = attributeAt(i);
+            index[i] = Named{attribute ? attribute->name.text8() : "", attribute};
+        }
+        indexedCount = total;
+    }
+    // Most names differ in their first letter; the reader asks many.
+    for (std::int32_t i = 0; i < total && i < kIndexed; ++i)
+        if (index[i].attribute && index[i].name[0] == name[0] && std::strcmp(index[i].name, name) == 0)
+            return index[i].attribute;
+    for (std::int32_t i = kIndexed; i < total; ++i)
     {
         FXmlAttribute* attribute = attributeAt(i);
         if (attribute && std::strcmp(attribute->name.text8(), name) == 0)
@@ -143,13 +181,21 @@ bool UIAttributeList::getSizeRect(const char* name, Point& origin, std::int32_t&
     return true;
 }
 
+void UIAttributeList::getText(const char* name, String& out) const
+{
+    const char* text = get(name);
+    // Most attributes are absent and most fields still empty: nothing to do.
+    if (text || !out.isEmpty())
+        out.assign8(text ? text : "");
+}
+
 bool UIAttributeList::getPoint(const char* name, Point& out) const
 {
     const char* text = get(name);
-    std::int32_t x = 0, y = 0;
-    if (!text || std::sscanf(text, "%d,%d", &x, &y) != 2)
+    std::int32_t pair[2] = {0, 0};
+    if (!text || !scanIntegers(text, pair, 2))
         return false;
-    out = Point{x, y};
+    out = Point{pair[0], pair[1]};
     return true;
 }
 

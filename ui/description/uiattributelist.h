@@ -5,7 +5,8 @@
 // setters the writer uses. Names match exactly; when a tag repeats an
 // attribute the first occurrence counts.
 //
-// A list made by the default constructor owns its FXmlAttribute objects;
+// Change a list only through its own operations (lookups keep an index of
+// the names). A list made by the default constructor owns its FXmlAttribute objects;
 // copyFrom makes a list that shares another's attributes without owning
 // them (the reader hands such a copy to each element); clone makes an
 // owning list of copies (kept by the kinds that keep all their attributes).
@@ -39,6 +40,8 @@ public:
     // ---- Getters ----
     // The value text; null when missing.
     [[nodiscard]] const char* get(const char* name) const;
+    // The value text into out, 8-bit as written; empty when missing.
+    void getText(const char* name, String& out) const;
     // Missing or empty: defaultValue. "#" and hexadecimal digits: their low
     // 8 bits (defaultValue without digits). Else the first decimal integer,
     // 0 when there is none.
@@ -75,4 +78,17 @@ public:
     // or the count is negative or larger than the bytes could hold.
     [[nodiscard]] bool writeBinary(FStreamer& streamer) const;
     [[nodiscard]] bool readBinary(FStreamer& streamer);
+
+private:
+    // The first attributes' names beside them, so that the many lookups of
+    // an element reader compare plain texts without allocating; rebuilt
+    // whenever the array's count no longer matches.
+    struct Named
+    {
+        const char* name;
+        FXmlAttribute* attribute;
+    };
+    static constexpr std::int32_t kIndexed = 16;
+    mutable Named index[kIndexed] = {};
+    mutable std::int32_t indexedCount = -1;
 };

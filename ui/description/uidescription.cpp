@@ -5,26 +5,275 @@
 #include "files/fnpath.h"
 #include "files/fxmlwriter.h"
 #include "files/safesave.h"
+#include "files/translator.h"
+#include "ui/description/skinfolder.h"
+#include "ui/description/uiconditioncontext.h"
 #include "ui/description/uidescriptionwriter.h"
+#include "ui/description/uiscriptengine.h"
 #include "ui/description/uistructuralelements.h"
+#include "ui/description/uiviewelements.h"
+
+#include <vector>
+
+MetaClass UIDescription::metaClassRecord("UIDescription", createObject<UIDescription>, nullptr,
+                                         &CmObject::metaClassRecord);
+
+namespace
+{
+// A translation file larger than this is no translation.
+constexpr std::int64_t kLargestTranslation = 16 * 1024 * 1024;
+
+// The sections a merge moves, in order, and whether they keep name order.
+struct MergedSection
+{
+    std::int32_t type;
+    bool sorted;
+};
+constexpr MergedSection kMergedSections[] = {
+    {UIHeaderElement::kType, false}, {UITemplatesElement::kType, true},    {UIResourcesElement::kType, true},
+    {UISchemeElement::kType, false}, {UIDefinitionsElement::kType, false}, {UIScriptsElement::kType, false},
+};
+} // namespace
 
 UIDescription::UIDescription() : root(std::make_unique<UISkinElement>())
 {
     root->setDescription(this);
 }
 
-UIDescription::~UIDescription() = default;
+UIDescription::~UIDescription()
+{
+    root.reset();
+    if (source)
+        source->release();
+}
 
 UIElement* UIDescription::getSection(std::int32_t type)
 {
     return root->getSection(type);
 }
 
+UIElement* UIDescription::findSection(std::int32_t type) const
+{
+    return root->findSection(type);
+}
+
+void UIDescription::setSource(SkinFolder* folder, const String& name)
+{
+    if (folder)
+        folder->addRef();
+    if (source)
+        source->release();
+    source = folder;
+    location.assign(name);
+}
+
+FStream* UIDescription::openResource(const UIElement& resource)
+{
+    if (!source || !resource.isType(UIResElement::kType))
+        return nullptr;
+    return source->open(static_cast<const UIResElement&>(resource).path);
+}
+
+UIElement* UIDescription::findLinear(std::int32_t section, const char* name, std::int32_t type) const
+{
+    UIElement* found = findSection(section);
+    return found && name ? found->findChild(name, type, false) : nullptr;
+}
+
+UIElement* UIDescription::findTemplate(const char* name) const
+{
+    UIElement* templates = findSection(UITemplatesElement::kType);
+    return templates && name ? templates->findChildSorted(name, UITemplateElement::kType) : nullptr;
+}
+
+UIElement* UIDescription::findResource(const char* name, std::int32_t type) const
+{
+    UIElement* resources = findSection(UIResourcesElement::kType);
+    return resources && name && *name ? resources->findChildSorted(name, type) : nullptr;
+}
+
+UIElement* UIDescription::findBitmapElement(const char* name) const
+{
+    return findResource(name, UIBitmapElement::kType);
+}
+
+UIElement* UIDescription::findBitmapFont(const char* name) const
+{
+    return findLinear(UIResourcesElement::kType, name, UIBitmapFontElement::kType);
+}
+
+UIElement* UIDescription::findCustomSettings(const char* name) const
+{
+    return findLinear(UIResourcesElement::kType, name, UICustomSettingsElement::kType);
+}
+
+bool UIDescription::findColor(const char* name, DescriptionColor& out) const
+{
+    UIElement* found = findLinear(UISchemeElement::kType, name, UIColorElement::kType);
+    if (!found)
+        return false;
+    out = static_cast<UIColorElement*>(found)->value;
+    return true;
+}
+
+void UIDescription::setColor(const char* name, const DescriptionColor& color)
+{
+    UIElement* found = findLinear(UISchemeElement::kType, name, UIColorElement::kType);
+    if (!found)
+    {
+        found = new UIColorElement;
+        found->setName(name);
+        getSection(UISchemeElement::kType)->appendChild(found);
+    }
+    static_cast<UIColorElement*>(found)->value = color;
+}
+
+bool UIDescription::hasSchemeEntries() const
+{
+    UIElement* scheme = findSection(UISchemeElement::kType);
+    return scheme && scheme->countChildren() > 0;
+}
+
+bool UIDescription::lookupDefine(const char* name, String& out) const
+{
+    if (UIElement* info = findInfo(name))
+    {
+        out.assign(static_cast<UIInfoElement*>(info)->value);
+        return true;
+    }
+    if (UIElement* bitmap = findLinear(UIHeaderElement::kType, name, UIBitmapElement::kType))
+    {
+        out.assign(static_cast<UIBitmapElement*>(bitmap)->path);
+        return true;
+    }
+    return false;
+}
+
+UIElement* UIDescription::findInfo(const char* name) const
+{
+    return findLinear(UIHeaderElement::kType, name, UIInfoElement::kType);
+}
+
+bool UIDescription::setInfo(const char* name, const char* value, bool create)
+{
+    UIElement* info = findLinear(UIHeaderElement::kType, name, UIInfoElement::kType);
+    if (!info)
+    {
+        if (!create)
+            return false;
+        info = new UIInfoElement;
+        info->setName(name);
+        getSection(UIHeaderElement::kType)->appendChild(info);
+    }
+    static_cast<UIInfoElement*>(info)->value.assign8(value ? value : "");
+    return true;
+}
+
+bool UIDescription::getDefine(const char* name, std::int32_t& out) const
+{
+    UIElement* define = findLinear(UIDefinitionsElement::kType, name, UIDefineElement::kType);
+    if (!define)
+        return false;
+    out = static_cast<UIDefineElement*>(define)->value;
+    return true;
+}
+
+UIElement* UIDescription::findScript(const char* name) const
+{
+    return findLinear(UIScriptsElement::kType, name, UIScriptElement::kType);
+}
+
+std::int32_t UIDescription::collectIncludes(std::vector<String>& out, UIConditionContext* context) const
+{
+    UIElement* header = findSection(UIHeaderElement::kType);
+    for (std::int32_t i = 0; header && i < header->countChildren(); ++i)
+    {
+        UIElement* child = header->childAt(i);
+        if (child->getType() != UIIncludeElement::kType || child->getName().isEmpty())
+            continue;
+        const String& condition = static_cast<UIIncludeElement*>(child)->condition;
+        if (condition.isEmpty() || !context || context->evaluateCondition(condition.text8()))
+            out.push_back(child->getName());
+    }
+    return static_cast<std::int32_t>(out.size());
+}
+
+std::int32_t UIDescription::collectTranslations(std::vector<String>& out) const
+{
+    UIElement* header = findSection(UIHeaderElement::kType);
+    for (std::int32_t i = 0; header && i < header->countChildren(); ++i)
+    {
+        UIElement* child = header->childAt(i);
+        if (child->getType() == UITranslationsElement::kType && !child->getName().isEmpty())
+            out.push_back(child->getName());
+    }
+    return static_cast<std::int32_t>(out.size());
+}
+
+void UIDescription::applyHeader()
+{
+    Translator* translator = Translator::instance();
+    if (!source || !translator)
+        return;
+    std::vector<String> files;
+    collectTranslations(files);
+    for (const String& file : files)
+    {
+        const std::int64_t size = source->getFileSize(file);
+        if (size <= 0 || size > kLargestTranslation)
+            continue;
+        FStream* stream = source->open(file);
+        if (!stream)
+            continue;
+        std::vector<char> bytes(static_cast<std::size_t>(size));
+        const std::int64_t read = stream->readRaw(bytes.data(), size);
+        if (read > 0)
+            translator->loadTranslationText(bytes.data(), static_cast<std::int32_t>(read), true);
+        source->close(stream);
+    }
+}
+
+bool UIDescription::runOnLoad()
+{
+    UIElement* script = findScript("onLoad");
+    if (!script)
+        return false;
+    String sourceName;
+    sourceName.assign(location);
+    sourceName.toMultiByte(65001);
+    sourceName.append8("@onLoad");
+    return UIScriptEngine::runScript(sourceName.text8(), script->getText(), nullptr);
+}
+
+void UIDescription::merge(UIDescription* other)
+{
+    if (!other || other == this)
+        return;
+    for (const MergedSection& merged : kMergedSections)
+    {
+        UIElement* from = other->findSection(merged.type);
+        if (!from || from->countChildren() == 0)
+            continue;
+        UIElement* to = getSection(merged.type);
+        while (from->countChildren() > 0)
+        {
+            UIElement* child = from->childAt(0);
+            from->removeChild(child);
+            if (merged.sorted)
+                to->addChild(child);
+            else
+                to->appendChild(child);
+        }
+    }
+    other->release();
+}
+
 void UIDescription::resolveTemplates()
 {
     UIElement* templates = getSection(UITemplatesElement::kType);
     for (std::int32_t i = 0; i < templates->countChildren(); ++i)
-        templates->childAt(i)->resolveChildren();
+        if (templates->childAt(i)->getType() == UITemplateElement::kType)
+            templates->childAt(i)->resolveChildren();
 }
 
 bool UIDescription::write(FStream& stream, ProgressReporter* progress)
@@ -59,7 +308,8 @@ bool UIDescription::write(FStream& stream, ProgressReporter* progress)
         progress->end();
     writer->release();
     if (!written)
-        errorText.assign8("The description could not be written completely.");
+        errorText.assign8("The description could not be written completely: the file took less, or a value "
+                          "is too long to read back.");
     return written;
 }
 

@@ -1,36 +1,100 @@
 #pragma once
 
-// UIDescription: a description read from text, held as a tree under its
-// root skin element with its sections (header, resources, scheme, scripts,
-// definitions, templates). This is the part the reader and the writer need;
-// the resource objects and template lookups come with the template layer.
-// Main thread only.
+// UIDescription: one parsed UI description, held as a tree under its root
+// skin element with its sections (header, resources, scheme, scripts,
+// definitions, templates), and the lookups by name that the template
+// builder and the skin code ask of it. A description is a counted object;
+// the wizard holds the current one.
+//
+// Sorted lookups (templates and resources, whose children stay in name
+// order) answer, among several elements of one name and kind, the last
+// that arrived: a description merged later overrides an earlier one.
+// Linear lookups (header, scheme, scripts, definitions) answer the first.
+//
+// The objects that resources stand for (bitmaps, film strips, cursors,
+// fonts, regions) are made by the graphics layer from the elements found
+// here and the files opened with openResource. Main thread only.
 
+#include "base/cmobject.h"
 #include "base/fstring.h"
+#include "ui/description/descriptioncolor.h"
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class FStream;
 class ProgressReporter;
+class SkinFolder;
+class UIConditionContext;
 class UIElement;
 class UISkinElement;
 
-class UIDescription
+class UIDescription : public CmObject
 {
 public:
+    DECLARE_CMOBJECT_CLASS(UIDescription, CmObject)
+
     UIDescription();
-    ~UIDescription();
-    UIDescription(const UIDescription&) = delete;
-    UIDescription& operator=(const UIDescription&) = delete;
+    ~UIDescription() override;
+    // A description is never copied: a copy would have to share its tree.
+    CmObject* clone() const override { return nullptr; }
 
     [[nodiscard]] UISkinElement& getRoot() { return *root; }
     // The section of that type id, created when missing.
     [[nodiscard]] UIElement* getSection(std::int32_t type);
+    // The section of that type id; null when it was never read or asked for.
+    [[nodiscard]] UIElement* findSection(std::int32_t type) const;
 
-    // Where the description came from, for opening its resources.
-    void setSource(const char16_t* folder) { source.assign16(folder ? folder : u""); }
-    [[nodiscard]] const String& getSource() const { return source; }
+    // ---- Source ----
+    // The skin folder the description's files open from (a reference is
+    // kept; null for a description read from text) and the description
+    // file's name in it.
+    void setSource(SkinFolder* folder, const String& location);
+    [[nodiscard]] SkinFolder* getSource() const { return source; }
+    [[nodiscard]] const String& getLocation() const { return location; }
+    // Opens the file of a resource element ("path") from the source; null
+    // without a source or file. Close it through the source.
+    [[nodiscard]] FStream* openResource(const UIElement& resource);
+
+    // ---- Lookups ----
+    [[nodiscard]] UIElement* findTemplate(const char* name) const;
+    // An element of the kind (type 0: any) in the resources section.
+    [[nodiscard]] UIElement* findResource(const char* name, std::int32_t type) const;
+    // A bitmap, film strip, drawn bitmap, theme bitmap or section.
+    [[nodiscard]] UIElement* findBitmapElement(const char* name) const;
+    [[nodiscard]] UIElement* findBitmapFont(const char* name) const;
+    [[nodiscard]] UIElement* findCustomSettings(const char* name) const;
+    [[nodiscard]] bool findColor(const char* name, DescriptionColor& out) const;
+    // Sets a scheme colour, adding the entry when there is none.
+    void setColor(const char* name, const DescriptionColor& color);
+    [[nodiscard]] bool hasSchemeEntries() const;
+    // An info value of the header, else a bitmap path of the header.
+    [[nodiscard]] bool lookupDefine(const char* name, String& out) const;
+    [[nodiscard]] UIElement* findInfo(const char* name) const;
+    // Sets an info value; a missing one is added only with create.
+    bool setInfo(const char* name, const char* value, bool create);
+    [[nodiscard]] bool getDefine(const char* name, std::int32_t& out) const;
+    [[nodiscard]] UIElement* findScript(const char* name) const;
+
+    // ---- Header ----
+    // The files of the header's includes whose condition holds (every one
+    // without a context), as relative names; answers how many.
+    std::int32_t collectIncludes(std::vector<String>& out, UIConditionContext* context) const;
+    std::int32_t collectTranslations(std::vector<String>& out) const;
+    // Gives the translator the header's translation files from the source.
+    void applyHeader();
+
+    // ---- Scripts ----
+    // Runs the "onLoad" script through the installed script engine; false
+    // when there is none, no such script or it failed.
+    bool runOnLoad();
+
+    // Moves the content of other's sections into this description's
+    // (templates and resources at their sorted places, the rest appended),
+    // then releases the caller's reference to other. Other holders keep a
+    // valid, emptied description.
+    void merge(UIDescription* other);
 
     // Resolves the pending expressions of every template.
     void resolveTemplates();
@@ -44,7 +108,11 @@ public:
     [[nodiscard]] const String& getErrorText() const { return errorText; }
 
 private:
+    // First child of the section of that name and kind.
+    [[nodiscard]] UIElement* findLinear(std::int32_t section, const char* name, std::int32_t type) const;
+
     std::unique_ptr<UISkinElement> root;
-    String source;
+    SkinFolder* source = nullptr;
+    String location;
     String errorText;
 };

@@ -8,6 +8,9 @@
 #include "ui/description/uielementtable.h"
 #include "ui/description/uistructuralelements.h"
 
+#include <cstring>
+#include <utility>
+
 namespace
 {
 // States: the section being read.
@@ -20,33 +23,43 @@ constexpr std::int32_t kInScripts = 16;
 constexpr std::int32_t kInDefinitions = 32;
 } // namespace
 
-UIDescriptionReader::UIDescriptionReader(FStream* stream, const char16_t* source)
-    : XmlReader(stream, true), description(std::make_unique<UIDescription>())
+UIDescriptionReader::UIDescriptionReader(FStream* stream)
+    : XmlReader(stream, true), description(new UIDescription)
 {
-    if (source)
-        description->setSource(source);
 }
 
 UIDescriptionReader::UIDescriptionReader(const char* text, std::int32_t length)
-    : XmlReader(nullptr, true), description(std::make_unique<UIDescription>())
+    : XmlReader(nullptr, true), description(new UIDescription)
 {
     auto* stream = new FMemoryStream(const_cast<char*>(text), length);
     setStream(stream);
     stream->release();
 }
 
-UIDescriptionReader::~UIDescriptionReader() = default;
+UIDescriptionReader::~UIDescriptionReader()
+{
+    if (description)
+        description->release();
+}
+
+void UIDescriptionReader::setSource(SkinFolder* folder, const String& location)
+{
+    if (description)
+        description->setSource(folder, location);
+}
 
 bool UIDescriptionReader::parse(UIConditionContext* context)
 {
+    if (!description)
+        return false;
     return XmlReader::parse(context);
 }
 
-std::unique_ptr<UIDescription> UIDescriptionReader::takeDescription(bool finish)
+UIDescription* UIDescriptionReader::takeDescription(bool finish)
 {
     if (finish && description)
         description->resolveTemplates();
-    return std::move(description);
+    return std::exchange(description, nullptr);
 }
 
 bool UIDescriptionReader::readContent(bool empty, bool skip, void* user)
@@ -273,10 +286,12 @@ bool UIDescriptionReader::startElement(const char* name, CmArray& attributes, bo
     return restore(readContent(empty, state != kOutside && !(sectionMask & state), user));
 }
 
-bool UIDescriptionReader::endElement(const char*, void*)
+bool UIDescriptionReader::endElement(const char* name, void*)
 {
     if (skippingContent)
         return true;
+    if (state == kInHeader && std::strcmp(name, "header") == 0)
+        description->applyHeader();
     if (state == kInScheme)
     {
         UIElement* scheme = description->getSection(UISchemeElement::kType);

@@ -10,9 +10,10 @@
 #include "files/xmlreader.h"
 
 #include <cstdint>
-#include <memory>
 
 class FStream;
+class SkinFolder;
+class String;
 class UIConditionContext;
 class UIDescription;
 class UIElement;
@@ -28,17 +29,20 @@ public:
     static constexpr std::int32_t kScripts = 0x10;
     static constexpr std::int32_t kDefinitions = 0x20;
 
-    // Over a stream; a source folder is recorded for the resources.
-    explicit UIDescriptionReader(FStream* stream, const char16_t* source = nullptr);
+    explicit UIDescriptionReader(FStream* stream);
     // Over a text in memory, which must outlive the reader.
     UIDescriptionReader(const char* text, std::int32_t length);
     ~UIDescriptionReader() override;
 
+    // Where the description's files are (its translations are read when its
+    // header ends) and the description file's name there.
+    void setSource(SkinFolder* folder, const String& location);
     // Reads the whole text; the context decides variant conditions (null:
     // every variant counts). True when the text was read without error.
     [[nodiscard]] bool parse(UIConditionContext* context);
-    // Hands the description over; with finish its templates are resolved first.
-    [[nodiscard]] std::unique_ptr<UIDescription> takeDescription(bool finish);
+    // Hands the description over with its reference (null when already
+    // taken); with finish its templates are resolved first.
+    [[nodiscard]] UIDescription* takeDescription(bool finish);
 
     std::int32_t sectionMask = 0xFF;
 
@@ -53,7 +57,7 @@ private:
     // Places the element; false (error set) when it may not stand here.
     bool place(UIElement* element, bool& dropped);
 
-    std::unique_ptr<UIDescription> description;
+    UIDescription* description;
     std::int32_t state = 0;
     UIElement* parent = nullptr;
     bool skippingContent = false;

@@ -1,14 +1,34 @@
 #include "ui/description/uidescriptionwriter.h"
 
+#include "base/buffer.h"
 #include "base/fstring.h"
 #include "files/fxmlattribute.h"
 #include "files/fxmlwriter.h"
+#include "files/xmlescape.h"
+#include "files/xmlreader.h"
 #include "ui/description/uiattributelist.h"
 #include "ui/description/uielement.h"
 #include "ui/description/uielementtable.h"
 
 #include <cstring>
 #include <string>
+
+namespace
+{
+// A value whose escaped form the reader would not take back is not
+// written: the description would not read again.
+bool valuesReadBack(const UIAttributeList& attributes)
+{
+    for (std::int32_t i = 0; i < attributes.count(); ++i)
+    {
+        Buffer escaped;
+        if (!escapeText8(escaped, attributes.attributeAt(i)->value.text8(), false) ||
+            escaped.getFillSize() > XmlReader::kMaxValueLength)
+            return false;
+    }
+    return true;
+}
+} // namespace
 
 bool writeDescriptionElement(FXmlWriter& writer, const UIElement& element)
 {
@@ -17,12 +37,19 @@ bool writeDescriptionElement(FXmlWriter& writer, const UIElement& element)
     const bool empty = element.countChildren() == 0 && !text;
     UIAttributeList attributes;
     element.writeAttributes(attributes);
-    if (!writer.writeElement(tag, attributes, empty))
+    if (!valuesReadBack(attributes) || !writer.writeElement(tag, attributes, empty))
         return false;
     if (empty)
         return true;
-    if (text && *text && writer.writeText(text, static_cast<std::int32_t>(std::strlen(text))) != 0)
-        return false;
+    if (text && *text)
+    {
+        // Escaped, so that a script's "<" or "&" reads back as written.
+        Buffer escaped;
+        if (!escapeText8(escaped, text, true) || !escaped.put('\0') ||
+            writer.writeText(reinterpret_cast<const char*>(escaped.getData()), escaped.getFillSize() - 1) !=
+                0)
+            return false;
+    }
     for (std::int32_t i = 0; i < element.countChildren(); ++i)
         if (!writeDescriptionElement(writer, *element.childAt(i)))
             return false;

@@ -9,7 +9,8 @@ class FXmlWriter;
 class String;
 class UIElement;
 
-// False when the writer's stream did not take every line.
+// False when the writer's stream did not take every line, or when a value
+// is too long, once escaped, for the reader to take back.
 [[nodiscard]] bool writeDescriptionElement(FXmlWriter& writer, const UIElement& element);
 // "<tag name="value" .../>" with the unescaped values, whatever the children.
 void elementToText(const UIElement& element, String& out);

@@ -166,22 +166,20 @@ UIElement* UIElement::findChild(const char* name, std::int32_t type, bool deep) 
 
 UIElement* UIElement::findChildSorted(const char* name, std::int32_t type) const
 {
-    if (children.size() < 3)
-    {
-        for (UIElement* child : children)
-            if (child->name.equals8(name) && child->isType(type))
-                return child;
-        return nullptr;
-    }
+    // Equal names stand in their order of arrival; the last one of the kind
+    // answers, so a description merged later overrides what came before.
     auto first = std::lower_bound(children.begin(), children.end(), name,
                                   [](const UIElement* a, const char* n)
                                   { return std::strcmp(a->name.text8(), n) < 0; });
-    auto last = std::upper_bound(children.begin(), children.end(), name,
+    auto last = std::upper_bound(first, children.end(), name,
                                  [](const char* n, const UIElement* a)
                                  { return std::strcmp(n, a->name.text8()) < 0; });
-    for (auto it = first; it != last; ++it)
-        if ((*it)->isType(type))
-            return *it;
+    while (last != first)
+    {
+        --last;
+        if ((*last)->isType(type))
+            return *last;
+    }
     return nullptr;
 }
 
@@ -249,7 +247,7 @@ UIElement* UIElement::findViewElement(const char* name, UIConditionContext* cont
 UIElement* UIElement::getLastViewChild() const
 {
     for (auto it = children.rbegin(); it != children.rend(); ++it)
-        if ((*it)->getType() > 44)
+        if ((*it)->isType(kViewType))
             return *it;
     return nullptr;
 }
@@ -320,6 +318,14 @@ namespace uibinary
 {
 bool writeText(FStreamer& streamer, const String& text)
 {
+    // An 8-bit text that begins with the byte-order mark would read back as
+    // a 16-bit text without it; its 16-bit form keeps it.
+    if (!text.isWideString() && std::strncmp(text.text8(), "\xEF\xBB\xBF", 3) == 0)
+    {
+        String wide(text);
+        if (wide.toWideString(65001))
+            return wide.write(streamer);
+    }
     return text.write(streamer);
 }
 

@@ -86,11 +86,11 @@ public:
 
     // ---- Fields ----
     [[nodiscard]] const String& getName() const { return name; }
-    void setName(const char* text) { name.assign8(text ? text : ""); }
+    void setName(const char* text) { assignText(name, text); }
     void appendName(const char* text) { name.append8(text ? text : ""); }
     [[nodiscard]] const char* getName8() const { return name.text8(); }
     [[nodiscard]] const String& getData() const { return data; }
-    void setData(const char* text) { data.assign8(text ? text : ""); }
+    void setData(const char* text) { assignText(data, text); }
     [[nodiscard]] UIElement* getParent() const { return parent; }
 
     // ---- Tree ----
@@ -108,8 +108,8 @@ public:
     // First child with that name whose isType (type) holds (type 0: any);
     // deep searches each child's subtree right after the child.
     [[nodiscard]] UIElement* findChild(const char* name, std::int32_t type, bool deep) const;
-    // For name-ordered children: a binary search, then the equal-named
-    // neighbours (left first) tested for the kind.
+    // For name-ordered children: a binary search for the name; among equal
+    // names the last arrived of the kind (type 0: any) answers.
     [[nodiscard]] UIElement* findChildSorted(const char* name, std::int32_t type) const;
     // Adds (not owning) every child of the kind whose name begins with prefix.
     void collectChildren(std::vector<UIElement*>& out, const char* prefix, std::int32_t type) const;
@@ -122,6 +122,7 @@ public:
     // Depth first: a view of that name, not entering variants whose
     // condition the context answers false.
     [[nodiscard]] UIElement* findViewElement(const char* name, UIConditionContext* context = nullptr) const;
+    // The last child of a view kind ("separated" included); null when none is.
     [[nodiscard]] UIElement* getLastViewChild() const;
 
     // ---- Property children (kind 41) ----
@@ -135,6 +136,13 @@ public:
     [[nodiscard]] std::int32_t getIntProperty(const char* name, std::int32_t defaultValue) const;
 
 protected:
+    // A text field takes text (empty for null); an empty field given no
+    // text is left alone, which spares the reader most of its work.
+    static void assignText(String& field, const char* text)
+    {
+        if (text || !field.isEmpty())
+            field.assign8(text ? text : "");
+    }
     // The record every kind starts with: name and data.
     [[nodiscard]] bool writeBaseBinary(FStreamer& streamer) const;
     [[nodiscard]] bool readBaseBinary(FStreamer& streamer);

@@ -4,6 +4,8 @@
 #include "ui/description/uiviewelements.h"
 
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 namespace
 {
@@ -132,10 +134,17 @@ std::int32_t findElementType(const char* tag)
 {
     if (!tag)
         return -1;
-    for (const ElementKind& kind : kElementKinds)
-        if (std::strcmp(kind.tag, tag) == 0)
-            return kind.type;
-    return -1;
+    // Every tag the reader meets is looked up: by hash, not by walking the
+    // table. Tags are unique, so the first in table order is the only one.
+    static const std::unordered_map<std::string_view, std::int32_t> types = []
+    {
+        std::unordered_map<std::string_view, std::int32_t> byTag;
+        for (const ElementKind& kind : kElementKinds)
+            byTag.emplace(kind.tag, kind.type);
+        return byTag;
+    }();
+    auto found = types.find(tag);
+    return found != types.end() ? found->second : -1;
 }
 
 const char* elementTagName(std::int32_t type)

@@ -5,19 +5,15 @@
 #include "ui/description/descriptionpath.h"
 #include "ui/description/descriptionservices.h"
 #include "ui/description/stylekeywords.h"
+#include "ui/description/textparts.h"
 #include "ui/description/uiattributelist.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
 namespace
 {
-void readText(const UIAttributeList& attributes, const char* attribute, String& out)
-{
-    const char* text = attributes.get(attribute);
-    out.assign8(text ? text : "");
-}
-
 // The margin of the default scheme, for frames that give none.
 std::int32_t schemeMargin()
 {
@@ -29,9 +25,13 @@ std::int32_t schemeMargin()
 
 void readDisplayText(const char* text, String& out)
 {
-    out.assign8(text ? text : "");
-    if (out.isEmpty())
+    if (!text || !*text)
+    {
+        if (!out.isEmpty())
+            out.assign8("");
         return;
+    }
+    out.assign8(text);
     out.toWideString(0);
     if (const char16_t* translated = Translator::translate(out.text16()))
         out.assign16(translated);
@@ -49,11 +49,28 @@ void UICommentElement::writeAttributes(UIAttributeList& attributes) const
     attributes.set("comment", name);
 }
 
-UIElement* UISkinElement::getSection(std::int32_t type)
+UIElement* UISkinElement::findSection(std::int32_t type) const
 {
     for (std::int32_t i = 0; i < countChildren(); ++i)
         if (childAt(i)->getType() == type)
             return childAt(i);
+    return nullptr;
+}
+
+void UISkinElement::replaceSection(UIElement* section)
+{
+    if (UIElement* old = findSection(section->getType()))
+    {
+        removeChild(old);
+        delete old;
+    }
+    appendChild(section);
+}
+
+UIElement* UISkinElement::getSection(std::int32_t type)
+{
+    if (UIElement* found = findSection(type))
+        return found;
     UIElement* section = nullptr;
     switch (type)
     {
@@ -85,7 +102,7 @@ UIElement* UISkinElement::getSection(std::int32_t type)
 void UIInfoElement::readAttributes(const UIAttributeList& attributes)
 {
     UIElement::readAttributes(attributes);
-    readText(attributes, "value", value);
+    attributes.getText("value", value);
 }
 
 void UIInfoElement::writeAttributes(UIAttributeList& attributes) const
@@ -109,7 +126,7 @@ void UIIncludeElement::readAttributes(const UIAttributeList& attributes)
     // A file name that would leave the skin's folder is dropped.
     if (!readDescriptionPath(attributes.get("file"), name))
         name.assign16(u"");
-    readText(attributes, "condition", condition);
+    attributes.getText("condition", condition);
 }
 
 void UIIncludeElement::writeAttributes(UIAttributeList& attributes) const
@@ -118,6 +135,15 @@ void UIIncludeElement::writeAttributes(UIAttributeList& attributes) const
     file.toMultiByte(65001);
     attributes.set("file", file);
     attributes.set("condition", condition);
+}
+
+bool UIIncludeElement::readBinary(FStreamer& streamer)
+{
+    if (!uibinary::readText16(streamer, name) || !uibinary::readText8(streamer, data))
+        return false;
+    String utf8(name);
+    utf8.toMultiByte(65001);
+    return readDescriptionPath(utf8.text8(), name);
 }
 
 // ---- resources ----
@@ -281,7 +307,7 @@ bool UIDBitmapElement::writeBinary(FStreamer& streamer) const
 void UIThemeBitmapElement::readAttributes(const UIAttributeList& attributes)
 {
     UIBitmapElement::readAttributes(attributes);
-    readText(attributes, "group", group);
+    attributes.getText("group", group);
 }
 
 void UIThemeBitmapElement::writeAttributes(UIAttributeList& attributes) const
@@ -385,12 +411,67 @@ bool UIAnimationElement::writeBinary(FStreamer& streamer) const
 void UIBitmapFontElement::readAttributes(const UIAttributeList& attributes)
 {
     UIElement::readAttributes(attributes);
-    readText(attributes, "bitmap", bitmap);
-    readText(attributes, "chars", chars);
-    readText(attributes, "charwidth", charWidth);
-    readText(attributes, "fallback", fallback);
+    attributes.getText("bitmap", bitmap);
+    attributes.getText("chars", chars);
+    attributes.getText("charwidth", charWidth);
+    attributes.getText("fallback", fallback);
     columns = static_cast<std::uint16_t>(attributes.getNumber("columns", 1));
     givenWidth = static_cast<std::uint16_t>(attributes.getNumber("givenwidth", 0));
+}
+
+std::vector<UIBitmapFontElement::CharWidth> UIBitmapFontElement::parseCharWidths() const
+{
+    std::vector<CharWidth> widths;
+    const std::string text = charWidth.text8();
+    std::size_t at = 0;
+    while (at < text.size())
+    {
+        auto first = static_cast<std::uint8_t>(text[at]);
+        std::uint8_t last = first;
+        if (text[at] == '[' && at + 4 < text.size() && text[at + 2] == '-' && text[at + 4] == ']')
+        {
+            first = static_cast<std::uint8_t>(text[at + 1]);
+            last = static_cast<std::uint8_t>(text[at + 3]);
+            at += 5;
+        }
+        else
+            ++at;
+        const std::size_t equals = text.find('=', at);
+        if (equals == std::string::npos)
+            break;
+        std::string number;
+        at = equals + 1;
+        while (at < text.size() && text[at] != ',' && text[at] != ';')
+        {
+            if ((text[at] >= '0' && text[at] <= '9') || text[at] == '.')
+                number += text[at];
+            ++at;
+        }
+        if (at >= text.size())
+            break;
+        ++at;
+        float value = 0;
+        if (std::sscanf(number.c_str(), "%f", &value) == 1 && first <= last)
+            widths.push_back(
+                CharWidth{first, last, value, number.find('.') != std::string::npos && value <= 1.0f});
+    }
+    return widths;
+}
+
+bool UIBitmapFontElement::readFallback(UIFontElement& out) const
+{
+    UIAttributeList attributes;
+    for (const std::string& item : splitParts(fallback.text8(), '|'))
+    {
+        const std::size_t colon = item.find(':');
+        if (colon == std::string::npos || colon == 0)
+            continue;
+        attributes.set(item.substr(0, colon).c_str(), item.substr(colon + 1).c_str());
+    }
+    if (attributes.count() == 0)
+        return false;
+    out.readAttributes(attributes);
+    return true;
 }
 
 void UIBitmapFontElement::writeAttributes(UIAttributeList& attributes) const
@@ -423,7 +504,7 @@ bool UIBitmapFontElement::writeBinary(FStreamer& streamer) const
 void UIAreaElement::readAttributes(const UIAttributeList& attributes)
 {
     UIElement::readAttributes(attributes);
-    readText(attributes, "bitmap", bitmap);
+    attributes.getText("bitmap", bitmap);
     offset = Point();
     attributes.getPoint("offset", offset);
     attach = parseAttach(attributes.get("attach"));
@@ -554,7 +635,7 @@ void UICustomSettingsElement::readAttributes(const UIAttributeList& attributes)
     UIElement::readAttributes(attributes);
     readDisplayText(attributes.get("title"), title);
     style = static_cast<std::int32_t>(parseStyleFlags(attributes.get("style"), styletables::customSettings));
-    readText(attributes, "category", category);
+    attributes.getText("category", category);
 }
 
 void UICustomSettingsElement::writeAttributes(UIAttributeList& attributes) const
@@ -584,12 +665,12 @@ void UICustomItemElement::readAttributes(const UIAttributeList& attributes)
     UIElement::readAttributes(attributes);
     readDisplayText(attributes.get("title"), title);
     style = static_cast<std::int32_t>(parseStyleFlags(attributes.get("style"), styletables::customItem));
-    readText(attributes, "group", group);
-    readText(attributes, "condition", condition);
-    readText(attributes, "command", command);
-    readText(attributes, "alternative", alternative);
-    readText(attributes, "controller", controller);
-    readText(attributes, "shortcut", shortcut);
+    attributes.getText("group", group);
+    attributes.getText("condition", condition);
+    attributes.getText("command", command);
+    attributes.getText("alternative", alternative);
+    attributes.getText("controller", controller);
+    attributes.getText("shortcut", shortcut);
 }
 
 void UICustomItemElement::writeAttributes(UIAttributeList& attributes) const
@@ -666,7 +747,7 @@ bool UIFrameElement::writeBinary(FStreamer& streamer) const
 void UIFontElement::readAttributes(const UIAttributeList& attributes)
 {
     UIElement::readAttributes(attributes);
-    readText(attributes, "face", face);
+    attributes.getText("face", face);
     attributes.getInt("size", size);
     style = static_cast<std::int16_t>(parseStyleFlags(attributes.get("style"), styletables::fontStyle));
     const char* modeText = attributes.get("mode");
@@ -731,7 +812,7 @@ void UIForElement::readAttributes(const UIAttributeList& attributes)
     offset = Point();
     attributes.getPoint("offset", offset);
     step = attributes.getNumber("step", 1);
-    readText(attributes, "condition", condition);
+    attributes.getText("condition", condition);
     style = static_cast<std::int32_t>(parseStyleFlags(attributes.get("style"), styletables::loop));
 }
 
@@ -746,11 +827,11 @@ void UIForElement::writeAttributes(UIAttributeList& attributes) const
 
 void UIMutableElement::readAttributes(const UIAttributeList& attributes)
 {
-    readText(attributes, "variable", variable);
-    readText(attributes, "setting", setting);
-    readText(attributes, "impose", impose);
-    readText(attributes, "condition", condition);
-    readText(attributes, "child", child);
+    attributes.getText("variable", variable);
+    attributes.getText("setting", setting);
+    attributes.getText("impose", impose);
+    attributes.getText("condition", condition);
+    attributes.getText("child", child);
 }
 
 void UIMutableElement::writeAttributes(UIAttributeList& attributes) const
@@ -766,7 +847,7 @@ void UIColumnsElement::readAttributes(const UIAttributeList& attributes)
 {
     UIElement::readAttributes(attributes);
     style = static_cast<std::int32_t>(parseStyleFlags(attributes.get("style"), styletables::columns));
-    readText(attributes, "autosave", autosave);
+    attributes.getText("autosave", autosave);
 }
 
 void UIColumnsElement::writeAttributes(UIAttributeList& attributes) const
@@ -792,7 +873,7 @@ void UIColumnElement::readAttributes(const UIAttributeList& attributes)
     if (const char* text = attributes.get("disable"))
         disable = static_cast<std::int32_t>(parseStyleFlags(text, styletables::columns));
     if (style & 0x10)
-        readText(attributes, "bitmap", data);
+        attributes.getText("bitmap", data);
 }
 
 void UIColumnElement::writeAttributes(UIAttributeList& attributes) const

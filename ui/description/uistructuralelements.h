@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class UIAttributeList;
 
@@ -32,6 +33,11 @@ class UISkinElement : public UIElement
     void setDescription(UIDescription* owner) { description = owner; }
     // The section of that kind, created and appended when missing.
     UIElement* getSection(std::int32_t type);
+    // The section of that kind; null when it was never read or asked for.
+    [[nodiscard]] UIElement* findSection(std::int32_t type) const;
+    // Puts a whole section in place of the one of its kind, which is
+    // deleted (the binary form restores the header and scheme this way).
+    void replaceSection(UIElement* section);
 
 private:
     UIDescription* description = nullptr;
@@ -70,6 +76,8 @@ class UIIncludeElement : public UIElement
     DECLARE_UI_ELEMENT_KIND(UIIncludeElement, UIElement, 5)
     void readAttributes(const UIAttributeList& attributes) override;
     void writeAttributes(UIAttributeList& attributes) const override;
+    // The file name is a 16-bit text that obeys the folder rule here too.
+    bool readBinary(FStreamer& streamer) override;
     String condition;
 };
 
@@ -169,6 +177,10 @@ class UIAnimationElement : public UIElement
     std::unique_ptr<UIAttributeList> kept;
 };
 
+class UIFontElement;
+
+// A font drawn from the cells of a bitmap. The graphics layer makes the
+// font; the element parses what it gives the font besides the bitmap.
 class UIBitmapFontElement : public UIElement
 {
     DECLARE_UI_ELEMENT_KIND(UIBitmapFontElement, UIElement, 17)
@@ -176,6 +188,26 @@ class UIBitmapFontElement : public UIElement
     void writeAttributes(UIAttributeList& attributes) const override;
     bool readBinary(FStreamer& streamer) override;
     bool writeBinary(FStreamer& streamer) const override;
+
+    // One entry of "charwidth": the characters first to last get the
+    // width, a fraction of the cell width when scaled.
+    struct CharWidth
+    {
+        std::uint8_t first;
+        std::uint8_t last;
+        double width;
+        bool scaled;
+    };
+    // "charwidth" is a list of entries, each a character or a range
+    // "[a-e]", then "=" and a number, ended by "," or ";" (an entry without
+    // its end counts nothing). A number with "." of at most 1 is a fraction
+    // of the cell width. Reversed ranges and entries without a number are
+    // left out.
+    [[nodiscard]] std::vector<CharWidth> parseCharWidths() const;
+    // The font element that "fallback" describes: "name:value" items
+    // joined by "|" as its attributes. False when it names none.
+    bool readFallback(UIFontElement& out) const;
+
     String bitmap, chars, charWidth, fallback;
     std::uint16_t columns = 0;
     std::uint16_t givenWidth = 0;

@@ -1,0 +1,536 @@
+#include "base/fmessage.h"
+#include "base/sharedref.h"
+#include "files/useralert.h"
+#include "tests/platform/tempfolder.h"
+#include "ui/description/gpreferencevalueaccessor.h"
+#include "ui/description/uiclassregistry.h"
+#include "ui/description/uidescription.h"
+#include "ui/description/uieventcollection.h"
+#include "ui/description/uieventhandler.h"
+#include "ui/description/uiscriptengine.h"
+#include "ui/description/uistructuralelements.h"
+#include "ui/description/uitemplatebuilder.h"
+#include "ui/description/uiviewelements.h"
+#include "ui/description/uiwizard.h"
+#include "ui/description/uiwizardlistener.h"
+#include "ui/values/fcontroller.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+// A controller that supports the conditions and has the sub-controllers it
+// is given.
+class TestController : public FController
+{
+public:
+    std::vector<std::string> conditions;
+    std::vector<std::pair<std::string, IController*>> subControllers;
+    bool supports(const char* name) override
+    {
+        for (const std::string& condition : conditions)
+            if (condition == name)
+                return true;
+        return false;
+    }
+    IController* getSubController(const char* name) override
+    {
+        for (auto& [subName, sub] : subControllers)
+            if (subName == name)
+                return sub;
+        return nullptr;
+    }
+};
+
+// Records the walk as text: "name(children)" per view, names substituted
+// as a view builder does, each with the controller it was built under
+// marked "*" when it is the sub-controller; and the views below the
+// template with the offsets given to them as "@x,y".
+class RecordingBuilder : public UITemplateBuilder
+{
+public:
+    explicit RecordingBuilder(UIWizard& wizard) : wizard(wizard) {}
+    UIWizard& wizard;
+    IController* marked = nullptr;
+    std::string log;
+    std::vector<std::string> views;
+    bool beginView(UIElement& element, IController* controller) override
+    {
+        const std::string name = wizard.substituteVariables(element.getName8());
+        log += name;
+        if (controller && controller == marked)
+            log += "*";
+        log += "(";
+        if (element.isType(UIElement::kViewType) && element.getType() != UITemplateElement::kType)
+            views.push_back(name);
+        return true;
+    }
+    void endView(UIElement&) override { log += ")"; }
+    std::int32_t viewCount() override { return static_cast<std::int32_t>(views.size()); }
+    void offsetViews(std::int32_t since, const Point& offset) override
+    {
+        for (std::size_t i = static_cast<std::size_t>(since); i < views.size(); ++i)
+            views[i] += "@" + std::to_string(offset.x) + "," + std::to_string(offset.y);
+    }
+};
+
+// The views made by expanding a template text named "t".
+struct Expansion
+{
+    bool ok = false;
+    std::string log;
+    std::string views;
+    std::string error;
+};
+
+Expansion expand(const std::string& text, IController* controller = nullptr, IController* marked = nullptr)
+{
+    UIWizard wizard;
+    Expansion result;
+    EXPECT_TRUE(wizard.loadDescriptionText(text.c_str())) << wizard.getErrorText().text8();
+    RecordingBuilder builder(wizard);
+    builder.marked = marked;
+    result.ok = wizard.createView("t", controller, builder);
+    result.log = builder.log;
+    for (const std::string& view : builder.views)
+        result.views += view + " ";
+    result.error = wizard.getErrorText().text8();
+    return result;
+}
+
+TEST(UIWizard, SymbolsAndThePlatformSymbol)
+{
+    UIWizard wizard;
+    EXPECT_TRUE(wizard.hasSymbol("WINDOWS"));
+    EXPECT_FALSE(wizard.hasSymbol("windows"));
+    wizard.addSymbol("A");
+    wizard.addSymbol("A");
+    wizard.removeSymbol("A");
+    EXPECT_FALSE(wizard.hasSymbol("A"));
+    wizard.removeSymbol("absent");
+}
+
+TEST(UIWizard, ConditionsCombineLeftToRight)
+{
+    UIWizard wizard;
+    wizard.addSymbol("A");
+    wizard.addSymbol("C");
+    TestController controller;
+    controller.conditions = {"ctl"};
+    struct Case
+    {
+        const char* condition;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"", false},         {"WINDOWS", true}, {"A OR B AND C", true},  {"B OR A AND D", false},
+        {"NOT NOT A", true}, {"NOT A", false},  {"A XOR C", false},      {"A\tAND\nC", true},
+        {"A B", false},      {"ctl", true},     {"NOT ctl OR B", false}, {"a", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(wizard.evaluateCondition(c.condition, &controller), c.expected) << c.condition;
+    // Without a controller only symbols count.
+    EXPECT_FALSE(wizard.evaluateCondition("ctl", nullptr));
+}
+
+TEST(UIWizard, SubstitutionReplacesNamesMostRecentFirst)
+{
+    UIWizard wizard;
+    EXPECT_STREQ(wizard.substituteVariables("$i and i"), "$i and i");
+    wizard.pushVariable("$i", 3);
+    wizard.pushVariable("name", "value");
+    struct Case
+    {
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"item$i", "item3"}, {"$i$i", "33"}, {"name.$i", "value.3"}, {"none", "none"}, {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_STREQ(wizard.substituteVariables(c.text), c.expected) << c.text;
+    EXPECT_TRUE(wizard.getErrorText().isEmpty());
+}
+
+TEST(UIWizard, SubstitutionThatRefersToItselfEndsWithAnError)
+{
+    UIWizard wizard;
+    wizard.pushVariable("x", "[x]");
+    EXPECT_STREQ(wizard.substituteVariables("x-x"), "[x]-[x]");
+    EXPECT_NE(std::string(wizard.getErrorText().text8()).find("own name"), std::string::npos);
+
+    // In a template the walk fails.
+    const Expansion e = expand("<template name=\"t\"><mutable variable=\"v\" setting=\"a v b\">"
+                               "<view name=\"v\"/></mutable></template>");
+    EXPECT_FALSE(e.ok);
+    EXPECT_NE(e.error.find("own name"), std::string::npos);
+}
+
+TEST(UIWizard, LoopsRunTheirPasses)
+{
+    // "NOT skip$" fails in the second pass: the controller supports "skip2".
+    struct Case
+    {
+        const char* attributes;
+        const char* views;
+    };
+    const Case cases[] = {
+        {"range=\"3,1\"", "v3 v2 v1 "},
+        {"range=\"1,1\"", "v1 "},
+        {"range=\"0,4\" step=\"2\"", "v0 v2 "},
+        {"range=\"1,3\" condition=\"NOT skip$\" offset=\"10,0\"", "v1 "},
+        {"range=\"1,3\" condition=\"NOT skip$\" offset=\"10,0\" style=\"failskip\"", "v1 v3@10,0 "},
+        {"range=\"1,3\" condition=\"NOT skip$\" offset=\"10,0\" style=\"failspace\"", "v1 v3@20,0 "},
+        {"range=\"1,2\" offset=\"0,5\"", "v1 v2@0,5 "},
+    };
+    TestController controller;
+    controller.conditions = {"skip2"};
+    for (const Case& c : cases)
+    {
+        const Expansion e = expand(std::string("<template name=\"t\"><for variable=\"$\" ") + c.attributes +
+                                       "><view name=\"v$\"/></for></template>",
+                                   &controller);
+        EXPECT_TRUE(e.ok) << c.attributes << ": " << e.error;
+        EXPECT_EQ(e.views, c.views) << c.attributes;
+    }
+}
+
+TEST(UIWizard, LoopsThatCannotEndAreRefused)
+{
+    for (const char* attributes :
+         {"range=\"0,3\" step=\"0\"", "range=\"0,3\" step=\"-1\"", "range=\"0,2000000000\""})
+    {
+        const Expansion e = expand(std::string("<template name=\"t\"><for variable=\"i\" ") + attributes +
+                                   "><view name=\"v\"/></for></template>");
+        EXPECT_FALSE(e.ok) << attributes;
+        EXPECT_FALSE(e.error.empty()) << attributes;
+        EXPECT_EQ(e.views, "") << attributes;
+    }
+}
+
+TEST(UIWizard, WalkFollowsVariantsControllersSetsAndMutables)
+{
+    TestController sub;
+    TestController controller;
+    controller.conditions = {"yes"};
+    controller.subControllers = {{"part", &sub}};
+    struct Case
+    {
+        const char* content;
+        const char* log;
+    };
+    const Case cases[] = {
+        {"<variant condition=\"yes\"><view name=\"a\"/></variant><variant condition=\"no\"><view name=\"b\"/>"
+         "</variant>",
+         "t(a())"},
+        {"<controller name=\"part\"><view name=\"a\"/></controller><controller name=\"none\"><view "
+         "name=\"b\"/>"
+         "</controller>",
+         "t(a*())"},
+        {"<set condition=\"S1|S2\"><variant condition=\"S1 AND S2\"><view name=\"in\"/></variant></set>"
+         "<variant condition=\"S1\"><view name=\"out\"/></variant>",
+         "t(in())"},
+        {"<mutable variable=\"@a|@b\" setting=\"x\"><view name=\"[@a][@b]\"/></mutable>", "t([x][]())"},
+        {"<mutable variable=\"@a\" setting=\"x\" condition=\"no\" impose=\"I\"><variant condition=\"I\">"
+         "<view name=\"[@a]\"/></variant></mutable>",
+         "t([@a]())"},
+        {"<mutable child=\"other\"/>", "t((o()))"},
+        {"<row name=\"r\"><view name=\"a\"><view name=\"b\"/></view></row>", "t(r(a(b())))"},
+        {"<scrollview name=\"s\" child=\"other\"><view name=\"own\"/></scrollview>", "t(s(o()))"},
+    };
+    for (const Case& c : cases)
+    {
+        const Expansion e = expand(std::string("<template name=\"t\">") + c.content +
+                                       "</template><template name=\"other\"><view name=\"o\"/></template>",
+                                   &controller, &sub);
+        EXPECT_TRUE(e.ok) << c.content << ": " << e.error;
+        EXPECT_EQ(e.log, c.log) << c.content;
+    }
+}
+
+TEST(UIWizard, NullControllerBuildsWithoutControllerParts)
+{
+    const Expansion e =
+        expand("<template name=\"t\" data=\"sub\"><controller name=\"part\"><view name=\"a\"/>"
+               "</controller><variant condition=\"WINDOWS\"><view name=\"b\"/></variant>"
+               "<view name=\"c\"/></template>");
+    EXPECT_TRUE(e.ok);
+    EXPECT_EQ(e.log, "t(b()c())");
+}
+
+TEST(UIWizard, TemplatesThatIncludeThemselvesEndWithAnError)
+{
+    const Expansion e = expand("<template name=\"t\"><mutable child=\"t\"/></template>");
+    EXPECT_FALSE(e.ok);
+    EXPECT_NE(e.error.find("deeply"), std::string::npos);
+    EXPECT_FALSE(expand("<template name=\"x\"/>").ok);
+}
+
+TEST(UIWizard, ValuesComeFromTheControllerThenPreferences)
+{
+    static UValue* const kLevel = reinterpret_cast<UValue*>(0x20);
+    static UValue* const kPreference = reinterpret_cast<UValue*>(0x30);
+    struct ValueController : TestController
+    {
+        UValue* findValue(const char* name) override
+        {
+            return std::strcmp(name, "level2") == 0 ? kLevel : nullptr;
+        }
+    } controller;
+    UIWizard wizard;
+    wizard.pushVariable("$i", 2);
+    EXPECT_EQ(wizard.findValue("level$i", &controller), kLevel);
+    EXPECT_EQ(wizard.findValue("level$i", nullptr), nullptr);
+    GPreferenceValueAccessor::instance().setLookup([](const char16_t* const*) { return kPreference; });
+    EXPECT_EQ(wizard.findValue("pref:Audio:$i", &controller), kPreference);
+    GPreferenceValueAccessor::instance().setLookup(nullptr);
+}
+
+TEST(UIWizard, VariantsAreCollectedWhereTheirConditionHolds)
+{
+    UIWizard wizard;
+    ASSERT_TRUE(wizard.loadDescriptionText(
+        "<template name=\"t\"><radiogroup name=\"g\"><radiobutton name=\"a\"/>"
+        "<variant condition=\"WINDOWS\"><radiobutton name=\"b\"/></variant>"
+        "<variant condition=\"\"><radiobutton name=\"c\"/></variant>"
+        "<variant condition=\"MAC\"><radiobutton name=\"d\"/></variant></radiogroup></template>"));
+    UIElement* group = wizard.getDescription()->findTemplate("t")->findChild("g", 0, true);
+    ASSERT_TRUE(group);
+    std::vector<UIElement*> collected;
+    EXPECT_TRUE(wizard.collectVariants(*group, nullptr, collected));
+    std::string names;
+    for (UIElement* element : collected)
+        names +=
+            element->getName8() + std::string(element->getType() == UIVariantElement::kType ? "?" : "") + " ";
+    EXPECT_EQ(names, "a WINDOWS? b ");
+}
+
+TEST(UIWizard, LoadingTextReportsFailure)
+{
+    UIWizard wizard;
+    EXPECT_FALSE(wizard.loadDescriptionText("<templates><button name=\"x\"/></templates>"));
+    EXPECT_FALSE(wizard.getErrorText().isEmpty());
+    EXPECT_FALSE(wizard.getErrorPosition().isEmpty());
+    EXPECT_FALSE(wizard.loadDescriptionText(nullptr));
+
+    // Without a description the text's becomes current; later texts merge.
+    EXPECT_TRUE(wizard.loadDescriptionText("<template name=\"a\"/>"));
+    EXPECT_TRUE(wizard.getErrorText().isEmpty());
+    EXPECT_TRUE(wizard.loadDescriptionText("<template name=\"b\"/>"));
+    EXPECT_TRUE(wizard.getDescription()->findTemplate("a"));
+    EXPECT_TRUE(wizard.getDescription()->findTemplate("b"));
+    EXPECT_FALSE(wizard.mergeDescriptionText("<resources/>"));
+}
+
+std::u16string alertText;
+void recordAlert(const ConstString& text)
+{
+    alertText = String(text).text16();
+}
+
+TEST(UIWizard, ValidationFailureShowsTheReaderMessage)
+{
+    UIWizard wizard;
+    ASSERT_FALSE(wizard.loadDescriptionText("<skin>\n<unknown/></skin>"));
+    setAlertFunction(recordAlert);
+    wizard.showValidationFailure();
+    setAlertFunction(nullptr);
+    String expected("Skin validation failed: ");
+    expected.append(wizard.getErrorText());
+    expected.append8("\n");
+    expected.append(wizard.getErrorPosition());
+    expected.toWideString(0);
+    EXPECT_EQ(alertText, expected.text16());
+}
+
+class CountingListener : public UIWizardListener
+{
+public:
+    void descriptionReloaded() override { ++reloads; }
+    int reloads = 0;
+};
+
+TEST(UIWizard, SkinFilesLoadWithTheirIncludes)
+{
+    TempFolder temp;
+    temp.write("skin/main.xml", "<header><include file=\"parts/a.xml\"/><include file=\"c.xml\"/></header>"
+                                "<template name=\"main\"/>");
+    // Inside parts/, "more/b.xml" is relative to parts/; c.xml is at the root.
+    temp.write("skin/parts/a.xml", "<header><include file=\"more/b.xml\"/></header><template name=\"a\"/>");
+    temp.write("skin/parts/more/b.xml", "<template name=\"b\"/>");
+    temp.write("skin/c.xml", "<template name=\"c\"/>");
+    temp.write("skin/loop.xml", "<header><include file=\"loop.xml\"/></header>");
+    temp.write("skin/deep.xml", "<header><include file=\"parts/deep1.xml\"/></header>");
+    temp.write("skin/parts/deep1.xml", "<header><include file=\"x/deep2.xml\"/></header>");
+    temp.write("skin/parts/x/deep2.xml", "<header><include file=\"y/deep3.xml\"/></header>");
+    temp.write("skin/parts/x/y/deep3.xml", "<template name=\"deep\"/>");
+    temp.write("skin/escape.xml", "<header><include file=\"../outside.xml\"/><include file=\"gone.xml\"/>"
+                                  "</header>");
+    temp.write("outside.xml", "<template name=\"outside\"/>");
+
+    UIWizard wizard;
+    ASSERT_TRUE(wizard.loadDescriptionFile(String(temp.windows("skin/main.xml").c_str())))
+        << wizard.getErrorText().text8();
+    for (const char* name : {"main", "a", "b", "c"})
+        EXPECT_TRUE(wizard.getDescription()->findTemplate(name)) << name;
+
+    struct Case
+    {
+        const char* file;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"skin/loop.xml", "deeply"},
+        {"skin/deep.xml", "deeply"},
+        {"skin/escape.xml", "gone.xml"},
+        {"skin/missing.xml", "cannot be opened"},
+        {"skin/main.txt", "Invalid Skin File!"},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_FALSE(wizard.loadDescriptionFile(String(temp.windows(c.file).c_str()))) << c.file;
+        EXPECT_NE(std::string(wizard.getErrorText().text8()).find(c.reason), std::string::npos)
+            << c.file << ": " << wizard.getErrorText().text8();
+        // A failed load keeps the description.
+        EXPECT_TRUE(wizard.getDescription()->findTemplate("main"));
+    }
+
+    // "ReloadDescription" reads the file again and tells the listeners.
+    temp.write("skin/c.xml", "<template name=\"c2\"/>");
+    UIWizard* application = UIWizard::instance();
+    ASSERT_TRUE(application->loadDescriptionFile(String(temp.windows("skin/main.xml").c_str())));
+    {
+        CountingListener listener;
+        SharedRef<FMessage> message(new FMessage("ReloadDescription"));
+        EXPECT_EQ(application->receiveMessage(message), 1);
+        EXPECT_EQ(listener.reloads, 1);
+        EXPECT_TRUE(application->getDescription()->findTemplate("c2"));
+    }
+    UIWizard::deleteInstance();
+    EXPECT_EQ(UIWizard::existingInstance(), nullptr);
+
+    // A description from text has no file to reload from.
+    UIWizard fromText;
+    ASSERT_TRUE(fromText.loadDescriptionText("<template name=\"t\"/>"));
+    SharedRef<FMessage> message(new FMessage("ReloadDescription"));
+    EXPECT_EQ(fromText.receiveMessage(message), 1);
+    EXPECT_TRUE(fromText.getDescription()->findTemplate("t"));
+}
+
+TEST(UIClassRegistry, UnknownClassesAndTheFirstOfEqualNames)
+{
+    EXPECT_FALSE(isViewClassRegistered("anything"));
+    EXPECT_FALSE(isControlClassRegistered("combobox"));
+    EXPECT_EQ(UIWizard::findScheme(""), nullptr);
+    EXPECT_EQ(UIWizard::findScheme("Main"), nullptr);
+    // "main" and "dialog" are the graphics layer's; none is installed.
+    EXPECT_EQ(UIWizard::findScheme("main"), nullptr);
+
+    UIClassRegistry<int> registry;
+    EXPECT_EQ(registry.find("a"), 0);
+    registry.add("a", 1);
+    registry.add("a", 2);
+    EXPECT_EQ(registry.find("a"), 1);
+    EXPECT_FALSE(registry.contains("A"));
+}
+
+TEST(GPreferenceValueAccessor, PathsAreSplitAndBounded)
+{
+    static std::vector<std::u16string> seen;
+    static UValue* const kAnswer = reinterpret_cast<UValue*>(0x10);
+    GPreferenceValueAccessor& accessor = GPreferenceValueAccessor::instance();
+    EXPECT_EQ(accessor.findValue("pref:a:b"), nullptr);
+    accessor.setLookup(
+        [](const char16_t* const* parts) -> UValue*
+        {
+            seen.clear();
+            for (; *parts; ++parts)
+                seen.push_back(*parts);
+            return kAnswer;
+        });
+    EXPECT_EQ(accessor.findValue("pref:Audio:Latency"), kAnswer);
+    EXPECT_EQ(seen, (std::vector<std::u16string>{u"Audio", u"Latency"}));
+    EXPECT_EQ(accessor.findValue("Audio:Latency"), nullptr);
+    std::string longest = "pref:p";
+    for (int i = 1; i < GPreferenceValueAccessor::kMaxParts; ++i)
+        longest += ":p";
+    EXPECT_EQ(accessor.findValue(longest.c_str()), kAnswer);
+    EXPECT_EQ(seen.size(), static_cast<std::size_t>(GPreferenceValueAccessor::kMaxParts));
+    EXPECT_EQ(accessor.findValue((longest + ":p").c_str()), nullptr);
+    accessor.setLookup(nullptr);
+}
+
+// A handler that records how it was started and stopped.
+class RecordingHandler : public UIEventHandler
+{
+public:
+    explicit RecordingHandler(std::string& log, const char* name) : log(log), name(name) {}
+    void start() override { log += std::string("start ") + name + ";"; }
+    void stop(bool immediately) override { log += std::string(immediately ? "cut " : "end ") + name + ";"; }
+    std::string& log;
+    const char* name;
+};
+
+TEST(UIEventCollection, FiringStartsStopsAndLetsEnd)
+{
+    UIEventCollection& collection = UIEventCollection::instance();
+    auto* view = reinterpret_cast<UView*>(0x100);
+    auto* other = reinterpret_cast<UView*>(0x200);
+    std::string log;
+    EXPECT_FALSE(collection.fire(view, 4));
+    collection.setHandler(view, 4, new RecordingHandler(log, "on"));
+    collection.setHandler(view, 5, new RecordingHandler(log, "off"));
+    EXPECT_FALSE(collection.setHandler(view, 6, new RecordingHandler(log, "bad")));
+    EXPECT_TRUE(collection.fire(view, 4));
+    EXPECT_TRUE(collection.fire(view, 5));
+    EXPECT_TRUE(collection.fire(view, 0));
+    EXPECT_EQ(log, "start on;cut on;start off;end off;");
+    EXPECT_FALSE(collection.fire(other, 4));
+
+    // A finished handler is no longer the running one.
+    collection.getHandler(view, 5)->finished();
+    log.clear();
+    EXPECT_TRUE(collection.fire(view, -1));
+    EXPECT_EQ(log, "");
+    collection.removeView(view);
+    EXPECT_FALSE(collection.hasEntry(view));
+}
+
+TEST(UIScriptExecutor, EventScriptsRunOnlyThroughAnEngine)
+{
+    SharedRef<UIDescription> description(new UIDescription);
+    auto* script = new UIScriptElement;
+    script->setName("flash");
+    script->setText("blink()");
+    description->getSection(UIScriptsElement::kType)->appendChild(script);
+
+    EXPECT_EQ(UIScriptExecutor::fromEventText(description, "script:missing", nullptr), nullptr);
+    EXPECT_EQ(UIScriptExecutor::fromEventText(description, "fadeIn", nullptr), nullptr);
+    SharedRef<UIScriptExecutor> named(UIScriptExecutor::fromEventText(description, "script:flash", nullptr));
+    SharedRef<UIScriptExecutor> inlined(
+        UIScriptExecutor::fromEventText(description, "inline:x = 1", nullptr));
+    ASSERT_TRUE(named.get() && inlined.get());
+    named->start();
+    EXPECT_FALSE(named->hasRun());
+
+    struct Engine : UIScriptEngine
+    {
+        std::vector<std::string> runs;
+        bool run(const char* sourceName, const char* text, void*) override
+        {
+            runs.push_back(std::string(sourceName) + ": " + text);
+            return true;
+        }
+    } engine;
+    UIScriptEngine::install(&engine);
+    named->start();
+    inlined->start();
+    UIScriptEngine::install(nullptr);
+    EXPECT_TRUE(named->hasRun());
+    EXPECT_EQ(engine.runs, (std::vector<std::string>{"flash: blink()", "inline: x = 1"}));
+}
+} // namespace

@@ -1,0 +1,66 @@
+#pragma once
+
+// UIEventHandler: what runs when a view of a template meets one of its
+// events (the pointer entering or leaving it, a press, a release, a switch
+// turned on or off; UIEventCollection). UIScriptExecutor is the handler of
+// the "script:" and "inline:" event texts of a switch: it runs its script
+// through the installed script engine (UIScriptEngine), so with none
+// installed nothing runs. Handlers of animation names come with the
+// animations of the graphics layer. Main thread only.
+
+#include "base/cmobject.h"
+#include "base/fstring.h"
+
+class UIDescription;
+class UIEventEntry;
+class UView;
+
+class UIEventHandler : public CmObject
+{
+public:
+    DECLARE_CMOBJECT_CLASS(UIEventHandler, CmObject)
+
+    virtual void start() {}
+    // Stops at once, or lets the handler end at its next step.
+    virtual void stop(bool immediately) { (void)immediately; }
+    // The handler ended on its own: its entry no longer counts it running.
+    virtual void finished();
+
+    void setEntry(UIEventEntry* owner) { entry = owner; }
+    [[nodiscard]] UIEventEntry* getEntry() const { return entry; }
+
+private:
+    UIEventEntry* entry = nullptr;
+};
+
+class UIScriptExecutor : public UIEventHandler
+{
+public:
+    DECLARE_CMOBJECT_CLASS(UIScriptExecutor, UIEventHandler)
+
+    // The handler of an event text: "script:" and the name of a script of
+    // the description, or "inline:" and a script text; null for any other
+    // text and for a script the description does not have.
+    [[nodiscard]] static UIScriptExecutor* fromEventText(UIDescription* description, const char* text,
+                                                         UView* view);
+    ~UIScriptExecutor() override;
+    CmObject* clone() const override { return nullptr; }
+
+    // Runs the script with its view; a script runs to its end here.
+    void start() override;
+    // True when the last start ran the script.
+    [[nodiscard]] bool hasRun() const { return ran; }
+
+private:
+    UIScriptExecutor(UIDescription* description, const char* sourceName, const char* script, bool named,
+                     UView* view);
+
+    // Named scripts are looked up when they run, so that a reloaded
+    // description's text counts; the description is kept for that.
+    UIDescription* description;
+    String sourceName;
+    String script;
+    bool named;
+    UView* view;
+    bool ran = false;
+};

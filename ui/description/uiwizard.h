@@ -1,0 +1,173 @@
+#pragma once
+
+// UIWizard: turns UI descriptions into views. It holds the current
+// description and loads it from a skin file (with its includes), from a
+// text held in the program, or merges further texts into it; reloads it on
+// the message "ReloadDescription" and tells its listeners. It keeps the
+// symbols that conditions test and the variables that templates define
+// while they are expanded, and it walks a template for a view builder
+// (UITemplateBuilder): variants, sub-controllers, "for" loops, "set"
+// symbols and "mutable" variables and child templates.
+//
+// Everything that goes wrong leaves a reason in getErrorText (and the
+// reader's line in getErrorPosition) and a false or null result:
+// a file that cannot be opened, a parse error, includes nested more than
+// kMaxIncludeDepth levels (which is also where circular includes end), a
+// variable whose value contains its own name, a loop whose step is not
+// above 0 or that would make more than kMaxLoopPasses passes, and
+// templates nested (through "mutable" child templates) more than
+// kMaxExpansionDepth levels. A null controller stands for one that knows
+// no values, conditions or sub-controllers.
+//
+// Main thread only. The application's wizard is created on first use of
+// instance(); the current wizard is the first one made while none is.
+
+#include "base/cmobject.h"
+#include "base/fstring.h"
+#include "ui/description/uiconditioncontext.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class FMessage;
+class IController;
+class SkinFolder;
+class UIDescription;
+class UIElement;
+class UIForElement;
+class UIMutableElement;
+class UIScrollViewElement;
+class UITemplateBuilder;
+class UIWizardListener;
+class UScheme;
+class UValue;
+
+class UIWizard : public CmObject, public UIConditionContext
+{
+public:
+    DECLARE_CMOBJECT_CLASS(UIWizard, CmObject)
+
+    static constexpr std::int32_t kMaxIncludeDepth = 2;
+    // Element levels of a walk, child templates included; a template read
+    // from text nests at most 256.
+    static constexpr std::int32_t kMaxExpansionDepth = 512;
+    static constexpr std::int32_t kMaxLoopPasses = 10000;
+    static constexpr std::size_t kMaxSubstitutedLength = 65536;
+
+    UIWizard();
+    ~UIWizard() override;
+    // A wizard is not copied: its variables belong to the build in progress.
+    CmObject* clone() const override { return nullptr; }
+
+    // The application's wizard, created on first use.
+    [[nodiscard]] static UIWizard* instance();
+    // The application's wizard when it exists, else null.
+    [[nodiscard]] static UIWizard* existingInstance();
+    // The application's clean-up: releases the application's wizard.
+    static void deleteInstance();
+    // The wizard that views building templates use.
+    [[nodiscard]] static UIWizard* current();
+    static void setCurrent(UIWizard* wizard);
+
+    // ---- The description ----
+    // The current description; an empty one is made on first use.
+    [[nodiscard]] UIDescription* getDescription();
+    // Replaces the description (a reference is kept) and runs its "onLoad".
+    void setDescription(UIDescription* description);
+    // A skin: an XML description file (native path) and its includes, read
+    // from the file's folder. Nothing changes when it fails.
+    bool loadDescriptionFile(const ConstString& path);
+    // Reads one description file of a skin folder and its includes (each
+    // taken relative to the including file's folder when it names a
+    // folder, else to the skin folder); a new description with one
+    // reference, or null.
+    [[nodiscard]] UIDescription* loadDescriptionTree(SkinFolder* folder, const String& name,
+                                                     std::int32_t depth);
+    // A description text held in the program: merged into the current
+    // description, or made the current one (running only its "onLoad").
+    bool loadDescriptionText(const char* text);
+    // The same, but only a text with templates is taken.
+    bool mergeDescriptionText(const char* text);
+    // Reads the current description again from where it came from and
+    // tells the listeners; false without a file to read.
+    bool reloadDescription();
+    // "ReloadDescription" reloads (1, whatever the result).
+    std::int32_t receiveMessage(FMessage* message) override;
+    // Shows the last failure to the user.
+    void showValidationFailure();
+    [[nodiscard]] const String& getErrorText() const { return errorText; }
+    [[nodiscard]] const String& getErrorPosition() const { return errorPosition; }
+
+    // ---- Symbols ----
+    void addSymbol(const char* name);
+    void removeSymbol(const char* name);
+    // "WINDOWS", the platform's symbol, is always defined.
+    [[nodiscard]] bool hasSymbol(const char* name) const;
+    void clearSymbols();
+
+    // ---- Listeners ----
+    void addListener(UIWizardListener* listener);
+    void removeListener(UIWizardListener* listener);
+    void notifyListeners();
+
+    // ---- Template expansion ----
+    // Walks the named template for the builder under the controller; false
+    // (with a reason) when there is no such template or the walk failed.
+    bool createView(const char* templateName, IController* controller, UITemplateBuilder& builder);
+    bool buildChildren(UIElement& element, IController* controller, UITemplateBuilder& builder);
+    // The text with the current variables' values in place of their names
+    // (values of text variables translated with translate). Valid until
+    // the next substitution.
+    [[nodiscard]] const char* substituteVariables(const char* text, bool translate = false);
+    // Terms joined left to right by "AND", "OR", "XOR", each negated by a
+    // "NOT" before it; a term holds when the controller supports it or it
+    // is a symbol. The empty condition is false.
+    [[nodiscard]] bool evaluateCondition(const char* condition, IController* controller);
+    bool evaluateCondition(const char* condition) override { return evaluateCondition(condition, nullptr); }
+    // The value a control shows: the controller's, else a preference's.
+    // Borrowed; null when none answers.
+    [[nodiscard]] UValue* findValue(const char* name, IController* controller);
+    // The children of the element and of their children, leaving out each
+    // variant whose condition is false (or empty).
+    bool collectVariants(UIElement& element, IController* controller, std::vector<UIElement*>& out);
+    // A registered scheme, else "main" and "dialog"; null for the empty name.
+    [[nodiscard]] static UScheme* findScheme(const char* name);
+
+    // The variables of the walk, for views that expand parts themselves.
+    void pushVariable(const char* name, std::int64_t value);
+    void pushVariable(const char* name, const char* text);
+    void popVariable();
+
+private:
+    struct Variable
+    {
+        std::string name;
+        bool isText = false;
+        std::int64_t number = 0;
+        std::string text;
+    };
+
+    [[nodiscard]] UIDescription* parseText(const char* text);
+    bool walk(UIElement& element, IController* controller, UITemplateBuilder& builder, std::int32_t depth);
+    bool buildView(UIElement& view, UIElement* content, IController* controller, UITemplateBuilder& builder,
+                   std::int32_t depth);
+    bool buildForLoop(UIForElement& loop, IController* controller, UITemplateBuilder& builder,
+                      std::int32_t depth);
+    bool buildMutable(UIMutableElement& element, IController* controller, UITemplateBuilder& builder,
+                      std::int32_t depth);
+    // The template a "child" attribute names after substitution; null when
+    // there is none.
+    [[nodiscard]] UIElement* childTemplate(const String& name);
+    void fail(const char* reason, const char* subject);
+
+    UIDescription* description = nullptr;
+    String errorText;
+    String errorPosition;
+    std::vector<std::string> symbols;
+    std::vector<Variable> variables; // the last pushed is searched first
+    std::string substitution;
+    // Set when a substitution failed during a walk, which then fails.
+    bool substitutionFailed = false;
+    std::vector<UIWizardListener*> listeners;
+};
