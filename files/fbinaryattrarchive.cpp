@@ -100,6 +100,16 @@ bool FBinaryAttrArchive::writeObjectValue(CmObject* object)
     if (isExactly<FAttributes>(object))
         return stream->writeInt16(std::int16_t{kNestedSet}) &&
                writeAttributes(static_cast<FAttributes*>(object));
+    if (isExactly<CmBuffer>(object) || isExactly<FAttrBuffer>(object) || isExactly<FMemoryStream>(object))
+    {
+        const void* data = nullptr;
+        std::uint32_t size = 0;
+        FAttributes::binaryBlockOf(object, data, size);
+        if (!data)
+            size = 0;
+        return stream->writeInt16(std::int16_t{kBlock}) && stream->writeInt32(size) &&
+               (size == 0 || stream->writeRaw(data, size) == size);
+    }
     if (auto* items = dynamic_cast<FAttrList*>(object))
         items->rewind();
     if (isExactly<FIntList>(object))
@@ -151,16 +161,6 @@ bool FBinaryAttrArchive::writeObjectValue(CmObject* object)
             if (!writeObjectOrMention(items->at(i)))
                 return false;
         return true;
-    }
-    if (isExactly<CmBuffer>(object) || isExactly<FAttrBuffer>(object) || isExactly<FMemoryStream>(object))
-    {
-        const void* data = nullptr;
-        std::uint32_t size = 0;
-        FAttributes::binaryBlockOf(object, data, size);
-        if (!data)
-            size = 0;
-        return stream->writeInt16(std::int16_t{kBlock}) && stream->writeInt32(size) &&
-               (size == 0 || stream->writeRaw(data, size) == size);
     }
     return writeObjectOrMention(object);
 }

@@ -246,13 +246,13 @@ bool DocumentWriter::writeObjectValue(const ConstString& name, CmObject* object,
         line(level, "</member>");
         return true;
     }
-    if (auto* items = dynamic_cast<FAttrList*>(object))
-        return writeList(name, items, level);
     if (isExactly<CmBuffer>(object) || isExactly<FAttrBuffer>(object) || isExactly<FMemoryStream>(object))
     {
         writeBlock(name, object, level);
         return true;
     }
+    if (auto* items = dynamic_cast<FAttrList*>(object))
+        return writeList(name, items, level);
     if (auto* mention = dynamic_cast<FXmlReference*>(object))
     {
         if (!mention->getTarget())
@@ -298,17 +298,27 @@ bool DocumentWriter::writeList(const ConstString& name, FAttrList* items, std::i
     const std::int32_t count = items->count();
     if (count == 0)
         return true;
+    // The list's kind is looked up once, not for every item.
+    enum class Kind
+    {
+        Integers,
+        Doubles,
+        Texts,
+        Sets,
+        Objects
+    };
+    Kind kind;
     const char* type = nullptr;
     if (dynamic_cast<FIntList*>(items))
-        type = "int";
+        kind = Kind::Integers, type = "int";
     else if (dynamic_cast<FFloatList*>(items))
-        type = "float";
+        kind = Kind::Doubles, type = "float";
     else if (dynamic_cast<FStringList*>(items))
-        type = "string";
+        kind = Kind::Texts, type = "string";
     else if (dynamic_cast<FSubList*>(items))
-        type = "list";
+        kind = Kind::Sets, type = "list";
     else if (dynamic_cast<FObjectList*>(items))
-        type = "obj";
+        kind = Kind::Objects, type = "obj";
     else
         return true;
     indent(level);
@@ -319,31 +329,31 @@ bool DocumentWriter::writeList(const ConstString& name, FAttrList* items, std::i
     put("\">\r\n");
     for (std::int32_t i = 0; i < count; ++i)
     {
-        if (auto* integers = dynamic_cast<FIntList*>(items))
+        if (kind == Kind::Integers)
         {
             indent(level + 1);
             put("<item value=\"");
-            putInteger(integers->at(i));
+            putInteger(static_cast<FIntList*>(items)->at(i));
             put("\"/>\r\n");
         }
-        else if (auto* doubles = dynamic_cast<FFloatList*>(items))
+        else if (kind == Kind::Doubles)
         {
             indent(level + 1);
             put("<item value=\"");
-            putDouble(doubles->at(i));
+            putDouble(static_cast<FFloatList*>(items)->at(i));
             put("\"/>\r\n");
         }
-        else if (auto* texts = dynamic_cast<FStringList*>(items))
+        else if (kind == Kind::Texts)
         {
             indent(level + 1);
             put("<item value=\"");
-            putEscaped16(texts->at(i));
+            putEscaped16(static_cast<FStringList*>(items)->at(i));
             put("\"/>\r\n");
         }
-        else if (auto* sets = dynamic_cast<FSubList*>(items))
+        else if (kind == Kind::Sets)
         {
             line(level + 1, "<item>");
-            if (!writeAttributes(sets->at(i), level + 2))
+            if (!writeAttributes(static_cast<FSubList*>(items)->at(i), level + 2))
                 return false;
             line(level + 1, "</item>");
         }

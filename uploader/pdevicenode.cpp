@@ -1,14 +1,20 @@
 #include "uploader/pdevicenode.h"
 
+#include "base/cmarray.h"
 #include "base/cmstring.h"
 #include "base/cmuid.h"
 #include "base/fmessage.h"
+#include "base/fobjectarchive.h"
+#include "base/fstream.h"
 #include "base/istring.h"
+#include "files/fattributes.h"
 #include "files/translator.h"
+#include "ui/values/mainthread.h"
 #include "ui/values/ustringvalue.h"
 #include "ui/values/uvalue.h"
 #include "uploader/applicationlink.h"
 #include "uploader/iautomationclient.h"
+#include "uploader/psnapshotfilter.h"
 
 #include <cstring>
 
@@ -666,4 +672,269 @@ void PDeviceNode::DeviceFace::getParameterText(std::int32_t tag, std::int32_t ar
     node.getParameterText(tag, text, argument);
     if (result)
         result->setText16(text.text16());
+}
+
+bool PDeviceNode::storeAttributes(FAttributes* attributes)
+{
+    if (!attributes)
+        return false;
+    bool stored = attributes->setString("DeviceNode Name", getTitle(), true);
+    stored = attributes->setString("ClassName", nodeClassName, true) && stored;
+    stored = FNode::storeAttributes(attributes) && stored;
+    if (presetChoice)
+        stored = attributes->setInt64("Selected Preset", presetChoice->getValue()) && stored;
+    stored = attributes->setInt64("NodeFlags", nodeFlags) && stored;
+    stored = attributes->setInt64("NumberClassIDs", classIDs.count()) && stored;
+    for (std::int32_t i = 0; i < classIDs.count(); ++i)
+    {
+        FString text;
+        getClassID(i)->toString(text);
+        stored = attributes->appendString("ClassIDs", text.text16(), true) && stored;
+    }
+    return stored;
+}
+
+bool PDeviceNode::restoreAttributes(FAttributes* attributes)
+{
+    if (!attributes)
+        return false;
+    // A stored preset index needs a preset choice value, which only nodes
+    // with a preset bank make; no node here has one.
+    FString text;
+    bool complete = attributes->getString("DeviceNode Name", text) || attributes->getString("Name", text);
+    if (complete)
+        setTitle(text.text16());
+    if (attributes->getString("ClassName", text))
+        nodeClassName.assign(text);
+    FNode::restoreAttributes(attributes);
+    if (getID().isEmpty())
+        setID(getTitle().text16());
+    std::int64_t flags = 0;
+    attributes->getInt64("NodeFlags", flags);
+    nodeFlags = static_cast<std::int32_t>(flags);
+    std::int64_t count = 0;
+    if (attributes->getInt64("NumberClassIDs", count))
+    {
+        classIDs.removeAll();
+        attributes->rewindList("ClassIDs");
+        for (std::int64_t i = 0; i < count; ++i)
+        {
+            if (!attributes->nextString("ClassIDs", text))
+            {
+                complete = false;
+                break;
+            }
+            auto* id = new CmUID;
+            id->uid.fromString(text.text8());
+            addClassID(id);
+        }
+    }
+    return complete;
+}
+
+bool PDeviceNode::writeBinary(FObjectArchive& archive)
+{
+    FStream* stream = archive.stream;
+    if (!stream || !getTitle().write(*stream))
+        return false;
+    if (!stream->writeInt8(static_cast<std::uint8_t>(2)) ||
+        !stream->writeInt8(static_cast<std::uint8_t>(presetChoice ? 1 : 0)))
+        return false;
+    if (presetChoice && !stream->writeInt32(presetChoice->getValue()))
+        return false;
+    return archive.status() == FObjectArchive::kOk;
+}
+
+bool PDeviceNode::readBinary(FObjectArchive& archive)
+{
+    FStream* stream = archive.stream;
+    FString text;
+    if (!stream || !text.read(*stream))
+        return false;
+    setTitle(text.text16());
+    std::uint8_t format = 0;
+    if (!stream->readInt8(format))
+        return true;
+    if (format == 1)
+    {
+        // An older record: a node object that is read past and dropped. Only
+        // device nodes are made from it.
+        if (CmObject* dropped = archive.readObject("PDeviceNode", true))
+            dropped->release();
+        return true;
+    }
+    if (format == 0)
+    {
+        const std::int64_t position = stream->tell();
+        std::uint8_t next = 0;
+        if (!stream->readInt8(next))
+            return true;
+        stream->seek(position, 0);
+        if (next > 1)
+            return false;
+    }
+    std::uint8_t hasPreset = 0;
+    if (!stream->readInt8(hasPreset))
+        return true;
+    if (hasPreset == 0)
+    {
+        if (presetChoice)
+            presetChoice->release();
+        presetChoice = nullptr;
+        return true;
+    }
+    // The index needs a preset bank, which no node here has.
+    return getPresetBank(0) != nullptr;
+}
+
+namespace
+{
+bool appendPair(FAttributes* attributes, std::int32_t tag, float value)
+{
+    return attributes->appendInt("Parameter Tags", tag) &&
+           attributes->appendFloat("Parameter Values", static_cast<double>(value));
+}
+
+// The integer at a position 0 to 1 of a range, truncated toward zero. The
+// position went through a 32-bit float when it was stored, so a product that
+// falls short of a whole number by less than that float's precision is that
+// number: a value stored and restored comes back as it was.
+std::int32_t valueAt(double position, double minimum, double range)
+{
+    const double exact = range * position + minimum;
+    const double slack = (range < 0 ? -range : range) * 1.2e-7 + 1e-9;
+    return static_cast<std::int32_t>(exact >= 0 ? exact + slack : exact - slack);
+}
+} // namespace
+
+bool PDeviceNode::storeSnapshot(FAttributes* attributes, PSnapshotFilter* filter)
+{
+    if (!attributes)
+        return false;
+    bool storedAny = false;
+    if (filter && !filter->contains(this))
+    {
+        // The filter leaves this node's parameters out.
+    }
+    else if (filter && filter->count(this) > 0)
+    {
+        CmArray entries(0, 10);
+        entries.setOwnership(CmContainer::kOwning);
+        filter->fill(this, entries);
+        for (std::int32_t i = 0; i < entries.count(); ++i)
+        {
+            CmObject* entry = static_cast<CmObject*>(entries.at(i));
+            if (!entry->isTypeOf("ParameterTagState", true))
+                continue;
+            auto* state = static_cast<ParameterTagState*>(entry);
+            float value = state->value;
+            if (!state->valueSet)
+            {
+                UValue* parameter = getParameter(state->tag);
+                value = parameter ? parameter->getNormalized() : 0.0f;
+            }
+            if (!appendPair(attributes, state->tag, value))
+                return false;
+            storedAny = true;
+        }
+    }
+    else
+    {
+        const std::int32_t count = deviceFace.countParameters();
+        for (std::int32_t i = 0; i < count; ++i)
+        {
+            const std::int32_t tag = deviceFace.getParameterTag(i);
+            if (tag < 0)
+                return false;
+            UValue* parameter = getParameter(tag);
+            if (!parameter)
+                continue;
+            if (!appendPair(attributes, tag, parameter->getNormalized()))
+                return false;
+            storedAny = true;
+        }
+    }
+    for (std::int32_t i = 0; i < countChildren(); ++i)
+    {
+        PDeviceNode* child = cast(childAt(i));
+        if (!child)
+            continue;
+        auto* sub = new FAttributes;
+        if (!sub->setString("SubNodeName", child->getID(), true) || !sub->setInt64("SubNodeIndex", i) ||
+            !sub->setString("SubNodeClass", child->getClassName(), true))
+        {
+            sub->release();
+            return false;
+        }
+        if (!child->storeSnapshot(sub, filter))
+        {
+            sub->release();
+            continue;
+        }
+        if (!attributes->appendSubAttributes("SubSnapshots", sub))
+            return false;
+        storedAny = true;
+    }
+    return storedAny;
+}
+
+bool PDeviceNode::restoreSnapshot(FAttributes* attributes)
+{
+    if (!attributes)
+        return false;
+    attributes->rewindList("Parameter Tags");
+    attributes->rewindList("Parameter Values");
+    attributes->rewindList("SubSnapshots");
+    const bool mainThread = isMainThread();
+    std::int64_t tag = 0;
+    double value = 0;
+    while (attributes->nextInt("Parameter Tags", tag) && attributes->nextFloat("Parameter Values", value))
+    {
+        if (tag < 0 || tag > INT32_MAX || !(value >= 0.0 && value <= 1.0))
+            return false;
+        UValue* parameter = getParameter(static_cast<std::int32_t>(tag));
+        if (!parameter)
+            return false;
+        const double minimum = parameter->getMin();
+        const double range = static_cast<double>(parameter->getMax()) - minimum;
+        if (!mainThread)
+            parameter->setImmediateNotify(false);
+        parameter->editIntValue(valueAt(value, minimum, range));
+        if (!mainThread)
+            parameter->setImmediateNotify(true);
+    }
+    bool failed = false;
+    bool lastLacked = false;
+    while (FAttributes* item = attributes->nextSubAttributes("SubSnapshots"))
+    {
+        FString name;
+        FString nodeClass;
+        std::int64_t index = -1;
+        if (!item->getString("SubNodeName", name) || !item->getInt64("SubNodeIndex", index) ||
+            !item->getString("SubNodeClass", nodeClass))
+        {
+            // Skipped; it decides the answer only when it is the last item.
+            lastLacked = true;
+            item->release();
+            continue;
+        }
+        lastLacked = false;
+        PDeviceNode* atIndex =
+            index >= 0 && index < countChildren() ? cast(childAt(static_cast<std::int32_t>(index))) : nullptr;
+        PDeviceNode* chosen = nullptr;
+        if (atIndex && atIndex->getID().equals(name) && atIndex->getClassName().equals(nodeClass))
+            chosen = atIndex;
+        if (!chosen)
+        {
+            PDeviceNode* named = cast(FNode::findChild(name.text16()));
+            if (named && named->getClassName().equals(nodeClass))
+                chosen = named;
+        }
+        if (!chosen && atIndex && atIndex->getClassName().equals(nodeClass))
+            chosen = atIndex;
+        if (!chosen || !chosen->restoreSnapshot(item))
+            failed = true;
+        item->release();
+    }
+    return !failed && !lastLacked;
 }

@@ -31,6 +31,7 @@
 
 class CmUID;
 class IAutomationClient;
+class PSnapshotFilter;
 class PPresetBank;
 class UStringValue;
 class UValue;
@@ -92,6 +93,19 @@ public:
     void updateFrom(CmObject* changed, std::int32_t message) override;
     // "Get Value Name" with "Value" and the out string "String".
     std::int32_t receiveMessage(FMessage* message) override;
+    // "DeviceNode Name", "ClassName", the node's ID and children, "Selected
+    // Preset" (with a preset choice), "NodeFlags", "NumberClassIDs" and the
+    // string list "ClassIDs"; true when every write succeeded.
+    bool storeAttributes(FAttributes* attributes) override;
+    // Takes "Name" in place of a missing "DeviceNode Name". A node left
+    // without an ID takes its title (numbered among its siblings). False
+    // when the title or a listed class ID is missing; the rest is read.
+    bool restoreAttributes(FAttributes* attributes) override;
+    // The title, a format byte 2, a byte 1 with the preset index or 0.
+    bool writeBinary(FObjectArchive& archive) override;
+    // Also the older forms: a format byte 0, or 1 followed by a device node
+    // record that is read and dropped.
+    bool readBinary(FObjectArchive& archive) override;
 
     // The owner of the tree; null here (asks the parent).
     virtual CmObject* getRootOwner();
@@ -140,10 +154,23 @@ public:
     virtual void setAutomationClient(IAutomationClient* client);
     // A node that offers presets answers its bank; none here.
     virtual PPresetBank* getPresetBank(std::int32_t index);
+    // Around applying a preset of the bank to the node; false stops it.
+    virtual bool beforePreset(std::int32_t, FAttributes*, PPresetBank*) { return true; }
+    virtual bool afterPreset(std::int32_t, FAttributes*, PPresetBank*) { return true; }
     // The preset choice value, or null. It is made only for a node that
     // has a preset bank, by the preset choice, which is not part of the
     // program yet: until then every node answers null.
     virtual UValue* getPresetChoiceValue();
+    // The normalized values of the node's parameters (those of the filter,
+    // when given and holding the node) under "Parameter Tags" and
+    // "Parameter Values", and the children's snapshots under
+    // "SubSnapshots". True when something was stored.
+    virtual bool storeSnapshot(FAttributes* attributes, PSnapshotFilter* filter);
+    // Sets the parameters and the children back. Stops at the first bad
+    // parameter pair; a child item that matches no child makes the answer
+    // false, but the others are still restored. The same attributes may be
+    // restored again.
+    virtual bool restoreSnapshot(FAttributes* attributes);
     // A new view of the kind with a reference for the caller; asks the
     // parent, null without one. Devices answer their setup view.
     virtual CmObject* createView(std::int32_t kind);

@@ -290,7 +290,14 @@ TEST_F(AdapterTest, StreamsOpenAndCloseThroughPortClass)
     close(out);
 }
 
-TEST_F(AdapterTest, UsbErrorsInTheMiddleOfTheTrafficAreRecovered)
+// A failed transfer loses its packets and the pipe goes on; a stall halts
+// the endpoint until the pipe is reset, so without the reset nothing would
+// pass either way again.
+class FailedTransferTest : public AdapterTest, public testing::WithParamInterface<sim::UsbHandshake>
+{
+};
+
+TEST_P(FailedTransferTest, TrafficFlowsAgainBothWays)
 {
     load();
     auto device = std::make_shared<sim::QuellbridgeDevice>();
@@ -301,11 +308,10 @@ TEST_F(AdapterTest, UsbErrorsInTheMiddleOfTheTrafficAreRecovered)
     ASSERT_NE(nullptr, out);
     ASSERT_NE(nullptr, in);
 
-    // Output: the transfer that fails loses its packets; what follows goes out.
     const Bytes first = records({{0x90, 0x3C, 0x40}});
     out->write(first.data(), DWORD(first.size()), 0);
     EXPECT_EQ((Bytes{0x90, 0x3C, 0x40}), receivedMidi(*device, 3));
-    device->failTransfers(false, 1, sim::UsbHandshake::Error);
+    device->failTransfers(false, 1, GetParam());
     const Bytes lost = records({{0x90, 0x3D, 0x40}});
     out->write(lost.data(), DWORD(lost.size()), 0);
     ASSERT_TRUE(failuresDone(*device, false));
@@ -314,7 +320,7 @@ TEST_F(AdapterTest, UsbErrorsInTheMiddleOfTheTrafficAreRecovered)
     EXPECT_EQ((Bytes{0x90, 0x3E, 0x40}), receivedMidi(*device, 3));
 
     // Input: the pipe pauses after the failed transfer and reads again.
-    device->failTransfers(true, 1, sim::UsbHandshake::Error);
+    device->failTransfers(true, 1, GetParam());
     device->injectMidiInput({0xC0, 0x05});
     ASSERT_TRUE(client.wait());
     BYTE read[256];
@@ -325,37 +331,10 @@ TEST_F(AdapterTest, UsbErrorsInTheMiddleOfTheTrafficAreRecovered)
     close(in);
 }
 
-TEST_F(AdapterTest, StalledPipesAreResetAndTrafficFlowsAgain)
-{
-    load();
-    auto device = std::make_shared<sim::QuellbridgeDevice>();
-    attach(device);
-    CaptureClient client;
-    IDMusKernelPin* out = open(u"Quellbridge Out 1");
-    IDMusKernelPin* in = open(u"Quellbridge In 1", &client);
-    ASSERT_NE(nullptr, out);
-    ASSERT_NE(nullptr, in);
-
-    // A stall halts the endpoint until the pipe is reset: without the reset
-    // nothing would pass either way again.
-    device->failTransfers(false, 1, sim::UsbHandshake::Stall);
-    const Bytes lost = records({{0x90, 0x3D, 0x40}});
-    out->write(lost.data(), DWORD(lost.size()), 0);
-    ASSERT_TRUE(failuresDone(*device, false));
-    const Bytes later = records({{0x90, 0x3E, 0x40}});
-    out->write(later.data(), DWORD(later.size()), 0);
-    EXPECT_EQ((Bytes{0x90, 0x3E, 0x40}), receivedMidi(*device, 3));
-
-    device->failTransfers(true, 1, sim::UsbHandshake::Stall);
-    device->injectMidiInput({0xC0, 0x05});
-    ASSERT_TRUE(client.wait());
-    BYTE read[256];
-    const DWORD size = in->read(read, sizeof(read));
-    EXPECT_EQ((Bytes{0xC0, 0x05}), midiOf(Bytes(read, read + size)));
-
-    close(out);
-    close(in);
-}
+INSTANTIATE_TEST_SUITE_P(Handshakes, FailedTransferTest,
+                         testing::Values(sim::UsbHandshake::Error, sim::UsbHandshake::Stall),
+                         [](const testing::TestParamInfo<sim::UsbHandshake>& info)
+                         { return info.param == sim::UsbHandshake::Error ? "Error" : "Stall"; });
 
 TEST_F(AdapterTest, OutputStopsAndStartsWhileAWriterKeepsSending)
 {

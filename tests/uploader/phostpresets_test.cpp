@@ -1,0 +1,289 @@
+// Device presets: banks over the preset pool's lists, running numbers,
+// storing and applying presets, and the bank IDs that may reach the pool.
+
+#include "uploader/phostpresets.h"
+
+#include "base/cmarray.h"
+#include "base/sharedref.h"
+#include "files/fattributes.h"
+#include "files/fbinaryobjectarchive.h"
+#include "files/fmemorystream.h"
+#include "tests/uploader/parameternode.h"
+#include "uploader/fattribpreset.h"
+#include "uploader/presetpoollink.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+class FakeList : public PresetList
+{
+public:
+    explicit FakeList(const char16_t* name) : name(name) {}
+    ~FakeList()
+    {
+        for (FAttributes* preset : presets)
+            preset->release();
+    }
+    const char16_t* getName() override { return name.c_str(); }
+    std::int32_t countPresets() override { return static_cast<std::int32_t>(presets.size()); }
+    const char16_t* getPresetName(std::int32_t index) override
+    {
+        return index >= 0 && index < countPresets() ? names[index].c_str() : nullptr;
+    }
+    FAttributes* getPreset(std::int32_t index) override
+    {
+        if (index < 0 || index >= countPresets())
+            return nullptr;
+        presets[index]->addRef();
+        return presets[index];
+    }
+    bool addPreset(FAttributes* preset, const char16_t* presetName) override
+    {
+        preset->addRef();
+        presets.push_back(preset);
+        names.push_back(presetName ? presetName : u"");
+        return true;
+    }
+    bool removePreset(std::int32_t index) override
+    {
+        if (index < 0 || index >= countPresets())
+            return false;
+        presets[index]->release();
+        presets.erase(presets.begin() + index);
+        names.erase(names.begin() + index);
+        return true;
+    }
+    std::int32_t countSubLists() override { return static_cast<std::int32_t>(subLists.size()); }
+    PresetList* getSubList(std::int32_t index) override { return subLists[index].get(); }
+    PresetList* newSubList(std::int32_t) override { return addSubList(u"New"); }
+    void releaseList() override { ++releases; }
+
+    FakeList* addSubList(const char16_t* subName)
+    {
+        subLists.push_back(std::make_unique<FakeList>(subName));
+        return subLists.back().get();
+    }
+    // Adds presets holding the attribute "n" 0, 1, ...
+    void fill(int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            SharedRef<FAttribPreset> preset(new FAttribPreset);
+            preset->setInt64("n", i);
+            addPreset(preset, u"P");
+        }
+    }
+
+    std::u16string name;
+    std::vector<FAttributes*> presets;
+    std::vector<std::u16string> names;
+    std::vector<std::unique_ptr<FakeList>> subLists;
+    int releases = 0;
+};
+
+// Makes a list for every name it is asked for, as the pool makes a
+// file-backed list for a missing name.
+class FakePool : public PresetPoolLink
+{
+public:
+    FakePool() { PresetPoolLink::set(this); }
+    ~FakePool() { PresetPoolLink::set(nullptr); }
+    PresetList* getPresetList(const ConstString& name) override
+    {
+        const std::string key = name.text8();
+        asked.push_back(key);
+        auto& list = lists[key];
+        if (!list)
+            list = std::make_unique<FakeList>(u"Top");
+        return list.get();
+    }
+    std::vector<std::string> asked;
+    std::map<std::string, std::unique_ptr<FakeList>> lists;
+};
+
+// A bank over the pool's list of that bank ID, as a stored bank is made
+// again.
+PHostPresets* restoredBank(const char* bankID)
+{
+    auto* bank = new PHostPresets;
+    SharedRef<FAttributes> attributes(new FAttributes);
+    attributes->setString("Bank Name", ConstString("Bank"), true);
+    attributes->setString("Bank ID", ConstString(bankID), true);
+    EXPECT_TRUE(bank->restoreAttributes(attributes));
+    return bank;
+}
+
+TEST(HostPresets, BankTreeMirrorsTheListsAndNumbersThePresets)
+{
+    FakePool pool;
+    FakeList* top = static_cast<FakeList*>(pool.getPresetList(ConstString("Synth")));
+    top->fill(2);
+    FakeList* a = top->addSubList(u"A");
+    a->fill(3);
+    a->addSubList(u"A1")->fill(1);
+    top->addSubList(u"B")->fill(2);
+
+    SharedRef<PHostPresets> bank(restoredBank("Synth"));
+    ASSERT_EQ(bank->countSubBanks(), 2);
+    PPresetBank* bankA = bank->getSubBank(0);
+    PPresetBank* bankA1 = bankA->getSubBank(0);
+    PPresetBank* bankB = bank->getSubBank(1);
+    EXPECT_EQ(std::string(bankB->getBankID()), "Synth"); // sub-banks share the ID
+    EXPECT_EQ(bank->getTotalCount(), 8);
+    EXPECT_EQ(bank->getFirstIndex(), 0);
+    EXPECT_EQ(bankA->getFirstIndex(), 2);
+    EXPECT_EQ(bankA1->getFirstIndex(), 5);
+    EXPECT_EQ(bankB->getFirstIndex(), 6);
+
+    struct Case
+    {
+        std::int32_t number;
+        PPresetBank* bank;
+        std::int32_t index;
+    };
+    const Case cases[] = {{0, bank, 0},  {2, bankA, 0},    {5, bankA1, 0},   {6, bankB, 0},
+                          {7, bankB, 1}, {8, nullptr, -1}, {-1, nullptr, -1}};
+    for (const Case& c : cases)
+    {
+        std::int32_t index = -1;
+        EXPECT_EQ(bank->findPreset(c.number, index), c.bank) << c.number;
+        if (c.bank)
+        {
+            EXPECT_EQ(index, c.index) << c.number;
+        }
+    }
+    EXPECT_EQ(top->releases, 0);
+}
+
+TEST(HostPresets, TopBankHandsItsListBackOnce)
+{
+    FakePool pool;
+    FakeList* top = static_cast<FakeList*>(pool.getPresetList(ConstString("Keys")));
+    FakeList* sub = top->addSubList(u"Sub");
+    {
+        SharedRef<PHostPresets> bank(restoredBank("Keys"));
+        SharedRef<CmObject> copy(bank->clone());
+        EXPECT_EQ(bank->countSubBanks(), 1);
+    }
+    EXPECT_EQ(top->releases, 1);
+    EXPECT_EQ(sub->releases, 0);
+}
+
+TEST(HostPresets, MissingListIsMadeOnFirstNeed)
+{
+    FakePool pool;
+    SharedRef<PHostPresets> bank(new PHostPresets);
+    EXPECT_EQ(bank->countPresets(), 0); // no bank ID: no list
+    EXPECT_TRUE(pool.asked.empty());
+    bank->setBankID(ConstString("New Bank"));
+    EXPECT_EQ(bank->countPresets(), 0);
+    EXPECT_EQ(bank->countPresets(), 0);
+    EXPECT_EQ(pool.asked, std::vector<std::string>{"New Bank"});
+}
+
+TEST(HostPresets, BankIDsThatArePathsReachNoList)
+{
+    FakePool pool;
+    for (const char* id : {"..", ".", "../Other", "a/b", "a\\b", "C:evil", "x\x01", "a*b"})
+    {
+        SharedRef<PHostPresets> bank(restoredBank(id));
+        EXPECT_EQ(bank->countPresets(), 0) << id;
+        SharedRef<FAttribPreset> preset(new FAttribPreset);
+        EXPECT_FALSE(bank->storePreset(preset, u"x")) << id;
+    }
+    EXPECT_EQ(pool.asked, std::vector<std::string>{});
+    EXPECT_TRUE(PHostPresets::isPlainBankID(ConstString("My Presets.v2")));
+}
+
+TEST(HostPresets, StoreAndSelectPresetsOfANode)
+{
+    FakePool pool;
+    SharedRef<PHostPresets> bank(restoredBank("Node"));
+    SharedRef<ParameterNode> node(new ParameterNode("Synth", {1}));
+    node->values[0]->setValue(90);
+    ASSERT_TRUE(bank->storePreset(node, u"Bright"));
+    node->values[0]->setValue(10);
+    ASSERT_TRUE(bank->storePreset(node, u"Dark"));
+    EXPECT_EQ(bank->countPresets(), 2);
+    EXPECT_EQ(std::u16string(bank->getPresetName(0)), u"Bright");
+
+    EXPECT_TRUE(bank->selectPreset(0, node));
+    EXPECT_EQ(node->values[0]->getValue(), 90);
+    EXPECT_FALSE(bank->selectPreset(2, node)); // no preset there
+    EXPECT_FALSE(bank->selectPreset(0, nullptr));
+
+    SharedRef<PDeviceNode> empty(new PDeviceNode("Empty", nullptr, nullptr));
+    EXPECT_FALSE(bank->storePreset(empty, u"Nothing")); // a snapshot of nothing
+    EXPECT_EQ(bank->countPresets(), 2);
+
+    ASSERT_TRUE(bank->replacePreset(0, node, u"Dark too"));
+    EXPECT_EQ(std::u16string(bank->getPresetName(1)), u"Dark too");
+}
+
+TEST(HostPresets, EqualPresetsAnswerTheFirst)
+{
+    FakePool pool;
+    SharedRef<PHostPresets> bank(restoredBank("Same"));
+    SharedRef<FAttribPreset> preset(new FAttribPreset);
+    preset->setInt64("n", 7);
+    SharedRef<FAttribPreset> other(new FAttribPreset);
+    other->setInt64("n", 8);
+    ASSERT_TRUE(bank->storePreset(other, u"Other"));
+    ASSERT_TRUE(bank->storePreset(preset, u"First"));
+    SharedRef<CmObject> twin(preset->clone());
+    ASSERT_TRUE(bank->storePreset(twin, u"Second"));
+
+    SharedRef<FAttribPreset> asked(new FAttribPreset);
+    asked->setInt64("n", 7);
+    EXPECT_EQ(bank->indexOfPreset(asked), 1);
+    EXPECT_EQ(std::u16string(bank->getPresetNameOf(asked)), u"First");
+
+    CmArray gone(0, 2);
+    gone.add(asked);
+    EXPECT_TRUE(bank->removePresets(&gone));
+    EXPECT_EQ(bank->indexOfPreset(asked), 1); // the second twin moved up
+    EXPECT_FALSE(bank->removePresets(nullptr));
+}
+
+TEST(HostPresets, BaseSelectWithNegativeIndexChangesNothing)
+{
+    SharedRef<PHostPresets> bank(new PHostPresets);
+    SharedRef<ParameterNode> node(new ParameterNode("Synth", {1}));
+    EXPECT_TRUE(bank->PPresetBank::selectPreset(-1, node));
+    EXPECT_FALSE(bank->selectPreset(-1, node));
+}
+
+TEST(HostPresets, BinaryFormRoundTripsAndRefusesNewerVersions)
+{
+    SharedRef<PHostPresets> bank(new PHostPresets);
+    bank->setName(u"Leads");
+    bank->setStorageType(3);
+    bank->setBankID(ConstString("Lead Bank"));
+    FMemoryStream stream;
+    {
+        FBinaryObjectArchive writer(&stream, true);
+        ASSERT_TRUE(bank->writeBinary(writer));
+    }
+    stream.rewind();
+    SharedRef<PHostPresets> read(new PHostPresets);
+    FBinaryObjectArchive reader(&stream, false);
+    ASSERT_TRUE(read->readBinary(reader));
+    EXPECT_EQ(std::string(read->getName().text8()), "Leads");
+    EXPECT_EQ(read->getStorageType(), 3);
+    EXPECT_EQ(std::string(read->getBankID()), "Lead Bank");
+
+    FMemoryStream newer;
+    ASSERT_TRUE(newer.writeInt32(PHostPresets::kMaxVersion + 1));
+    newer.rewind();
+    FBinaryObjectArchive newerReader(&newer, false);
+    EXPECT_FALSE(read->readBinary(newerReader));
+}
+
+} // namespace

@@ -1,0 +1,16 @@
+#include "uploader/commandhandlers.h"
+
+namespace
+{
+CommandHandlers* installed = nullptr;
+}
+
+CommandHandlers* CommandHandlers::get()
+{
+    return installed;
+}
+
+void CommandHandlers::set(CommandHandlers* manager)
+{
+    installed = manager;
+}

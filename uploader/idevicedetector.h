@@ -1,0 +1,38 @@
+#pragma once
+
+// What device detection asks of a component of the category "Device
+// Detection": the component base (initialise with the host context,
+// terminate) and the detector (its description and the run).
+//
+// Threads: main thread.
+
+#include "base/funknown.h"
+
+#include <cstdint>
+
+class IPluginBase : public FUnknown
+{
+public:
+    // 0 on success.
+    virtual std::int32_t initialize(FUnknown* context) = 0;
+    virtual std::int32_t terminate() = 0;
+
+    static constexpr FUID iid{0x22888DDB, 0x156E45AE, 0x8358B348, 0x08190625};
+};
+
+struct DeviceDetectorInfo
+{
+    const char* kind = nullptr;
+    std::uint32_t flags = 0;
+    const char* method = nullptr;
+};
+
+class IDeviceDetector : public FUnknown
+{
+public:
+    virtual std::int32_t detect() = 0;
+    // 0 on success.
+    virtual std::int32_t getDescription(DeviceDetectorInfo* info) = 0;
+
+    static constexpr FUID iid{0xCD115F16, 0xAD8243A5, 0xA355A7CB, 0xAFBD5D0C};
+};
