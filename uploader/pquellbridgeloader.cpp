@@ -2,6 +2,7 @@
 
 #include "base/fmessage.h"
 #include "base/fmessenger.h"
+#include "base/onetimeprocedure.h"
 #include "files/translatedtext.h"
 #include "files/useralert.h"
 #include "platform/win32.h"
@@ -12,6 +13,7 @@
 #include "uploader/pmidioutput.h"
 #include "uploader/pquellbridgefirmware.h"
 #include "uploader/pquellbridgeloaderthread.h"
+#include "uploader/pstudio.h"
 #include "uploader/psysexevent.h"
 
 MetaClass PQuellbridgeLoader::metaClassRecord("PQuellbridgeLoader", createObject<PQuellbridgeLoader>, nullptr,
@@ -40,6 +42,19 @@ void formatVersion(String& out, const PQuellbridgeFirmware::VersionEntry& entry)
                 entry.year());
 }
 } // namespace
+
+OneTimeProcedure createLoaderProcedure(true, PQuellbridgeLoader::createInStudio, "PQuellbridgeLoader", 50);
+
+bool PQuellbridgeLoader::createInStudio()
+{
+    PStudio* studio = PStudio::instance();
+    if (!studio)
+        return true;
+    auto* loader = new PQuellbridgeLoader;
+    if (!studio->addDevice(loader, kNotRemovable))
+        loader->release();
+    return true;
+}
 
 PQuellbridgeLoader::PQuellbridgeLoader() : PMidiDevice("QuellbridgeLoader", nullptr)
 {

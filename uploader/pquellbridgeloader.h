@@ -102,6 +102,12 @@ public:
     // firmware and the messages posted to the loader.
     ~PQuellbridgeLoader() override;
 
+    // The start-up procedure "PQuellbridgeLoader" (order 50, after the MIDI
+    // back-ends): a loader joins the studio as a fixed device (which
+    // activates it and so joins its ports to the stored choice). Without a
+    // studio nothing is made. True: start-up goes on either way.
+    static bool createInStudio();
+
     // A new loader: a copy shares no reply pairing, thread, firmware or port.
     CmObject* clone() const override { return new PQuellbridgeLoader; }
     // Value lookup by name: the node's own names first, then the loader's

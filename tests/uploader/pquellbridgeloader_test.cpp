@@ -6,7 +6,8 @@
 #include "files/useralert.h"
 #include "tests/platform/tempfolder.h"
 #include "tests/uploader/firmwarefilewriter.h"
-#include "tests/uploader/quellbridgeportlink.h"
+#include "tests/uploader/porttesting.h"
+#include "tests/uploader/quellbridgeportdevice.h"
 #include "ui/values/mainthread.h"
 #include "ui/values/uvalue.h"
 #include "ui/values/uvaluecontainer.h"
@@ -146,7 +147,7 @@ protected:
         timing.endAckTimeout = 5000;
         timing.versionReplyTimeout = 5000;
         loader->setTiming(timing);
-        link = std::make_unique<QuellbridgePortLink>(*loader);
+        connectDevice();
     }
     void TearDown() override
     {
@@ -155,6 +156,13 @@ protected:
         loader->release();
         runIdle();
         setAlertFunction(nullptr);
+    }
+
+    // A fresh simulated device in place of the one before.
+    void connectDevice()
+    {
+        link.reset(new QuellbridgePortDevice);
+        link->connectTo(*loader);
     }
 
     // Waits that fail are the point of the fault tests: short ones.
@@ -217,7 +225,7 @@ protected:
 
     TempFolder folder;
     PQuellbridgeLoader* loader = nullptr;
-    std::unique_ptr<QuellbridgePortLink> link;
+    QuellbridgePortDevicePtr link;
 };
 } // namespace
 
@@ -398,7 +406,7 @@ TEST_F(Loader, FaultyAcknowledgementsFailTheUpload)
         SCOPED_TRACE(c.what);
         // The device forgets nothing between cases: a fresh link is a fresh
         // device, and the late answers of a case stay with its device.
-        link = std::make_unique<QuellbridgePortLink>(*loader);
+        connectDevice();
         shownAlerts.clear();
         device().setAckFault(c.fault, c.ackNumber, c.lateBy);
 
@@ -675,7 +683,7 @@ TEST_F(Loader, DestroyingTheLoaderStopsARunningUpload)
         alertLoader = nullptr;
         loader->release();
         loader = new PQuellbridgeLoader;
-        link = std::make_unique<QuellbridgePortLink>(*loader);
+        connectDevice();
         runIdle();
         EXPECT_TRUE(shownAlerts.empty());
     }

@@ -1,40 +1,41 @@
 #pragma once
 
-// A simulated Quellbridge joined straight to the loader's ports, without a
-// MIDI back-end: the loader's output feeds the device (QuellbridgeMidiBridge),
-// and the device's answers come out of a source port joined to the loader's
-// input, on the bridge's thread, with that port as their source.
+// A simulated Quellbridge as a device of its own whose ports the loader's
+// ports join straight, without a MIDI back-end: its input "Quellbridge In"
+// feeds the device (QuellbridgeMidiBridge), and the device's answers come
+// out of its output "Quellbridge Out", on the bridge's thread, with that
+// port as their source. Its ports are registered, so a stored port choice
+// finds them.
 
-#include "tests/uploader/porttesting.h"
 #include "tests/uploader/quellbridgemidibridge.h"
+#include "uploader/pdevice.h"
 #include "uploader/pportkinds.h"
-#include "uploader/pquellbridgeloader.h"
 #include "uploader/psysexevent.h"
 
 #include <atomic>
+#include <memory>
 
-class QuellbridgePortLink
+class QuellbridgePortDevice : public PDevice
 {
 public:
-    explicit QuellbridgePortLink(PQuellbridgeLoader& loader) : loader(loader)
+    QuellbridgePortDevice() : PDevice("Quellbridge", nullptr)
     {
-        sink = owner.add(new DeviceSink(&owner, bridge, takenCount));
-        source = owner.add(new POutput(&owner, "Quellbridge Out"));
-        loader.getOutput(0)->connect(sink);
-        source->connect(loader.getInput(0));
+        addInput(new DeviceSink(this, bridge, takenCount), true);
+        addOutput(new POutput(this, "Quellbridge Out"), true);
     }
-    ~QuellbridgePortLink()
+
+    // Joins the loader's output to the device's input and the device's
+    // output to the loader's input.
+    void connectTo(PDevice& loader)
     {
-        loader.getOutput(0)->disconnect(sink);
-        source->disconnect(loader.getInput(0));
+        loader.getOutput(0)->connect(getInput(0));
+        getOutput(0)->connect(loader.getInput(0));
     }
-    QuellbridgePortLink(const QuellbridgePortLink&) = delete;
-    QuellbridgePortLink& operator=(const QuellbridgePortLink&) = delete;
 
     sim::QuellbridgeDevice& device() { return *bridge.device; }
     // Messages the device's answers made so far.
     int delivered() const { return deliveredCount.load(); }
-    // Messages the loader sent the device so far.
+    // Messages the device was sent so far.
     int taken() const { return takenCount.load(); }
 
 private:
@@ -62,6 +63,7 @@ private:
 
     void deliver(const QuellbridgeMidiBridge::Bytes& message)
     {
+        PPort* source = getOutput(0);
         auto* event = new PSysexEvent(message.data(), static_cast<std::int32_t>(message.size()));
         event->setSourceObject(source);
         source->sendEvent(event);
@@ -69,12 +71,14 @@ private:
         ++deliveredCount;
     }
 
-    PQuellbridgeLoader& loader;
-    TestDevice owner{u"Quellbridge"};
-    PPort* sink = nullptr;
-    PPort* source = nullptr;
     std::atomic<int> deliveredCount{0};
     std::atomic<int> takenCount{0};
-    // Last: its thread ends before the ports go.
+    // Its thread ends with it, before the device base lets the ports go.
     QuellbridgeMidiBridge bridge{[this](const QuellbridgeMidiBridge::Bytes& message) { deliver(message); }};
 };
+
+struct ReleaseObject
+{
+    void operator()(CmObject* object) const { object->release(); }
+};
+using QuellbridgePortDevicePtr = std::unique_ptr<QuellbridgePortDevice, ReleaseObject>;
