@@ -22,6 +22,7 @@ const FuzzHarness harnesses[] = {
     {"propertyrequest", fuzzPropertyRequest},
     {"simulateddevice", fuzzSimulatedDevice},
     {"firmwarefile", fuzzFirmwareFile},
+    {"pngfile", fuzzPngFile},
 };
 } // namespace
 

@@ -45,3 +45,4 @@ void fuzzPacketRing(const std::uint8_t* data, std::size_t size);
 void fuzzPropertyRequest(const std::uint8_t* data, std::size_t size);
 void fuzzSimulatedDevice(const std::uint8_t* data, std::size_t size);
 void fuzzFirmwareFile(const std::uint8_t* data, std::size_t size);
+void fuzzPngFile(const std::uint8_t* data, std::size_t size);

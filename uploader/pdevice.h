@@ -30,11 +30,16 @@ class PDevice : public PDeviceNode, public PPortOwner
 public:
     DECLARE_CMOBJECT_CLASS(PDevice, PDeviceNode)
 
-    // Device flags (the node flags) that the studio sets.
+    // Device flags (in the node flags) that the studio reads and sets.
+    // Given by the device list unless its caller asks otherwise.
     static constexpr std::int32_t kNumbered = 0x2;
+    // The studio refuses to remove the device.
     static constexpr std::int32_t kNotRemovable = 0x80;
+    // The device takes its pending stored setting when it is added.
     static constexpr std::int32_t kApplyPendingSetting = 0x100;
+    // Made through the device list.
     static constexpr std::int32_t kMadeByList = 0x200;
+    // Activation failed: the studio never deactivates the device.
     static constexpr std::int32_t kActivationFailed = 0x400;
 
     // A device without name or title.

@@ -49,12 +49,7 @@ PStudio::PStudio()
     pendingSettings.setOwnership(CmContainer::kOwning);
     deviceClasses.setOwnership(CmContainer::kOwning);
     currentStudio = this;
-    bool hasDeviceClass = false;
-    for (std::int32_t i = 0; i < deviceClasses.count(); ++i)
-        hasDeviceClass =
-            hasDeviceClass || static_cast<CmString*>(deviceClasses.at(i))->equals8("Device Class");
-    if (!hasDeviceClass)
-        deviceClasses.append(new CmString("Device Class"));
+    deviceClasses.append(new CmString("Device Class"));
     tree = new PDeviceTree;
 }
 
@@ -187,7 +182,7 @@ bool PStudio::addDevice(PDevice* device, std::int32_t deviceFlags)
     if (!device)
         return false;
     PDeviceNode* root = tree->getRootNode();
-    if (root->indexOfChild(device) >= 0 || findDeviceByName(device->getTitle()) == device)
+    if (root->indexOfChild(device) >= 0)
         return false;
     if (nameTaken(device->getTitle(), device))
     {
@@ -243,7 +238,7 @@ void PStudio::addPendingSetting(PPendingDeviceSetting* setting)
 
 bool PStudio::addNumberedDevice(std::int32_t number, PDevice* device, bool flag)
 {
-    if (!device)
+    if (!device || tree->getRootNode()->indexOfChild(device) >= 0)
         return false;
     if (number > 0)
     {
@@ -255,8 +250,6 @@ bool PStudio::addNumberedDevice(std::int32_t number, PDevice* device, bool flag)
         device->setID(id.text16());
         device->setTitle(title.text16());
     }
-    if (tree->getRootNode()->indexOfChild(device) >= 0)
-        return false;
     return addDevice(device, PDevice::kMadeByList | (flag ? 0 : PDevice::kNumbered));
 }
 

@@ -67,10 +67,10 @@ public:
     // Takes over the caller's reference when it answers true. Renames a
     // device whose display name another device has ("Name 2", "Name 3",
     // ...), sets the flags and, once started, activates the device.
-    bool addDevice(PDevice* device, std::int32_t flags);
+    [[nodiscard]] bool addDevice(PDevice* device, std::int32_t flags);
     // Devices made through the device list: number > 0 appends number + 1
     // to the ID and the title first.
-    bool addNumberedDevice(std::int32_t number, PDevice* device, bool flag);
+    [[nodiscard]] bool addNumberedDevice(std::int32_t number, PDevice* device, bool flag);
     // Refused, with an alert, for a device that cannot be removed (0x80).
     // The studio releases its reference.
     bool removeDevice(PDevice* device);

@@ -451,6 +451,33 @@ void writeFirmwareSeeds(SeedFolder& folder)
         Seed().put<std::uint8_t>(1).putBytes(FirmwareFileWriter::rawSoftware(192, 3, 5, 0x07, 0x1C)));
     folder.write("firmwarefile", "hardware", Seed().put<std::uint8_t>(2).putBytes({1, 2, 3, 4}));
 }
+
+// ---- PNG files ----
+
+// A small drawing with a translucent corner, saved and read back as bytes.
+void writePngSeeds(SeedFolder& folder)
+{
+    BITMAPINFO info{};
+    info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 6, -4, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    auto* pixels = static_cast<std::uint32_t*>(bits);
+    for (int i = 0; i < 24; ++i)
+        pixels[i] = 0x00102030u * static_cast<std::uint32_t>(i % 7);
+    const fs::path file = fs::temp_directory_path() / "qf-seed-drawing.png";
+    const std::string host = file.string();
+    if (win32::saveBitmapAsPng(bitmap, std::u16string(host.begin(), host.end()).c_str()))
+    {
+        std::ifstream in(file, std::ios::binary);
+        folder.write("pngfile", "drawing",
+                     Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    }
+    else
+        folder.failed = true;
+    DeleteObject(bitmap);
+    std::error_code ignored;
+    fs::remove(file, ignored);
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -471,5 +498,6 @@ int main(int argc, char** argv)
     writeCodePageSeeds(folder);
     writeDriverSeeds(folder);
     writeFirmwareSeeds(folder);
+    writePngSeeds(folder);
     return folder.failed ? 1 : 0;
 }

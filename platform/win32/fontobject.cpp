@@ -17,6 +17,22 @@ int FontObject::describe(int size, void* buffer) const
     return n;
 }
 
+std::shared_ptr<FontInstance> FontObject::instance() const
+{
+    FontCatalog& catalog = FontCatalog::instance();
+    const std::uint64_t generation = catalog.generation();
+    std::lock_guard guard(lock_);
+    if (!instance_ || generation != generation_)
+    {
+        const std::size_t length = std::char_traits<char16_t>::length(logFont.lfFaceName);
+        const FaceFile file = catalog.resolve(std::u16string_view(logFont.lfFaceName, length),
+                                              logFont.lfWeight, logFont.lfItalic != 0);
+        instance_ = FontInstance::realize(logFont, file);
+        generation_ = generation;
+    }
+    return instance_;
+}
+
 std::shared_ptr<GdiObject> makeStockFont(bool gui)
 {
     LOGFONTW font{};
@@ -28,12 +44,3 @@ std::shared_ptr<GdiObject> makeStockFont(bool gui)
 }
 
 } // namespace win32::gdi
-
-HFONT CreateFontIndirectW(const LOGFONTW* font)
-{
-    if (!font)
-        return nullptr;
-    LOGFONTW copy = *font;
-    copy.lfFaceName[LF_FACESIZE - 1] = 0; // a face name from outside may lack its terminator
-    return static_cast<HFONT>(win32::gdi::addObject(std::make_shared<win32::gdi::FontObject>(copy)));
-}

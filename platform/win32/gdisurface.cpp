@@ -2,10 +2,25 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
 #include <limits>
 
 namespace win32::gdi
 {
+
+namespace
+{
+
+// Fills 32-bit values. The C library's wide fill is its tuned fill of 32-bit
+// units (wide characters are 32 bits here), as fast as memset; a plain loop
+// is not.
+void fill32(std::uint32_t* to, std::size_t count, std::uint32_t value)
+{
+    static_assert(sizeof(wchar_t) == sizeof(std::uint32_t));
+    std::wmemset(reinterpret_cast<wchar_t*>(to), static_cast<wchar_t>(value), count);
+}
+
+} // namespace
 
 int dibBytesPerRow(int width, int bitsPerPixel)
 {
@@ -144,7 +159,7 @@ void Surface::fillSpan(int y, int x0, int x1, std::uint32_t value)
     std::uint8_t* r = row(y);
     if (bitsPerPixel_ == 32)
     {
-        std::fill_n(reinterpret_cast<std::uint32_t*>(r) + x0, x1 - x0, value);
+        fill32(reinterpret_cast<std::uint32_t*>(r) + x0, static_cast<std::size_t>(x1 - x0), value);
         return;
     }
     if (bitsPerPixel_ == 8)
@@ -154,6 +169,14 @@ void Surface::fillSpan(int y, int x0, int x1, std::uint32_t value)
     }
     for (int x = x0; x < x1; ++x)
         setPixel(x, y, value);
+}
+
+void Surface::blendPixel(int x, int y, std::uint32_t value, std::uint32_t coverage)
+{
+    if (coverage >= 255 || (bitsPerPixel_ <= 8 && coverage >= 128))
+        setPixel(x, y, value);
+    else if (coverage > 0 && bitsPerPixel_ > 8)
+        setPixel(x, y, blendRgb(pixel(x, y), value, coverage));
 }
 
 } // namespace win32::gdi

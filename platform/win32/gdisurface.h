@@ -59,6 +59,11 @@ public:
     // Fills a span of one row with one raw value; x0 < x1, both inside.
     void fillSpan(int y, int x0, int x1, std::uint32_t value);
 
+    // Lays a raw value over a pixel with a coverage of 0 to 255 (antialiased
+    // edges, translucent fills): mixed channel by channel at 24 and 32 bits
+    // per pixel (see blendRgb), taken whole from half coverage on at fewer.
+    void blendPixel(int x, int y, std::uint32_t value, std::uint32_t coverage);
+
 private:
     Surface() = default;
 
@@ -71,6 +76,26 @@ private:
     std::unique_ptr<std::uint8_t[]> bits_;
     std::vector<RGBQUAD> palette_;
 };
+
+// (a * b) / 255 for bytes, rounded.
+inline std::uint32_t scale255(std::uint32_t a, std::uint32_t b)
+{
+    const std::uint32_t x = a * b + 128;
+    return (x + (x >> 8)) >> 8;
+}
+
+// The colour of a 0x..RRGGBB value over another by a coverage of 0 to 255.
+// The fourth byte becomes 0, as a fill leaves it.
+inline std::uint32_t blendRgb(std::uint32_t destination, std::uint32_t value, std::uint32_t coverage)
+{
+    std::uint32_t out = 0;
+    for (int shift = 0; shift < 24; shift += 8)
+    {
+        const std::uint32_t d = (destination >> shift) & 0xFF, v = (value >> shift) & 0xFF;
+        out |= (scale255(v, coverage) + scale255(d, 255 - coverage)) << shift;
+    }
+    return out;
+}
 
 // Bytes of one row of a DIB: padded to 4 bytes.
 [[nodiscard]] int dibBytesPerRow(int width, int bitsPerPixel);

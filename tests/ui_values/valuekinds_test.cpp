@@ -156,3 +156,14 @@ TEST(UColorValueTest, HexTexts)
     value.setString(u"#zz");
     EXPECT_EQ(value.getValue(), 0xFF8000);
 }
+
+TEST(UColorValueTest, ColoursPassThroughTheHighBytes)
+{
+    UColorValue value;
+    // The low bytes of the channels are not part of the packed value.
+    value.setColor(RgbColor(0x12FF, 0x3480, 0x5601));
+    EXPECT_EQ(value.getValue(), 0x123456);
+    RgbColor out;
+    EXPECT_TRUE(value.getColor(out));
+    EXPECT_EQ(out, RgbColor(0x1200, 0x3400, 0x5600));
+}

@@ -59,3 +59,14 @@ void UColorValue::setString(const char16_t* text)
         return;
     editIntValue(static_cast<std::int32_t>(number));
 }
+
+void UColorValue::setColor(const RgbColor& color)
+{
+    setValue(static_cast<std::int32_t>(color.packed()));
+}
+
+bool UColorValue::getColor(RgbColor& out)
+{
+    out = RgbColor::fromPacked(static_cast<std::uint32_t>(getValue()));
+    return true;
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+// A logical font realised on a face file at its pixel size: the metrics the
+// text functions report and the glyphs they draw, rendered once and kept.
+// Logical fonts that come to the same face, size and rendering share one
+// instance.
+//
+// Threads: an instance may be used from any thread; it locks itself while it
+// renders or hands out glyphs.
+
+#include "platform/win32/fontcatalog.h"
+#include "platform/win32/freetypelibrary.h"
+#include "platform/win32/gdi32text.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+namespace win32::gdi
+{
+
+// A rendered glyph: its coverage (0 to 255, row by row; only 0 and 255 when
+// not antialiased), placed relative to the pen position on the baseline.
+struct Glyph
+{
+    int advance = 0;
+    int left = 0; // from the pen position to the first column
+    int top = 0;  // from the baseline up to the first row
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> coverage;
+};
+
+// A horizontal stroke of a font (underline, strike-out): its first row
+// counted down from the baseline (negative: above it) and its thickness.
+struct FontStroke
+{
+    int offset = 0;
+    int thickness = 1;
+};
+
+class FontInstance
+{
+public:
+    // Em heights above this are drawn at this size: a height read from
+    // outside must not ask for glyphs of any size.
+    static constexpr int kMaxEmHeight = 1024;
+
+    // The instance for a logical font drawn from that face file; null when
+    // the file cannot be opened as a scalable face.
+    [[nodiscard]] static std::shared_ptr<FontInstance> realize(const LOGFONTW& font, const FaceFile& file);
+
+    ~FontInstance();
+    FontInstance(const FontInstance&) = delete;
+    FontInstance& operator=(const FontInstance&) = delete;
+
+    const TEXTMETRICW& metrics() const { return metrics_; }
+    bool antialiased() const { return antialiased_; }
+    FontStroke underline() const { return underline_; }
+    FontStroke strikeOut() const { return strikeOut_; }
+
+    // Calls `each` for every character of the text in order, with its glyph
+    // and the UTF-16 units it took (a surrogate pair is one character). The
+    // glyph is valid during the call only.
+    void forEachGlyph(const char16_t* text, int count,
+                      const std::function<void(const Glyph& glyph, int first, int units)>& each);
+    // The sum of the advances of the text.
+    [[nodiscard]] int advanceOf(const char16_t* text, int count);
+
+private:
+    FontInstance() = default;
+    bool setUp(const LOGFONTW& font, const FaceFile& file);
+    const Glyph& glyph(char32_t character); // with lock_ held
+
+    // Glyphs kept per instance: a text from outside may hold any character,
+    // so the cache starts again when it holds this many.
+    static constexpr std::size_t kMaxCachedGlyphs = 4096;
+
+    FT_Face face_ = nullptr;
+    bool embolden_ = false;
+    bool oblique_ = false;
+    bool antialiased_ = true;
+    TEXTMETRICW metrics_{};
+    FontStroke underline_;
+    FontStroke strikeOut_;
+
+    std::mutex lock_;
+    std::unordered_map<char32_t, Glyph> glyphs_; // guarded by lock_
+    const Glyph* latin_[256]{};                  // guarded by lock_: fast path into glyphs_
+};
+
+} // namespace win32::gdi
