@@ -43,7 +43,10 @@ void formatVersion(String& out, const PQuellbridgeFirmware::VersionEntry& entry)
 }
 } // namespace
 
+namespace
+{
 OneTimeProcedure createLoaderProcedure(true, PQuellbridgeLoader::createInStudio, "PQuellbridgeLoader", 50);
+} // namespace
 
 bool PQuellbridgeLoader::createInStudio()
 {

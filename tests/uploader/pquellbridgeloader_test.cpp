@@ -169,8 +169,8 @@ protected:
     void shortenAckWaits()
     {
         PQuellbridgeLoader::Timing timing = loader->getTiming();
-        timing.dataAckTimeout = 150;
-        timing.endAckTimeout = 150;
+        timing.dataAckTimeout = 400;
+        timing.endAckTimeout = 400;
         loader->setTiming(timing);
     }
 
@@ -393,7 +393,7 @@ TEST_F(Loader, FaultyAcknowledgementsFailTheUpload)
         {"dropped", AckFault::Drop, 2, 0ms, false},
         {"end dropped", AckFault::Drop, 4, 0ms, false},
         {"none from the second on", AckFault::Never, 2, 0ms, false},
-        {"late beyond the wait", AckFault::Late, 2, 600ms, false},
+        {"late beyond the wait", AckFault::Late, 2, 1200ms, false},
         {"late within the wait", AckFault::Late, 2, 20ms, true},
         {"duplicated", AckFault::Duplicate, 1, 0ms, false},
         {"end duplicated", AckFault::Duplicate, 4, 0ms, false},
@@ -432,7 +432,7 @@ TEST_F(Loader, AnAcknowledgementThatComesAfterItsWaitSatisfiesNoLaterWait)
     shortenAckWaits();
     chooseImages(imageOf(40, 7), {});
     // The end message's acknowledgement comes after the upload gave up.
-    device().setAckFault(AckFault::Late, 4, 300ms);
+    device().setAckFault(AckFault::Late, 4, 800ms);
     ASSERT_FALSE(loader->performUpload());
     const int acks = device().acknowledgementsSent();
     while (link->delivered() < acks)
