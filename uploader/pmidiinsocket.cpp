@@ -79,6 +79,8 @@ void PMidiInSocket::parseSysexBytes(const std::uint8_t* bytes, std::int32_t coun
                 if (!pending)
                     continue;
                 pending->setStartTime(time);
+                // Receivers tell by the source which system port a reply came from.
+                pending->setSourceObject(this);
                 if (!pending->appendByte(byte))
                     dropPending();
             }

@@ -8,9 +8,8 @@
 //
 // System-exclusive input is joined by parseSysexBytes: a message that spans
 // several calls becomes one PSysexEvent with the time of the call that held
-// its 0xF0. A message is sent only when its 0xF7 arrives, and one that grows
-// beyond PSysexChunk::kMaxSize is dropped, so no input makes it grow
-// without bound.
+// its 0xF0 and the socket as its source object. A message is sent only when its 0xF7 arrives, and one that
+// grows beyond PSysexChunk::kMaxSize is dropped, so no input makes it grow without bound.
 //
 // Threads: parseSysexBytes and sendEvent run on the back-end's input thread
 // or the system's callback thread, and the connected ports' receivers get

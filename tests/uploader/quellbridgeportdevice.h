@@ -1,0 +1,84 @@
+#pragma once
+
+// A simulated Quellbridge as a device of its own whose ports the loader's
+// ports join straight, without a MIDI back-end: its input "Quellbridge In"
+// feeds the device (QuellbridgeMidiBridge), and the device's answers come
+// out of its output "Quellbridge Out", on the bridge's thread, with that
+// port as their source. Its ports are registered, so a stored port choice
+// finds them.
+
+#include "tests/uploader/quellbridgemidibridge.h"
+#include "uploader/pdevice.h"
+#include "uploader/pportkinds.h"
+#include "uploader/psysexevent.h"
+
+#include <atomic>
+#include <memory>
+
+class QuellbridgePortDevice : public PDevice
+{
+public:
+    QuellbridgePortDevice() : PDevice("Quellbridge", nullptr)
+    {
+        addInput(new DeviceSink(this, bridge, takenCount), true);
+        addOutput(new POutput(this, "Quellbridge Out"), true);
+    }
+
+    // Joins the loader's output to the device's input and the device's
+    // output to the loader's input.
+    void connectTo(PDevice& loader)
+    {
+        loader.getOutput(0)->connect(getInput(0));
+        getOutput(0)->connect(loader.getInput(0));
+    }
+
+    sim::QuellbridgeDevice& device() { return *bridge.device; }
+    // Messages the device's answers made so far.
+    int delivered() const { return deliveredCount.load(); }
+    // Messages the device was sent so far.
+    int taken() const { return takenCount.load(); }
+
+private:
+    class DeviceSink : public PInput
+    {
+    public:
+        DeviceSink(CmObject* owner, QuellbridgeMidiBridge& bridge, std::atomic<int>& taken)
+            : PInput(owner, "Quellbridge In"), bridge(bridge), taken(taken)
+        {
+        }
+        std::int32_t receiveEvent(PEvent* event) override
+        {
+            auto* sysex = dynamic_cast<PSysexEvent*>(event);
+            if (!sysex || !sysex->getBytes())
+                return kNotTaken;
+            bridge.take({sysex->getBytes(), sysex->getBytes() + sysex->getSize()});
+            ++taken;
+            return kTaken;
+        }
+
+    private:
+        QuellbridgeMidiBridge& bridge;
+        std::atomic<int>& taken;
+    };
+
+    void deliver(const QuellbridgeMidiBridge::Bytes& message)
+    {
+        PPort* source = getOutput(0);
+        auto* event = new PSysexEvent(message.data(), static_cast<std::int32_t>(message.size()));
+        event->setSourceObject(source);
+        source->sendEvent(event);
+        event->release();
+        ++deliveredCount;
+    }
+
+    std::atomic<int> deliveredCount{0};
+    std::atomic<int> takenCount{0};
+    // Its thread ends with it, before the device base lets the ports go.
+    QuellbridgeMidiBridge bridge{[this](const QuellbridgeMidiBridge::Bytes& message) { deliver(message); }};
+};
+
+struct ReleaseObject
+{
+    void operator()(CmObject* object) const { object->release(); }
+};
+using QuellbridgePortDevicePtr = std::unique_ptr<QuellbridgePortDevice, ReleaseObject>;
