@@ -455,7 +455,13 @@ void UPhysicalDrawDevice::fillRoundRect(const Rect& rect, std::int32_t radius)
 {
     if (rect.isEmpty() || !selectBrush())
         return;
-    RoundRect(dc, rect.left, rect.top, rect.right, rect.bottom, radius, radius);
+    // The shape is the brush's alone: its outline takes the brush colour,
+    // not whatever pen the context holds from earlier drawing.
+    const UPen kept = pen;
+    pen = UPen(brush.color);
+    if (selectPen())
+        RoundRect(dc, rect.left, rect.top, rect.right, rect.bottom, radius, radius);
+    pen = kept;
 }
 
 void UPhysicalDrawDevice::invertRect(const Rect& rect)
