@@ -44,6 +44,7 @@
 #include "platform/win32/user32dc.h"
 #include "platform/win32/user32draw.h"
 #include "platform/win32/user32drawtext.h"
+#include "platform/win32/user32syscolors.h"
 #include "platform/win32/user32text.h"
 #include "platform/win32/winmm.h"
 #include "platform/win32/winmmmidi.h"

@@ -197,9 +197,8 @@ bool UPhysicalDrawDevice::selectFont()
     const char16_t* face = font.getFaceName();
     if (face)
     {
-        const bool sameFace =
-            selection.face && std::u16string_view(face) == std::u16string_view(selection.face);
-        if (!sameFace || font.getFaceId() != selection.faceId || font.getSize() != selection.fontSize ||
+        if (face != selection.face || font.getFaceId() != selection.faceId ||
+            font.getLogFont() != selection.logFont || font.getSize() != selection.fontSize ||
             font.getStyle() != selection.fontStyle)
         {
             HFONT created = font.createPlatformFont();
@@ -208,6 +207,7 @@ bool UPhysicalDrawDevice::selectFont()
             replaceCreated(createdFont, savedFont, created);
             selection.face = face;
             selection.faceId = font.getFaceId();
+            selection.logFont = font.getLogFont();
             selection.fontSize = font.getSize();
             selection.fontStyle = font.getStyle();
         }
@@ -455,7 +455,13 @@ void UPhysicalDrawDevice::fillRoundRect(const Rect& rect, std::int32_t radius)
 {
     if (rect.isEmpty() || !selectBrush())
         return;
-    RoundRect(dc, rect.left, rect.top, rect.right, rect.bottom, radius, radius);
+    // The shape is the brush's alone: its outline takes the brush colour,
+    // not whatever pen the context holds from earlier drawing.
+    const UPen kept = pen;
+    pen = UPen(brush.color);
+    if (selectPen())
+        RoundRect(dc, rect.left, rect.top, rect.right, rect.bottom, radius, radius);
+    pen = kept;
 }
 
 void UPhysicalDrawDevice::invertRect(const Rect& rect)
@@ -566,27 +572,34 @@ void UPhysicalDrawDevice::drawString(const char16_t* text, const Point& point)
 {
     if (!text || !selectFont())
         return;
+    // Every text of the drawing core is placed by its baseline.
     SetTextAlign(dc, TA_BASELINE);
     if (point.x < -32768 || point.x > 32767)
         return;
-    // The text itself is written by the platform's text output, which this
-    // layer does not offer yet.
+    TextOutW(dc, point.x, point.y, text, static_cast<int>(std::u16string_view(text).size()));
 }
 
 std::int32_t UPhysicalDrawDevice::getStringWidth(const char16_t* text)
 {
-    (void)selectFont();
-    (void)text;
-    // Measured by the platform's text extent, which this layer does not
-    // offer yet.
-    return 0;
+    (void)selectFont(); // an empty clip does not keep text from being measured
+    if (!text)
+        return 0;
+    SIZE extent{};
+    if (!GetTextExtentPoint32W(dc, text, static_cast<int>(std::u16string_view(text).size()), &extent))
+        return 0;
+    return extent.cx;
 }
 
 void UPhysicalDrawDevice::getFontMetrics(UFontMetrics& out)
 {
-    (void)selectFont();
-    // From the platform's text metrics, which this layer does not offer yet.
-    out = UFontMetrics();
+    (void)selectFont(); // an empty clip does not keep a font from being measured
+    TEXTMETRICW metrics{};
+    if (!GetTextMetricsW(dc, &metrics))
+    {
+        out = UFontMetrics();
+        return;
+    }
+    out = UFontMetrics{metrics.tmHeight, metrics.tmAscent, metrics.tmDescent, metrics.tmExternalLeading};
 }
 
 void UPhysicalDrawDevice::getStringExtent(const char16_t* text, Rect& out)

@@ -17,6 +17,7 @@
 #include "ui/graphics/upen.h"
 
 #include <cstdint>
+#include <string>
 
 class DrawingView;
 
@@ -31,7 +32,10 @@ struct UGdiSelectionCache
     std::int32_t rasterMode = -1;
     std::int32_t backgroundMode = -1;
     std::int32_t faceId = -1;
-    const char16_t* face = nullptr;
+    // A copy of the face text last used: the font that named it may be gone.
+    std::u16string face;
+    // The logical-font record of a font that stands for one.
+    const LOGFONTW* logFont = nullptr;
     std::int32_t fontSize = -1;
     std::int32_t fontStyle = -1;
     COLORREF textColor = CLR_INVALID;
