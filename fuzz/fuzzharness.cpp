@@ -23,6 +23,7 @@ const FuzzHarness harnesses[] = {
     {"simulateddevice", fuzzSimulatedDevice},
     {"firmwarefile", fuzzFirmwareFile},
     {"pngfile", fuzzPngFile},
+    {"bmpfile", fuzzBmpFile},
 };
 } // namespace
 

@@ -46,3 +46,4 @@ void fuzzPropertyRequest(const std::uint8_t* data, std::size_t size);
 void fuzzSimulatedDevice(const std::uint8_t* data, std::size_t size);
 void fuzzFirmwareFile(const std::uint8_t* data, std::size_t size);
 void fuzzPngFile(const std::uint8_t* data, std::size_t size);
+void fuzzBmpFile(const std::uint8_t* data, std::size_t size);
