@@ -24,6 +24,7 @@ const FuzzHarness harnesses[] = {
     {"firmwarefile", fuzzFirmwareFile},
     {"pngfile", fuzzPngFile},
     {"uidescription", fuzzUIDescription},
+    {"bmpfile", fuzzBmpFile},
 };
 } // namespace
 

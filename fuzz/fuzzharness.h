@@ -47,3 +47,4 @@ void fuzzSimulatedDevice(const std::uint8_t* data, std::size_t size);
 void fuzzFirmwareFile(const std::uint8_t* data, std::size_t size);
 void fuzzPngFile(const std::uint8_t* data, std::size_t size);
 void fuzzUIDescription(const std::uint8_t* data, std::size_t size);
+void fuzzBmpFile(const std::uint8_t* data, std::size_t size);

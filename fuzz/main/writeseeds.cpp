@@ -32,6 +32,9 @@
 #include "ui/description/uibinaryform.h"
 #include "ui/description/uidescription.h"
 #include "ui/description/uidescriptionreader.h"
+#include "ui/graphics/ubitmapfilehandler.h"
+#include "ui/graphics/udibitmap.h"
+#include "ui/graphics/udibpalette.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -512,6 +515,38 @@ void writeUIDescriptionSeeds(SeedFolder& folder)
     folder.write("uidescription", "binary",
                  Seed().put<std::uint8_t>(1).put<std::uint8_t>(0).putBytes(dataOf(binary)));
 }
+
+// ---- BMP files ----
+
+// Small pictures of a palette depth, a packed depth and a direct depth,
+// written by the framework's own BMP writer.
+void writeBmpSeeds(SeedFolder& folder)
+{
+    struct Picture
+    {
+        const char* name;
+        std::int32_t width, height, depth;
+    };
+    const Picture pictures[] = {{"mono-9x3", 9, 3, 1}, {"palette-5x2", 5, 2, 8}, {"colour-3x2", 3, 2, 24}};
+    UBitmapFileHandler handler;
+    for (const Picture& picture : pictures)
+    {
+        UDibPalette palette(picture.depth <= 8 ? 1 << picture.depth : 0);
+        for (std::int32_t i = 0; i < palette.getCount(); ++i)
+            palette.setEntry(i, 0x00030507u * static_cast<std::uint32_t>(i));
+        auto* bitmap = new UDIBitmap(Point(picture.width, picture.height), picture.depth, &palette);
+        for (std::int32_t y = 0; y < picture.height; ++y)
+            for (std::int32_t i = 0; i < bitmap->bytesPerRow(); ++i)
+                bitmap->getRow(y)[i] = static_cast<std::uint8_t>(y * 13 + i * 3);
+        auto* stream = new FMemoryStream;
+        if (bitmap->hasPixels() && handler.write(bitmap, stream, 0))
+            folder.write("bmpfile", picture.name, dataOf(*stream));
+        else
+            folder.failed = true;
+        stream->release();
+        bitmap->release();
+    }
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -534,5 +569,6 @@ int main(int argc, char** argv)
     writeFirmwareSeeds(folder);
     writePngSeeds(folder);
     writeUIDescriptionSeeds(folder);
+    writeBmpSeeds(folder);
     return folder.failed ? 1 : 0;
 }

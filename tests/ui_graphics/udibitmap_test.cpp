@@ -111,7 +111,7 @@ TEST(UDIBitmapTest, ConstantAlphaDecidesBetweenBlendAndCopy)
     ImagingLibrary::unload();
     // A plain buffer is drawn from memory, without becoming a section.
     UDIBitmap imported(Point(2, 1), 24, nullptr);
-    ASSERT_TRUE(imported.createBuffer(24, nullptr));
+    ASSERT_TRUE(imported.createBuffer(Point(2, 1), 24, nullptr));
     imported.getRow(0)[2] = 0xFF; // red
     imported.setConstantAlpha(-1);
     Canvas canvas(2, 1);

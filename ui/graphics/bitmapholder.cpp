@@ -1,6 +1,9 @@
 #include "ui/graphics/bitmapholder.h"
 
+#include "files/fnpath.h"
+#include "files/ipath.h"
 #include "platform/win32/wintypes.h"
+#include "ui/graphics/imageimport.h"
 #include "ui/graphics/udibitmap.h"
 
 namespace
@@ -32,9 +35,32 @@ std::int32_t BitmapHolder::queryInterface(const FUID& iid, void** obj)
     return CmObject::queryInterface(iid, obj);
 }
 
-std::int32_t BitmapHolder::load(FUnknown* provider, std::int32_t)
+std::int32_t BitmapHolder::load(FUnknown* provider, std::int32_t depth)
 {
-    return provider ? 1 : E_INVALIDARG;
+    if (!provider)
+        return E_INVALIDARG;
+    // The provider is asked for its interface rather than taken for one, and
+    // told the size of the buffer it writes the path into.
+    IPath* source = nullptr;
+    if (provider->queryInterface(IPath::iid, reinterpret_cast<void**>(&source)) != S_OK || !source)
+        return 1;
+    char16_t text[kPathBufferSize] = {};
+    const std::int32_t answer = source->getFullPath(text, kPathBufferSize);
+    source->release();
+    if (answer != 0 || text[0] == 0)
+        return 1;
+    auto* path = new FNPath(ConstString(text), FPath::kFile);
+    UDIBitmap* loaded = importBitmap(path, depth);
+    path->release();
+    if (!loaded->hasPixels())
+    {
+        loaded->release();
+        return 1;
+    }
+    if (bitmap)
+        bitmap->release();
+    bitmap = loaded;
+    return 0;
 }
 
 std::int32_t BitmapHolder::save()

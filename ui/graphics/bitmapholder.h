@@ -23,8 +23,10 @@ public:
     std::uint32_t addRef() override { return CmObject::addRef(); }
     std::uint32_t release() override { return CmObject::release(); }
 
-    // E_INVALIDARG without provider; 1 otherwise, since image files are not
-    // imported here.
+    // Imports the file whose path the provider's IPath gives (at most
+    // kPathBufferSize characters) and holds the bitmap when it has pixels:
+    // 0; 1 when the file cannot be read (the held bitmap stays);
+    // E_INVALIDARG without provider.
     std::int32_t load(FUnknown* provider, std::int32_t depth) override;
     std::int32_t save() override;
     // The held bitmap's record, or all zero without one: 0. E_INVALIDARG for
@@ -38,6 +40,8 @@ public:
     static constexpr FUID kClassID{0x09DBE9EC, 0x892B4721, 0x908E53D0, 0x941493DF};
     static constexpr FUID kClassID2{0x69D88FB6, 0xBF9E4275, 0xBDEDF5FC, 0x15555752};
     static constexpr FUID kClassID3{0x19DDF4ED, 0x887C4906, 0x98E2504F, 0xC57AD925};
+
+    static constexpr std::int32_t kPathBufferSize = 1024;
 
 private:
     UDIBitmap* bitmap = nullptr;

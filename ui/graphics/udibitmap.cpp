@@ -99,9 +99,11 @@ bool UDIBitmap::create(std::int32_t depth, const UDibPalette* palette)
     return pixels != nullptr;
 }
 
-bool UDIBitmap::createBuffer(std::int32_t depth, const UDibPalette* palette)
+bool UDIBitmap::createBuffer(const Point& newSize, std::int32_t depth, const UDibPalette* palette)
 {
     freePixels();
+    size = newSize;
+    topDown = false;
     if (!makeInfo(depth, palette))
         return false;
     buffer.assign(static_cast<std::size_t>(bytesPerRow()) * size.y, 0);

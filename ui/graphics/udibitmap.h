@@ -61,9 +61,9 @@ public:
     // no pixels, for a depth below 16 without palette, an unknown depth or a
     // size beyond the limits.
     bool create(std::int32_t depth, const UDibPalette* palette);
-    // The same as a plain pixel buffer, as readers of image files fill it;
-    // it moves into a DIB section when a handle is needed.
-    bool createBuffer(std::int32_t depth, const UDibPalette* palette);
+    // The same at a new size, as a plain pixel buffer, as readers of image
+    // files fill it; it moves into a DIB section when a handle is needed.
+    bool createBuffer(const Point& newSize, std::int32_t depth, const UDibPalette* palette);
     bool hasPixels() const { return pixels != nullptr; }
     std::uint8_t* getPixels() const { return pixels; }
     std::int32_t bytesPerRow() const;

@@ -1,0 +1,175 @@
+#include "ui/graphics/ucursor.h"
+
+#include "base/sharedref.h"
+#include "files/fmemorystream.h"
+#include "platform/win32.h"
+#include "ui/graphics/platformcursor.h"
+#include "ui/graphics/udibitmap.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+HCURSOR handleOf(UCursor* cursor)
+{
+    return cursor && cursor->getPlatformCursor() ? cursor->getPlatformCursor()->getHandle() : nullptr;
+}
+
+struct CursorImage
+{
+    std::uint8_t width, height;
+    std::uint16_t hotspotX, hotspotY;
+};
+
+// A cursor file with one directory entry per image, each image a 40-byte
+// header, a two-colour palette and the two planes of a 32 by 32 cursor
+// (smaller images take the same room; they are skipped anyway).
+std::vector<std::uint8_t> cursorFile(const std::vector<CursorImage>& images, std::uint16_t type = 2)
+{
+    std::vector<std::uint8_t> out = {
+        0, 0, static_cast<std::uint8_t>(type), 0, static_cast<std::uint8_t>(images.size()), 0};
+    auto put16 = [&](std::uint32_t v)
+    {
+        out.push_back(static_cast<std::uint8_t>(v));
+        out.push_back(static_cast<std::uint8_t>(v >> 8));
+    };
+    const std::uint32_t imageSize = 48 + 256;
+    for (std::size_t i = 0; i < images.size(); ++i)
+    {
+        out.push_back(images[i].width);
+        out.push_back(images[i].height);
+        out.push_back(0);
+        out.push_back(0);
+        put16(images[i].hotspotX);
+        put16(images[i].hotspotY);
+        put16(imageSize);
+        put16(0);
+        const std::uint32_t offset =
+            6 + 16 * static_cast<std::uint32_t>(images.size()) + imageSize * static_cast<std::uint32_t>(i);
+        put16(offset);
+        put16(offset >> 16);
+    }
+    out.resize(out.size() + imageSize * images.size(), 0);
+    return out;
+}
+
+UCursor* load(std::vector<std::uint8_t>& bytes, bool typed = true)
+{
+    SharedRef<FMemoryStream> stream(new FMemoryStream(bytes.data(), static_cast<std::int64_t>(bytes.size())));
+    if (typed)
+        stream->setFileType(UCursor::cursorFileType());
+    return UCursor::loadCursorFile(stream);
+}
+} // namespace
+
+// Standard names give the platform's cursors, made once; names compare
+// exactly.
+TEST(UCursorTest, StandardNames)
+{
+    const struct
+    {
+        const char* name;
+        LPCWSTR system;
+    } cases[] = {{"arrow", IDC_ARROW},  {"copy", IDC_ARROW},
+                 {"beam", IDC_IBEAM},   {"wait", IDC_WAIT},
+                 {"no", IDC_NO},        {"size-sw-ne", IDC_SIZENESW},
+                 {"pencil", IDC_HAND},  {"split-vertical", IDC_SIZENS},
+                 {"movehand", IDC_HAND}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        UCursor* cursor = UCursor::getCursor(c.name);
+        ASSERT_NE(cursor, nullptr);
+        EXPECT_EQ(handleOf(cursor), LoadCursorW(nullptr, c.system));
+        EXPECT_EQ(UCursor::getCursor(c.name), cursor);
+    }
+    EXPECT_EQ(UCursor::getCursor("Beam"), nullptr);
+    EXPECT_EQ(UCursor::getCursor("pencil "), nullptr);
+
+    UCursor::setNamedCursor("cross");
+    EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_CROSS));
+}
+
+// Registered cursors take precedence over standard ones, until removed.
+TEST(UCursorTest, RegisteredCursors)
+{
+    std::vector<std::uint8_t> bytes = cursorFile({{32, 32, 3, 4}});
+    SharedRef<UCursor> own(load(bytes));
+    ASSERT_NE(own.get(), nullptr);
+    UCursor::registerCursor(own, "Beam");
+    UCursor::registerCursor(own, "size-all");
+    EXPECT_EQ(UCursor::getCursor("Beam"), own.get());
+    EXPECT_EQ(UCursor::getCursor("size-all"), own.get());
+    UCursor::setNamedCursor("size-all");
+    EXPECT_EQ(GetCursor(), handleOf(own));
+
+    UCursor::registerCursor(nullptr, "Beam");
+    UCursor::registerCursor(nullptr, "size-all");
+    EXPECT_EQ(UCursor::getCursor("Beam"), nullptr);
+    EXPECT_EQ(handleOf(UCursor::getCursor("size-all")), LoadCursorW(nullptr, IDC_SIZEALL));
+    SharedRef<CmObject> copy(own->clone());
+    EXPECT_EQ(handleOf(static_cast<UCursor*>(copy.get())), handleOf(own));
+}
+
+// The first 32 by 32 image of a file is taken; everything the file says is
+// checked against its size.
+TEST(UCursorTest, CursorFiles)
+{
+    {
+        std::vector<std::uint8_t> bytes = cursorFile({{16, 16, 1, 1}, {32, 32, 7, 9}});
+        SharedRef<UCursor> cursor(load(bytes));
+        ASSERT_NE(cursor.get(), nullptr);
+        EXPECT_EQ(cursor->getPlatformCursor()->getHotspot(), Point(7, 9));
+    }
+    const struct
+    {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        bool typed;
+    } refused[] = {
+        {"only 48 by 48", cursorFile({{48, 48, 0, 0}}), true},
+        {"icon file", cursorFile({{32, 32, 0, 0}}, 1), true},
+        {"not typed as a cursor file", cursorFile({{32, 32, 0, 0}}), false},
+        {"hotspot outside", cursorFile({{32, 32, 40, 0}}), true},
+        {"empty", {}, true},
+    };
+    for (const auto& c : refused)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<std::uint8_t> bytes = c.bytes;
+        EXPECT_EQ(load(bytes, c.typed), nullptr);
+    }
+
+    struct Cut
+    {
+        const char* name;
+        void (*change)(std::vector<std::uint8_t>& bytes);
+    };
+    const Cut cuts[] = {
+        {"image cut short", [](std::vector<std::uint8_t>& b) { b.pop_back(); }},
+        {"directory beyond the file", [](std::vector<std::uint8_t>& b) { b[4] = b[5] = 0xFF; }},
+        {"offset beyond the file",
+         [](std::vector<std::uint8_t>& b) { b[6 + 12] = b[6 + 13] = b[6 + 14] = b[6 + 15] = 0xFF; }},
+    };
+    for (const Cut& c : cuts)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<std::uint8_t> bytes = cursorFile({{32, 32, 0, 0}});
+        c.change(bytes);
+        EXPECT_EQ(load(bytes), nullptr);
+    }
+}
+
+TEST(UCursorTest, CursorsFromImages)
+{
+    SharedRef<UDIBitmap> image(new UDIBitmap(Point(16, 16), 32, nullptr));
+    SharedRef<UCursor> cursor(UCursor::createCursorObject(image, Point(2, 3)));
+    ASSERT_NE(cursor.get(), nullptr);
+    cursor->set();
+    EXPECT_EQ(GetCursor(), handleOf(cursor));
+    SharedRef<UDIBitmap> opaque(new UDIBitmap(Point(16, 16), 24, nullptr));
+    EXPECT_EQ(UCursor::createCursorObject(opaque, Point()), nullptr);
+    EXPECT_EQ(UCursor::createCursorObject(nullptr, Point()), nullptr);
+}

@@ -1,0 +1,166 @@
+#include "ui/graphics/uimage.h"
+
+#include "base/sharedref.h"
+#include "canvas.h"
+#include "testview.h"
+#include "ui/graphics/udibitmap.h"
+#include "ui/values/uvalue.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+// A black bitmap of that size.
+UDIBitmap* blackBitmap(std::int32_t width, std::int32_t height)
+{
+    auto* bitmap = new UDIBitmap(Point(width, height), 24, nullptr);
+    bitmap->setConstantAlpha(-1);
+    return bitmap;
+}
+
+// An image drawn on a canvas of the view's size.
+std::vector<std::string> drawn(UImage& image, std::int32_t width, std::int32_t height, bool* answer = nullptr)
+{
+    Canvas canvas(width, height);
+    TestView view;
+    view.bounds = view.visible = view.visibleFrame = Rect(0, 0, width, height);
+    view.setDevice(canvas.device);
+    const bool painted = image.drawBackground(view, Rect(0, 0, width, height));
+    if (answer)
+        *answer = painted;
+    return canvas.rows();
+}
+} // namespace
+
+// The description's picture stays shown, and alive, after the list is
+// cleared, until the bound value selects a frame.
+TEST(UImageTest, ClearedListKeepsTheShownBitmapAlive)
+{
+    auto image = SharedRef<UImage>(new UImage(Rect(), nullptr));
+    UDIBitmap* picture = blackBitmap(2, 1);
+    ASSERT_TRUE(image->addBitmap(picture));
+    picture->release(); // the image is now its only owner
+    image->clearBitmaps();
+    ASSERT_EQ(image->getCurrentBitmap(), picture);
+    EXPECT_EQ(image->countBitmaps(), 0);
+    EXPECT_EQ(drawn(*image, 3, 1), std::vector<std::string>{"##."});
+    image->selectFrame(0);
+    EXPECT_EQ(image->getCurrentBitmap(), nullptr);
+    bool painted = true;
+    EXPECT_EQ(drawn(*image, 3, 1, &painted), std::vector<std::string>{"..."});
+    EXPECT_FALSE(painted);
+}
+
+// Frames are chosen by a signed 16-bit index; outside the list none shows.
+TEST(UImageTest, SelectsFramesBySixteenBitIndex)
+{
+    SharedRef<UDIBitmap> frames[] = {SharedRef<UDIBitmap>(blackBitmap(1, 1)),
+                                     SharedRef<UDIBitmap>(blackBitmap(1, 1)),
+                                     SharedRef<UDIBitmap>(blackBitmap(1, 1))};
+    SharedRef<UImage> image(new UImage(Rect(), frames[0]));
+    image->addBitmap(frames[1]);
+    image->addBitmap(frames[2]);
+    const struct
+    {
+        std::int32_t index;
+        UBitmap* shown;
+    } cases[] = {{1, frames[1]},     {-1, nullptr},        {3, nullptr},
+                 {65537, frames[1]}, {0x10002, frames[2]}, {0, frames[0]}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.index);
+        EXPECT_TRUE(image->selectFrame(c.index));
+        EXPECT_EQ(image->getCurrentBitmap(), c.shown);
+    }
+
+    // The bound value's change selects its frame; others are ignored.
+    SharedRef<UValue> value(new UValue);
+    SharedRef<UValue> other(new UValue);
+    image->setValue(value);
+    value->setValue(1);
+    image->updateFrom(other, 1);
+    EXPECT_EQ(image->getCurrentBitmap(), frames[0].get());
+    image->updateFrom(value, 1);
+    EXPECT_EQ(image->getCurrentBitmap(), frames[1].get());
+    image->setValue(nullptr);
+}
+
+TEST(UImageTest, ReplacingTakesTheShownEntryOut)
+{
+    SharedRef<UDIBitmap> first(blackBitmap(1, 1)), second(blackBitmap(1, 1)), third(blackBitmap(1, 1));
+    SharedRef<UImage> image(new UImage(Rect(), first));
+    image->addBitmap(second);
+    image->selectFrame(1);
+    image->replaceBitmap(third);
+    EXPECT_EQ(image->getCurrentBitmap(), third.get());
+    ASSERT_EQ(image->countBitmaps(), 2);
+    image->selectFrame(0);
+    EXPECT_EQ(image->getCurrentBitmap(), first.get());
+    image->selectFrame(1);
+    EXPECT_EQ(image->getCurrentBitmap(), third.get());
+}
+
+// The style's low byte picks the kind; combinations not listed are plain.
+TEST(UImageTest, CreatePicksTheKindFromTheStyle)
+{
+    SharedRef<UDIBitmap> bitmap(blackBitmap(4, 4));
+    const struct
+    {
+        std::int32_t style;
+        const char* kind;
+    } cases[] = {
+        {0x00, "UImage"},         {0x01, "UScaledImage"},      {0x101, "UScaledImage"},     {0x03, "UImage"},
+        {0x02, "URepeatedImage"}, {0x04, "URepeatedImage"},    {0x06, "URepeatedImage"},    {0x08, "UImage"},
+        {0x10, "UImage"},         {0x20, "UTiledMarginImage"}, {0x40, "UTiledBorderImage"}, {0x60, "UImage"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.style);
+        SharedRef<UImage> image(UImage::create(Rect(), bitmap, c.style, Rect()));
+        ASSERT_NE(image.get(), nullptr);
+        EXPECT_STREQ(image->className(), c.kind);
+        EXPECT_TRUE(image->isTypeOf("UImage", true));
+    }
+    EXPECT_EQ(UImage::create(Rect(), nullptr, 0x10, Rect()), nullptr);
+    EXPECT_EQ(UImage::create(Rect(), nullptr, 0x11, Rect()), nullptr);
+}
+
+TEST(UImageTest, FramesAndMarginsDefaultFromTheBitmap)
+{
+    SharedRef<UDIBitmap> bitmap(blackBitmap(20, 30));
+    EXPECT_EQ(SharedRef<UImage>(new UImage(Rect(10, 10, 10, 10), bitmap))->getFrame(), Rect(10, 10, 30, 40));
+    EXPECT_EQ(SharedRef<UImage>(new UImage(Rect(0, 0, 30, 0), bitmap))->getFrame(), Rect(0, 0, 30, 30));
+
+    SharedRef<UTiledMarginImage> none(new UTiledMarginImage(Rect(), bitmap, Rect(0, 0, 0, 0)));
+    EXPECT_EQ(none->getMargins(), Rect(18, 18, 18, 18));
+    SharedRef<UTiledBorderImage> one(new UTiledBorderImage(Rect(), bitmap, Rect(0, 0, 0, 1)));
+    EXPECT_EQ(one->getMargins(), Rect(0, 0, 0, 1));
+}
+
+// Plain images sit unscaled at the top-left corner; scaled ones fill the
+// view; repeated ones tile from the corner.
+TEST(UImageTest, KindsPaintTheirWay)
+{
+    SharedRef<UDIBitmap> bitmap(blackBitmap(2, 1));
+    SharedRef<UImage> plain(UImage::create(Rect(), bitmap, 0, Rect()));
+    EXPECT_EQ(drawn(*plain, 4, 2), (std::vector<std::string>{"##..", "...."}));
+    SharedRef<UImage> scaled(UImage::create(Rect(), bitmap, UImage::kScale, Rect()));
+    EXPECT_EQ(drawn(*scaled, 4, 2), (std::vector<std::string>{"####", "####"}));
+    SharedRef<UImage> across(UImage::create(Rect(), bitmap, UImage::kHorizontalRepeat, Rect()));
+    EXPECT_EQ(drawn(*across, 5, 1), std::vector<std::string>{"#####"});
+}
+
+// A copy holds its own references: either may go first.
+TEST(UImageTest, CopiesShareWithReferencesOfTheirOwn)
+{
+    UDIBitmap* bitmap = blackBitmap(2, 1);
+    auto* image = new UImage(Rect(), bitmap);
+    bitmap->release();
+    SharedRef<CmObject> copy(image->clone());
+    image->release();
+    auto* copied = static_cast<UImage*>(copy.get());
+    EXPECT_EQ(copied->getCurrentBitmap(), bitmap);
+    EXPECT_EQ(drawn(*copied, 3, 1), std::vector<std::string>{"##."});
+}
