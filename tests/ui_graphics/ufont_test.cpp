@@ -169,7 +169,8 @@ TEST(UFontTest, CopiesShareThePlatformObject)
         EXPECT_EQ(countOf(object), 2u);
         UFont copy(font);
         EXPECT_EQ(countOf(object), 3u);
-        font = font;
+        const UFont& same = font; // assigned to itself through another name
+        font = same;
         EXPECT_EQ(countOf(object), 3u);
         UFont other;
         other = copy;

@@ -22,7 +22,7 @@
 namespace
 {
 
-class FakeList : public PresetList
+class FakeList final : public PresetList
 {
 public:
     explicit FakeList(const char16_t* name) : name(name) {}
