@@ -2,12 +2,12 @@
 
 // A simulated Quellbridge as a device of its own whose ports the loader's
 // ports join straight, without a MIDI back-end: its input "Quellbridge In"
-// feeds the device (QuellbridgeMidiBridge), and the device's answers come
-// out of its output "Quellbridge Out", on the bridge's thread, with that
-// port as their source. Its ports are registered, so a stored port choice
+// feeds the device (sim::QuellbridgeMidiResponder), and the device's answers
+// come out of its output "Quellbridge Out", on the responder's thread, with
+// that port as their source. Its ports are registered, so a stored port choice
 // finds them.
 
-#include "tests/uploader/quellbridgemidibridge.h"
+#include "simulation/quellbridgemidiresponder.h"
 #include "uploader/pdevice.h"
 #include "uploader/pportkinds.h"
 #include "uploader/psysexevent.h"
@@ -20,7 +20,7 @@ class QuellbridgePortDevice : public PDevice
 public:
     QuellbridgePortDevice() : PDevice("Quellbridge", nullptr)
     {
-        addInput(new DeviceSink(this, bridge, takenCount), true);
+        addInput(new DeviceSink(this, responder, takenCount), true);
         addOutput(new POutput(this, "Quellbridge Out"), true);
     }
 
@@ -32,7 +32,7 @@ public:
         getOutput(0)->connect(loader.getInput(0));
     }
 
-    sim::QuellbridgeDevice& device() { return *bridge.device; }
+    sim::QuellbridgeDevice& device() { return responder.device(); }
     // Messages the device's answers made so far.
     int delivered() const { return deliveredCount.load(); }
     // Messages the device was sent so far.
@@ -42,8 +42,8 @@ private:
     class DeviceSink : public PInput
     {
     public:
-        DeviceSink(CmObject* owner, QuellbridgeMidiBridge& bridge, std::atomic<int>& taken)
-            : PInput(owner, "Quellbridge In"), bridge(bridge), taken(taken)
+        DeviceSink(CmObject* owner, sim::QuellbridgeMidiResponder& responder, std::atomic<int>& taken)
+            : PInput(owner, "Quellbridge In"), responder(responder), taken(taken)
         {
         }
         std::int32_t receiveEvent(PEvent* event) override
@@ -51,17 +51,17 @@ private:
             auto* sysex = dynamic_cast<PSysexEvent*>(event);
             if (!sysex || !sysex->getBytes())
                 return kNotTaken;
-            bridge.take({sysex->getBytes(), sysex->getBytes() + sysex->getSize()});
+            responder.receive({sysex->getBytes(), sysex->getBytes() + sysex->getSize()});
             ++taken;
             return kTaken;
         }
 
     private:
-        QuellbridgeMidiBridge& bridge;
+        sim::QuellbridgeMidiResponder& responder;
         std::atomic<int>& taken;
     };
 
-    void deliver(const QuellbridgeMidiBridge::Bytes& message)
+    void deliver(const sim::QuellbridgeMidiResponder::Bytes& message)
     {
         PPort* source = getOutput(0);
         auto* event = new PSysexEvent(message.data(), static_cast<std::int32_t>(message.size()));
@@ -74,7 +74,8 @@ private:
     std::atomic<int> deliveredCount{0};
     std::atomic<int> takenCount{0};
     // Its thread ends with it, before the device base lets the ports go.
-    QuellbridgeMidiBridge bridge{[this](const QuellbridgeMidiBridge::Bytes& message) { deliver(message); }};
+    sim::QuellbridgeMidiResponder responder{[this](const sim::QuellbridgeMidiResponder::Bytes& message)
+                                            { deliver(message); }};
 };
 
 struct ReleaseObject
