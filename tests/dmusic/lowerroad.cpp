@@ -68,7 +68,7 @@ IDirectMusicPort* LowerRoad::openPort(const std::u16string& name)
     return nullptr;
 }
 
-void LowerRoad::close()
+void LowerRoad::closePorts()
 {
     for (IDirectMusicPort** port : {&output, &input})
     {
@@ -85,12 +85,17 @@ void LowerRoad::close()
             (*buffer)->Release();
         *buffer = nullptr;
     }
-    if (directMusic)
-        directMusic->Release();
-    directMusic = nullptr;
     if (readEvent)
         CloseHandle(readEvent);
     readEvent = nullptr;
+}
+
+void LowerRoad::close()
+{
+    closePorts();
+    if (directMusic)
+        directMusic->Release();
+    directMusic = nullptr;
     if (comEntered)
         CoUninitialize();
     comEntered = false;
@@ -109,6 +114,8 @@ void LowerRoad::close()
 
 HRESULT LowerRoad::send(const BYTE* message, DWORD size)
 {
+    if (!output)
+        return E_FAIL;
     outBuffer->Flush();
     untimedStamp += 100;
     HRESULT hr = outBuffer->PackUnstructured(untimedStamp, 0, size, const_cast<BYTE*>(message));
@@ -117,6 +124,8 @@ HRESULT LowerRoad::send(const BYTE* message, DWORD size)
 
 DWORD LowerRoad::receive(BYTE* message, DWORD capacity, DWORD timeoutMs)
 {
+    if (!input)
+        return 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;)
     {

@@ -4,7 +4,8 @@
 // driver quellbridge loaded for the Quellbridge's IDs, a simulated
 // Quellbridge attached, and user-mode DirectMusic with the driver's ports
 // "Quellbridge Out 1" and "Quellbridge In 1" open and active. For the
-// end-to-end test and the round-trip benchmark.
+// end-to-end tests and the benchmarks; a test of a DirectMusic client
+// closes the road's own ports and hands the client the road's DirectMusic.
 
 #include "platform/nt/pnpmanager.h"
 #include "platform/win32.h"
@@ -27,6 +28,8 @@ public:
     const std::string& failure() const { return problem; }
     sim::QuellbridgeDevice& device() { return *quellbridge; }
     sim::UsbBus& usbBus() { return *bus; }
+    // Null when DirectMusic did not come up; the road keeps its reference.
+    IDirectMusic* directMusicObject() { return directMusic; }
 
     // Sends one system-exclusive message (its bytes from F0 to F7) as the
     // DirectMusic back-end does: one untimed event on channel group 0.
@@ -36,6 +39,9 @@ public:
     // did not fit). Other input is skipped.
     DWORD receive(BYTE* message, DWORD capacity, DWORD timeoutMs);
 
+    // Closes the road's own ports (send fails and receive finds nothing after), so that
+    // another client may open the driver's ports; the rest stays up.
+    void closePorts();
     // Shuts the road down before destruction, for checks afterwards.
     void close();
 

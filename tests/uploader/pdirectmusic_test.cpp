@@ -14,9 +14,9 @@
 #include "base/sharedref.h"
 #include "files/fnpath.h"
 #include "platform/win32/simulatedmidiprovider.h"
+#include "tests/dmusic/lowerroad.h"
 #include "tests/uploader/fakedirectmusic.h"
 #include "tests/uploader/midireceiver.h"
-#include "tests/uploader/quellbridgerig.h"
 #include "uploader/pmidioutput.h"
 
 #include <gtest/gtest.h>
@@ -154,8 +154,10 @@ class DirectMusicBackEnd : public ::testing::Test
 protected:
     DirectMusicBackEnd()
     {
-        EXPECT_TRUE(rig.isUp());
-        ports = PDirectMusicPortList::collect(rig.directMusic, false, true);
+        EXPECT_EQ(road.failure(), "");
+        // The back-end opens the driver's ports itself.
+        road.closePorts();
+        ports = PDirectMusicPortList::collect(road.directMusicObject(), false, true);
     }
 
     GUID guidOf(const std::u16string& name)
@@ -165,7 +167,7 @@ protected:
         return port ? port->guid : GUID{};
     }
 
-    QuellbridgeRig rig;
+    LowerRoad road;
     std::vector<PDirectMusicPort> ports;
 };
 
@@ -183,7 +185,7 @@ TEST_F(DirectMusicBackEnd, FindsTheDriversPortsAsKernelModePorts)
 
 TEST_F(DirectMusicBackEnd, VersionQueryReachesTheQuellbridgeAndItsReplyComesBack)
 {
-    SharedRef<PDirectMusicDevice> device(new PDirectMusicDevice(rig.directMusic));
+    SharedRef<PDirectMusicDevice> device(new PDirectMusicDevice(road.directMusicObject()));
     PPort* out = device->findPort(nullptr, "Quellbridge Out 1", true);
     PPort* in = device->findPort(nullptr, "Quellbridge In 1", false);
     ASSERT_NE(out, nullptr);
@@ -217,7 +219,7 @@ TEST_F(DirectMusicBackEnd, VersionQueryReachesTheQuellbridgeAndItsReplyComesBack
 
 TEST_F(DirectMusicBackEnd, TheDeviceOffersNoThruConnection)
 {
-    SharedRef<PDirectMusicDevice> device(new PDirectMusicDevice(rig.directMusic));
+    SharedRef<PDirectMusicDevice> device(new PDirectMusicDevice(road.directMusicObject()));
     SharedRef<FMessage> thru(new FMessage("ConnectMidiThru"));
     thru->setObject("Input", device->findPort(nullptr, "Quellbridge Out 1", true), false);
     thru->setObject("Output", device->findPort(nullptr, "Quellbridge In 1", false), false);
@@ -283,7 +285,7 @@ TEST(DirectMusicSwitches, EntriesOfTheProgramFolderChooseThePorts)
 
 TEST_F(DirectMusicBackEnd, OutputStampsFollowOneAnother)
 {
-    PDirectMusicBackend backend(rig.directMusic);
+    PDirectMusicBackend backend(road.directMusicObject());
     SharedRef<LoggingDirectMusicOut> out(
         new LoggingDirectMusicOut(nullptr, guidOf(u"Quellbridge Out 1"), u"Quellbridge Out 1", &backend));
     ASSERT_TRUE(out->openSystemPort());
@@ -302,7 +304,7 @@ TEST_F(DirectMusicBackEnd, OutputStampsFollowOneAnother)
 
 TEST_F(DirectMusicBackEnd, ALongMessageLeavesWholeAndAFailedPartEndsIt)
 {
-    PDirectMusicBackend backend(rig.directMusic);
+    PDirectMusicBackend backend(road.directMusicObject());
     SharedRef<LoggingDirectMusicOut> out(
         new LoggingDirectMusicOut(nullptr, guidOf(u"Quellbridge Out 1"), u"Quellbridge Out 1", &backend));
     ASSERT_TRUE(out->openSystemPort());
