@@ -1,8 +1,15 @@
-// The uploader's whole road: the loader made by its start-up procedure in
-// the studio, its ports joined to the stored choice, a firmware file read
-// from disk, the upload on the loader thread while the main thread does its
-// idle processing, and the simulated Quellbridge taking the images, resetting
-// and reporting its new version.
+// The uploader's whole road, headless, through each real MIDI back-end: the
+// back-ends and the loader made by their start-up procedures in the studio,
+// the loader's ports joined to the stored choice, a firmware file read from
+// disk, the upload on the loader thread while the main thread does its idle
+// processing, and the simulated Quellbridge taking the images, resetting and
+// reporting its new version.
+//
+// - DirectMusic: PDirectMusicDevice over DirectMusic, the port-class
+//   library, the driver quellbridge and the simulated USB bus (LowerRoad).
+// - Windows MIDI: PMmeMidiDevice over the multimedia MIDI functions and a
+//   simulated multimedia device whose responder is the simulated
+//   Quellbridge (sim::QuellbridgeMidiResponder).
 
 #include "uploader/pquellbridgeloader.h"
 
@@ -12,21 +19,32 @@
 #include "files/fdefaultpool.h"
 #include "files/fnpath.h"
 #include "files/useralert.h"
+#include "platform/win32/simulatedmidiprovider.h"
+#include "simulation/quellbridgemidiresponder.h"
+#include "tests/dmusic/lowerroad.h"
 #include "tests/platform/tempfolder.h"
 #include "tests/uploader/firmwarefilewriter.h"
-#include "tests/uploader/quellbridgeportdevice.h"
 #include "ui/values/uvaluecontainer.h"
+#include "uploader/pdirectmusicdevice.h"
+#include "uploader/pmmemididevice.h"
+#include "uploader/pport.h"
 #include "uploader/pquellbridgefirmware.h"
 #include "uploader/pstudio.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <memory>
+#include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace
 {
 using Bytes = FirmwareFileWriter::Bytes;
+using AckFault = sim::QuellbridgeDevice::AckFault;
+using namespace std::chrono_literals;
 
 std::vector<std::string> alerts;
 
@@ -46,15 +64,97 @@ void runIdle()
     UpdateHandler::instance()->deliverDeferred(nullptr);
 }
 
-std::string valueText(PQuellbridgeLoader& loader, const char* name)
+// The road from a back-end of the studio to one simulated Quellbridge.
+class QuellbridgeConnection
 {
-    String out;
-    loader.getValues()->toStringByName(name, out);
-    return text8(out);
+public:
+    virtual ~QuellbridgeConnection() = default;
+    // Empty when the road came up.
+    virtual std::string failure() const = 0;
+    virtual sim::QuellbridgeDevice& device() = 0;
+    // The back-end device of the studio, and its system ports to the
+    // Quellbridge.
+    virtual const char* backEnd() const = 0;
+    virtual const char* outputName() const = 0;
+    virtual const char* inputName() const = 0;
+    // Whether the knobs of transfers on the USB bus apply.
+    virtual bool hasUsbBus() const = 0;
+};
+
+class DirectMusicConnection final : public QuellbridgeConnection
+{
+public:
+    // The DirectMusic back-end opens the driver's ports itself.
+    DirectMusicConnection() { road.closePorts(); }
+
+    std::string failure() const override { return road.failure(); }
+    sim::QuellbridgeDevice& device() override { return road.device(); }
+    const char* backEnd() const override { return PDirectMusicDevice::kName; }
+    const char* outputName() const override { return "Quellbridge Out 1"; }
+    const char* inputName() const override { return "Quellbridge In 1"; }
+    bool hasUsbBus() const override { return true; }
+
+private:
+    LowerRoad road;
+};
+
+class MultimediaConnection final : public QuellbridgeConnection
+{
+public:
+    MultimediaConnection()
+    {
+        responder = sim::QuellbridgeMidiResponder::answeringThrough(provider->addInput(kName));
+        provider->addOutput(kName, responder);
+        installMidiProvider(provider);
+    }
+    ~MultimediaConnection() override { removeMidiProvider(provider.get()); }
+
+    std::string failure() const override { return ""; }
+    sim::QuellbridgeDevice& device() override { return responder->device(); }
+    const char* backEnd() const override { return PMmeMidiDevice::kName; }
+    const char* outputName() const override { return kNarrowName; }
+    const char* inputName() const override { return kNarrowName; }
+    bool hasUsbBus() const override { return false; }
+
+private:
+    // A name without the product word: the multimedia back-end registers
+    // such a device, so a stored choice finds it, as it finds an interface
+    // that a class driver presents.
+    static constexpr const char16_t* kName = u"USB MIDI Interface";
+    static constexpr const char* kNarrowName = "USB MIDI Interface";
+
+    std::shared_ptr<SimulatedMidiProvider> provider = std::make_shared<SimulatedMidiProvider>();
+    std::shared_ptr<sim::QuellbridgeMidiResponder> responder;
+};
+
+enum class Road
+{
+    DirectMusic,
+    Multimedia,
+};
+
+std::unique_ptr<QuellbridgeConnection> connect(Road road)
+{
+    if (road == Road::DirectMusic)
+        return std::make_unique<DirectMusicConnection>();
+    return std::make_unique<MultimediaConnection>();
+}
+
+std::string roadName(Road road)
+{
+    return road == Road::DirectMusic ? "DirectMusic" : "WindowsMidi";
+}
+
+void PrintTo(Road road, std::ostream* out)
+{
+    *out << roadName(road);
 }
 
 // The firmware file: a software image whose version header says 3.04 of
-// 19/05/02, and a hardware image.
+// 19/05/02 (143 data messages), and a hardware image (56 data messages).
+constexpr int kSoftwareAcks = 143 + 1;
+constexpr int kHardwareAcks = 56 + 1;
+
 FirmwareFileWriter firmwareFile(Bytes& software, Bytes& hardware)
 {
     software = FirmwareFileWriter::rawSoftware(2000, 3, 4, 0x25, 0x19);
@@ -68,64 +168,210 @@ FirmwareFileWriter firmwareFile(Bytes& software, Bytes& hardware)
         .image("HWDT", "HWCS", hardware);
     return file;
 }
-} // namespace
 
-TEST(LoaderEndToEnd, TheStartUpLoaderUploadsAFileToTheDeviceOfTheStoredPorts)
+// The studio with the back-ends and the loader of a program's start-up on
+// one road to a simulated Quellbridge, the user's port choice stored by an
+// earlier run.
+class EndToEnd
 {
-    alerts.clear();
-    setAlertFunction(recordAlert);
-    TempFolder folder;
-    SharedRef<PStudio> studio{new PStudio};
-    ASSERT_TRUE(studio->startStudio());
-    auto* quellbridge = new QuellbridgePortDevice;
-    ASSERT_TRUE(studio->addDevice(quellbridge, 0));
+public:
+    void setUp(Road road)
     {
-        // The user's choice of an earlier run.
-        SharedRef<PMidiDevice> chooser{new PMidiDevice("QuellbridgeLoader", nullptr)};
-        chooser->storePortChoice(quellbridge->getOutput(0), quellbridge->getInput(0));
+        alerts.clear();
+        setAlertFunction(recordAlert);
+        connection = connect(road);
+        ASSERT_EQ(connection->failure(), "");
+        // Quick restarts: the loader's countdown after the reset is longer.
+        device().setResetSilence(50ms);
+
+        studio = new PStudio;
+        ASSERT_TRUE(studio->startStudio());
+        ASSERT_TRUE(PDirectMusicDevice::createBackEnds());
+        PDevice* backEnd = studio->findDeviceByName(String(connection->backEnd()));
+        ASSERT_NE(backEnd, nullptr);
+        PPort* deviceOut = backEnd->findPort(nullptr, connection->outputName(), true);
+        PPort* deviceIn = backEnd->findPort(nullptr, connection->inputName(), false);
+        ASSERT_NE(deviceOut, nullptr);
+        ASSERT_NE(deviceIn, nullptr);
+        {
+            SharedRef<PMidiDevice> chooser{new PMidiDevice("QuellbridgeLoader", nullptr)};
+            chooser->storePortChoice(deviceIn, deviceOut);
+        }
+
+        ASSERT_TRUE(PQuellbridgeLoader::createInStudio());
+        loader =
+            dynamic_cast<PQuellbridgeLoader*>(studio->findDeviceByName(ConstString(u"QuellbridgeLoader")));
+        ASSERT_NE(loader, nullptr);
+        ASSERT_TRUE(PPort::isConnectedTo(loader->getInput(0), deviceIn));
+        ASSERT_TRUE(PPort::isConnectedTo(loader->getOutput(0), deviceOut));
+        PQuellbridgeLoader::Timing timing;
+        timing.afterStart = 10;
+        timing.dataAckTimeout = 1000;
+        timing.beforeEnd = 10;
+        timing.endAckTimeout = 1000;
+        timing.afterEnd = 50;
+        timing.resetStep = 20;
+        timing.beforeQuery = 10;
+        loader->setTiming(timing);
     }
 
-    ASSERT_TRUE(PQuellbridgeLoader::createInStudio());
-    auto* loader =
-        dynamic_cast<PQuellbridgeLoader*>(studio->findDeviceByName(ConstString(u"QuellbridgeLoader")));
-    ASSERT_NE(loader, nullptr);
-    EXPECT_TRUE(loader->hasNodeFlag(PDevice::kNotRemovable));
-    EXPECT_TRUE(PPort::isConnectedTo(loader->getInput(0), quellbridge->getOutput(0)));
-    EXPECT_TRUE(PPort::isConnectedTo(loader->getOutput(0), quellbridge->getInput(0)));
-    PQuellbridgeLoader::Timing timing;
-    timing.afterStart = 10;
-    timing.beforeEnd = 10;
-    timing.afterEnd = 20;
-    timing.resetStep = 20;
-    timing.beforeQuery = 10;
-    loader->setTiming(timing);
+    void tearDown()
+    {
+        if (studio)
+        {
+            studio->stopStudio();
+            studio->removeAllDevices();
+            studio->release();
+            studio = nullptr;
+        }
+        FDefaultPool::instance().remove("QuellbridgeLoader", 0);
+        connection.reset();
+        setAlertFunction(nullptr);
+    }
 
-    EXPECT_TRUE(loader->queryVersion());
-    EXPECT_EQ(valueText(*loader, "qbridgeSoftwareVersion"), "01.02 - 22/04/07");
+    // Chooses the file of firmwareFile, written to disk, and both images.
+    void chooseFile()
+    {
+        folder.write("release.chf", firmwareFile(software, hardware).text());
+        auto* firmware = new PQuellbridgeFirmware(
+            FNPath(ConstString(folder.windows("release.chf").c_str()), FPath::kFile));
+        loader->showFirmwareInfo(firmware);
+        firmware->release();
+        loader->setImageChoice(true, true);
+    }
 
+    void uploadOnThread()
+    {
+        ASSERT_TRUE(loader->startUploadThread());
+        while (!loader->waitForUploadThread(5))
+            runIdle();
+        runIdle();
+    }
+
+    std::string valueText(const char* name)
+    {
+        String out;
+        loader->getValues()->toStringByName(name, out);
+        return text8(out);
+    }
+
+    sim::QuellbridgeDevice& device() { return connection->device(); }
+
+    TempFolder folder;
+    std::unique_ptr<QuellbridgeConnection> connection;
+    PStudio* studio = nullptr;
+    PQuellbridgeLoader* loader = nullptr;
     Bytes software;
     Bytes hardware;
-    folder.write("release.chf", firmwareFile(software, hardware).text());
-    auto* firmware =
-        new PQuellbridgeFirmware(FNPath(ConstString(folder.windows("release.chf").c_str()), FPath::kFile));
-    loader->showFirmwareInfo(firmware);
-    firmware->release();
-    loader->setImageChoice(true, true);
-    EXPECT_EQ(valueText(*loader, "firmwareSoftwareVersion"), "03.04 - 19/05/02");
+};
 
-    ASSERT_TRUE(loader->startUploadThread());
-    while (!loader->waitForUploadThread(5))
-        runIdle();
-    runIdle();
+class LoaderEndToEnd : public ::testing::TestWithParam<Road>, protected EndToEnd
+{
+protected:
+    void SetUp() override { setUp(GetParam()); }
+    void TearDown() override { tearDown(); }
+};
+} // namespace
 
-    EXPECT_EQ(quellbridge->device().softwareImage(), software);
-    EXPECT_EQ(quellbridge->device().hardwareImage(), hardware);
-    EXPECT_EQ(quellbridge->device().resetCount(), 1);
-    EXPECT_EQ(valueText(*loader, "qbridgeSoftwareVersion"), "03.04 - 19/05/02");
+TEST_P(LoaderEndToEnd, TheStartUpLoaderUploadsAFileAndReadsTheNewVersionBack)
+{
+    EXPECT_TRUE(loader->hasNodeFlag(PDevice::kNotRemovable));
+    EXPECT_TRUE(loader->queryVersion());
+    EXPECT_EQ(valueText("qbridgeSoftwareVersion"), "01.02 - 22/04/07");
+
+    chooseFile();
+    EXPECT_EQ(valueText("firmwareSoftwareVersion"), "03.04 - 19/05/02");
+    uploadOnThread();
+
+    EXPECT_EQ(device().softwareImage(), software);
+    EXPECT_EQ(device().hardwareImage(), hardware);
+    EXPECT_EQ(device().resetCount(), 1);
+    EXPECT_EQ(device().acknowledgementsSent(), kSoftwareAcks + kHardwareAcks);
+    EXPECT_EQ(valueText("qbridgeSoftwareVersion"), "03.04 - 19/05/02");
+    EXPECT_EQ(valueText("firmwareUploadStatus"), "");
+    EXPECT_FALSE(loader->isBusy());
     EXPECT_EQ(alerts, std::vector<std::string>{"Firmware Upload was successful."});
-
-    studio->stopStudio();
-    studio->removeAllDevices();
-    FDefaultPool::instance().remove("QuellbridgeLoader", 0);
-    setAlertFunction(nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(Road, LoaderEndToEnd, ::testing::Values(Road::DirectMusic, Road::Multimedia),
+                         [](const auto& info) { return roadName(info.param); });
+
+namespace
+{
+// What goes wrong on the road, and what the upload must make of it.
+struct Fault
+{
+    const char* name;
+    // Sets the fault up on the device of a road.
+    void (*arrange)(sim::QuellbridgeDevice& device);
+    bool onlyWithUsbBus;
+    // The alert of the failed upload.
+    const char* failure;
+    // The fault is over when the upload has failed: the next upload
+    // succeeds.
+    bool passes;
+};
+
+void PrintTo(const Fault& fault, std::ostream* out)
+{
+    *out << fault.name;
+}
+
+const Fault faults[] = {
+    {"DroppedDataAcknowledgement", [](sim::QuellbridgeDevice& d) { d.setAckFault(AckFault::Drop, 2); }, false,
+     "Software Upload failed.", true},
+    {"DroppedEndAcknowledgementOfTheHardwareImage",
+     [](sim::QuellbridgeDevice& d) { d.setAckFault(AckFault::Drop, kSoftwareAcks + kHardwareAcks); }, false,
+     "Hardware Upload failed.", true},
+    {"DuplicatedAcknowledgement", [](sim::QuellbridgeDevice& d) { d.setAckFault(AckFault::Duplicate, 5); },
+     false, "Software Upload failed.", true},
+    // Its acknowledgement would come in the middle of the next upload.
+    {"LateAcknowledgement", [](sim::QuellbridgeDevice& d) { d.setAckFault(AckFault::Late, 3, 1500ms); },
+     false, "Software Upload failed.", false},
+    // A failed transfer loses what it carries; the driver's pipes go on.
+    {"StalledOutTransfer",
+     [](sim::QuellbridgeDevice& d) { d.failTransfers(false, 1, sim::UsbHandshake::Stall); }, true,
+     "Software Upload failed.", true},
+    {"DeviceUnpluggedDuringTheUpload", [](sim::QuellbridgeDevice& d) { d.unplugAfterOutPackets(200); }, true,
+     "Software Upload failed.", false},
+};
+
+class LoaderEndToEndFault : public ::testing::TestWithParam<std::tuple<Road, Fault>>, protected EndToEnd
+{
+protected:
+    void SetUp() override { setUp(std::get<Road>(GetParam())); }
+    void TearDown() override { tearDown(); }
+};
+} // namespace
+
+TEST_P(LoaderEndToEndFault, AFailedUploadSaysWhyAndNeverReportsSuccess)
+{
+    const Fault& fault = std::get<Fault>(GetParam());
+    if (fault.onlyWithUsbBus && !connection->hasUsbBus())
+        GTEST_SKIP() << "a fault of the USB bus";
+    chooseFile();
+    fault.arrange(device());
+
+    uploadOnThread();
+
+    EXPECT_EQ(alerts, std::vector<std::string>{fault.failure});
+    EXPECT_EQ(valueText("firmwareUploadStatus"), "Firmware Upload failed.");
+    EXPECT_EQ(device().resetCount(), 0);
+    EXPECT_TRUE(device().softwareImage().empty());
+    EXPECT_FALSE(loader->isBusy());
+    if (!fault.passes)
+        return;
+
+    alerts.clear();
+    uploadOnThread();
+    EXPECT_EQ(alerts, std::vector<std::string>{"Firmware Upload was successful."});
+    EXPECT_EQ(device().softwareImage(), software);
+    EXPECT_EQ(device().hardwareImage(), hardware);
+    EXPECT_EQ(device().resetCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Road, LoaderEndToEndFault,
+    ::testing::Combine(::testing::Values(Road::DirectMusic, Road::Multimedia), ::testing::ValuesIn(faults)),
+    [](const auto& info)
+    { return roadName(std::get<Road>(info.param)) + "_" + std::get<Fault>(info.param).name; });
