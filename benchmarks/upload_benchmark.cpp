@@ -1,7 +1,8 @@
-// Upload of a 64 KB software image by the loader through the whole lower
-// road: DirectMusic, the port-class DirectMusic port, the driver's streams
-// and pipes, the simulated USB bus and the simulated Quellbridge. Three
-// settings of the simulated hardware, each in the same run:
+// Upload of a 64 KB software image by the loader through the DirectMusic
+// back-end and the whole lower road: DirectMusic, the port-class DirectMusic
+// port, the driver's streams and pipes, the simulated USB bus and the
+// simulated Quellbridge. Three settings of the simulated hardware, each in
+// the same run:
 //
 //   no_time            the bus completes transfers at once, the device
 //                      answers at once
@@ -16,18 +17,20 @@
 // acknowledgement on the same road, measured in the same run, times 4,683.
 // The loader's pauses around the data phase are set to 0.
 //
-// The loader's ports are joined to DirectMusic's ports by a small device of
-// the benchmark that sends each message at once and delivers what the input
-// port reads on a thread of its own, as a back-end's sockets do.
+// The loader's ports are joined to the DirectMusic back-end's sockets
+// (PDirectMusicDevice) of the driver's ports, as in the program. The floor
+// is measured first through DirectMusic's own ports, on the same bus and
+// device; then the back-end takes the ports over.
 //
 // Run: upload_benchmark (the figures to compare are ratio_to_floor and
 // bytes_per_second).
 
 #include "lowerroad.h"
 
+#include "base/sharedref.h"
 #include "files/fnpath.h"
 #include "tests/platform/tempfolder.h"
-#include "uploader/pdevice.h"
+#include "uploader/pdirectmusicdevice.h"
 #include "uploader/pportkinds.h"
 #include "uploader/pquellbridgefirmware.h"
 #include "uploader/pquellbridgeloader.h"
@@ -38,7 +41,6 @@
 #include <atomic>
 #include <chrono>
 #include <string>
-#include <thread>
 
 namespace
 {
@@ -74,83 +76,93 @@ double measureRoundTrip(LowerRoad& road, int trips)
     return std::chrono::duration<double>(Clock::now() - start).count() / trips;
 }
 
-// The benchmark's stand-in for a MIDI back-end: a device whose input sends
-// what the loader gives it through DirectMusic, and whose output delivers
-// what DirectMusic reads. It notes when the data phase begins and ends.
-class RoadDevice : public PDevice
+// Notes when the data phase of an upload begins (the first data message
+// leaves the loader) and when it ends (the acknowledgement of the end
+// message comes out of the back-end's input socket). Its two ports join the
+// loader's output and the input socket beside their real partners.
+class DataPhaseWatch
 {
 public:
-    explicit RoadDevice(LowerRoad& road) : PDevice("Road", nullptr), road(road)
+    DataPhaseWatch() : sent(new Sink(*this, Direction::Sent)), answers(new Sink(*this, Direction::Answer)) {}
+    ~DataPhaseWatch()
     {
-        addInput(new Sink(this), false);
-        addOutput(new POutput(this, "Road Out"), false);
-        reader = std::thread([this] { read(); });
+        for (Sink* sink : {sent, answers})
+        {
+            sink->disconnectAll();
+            sink->release();
+        }
     }
-    ~RoadDevice() override
-    {
-        ending.store(true);
-        reader.join();
-    }
+    DataPhaseWatch(const DataPhaseWatch&) = delete;
+    DataPhaseWatch& operator=(const DataPhaseWatch&) = delete;
 
-    void beginUpload()
+    PPort* sentPort() const { return sent; }
+    PPort* answerPort() const { return answers; }
+
+    // Before each upload.
+    void begin()
     {
         dataStarted = {};
         endSent.store(false);
         endAcknowledged.store(false);
     }
-    double dataPhaseSeconds() const { return std::chrono::duration<double>(dataEnded - dataStarted).count(); }
+    double seconds() const { return std::chrono::duration<double>(dataEnded - dataStarted).count(); }
 
 private:
+    enum class Direction
+    {
+        Sent,
+        Answer,
+    };
+
     class Sink : public PInput
     {
     public:
-        explicit Sink(RoadDevice* device) : PInput(device, "Road In"), device(*device) {}
+        Sink(DataPhaseWatch& watch, Direction direction)
+            : PInput(nullptr, direction == Direction::Sent ? "Watch Sent" : "Watch Answers"), watch(watch),
+              direction(direction)
+        {
+        }
         std::int32_t receiveEvent(PEvent* event) override
         {
-            auto* sysex = dynamic_cast<PSysexEvent*>(event);
-            if (!sysex || sysex->getSize() < 6)
+            const auto* sysex = dynamic_cast<PSysexEvent*>(event);
+            if (!sysex || sysex->getSize() < 5)
                 return kNotTaken;
-            const std::uint8_t* bytes = sysex->getBytes();
-            if (bytes[3] == 0x04 && bytes[4] != 0 && device.dataStarted == Clock::time_point{})
-                device.dataStarted = Clock::now();
-            if (bytes[3] == 0x04 && bytes[4] == 0)
-                device.endSent.store(true);
-            device.road.send(bytes, static_cast<DWORD>(sysex->getSize()));
+            if (direction == Direction::Sent)
+                watch.noteSent(sysex->getBytes());
+            else
+                watch.noteAnswer(sysex->getSize());
             return kTaken;
         }
 
     private:
-        RoadDevice& device;
+        DataPhaseWatch& watch;
+        const Direction direction;
     };
 
-    void read()
+    // Loader thread.
+    void noteSent(const std::uint8_t* bytes)
     {
-        BYTE message[256];
-        while (!ending.load())
+        if (bytes[3] == 0x04 && bytes[4] != 0 && dataStarted == Clock::time_point{})
+            dataStarted = Clock::now();
+        if (bytes[3] == 0x04 && bytes[4] == 0)
+            endSent.store(true);
+    }
+    // Input thread.
+    void noteAnswer(std::int32_t length)
+    {
+        if (length == 5 && endSent.load() && !endAcknowledged.load())
         {
-            const DWORD length = road.receive(message, sizeof(message), 20);
-            if (length == 0)
-                continue;
-            if (length == 5 && endSent.load() && !endAcknowledged.load())
-            {
-                dataEnded = Clock::now();
-                endAcknowledged.store(true);
-            }
-            PPort* source = getOutput(0);
-            auto* event = new PSysexEvent(message, static_cast<std::int32_t>(length));
-            event->setSourceObject(source);
-            source->sendEvent(event);
-            event->release();
+            dataEnded = Clock::now();
+            endAcknowledged.store(true);
         }
     }
 
-    LowerRoad& road;
+    Sink* sent;
+    Sink* answers;
     Clock::time_point dataStarted{}; // loader thread
-    Clock::time_point dataEnded{};   // reader thread, before endAcknowledged
+    Clock::time_point dataEnded{};   // input thread, before endAcknowledged
     std::atomic<bool> endSent{false};
     std::atomic<bool> endAcknowledged{false};
-    std::atomic<bool> ending{false};
-    std::thread reader;
 };
 
 void upload(benchmark::State& state, Setting setting)
@@ -167,6 +179,17 @@ void upload(benchmark::State& state, Setting setting)
         road.device().setTurnaround(std::chrono::milliseconds(1));
     const double floorSeconds = measureRoundTrip(road, setting == kNoTime ? 2000 : 300) * kMessages;
 
+    // The DirectMusic back-end takes the driver's ports over from the road.
+    road.closePorts();
+    SharedRef<PDirectMusicDevice> backEnd(new PDirectMusicDevice(road.directMusicObject()));
+    PPort* deviceOut = backEnd->findPort(nullptr, "Quellbridge Out 1", true);
+    PPort* deviceIn = backEnd->findPort(nullptr, "Quellbridge In 1", false);
+    if (!deviceOut || !deviceIn)
+    {
+        state.SkipWithError("the back-end has no Quellbridge ports");
+        return;
+    }
+
     TempFolder folder;
     // A raw software image: the whole file is the image.
     std::string image(kImageSize, '\0');
@@ -176,7 +199,7 @@ void upload(benchmark::State& state, Setting setting)
     auto* firmware =
         new PQuellbridgeFirmware(FNPath(ConstString(folder.windows("bench.bin").c_str()), FPath::kFile));
 
-    auto* loader = new PQuellbridgeLoader;
+    SharedRef<PQuellbridgeLoader> loader(new PQuellbridgeLoader);
     PQuellbridgeLoader::Timing timing;
     timing.afterStart = 0;
     timing.beforeEnd = 0;
@@ -185,19 +208,26 @@ void upload(benchmark::State& state, Setting setting)
     loader->showFirmwareInfo(firmware);
     firmware->release();
     loader->setImageChoice(true, false);
-    auto* roadDevice = new RoadDevice(road);
-    loader->getOutput(0)->connect(roadDevice->getInput(0));
-    roadDevice->getOutput(0)->connect(loader->getInput(0));
+    DataPhaseWatch watch;
+    loader->getOutput(0)->connect(watch.sentPort());
+    loader->getOutput(0)->connect(deviceOut);
+    deviceIn->connect(watch.answerPort());
+    deviceIn->connect(loader->getInput(0));
+    if (!backEnd->activate())
+    {
+        state.SkipWithError("the back-end did not start");
+        return;
+    }
 
     double total = 0;
     std::int64_t failed = 0;
     for (auto _ : state)
     {
-        roadDevice->beginUpload();
+        watch.begin();
         if (loader->uploadImage(PQuellbridgeFirmware::kSoftwareImage) !=
             PQuellbridgeLoader::ImageResult::Sent)
             ++failed;
-        const double seconds = roadDevice->dataPhaseSeconds();
+        const double seconds = watch.seconds();
         state.SetIterationTime(seconds);
         total += seconds;
     }
@@ -208,10 +238,9 @@ void upload(benchmark::State& state, Setting setting)
     state.counters["bytes_per_second"] = kImageSize / dataPhase;
     state.counters["failed"] = static_cast<double>(failed);
 
+    static_cast<void>(backEnd->deactivate());
     loader->getOutput(0)->disconnectAll();
-    loader->getInput(0)->disconnectAll();
-    roadDevice->release();
-    loader->release();
+    deviceIn->disconnectAll();
 }
 } // namespace
 
