@@ -25,6 +25,8 @@ const FuzzHarness harnesses[] = {
     {"pngfile", fuzzPngFile},
     {"uidescription", fuzzUIDescription},
     {"bmpfile", fuzzBmpFile},
+    {"versionreply", fuzzVersionReply},
+    {"cursorfile", fuzzCursorFile},
 };
 } // namespace
 

@@ -48,3 +48,5 @@ void fuzzFirmwareFile(const std::uint8_t* data, std::size_t size);
 void fuzzPngFile(const std::uint8_t* data, std::size_t size);
 void fuzzUIDescription(const std::uint8_t* data, std::size_t size);
 void fuzzBmpFile(const std::uint8_t* data, std::size_t size);
+void fuzzVersionReply(const std::uint8_t* data, std::size_t size);
+void fuzzCursorFile(const std::uint8_t* data, std::size_t size);

@@ -28,6 +28,7 @@
 #include "simulation/quellbridgedevice.h"
 #include "simulation/sysexcodec.h"
 #include "simulation/usbmidipacket.h"
+#include "tests/ui_graphics/cursorfilewriter.h"
 #include "tests/uploader/firmwarefilewriter.h"
 #include "ui/description/uibinaryform.h"
 #include "ui/description/uidescription.h"
@@ -439,6 +440,34 @@ void writeDriverSeeds(SeedFolder& folder)
     device.put<std::uint8_t>(1).put<std::uint8_t>(1).put<std::uint8_t>(64);
     device.put<std::uint8_t>(5).putShortRun(image);
     folder.write("simulateddevice", "upload", device);
+
+    // The device's answers as the loader reads them: its version reply,
+    // whole (choice 0) and as the body the harness frames (choice 1), and
+    // an acknowledgement.
+    sim::QuellbridgeDevice quellbridge;
+    const Bytes query = packetBytes(sim::packMidiMessages({0xF0, 0x7E, 0x7F, 0x11, 0x00, 0xF7}));
+    (void)quellbridge.receiveOut(sim::QuellbridgeDevice::kOutEndpoint, query.data(), query.size());
+    Bytes reply;
+    std::uint8_t packet[sim::QuellbridgeDevice::kMaxPacketSize];
+    std::size_t length = 0;
+    while (quellbridge.sendIn(sim::QuellbridgeDevice::kInEndpoint, packet, sizeof packet, length) ==
+               sim::UsbHandshake::Ack &&
+           length > 0)
+    {
+        for (std::size_t at = 0; at + 4 <= length; at += 4)
+            for (std::size_t i = 0; i < sim::usbMidiPacketLength(packet[at] & 0x0F); ++i)
+                reply.push_back(packet[at + 1 + i]);
+    }
+    if (reply.size() < 7)
+    {
+        folder.failed = true;
+        return;
+    }
+    folder.write("versionreply", "reply", Seed().put<std::uint8_t>(0).putBytes(reply));
+    folder.write("versionreply", "reply-body",
+                 Seed().put<std::uint8_t>(1).putBytes(Bytes(reply.begin() + 5, reply.end() - 1)));
+    folder.write("versionreply", "acknowledgement",
+                 Seed().put<std::uint8_t>(0).putBytes({0xF0, 0x7E, 0x00, 0x7F, 0xF7}));
 }
 // ---- Firmware files ----
 
@@ -547,6 +576,14 @@ void writeBmpSeeds(SeedFolder& folder)
         bitmap->release();
     }
 }
+
+// ---- Cursor files ----
+
+void writeCursorSeeds(SeedFolder& folder)
+{
+    folder.write("cursorfile", "one-image", cursorFile({{32, 32, 3, 4}}));
+    folder.write("cursorfile", "small-then-32", cursorFile({{16, 16, 1, 1}, {32, 32, 7, 9}}));
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -570,5 +607,6 @@ int main(int argc, char** argv)
     writePngSeeds(folder);
     writeUIDescriptionSeeds(folder);
     writeBmpSeeds(folder);
+    writeCursorSeeds(folder);
     return folder.failed ? 1 : 0;
 }
