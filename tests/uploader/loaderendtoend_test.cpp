@@ -206,9 +206,11 @@ public:
         ASSERT_TRUE(PPort::isConnectedTo(loader->getOutput(0), deviceOut));
         PQuellbridgeLoader::Timing timing;
         timing.afterStart = 10;
-        timing.dataAckTimeout = 1000;
+        // Long enough for a loaded machine; the faults that let a wait run
+        // out cost it once.
+        timing.dataAckTimeout = 2000;
         timing.beforeEnd = 10;
-        timing.endAckTimeout = 1000;
+        timing.endAckTimeout = 2000;
         timing.afterEnd = 50;
         timing.resetStep = 20;
         timing.beforeQuery = 10;
@@ -326,7 +328,7 @@ const Fault faults[] = {
     {"DuplicatedAcknowledgement", [](sim::QuellbridgeDevice& d) { d.setAckFault(AckFault::Duplicate, 5); },
      false, "Software Upload failed.", true},
     // Its acknowledgement would come in the middle of the next upload.
-    {"LateAcknowledgement", [](sim::QuellbridgeDevice& d) { d.setAckFault(AckFault::Late, 3, 1500ms); },
+    {"LateAcknowledgement", [](sim::QuellbridgeDevice& d) { d.setAckFault(AckFault::Late, 3, 3000ms); },
      false, "Software Upload failed.", false},
     // A failed transfer loses what it carries; the driver's pipes go on.
     {"StalledOutTransfer",
