@@ -1,5 +1,6 @@
 #include "base/sharedref.h"
 #include "probeview.h"
+#include "ui/values/uscroller.h"
 #include "ui/values/uscrollvalue.h"
 #include "ui/values/uscrollview.h"
 #include "viewtesthost.h"
@@ -170,4 +171,38 @@ TEST(UScrollView, ACopyHasValuesAndClientOfItsOwn)
     EXPECT_EQ(view->getScrolledView(), nullptr);
     EXPECT_EQ(view->getStepV(), 10);
     EXPECT_NE(view->getVBar(), nullptr);
+}
+
+TEST(UScrollView, AScrollerMovesTowardsTheMouseNearAnEdge)
+{
+    Scrolled s(0, Point(100, 200), Point(100, 1000));
+    auto* list = new ProbeView(Rect(0, 0, 100, 1000));
+    s.content->addView(list);
+    s.view->scrollToY(100);
+    s.host.runIdle();
+    UScroller scroller(20);
+    // The mouse 10 pixels above the visible area: 30 up.
+    s.host.moveMouse(Point(50, -10));
+    ASSERT_TRUE(scroller.prepare(list));
+    EXPECT_EQ(scroller.getPendingVertical(), -30);
+    EXPECT_EQ(scroller.getPendingHorizontal(), 0);
+    scroller.apply();
+    EXPECT_EQ(s.view->getScrollY(), 70);
+    EXPECT_EQ(s.content->getFrame().top, -70); // delivered at once
+    // In the middle nothing is pending.
+    s.host.moveMouse(Point(50, 100));
+    EXPECT_FALSE(scroller.prepare(list));
+}
+
+TEST(UScrollView, ScrollingToAWindowPositionMovesTheViewsOrigin)
+{
+    Scrolled s(0, Point(100, 200), Point(100, 1000));
+    auto* item = new UView(Rect(0, 50, 100, 70));
+    s.content->addView(item);
+    EXPECT_TRUE(item->scrollToPosition(Point(-1, 20)));
+    s.host.runIdle();
+    Point origin;
+    item->localToWindow(origin);
+    EXPECT_EQ(origin.y, 20);
+    EXPECT_FALSE(item->scrollToPosition(Point(-1, 20)));
 }

@@ -686,6 +686,27 @@ bool UView::makeRectVisible(const Rect& rect, bool alignTop)
     return moved;
 }
 
+bool UView::scrollToPosition(const Point& position)
+{
+    auto* scroll = static_cast<UScrollView*>(getScrollView());
+    if (!scroll)
+        return false;
+    Point origin;
+    localToWindow(origin);
+    bool moved = false;
+    const auto move = [&](UValue* value, std::int32_t step, std::int32_t target, std::int32_t now)
+    {
+        if (target < 0 || target == now || !value)
+            return;
+        const std::int32_t v = value->getValue();
+        value->setValue(step > 0 ? (v * step + now - target) / step : v + now - target);
+        moved = true;
+    };
+    move(scroll->getVScroller(), scroll->getStepV(), position.y, origin.y);
+    move(scroll->getHScroller(), scroll->getStepH(), position.x, origin.x);
+    return moved;
+}
+
 // ---- The client ----
 
 UScrollClient::UScrollClient(const Rect& frame, UScrollView* owner) : UView(frame), owner(owner)
