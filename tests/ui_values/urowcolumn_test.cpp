@@ -244,3 +244,33 @@ TEST(URowColumn, AnEmptyContainerOrOneOfEmptyChildrenLaysOutNothing)
         EXPECT_EQ(box->countSubViews(), 2);
     }
 }
+
+TEST(URowColumn, WrappedLinesShareTheirFreeSpace)
+{
+    const struct
+    {
+        const char* name;
+        std::uint32_t flags;
+        std::vector<Rect> frames;
+    } cases[] = {
+        {"spacing", L::kStretchSpacing, {{0, 0, 20, 10}, {40, 0, 60, 10}, {80, 0, 100, 10}}},
+        {"spacing and margin",
+         L::kStretchSpacing | L::kStretchMargin,
+         {{10, 20, 30, 30}, {40, 20, 60, 30}, {70, 20, 90, 30}}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SharedRef<URowColumn> flow(
+            new URowColumn(Rect(0, 0, 100, 50), L::kVertical | L::kWordWrap | c.flags));
+        for (int k = 0; k < 3; ++k)
+            flow->addView(new UView(Rect(0, 0, 20, 10)));
+        EXPECT_EQ(framesOf(*flow), c.frames);
+    }
+    // Two lines, each spread on its own.
+    SharedRef<URowColumn> two(
+        new URowColumn(Rect(0, 0, 50, 50), L::kVertical | L::kWordWrap | L::kStretchSpacing));
+    for (int k = 0; k < 3; ++k)
+        two->addView(new UView(Rect(0, 0, 20, 10)));
+    EXPECT_EQ(framesOf(*two), (std::vector<Rect>{{0, 0, 20, 10}, {30, 0, 50, 10}, {0, 40, 20, 50}}));
+}

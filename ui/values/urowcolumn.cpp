@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-namespace
-{
 using Layout = URowColumnLayout;
 
 // The running position of a flow of lines.
-struct Flow
+struct RowColumnFlow
 {
     std::int32_t x = 0;
     std::int32_t y = 0;
@@ -18,6 +16,10 @@ struct Flow
     FreeSpaceShare shareX;
     FreeSpaceShare shareY;
 };
+
+namespace
+{
+using Flow = RowColumnFlow;
 
 // Places the frame f in the flow: lines are rows (filled left to right,
 // advancing down) unless the flags say horizontal, where lines are columns.
@@ -446,17 +448,140 @@ void URowColumn::wrap()
         }
     }
     std::vector<UView*> views = snapshotSubViews();
-    std::int32_t index = 0;
-    for (UView* view : views)
+    if (l.flags & Layout::kStretchMask)
+        wrapStretched(views, flow, perLine);
+    else
     {
-        if (view->getParent() != this)
-            continue;
-        Rect f = view->getFrame();
-        placeInFlow(l, flow, f, perLine > 0 && index > 0 && index % perLine == 0);
-        ++index;
-        view->setFrame(f, true);
+        std::int32_t index = 0;
+        for (UView* view : views)
+        {
+            Rect f = view->getFrame();
+            placeInFlow(l, flow, f, perLine > 0 && index > 0 && index % perLine == 0);
+            ++index;
+            view->setFrame(f, true);
+        }
     }
     releaseSnapshot(views);
+}
+
+// Wrapping with free space shared: first across the lines (offset, extra
+// spacing and size of the lines), then along each line (with the aspect
+// kept, the first line's share serves every line).
+void URowColumn::wrapStretched(const std::vector<UView*>& views, RowColumnFlow& flow, std::int32_t perLine)
+{
+    const Layout& l = layoutRecord;
+    // Lines advance down (rows) unless the flags say horizontal (columns).
+    const bool columns = l.isRow();
+    const auto alongEnd = [&](const Rect& r) { return columns ? r.bottom : r.right; };
+    const auto advanceEnd = [&](const Rect& r) { return columns ? r.right : r.bottom; };
+    FreeSpaceShare& along = columns ? flow.shareY : flow.shareX;
+    FreeSpaceShare& advance = columns ? flow.shareX : flow.shareY;
+    const std::int32_t alongMargin = columns ? l.vMargin : l.hMargin;
+    const std::int32_t advanceMargin = columns ? l.hMargin : l.vMargin;
+    const std::int32_t alongAvail = columns ? flow.availH : flow.availW;
+    const std::int32_t advanceAvail = columns ? flow.availW : flow.availH;
+    const std::int32_t count = static_cast<std::int32_t>(views.size());
+    if (count == 0)
+        return;
+
+    // Across the lines.
+    std::int32_t lines = 0;
+    std::int32_t used = 0;
+    if (perLine > 0)
+    {
+        lines = (count + perLine - 1) / perLine;
+        const Rect first = views.front()->getFrame();
+        const std::int32_t spacing = columns ? l.hSpacing : l.vSpacing;
+        used = lines * ((columns ? first.width() : first.height()) + spacing) - spacing + advanceMargin;
+    }
+    else
+    {
+        Flow dry = flow;
+        std::int32_t previousEnd = 0;
+        for (std::int32_t k = 0; k < count; ++k)
+        {
+            Rect f = views[k]->getFrame();
+            placeInFlow(l, dry, f, false);
+            if (k == 0 || alongEnd(f) <= previousEnd)
+                ++lines;
+            previousEnd = alongEnd(f);
+            used = advanceEnd(f);
+        }
+    }
+    advance = distributeFreeSpace(l.flags, used, advanceAvail, advanceMargin, lines);
+    const Flow start = flow;
+
+    // Line by line.
+    std::int32_t index = 0;
+    bool firstLine = true;
+    FreeSpaceShare lineShare;
+    while (index < count)
+    {
+        const Flow lineStart = flow;
+        if (perLine == 0 || firstLine)
+        {
+            Flow dry = flow;
+            FreeSpaceShare& dryAlong = columns ? dry.shareY : dry.shareX;
+            dryAlong = FreeSpaceShare();
+            if (columns)
+                dry.y = l.vMargin;
+            else
+                dry.x = l.hMargin;
+            std::int32_t n = 0;
+            std::int32_t far = alongMargin;
+            for (std::int32_t k = index; k < count; ++k)
+            {
+                if (perLine > 0 && n == perLine)
+                    break;
+                const Flow before = dry;
+                Rect f = views[k]->getFrame();
+                placeInFlow(l, dry, f, false);
+                const bool newLine = columns ? dry.x != before.x : dry.y != before.y;
+                if (n > 0 && newLine)
+                    break;
+                far = alongEnd(f);
+                ++n;
+            }
+            lineShare = distributeFreeSpace(l.flags, far, alongAvail, alongMargin, std::max(n, 1));
+        }
+        // The line starts at the margin plus its offset, below (or right
+        // of) the line before.
+        flow = lineStart;
+        along = lineShare;
+        if (columns)
+        {
+            if (!firstLine)
+                flow.x += l.hSpacing + flow.thickness + flow.shareX.extraSpacing + flow.shareX.extraSize;
+            else
+                flow.x = start.x + advance.offset;
+            flow.y = l.vMargin + along.offset;
+        }
+        else
+        {
+            if (!firstLine)
+                flow.y += l.vSpacing + flow.thickness + flow.shareY.extraSize + flow.shareY.extraSpacing;
+            else
+                flow.y = start.y + advance.offset;
+            flow.x = l.hMargin + along.offset;
+        }
+        std::int32_t placed = 0;
+        while (index < count && (perLine == 0 || placed < perLine))
+        {
+            const Flow before = flow;
+            Rect f = views[index]->getFrame();
+            placeInFlow(l, flow, f, false);
+            const bool newLine = columns ? flow.x != before.x : flow.y != before.y;
+            if (placed > 0 && newLine)
+            {
+                flow = before;
+                break;
+            }
+            views[index]->setFrame(f, true);
+            ++index;
+            ++placed;
+        }
+        firstLine = false;
+    }
 }
 
 void URowColumn::fitWithoutGrowing()

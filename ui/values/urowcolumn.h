@@ -50,6 +50,8 @@ struct URowColumnLayout
     bool isRow() const { return (flags & kHorizontal) != 0; }
 };
 
+struct RowColumnFlow;
+
 // What distributeFreeSpace gives one axis: an offset before the first item,
 // extra spacing between items and extra size for each item.
 struct FreeSpaceShare
@@ -102,6 +104,7 @@ private:
     void divideEqually();
     void alignTable();
     void wrap();
+    void wrapStretched(const std::vector<UView*>& views, RowColumnFlow& flow, std::int32_t perLine);
     void fitWithoutGrowing();
     void refitVisible();
     void sizeWrapToFit();
