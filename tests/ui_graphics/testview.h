@@ -56,8 +56,16 @@ public:
         p.y -= windowOffset.y;
     }
     void getBounds(Rect& out) override { out = bounds; }
-    void getVisibleRect(Rect& out) override { out = visible; }
-    void getVisibleFrame(Rect& out) override { out = visibleFrame; }
+    bool getVisibleRect(Rect& out) override
+    {
+        out = visible;
+        return !out.isEmpty();
+    }
+    bool getVisibleFrame(Rect& out) override
+    {
+        out = visibleFrame;
+        return !out.isEmpty();
+    }
     DrawingView* getParent() override { return parent; }
     DrawingView* getWindow() override { return window ? window : this; }
     UBrush* getStyle() override { return style; }

@@ -8,7 +8,7 @@
 // unchanged.
 
 #include "base/rect.h"
-#include "ui/values/rgbcolor.h"
+#include "ui/graphics/rgbcolor.h"
 
 #include <cstdint>
 

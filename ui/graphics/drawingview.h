@@ -30,10 +30,12 @@ public:
     virtual void localToWindow(Point& point) = 0;
     virtual void windowToLocal(Point& point) = 0;
     virtual void getBounds(Rect& out) = 0;
-    // The bounds clipped by all ancestors, in local coordinates.
-    virtual void getVisibleRect(Rect& out) = 0;
-    // The frame clipped by all ancestors, in the parent's coordinates.
-    virtual void getVisibleFrame(Rect& out) = 0;
+    // The content clipped by all ancestors, in local coordinates; false
+    // when nothing is left.
+    virtual bool getVisibleRect(Rect& out) = 0;
+    // The frame clipped by all ancestors, in the view's frame coordinates
+    // (origin at the frame's top-left); false when nothing is left.
+    virtual bool getVisibleFrame(Rect& out) = 0;
 
     // Null for a top-level window.
     virtual DrawingView* getParent() = 0;

@@ -10,7 +10,7 @@
 // desktop is the display's size. Main thread only, like all drawing.
 
 #include "base/rect.h"
-#include "ui/values/rgbcolor.h"
+#include "ui/graphics/rgbcolor.h"
 
 class GraphicsServices
 {

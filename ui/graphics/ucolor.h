@@ -11,7 +11,7 @@
 
 #include "base/cmobject.h"
 #include "platform/win32/gdi32.h"
-#include "ui/values/rgbcolor.h"
+#include "ui/graphics/rgbcolor.h"
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 // UDibPalette: the colour table of a palette bitmap, entries 0x00RRGGBB.
 
 #include "base/cmobject.h"
-#include "ui/values/rgbcolor.h"
+#include "ui/graphics/rgbcolor.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,10 +1,10 @@
 #include "ui/graphics/uimage.h"
 
+#include "base/ivalue.h"
 #include "ui/graphics/bitmaptiling.h"
 #include "ui/graphics/drawingview.h"
 #include "ui/graphics/ubitmap.h"
 #include "ui/graphics/udrawport.h"
-#include "ui/values/uvalue.h"
 
 namespace
 {
@@ -134,7 +134,7 @@ bool UImage::replaceBitmap(UBitmap* bitmap)
     return true;
 }
 
-void UImage::setValue(UValue* newValue)
+void UImage::setValue(FObject* newValue)
 {
     if (newValue == value)
         return;
@@ -154,8 +154,14 @@ void UImage::setValue(UValue* newValue)
 
 void UImage::updateFrom(CmObject* changed, std::int32_t message)
 {
-    if (message == 1 && value && changed == value)
-        selectFrame(value->getValue());
+    if (message != 1 || !value || changed != value)
+        return;
+    IValue2* face = nullptr;
+    if (value->queryInterface(IValue2::iid, reinterpret_cast<void**>(&face)) == 0 && face)
+    {
+        selectFrame(face->getIntValue());
+        face->release();
+    }
 }
 
 bool UImage::drawBackground(DrawingView& view, const Rect& update)

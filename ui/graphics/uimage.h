@@ -27,7 +27,7 @@
 class DrawingView;
 class UBitmap;
 class UDrawPort;
-class UValue;
+class FObject;
 
 class UImage : public CmObject
 {
@@ -74,9 +74,11 @@ public:
     bool selectFrame(std::int32_t index);
     // The shown bitmap leaves the list; a new one is appended and shown.
     bool replaceBitmap(UBitmap* bitmap);
-    // Binds the value that selects the frame; the image depends on it and
-    // asks it for a deferred change, so the frame is chosen at idle time.
-    virtual void setValue(UValue* value);
+    // Binds the value that selects the frame: an observable object that
+    // offers IValue2 (a value of the view layer, which lies above this
+    // library). The image depends on it and asks it for a deferred change,
+    // so the frame is chosen at idle time.
+    virtual void setValue(FObject* value);
     void setDrawMode(BitmapDrawMode mode) { drawMode = mode; }
 
     UBitmap* getCurrentBitmap() const { return current; }
@@ -103,7 +105,7 @@ private:
     UBitmap* current = nullptr;
     // One reference each.
     std::vector<UBitmap*> bitmaps;
-    UValue* value = nullptr;
+    FObject* value = nullptr;
     BitmapDrawMode drawMode = kBitmapNormal;
 };
 

@@ -1,5 +1,8 @@
 #include "ui/values/fcontroller.h"
 
+#include "base/programmingerror.h"
+#include "ui/values/mainthread.h"
+
 #include "platform/win32/wintypes.h"
 #include "ui/values/uvalue.h"
 
@@ -21,6 +24,12 @@ std::int32_t FController::queryInterface(const FUID& iid, void** obj)
         return S_OK;
     }
     return CmObject::queryInterface(iid, obj);
+}
+
+std::int32_t FController::handleMessage(FMessage* message)
+{
+    QF_ASSERT(isMainThread(), "a controller is used on a thread other than the main thread");
+    return receiveMessage(message);
 }
 
 IValue2* FController::getValueInterface(const char* name)

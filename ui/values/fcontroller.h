@@ -21,7 +21,8 @@ public:
     std::uint32_t release() override { return CmObject::release(); }
 
     // IController
-    std::int32_t handleMessage(FMessage* message) override { return receiveMessage(message); }
+    // Main thread only; a debug build reports a call from another thread.
+    std::int32_t handleMessage(FMessage* message) override;
     UValue* findValue(const char*) override { return nullptr; }
     bool supports(const char*) override { return false; }
     IController* getSubController(const char*) override { return nullptr; }

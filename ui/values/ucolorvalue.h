@@ -3,7 +3,7 @@
 // UColorValue: a colour packed into an integer as 0xRRGGBB, shown and typed
 // as "#RRGGBB" (a decimal number is taken too).
 
-#include "ui/values/rgbcolor.h"
+#include "ui/graphics/rgbcolor.h"
 #include "ui/values/uintvalue.h"
 
 class UColorValue : public UIntValue

@@ -1,5 +1,7 @@
 #include "ui/values/uvalue.h"
 
+#include "base/programmingerror.h"
+
 #include "base/fmessage.h"
 #include "base/fobjectarchive.h"
 #include "base/fstream.h"
@@ -253,6 +255,8 @@ void UValue::tellEditObserver()
 
 void UValue::valueEdited()
 {
+    // The target is a controller, which runs on the main thread only.
+    QF_ASSERT(isMainThread(), "a value's edit is reported on a thread other than the main thread");
     tellEditObserver();
     if (target)
         target->updateFrom(this, kChanged);

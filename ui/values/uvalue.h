@@ -18,7 +18,7 @@
 #include "base/cmobject.h"
 #include "base/fstring.h"
 #include "ui/values/istringrepresentation.h"
-#include "ui/values/ivalue.h"
+#include "base/ivalue.h"
 
 #include <cstdint>
 

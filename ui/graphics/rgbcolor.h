@@ -2,8 +2,8 @@
 
 // RgbColor: the three 16-bit channels of a colour, whose high bytes are the
 // 8-bit values that reach the platform. The colour object of the graphics
-// layer (UColor) derives from it; colour values, which lie below that layer,
-// take and give colours as this record, so a UColor passes as it is.
+// layer (UColor) derives from it; colour values take and give colours as
+// this record, so a UColor passes as it is.
 
 #include <cstdint>
 
