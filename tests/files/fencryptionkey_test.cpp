@@ -1,5 +1,6 @@
 #include "files/fencryptionkey.h"
 #include "files/keystore.h"
+#include "platform/win32.h"
 #include "tests/files/filesystemtesting.h"
 
 #include <gtest/gtest.h>
@@ -123,4 +124,30 @@ TEST(KeyStore, LoadsTheKeyFilesOfAFolder)
     EXPECT_EQ(store.findKey(ConstString(u"toolarge")), nullptr);
     EXPECT_EQ(store.findKey(ConstString(u"empty")), nullptr);
     EXPECT_EQ(store.findKey(ConstString(u"inner")), nullptr);
+}
+
+TEST(KeyStore, LoadsTheBinaryValuesOfItsRegistryKey)
+{
+    HomeEnvironment environment;
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Vendor\\Store", 0, nullptr, 0, KEY_ALL_ACCESS,
+                              nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const std::vector<BYTE> small = {1, 2, 3};
+    const std::vector<BYTE> large(4097, 7);
+    const char16_t text[] = u"text";
+    ASSERT_EQ(RegSetValueExW(key, u"small", 0, REG_BINARY, small.data(), 3), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExW(key, u"large", 0, REG_BINARY, large.data(), 4097), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExW(key, u"text", 0, REG_SZ, reinterpret_cast<const BYTE*>(text), sizeof text),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExW(key, u"zlast", 0, REG_BINARY, small.data(), 2), ERROR_SUCCESS);
+    RegCloseKey(key);
+
+    KeyStore store(u"Store");
+    EXPECT_EQ(store.loadFromRegistry(ConstString(u"Vendor")), 2); // the large value and the text are no keys
+    ASSERT_NE(store.findKey(ConstString(u"small")), nullptr);
+    EXPECT_EQ(bytesOf(*store.findKey(ConstString(u"small"))), (std::vector<std::uint8_t>{1, 2, 3}));
+    ASSERT_NE(store.findKey(ConstString(u"zlast")), nullptr);
+    KeyStore other(u"Missing");
+    EXPECT_EQ(other.loadFromRegistry(ConstString(u"Vendor")), 0);
 }

@@ -557,3 +557,38 @@ TEST(FResourceArchive, SeparateEntryStreamsCountThemselves)
     EXPECT_EQ(kept->readRaw(three, 3), 3);
     kept->release();
 }
+
+TEST(FResourceArchive, APersistentCacheOutlivesTheArchiveObject)
+{
+    TempFolder folder;
+    packSample(folder, FResourceArchive::kIncludeSubfolders)->close();
+    FNPath path = pathIn(folder, "x.vqb");
+    FPath c(ConstString(u"c.txt"), FPath::kFile);
+    FPath added(ConstString(u"n\\new.txt"), FPath::kFile);
+    FNPath cacheFolder(FPath::kFolder);
+    {
+        SharedRef<FResourceArchive> first(new FResourceArchive(&path));
+        first->setArchiveFlags(FFileArchive::kPersistentCache);
+        ASSERT_TRUE(first->open());
+        FStream* changed = first->openStream(&c, FFileStream::kRead | FFileStream::kWrite, nullptr);
+        ASSERT_NE(changed, nullptr);
+        EXPECT_EQ(changed->writeRaw("SEA", 3), 3);
+        first->closeStream(changed);
+        FStream* created = first->openFile(&added, FFileStream::kWrite, nullptr);
+        ASSERT_NE(created, nullptr);
+        EXPECT_EQ(created->writeRaw("fresh", 5), 5);
+        first->closeStream(created);
+        cacheFolder = *first->getCacheFolder();
+    }
+    ASSERT_TRUE(FNFileSystem::instance()->folderExists(&cacheFolder));
+
+    SharedRef<FResourceArchive> second(new FResourceArchive(&path));
+    second->setArchiveFlags(FFileArchive::kPersistentCache);
+    ASSERT_TRUE(second->open());
+    // A path the tree lacks is found in the cache.
+    EXPECT_EQ(readAll(*second, u"n\\new.txt"), "fresh");
+    EXPECT_EQ(readAll(*second, u"c.txt"), "sea contents, longer than the other one");
+    ASSERT_TRUE(second->rebuildFromCache(false));
+    EXPECT_EQ(readAll(*second, u"c.txt"), "SEA contents, longer than the other one");
+    EXPECT_TRUE(FNFileSystem::instance()->removeFolder(&cacheFolder, true));
+}
