@@ -5,6 +5,9 @@
 #include "base/fmessage.h"
 #include "base/fmessenger.h"
 #include "base/onetimeprocedure.h"
+#include "base/sharedref.h"
+#include "files/archivepaths.h"
+#include "files/farchivemanager.h"
 #include "files/fdefaultpool.h"
 #include "files/ffilestream.h"
 #include "files/fnfileiterator.h"
@@ -33,6 +36,32 @@ FNPath* nativeOf(FPath* path)
 {
     return path && path->isTypeOf("FNPath", true) ? static_cast<FNPath*>(path) : nullptr;
 }
+
+// A path with an archive scheme: the file system of the mounted archive it
+// names and the path inside it (a new path), or null for both when no such
+// archive is mounted.
+struct ArchiveRoute
+{
+    explicit ArchiveRoute(FPath* path)
+    {
+        FArchiveManager* manager = FArchiveManager::instance();
+        fileSystem = manager->fileSystemFor(path);
+        if (fileSystem)
+            inner = innerPathOf(path);
+        if (!inner)
+            fileSystem = nullptr;
+    }
+    ~ArchiveRoute()
+    {
+        if (inner)
+            inner->release();
+    }
+    ArchiveRoute(const ArchiveRoute&) = delete;
+    ArchiveRoute& operator=(const ArchiveRoute&) = delete;
+
+    FFileSystem* fileSystem = nullptr;
+    FPath* inner = nullptr;
+};
 
 // The native text of a path; empty for other paths and texts too long.
 struct NativeText
@@ -236,6 +265,8 @@ FNPath* toNativePath(FPath* path)
 
 FStream* FNFileSystem::openFile(FPath* path, std::int32_t mode, std::int32_t* systemError)
 {
+    if (isArchiveSchemePath(path))
+        return nullptr; // archives are changed through their own file systems
     FNPath* native = nativeOf(path);
     if (!native || !createFolder(native))
         return nullptr;
@@ -258,6 +289,13 @@ FStream* FNFileSystem::openFile(FPath* path, std::int32_t mode, std::int32_t* sy
 
 FStream* FNFileSystem::openStream(FPath* path, std::int32_t mode, std::int32_t* systemError)
 {
+    if (isArchiveSchemePath(path))
+    {
+        ArchiveRoute route(path);
+        return route.fileSystem ? route.fileSystem->openStream(
+                                      route.inner, FFileStream::kRead | FFileStream::kShareRead, systemError)
+                                : nullptr;
+    }
     FNPath* native = nativeOf(path);
     if (!native || native->isFolder())
         return nullptr;
@@ -312,6 +350,8 @@ bool FNFileSystem::closeStream(FStream* stream)
 
 bool FNFileSystem::removeFile(FPath* path)
 {
+    if (isArchiveSchemePath(path))
+        return false;
     NativeText native(path);
     bool removed = DeleteFileW(native.text) != FALSE;
     if (!removed && GetLastError() == ERROR_ACCESS_DENIED && exists(path) && setWritable(path, true))
@@ -327,6 +367,11 @@ bool FNFileSystem::removeFile(FPath* path)
 
 bool FNFileSystem::exists(FPath* path)
 {
+    if (isArchiveSchemePath(path))
+    {
+        ArchiveRoute route(path);
+        return route.fileSystem && route.fileSystem->exists(route.inner);
+    }
     FNPath* native = nativeOf(path);
     if (!native)
         return false;
@@ -337,6 +382,17 @@ bool FNFileSystem::exists(FPath* path)
 
 bool FNFileSystem::folderExists(FPath* path)
 {
+    if (isArchiveSchemePath(path))
+    {
+        ArchiveRoute route(path);
+        if (!route.fileSystem)
+            return false;
+        route.inner->setPathType(FPath::kFolder);
+        std::unique_ptr<FFileIterator> listing(route.fileSystem->newIterator(route.inner, 1));
+        if (listing)
+            path->setPathType(FPath::kFolder);
+        return listing != nullptr;
+    }
     FNPath* native = nativeOf(path);
     if (!native)
         return false;
@@ -357,6 +413,8 @@ bool FNFileSystem::folderExists(FPath* path)
 
 bool FNFileSystem::rename(FPath* path, const ConstString& newName)
 {
+    if (isArchiveSchemePath(path))
+        return false;
     FNPath* native = nativeOf(path);
     if (!native)
         return false;
@@ -389,6 +447,8 @@ bool FNFileSystem::rename(FPath* path, const ConstString& newName)
 
 bool FNFileSystem::moveFile(FPath* from, FPath* to, bool update)
 {
+    if (isArchiveSchemePath(from) || isArchiveSchemePath(to))
+        return false;
     FNPath* source = nativeOf(from);
     FNPath* target = nativeOf(to);
     if (!source || !target || exists(target) || !exists(source))
@@ -404,6 +464,8 @@ bool FNFileSystem::moveFile(FPath* from, FPath* to, bool update)
 
 bool FNFileSystem::replaceFile(FPath* replacement, FPath* target)
 {
+    if (isArchiveSchemePath(replacement) || isArchiveSchemePath(target))
+        return false;
     if (!nativeOf(replacement) || !nativeOf(target))
         return false;
     NativeText from(replacement);
@@ -434,6 +496,8 @@ FPath* FNFileSystem::copyFile(FPath* source, FPath* target, ProgressReporter* pr
 
 bool FNFileSystem::createFolder(FPath* path)
 {
+    if (isArchiveSchemePath(path))
+        return false;
     FNPath* native = nativeOf(path);
     if (!native || native->directory().isEmpty())
         return false;
@@ -469,6 +533,8 @@ bool FNFileSystem::setCurrentFolder(FPath* path)
 
 bool FNFileSystem::getVolumeName(FPath* path, String& name)
 {
+    if (isArchiveSchemePath(path))
+        return archiveRootOf(path, name);
     if (!nativeOf(path))
         return false;
     const String root = rootTextOf(path);
@@ -486,6 +552,8 @@ bool FNFileSystem::getVolumeName(FPath* path, String& name)
 
 bool FNFileSystem::removeFolder(FPath* path, bool recursive)
 {
+    if (isArchiveSchemePath(path))
+        return false;
     FNPath* native = nativeOf(path);
     if (!native)
         return false;
@@ -506,6 +574,11 @@ bool FNFileSystem::removeFolder(FPath* path, bool recursive)
 
 bool FNFileSystem::getFileTimes(FPath* path, CmTime* modified, CmTime* created)
 {
+    if (isArchiveSchemePath(path))
+    {
+        ArchiveRoute route(path);
+        return route.fileSystem && route.fileSystem->getFileTimes(route.inner, modified, created);
+    }
     HANDLE file = openForAttributes(path);
     if (file == INVALID_HANDLE_VALUE)
         return false;
@@ -533,6 +606,11 @@ std::int64_t FNFileSystem::getStreamSize(FStream* stream)
 
 std::int64_t FNFileSystem::getFileSize(FPath* path)
 {
+    if (isArchiveSchemePath(path))
+    {
+        ArchiveRoute route(path);
+        return route.fileSystem ? route.fileSystem->getFileSize(route.inner) : 0;
+    }
     HANDLE file = openForAttributes(path);
     if (file == INVALID_HANDLE_VALUE)
         return 0;
@@ -615,7 +693,14 @@ bool FNFileSystem::makeValidFolderText(String& text, char16_t replacement)
 
 FFileIterator* FNFileSystem::newIterator(FPath* folder, std::int32_t flags)
 {
+    if (isArchiveSchemePath(folder))
+        return FArchiveManager::instance()->newIterator(folder);
     return new FNFileIterator(folder, flags);
+}
+
+bool FNFileSystem::askArchive(FPath* path)
+{
+    return isArchiveSchemePath(path) && FArchiveManager::instance()->askArchive(path);
 }
 
 bool FNFileSystem::copyFolderTree(FNPath* source, FNPath* target)
@@ -763,6 +848,8 @@ bool FNFileSystem::formatFileSize(FPath* path, String& text, std::int32_t larges
 
 bool FNFileSystem::listVolumes(CmContainer& list, std::uint32_t mask)
 {
+    if (mask & kArchive)
+        FArchiveManager::instance()->listRoots(list);
     char16_t drives[257];
     const DWORD length = GetLogicalDriveStringsW(257, drives);
     if (length == 0 || length > 256)
@@ -948,6 +1035,8 @@ bool FNFileSystem::postVolumeMessage(const char* name, const FNPath& rootPath)
 
 bool FNFileSystem::isRootText(const ConstString& given)
 {
+    if (isArchiveSchemeText(given))
+        return isArchiveRootText(given);
     if (!given.rawData())
         return false;
     String text(given);

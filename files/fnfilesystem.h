@@ -6,6 +6,13 @@
 // streams (FFileStream), lists folders with FNFileIterator, reports drive
 // kinds, volume names and free space, and cleans names.
 //
+// Paths with an archive scheme ("vqb:\<ID>\...", files/archivepaths.h) go
+// to the mounted archive they name (FArchiveManager): opening (for reading
+// only), existence, times, sizes and folder listings are answered by the
+// archive's file system; changes to them fail here. The volume name of an
+// archive path is its root ("vqb:\<ID>"); listVolumes with kArchive lists
+// the mounted archives' roots.
+//
 // No lock: its operations run on the thread that calls them. Paths must be
 // FNPath objects; any other path fails.
 
@@ -74,6 +81,9 @@ public:
     // | and " by the replacement ("_" for 0).
     bool makeValidName(String& text, char16_t replacement, bool trim) override;
     [[nodiscard]] FFileIterator* newIterator(FPath* folder, std::int32_t flags) override;
+    // The mounted archive's answer for a path inside it; false for any
+    // other path.
+    bool askArchive(FPath* path) override;
 
     // Creates under target every folder found under source (not inside
     // target itself); false when the walk loses the source.

@@ -33,6 +33,9 @@ public:
     void rewind() override { position = start; }
     void flush() override;
 
+    // The window's length; 0 or less for a window open to the source's end.
+    std::int64_t getLength() const { return length; }
+
 private:
     // Cuts size to the window, moves the source to the position, lets move
     // transfer the bytes and follows the source's position.

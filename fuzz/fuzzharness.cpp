@@ -27,6 +27,7 @@ const FuzzHarness harnesses[] = {
     {"bmpfile", fuzzBmpFile},
     {"versionreply", fuzzVersionReply},
     {"cursorfile", fuzzCursorFile},
+    {"resourcearchive", fuzzResourceArchive},
 };
 } // namespace
 

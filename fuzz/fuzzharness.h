@@ -50,3 +50,4 @@ void fuzzUIDescription(const std::uint8_t* data, std::size_t size);
 void fuzzBmpFile(const std::uint8_t* data, std::size_t size);
 void fuzzVersionReply(const std::uint8_t* data, std::size_t size);
 void fuzzCursorFile(const std::uint8_t* data, std::size_t size);
+void fuzzResourceArchive(const std::uint8_t* data, std::size_t size);

@@ -7,6 +7,7 @@
 
 #include "platform/win32/advapi32.h"
 #include "platform/win32/avrt.h"
+#include "platform/win32/bcrypt.h"
 #include "platform/win32/com.h"
 #include "platform/win32/dmusic.h"
 #include "platform/win32/gdi32.h"

@@ -2,7 +2,7 @@
 
 #include "base/fmessage.h"
 #include "base/sharedref.h"
-#include "uploader/componentcategories.h"
+#include "base/componentcategories.h"
 #include "uploader/pport.h"
 #include "uploader/pportregistry.h"
 

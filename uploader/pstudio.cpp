@@ -11,7 +11,7 @@
 #include "files/useralert.h"
 #include "uploader/applicationlink.h"
 #include "uploader/commandhandlers.h"
-#include "uploader/componentcategories.h"
+#include "base/componentcategories.h"
 #include "uploader/idevicedetector.h"
 #include "uploader/pdevice.h"
 #include "uploader/pdevicetree.h"

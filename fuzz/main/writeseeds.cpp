@@ -21,6 +21,8 @@
 #include "files/fbinaryattrarchive.h"
 #include "files/fbinaryobjectarchive.h"
 #include "files/fmemorystream.h"
+#include "files/fnpath.h"
+#include "files/fresourcearchive.h"
 #include "files/fxmlwriter.h"
 #include "files/xmlreader.h"
 #include "platform/nt/portdmusic.h"
@@ -584,6 +586,53 @@ void writeCursorSeeds(SeedFolder& folder)
     folder.write("cursorfile", "one-image", cursorFile({{32, 32, 3, 4}}));
     folder.write("cursorfile", "small-then-32", cursorFile({{16, 16, 1, 1}, {32, 32, 7, 9}}));
 }
+
+// ---- Resource archives ----
+
+// Archives written by the framework's own writer from small folder trees
+// (no compression engine is installed here, so they are plain).
+void writeResourceArchiveSeeds(SeedFolder& folder)
+{
+    struct Tree
+    {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> files;
+    };
+    const Tree trees[] = {
+        {"tree", {{"a/b.txt", "bee"}, {"a/c/d.bin", "\x01\x02"}, {"e.txt", "sea"}}},
+        {"utf8-name",
+         {{"Gr\xC3\xBC\xC3\x9F"
+           "e.txt",
+           "hello"}}},
+    };
+    const fs::path scratch = fs::temp_directory_path() / "qf-archive-seeds";
+    for (const Tree& tree : trees)
+    {
+        std::error_code ignored;
+        fs::remove_all(scratch, ignored);
+        for (const auto& [name, content] : tree.files)
+        {
+            const fs::path file = scratch / "src" / name;
+            fs::create_directories(file.parent_path());
+            std::ofstream(file, std::ios::binary) << content;
+        }
+        const std::string archiveText = (scratch / "seed.vqb").string();
+        const std::string sourceText = (scratch / "src").string();
+        FNPath archivePath(ConstString(archiveText.c_str()), FPath::kFile);
+        FNPath sourcePath(ConstString(sourceText.c_str()), FPath::kFolder);
+        auto* archive = new FResourceArchive(&archivePath);
+        const bool written =
+            archive->createFromFolder(&sourcePath, FResourceArchive::kIncludeSubfolders, nullptr);
+        archive->release();
+        std::ifstream in(archiveText, std::ios::binary);
+        const Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (written && !bytes.empty())
+            folder.write("resourcearchive", tree.name, bytes);
+        else
+            folder.failed = true;
+        fs::remove_all(scratch, ignored);
+    }
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -608,5 +657,6 @@ int main(int argc, char** argv)
     writeUIDescriptionSeeds(folder);
     writeBmpSeeds(folder);
     writeCursorSeeds(folder);
+    writeResourceArchiveSeeds(folder);
     return folder.failed ? 1 : 0;
 }

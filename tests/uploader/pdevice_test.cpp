@@ -5,7 +5,7 @@
 
 #include "base/fmessage.h"
 #include "base/sharedref.h"
-#include "uploader/componentcategories.h"
+#include "base/componentcategories.h"
 #include "uploader/pmidiinput.h"
 #include "uploader/pmidioutput.h"
 #include "uploader/pportkinds.h"

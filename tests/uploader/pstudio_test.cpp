@@ -13,7 +13,7 @@
 #include "files/fdefaultpool.h"
 #include "files/useralert.h"
 #include "uploader/applicationlink.h"
-#include "uploader/componentcategories.h"
+#include "base/componentcategories.h"
 #include "uploader/idevicedetector.h"
 #include "uploader/pdevicetree.h"
 #include "uploader/pmididevice.h"

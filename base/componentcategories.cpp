@@ -1,4 +1,4 @@
-#include "uploader/componentcategories.h"
+#include "base/componentcategories.h"
 
 namespace
 {

@@ -1,10 +1,10 @@
 #pragma once
 
-// What the device layer needs of the component registry, which the plug-in
-// component layer builds above this library: components counted and made
+// What framework code needs of the component registry, which the plug-in
+// component layer builds above these libraries: components counted and made
 // by category (setup views of devices, device detection, devices made by
-// category and name) and the host context handed to components when they
-// are initialised. Components made by class ID come through ComponentLookup
+// category and name, compression engines) and the host context handed to
+// components when they are initialised. Components made by class ID come through ComponentLookup
 // (base/componentservices.h).
 //
 // The registry installs itself when it is built and removes itself (null)

@@ -1,0 +1,83 @@
+#pragma once
+
+// ProgressForwarder: a progress record that passes every operation to a
+// target record unchanged (or drops it without target). The offset form,
+// ProgressOffsetForwarder, remembers where the target stood when it was
+// made and adds that to every position, so an operation that reports one
+// entry's positions from 0 moves the overall progress on from there.
+//
+// Driven from the thread doing the work, like every progress record.
+
+#include "base/progressreporter.h"
+
+#include <cstdint>
+
+class ProgressForwarder : public ProgressReporter
+{
+public:
+    explicit ProgressForwarder(ProgressReporter* target) : target(target) {}
+
+    bool isActive() const override { return target && target->isActive(); }
+    bool isCanceled() const override { return target && target->isCanceled(); }
+    void begin() override
+    {
+        if (target)
+            target->begin();
+    }
+    void end() override
+    {
+        if (target)
+            target->end();
+    }
+    void setText(const char16_t* text) override
+    {
+        if (target)
+            target->setText(text);
+    }
+    void setCancelFlag(std::uint8_t* flag) override
+    {
+        if (target)
+            target->setCancelFlag(flag);
+    }
+    std::uint8_t* getCancelFlag() const override { return target ? target->getCancelFlag() : nullptr; }
+    void setRangeMin(std::int32_t value) override
+    {
+        if (target)
+            target->setRangeMin(value);
+    }
+    void setRangeMax(std::int32_t value) override
+    {
+        if (target)
+            target->setRangeMax(value);
+    }
+    void setPosition(std::int32_t value) override
+    {
+        if (target)
+            target->setPosition(value);
+    }
+    std::int32_t getPosition() const override { return target ? target->getPosition() : 0; }
+    void advance(std::int32_t amount) override
+    {
+        if (target)
+            target->advance(amount);
+    }
+    std::int32_t getStepCount() const override { return target ? target->getStepCount() : 1; }
+
+protected:
+    ProgressReporter* target; // not owned
+};
+
+class ProgressOffsetForwarder : public ProgressForwarder
+{
+public:
+    explicit ProgressOffsetForwarder(ProgressReporter* target)
+        : ProgressForwarder(target), offset(target ? target->getPosition() : 0)
+    {
+    }
+
+    void setPosition(std::int32_t value) override { ProgressForwarder::setPosition(value + offset); }
+    std::int32_t getPosition() const override { return ProgressForwarder::getPosition() - offset; }
+
+private:
+    std::int32_t offset;
+};
