@@ -25,6 +25,8 @@ const FuzzHarness harnesses[] = {
     {"pngfile", fuzzPngFile},
     {"uidescription", fuzzUIDescription},
     {"bmpfile", fuzzBmpFile},
+    {"httpresponsehead", fuzzHttpResponseHead},
+    {"urltext", fuzzUrlText},
 };
 } // namespace
 

@@ -48,3 +48,5 @@ void fuzzFirmwareFile(const std::uint8_t* data, std::size_t size);
 void fuzzPngFile(const std::uint8_t* data, std::size_t size);
 void fuzzUIDescription(const std::uint8_t* data, std::size_t size);
 void fuzzBmpFile(const std::uint8_t* data, std::size_t size);
+void fuzzHttpResponseHead(const std::uint8_t* data, std::size_t size);
+void fuzzUrlText(const std::uint8_t* data, std::size_t size);
