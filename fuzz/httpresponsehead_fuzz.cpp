@@ -24,7 +24,8 @@ void fuzzHttpResponseHead(const std::uint8_t* data, std::size_t size)
     const HttpResponseHead::Outcome outcome = head.read(stream);
     const std::int64_t consumed = stream.tell();
     FUZZ_CHECK(consumed <= HttpResponseHead::kMaxSize);
-    FUZZ_CHECK(head.getText().length() <= consumed);
+    // Each kept line ends in LF, which a last line cut short did not bring.
+    FUZZ_CHECK(head.getText().length() <= consumed + 1);
 
     const std::string received(bytes.begin(), bytes.begin() + consumed);
     switch (outcome)

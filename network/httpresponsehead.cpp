@@ -79,7 +79,7 @@ HttpResponseHead::Outcome HttpResponseHead::read(FStream& stream)
             std::int32_t number = 0;
             status = blank >= 0 && line.scanInt32(number, blank + 1, true) ? number : 0;
         }
-        else
+        else if (!ended)
         {
             if (line.isEmpty())
                 return Outcome::Complete;
@@ -87,6 +87,7 @@ HttpResponseHead::Outcome HttpResponseHead::read(FStream& stream)
             if (decided != Outcome::Complete)
                 return decided;
         }
+        // A line the stream cut short is kept, but decides nothing.
         if (ended)
             return Outcome::Ended;
     }

@@ -5,7 +5,8 @@
 // stops as soon as the head decides what happens next:
 //
 //   - an empty line ends the head (Complete);
-//   - the stream ends first (Ended);
+//   - the stream ends first (Ended; a last line without its LF is kept in
+//     the text, but decides nothing);
 //   - under status 301, 302 or 307 a "Location:" line is a redirect;
 //   - under status 407 a "Proxy-Authenticate:" line naming Basic, and under
 //     401 a "WWW-Authenticate:" line naming Basic, are challenges (other
