@@ -1,4 +1,6 @@
+#include "base/cmlinkedlist.h"
 #include "base/fstream.h"
+#include "network/localhost.h"
 #include "network/nbroadcaststream.h"
 #include "network/nserver.h"
 #include "network/nsocket.h"
@@ -215,6 +217,40 @@ TEST(NSocket, BroadcastStreamsMoveDataOneWayOnly)
     EXPECT_EQ(sender->readRaw(buffer, 4), 0);
     EXPECT_EQ(receiver->writeRaw("ping", 4), 0);
     EXPECT_FALSE(receiver->configure(ConstString("x"), 1, 2));
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(LocalHost, AddressesAndDottedForms)
+{
+    CmLinkedList addresses;
+    String name;
+    ASSERT_TRUE(getLocalHostAddresses(addresses, name));
+    EXPECT_FALSE(name.isEmpty());
+    EXPECT_GT(addresses.count(), 0);
+
+    struct Case
+    {
+        const char* host;
+        bool found;
+        const char* dotted;
+    };
+    const Case cases[] = {
+        {"INADDR_ANY", true, "0.0.0.0"},
+        {"127.0.0.1", true, "127.0.0.1"},
+        {"127.1", true, "127.0.0.1"},
+        {"localhost", true, "127.0.0.1"},
+        {"name.that.does.not.resolve.invalid", false, "unchanged"},
+    };
+    for (const Case& c : cases)
+    {
+        String out("unchanged");
+        EXPECT_EQ(toDottedAddress(c.host, out), c.found) << c.host;
+        EXPECT_STREQ(out.text8(), c.dotted) << c.host;
+    }
 }
 
 } // namespace
