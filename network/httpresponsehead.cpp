@@ -98,7 +98,9 @@ HttpResponseHead::Outcome HttpResponseHead::headerLine(const String& line)
     if (startsWith(line, "Content-Length:"))
     {
         std::int64_t number = 0;
-        contentLength = line.scanInt64(number, valueStart(line, "Content-Length:"), true) ? number : 0;
+        // A negative length is no length.
+        contentLength =
+            line.scanInt64(number, valueStart(line, "Content-Length:"), true) && number > 0 ? number : 0;
         contentLengthSeen = true;
         return Outcome::Complete;
     }

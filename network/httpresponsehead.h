@@ -49,7 +49,7 @@ public:
 
     std::int32_t getStatus() const { return status; }
     // Whether a "Content-Length:" line came, and its number (0 when it had
-    // none).
+    // none or a negative one).
     bool hasContentLength() const { return contentLengthSeen; }
     std::int64_t getContentLength() const { return contentLength; }
     // The redirect's target as the line gave it, trimmed.
