@@ -12,8 +12,12 @@
 #include "files/ffilestream.h"
 #include "files/fnfileiterator.h"
 #include "files/fnpath.h"
+#include "files/furl.h"
+#include "files/furlhandler.h"
 #include "files/recursivefileiterator.h"
 #include "files/translatedtext.h"
+#include "files/urlboundstream.h"
+#include "files/urlescape.h"
 
 #include <memory>
 #include <vector>
@@ -259,8 +263,30 @@ FNPath* toNativePath(FPath* path)
 {
     FNPath* native = nativeOf(path);
     if (native)
+    {
         native->addRef();
-    return native;
+        return native;
+    }
+    FUrl* url = path && path->isTypeOf("FUrl", true) ? static_cast<FUrl*>(path) : nullptr;
+    if (!url || url->getProtocol().differs8("file"))
+        return nullptr;
+    String text(url->getFile());
+    urlUnescape(text);
+    text.replaceChar16(u'/', u'\\');
+    return new FNPath(text, FPath::kFile);
+}
+
+FStream* FNFileSystem::openUrlStream(FUrl* url)
+{
+    if (!url || !url->findHandler())
+        return nullptr;
+    FUrlHandler* handler = url->getHandler();
+    if (!handler->open())
+        return nullptr;
+    FStream* stream = handler->getStream();
+    if (stream)
+        stream->addRef();
+    return stream;
 }
 
 FStream* FNFileSystem::openFile(FPath* path, std::int32_t mode, std::int32_t* systemError)
@@ -289,6 +315,15 @@ FStream* FNFileSystem::openFile(FPath* path, std::int32_t mode, std::int32_t* sy
 
 FStream* FNFileSystem::openStream(FPath* path, std::int32_t mode, std::int32_t* systemError)
 {
+    if (path && path->isTypeOf("FUrl", true))
+    {
+        FNPath* local = toNativePath(path);
+        if (!local)
+            return (mode & FFileStream::kRead) ? openUrlStream(static_cast<FUrl*>(path)) : nullptr;
+        FStream* stream = openStream(local, mode, systemError);
+        local->release();
+        return stream;
+    }
     if (isArchiveSchemePath(path))
     {
         ArchiveRoute route(path);
@@ -344,6 +379,12 @@ bool FNFileSystem::closeStream(FStream* stream)
         return true;
     if (auto* file = dynamic_cast<FFileStream*>(stream))
         file->close();
+    // A URL's stream is its handler's to close; the handler lets go of its
+    // own reference, the caller's goes below.
+    if (auto* bound = dynamic_cast<UrlBoundStream*>(stream))
+        if (FUrl* url = bound->getBoundUrl())
+            if (FUrlHandler* handler = url->getHandler())
+                handler->close();
     stream->release();
     return true;
 }

@@ -25,6 +25,7 @@
 class CmContainer;
 class FFileType;
 class FNPath;
+class FUrl;
 
 class FNFileSystem : public FFileSystem
 {
@@ -55,8 +56,15 @@ public:
     [[nodiscard]] FStream* openFile(FPath* path, std::int32_t mode, std::int32_t* systemError) override;
     // Opens an existing file; a name typed in decomposed form finds its
     // precomposed twin, and the path takes that name.
+    // A URL opened for reading goes to its protocol's handler; a "file" URL
+    // is opened as its native path.
     [[nodiscard]] FStream* openStream(FPath* path, std::int32_t mode, std::int32_t* systemError) override;
+    // A URL's stream is first closed by the URL's handler.
     bool closeStream(FStream* stream) override;
+    // The stream of the URL's handler after a successful open, with a
+    // reference for the caller (close it with closeStream); null when no
+    // handler opens it.
+    [[nodiscard]] FStream* openUrlStream(FUrl* url);
     // A read-only file is made writable first; a failed delete restores
     // its read-only attribute.
     bool removeFile(FPath* path) override;
@@ -204,5 +212,6 @@ private:
     Face face{*this};
 };
 
-// The path as a native path with a reference for the caller, or null.
+// The path as a native path with a reference for the caller, or null: a
+// native path itself, a "file" URL as the native path of its file.
 FNPath* toNativePath(FPath* path);

@@ -28,6 +28,8 @@ const FuzzHarness harnesses[] = {
     {"versionreply", fuzzVersionReply},
     {"cursorfile", fuzzCursorFile},
     {"resourcearchive", fuzzResourceArchive},
+    {"httpresponsehead", fuzzHttpResponseHead},
+    {"urltext", fuzzUrlText},
 };
 } // namespace
 

@@ -51,3 +51,5 @@ void fuzzBmpFile(const std::uint8_t* data, std::size_t size);
 void fuzzVersionReply(const std::uint8_t* data, std::size_t size);
 void fuzzCursorFile(const std::uint8_t* data, std::size_t size);
 void fuzzResourceArchive(const std::uint8_t* data, std::size_t size);
+void fuzzHttpResponseHead(const std::uint8_t* data, std::size_t size);
+void fuzzUrlText(const std::uint8_t* data, std::size_t size);

@@ -9,7 +9,7 @@
 #include "base/istring.h"
 #include "files/fattributes.h"
 #include "files/translator.h"
-#include "ui/values/mainthread.h"
+#include "base/mainthread.h"
 #include "ui/values/ustringvalue.h"
 #include "ui/values/uvalue.h"
 #include "uploader/applicationlink.h"

@@ -6,7 +6,7 @@
 #include "files/translatedtext.h"
 #include "files/useralert.h"
 #include "platform/win32.h"
-#include "ui/values/mainthread.h"
+#include "base/mainthread.h"
 #include "ui/values/ustringvalue.h"
 #include "ui/values/uvaluecontainer.h"
 #include "uploader/pmidiinput.h"

@@ -633,6 +633,29 @@ void writeResourceArchiveSeeds(SeedFolder& folder)
         fs::remove_all(scratch, ignored);
     }
 }
+
+void writeNetworkSeeds(SeedFolder& folder)
+{
+    folder.write("httpresponsehead", "ok",
+                 Seed().putText("HTTP/1.0 200 OK\r\nContent-Length: 5\r\nServer: x\r\n\r\nhello"));
+    folder.write("httpresponsehead", "redirect",
+                 Seed().putText("HTTP/1.1 302 Found\r\nLocation: /next\r\n\r\n"));
+    folder.write("httpresponsehead", "challenge",
+                 Seed().putText("HTTP/1.0 401 No\nWWW-Authenticate: Basic realm=\"r\"\n\n"));
+    // The URL text behind its length in halves, then a file text.
+    const std::string url = "http://ann:pw@server:8080/a/b%20c.txt";
+    folder.write("urltext", "http",
+                 Seed()
+                     .put<std::uint8_t>(static_cast<std::uint8_t>((url.size() + 1) / 2))
+                     .putText(url + " ")
+                     .putText("a b/\xc3\xa4"));
+    const std::string file = "file://C:/Data/sub/";
+    folder.write("urltext", "file",
+                 Seed()
+                     .put<std::uint8_t>(static_cast<std::uint8_t>((file.size() + 1) / 2))
+                     .putText(file + " ")
+                     .putText("x%y"));
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -658,5 +681,6 @@ int main(int argc, char** argv)
     writeBmpSeeds(folder);
     writeCursorSeeds(folder);
     writeResourceArchiveSeeds(folder);
+    writeNetworkSeeds(folder);
     return folder.failed ? 1 : 0;
 }

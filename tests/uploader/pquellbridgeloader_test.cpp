@@ -8,7 +8,7 @@
 #include "tests/uploader/firmwarefilewriter.h"
 #include "tests/uploader/porttesting.h"
 #include "tests/uploader/quellbridgeportdevice.h"
-#include "ui/values/mainthread.h"
+#include "base/mainthread.h"
 #include "ui/values/uvalue.h"
 #include "ui/values/uvaluecontainer.h"
 #include "uploader/pquellbridgefirmware.h"

@@ -12,7 +12,7 @@
 #include "platform/win32/wintypes.h"
 #include "ui/values/iplugvaluelistener.h"
 #include "ui/values/ivalueeditobserver.h"
-#include "ui/values/mainthread.h"
+#include "base/mainthread.h"
 #include "ui/values/stringobject.h"
 #include "ui/values/uplugtarget.h"
 

@@ -1,7 +1,7 @@
 #include "ui/values/uvalueproxy.h"
 
 #include "platform/win32/wintypes.h"
-#include "ui/values/mainthread.h"
+#include "base/mainthread.h"
 
 MetaClass UValueProxy::metaClassRecord("UValueProxy", createObject<UValueProxy>, nullptr,
                                        &UValue::metaClassRecord);

@@ -1,4 +1,4 @@
-#include "ui/values/mainthread.h"
+#include "base/mainthread.h"
 
 #include "platform/win32.h"
 
