@@ -1,7 +1,7 @@
 #include "ui/values/fcontroller.h"
 
+#include "base/mainthread.h"
 #include "base/programmingerror.h"
-#include "ui/values/mainthread.h"
 
 #include "platform/win32/wintypes.h"
 #include "ui/values/uvalue.h"

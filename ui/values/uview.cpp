@@ -1,9 +1,9 @@
 #include "ui/values/uview.h"
 
+#include "base/mainthread.h"
 #include "base/programmingerror.h"
 #include "ui/graphics/uphysicaldrawdevice.h"
 #include "ui/graphics/uscheme.h"
-#include "ui/values/mainthread.h"
 #include "ui/values/urootview.h"
 #include "ui/values/viewdesktop.h"
 
