@@ -25,6 +25,7 @@ const FuzzHarness harnesses[] = {
     {"pngfile", fuzzPngFile},
     {"uidescription", fuzzUIDescription},
     {"bmpfile", fuzzBmpFile},
+    {"imagestream", fuzzImageStream},
 };
 } // namespace
 

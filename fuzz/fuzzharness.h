@@ -48,3 +48,4 @@ void fuzzFirmwareFile(const std::uint8_t* data, std::size_t size);
 void fuzzPngFile(const std::uint8_t* data, std::size_t size);
 void fuzzUIDescription(const std::uint8_t* data, std::size_t size);
 void fuzzBmpFile(const std::uint8_t* data, std::size_t size);
+void fuzzImageStream(const std::uint8_t* data, std::size_t size);
