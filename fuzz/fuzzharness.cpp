@@ -30,6 +30,7 @@ const FuzzHarness harnesses[] = {
     {"resourcearchive", fuzzResourceArchive},
     {"httpresponsehead", fuzzHttpResponseHead},
     {"urltext", fuzzUrlText},
+    {"imagestream", fuzzImageStream},
 };
 } // namespace
 

@@ -53,3 +53,4 @@ void fuzzCursorFile(const std::uint8_t* data, std::size_t size);
 void fuzzResourceArchive(const std::uint8_t* data, std::size_t size);
 void fuzzHttpResponseHead(const std::uint8_t* data, std::size_t size);
 void fuzzUrlText(const std::uint8_t* data, std::size_t size);
+void fuzzImageStream(const std::uint8_t* data, std::size_t size);

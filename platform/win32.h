@@ -33,6 +33,7 @@
 #include "platform/win32/msvcrt.h"
 #include "platform/win32/msvcrttime.h"
 #include "platform/win32/ole32.h"
+#include "platform/win32/ole32stream.h"
 #include "platform/win32/oleaut32.h"
 #include "platform/win32/pngfile.h"
 #include "platform/win32/printformat.h"

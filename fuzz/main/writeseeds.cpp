@@ -35,6 +35,8 @@
 #include "ui/description/uibinaryform.h"
 #include "ui/description/uidescription.h"
 #include "ui/description/uidescriptionreader.h"
+#include "ui/graphics/gdigraphichandler.h"
+#include "ui/graphics/imageimport.h"
 #include "ui/graphics/ubitmapfilehandler.h"
 #include "ui/graphics/udibitmap.h"
 #include "ui/graphics/udibpalette.h"
@@ -656,6 +658,32 @@ void writeNetworkSeeds(SeedFolder& folder)
                      .putText(file + " ")
                      .putText("x%y"));
 }
+
+// ---- Image data of the platform's codecs ----
+
+// A small picture written as PNG by the graphic file handler, and the same
+// bytes cut off inside the image data.
+void writeImageStreamSeeds(SeedFolder& folder)
+{
+    GDIGraphicHandler::startup();
+    auto* handler = dynamic_cast<GDIGraphicHandler*>(
+        findImportHandler(FFileType(u"PNG", nullptr, u"png", u"png", u"image/png")));
+    auto* bitmap = new UDIBitmap(Point(5, 3), 24, nullptr);
+    for (std::int32_t y = 0; y < 3; ++y)
+        for (std::int32_t i = 0; i < 15; ++i)
+            bitmap->getRow(y)[i] = static_cast<std::uint8_t>(y * 40 + i * 11);
+    auto* stream = new FMemoryStream;
+    if (handler && handler->write(bitmap, stream, 0))
+    {
+        const Bytes bytes = dataOf(*stream);
+        folder.write("imagestream", "picture-5x3", bytes);
+        folder.write("imagestream", "picture-cut", Bytes(bytes.begin(), bytes.begin() + bytes.size() / 2));
+    }
+    else
+        folder.failed = true;
+    stream->release();
+    bitmap->release();
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -682,5 +710,6 @@ int main(int argc, char** argv)
     writeCursorSeeds(folder);
     writeResourceArchiveSeeds(folder);
     writeNetworkSeeds(folder);
+    writeImageStreamSeeds(folder);
     return folder.failed ? 1 : 0;
 }

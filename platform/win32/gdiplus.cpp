@@ -1,10 +1,15 @@
 #include "platform/win32/gdiplus.h"
 
 #include "platform/win32/devicecontext.h"
+#include "platform/win32/gdiobject.h"
+#include "platform/win32/ole32stream.h"
+#include "platform/win32/pngfile.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <iterator>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -29,6 +34,14 @@ public:
         POINT from, to;
     };
     std::vector<Segment> segments;
+};
+
+// Pixels premultiplied by their alpha, top-down.
+class GpPixelImage : public GpBitmap
+{
+public:
+    win32::PngPixels image;
+    bool hasAlpha = false;
 };
 
 class GpPen
@@ -112,6 +125,85 @@ double jointCoverage(double px, double py, POINT joint, double halfWidth)
     return std::clamp(halfWidth + 0.5 - std::hypot(px - joint.x, py - joint.y), 0.0, 1.0);
 }
 
+// The layer's own class IDs of its PNG codec and of the PNG format.
+constexpr CLSID kPngDecoder = {0x5A1F0C31, 0x7E2B, 0x4C1D, {0x9B, 0x52, 0x41, 0x6E, 0x0D, 0x3A, 0x88, 0x01}};
+constexpr CLSID kPngEncoder = {0x5A1F0C31, 0x7E2B, 0x4C1D, {0x9B, 0x52, 0x41, 0x6E, 0x0D, 0x3A, 0x88, 0x02}};
+constexpr GUID kPngFormat = {0x5A1F0C31, 0x7E2B, 0x4C1D, {0x9B, 0x52, 0x41, 0x6E, 0x0D, 0x3A, 0x88, 0x10}};
+constexpr BYTE kPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+constexpr BYTE kPngSignatureMask[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
+// Limits of images read from streams.
+constexpr std::size_t kMaxEncodedBytes = std::size_t{256} << 20;
+constexpr int kMaxImageSide = 32768;
+constexpr std::int64_t kMaxImagePixels = std::int64_t{1} << 26;
+
+ImageCodecInfo pngCodec(const CLSID& id, DWORD flags)
+{
+    return ImageCodecInfo{id,
+                          kPngFormat,
+                          u"Built-in PNG Codec",
+                          nullptr,
+                          u"PNG",
+                          u"*.PNG",
+                          u"image/png",
+                          flags | ImageCodecFlagsBuiltin | ImageCodecFlagsSupportBitmap,
+                          1,
+                          1,
+                          sizeof kPngSignature,
+                          kPngSignature,
+                          kPngSignatureMask};
+}
+
+// Everything from the stream's position to its end; false when the stream
+// fails or holds more than the limit.
+bool readWhole(IStream* stream, std::vector<BYTE>& out)
+{
+    constexpr ULONG kBlock = 64 * 1024;
+    out.clear();
+    for (;;)
+    {
+        if (out.size() >= kMaxEncodedBytes)
+            return false;
+        const std::size_t had = out.size();
+        out.resize(had + kBlock);
+        ULONG read = 0;
+        const HRESULT result = stream->Read(out.data() + had, kBlock, &read);
+        out.resize(had + std::min<ULONG>(read, kBlock));
+        if (FAILED(result))
+            return false;
+        if (read < kBlock)
+            return true;
+    }
+}
+
+// Lays a premultiplied 0xAARRGGBB pixel over a surface pixel.
+void composite(Surface& surface, int x, int y, std::uint32_t source)
+{
+    const std::uint32_t a = source >> 24;
+    if (a == 0)
+        return;
+    if (surface.bitsPerPixel() == 32)
+    {
+        const std::uint32_t d = surface.pixel(x, y);
+        const std::uint32_t keep = 255 - a;
+        std::uint32_t value = 0;
+        for (int shift = 0; shift < 32; shift += 8)
+        {
+            const std::uint32_t s = (source >> shift) & 0xFF;
+            const std::uint32_t t = (d >> shift) & 0xFF;
+            value |= std::min<std::uint32_t>(255, s + (t * keep + 127) / 255) << shift;
+        }
+        surface.setPixel(x, y, value);
+        return;
+    }
+    // Other depths take the plain colour blended by the alpha.
+    const auto plain = [a](std::uint32_t c)
+    { return static_cast<BYTE>(std::min<std::uint32_t>(255, c * 255 / a)); };
+    const COLORREF color =
+        RGB(plain((source >> 16) & 0xFF), plain((source >> 8) & 0xFF), plain(source & 0xFF));
+    surface.blendPixel(x, y, surface.valueOf(color), a);
+}
+
 } // namespace
 
 namespace Gdiplus
@@ -150,8 +242,8 @@ Status GetImageDecodersSize(UINT* count, UINT* size)
         return InvalidParameter;
     if (!started())
         return GdiplusNotInitialized;
-    *count = 0;
-    *size = 0;
+    *count = 1;
+    *size = sizeof(ImageCodecInfo);
     return Ok;
 }
 
@@ -159,8 +251,10 @@ Status GetImageDecoders(UINT count, UINT size, ImageCodecInfo* decoders)
 {
     if (!started())
         return GdiplusNotInitialized;
-    (void)decoders;
-    return count == 0 && size == 0 ? Ok : InvalidParameter;
+    if (!decoders || count != 1 || size < sizeof(ImageCodecInfo))
+        return InvalidParameter;
+    decoders[0] = pngCodec(kPngDecoder, ImageCodecFlagsDecoder);
+    return Ok;
 }
 
 Status GetImageEncodersSize(UINT* count, UINT* size)
@@ -170,7 +264,12 @@ Status GetImageEncodersSize(UINT* count, UINT* size)
 
 Status GetImageEncoders(UINT count, UINT size, ImageCodecInfo* encoders)
 {
-    return GetImageDecoders(count, size, encoders);
+    if (!started())
+        return GdiplusNotInitialized;
+    if (!encoders || count != 1 || size < sizeof(ImageCodecInfo))
+        return InvalidParameter;
+    encoders[0] = pngCodec(kPngEncoder, ImageCodecFlagsEncoder);
+    return Ok;
 }
 
 Status GdipCreateFromHDC(HDC dc, GpGraphics** graphics)
@@ -450,45 +549,133 @@ Status GdipLoadImageFromStreamICM(IStream* stream, GpImage** image)
 {
     if (!stream || !image)
         return InvalidParameter;
+    *image = nullptr;
     if (!started())
         return GdiplusNotInitialized;
-    *image = nullptr;
-    return UnknownImageFormat;
+    std::vector<BYTE> bytes;
+    if (!readWhole(stream, bytes))
+        return OutOfMemory;
+    if (bytes.size() < sizeof kPngSignature ||
+        !std::equal(std::begin(kPngSignature), std::end(kPngSignature), bytes.begin()))
+        return UnknownImageFormat;
+    auto made = std::make_unique<GpPixelImage>();
+    if (!win32::decodePng(bytes.data(), bytes.size(), kMaxImageSide, kMaxImagePixels, made->image))
+        return InvalidParameter;
+    made->hasAlpha = true;
+    *image = made.release();
+    return Ok;
 }
 
 Status GdipCreateBitmapFromHBITMAP(HBITMAP bitmap, HPALETTE, GpBitmap** image)
 {
     if (!bitmap || !image)
         return InvalidParameter;
+    *image = nullptr;
     if (!started())
         return GdiplusNotInitialized;
-    *image = nullptr;
-    return NotImplemented;
+    auto object = findObjectOf<BitmapObject>(bitmap, OBJ_BITMAP);
+    if (!object || !object->surface)
+        return InvalidParameter;
+    Surface& surface = *object->surface;
+    const int width = surface.width(), height = surface.height();
+    if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide ||
+        std::int64_t{width} * height > kMaxImagePixels)
+        return OutOfMemory;
+    auto made = std::make_unique<GpPixelImage>();
+    made->image.width = width;
+    made->image.height = height;
+    made->image.pixels.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const COLORREF c = surface.isMonochromeDevice() ? (surface.pixel(x, y) ? RGB(255, 255, 255) : 0)
+                                                            : surface.colorOf(surface.pixel(x, y));
+            made->image.pixels.push_back(0xFF000000u | std::uint32_t{GetRValue(c)} << 16 |
+                                         std::uint32_t{GetGValue(c)} << 8 | GetBValue(c));
+        }
+    *image = made.release();
+    return Ok;
 }
 
-Status GdipSaveImageToStream(GpImage*, IStream*, const CLSID*, const void*)
+Status GdipSaveImageToStream(GpImage* image, IStream* stream, const CLSID* encoder, const void*)
 {
-    return InvalidParameter;
+    auto* pixels = dynamic_cast<GpPixelImage*>(image);
+    if (!pixels || !stream || !encoder)
+        return InvalidParameter;
+    if (!(*encoder == kPngEncoder))
+        return FileNotFound;
+    std::vector<std::uint8_t> bytes;
+    if (!win32::encodePng(pixels->image, pixels->hasAlpha, bytes))
+        return GenericError;
+    ULONG written = 0;
+    if (bytes.size() > 0xFFFFFFFFu ||
+        FAILED(stream->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &written)) ||
+        written != bytes.size())
+        return Win32Error;
+    return Ok;
 }
 
-Status GdipGetImageWidth(GpImage*, UINT*)
+Status GdipGetImageWidth(GpImage* image, UINT* width)
 {
-    return InvalidParameter;
+    auto* pixels = dynamic_cast<GpPixelImage*>(image);
+    if (!pixels || !width)
+        return InvalidParameter;
+    *width = static_cast<UINT>(pixels->image.width);
+    return Ok;
 }
 
-Status GdipGetImageHeight(GpImage*, UINT*)
+Status GdipGetImageHeight(GpImage* image, UINT* height)
 {
-    return InvalidParameter;
+    auto* pixels = dynamic_cast<GpPixelImage*>(image);
+    if (!pixels || !height)
+        return InvalidParameter;
+    *height = static_cast<UINT>(pixels->image.height);
+    return Ok;
 }
 
-Status GdipDrawImageRectI(GpGraphics*, GpImage*, INT, INT, INT, INT)
+Status GdipDrawImageRectI(GpGraphics* graphics, GpImage* image, INT x, INT y, INT width, INT height)
 {
-    return InvalidParameter;
+    auto* pixels = dynamic_cast<GpPixelImage*>(image);
+    if (!graphics || !pixels)
+        return InvalidParameter;
+    std::shared_ptr<DeviceContext> context = contextOf(graphics->dc);
+    if (!context)
+        return InvalidParameter;
+    Surface* surface = context->surface();
+    if (!surface || width <= 0 || height <= 0)
+        return Ok;
+    const RECT target = context->toDevice(RECT{x, y, x + width, y + height});
+    const std::int64_t targetWidth = target.right - target.left, targetHeight = target.bottom - target.top;
+    if (targetWidth <= 0 || targetHeight <= 0)
+        return Ok;
+    const win32::PngPixels& source = pixels->image;
+    for (const RECT& r : drawingArea(*context, *graphics))
+    {
+        const RECT part{std::max(r.left, target.left), std::max(r.top, target.top),
+                        std::min(r.right, target.right), std::min(r.bottom, target.bottom)};
+        for (int row = part.top; row < part.bottom; ++row)
+        {
+            // The source pixel whose area holds the target pixel's centre.
+            const auto sy = static_cast<std::size_t>((2 * (row - target.top) + 1) *
+                                                     std::int64_t{source.height} / (2 * targetHeight));
+            for (int column = part.left; column < part.right; ++column)
+            {
+                const auto sx = static_cast<std::size_t>((2 * (column - target.left) + 1) *
+                                                         std::int64_t{source.width} / (2 * targetWidth));
+                composite(*surface, column, row,
+                          source.pixels[sy * static_cast<std::size_t>(source.width) + sx]);
+            }
+        }
+    }
+    return Ok;
 }
 
-Status GdipDisposeImage(GpImage*)
+Status GdipDisposeImage(GpImage* image)
 {
-    return InvalidParameter;
+    if (!image)
+        return InvalidParameter;
+    delete image;
+    return Ok;
 }
 
 } // namespace Gdiplus

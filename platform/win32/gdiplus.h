@@ -4,15 +4,21 @@
 // shutdown, graphics on a device context, paths of lines, pens and solid
 // brushes, and images through codecs.
 //
-// This layer offers no image codecs: the decoder and encoder lists are empty
-// and loading an image answers UnknownImageFormat, so that callers take their
-// own readers and writers. Drawing is done in software on the context's
-// pixels: rectangles filled with the brush's colour blended by its alpha, and
-// lines of paths stroked with antialiased edges (round joins, flat ends) when
-// the smoothing mode is AntiAlias, with whole pixels otherwise. Pixel centres
-// lie on whole coordinates unless PixelOffsetModeHalf is set. Making objects
-// and asking for the codecs answer GdiplusNotInitialized while the renderer
-// is not started.
+// One image codec is offered, PNG (through libpng), as a decoder and an
+// encoder; images of other formats answer UnknownImageFormat. Encoded data
+// are read from a stream up to 256 MB, and an image larger than 32768
+// pixels on a side or 2^26 pixels in all is refused before its pixels are
+// allocated. Images hold 32-bit pixels premultiplied by their alpha; one
+// made from a device bitmap is opaque and saves without alpha.
+//
+// Drawing is done in software on the context's pixels: rectangles filled
+// with the brush's colour blended by its alpha, images drawn over the pixels
+// (stretched to the nearest pixel) by their alpha, and lines of paths
+// stroked with antialiased edges (round joins, flat ends) when the smoothing
+// mode is AntiAlias, with whole pixels otherwise. Pixel centres lie on whole
+// coordinates unless PixelOffsetModeHalf is set. Making objects and asking
+// for the codecs answer GdiplusNotInitialized while the renderer is not
+// started.
 //
 // Threads: a graphics object, like its context, is used by one thread at a
 // time; start-up and shutdown may come from any thread.
@@ -126,6 +132,15 @@ struct GdiplusStartupOutput
 Status GdiplusStartup(ULONG_PTR* token, const GdiplusStartupInput* input, GdiplusStartupOutput* output);
 void GdiplusShutdown(ULONG_PTR token);
 
+enum ImageCodecFlags
+{
+    ImageCodecFlagsEncoder = 0x1,
+    ImageCodecFlagsDecoder = 0x2,
+    ImageCodecFlagsSupportBitmap = 0x4,
+    ImageCodecFlagsSupportVector = 0x8,
+    ImageCodecFlagsBuiltin = 0x10000
+};
+
 struct ImageCodecInfo
 {
     CLSID Clsid;
@@ -143,7 +158,8 @@ struct ImageCodecInfo
     const BYTE* SigMask;
 };
 
-// The codec lists: empty here (count and size 0).
+// The codec lists: one entry each, PNG. The size is that of the entries;
+// their texts are the layer's own and stay valid.
 Status GetImageDecodersSize(UINT* count, UINT* size);
 Status GetImageDecoders(UINT count, UINT size, ImageCodecInfo* decoders);
 Status GetImageEncodersSize(UINT* count, UINT* size);
@@ -201,11 +217,13 @@ Status GdipSetSolidFillColor(GpSolidFill* brush, ARGB color);
 Status GdipDeleteBrush(GpBrush* brush);
 Status GdipFillRectangleI(GpGraphics* graphics, GpBrush* brush, INT x, INT y, INT width, INT height);
 
-// Images: without codecs no image is ever made. Loading answers
-// UnknownImageFormat, making one from a bitmap (only ever saved through an
-// encoder) NotImplemented, and the calls on an image InvalidParameter.
+// Images. Loading reads the stream from its position to its end.
 Status GdipLoadImageFromStreamICM(IStream* stream, GpImage** image);
+// The bitmap's pixels, opaque (the palette is not used: the bitmap's own
+// colour table is).
 Status GdipCreateBitmapFromHBITMAP(HBITMAP bitmap, HPALETTE palette, GpBitmap** image);
+// With the class ID of an encoder of the list; the parameters are not used.
+// Win32Error when the stream does not take every byte.
 Status GdipSaveImageToStream(GpImage* image, IStream* stream, const CLSID* encoder, const void* parameters);
 Status GdipGetImageWidth(GpImage* image, UINT* width);
 Status GdipGetImageHeight(GpImage* image, UINT* height);

@@ -27,6 +27,9 @@ inline bool IS_INTRESOURCE(LPCWSTR text)
     return reinterpret_cast<std::uintptr_t>(text) >> 16 == 0;
 }
 
+// A bitmap: a bitmap file without its 14-byte file header (info header,
+// colour table, rows).
+inline const LPCWSTR RT_BITMAP = MAKEINTRESOURCEW(2);
 // Raw data, the type of the data resources.
 inline const LPCWSTR RT_RCDATA = MAKEINTRESOURCEW(10);
 

@@ -8,6 +8,10 @@
 
 #include "platform/win32/gdi32.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
 namespace win32
 {
 
@@ -20,5 +24,25 @@ namespace win32
 // premultiplied by their alpha (255 where the file has none), the form
 // AlphaBlend takes; null when the file is missing, no PNG or too large.
 [[nodiscard]] HBITMAP loadPngAsBitmap(LPCWSTR path);
+
+// Pixels of a PNG held in memory: top-down rows of width 32-bit values
+// 0xAARRGGBB with the colour premultiplied by the alpha (255 where the file
+// has none).
+struct PngPixels
+{
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+};
+
+// Decodes PNG bytes. False when they are no PNG or damaged, or when the
+// image has a side above maxSide or more than maxPixels pixels: the size is
+// checked before the pixels are allocated.
+[[nodiscard]] bool decodePng(const void* data, std::size_t size, int maxSide, std::int64_t maxPixels,
+                             PngPixels& out);
+// Encodes pixels of that form as PNG bytes: RGBA, with the alpha undone
+// from the colours, when withAlpha is set, else RGB. False when libpng
+// refuses.
+[[nodiscard]] bool encodePng(const PngPixels& image, bool withAlpha, std::vector<std::uint8_t>& out);
 
 } // namespace win32

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace
 {
 
@@ -61,7 +65,7 @@ int greyPixels(const Canvas& canvas)
     return count;
 }
 
-TEST(GdiPlus, StartsUpNestedAndOffersNoCodecs)
+TEST(GdiPlus, StartsUpNestedAndOffersThePngCodec)
 {
     Canvas canvas(4, 4);
     GpGraphics* graphics = nullptr;
@@ -83,19 +87,20 @@ TEST(GdiPlus, StartsUpNestedAndOffersNoCodecs)
     input.SuppressBackgroundThread = FALSE;
     ASSERT_EQ(GdiplusStartup(&second, &input, nullptr), Ok);
 
-    UINT count = 1, size = 1;
+    UINT count = 0, size = 0;
     EXPECT_EQ(GetImageDecodersSize(&count, &size), Ok);
-    EXPECT_EQ(count, 0u);
-    EXPECT_EQ(size, 0u);
-    EXPECT_EQ(GetImageDecoders(0, 0, nullptr), Ok);
-    count = size = 1;
-    EXPECT_EQ(GetImageEncodersSize(&count, &size), Ok);
-    EXPECT_EQ(count + size, 0u);
-    GpImage* image = reinterpret_cast<GpImage*>(&count);
-    int notAStream = 0;
-    EXPECT_EQ(GdipLoadImageFromStreamICM(reinterpret_cast<IStream*>(&notAStream), &image),
-              UnknownImageFormat);
-    EXPECT_EQ(image, nullptr);
+    ASSERT_EQ(count, 1u);
+    ASSERT_EQ(size, sizeof(ImageCodecInfo));
+    ImageCodecInfo decoder{}, encoder{};
+    EXPECT_EQ(GetImageDecoders(0, 0, &decoder), InvalidParameter);
+    ASSERT_EQ(GetImageDecoders(count, size, &decoder), Ok);
+    EXPECT_EQ(std::u16string(decoder.MimeType), u"image/png");
+    EXPECT_EQ(std::u16string(decoder.FilenameExtension), u"*.PNG");
+    EXPECT_TRUE(decoder.Flags & ImageCodecFlagsDecoder);
+    ASSERT_EQ(GetImageEncoders(count, size, &encoder), Ok);
+    EXPECT_EQ(std::u16string(encoder.MimeType), u"image/png");
+    EXPECT_TRUE(encoder.Flags & ImageCodecFlagsEncoder);
+    EXPECT_FALSE(encoder.Clsid == decoder.Clsid);
 
     // Still running after one of two shutdowns.
     GdiplusShutdown(second);
@@ -103,6 +108,142 @@ TEST(GdiPlus, StartsUpNestedAndOffersNoCodecs)
     EXPECT_EQ(GdipDeleteGraphics(graphics), Ok);
     GdiplusShutdown(first);
     EXPECT_EQ(GdipCreateFromHDC(canvas.dc, &graphics), GdiplusNotInitialized);
+}
+
+// A stream over bytes in memory, as callers offer their own streams; it can
+// be told to take no more than a number of bytes.
+class MemoryStream : public IStream
+{
+public:
+    explicit MemoryStream(std::vector<BYTE> bytes = {}) : bytes(std::move(bytes)) {}
+    HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 1; }
+    HRESULT Read(void* buffer, ULONG size, ULONG* read) override
+    {
+        const ULONG n = static_cast<ULONG>(std::min<std::size_t>(size, bytes.size() - position));
+        std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(position), n, static_cast<BYTE*>(buffer));
+        position += n;
+        *read = n;
+        return n == size ? S_OK : S_FALSE;
+    }
+    HRESULT Write(const void* buffer, ULONG size, ULONG* written) override
+    {
+        const ULONG n = std::min<ULONG>(size, room);
+        const auto* from = static_cast<const BYTE*>(buffer);
+        bytes.insert(bytes.end(), from, from + n);
+        room -= n;
+        *written = n;
+        return n == size ? S_OK : STG_E_MEDIUMFULL;
+    }
+    HRESULT Seek(LARGE_INTEGER, DWORD, ULARGE_INTEGER*) override { return E_NOTIMPL; }
+    HRESULT SetSize(ULARGE_INTEGER) override { return E_NOTIMPL; }
+    HRESULT CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override { return E_NOTIMPL; }
+    HRESULT Commit(DWORD) override { return S_OK; }
+    HRESULT Revert() override { return S_OK; }
+    HRESULT LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return S_OK; }
+    HRESULT UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return S_OK; }
+    HRESULT Stat(STATSTG*, DWORD) override { return E_NOTIMPL; }
+    HRESULT Clone(IStream**) override { return E_NOTIMPL; }
+
+    std::vector<BYTE> bytes;
+    std::size_t position = 0;
+    ULONG room = 0xFFFFFFFFu;
+};
+
+CLSID pngEncoder()
+{
+    ImageCodecInfo encoder{};
+    EXPECT_EQ(GetImageEncoders(1, sizeof encoder, &encoder), Ok);
+    return encoder.Clsid;
+}
+
+// A bitmap saved as PNG reads back with the same pixels, and draws onto a
+// context stretched, within the clip.
+TEST(GdiPlus, ImagesRoundTripThroughPngAndDraw)
+{
+    Started started;
+    Canvas source(3, 2);
+    SetPixel(source.dc, 0, 0, RGB(255, 0, 0));
+    SetPixel(source.dc, 1, 0, RGB(0, 255, 0));
+    SetPixel(source.dc, 2, 1, RGB(0, 0, 255));
+    GpBitmap* bitmap = nullptr;
+    ASSERT_EQ(GdipCreateBitmapFromHBITMAP(source.bitmap, nullptr, &bitmap), Ok);
+    MemoryStream stream;
+    const CLSID encoder = pngEncoder();
+    ASSERT_EQ(GdipSaveImageToStream(bitmap, &stream, &encoder, nullptr), Ok);
+    const CLSID unknown{};
+    EXPECT_EQ(GdipSaveImageToStream(bitmap, &stream, &unknown, nullptr), FileNotFound);
+    GdipDisposeImage(bitmap);
+    ASSERT_GT(stream.bytes.size(), 8u);
+    EXPECT_EQ(stream.bytes[1], 'P');
+
+    GpImage* image = nullptr;
+    ASSERT_EQ(GdipLoadImageFromStreamICM(&stream, &image), Ok);
+    UINT width = 0, height = 0;
+    EXPECT_EQ(GdipGetImageWidth(image, &width), Ok);
+    EXPECT_EQ(GdipGetImageHeight(image, &height), Ok);
+    EXPECT_EQ(width, 3u);
+    EXPECT_EQ(height, 2u);
+
+    Canvas target(8, 4);
+    GpGraphics* graphics = nullptr;
+    ASSERT_EQ(GdipCreateFromHDC(target.dc, &graphics), Ok);
+    // Twice the size, and clipped to the left three quarters.
+    EXPECT_EQ(GdipSetClipRectI(graphics, 0, 0, 6, 4, CombineModeReplace), Ok);
+    EXPECT_EQ(GdipDrawImageRectI(graphics, image, 1, 0, 6, 4), Ok);
+    EXPECT_EQ(target.at(1, 0), 0xFF0000u);
+    EXPECT_EQ(target.at(2, 1), 0xFF0000u);
+    EXPECT_EQ(target.at(3, 0), 0x00FF00u);
+    EXPECT_EQ(target.at(4, 3), 0xFFFFFFu);
+    EXPECT_EQ(target.at(5, 3), 0x0000FFu);
+    EXPECT_EQ(target.at(0, 0), 0xFFFFFFu);
+    // Clipped away: the blue pixel's right half.
+    EXPECT_EQ(target.at(6, 3), 0xFFFFFFu);
+    GdipDeleteGraphics(graphics);
+    GdipDisposeImage(image);
+}
+
+// What is not a whole, sensible PNG is refused without an image, and a
+// stream that does not take every byte fails the save.
+TEST(GdiPlus, RefusesDamagedImagesAndShortWrites)
+{
+    Started started;
+    Canvas source(2, 2);
+    GpBitmap* bitmap = nullptr;
+    ASSERT_EQ(GdipCreateBitmapFromHBITMAP(source.bitmap, nullptr, &bitmap), Ok);
+    MemoryStream good;
+    const CLSID encoder = pngEncoder();
+    ASSERT_EQ(GdipSaveImageToStream(bitmap, &good, &encoder, nullptr), Ok);
+    MemoryStream full;
+    full.room = 10;
+    EXPECT_EQ(GdipSaveImageToStream(bitmap, &full, &encoder, nullptr), Win32Error);
+    GdipDisposeImage(bitmap);
+
+    std::vector<BYTE> truncated(good.bytes.begin(), good.bytes.end() - 20);
+    // The header's width (bytes 16 to 19, big-endian) made huge; the check
+    // sum of the header is not mended, so libpng may refuse it either way.
+    std::vector<BYTE> wide = good.bytes;
+    wide[16] = 0x00;
+    wide[17] = 0x10;
+    const struct
+    {
+        const char* what;
+        std::vector<BYTE> bytes;
+        Status status;
+    } cases[] = {
+        {"empty", {}, UnknownImageFormat},
+        {"no PNG", {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0}, UnknownImageFormat},
+        {"cut short", truncated, InvalidParameter},
+        {"too wide", wide, InvalidParameter},
+    };
+    for (const auto& c : cases)
+    {
+        MemoryStream stream(c.bytes);
+        GpImage* image = reinterpret_cast<GpImage*>(&stream);
+        EXPECT_EQ(GdipLoadImageFromStreamICM(&stream, &image), c.status) << c.what;
+        EXPECT_EQ(image, nullptr) << c.what;
+    }
 }
 
 TEST(GdiPlus, FillsBlendTheBrushAlphaInsideTheClip)

@@ -66,3 +66,113 @@ TEST(User32CursorTest, ShowCounter)
     EXPECT_EQ(ShowCursor(TRUE), -1);
     EXPECT_EQ(ShowCursor(TRUE), 0);
 }
+
+namespace
+{
+// A memory context on a 32-bit bitmap of the size, filled with a colour.
+struct Surface32
+{
+    Surface32(int width, int height, COLORREF fill)
+        : dc(CreateCompatibleDC(nullptr)), bitmap(CreateBitmap(width, height, 1, 32, nullptr))
+    {
+        old = SelectObject(dc, bitmap);
+        HBRUSH brush = CreateSolidBrush(fill);
+        const RECT all{0, 0, width, height};
+        FillRect(dc, &all, brush);
+        DeleteObject(brush);
+    }
+    ~Surface32()
+    {
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+    }
+    COLORREF at(int x, int y) const { return GetPixel(dc, x, y); }
+    HDC dc;
+    HBITMAP bitmap;
+    HGDIOBJ old = nullptr;
+};
+} // namespace
+
+// An icon keeps copies of its bitmaps: it draws the same after the caller's
+// bitmaps changed and went, its copies and its information are new
+// bitmaps, and drawing takes the mask (1 keeps the target) and the colour.
+TEST(User32IconTest, IconsKeepAndDrawCopiesOfTheirBitmaps)
+{
+    Surface32 color(4, 4, RGB(255, 0, 0));
+    HBITMAP mask = CreateBitmap(4, 4, 1, 1, nullptr);
+    {
+        // The mask's left half 1 (transparent): colour 0 there.
+        HDC dc = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(dc, mask);
+        PatBlt(dc, 0, 0, 4, 4, BLACKNESS);
+        PatBlt(dc, 0, 0, 2, 4, WHITENESS);
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        PatBlt(color.dc, 0, 0, 2, 4, BLACKNESS);
+    }
+    ICONINFO info{TRUE, 0, 0, mask, color.bitmap};
+    HICON icon = CreateIconIndirect(&info);
+    ASSERT_NE(icon, nullptr);
+    DeleteObject(mask);
+    PatBlt(color.dc, 0, 0, 4, 4, WHITENESS);
+
+    HICON copy = CopyIcon(icon);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(DestroyIcon(icon));
+    ICONINFO read{};
+    ASSERT_TRUE(GetIconInfo(copy, &read));
+    EXPECT_TRUE(read.fIcon);
+    BITMAP record{};
+    ASSERT_TRUE(GetObjectW(read.hbmColor, sizeof record, &record));
+    EXPECT_EQ(record.bmWidth, 4);
+    DeleteObject(read.hbmColor);
+    DeleteObject(read.hbmMask);
+
+    Surface32 target(8, 8, RGB(0, 255, 0));
+    // Twice the size at (1, 1).
+    EXPECT_TRUE(DrawIconEx(target.dc, 1, 1, copy, 8, 8, 0, nullptr, DI_NORMAL));
+    EXPECT_EQ(target.at(0, 0), RGB(0, 255, 0));
+    EXPECT_EQ(target.at(2, 2), RGB(0, 255, 0)); // the transparent half
+    EXPECT_EQ(target.at(6, 6), RGB(255, 0, 0));
+    EXPECT_TRUE(DestroyIcon(copy));
+    EXPECT_FALSE(DrawIconEx(target.dc, 0, 0, copy, 0, 0, 0, nullptr, DI_NORMAL));
+    EXPECT_EQ(CopyIcon(copy), nullptr);
+}
+
+TEST(User32IconTest, StandardIcons)
+{
+    HICON shared =
+        static_cast<HICON>(LoadImageW(nullptr, IDI_QUESTION, IMAGE_ICON, 0, 0, LR_SHARED | LR_DEFAULTSIZE));
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(LoadImageW(nullptr, IDI_QUESTION, IMAGE_ICON, 0, 0, LR_SHARED | LR_DEFAULTSIZE), shared);
+    EXPECT_NE(LoadImageW(nullptr, IDI_QUESTION, IMAGE_ICON, 16, 16, LR_SHARED), shared);
+    EXPECT_FALSE(DestroyIcon(shared));
+
+    ICONINFO info{};
+    ASSERT_TRUE(GetIconInfo(shared, &info));
+    BITMAP record{};
+    GetObjectW(info.hbmColor, sizeof record, &record);
+    EXPECT_EQ(record.bmWidth, 32);
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+
+    // The corners stay transparent, the middle takes the icon.
+    Surface32 target(32, 32, RGB(0, 255, 0));
+    EXPECT_TRUE(DrawIconEx(target.dc, 0, 0, shared, 0, 0, 0, nullptr, DI_NORMAL));
+    EXPECT_EQ(target.at(0, 0), RGB(0, 255, 0));
+    EXPECT_NE(target.at(10, 16), RGB(0, 255, 0));
+
+    HICON own = static_cast<HICON>(LoadImageW(nullptr, IDI_ASTERISK, IMAGE_ICON, 24, 24, 0));
+    ASSERT_NE(own, nullptr);
+    EXPECT_TRUE(DestroyIcon(own));
+
+    SetLastError(0);
+    EXPECT_EQ(LoadImageW(nullptr, MAKEINTRESOURCEW(7), IMAGE_ICON, 0, 0, LR_SHARED), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_RESOURCE_NAME_NOT_FOUND);
+    EXPECT_EQ(LoadImageW(nullptr, IDI_QUESTION, IMAGE_BITMAP, 0, 0, 0), nullptr);
+    EXPECT_EQ(LoadImageW(nullptr, IDI_QUESTION, IMAGE_ICON, 100000, 100000, 0), nullptr);
+    HICON large = shared;
+    EXPECT_EQ(ExtractIconExW(u"C:\\any.exe", 0, &large, nullptr, 1), 0u);
+    EXPECT_EQ(large, nullptr);
+}

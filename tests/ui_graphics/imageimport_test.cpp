@@ -69,7 +69,8 @@ TEST(ImageImportTest, OneHandlerPerType)
     ASSERT_NE(first, nullptr);
     EXPECT_FALSE(registerImportHandler(UBitmapFileHandler::fileType(), new UBitmapFileHandler));
     EXPECT_EQ(findImportHandler(UBitmapFileHandler::fileType()), first);
-    EXPECT_EQ(findImportHandler(getMetaBitmapType()), nullptr);
+    // The bitmap file handler does not stand in for every image.
+    EXPECT_NE(findImportHandler(getMetaBitmapType()), first);
 }
 
 // Plug-ins load files through the holder by handing it a path; a file that

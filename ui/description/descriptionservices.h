@@ -1,10 +1,11 @@
 #pragma once
 
-// DescriptionServices: what the description code asks of the layers above
-// it (colours and schemes of the graphics layer). The graphics layer
-// installs its own services at start-up; until then the plain ones answer:
-// colours in the "#RRGGBB" form only, no scheme colours, metrics, schemes or
-// scheme loading. Main thread only, like every description.
+// DescriptionServices: what the description code asks of the graphics
+// layer (colours and schemes). The services that answer from that layer
+// (GraphicsDescriptionServices) are installed at start-up; until then the
+// plain ones answer: colours in the "#RRGGBB" form only, no scheme colours,
+// metrics, schemes or scheme loading. Main thread only, like every
+// description.
 
 #include "ui/description/descriptioncolor.h"
 

@@ -17,6 +17,7 @@
 #include "ui/description/uitemplatebuilder.h"
 #include "ui/description/uiviewelements.h"
 #include "ui/description/uiwizardlistener.h"
+#include "ui/graphics/skinlistener.h"
 #include "ui/values/icontroller.h"
 
 #include <algorithm>
@@ -338,6 +339,9 @@ void UIWizard::notifyListeners()
     for (UIWizardListener* listener : told)
         if (std::find(listeners.begin(), listeners.end(), listener) != listeners.end())
             listener->descriptionReloaded();
+    // The graphics layer's skin objects follow the application's description.
+    if (this == existingInstance())
+        SkinListener::descriptionReloaded();
 }
 
 // ---- Template expansion ----

@@ -13,6 +13,21 @@ bool GraphicsServices::findColor(const char*, RgbColor&)
     return false;
 }
 
+bool GraphicsServices::hasDescription()
+{
+    return false;
+}
+
+UBitmap* GraphicsServices::findSkinBitmap(const char*)
+{
+    return nullptr;
+}
+
+UBitmapCollection* GraphicsServices::findSkinBitmapCollection(const char*)
+{
+    return nullptr;
+}
+
 RgbColor GraphicsServices::transparentColor()
 {
     return RgbColor(0xFF00, 0xFF00, 0xFF00);

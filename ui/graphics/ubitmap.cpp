@@ -165,6 +165,26 @@ void UBitmap::setTransparentColor(const RgbColor& color)
     changed(1);
 }
 
+bool UBitmap::takePixelsOf(UBitmap& source)
+{
+    if (mask)
+        DeleteObject(mask);
+    mask = nullptr;
+    if (handle)
+        DeleteObject(handle);
+    handle = nullptr;
+    size = Point(source.getWidth(), source.getHeight());
+    UBitmap::create();
+    if (!handle)
+    {
+        size = Point();
+        changed(1);
+        return false;
+    }
+    copyPixelsFrom(source, Rect(0, 0, size.x, size.y));
+    return true;
+}
+
 void UBitmap::copyPixelsFrom(UBitmap& source, const Rect& part)
 {
     HBITMAP own = getHandle();

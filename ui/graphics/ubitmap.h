@@ -107,6 +107,10 @@ public:
     std::int32_t createBitmap(std::int32_t width, std::int32_t height, std::int32_t depth) override;
 
 protected:
+    // Replaces the device bitmap (and mask) by a new one of the source's
+    // size and pixels; the key colour stays. False, and size 0, when no
+    // device bitmap could be made.
+    bool takePixelsOf(UBitmap& source);
     // A plain copy of the source's part to (0, 0), key pixels included.
     void copyPixelsFrom(UBitmap& source, const Rect& part);
     // The key colour as the platform takes it: the bitmap's, else the scheme's.

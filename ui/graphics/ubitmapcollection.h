@@ -6,6 +6,7 @@
 // Threads: main thread only.
 
 #include "base/cmobject.h"
+#include "platform/win32/wintypes.h"
 
 #include <cstdint>
 #include <vector>
@@ -20,6 +21,11 @@ public:
     UBitmapCollection() = default;
     // The bitmap (the caller's reference passes) is added and made current.
     explicit UBitmapCollection(UBitmap* first);
+    // Bitmap resources first .. first + count - 1 of the module (null: the
+    // program's); the first is current.
+    UBitmapCollection(std::int32_t first, std::int32_t count, HMODULE module);
+    // One bitmap resource per number of the list, which ends with 0.
+    UBitmapCollection(const std::int32_t* numbers, HMODULE module);
     // The same bitmaps, each with a reference of its own, and the same
     // current one.
     UBitmapCollection(const UBitmapCollection& other);
@@ -29,6 +35,8 @@ public:
     CmObject* clone() const override { return new UBitmapCollection(*this); }
 
     virtual bool isValid() { return true; }
+    // Appends a bitmap resource (loaded when first drawn).
+    virtual bool addResource(std::int32_t number, HMODULE module);
     // Takes over the caller's reference; the first bitmap becomes current.
     virtual bool add(UBitmap* bitmap);
     // An index out of range leaves no current bitmap.

@@ -2,6 +2,7 @@
 
 #include "platform/win32.h"
 #include "ui/graphics/ubitmap.h"
+#include "ui/graphics/ugdipluspath.h"
 #include "ui/graphics/ugraphicspath.h"
 #include "ui/graphics/upolygon.h"
 
@@ -256,12 +257,21 @@ void UPhysicalDrawDevice::setBrushColor(std::int32_t standardIndex)
 void UPhysicalDrawDevice::moveTo(const Point& point)
 {
     position = point;
+    UGdiPlusPath::instance().moveTo(point.x, point.y);
 }
 
 void UPhysicalDrawDevice::moveBy(const Point& offset)
 {
     position.x += offset.x;
     position.y += offset.y;
+}
+
+void UPhysicalDrawDevice::drawSolidSegment(const Point& from, const Point& to, const Point& gdiTo)
+{
+    // An open anti-aliasing scope takes the segment as it stands; GDI gets
+    // the end that includes the last pixel.
+    if (!UGdiPlusPath::instance().addLine(from.x, from.y, to.x, to.y))
+        drawSegment(from, gdiTo);
 }
 
 void UPhysicalDrawDevice::drawSegment(const Point& from, const Point& to)
@@ -297,27 +307,26 @@ void UPhysicalDrawDevice::lineTo(const Point& point)
         end = std::clamp(end, min, max);
         if (start > end)
             std::swap(start, end);
-        if (pen.width == 1)
-            ++end;
         return true;
     };
+    const std::int32_t lastPixel = pen.width == 1 ? 1 : 0;
     if (a.x == b.x)
     {
         if (straight(a.x, a.y, b.y))
-            drawSegment(a, b);
+            drawSolidSegment(a, b, Point(b.x, b.y + lastPixel));
         return;
     }
     if (a.y == b.y)
     {
         if (straight(a.y, a.x, b.x))
-            drawSegment(a, b);
+            drawSolidSegment(a, b, Point(b.x + lastPixel, b.y));
         return;
     }
     if (!Rect(0, 0, max, max).clipLine(a, b))
         return;
     if (a.x > b.x)
         std::swap(a, b);
-    drawSegment(a, b);
+    drawSolidSegment(a, b, b);
 }
 
 void UPhysicalDrawDevice::drawDottedLine(Point from, Point to, std::int32_t max)
@@ -430,6 +439,8 @@ void UPhysicalDrawDevice::fillRect(const Rect& rect)
         fillWithPattern(rect, selection.patternHandle);
         return;
     }
+    if (UGdiPlusPath::instance().addRect(area))
+        return;
     const RECT platformArea{area.left, area.top, area.right, area.bottom};
     FillRect(dc, &platformArea, static_cast<HBRUSH>(createdBrush));
 }

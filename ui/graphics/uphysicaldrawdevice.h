@@ -1,7 +1,9 @@
 #pragma once
 
 // UPhysicalDrawDevice: the draw device on a GDI device context. UScreen and
-// UOffscreen derive from it and supply the context. It keeps GDI calls and
+// UOffscreen derive from it and supply the context. While an anti-aliasing
+// scope is open (UGdiPlusBatch), its solid lines and plain rectangle fills
+// go to that scope instead of GDI. It keeps GDI calls and
 // handles few: the current pen, brush and font are plain values that become
 // GDI objects only when an operation needs them, and a cache of what is
 // selected into the context avoids re-creating or re-selecting what has not
@@ -126,6 +128,9 @@ public:
 
     const Point& getPosition() const { return position; }
     const UGdiSelectionCache& getSelection() const { return selection; }
+    // Forgets what is selected, so that the next selects make it current
+    // again: for when something else changed the context.
+    void resetSelectionCache() { selection = UGdiSelectionCache(); }
 
     // While set, fillArc outlines its pie with the current pen instead of
     // one in the brush colour.
@@ -146,6 +151,7 @@ private:
     void replaceCreated(HGDIOBJ& created, HGDIOBJ& saved, HGDIOBJ replacement);
     void drawDottedLine(Point from, Point to, std::int32_t max);
     void drawSegment(const Point& from, const Point& to);
+    void drawSolidSegment(const Point& from, const Point& to, const Point& gdiTo);
     void fillWithPattern(const Rect& area, HBITMAP pattern);
 
     Point position;

@@ -27,10 +27,19 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
+class SchemeSection;
 class UDrawDevice;
+
+// One item of a colour theme: a name and a colour.
+struct ColorThemeItem
+{
+    const char* name;
+    RgbColor color;
+};
 
 class UScheme : public CmObject
 {
@@ -162,6 +171,23 @@ public:
     void setTransparentColor(const RgbColor& color) { transparentColor = color; }
     bool isLoaded() const { return loaded; }
     void setLoaded(bool value) { loaded = value; }
+
+    // Takes a description's scheme section, in order: colours with a scheme
+    // colour's name set that entry, others become named colours; sizes with
+    // a metric's name set it; fonts with a scheme font's name replace it
+    // when one of their faces is known (the portable face names first, then
+    // the font table). Unknown names and other entries are ignored. Marks
+    // the scheme loaded.
+    void loadFromDescription(const SchemeSection& section);
+    // Items named "scheme." and a scheme colour's name (case-sensitive) set
+    // that entry; others are ignored. Marks the scheme loaded.
+    void applyColorTheme(std::span<const ColorThemeItem> items);
+    // Write the scheme's own colours, metrics or fonts (not what a scheme
+    // class serves in their place) into a section, by name in index order;
+    // with clear the section's entries of that kind go first.
+    void storeColors(SchemeSection& section, bool clear) const;
+    void storeMetrics(SchemeSection& section, bool clear) const;
+    void storeFonts(SchemeSection& section, bool clear) const;
 
     // Indexes of the names (exact, case-sensitive), -1 for others.
     static std::int32_t schemeColorIndex(const char* name);

@@ -1,0 +1,9 @@
+#include "ui/graphics/uanimatedbitmap.h"
+
+bool UAnimatedBitmap::draw(UPhysicalDrawDevice& device, const Rect& source, const Rect& target,
+                           BitmapDrawMode mode)
+{
+    if (running && running->draw(device, source, target))
+        return true;
+    return UDelegatedBitmap::draw(device, source, target, mode);
+}
