@@ -138,6 +138,12 @@ LRESULT MessageQueue::sendAndWait(const MSG& message)
     return entry->result;
 }
 
+bool MessageQueue::hasInput()
+{
+    std::lock_guard guard(lock);
+    return !input.empty();
+}
+
 void MessageQueue::wake()
 {
     wakeUp->set();

@@ -68,6 +68,8 @@ public:
     // Hands a message to a window of this queue's thread from another thread
     // and waits until the owner answered it (0 when the owner ends first).
     LRESULT sendAndWait(const MSG& message);
+    // Whether input waits to be read.
+    bool hasInput();
     // Wakes the owner from its wait, so that it reads again (display events came in).
     void wake();
 

@@ -22,7 +22,12 @@
 //   to the focus window.
 //
 // Messages are queued at the target's thread as input, which its queue
-// reads after posted messages. Threads: call from the thread that owns the
+// reads after posted messages. The target is found when the input is
+// injected; Windows finds it when the input is read, after what came before
+// was handled (a press may take the capture for the moves after it). The
+// display's events therefore come in one at a time, each once the input
+// before it was read, and a test lets the windows handle a press (pumps)
+// before it injects what depends on that. Threads: call from the thread that owns the
 // windows concerned (the messages sent on the way run there).
 
 #include "platform/win32/user32focus.h"

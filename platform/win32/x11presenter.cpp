@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -230,7 +231,8 @@ struct X11Presenter::Impl
     Atom wmProtocols = 0, wmDeleteWindow = 0, netWmName = 0, utf8String = 0;
     std::unordered_map<HWND, Entry> byWindow;
     std::unordered_map<::Window, HWND> byNative;
-    std::set<DWORD> threads; // the threads to wake when events come
+    std::set<DWORD> threads;      // the threads to wake when events come
+    std::deque<Incoming> pending; // taken from the display, not yet turned into messages
 
     // The watcher's hand-shake: it waits after waking until the events were read.
     std::condition_variable eventsRead;
@@ -342,7 +344,7 @@ struct X11Presenter::Impl
         return entry;
     }
 
-    void translate(XEvent& event, std::vector<Incoming>& out)
+    void translate(XEvent& event, std::deque<Incoming>& out)
     {
         HWND window = windowOf(event.xany.window);
         if (!window)
@@ -464,6 +466,50 @@ struct X11Presenter::Impl
         out.push_back(in);
     }
 };
+
+namespace
+{
+
+void handle(const Incoming& in)
+{
+    POINT screen = in.at;
+    switch (in.kind)
+    {
+    case Incoming::PointerMoved:
+        ClientToScreen(in.window, &screen);
+        injectMouseMove(screen);
+        break;
+    case Incoming::ButtonChanged:
+        ClientToScreen(in.window, &screen);
+        injectMouseButton(screen, in.button, in.down);
+        break;
+    case Incoming::WheelTurned:
+        ClientToScreen(in.window, &screen);
+        injectWheel(screen, in.delta);
+        break;
+    case Incoming::KeyChanged:
+        if (in.virtualKey > 0)
+            injectKey(in.virtualKey, in.down, in.text);
+        else
+            injectText(in.text);
+        break;
+    case Incoming::Exposed:
+        InvalidateRect(in.window, &in.area, FALSE);
+        break;
+    case Incoming::Configured:
+        followDisplayGeometry(in.window, in.area);
+        break;
+    case Incoming::CloseAsked:
+        PostMessageW(in.window, WM_CLOSE, 0, 0);
+        break;
+    case Incoming::Activated:
+        if (GetActiveWindow() != in.window && IsWindowEnabled(in.window))
+            activateWindow(in.window, WA_ACTIVE);
+        break;
+    }
+}
+
+} // namespace
 
 std::unique_ptr<WindowPresenter> X11Presenter::open()
 {
@@ -605,7 +651,6 @@ void X11Presenter::present(HWND window, gdi::Surface& pixels)
 
 void X11Presenter::readEvents()
 {
-    std::vector<Incoming> incoming;
     {
         std::lock_guard guard(impl->lock);
         // Only a thread showing windows reads the display: a worker reading its own queue
@@ -618,49 +663,28 @@ void X11Presenter::readEvents()
             XNextEvent(impl->display, &event);
             if (XFilterEvent(&event, 0))
                 continue;
-            impl->translate(event, incoming);
+            impl->translate(event, impl->pending);
         }
         ++impl->readings;
     }
     impl->eventsRead.notify_all();
-    // Handled without the lock: the messages they make come back here to update and present.
-    for (const Incoming& in : incoming)
+    MessageQueue& queue = MessageQueue::current();
+    for (;;)
     {
-        POINT screen = in.at;
-        switch (in.kind)
+        Incoming in;
         {
-        case Incoming::PointerMoved:
-            ClientToScreen(in.window, &screen);
-            injectMouseMove(screen);
-            break;
-        case Incoming::ButtonChanged:
-            ClientToScreen(in.window, &screen);
-            injectMouseButton(screen, in.button, in.down);
-            break;
-        case Incoming::WheelTurned:
-            ClientToScreen(in.window, &screen);
-            injectWheel(screen, in.delta);
-            break;
-        case Incoming::KeyChanged:
-            if (in.virtualKey > 0)
-                injectKey(in.virtualKey, in.down, in.text);
-            else
-                injectText(in.text);
-            break;
-        case Incoming::Exposed:
-            InvalidateRect(in.window, &in.area, FALSE);
-            break;
-        case Incoming::Configured:
-            followDisplayGeometry(in.window, in.area);
-            break;
-        case Incoming::CloseAsked:
-            PostMessageW(in.window, WM_CLOSE, 0, 0);
-            break;
-        case Incoming::Activated:
-            if (GetActiveWindow() != in.window && IsWindowEnabled(in.window))
-                activateWindow(in.window, WA_ACTIVE);
-            break;
+            std::lock_guard guard(impl->lock);
+            if (impl->pending.empty())
+                return;
+            // The next event finds its window once the input before it was read, as Windows
+            // routes input when it is read: a press handled first may have taken the capture.
+            if (queue.hasInput())
+                return;
+            in = impl->pending.front();
+            impl->pending.pop_front();
         }
+        // Handled without the lock: the messages they make come back here to update and present.
+        handle(in);
     }
 }
 
