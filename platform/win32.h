@@ -41,6 +41,7 @@
 #include "platform/win32/shelllink.h"
 #include "platform/win32/shlwapi.h"
 #include "platform/win32/user32.h"
+#include "platform/win32/user32controls.h"
 #include "platform/win32/user32cursor.h"
 #include "platform/win32/user32dc.h"
 #include "platform/win32/user32draw.h"

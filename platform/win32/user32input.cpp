@@ -7,6 +7,7 @@
 #include "platform/win32/windowobject.h"
 
 #include <cstdlib>
+#include <vector>
 
 namespace win32
 {
@@ -52,7 +53,7 @@ WPARAM keyFlagsLocked(const WindowTable& table)
 
 // The deepest visible, enabled window at a screen point; blocked is set when
 // the point is over a disabled top-level window, which takes no input.
-HWND targetAtLocked(WindowTable& table, POINT screen, bool& blocked)
+HWND targetAtLocked(WindowTable& table, POINT screen, bool& blocked, const std::vector<HWND>& skip)
 {
     blocked = false;
     for (HWND top : table.topLevels())
@@ -72,7 +73,7 @@ HWND targetAtLocked(WindowTable& table, POINT screen, bool& blocked)
         }
         break;
     }
-    return table.windowAt(table.topLevels(), screen);
+    return table.windowAt(table.topLevels(), screen, skip);
 }
 
 void post(HWND window, UINT message, WPARAM wParam, LPARAM lParam, POINT screen, std::u16string text = {})
@@ -199,13 +200,21 @@ void mouse(POINT screen, UINT message, const ButtonMessages* button)
         if (button)
             table.keys[button->key] = message == button->down ? 0x80 : 0;
         captured = table.capture != nullptr;
-        target = captured ? table.capture : targetAtLocked(table, screen, blocked);
+        target = captured ? table.capture : targetAtLocked(table, screen, blocked, {});
+    }
+    LRESULT hit = HTCLIENT;
+    // A window answering HTTRANSPARENT lets the point through to the windows below it.
+    std::vector<HWND> passedThrough;
+    while (target && !captured &&
+           (hit = SendMessageW(target, WM_NCHITTEST, 0, pointToLParam(screen.x, screen.y))) == HTTRANSPARENT)
+    {
+        passedThrough.push_back(target);
+        WindowLock lock;
+        target = targetAtLocked(lock.table(), screen, blocked, passedThrough);
     }
     updateUnderPointer(target, screen);
     if (!target)
         return;
-    const LRESULT hit =
-        captured ? HTCLIENT : SendMessageW(target, WM_NCHITTEST, 0, pointToLParam(screen.x, screen.y));
     const bool down = button && message == button->down;
     if (down && !captured)
     {

@@ -3,6 +3,7 @@
 #include "platform/win32/kernel32.h"
 #include "platform/win32/kernel32thread.h"
 #include "platform/win32/messagequeue.h"
+#include "platform/win32/systemclasses.h"
 #include "platform/win32/user32focus.h"
 #include "platform/win32/user32monitor.h"
 #include "platform/win32/user32paint.h"
@@ -372,6 +373,7 @@ LONG_PTR setLong(HWND handle, int index, LONG_PTR value, std::size_t size)
 
 ATOM RegisterClassExW(const WNDCLASSEXW* windowClass)
 {
+    registerSystemClasses();
     if (!windowClass)
     {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -387,6 +389,7 @@ BOOL UnregisterClassW(LPCWSTR className, HINSTANCE instance)
 
 BOOL GetClassInfoExW(HINSTANCE instance, LPCWSTR className, LPWNDCLASSEXW out)
 {
+    registerSystemClasses();
     std::shared_ptr<WindowClass> found = WindowClassTable::instance().find(className, instance);
     if (!found || !out)
     {
@@ -414,6 +417,7 @@ int GetClassNameW(HWND handle, LPWSTR buffer, int count)
 HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
                      int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param)
 {
+    registerSystemClasses();
     std::shared_ptr<WindowClass> windowClass = WindowClassTable::instance().find(className, instance);
     if (!windowClass)
     {

@@ -8,6 +8,13 @@
 namespace win32
 {
 
+bool isSeeThrough(const Window& window)
+{
+    constexpr DWORD groupBox = 0x7; // BS_GROUPBOX among the kinds of buttons
+    return (window.exStyle & WS_EX_TRANSPARENT) ||
+           (window.windowClass->name == u"BUTTON" && (window.style & 0xF) == groupBox);
+}
+
 RECT frameInsets(DWORD style, DWORD exStyle, bool menu)
 {
     int edge = 0;
@@ -142,6 +149,9 @@ std::shared_ptr<gdi::Surface> WindowTable::surfaceOf(Window& window)
     if (window.surface && window.surface->width() == size.cx && window.surface->height() == size.cy)
         return window.surface;
     std::shared_ptr<gdi::Surface> resized = gdi::Surface::create(size.cx, size.cy, 32, true);
+    if (resized && isSeeThrough(window))
+        for (int y = 0; y < size.cy; ++y)
+            resized->fillSpan(y, 0, size.cx, unpaintedPixel);
     if (resized && window.surface)
     {
         const int width = std::min(size.cx, static_cast<LONG>(window.surface->width()));
@@ -153,14 +163,15 @@ std::shared_ptr<gdi::Surface> WindowTable::surfaceOf(Window& window)
     return resized;
 }
 
-HWND WindowTable::windowAt(const std::vector<HWND>& windows, POINT screen) const
+HWND WindowTable::windowAt(const std::vector<HWND>& windows, POINT screen,
+                           const std::vector<HWND>& skip) const
 {
     auto contains = [](POINT origin, LONG width, LONG height, POINT p)
     { return p.x >= origin.x && p.y >= origin.y && p.x < origin.x + width && p.y < origin.y + height; };
     for (HWND handle : windows)
     {
         const Window* window = find(handle);
-        if (!window || !window->visible() ||
+        if (!window || !window->visible() || std::find(skip.begin(), skip.end(), handle) != skip.end() ||
             !contains(windowOrigin(*window), window->rect.right - window->rect.left,
                       window->rect.bottom - window->rect.top, screen))
             continue;
@@ -168,7 +179,7 @@ HWND WindowTable::windowAt(const std::vector<HWND>& windows, POINT screen) const
             continue;
         const SIZE size = clientSize(*window);
         if (contains(clientOrigin(*window), size.cx, size.cy, screen))
-            if (HWND child = windowAt(window->children, screen))
+            if (HWND child = windowAt(window->children, screen, skip))
                 return child;
         return handle;
     }

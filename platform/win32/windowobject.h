@@ -66,6 +66,14 @@ struct Window
     bool enabled() const { return (style & WS_DISABLED) == 0; }
 };
 
+// Pixels of a see-through window that nothing painted carry this value: the
+// composition shows what lies below them. GDI's drawing never writes it, as
+// it leaves the top byte of 32-bit pixels 0.
+inline constexpr std::uint32_t unpaintedPixel = 0x01000000u;
+// A window that shows what lies below where it does not paint: WS_EX_TRANSPARENT,
+// and the group box, a frame around its siblings.
+[[nodiscard]] bool isSeeThrough(const Window& window);
+
 // The frame around the client area for these styles (classic metrics):
 // left, top, right and bottom widths.
 [[nodiscard]] RECT frameInsets(DWORD style, DWORD exStyle, bool menu);
@@ -101,8 +109,10 @@ public:
     // old pixels kept where they overlap); null while the client area is empty.
     std::shared_ptr<gdi::Surface> surfaceOf(Window& window);
     // The deepest visible window at a screen point among windows (in z-order)
-    // and their descendants; a disabled child's point belongs to its parent.
-    [[nodiscard]] HWND windowAt(const std::vector<HWND>& windows, POINT screen) const;
+    // and their descendants, passing over those in skip; a disabled child's
+    // point belongs to its parent.
+    [[nodiscard]] HWND windowAt(const std::vector<HWND>& windows, POINT screen,
+                                const std::vector<HWND>& skip = {}) const;
     // Marks the window's top-level window for presenting.
     void markForPresent(const Window& window);
 

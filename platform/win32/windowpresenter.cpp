@@ -85,11 +85,26 @@ void compose(WindowTable& table, const Window& window, gdi::Surface& target, POI
         gdi::Surface& source = *window.surface;
         const LONG left = std::max(clip.left, at.x), right = std::min(clip.right, at.x + source.width());
         const LONG top = std::max(clip.top, at.y), bottom = std::min(clip.bottom, at.y + source.height());
+        const bool seeThrough = isSeeThrough(window);
         for (LONG y = top; y < bottom; ++y)
-            if (left < right)
-                std::memcpy(target.row(static_cast<int>(y)) + left * 4,
-                            source.row(static_cast<int>(y - at.y)) + (left - at.x) * 4,
-                            static_cast<std::size_t>(right - left) * 4);
+        {
+            if (left >= right)
+                break;
+            std::uint8_t* to = target.row(static_cast<int>(y)) + left * 4;
+            const std::uint8_t* from = source.row(static_cast<int>(y - at.y)) + (left - at.x) * 4;
+            if (!seeThrough)
+            {
+                std::memcpy(to, from, static_cast<std::size_t>(right - left) * 4);
+                continue;
+            }
+            for (LONG x = left; x < right; ++x, to += 4, from += 4)
+            {
+                std::uint32_t value = 0;
+                std::memcpy(&value, from, 4);
+                if (value != unpaintedPixel)
+                    std::memcpy(to, from, 4);
+            }
+        }
     }
     const SIZE size = table.clientSize(window);
     clip = RECT{std::max(clip.left, at.x), std::max(clip.top, at.y), std::min(clip.right, at.x + size.cx),
