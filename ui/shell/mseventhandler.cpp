@@ -31,7 +31,7 @@ constexpr KeyEntry kPlainKeys[] = {
 // Keys with the extended-key bit.
 constexpr KeyEntry kExtendedKeys[] = {
     {13, 19}, {111, 39}, {45, 21}, {35, 9},  {36, 10}, {37, 11}, {38, 12}, {39, 13},
-    {40, 14}, {33, 15},  {34, 16}, {16, 54}, {17, 55}, {18, 56}, {93, 58},
+    {46, 22}, {40, 14},  {33, 15}, {34, 16}, {16, 54}, {17, 55}, {18, 56}, {93, 58},
 };
 
 template <std::size_t count> std::uint8_t lookUp(const KeyEntry (&table)[count], WPARAM virtualKey)
@@ -146,6 +146,9 @@ void MsEventHandler::shutdown(bool)
     KillTimer(frameWindow, kIdleTimer);
     HWND window = frameWindow;
     frameWindow = nullptr;
+    // The application ends here: its frame going must not leave a quit
+    // request behind for whatever runs on this thread next.
+    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
     DestroyWindow(window);
     UnregisterClassW(className.c_str(), nullptr);
 }
