@@ -123,8 +123,9 @@ bool UApplication::startApplication()
 void UApplication::completeStartup()
 {
     OneTimeProcedure::runInit(100);
-    if (const FNPath* folder = getApplicationFolder())
-        SetCurrentDirectoryW(folder->name().text16());
+    String folderPath;
+    if (const FNPath* folder = getApplicationFolder(); folder && folder->getFullPath(folderPath))
+        SetCurrentDirectoryW(folderPath.text16());
     closeAbout();
 }
 
