@@ -132,8 +132,12 @@ LRESULT MessageQueue::sendAndWait(const MSG& message)
         sent.push_back(entry);
     }
     wakeUp->set();
-    WaitableObject* answered = entry->answered.get();
-    waitForObjects(&answered, 1, false, INFINITE);
+    // While it waits, the sending thread answers what is sent to it: two threads sending to
+    // each other (the owner asking back while it answers) must not wait for each other forever.
+    MessageQueue& own = current();
+    WaitableObject* objects[2] = {entry->answered.get(), own.wakeUp.get()};
+    while (waitForObjects(objects, 2, false, INFINITE) != WAIT_OBJECT_0)
+        own.answerSentMessages();
     std::lock_guard guard(lock);
     return entry->result;
 }

@@ -66,7 +66,8 @@ public:
     // Queues a message of the mouse or the keyboard; text is what a key press typed.
     void postInput(const MSG& message, std::u16string text = {});
     // Hands a message to a window of this queue's thread from another thread
-    // and waits until the owner answered it (0 when the owner ends first).
+    // and waits until the owner answered it (0 when the owner ends first);
+    // meanwhile the sender answers what other threads send to its own windows.
     LRESULT sendAndWait(const MSG& message);
     // Whether input waits to be read.
     bool hasInput();

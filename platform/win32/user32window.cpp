@@ -418,6 +418,8 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
                      int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param)
 {
     registerSystemClasses();
+    // A thread that makes a window has a queue from then on: its window's messages go there.
+    (void)MessageQueue::current();
     std::shared_ptr<WindowClass> windowClass = WindowClassTable::instance().find(className, instance);
     if (!windowClass)
     {

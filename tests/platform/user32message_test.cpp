@@ -140,3 +140,42 @@ TEST_F(User32Messages, WindowTimersBelongToTheirWindow)
     // A timer needs a window of the calling thread.
     EXPECT_EQ(SetTimer(w, 4, 10, nullptr), 0u);
 }
+
+TEST_F(User32Messages, ThreadsSendingToEachOtherAnswerWhileTheyWait)
+{
+    RecordingClass c(u"AskingBack");
+    HWND mine = c.create(u"Mine", WS_POPUP, {0, 0, 10, 10});
+    std::atomic<HWND> theirs{nullptr};
+    HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE finish = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    c.handler = [&](HWND w, UINT m, WPARAM wParam, LPARAM) -> std::optional<LRESULT>
+    {
+        if (m != WM_USER)
+            return std::nullopt;
+        // The other thread's window asks back on the thread that is waiting for it.
+        if (w == theirs.load())
+            return SendMessageW(mine, WM_USER, wParam + 1, 0) * 10;
+        return static_cast<LRESULT>(wParam);
+    };
+    std::thread other(
+        [&]
+        {
+            theirs = c.create(u"Theirs", WS_POPUP, {0, 0, 10, 10});
+            SetEvent(ready);
+            // Its owner answers what is sent to it until the test is over.
+            while (WaitForSingleObject(finish, 0) != WAIT_OBJECT_0)
+            {
+                MSG message{};
+                while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+                    DispatchMessageW(&message);
+                Sleep(1);
+            }
+            DestroyWindow(theirs);
+        });
+    WaitForSingleObject(ready, INFINITE);
+    EXPECT_EQ(SendMessageW(theirs, WM_USER, 4, 0), 50);
+    SetEvent(finish);
+    other.join();
+    CloseHandle(ready);
+    CloseHandle(finish);
+}
