@@ -103,5 +103,8 @@ private:
 // The context behind a handle, or null.
 [[nodiscard]] std::shared_ptr<DeviceContext> contextOf(HDC dc);
 [[nodiscard]] std::shared_ptr<pixman_region32_t> makeRegion();
+// A new window context in its initial state, without a surface yet (see
+// attachSurface); deleted with DeleteDC.
+[[nodiscard]] HDC createWindowContext();
 
 } // namespace win32::gdi

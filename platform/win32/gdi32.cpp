@@ -128,6 +128,11 @@ HDC CreateCompatibleDC(HDC reference)
     return static_cast<HDC>(addObject(newContext(DeviceContext::Kind::Memory)));
 }
 
+HDC win32::gdi::createWindowContext()
+{
+    return static_cast<HDC>(addObject(newContext(DeviceContext::Kind::Window)));
+}
+
 HDC CreateDCW(LPCWSTR driver, LPCWSTR, LPCWSTR, const void*)
 {
     static const std::u16string display = u"DISPLAY";

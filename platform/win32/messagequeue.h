@@ -3,16 +3,21 @@
 // The message queue of one thread. Any thread may post to it; only its own
 // thread reads it and owns its timers.
 //
-// A read looks at the sources in a fixed order and takes the first message
-// the filter admits: posted messages, (input), the quit request, (paint),
-// timers. Input and paint are not produced yet; they take their places in
-// read() when windows arrive. Timers and the quit request are states rather
-// than queued messages, which is why a due timer yields one WM_TIMER however
-// long it has waited.
+// A read first answers the messages other threads sent to the thread's
+// windows (calling their procedures), then looks at the sources in a fixed
+// order and takes the first message the filter admits: posted messages,
+// input, the quit request, paint, timers. Timers, paint and the quit request
+// are states rather than queued messages, which is why a due timer yields
+// one WM_TIMER however long it has waited, and a window to paint yields
+// WM_PAINT until it is validated.
+//
+// Before a read, the presenter's pending display events become input and
+// window changes (see windowpresenter.h); when no window of the thread is
+// left to paint, the painted top-level windows are presented.
 //
 // The queue's thread sleeps on a waitable event (see waitableobject.h) that
-// posting sets, so waits for a message and for other objects can later be
-// combined in one wait.
+// posting, sending, input and the display's events set, so waits for a
+// message and for other objects can be combined in one wait.
 
 #include "platform/win32/syncobjects.h"
 #include "platform/win32/user32.h"
@@ -21,6 +26,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace win32
@@ -54,35 +60,80 @@ public:
 
     // False when the queue is full.
     bool post(const MSG& message);
+    // Puts a message before the posted ones, to be read next (the characters of a key).
+    void postFirst(const MSG& message);
     void postQuit(int exitCode);
+    // Queues a message of the mouse or the keyboard; text is what a key press typed.
+    void postInput(const MSG& message, std::u16string text = {});
+    // Hands a message to a window of this queue's thread from another thread
+    // and waits until the owner answered it (0 when the owner ends first);
+    // meanwhile the sender answers what other threads send to its own windows.
+    LRESULT sendAndWait(const MSG& message);
+    // Whether input waits to be read.
+    bool hasInput();
+    // Wakes the owner from its wait, so that it reads again (display events came in).
+    void wake();
+
+    // The text that the key press read last typed, when message is that press.
+    std::u16string keyTextOf(const MSG& message);
+    // The time and position of the message read last.
+    DWORD lastMessageTime();
+    POINT lastMessagePos();
 
     // Takes (remove) or copies the first admitted message; false when there is none.
     bool read(MSG& out, const MessageFilter& filter, bool remove);
     // Waits until an admitted message is there and takes it.
     void waitAndRead(MSG& out, const MessageFilter& filter);
 
-    // Starts or restarts a timer; see SetTimer.
-    UINT_PTR setTimer(UINT_PTR timerId, UINT intervalMs, TIMERPROC procedure);
-    bool killTimer(UINT_PTR timerId);
-    // Whether a timer with this ID is running with this procedure.
-    bool hasTimer(UINT_PTR timerId, TIMERPROC procedure);
+    ~MessageQueue();
+
+    // Starts or restarts a timer; see SetTimer. A window's timers are known
+    // by the window and the ID together.
+    UINT_PTR setTimer(HWND window, UINT_PTR timerId, UINT intervalMs, TIMERPROC procedure);
+    bool killTimer(HWND window, UINT_PTR timerId);
+    void killTimersOf(HWND window);
+    // Whether a timer with this window and ID is running with this procedure.
+    bool hasTimer(HWND window, UINT_PTR timerId, TIMERPROC procedure);
 
 private:
     struct Timer
     {
+        HWND window;
         UINT_PTR id;
         Clock::duration interval;
         TIMERPROC procedure;
         Clock::time_point due;
     };
 
+    struct SentMessage
+    {
+        MSG message;
+        LRESULT result = 0;
+        KernelRef<Event> answered; // manual-reset
+    };
+    struct InputMessage
+    {
+        MSG message;
+        std::u16string text;
+    };
+
+    void answerSentMessages();
     bool readPosted(MSG& out, const MessageFilter& filter, bool remove);
+    bool readInput(MSG& out, const MessageFilter& filter, bool remove);
+    bool readPaint(MSG& out, const MessageFilter& filter, bool remove);
     bool readQuit(MSG& out, const MessageFilter& filter, bool remove);
     bool readTimer(MSG& out, const MessageFilter& filter, bool remove);
     DWORD millisecondsToNextTimer(const MessageFilter& filter);
 
     std::mutex lock; // guards everything below
     std::deque<MSG> posted;
+    std::deque<std::shared_ptr<SentMessage>> sent;
+    std::deque<InputMessage> input;
+    MSG lastKey{};
+    std::u16string lastKeyText;
+    DWORD lastTime = 0;
+    POINT lastPos{};
+    DWORD ownerThread = 0;
     bool quitRequested = false;
     int quitCode = 0;
     std::vector<Timer> timers;

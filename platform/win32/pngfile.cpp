@@ -24,10 +24,16 @@ constexpr png_uint_32 kMaxSide = 16384;
 bool saveBitmapAsPng(HBITMAP bitmap, LPCWSTR path)
 {
     auto object = gdi::findObjectOf<gdi::BitmapObject>(bitmap, OBJ_BITMAP);
-    HostPath host;
-    if (!object || !object->surface || !path || resolveHostPath(path, host) != 0)
+    if (!object || !object->surface)
         return false;
-    gdi::Surface& surface = *object->surface;
+    return saveSurfaceAsPng(*object->surface, path);
+}
+
+bool saveSurfaceAsPng(gdi::Surface& surface, LPCWSTR path)
+{
+    HostPath host;
+    if (!path || resolveHostPath(path, host) != 0)
+        return false;
     const int width = surface.width(), height = surface.height();
     std::vector<png_byte> rgb(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
     png_byte* out = rgb.data();

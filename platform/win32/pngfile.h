@@ -7,6 +7,7 @@
 // Threads: any thread; a bitmap being saved must not be drawn on meanwhile.
 
 #include "platform/win32/gdi32.h"
+#include "platform/win32/gdisurface.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +20,8 @@ namespace win32
 // an 8-bit RGB file without alpha: drawing leaves the fourth byte of 32-bit
 // pixels meaningless. False when the bitmap or the file fails.
 [[nodiscard]] bool saveBitmapAsPng(HBITMAP bitmap, LPCWSTR path);
+// The same for the pixels of a surface (a window's, for instance).
+[[nodiscard]] bool saveSurfaceAsPng(gdi::Surface& surface, LPCWSTR path);
 
 // Reads a PNG file into a new top-down 32-bit DIB section whose pixels are
 // premultiplied by their alpha (255 where the file has none), the form

@@ -1,17 +1,18 @@
 #include "platform/win32/user32.h"
 
 #include "platform/win32/kernel32.h"
+#include "platform/win32/kernel32thread.h"
 #include "platform/win32/messagequeue.h"
+#include "platform/win32/user32window.h"
+#include "platform/win32/windowinternal.h"
 
 using namespace win32;
 
 namespace
 {
-// No windows exist yet, so the only valid window filters are "all" and
-// "thread messages only".
 bool isValidWindowFilter(HWND window)
 {
-    if (window == nullptr || window == threadMessagesOnly)
+    if (window == nullptr || window == threadMessagesOnly || IsWindow(window))
         return true;
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return false;
@@ -71,7 +72,8 @@ LRESULT DispatchMessageW(const MSG* message)
 {
     if (!message)
         return 0;
-    if (message->hwnd)
+    if (message->hwnd && (!IsWindow(message->hwnd) ||
+                          GetWindowThreadProcessId(message->hwnd, nullptr) != GetCurrentThreadId()))
     {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
@@ -80,30 +82,43 @@ LRESULT DispatchMessageW(const MSG* message)
     {
         const auto procedure = reinterpret_cast<TIMERPROC>(message->lParam);
         // Called outside the queue's lock: the procedure may set or kill timers.
-        if (MessageQueue::current().hasTimer(message->wParam, procedure))
-            procedure(nullptr, WM_TIMER, message->wParam, GetTickCount());
+        if (MessageQueue::current().hasTimer(message->hwnd, message->wParam, procedure))
+            procedure(message->hwnd, WM_TIMER, message->wParam, GetTickCount());
+        return 0;
     }
+    if (message->hwnd)
+        return deliverToWindow(message->hwnd, message->message, message->wParam, message->lParam);
     return 0;
 }
 
-UINT_PTR SetTimer(HWND window, UINT_PTR timerId, UINT intervalMs, TIMERPROC procedure)
+namespace
 {
-    if (window)
+// A window's timers run on the window's own thread.
+bool isOwnWindow(HWND window)
+{
+    if (!window)
+        return true;
+    if (!IsWindow(window) || GetWindowThreadProcessId(window, nullptr) != GetCurrentThreadId())
     {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return 0;
+        return false;
     }
-    return MessageQueue::current().setTimer(timerId, intervalMs, procedure);
+    return true;
+}
+} // namespace
+
+UINT_PTR SetTimer(HWND window, UINT_PTR timerId, UINT intervalMs, TIMERPROC procedure)
+{
+    if (!isOwnWindow(window))
+        return 0;
+    return MessageQueue::current().setTimer(window, timerId, intervalMs, procedure);
 }
 
 BOOL KillTimer(HWND window, UINT_PTR timerId)
 {
-    if (window)
-    {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    if (!isOwnWindow(window))
         return FALSE;
-    }
-    if (!MessageQueue::current().killTimer(timerId))
+    if (!MessageQueue::current().killTimer(window, timerId))
     {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;

@@ -1,7 +1,8 @@
 #pragma once
 
-// The user-interface services: message queues and timers. Windows, input and
-// painting join here later.
+// The user-interface services: message queues and timers. Windows, their
+// messages, painting and input are in user32window.h, user32message.h,
+// user32paint.h and user32focus.h.
 //
 // Every thread gets its message queue the first time it calls one of these
 // functions. Other threads can post to a thread only once it has its queue.
@@ -39,11 +40,12 @@ BOOL PostThreadMessageW(DWORD threadId, UINT message, WPARAM wParam, LPARAM lPar
 // the messages posted before are read.
 void PostQuitMessage(int exitCode);
 
-// Reading a queue. The window filter is null for all messages of the thread
-// or (HWND)-1 for those without a window; the range first..last (both 0: all)
-// selects by message number, and WM_QUIT passes any range. Messages come in
-// this order: posted messages in the order posted, then the quit request,
-// then due timers.
+// Reading a queue. The window filter is null for all messages of the thread,
+// (HWND)-1 for those without a window, or one window; the range first..last
+// (both 0: all) selects by message number, and WM_QUIT passes any range.
+// Messages sent by other threads are answered first; then messages come in
+// this order: posted messages in the order posted, input, the quit request,
+// WM_PAINT for a window to paint, then due timers.
 //
 // A timer does not queue messages: when it is due, a read yields one WM_TIMER
 // for it (lParam = its procedure), however many intervals have passed, and
@@ -56,16 +58,21 @@ BOOL PeekMessageW(LPMSG message, HWND window, UINT first, UINT last, UINT remove
 // argument.
 BOOL GetMessageW(LPMSG message, HWND window, UINT first, UINT last);
 
-// Hands a message to its receiver. A WM_TIMER of a thread timer calls the
-// timer's procedure, but only when the timer is still running on this thread
+// Hands a message to its receiver: a window message to the window's
+// procedure (answering what it answers). A WM_TIMER with a procedure calls
+// that procedure, but only when the timer is still running on this thread
 // with that procedure: the procedure address travels in lParam, and a posted
-// message must not make the thread call an address of its choosing. Returns 0.
+// message must not make the thread call an address of its choosing. A
+// window of another thread, or one that is gone, gets nothing (0).
 LRESULT DispatchMessageW(const MSG* message);
 
 // Thread timers (window null): a timerId of a running timer of the calling
 // thread restarts that timer with the new interval and procedure; any other
-// value gives a new timer with a new ID, which is returned. Intervals below
-// 10 ms count as 10 ms. Returns 0 on failure.
+// value gives a new timer with a new ID, which is returned. Window timers
+// (a window of the calling thread) are known by window and ID: the same pair
+// restarts the timer; the ID (1 for an ID of 0) is returned, and WM_TIMER
+// comes with the window, to its procedure unless a timer procedure is given.
+// Intervals below 10 ms count as 10 ms. Returns 0 on failure.
 UINT_PTR SetTimer(HWND window, UINT_PTR timerId, UINT intervalMs, TIMERPROC procedure);
 // Stops a timer of the calling thread; FALSE when it has none with that ID.
 BOOL KillTimer(HWND window, UINT_PTR timerId);

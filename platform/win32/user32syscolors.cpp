@@ -1,6 +1,10 @@
 #include "platform/win32/user32syscolors.h"
 
 #include "platform/win32/gdi32.h"
+#include "platform/win32/gdiobject.h"
+#include "platform/win32/windowpresenter.h"
+
+#include <mutex>
 
 #include <iterator>
 
@@ -49,15 +53,97 @@ DWORD GetSysColor(int index)
     return kClassicColors[index];
 }
 
+HBRUSH GetSysColorBrush(int index)
+{
+    if (index < 0 || index >= static_cast<int>(std::size(kClassicColors)))
+        return nullptr;
+    static std::mutex lock;
+    static HBRUSH brushes[std::size(kClassicColors)] = {};
+    std::lock_guard guard(lock);
+    if (!brushes[index])
+    {
+        brushes[index] = CreateSolidBrush(kClassicColors[index]);
+        // A system brush outlives every attempt to delete it, as stock objects do.
+        if (auto object = win32::gdi::findObject(brushes[index]))
+            object->markStock();
+    }
+    return brushes[index];
+}
+
 int GetSystemMetrics(int index)
 {
+    // Only the screen's sizes ask the presenter (which may open the display).
+    auto screen = [] { return win32::windowPresenter().screenSize(); };
     switch (index)
     {
+    case SM_CXSCREEN:
+    case SM_CXVIRTUALSCREEN:
+    case SM_CXFULLSCREEN:
+        return screen().cx;
+    case SM_CYSCREEN:
+    case SM_CYVIRTUALSCREEN:
+        return screen().cy;
+    case SM_CYFULLSCREEN:
+        return screen().cy - 19;
+    case SM_CXMAXIMIZED:
+        return screen().cx + 8;
+    case SM_CYMAXIMIZED:
+        return screen().cy + 8;
+    case SM_CXMAXTRACK:
+        return screen().cx + 12;
+    case SM_CYMAXTRACK:
+        return screen().cy + 12;
     case SM_CXVSCROLL:
     case SM_CYHSCROLL:
     case SM_CXHSCROLL:
+    case SM_CYVSCROLL:
+    case SM_CYVTHUMB:
+    case SM_CXHTHUMB:
+    case SM_CXSMICON:
+    case SM_CYSMICON:
         return 16;
-    default:
+    case SM_CYCAPTION:
+    case SM_CYMENU:
+        return 19;
+    case SM_CYSMCAPTION:
+        return 15;
+    case SM_CXSIZE:
+    case SM_CYSIZE:
+        return 18;
+    case SM_CXBORDER:
+    case SM_CYBORDER:
+    case SM_MOUSEPRESENT:
+    case SM_MOUSEWHEELPRESENT:
+    case SM_CMONITORS:
+    case SM_SAMEDISPLAYFORMAT:
+        return 1;
+    case SM_CXDLGFRAME:
+    case SM_CYDLGFRAME:
+        return 3;
+    case SM_CXFRAME:
+    case SM_CYFRAME:
+    case SM_CXDOUBLECLK:
+    case SM_CYDOUBLECLK:
+    case SM_CXDRAG:
+    case SM_CYDRAG:
+        return 4;
+    case SM_CXEDGE:
+    case SM_CYEDGE:
+        return 2;
+    case SM_CXICON:
+    case SM_CYICON:
+    case SM_CXCURSOR:
+    case SM_CYCURSOR:
+        return 32;
+    case SM_CXMIN:
+    case SM_CXMINTRACK:
+        return 112;
+    case SM_CYMIN:
+    case SM_CYMINTRACK:
+        return 27;
+    case SM_CMOUSEBUTTONS:
+        return 3;
+    default: // SM_SWAPBUTTON, SM_XVIRTUALSCREEN, SM_YVIRTUALSCREEN and unknown indexes
         return 0;
     }
 }

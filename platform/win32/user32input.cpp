@@ -1,0 +1,374 @@
+#include "platform/win32/user32input.h"
+
+#include "platform/win32/kernel32.h"
+#include "platform/win32/messagequeue.h"
+#include "platform/win32/user32syscolors.h"
+#include "platform/win32/windowinternal.h"
+#include "platform/win32/windowobject.h"
+
+#include <cstdlib>
+#include <vector>
+
+namespace win32
+{
+
+namespace
+{
+
+struct ButtonMessages
+{
+    UINT down, up, doubleClick;
+    int key;
+};
+
+ButtonMessages messagesOf(MouseButton button)
+{
+    switch (button)
+    {
+    case MouseButton::Right:
+        return {WM_RBUTTONDOWN, WM_RBUTTONUP, WM_RBUTTONDBLCLK, VK_RBUTTON};
+    case MouseButton::Middle:
+        return {WM_MBUTTONDOWN, WM_MBUTTONUP, WM_MBUTTONDBLCLK, VK_MBUTTON};
+    default:
+        return {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, VK_LBUTTON};
+    }
+}
+
+// The MK_ flags of the buttons and keys down now.
+WPARAM keyFlagsLocked(const WindowTable& table)
+{
+    WPARAM flags = 0;
+    if (table.keys[VK_LBUTTON] & 0x80)
+        flags |= MK_LBUTTON;
+    if (table.keys[VK_RBUTTON] & 0x80)
+        flags |= MK_RBUTTON;
+    if (table.keys[VK_MBUTTON] & 0x80)
+        flags |= MK_MBUTTON;
+    if (table.keys[VK_SHIFT] & 0x80)
+        flags |= MK_SHIFT;
+    if (table.keys[VK_CONTROL] & 0x80)
+        flags |= MK_CONTROL;
+    return flags;
+}
+
+// The deepest visible, enabled window at a screen point; blocked is set when
+// the point is over a disabled top-level window, which takes no input.
+HWND targetAtLocked(WindowTable& table, POINT screen, bool& blocked, const std::vector<HWND>& skip)
+{
+    blocked = false;
+    for (HWND top : table.topLevels())
+    {
+        Window* window = table.find(top);
+        if (!window || !window->visible() || window->iconic)
+            continue;
+        const POINT origin = table.windowOrigin(*window);
+        if (screen.x < origin.x || screen.y < origin.y ||
+            screen.x >= origin.x + window->rect.right - window->rect.left ||
+            screen.y >= origin.y + window->rect.bottom - window->rect.top)
+            continue;
+        if (!window->enabled())
+        {
+            blocked = true;
+            return nullptr;
+        }
+        break;
+    }
+    return table.windowAt(table.topLevels(), screen, skip);
+}
+
+void post(HWND window, UINT message, WPARAM wParam, LPARAM lParam, POINT screen, std::u16string text = {})
+{
+    DWORD thread = 0;
+    {
+        WindowLock lock;
+        Window* w = lock.table().find(window);
+        if (!w)
+            return;
+        thread = w->threadId;
+    }
+    if (std::shared_ptr<MessageQueue> queue = MessageQueue::ofThread(thread))
+        queue->postInput(MSG{window, message, wParam, lParam, GetTickCount(), screen}, std::move(text));
+}
+
+// Ends leave tracking of the window the pointer was over when it is not over it any more.
+void updateUnderPointer(HWND now, POINT screen)
+{
+    HWND left = nullptr;
+    {
+        WindowLock lock;
+        WindowTable& table = lock.table();
+        HWND before = table.underPointer;
+        table.underPointer = now;
+        if (Window* w = table.find(before); w && w->trackingLeave)
+        {
+            const POINT origin = table.clientOrigin(*w);
+            const SIZE size = table.clientSize(*w);
+            const bool inside = before == now && screen.x >= origin.x && screen.y >= origin.y &&
+                                screen.x < origin.x + size.cx && screen.y < origin.y + size.cy;
+            if (!inside)
+            {
+                w->trackingLeave = false;
+                left = before;
+            }
+        }
+    }
+    if (left)
+        PostMessageW(left, WM_MOUSELEAVE, 0, 0);
+}
+
+// The point in the window's client coordinates, packed.
+LPARAM clientPoint(HWND window, POINT screen)
+{
+    POINT client = screen;
+    ScreenToClient(window, &client);
+    return pointToLParam(client.x, client.y);
+}
+
+// The character a key types without an input method (a US keyboard).
+char16_t characterOfKey(int key, bool shift, bool capsLock, bool control)
+{
+    if (key >= 'A' && key <= 'Z')
+    {
+        if (control)
+            return static_cast<char16_t>(key - 'A' + 1);
+        return static_cast<char16_t>(shift != capsLock ? key : key - 'A' + 'a');
+    }
+    if (control)
+        return 0;
+    if (key >= '0' && key <= '9')
+        return shift ? u")!@#$%^&*("[key - '0'] : static_cast<char16_t>(key);
+    if (key >= VK_NUMPAD0 && key <= VK_NUMPAD0 + 9)
+        return static_cast<char16_t>(u'0' + (key - VK_NUMPAD0));
+    switch (key)
+    {
+    case VK_SPACE:
+        return u' ';
+    case VK_RETURN:
+        return u'\r';
+    case VK_BACK:
+        return u'\b';
+    case VK_TAB:
+        return u'\t';
+    case VK_ESCAPE:
+        return 0x1B;
+    case VK_MULTIPLY:
+        return u'*';
+    case VK_ADD:
+        return u'+';
+    case VK_SUBTRACT:
+        return u'-';
+    case VK_DECIMAL:
+        return u'.';
+    case VK_DIVIDE:
+        return u'/';
+    case VK_OEM_1:
+        return shift ? u':' : u';';
+    case VK_OEM_PLUS:
+        return shift ? u'+' : u'=';
+    case VK_OEM_COMMA:
+        return shift ? u'<' : u',';
+    case VK_OEM_MINUS:
+        return shift ? u'_' : u'-';
+    case VK_OEM_PERIOD:
+        return shift ? u'>' : u'.';
+    case VK_OEM_2:
+        return shift ? u'?' : u'/';
+    case VK_OEM_3:
+        return shift ? u'~' : u'`';
+    case VK_OEM_4:
+        return shift ? u'{' : u'[';
+    case VK_OEM_5:
+        return shift ? u'|' : u'\\';
+    case VK_OEM_6:
+        return shift ? u'}' : u']';
+    case VK_OEM_7:
+        return shift ? u'"' : u'\'';
+    default:
+        return 0;
+    }
+}
+
+// Routes a move or a button change; message is WM_MOUSEMOVE or a button's down or up message.
+void mouse(POINT screen, UINT message, const ButtonMessages* button)
+{
+    HWND target = nullptr;
+    bool captured = false, blocked = false;
+    {
+        WindowLock lock;
+        WindowTable& table = lock.table();
+        table.cursor = screen;
+        if (button)
+            table.keys[button->key] = message == button->down ? 0x80 : 0;
+        captured = table.capture != nullptr;
+        target = captured ? table.capture : targetAtLocked(table, screen, blocked, {});
+    }
+    LRESULT hit = HTCLIENT;
+    // A window answering HTTRANSPARENT lets the point through to the windows below it.
+    std::vector<HWND> passedThrough;
+    while (target && !captured &&
+           (hit = SendMessageW(target, WM_NCHITTEST, 0, pointToLParam(screen.x, screen.y))) == HTTRANSPARENT)
+    {
+        passedThrough.push_back(target);
+        WindowLock lock;
+        target = targetAtLocked(lock.table(), screen, blocked, passedThrough);
+    }
+    updateUnderPointer(target, screen);
+    if (!target)
+        return;
+    const bool down = button && message == button->down;
+    if (down && !captured)
+    {
+        HWND root = GetAncestor(target, GA_ROOT);
+        if (root && GetActiveWindow() != root)
+        {
+            const LRESULT answer =
+                SendMessageW(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(root),
+                             MAKELPARAM(static_cast<WORD>(hit), static_cast<WORD>(message)));
+            if (answer == MA_ACTIVATE || answer == MA_ACTIVATEANDEAT)
+                activateWindow(root, WA_CLICKACTIVE);
+            if (answer == MA_ACTIVATEANDEAT || answer == MA_NOACTIVATEANDEAT)
+                return;
+        }
+    }
+    if (!captured && (message == WM_MOUSEMOVE || down))
+        SendMessageW(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target),
+                     MAKELPARAM(static_cast<WORD>(hit), static_cast<WORD>(message)));
+    if (!IsWindow(target) || (hit != HTCLIENT && !captured))
+        return;
+    UINT sent = message;
+    WPARAM flags = 0;
+    {
+        WindowLock lock;
+        WindowTable& table = lock.table();
+        flags = keyFlagsLocked(table);
+        if (down)
+        {
+            Window* window = table.find(target);
+            const DWORD now = GetTickCount();
+            WindowTable::Click& last = table.lastClick;
+            const bool doubleClick =
+                window && (window->windowClass->info.style & CS_DBLCLKS) && last.window == target &&
+                last.message == message && now - last.time <= GetDoubleClickTime() &&
+                std::abs(screen.x - last.point.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
+                std::abs(screen.y - last.point.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
+            if (doubleClick)
+            {
+                sent = button->doubleClick;
+                last = {}; // a third press starts over
+            }
+            else
+                last = WindowTable::Click{target, message, now, screen};
+        }
+    }
+    post(target, sent, flags, clientPoint(target, screen), screen);
+}
+
+} // namespace
+
+void injectMouseMove(POINT screen)
+{
+    mouse(screen, WM_MOUSEMOVE, nullptr);
+}
+
+void injectMouseButton(POINT screen, MouseButton button, bool down)
+{
+    POINT now{};
+    GetCursorPos(&now);
+    if (now.x != screen.x || now.y != screen.y)
+        injectMouseMove(screen);
+    const ButtonMessages messages = messagesOf(button);
+    mouse(screen, down ? messages.down : messages.up, &messages);
+}
+
+void injectClick(POINT screen, MouseButton button)
+{
+    injectMouseButton(screen, button, true);
+    injectMouseButton(screen, button, false);
+}
+
+void injectWheel(POINT screen, int delta)
+{
+    HWND target = nullptr;
+    WPARAM flags = 0;
+    {
+        WindowLock lock;
+        WindowTable& table = lock.table();
+        table.cursor = screen;
+        target = table.focus ? table.focus : table.active;
+        flags = keyFlagsLocked(table);
+    }
+    if (target)
+        post(target, WM_MOUSEWHEEL,
+             MAKEWPARAM(static_cast<WORD>(flags), static_cast<WORD>(static_cast<short>(delta))),
+             pointToLParam(screen.x, screen.y), screen);
+}
+
+void injectKey(int virtualKey, bool down, const std::u16string& text)
+{
+    std::u16string typed = text;
+    if (virtualKey <= 0 || virtualKey > 255)
+        return;
+    // The messages name the generic key; the state knows both.
+    int generic = virtualKey;
+    if (virtualKey == VK_LSHIFT || virtualKey == VK_RSHIFT)
+        generic = VK_SHIFT;
+    else if (virtualKey == VK_LCONTROL || virtualKey == VK_RCONTROL)
+        generic = VK_CONTROL;
+    else if (virtualKey == VK_LMENU || virtualKey == VK_RMENU)
+        generic = VK_MENU;
+    HWND target = nullptr;
+    bool wasDown = false, alt = false, control = false;
+    POINT cursor{};
+    {
+        WindowLock lock;
+        WindowTable& table = lock.table();
+        wasDown = (table.keys[generic] & 0x80) != 0;
+        for (int key : {virtualKey, generic})
+        {
+            BYTE& state = table.keys[key];
+            if (down && !wasDown)
+                state ^= 0x01;
+            state = static_cast<BYTE>(down ? (state | 0x80) : (state & ~0x80));
+            if (key == generic)
+                break;
+        }
+        alt = (table.keys[VK_MENU] & 0x80) != 0;
+        control = (table.keys[VK_CONTROL] & 0x80) != 0;
+        if (down && typed.empty())
+            if (const char16_t c = characterOfKey(generic, (table.keys[VK_SHIFT] & 0x80) != 0,
+                                                  (table.keys[VK_CAPITAL] & 0x01) != 0, control && !alt))
+                typed.push_back(c);
+        target = table.focus ? table.focus : table.active;
+        cursor = table.cursor;
+    }
+    if (!target)
+        return;
+    // Alt (without Control, which makes AltGr) and F10 make system keys.
+    const bool system = (alt && !control) || generic == VK_MENU || generic == 0x79;
+    const UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
+    LPARAM lParam = 1;
+    if (alt)
+        lParam |= 1 << 29;
+    if (wasDown)
+        lParam |= 1 << 30;
+    if (!down)
+        lParam |= (1 << 30) | (static_cast<LPARAM>(1) << 31);
+    post(target, message, static_cast<WPARAM>(generic), lParam, cursor, down ? typed : std::u16string());
+}
+
+void injectText(const std::u16string& text)
+{
+    HWND target = nullptr;
+    POINT cursor{};
+    {
+        WindowLock lock;
+        target = lock.table().focus ? lock.table().focus : lock.table().active;
+        cursor = lock.table().cursor;
+    }
+    if (!target)
+        return;
+    for (char16_t c : text)
+        post(target, WM_CHAR, static_cast<WPARAM>(c), 1, cursor);
+}
+
+} // namespace win32

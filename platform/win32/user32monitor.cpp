@@ -1,0 +1,90 @@
+#include "platform/win32/user32monitor.h"
+
+#include "platform/win32/kernel32.h"
+#include "platform/win32/user32syscolors.h"
+
+#include <algorithm>
+
+namespace
+{
+
+const HMONITOR primaryMonitor = reinterpret_cast<HMONITOR>(static_cast<std::uintptr_t>(0x1001));
+
+RECT screenRect()
+{
+    return RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+}
+
+bool meetsScreen(const RECT& r)
+{
+    const RECT screen = screenRect();
+    return r.left < screen.right && r.right > screen.left && r.top < screen.bottom && r.bottom > screen.top;
+}
+
+HMONITOR chosen(bool onScreen, DWORD flags)
+{
+    return onScreen || flags != MONITOR_DEFAULTTONULL ? primaryMonitor : nullptr;
+}
+
+} // namespace
+
+HMONITOR MonitorFromWindow(HWND window, DWORD flags)
+{
+    RECT r{};
+    if (!GetWindowRect(window, &r))
+        return chosen(false, flags);
+    return MonitorFromRect(&r, flags);
+}
+
+HMONITOR MonitorFromPoint(POINT point, DWORD flags)
+{
+    const RECT screen = screenRect();
+    const bool inside =
+        point.x >= screen.left && point.x < screen.right && point.y >= screen.top && point.y < screen.bottom;
+    return chosen(inside, flags);
+}
+
+HMONITOR MonitorFromRect(const RECT* rect, DWORD flags)
+{
+    return chosen(rect && meetsScreen(*rect), flags);
+}
+
+BOOL GetMonitorInfoW(HMONITOR monitor, LPMONITORINFO info)
+{
+    if (monitor != primaryMonitor || !info || info->cbSize < sizeof(MONITORINFO))
+    {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    info->rcMonitor = screenRect();
+    info->rcWork = screenRect();
+    info->dwFlags = MONITORINFOF_PRIMARY;
+    return TRUE;
+}
+
+BOOL EnumDisplayMonitors(HDC, const RECT* clip, MONITORENUMPROC procedure, LPARAM lParam)
+{
+    if (!procedure)
+        return FALSE;
+    RECT area = screenRect();
+    if (clip)
+    {
+        if (!meetsScreen(*clip))
+            return TRUE;
+        area = RECT{std::max(area.left, clip->left), std::max(area.top, clip->top),
+                    std::min(area.right, clip->right), std::min(area.bottom, clip->bottom)};
+    }
+    procedure(primaryMonitor, nullptr, &area, lParam);
+    return TRUE;
+}
+
+BOOL SystemParametersInfoW(UINT action, UINT, LPVOID parameter, UINT)
+{
+    if (action != SPI_GETWORKAREA || !parameter)
+    {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    *static_cast<RECT*>(parameter) = screenRect();
+    return TRUE;
+}

@@ -1,0 +1,249 @@
+#include "platform/win32/windowpresenter.h"
+
+#include "platform/win32/headlesspresenter.h"
+#include "platform/win32/messagequeue.h"
+#include "platform/win32/pngfile.h"
+#include "platform/win32/user32syscolors.h"
+#include "platform/win32/utf16.h"
+#include "platform/win32/windowinternal.h"
+#include "platform/win32/windowobject.h"
+#include "platform/win32/x11presenter.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace win32
+{
+
+namespace
+{
+
+constexpr std::size_t maximumScreenshotName = 64;
+
+std::unique_ptr<WindowPresenter> choosePresenter()
+{
+    const char* headless = std::getenv("QF_HEADLESS");
+    const char* display = std::getenv("DISPLAY");
+    if (!(headless && std::strcmp(headless, "1") == 0) && display && *display)
+        if (std::unique_ptr<WindowPresenter> x11 = X11Presenter::open())
+            return x11;
+    return std::make_unique<HeadlessPresenter>();
+}
+
+std::uint32_t rawColor(int index)
+{
+    const COLORREF c = GetSysColor(index);
+    return 0xFF000000u | (static_cast<std::uint32_t>(GetRValue(c)) << 16) |
+           (static_cast<std::uint32_t>(GetGValue(c)) << 8) | GetBValue(c);
+}
+
+void fillClipped(gdi::Surface& target, RECT r, const RECT& clip, std::uint32_t value)
+{
+    r.left = std::max(r.left, clip.left);
+    r.top = std::max(r.top, clip.top);
+    r.right = std::min(r.right, clip.right);
+    r.bottom = std::min(r.bottom, clip.bottom);
+    for (LONG y = r.top; y < r.bottom; ++y)
+        if (r.left < r.right)
+            target.fillSpan(static_cast<int>(y), static_cast<int>(r.left), static_cast<int>(r.right), value);
+}
+
+// The frame of a child: a black line for WS_BORDER, the sunken classic edge for WS_EX_CLIENTEDGE.
+void drawChildFrame(gdi::Surface& target, const Window& child, RECT outer, const RECT& clip)
+{
+    auto frame = [&](const RECT& r, std::uint32_t topLeft, std::uint32_t bottomRight)
+    {
+        fillClipped(target, RECT{r.left, r.top, r.right, r.top + 1}, clip, topLeft);
+        fillClipped(target, RECT{r.left, r.top, r.left + 1, r.bottom}, clip, topLeft);
+        fillClipped(target, RECT{r.left, r.bottom - 1, r.right, r.bottom}, clip, bottomRight);
+        fillClipped(target, RECT{r.right - 1, r.top, r.right, r.bottom}, clip, bottomRight);
+    };
+    auto inset = [](RECT r) { return RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}; };
+    if (child.style & WS_BORDER)
+    {
+        frame(outer, rawColor(COLOR_WINDOWFRAME), rawColor(COLOR_WINDOWFRAME));
+        outer = inset(outer);
+    }
+    if (child.exStyle & WS_EX_CLIENTEDGE)
+    {
+        frame(outer, rawColor(COLOR_BTNSHADOW), rawColor(COLOR_BTNHIGHLIGHT));
+        outer = inset(outer);
+        frame(outer, rawColor(COLOR_3DDKSHADOW), rawColor(COLOR_3DLIGHT));
+    }
+}
+
+// Copies a window's client pixels to target with its client top-left at
+// (x, y), limited to clip, then its visible children over them, bottom first.
+void compose(WindowTable& table, const Window& window, gdi::Surface& target, POINT at, RECT clip)
+{
+    if (window.surface)
+    {
+        gdi::Surface& source = *window.surface;
+        const LONG left = std::max(clip.left, at.x), right = std::min(clip.right, at.x + source.width());
+        const LONG top = std::max(clip.top, at.y), bottom = std::min(clip.bottom, at.y + source.height());
+        const bool seeThrough = isSeeThrough(window);
+        for (LONG y = top; y < bottom; ++y)
+        {
+            if (left >= right)
+                break;
+            std::uint8_t* to = target.row(static_cast<int>(y)) + left * 4;
+            const std::uint8_t* from = source.row(static_cast<int>(y - at.y)) + (left - at.x) * 4;
+            if (!seeThrough)
+            {
+                std::memcpy(to, from, static_cast<std::size_t>(right - left) * 4);
+                continue;
+            }
+            for (LONG x = left; x < right; ++x, to += 4, from += 4)
+            {
+                std::uint32_t value = 0;
+                std::memcpy(&value, from, 4);
+                if (value != unpaintedPixel)
+                    std::memcpy(to, from, 4);
+            }
+        }
+    }
+    const SIZE size = table.clientSize(window);
+    clip = RECT{std::max(clip.left, at.x), std::max(clip.top, at.y), std::min(clip.right, at.x + size.cx),
+                std::min(clip.bottom, at.y + size.cy)};
+    for (auto c = window.children.rbegin(); c != window.children.rend(); ++c)
+    {
+        const Window* child = table.find(*c);
+        if (!child || !child->visible())
+            continue;
+        const RECT outer{at.x + child->rect.left, at.y + child->rect.top, at.x + child->rect.right,
+                         at.y + child->rect.bottom};
+        const RECT childClip{std::max(clip.left, outer.left), std::max(clip.top, outer.top),
+                             std::min(clip.right, outer.right), std::min(clip.bottom, outer.bottom)};
+        if (childClip.left >= childClip.right || childClip.top >= childClip.bottom)
+            continue;
+        drawChildFrame(target, *child, outer, childClip);
+        const RECT inside = table.clientInWindow(*child);
+        compose(table, *child, target, POINT{outer.left + inside.left, outer.top + inside.top}, childClip);
+    }
+}
+
+void writeScreenshot(gdi::Surface& pixels, const std::u16string& title)
+{
+    const char* folder = std::getenv("QF_SCREENSHOT_DIR");
+    if (!folder || !*folder)
+        return;
+    std::u16string path = utf8ToUtf16(folder);
+    if (path.back() != u'/' && path.back() != u'\\')
+        path.push_back(u'/');
+    path += screenshotFileName(title);
+    // A failed screenshot must not disturb the program: it is a look at it, no part of it.
+    (void)saveSurfaceAsPng(pixels, path.c_str());
+}
+
+} // namespace
+
+namespace
+{
+std::atomic<WindowPresenter*> chosenPresenter{nullptr};
+}
+
+WindowPresenter& windowPresenter()
+{
+    // Never destroyed: windows may outlive the statics.
+    static WindowPresenter* presenter = []
+    {
+        WindowPresenter* made = choosePresenter().release();
+        chosenPresenter = made;
+        return made;
+    }();
+    return *presenter;
+}
+
+std::u16string screenshotFileName(const std::u16string& title)
+{
+    std::u16string name;
+    for (char16_t c : title)
+    {
+        if (name.size() == maximumScreenshotName)
+            break;
+        const bool plain = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+                           c == u' ' || c == u'-' || c == u'_' || c == u'.';
+        name.push_back(plain && !(c == u'.' && name.empty()) ? c : u'_');
+    }
+    if (name.empty())
+        name = u"window";
+    return name + u".png";
+}
+
+void updatePresenter(HWND topLevel)
+{
+    TopLevelState state;
+    DWORD thread = 0;
+    {
+        WindowLock lock;
+        WindowTable& table = lock.table();
+        Window* window = table.find(topLevel);
+        if (!window || window->parent || window->messageOnly)
+            return;
+        const POINT origin = table.clientOrigin(*window);
+        const SIZE size = table.clientSize(*window);
+        state.window = topLevel;
+        state.client = RECT{origin.x, origin.y, origin.x + size.cx, origin.y + size.cy};
+        state.title = window->text;
+        state.owner = window->owner;
+        state.visible = window->visible();
+        state.iconic = window->iconic;
+        state.popup = (window->style & WS_POPUP) && (window->style & WS_CAPTION) != WS_CAPTION;
+        thread = window->threadId;
+        window->needsPresent = true;
+    }
+    windowPresenter().watchForThread(thread);
+    windowPresenter().update(state);
+}
+
+void forgetPresenterWindow(HWND topLevel)
+{
+    windowPresenter().forget(topLevel);
+}
+
+void presentPendingWindows(DWORD threadId)
+{
+    struct Pending
+    {
+        HWND window;
+        std::shared_ptr<gdi::Surface> pixels;
+        std::u16string title;
+    };
+    std::vector<Pending> pending;
+    {
+        WindowLock lock;
+        WindowTable& table = lock.table();
+        for (HWND top : table.topLevels())
+        {
+            Window* window = table.find(top);
+            if (!window || window->threadId != threadId || !window->needsPresent || !window->visible() ||
+                window->iconic)
+                continue;
+            window->needsPresent = false;
+            const SIZE size = table.clientSize(*window);
+            std::shared_ptr<gdi::Surface> pixels = gdi::Surface::create(size.cx, size.cy, 32, true);
+            if (!pixels)
+                continue;
+            compose(table, *window, *pixels, POINT{0, 0}, RECT{0, 0, size.cx, size.cy});
+            pending.push_back(Pending{top, pixels, window->text});
+        }
+    }
+    for (Pending& p : pending)
+    {
+        windowPresenter().present(p.window, *p.pixels);
+        writeScreenshot(*p.pixels, p.title);
+    }
+}
+
+void readDisplayEvents()
+{
+    // Reading a queue does not choose a presenter: threads without windows never need one.
+    if (WindowPresenter* presenter = chosenPresenter.load())
+        presenter->readEvents();
+}
+
+} // namespace win32

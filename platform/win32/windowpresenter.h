@@ -1,0 +1,69 @@
+#pragma once
+
+// The seam between the windows and what shows them. The window layer keeps
+// every window, its geometry and its pixels itself; a presenter only shows
+// the top-level windows and brings in the outside's events. There are two,
+// chosen once, at the first use:
+//
+// - X11Presenter (x11presenter.h) when DISPLAY is set, QF_HEADLESS is not
+//   "1" and the display opens: each top-level window is a window on the
+//   display.
+// - HeadlessPresenter (headlesspresenter.h) otherwise: the windows live in
+//   memory on a screen of 1024 by 768; input comes only through
+//   user32input.h.
+//
+// With either, QF_SCREENSHOT_DIR=<folder> makes every top-level window
+// write "<title>.png" there each time it is presented after painting (the
+// title made safe for a file name, see screenshotFileName).
+//
+// Threads: the presenter is called by the window layer on the threads that
+// own top-level windows; the choice itself is made once under a lock.
+
+#include "platform/win32/gdisurface.h"
+#include "platform/win32/user32window.h"
+
+#include <string>
+
+namespace win32
+{
+
+// What a presenter is told of a top-level window.
+struct TopLevelState
+{
+    HWND window = nullptr;
+    RECT client{}; // the client area on the screen
+    std::u16string title;
+    HWND owner = nullptr; // the window it belongs to (dialogs stay above their owner)
+    bool visible = false;
+    bool iconic = false;
+    bool popup = false; // WS_POPUP without a caption: no frame from the window manager
+};
+
+class WindowPresenter
+{
+public:
+    virtual ~WindowPresenter() = default;
+
+    [[nodiscard]] virtual SIZE screenSize() const = 0;
+    // A top-level window was made or changed (place, size, title, owner, visibility).
+    virtual void update(const TopLevelState& state) = 0;
+    // The window is gone.
+    virtual void forget(HWND window) = 0;
+    // Shows the client pixels of a top-level window (its children composed in).
+    virtual void present(HWND window, gdi::Surface& pixels) = 0;
+    // Turns the outside's waiting events into input and window changes
+    // (called by the message loop before it reads and before it sleeps).
+    virtual void readEvents() = 0;
+    // The presenter's events will wake the calling thread's queue (it owns windows on it).
+    virtual void watchForThread(DWORD threadId) = 0;
+};
+
+// The presenter of the process.
+WindowPresenter& windowPresenter();
+
+// "<title>.png" with every character other than letters, digits, space,
+// '-', '_' and '.' made '_', no leading '.', at most 64 characters before
+// the extension; "window.png" for an empty title.
+[[nodiscard]] std::u16string screenshotFileName(const std::u16string& title);
+
+} // namespace win32

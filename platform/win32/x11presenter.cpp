@@ -1,0 +1,721 @@
+#include "platform/win32/x11presenter.h"
+
+#include "platform/win32/kernel32thread.h"
+#include "platform/win32/messagequeue.h"
+#include "platform/win32/user32input.h"
+#include "platform/win32/user32paint.h"
+#include "platform/win32/utf16.h"
+#include "platform/win32/windowinternal.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include <poll.h>
+#include <unistd.h>
+
+// Xlib last: its macros (None, Bool, Status, ...) must not reach our headers.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+namespace win32
+{
+
+namespace
+{
+
+// An event of the display, taken under the lock and handled after it.
+struct Incoming
+{
+    enum Kind
+    {
+        PointerMoved,
+        ButtonChanged,
+        WheelTurned,
+        KeyChanged,
+        Exposed,
+        Configured,
+        CloseAsked,
+        Activated
+    } kind = PointerMoved;
+    HWND window = nullptr;
+    POINT at{}; // in the window's client area
+    MouseButton button = MouseButton::Left;
+    bool down = false;
+    int delta = 0;
+    int virtualKey = 0;
+    std::u16string text;
+    RECT area{}; // exposed part (client) or new client rectangle (screen)
+};
+
+int virtualKeyOf(KeySym symbol)
+{
+    if (symbol >= XK_a && symbol <= XK_z)
+        return static_cast<int>('A' + (symbol - XK_a));
+    if (symbol >= XK_A && symbol <= XK_Z)
+        return static_cast<int>('A' + (symbol - XK_A));
+    if (symbol >= XK_0 && symbol <= XK_9)
+        return static_cast<int>('0' + (symbol - XK_0));
+    if (symbol >= XK_F1 && symbol <= XK_F12)
+        return VK_F1 + static_cast<int>(symbol - XK_F1);
+    if (symbol >= XK_KP_0 && symbol <= XK_KP_9)
+        return VK_NUMPAD0 + static_cast<int>(symbol - XK_KP_0);
+    switch (symbol)
+    {
+    case XK_Return:
+    case XK_KP_Enter:
+        return VK_RETURN;
+    case XK_Escape:
+        return VK_ESCAPE;
+    case XK_BackSpace:
+        return VK_BACK;
+    case XK_Tab:
+    case XK_ISO_Left_Tab:
+        return VK_TAB;
+    case XK_space:
+        return VK_SPACE;
+    case XK_Left:
+        return VK_LEFT;
+    case XK_Up:
+        return VK_UP;
+    case XK_Right:
+        return VK_RIGHT;
+    case XK_Down:
+        return VK_DOWN;
+    case XK_Home:
+        return VK_HOME;
+    case XK_End:
+        return VK_END;
+    case XK_Prior:
+        return VK_PRIOR;
+    case XK_Next:
+        return VK_NEXT;
+    case XK_Insert:
+        return VK_INSERT;
+    case XK_Delete:
+        return VK_DELETE;
+    case XK_Shift_L:
+        return VK_LSHIFT;
+    case XK_Shift_R:
+        return VK_RSHIFT;
+    case XK_Control_L:
+        return VK_LCONTROL;
+    case XK_Control_R:
+        return VK_RCONTROL;
+    case XK_Alt_L:
+    case XK_Meta_L:
+        return VK_LMENU;
+    case XK_Alt_R:
+    case XK_Meta_R:
+    case XK_ISO_Level3_Shift:
+        return VK_RMENU;
+    case XK_Super_L:
+        return VK_LWIN;
+    case XK_Super_R:
+        return VK_RWIN;
+    case XK_Menu:
+        return VK_APPS;
+    case XK_Caps_Lock:
+        return VK_CAPITAL;
+    case XK_Num_Lock:
+        return VK_NUMLOCK;
+    case XK_Scroll_Lock:
+        return VK_SCROLL;
+    case XK_Pause:
+        return VK_PAUSE;
+    case XK_Print:
+        return VK_SNAPSHOT;
+    case XK_KP_Multiply:
+        return VK_MULTIPLY;
+    case XK_KP_Add:
+        return VK_ADD;
+    case XK_KP_Subtract:
+        return VK_SUBTRACT;
+    case XK_KP_Decimal:
+        return VK_DECIMAL;
+    case XK_KP_Divide:
+        return VK_DIVIDE;
+    case XK_semicolon:
+        return VK_OEM_1;
+    case XK_equal:
+        return VK_OEM_PLUS;
+    case XK_comma:
+        return VK_OEM_COMMA;
+    case XK_minus:
+        return VK_OEM_MINUS;
+    case XK_period:
+        return VK_OEM_PERIOD;
+    case XK_slash:
+        return VK_OEM_2;
+    case XK_grave:
+        return VK_OEM_3;
+    case XK_bracketleft:
+        return VK_OEM_4;
+    case XK_backslash:
+        return VK_OEM_5;
+    case XK_bracketright:
+        return VK_OEM_6;
+    case XK_apostrophe:
+        return VK_OEM_7;
+    default:
+        return 0;
+    }
+}
+
+// The position of a channel in a visual's mask, and its width.
+struct Channel
+{
+    int shift = 0;
+    int bits = 0;
+
+    explicit Channel(unsigned long mask)
+    {
+        if (!mask)
+            return;
+        while (!(mask & 1))
+        {
+            mask >>= 1;
+            ++shift;
+        }
+        while (mask & 1)
+        {
+            mask >>= 1;
+            ++bits;
+        }
+    }
+    unsigned long encode(unsigned value) const
+    {
+        return bits >= 8 ? static_cast<unsigned long>(value) << (shift + bits - 8)
+                         : static_cast<unsigned long>(value >> (8 - bits)) << shift;
+    }
+    unsigned decode(unsigned long pixel) const
+    {
+        const unsigned long raw = (pixel >> shift) & ((1ul << bits) - 1);
+        return bits >= 8 ? static_cast<unsigned>(raw >> (bits - 8))
+                         : static_cast<unsigned>(raw * 255 / ((1ul << bits) - 1));
+    }
+};
+
+} // namespace
+
+struct X11Presenter::Impl
+{
+    struct Entry
+    {
+        ::Window native = 0;
+        XIC inputContext = nullptr;
+        GC gc = nullptr;
+        RECT client{};
+        std::u16string title;
+        HWND owner = nullptr;
+        bool mapped = false;
+        bool iconic = false;
+    };
+
+    mutable std::mutex lock; // guards the display's use and everything below
+    Display* display = nullptr;
+    int screen = 0;
+    Visual* visual = nullptr;
+    int depth = 0;
+    XIM inputMethod = nullptr;
+    Atom wmProtocols = 0, wmDeleteWindow = 0, netWmName = 0, utf8String = 0;
+    std::unordered_map<HWND, Entry> byWindow;
+    std::unordered_map<::Window, HWND> byNative;
+    std::set<DWORD> threads;      // the threads to wake when events come
+    std::deque<Incoming> pending; // taken from the display, not yet turned into messages
+
+    // The watcher's hand-shake: it waits after waking until the events were read.
+    std::condition_variable eventsRead;
+    unsigned readings = 0;
+    int stopPipe[2] = {-1, -1};
+    std::thread watcher;
+
+    ~Impl()
+    {
+        if (stopPipe[1] >= 0)
+        {
+            const char stop = 1;
+            (void)!write(stopPipe[1], &stop, 1);
+        }
+        {
+            std::lock_guard guard(lock);
+            ++readings;
+        }
+        eventsRead.notify_all();
+        if (watcher.joinable())
+            watcher.join();
+        for (int fd : stopPipe)
+            if (fd >= 0)
+                close(fd);
+        if (inputMethod)
+            XCloseIM(inputMethod);
+        if (display)
+            XCloseDisplay(display);
+    }
+
+    void watch()
+    {
+        const int connection = ConnectionNumber(display);
+        for (;;)
+        {
+            unsigned seen = 0;
+            {
+                std::lock_guard guard(lock);
+                seen = readings;
+            }
+            pollfd fds[2] = {{connection, POLLIN, 0}, {stopPipe[0], POLLIN, 0}};
+            if (poll(fds, 2, -1) < 0)
+                continue;
+            if (fds[1].revents)
+                return;
+            std::vector<DWORD> toWake;
+            {
+                std::lock_guard guard(lock);
+                toWake.assign(threads.begin(), threads.end());
+            }
+            for (DWORD thread : toWake)
+                if (std::shared_ptr<MessageQueue> queue = MessageQueue::ofThread(thread))
+                    queue->wake();
+            // Until a reader took the events the connection stays readable: wait for it, not in a spin.
+            std::unique_lock guard(lock);
+            eventsRead.wait_for(guard, std::chrono::milliseconds(250), [&] { return readings != seen; });
+        }
+    }
+
+    HWND windowOf(::Window native) const
+    {
+        auto found = byNative.find(native);
+        return found != byNative.end() ? found->second : nullptr;
+    }
+
+    void setTitle(const Entry& entry, const std::u16string& title)
+    {
+        std::string utf8;
+        utf16ToUtf8(title.c_str(), utf8);
+        XChangeProperty(display, entry.native, netWmName, utf8String, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(utf8.data()), static_cast<int>(utf8.size()));
+        // The old property takes Latin-1: keep what is ASCII.
+        std::string plain;
+        for (char16_t c : title)
+            plain.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+        XStoreName(display, entry.native, plain.c_str());
+    }
+
+    Entry& create(const TopLevelState& state)
+    {
+        Entry& entry = byWindow[state.window];
+        const ::Window root = RootWindow(display, screen);
+        XSetWindowAttributes attributes{};
+        attributes.background_pixel = WhitePixel(display, screen);
+        attributes.override_redirect = state.popup ? True : False;
+        attributes.event_mask = ExposureMask | StructureNotifyMask | KeyPressMask | KeyReleaseMask |
+                                ButtonPressMask | ButtonReleaseMask | PointerMotionMask | FocusChangeMask;
+        const RECT& c = state.client;
+        entry.native = XCreateWindow(
+            display, root, c.left, c.top, static_cast<unsigned>(std::max<LONG>(c.right - c.left, 1)),
+            static_cast<unsigned>(std::max<LONG>(c.bottom - c.top, 1)), 0, depth, InputOutput, visual,
+            CWBackPixel | CWOverrideRedirect | CWEventMask, &attributes);
+        entry.client = c;
+        byNative[entry.native] = state.window;
+        XSetWMProtocols(display, entry.native, &wmDeleteWindow, 1);
+        // The window goes where the program put it, not where the window manager would.
+        XSizeHints hints{};
+        hints.flags = PPosition | PSize | USPosition;
+        hints.x = c.left;
+        hints.y = c.top;
+        hints.width = static_cast<int>(c.right - c.left);
+        hints.height = static_cast<int>(c.bottom - c.top);
+        XSetWMNormalHints(display, entry.native, &hints);
+        entry.gc = XCreateGC(display, entry.native, 0, nullptr);
+        if (inputMethod)
+            entry.inputContext =
+                XCreateIC(inputMethod, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow,
+                          entry.native, XNFocusWindow, entry.native, nullptr);
+        return entry;
+    }
+
+    void translate(XEvent& event, std::deque<Incoming>& out)
+    {
+        HWND window = windowOf(event.xany.window);
+        if (!window)
+            return;
+        Incoming in;
+        in.kind = Incoming::PointerMoved;
+        in.window = window;
+        switch (event.type)
+        {
+        case MotionNotify:
+            in.at = POINT{event.xmotion.x, event.xmotion.y};
+            break;
+        case ButtonPress:
+        case ButtonRelease:
+            in.at = POINT{event.xbutton.x, event.xbutton.y};
+            in.down = event.type == ButtonPress;
+            if (event.xbutton.button == Button4 || event.xbutton.button == Button5)
+            {
+                if (!in.down)
+                    return;
+                in.kind = Incoming::WheelTurned;
+                in.delta = event.xbutton.button == Button4 ? WHEEL_DELTA : -WHEEL_DELTA;
+                break;
+            }
+            if (event.xbutton.button > Button3)
+                return;
+            in.kind = Incoming::ButtonChanged;
+            in.button = event.xbutton.button == Button1   ? MouseButton::Left
+                        : event.xbutton.button == Button2 ? MouseButton::Middle
+                                                          : MouseButton::Right;
+            break;
+        case KeyPress:
+        case KeyRelease:
+        {
+            in.kind = Incoming::KeyChanged;
+            in.down = event.type == KeyPress;
+            in.virtualKey = virtualKeyOf(XLookupKeysym(&event.xkey, 0));
+            if (in.down)
+            {
+                char buffer[64];
+                KeySym symbol = 0;
+                std::string typed;
+                auto found = byWindow.find(window);
+                if (found != byWindow.end() && found->second.inputContext)
+                {
+                    Status status = 0;
+                    const int length = Xutf8LookupString(found->second.inputContext, &event.xkey, buffer,
+                                                         sizeof buffer, &symbol, &status);
+                    if (status == XLookupChars || status == XLookupBoth)
+                        typed.assign(buffer, static_cast<std::size_t>(std::max(length, 0)));
+                }
+                else
+                {
+                    // Without an input method the keyboard map gives Latin-1.
+                    const int length = XLookupString(&event.xkey, buffer, sizeof buffer, &symbol, nullptr);
+                    for (int i = 0; i < length; ++i)
+                    {
+                        const auto byte = static_cast<unsigned char>(buffer[i]);
+                        if (byte < 0x80)
+                            typed.push_back(static_cast<char>(byte));
+                        else
+                        {
+                            typed.push_back(static_cast<char>(0xC0 | (byte >> 6)));
+                            typed.push_back(static_cast<char>(0x80 | (byte & 0x3F)));
+                        }
+                    }
+                }
+                // Delete types nothing on Windows.
+                if (typed != "\x7f")
+                    in.text = utf8ToUtf16(typed);
+            }
+            if (!in.virtualKey)
+            {
+                // A key Windows has no name for may still type text.
+                if (in.down && !in.text.empty())
+                {
+                    in.kind = Incoming::KeyChanged;
+                    in.virtualKey = -1;
+                    break;
+                }
+                return;
+            }
+            break;
+        }
+        case Expose:
+            in.kind = Incoming::Exposed;
+            in.area = RECT{event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width,
+                           event.xexpose.y + event.xexpose.height};
+            break;
+        case ConfigureNotify:
+        {
+            in.kind = Incoming::Configured;
+            int x = 0, y = 0;
+            ::Window child = 0;
+            XTranslateCoordinates(display, event.xconfigure.window, RootWindow(display, screen), 0, 0, &x, &y,
+                                  &child);
+            in.area = RECT{x, y, x + event.xconfigure.width, y + event.xconfigure.height};
+            auto& entry = byWindow[window];
+            if (entry.client.left == in.area.left && entry.client.top == in.area.top &&
+                entry.client.right == in.area.right && entry.client.bottom == in.area.bottom)
+                return;
+            entry.client = in.area;
+            break;
+        }
+        case ClientMessage:
+            if (event.xclient.message_type != wmProtocols ||
+                static_cast<Atom>(event.xclient.data.l[0]) != wmDeleteWindow)
+                return;
+            in.kind = Incoming::CloseAsked;
+            break;
+        case FocusIn:
+            if (event.xfocus.mode != NotifyNormal)
+                return;
+            in.kind = Incoming::Activated;
+            break;
+        default:
+            return;
+        }
+        out.push_back(in);
+    }
+};
+
+namespace
+{
+
+void handle(const Incoming& in)
+{
+    POINT screen = in.at;
+    switch (in.kind)
+    {
+    case Incoming::PointerMoved:
+        ClientToScreen(in.window, &screen);
+        injectMouseMove(screen);
+        break;
+    case Incoming::ButtonChanged:
+        ClientToScreen(in.window, &screen);
+        injectMouseButton(screen, in.button, in.down);
+        break;
+    case Incoming::WheelTurned:
+        ClientToScreen(in.window, &screen);
+        injectWheel(screen, in.delta);
+        break;
+    case Incoming::KeyChanged:
+        if (in.virtualKey > 0)
+            injectKey(in.virtualKey, in.down, in.text);
+        else
+            injectText(in.text);
+        break;
+    case Incoming::Exposed:
+        InvalidateRect(in.window, &in.area, FALSE);
+        break;
+    case Incoming::Configured:
+        followDisplayGeometry(in.window, in.area);
+        break;
+    case Incoming::CloseAsked:
+        PostMessageW(in.window, WM_CLOSE, 0, 0);
+        break;
+    case Incoming::Activated:
+        if (GetActiveWindow() != in.window && IsWindowEnabled(in.window))
+            activateWindow(in.window, WA_ACTIVE);
+        break;
+    }
+}
+
+} // namespace
+
+std::unique_ptr<WindowPresenter> X11Presenter::open()
+{
+    XInitThreads();
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return nullptr;
+    auto impl = std::make_unique<Impl>();
+    impl->display = display;
+    impl->screen = DefaultScreen(display);
+    impl->visual = DefaultVisual(display, impl->screen);
+    impl->depth = DefaultDepth(display, impl->screen);
+    impl->wmProtocols = XInternAtom(display, "WM_PROTOCOLS", False);
+    impl->wmDeleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
+    impl->netWmName = XInternAtom(display, "_NET_WM_NAME", False);
+    impl->utf8String = XInternAtom(display, "UTF8_STRING", False);
+    // The input method follows the user's locale; without one, keys type through the keyboard map.
+    XSetLocaleModifiers("");
+    impl->inputMethod = XOpenIM(display, nullptr, nullptr, nullptr);
+    if (pipe(impl->stopPipe) != 0)
+        return nullptr;
+    Impl* watched = impl.get();
+    impl->watcher = std::thread([watched] { watched->watch(); });
+    return std::unique_ptr<WindowPresenter>(new X11Presenter(std::move(impl)));
+}
+
+X11Presenter::X11Presenter(std::unique_ptr<Impl> made) : impl(std::move(made)) {}
+
+X11Presenter::~X11Presenter() = default;
+
+SIZE X11Presenter::screenSize() const
+{
+    std::lock_guard guard(impl->lock);
+    return SIZE{DisplayWidth(impl->display, impl->screen), DisplayHeight(impl->display, impl->screen)};
+}
+
+void X11Presenter::update(const TopLevelState& state)
+{
+    std::lock_guard guard(impl->lock);
+    Display* display = impl->display;
+    auto found = impl->byWindow.find(state.window);
+    Impl::Entry& entry = found != impl->byWindow.end() ? found->second : impl->create(state);
+    if (entry.title != state.title || found == impl->byWindow.end())
+    {
+        entry.title = state.title;
+        impl->setTitle(entry, state.title);
+    }
+    if (entry.owner != state.owner)
+    {
+        entry.owner = state.owner;
+        auto owner = impl->byWindow.find(state.owner);
+        if (owner != impl->byWindow.end())
+            XSetTransientForHint(display, entry.native, owner->second.native);
+    }
+    const RECT& c = state.client;
+    if ((c.left != entry.client.left || c.top != entry.client.top || c.right != entry.client.right ||
+         c.bottom != entry.client.bottom) &&
+        c.right > c.left && c.bottom > c.top)
+    {
+        entry.client = c;
+        XMoveResizeWindow(display, entry.native, c.left, c.top, static_cast<unsigned>(c.right - c.left),
+                          static_cast<unsigned>(c.bottom - c.top));
+    }
+    if (state.visible && !state.iconic && (!entry.mapped || entry.iconic))
+    {
+        XMapRaised(display, entry.native);
+        entry.mapped = true;
+    }
+    else if (state.visible && state.iconic && !entry.iconic)
+        XIconifyWindow(display, entry.native, impl->screen);
+    else if (!state.visible && entry.mapped)
+    {
+        XWithdrawWindow(display, entry.native, impl->screen);
+        entry.mapped = false;
+    }
+    entry.iconic = state.iconic;
+    XFlush(display);
+}
+
+void X11Presenter::forget(HWND window)
+{
+    std::lock_guard guard(impl->lock);
+    auto found = impl->byWindow.find(window);
+    if (found == impl->byWindow.end())
+        return;
+    if (found->second.inputContext)
+        XDestroyIC(found->second.inputContext);
+    XFreeGC(impl->display, found->second.gc);
+    XDestroyWindow(impl->display, found->second.native);
+    impl->byNative.erase(found->second.native);
+    impl->byWindow.erase(found);
+    XFlush(impl->display);
+}
+
+void X11Presenter::present(HWND window, gdi::Surface& pixels)
+{
+    std::lock_guard guard(impl->lock);
+    auto found = impl->byWindow.find(window);
+    if (found == impl->byWindow.end())
+        return;
+    const int width = pixels.width(), height = pixels.height();
+    XImage* image = XCreateImage(impl->display, impl->visual, static_cast<unsigned>(impl->depth), ZPixmap, 0,
+                                 nullptr, static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
+    if (!image)
+        return;
+    image->data = static_cast<char*>(std::malloc(static_cast<std::size_t>(image->bytes_per_line) * height));
+    if (!image->data)
+    {
+        XDestroyImage(image);
+        return;
+    }
+    const bool sameLayout = image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 &&
+                            image->green_mask == 0xFF00 && image->blue_mask == 0xFF &&
+                            image->byte_order == LSBFirst;
+    const Channel red(image->red_mask), green(image->green_mask), blue(image->blue_mask);
+    for (int y = 0; y < height; ++y)
+    {
+        const std::uint8_t* row = pixels.row(y);
+        if (sameLayout)
+        {
+            std::memcpy(image->data + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line, row,
+                        static_cast<std::size_t>(width) * 4);
+            continue;
+        }
+        for (int x = 0; x < width; ++x)
+        {
+            std::uint32_t value = 0;
+            std::memcpy(&value, row + x * 4, 4);
+            XPutPixel(image, x, y,
+                      red.encode((value >> 16) & 0xFF) | green.encode((value >> 8) & 0xFF) |
+                          blue.encode(value & 0xFF));
+        }
+    }
+    XPutImage(impl->display, found->second.native, found->second.gc, image, 0, 0, 0, 0,
+              static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XDestroyImage(image); // frees the data too
+    XFlush(impl->display);
+}
+
+void X11Presenter::readEvents()
+{
+    {
+        std::lock_guard guard(impl->lock);
+        // Only a thread showing windows reads the display: a worker reading its own queue
+        // must not turn the display's events into messages (and sends) for the windows' thread.
+        if (!impl->threads.count(GetCurrentThreadId()))
+            return;
+        while (XPending(impl->display))
+        {
+            XEvent event;
+            XNextEvent(impl->display, &event);
+            if (XFilterEvent(&event, 0))
+                continue;
+            impl->translate(event, impl->pending);
+        }
+        ++impl->readings;
+    }
+    impl->eventsRead.notify_all();
+    MessageQueue& queue = MessageQueue::current();
+    for (;;)
+    {
+        Incoming in;
+        {
+            std::lock_guard guard(impl->lock);
+            if (impl->pending.empty())
+                return;
+            // The next event finds its window once the input before it was read, as Windows
+            // routes input when it is read: a press handled first may have taken the capture.
+            if (queue.hasInput())
+                return;
+            in = impl->pending.front();
+            impl->pending.pop_front();
+        }
+        // Handled without the lock: the messages they make come back here to update and present.
+        handle(in);
+    }
+}
+
+void X11Presenter::watchForThread(DWORD threadId)
+{
+    std::lock_guard guard(impl->lock);
+    impl->threads.insert(threadId);
+}
+
+unsigned long X11Presenter::nativeWindow(HWND window) const
+{
+    std::lock_guard guard(impl->lock);
+    auto found = impl->byWindow.find(window);
+    return found != impl->byWindow.end() ? found->second.native : 0;
+}
+
+bool X11Presenter::displayedPixel(HWND window, int x, int y, COLORREF& out) const
+{
+    std::lock_guard guard(impl->lock);
+    auto found = impl->byWindow.find(window);
+    if (found == impl->byWindow.end())
+        return false;
+    XImage* image = XGetImage(impl->display, found->second.native, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image)
+        return false;
+    const unsigned long pixel = XGetPixel(image, 0, 0);
+    const Channel red(image->red_mask), green(image->green_mask), blue(image->blue_mask);
+    out = RGB(static_cast<BYTE>(red.decode(pixel)), static_cast<BYTE>(green.decode(pixel)),
+              static_cast<BYTE>(blue.decode(pixel)));
+    XDestroyImage(image);
+    return true;
+}
+
+} // namespace win32

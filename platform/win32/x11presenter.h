@@ -1,0 +1,57 @@
+#pragma once
+
+// The presenter on an X display: each top-level window is a window of the
+// display at its client rectangle, titled with its text (UTF-8 in
+// _NET_WM_NAME), transient for its owner (dialogs stay above the window
+// they belong to), and showing the window's composed pixels (XPutImage).
+// The window manager draws the frame.
+//
+// The display's events come in through the message loop: a watcher thread
+// waits on the connection and wakes the queues of the threads owning
+// windows; the reading thread then takes the events (readEvents) and turns
+// them into what Windows would make of them:
+// - buttons, moves and the wheel (buttons 4 and 5) into user32input's
+//   mouse input at the matching screen point; keys into virtual keys with
+//   the text the input method (or the keyboard map) makes of them;
+// - Expose into invalidating the exposed part (WM_PAINT follows);
+// - ConfigureNotify into the window following the display's place and size
+//   (WM_WINDOWPOSCHANGED, WM_MOVE, WM_SIZE);
+// - WM_DELETE_WINDOW into WM_CLOSE; gaining the focus into activation.
+//
+// Threads: the presenter locks itself; the events are read and turned into
+// messages on the thread that owns the windows (one thread showing windows
+// is what the framework does).
+
+#include "platform/win32/windowpresenter.h"
+
+#include <memory>
+
+namespace win32
+{
+
+class X11Presenter final : public WindowPresenter
+{
+public:
+    // Opens the display named by DISPLAY; null when it does not open.
+    [[nodiscard]] static std::unique_ptr<WindowPresenter> open();
+    ~X11Presenter() override;
+
+    [[nodiscard]] SIZE screenSize() const override;
+    void update(const TopLevelState& state) override;
+    void forget(HWND window) override;
+    void present(HWND window, gdi::Surface& pixels) override;
+    void readEvents() override;
+    void watchForThread(DWORD threadId) override;
+
+    // The display's window showing a top-level window; 0 when it has none.
+    [[nodiscard]] unsigned long nativeWindow(HWND window) const;
+    // The colour the display shows at a client point of a top-level window.
+    [[nodiscard]] bool displayedPixel(HWND window, int x, int y, COLORREF& out) const;
+
+private:
+    struct Impl;
+    explicit X11Presenter(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl;
+};
+
+} // namespace win32

@@ -1,0 +1,181 @@
+#include "tempfolder.h"
+#include "windowtesting.h"
+
+#include "platform/win32/windowpresenter.h"
+
+#include <filesystem>
+
+using namespace windowtesting;
+
+namespace
+{
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+constexpr COLORREF kGreen = RGB(0, 255, 0);
+
+// A class whose windows paint themselves in the colour of their window bytes.
+struct SolidClass : RecordingClass
+{
+    explicit SolidClass(std::u16string name, HBRUSH background = nullptr)
+        : RecordingClass(std::move(name), 0, background, 8)
+    {
+        handler = [this](HWND w, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT>
+        {
+            if (m != WM_PAINT)
+                return std::nullopt;
+            PAINTSTRUCT paint{};
+            HDC dc = BeginPaint(w, &paint);
+            painted.push_back(paint.rcPaint);
+            HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(GetWindowLongPtrW(w, 0)));
+            RECT client{};
+            GetClientRect(w, &client);
+            FillRect(dc, &client, brush);
+            DeleteObject(brush);
+            EndPaint(w, &paint);
+            return 0;
+        };
+    }
+    HWND make(LPCWSTR title, DWORD style, RECT r, COLORREF color, HWND parent = nullptr)
+    {
+        HWND w = create(title, style, r, parent);
+        SetWindowLongPtrW(w, 0, static_cast<LONG_PTR>(color));
+        return w;
+    }
+    std::vector<RECT> painted;
+};
+
+COLORREF pngPixel(const std::filesystem::path& file, int x, int y)
+{
+    HBITMAP bitmap = win32::loadPngAsBitmap(reinterpret_cast<LPCWSTR>(file.u16string().c_str()));
+    if (!bitmap)
+        return CLR_INVALID;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    const COLORREF c = GetPixel(dc, x, y);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(bitmap);
+    return c;
+}
+} // namespace
+
+using User32Paint = WindowTest;
+
+TEST_F(User32Paint, TheDefaultPaintErasesWithTheClassBackground)
+{
+    RecordingClass c(u"Background", 0,
+                     reinterpret_cast<HBRUSH>(static_cast<std::uintptr_t>(COLOR_BTNFACE + 1)));
+    HWND w = c.create(u"W", WS_POPUP | WS_VISIBLE, {0, 0, 40, 30});
+    pump();
+    EXPECT_EQ(c.messagesOf(w, {WM_PAINT, WM_ERASEBKGND}), (std::vector<UINT>{WM_PAINT, WM_ERASEBKGND}));
+    EXPECT_EQ(pixelOf(w, 0, 0), GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(pixelOf(w, 39, 29), GetSysColor(COLOR_BTNFACE));
+    // Painted once: the window is valid until something invalidates it.
+    pump();
+    EXPECT_EQ(c.messagesOf(w, {WM_PAINT}).size(), 1u);
+}
+
+TEST_F(User32Paint, PaintingReachesOnlyTheInvalidPart)
+{
+    SolidClass c(u"Partial");
+    HWND w = c.make(u"W", WS_POPUP | WS_VISIBLE, {0, 0, 40, 40}, kRed);
+    pump();
+    ASSERT_EQ(pixelOf(w, 15, 15), kRed);
+
+    SetWindowLongPtrW(w, 0, kBlue);
+    const RECT part{10, 10, 20, 20};
+    c.painted.clear();
+    c.log.clear();
+    InvalidateRect(w, &part, FALSE);
+    pump();
+    ASSERT_EQ(c.painted.size(), 1u);
+    EXPECT_EQ(c.painted[0].left, 10);
+    EXPECT_EQ(c.painted[0].bottom, 20);
+    EXPECT_TRUE(c.messagesOf(w, {WM_ERASEBKGND}).empty());
+    EXPECT_EQ(pixelOf(w, 15, 15), kBlue);
+    EXPECT_EQ(pixelOf(w, 5, 5), kRed);
+    EXPECT_EQ(pixelOf(w, 20, 20), kRed);
+
+    // Validated parts are not painted; what is left still is.
+    RECT update{};
+    InvalidateRect(w, nullptr, TRUE);
+    const RECT left{0, 0, 20, 40};
+    ValidateRect(w, &left);
+    ASSERT_TRUE(GetUpdateRect(w, &update, FALSE));
+    EXPECT_EQ(update.left, 20);
+    ValidateRect(w, nullptr);
+    EXPECT_FALSE(GetUpdateRect(w, &update, FALSE));
+    c.painted.clear();
+    pump();
+    EXPECT_TRUE(c.painted.empty());
+
+    // UpdateWindow paints at once, without the queue.
+    InvalidateRect(w, nullptr, FALSE);
+    UpdateWindow(w);
+    EXPECT_EQ(c.painted.size(), 1u);
+    MSG message{};
+    EXPECT_FALSE(PeekMessageW(&message, w, WM_PAINT, WM_PAINT, PM_NOREMOVE));
+}
+
+TEST_F(User32Paint, HiddenWindowsArePaintedWhenShown)
+{
+    SolidClass c(u"Hidden");
+    HWND w = c.make(u"W", WS_POPUP, {0, 0, 10, 10}, kRed);
+    pump();
+    EXPECT_TRUE(c.painted.empty());
+    ShowWindow(w, SW_SHOW);
+    pump();
+    EXPECT_EQ(c.painted.size(), 1u);
+    // Growing uncovers a part, which alone is painted.
+    c.painted.clear();
+    SetWindowPos(w, nullptr, 0, 0, 30, 10, SWP_NOMOVE | SWP_NOZORDER);
+    pump();
+    ASSERT_EQ(c.painted.size(), 1u);
+    EXPECT_EQ(c.painted[0].left, 10);
+    EXPECT_EQ(c.painted[0].right, 30);
+}
+
+TEST_F(User32Paint, ScreenshotsComposeChildrenOverTheirParent)
+{
+    TempFolder folder;
+    setenv("QF_SCREENSHOT_DIR", folder.host().c_str(), 1);
+    SolidClass c(u"Shots");
+    HWND top = c.make(u"Setup: a/b", WS_POPUP | WS_VISIBLE, {0, 0, 60, 40}, kGreen);
+    HWND child = c.make(u"", WS_CHILD | WS_VISIBLE | WS_BORDER, {10, 10, 30, 30}, kBlue, top);
+    pump();
+    unsetenv("QF_SCREENSHOT_DIR");
+
+    const std::filesystem::path shot = folder.host("Setup_ a_b.png");
+    ASSERT_TRUE(std::filesystem::exists(shot));
+    EXPECT_EQ(pngPixel(shot, 5, 5), kGreen);
+    EXPECT_EQ(pngPixel(shot, 10, 10), GetSysColor(COLOR_WINDOWFRAME)); // the child's border
+    EXPECT_EQ(pngPixel(shot, 20, 20), kBlue);
+    EXPECT_EQ(pngPixel(shot, 35, 35), kGreen);
+    // The parent painting again does not cover its child.
+    InvalidateRect(top, nullptr, FALSE);
+    setenv("QF_SCREENSHOT_DIR", folder.host().c_str(), 1);
+    pump();
+    unsetenv("QF_SCREENSHOT_DIR");
+    EXPECT_EQ(pngPixel(shot, 20, 20), kBlue);
+    (void)child;
+}
+
+TEST(User32Screenshots, FileNamesAreSafe)
+{
+    struct Case
+    {
+        std::u16string title;
+        std::u16string file;
+    };
+    const Case cases[] = {
+        {u"Quellflash Setup", u"Quellflash Setup.png"},
+        {u"", u"window.png"},
+        {u"../../etc/passwd", u"_._.._etc_passwd.png"},
+        {u"a\\b:c*d", u"a_b_c_d.png"},
+        {u".hidden", u"_hidden.png"},
+        {u"Gr\u00fc\u00dfe", u"Gr__e.png"},
+        {std::u16string(100, u'x'), std::u16string(64, u'x') + u".png"},
+    };
+    for (const Case& test : cases)
+        EXPECT_EQ(win32::screenshotFileName(test.title), test.file);
+}

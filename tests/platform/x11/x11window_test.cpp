@@ -1,0 +1,230 @@
+// Windows on a real X display (a private Xvfb, see with-xvfb.sh), driven
+// from outside with xdotool as a user would.
+
+#include "platform/win32.h"
+#include "platform/win32/utf16.h"
+#include "platform/win32/windowpresenter.h"
+#include "platform/win32/x11presenter.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+extern char** environ;
+
+namespace
+{
+
+constexpr COLORREF kBackground = RGB(200, 200, 200);
+constexpr COLORREF kIdle = RGB(0, 0, 160);
+constexpr COLORREF kPressed = RGB(230, 40, 40);
+const std::u16string kTitle = u"Quellflash \u2013 Gr\u00f6\u00dfe";
+
+struct ButtonState
+{
+    std::vector<UINT> mouse;
+    std::u16string typed;
+    POINT at{};
+    bool pressed = false;
+} button;
+
+LRESULT procedure(HWND w, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const bool isButton = GetDlgCtrlID(w) == 1;
+    switch (message)
+    {
+    case WM_PAINT:
+    {
+        PAINTSTRUCT paint{};
+        HDC dc = BeginPaint(w, &paint);
+        HBRUSH brush = CreateSolidBrush(isButton ? (button.pressed ? kPressed : kIdle) : kBackground);
+        RECT client{};
+        GetClientRect(w, &client);
+        FillRect(dc, &client, brush);
+        DeleteObject(brush);
+        EndPaint(w, &paint);
+        return 0;
+    }
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+        if (!isButton)
+            break;
+        button.mouse.push_back(message);
+        button.at = POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        if (message == WM_LBUTTONDOWN)
+            SetFocus(w);
+        else
+        {
+            button.pressed = true;
+            InvalidateRect(w, nullptr, FALSE);
+        }
+        return 0;
+    case WM_CHAR:
+        if (isButton)
+            button.typed.push_back(static_cast<char16_t>(wParam));
+        return 0;
+    default:
+        break;
+    }
+    return DefWindowProcW(w, message, wParam, lParam);
+}
+
+// Starts a program without a shell; its arguments are passed as they are.
+pid_t start(const std::vector<std::string>& arguments)
+{
+    std::vector<char*> argv;
+    for (const std::string& a : arguments)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    return posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0 ? pid : -1;
+}
+
+bool ended(pid_t pid, int& status)
+{
+    return waitpid(pid, &status, WNOHANG) == pid;
+}
+
+// Runs the message loop until done() holds. The limit only keeps a broken
+// run from hanging; nothing is measured.
+bool pumpUntil(const std::function<bool()>& done)
+{
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    // A thread timer wakes the loop now and then to look at done() again.
+    const UINT_PTR timer = SetTimer(nullptr, 0, 20, nullptr);
+    MSG message{};
+    bool reached = done();
+    while (!reached && std::chrono::steady_clock::now() < limit && GetMessageW(&message, nullptr, 0, 0))
+    {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+        reached = done();
+    }
+    KillTimer(nullptr, timer);
+    return reached;
+}
+
+bool shows(win32::X11Presenter& display, HWND w, int x, int y, COLORREF expected)
+{
+    COLORREF c = 0;
+    return display.displayedPixel(w, x, y, c) && c == expected;
+}
+
+std::string titleOnDisplay(unsigned long native)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return {};
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string title;
+    if (XGetWindowProperty(display, native, XInternAtom(display, "_NET_WM_NAME", False), 0, 1024, False,
+                           XInternAtom(display, "UTF8_STRING", False), &type, &format, &count, &after,
+                           &data) == Success &&
+        data)
+        title.assign(reinterpret_cast<char*>(data), count);
+    if (data)
+        XFree(data);
+    XCloseDisplay(display);
+    return title;
+}
+
+COLORREF screenshotPixel(int x, int y)
+{
+    const char* folder = std::getenv("QF_SCREENSHOT_DIR");
+    if (!folder)
+        return CLR_INVALID;
+    const std::u16string path =
+        win32::utf8ToUtf16(std::string(folder) + "/") + win32::screenshotFileName(kTitle);
+    HBITMAP bitmap = win32::loadPngAsBitmap(path.c_str());
+    if (!bitmap)
+        return CLR_INVALID;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    const COLORREF c = GetPixel(dc, x, y);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(bitmap);
+    return c;
+}
+
+} // namespace
+
+TEST(X11Window, AClickAndTypingReachAChildWindowAndTheDisplayShowsWhatItPaints)
+{
+    if (std::getenv("QF_NO_XVFB"))
+        GTEST_SKIP() << "Xvfb is not installed";
+    auto* display = dynamic_cast<win32::X11Presenter*>(&win32::windowPresenter());
+    ASSERT_NE(display, nullptr) << "the display did not open";
+
+    WNDCLASSEXW info{};
+    info.cbSize = sizeof info;
+    info.lpfnWndProc = procedure;
+    info.lpszClassName = u"X11 Test";
+    ASSERT_TRUE(RegisterClassExW(&info));
+    HWND top = CreateWindowExW(0, u"X11 Test", kTitle.c_str(), WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100,
+                               300, 200, nullptr, nullptr, nullptr, nullptr);
+    HWND child = CreateWindowExW(0, u"X11 Test", u"", WS_CHILD | WS_VISIBLE, 40, 50, 120, 40, top,
+                                 reinterpret_cast<HMENU>(1), nullptr, nullptr);
+    ASSERT_TRUE(top && child);
+    const unsigned long native = display->nativeWindow(top);
+    ASSERT_NE(native, 0u);
+    EXPECT_EQ(titleOnDisplay(native), "Quellflash \xe2\x80\x93 Gr\xc3\xb6\xc3\x9f"
+                                      "e");
+
+    // The child is at (40, 50) of the client area; its middle is (100, 70).
+    ASSERT_TRUE(pumpUntil(
+        [&] { return shows(*display, top, 100, 70, kIdle) && shows(*display, top, 5, 5, kBackground); }));
+
+    const std::string window = std::to_string(native);
+    const pid_t xdotool = start({"xdotool", "mousemove", "--window", window, "100", "70", "click", "1",
+                                 "sleep", "0.2", "type", "Hi"});
+    ASSERT_GT(xdotool, 0) << "xdotool did not start";
+    int status = 0;
+    bool xdotoolEnded = false;
+    ASSERT_TRUE(pumpUntil(
+        [&]
+        {
+            xdotoolEnded = xdotoolEnded || ended(xdotool, status);
+            return xdotoolEnded && button.typed.size() >= 2;
+        }));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(button.mouse, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
+    EXPECT_EQ(button.at.x, 60);
+    EXPECT_EQ(button.at.y, 20);
+    EXPECT_EQ(button.typed, u"Hi");
+
+    // What the click made the child paint reaches the display and the screenshot.
+    ASSERT_TRUE(pumpUntil([&] { return shows(*display, top, 100, 70, kPressed); }));
+    EXPECT_EQ(screenshotPixel(100, 70), kPressed);
+    EXPECT_EQ(screenshotPixel(5, 5), kBackground);
+
+    // The display sizing the window tells it, with WM_SIZE, and it paints the new part.
+    const pid_t resize = start({"xdotool", "windowsize", window, "360", "240"});
+    ASSERT_GT(resize, 0);
+    ASSERT_TRUE(pumpUntil(
+        [&]
+        {
+            RECT client{};
+            GetClientRect(top, &client);
+            return client.right == 360 && client.bottom == 240;
+        }));
+    ASSERT_TRUE(pumpUntil([&] { return shows(*display, top, 350, 230, kBackground); }));
+    waitpid(resize, &status, 0);
+
+    DestroyWindow(top);
+    EXPECT_EQ(display->nativeWindow(top), 0u);
+    UnregisterClassW(u"X11 Test", nullptr);
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+// What every test of the shell shares: windows stay in memory (the headless
+// presenter) and the settings folder lies in a scratch folder, both set
+// before the first window or folder is made; and a platform event handler
+// that a test drives by hand.
+
+#include "ui/shell/iplatformeventhandler.h"
+
+#include <cstdint>
+
+void useScratchEnvironment();
+
+// A platform event handler without a platform: it starts or refuses as
+// told, records the loop being stopped and answers the input state set.
+class FakeEventHandler : public IPlatformEventHandler
+{
+public:
+    bool startupAnswer = true;
+    bool loopStopped = false;
+    std::int32_t modifiers = 0;
+    std::int32_t buttons = 0;
+
+    bool startup(std::int32_t) override { return startupAnswer; }
+    void shutdown(bool) override {}
+    // Calls the application's main hook, as the platform's handler does.
+    void startApplication(UApplication* application) override;
+    void runLoop() override {}
+    void stopLoop() override { loopStopped = true; }
+    void flushEvents() override {}
+    bool processMessage() override { return true; }
+    bool hasPendingEvents() override { return false; }
+    bool detectDoubleClick() override { return false; }
+    bool detectDragStart() override { return false; }
+    void getMousePosition(Point& where) override { where = Point{}; }
+    std::int32_t getMouseButtons() override { return buttons; }
+    std::int32_t getModifiers() override { return modifiers; }
+    bool isEscapePressed() override { return false; }
+};

@@ -1,0 +1,54 @@
+#pragma once
+
+// CrashReporter: writes a text report of a fatal processor fault (an access
+// violation, an illegal instruction, a division by zero) so that a user can
+// send it in. The program's entry keeps a CrashReporterGuard alive for its
+// whole run; while it lives a fault writes a report and the process then
+// ends as it would have without the reporter.
+//
+// Reports are appended to "Crash Log.txt" in the settings folder, a name the
+// reporter chooses itself, so it can never overwrite the program. It writes
+// only into a log it made: a file of that name that does not begin the way
+// every report begins, or that is not a plain file, is left alone and the
+// report is not written. Reports of several threads are written one after
+// the other.
+//
+// Threads: install and uninstall on the main thread; faults are reported on
+// the thread that raised them.
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+
+struct CrashRecord
+{
+    std::uint32_t code = 0;        // the exception code (0xC0000005 access violation, ...)
+    const void* address = nullptr; // where the fault happened
+    std::tm localTime{};           // when
+};
+
+class CrashReporter
+{
+public:
+    // The name of an exception code, empty for codes without one.
+    static const char* exceptionName(std::uint32_t code);
+    // The log's path in the given folder.
+    static std::string logPathIn(const std::string& folder);
+
+    // Appends the report to the log in the folder; false when the log could
+    // not be opened or is not the reporter's.
+    static bool writeReport(const std::string& folder, const CrashRecord& record);
+
+    // Reports faults into the settings folder from now on.
+    static void install();
+    static void uninstall();
+};
+
+class CrashReporterGuard
+{
+public:
+    CrashReporterGuard() { CrashReporter::install(); }
+    ~CrashReporterGuard() { CrashReporter::uninstall(); }
+    CrashReporterGuard(const CrashReporterGuard&) = delete;
+    CrashReporterGuard& operator=(const CrashReporterGuard&) = delete;
+};

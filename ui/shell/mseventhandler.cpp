@@ -1,0 +1,334 @@
+#include "ui/shell/mseventhandler.h"
+
+#include "ui/shell/uapplication.h"
+#include "ui/shell/ucontroller.h"
+
+#include <cstdlib>
+
+namespace
+{
+constexpr UINT_PTR kIdleTimer = 1;
+constexpr UINT kIdleInterval = 10;
+constexpr LPARAM kExtendedKeyBit = 1 << 24;
+
+struct KeyEntry
+{
+    WPARAM virtualKey;
+    std::uint8_t code;
+};
+
+// Keys without the extended-key bit; the first match wins.
+constexpr KeyEntry kPlainKeys[] = {
+    {16, 54},  {160, 54}, {161, 54}, {17, 55},  {162, 55}, {163, 55}, {18, 56},  {164, 56},
+    {165, 56}, {8, 1},    {9, 2},    {13, 4},   {19, 5},   {27, 6},   {32, 7},   {46, 38},
+    {45, 24},  {35, 25},  {40, 26},  {34, 27},  {37, 28},  {12, 29},  {39, 30},  {36, 31},
+    {38, 32},  {33, 33},  {47, 23},  {96, 24},  {97, 25},  {98, 26},  {99, 27},  {100, 28},
+    {101, 29}, {102, 30}, {103, 31}, {104, 32}, {105, 33}, {106, 34}, {107, 35}, {109, 37},
+    {110, 38}, {112, 40}, {113, 41}, {114, 42}, {115, 43}, {116, 44}, {117, 45}, {118, 46},
+    {119, 47}, {120, 48}, {121, 49}, {122, 50}, {123, 51}, {144, 52}, {145, 53},
+};
+
+// Keys with the extended-key bit.
+constexpr KeyEntry kExtendedKeys[] = {
+    {13, 19}, {111, 39}, {45, 21}, {35, 9},  {36, 10}, {37, 11}, {38, 12}, {39, 13},
+    {46, 22}, {40, 14},  {33, 15}, {34, 16}, {16, 54}, {17, 55}, {18, 56}, {93, 58},
+};
+
+template <std::size_t count> std::uint8_t lookUp(const KeyEntry (&table)[count], WPARAM virtualKey)
+{
+    for (const KeyEntry& entry : table)
+    {
+        if (entry.virtualKey == virtualKey)
+            return entry.code;
+    }
+    return 0;
+}
+
+// The character a key types on this host's keyboard: letters, digits and
+// the control keys that count as text; Shift makes letters capitals.
+char16_t typedCharacter(WPARAM virtualKey, std::uint8_t modifiers)
+{
+    if (modifiers & UKeyCode::kControl)
+        return 0;
+    if (virtualKey >= 'A' && virtualKey <= 'Z')
+        return static_cast<char16_t>((modifiers & UKeyCode::kShift) ? virtualKey : virtualKey + ('a' - 'A'));
+    if (virtualKey >= '0' && virtualKey <= '9' && !(modifiers & UKeyCode::kShift))
+        return static_cast<char16_t>(virtualKey);
+    switch (virtualKey)
+    {
+    case VK_BACK:
+    case VK_TAB:
+    case VK_RETURN:
+    case VK_ESCAPE:
+    case VK_SPACE:
+        return static_cast<char16_t>(virtualKey);
+    default:
+        return 0;
+    }
+}
+
+bool isKeyMessage(UINT message)
+{
+    return message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN || message == WM_SYSKEYUP;
+}
+
+bool isHeld(int virtualKey)
+{
+    return (GetAsyncKeyState(virtualKey) & 0x8000) != 0;
+}
+} // namespace
+
+MsEventHandler::~MsEventHandler()
+{
+    shutdown(true);
+}
+
+std::optional<UKeyCode> MsEventHandler::translateKey(WPARAM virtualKey, LPARAM keyData,
+                                                     std::uint8_t modifiers)
+{
+    if (virtualKey == VK_CAPITAL)
+        return std::nullopt;
+    UKeyCode key;
+    if ((virtualKey >= '0' && virtualKey <= '9') || (virtualKey >= 'A' && virtualKey <= 'Z'))
+        key.virtualKey = static_cast<std::uint8_t>(virtualKey + 80);
+    else if (keyData & kExtendedKeyBit)
+        key.virtualKey = lookUp(kExtendedKeys, virtualKey);
+    else
+        key.virtualKey = lookUp(kPlainKeys, virtualKey);
+    key.character = typedCharacter(virtualKey, modifiers);
+    if (key.character == 0 && key.virtualKey == 0)
+        return std::nullopt;
+    key.modifiers = modifiers;
+    return key;
+}
+
+std::int64_t MsEventHandler::wheelDistance(WPARAM wParam)
+{
+    const auto delta = static_cast<std::int16_t>((wParam >> 16) & 0xFFFF);
+    return delta / 120;
+}
+
+bool MsEventHandler::startup(std::int32_t startMode)
+{
+    mode = startMode;
+    UApplication* application = UApplication::get();
+    className = application ? application->getName() : u"Application";
+    className += u"FrameWindowClass";
+    if (FindWindowW(className.c_str(), nullptr))
+        return false; // another instance of the program runs
+
+    WNDCLASSEXW frameClass{};
+    frameClass.cbSize = sizeof(frameClass);
+    frameClass.lpfnWndProc = &MsEventHandler::frameProcedure;
+    frameClass.lpszClassName = className.c_str();
+    if (!RegisterClassExW(&frameClass))
+        return false;
+    const int width = GetSystemMetrics(SM_CXMAXTRACK) - 20;
+    const int height = GetSystemMetrics(SM_CYMAXTRACK) - 50;
+    const std::u16string title = application ? application->getTitle() : std::u16string();
+    frameWindow = CreateWindowExW(WS_EX_WINDOWEDGE, className.c_str(), title.c_str(),
+                                  WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, width, height, nullptr,
+                                  nullptr, nullptr, this);
+    if (!frameWindow)
+    {
+        UnregisterClassW(className.c_str(), nullptr);
+        return false;
+    }
+    SetWindowLongPtrW(frameWindow, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    SetTimer(frameWindow, kIdleTimer, kIdleInterval, nullptr);
+    return true;
+}
+
+void MsEventHandler::shutdown(bool)
+{
+    if (!frameWindow)
+        return;
+    KillTimer(frameWindow, kIdleTimer);
+    HWND window = frameWindow;
+    frameWindow = nullptr;
+    // The application ends here: its frame going must not leave a quit
+    // request behind for whatever runs on this thread next.
+    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    DestroyWindow(window);
+    UnregisterClassW(className.c_str(), nullptr);
+}
+
+void MsEventHandler::startApplication(UApplication* application)
+{
+    if (mode == 0 && frameWindow)
+        ShowWindow(frameWindow, SW_SHOWMAXIMIZED);
+    if (application)
+        application->runMain();
+}
+
+void MsEventHandler::runLoop()
+{
+    running = true;
+    while (running)
+    {
+        if (!processMessage())
+            running = false;
+    }
+}
+
+bool MsEventHandler::processMessage()
+{
+    const BOOL got = GetMessageW(&currentMessage, nullptr, 0, 0);
+    if (got == 0)
+        return false;
+    if (got < 0)
+        return true;
+    if (isKeyMessage(currentMessage.message) && offerKey(currentMessage))
+        return true;
+    TranslateMessage(&currentMessage);
+    DispatchMessageW(&currentMessage);
+    return true;
+}
+
+bool MsEventHandler::offerKey(const MSG& message)
+{
+    UController* controller = UController::get();
+    if (!controller)
+        return false;
+    const auto modifiers = static_cast<std::uint8_t>(controller->updateModifiers());
+    const std::optional<UKeyCode> key = translateKey(message.wParam, message.lParam, modifiers);
+    if (!key)
+        return false;
+    if (message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN)
+        return controller->onKeyDown(*key);
+    return controller->onKeyUp(*key);
+}
+
+void MsEventHandler::flushEvents()
+{
+    flushing = true;
+    MSG message{};
+    while (PeekMessageW(&message, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE))
+        DispatchMessageW(&message);
+    for (int count = 0; count < 10 && PeekMessageW(&message, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE); ++count)
+        DispatchMessageW(&message);
+    while (PeekMessageW(&message, nullptr, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE))
+        DispatchMessageW(&message);
+    while (PeekMessageW(&message, nullptr, WM_MOUSELEAVE, WM_MOUSELEAVE, PM_REMOVE))
+        DispatchMessageW(&message);
+    flushing = false;
+}
+
+bool MsEventHandler::hasPendingEvents()
+{
+    MSG message{};
+    return PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE) != FALSE;
+}
+
+bool MsEventHandler::detectDoubleClick()
+{
+    UController* controller = UController::get();
+    if (!controller)
+        return false;
+    const Point pressed = controller->getLastMousePosition();
+    const DWORD limit = static_cast<DWORD>(GetMessageTime()) + GetDoubleClickTime();
+    while (static_cast<std::int32_t>(limit - GetTickCount()) > 0)
+    {
+        POINT cursor{};
+        GetCursorPos(&cursor);
+        if (std::abs(cursor.x - pressed.x) > 3 || std::abs(cursor.y - pressed.y) > 3)
+            return false;
+        MSG press{};
+        if (PeekMessageW(&press, nullptr, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_REMOVE))
+        {
+            if (currentMessage.message != WM_LBUTTONDOWN ||
+                (press.hwnd == currentMessage.hwnd && press.wParam == currentMessage.wParam))
+                return true;
+        }
+        controller->timerTick();
+    }
+    return false;
+}
+
+bool MsEventHandler::detectDragStart()
+{
+    UController* controller = UController::get();
+    if (!controller)
+        return false;
+    const Point pressed = controller->getLastMousePosition();
+    const DWORD start = GetTickCount();
+    const std::int32_t delay = controller->getDragDelay();
+    while (getMouseButtons() != 0)
+    {
+        controller->timerTick();
+        POINT cursor{};
+        GetCursorPos(&cursor);
+        const std::int32_t dx = std::abs(cursor.x - pressed.x);
+        const std::int32_t dy = std::abs(cursor.y - pressed.y);
+        if (dx > 10 || dy > 10)
+            return true;
+        const bool delayOver = delay <= 0 || static_cast<std::int32_t>(GetTickCount() - start) >= delay;
+        if (delayOver && (dx > 4 || dy > 4))
+            return true;
+    }
+    return false;
+}
+
+void MsEventHandler::getMousePosition(Point& where)
+{
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    where.x = cursor.x;
+    where.y = cursor.y;
+}
+
+std::int32_t MsEventHandler::getMouseButtons()
+{
+    int left = VK_LBUTTON;
+    int right = VK_RBUTTON;
+    if (GetSystemMetrics(SM_SWAPBUTTON))
+        std::swap(left, right);
+    std::int32_t buttons = 0;
+    if (isHeld(left))
+        buttons |= 1;
+    if (isHeld(VK_MBUTTON))
+        buttons |= 2;
+    if (isHeld(right))
+        buttons |= 4;
+    return buttons;
+}
+
+std::int32_t MsEventHandler::getModifiers()
+{
+    std::int32_t modifiers = 0;
+    if (isHeld(VK_SHIFT))
+        modifiers |= UKeyCode::kShift;
+    if (isHeld(VK_MENU))
+        modifiers |= UKeyCode::kAlt;
+    if (isHeld(VK_CONTROL))
+        modifiers |= UKeyCode::kControl;
+    return modifiers;
+}
+
+bool MsEventHandler::isEscapePressed()
+{
+    return isHeld(VK_ESCAPE);
+}
+
+LRESULT MsEventHandler::frameProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto* self = reinterpret_cast<MsEventHandler*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    UController* controller = UController::get();
+    switch (message)
+    {
+    case WM_TIMER:
+        if (self && !self->flushing && wParam == kIdleTimer && controller)
+            controller->onIdle(true);
+        return 0;
+    case WM_CLOSE:
+        if (self && self->mode != 3 && controller)
+            controller->requestQuit(0);
+        return 1; // the controller decides; the frame never destroys itself here
+    case WM_DESTROY:
+        if (self && self->mode != 3)
+            PostQuitMessage(0);
+        return 0;
+    default:
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+}

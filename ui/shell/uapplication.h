@@ -1,0 +1,112 @@
+#pragma once
+
+// UApplication: the one application object of the process. The program's
+// entry function makes the program's subclass, calls run once and releases
+// it; everything the program does happens inside run. The object owns the
+// start-up sequence (translation, drawing schemes, the start hook, the
+// start-up procedures, the splash wait), knows the application's name,
+// version, build and language, offers the hooks a program overrides (start
+// hook, main hook, documents, about box, keys) and tears the controller down
+// when it goes. The loop itself belongs to the controller (UController).
+//
+// What the shell does not have yet reaches the application through its
+// hooks: a splash window is the program's own (showAbout, closeAbout,
+// isSplashShown); menus, skins and the command manager's keys come with
+// their layers.
+//
+// Threads: main thread only.
+
+#include "base/cmobject.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class IPlatformEventHandler;
+class UController;
+struct UKeyCode;
+
+class UApplication : public CmObject
+{
+public:
+    DECLARE_CLASS_NAMES(UApplication, CmObject)
+
+    // Mode 0 document application, 1 dialog application (the frame window is
+    // never shown), 3 as 1 and closing the frame never ends the application.
+    // A null name is "Application". The handler is for tests (not owned);
+    // null is the platform's own.
+    UApplication(std::int32_t mode, const char16_t* name, IPlatformEventHandler* handler = nullptr);
+    UApplication(const UApplication&) = delete;
+    UApplication& operator=(const UApplication&) = delete;
+    ~UApplication() override;
+
+    // The application, or null.
+    static UApplication* get();
+
+    // The whole run: start-up, then the controller's loop until it quits.
+    virtual void run();
+    // The main hook, once the application runs on the platform; empty.
+    virtual void runMain() {}
+    // The start hook: the start-up procedures up to order 0; their result.
+    virtual bool startApplication();
+    // The second half of start-up: procedures up to order 100, then the
+    // splash closes.
+    virtual void completeStartup();
+    // The default and the system drawing scheme; true.
+    virtual bool createSchemes();
+    // Asked before quitting; true.
+    virtual bool canQuit(std::int32_t flags);
+
+    virtual void setActive(bool state) { active = state; }
+    virtual bool isActive() const { return active; }
+
+    virtual std::u16string getName() const { return name; }
+    virtual void setName(const char16_t* newName);
+    // The title of windows and alerts: the name.
+    virtual std::u16string getTitle() const { return getName(); }
+    virtual std::u16string getVersionText() const { return versionText; }
+    virtual std::u16string getBuildText() const { return buildText; }
+    virtual void setVersion(const char16_t* version, const char16_t* build);
+    virtual void setLanguage(std::int32_t number) { language = number; }
+    virtual std::int32_t getLanguage() const { return language; }
+    virtual std::uint32_t getCreatorCode() const { return 0x3F3F3F3F; }
+    // The name the user's settings folder takes.
+    virtual std::u16string getSettingsFolderName() const { return getName(); }
+
+    // With splash false shows the name in an alert; with true a program
+    // opens its about box as splash window (none here).
+    virtual void showAbout(bool splash);
+    virtual void closeAbout() {}
+    // True while a splash window is shown; the start waits for it.
+    virtual bool isSplashShown() const { return false; }
+
+    // Opens a document; false.
+    virtual bool openDocument(const char16_t* path, std::int32_t flags);
+    // openDocument for each; true when one succeeded.
+    virtual bool openDocuments(const std::vector<std::u16string>& paths);
+    virtual bool canOpenDocument(const char16_t* path);
+    // A key no window took; false (no menu bar or command keys yet).
+    virtual bool handleKey(const UKeyCode& key);
+
+    bool hasStartFailed() const { return startFailed; }
+    UController* getController() const { return controller; }
+
+    // Milliseconds since start before a splash window closes on its own.
+    static void setSplashTime(std::int32_t milliseconds);
+    static void setTranslationEnabled(bool enabled);
+    // A process-wide time value that only grows: calendar seconds times 1000
+    // plus the milliseconds of the tick count, else the previous value + 1.
+    static std::uint32_t nextUniqueTime();
+
+private:
+    void waitForSplash(std::uint32_t splashStart);
+
+    std::int32_t mode;
+    bool active = false;
+    bool startFailed = false;
+    std::u16string name;
+    std::u16string versionText = u"Uninitialized";
+    std::u16string buildText;
+    std::int32_t language = 0;
+    UController* controller = nullptr;
+};
