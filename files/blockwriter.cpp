@@ -59,9 +59,14 @@ void BlockWriter::putLong(const char* bytes, std::size_t count)
     while (count > 0)
     {
         char* at = room(kMaxPiece);
-        // Up to the block's end, so that whole blocks go out.
-        const std::size_t free = static_cast<std::size_t>(start + kBlockSize - at);
-        const std::size_t take = std::min(count, free > 0 ? free : static_cast<std::size_t>(kMaxPiece));
+        // Up to the block's end while short of it, so that whole blocks go
+        // out; never past the room.
+        auto free = static_cast<std::size_t>(limit - at);
+        const auto offset = static_cast<std::size_t>(at - start);
+        constexpr auto blockSize = static_cast<std::size_t>(kBlockSize);
+        if (offset < blockSize)
+            free = std::min(free, blockSize - offset);
+        const std::size_t take = std::min(count, free);
         std::memcpy(at, bytes, take);
         commit(at + take);
         bytes += take;
