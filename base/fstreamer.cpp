@@ -24,9 +24,7 @@ constexpr std::int64_t kStr8ReadStep = 64 * 1024;
 template <class T> bool writeValue(FStreamer& streamer, T value)
 {
     std::uint8_t bytes[sizeof(T)];
-    std::memcpy(bytes, &value, sizeof(T));
-    if (streamer.byteSwap)
-        std::reverse(bytes, bytes + sizeof(T));
+    FStreamer::storeValue(bytes, value, streamer.byteSwap != 0);
     return streamer.writeRaw(bytes, sizeof(T)) == static_cast<std::int64_t>(sizeof(T));
 }
 

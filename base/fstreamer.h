@@ -18,7 +18,9 @@
 // one call per element. A reader of 16 bits or more that fails stores 0 (or
 // false) in its target; the 8-bit readers leave what the read left.
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 class FStreamer
 {
@@ -121,6 +123,22 @@ public:
     // of the stream, and places at most count - 1 characters of it, and a
     // terminator, in buffer. Returns the length of the text in buffer.
     [[nodiscard]] std::int32_t readStringUtf8(char16_t* buffer, std::int32_t count);
+
+    // The stored bytes of a number (sizeof value of them at target): its
+    // little-endian bytes, reversed when swap is set. For writers that
+    // place numbers in memory of their own in the streamer's layout.
+    template <class T> static void storeValue(void* target, T value, bool swap)
+    {
+        auto* bytes = static_cast<std::uint8_t*>(target);
+        std::memcpy(bytes, &value, sizeof(T));
+        if (swap)
+            for (std::size_t low = 0, high = sizeof(T) - 1; low < high; ++low, --high)
+            {
+                const std::uint8_t byte = bytes[low];
+                bytes[low] = bytes[high];
+                bytes[high] = byte;
+            }
+    }
 
     // The bytes that mark an 8-bit text as UTF-8 (here and in the string
     // binary form).

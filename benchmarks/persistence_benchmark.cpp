@@ -1,7 +1,9 @@
 // Persistence throughput: a 10 MB XML object document and a 10 MB binary
 // attribute file, written and read by the framework, beside the plain
-// baselines in the same run: an Expat parse of the same document bytes, and
-// an fwrite of the same bytes to a file. Every figure is MB/s
+// baselines in the same run: an Expat parse of the same document bytes, an
+// fwrite of the same bytes to a file, and the safe save of the same bytes
+// (written in 64 KB pieces, as the writers hand them on), which shows what
+// the save itself costs beside the formatting. Every figure is MB/s
 // (bytes_per_second); the framework's figures divided by the baseline's
 // are the ratios to watch (the aim: within 3x). Writing goes through the
 // safe save that documents use; every benchmark runs for two seconds at
@@ -22,6 +24,7 @@
 #include <benchmark/benchmark.h>
 #include <expat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -32,6 +35,8 @@ namespace
 {
 
 constexpr std::int64_t kTargetBytes = 10 * 1024 * 1024;
+// The pieces the writers hand to the stream.
+constexpr std::int64_t kPiece = 64 * 1024;
 
 // A tree of settings-like items: a list of sets, each with an integer, a
 // double, an 8-bit and a 16-bit text, and a small binary block.
@@ -220,6 +225,27 @@ void plainWrite(benchmark::State& state, FMemoryStream& bytes)
     state.SetBytesProcessed(state.iterations() * bytes.getSize());
 }
 
+// The same bytes through the safe save, in the writers' pieces.
+void safeSaveWrite(benchmark::State& state, FMemoryStream& bytes)
+{
+    for (auto _ : state)
+    {
+        if (!saveOutput(
+                [&bytes](FStream* stream)
+                {
+                    for (std::int64_t at = 0; at < bytes.getSize(); at += kPiece)
+                    {
+                        const std::int64_t count = std::min(kPiece, bytes.getSize() - at);
+                        if (stream->writeRaw(bytes.getData() + at, count) != count)
+                            return false;
+                    }
+                    return true;
+                }))
+            state.SkipWithError("writing failed");
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.getSize());
+}
+
 void fwriteXmlBytes(benchmark::State& state)
 {
     plainWrite(state, *fixture().xmlBytes);
@@ -230,12 +256,24 @@ void fwriteBinaryBytes(benchmark::State& state)
     plainWrite(state, *fixture().binaryBytes);
 }
 
+void safeSaveXmlBytes(benchmark::State& state)
+{
+    safeSaveWrite(state, *fixture().xmlBytes);
+}
+
+void safeSaveBinaryBytes(benchmark::State& state)
+{
+    safeSaveWrite(state, *fixture().binaryBytes);
+}
+
 BENCHMARK(xmlWrite)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(fwriteXmlBytes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(safeSaveXmlBytes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(xmlRead)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(expatParse)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(binaryWrite)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(fwriteBinaryBytes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(safeSaveBinaryBytes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(binaryRead)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace

@@ -12,6 +12,7 @@
 
 #include <cstring>
 #include <limits>
+#include <typeinfo>
 
 MetaClass FAttributes::metaClassRecord("FAttributes", createObject<FAttributes>, nullptr,
                                        &CmObject::metaClassRecord);
@@ -471,6 +472,27 @@ void FAttributes::rewindAll()
 
 bool FAttributes::binaryBlockOf(CmObject* object, const void*& data, std::uint32_t& size)
 {
+    // The writers ask for every block of a tree: the kinds trees hold are
+    // recognised by their exact type first, which costs less than a cast
+    // that searches the class tree and fails.
+    if (object)
+    {
+        const std::type_info& type = typeid(*object);
+        if (type == typeid(CmBuffer))
+        {
+            const auto* buffer = static_cast<const CmBuffer*>(object);
+            data = buffer->getData();
+            size = static_cast<std::uint32_t>(buffer->getSize());
+            return true;
+        }
+        if (type == typeid(FMemoryStream))
+        {
+            auto* stream = static_cast<FMemoryStream*>(object);
+            data = stream->getData();
+            size = static_cast<std::uint32_t>(stream->getSize());
+            return true;
+        }
+    }
     if (auto* stream = dynamic_cast<FMemoryStream*>(object))
     {
         data = stream->getData();

@@ -4,12 +4,15 @@
 #include "base/cmbuffer.h"
 #include "base/fobjectarchive.h"
 #include "base/fstring.h"
+#include "files/blockwriter.h"
+#include "files/bufferpool.h"
 #include "files/fattributes.h"
 #include "files/fattrlist.h"
 #include "files/fmemorystream.h"
 #include "files/fxmlobject.h"
 
 #include <cstdint>
+#include <cstring>
 #include <typeinfo>
 
 namespace
@@ -45,37 +48,72 @@ template <class T> bool isExactly(const CmObject* object)
 
 // ---- Writing ----
 
+namespace
+{
+// The blocks the writing collects its output in, kept for the next tree:
+// trees travel often, and most are small.
+BufferPool& writerPool()
+{
+    static BufferPool pool;
+    return pool;
+}
+} // namespace
+
 bool FBinaryAttrArchive::write(FAttributes* set)
 {
     if (mode != kWriting || !stream || !set)
         return false;
     written.clear();
-    return writeAttributes(set);
+    // Values are placed straight into a block, which goes to the stream
+    // whole; what was collected before a failure still reaches it.
+    BlockWriter block(stream, writerPool());
+    out = &block;
+    const bool done = writeAttributes(set);
+    out = nullptr;
+    return block.finish() && done;
+}
+
+bool FBinaryAttrArchive::writeName(const ConstString& name)
+{
+    // 8-bit names, nearly all of them, are placed without a call; the
+    // string binary form writes the others.
+    if (name.isWideString())
+        return name.write(*out);
+    const auto* text = static_cast<const char*>(name.rawData());
+    const std::int32_t length = text ? name.length() : 0;
+    if (length == 0 || length > BlockWriter::kMaxPiece - 8)
+        return name.write(*out);
+    // The count includes the terminator that follows the characters.
+    char* at = out->room(length + 5);
+    FStreamer::storeValue(at, length + 1, out->byteSwap != 0);
+    std::memcpy(at + 4, text, static_cast<std::size_t>(length) + 1);
+    out->commit(at + length + 5);
+    return true;
 }
 
 bool FBinaryAttrArchive::writeAttributes(FAttributes* set)
 {
     const FAttributeList& list = set->getList();
-    if (!stream->writeInt32(list.count()))
-        return false;
+    out->putValue(list.count());
     for (std::int32_t i = 0; i < list.count(); ++i)
     {
         FStringIDAttribute* value = list.at(i);
         const std::uint16_t type = value->getType();
-        if (!value->getName().write(*stream) || !stream->writeInt16(type))
+        if (!writeName(value->getName()))
             return false;
+        out->putValue(type);
         bool done = true;
         switch (type)
         {
         case FAttributeValue::kInteger:
-            done = stream->writeInt64(value->getInt64());
+            out->putValue(value->getInt64());
             break;
         case FAttributeValue::kFloat:
-            done = stream->writeDouble(value->getDouble());
+            out->putValue(value->getDouble());
             break;
         case FAttributeValue::kText:
-            done = value->isWideString() ? writeString16(*stream, value->text16())
-                                         : writeString8(*stream, value->text8());
+            done = value->isWideString() ? writeString16(*out, value->text16())
+                                         : writeString8(*out, value->text8());
             break;
         case FAttributeValue::kObject:
             done = writeObjectValue(value->getCmObject());
@@ -90,16 +128,19 @@ bool FBinaryAttrArchive::writeAttributes(FAttributes* set)
     return true;
 }
 
-bool FBinaryAttrArchive::writeCode(std::int16_t code, std::int32_t count)
+void FBinaryAttrArchive::writeCode(std::int16_t code, std::int32_t count)
 {
-    return stream->writeInt16(code) && stream->writeInt32(count);
+    out->putValue(code);
+    out->putValue(count);
 }
 
 bool FBinaryAttrArchive::writeObjectValue(CmObject* object)
 {
     if (isExactly<FAttributes>(object))
-        return stream->writeInt16(std::int16_t{kNestedSet}) &&
-               writeAttributes(static_cast<FAttributes*>(object));
+    {
+        out->putValue(std::int16_t{kNestedSet});
+        return writeAttributes(static_cast<FAttributes*>(object));
+    }
     if (isExactly<CmBuffer>(object) || isExactly<FAttrBuffer>(object) || isExactly<FMemoryStream>(object))
     {
         const void* data = nullptr;
@@ -107,46 +148,43 @@ bool FBinaryAttrArchive::writeObjectValue(CmObject* object)
         FAttributes::binaryBlockOf(object, data, size);
         if (!data)
             size = 0;
-        return stream->writeInt16(std::int16_t{kBlock}) && stream->writeInt32(size) &&
-               (size == 0 || stream->writeRaw(data, size) == size);
+        out->putValue(std::int16_t{kBlock});
+        out->putValue(size);
+        if (size > 0)
+            out->put(data, size);
+        return true;
     }
     if (auto* items = dynamic_cast<FAttrList*>(object))
         items->rewind();
     if (isExactly<FIntList>(object))
     {
         auto* items = static_cast<FIntList*>(object);
-        if (!writeCode(kIntList, items->count()))
-            return false;
+        writeCode(kIntList, items->count());
         for (std::int32_t i = 0; i < items->count(); ++i)
-            if (!stream->writeInt64(items->at(i)))
-                return false;
+            out->putValue(items->at(i));
         return true;
     }
     if (isExactly<FFloatList>(object))
     {
         auto* items = static_cast<FFloatList*>(object);
-        if (!writeCode(kFloatList, items->count()))
-            return false;
+        writeCode(kFloatList, items->count());
         for (std::int32_t i = 0; i < items->count(); ++i)
-            if (!stream->writeDouble(items->at(i)))
-                return false;
+            out->putValue(items->at(i));
         return true;
     }
     if (isExactly<FStringList>(object))
     {
         auto* items = static_cast<FStringList*>(object);
-        if (!writeCode(kStringList, items->count()))
-            return false;
+        writeCode(kStringList, items->count());
         for (std::int32_t i = 0; i < items->count(); ++i)
-            if (!writeString16(*stream, items->at(i)))
+            if (!writeString16(*out, items->at(i)))
                 return false;
         return true;
     }
     if (isExactly<FSubList>(object))
     {
         auto* sets = static_cast<FSubList*>(object);
-        if (!writeCode(kSubList, sets->count()))
-            return false;
+        writeCode(kSubList, sets->count());
         for (std::int32_t i = 0; i < sets->count(); ++i)
             if (!writeAttributes(sets->at(i)))
                 return false;
@@ -155,8 +193,7 @@ bool FBinaryAttrArchive::writeObjectValue(CmObject* object)
     if (isExactly<FObjectList>(object))
     {
         auto* items = static_cast<FObjectList*>(object);
-        if (!writeCode(kObjectList, items->count()))
-            return false;
+        writeCode(kObjectList, items->count());
         for (std::int32_t i = 0; i < items->count(); ++i)
             if (!writeObjectOrMention(items->at(i)))
                 return false;
@@ -165,9 +202,10 @@ bool FBinaryAttrArchive::writeObjectValue(CmObject* object)
     return writeObjectOrMention(object);
 }
 
-bool FBinaryAttrArchive::writeMention(std::int64_t id)
+void FBinaryAttrArchive::writeMention(std::int64_t id)
 {
-    return stream->writeInt16(std::int16_t{kMention}) && stream->writeInt64(id);
+    out->putValue(std::int16_t{kMention});
+    out->putValue(id);
 }
 
 bool FBinaryAttrArchive::writeObjectOrMention(CmObject* object)
@@ -175,14 +213,21 @@ bool FBinaryAttrArchive::writeObjectOrMention(CmObject* object)
     if (auto* mention = dynamic_cast<FXmlReference*>(object))
     {
         if (!mention->getTarget())
-            return writeMention(mention->getID());
+        {
+            writeMention(mention->getID());
+            return true;
+        }
         object = mention->getTarget();
     }
     if (const auto found = written.find(object); found != written.end())
-        return writeMention(found->second);
+    {
+        writeMention(found->second);
+        return true;
+    }
     const std::int64_t id = FXmlObject::idOf(object);
     written.emplace(object, id);
-    return stream->writeInt16(std::int16_t{kRecord}) && writeRecord(object, id);
+    out->putValue(std::int16_t{kRecord});
+    return writeRecord(object, id);
 }
 
 bool FBinaryAttrArchive::writeRecord(CmObject* object, std::int64_t id)
@@ -195,8 +240,10 @@ bool FBinaryAttrArchive::writeRecord(CmObject* object, std::int64_t id)
         if (FAttributes* stored = instance->getAttributes())
         {
             const FString& className = instance->getClassName();
-            return stream->writeStr8(className.isEmpty() ? nullptr : className.text8()) &&
-                   stream->writeInt64(id) && writeAttributes(stored);
+            if (!out->writeStr8(className.isEmpty() ? nullptr : className.text8()))
+                return false;
+            out->putValue(id);
+            return writeAttributes(stored);
         }
         object = instance->getObject();
         if (!object)
@@ -208,8 +255,12 @@ bool FBinaryAttrArchive::writeRecord(CmObject* object, std::int64_t id)
         state->release();
         return false;
     }
-    const bool done = stream->writeStr8(FXmlObject::storedClassNameOf(object)) && stream->writeInt64(id) &&
-                      writeAttributes(state);
+    bool done = out->writeStr8(FXmlObject::storedClassNameOf(object));
+    if (done)
+    {
+        out->putValue(id);
+        done = writeAttributes(state);
+    }
     state->release();
     return done;
 }

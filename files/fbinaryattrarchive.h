@@ -25,7 +25,9 @@
 #include <unordered_map>
 #include <vector>
 
+class BlockWriter;
 class CmObject;
+class ConstString;
 class FAttributes;
 class FObjectArchive;
 class FXmlInstance;
@@ -55,10 +57,12 @@ public:
 
 private:
     [[nodiscard]] bool writeAttributes(FAttributes* set);
+    // A name in the string binary form.
+    [[nodiscard]] bool writeName(const ConstString& name);
     // An object code with the count of what follows.
-    [[nodiscard]] bool writeCode(std::int16_t code, std::int32_t count);
+    void writeCode(std::int16_t code, std::int32_t count);
     [[nodiscard]] bool writeObjectValue(CmObject* object);
-    [[nodiscard]] bool writeMention(std::int64_t id);
+    void writeMention(std::int64_t id);
     // Code 21 and the id for an object written before (or an unresolved
     // mention), else code 20 and the record.
     [[nodiscard]] bool writeObjectOrMention(CmObject* object);
@@ -78,6 +82,8 @@ private:
     [[nodiscard]] CmObject* readNamedClassObject(std::int32_t depth, bool& classRead);
 
     FObjectArchive* objectArchive;
+    // Writing: the block the values go into, while write runs.
+    BlockWriter* out = nullptr;
     // Writing: the objects written so far, with their ids.
     std::unordered_map<const CmObject*, std::int64_t> written;
     // Reading: the records by id, and the mentions waiting for them.

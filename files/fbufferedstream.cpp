@@ -74,9 +74,12 @@ void FBufferedStream::flush()
             writeFailed = true;
         flags &= ~kChanged;
     }
+    // Bytes past the fill size are zero already (every load and write
+    // moves the fill size past what it put in the block): only the filled
+    // part is cleared, so that a gap left by a later seek reads as zeros.
+    if (block.getData() && block.getFillSize() > 0)
+        std::memset(block.getData(), 0, static_cast<std::size_t>(block.getFillSize()));
     block.setFillSize(0);
-    if (block.getData())
-        std::memset(block.getData(), 0, static_cast<std::size_t>(blockSize));
 }
 
 std::int64_t FBufferedStream::seek(std::int64_t offset, std::int32_t mode)

@@ -4,7 +4,9 @@
 #include "base/cmbuffer.h"
 #include "base/ffiletype.h"
 #include "base/fstream.h"
+#include "files/blockwriter.h"
 #include "files/bufferpool.h"
+#include "files/doubletext.h"
 #include "files/fattributes.h"
 #include "files/fattrlist.h"
 #include "files/fmemorystream.h"
@@ -31,8 +33,6 @@ BufferPool& writerPool()
     return pool;
 }
 
-// Output is collected in blocks of this size before it goes to the stream.
-constexpr std::int32_t kOutputBlock = 64 * 1024;
 constexpr std::int32_t kHexDigitsPerLine = 64;
 
 template <class T> bool isExactly(const CmObject* object)
@@ -40,24 +40,24 @@ template <class T> bool isExactly(const CmObject* object)
     return typeid(*object) == typeid(T);
 }
 
-// Writes one document: lines go into a block taken from the pool and on to
-// the stream whenever the block fills, each write checked. Objects written
-// so far are kept with their ids; deep objects wait in a queue.
+// Writes one document straight into a BlockWriter's block: every piece is
+// formatted in place, and each write of a full block to the stream is
+// checked. Objects written so far are kept with their ids; deep objects wait
+// in a queue.
 class DocumentWriter
 {
 public:
-    explicit DocumentWriter(FStream* stream) : stream(stream) { writerPool().acquire(out, kOutputBlock); }
+    explicit DocumentWriter(FStream* stream) : out(stream, writerPool()) {}
     DocumentWriter(const DocumentWriter&) = delete;
     DocumentWriter& operator=(const DocumentWriter&) = delete;
     ~DocumentWriter()
     {
         for (CmObject* object : pending)
             object->release();
-        writerPool().release(out);
     }
 
     void line(std::int32_t level, const char* text);
-    void emptyLine() { put("\r\n", 2); }
+    void emptyLine() { out.putLiteral("\r\n"); }
     // <root name="N" ID="n"/> for a root reference, which queues the object.
     void writeRootReference(const ConstString& name, CmObject* object);
     // <root name="N">, the object's state, </root>.
@@ -68,18 +68,18 @@ public:
     void queue(CmObject* object);
     bool drainPending();
     // True when every byte reached the stream.
-    bool finish();
+    bool finish() { return out.finish(); }
 
 private:
-    void put(const char* bytes, std::int32_t count);
-    void put(const char* text) { put(text, static_cast<std::int32_t>(std::strlen(text))); }
+    template <std::size_t N> void put(const char (&text)[N]) { out.putLiteral(text); }
+    void putText(const char* text) { out.put(text, std::strlen(text)); }
     void indent(std::int32_t level);
     void putInteger(std::int64_t value);
     void putDouble(double value);
     void putEscaped8(const char* text);
+    void putEscaped8(const char* text, std::size_t length);
     void putEscaped16(const char16_t* text);
     void putNameAttribute(const ConstString& name);
-    void flush();
 
     bool writeValue(FStringIDAttribute* value, std::int32_t level);
     bool writeList(const ConstString& name, FAttrList* items, std::int32_t level);
@@ -91,47 +91,23 @@ private:
     // The object element, with the name when given.
     bool writeObject(CmObject* object, std::int64_t id, const ConstString* name, std::int32_t level);
 
-    FStream* stream;
-    Buffer out;
-    bool failed = false;
+    BlockWriter out;
     std::unordered_map<const CmObject*, std::int64_t> written;
     std::deque<CmObject*> pending;
 };
 
-void DocumentWriter::put(const char* bytes, std::int32_t count)
-{
-    if (failed)
-        return;
-    if (!out.put(bytes, count))
-    {
-        failed = true;
-        return;
-    }
-    if (out.getFillSize() >= kOutputBlock)
-        flush();
-}
-
-void DocumentWriter::flush()
-{
-    const std::int32_t size = out.getFillSize();
-    if (!failed && size > 0 && stream->writeRaw(out.getData(), size) != size)
-        failed = true;
-    out.setFillSize(0);
-}
-
-bool DocumentWriter::finish()
-{
-    flush();
-    return !failed;
-}
-
 void DocumentWriter::indent(std::int32_t level)
 {
+    // Most lines are indented by less than a run of blanks: the whole run is
+    // copied (a fixed-size copy) and the cursor moves by what is needed.
     static constexpr char blanks[] = "                                                ";
+    constexpr std::int32_t run = sizeof blanks - 1;
     for (std::int32_t left = level * 3; left > 0;)
     {
-        const std::int32_t chunk = left < 48 ? left : 48;
-        put(blanks, chunk);
+        const std::int32_t chunk = left < run ? left : run;
+        char* at = out.room(run);
+        std::memcpy(at, blanks, run);
+        out.commit(at + chunk);
         left -= chunk;
     }
 }
@@ -139,41 +115,78 @@ void DocumentWriter::indent(std::int32_t level)
 void DocumentWriter::line(std::int32_t level, const char* text)
 {
     indent(level);
-    put(text);
-    put("\r\n", 2);
+    putText(text);
+    put("\r\n");
 }
 
 void DocumentWriter::putInteger(std::int64_t value)
 {
-    char digits[24];
-    const auto result = std::to_chars(digits, digits + sizeof digits, value);
-    put(digits, static_cast<std::int32_t>(result.ptr - digits));
+    char* at = out.room(24);
+    out.commit(std::to_chars(at, at + 24, value).ptr);
 }
 
 void DocumentWriter::putDouble(double value)
 {
-    char digits[96];
-    const int length = _snprintf(digits, sizeof digits, "%.50g", value);
-    if (length > 0)
-        put(digits, length);
+    char* at = out.room(kMaxDoubleText);
+    out.commit(writeDoubleText(at, value));
 }
 
 void DocumentWriter::putEscaped8(const char* text)
 {
-    if (!failed && !escapeText8(out, text ? text : "", false))
-        failed = true;
+    if (text)
+        putEscaped8(text, std::strlen(text));
+}
+
+void DocumentWriter::putEscaped8(const char* text, std::size_t length)
+{
+    // In pieces whose escaped form surely fits the block's room.
+    constexpr std::size_t piece = BlockWriter::kMaxPiece / kMaxEscaped8;
+    for (std::size_t left = length; left > 0;)
+    {
+        const std::size_t count = left < piece ? left : piece;
+        char* at = out.room(static_cast<std::int32_t>(count * kMaxEscaped8));
+        out.commit(escapeText8To(at, text, count, false));
+        text += count;
+        left -= count;
+    }
 }
 
 void DocumentWriter::putEscaped16(const char16_t* text)
 {
-    if (!failed && !escapeText16(out, text ? text : u""))
-        failed = true;
+    if (!text)
+        return;
+    constexpr std::size_t piece = BlockWriter::kMaxPiece / kMaxEscaped16;
+    for (std::size_t left = std::char_traits<char16_t>::length(text); left > 0;)
+    {
+        std::size_t count = left < piece ? left : piece;
+        // A surrogate pair stays in one piece.
+        if (count < left && text[count - 1] >= 0xD800 && text[count - 1] <= 0xDBFF)
+            --count;
+        char* at = out.room(static_cast<std::int32_t>(count * kMaxEscaped16));
+        out.commit(escapeText16To(at, text, count));
+        text += count;
+        left -= count;
+    }
 }
 
 void DocumentWriter::putNameAttribute(const ConstString& name)
 {
     put(" name=\"");
-    putEscaped8(name.text8());
+    // Names are 8-bit nearly always: their stored characters and length
+    // serve as they are.
+    if (!name.isWideString())
+    {
+        // A name stops at its first zero byte, wherever its length says
+        // it ends.
+        const auto* text = static_cast<const char*>(name.rawData());
+        const auto length = static_cast<std::size_t>(name.length());
+        const void* zero = text ? std::memchr(text, 0, length) : nullptr;
+        if (text)
+            putEscaped8(text,
+                        zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - text) : length);
+    }
+    else
+        putEscaped8(name.text8());
     put("\"");
 }
 
@@ -183,7 +196,7 @@ bool DocumentWriter::writeAttributes(FAttributes* set, std::int32_t level)
     for (std::int32_t i = 0; i < list.count(); ++i)
         if (!writeValue(list.at(i), level))
             return false;
-    return !failed;
+    return !out.hasFailed();
 }
 
 bool DocumentWriter::writeValue(FStringIDAttribute* value, std::int32_t level)
@@ -325,7 +338,7 @@ bool DocumentWriter::writeList(const ConstString& name, FAttrList* items, std::i
     put("<list");
     putNameAttribute(name);
     put(" type=\"");
-    put(type);
+    putText(type);
     put("\">\r\n");
     for (std::int32_t i = 0; i < count; ++i)
     {
@@ -381,7 +394,7 @@ bool DocumentWriter::writeList(const ConstString& name, FAttrList* items, std::i
         }
     }
     line(level, "</list>");
-    return !failed;
+    return !out.hasFailed();
 }
 
 void DocumentWriter::writeBlock(const ConstString& name, CmObject* block, std::int32_t level)
@@ -395,19 +408,19 @@ void DocumentWriter::writeBlock(const ConstString& name, CmObject* block, std::i
     putNameAttribute(name);
     put(">\r\n");
     const auto* bytes = static_cast<const std::uint8_t*>(data);
-    char hexLine[kHexDigitsPerLine];
     for (std::uint32_t offset = 0; bytes && offset < size;)
     {
-        std::int32_t length = 0;
-        for (; length < kHexDigitsPerLine && offset < size; ++offset)
-        {
-            hexLine[length++] = digits[bytes[offset] >> 4];
-            hexLine[length++] = digits[bytes[offset] & 0x0F];
-        }
         for (std::int32_t tab = 0; tab <= level; ++tab)
-            put("\t", 1);
-        put(hexLine, length);
-        put("\r\n", 2);
+            put("\t");
+        char* at = out.room(kHexDigitsPerLine + 2);
+        for (std::int32_t length = 0; length < kHexDigitsPerLine && offset < size; length += 2, ++offset)
+        {
+            *at++ = digits[bytes[offset] >> 4];
+            *at++ = digits[bytes[offset] & 0x0F];
+        }
+        *at++ = '\r';
+        *at++ = '\n';
+        out.commit(at);
     }
     line(level, "</bin>");
 }
@@ -444,7 +457,7 @@ bool DocumentWriter::writeObject(CmObject* object, std::int64_t id, const ConstS
     }
     indent(level);
     put("<obj class=\"");
-    put(className ? className : "");
+    putText(className ? className : "");
     put("\"");
     if (name)
         putNameAttribute(*name);
@@ -456,7 +469,7 @@ bool DocumentWriter::writeObject(CmObject* object, std::int64_t id, const ConstS
     if (!done)
         return false;
     line(level, "</obj>");
-    return !failed;
+    return !out.hasFailed();
 }
 
 void DocumentWriter::queue(CmObject* object)
@@ -485,7 +498,7 @@ bool DocumentWriter::drainPending()
             return false;
         emptyLine();
     }
-    return !failed;
+    return !out.hasFailed();
 }
 
 void DocumentWriter::writeRootReference(const ConstString& name, CmObject* object)
@@ -516,7 +529,7 @@ bool DocumentWriter::writeRootObject(const ConstString& name, CmObject* object)
     if (!done)
         return false;
     line(2, "</root>");
-    return !failed;
+    return !out.hasFailed();
 }
 
 void rootLine(DocumentWriter& writer, const char* rootName, bool closing)

@@ -98,6 +98,13 @@ bool encodeUtf8(const WCHAR* source, int length, ByteSink& sink)
     for (int i = 0; i < length; ++i)
     {
         char32_t codePoint = source[i];
+        // Most text is ASCII: one byte, straight to the sink.
+        if (codePoint < 0x80)
+        {
+            if (!sink.put(static_cast<char>(codePoint)))
+                return false;
+            continue;
+        }
         if (codePoint >= 0xD800 && codePoint <= 0xDBFF && i + 1 < length && source[i + 1] >= 0xDC00 &&
             source[i + 1] <= 0xDFFF)
         {

@@ -196,6 +196,23 @@ TEST(FXmlAttrArchive, ListsAndNestedSetsReadBack)
     EXPECT_STREQ(readItem->getText8("name"), "x");
 }
 
+TEST(FXmlAttrArchive, LongWideTextsKeepPairsWhole)
+{
+    // The writer converts long texts in pieces; a pair near a piece's end
+    // must come out as one character, and the line must stay whole.
+    for (std::size_t before = 670; before < 700; ++before)
+    {
+        SCOPED_TRACE(before);
+        SharedRef<FAttributes> set(new FAttributes);
+        const std::u16string text =
+            std::u16string(before, u'a') + u"\U0001F600\"" + std::u16string(900, u'b');
+        set->setWideText("t", text.c_str(), true);
+        EXPECT_EQ(written(set), std::string(kHead) + "   <string name=\"t\" value=\"" +
+                                    std::string(before, 'a') + "\xF0\x9F\x98\x80&quot;" +
+                                    std::string(900, 'b') + "\" wide=\"true\"/>\r\n</Doc>\r\n");
+    }
+}
+
 TEST(FXmlAttrArchive, BinaryBlocksAreHexLines)
 {
     std::uint8_t bytes[40];

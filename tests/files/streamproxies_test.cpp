@@ -144,6 +144,25 @@ TEST(FBufferedStream, WritesKeepTheBytesAroundThemAndReadBack)
     memory->release();
 }
 
+TEST(FBufferedStream, AGapBeforeAWriteReadsAsZerosAfterTheBlockHeldData)
+{
+    // The block is used again for the next block of the stream: what the
+    // first one held must not show in a gap the next one leaves.
+    auto* memory = new FMemoryStream;
+    {
+        FBufferedStream buffered(memory, 4096, true);
+        const std::vector<std::uint8_t> marks(4096, 0xEE);
+        EXPECT_EQ(buffered.writeRaw(marks.data(), 4096), 4096);
+        ASSERT_EQ(buffered.seek(8192 + 100, 0), 8292);
+        EXPECT_EQ(buffered.writeRaw(marks.data(), 4), 4);
+    }
+    ASSERT_EQ(memory->getSize(), 8296);
+    for (std::int64_t i = 4096; i < 8292; ++i)
+        ASSERT_EQ(memory->getData()[i], 0) << i;
+    EXPECT_EQ(memory->getData()[8292], 0xEE);
+    memory->release();
+}
+
 TEST(FBufferedStream, AFailingInnerWriteMakesTheStreamInvalid)
 {
     FNPath full(u"C:\\dev\\full", FPath::kFile);

@@ -111,6 +111,27 @@ TEST(XmlEscape, LongTextGrowsTheBuffer)
     EXPECT_EQ(contentOf(out), expected);
 }
 
+TEST(XmlEscape, LongTextsKeepPairsWholeWhereverTheyFall)
+{
+    // Long texts are escaped in pieces: a surrogate pair at any place near a
+    // piece's end is still one character.
+    for (std::size_t before : {std::size_t{510}, std::size_t{511}, std::size_t{512}, std::size_t{1023}})
+    {
+        SCOPED_TRACE(before);
+        const std::u16string text = std::u16string(before, u'a') + u"\U0001F600&" + std::u16string(600, u'b');
+        const std::string expected =
+            std::string(before, 'a') + "\xF0\x9F\x98\x80&amp;" + std::string(600, 'b');
+        Buffer out;
+        ASSERT_TRUE(escapeText16(out, text.c_str()));
+        EXPECT_EQ(contentOf(out), expected);
+
+        Buffer out8;
+        const std::string text8 = std::string(before, 'a') + "\xE9<" + std::string(600, 'b');
+        ASSERT_TRUE(escapeText8(out8, text8.c_str(), false));
+        EXPECT_EQ(contentOf(out8), std::string(before, 'a') + "&#xe9;&lt;" + std::string(600, 'b'));
+    }
+}
+
 // Reads the value of the attribute "v" of the document's root element.
 class ValueReader : public XmlReader
 {
