@@ -1,6 +1,7 @@
 #include "base/fmessage.h"
 #include "base/fmessenger.h"
 #include "base/fobject.h"
+#include "base/mainthread.h"
 #include "base/onetimeprocedure.h"
 #include "base/updatehandler.h"
 #include "files/useralert.h"
@@ -8,7 +9,6 @@
 #include "ui/shell/shelldesktop.h"
 #include "ui/shell/uapplication.h"
 #include "ui/shell/ucontroller.h"
-#include "ui/values/mainthread.h"
 
 #include <gtest/gtest.h>
 

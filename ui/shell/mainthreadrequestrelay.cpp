@@ -2,8 +2,8 @@
 
 #include "base/fmessage.h"
 #include "base/fmessenger.h"
+#include "base/mainthread.h"
 #include "ui/shell/shelldialogs.h"
-#include "ui/values/mainthread.h"
 
 namespace
 {
