@@ -288,8 +288,6 @@ bool UOptionMenu::onKeyDown(UKeyCode& key)
     case kPadPlus:
         next = current < maximum ? current + 1 : maximum;
         break;
-    case UKeyCode::kEnter:
-        return openPopup();
     default:
         return false;
     }
