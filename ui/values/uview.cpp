@@ -742,9 +742,3 @@ UView* asView(CmObject* object)
 {
     return object && object->isTypeOf("UView", true) ? static_cast<UView*>(object) : nullptr;
 }
-
-// Scrolling requests climb to a scroll view; without one nothing moves.
-bool UView::makeRectVisible(const Rect&, bool)
-{
-    return false;
-}

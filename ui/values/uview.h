@@ -190,6 +190,10 @@ public:
     virtual bool constrainSize(Rect& proposed);
     // Scrolls enclosing scroll views so that local is visible.
     virtual bool makeRectVisible(const Rect& local, bool alignTop);
+    // Scrolls the nearest scroll view (three levels up at most) so that the
+    // view's local origin comes to the window position (a negative
+    // coordinate leaves that direction alone).
+    bool scrollToPosition(const Point& windowPosition);
     virtual void sizeToFit(std::int32_t marginX, std::int32_t marginY);
     virtual void resetBounds();
     virtual bool isInside(const Point& local);

@@ -1,0 +1,208 @@
+#include "base/sharedref.h"
+#include "probeview.h"
+#include "ui/values/uscroller.h"
+#include "ui/values/uscrollvalue.h"
+#include "ui/values/uscrollview.h"
+#include "viewtesthost.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// A scroll view of the given client size (no bars, no border) in a host,
+// with a content of the given size.
+struct Scrolled
+{
+    Scrolled(std::uint64_t style, Point clientSize, Point contentSize)
+        : host(400, 400), content(new ProbeView(Rect(0, 0, contentSize.x, contentSize.y), 0x0000FF)),
+          view(host.add(new UScrollView(Rect(0, 0, clientSize.x, clientSize.y), style, content, 0)))
+    {
+        host.runIdle();
+    }
+    UScrollValue* vertical() const { return asScrollValue(view->getVScroller()); }
+    UScrollValue* horizontal() const { return asScrollValue(view->getHScroller()); }
+
+    ViewTestHost host;
+    ProbeView* content;
+    UScrollView* view;
+};
+} // namespace
+
+TEST(UScrollView, RangesFollowContentClientAndSteps)
+{
+    const struct
+    {
+        std::int32_t stepV;
+        std::int32_t maximum;
+        std::int32_t pageStep;
+        std::int32_t lineStep;
+    } cases[] = {{20, 15, 9, 1}, {-1, 300, 180, 40}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.stepV);
+        Scrolled s(0, Point(100, 200), Point(100, 500));
+        s.view->setSteps(-1, c.stepV);
+        EXPECT_EQ(s.vertical()->getMax(), c.maximum);
+        EXPECT_EQ(s.vertical()->getPageStep(), c.pageStep);
+        EXPECT_EQ(s.vertical()->getLineStep(), c.lineStep);
+    }
+}
+
+TEST(UScrollView, AValueMovesTheContentAtIdle)
+{
+    Scrolled s(0, Point(100, 200), Point(100, 500));
+    s.view->setSteps(-1, 20);
+    s.view->scrollToY(15);
+    EXPECT_EQ(s.content->getFrame().top, 0); // the change waits for idle
+    s.host.runIdle();
+    EXPECT_EQ(s.content->getFrame().top, -300);
+    s.view->scrollToY(5);
+    s.host.runIdle();
+    EXPECT_EQ(s.content->getFrame().top, -100);
+    // Beyond the range the value stops at its end.
+    s.view->scrollToY(100);
+    s.host.runIdle();
+    EXPECT_EQ(s.view->getScrollY(), 15);
+    EXPECT_EQ(s.content->getFrame().top, -300);
+}
+
+TEST(UScrollView, AutoHideAddsAndRemovesTheBarWithHysteresis)
+{
+    Scrolled s(UScrollView::kAutoHideVertical, Point(100, 200), Point(80, 210));
+    EXPECT_EQ(s.view->getVBar(), nullptr);
+    Rect r(0, 0, 80, 217);
+    s.view->getClient()->setSubViewFrame(s.content, r, true);
+    ASSERT_NE(s.view->getVBar(), nullptr);
+    EXPECT_LT(s.view->getClientWidth(), 100);
+    r = Rect(0, 0, 80, 200);
+    s.view->getClient()->setSubViewFrame(s.content, r, true);
+    EXPECT_EQ(s.view->getVBar(), nullptr);
+    EXPECT_EQ(s.view->getClientWidth(), 100);
+}
+
+TEST(UScrollView, TheWheelScrollsAFifthOfTheClient)
+{
+    Scrolled s(0, Point(100, 200), Point(1000, 1000));
+    s.view->scrollToY(100);
+    s.view->scrollToX(100);
+    EXPECT_TRUE(s.host.wheel(Point(50, 50), 1));
+    EXPECT_EQ(s.view->getScrollY(), 60);
+    // Shift or Control turn it horizontal, the other way round.
+    EXPECT_TRUE(s.host.wheel(Point(50, 50), 1, 1, 1));
+    EXPECT_EQ(s.view->getScrollX(), 120);
+    EXPECT_TRUE(s.host.wheel(Point(50, 50), 1, 2));
+    EXPECT_EQ(s.view->getScrollX(), 140);
+    s.view->setWheelSteps(-1, 7);
+    s.host.wheel(Point(50, 50), 2);
+    EXPECT_EQ(s.view->getScrollY(), 46);
+}
+
+TEST(UScrollView, PageKeysOfAViewInsideScrollByAPage)
+{
+    Scrolled s(0, Point(100, 200), Point(100, 1000));
+    auto* field = new ProbeView(Rect(0, 0, 10, 10));
+    s.content->addView(field);
+    field->takeFocus();
+    EXPECT_TRUE(s.host.key(UKeyCode::kPageDown));
+    EXPECT_EQ(s.view->getScrollY(), 180);
+    EXPECT_FALSE(s.host.key(UKeyCode::kPageDown, 0, UKeyCode::kShift));
+    EXPECT_EQ(s.view->getScrollY(), 180);
+    EXPECT_TRUE(s.host.key(UKeyCode::kPageUp));
+    EXPECT_EQ(s.view->getScrollY(), 0);
+}
+
+TEST(UScrollView, MakeRectVisibleScrollsOnlyWhatSticksOut)
+{
+    Scrolled s(0, Point(100, 200), Point(100, 1000));
+    auto* row = new UView(Rect(0, 0, 100, 1000));
+    s.content->addView(row);
+    EXPECT_FALSE(row->makeRectVisible(Rect(0, 10, 10, 50), false));
+    EXPECT_EQ(s.view->getScrollY(), 0);
+    EXPECT_TRUE(row->makeRectVisible(Rect(0, 250, 10, 300), false));
+    EXPECT_EQ(s.view->getScrollY(), 100); // its bottom to the bottom
+    s.host.runIdle();
+    // Visible now: 100 to 300. Taller than that and out below: its top.
+    EXPECT_TRUE(row->makeRectVisible(Rect(0, 150, 10, 950), false));
+    EXPECT_EQ(s.view->getScrollY(), 150);
+}
+
+TEST(UScrollView, ScrollViewsAreFoundWithinThreeLevels)
+{
+    Scrolled s(0, Point(100, 100), Point(100, 100));
+    UView* level = s.content;
+    std::vector<UView*> levels;
+    for (int k = 0; k < 3; ++k)
+    {
+        auto* next = new UView(Rect(0, 0, 10, 10));
+        level->addView(next);
+        levels.push_back(next);
+        level = next;
+    }
+    // The client is one level, the content two.
+    EXPECT_EQ(s.content->getScrollView(), s.view);
+    EXPECT_EQ(levels[0]->getScrollView(), s.view);
+    EXPECT_EQ(levels[1]->getScrollView(), nullptr);
+}
+
+TEST(UScrollView, WithoutContentNothingMoves)
+{
+    ViewTestHost host(100, 100);
+    auto* view = host.add(
+        new UScrollView(Rect(0, 0, 50, 50), UScrollView::kHScroll | UScrollView::kVScroll, nullptr, -1));
+    view->scrollToY(5);
+    host.runIdle();
+    EXPECT_TRUE(host.wheel(Point(10, 10), 1)); // always handled
+    Point p(10, 10);
+    EXPECT_FALSE(view->isInsideScrolledView(p));
+    EXPECT_NE(view->getHBar(), nullptr);
+    EXPECT_EQ(view->setScrolledView(nullptr), nullptr);
+}
+
+TEST(UScrollView, ACopyHasValuesAndClientOfItsOwn)
+{
+    SharedRef<UScrollView> original(
+        new UScrollView(Rect(0, 0, 100, 100), UScrollView::kVScroll, new UView(Rect(0, 0, 100, 400)), -1));
+    original->setSteps(-1, 10);
+    SharedRef<CmObject> copy(original->clone());
+    UScrollView* view = asScrollView(copy);
+    ASSERT_NE(view, nullptr);
+    EXPECT_NE(view->getVScroller(), original->getVScroller());
+    EXPECT_NE(view->getClient(), original->getClient());
+    EXPECT_EQ(view->getScrolledView(), nullptr);
+    EXPECT_EQ(view->getStepV(), 10);
+    EXPECT_NE(view->getVBar(), nullptr);
+}
+
+TEST(UScrollView, AScrollerMovesTowardsTheMouseNearAnEdge)
+{
+    Scrolled s(0, Point(100, 200), Point(100, 1000));
+    auto* list = new ProbeView(Rect(0, 0, 100, 1000));
+    s.content->addView(list);
+    s.view->scrollToY(100);
+    s.host.runIdle();
+    UScroller scroller(20);
+    // The mouse 10 pixels above the visible area: 30 up.
+    s.host.moveMouse(Point(50, -10));
+    ASSERT_TRUE(scroller.prepare(list));
+    EXPECT_EQ(scroller.getPendingVertical(), -30);
+    EXPECT_EQ(scroller.getPendingHorizontal(), 0);
+    scroller.apply();
+    EXPECT_EQ(s.view->getScrollY(), 70);
+    EXPECT_EQ(s.content->getFrame().top, -70); // delivered at once
+    // In the middle nothing is pending.
+    s.host.moveMouse(Point(50, 100));
+    EXPECT_FALSE(scroller.prepare(list));
+}
+
+TEST(UScrollView, ScrollingToAWindowPositionMovesTheViewsOrigin)
+{
+    Scrolled s(0, Point(100, 200), Point(100, 1000));
+    auto* item = new UView(Rect(0, 50, 100, 70));
+    s.content->addView(item);
+    EXPECT_TRUE(item->scrollToPosition(Point(-1, 20)));
+    s.host.runIdle();
+    Point origin;
+    item->localToWindow(origin);
+    EXPECT_EQ(origin.y, 20);
+    EXPECT_FALSE(item->scrollToPosition(Point(-1, 20)));
+}
