@@ -1,16 +1,16 @@
-// A small window of value views: a frame holding a row with an option menu
-// and a value box, then a column with a list box and a path selector. The
+// A small window of value views: a group frame holding a column with a row
+// of an option menu and a value box, a list box and a path selector. The
 // option menu is clicked open and an entry chosen with the keys; the value
 // changes and only the option menu's pixels change. The window is written
 // as view_tree.png into the test's folder for a look.
 
 #include "base/sharedref.h"
-#include "ui/graphics/udrawport.h"
-#include "ui/graphics/uscheme.h"
+#include "ui/values/uframe.h"
 #include "ui/values/uintvalue.h"
 #include "ui/values/ulistbox.h"
 #include "ui/values/uoptionmenu.h"
 #include "ui/values/upathselectorview.h"
+#include "ui/values/urowcolumn.h"
 #include "ui/values/ustringlistvalue.h"
 #include "ui/values/ustringvalue.h"
 #include "ui/values/uvaluebox.h"
@@ -22,26 +22,6 @@
 
 namespace
 {
-// A plain container that paints the dialog background, standing in for a
-// frame.
-class PanelView : public UView
-{
-public:
-    explicit PanelView(const Rect& frame) : UView(frame) {}
-    bool drawContent(Rect& update) override
-    {
-        if (UScheme* scheme = getScheme())
-        {
-            UDrawPort port(this);
-            Rect all;
-            getSizeRect(all);
-            port.setBrush(scheme->getBrush(UScheme::kDialogBack));
-            port.fillRect(all);
-        }
-        return UView::drawContent(update);
-    }
-};
-
 std::vector<COLORREF> snapshot(const ViewTestHost& host)
 {
     std::vector<COLORREF> pixels;
@@ -88,29 +68,40 @@ TEST(SmallViewTree, ChoosingAnOptionWithTheKeysChangesTheValueAndOnlyItsPixels)
     speed->setValue(1);
     SharedRef<UStringValue> file(new UStringValue(u"C:\\firmware\\bridge.chf"));
 
-    auto* frame = host.add(new PanelView(Rect(0, 0, 400, 260)));
-    auto* row = new PanelView(Rect(10, 10, 390, 40));
-    auto* menu = new UOptionMenu(Rect(0, 5, 200, 25), UOptionMenu::kBorder, port, u"Port");
+    auto* frame = host.add(new UFrame(Rect(0, 0, 400, 260), UFrame::kGroupFrame, u"Setup"));
+    auto* column = new URowColumn(Rect(10, 20, 390, 250), URowColumnLayout::kVertical);
+    column->setMargins(4, 4, 4, 8);
+    auto* row = new URowColumn(Rect(0, 0, 370, 20), URowColumnLayout::kHorizontal);
+    row->setMargins(0, 0, 20, 0);
+    auto* menu = new UOptionMenu(Rect(0, 0, 200, 20), UOptionMenu::kBorder, port, u"Port");
     row->addView(menu);
-    row->addView(new UValueBox(Rect(220, 5, 280, 25), UValueBox::kBorder, channel));
-    frame->addView(row);
-    auto* column = new PanelView(Rect(10, 150, 390, 250));
+    row->addView(new UValueBox(Rect(0, 0, 60, 20), UValueBox::kBorder, channel));
+    column->addView(row);
+    column->addView(new UView(Rect(0, 0, 10, 100)));
     column->addView(new UListBox(Rect(0, 0, 200, 50), speed));
-    column->addView(new UPathSelectorView(Rect(0, 60, 380, 90), UPathSelectorView::kFileMode, nullptr,
-                                          nullptr, u"Browse...", file));
+    column->addView(new UPathSelectorView(Rect(0, 0, 360, 30), UPathSelectorView::kFileMode, nullptr, nullptr,
+                                          u"Browse...", file));
     frame->addView(column);
+    Rect menuArea;
+    menu->getWindowSizeRect(menuArea);
+    {
+        Point corner(menuArea.left, menuArea.top);
+        menu->frameToWindow(corner);
+        menuArea.offset(corner.x, corner.y);
+    }
     host.window().invalidate();
     host.runIdle();
     host.writePng(u"view_tree_before.png");
     const std::vector<COLORREF> before = snapshot(host);
 
-    host.click({100, 25});
+    host.click({(menuArea.left + menuArea.right) / 2, (menuArea.top + menuArea.bottom) / 2});
     ASSERT_TRUE(menu->isOpen());
     host.runIdle();
     const std::vector<COLORREF> open = snapshot(host);
     const Rect popup = menu->getPopup()->getFrame();
-    EXPECT_EQ(popup.top, 10 + 25);
-    EXPECT_TRUE(inside(changedArea(host, before, open), Rect(10, 10, popup.right, popup.bottom)))
+    EXPECT_EQ(popup.top, menuArea.bottom);
+    EXPECT_TRUE(
+        inside(changedArea(host, before, open), Rect(menuArea.left, menuArea.top, popup.right, popup.bottom)))
         << "only the control and its list change while it is open";
 
     host.key(UKeyCode::kDown);
@@ -126,6 +117,6 @@ TEST(SmallViewTree, ChoosingAnOptionWithTheKeysChangesTheValueAndOnlyItsPixels)
     const std::vector<COLORREF> after = snapshot(host);
     const Rect changed = changedArea(host, before, after);
     EXPECT_FALSE(changed.isEmpty()) << "the new choice's text is drawn";
-    EXPECT_TRUE(inside(changed, Rect(10, 15, 210, 35))) << "nothing but the option menu changed";
+    EXPECT_TRUE(inside(changed, menuArea)) << "nothing but the option menu changed";
     host.writePng(u"view_tree.png");
 }

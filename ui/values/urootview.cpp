@@ -65,7 +65,9 @@ void URootView::paint()
     Rect area = invalidArea;
     invalidArea = Rect();
     // Views fill their whole content; the device is clipped to the invalid
-    // area for the pass, so that what was not invalidated stays as it is.
+    // area for the pass, so that what was not invalidated stays as it is,
+    // and the area is erased first, as a window erases what it repaints, so
+    // that what a removed view covered does not stay where nothing draws.
     Point origin;
     UPhysicalDrawDevice* device = getDrawDevice(origin);
     Rect saved;
@@ -76,6 +78,7 @@ void URootView::paint()
         clip.offset(origin.x, origin.y);
         clip.bound(saved);
         device->setClipRect(clip);
+        device->eraseRect(clip);
     }
     // A window's frame coordinates are its window coordinates shifted by
     // the bounds' top-left.
