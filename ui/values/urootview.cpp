@@ -64,10 +64,31 @@ void URootView::paint()
         return;
     Rect area = invalidArea;
     invalidArea = Rect();
+    // Views fill their whole content; the device is clipped to the invalid
+    // area for the pass, so that what was not invalidated stays as it is,
+    // and the area is erased first, as a window erases what it repaints, so
+    // that what a removed view covered does not stay where nothing draws.
+    Point origin;
+    UPhysicalDrawDevice* device = getDrawDevice(origin);
+    Rect saved;
+    if (device)
+    {
+        device->getClipRect(saved);
+        Rect clip = area;
+        clip.offset(origin.x, origin.y);
+        clip.bound(saved);
+        device->setClipRect(clip);
+        device->eraseRect(clip);
+    }
     // A window's frame coordinates are its window coordinates shifted by
     // the bounds' top-left.
     area.offset(bounds.left, bounds.top);
     draw(area);
+    if (device)
+    {
+        device->setClipRect(saved);
+        device->release();
+    }
 }
 
 bool URootView::getWindowMousePosition(Point& out) const

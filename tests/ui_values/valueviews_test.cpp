@@ -1,0 +1,470 @@
+// The views that show and edit values: option menu, list box, value box
+// and path selector, on the view test host.
+
+#include "base/programmingerror.h"
+#include "base/sharedref.h"
+#include "files/fnpath.h"
+#include "ui/values/pathdialogservice.h"
+#include "ui/values/uintvalue.h"
+#include "ui/values/ulistbox.h"
+#include "ui/values/uoptionmenu.h"
+#include "ui/values/upathselectorview.h"
+#include "ui/values/ustringlistvalue.h"
+#include "ui/values/ustringvalue.h"
+#include "ui/values/uvaluebox.h"
+#include "valuerecorder.h"
+#include "viewtesthost.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+namespace
+{
+const char16_t* const kLetters[] = {u"A", u"~-~", u"B", u"C", nullptr};
+
+std::u16string textOf(UValue& value)
+{
+    String text;
+    value.toString(text);
+    return text.text16();
+}
+
+std::int32_t wheelMessage(UView& view, std::int32_t distance, std::int32_t axis = 1)
+{
+    FMessage message("Wheel");
+    message.setInt("Axis", axis);
+    message.setInt("Distance", distance);
+    return view.receiveMessage(&message);
+}
+
+UKeyCode keyCode(std::uint8_t virtualKey, char16_t character = 0, std::uint8_t modifiers = 0)
+{
+    UKeyCode code;
+    code.virtualKey = virtualKey;
+    code.character = character;
+    code.modifiers = modifiers;
+    return code;
+}
+} // namespace
+
+// ---- Option menu ----
+
+TEST(UOptionMenu, WheelStepsOverSeparatorsAndKeysStayInRange)
+{
+    ViewTestHost host(200, 100);
+    SharedRef<UStringListValue> value(new UStringListValue(kLetters));
+    value->setValue(0);
+    auto* menu = host.add(new UOptionMenu(Rect(10, 10, 110, 30), 0, value, u"Letter"));
+
+    EXPECT_EQ(wheelMessage(*menu, -1), 1);
+    EXPECT_EQ(value->getValue(), 2) << "the separator at 1 is stepped over";
+    EXPECT_EQ(wheelMessage(*menu, 1), 1);
+    EXPECT_EQ(value->getValue(), 0);
+    EXPECT_EQ(wheelMessage(*menu, -1, 2), 1) << "the horizontal axis is taken and ignored";
+    EXPECT_EQ(value->getValue(), 0);
+
+    struct Case
+    {
+        std::uint8_t key;
+        std::int32_t from;
+        std::int32_t to;
+    };
+    const Case cases[] = {{UKeyCode::kEnd, 0, 3},       {UKeyCode::kHome, 3, 0},
+                          {UKeyCode::kUp, 0, 0},        {UKeyCode::kDown, 3, 3},
+                          {UKeyCode::kPageDown, 2, 3},  {UOptionMenu::kPadMinus, 2, 1},
+                          {UOptionMenu::kPadPlus, 0, 1}};
+    for (const Case& c : cases)
+    {
+        value->setValue(c.from);
+        UKeyCode code = keyCode(c.key);
+        EXPECT_TRUE(menu->onKeyDown(code)) << int(c.key);
+        EXPECT_EQ(value->getValue(), c.to) << int(c.key);
+    }
+    UKeyCode shifted = keyCode(UKeyCode::kEnd, 0, UKeyCode::kShift);
+    EXPECT_FALSE(menu->onKeyDown(shifted));
+}
+
+TEST(UOptionMenu, ClickOpensThePopupAndTheKeysChooseInOneEditGesture)
+{
+    ViewTestHost host(200, 160);
+    SharedRef<UStringListValue> value(new UStringListValue(kLetters));
+    value->setValue(0);
+    value->setEditGestures(true);
+    ValueRecorder target;
+    value->setTarget(&target, 7, false);
+    auto* menu = host.add(new UOptionMenu(Rect(10, 10, 110, 30), 0, value, u"Letter"));
+
+    host.click({40, 20});
+    ASSERT_TRUE(menu->isOpen());
+    UListBox* popup = menu->getPopup();
+    EXPECT_EQ(host.focus(), popup);
+    EXPECT_EQ(popup->getFrame().top, 30) << "the list opens under the control";
+    EXPECT_EQ(value->getValue(), 0) << "moving in the list does not touch the value";
+
+    host.key(UKeyCode::kDown);
+    host.key(UKeyCode::kDown);
+    EXPECT_EQ(value->getValue(), 0);
+    host.key(UKeyCode::kEnter);
+    EXPECT_FALSE(menu->isOpen());
+    EXPECT_EQ(value->getValue(), 2);
+    EXPECT_EQ(host.focus(), menu) << "the focus returns to the control";
+
+    // Escape closes without a choice.
+    host.click({40, 20});
+    ASSERT_TRUE(menu->isOpen());
+    host.key(UKeyCode::kDown);
+    host.key(0, UListBox::kEscape);
+    EXPECT_FALSE(menu->isOpen());
+    EXPECT_EQ(value->getValue(), 2);
+}
+
+TEST(UOptionMenu, EmptyAndDisabledValuesOfferNothing)
+{
+    ViewTestHost host(200, 160);
+    SharedRef<UStringListValue> empty(new UStringListValue);
+    auto* menu = host.add(new UOptionMenu(Rect(10, 10, 110, 30), 0, empty, u"None"));
+    EXPECT_TRUE(host.click({40, 20}));
+    EXPECT_FALSE(menu->isOpen());
+    EXPECT_EQ(wheelMessage(*menu, -1), 1);
+    UKeyCode end = keyCode(UKeyCode::kEnd);
+    menu->onKeyDown(end);
+    EXPECT_EQ(empty->getValue(), -1);
+    host.runIdle();
+
+    SharedRef<UIntValue> disabled(new UIntValue(0, 3));
+    disabled->setEnabled(false);
+    auto* off = host.add(new UOptionMenu(Rect(10, 40, 110, 60), 0, disabled, u"Off"));
+    EXPECT_TRUE(host.click({40, 50}));
+    EXPECT_FALSE(off->isOpen());
+    EXPECT_FALSE(off->onKeyDown(end));
+    EXPECT_EQ(disabled->getValue(), 0);
+
+    auto* none = host.add(new UOptionMenu(Rect(10, 70, 110, 90), 0, nullptr, u"Nothing"));
+    EXPECT_TRUE(host.click({40, 80}));
+    EXPECT_EQ(wheelMessage(*none, 1), 1);
+    host.runIdle();
+}
+
+TEST(UOptionMenu, ArrowRoomByStyle)
+{
+    struct Case
+    {
+        std::uint32_t style;
+        std::int32_t boundsWidth;
+    };
+    const Case cases[] = {{0, 88}, {UOptionMenu::kLed, 93}, {UOptionMenu::kNoDropDown, 100}};
+    for (const Case& c : cases)
+    {
+        SharedRef<UIntValue> value(new UIntValue(0, 3));
+        SharedRef<UOptionMenu> menu(new UOptionMenu(Rect(0, 0, 100, 20), c.style, value));
+        EXPECT_EQ(menu->getBoundsRect().width(), c.boundsWidth) << c.style;
+    }
+}
+
+TEST(UOptionMenu, HideFirstShowsOnlyTheBackgroundAtTheMinimum)
+{
+    ViewTestHost host(120, 40);
+    SharedRef<UIntValue> value(new UIntValue(0, 3));
+    host.add(new UOptionMenu(Rect(0, 0, 100, 20), UOptionMenu::kHideFirst, value));
+    host.runIdle();
+    const COLORREF background = host.pixel(2, 2);
+    auto inked = [&]
+    {
+        int count = 0;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 88; ++x)
+                count += host.pixel(x, y) != background;
+        return count;
+    };
+    EXPECT_EQ(inked(), 0);
+    value->setValue(2);
+    host.runIdle();
+    EXPECT_GT(inked(), 0) << "the text of 2 is drawn";
+}
+
+TEST(UOptionMenu, CallsFromAnotherThreadAreReported)
+{
+#ifdef NDEBUG
+    GTEST_SKIP() << "release builds do not check";
+#endif
+    ProgrammingErrorRecorder errors;
+    SharedRef<UIntValue> value(new UIntValue(0, 3));
+    SharedRef<UOptionMenu> menu(new UOptionMenu(Rect(0, 0, 100, 20), 0, value));
+    SharedRef<UValueBox> box(new UValueBox(Rect(0, 0, 60, 20), 0, value));
+    std::thread(
+        [&]
+        {
+            UKeyCode end = keyCode(UKeyCode::kEnd);
+            menu->onKeyDown(end);
+        })
+        .join();
+    const std::size_t afterMenu = errors.count();
+    EXPECT_GT(afterMenu, 0u);
+    EXPECT_TRUE(errors.contains("main thread"));
+    std::thread([&] { box->step(1); }).join();
+    EXPECT_GT(errors.count(), afterMenu);
+}
+
+// ---- List box ----
+
+TEST(UListBox, RowsAreTheChoicesAndAClickSetsTheValue)
+{
+    ViewTestHost host(200, 120);
+    SharedRef<UIntValue> value(new UIntValue(3, 7));
+    value->setValue(5);
+    auto* list = host.add(new UListBox(Rect(0, 0, 100, 100), value));
+    EXPECT_EQ(list->countChoices(), 5);
+    EXPECT_EQ(list->currentChoice(), 2);
+    String text;
+    list->choiceText(0, text);
+    EXPECT_EQ(std::u16string(text.text16()), u"3");
+    list->choiceText(4, text);
+    EXPECT_EQ(std::u16string(text.text16()), u"7");
+
+    host.click({20, list->rowHeight() / 2});
+    EXPECT_EQ(value->getValue(), 3);
+    host.click({20, list->rowHeight() * 6});
+    EXPECT_EQ(value->getValue(), 3) << "a click below the last row chooses nothing";
+
+    host.key(UKeyCode::kEnd);
+    EXPECT_EQ(value->getValue(), 7);
+    host.key(UKeyCode::kDown);
+    EXPECT_EQ(value->getValue(), 7);
+}
+
+TEST(UListBox, EmptyListsAndValuesPastTheEndSelectNoRow)
+{
+    ViewTestHost host(200, 120);
+    SharedRef<UStringListValue> empty(new UStringListValue);
+    auto* list = host.add(new UListBox(Rect(0, 0, 100, 50), empty));
+    EXPECT_EQ(list->countChoices(), 0);
+    EXPECT_EQ(list->currentChoice(), -1);
+    for (std::uint8_t key : {UKeyCode::kDown, UKeyCode::kUp, UKeyCode::kEnd, UKeyCode::kPageDown})
+    {
+        UKeyCode code = keyCode(key);
+        list->onKeyDown(code);
+    }
+    host.click({10, 5});
+    EXPECT_EQ(empty->getValue(), -1);
+    host.runIdle();
+
+    // A list that lost entries under its selection.
+    SharedRef<UStringListValue> letters(new UStringListValue(kLetters));
+    letters->setValue(3);
+    auto* shrunk = host.add(new UListBox(Rect(100, 0, 200, 50), letters));
+    letters->removeAt(3);
+    letters->removeAt(2);
+    host.runIdle();
+    EXPECT_LT(shrunk->currentChoice(), 2);
+    UKeyCode down = keyCode(UKeyCode::kDown);
+    shrunk->onKeyDown(down);
+    EXPECT_LE(letters->getValue(), 1);
+}
+
+TEST(UListBox, TheSeparatorRowIsALine)
+{
+    ViewTestHost host(100, 100);
+    SharedRef<UStringListValue> value(new UStringListValue(kLetters));
+    value->setValue(0);
+    auto* list = host.add(new UListBox(Rect(0, 0, 100, 100), value));
+    host.runIdle();
+    const std::int32_t h = list->rowHeight();
+    const COLORREF black = RGB(0, 0, 0);
+    EXPECT_EQ(host.row(h + h / 2, 10, 90, black), std::string(80, '#'));
+}
+
+// ---- Value box ----
+
+TEST(UValueBox, WheelStepsByUnitsOrByAHundredthOfTheRange)
+{
+    struct Case
+    {
+        std::int32_t maximum;
+        std::int32_t start;
+        std::int32_t distance;
+        std::int32_t unit;
+        std::int32_t expected;
+    };
+    const Case cases[] = {{100, 50, 1, 0, 51},
+                          {100, 50, -1, 0, 49},
+                          {1000, 500, 1, 0, 510},
+                          {1000, 500, -1, 0, 490},
+                          {100, 50, 1, 4, 49}};
+    for (const Case& c : cases)
+    {
+        SharedRef<UIntValue> value(new UIntValue(0, c.maximum));
+        value->setValue(c.start);
+        value->setUnit(c.unit);
+        SharedRef<UValueBox> box(new UValueBox(Rect(0, 0, 60, 20), 0, value));
+        EXPECT_EQ(wheelMessage(*box, c.distance), 1);
+        EXPECT_EQ(value->getValue(), c.expected) << c.maximum << " " << c.distance << " " << c.unit;
+    }
+}
+
+TEST(UValueBox, KeysAndArrowsStep)
+{
+    ViewTestHost host(100, 40);
+    SharedRef<UIntValue> value(new UIntValue(0, 100));
+    value->setValue(50);
+    auto* box = host.add(new UValueBox(Rect(0, 0, 60, 20), 0, value));
+    struct Case
+    {
+        UKeyCode key;
+        std::int32_t expected;
+    };
+    const Case cases[] = {{keyCode(UKeyCode::kUp), 51},
+                          {keyCode(UKeyCode::kDown), 50},
+                          {keyCode(UKeyCode::kPageUp), 60},
+                          {keyCode(UKeyCode::kPageDown), 50},
+                          {keyCode(0, u'+', UKeyCode::kControl), 51},
+                          {keyCode(0, u'-', UKeyCode::kControl), 50}};
+    for (Case c : cases)
+    {
+        EXPECT_TRUE(box->onKeyDown(c.key));
+        EXPECT_EQ(value->getValue(), c.expected);
+    }
+    UKeyCode plain = keyCode(0, u'+');
+    EXPECT_FALSE(box->onKeyDown(plain)) << "a plain '+' is text";
+
+    // The arrows: upper half up, lower half down.
+    host.click({55, 3});
+    EXPECT_EQ(value->getValue(), 51);
+    host.click({55, 17});
+    EXPECT_EQ(value->getValue(), 50);
+
+    // A disabled value ignores the arrows and the wheel; keys still step.
+    value->setEnabled(false);
+    EXPECT_TRUE(host.click({55, 3}));
+    EXPECT_EQ(wheelMessage(*box, 1), 1);
+    EXPECT_EQ(value->getValue(), 50);
+    UKeyCode up = keyCode(UKeyCode::kUp);
+    box->onKeyDown(up);
+    EXPECT_EQ(value->getValue(), 51);
+}
+
+// ---- Path selector ----
+
+namespace
+{
+class ScriptedDialog : public PathDialogService
+{
+public:
+    bool run(const Request& request, FNPath& out) override
+    {
+        ++runs;
+        lastMode = request.mode;
+        if (request.start)
+            request.start->getFullPath(startText);
+        if (answer.empty())
+            return false;
+        out.setFullPath(ConstString(answer.c_str()), out.getPathType());
+        return true;
+    }
+    int runs = 0;
+    std::int32_t lastMode = -1;
+    String startText;
+    std::u16string answer;
+};
+
+class InstalledDialog
+{
+public:
+    explicit InstalledDialog(PathDialogService* service) { PathDialogService::install(service); }
+    ~InstalledDialog() { PathDialogService::install(nullptr); }
+};
+
+std::u16string pathText(const FNPath& path)
+{
+    String text;
+    path.getFullPath(text);
+    return text.text16();
+}
+} // namespace
+
+TEST(UPathSelectorView, TypedPathsThatDoNotExistAreRefused)
+{
+    const std::filesystem::path here = std::filesystem::current_path();
+    const std::u16string existing = here.u16string();
+    ViewTestHost host(400, 60);
+    SharedRef<UStringValue> value(new UStringValue(existing.c_str()));
+    auto* selector = host.add(new UPathSelectorView(Rect(0, 0, 350, 30), UPathSelectorView::kMustExist,
+                                                    nullptr, nullptr, u"Browse...", value));
+    EXPECT_TRUE(selector->isFolderMode());
+    const std::u16string held = pathText(*selector->getPath());
+
+    value->setString(ConstString(u"C:\\no\\such\\folder\\here"));
+    host.runIdle();
+    EXPECT_EQ(textOf(*value), held) << "the held path's text comes back";
+    EXPECT_EQ(pathText(*selector->getPath()), held);
+
+    value->setString(ConstString(u""));
+    host.runIdle();
+    EXPECT_EQ(textOf(*value), held);
+
+    // Without the bit any text is taken.
+    SharedRef<UStringValue> free(new UStringValue);
+    auto* loose = host.add(new UPathSelectorView(Rect(0, 30, 350, 60), 0, nullptr, nullptr, nullptr, free));
+    free->setString(ConstString(u"C:\\no\\such\\folder"));
+    host.runIdle();
+    EXPECT_EQ(pathText(*loose->getPath()), u"C:\\no\\such\\folder");
+}
+
+TEST(UPathSelectorView, BrowseStartsAtTheTypedPathAndTakesTheChoice)
+{
+    ViewTestHost host(400, 60);
+    SharedRef<UStringValue> value(new UStringValue);
+    auto* selector = host.add(new UPathSelectorView(Rect(0, 0, 350, 30), UPathSelectorView::kFileMode,
+                                                    nullptr, nullptr, u"Browse...", value));
+    EXPECT_FALSE(selector->browse()) << "no dialog service: nothing happens";
+
+    ScriptedDialog dialog;
+    InstalledDialog installed(&dialog);
+    value->setString(ConstString(u"C:\\tmp\\typed.chf"));
+    const Rect button = selector->getButtonRect();
+    host.click({(button.left + button.right) / 2, (button.top + button.bottom) / 2});
+    EXPECT_EQ(dialog.runs, 1);
+    EXPECT_EQ(dialog.lastMode, PathDialogService::kSaveFile);
+    EXPECT_EQ(std::u16string(dialog.startText.text16()), u"C:\\tmp\\typed.chf");
+    EXPECT_EQ(textOf(*value), u"C:\\tmp\\typed.chf") << "cancelled: unchanged";
+
+    dialog.answer = u"C:\\tmp\\chosen.chf";
+    EXPECT_TRUE(selector->browse());
+    EXPECT_EQ(pathText(*selector->getPath()), u"C:\\tmp\\chosen.chf");
+    EXPECT_EQ(textOf(*value), u"C:\\tmp\\chosen.chf");
+
+    selector->setEnabled(false);
+    EXPECT_FALSE(value->isEnabled());
+    EXPECT_FALSE(selector->browse());
+    EXPECT_EQ(dialog.runs, 2);
+}
+
+TEST(UPathSelectorView, PartsByTitleButtonAndWidth)
+{
+    ViewTestHost host(400, 100);
+    SharedRef<UStringValue> a(new UStringValue);
+    auto* plain = host.add(new UPathSelectorView(Rect(0, 0, 350, 30), 0, nullptr, nullptr, nullptr, a));
+    EXPECT_EQ(plain->getFieldRect().left, 0);
+    EXPECT_EQ(plain->getFieldRect().right, 350) << "without a button the field takes the width";
+    EXPECT_TRUE(plain->getButtonRect().isEmpty());
+
+    SharedRef<UStringValue> b(new UStringValue);
+    auto* beside = host.add(new UPathSelectorView(Rect(0, 0, 350, 30), 0, nullptr, u"Path", u"Browse...", b));
+    EXPECT_GT(beside->getFieldRect().left, beside->getLabelRect().right) << "a margin right of the label";
+    EXPECT_EQ(beside->getButtonRect().right, 350);
+    EXPECT_LT(beside->getFieldRect().right, beside->getButtonRect().left);
+
+    SharedRef<UStringValue> c(new UStringValue);
+    auto* above = host.add(new UPathSelectorView(Rect(0, 0, 350, 60), UPathSelectorView::kLabelAbove, nullptr,
+                                                 u"Path", nullptr, c));
+    EXPECT_EQ(above->getFieldRect().left, 0);
+    EXPECT_GT(above->getFieldRect().top, above->getLabelRect().bottom);
+
+    SharedRef<UStringValue> d(new UStringValue);
+    auto* narrow = host.add(new UPathSelectorView(Rect(0, 0, 50, 30), 0, nullptr, nullptr, u"Browse...", d));
+    EXPECT_EQ(narrow->getButtonRect().right, 160) << "laid out for twice the button width";
+    host.runIdle();
+}

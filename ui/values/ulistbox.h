@@ -1,0 +1,65 @@
+#pragma once
+
+// UListBox: a list of the texts of its value's choices, one row each
+// (rows min..max of the value, or the entries of a string list value). The
+// selected row is value - min; clicking a row or moving with the keys sets
+// the value to min + row as an edit. A row whose text is "~-~" is drawn as
+// a separator line. A value outside its choices (an empty list, a value
+// past the end) selects no row.
+//
+// A list box can stand as a popup (the option menu's list): Enter or a click
+// then reports the chosen row to its chooser and Escape cancels.
+//
+// Threads: main thread only.
+
+#include "ui/values/uvaluecontrol.h"
+
+class UListBox : public UValueControl
+{
+public:
+    DECLARE_CLASS_NAMES(UListBox, UValueControl)
+
+    // Told of the popup list's outcome; may remove the list from its parent
+    // (the list is held for the call).
+    class Chooser
+    {
+    public:
+        virtual ~Chooser() = default;
+        // row >= 0: the row chosen; -1: cancelled.
+        virtual void listChosen(std::int32_t row) = 0;
+    };
+
+    // The list box wants the focus.
+    UListBox(const Rect& frame, UValue* value, const char16_t* title = nullptr);
+    UListBox(const UListBox& other);
+    CmObject* clone() const override { return new UListBox(*this); }
+
+    // The row height: the scheme's row height of lists.
+    std::int32_t rowHeight();
+    std::int32_t getTopRow() const { return topRow; }
+    // Scrolls so that the row is visible.
+    void showRow(std::int32_t row);
+    // Sets the value to min + row as an edit; a row outside the list is
+    // ignored.
+    void selectRow(std::int32_t row);
+    // Not counted; null ends popup use.
+    void setChooser(Chooser* chooser) { this->chooser = chooser; }
+
+    bool drawContent(Rect& update) override;
+    bool onMouseDown(Point& local) override;
+    bool onKeyDown(UKeyCode& key) override;
+    bool wantsFocus() override { return true; }
+    void updateFrom(CmObject* changed, std::int32_t message) override;
+
+    // Escape, as the key record's character.
+    static constexpr char16_t kEscape = 27;
+    // The scheme entries the list draws with.
+    static constexpr std::int32_t kListFont = 9;
+    static constexpr std::int32_t kRowHeightMetric = 7;
+
+private:
+    void tellChooser(std::int32_t row);
+
+    std::int32_t topRow = 0;
+    Chooser* chooser = nullptr;
+};

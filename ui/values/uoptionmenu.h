@@ -1,0 +1,96 @@
+#pragma once
+
+// UOptionMenu: shows the current choice of an integer value (the value's
+// text for its number) with a drop-down arrow at its right; a click offers
+// every choice in a popup list below it. The wheel and the keys step
+// through the choices; a choice whose text is "~-~" is a separator, which
+// the wheel steps over.
+//
+// The popup is a list box (UListBox) put into the control's window under
+// the control; it takes the focus, Enter or a click chooses, Escape
+// cancels. The choice is applied inside one edit gesture. Menus of the
+// window layer take the popup's place when that layer comes.
+//
+// Threads: main thread only.
+
+#include "ui/values/ulistbox.h"
+
+class UDrawDevice;
+
+class UOptionMenu : public UValueControl, private UListBox::Chooser
+{
+public:
+    DECLARE_CLASS_NAMES(UOptionMenu, UValueControl)
+
+    // Style bits.
+    static constexpr std::uint32_t kBorder = 0x1;
+    static constexpr std::uint32_t kNoTitle = 0x2;
+    static constexpr std::uint32_t kLed = 0x20;
+    static constexpr std::uint32_t kTransparent = 0x200;
+    static constexpr std::uint32_t kNoDropDown = 0x8000;
+    static constexpr std::uint32_t kCommandMenu = 0x20000;
+    static constexpr std::uint32_t kInvisible = 0x400000;
+    static constexpr std::uint32_t kHideFirst = 0x800000;
+
+    // Room for the arrow at the right of the frame.
+    static constexpr std::int32_t kArrowWidth = 12;
+    static constexpr std::int32_t kLedArrowWidth = 7;
+    // The popup list's height when popupRect gives none.
+    static constexpr std::int32_t kPopupHeight = 100;
+
+    // Key codes of the keypad's minus and plus.
+    static constexpr std::uint8_t kPadMinus = 37;
+    static constexpr std::uint8_t kPadPlus = 35;
+
+    // The value is counted (null: a control that does nothing). With a
+    // title (and without "no-title") the control wants the focus.
+    UOptionMenu(const Rect& frame, std::uint32_t style, UValue* value, const char16_t* title = nullptr);
+    // A copy with the style and popupRect; it has no popup open.
+    UOptionMenu(const UOptionMenu& other);
+    ~UOptionMenu() override;
+    CmObject* clone() const override { return new UOptionMenu(*this); }
+
+    std::uint32_t getStyle() const { return style; }
+    // Offset (left, top) and size of the popup list relative to the
+    // content's bottom-left; empty: the frame's width and kPopupHeight.
+    void setPopupRect(const Rect& rect) { popupRect = rect; }
+    // The open popup list, borrowed; null when closed.
+    UListBox* getPopup() const { return popup; }
+    bool isOpen() const { return popup != nullptr; }
+    // Opens the popup list; false when there is nothing to choose, no
+    // window or the value is missing or disabled.
+    bool openPopup();
+    // Closes it without a choice.
+    void closePopup();
+
+    // The text shown: the title with "commandmenu", else the value's text.
+    void getText(String& out);
+
+    bool drawBackground(Rect& update) override;
+    bool drawContent(Rect& update) override;
+    bool onMouseDown(Point& local) override;
+    bool onMouseMove(Point&) override { return true; }
+    bool trackMouse(Point& framePoint) override;
+    bool onKeyDown(UKeyCode& key) override;
+    void onFocusLost() override {}
+    void resetBounds() override;
+    bool sizeChanged(const Rect& oldBounds) override;
+    bool detached(UView* parent) override;
+    std::int32_t receiveMessage(FMessage* message) override;
+
+private:
+    void listChosen(std::int32_t row) override;
+    // The arrow's room in frame coordinates.
+    void getArrowRect(Rect& out) const;
+    void drawArrow(UDrawDevice& device, const Rect& rect);
+    // Sets the value as one edit gesture.
+    void choose(std::int32_t number);
+
+    std::uint32_t style;
+    Rect popupRect;
+    // The open popup list (counted). A closed list is kept until the next
+    // opening or the control's end: it closes from inside its own key and
+    // mouse handling, whose callers still hold it as the focus view.
+    UListBox* popup = nullptr;
+    UListBox* closedPopup = nullptr;
+};
