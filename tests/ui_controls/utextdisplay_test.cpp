@@ -154,3 +154,21 @@ TEST(TextDisplay, SetTextIsIgnoredForADisabledValue)
     EXPECT_TRUE(text.equals16(u"new"));
     value->release();
 }
+
+TEST(TextDisplay, SizeDisplayValueAreaFollowsTheFrameWidth)
+{
+    // With a title the value area grows and shrinks with the frame and the
+    // title keeps its width; without one the area is the whole frame.
+    ViewTestHost host(400, 40);
+    auto* titled =
+        host.add(new UTextDisplay(Rect(0, 0, 200, 20), UTextDisplay::kSizeDisplay, nullptr, u"Port", -1));
+    const std::int32_t before = titled->getBoundsRect().right;
+    titled->setFrame(Rect(0, 0, 260, 20), false);
+    EXPECT_EQ(titled->getBoundsRect().right, before + 60);
+    auto* plain =
+        host.add(new UTextDisplay(Rect(0, 20, 200, 40), UTextDisplay::kSizeDisplay, nullptr, nullptr, -1));
+    plain->setFrame(Rect(0, 20, 300, 40), false);
+    EXPECT_EQ(plain->getBoundsRect().right, 300);
+    plain->setFrame(Rect(0, 20, 100, 40), false);
+    EXPECT_EQ(plain->getBoundsRect().right, 100);
+}

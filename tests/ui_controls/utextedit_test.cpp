@@ -50,18 +50,21 @@ struct EditFixture
 };
 } // namespace
 
-TEST(TextEdit, TypedTextIsWrittenOnReturnAndTheFocusLeaves)
+TEST(TextEdit, TypedTextIsWrittenOnReturnOrEnterAndTheFocusLeaves)
 {
-    EditFixture f(u"");
-    EXPECT_TRUE(f.host.click({50, 20}));
-    ASSERT_TRUE(f.edit->isEditing());
-    f.host.type(u"abc");
-    EXPECT_EQ(textOf(f.value), u"");
-    EXPECT_TRUE(f.host.key(kReturn));
-    EXPECT_FALSE(f.edit->isEditing());
-    EXPECT_EQ(f.host.focus(), nullptr);
-    EXPECT_EQ(textOf(f.value), u"abc");
-    EXPECT_EQ(f.edits.messages.size(), 1u);
+    for (const std::uint8_t endKey : {kReturn, UKeyCode::kEnter})
+    {
+        EditFixture f(u"");
+        EXPECT_TRUE(f.host.click({50, 20}));
+        ASSERT_TRUE(f.edit->isEditing());
+        f.host.type(u"abc");
+        EXPECT_EQ(textOf(f.value), u"");
+        EXPECT_TRUE(f.host.key(endKey));
+        EXPECT_FALSE(f.edit->isEditing());
+        EXPECT_EQ(f.host.focus(), nullptr);
+        EXPECT_EQ(textOf(f.value), u"abc");
+        EXPECT_EQ(f.edits.messages.size(), 1u);
+    }
 }
 
 TEST(TextEdit, CaretKeysSelectionAndDeletion)

@@ -349,8 +349,10 @@ void UTextDisplay::setTitle(const char16_t* text)
 
 bool UTextDisplay::setFrame(const Rect& rect, bool redraw)
 {
-    if (hasStyle(kSizeDisplay))
-        displayWidth += rect.width() - frame.width();
+    // An automatic width (negative) stays automatic: the value area then
+    // takes the whole frame anyway.
+    if (hasStyle(kSizeDisplay) && displayWidth > 0)
+        displayWidth = std::max(displayWidth + rect.width() - frame.width(), 1);
     return UView::setFrame(rect, redraw);
 }
 
