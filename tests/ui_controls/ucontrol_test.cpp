@@ -1,0 +1,104 @@
+#include "base/fmessage.h"
+#include "tests/ui_values/valuerecorder.h"
+#include "tests/ui_values/viewtesthost.h"
+#include "ui/controls/ucontrol.h"
+#include "ui/values/uintvalue.h"
+
+#include <gtest/gtest.h>
+
+TEST(Control, WithoutAValueShowsAnIntegerAndFollowsTheEnabledState)
+{
+    ViewTestHost host(100, 40);
+    auto* control = host.add(new UControl(Rect(0, 0, 50, 20), nullptr, nullptr, 0));
+    EXPECT_EQ(control->getMin(), 0);
+    EXPECT_EQ(control->getMax(), 100);
+    EXPECT_EQ(control->getValue(), 0);
+
+    auto* shown = new UIntValue(0, 10);
+    control->setValueObject(shown);
+    EXPECT_EQ(control->getValueObject(), shown);
+    shown->setEnabled(false);
+    host.runIdle();
+    EXPECT_FALSE(control->isEnabled());
+    shown->setEnabled(true);
+    host.runIdle();
+    EXPECT_TRUE(control->isEnabled());
+    shown->release();
+    control->setValue(7);
+    EXPECT_EQ(shown->getValue(), 7);
+
+    control->setValueObject(nullptr);
+    EXPECT_EQ(control->getValue(), 0);
+}
+
+TEST(Control, WheelStepsSmallRangesAndMovesLargeOnesByHundredths)
+{
+    struct Case
+    {
+        std::int32_t max;
+        std::int32_t unit;
+        std::int32_t distance;
+        std::int32_t modifiers;
+        std::int32_t expected;
+    };
+    const Case cases[] = {
+        {100, 0, 3, 0, 51},                            // one step per message, whatever the distance
+        {100, 0, -2, 0, 49},     {1000, 0, 2, 0, 520}, // 0.01 of the range per notch
+        {1000, 0, 5, 1, 510},                          // Shift: 0.002
+        {1000, 4, 2, 0, 480},                          // the unit that runs the other way
+        {1000, 0, 100, 0, 1000},                       // clamped at the end
+    };
+    for (const Case& c : cases)
+    {
+        ViewTestHost host(100, 40);
+        auto* value = new UIntValue(0, c.max);
+        value->setValue(c.max / 2);
+        value->setUnit(c.unit);
+        host.add(new UControl(Rect(0, 0, 50, 20), nullptr, value, 0));
+        EXPECT_TRUE(host.wheel({10, 10}, c.distance, 1, c.modifiers));
+        EXPECT_EQ(value->getValue(), c.expected) << "case " << (&c - cases);
+        value->release();
+    }
+}
+
+TEST(Control, WheelIsNotHandledForTheOtherAxisSwitchesAndDisabledValues)
+{
+    ViewTestHost host(100, 40);
+    auto* value = new UIntValue(0, 100);
+    auto* control = host.add(new UControl(Rect(0, 0, 50, 20), nullptr, value, 0));
+    FMessage horizontal("Wheel");
+    horizontal.setInt("Axis", 2);
+    horizontal.setInt("Distance", 1);
+    EXPECT_EQ(control->receiveMessage(&horizontal), 0);
+    value->setUnit(1);
+    EXPECT_FALSE(host.wheel({10, 10}, 1));
+    value->setUnit(0);
+    value->setEnabled(false);
+    EXPECT_FALSE(host.wheel({10, 10}, 1));
+    EXPECT_EQ(value->getValue(), 0);
+    value->release();
+}
+
+TEST(Control, ControlLeftClickResetsToTheDefault)
+{
+    ViewTestHost host(100, 40);
+    auto* value = new UIntDefValue(0, 100, 40);
+    value->setValue(90);
+    auto* control = host.add(new UControl(Rect(0, 0, 50, 20), nullptr, value, 0));
+    ViewDesktop::get().setMouseState(UView::kRightButton, 0, 4);
+    EXPECT_FALSE(control->isResetToDefaultClick());
+    ViewDesktop::get().setMouseState(UView::kLeftButton, 0, 4 | 1);
+    EXPECT_FALSE(control->isResetToDefaultClick());
+    EXPECT_EQ(value->getValue(), 90);
+    ViewDesktop::get().setMouseState(UView::kLeftButton, 0, 4);
+    EXPECT_TRUE(control->isResetToDefaultClick());
+    EXPECT_EQ(value->getValue(), 40);
+    value->release();
+}
+
+TEST(Control, StandardDefaultNeedsAControlThatCanBeDefault)
+{
+    UControl plain(Rect(0, 0, 10, 10), nullptr, nullptr, 0);
+    plain.setStdDefControl(true);
+    EXPECT_FALSE(plain.isStdDefControl());
+}

@@ -1,0 +1,248 @@
+#include "ui/controls/utextblock.h"
+
+#include "base/fstring.h"
+#include "files/languagetable.h"
+#include "ui/graphics/textmeasure.h"
+#include "ui/graphics/udrawdevice.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr char16_t kEllipsis[] = u"...";
+constexpr char16_t kTabBlanks[] = u"     ";
+
+bool asianInterface()
+{
+    return LanguageTable::isAsian(LanguageTable::instance().uiLanguageIndex());
+}
+
+bool isLineEnd(char16_t c)
+{
+    return c == u'\r' || c == u'\n';
+}
+
+bool isBlankOrLineEnd(char16_t c)
+{
+    return c == u' ' || isLineEnd(c);
+}
+
+std::int32_t widthOn(UDrawDevice& device, const std::u16string& text)
+{
+    return device.getStringWidth(text.c_str());
+}
+} // namespace
+
+bool abbreviateText(UDrawDevice& device, String& text, const Rect& rect, std::int32_t mode)
+{
+    const std::u16string source(text.text16());
+    const std::int32_t n = static_cast<std::int32_t>(source.size());
+    if (n < 8)
+        return false;
+    const std::int32_t limit = rect.width();
+    if (widthOn(device, source) < limit)
+        return true;
+    if (mode == 0)
+    {
+        const std::u16string tail = source.substr(static_cast<std::size_t>(n - 2));
+        for (std::int32_t k = n - 5; k >= 3; --k)
+        {
+            const std::u16string candidate = source.substr(0, static_cast<std::size_t>(k)) + kEllipsis + tail;
+            if (widthOn(device, candidate) < limit)
+            {
+                text.assign16(candidate.c_str());
+                return true;
+            }
+        }
+        return true;
+    }
+    const std::int32_t half = n / 2;
+    for (std::int32_t i = 2; i < n && half - i >= 0; ++i)
+    {
+        const std::size_t tailStart = static_cast<std::size_t>(std::min(half + i, n));
+        const std::u16string candidate =
+            source.substr(0, static_cast<std::size_t>(half - i)) + kEllipsis + source.substr(tailStart);
+        if (widthOn(device, candidate) < limit)
+        {
+            text.assign16(candidate.c_str());
+            return true;
+        }
+    }
+    return true;
+}
+
+UTextBlock::UTextBlock(const char16_t* text, const Rect& rect, const UFont& font)
+    : lineHeight(lineHeightOf(font)), font(font), rect(rect)
+{
+    breakLines(text ? std::u16string(text) : std::u16string());
+}
+
+std::int32_t UTextBlock::textWidth(const std::u16string& text) const
+{
+    return measureStringWidth(font, text.c_str());
+}
+
+std::int32_t UTextBlock::getTextWidth() const
+{
+    std::int32_t widest = 0;
+    bool any = false;
+    for (const std::u16string& text : lines)
+        if (!text.empty())
+        {
+            widest = std::max(widest, textWidth(text));
+            any = true;
+        }
+    return any ? widest + 1 : 0;
+}
+
+void UTextBlock::emitLine(const std::u16string& text, std::size_t start, std::size_t end)
+{
+    if (start >= end)
+        return;
+    std::u16string segment;
+    for (std::size_t k = start; k < end; ++k)
+    {
+        if (text[k] == u'\t')
+            segment += kTabBlanks;
+        else
+            segment += text[k];
+    }
+    lines.push_back(std::move(segment));
+}
+
+void UTextBlock::breakLines(const std::u16string& text)
+{
+    const std::size_t n = text.size();
+    const std::int32_t limit = rect.width();
+    const bool everyCharacter = asianInterface();
+    std::u16string measured;
+    std::size_t lineStart = 0;
+    std::size_t lastBreak = 0;
+    std::size_t i = 0;
+    while (true)
+    {
+        const bool atEnd = i >= n;
+        const char16_t c = atEnd ? 0 : text[i];
+        const bool breakHere = atEnd || c == u' ' || c == u'\t' || isLineEnd(c) || everyCharacter;
+        if (!breakHere)
+        {
+            measured += c;
+            ++i;
+            continue;
+        }
+        // An empty scratch line is never full, so every round moves on even
+        // in a block too narrow for a single character.
+        if (!measured.empty() && textWidth(measured) >= limit)
+        {
+            measured.clear();
+            if (lastBreak == lineStart)
+                lastBreak = i;
+            emitLine(text, lineStart, lastBreak);
+            std::size_t next = lastBreak;
+            while (next < n && isBlankOrLineEnd(text[next]))
+                ++next;
+            if (next >= n)
+                return;
+            lineStart = lastBreak = i = next;
+            continue;
+        }
+        if (atEnd)
+        {
+            emitLine(text, lineStart, n);
+            return;
+        }
+        if (isLineEnd(c))
+        {
+            measured.clear();
+            emitLine(text, lineStart, i);
+            // "\r\n" and "\n\r" end one line; every further line end adds
+            // an empty line.
+            char16_t state = c;
+            bool paired = false;
+            for (++i; i < n && isLineEnd(text[i]); ++i)
+            {
+                const char16_t d = text[i];
+                if (!paired && d != state)
+                    paired = true;
+                else
+                {
+                    lines.emplace_back();
+                    state = d;
+                    paired = false;
+                }
+            }
+            lineStart = lastBreak = i;
+            continue;
+        }
+        measured += c == u'\t' ? std::u16string(kTabBlanks) : std::u16string(1, c);
+        lastBreak = i;
+        ++i;
+    }
+}
+
+void UTextBlock::draw(UDrawDevice& device, std::int32_t align)
+{
+    device.setFont(font);
+    Rect r = rect;
+    const std::int32_t horizontal = align & (kAlignLeft | kAlignRight);
+    if (align & kAlignBottom)
+    {
+        r.top = r.bottom - lineHeight;
+        for (auto it = lines.rbegin(); it != lines.rend(); ++it)
+        {
+            if (!it->empty())
+                drawLine(device, *it, r, horizontal, 1);
+            r.top -= lineHeight;
+            r.bottom -= lineHeight;
+        }
+        return;
+    }
+    r.bottom = r.top + lineHeight;
+    const std::int32_t total = getTextHeight();
+    if ((align & ~(kAlignLeft | kAlignRight)) == 0 && total < rect.height())
+    {
+        const std::int32_t shift = (rect.height() - total) / 2;
+        r.top += shift;
+        r.bottom += shift;
+    }
+    for (const std::u16string& text : lines)
+    {
+        if (!text.empty())
+            drawLine(device, text, r, horizontal, 1);
+        r.top += lineHeight;
+        r.bottom += lineHeight;
+    }
+}
+
+void UTextBlock::drawLine(UDrawDevice& device, const std::u16string& text, const Rect& lineRect,
+                          std::int32_t align, std::int32_t margin)
+{
+    device.drawStringInRect(text.c_str(), lineRect, align, margin);
+}
+
+std::int32_t drawTextBlock(UDrawDevice& device, const char16_t* text, const Rect& rect, const UFont& font,
+                           std::int32_t align)
+{
+    UTextBlock block(text, rect, font);
+    block.draw(device, align);
+    return block.getTextHeight();
+}
+
+std::int32_t textHeightForWidth(const char16_t* text, std::int32_t width, const UFont& font)
+{
+    return UTextBlock(text, Rect(0, 0, width, 10), font).getTextHeight();
+}
+
+bool textSize(const char16_t* text, const UFont& font, Point& out)
+{
+    UTextBlock block(text, Rect(0, 0, 100000, 10), font);
+    out = Point(block.getTextWidth(), block.getTextHeight());
+    return out.x != 0 && out.y != 0;
+}
+
+std::int32_t lineHeightOf(const UFont& font)
+{
+    Rect extent;
+    measureString(font, u"Wp", extent);
+    return extent.height() + 1 + (asianInterface() ? 1 : 0);
+}
