@@ -181,6 +181,37 @@ void dropBeyond(std::vector<UView*>& waiting, std::size_t k, const Rect& s, bool
                                  { return liesBeyond(other->getFrame(), s, vertical, after); }),
                   waiting.end());
 }
+
+// Moves the views beside an inserted or removed view by the distance, or
+// stretches those that stretch along the axis; a stretched view drops the
+// views it no longer reaches.
+void shiftViewsBeside(UView* parent, std::vector<UView*>& beside, std::int32_t signedD, bool vertical,
+                      bool after)
+{
+    for (std::size_t k = 0; k < beside.size(); ++k)
+    {
+        UView* w = beside[k];
+        Rect f = w->getFrame();
+        if (!stretchesAlong(w, vertical))
+        {
+            if (vertical)
+                f.offset(0, signedD);
+            else
+                f.offset(signedD, 0);
+        }
+        else
+        {
+            if (vertical)
+                (after ? f.top : f.bottom) += signedD;
+            else
+                (after ? f.left : f.right) += signedD;
+            dropBeyond(beside, k, f, vertical, after);
+        }
+        if (f != w->getFrame())
+            parent->setSubViewFrame(w, f, true);
+    }
+}
+
 } // namespace
 
 bool UView::addViewShifting(UView* view, std::int32_t gap, std::int32_t shiftFlags)
@@ -201,28 +232,7 @@ bool UView::addViewShifting(UView* view, std::int32_t gap, std::int32_t shiftFla
         (after ? e.right : e.left) += after ? gap : -gap;
     const std::int32_t d = vertical ? e.height() : e.width();
     const std::int32_t signedD = after ? d : -d;
-    for (std::size_t k = 0; k < beside.size(); ++k)
-    {
-        UView* w = beside[k];
-        Rect f = w->frame;
-        if (!stretchesAlong(w, vertical))
-        {
-            if (vertical)
-                f.offset(0, signedD);
-            else
-                f.offset(signedD, 0);
-        }
-        else
-        {
-            if (vertical)
-                (after ? f.top : f.bottom) += signedD;
-            else
-                (after ? f.left : f.right) += signedD;
-            dropBeyond(beside, k, f, vertical, after);
-        }
-        if (f != w->frame)
-            setSubViewFrame(w, f, true);
-    }
+    shiftViewsBeside(this, beside, signedD, vertical, after);
     return addView(view);
 }
 
@@ -244,28 +254,7 @@ bool UView::removeViewShifting(UView* view, std::int32_t, std::int32_t shiftFlag
     else
         d = after ? n.left - v.left : v.right - n.right;
     const std::int32_t signedD = after ? -d : d;
-    for (std::size_t k = 0; k < beside.size(); ++k)
-    {
-        UView* w = beside[k];
-        Rect f = w->frame;
-        if (!stretchesAlong(w, vertical))
-        {
-            if (vertical)
-                f.offset(0, signedD);
-            else
-                f.offset(signedD, 0);
-        }
-        else
-        {
-            if (vertical)
-                (after ? f.top : f.bottom) += signedD;
-            else
-                (after ? f.left : f.right) += signedD;
-            dropBeyond(beside, k, f, vertical, after);
-        }
-        if (f != w->frame)
-            setSubViewFrame(w, f, true);
-    }
+    shiftViewsBeside(this, beside, signedD, vertical, after);
     return removeView(view);
 }
 
