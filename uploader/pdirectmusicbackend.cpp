@@ -260,6 +260,15 @@ void PDirectMusicBackend::setHighPriority(bool high)
     }
 }
 
+DMUS_PORTPARAMS PDirectMusicBackend::portParameters()
+{
+    DMUS_PORTPARAMS parameters{};
+    parameters.dwSize = sizeof(DMUS_PORTPARAMS);
+    parameters.dwValidParams = DMUS_PORTPARAMS_CHANNELGROUPS;
+    parameters.dwChannelGroups = 1;
+    return parameters;
+}
+
 int PDirectMusicBackend::systemPriorityFor(bool high)
 {
     return high ? THREAD_PRIORITY_TIME_CRITICAL : THREAD_PRIORITY_HIGHEST;

@@ -73,6 +73,8 @@ public:
     // Applies the priority to the input thread and the port threads.
     void setHighPriority(bool high);
     static int systemPriorityFor(bool high);
+    // What every port of the back-end asks of DirectMusic: one channel group.
+    static DMUS_PORTPARAMS portParameters();
 
     // Taken while an output socket opens or closes its port.
     FLock& getOutputLock() { return outputLock; }

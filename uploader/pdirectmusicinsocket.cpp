@@ -43,15 +43,6 @@ std::int32_t dataBytesOf(std::uint8_t status)
         return -1;
     }
 }
-
-DMUS_PORTPARAMS portParameters()
-{
-    DMUS_PORTPARAMS parameters{};
-    parameters.dwSize = sizeof(DMUS_PORTPARAMS);
-    parameters.dwValidParams = DMUS_PORTPARAMS_CHANNELGROUPS;
-    parameters.dwChannelGroups = 1;
-    return parameters;
-}
 } // namespace
 
 PDirectMusicInSocket::PDirectMusicInSocket() = default;
@@ -94,7 +85,7 @@ bool PDirectMusicInSocket::openPort()
     // DirectMusic starts a thread of its own for an input port.
     FThreadSnapshot threads;
     threads.take();
-    DMUS_PORTPARAMS parameters = portParameters();
+    DMUS_PORTPARAMS parameters = PDirectMusicBackend::portParameters();
     if (FAILED(directMusic->CreatePort(portGuid, &parameters, &port, nullptr)) || !port)
     {
         port = nullptr;

@@ -19,15 +19,6 @@ constexpr REFERENCE_TIME kFirstStamp = 10000000;
 constexpr REFERENCE_TIME kStampStep = 100;
 // A buffer fuller than this is played before the next event could not fit.
 constexpr DWORD kPlayAbove = 8172;
-
-DMUS_PORTPARAMS portParameters()
-{
-    DMUS_PORTPARAMS parameters{};
-    parameters.dwSize = sizeof(DMUS_PORTPARAMS);
-    parameters.dwValidParams = DMUS_PORTPARAMS_CHANNELGROUPS;
-    parameters.dwChannelGroups = 1;
-    return parameters;
-}
 } // namespace
 
 PDirectMusicOutSocket::PDirectMusicOutSocket() = default;
@@ -63,7 +54,7 @@ bool PDirectMusicOutSocket::openSystemPort()
     if (!directMusic)
         return false;
     LockScope<FLock> outputScope(backend->getOutputLock());
-    DMUS_PORTPARAMS parameters = portParameters();
+    DMUS_PORTPARAMS parameters = PDirectMusicBackend::portParameters();
     IDirectMusicPort* opened = nullptr;
     if (FAILED(directMusic->CreatePort(portGuid, &parameters, &opened, nullptr)) || !opened)
         return false;
