@@ -1,0 +1,278 @@
+#include "app/pquellbridgeloadersetup.h"
+
+#include "base/fmessage.h"
+#include "files/fnpath.h"
+#include "files/translatedtext.h"
+#include "files/useralert.h"
+#include "ui/description/uielement.h"
+#include "ui/values/upathselectorview.h"
+#include "ui/values/ustringvalue.h"
+#include "ui/values/uvalue.h"
+#include "uploader/pquellbridgefirmware.h"
+#include "uploader/pquellbridgeloader.h"
+#include "uploader/pstudio.h"
+
+#include <cstring>
+
+namespace
+{
+const TranslatedText browseText("Browse...");
+const TranslatedText invalidFileText("Invalid firmware file.");
+
+PQuellbridgeLoaderSetup::CancelFunction cancelFunction = nullptr;
+
+PQuellbridgeLoader* findLoader()
+{
+    PStudio* studio = PStudio::instance();
+    if (!studio)
+        return nullptr;
+    return dynamic_cast<PQuellbridgeLoader*>(studio->findDeviceByName(ConstString(u"QuellbridgeLoader")));
+}
+} // namespace
+
+void PQuellbridgeLoaderSetup::setCancelFunction(CancelFunction function)
+{
+    cancelFunction = function;
+}
+
+PQuellbridgeLoaderSetup::PQuellbridgeLoaderSetup()
+{
+    loader = findLoader();
+    if (loader)
+        loader->addDependent(this);
+    addStringValue(this, kPathTag, "path");
+    addValue(this, kVerifyTag, "verifyQuellbridge");
+    addValue(this, kQuitTag, "quit");
+    addValue(this, kSoftwareOnlyTag, "softwareFile");
+    addValue(this, kHardwareOnlyTag, "hardwareFile");
+    addValue(this, kBothImagesTag, "combinedFile");
+    addValue(this, kUploadTag, "uploadQuellbridgeFirmware");
+    setEnabled(kUploadTag, false);
+    setIntValue(kBothImagesTag, 1);
+    setEnabled(kHardwareOnlyTag, false);
+    setEnabled(kSoftwareOnlyTag, false);
+    setEnabled(kBothImagesTag, false);
+}
+
+PQuellbridgeLoaderSetup::~PQuellbridgeLoaderSetup()
+{
+    if (loader)
+        loader->removeDependent(this);
+    if (portSelector)
+        portSelector->release();
+    if (pathSelector)
+        pathSelector->release();
+    removeAll();
+}
+
+UValue* PQuellbridgeLoaderSetup::findValue(const char* name)
+{
+    if (loader)
+        if (UValue* value = loader->asController()->findValue(name))
+            return value;
+    return UValueContainer::findValue(name);
+}
+
+bool PQuellbridgeLoaderSetup::supports(const char* name)
+{
+    return name && std::strcmp(name, "hasOwnButtons") == 0;
+}
+
+UView* PQuellbridgeLoaderSetup::createView(UIElement* element, UIWizard*)
+{
+    if (!element)
+        return nullptr;
+    const char* name = element->getName8();
+    if (std::strcmp(name, "pathSelector") == 0)
+    {
+        UValue* pathValue = getValueByTag(kPathTag);
+        // The selector writes its text into the value while it is made: no
+        // file is read until the user chooses one.
+        pathValue->setTarget(nullptr, kPathTag, false);
+        auto* view = new UPathSelectorView(
+            element->getRect(), UPathSelectorView::kFileMode | UPathSelectorView::kMustExist, nullptr,
+            nullptr, browseText.text(), static_cast<UStringValue*>(pathValue));
+        pathValue->setTarget(this, kPathTag, false);
+        view->addFileType(const_cast<FFileType*>(&PQuellbridgeFirmware::fileType()));
+        if (pathSelector)
+            pathSelector->release();
+        pathSelector = view;
+        view->addRef();
+        return view;
+    }
+    if (std::strcmp(name, "midiPortSelector") == 0 && loader)
+    {
+        auto* view = dynamic_cast<UView*>(loader->createView(PDeviceNode::kSetupView));
+        if (!view)
+            return nullptr;
+        if (portSelector)
+            portSelector->release();
+        portSelector = view;
+        view->addRef();
+        return view;
+    }
+    return nullptr;
+}
+
+std::int32_t PQuellbridgeLoaderSetup::receiveMessage(FMessage* message)
+{
+    if (!message)
+        return 0;
+    if (message->isNamed("modal apply") && loader)
+    {
+        applyPortSettings();
+        return 1;
+    }
+    if (message->isNamed("MsgCloseRequest"))
+        return loader && loader->isBusy() ? -1 : 0;
+    return 0;
+}
+
+void PQuellbridgeLoaderSetup::applyPortSettings()
+{
+    if (!portSelector)
+        return;
+    auto* apply = new FMessage("Apply");
+    portSelector->receiveMessage(apply);
+    apply->release();
+}
+
+void PQuellbridgeLoaderSetup::updateEnableState()
+{
+    const bool idle = !(loader && loader->isBusy());
+    if (pathSelector)
+        pathSelector->setEnabled(idle);
+    if (portSelector)
+        portSelector->setEnabled(idle);
+    setEnabled(kVerifyTag, idle);
+    setEnabled(kQuitTag, idle);
+    setEnabled(kUploadTag, idle && loader && loader->getFirmware());
+}
+
+void PQuellbridgeLoaderSetup::updateFrom(CmObject* changed, std::int32_t message)
+{
+    if (loader && changed == loader)
+    {
+        updateEnableState();
+        return;
+    }
+    if (auto* value = dynamic_cast<UValue*>(changed); value && message == UValue::kChanged)
+        valueChanged(value);
+}
+
+bool PQuellbridgeLoaderSetup::readyForCommand(UValue* value) const
+{
+    return value->getValue() != 0 && loader && !loader->isBusy();
+}
+
+void PQuellbridgeLoaderSetup::reconnect()
+{
+    applyPortSettings();
+    static_cast<void>(loader->reactivate());
+}
+
+void PQuellbridgeLoaderSetup::valueChanged(UValue* value)
+{
+    switch (value->getTag())
+    {
+    case kUploadTag:
+        if (readyForCommand(value))
+        {
+            reconnect();
+            // Refused while an upload runs: a second press starts nothing.
+            // The thread tells its start only at the next idle turn; the
+            // dialog goes inactive now, before another press can come.
+            if (loader->startUploadThread())
+                updateEnableState();
+        }
+        break;
+    case kVerifyTag:
+        if (readyForCommand(value))
+        {
+            reconnect();
+            // The answer shows in the device texts ("not verified" without one).
+            static_cast<void>(loader->queryVersion());
+        }
+        break;
+    case kPathTag:
+        readFirmware(value);
+        break;
+    case kQuitTag:
+        if (readyForCommand(value) && cancelFunction)
+            cancelFunction(*this);
+        break;
+    case kSoftwareOnlyTag:
+        setImageFlags(false, true);
+        break;
+    case kHardwareOnlyTag:
+        setImageFlags(true, false);
+        break;
+    case kBothImagesTag:
+        setImageFlags(true, true);
+        break;
+    default:
+        break;
+    }
+}
+
+void PQuellbridgeLoaderSetup::setImageFlags(bool hardware, bool software)
+{
+    if (loader)
+        loader->setImageChoice(software, hardware);
+}
+
+void PQuellbridgeLoaderSetup::readFirmware(UValue* pathValue)
+{
+    String text;
+    pathValue->toString(text);
+    if (text.isEmpty() || !loader)
+        return;
+    loader->showFirmwareInfo(nullptr);
+    auto* firmware = new PQuellbridgeFirmware(FNPath(text, FPath::kFile));
+    const std::uint32_t flags = firmware->getFlags();
+    if (flags & PQuellbridgeFirmware::kValid)
+    {
+        loader->showFirmwareInfo(firmware);
+        setEnabled(kUploadTag, true);
+        const bool software = (flags & PQuellbridgeFirmware::kHasSoftware) != 0;
+        const bool hardware = (flags & PQuellbridgeFirmware::kHasHardware) != 0;
+        if (software && hardware)
+            selectImageChoice(kBothImagesTag);
+        else if (hardware)
+            selectImageChoice(kHardwareOnlyTag);
+        else if (software)
+            selectImageChoice(kSoftwareOnlyTag);
+    }
+    else
+    {
+        showAlert(invalidFileText.text());
+        setEnabled(kUploadTag, false);
+    }
+    firmware->release();
+}
+
+void PQuellbridgeLoaderSetup::selectImageChoice(std::int32_t tag)
+{
+    switch (tag)
+    {
+    case kSoftwareOnlyTag:
+    case kHardwareOnlyTag:
+        editIntValue(tag, 1);
+        setEnabled(kSoftwareOnlyTag, false);
+        setEnabled(kHardwareOnlyTag, false);
+        setEnabled(kBothImagesTag, false);
+        break;
+    case kBothImagesTag:
+        editIntValue(tag, 1);
+        setEnabled(kSoftwareOnlyTag, true);
+        setEnabled(kHardwareOnlyTag, true);
+        setEnabled(kBothImagesTag, true);
+        break;
+    default:
+        setIntValue(kBothImagesTag, 1);
+        setEnabled(kSoftwareOnlyTag, false);
+        setEnabled(kHardwareOnlyTag, false);
+        setEnabled(kBothImagesTag, false);
+        break;
+    }
+}

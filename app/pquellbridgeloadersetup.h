@@ -1,0 +1,83 @@
+#pragma once
+
+// PQuellbridgeLoaderSetup: the controller of the uploader's setup dialog
+// (the template "QuellbridgeLoaderSetup"). It owns the dialog's command
+// values, makes the template's two custom views (the MIDI port selector
+// and the firmware file's path selector), and turns what the user does into
+// actions on the studio's loader: reading a chosen file, choosing the
+// images, checking the device and starting an upload.
+//
+// Controls find their values by name: the loader's values first (versions,
+// file texts, status), then the dialog's own.
+//
+// Threads: main thread only. The loader reports its start and end of an
+// upload through its change notification, which reaches this controller at
+// idle on the main thread when the loader thread causes it, so the enabled
+// states are only ever changed here.
+
+#include "ui/values/uvaluecontainer.h"
+
+class PQuellbridgeLoader;
+class UPathSelectorView;
+class UView;
+
+class PQuellbridgeLoaderSetup : public UValueContainer
+{
+public:
+    DECLARE_CLASS_NAMES(PQuellbridgeLoaderSetup, UValueContainer)
+
+    // Tags of the dialog's values.
+    static constexpr std::int32_t kUploadTag = 100;
+    static constexpr std::int32_t kVerifyTag = 101;
+    static constexpr std::int32_t kPathTag = 102;
+    static constexpr std::int32_t kQuitTag = 104;
+    static constexpr std::int32_t kSoftwareOnlyTag = 105;
+    static constexpr std::int32_t kHardwareOnlyTag = 106;
+    static constexpr std::int32_t kBothImagesTag = 107;
+
+    // Finds the studio's loader (none when the studio has none) and makes
+    // the values.
+    PQuellbridgeLoaderSetup();
+    PQuellbridgeLoaderSetup(const PQuellbridgeLoaderSetup&) = delete;
+    PQuellbridgeLoaderSetup& operator=(const PQuellbridgeLoaderSetup&) = delete;
+    ~PQuellbridgeLoaderSetup() override;
+    CmObject* clone() const override { return nullptr; }
+
+    PQuellbridgeLoader* getLoader() const { return loader; }
+    UView* getPortSelector() const { return portSelector; }
+    UPathSelectorView* getPathSelector() const { return pathSelector; }
+
+    // IController: the loader's values, then the dialog's; the two custom
+    // views by the element's name.
+    UValue* findValue(const char* name) override;
+    UView* createView(UIElement* element, UIWizard* builder) override;
+    bool supports(const char* name) override;
+
+    // "modal apply" stores the port choice; "MsgCloseRequest" is refused
+    // while an upload runs.
+    std::int32_t receiveMessage(FMessage* message) override;
+    void updateFrom(CmObject* changed, std::int32_t message) override;
+
+    // Stores the port choice of the port selector and reconnects the loader.
+    void applyPortSettings();
+    // While the loader is busy everything but the status is inactive; Upload
+    // needs a firmware as well.
+    void updateEnableState();
+    void selectImageChoice(std::int32_t tag);
+
+    // The dialog's window closes as cancelled when Quit is pressed; the
+    // window layer installs how that window is found.
+    using CancelFunction = void (*)(PQuellbridgeLoaderSetup& setup);
+    static void setCancelFunction(CancelFunction function);
+
+private:
+    void valueChanged(UValue* value);
+    void readFirmware(UValue* pathValue);
+    void setImageFlags(bool hardware, bool software);
+    [[nodiscard]] bool readyForCommand(UValue* value) const;
+    void reconnect();
+
+    PQuellbridgeLoader* loader = nullptr;
+    UView* portSelector = nullptr;
+    UPathSelectorView* pathSelector = nullptr;
+};

@@ -1,0 +1,278 @@
+#include "app/pquellbridgeloadersetup.h"
+
+#include "app/loadersetuptemplate.h"
+#include "base/fmessage.h"
+#include "base/fmessenger.h"
+#include "base/sharedref.h"
+#include "base/updatehandler.h"
+#include "files/fdefaultpool.h"
+#include "files/useralert.h"
+#include "tests/platform/tempfolder.h"
+#include "tests/uploader/firmwarefilewriter.h"
+#include "tests/uploader/quellbridgeportdevice.h"
+#include "ui/description/uidescription.h"
+#include "ui/description/uielement.h"
+#include "ui/description/uiwizard.h"
+#include "ui/values/upathselectorview.h"
+#include "ui/values/ustringvalue.h"
+#include "ui/values/uvalue.h"
+#include "uploader/pport.h"
+#include "uploader/pquellbridgefirmware.h"
+#include "uploader/pquellbridgeloader.h"
+#include "uploader/pstudio.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+using Bytes = FirmwareFileWriter::Bytes;
+using Dialog = PQuellbridgeLoaderSetup;
+
+std::vector<std::string> alerts;
+
+void recordAlert(const ConstString& text)
+{
+    alerts.push_back(String(text).text8());
+}
+
+void runIdle()
+{
+    FMessenger::instance()->deliverPosted();
+    UpdateHandler::instance()->deliverDeferred(nullptr);
+}
+
+Bytes imageOf(std::size_t size, std::uint8_t seed)
+{
+    Bytes image(size);
+    for (std::size_t i = 0; i < size; ++i)
+        image[i] = static_cast<std::uint8_t>(i * 13 + seed);
+    return image;
+}
+
+// The studio of a program's start-up with its loader, whose stored port
+// choice names a simulated Quellbridge's ports.
+class LoaderSetup : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        alerts.clear();
+        setAlertFunction(recordAlert);
+        studio = new PStudio;
+        ASSERT_TRUE(studio->startStudio());
+        link.reset(new QuellbridgePortDevice);
+        // In the studio's tree, so that the stored choice can name it.
+        link->addRef();
+        ASSERT_TRUE(studio->addDevice(link.get(), 0));
+        {
+            SharedRef<PMidiDevice> chooser{new PMidiDevice("QuellbridgeLoader", nullptr)};
+            chooser->storePortChoice(link->getOutput(0), link->getInput(0));
+        }
+        ASSERT_TRUE(PQuellbridgeLoader::createInStudio());
+        loader =
+            dynamic_cast<PQuellbridgeLoader*>(studio->findDeviceByName(ConstString(u"QuellbridgeLoader")));
+        ASSERT_NE(loader, nullptr);
+        ASSERT_TRUE(PPort::isConnectedTo(loader->getOutput(0), link->getInput(0)));
+        ASSERT_TRUE(PPort::isConnectedTo(loader->getInput(0), link->getOutput(0)));
+        PQuellbridgeLoader::Timing timing;
+        timing.afterStart = 0;
+        timing.beforeEnd = 0;
+        timing.afterEnd = 50;
+        timing.resetStep = 1;
+        timing.beforeQuery = 0;
+        loader->setTiming(timing);
+    }
+
+    void TearDown() override
+    {
+        setup.reset();
+        studio->stopStudio();
+        studio->removeAllDevices();
+        studio->release();
+        link.reset();
+        runIdle();
+        FDefaultPool::instance().remove("QuellbridgeLoader", 0);
+        setAlertFunction(nullptr);
+    }
+
+    // Types the path of a file into the dialog's path value.
+    void typePath(const std::string& name) { setup->setStringByName("path", folder.windows(name).c_str()); }
+
+    void writeChf(const std::string& name, const Bytes& software, const Bytes& hardware)
+    {
+        FirmwareFileWriter file;
+        file.containerHeader().versions({2, 1, 5, 11, 24}, {}, {3, 4, 19, 5, 2});
+        if (!software.empty())
+            file.image("SWDT", "SWCS", software);
+        if (!hardware.empty())
+            file.image("HWDT", "HWCS", hardware);
+        folder.write(name, file.text());
+    }
+
+    void press(std::int32_t tag) { setup->editIntValue(tag, 1); }
+
+    std::string loaderText(const char* name)
+    {
+        String out;
+        loader->getValues()->toStringByName(name, out);
+        return out.text8();
+    }
+
+    PStudio* studio = nullptr;
+    QuellbridgePortDevicePtr link;
+    PQuellbridgeLoader* loader = nullptr;
+    std::unique_ptr<Dialog> setup;
+    TempFolder folder;
+};
+
+TEST_F(LoaderSetup, StartsWithUploadInactiveAndBothImagesChosen)
+{
+    setup.reset(new Dialog);
+    EXPECT_EQ(setup->getLoader(), loader);
+    EXPECT_FALSE(setup->isEnabled(Dialog::kUploadTag));
+    EXPECT_EQ(setup->getIntValue(Dialog::kBothImagesTag), 1);
+    for (std::int32_t tag : {Dialog::kSoftwareOnlyTag, Dialog::kHardwareOnlyTag, Dialog::kBothImagesTag})
+        EXPECT_FALSE(setup->isEnabled(tag)) << tag;
+    EXPECT_TRUE(setup->isEnabled(Dialog::kVerifyTag));
+    // The loader's values come first, the dialog's own after them.
+    EXPECT_EQ(setup->findValue("firmwareUploadStatus"),
+              loader->getValues()->findValue("firmwareUploadStatus"));
+    EXPECT_EQ(setup->findValue("quit"), setup->getValueByTag(Dialog::kQuitTag));
+    EXPECT_TRUE(setup->supports("hasOwnButtons"));
+    EXPECT_FALSE(setup->supports("anything"));
+}
+
+TEST_F(LoaderSetup, TheFileDecidesTheImages)
+{
+    struct Case
+    {
+        const char* name;
+        bool software;
+        bool hardware;
+        std::uint32_t flags;
+        bool choiceOpen;
+    };
+    const Case cases[] = {
+        {"both.chf", true, true, PQuellbridgeLoader::kSoftwareChosen | PQuellbridgeLoader::kHardwareChosen,
+         true},
+        {"soft.chf", true, false, PQuellbridgeLoader::kSoftwareChosen, false},
+        {"hard.chf", false, true, PQuellbridgeLoader::kHardwareChosen, false},
+    };
+    setup.reset(new Dialog);
+    for (const Case& c : cases)
+    {
+        writeChf(c.name, c.software ? imageOf(300, 1) : Bytes{}, c.hardware ? imageOf(200, 2) : Bytes{});
+        typePath(c.name);
+        const std::uint32_t chosen = loader->getLoaderFlags() & (PQuellbridgeLoader::kSoftwareChosen |
+                                                                 PQuellbridgeLoader::kHardwareChosen);
+        EXPECT_EQ(chosen, c.flags) << c.name;
+        EXPECT_EQ(setup->isEnabled(Dialog::kBothImagesTag), c.choiceOpen) << c.name;
+        EXPECT_TRUE(setup->isEnabled(Dialog::kUploadTag)) << c.name;
+        EXPECT_NE(loader->getFirmware(), nullptr) << c.name;
+    }
+    EXPECT_TRUE(alerts.empty());
+}
+
+TEST_F(LoaderSetup, AnInvalidFileAlertsAndLeavesUploadInactive)
+{
+    setup.reset(new Dialog);
+    writeChf("good.chf", imageOf(300, 1), imageOf(200, 2));
+    typePath("good.chf");
+    ASSERT_TRUE(setup->isEnabled(Dialog::kUploadTag));
+
+    folder.write("broken.chf", "not a firmware file");
+    typePath("broken.chf");
+    EXPECT_EQ(alerts, std::vector<std::string>{"Invalid firmware file."});
+    EXPECT_FALSE(setup->isEnabled(Dialog::kUploadTag));
+    EXPECT_EQ(loader->getFirmware(), nullptr);
+    EXPECT_EQ(loaderText("firmwareFileDate"), "");
+}
+
+TEST_F(LoaderSetup, AnEmptyPathKeepsTheFirmwareShown)
+{
+    setup.reset(new Dialog);
+    writeChf("good.chf", imageOf(300, 1), imageOf(200, 2));
+    typePath("good.chf");
+    PQuellbridgeFirmware* shown = loader->getFirmware();
+    ASSERT_NE(shown, nullptr);
+    setup->setStringByName("path", u"");
+    EXPECT_EQ(loader->getFirmware(), shown);
+    EXPECT_TRUE(alerts.empty());
+}
+
+TEST_F(LoaderSetup, AnUploadMakesTheDialogInactiveUntilItEnds)
+{
+    setup.reset(new Dialog);
+    const Bytes software = imageOf(300, 1);
+    const Bytes hardware = imageOf(200, 2);
+    writeChf("update.chf", software, hardware);
+    typePath("update.chf");
+
+    press(Dialog::kUploadTag);
+    // The start is told on the main thread at once; the end of the run, on
+    // the loader thread, reaches the dialog only at idle.
+    for (std::int32_t tag : {Dialog::kUploadTag, Dialog::kVerifyTag, Dialog::kQuitTag})
+        EXPECT_FALSE(setup->isEnabled(tag)) << tag;
+    auto* closeWhileBusy = new FMessage("MsgCloseRequest");
+    EXPECT_EQ(setup->receiveMessage(closeWhileBusy), loader->isBusy() ? -1 : 0);
+    closeWhileBusy->release();
+    // A second press while it runs starts nothing.
+    press(Dialog::kUploadTag);
+    while (!loader->waitForUploadThread(5))
+        runIdle();
+    runIdle();
+
+    EXPECT_EQ(alerts, std::vector<std::string>{"Firmware Upload was successful."});
+    EXPECT_EQ(link->device().softwareImage(), software);
+    EXPECT_EQ(link->device().hardwareImage(), hardware);
+    for (std::int32_t tag : {Dialog::kUploadTag, Dialog::kVerifyTag, Dialog::kQuitTag})
+        EXPECT_TRUE(setup->isEnabled(tag)) << tag;
+    auto* close = new FMessage("MsgCloseRequest");
+    EXPECT_EQ(setup->receiveMessage(close), 0);
+    close->release();
+}
+
+TEST_F(LoaderSetup, ThePathSelectorOfTheTemplateShowsThePathValue)
+{
+    UIWizard wizard;
+    ASSERT_TRUE(wizard.loadDescriptionText(kLoaderSetupTemplate));
+    UIElement* root = wizard.getDescription()->findTemplate("QuellbridgeLoaderSetup");
+    ASSERT_NE(root, nullptr);
+    UIElement* element = root->findChild("pathSelector", 0, true);
+    ASSERT_NE(element, nullptr);
+    setup.reset(new Dialog);
+    UView* view = setup->createView(element, &wizard);
+    ASSERT_NE(view, nullptr);
+    auto* selector = dynamic_cast<UPathSelectorView*>(view);
+    ASSERT_NE(selector, nullptr);
+    EXPECT_EQ(setup->getPathSelector(), selector);
+    EXPECT_EQ(static_cast<UValue*>(selector->getValue()), setup->getValueByTag(Dialog::kPathTag));
+    EXPECT_TRUE(selector->isFolderMode() == false);
+    view->release();
+
+    // Radio buttons of the image choice are not part of the window.
+    EXPECT_EQ(root->findChild("combinedFile", 0, true), nullptr);
+}
+
+TEST(LoaderSetupWithoutLoader, IgnoresCommandsAndReadsNoFile)
+{
+    alerts.clear();
+    setAlertFunction(recordAlert);
+    {
+        Dialog setup;
+        EXPECT_EQ(setup.getLoader(), nullptr);
+        setup.editIntValue(Dialog::kUploadTag, 1);
+        setup.editIntValue(Dialog::kVerifyTag, 1);
+        setup.setStringByName("path", u"/nowhere/file.chf");
+        auto* close = new FMessage("MsgCloseRequest");
+        EXPECT_EQ(setup.receiveMessage(close), 0);
+        close->release();
+    }
+    EXPECT_TRUE(alerts.empty());
+    setAlertFunction(nullptr);
+}
+} // namespace
