@@ -31,7 +31,7 @@
 #include "simulation/sysexcodec.h"
 #include "simulation/usbmidipacket.h"
 #include "tests/ui_graphics/cursorfilewriter.h"
-#include "tests/uploader/firmwarefilewriter.h"
+#include "simulation/firmwarefilewriter.h"
 #include "ui/description/uibinaryform.h"
 #include "ui/description/uidescription.h"
 #include "ui/description/uidescriptionreader.h"
@@ -478,7 +478,7 @@ void writeDriverSeeds(SeedFolder& folder)
 // The first byte chooses the kind: 0 "chf", 1 "bin", 2 "rbf".
 void writeFirmwareSeeds(SeedFolder& folder)
 {
-    FirmwareFileWriter chunks;
+    sim::FirmwareFileWriter chunks;
     chunks.containerHeader()
         .versions({2, 1, 5, 11, 24}, {0, 0, 0, 0, 0}, {1, 7, 31, 12, 99})
         .image("SWDT", "SWCS", {0x10, 0x20, 0x30, 0xFF})
@@ -487,7 +487,7 @@ void writeFirmwareSeeds(SeedFolder& folder)
     folder.write("firmwarefile", "chunks", Seed().put<std::uint8_t>(0).putBytes(chunks.bytes));
     folder.write(
         "firmwarefile", "software",
-        Seed().put<std::uint8_t>(1).putBytes(FirmwareFileWriter::rawSoftware(192, 3, 5, 0x07, 0x1C)));
+        Seed().put<std::uint8_t>(1).putBytes(sim::FirmwareFileWriter::rawSoftware(192, 3, 5, 0x07, 0x1C)));
     folder.write("firmwarefile", "hardware", Seed().put<std::uint8_t>(2).putBytes({1, 2, 3, 4}));
 }
 

@@ -7,8 +7,9 @@
 #include "base/updatehandler.h"
 #include "files/fdefaultpool.h"
 #include "files/useralert.h"
+#include "simulation/firmwarefilewriter.h"
+#include "simulation/samplefirmware.h"
 #include "tests/platform/tempfolder.h"
-#include "tests/uploader/firmwarefilewriter.h"
 #include "tests/uploader/quellbridgeportdevice.h"
 #include "ui/description/uidescription.h"
 #include "ui/description/uielement.h"
@@ -29,7 +30,7 @@
 
 namespace
 {
-using Bytes = FirmwareFileWriter::Bytes;
+using Bytes = sim::FirmwareFileWriter::Bytes;
 using Dialog = PQuellbridgeLoaderSetup;
 
 std::vector<std::string> alerts;
@@ -104,7 +105,7 @@ protected:
 
     void writeChf(const std::string& name, const Bytes& software, const Bytes& hardware)
     {
-        FirmwareFileWriter file;
+        sim::FirmwareFileWriter file;
         file.containerHeader().versions({2, 1, 5, 11, 24}, {}, {3, 4, 19, 5, 2});
         if (!software.empty())
             file.image("SWDT", "SWCS", software);
@@ -234,6 +235,24 @@ TEST_F(LoaderSetup, AnUploadMakesTheDialogInactiveUntilItEnds)
     auto* close = new FMessage("MsgCloseRequest");
     EXPECT_EQ(setup->receiveMessage(close), 0);
     close->release();
+}
+
+TEST_F(LoaderSetup, TheSampleFirmwareUploadsAndTheDeviceReportsItsVersion)
+{
+    const sim::SampleFirmware sample = sim::makeSampleFirmware();
+    folder.write("sample.chf", std::string(sample.file.begin(), sample.file.end()));
+    setup.reset(new Dialog);
+    typePath("sample.chf");
+    EXPECT_EQ(loaderText("firmwareSoftwareVersion"), "03.10 - 14/12/09");
+    EXPECT_EQ(loaderText("firmwareHardwareVersion"), "02 - 01/12/09");
+    press(Dialog::kUploadTag);
+    while (!loader->waitForUploadThread(5))
+        runIdle();
+    runIdle();
+    EXPECT_EQ(alerts, std::vector<std::string>{"Firmware Upload was successful."});
+    EXPECT_EQ(link->device().softwareImage(), sample.software);
+    EXPECT_EQ(link->device().hardwareImage(), sample.hardware);
+    EXPECT_EQ(loaderText("qbridgeSoftwareVersion"), "03.10 - 14/12/09");
 }
 
 TEST_F(LoaderSetup, ThePathSelectorOfTheTemplateShowsThePathValue)

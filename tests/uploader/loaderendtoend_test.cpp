@@ -23,7 +23,7 @@
 #include "simulation/quellbridgemidiresponder.h"
 #include "tests/dmusic/lowerroad.h"
 #include "tests/platform/tempfolder.h"
-#include "tests/uploader/firmwarefilewriter.h"
+#include "simulation/firmwarefilewriter.h"
 #include "ui/values/uvaluecontainer.h"
 #include "uploader/pdirectmusicdevice.h"
 #include "uploader/pmmemididevice.h"
@@ -42,7 +42,7 @@
 
 namespace
 {
-using Bytes = FirmwareFileWriter::Bytes;
+using Bytes = sim::FirmwareFileWriter::Bytes;
 using AckFault = sim::QuellbridgeDevice::AckFault;
 using namespace std::chrono_literals;
 
@@ -155,13 +155,13 @@ void PrintTo(Road road, std::ostream* out)
 constexpr int kSoftwareAcks = 143 + 1;
 constexpr int kHardwareAcks = 56 + 1;
 
-FirmwareFileWriter firmwareFile(Bytes& software, Bytes& hardware)
+sim::FirmwareFileWriter firmwareFile(Bytes& software, Bytes& hardware)
 {
-    software = FirmwareFileWriter::rawSoftware(2000, 3, 4, 0x25, 0x19);
+    software = sim::FirmwareFileWriter::rawSoftware(2000, 3, 4, 0x25, 0x19);
     hardware.resize(777);
     for (std::size_t i = 0; i < hardware.size(); ++i)
         hardware[i] = static_cast<std::uint8_t>(i * 31 + 7);
-    FirmwareFileWriter file;
+    sim::FirmwareFileWriter file;
     file.containerHeader()
         .versions({2, 0, 1, 2, 3}, {}, {3, 4, 19, 5, 2})
         .image("SWDT", "SWCS", software)

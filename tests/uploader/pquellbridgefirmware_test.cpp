@@ -3,7 +3,7 @@
 #include "base/classfactory.h"
 #include "files/fnpath.h"
 #include "tests/platform/tempfolder.h"
-#include "tests/uploader/firmwarefilewriter.h"
+#include "simulation/firmwarefilewriter.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 
 namespace
 {
-using Bytes = FirmwareFileWriter::Bytes;
-using Version = FirmwareFileWriter::Version;
+using Bytes = sim::FirmwareFileWriter::Bytes;
+using Version = sim::FirmwareFileWriter::Version;
 
 struct Release
 {
@@ -29,9 +29,9 @@ const Version kFurtherVersion{9, 9, 1, 1, 1};
 const Version kSoftwareVersion{1, 7, 31, 12, 99};
 
 // A chunk file with both images and their checksums.
-FirmwareFileWriter goodChunkFile()
+sim::FirmwareFileWriter goodChunkFile()
 {
-    FirmwareFileWriter file;
+    sim::FirmwareFileWriter file;
     file.containerHeader()
         .versions(kHardwareVersion, kFurtherVersion, kSoftwareVersion)
         .image("SWDT", "SWCS", kSoftware)
@@ -132,46 +132,46 @@ TEST_F(FirmwareFile, ChunkFilesAreCheckedByTheirVersionRecordAndChecksums)
         {"unknown extension", "update.chx", goodChunkFile().bytes, 0, {}, {}},
         {"no version record",
          "a.chf",
-         FirmwareFileWriter().containerHeader().image("SWDT", "SWCS", kSoftware).bytes,
+         sim::FirmwareFileWriter().containerHeader().image("SWDT", "SWCS", kSoftware).bytes,
          0,
          {},
          {}},
         {"version record of 11 bytes",
          "a.chf",
-         FirmwareFileWriter().chunk("REVI", Bytes(11, 1)).image("SWDT", "SWCS", kSoftware).bytes,
+         sim::FirmwareFileWriter().chunk("REVI", Bytes(11, 1)).image("SWDT", "SWCS", kSoftware).bytes,
          0,
          {},
          {}},
         {"version record of 13 bytes",
          "a.chf",
-         FirmwareFileWriter().chunk("REVI", Bytes(13, 1)).image("SWDT", "SWCS", kSoftware).bytes,
+         sim::FirmwareFileWriter().chunk("REVI", Bytes(13, 1)).image("SWDT", "SWCS", kSoftware).bytes,
          0,
          {},
          {}},
         {"version record cut short by the end of the file",
          "a.chf",
-         FirmwareFileWriter().chunk("REVI", 12, Bytes(6, 1)).bytes,
+         sim::FirmwareFileWriter().chunk("REVI", 12, Bytes(6, 1)).bytes,
          0,
          {},
          {}},
         {"missing checksum, byte sum not 0",
          "a.chf",
-         FirmwareFileWriter().versions(v, v, v).chunk("SWDT", kSoftware).bytes,
+         sim::FirmwareFileWriter().versions(v, v, v).chunk("SWDT", kSoftware).bytes,
          valid,
          {},
          {}},
         {"missing checksum, byte sum 0",
          "a.chf",
-         FirmwareFileWriter().versions(v, v, v).chunk("SWDT", zeros).bytes,
+         sim::FirmwareFileWriter().versions(v, v, v).chunk("SWDT", zeros).bytes,
          valid | PQuellbridgeFirmware::kHasSoftware,
          zeros,
          {}},
         {"checksum chunk of 8 bytes counts as missing",
          "a.chf",
-         FirmwareFileWriter()
+         sim::FirmwareFileWriter()
              .versions(v, v, v)
              .chunk("SWDT", kSoftware)
-             .chunk("SWCS", 8, FirmwareFileWriter::le32(FirmwareFileWriter::checksumOf(kSoftware)))
+             .chunk("SWCS", 8, sim::FirmwareFileWriter::le32(sim::FirmwareFileWriter::checksumOf(kSoftware)))
              .chunk("PADS", {0, 0, 0, 0})
              .bytes,
          valid,
@@ -179,10 +179,10 @@ TEST_F(FirmwareFile, ChunkFilesAreCheckedByTheirVersionRecordAndChecksums)
          {}},
         {"two corrupted images",
          "a.chf",
-         FirmwareFileWriter()
+         sim::FirmwareFileWriter()
              .versions(v, v, v)
              .chunk("SWDT", kSoftware)
-             .checksum("SWCS", FirmwareFileWriter::checksumOf(kSoftware) + 1)
+             .checksum("SWCS", sim::FirmwareFileWriter::checksumOf(kSoftware) + 1)
              .chunk("HWDT", kHardware)
              .checksum("HWCS", 0x12345678)
              .bytes,
@@ -190,31 +190,31 @@ TEST_F(FirmwareFile, ChunkFilesAreCheckedByTheirVersionRecordAndChecksums)
          {},
          {}},
         {"chunks before the container header and in any order", "a.chf",
-         FirmwareFileWriter()
-             .checksum("HWCS", FirmwareFileWriter::checksumOf(kHardware))
+         sim::FirmwareFileWriter()
+             .checksum("HWCS", sim::FirmwareFileWriter::checksumOf(kHardware))
              .chunk("XTRA", {1, 2, 3})
              .containerHeader()
              .chunk("HWDT", kHardware)
              .versions(v, v, v)
-             .checksum("SWCS", FirmwareFileWriter::checksumOf(kSoftware))
+             .checksum("SWCS", sim::FirmwareFileWriter::checksumOf(kSoftware))
              .chunk("SWDT", kSoftware)
              .bytes,
          both, kSoftware, kHardware},
         {"image longer than the file",
          "a.chf",
-         FirmwareFileWriter().versions(v, v, v).chunk("SWDT", 0xFFFFFFF0, kSoftware).bytes,
+         sim::FirmwareFileWriter().versions(v, v, v).chunk("SWDT", 0xFFFFFFF0, kSoftware).bytes,
          valid,
          {},
          {}},
         {"image one byte longer than what follows",
          "a.chf",
-         FirmwareFileWriter().versions(v, v, v).chunk("HWDT", 4, kHardware).bytes,
+         sim::FirmwareFileWriter().versions(v, v, v).chunk("HWDT", 4, kHardware).bytes,
          valid,
          {},
          {}},
         {"empty image",
          "a.chf",
-         FirmwareFileWriter().versions(v, v, v).chunk("SWDT", {}).bytes,
+         sim::FirmwareFileWriter().versions(v, v, v).chunk("SWDT", {}).bytes,
          valid,
          {},
          {}},
@@ -230,10 +230,10 @@ TEST_F(FirmwareFile, ChunkFilesAreCheckedByTheirVersionRecordAndChecksums)
 
 TEST_F(FirmwareFile, ARawSoftwareImageNeeds192BytesAndCarriesItsVersion)
 {
-    auto tooShort = load("short.bin", FirmwareFileWriter::rawSoftware(191, 3, 5, 0x07, 0x1C));
+    auto tooShort = load("short.bin", sim::FirmwareFileWriter::rawSoftware(191, 3, 5, 0x07, 0x1C));
     EXPECT_FALSE(tooShort->getFlags() & PQuellbridgeFirmware::kValid);
 
-    const Bytes image = FirmwareFileWriter::rawSoftware(192, 3, 5, 0x07, 0x1C);
+    const Bytes image = sim::FirmwareFileWriter::rawSoftware(192, 3, 5, 0x07, 0x1C);
     auto firmware = load("exact.bin", image);
     EXPECT_EQ(firmware->getFlags(), PQuellbridgeFirmware::kOpen | PQuellbridgeFirmware::kValid |
                                         PQuellbridgeFirmware::kHasSoftware);
@@ -251,7 +251,7 @@ TEST_F(FirmwareFile, ARawSoftwareImageNeeds192BytesAndCarriesItsVersion)
     EXPECT_EQ(text(value), "n/a");
 
     // A year nibble of 9 and a BCD day of 31.
-    auto later = load("later.bin", FirmwareFileWriter::rawSoftware(300, 1, 0, 0x9B, 0x31));
+    auto later = load("later.bin", sim::FirmwareFileWriter::rawSoftware(300, 1, 0, 0x9B, 0x31));
     later->getSoftwareVersionText(value);
     EXPECT_EQ(text(value), "01.00 - 31/11/09");
 }

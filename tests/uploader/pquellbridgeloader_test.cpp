@@ -5,7 +5,7 @@
 #include "files/fnpath.h"
 #include "files/useralert.h"
 #include "tests/platform/tempfolder.h"
-#include "tests/uploader/firmwarefilewriter.h"
+#include "simulation/firmwarefilewriter.h"
 #include "tests/uploader/porttesting.h"
 #include "tests/uploader/quellbridgeportdevice.h"
 #include "base/mainthread.h"
@@ -23,8 +23,8 @@
 
 namespace
 {
-using Bytes = FirmwareFileWriter::Bytes;
-using Version = FirmwareFileWriter::Version;
+using Bytes = sim::FirmwareFileWriter::Bytes;
+using Version = sim::FirmwareFileWriter::Version;
 using AckFault = sim::QuellbridgeDevice::AckFault;
 using ImageResult = PQuellbridgeLoader::ImageResult;
 using namespace std::chrono_literals;
@@ -174,7 +174,7 @@ protected:
         loader->setTiming(timing);
     }
 
-    void choose(const FirmwareFileWriter& file, const std::string& name = "update.chf", bool software = true,
+    void choose(const sim::FirmwareFileWriter& file, const std::string& name = "update.chf", bool software = true,
                 bool hardware = true)
     {
         folder.write(name, file.text());
@@ -187,7 +187,7 @@ protected:
 
     void chooseImages(const Bytes& software, const Bytes& hardware)
     {
-        FirmwareFileWriter file;
+        sim::FirmwareFileWriter file;
         file.containerHeader().versions(kHardwareVersion, {}, kSoftwareVersion);
         if (!software.empty())
             file.image("SWDT", "SWCS", software);
@@ -231,7 +231,7 @@ protected:
 
 TEST_F(Loader, AnUploadSendsBothImagesResetsAndReadsTheNewVersionBack)
 {
-    const Bytes software = FirmwareFileWriter::rawSoftware(600, 3, 4, 0x25, 0x19);
+    const Bytes software = sim::FirmwareFileWriter::rawSoftware(600, 3, 4, 0x25, 0x19);
     const Bytes hardware = imageOf(333, 5);
     chooseImages(software, hardware);
 
@@ -338,12 +338,12 @@ TEST_F(Loader, OnlyChosenAndPresentImagesAreSentAndAnUploadOfNoneFails)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        FirmwareFileWriter broken;
+        sim::FirmwareFileWriter broken;
         broken.containerHeader().versions(kHardwareVersion, {}, kSoftwareVersion);
         broken.chunk("SWDT", imageOf(5, 1))
-            .checksum("SWCS", c.goodSoftware ? FirmwareFileWriter::checksumOf(imageOf(5, 1)) : 1);
+            .checksum("SWCS", c.goodSoftware ? sim::FirmwareFileWriter::checksumOf(imageOf(5, 1)) : 1);
         broken.chunk("HWDT", imageOf(7, 2))
-            .checksum("HWCS", c.goodHardware ? FirmwareFileWriter::checksumOf(imageOf(7, 2)) : 1);
+            .checksum("HWCS", c.goodHardware ? sim::FirmwareFileWriter::checksumOf(imageOf(7, 2)) : 1);
         choose(broken, "update.chf", c.chooseSoftware, c.chooseHardware);
         shownAlerts.clear();
         device().takeReceivedMidi();
@@ -466,7 +466,7 @@ TEST_F(Loader, AForgedAcknowledgementLeavesTheOldVersionShown)
 {
     // The device acknowledges the end message without completing the image:
     // the reset applies nothing, and the version read back says so.
-    chooseImages(FirmwareFileWriter::rawSoftware(600, 3, 4, 0x25, 0x19), {});
+    chooseImages(sim::FirmwareFileWriter::rawSoftware(600, 3, 4, 0x25, 0x19), {});
     device().setAckFault(AckFault::Forged, 44);
     static_cast<void>(loader->performUpload());
     runIdle();
@@ -694,7 +694,7 @@ TEST_F(Loader, AnInvalidFileAfterAValidOneLeavesNoFirmware)
     chooseImages(imageOf(40, 7), {});
     ASSERT_NE(loader->getFirmware(), nullptr);
     EXPECT_NE(valueText("firmwareFileDate"), "");
-    choose(FirmwareFileWriter().containerHeader(), "broken.chf");
+    choose(sim::FirmwareFileWriter().containerHeader(), "broken.chf");
     EXPECT_EQ(loader->getFirmware(), nullptr);
     for (const char* name : {"firmwareFileDate", "firmwareSoftwareVersion", "firmwareHardwareVersion"})
         EXPECT_EQ(valueText(name), "") << name;

@@ -1,13 +1,15 @@
 #pragma once
 
-// Writes Quellbridge firmware files for tests: chunk files built chunk by
-// chunk (any order, any lengths, so that broken files can be made too) and
-// the raw images.
+// Writes Quellbridge firmware files: chunk files built chunk by chunk (any
+// order, any lengths, so that tests can make broken files too) and the raw
+// images. The sample firmware for the simulated device is made with it.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+namespace sim
+{
 class FirmwareFileWriter
 {
 public:
@@ -112,3 +114,4 @@ private:
         return *this;
     }
 };
+} // namespace sim
