@@ -1,4 +1,5 @@
 #include "base/upoint.h"
+#include "files/fattributes.h"
 #include "files/fdefaultpool.h"
 #include "files/fdefaults.h"
 #include "ui/shell/udocwindow.h"
@@ -278,7 +279,57 @@ TEST_F(WindowLifecycleTest, TheFocusViewIsForgottenWhenItLeavesTheWindow)
     window->release();
 }
 
+TEST_F(WindowLifecycleTest, ListenersHearOnceThatTheWindowClosed)
+{
+    class Listener : public IWindowListener
+    {
+    public:
+        void windowClosed(IWindow* window) override { closed.push_back(window); }
+        std::vector<IWindow*> closed;
+    };
+    Listener listener;
+    auto* window = new UPanel(Rect(0, 0, 100, 100), 0, nullptr);
+    window->show();
+    window->asInterface()->addListener(&listener);
+    window->addRef();
+    window->closeNow();
+    window->closeNow();
+    EXPECT_EQ(listener.closed, (std::vector<IWindow*>{window->asInterface()}));
+    window->release();
+}
+
+TEST_F(WindowLifecycleTest, TheStoredStateOfOneWindowRestoresAnother)
+{
+    constexpr std::uint32_t kStyle = UWindow::kSizable | UWindow::kMaximizeBox | UWindow::kMinimizeBox;
+    auto* stored = new UPanel(Rect(30, 40, 230, 140), kStyle, nullptr);
+    stored->setStateQuietly(UWindow::kMaximized);
+    auto* attributes = new FAttributes;
+    ASSERT_TRUE(stored->storeAttributes(attributes));
+
+    auto* restored = new UPanel(Rect(0, 0, 100, 100), kStyle, nullptr);
+    ASSERT_TRUE(restored->restoreAttributes(attributes));
+    EXPECT_EQ(restored->getState(), UWindow::kMaximized);
+    EXPECT_EQ(static_cast<const Rect&>(restored->getFrame()), Rect(30, 40, 230, 140));
+    attributes->release();
+    restored->release();
+    stored->release();
+}
+
 using WindowGeometryTest = WindowTest;
+
+TEST_F(WindowGeometryTest, ViewsReachTheScreenThroughTheClientOriginInsideTheFrame)
+{
+    auto* window = new UPanel(Rect(0, 0, 100, 100), 0, nullptr);
+    auto* view = new UView(Rect(10, 10, 30, 30));
+    window->addView(view);
+    window->show();
+    // A native window with a border of 4 and a caption of 20.
+    window->setFrameAndBounds(Rect(100, 100, 300, 250), Rect(4, 20, 196, 146));
+    Point origin;
+    view->localToScreen(origin);
+    EXPECT_EQ(origin, Point(114, 130));
+    window->closeNow();
+}
 
 TEST_F(WindowGeometryTest, SizesAreKeptWithinTheLimitsAndOnlyPositiveLimitsReplaceTheOldOnes)
 {

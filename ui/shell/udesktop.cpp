@@ -135,6 +135,7 @@ void UDesktop::removeWindow(UWindow* window)
         return;
     window->onFocusLost();
     windows.erase(std::find(windows.begin(), windows.end(), window));
+    // While every window closes the desktop keeps its state until the end.
     if (windowFlags & kClosingAll)
         return;
     if (window->getWindowType() == kDocument)
@@ -148,6 +149,7 @@ void UDesktop::removeWindow(UWindow* window)
 
 void UDesktop::forgetWindow(UWindow* window)
 {
+    windows.erase(std::remove(windows.begin(), windows.end(), window), windows.end());
     if (mouseWindow == window)
         mouseWindow = nullptr;
     if (captureWindow == window)

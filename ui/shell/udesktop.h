@@ -48,6 +48,7 @@ public:
     // The desktop, or null.
     static UDesktop* get();
 
+    // There is one desktop: it is not copied.
     CmObject* clone() const override { return nullptr; }
     std::int32_t getWindowType() override { return kDesktop; }
     // Passes the message to every registered window; 1.
@@ -81,8 +82,8 @@ public:
     // Closes the desktop's children, then every window, front first; false
     // (and everything stays open) when one refuses.
     bool closeAll();
-    // A window that goes away is no longer the mouse, capture or active
-    // window.
+    // A window that goes away leaves the list and is no longer the mouse,
+    // capture or active window.
     void forgetWindow(UWindow* window);
 
     // ---- Activation and mouse ----

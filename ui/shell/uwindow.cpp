@@ -575,15 +575,23 @@ bool UWindow::restoreAttributes(FAttributes* attributes)
         if ((minimized != 0) != (state == kMinimized))
             setStateQuietly(minimized ? kMinimized : kNormal);
     }
+    // The tree hands out its objects with a reference.
+    auto readPoint = [attributes](const char* key, Point& out)
+    {
+        CmObject* object = attributes->getObjectOfClass(key, "UPoint");
+        if (!object)
+            return false;
+        out = *static_cast<UPoint*>(object);
+        object->release();
+        return true;
+    };
     if (isVisible() || state == kNormal || !platformWindow)
     {
-        if (auto* position = static_cast<UPoint*>(attributes->getObjectOfClass("Position", "UPoint")))
-            setPosition(*position);
-        if (styleFlags & kSizable)
-        {
-            if (auto* size = static_cast<UPoint*>(attributes->getObjectOfClass("Size", "UPoint")))
-                setSize(*size);
-        }
+        Point point;
+        if (readPoint("Position", point))
+            setPosition(point);
+        if ((styleFlags & kSizable) && readPoint("Size", point))
+            setSize(point);
     }
     if ((styleFlags & kOpacityFlag) && (styleFlags & kRememberOpacity))
     {

@@ -262,7 +262,10 @@ public:
 
     // ---- Geometry ----
 
-    // The platform window reports native moves and resizes.
+    // The platform window reports native moves and resizes: the frame is
+    // the outer rectangle on the screen, the bounds the client area relative
+    // to the frame's top-left (inset by border and caption). Without a
+    // platform window both are the same size and the bounds start at 0, 0.
     void setFrameAndBounds(const Rect& newFrame, const Rect& newBounds);
     // Keeps a frame at the point on the desktop; true when it moved.
     bool constrainToDesktop(Point& point);
