@@ -59,7 +59,7 @@ UView* makeTextView(const UIViewRequest& request)
                          element.maxWidth);
 }
 
-const bool registered = []
+[[maybe_unused]] const bool registered = []
 {
     registerControlViewMakers();
     return true;

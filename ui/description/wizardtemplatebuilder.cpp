@@ -9,7 +9,7 @@
 
 namespace
 {
-const bool installed = []
+[[maybe_unused]] const bool installed = []
 {
     ViewTemplateBuilder::install(&WizardTemplateBuilder::instance());
     return true;
