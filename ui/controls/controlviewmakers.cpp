@@ -1,0 +1,75 @@
+#include "ui/controls/controlviewmakers.h"
+
+#include "ui/controls/utextdisplay.h"
+#include "ui/controls/utextedit.h"
+#include "ui/controls/utextview.h"
+#include "ui/description/uiviewelements.h"
+#include "ui/description/uiviewmaker.h"
+#include "ui/graphics/ubrush.h"
+
+namespace
+{
+// The scheme metrics that give a missing width or height.
+constexpr std::int32_t kDataFieldHeight = 3;
+constexpr std::int32_t kDataFieldWidth = 4;
+
+const char16_t* titleOrNull(const String& title)
+{
+    return title.isEmpty() ? nullptr : title.text16();
+}
+
+// What every text kind takes from its element once the display is made.
+UView* finishDisplay(const UIViewRequest& request, UTextDisplay* display)
+{
+    const auto& element = static_cast<const UITextElement&>(request.element);
+    display->setTextAlign(static_cast<std::uint8_t>(element.just));
+    if (!element.units.isEmpty())
+    {
+        const String units = request.substitute(element.units, true);
+        display->setSuffix(units.text16());
+    }
+    DescriptionColor color;
+    if (request.resolveColor(element.bgColor, color))
+        display->setBrush(UBrush(RgbColor(color.red, color.green, color.blue)));
+    return display;
+}
+
+UView* makeTextDisplay(const UIViewRequest& request)
+{
+    const auto& element = static_cast<const UITextElement&>(request.element);
+    const String title = request.substitute(request.title, true);
+    return finishDisplay(request, new UTextDisplay(request.withDefaultSize(kDataFieldWidth, kDataFieldHeight),
+                                                   element.style, request.value, titleOrNull(title),
+                                                   element.displayWidth));
+}
+
+UView* makeTextEdit(const UIViewRequest& request)
+{
+    const auto& element = static_cast<const UITextElement&>(request.element);
+    const String title = request.substitute(request.title, true);
+    return finishDisplay(request, new UTextEdit(request.withDefaultSize(kDataFieldWidth, kDataFieldHeight),
+                                                element.style, request.value, titleOrNull(title),
+                                                element.displayWidth));
+}
+
+UView* makeTextView(const UIViewRequest& request)
+{
+    const auto& element = static_cast<const UITextViewElement&>(request.element);
+    return new UTextView(request.rect, titleOrNull(request.title), element.style, request.value,
+                         element.maxWidth);
+}
+
+[[maybe_unused]] const bool registered = []
+{
+    registerControlViewMakers();
+    return true;
+}();
+} // namespace
+
+void registerControlViewMakers()
+{
+    registerViewMaker(UITextElement::kType, makeTextDisplay);
+    registerViewMaker(UIBitmapTextElement::kType, makeTextDisplay);
+    registerViewMaker(UIEditElement::kType, makeTextEdit);
+    registerViewMaker(UITextViewElement::kType, makeTextView);
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+// The makers of the view kinds whose views the values library holds: the
+// "control" kind (through the control class registry), decor frames, rows
+// and columns, option menus, value boxes, list boxes, path selectors and
+// expand views. The view builder falls back to them for kinds that no
+// library above registered a maker for.
+//
+// Threads: main thread only.
+
+#include "ui/description/uiviewmaker.h"
+
+// The built-in maker of the kind, or null.
+[[nodiscard]] UIViewMaker valueViewMaker(std::int32_t elementType);
