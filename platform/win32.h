@@ -22,6 +22,7 @@
 #include "platform/win32/kernel32find.h"
 #include "platform/win32/kernel32locale.h"
 #include "platform/win32/kernel32message.h"
+#include "platform/win32/kernel32commandline.h"
 #include "platform/win32/kernel32module.h"
 #include "platform/win32/kernel32resource.h"
 #include "platform/win32/kernel32sync.h"

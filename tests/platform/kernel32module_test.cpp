@@ -101,3 +101,11 @@ TEST(Kernel32Module, BareNamesResolveOnlyToBuiltInLibraries)
     }
     EXPECT_EQ(LoadLibraryA(""), nullptr);
 }
+
+TEST(CommandLine, StartsWithTheQuotedProgramPath)
+{
+    char16_t program[4096] = {};
+    ASSERT_GT(GetModuleFileNameW(nullptr, program, 4096), 0u);
+    const std::u16string line = GetCommandLineW();
+    EXPECT_EQ(line.substr(0, line.find(u'"', 1) + 1), u"\"" + std::u16string(program) + u"\"");
+}

@@ -88,6 +88,28 @@ TEST_F(MsEventHandlerTest, WheelNotchesCountWholeTowardZero)
     EXPECT_EQ(wheel(-239), -1);
 }
 
+TEST(MsEventHandlerCommandLine, TheDocumentFollowsTheProgramPath)
+{
+    struct Case
+    {
+        const char16_t* line;
+        const char16_t* document;
+    };
+    const Case cases[] = {
+        {u"\"C:\\Program Files\\quellflash\" \"C:\\My Files\\update.chf\"", u"C:\\My Files\\update.chf"},
+        {u"quellflash C:\\update.chf", u"C:\\update.chf"},
+        {u"\"C:\\Program Files\\quellflash\"", u""},
+        {u"\"C:\\Program Files\\quellflash", u""},
+        {u"quellflash", u""},
+        {u"quellflash ", u""},
+        {u"\"quellflash\" two words", u"two words"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MsEventHandler::commandLineDocument(c.line), std::u16string(c.document))
+            << std::string(c.line, c.line + std::char_traits<char16_t>::length(c.line));
+    EXPECT_EQ(MsEventHandler::commandLineDocument(nullptr), u"");
+}
+
 TEST_F(MsEventHandlerTest, TheFrameTimerDrivesIdleTurnsUntilTheApplicationQuits)
 {
     UController controller(1);

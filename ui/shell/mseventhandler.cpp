@@ -153,12 +153,38 @@ void MsEventHandler::shutdown(bool)
     UnregisterClassW(className.c_str(), nullptr);
 }
 
+std::u16string MsEventHandler::commandLineDocument(const char16_t* commandLine)
+{
+    if (!commandLine)
+        return {};
+    const std::u16string line(commandLine);
+    std::u16string::size_type programEnd = 0;
+    if (!line.empty() && line[0] == u'"')
+    {
+        programEnd = line.find(u'"', 1);
+        if (programEnd == std::u16string::npos)
+            return {};
+    }
+    const std::u16string::size_type blank = line.find(u' ', programEnd);
+    if (blank == std::u16string::npos)
+        return {};
+    std::u16string document;
+    for (char16_t c : line.substr(blank + 1))
+        if (c != u'"')
+            document += c;
+    return document;
+}
+
 void MsEventHandler::startApplication(UApplication* application)
 {
     if (mode == 0 && frameWindow)
         ShowWindow(frameWindow, SW_SHOWMAXIMIZED);
-    if (application)
-        application->runMain();
+    if (!application)
+        return;
+    const std::u16string document = commandLineDocument(GetCommandLineW());
+    if (!document.empty())
+        static_cast<void>(application->openDocument(document.c_str(), 0));
+    application->runMain();
 }
 
 void MsEventHandler::runLoop()

@@ -29,6 +29,10 @@ public:
     static std::optional<UKeyCode> translateKey(WPARAM virtualKey, LPARAM keyData, std::uint8_t modifiers);
     // The Distance of a "Wheel" message: whole notches of 120, toward zero.
     static std::int64_t wheelDistance(WPARAM wParam);
+    // The document a command line names: everything after the first blank
+    // that follows the program path (quoted or not), without quotation
+    // marks; empty when there is none.
+    static std::u16string commandLineDocument(const char16_t* commandLine);
 
     HWND getFrameWindow() const { return frameWindow; }
 

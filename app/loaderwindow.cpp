@@ -1,0 +1,64 @@
+#include "app/loaderwindow.h"
+
+#include "app/loadersetuptemplate.h"
+#include "app/pquellbridgeloadersetup.h"
+#include "base/fstring.h"
+#include "files/translatedtext.h"
+#include "files/useralert.h"
+#include "ui/description/uiviewbuilder.h"
+#include "ui/description/uiwizard.h"
+#include "ui/shell/udesktop.h"
+#include "ui/shell/ustandarddialog.h"
+#include "ui/shell/uwindow.h"
+#include "ui/values/uview.h"
+
+namespace
+{
+const TranslatedText notBuiltText("The uploader's window could not be built from its description.");
+
+// The style of the setup dialog's window.
+constexpr std::uint32_t kLoaderWindowStyle = 0x202000;
+
+// Quit closes the dialog's window, asking its controller as the close box does.
+void cancelLoaderWindow(PQuellbridgeLoaderSetup& setup)
+{
+    UDesktop* desktop = UDesktop::get();
+    if (UWindow* window = desktop ? desktop->findWindowByController(&setup) : nullptr)
+        static_cast<void>(window->close());
+}
+
+void tellNotBuilt(const UIWizard& wizard)
+{
+    String text(notBuiltText.text());
+    if (!wizard.getErrorText().isEmpty())
+    {
+        text.append16(u"\n\n");
+        text.append(wizard.getErrorText());
+    }
+    showAlert(text);
+}
+} // namespace
+
+bool runLoaderWindow()
+{
+    // Counted: the window and its views hold the controller while they live.
+    auto* setup = new PQuellbridgeLoaderSetup;
+    PQuellbridgeLoaderSetup::setCancelFunction(cancelLoaderWindow);
+    auto* wizard = new UIWizard;
+    bool ran = false;
+    if (wizard->loadDescriptionText(kLoaderSetupTemplate))
+    {
+        UIViewBuilder builder(*wizard);
+        if (UView* view = builder.buildTemplate("QuellbridgeLoaderSetup", setup))
+        {
+            static_cast<void>(runModalView(view, kLoaderWindowStyle, false, nullptr, setup));
+            ran = true;
+        }
+    }
+    if (!ran)
+        tellNotBuilt(*wizard);
+    PQuellbridgeLoaderSetup::setCancelFunction(nullptr);
+    wizard->release();
+    setup->release();
+    return ran;
+}

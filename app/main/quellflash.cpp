@@ -1,0 +1,39 @@
+// Quellflash: uploads firmware into the Quellbridge over MIDI.
+//
+// Before the application starts, the program brings up the kernel side that
+// the operating system would have running: the USB bus and the driver
+// quellbridge from the folder "drivers" beside the program, with a
+// simulated Quellbridge on the bus when QF_SIMULATE_QUELLBRIDGE=1.
+//
+//   quellflash [document]
+
+#include "app/kernelhost.h"
+#include "app/quellbridgeapp.h"
+#include "ui/shell/crashreporter.h"
+
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+namespace
+{
+std::string driverModulePath()
+{
+    char path[4096];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0)
+        return "drivers/quellbridge.so";
+    std::string program(path, static_cast<std::size_t>(length));
+    return program.substr(0, program.rfind('/') + 1) + "drivers/quellbridge.so";
+}
+} // namespace
+
+int main()
+{
+    CrashReporterGuard crashReporter;
+    KernelHost kernel(driverModulePath());
+    // Without its driver the program still runs; it finds no Quellbridge.
+    if (!kernel.failure().empty())
+        std::fprintf(stderr, "quellflash: %s\n", kernel.failure().c_str());
+    return createAndRunApplication();
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+// QuellbridgeApp: the program's application object. It names the program
+// ("Quellbridge Firmware Uploader"), owns the studio (the MIDI device
+// layer), starts it when the application starts, runs the setup dialog as
+// its whole main activity and quits when the dialog closes, however it was
+// closed.
+//
+// Threads: main thread only.
+
+#include "ui/shell/uapplication.h"
+
+class PStudio;
+
+class QuellbridgeApp : public UApplication
+{
+public:
+    DECLARE_CLASS_NAMES(QuellbridgeApp, UApplication)
+
+    // The handler is for tests (not owned); null is the platform's own.
+    explicit QuellbridgeApp(IPlatformEventHandler* handler = nullptr);
+    // Stops the studio and lets its devices go.
+    ~QuellbridgeApp() override;
+    QuellbridgeApp(const QuellbridgeApp&) = delete;
+    QuellbridgeApp& operator=(const QuellbridgeApp&) = delete;
+
+    // Starts the studio, then enables every registered port. The loader
+    // joins the started studio from its start-up procedure.
+    bool startApplication() override;
+    // The setup dialog; then the application quits.
+    void runMain() override;
+};
+
+// The entry's work: makes the application, runs it and lets it go.
+int createAndRunApplication();
