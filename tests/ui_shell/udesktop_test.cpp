@@ -8,8 +8,6 @@
 
 namespace
 {
-constexpr std::uint8_t kTab = 2;
-
 // A control that wants the focus.
 class FocusControl : public UControl
 {
@@ -160,7 +158,7 @@ TEST_F(NavigationTest, WithoutAFocusTabFocusesTheFirstViewOfTheFrontModalDialog)
     document->show();
     ViewDesktop::get().takeFocusView(nullptr);
 
-    EXPECT_TRUE(desktop().handleNavigationKey(key(kTab)));
+    EXPECT_TRUE(desktop().handleNavigationKey(key(UKeyCode::kTab)));
     EXPECT_EQ(desktop().getFocusView(), controls[0]);
     document->closeNow();
 }
@@ -179,12 +177,12 @@ TEST_F(NavigationTest, TabAndShiftTabRunThroughTheTabOrderAndWrap)
     for (const Case& c : cases)
     {
         controls[c.from]->takeFocus();
-        EXPECT_TRUE(desktop().handleNavigationKey(key(kTab, c.modifiers)));
+        EXPECT_TRUE(desktop().handleNavigationKey(key(UKeyCode::kTab, c.modifiers)));
         EXPECT_EQ(desktop().getFocusView(), controls[c.to])
             << "from " << c.from << " modifiers " << int(c.modifiers);
     }
     controls[0]->takeFocus();
-    EXPECT_FALSE(desktop().handleNavigationKey(key(kTab, UKeyCode::kControl)))
+    EXPECT_FALSE(desktop().handleNavigationKey(key(UKeyCode::kTab, UKeyCode::kControl)))
         << "Control+Tab is not navigation";
 }
 
@@ -241,7 +239,7 @@ TEST_F(NavigationTest, KeysNoFocusViewTakesReachTheFrontModalDialogThroughTheCon
     RecordingController dialogController;
     dialogController.answers["MsgCloseRequest"] = -1;
     dialog->setController(&dialogController);
-    EXPECT_TRUE(controller->onKeyDown(key(6)));
+    EXPECT_TRUE(controller->onKeyDown(key(UKeyCode::kEscape)));
     EXPECT_TRUE(dialogController.got("MsgCloseRequest")) << "Escape asks to close the dialog";
     dialog->setController(nullptr);
 }

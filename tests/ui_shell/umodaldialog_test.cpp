@@ -184,7 +184,7 @@ TEST_F(ModalDialogTest, EscapeClosesTheDialogUnlessItsControllerRefuses)
         TestPlatformWindow::setModalStep(
             [&]
             {
-                UKeyCode escape = key(6);
+                UKeyCode escape = key(UKeyCode::kEscape);
                 dialog->onKeyDown(escape);
                 if (answer == -1)
                     dialog->closeNow();

@@ -71,7 +71,7 @@ TEST_F(StandardDialogTest, TheOutcomeFollowsTheWayTheDialogEnded)
     const auto escape = []
     {
         UKeyCode key;
-        key.virtualKey = 6;
+        key.virtualKey = UKeyCode::kEscape;
         running()->onKeyDown(key);
     };
     const Case cases[] = {

@@ -254,7 +254,7 @@ TEST_F(WindowLifecycleTest, EscapeInACloseKeyWindowClosesItAtIdleUnlessTheContro
         window->show();
         window->addRef();
         UKeyCode escape;
-        escape.virtualKey = 6;
+        escape.virtualKey = UKeyCode::kEscape;
         EXPECT_TRUE(window->onKeyDown(escape));
         EXPECT_TRUE(windowController.got("MsgCloseEscape"));
         EXPECT_TRUE(desktop().containsWindow(window)) << "closes only at idle";

@@ -18,8 +18,6 @@ namespace
 {
 UDesktop* desktopInstance = nullptr;
 
-constexpr std::uint8_t kTabKey = 2;
-
 struct Monitor
 {
     Rect full;
@@ -405,14 +403,14 @@ bool UDesktop::handleNavigationKey(const UKeyCode& key)
         return false;
     const std::uint8_t code = key.virtualKey;
     if (keyboardFocus && keyboardFocus == editingView &&
-        (code == kTabKey || code == UKeyCode::kUp || code == UKeyCode::kDown || code == UKeyCode::kPageUp ||
-         code == UKeyCode::kPageDown))
+        (code == UKeyCode::kTab || code == UKeyCode::kUp || code == UKeyCode::kDown ||
+         code == UKeyCode::kPageUp || code == UKeyCode::kPageDown))
     {
         UKeyCode passed = key;
         if (UView* parentView = keyboardFocus->getParent(); parentView && parentView->onKeyDown(passed))
             return true;
     }
-    if (code == kTabKey)
+    if (code == UKeyCode::kTab)
         return moveFocus(!(key.modifiers & UKeyCode::kShift), false, 0);
     if (code == UKeyCode::kLeft)
         return moveFocus(false, true, 0);

@@ -16,8 +16,6 @@
 namespace
 {
 constexpr std::uint32_t kDialogStyle = 0x404F0;
-constexpr std::uint8_t kReturnKey = 4;
-constexpr std::uint8_t kEscapeKey = 6;
 
 class DefaultCandidateFilter : public CmObjectFilter
 {
@@ -203,12 +201,12 @@ bool UModalDialog::show()
 
 bool UModalDialog::onKeyDown(UKeyCode& key)
 {
-    if ((key.virtualKey == kReturnKey || key.virtualKey == UKeyCode::kEnter) && defaultButton)
+    if ((key.virtualKey == UKeyCode::kReturn || key.virtualKey == UKeyCode::kEnter) && defaultButton)
     {
         pressControl(*defaultButton);
         return true;
     }
-    if (key.virtualKey == kEscapeKey)
+    if (key.virtualKey == UKeyCode::kEscape)
     {
         close();
         return true;

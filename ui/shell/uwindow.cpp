@@ -2,6 +2,7 @@
 
 #include "base/fmessage.h"
 #include "base/fmessenger.h"
+#include "base/sharedref.h"
 #include "base/upoint.h"
 #include "base/urect.h"
 #include "files/fattributes.h"
@@ -17,30 +18,6 @@
 #include "ui/values/uvalue.h"
 
 #include <algorithm>
-
-namespace
-{
-// Holds a counted object for a scope.
-class ScopedReference
-{
-public:
-    explicit ScopedReference(FUnknown* object) : object(object)
-    {
-        if (object)
-            object->addRef();
-    }
-    ~ScopedReference()
-    {
-        if (object)
-            object->release();
-    }
-    ScopedReference(const ScopedReference&) = delete;
-    ScopedReference& operator=(const ScopedReference&) = delete;
-
-private:
-    FUnknown* object;
-};
-} // namespace
 
 UWindow* asWindow(CmObject* object)
 {
@@ -310,8 +287,9 @@ void UWindow::runModal()
         appController->setMenuTracking(false);
     // The reference that closeNow releases.
     addRef();
-    IPlatformWindow* native = platformWindow;
-    ScopedReference keep(native);
+    // closeNow drops the platform window while its loop still runs.
+    platformWindow->addRef();
+    SharedRef<IPlatformWindow> native(platformWindow);
     native->setModalState(IPlatformWindow::kModalLoop);
 }
 
@@ -578,11 +556,10 @@ bool UWindow::restoreAttributes(FAttributes* attributes)
     // The tree hands out its objects with a reference.
     auto readPoint = [attributes](const char* key, Point& out)
     {
-        CmObject* object = attributes->getObjectOfClass(key, "UPoint");
+        SharedRef<CmObject> object(attributes->getObjectOfClass(key, "UPoint"));
         if (!object)
             return false;
-        out = *static_cast<UPoint*>(object);
-        object->release();
+        out = *static_cast<UPoint*>(object.get());
         return true;
     };
     if (isVisible() || state == kNormal || !platformWindow)

@@ -3,6 +3,7 @@
 
 #include "base/cmlinkedlist.h"
 #include "base/fmessage.h"
+#include "base/sharedref.h"
 #include "base/upoint.h"
 #include "ui/shell/ucontroller.h"
 #include "ui/shell/udesktop.h"
@@ -15,22 +16,6 @@ namespace
 // The window position minus the mouse position (screen) at the start of a
 // background drag; one drag runs at a time.
 Point backgroundDragOffset;
-
-constexpr std::uint8_t kReturnKey = 4;
-constexpr std::uint8_t kEscapeKey = 6;
-
-// Keeps the window alive while code it calls may close it.
-class KeepAlive
-{
-public:
-    explicit KeepAlive(UWindow* window) : window(window) { window->addRef(); }
-    ~KeepAlive() { window->release(); }
-    KeepAlive(const KeepAlive&) = delete;
-    KeepAlive& operator=(const KeepAlive&) = delete;
-
-private:
-    UWindow* window;
-};
 } // namespace
 
 // The window becomes the one under the mouse; the previous one hears that
@@ -99,7 +84,9 @@ bool UWindow::dispatchMouseEvent(const WindowMouseEvent& event)
             appController->setLastMouseDown(screen, static_cast<std::int16_t>(event.button));
             appController->setModifiers(event.modifiers);
         }
-        KeepAlive keep(this);
+        // The press may close the window.
+        addRef();
+        SharedRef<UWindow> keep(this);
         Point local = event.point;
         return onMouseDown(local);
     }
@@ -107,7 +94,8 @@ bool UWindow::dispatchMouseEvent(const WindowMouseEvent& event)
     {
         if (desktop->getMouseWindow() != this)
             return false;
-        KeepAlive keep(this);
+        addRef();
+        SharedRef<UWindow> keep(this);
         if (appController)
             appController->setModifiers(event.modifiers);
         Point local = event.point;
@@ -295,9 +283,9 @@ bool UWindow::onKeyDown(UKeyCode& key)
     if ((styleFlags & kCloseKeys) && controller && key.modifiers == 0)
     {
         const char* messageName = nullptr;
-        if (key.virtualKey == kEscapeKey)
+        if (key.virtualKey == UKeyCode::kEscape)
             messageName = "MsgCloseEscape";
-        else if (key.virtualKey == kReturnKey || key.virtualKey == UKeyCode::kEnter)
+        else if (key.virtualKey == UKeyCode::kReturn || key.virtualKey == UKeyCode::kEnter)
             messageName = "MsgCloseEnter";
         if (messageName)
         {
