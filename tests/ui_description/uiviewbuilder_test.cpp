@@ -303,4 +303,14 @@ TEST_F(UIViewBuilderTest, MissingTemplatesAndFailedWalksBuildNothing)
                                           "<decor size=\"0,0,5,5\"/></for></template>"));
     UIViewBuilder builder(other);
     EXPECT_FALSE(builder.buildTemplate("t", nullptr));
+
+    // A template built for a "view" inside the walk does not clear a failure
+    // the walk met before it.
+    UIWizard third;
+    ASSERT_TRUE(third.loadDescriptionText("<template name=\"part\" size=\"0,0,5,5\"/>"
+                                          "<template name=\"t\"><mutable variable=\"v\" setting=\"vv\">"
+                                          "<decor name=\"v\" size=\"0,0,5,5\"/><view name=\"part\"/>"
+                                          "</mutable></template>"));
+    UIViewBuilder again(third);
+    EXPECT_FALSE(again.buildTemplate("t", nullptr));
 }

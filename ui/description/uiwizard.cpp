@@ -518,13 +518,17 @@ bool UIWizard::createView(const char* templateName, IController* controller, UIT
         fail("No template of that name", templateName);
         return false;
     }
-    substitutionFailed = false;
+    // A view builder builds the templates that views name while the walk
+    // that met them runs: a failure of that outer walk stays its failure.
+    const bool failedBefore = std::exchange(substitutionFailed, false);
     // A template's "data" names the sub-controller it is built under.
     if (controller && !found->getData().isEmpty())
         if (IController* sub = controller->getSubController(found->getData().text8()))
             controller = sub;
     const bool built = buildView(*found, nullptr, controller, builder, 0);
-    return built && !substitutionFailed;
+    const bool failed = substitutionFailed;
+    substitutionFailed = failedBefore || failed;
+    return built && !failed;
 }
 
 bool UIWizard::buildChildren(UIElement& element, IController* controller, UITemplateBuilder& builder)
