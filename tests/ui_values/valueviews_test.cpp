@@ -309,6 +309,46 @@ TEST(UOptionMenu, ThePopupListHasAThinBorderAndStaysInTheWindow)
     EXPECT_LE(low->getPopup()->getFrame().bottom, 120);
 }
 
+TEST(UOptionMenu, WithMenuBreakThePopupShowsEveryChoiceInColumns)
+{
+    ViewTestHost host(400, 100);
+    SharedRef<UIntValue> value(new UIntValue(0, 11));
+    auto* menu = host.add(new UOptionMenu(
+        Rect(10, 10, 70, 30), UOptionMenu::kMenuBreak | UOptionMenu::kSizeDisplay, value, u"N", 50));
+    host.click({20, 20});
+    ASSERT_TRUE(menu->isOpen());
+    UListBox* popup = menu->getPopup();
+    const std::int32_t h = popup->rowHeight();
+    const std::int32_t perColumn = (100 - 2) / h;
+    ASSERT_LT(perColumn, 12) << "the window is too low for one column";
+    const std::int32_t columns = (12 + perColumn - 1) / perColumn;
+    EXPECT_EQ(popup->getRowsPerColumn(), perColumn);
+    EXPECT_EQ(popup->getFrame().width(), columns * 50 + 2);
+    EXPECT_LE(popup->getFrame().bottom, 100);
+
+    // The first row of the second column, and Right moves by a column.
+    const Rect frame = popup->getFrame();
+    host.key(UKeyCode::kRight);
+    host.key(UKeyCode::kEnter);
+    EXPECT_EQ(value->getValue(), perColumn);
+    host.click({20, 20});
+    ASSERT_TRUE(menu->isOpen());
+    host.click({frame.left + 1 + 50 + 10, frame.top + 1 + h / 2});
+    EXPECT_FALSE(menu->isOpen());
+    EXPECT_EQ(value->getValue(), perColumn);
+    host.click({20, 20});
+    host.click({menu->getPopup()->getFrame().left + 10, frame.top + 1 + h + h / 2});
+    EXPECT_EQ(value->getValue(), 1);
+
+    // Few choices: one column, every row shown without scrolling.
+    SharedRef<UIntValue> few(new UIntValue(0, 2));
+    auto* small = host.add(new UOptionMenu(Rect(200, 10, 260, 30), UOptionMenu::kMenuBreak, few));
+    host.click({210, 20});
+    ASSERT_TRUE(small->isOpen());
+    EXPECT_EQ(small->getPopup()->getRowsPerColumn(), 0);
+    EXPECT_EQ(small->getPopup()->getFrame().height(), 3 * h + 2);
+}
+
 TEST(UOptionMenu, HideFirstShowsOnlyTheBackgroundAtTheMinimum)
 {
     ViewTestHost host(120, 40);

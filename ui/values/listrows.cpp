@@ -38,8 +38,17 @@ std::int32_t ListRows::visibleRows(std::int32_t viewHeight) const
     return std::max((viewHeight - getHeaderHeight()) / rowHeight, 1);
 }
 
+void ListRows::breakIntoColumns(std::int32_t rows, std::int32_t pitch)
+{
+    rowsPerColumn = std::max(rows, 0);
+    columnPitch = std::max(pitch, 1);
+    topRow = 0;
+}
+
 void ListRows::showRow(std::int32_t row, std::int32_t count, std::int32_t viewHeight)
 {
+    if (rowsPerColumn > 0)
+        return;
     const std::int32_t shown = visibleRows(viewHeight);
     if (row >= 0 && row < topRow)
         topRow = row;
@@ -48,10 +57,17 @@ void ListRows::showRow(std::int32_t row, std::int32_t count, std::int32_t viewHe
     topRow = std::clamp(topRow, 0, std::max(count - shown, 0));
 }
 
-std::int32_t ListRows::rowAt(std::int32_t y) const
+std::int32_t ListRows::rowAt(const Point& local) const
 {
-    const std::int32_t inRows = y - getHeaderHeight();
-    return inRows < 0 ? -1 : topRow + inRows / rowHeight;
+    const std::int32_t inRows = local.y - getHeaderHeight();
+    if (inRows < 0)
+        return -1;
+    if (rowsPerColumn <= 0)
+        return topRow + inRows / rowHeight;
+    const std::int32_t inColumn = inRows / rowHeight;
+    if (local.x < 0 || inColumn >= rowsPerColumn)
+        return -1;
+    return local.x / columnPitch * rowsPerColumn + inColumn;
 }
 
 bool ListRows::rowForKey(std::uint8_t virtualKey, std::int32_t current, std::int32_t count,
@@ -78,6 +94,16 @@ bool ListRows::rowForKey(std::uint8_t virtualKey, std::int32_t current, std::int
     case UKeyCode::kPageDown:
         row = current + page;
         break;
+    case UKeyCode::kLeft:
+        if (rowsPerColumn <= 0)
+            return false;
+        row = current < 0 ? 0 : current - rowsPerColumn;
+        break;
+    case UKeyCode::kRight:
+        if (rowsPerColumn <= 0)
+            return false;
+        row = current + rowsPerColumn;
+        break;
     default:
         return false;
     }
@@ -87,6 +113,12 @@ bool ListRows::rowForKey(std::uint8_t virtualKey, std::int32_t current, std::int
 
 Rect ListRows::cellOf(std::int32_t row, std::int32_t width) const
 {
+    if (rowsPerColumn > 0)
+    {
+        const std::int32_t top = getHeaderHeight() + row % rowsPerColumn * rowHeight;
+        const std::int32_t left = row / rowsPerColumn * columnPitch;
+        return Rect(left, top, left + columnPitch, top + rowHeight);
+    }
     const std::int32_t top = getHeaderHeight() + (row - topRow) * rowHeight;
     return Rect(0, top, width, top + rowHeight);
 }
@@ -112,7 +144,7 @@ void ListRows::draw(UDrawPort& port, UScheme* scheme, const Rect& size, const UF
     for (std::int32_t row = topRow; row < count; ++row)
     {
         const Rect cell = cellOf(row, size.right);
-        if (cell.top >= size.bottom)
+        if (cell.top >= size.bottom || cell.left >= size.right)
             break;
         text.assign16(u"");
         rowText(row, text);

@@ -8,11 +8,15 @@
 // selected row on the scheme's selection colour.
 //
 // Coordinates are the list view's local ones: the header (when there is
-// one) takes the top kHeaderHeight pixels, the rows follow below it.
+// one) takes the top kHeaderHeight pixels, the rows follow below it. Rows
+// broken into columns (breakIntoColumns) run down one column and on in the
+// next, as a menu too tall for the screen does; such a list shows every row
+// and does not scroll.
 //
 // Threads: main thread only, like the views that hold it.
 
 #include "base/fstring.h"
+#include "base/point.h"
 #include "base/rect.h"
 
 #include <cstdint>
@@ -50,15 +54,20 @@ public:
     void setRowHeight(std::int32_t height);
     std::int32_t getRowHeight() const { return rowHeight; }
     std::int32_t getTopRow() const { return topRow; }
+    // rowsPerColumn rows in each column of width pitch; 0 rows: one column
+    // that scrolls.
+    void breakIntoColumns(std::int32_t rowsPerColumn, std::int32_t pitch);
+    std::int32_t getRowsPerColumn() const { return rowsPerColumn; }
     // The number of whole rows below the header, at least 1.
     std::int32_t visibleRows(std::int32_t viewHeight) const;
     // Scrolls so that row is visible; then keeps the top row within count.
     void showRow(std::int32_t row, std::int32_t count, std::int32_t viewHeight);
-    // The row at a local y, -1 in the header or above; may be past the end.
-    std::int32_t rowAt(std::int32_t y) const;
-    // The row that a navigation key (Home, End, the arrows, the page keys)
-    // moves to from current (-1: none) among count rows; -1 when there are
-    // no rows. False for any other key.
+    // The row at a local point, -1 in the header or above; may be past the
+    // end.
+    std::int32_t rowAt(const Point& local) const;
+    // The row that a navigation key (Home, End, the arrows, the page keys;
+    // Left and Right between columns) moves to from current (-1: none)
+    // among count rows; -1 when there are no rows. False for any other key.
     bool rowForKey(std::uint8_t virtualKey, std::int32_t current, std::int32_t count, std::int32_t viewHeight,
                    std::int32_t& row) const;
     // The cell of a row shown, in local coordinates.
@@ -76,4 +85,6 @@ private:
     std::int32_t columnWidth = kColumnWidth;
     std::int32_t rowHeight = 16;
     std::int32_t topRow = 0;
+    std::int32_t rowsPerColumn = 0;
+    std::int32_t columnPitch = 0;
 };

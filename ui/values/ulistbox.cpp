@@ -59,6 +59,13 @@ void UListBox::showRow(std::int32_t row)
     rows.showRow(row, countChoices(), getHeight());
 }
 
+void UListBox::breakIntoColumns(std::int32_t rowsPerColumn, std::int32_t pitch)
+{
+    checkThread();
+    rows.breakIntoColumns(rowsPerColumn, pitch);
+    invalidate();
+}
+
 void UListBox::refresh(bool fitWidth)
 {
     checkThread();
@@ -105,7 +112,7 @@ bool UListBox::onMouseDown(Point& local)
         return true;
     if (!hasFocus() && canTakeFocus())
         takeFocus();
-    const std::int32_t row = rows.rowAt(local.y);
+    const std::int32_t row = rows.rowAt(local);
     if (row < 0 || row >= countChoices())
         return true;
     selectRow(row);

@@ -50,6 +50,10 @@ public:
     bool hasHeader() const { return rows.hasHeader(); }
     // Scrolls so that the row is visible.
     void showRow(std::int32_t row);
+    // rowsPerColumn rows in each column of width pitch, every row shown
+    // (see ListRows).
+    void breakIntoColumns(std::int32_t rowsPerColumn, std::int32_t pitch);
+    std::int32_t getRowsPerColumn() const { return rows.getRowsPerColumn(); }
     // Keeps the first row shown within the choices; with fitWidth the
     // current choice is scrolled into view. The column widens to the widest
     // choice's text (in the list font) plus 6.

@@ -323,14 +323,32 @@ bool UOptionMenu::openPopup()
     const std::int32_t listWidth = popupRect.width() > 0 ? popupRect.width()
                                    : displayWidth > 0    ? displayWidth
                                                          : frame.width();
-    const std::int32_t width = listWidth + schemeMetric(UScheme::kScrollBarWidth, 16);
+    std::int32_t width = listWidth + schemeMetric(UScheme::kScrollBarWidth, 16);
     auto* list = new UListBox(Rect(0, 0, width, 1), choices);
     list->setThinBorder(true);
-    const std::int32_t height =
-        popupRect.height() > 0 ? popupRect.height() : std::min(kPopupHeight, count * list->rowHeight() + 2);
-    // Kept inside the window as far as it fits.
     Rect window;
     root->getSizeRect(window);
+    // The list's frame adds its border to the rows.
+    const std::int32_t border = 2;
+    const std::int32_t rowHeight = list->rowHeight();
+    std::int32_t height =
+        popupRect.height() > 0 ? popupRect.height() : std::min(kPopupHeight, count * rowHeight + border);
+    if ((style & kMenuBreak) && popupRect.height() <= 0)
+    {
+        // As a menu: every row shown, in columns when the window is not
+        // high enough for one.
+        const std::int32_t rowsPerColumn = std::max((window.height() - border) / rowHeight, 1);
+        const std::int32_t columns = (count + rowsPerColumn - 1) / rowsPerColumn;
+        if (columns > 1)
+        {
+            list->breakIntoColumns(rowsPerColumn, listWidth);
+            width = columns * listWidth + border;
+            height = rowsPerColumn * rowHeight + border;
+        }
+        else
+            height = count * rowHeight + border;
+    }
+    // Kept inside the window as far as it fits.
     corner.x = std::max(std::min(corner.x, window.right - width), window.left);
     corner.y = std::max(std::min(corner.y, window.bottom - height), window.top);
     list->setFrame(Rect(corner.x, corner.y, corner.x + width, corner.y + height), false);

@@ -17,7 +17,8 @@
 // under the control; it takes the focus, Enter or a click chooses, Escape
 // cancels. The choice is applied inside one edit gesture. Menus of the
 // window layer take the popup's place when that layer comes; with
-// "menubreak" the popup list breaks into columns instead of scrolling.
+// "menubreak" the popup list shows every choice, as a menu does, in columns
+// when the window is not high enough for one.
 //
 // Threads: main thread only.
 

@@ -226,7 +226,7 @@ bool UStringList::onMouseDown(Point& local)
     checkThread();
     if (!hasFocus() && canTakeFocus())
         takeFocus();
-    const std::int32_t row = rows.rowAt(local.y);
+    const std::int32_t row = rows.rowAt(local);
     if (local.y < rows.getHeaderHeight())
         return true;
     if (row < items.count())
