@@ -39,7 +39,7 @@ UOptionMenu::UOptionMenu(const Rect& frame, std::uint32_t style, UValue* value, 
         setWantsFocus(true);
         if (this->displayWidth < 0)
             this->displayWidth = (style & kSizeDisplay)
-                                     ? frame.width() - arrowRoom() - kTitleGap - titleWidth()
+                                     ? std::max(frame.width() - arrowRoom() - kTitleGap - titleWidth(), 0)
                                      : kAutomaticWidth;
     }
     resetBounds();
