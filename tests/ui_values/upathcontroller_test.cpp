@@ -49,6 +49,8 @@ TEST(UPathController, TypedTextBecomesThePathUnlessItMustExistAndDoesNot)
     UStringValue* text = controller->getPathString();
     ASSERT_EQ(controller->findValue("pathString"), text);
     ASSERT_NE(controller->findValue("browse"), nullptr);
+    // Dependents are kept by the update handler, made on first use.
+    UpdateHandler::instance();
     SharedRef<ValueRecorder> watcher(new ValueRecorder);
     controller->getPath()->addDependent(watcher);
 
