@@ -1,7 +1,10 @@
 #include "base/fmessage.h"
 #include "base/sharedref.h"
+#include "files/fattributes.h"
 #include "probeview.h"
 #include "ui/values/uexpandview.h"
+#include "ui/values/uexpansionbox.h"
+#include "ui/values/uextensibleview.h"
 #include "ui/values/uintvalue.h"
 #include "ui/values/viewtemplatebuilder.h"
 #include "valuerecorder.h"
@@ -14,7 +17,8 @@
 
 namespace
 {
-// Builds a 40-pixel-high view for the template "Ext", nothing for others.
+// Builds a 100 by 40 view for the template "Ext", a 150 by 30 one for
+// "Wide", nothing for others.
 class ScriptedBuilder : public ViewTemplateBuilder
 {
 public:
@@ -23,6 +27,8 @@ public:
     UView* buildView(const char16_t* templateName, CmObject*) override
     {
         ++builds;
+        if (std::u16string(templateName) == u"Wide")
+            return new ProbeView(Rect(0, 0, 150, 30), 0xFFC000);
         if (std::u16string(templateName) != u"Ext")
             return nullptr;
         return new ProbeView(Rect(0, 0, 100, 40), 0x00C0FF);
@@ -38,9 +44,12 @@ public:
     {
         if (message->isNamed("Reset State"))
             resetParents.push_back(message->getObject("Parent"));
+        if (message->isNamed("View Added"))
+            addedViews.push_back(message->getObject("View"));
         return 1;
     }
     std::vector<CmObject*> resetParents;
+    std::vector<CmObject*> addedViews;
 };
 
 // The extension is counted by the view; the caller's reference goes.
@@ -159,4 +168,169 @@ TEST(UExpandView, ExpandingAllSurvivesViewsInsideAnotherOnesExtension)
     alone->expandExclusive();
     EXPECT_TRUE(alone->isExpanded());
     EXPECT_FALSE(alone->hasSiblings());
+}
+
+TEST(UExpansionBox, ShowsItsSignByValueOrStyleAndAClickToggles)
+{
+    ViewTestHost host(120, 40);
+    SharedRef<UIntValue> value(new UIntValue(0, 1));
+    auto* box = host.add(new UExpansionBox(Rect(0, 0, 20, 20), value, UExpansionBox::kFilled));
+    auto* plus = host.add(new UExpansionBox(Rect(30, 0, 50, 20), value, UExpansionBox::kPlus));
+    auto* minus = host.add(new UExpansionBox(Rect(60, 0, 80, 20), value, UExpansionBox::kMinus));
+    box->setBackColor(RgbColor::fromPacked(0xFFFFFF));
+    box->setPenColor(RgbColor::fromPacked(0x000000));
+
+    // Whether the box's vertical stroke (above its horizontal one) is drawn.
+    auto verticalInk = [&](UExpansionBox& view)
+    {
+        Rect r;
+        view.getBoxRect(r);
+        const std::int32_t x = view.getFrame().left + r.left + r.width() / 2;
+        return host.pixel(x, view.getFrame().top + r.top + 3) == RGB(0, 0, 0);
+    };
+    struct Step
+    {
+        std::int32_t value;
+        bool boxPlus;
+    };
+    for (const Step& step : {Step{0, true}, Step{1, false}})
+    {
+        SCOPED_TRACE(step.value);
+        value->setValue(step.value);
+        host.runIdle();
+        EXPECT_EQ(box->showsPlus(), step.boxPlus);
+        EXPECT_EQ(verticalInk(*box), step.boxPlus);
+        EXPECT_TRUE(plus->showsPlus()) << "a plus box shows plus whatever the value";
+        EXPECT_FALSE(minus->showsPlus());
+    }
+
+    Rect r;
+    box->getBoxRect(r);
+    EXPECT_EQ(r.width() % 2, 1);
+    host.click({10, 10});
+    EXPECT_EQ(value->getValue(), 0);
+    host.click({10, 10});
+    EXPECT_EQ(value->getValue(), 1);
+    value->setEnabled(false);
+    host.click({10, 10});
+    EXPECT_EQ(value->getValue(), 1);
+}
+
+TEST(UExtensibleView, WithoutResizeTheExtensionTakesItsRoomFromTheBaseView)
+{
+    ViewTestHost host(300, 200);
+    ScriptedBuilder builder;
+    SharedRef<MessageRecorder> controller(new MessageRecorder);
+    struct Case
+    {
+        const char* label;
+        std::int32_t style;
+        Rect extension;
+        Rect base;
+    };
+    // View 100 by 60; the extension is 150 by 30.
+    const Case cases[] = {
+        {"right", UExtensibleView::kRight, Rect(10, 0, 100, 60), Rect(0, 0, 10, 60)},
+        {"left", UExtensibleView::kLeft, Rect(0, 0, 90, 60), Rect(90, 0, 100, 60)},
+        {"bottom", UExtensibleView::kBottom, Rect(0, 30, 100, 60), Rect(0, 0, 100, 30)},
+        {"top", UExtensibleView::kTop, Rect(0, 0, 100, 30), Rect(0, 30, 100, 60)},
+        {"no side", 0, Rect(), Rect(0, 0, 100, 60)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        SharedRef<UIntValue> value(new UIntValue(0, 1));
+        auto* view = host.add(new UExtensibleView(Rect(0, 0, 100, 60), value, c.style, new ProbeView(Rect()),
+                                                  controller, u"Wide"));
+        EXPECT_FALSE(view->isExtended());
+        value->setValue(1);
+        host.runIdle();
+        ASSERT_TRUE(view->isExtended());
+        EXPECT_EQ(Rect(view->getExtension()->getFrame()), c.extension);
+        EXPECT_EQ(Rect(view->getBaseView()->getFrame()), c.base);
+        EXPECT_EQ(view->getFrame().width(), 100) << "the view keeps its size";
+        EXPECT_EQ(controller->addedViews.back(), view->getExtension());
+
+        UView* extension = view->getExtension();
+        value->setValue(0);
+        host.runIdle();
+        EXPECT_FALSE(view->isExtended());
+        EXPECT_EQ(controller->resetParents.back(), extension);
+        EXPECT_EQ(Rect(view->getBaseView()->getFrame()), Rect(0, 0, 100, 60));
+        host.window().removeView(view);
+        view->release();
+    }
+}
+
+TEST(UExtensibleView, WithResizeTheViewAndItsAncestorsGrowAndShrinkBack)
+{
+    ViewTestHost host(300, 300);
+    ScriptedBuilder builder;
+    SharedRef<MessageRecorder> controller(new MessageRecorder);
+    SharedRef<UIntValue> value(new UIntValue(0, 1));
+    auto* holder = host.add(new UView(Rect(10, 10, 130, 90)));
+    auto* below = new ProbeView(Rect(0, 70, 120, 80));
+    below->setAttachment(UView::kAttachLeft | UView::kAttachBottom);
+    holder->addView(below);
+    auto* view =
+        new UExtensibleView(Rect(0, 0, 120, 60), value, UExtensibleView::kBottom | UExtensibleView::kResize,
+                            new ProbeView(Rect()), controller, u"Ext");
+    view->setAttachment(UView::kAttachAll);
+    holder->addView(view);
+
+    value->setValue(1);
+    host.runIdle();
+    ASSERT_TRUE(view->isExtended());
+    EXPECT_EQ(view->getFrame().height(), 100) << "grown by the extension's 40";
+    EXPECT_EQ(holder->getFrame().height(), 120);
+    EXPECT_EQ(below->getFrame().top, 110) << "a sibling attached at the bottom follows the holder";
+    EXPECT_EQ(Rect(view->getExtension()->getFrame()), Rect(0, 60, 120, 100));
+    EXPECT_EQ(Rect(view->getBaseView()->getFrame()), Rect(0, 0, 120, 60));
+
+    value->setValue(0);
+    host.runIdle();
+    EXPECT_EQ(view->getFrame().height(), 60);
+    EXPECT_EQ(holder->getFrame().height(), 80);
+    EXPECT_EQ(below->getFrame().top, 70);
+}
+
+TEST(UExtensibleView, StoresTheFramesAndRemembersTheExtensionsState)
+{
+    ViewTestHost host(300, 200);
+    ScriptedBuilder builder;
+    SharedRef<MessageRecorder> controller(new MessageRecorder);
+    SharedRef<UIntValue> value(new UIntValue(0, 1));
+    value->setValue(1);
+    auto* view = host.add(new UExtensibleView(Rect(0, 0, 100, 60), value,
+                                              UExtensibleView::kRight | UExtensibleView::kRememberExtension,
+                                              new ProbeView(Rect()), controller, u"Wide"));
+    ASSERT_TRUE(view->isExtended()) << "a positive value extends at once";
+    EXPECT_TRUE(view->hasFlag(UView::kStoresState));
+
+    SharedRef<FAttributes> stored(new FAttributes);
+    ASSERT_TRUE(view->storeAttributes(stored));
+    view->getBaseView()->setFrame(Rect(0, 0, 50, 60), false);
+    view->getExtension()->setFrame(Rect(50, 0, 100, 60), false);
+    ASSERT_TRUE(view->restoreAttributes(stored));
+    EXPECT_EQ(Rect(view->getBaseView()->getFrame()), Rect(0, 0, 10, 60));
+    EXPECT_EQ(Rect(view->getExtension()->getFrame()), Rect(10, 0, 100, 60));
+
+    // Collapsed, the extension's size and state are kept and stored.
+    view->collapse();
+    std::int64_t size = 0;
+    EXPECT_TRUE(view->getMemory()->getInt64("lastExtendedSize", size));
+    EXPECT_EQ(size, 90);
+    SharedRef<FAttributes> collapsed(new FAttributes);
+    ASSERT_TRUE(view->storeAttributes(collapsed));
+    EXPECT_NE(collapsed->getAttributes("extendedAttributes"), nullptr);
+    EXPECT_EQ(collapsed->getAttributes("BaseViewRect"), nullptr);
+    view->extend();
+    EXPECT_EQ(view->getMemory()->getAttributes("extendedAttributes"), nullptr) << "used up by extending";
+
+    // A template that builds nothing leaves the view as it is.
+    SharedRef<UIntValue> other(new UIntValue(0, 1));
+    auto* missing = host.add(new UExtensibleView(Rect(0, 100, 100, 160), other, UExtensibleView::kRight,
+                                                 new ProbeView(Rect()), controller, u"Missing"));
+    missing->extend();
+    EXPECT_FALSE(missing->isExtended());
 }

@@ -4,6 +4,8 @@
 #include "base/programmingerror.h"
 #include "base/sharedref.h"
 #include "files/fnpath.h"
+#include "scripteddialog.h"
+#include "ui/graphics/textmeasure.h"
 #include "ui/values/pathdialogservice.h"
 #include "ui/values/uintvalue.h"
 #include "ui/values/ulistbox.h"
@@ -19,6 +21,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -163,6 +166,187 @@ TEST(UOptionMenu, ArrowRoomByStyle)
         SharedRef<UOptionMenu> menu(new UOptionMenu(Rect(0, 0, 100, 20), c.style, value));
         EXPECT_EQ(menu->getBoundsRect().width(), c.boundsWidth) << c.style;
     }
+}
+
+TEST(UOptionMenu, ATitleStandsRightOfTheArrowAndTheControlFitsIt)
+{
+    ViewTestHost host(400, 100);
+    const std::int32_t title =
+        measureStringWidth(UScheme::getCurrent()->getFont(UScheme::kLabelFont), u"Letter");
+    const std::int32_t arrow = UOptionMenu::kArrowWidth;
+    struct Case
+    {
+        const char* label;
+        std::uint32_t style;
+        const char16_t* title;
+        std::int32_t displayWidth;
+        std::int32_t frameWidth;
+        std::int32_t boundsWidth;
+        bool wantsFocus;
+    };
+    const Case cases[] = {
+        {"automatic width", 0, u"Letter", -1, title + 100 + 6 + arrow, 100, true},
+        {"given width", 0, u"Letter", 40, title + 40 + 6 + arrow, 40, true},
+        {"size-display keeps the frame", UOptionMenu::kSizeDisplay, u"Letter", -1, 300,
+         300 - arrow - 6 - title, true},
+        {"no-title", UOptionMenu::kNoTitle, u"Letter", -1, 300, 300 - arrow, false},
+        {"untitled", 0, nullptr, -1, 300, 300 - arrow, false},
+        {"rollover takes the whole frame", UOptionMenu::kRollover, nullptr, -1, 300, 300, false},
+    };
+    SharedRef<UIntValue> value(new UIntValue(0, 3));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        SharedRef<UOptionMenu> menu(
+            new UOptionMenu(Rect(0, 0, 300, 20), c.style, value, c.title, c.displayWidth));
+        EXPECT_EQ(menu->getFrame().width(), c.frameWidth);
+        EXPECT_EQ(menu->getBoundsRect().width(), c.boundsWidth);
+        EXPECT_EQ(menu->wantsFocus(), c.wantsFocus);
+        Rect titleRect;
+        menu->getTitleRect(titleRect);
+        EXPECT_EQ(titleRect.isEmpty(), !menu->showsTitle());
+        if (!titleRect.isEmpty())
+        {
+            EXPECT_EQ(titleRect.left, c.boundsWidth + arrow);
+        }
+    }
+
+    // Inside a column the frame fits through the parent.
+    auto* holder = host.add(new UView(Rect(0, 0, 400, 100)));
+    auto* menu = new UOptionMenu(Rect(0, 0, 300, 20), UOptionMenu::kSizeDisplay, value, u"Letter");
+    holder->addView(menu);
+    menu->sizeToFit(0, 0);
+    EXPECT_EQ(menu->getFrame().width(), menu->getBoundsRect().width() + arrow + 6 + title);
+}
+
+TEST(UOptionMenu, SpaceOpensATitledControlAndTheFocusMarksItsTitle)
+{
+    ViewTestHost host(300, 160);
+    SharedRef<UIntValue> value(new UIntValue(0, 3));
+    auto* titled = host.add(new UOptionMenu(Rect(10, 10, 110, 30), 0, value, u"Letter"));
+    auto* untitled = host.add(new UOptionMenu(Rect(10, 120, 110, 140), 0, value));
+    UKeyCode space = keyCode(UKeyCode::kSpace, u' ');
+    EXPECT_FALSE(untitled->onKeyDown(space));
+    EXPECT_FALSE(untitled->isOpen());
+
+    // Unfocused, the title's frame is drawn in the background colour; the
+    // focus rectangle is dotted.
+    host.runIdle();
+    Rect titleRect;
+    titled->getTitleRect(titleRect);
+    titleRect.offset(10, 10);
+    auto coloursOnTop = [&]
+    {
+        std::set<COLORREF> colours;
+        for (std::int32_t x = titleRect.left; x < titleRect.right; ++x)
+            colours.insert(host.pixel(x, titleRect.top));
+        return colours.size();
+    };
+    EXPECT_EQ(coloursOnTop(), 1u);
+    titled->takeFocus();
+    ASSERT_EQ(host.focus(), titled);
+    host.runIdle();
+    EXPECT_GE(coloursOnTop(), 2u);
+    ViewDesktop::get().takeFocusView(nullptr);
+    host.runIdle();
+    EXPECT_EQ(coloursOnTop(), 1u);
+
+    EXPECT_TRUE(titled->onKeyDown(space));
+    EXPECT_TRUE(titled->isOpen());
+}
+
+TEST(UOptionMenu, RolloverShowsItsArrowOnlyUnderTheMouse)
+{
+    ViewTestHost host(200, 60);
+    SharedRef<UIntValue> value(new UIntValue(0, 3));
+    auto* menu = host.add(new UOptionMenu(Rect(0, 0, 100, 20), UOptionMenu::kRollover, value));
+    auto arrowInk = [&]
+    {
+        int count = 0;
+        for (std::int32_t y = 2; y < 19; ++y)
+            for (std::int32_t x = 100 - 13; x < 99; ++x)
+                count += host.pixel(x, y) == RGB(0, 0, 0);
+        return count;
+    };
+    host.runIdle();
+    EXPECT_EQ(arrowInk(), 0);
+    host.moveMouse({50, 10});
+    EXPECT_TRUE(menu->hasFlag(UView::kSelected));
+    host.runIdle();
+    EXPECT_GT(arrowInk(), 0);
+    host.moveMouse({150, 40});
+    EXPECT_FALSE(menu->hasFlag(UView::kSelected));
+    host.runIdle();
+    EXPECT_EQ(arrowInk(), 0);
+
+    Point inFrame(95, 10);
+    EXPECT_FALSE(menu->trackMouse(inFrame)) << "a flat control has no arrow area of its own";
+}
+
+TEST(UOptionMenu, ThePopupListHasAThinBorderAndStaysInTheWindow)
+{
+    ViewTestHost host(300, 120);
+    SharedRef<UStringListValue> value(new UStringListValue(kLetters));
+    auto* menu = host.add(new UOptionMenu(Rect(10, 10, 60, 30), 0, value, u"Letter", 80));
+    host.click({20, 20});
+    ASSERT_TRUE(menu->isOpen());
+    UListBox* popup = menu->getPopup();
+    EXPECT_TRUE(popup->hasThinBorder());
+    const Rect frame = popup->getFrame();
+    EXPECT_EQ(frame.width(), 80 + UScheme::getCurrent()->getMetric(UScheme::kScrollBarWidth))
+        << "as wide as the display width and the scroll bar";
+    EXPECT_EQ(popup->getBoundsRect().left, 1);
+    host.runIdle();
+    const COLORREF border = host.pixel(frame.left, frame.top + frame.height() / 2);
+    EXPECT_NE(border, RGB(255, 255, 255));
+    EXPECT_EQ(border, host.pixel(frame.right - 1, frame.top + frame.height() / 2));
+    menu->closePopup();
+
+    // Near the window's bottom the list moves up to fit.
+    auto* low = host.add(new UOptionMenu(Rect(10, 95, 60, 115), 0, value, u"Low"));
+    host.click({20, 105});
+    ASSERT_TRUE(low->isOpen());
+    EXPECT_LE(low->getPopup()->getFrame().bottom, 120);
+}
+
+TEST(UOptionMenu, WithMenuBreakThePopupShowsEveryChoiceInColumns)
+{
+    ViewTestHost host(400, 100);
+    SharedRef<UIntValue> value(new UIntValue(0, 11));
+    auto* menu = host.add(new UOptionMenu(
+        Rect(10, 10, 70, 30), UOptionMenu::kMenuBreak | UOptionMenu::kSizeDisplay, value, u"N", 50));
+    host.click({20, 20});
+    ASSERT_TRUE(menu->isOpen());
+    UListBox* popup = menu->getPopup();
+    const std::int32_t h = popup->rowHeight();
+    const std::int32_t perColumn = (100 - 2) / h;
+    ASSERT_LT(perColumn, 12) << "the window is too low for one column";
+    const std::int32_t columns = (12 + perColumn - 1) / perColumn;
+    EXPECT_EQ(popup->getRowsPerColumn(), perColumn);
+    EXPECT_EQ(popup->getFrame().width(), columns * 50 + 2);
+    EXPECT_LE(popup->getFrame().bottom, 100);
+
+    // The first row of the second column, and Right moves by a column.
+    const Rect frame = popup->getFrame();
+    host.key(UKeyCode::kRight);
+    host.key(UKeyCode::kEnter);
+    EXPECT_EQ(value->getValue(), perColumn);
+    host.click({20, 20});
+    ASSERT_TRUE(menu->isOpen());
+    host.click({frame.left + 1 + 50 + 10, frame.top + 1 + h / 2});
+    EXPECT_FALSE(menu->isOpen());
+    EXPECT_EQ(value->getValue(), perColumn);
+    host.click({20, 20});
+    host.click({menu->getPopup()->getFrame().left + 10, frame.top + 1 + h + h / 2});
+    EXPECT_EQ(value->getValue(), 1);
+
+    // Few choices: one column, every row shown without scrolling.
+    SharedRef<UIntValue> few(new UIntValue(0, 2));
+    auto* small = host.add(new UOptionMenu(Rect(200, 10, 260, 30), UOptionMenu::kMenuBreak, few));
+    host.click({210, 20});
+    ASSERT_TRUE(small->isOpen());
+    EXPECT_EQ(small->getPopup()->getRowsPerColumn(), 0);
+    EXPECT_EQ(small->getPopup()->getFrame().height(), 3 * h + 2);
 }
 
 TEST(UOptionMenu, HideFirstShowsOnlyTheBackgroundAtTheMinimum)
@@ -350,33 +534,6 @@ TEST(UValueBox, KeysAndArrowsStep)
 
 namespace
 {
-class ScriptedDialog : public PathDialogService
-{
-public:
-    bool run(const Request& request, FNPath& out) override
-    {
-        ++runs;
-        lastMode = request.mode;
-        if (request.start)
-            request.start->getFullPath(startText);
-        if (answer.empty())
-            return false;
-        out.setFullPath(ConstString(answer.c_str()), out.getPathType());
-        return true;
-    }
-    int runs = 0;
-    std::int32_t lastMode = -1;
-    String startText;
-    std::u16string answer;
-};
-
-class InstalledDialog
-{
-public:
-    explicit InstalledDialog(PathDialogService* service) { PathDialogService::install(service); }
-    ~InstalledDialog() { PathDialogService::install(nullptr); }
-};
-
 std::u16string pathText(const FNPath& path)
 {
     String text;

@@ -1,7 +1,15 @@
+#include "base/sharedref.h"
 #include "probeview.h"
+#include "ui/values/uexpandview.h"
+#include "ui/values/uexpansionbox.h"
 #include "ui/values/uframe.h"
+#include "ui/values/uintvalue.h"
+#include "ui/values/uoptionmenu.h"
+#include "ui/values/urackview.h"
 #include "ui/values/urowcolumn.h"
 #include "ui/values/uscrollview.h"
+#include "ui/values/ustringlist.h"
+#include "ui/values/ustringlistvalue.h"
 #include "viewtesthost.h"
 
 #include <gtest/gtest.h>
@@ -54,4 +62,57 @@ TEST(ViewsPicture, GroupFramesRowsAndAScrollView)
     scroll->getClient()->localToWindow(clientOrigin);
     EXPECT_EQ(listOrigin.y, clientOrigin.y - 30);
     EXPECT_EQ(host.pixel(clientOrigin.x + 10, clientOrigin.y + 5), RGB(0xD0, 0xE0, 0xF0));
+}
+
+// The value views: a rack of expand views (the first expanded) with an
+// expansion box in each header, a string list with a header, a selected
+// and a highlighted row and a separator, a titled option menu with its
+// popup list open and a flat one under the mouse, written as
+// value_views_picture.png for a look.
+TEST(ViewsPicture, RackStringListAndOptionMenus)
+{
+    ViewTestHost host(420, 240);
+    host.add(new UFrame(Rect(0, 0, 420, 240), UFrame::kSolidRect, UScheme::kDialogBack, nullptr));
+
+    auto* rack = host.add(new URackView(Rect(8, 8, 168, 8), nullptr));
+    SharedRef<UIntValue> states[] = {SharedRef<UIntValue>(new UIntValue(0, 1)),
+                                     SharedRef<UIntValue>(new UIntValue(0, 1)),
+                                     SharedRef<UIntValue>(new UIntValue(0, 1))};
+    const char16_t* const names[] = {u"Input", u"Output", u"Clock"};
+    for (int k = 0; k < 3; ++k)
+    {
+        const char16_t* name = names[k];
+        auto* header = new UExpandView(Rect(0, 0, 160, 20), UExpandView::kTitle, name, states[k]);
+        header->setName(name);
+        header->addView(new UExpansionBox(Rect(140, 0, 160, 20), states[k], UExpansionBox::kTransparent));
+        auto* extension = new ProbeView(Rect(0, 0, 160, 40), 0xE8F0F8);
+        header->setExtension(extension);
+        extension->release();
+        rack->addView(header);
+    }
+    rack->expandFirst();
+
+    auto* list = host.add(new UStringList(Rect(180, 8, 290, 120), 0, u"Ports"));
+    for (const char16_t* text : {u"Quellbridge In 1", u"~-~", u"Keyboard", u"Synth"})
+        list->addItem(text);
+    list->setSelection(2);
+    list->setHighlightRow(0);
+
+    SharedRef<UStringListValue> choices(new UStringListValue);
+    for (const char16_t* text : {u"Fast", u"Normal", u"~-~", u"Slow"})
+        choices->addString(text);
+    choices->setValue(1);
+    auto* menu =
+        host.add(new UOptionMenu(Rect(180, 130, 260, 150), UOptionMenu::kBorder, choices, u"Speed", 70));
+    SharedRef<UIntValue> flatValue(new UIntValue(0, 9));
+    host.add(new UOptionMenu(Rect(300, 8, 400, 28), UOptionMenu::kRollover, flatValue));
+    host.moveMouse({350, 18});
+    host.click({200, 140});
+    ASSERT_TRUE(menu->isOpen());
+    host.runIdle();
+    EXPECT_TRUE(host.writePng(u"value_views_picture.png"));
+
+    // The expanded first view pushes the others down by its extension.
+    EXPECT_EQ(rack->getExpandView(1)->getFrame().top, 60);
+    EXPECT_EQ(states[0]->getValue(), 1);
 }

@@ -1,5 +1,6 @@
 #include "ui/values/ulistbox.h"
 
+#include "ui/graphics/textmeasure.h"
 #include "ui/graphics/ubrush.h"
 #include "ui/graphics/udrawport.h"
 #include "ui/graphics/ufont.h"
@@ -10,36 +11,75 @@
 
 #include <algorithm>
 
-namespace
-{
-const char16_t kSeparatorText[] = u"~-~";
-}
-
-UListBox::UListBox(const Rect& frame, UValue* value, const char16_t* title)
+UListBox::UListBox(const Rect& frame, UValue* value, const char16_t* title, std::uint32_t style)
     : UValueControl(frame, value, title)
 {
     setWantsFocus(true);
+    rows.setHeader(title);
+    rows.setRowHeight(schemeMetric(kRowHeightMetric, 16));
+    refresh((style & (kFitWidth | kFitWidthToo)) != 0);
     showRow(currentChoice());
 }
 
-UListBox::UListBox(const UListBox& other) : UValueControl(other), topRow(other.topRow) {}
-
-std::int32_t UListBox::rowHeight()
+UListBox::UListBox(const UListBox& other)
+    : UValueControl(other), rows(other.rows), thinBorder(other.thinBorder)
 {
-    return std::max(schemeMetric(kRowHeightMetric, 16), 1);
+}
+
+void UListBox::setThinBorder(bool on)
+{
+    thinBorder = on;
+    resetBounds();
+    invalidateParentFrame();
+}
+
+void UListBox::resetBounds()
+{
+    const std::int32_t inset = thinBorder ? 1 : 0;
+    bounds =
+        URect(inset, inset, std::max(frame.width() - inset, inset), std::max(frame.height() - inset, inset));
+}
+
+bool UListBox::drawBackground(Rect& update)
+{
+    (void)update;
+    if (!thinBorder)
+        return true;
+    UDrawPort port(this);
+    port.beginLocalCoordinates();
+    UScheme* scheme = getScheme();
+    port.setPen(scheme ? scheme->getPen(UScheme::kFrame) : UPen(RgbColor::fromPacked(0)));
+    port.frameRect(Rect(0, 0, frame.width(), frame.height()));
+    return true;
 }
 
 void UListBox::showRow(std::int32_t row)
 {
     checkThread();
-    if (row < 0)
-        return;
-    const std::int32_t visibleRows = std::max(getHeight() / rowHeight(), 1);
-    if (row < topRow)
-        topRow = row;
-    else if (row >= topRow + visibleRows)
-        topRow = row - visibleRows + 1;
-    topRow = std::clamp(topRow, 0, std::max(countChoices() - visibleRows, 0));
+    rows.showRow(row, countChoices(), getHeight());
+}
+
+void UListBox::breakIntoColumns(std::int32_t rowsPerColumn, std::int32_t pitch)
+{
+    checkThread();
+    rows.breakIntoColumns(rowsPerColumn, pitch);
+    invalidate();
+}
+
+void UListBox::refresh(bool fitWidth)
+{
+    checkThread();
+    const std::int32_t count = countChoices();
+    rows.showRow(fitWidth ? currentChoice() : -1, count, getHeight());
+    const UFont& font = schemeFont(kListFont);
+    std::int32_t widest = 0;
+    String text;
+    for (std::int32_t row = 0; row < count; ++row)
+    {
+        choiceText(row, text);
+        widest = std::max(widest, measureStringWidth(font, text.text16()));
+    }
+    rows.widenColumn(widest + ListRows::kFitMargin);
 }
 
 void UListBox::selectRow(std::int32_t row)
@@ -55,41 +95,13 @@ void UListBox::selectRow(std::int32_t row)
 bool UListBox::drawContent(Rect& update)
 {
     UDrawPort port(this);
-    UScheme* scheme = getScheme();
     Rect all;
     getSizeRect(all);
-    port.setBrush(scheme ? scheme->getBrush(UScheme::kDataFieldBack) : UBrush(UColor::kWhite));
-    port.fillRect(all);
-    const std::int32_t height = rowHeight();
-    const std::int32_t count = countChoices();
-    const std::int32_t selected = currentChoice();
     UFont font = schemeFont(kListFont);
-    String text;
-    for (std::int32_t row = topRow; row < count; ++row)
-    {
-        const Rect cell(0, (row - topRow) * height, all.right, (row - topRow + 1) * height);
-        if (cell.top >= all.bottom)
-            break;
-        choiceText(row, text);
-        if (text.equals16(kSeparatorText))
-        {
-            port.setPenColor(0);
-            port.moveTo(Point(cell.left, cell.top + height / 2));
-            port.lineTo(Point(cell.right, cell.top + height / 2));
-            continue;
-        }
-        if (row == selected && scheme)
-        {
-            port.setBrush(scheme->getBrush(UScheme::kSelect));
-            port.fillRect(cell);
-            font.setColor(RgbColor::fromPacked(0xFFFFFF));
-        }
-        else
-            font.setColor(scheme ? scheme->getColor(UScheme::kDataFieldFore)
-                                 : UColor::standard(UColor::kBlack));
-        port.setFont(font);
-        port.drawStringInRect(text.text16(), cell, UDrawDevice::kAlignLeft, 3);
-    }
+    UScheme* scheme = getScheme();
+    font.setColor(scheme ? scheme->getColor(UScheme::kDataFieldFore) : UColor::standard(UColor::kBlack));
+    rows.draw(port, scheme, all, font, countChoices(), currentChoice(), -1,
+              [this](std::int32_t row, String& out) { choiceText(row, out); });
     return UView::drawContent(update);
 }
 
@@ -100,7 +112,7 @@ bool UListBox::onMouseDown(Point& local)
         return true;
     if (!hasFocus() && canTakeFocus())
         takeFocus();
-    const std::int32_t row = local.y < 0 ? -1 : topRow + local.y / rowHeight();
+    const std::int32_t row = rows.rowAt(local);
     if (row < 0 || row >= countChoices())
         return true;
     selectRow(row);
@@ -118,40 +130,18 @@ bool UListBox::onKeyDown(UKeyCode& key)
     }
     if (!isValueEnabled() || key.modifiers != 0)
         return false;
-    const std::int32_t count = countChoices();
-    const std::int32_t current = currentChoice();
-    const std::int32_t page = std::max(getHeight() / rowHeight() - 1, 1);
-    std::int32_t row;
-    switch (key.virtualKey)
+    if (key.virtualKey == UKeyCode::kEnter)
     {
-    case UKeyCode::kEnter:
         if (!chooser)
             return false;
-        tellChooser(current);
+        tellChooser(currentChoice());
         return true;
-    case UKeyCode::kHome:
-        row = 0;
-        break;
-    case UKeyCode::kEnd:
-        row = count - 1;
-        break;
-    case UKeyCode::kUp:
-        row = current < 0 ? count - 1 : current - 1;
-        break;
-    case UKeyCode::kDown:
-        row = current + 1;
-        break;
-    case UKeyCode::kPageUp:
-        row = current < 0 ? 0 : current - page;
-        break;
-    case UKeyCode::kPageDown:
-        row = current + page;
-        break;
-    default:
-        return false;
     }
-    if (count > 0)
-        selectRow(std::clamp(row, 0, count - 1));
+    std::int32_t row = -1;
+    if (!rows.rowForKey(key.virtualKey, currentChoice(), countChoices(), getHeight(), row))
+        return false;
+    if (row >= 0)
+        selectRow(row);
     return true;
 }
 
@@ -159,7 +149,10 @@ void UListBox::updateFrom(CmObject* changed, std::int32_t message)
 {
     UValueControl::updateFrom(changed, message);
     if (changed == value && message == UValue::kChanged)
-        topRow = std::clamp(topRow, 0, std::max(countChoices() - 1, 0));
+    {
+        refresh(true);
+        this->changed(UValue::kChanged);
+    }
 }
 
 void UListBox::tellChooser(std::int32_t row)

@@ -1,9 +1,11 @@
 #include "ui/values/uoptionmenu.h"
 
 #include "base/fmessage.h"
+#include "ui/graphics/textmeasure.h"
 #include "ui/graphics/ubrush.h"
 #include "ui/graphics/udrawport.h"
 #include "ui/graphics/ufont.h"
+#include "ui/graphics/upen.h"
 #include "ui/graphics/uscheme.h"
 #include "ui/values/ukeycode.h"
 #include "ui/values/urootview.h"
@@ -14,21 +16,59 @@
 
 namespace
 {
-const char16_t kSeparatorText[] = u"~-~";
 constexpr std::int32_t kArrowDown = 0;
+// The gap between the arrow and the title.
+constexpr std::int32_t kTitleGap = 6;
+// The scheme's colours of text on a flat (rollover) control.
+constexpr std::int32_t kFlatTextColor = 20;
+constexpr std::int32_t kInactiveTextColor = 21;
+// The scheme's small font of LED looks, and its field border metric.
+constexpr std::int32_t kLedFont = 2;
+constexpr std::int32_t kBorderMetric = 5;
+// The scheme's control frame of an enabled and of a disabled value.
+constexpr std::int32_t kControlFrame = 7;
+constexpr std::int32_t kControlFrameInactive = 8;
 } // namespace
 
-UOptionMenu::UOptionMenu(const Rect& frame, std::uint32_t style, UValue* value, const char16_t* title)
-    : UValueControl(frame, value, title), style(style)
+UOptionMenu::UOptionMenu(const Rect& frame, std::uint32_t style, UValue* value, const char16_t* title,
+                         std::int32_t displayWidth)
+    : UValueControl(frame, value, title), style(style), displayWidth(displayWidth)
 {
-    if (title && *title && !(style & kNoTitle))
+    if (showsTitle())
+    {
         setWantsFocus(true);
+        if (this->displayWidth < 0)
+            this->displayWidth = (style & kSizeDisplay)
+                                     ? std::max(frame.width() - arrowRoom() - kTitleGap - titleWidth(), 0)
+                                     : kAutomaticWidth;
+    }
     resetBounds();
+    if (showsTitle() && !(style & kSizeDisplay))
+        sizeToFit(0, 0);
 }
 
 UOptionMenu::UOptionMenu(const UOptionMenu& other)
-    : UValueControl(other), style(other.style), popupRect(other.popupRect)
+    : UValueControl(other), style(other.style), displayWidth(other.displayWidth), popupRect(other.popupRect)
 {
+}
+
+bool UOptionMenu::showsTitle() const
+{
+    return !getTitle().isEmpty() && !(style & kNoTitle);
+}
+
+std::int32_t UOptionMenu::titleWidth()
+{
+    return showsTitle() ? measureStringWidth(schemeFont((style & kLed) ? kLedFont : UScheme::kLabelFont),
+                                             getTitle().text16())
+                        : 0;
+}
+
+std::int32_t UOptionMenu::arrowRoom() const
+{
+    if (style & (kNoDropDown | kInvisible | kRollover))
+        return 0;
+    return (style & kLed) ? kLedArrowWidth : kArrowWidth;
 }
 
 UOptionMenu::~UOptionMenu()
@@ -46,12 +86,55 @@ void UOptionMenu::getText(String& out)
         choiceText(currentChoice(), out);
 }
 
+UFont UOptionMenu::getFont()
+{
+    UScheme* scheme = getScheme();
+    UFont font = schemeFont(UScheme::kLabelFont);
+    if (!scheme)
+        return font;
+    const bool enabled = isValueEnabled();
+    if ((style & kRollover) && !(hasFlag(kSelected) && !(style & kTransparent)))
+        font.setColor(scheme->getColor(enabled ? kFlatTextColor : kInactiveTextColor));
+    else
+        font.setColor(scheme->getColor(enabled ? UScheme::kDataFieldFore : kInactiveTextColor));
+    return font;
+}
+
 void UOptionMenu::resetBounds()
 {
-    std::int32_t room = 0;
-    if (!(style & (kNoDropDown | kInvisible)))
-        room = (style & kLed) ? kLedArrowWidth : kArrowWidth;
-    bounds = URect(0, 0, std::max(frame.width() - room, 0), frame.height());
+    std::int32_t width = frame.width() - arrowRoom();
+    if (showsTitle() && displayWidth >= 0 && !(style & (kRollover | kInvisible)))
+        width = std::min(width, displayWidth);
+    bounds = URect(0, 0, std::max(width, 0), frame.height());
+}
+
+void UOptionMenu::getTitleRect(Rect& out)
+{
+    out = Rect();
+    if (!showsTitle())
+        return;
+    out = Rect(bounds.right + arrowRoom(), bounds.top, frame.width(), bounds.bottom);
+}
+
+void UOptionMenu::sizeToFit(std::int32_t marginX, std::int32_t marginY)
+{
+    (void)marginX;
+    (void)marginY;
+    checkThread();
+    if (!showsTitle() || (style & kCommandMenu))
+        return;
+    resetBounds();
+    std::int32_t width = titleWidth() + bounds.width() + kTitleGap + arrowRoom();
+    if (style & kBorder)
+        width += (style & kLed) ? 1 : 2 * schemeMetric(kBorderMetric, 2);
+    if (width == frame.width())
+        return;
+    Rect r = frame;
+    r.right = r.left + width;
+    if (parent)
+        parent->setSubViewFrame(this, r, isVisible());
+    else
+        setFrame(r, false);
 }
 
 bool UOptionMenu::sizeChanged(const Rect& oldBounds)
@@ -66,6 +149,12 @@ bool UOptionMenu::sizeChanged(const Rect& oldBounds)
 
 void UOptionMenu::getArrowRect(Rect& out) const
 {
+    if (style & kRollover)
+    {
+        out = Rect(bounds.right - ((style & kLed) ? 8 : 13), bounds.top + 2, bounds.right - 1,
+                   bounds.bottom - 1);
+        return;
+    }
     out = Rect(bounds.right, bounds.top, bounds.right + ((style & kLed) ? kLedArrowWidth : kArrowWidth),
                bounds.bottom);
 }
@@ -93,6 +182,18 @@ bool UOptionMenu::drawBackground(Rect& update)
     UDrawPort port(this);
     port.beginLocalCoordinates();
     UScheme* scheme = getScheme();
+    if (style & kRollover)
+    {
+        // Flat: a frame only while the mouse is over the control.
+        if (scheme && hasFlag(kSelected) && isValueEnabled())
+        {
+            if (style & kTransparent)
+                scheme->drawBevel(port, bounds, false);
+            else
+                scheme->drawStandard(port, bounds, kControlFrame, nullptr);
+        }
+        return true;
+    }
     Rect area = bounds;
     Rect arrow;
     getArrowRect(arrow);
@@ -105,8 +206,21 @@ bool UOptionMenu::drawBackground(Rect& update)
     }
     if ((style & kBorder) && scheme)
     {
-        port.setPen(scheme->getPen(isValueEnabled() ? UScheme::kFrame : UScheme::kDataFieldBottom));
-        port.frameRect(area);
+        if (style & kLed)
+        {
+            port.setPen(scheme->getPen(UScheme::kFrame));
+            port.frameRect(area);
+        }
+        else
+        {
+            const std::int32_t b = schemeMetric(kBorderMetric, 2);
+            const Rect outer(area.left - b, area.top - b, area.right + b, area.bottom + b);
+            if (style & kTransparent)
+                scheme->drawBevel(port, outer, false);
+            else
+                scheme->drawStandard(port, outer, isValueEnabled() ? kControlFrame : kControlFrameInactive,
+                                     nullptr);
+        }
     }
     if (!(style & kNoDropDown))
     {
@@ -115,8 +229,17 @@ bool UOptionMenu::drawBackground(Rect& update)
         if (isValueEnabled())
             port.setPenColor(0);
         else if (scheme)
-            port.setPen(scheme->getPen(21));
+            port.setPen(scheme->getPen(kInactiveTextColor));
         drawArrow(port, arrow);
+    }
+    Rect titleRect;
+    getTitleRect(titleRect);
+    if (!titleRect.isEmpty() && scheme)
+    {
+        UFont font = schemeFont((style & kLed) ? kLedFont : UScheme::kLabelFont);
+        font.setColor(scheme->getColor(isValueEnabled() ? UScheme::kLabelColor : kInactiveTextColor));
+        port.setFont(font);
+        port.drawStringInRect(getTitle().text16(), titleRect, UDrawDevice::kAlignLeft, kTitleGap);
     }
     return true;
 }
@@ -138,14 +261,42 @@ bool UOptionMenu::drawContent(Rect& update)
         }
         return true;
     }
+    if ((style & kRollover) && hasFlag(kSelected) && isValueEnabled())
+    {
+        Rect arrow;
+        getArrowRect(arrow);
+        port.setPenColor(0);
+        drawArrow(port, arrow);
+    }
     String text;
     getText(text);
-    UFont font = schemeFont(UScheme::kLabelFont);
-    if (scheme)
-        font.setColor(scheme->getColor(isValueEnabled() ? UScheme::kDataFieldFore : 21));
-    port.setFont(font);
+    port.setFont(getFont());
     port.drawStringInRect(text.text16(), all, UDrawDevice::kAlignLeft, 3);
     return UView::drawContent(update);
+}
+
+void UOptionMenu::drawFocus(bool focused)
+{
+    Rect titleRect;
+    getTitleRect(titleRect);
+    if ((style & kLed) || titleRect.isEmpty())
+        return;
+    UDrawPort port(this);
+    port.beginLocalCoordinates();
+    if (focused)
+    {
+        // A dotted pen frames as the platform's focus rectangle.
+        UPen dotted;
+        dotted.style = 1;
+        port.setPen(dotted);
+    }
+    else
+    {
+        UBrush* background = parent ? parent->getStyle() : nullptr;
+        port.setPen(UPen(background ? static_cast<const RgbColor&>(background->getColor())
+                                    : RgbColor::fromPacked(0xFFFFFF)));
+    }
+    port.frameRect(titleRect);
 }
 
 bool UOptionMenu::openPopup()
@@ -169,12 +320,37 @@ bool UOptionMenu::openPopup()
 
     Point corner(popupRect.left, bounds.height() + popupRect.top);
     localToWindow(corner);
-    const std::int32_t width = popupRect.width() > 0
-                                   ? popupRect.width()
-                                   : frame.width() + schemeMetric(UScheme::kScrollBarWidth, 16);
+    const std::int32_t listWidth = popupRect.width() > 0 ? popupRect.width()
+                                   : displayWidth > 0    ? displayWidth
+                                                         : frame.width();
+    std::int32_t width = listWidth + schemeMetric(UScheme::kScrollBarWidth, 16);
     auto* list = new UListBox(Rect(0, 0, width, 1), choices);
-    const std::int32_t height =
-        popupRect.height() > 0 ? popupRect.height() : std::min(kPopupHeight, count * list->rowHeight());
+    list->setThinBorder(true);
+    Rect window;
+    root->getSizeRect(window);
+    // The list's frame adds its border to the rows.
+    const std::int32_t border = 2;
+    const std::int32_t rowHeight = list->rowHeight();
+    std::int32_t height =
+        popupRect.height() > 0 ? popupRect.height() : std::min(kPopupHeight, count * rowHeight + border);
+    if ((style & kMenuBreak) && popupRect.height() <= 0)
+    {
+        // As a menu: every row shown, in columns when the window is not
+        // high enough for one.
+        const std::int32_t rowsPerColumn = std::max((window.height() - border) / rowHeight, 1);
+        const std::int32_t columns = (count + rowsPerColumn - 1) / rowsPerColumn;
+        if (columns > 1)
+        {
+            list->breakIntoColumns(rowsPerColumn, listWidth);
+            width = columns * listWidth + border;
+            height = rowsPerColumn * rowHeight + border;
+        }
+        else
+            height = count * rowHeight + border;
+    }
+    // Kept inside the window as far as it fits.
+    corner.x = std::max(std::min(corner.x, window.right - width), window.left);
+    corner.y = std::max(std::min(corner.y, window.bottom - height), window.top);
     list->setFrame(Rect(corner.x, corner.y, corner.x + width, corner.y + height), false);
     list->showRow(choices->getValue());
     list->setChooser(this);
@@ -251,8 +427,27 @@ bool UOptionMenu::onMouseDown(Point& local)
     return true;
 }
 
+bool UOptionMenu::onMouseEnter(Point& local)
+{
+    (void)local;
+    if (!(style & kRollover))
+        return false;
+    setSelected(true);
+    return true;
+}
+
+bool UOptionMenu::onMouseLeave(Point& local)
+{
+    (void)local;
+    if (style & kRollover)
+        setSelected(false);
+    return true;
+}
+
 bool UOptionMenu::trackMouse(Point& framePoint)
 {
+    if (style & kRollover)
+        return false;
     Point local = framePoint;
     local.x -= bounds.left;
     local.y -= bounds.top;
@@ -272,6 +467,12 @@ bool UOptionMenu::onKeyDown(UKeyCode& key)
     std::int32_t next;
     switch (key.virtualKey)
     {
+    case UKeyCode::kSpace:
+        if (!wantsFocus())
+            return false;
+        if (!popup)
+            openPopup();
+        return true;
     case UKeyCode::kEnd:
         next = maximum;
         break;
@@ -320,7 +521,7 @@ std::int32_t UOptionMenu::receiveMessage(FMessage* message)
         else
             value->increment();
         choiceText(currentChoice(), text);
-        if (!text.equals16(kSeparatorText))
+        if (!ListRows::isSeparator(text))
             break;
     }
     return 1;

@@ -1,18 +1,28 @@
 #pragma once
 
 // UOptionMenu: shows the current choice of an integer value (the value's
-// text for its number) with a drop-down arrow at its right; a click offers
-// every choice in a popup list below it. The wheel and the keys step
-// through the choices; a choice whose text is "~-~" is a separator, which
-// the wheel steps over.
+// text for its number) with a drop-down arrow at its right; a click (or
+// Space, when the control takes the focus) offers every choice in a popup
+// list below it. The wheel and the keys step through the choices; a choice
+// whose text is "~-~" is a separator, which the wheel steps over.
 //
-// The popup is a list box (UListBox) put into the control's window under
-// the control; it takes the focus, Enter or a click chooses, Escape
+// The frame holds the value area (the bounds), the arrow's room right of
+// it and, with a title, the title right of that; a titled control takes
+// the focus, which is marked around the title, and fits its width to the
+// title unless "size-display". With "rollover" the control is flat: the
+// bounds are the whole frame, and the arrow and a frame show only while the
+// mouse is over it.
+//
+// The popup is a framed list box (UListBox) put into the control's window
+// under the control; it takes the focus, Enter or a click chooses, Escape
 // cancels. The choice is applied inside one edit gesture. Menus of the
-// window layer take the popup's place when that layer comes.
+// window layer take the popup's place when that layer comes; with
+// "menubreak" the popup list shows every choice, as a menu does, in columns
+// when the window is not high enough for one.
 //
 // Threads: main thread only.
 
+#include "ui/graphics/ufont.h"
 #include "ui/values/ulistbox.h"
 
 class UDrawDevice;
@@ -25,10 +35,15 @@ public:
     // Style bits.
     static constexpr std::uint32_t kBorder = 0x1;
     static constexpr std::uint32_t kNoTitle = 0x2;
+    static constexpr std::uint32_t kSizeDisplay = 0x10;
     static constexpr std::uint32_t kLed = 0x20;
     static constexpr std::uint32_t kTransparent = 0x200;
     static constexpr std::uint32_t kNoDropDown = 0x8000;
+    static constexpr std::uint32_t kPopDown = 0x10000;
     static constexpr std::uint32_t kCommandMenu = 0x20000;
+    static constexpr std::uint32_t kMenuBreak = 0x80000;
+    static constexpr std::uint32_t kPopupSelect = 0x100000;
+    static constexpr std::uint32_t kRollover = 0x200000;
     static constexpr std::uint32_t kInvisible = 0x400000;
     static constexpr std::uint32_t kHideFirst = 0x800000;
 
@@ -42,9 +57,16 @@ public:
     static constexpr std::uint8_t kPadMinus = 37;
     static constexpr std::uint8_t kPadPlus = 35;
 
+    // The automatic width of the value area beside a title.
+    static constexpr std::int32_t kAutomaticWidth = 100;
+
     // The value is counted (null: a control that does nothing). With a
-    // title (and without "no-title") the control wants the focus.
-    UOptionMenu(const Rect& frame, std::uint32_t style, UValue* value, const char16_t* title = nullptr);
+    // title (and without "no-title") the control wants the focus and,
+    // unless "size-display", fits its width to the title. displayWidth is
+    // the value area's width beside a title; negative: automatic (100, or
+    // with "size-display" what the title leaves of the frame).
+    UOptionMenu(const Rect& frame, std::uint32_t style, UValue* value, const char16_t* title = nullptr,
+                std::int32_t displayWidth = -1);
     // A copy with the style and popupRect; it has no popup open.
     UOptionMenu(const UOptionMenu& other);
     ~UOptionMenu() override;
@@ -65,28 +87,48 @@ public:
 
     // The text shown: the title with "commandmenu", else the value's text.
     void getText(String& out);
+    // The font of the text shown.
+    UFont getFont();
+    // The title is shown (there is one and no "no-title").
+    bool showsTitle() const;
+    std::int32_t getDisplayWidth() const { return displayWidth; }
+    // The title's place right of the arrow, in frame coordinates; empty
+    // without a shown title.
+    void getTitleRect(Rect& out);
 
     bool drawBackground(Rect& update) override;
     bool drawContent(Rect& update) override;
     bool onMouseDown(Point& local) override;
     bool onMouseMove(Point&) override { return true; }
+    bool onMouseEnter(Point& local) override;
+    bool onMouseLeave(Point& local) override;
     bool trackMouse(Point& framePoint) override;
     bool onKeyDown(UKeyCode& key) override;
-    void onFocusLost() override {}
+    // The focus mark around the title is repainted.
+    void onFocusTaken() override { invalidateParentFrame(); }
+    void onFocusLost() override { invalidateParentFrame(); }
+    void drawFocus(bool focused) override;
     void resetBounds() override;
+    // Fits the frame's width to the title, the value area and the arrow;
+    // nothing without a title or with "commandmenu". The margins are not
+    // used.
+    void sizeToFit(std::int32_t marginX, std::int32_t marginY) override;
     bool sizeChanged(const Rect& oldBounds) override;
     bool detached(UView* parent) override;
     std::int32_t receiveMessage(FMessage* message) override;
 
 private:
     void listChosen(std::int32_t row) override;
-    // The arrow's room in frame coordinates.
+    // Where the arrow is drawn, in frame coordinates.
     void getArrowRect(Rect& out) const;
+    std::int32_t arrowRoom() const;
+    std::int32_t titleWidth();
     void drawArrow(UDrawDevice& device, const Rect& rect);
     // Sets the value as one edit gesture.
     void choose(std::int32_t number);
 
     std::uint32_t style;
+    std::int32_t displayWidth;
     Rect popupRect;
     // The open popup list (counted). A closed list is kept until the next
     // opening or the control's end: it closes from inside its own key and
