@@ -12,14 +12,17 @@ thread_local DWORD lastDialogError = 0;
 const LPCWSTR hookClass = u"QfFileDialogHook";
 
 // The hook's window: every message goes to the hook first, and to the
-// default procedure when the hook answers 0.
+// default procedure when the hook answers 0. The record is kept in the
+// window's own bytes, so that GWLP_USERDATA is free for the hook.
+constexpr int recordSlot = 0;
+
 LRESULT hookProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_NCCREATE)
         SetWindowLongPtrW(
-            window, GWLP_USERDATA,
+            window, recordSlot,
             reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
-    const auto* record = reinterpret_cast<const OPENFILENAMEW*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    const auto* record = reinterpret_cast<const OPENFILENAMEW*>(GetWindowLongPtrW(window, recordSlot));
     if (record && record->lpfnHook)
         if (const UINT_PTR answer = record->lpfnHook(window, message, wParam, lParam))
             return static_cast<LRESULT>(answer);
@@ -35,6 +38,7 @@ void registerHookClass()
                        WNDCLASSEXW info{};
                        info.cbSize = sizeof info;
                        info.lpfnWndProc = hookProcedure;
+                       info.cbWndExtra = sizeof(LONG_PTR);
                        info.lpszClassName = hookClass;
                        (void)RegisterClassExW(&info);
                    });
@@ -95,6 +99,8 @@ BOOL runFileDialog(LPOPENFILENAMEW record, bool save)
     {
         if (!hook)
             return;
+        // The hook reads the type chosen from the record while the dialog runs.
+        record->nFilterIndex = static_cast<DWORD>(dialog.filterIndex + 1);
         OFNOTIFYW note{{window, 0, code}, record, record->lpstrFile};
         SendMessageW(hook, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&note));
     };

@@ -198,6 +198,8 @@ bool FileDialog::run()
         SetWindowTextW(GetDlgItem(dialog, edt1), reinterpret_cast<LPCWSTR>(startName.c_str()));
     if (created)
         created(dialog);
+    // A hook made just now hears of the folder the dialog starts in.
+    tell(CDN_FOLDERCHANGE);
 
     const bool ownerWasEnabled = top && IsWindowEnabled(top);
     if (ownerWasEnabled)

@@ -1,72 +1,12 @@
+#include "dialogscript.h"
 #include "tempfolder.h"
 #include "windowtesting.h"
 
 using namespace windowtesting;
-using win32::injectKey;
+using namespace dialogscript;
 
 namespace
 {
-
-// What a user does while a dialog runs its own loop: one step per turn of
-// a timer of the thread, each after the input of the step before was read.
-// A dialog still open after the last step is cancelled with Escape, so that a
-// failing test ends.
-class Script
-{
-public:
-    using Step = std::function<void()>;
-    explicit Script(std::vector<Step> steps) : steps(std::move(steps))
-    {
-        current = this;
-        timer = SetTimer(nullptr, 0, 1, &Script::tick);
-    }
-    ~Script()
-    {
-        KillTimer(nullptr, timer);
-        current = nullptr;
-    }
-    bool finished() const { return next == steps.size() && !overran; }
-
-private:
-    static void tick(HWND, UINT, UINT_PTR, DWORD)
-    {
-        if (!current)
-            return;
-        if (current->next < current->steps.size())
-            current->steps[current->next++]();
-        else
-        {
-            current->overran = true;
-            injectKey(VK_ESCAPE, true);
-            injectKey(VK_ESCAPE, false);
-        }
-    }
-    static inline Script* current = nullptr;
-    std::vector<Step> steps;
-    std::size_t next = 0;
-    bool overran = false;
-    UINT_PTR timer = 0;
-};
-
-Script::Step key(int k)
-{
-    return [k]
-    {
-        injectKey(k, true);
-        injectKey(k, false);
-    };
-}
-
-// Shift held across a step of its own, so that the key after it is read with Shift down.
-Script::Step shift(bool down)
-{
-    return [down] { injectKey(VK_SHIFT, down); };
-}
-
-Script::Step type(std::u16string text)
-{
-    return [text] { win32::injectText(text); };
-}
 
 // The folder of the tests: two sound files and a text in a sub-folder, and a file at the top.
 struct Files
@@ -207,16 +147,23 @@ TEST_F(FileDialogs, TheHookHearsOfTheDialogAndAsksItForPaths)
     Files files;
     static std::vector<UINT> heard;
     static std::u16string folderAtChange;
+    static DWORD typeAtChange = 0;
     heard.clear();
     OpenRecord open(files.folder.windows(), OFN_EXPLORER | OFN_ENABLEHOOK);
     open.record.lpfnHook = [](HWND hook, UINT message, WPARAM, LPARAM lParam) -> UINT_PTR
     {
         if (message == WM_INITDIALOG)
+        {
             heard.push_back(WM_INITDIALOG);
+            // The window's user data is the hook's own.
+            SetWindowLongPtrW(hook, GWLP_USERDATA, 12345);
+        }
         if (message == WM_NOTIFY)
         {
             const auto* note = reinterpret_cast<const OFNOTIFYW*>(lParam);
             heard.push_back(note->hdr.code);
+            if (note->hdr.code == CDN_TYPECHANGE)
+                typeAtChange = note->lpOFN->nFilterIndex;
             if (note->hdr.code == CDN_INITDONE)
                 SendMessageW(GetParent(hook), CDM_SETCONTROLTEXT, stc3, reinterpret_cast<LPARAM>(u"Name:"));
             if (note->hdr.code == CDN_FOLDERCHANGE)
@@ -239,8 +186,10 @@ TEST_F(FileDialogs, TheHookHearsOfTheDialogAndAsksItForPaths)
     EXPECT_FALSE(GetOpenFileNameW(&open.record));
     EXPECT_EQ(label, u"Name:");
     EXPECT_EQ(folderAtChange, files.folder.windows("sub"));
-    const std::vector<UINT> expected{WM_INITDIALOG, CDN_INITDONE, CDN_FOLDERCHANGE, CDN_TYPECHANGE};
+    const std::vector<UINT> expected{WM_INITDIALOG, CDN_INITDONE, CDN_FOLDERCHANGE, CDN_FOLDERCHANGE,
+                                     CDN_TYPECHANGE};
     EXPECT_EQ(heard, expected);
+    EXPECT_EQ(typeAtChange, 2u);
 }
 
 TEST_F(FileDialogs, AFolderIsChosenWithTheKeyboard)
