@@ -61,6 +61,8 @@ BuiltinLibrary builtinLibraries[] = {
     {"kernel32.dll", true, kernel32Exports, 0},
     {"avrt.dll", false, avrtExports, 0},
     {"msimg32.dll", false, msimg32Exports, 0},
+    // The rich edit control's library: its class is registered with the system's controls.
+    {"riched20.dll", false, {}, 0},
 };
 
 struct HostLibrary

@@ -1,6 +1,7 @@
 #include "platform/win32/systemclasses.h"
 
 #include "platform/win32/gdi32text.h"
+#include "platform/win32/richedit.h"
 #include "platform/win32/user32controls.h"
 #include "platform/win32/user32draw.h"
 #include "platform/win32/user32syscolors.h"
@@ -22,19 +23,26 @@ void registerSystemClasses()
                            LPCWSTR name;
                            WNDPROC procedure;
                            int windowBytes;
+                           UINT style;
+                           LPCWSTR cursor;
                        };
                        // Every control keeps its font first; the rest is its own.
-                       const Entry entries[] = {{u"BUTTON", buttonProcedure, 16},
-                                                {u"STATIC", staticProcedure, 8},
-                                                {PROGRESS_CLASS, progressProcedure, 24}};
+                       const Entry entries[] = {
+                           {u"BUTTON", buttonProcedure, 16, 0, IDC_ARROW},
+                           {u"STATIC", staticProcedure, 8, 0, IDC_ARROW},
+                           {u"EDIT", editProcedure, 16, CS_DBLCLKS, IDC_IBEAM},
+                           {RICHEDIT_CLASSW, richEditProcedure, 16, CS_DBLCLKS, IDC_IBEAM},
+                           {u"LISTBOX", listBoxProcedure, 16, CS_DBLCLKS, IDC_ARROW},
+                           {PROGRESS_CLASS, progressProcedure, 24, 0, IDC_ARROW},
+                           {TOOLTIPS_CLASS, toolTipProcedure, 16, 0, IDC_ARROW}};
                        for (const Entry& entry : entries)
                        {
                            WNDCLASSEXW info{};
                            info.cbSize = sizeof info;
-                           info.style = CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW | CS_PARENTDC;
+                           info.style = CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW | CS_PARENTDC | entry.style;
                            info.lpfnWndProc = entry.procedure;
                            info.cbWndExtra = entry.windowBytes;
-                           info.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+                           info.hCursor = LoadCursorW(nullptr, entry.cursor);
                            info.lpszClassName = entry.name;
                            (void)WindowClassTable::instance().add(info);
                        }

@@ -16,6 +16,10 @@ void registerSystemClasses();
 LRESULT buttonProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT staticProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT progressProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT editProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT richEditProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT listBoxProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT toolTipProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Shared by the controls: the brush the parent gives for painting (asked
 // with WM_CTLCOLORBTN or WM_CTLCOLORSTATIC, which also set the context's

@@ -1,5 +1,8 @@
 #include "ui/shell/mseventhandler.h"
 
+#include "ui/shell/mswindow.h"
+#include "ui/shell/platformwindowfactory.h"
+
 #include "ui/shell/uapplication.h"
 #include "ui/shell/ucontroller.h"
 
@@ -136,6 +139,9 @@ bool MsEventHandler::startup(std::int32_t startMode)
     }
     SetWindowLongPtrW(frameWindow, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     SetTimer(frameWindow, kIdleTimer, kIdleInterval, nullptr);
+    // The framework's windows get native windows, unless another factory (a test's) is there.
+    if (PlatformWindowFactory previous = setPlatformWindowFactory(createMsPlatformWindow))
+        setPlatformWindowFactory(previous);
     return true;
 }
 

@@ -1,0 +1,87 @@
+#pragma once
+
+// FileDialog: the one dialog behind the common file dialogs (comdlg32.h)
+// and the folder browser (shell32browse.h). It shows a folder, lists its
+// folders and the files matching the chosen type, and lets the user choose
+// a file, a name to save under or a folder, with the mouse or the keyboard
+// alone (see comdlg32.h for the keys). It runs modally over its owner.
+//
+// Threads: the thread that runs it, which owns its windows.
+
+#include "platform/win32/user32.h"
+#include "platform/win32/user32window.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace win32
+{
+
+class FileDialog
+{
+public:
+    enum class Mode
+    {
+        Open,
+        Save,
+        Folder
+    };
+    struct Filter
+    {
+        std::u16string name;
+        std::u16string patterns; // joined by ";"
+    };
+
+    explicit FileDialog(Mode mode) : mode(mode) {}
+
+    // What the caller sets before run.
+    std::u16string title;
+    HWND owner = nullptr;
+    std::u16string startFolder; // a Windows path; empty: the current directory
+    std::u16string startName;
+    std::vector<Filter> filters;
+    std::size_t filterIndex = 0; // 0-based
+    bool fileMustExist = false;
+    std::u16string defaultExtension; // without the point, added when saving a name without one
+    // Called once the dialog and its controls exist, before it is shown.
+    std::function<void(HWND dialog)> created;
+    // Called with CDN_FOLDERCHANGE, CDN_SELCHANGE and CDN_TYPECHANGE.
+    std::function<void(HWND dialog, UINT code)> changed;
+
+    // Runs the dialog until the user chooses or cancels; true with the
+    // choice in chosenPath and chosenFilter. False also when the dialog
+    // could not be made (failed then tells).
+    [[nodiscard]] bool run();
+    std::u16string chosenPath;
+    std::size_t chosenFilter = 0;
+    bool failed = false;
+
+    // The folder shown (ending in a backslash) and the name field's text.
+    const std::u16string& currentFolder() const { return folder; }
+    std::u16string nameText() const;
+
+private:
+    static LRESULT procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+    void makeControls();
+    void showFolder(std::u16string path);
+    void fillList();
+    void listChosen(bool open);
+    // OK: what is chosen in the list when it has the focus, else the name field.
+    void accept();
+    // The name field: a file is chosen, a folder opened, a pattern filters.
+    void acceptName();
+    void finish(std::u16string path);
+    void tell(UINT code);
+    std::u16string listEntry(int index) const;
+
+    Mode mode;
+    HWND dialog = nullptr;
+    std::u16string folder;
+    std::u16string customPattern; // typed with wildcards, in place of the type's patterns
+    bool done = false;
+    bool accepted = false;
+};
+
+} // namespace win32

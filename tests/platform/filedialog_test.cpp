@@ -1,0 +1,220 @@
+#include "dialogscript.h"
+#include "tempfolder.h"
+#include "windowtesting.h"
+
+using namespace windowtesting;
+using namespace dialogscript;
+
+namespace
+{
+
+// The folder of the tests: two sound files and a text in a sub-folder, and a file at the top.
+struct Files
+{
+    Files()
+    {
+        folder.write("sub/song.wav", "RIFF");
+        folder.write("sub/loop.aif", "FORM");
+        folder.write("sub/notes.txt", "text");
+        folder.write("top.wav", "RIFF");
+    }
+    TempFolder folder;
+};
+
+const char16_t kFilter[] = u"Wave (.wav)\0*.wav\0All Sounds\0*.wav;*.aif\0Any Type (*.*)\0*.*\0";
+
+struct OpenRecord
+{
+    explicit OpenRecord(const std::u16string& start, DWORD flags = OFN_FILEMUSTEXIST | OFN_EXPLORER)
+    {
+        initial = start;
+        record.lStructSize = sizeof record;
+        record.lpstrFilter = reinterpret_cast<LPCWSTR>(kFilter);
+        record.nFilterIndex = 1;
+        record.lpstrFile = name;
+        record.nMaxFile = 261;
+        record.lpstrInitialDir = reinterpret_cast<LPCWSTR>(initial.c_str());
+        record.Flags = flags;
+    }
+    std::u16string chosen() const { return reinterpret_cast<const char16_t*>(name); }
+    std::u16string initial;
+    WCHAR name[261] = {};
+    OPENFILENAMEW record{};
+};
+
+} // namespace
+
+using FileDialogs = WindowTest;
+
+TEST_F(FileDialogs, AFileIsChosenWithTheKeyboardAlone)
+{
+    Files files;
+    OpenRecord open(files.folder.windows());
+    // The list shows "..\", "sub\" and top.wav; Shift+Tab leads from the name field into it.
+    Script script(
+        {shift(true), key(VK_TAB), shift(false), key(VK_DOWN), key(VK_RETURN), key(VK_DOWN), key(VK_RETURN)});
+    ASSERT_TRUE(GetOpenFileNameW(&open.record));
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(open.chosen(), files.folder.windows("sub\\song.wav"));
+    EXPECT_EQ(open.record.nFilterIndex, 1u);
+    EXPECT_EQ(open.record.nFileOffset, files.folder.windows("sub\\").size());
+    EXPECT_EQ(open.record.nFileExtension, files.folder.windows("sub\\song.").size());
+}
+
+TEST_F(FileDialogs, TypedNamesOpenFoldersChooseFilesAndFilter)
+{
+    Files files;
+    struct Case
+    {
+        const char* what;
+        std::vector<Script::Step> steps;
+        BOOL answer;
+        std::string chosen; // in the test folder
+        DWORD filterIndex;
+    };
+    const Case cases[] = {
+        {"a relative path", {type(u"sub\\song.wav"), key(VK_RETURN)}, TRUE, "sub\\song.wav", 1},
+        {"a folder, then a name in it",
+         {type(u"sub"), key(VK_RETURN), type(u"loop.aif"), key(VK_RETURN)},
+         TRUE,
+         "sub\\loop.aif",
+         1},
+        {"a missing file keeps the dialog open",
+         {type(u"nothing.wav"), key(VK_RETURN), key(VK_ESCAPE)},
+         FALSE,
+         "",
+         1},
+        // In the list, Backspace goes up and the type list filters: "All Sounds" shows loop.aif first.
+        {"another type",
+         {type(u"sub"), key(VK_RETURN), key(VK_TAB), key(VK_DOWN), shift(true), key(VK_TAB), key(VK_TAB),
+          shift(false), key(VK_DOWN), key(VK_RETURN)},
+         TRUE,
+         "sub\\loop.aif",
+         2},
+        {"a typed pattern filters, backspace goes up",
+         {type(u"sub"), key(VK_RETURN), type(u"*.txt"), key(VK_RETURN), shift(true), key(VK_TAB),
+          shift(false), key(VK_BACK), key(VK_TAB), type(u"sub\\notes.txt"), key(VK_RETURN)},
+         TRUE,
+         "sub\\notes.txt",
+         1},
+    };
+    for (const Case& test : cases)
+    {
+        OpenRecord open(files.folder.windows());
+        Script script(test.steps);
+        EXPECT_EQ(GetOpenFileNameW(&open.record), test.answer) << test.what;
+        EXPECT_TRUE(script.finished()) << test.what;
+        if (test.answer)
+        {
+            EXPECT_EQ(open.chosen(), files.folder.windows(test.chosen)) << test.what;
+            EXPECT_EQ(open.record.nFilterIndex, test.filterIndex) << test.what;
+        }
+        else
+            EXPECT_EQ(CommDlgExtendedError(), 0u) << test.what; // cancelled, not failed
+    }
+}
+
+TEST_F(FileDialogs, SavingAddsTheDefaultExtensionAndTooSmallABufferFails)
+{
+    Files files;
+    OpenRecord save(files.folder.windows(), OFN_EXPLORER);
+    save.record.lpstrDefExt = u"wav";
+    {
+        Script script({type(u"new"), key(VK_RETURN)});
+        ASSERT_TRUE(GetSaveFileNameW(&save.record));
+    }
+    EXPECT_EQ(save.chosen(), files.folder.windows("new.wav"));
+
+    // The owner is disabled while the dialog runs and enabled after.
+    RecordingClass c(u"Owner");
+    HWND owner = c.create(u"Owner", WS_POPUP | WS_VISIBLE, {0, 0, 200, 100});
+    OpenRecord small(files.folder.windows());
+    small.record.hwndOwner = owner;
+    small.record.nMaxFile = 5;
+    bool ownerDisabled = false;
+    {
+        Script script({[&] { ownerDisabled = !IsWindowEnabled(owner); }, type(u"top.wav"), key(VK_RETURN)});
+        EXPECT_FALSE(GetOpenFileNameW(&small.record));
+    }
+    EXPECT_TRUE(ownerDisabled);
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    EXPECT_EQ(CommDlgExtendedError(), FNERR_BUFFERTOOSMALL);
+    EXPECT_EQ(static_cast<std::size_t>(small.name[0]), files.folder.windows("top.wav").size() + 1);
+}
+
+TEST_F(FileDialogs, TheHookHearsOfTheDialogAndAsksItForPaths)
+{
+    Files files;
+    static std::vector<UINT> heard;
+    static std::u16string folderAtChange;
+    static DWORD typeAtChange = 0;
+    heard.clear();
+    OpenRecord open(files.folder.windows(), OFN_EXPLORER | OFN_ENABLEHOOK);
+    open.record.lpfnHook = [](HWND hook, UINT message, WPARAM, LPARAM lParam) -> UINT_PTR
+    {
+        if (message == WM_INITDIALOG)
+        {
+            heard.push_back(WM_INITDIALOG);
+            // The window's user data is the hook's own.
+            SetWindowLongPtrW(hook, GWLP_USERDATA, 12345);
+        }
+        if (message == WM_NOTIFY)
+        {
+            const auto* note = reinterpret_cast<const OFNOTIFYW*>(lParam);
+            heard.push_back(note->hdr.code);
+            if (note->hdr.code == CDN_TYPECHANGE)
+                typeAtChange = note->lpOFN->nFilterIndex;
+            if (note->hdr.code == CDN_INITDONE)
+                SendMessageW(GetParent(hook), CDM_SETCONTROLTEXT, stc3, reinterpret_cast<LPARAM>(u"Name:"));
+            if (note->hdr.code == CDN_FOLDERCHANGE)
+            {
+                WCHAR path[MAX_PATH] = {};
+                SendMessageW(GetParent(hook), CDM_GETFOLDERPATH, MAX_PATH, reinterpret_cast<LPARAM>(path));
+                folderAtChange = reinterpret_cast<const char16_t*>(path);
+            }
+        }
+        return 0;
+    };
+    std::u16string label;
+    Script script({[&]
+                   {
+                       WCHAR text[32] = {};
+                       GetWindowTextW(GetDlgItem(GetActiveWindow(), stc3), text, 32);
+                       label = reinterpret_cast<const char16_t*>(text);
+                   },
+                   type(u"sub"), key(VK_RETURN), key(VK_TAB), key(VK_DOWN), key(VK_ESCAPE)});
+    EXPECT_FALSE(GetOpenFileNameW(&open.record));
+    EXPECT_EQ(label, u"Name:");
+    EXPECT_EQ(folderAtChange, files.folder.windows("sub"));
+    const std::vector<UINT> expected{WM_INITDIALOG, CDN_INITDONE, CDN_FOLDERCHANGE, CDN_FOLDERCHANGE,
+                                     CDN_TYPECHANGE};
+    EXPECT_EQ(heard, expected);
+    EXPECT_EQ(typeAtChange, 2u);
+}
+
+TEST_F(FileDialogs, AFolderIsChosenWithTheKeyboard)
+{
+    Files files;
+    files.folder.write("sub/inner/x.txt", "x");
+    static std::u16string startAt;
+    startAt = files.folder.windows();
+    BROWSEINFOW info{};
+    WCHAR name[MAX_PATH] = {};
+    info.pszDisplayName = name;
+    info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
+    info.lpfn = [](HWND dialog, UINT message, LPARAM, LPARAM) -> int
+    {
+        if (message == BFFM_INITIALIZED)
+            SendMessageW(dialog, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(startAt.c_str()));
+        return 0;
+    };
+    // Into "sub", onto "inner", then to OK: the folder chosen in the list is the answer.
+    Script script({key(VK_DOWN), key(VK_RETURN), key(VK_DOWN), key(VK_TAB), key(VK_RETURN)});
+    PIDLIST_ABSOLUTE chosen = SHBrowseForFolderW(&info);
+    ASSERT_TRUE(chosen);
+    WCHAR path[MAX_PATH] = {};
+    EXPECT_TRUE(SHGetPathFromIDListW(chosen, path));
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(path)), files.folder.windows("sub\\inner"));
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(name)), u"inner");
+    ILFree(chosen);
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+// MsWindow: the native window of a framework window (UWindow), the
+// IPlatformWindow it drives. createPlatformWindow makes the native window
+// with the styles of the window's type and style word; its window procedure
+// turns the messages into calls on the UWindow (moves and sizes, activation,
+// painting, the mouse, closing, size limits) and runs the modal states.
+// MsEventHandler installs createPlatformWindow as the factory of
+// platformwindowfactory.h when it starts.
+//
+// The native window finds its object through GWLP_USERDATA; the window owns
+// the object (it releases it when it closes), which destroys the native
+// window with it.
+//
+// Threads: main thread only.
+
+#include "base/cmobject.h"
+#include "platform/win32.h"
+#include "ui/shell/iplatformwindow.h"
+
+#include <cstdint>
+
+class UWindow;
+
+class MsWindow : public CmObject, public IPlatformWindow
+{
+public:
+    DECLARE_CLASS_NAMES(MsWindow, CmObject)
+
+    MsWindow(UWindow* window, HWND hwnd, HWND sizeGrip, HWND toolTip);
+    ~MsWindow() override;
+    MsWindow(const MsWindow&) = delete;
+    MsWindow& operator=(const MsWindow&) = delete;
+    CmObject* clone() const override { return nullptr; }
+
+    std::int32_t queryInterface(const FUID& iid, void** obj) override;
+    std::uint32_t addRef() override { return CmObject::addRef(); }
+    std::uint32_t release() override { return CmObject::release(); }
+
+    // The object behind a platform window, when it is one.
+    static MsWindow* fromPlatformWindow(FUnknown* object);
+
+    void show(bool visible) override;
+    void setTitle(const char16_t* text) override;
+    void setPosition(const Point& position) override;
+    void setSize(const Point& size) override;
+    void update() override;
+    void centerOnScreen() override;
+    void activate() override;
+    void setEnabled(bool enabled) override;
+    void invalidRect(const Rect& rect) override;
+    void drawSizeGripCorner(const Rect& updateRect) override;
+    void setState(std::int32_t state) override;
+    HWND getHandle() override { return hwnd; }
+    Point localToScreen(const Point& point) override;
+    void setStyleFlag(std::uint32_t flag, bool on) override;
+    void setBackgroundColor(const UColor&) override {}
+    void setOpacity(float opacity) override;
+    void scrollRect(const Rect& rect, const Point& delta) override;
+    void getFramePosition(bool, Point&) override {}
+    void setModalState(std::int32_t state) override;
+    std::int32_t getModalState() override { return modalState; }
+    bool setMouseCapture(bool on) override;
+    bool addToolTip(UView* view, const char16_t* text) override;
+    bool removeToolTip(UView* view) override;
+    void setTransparentColor(const UColor& color) override;
+    [[nodiscard]] bool getRestoreRect(Rect& rect) override;
+
+    // The cursor position in client coordinates.
+    bool getMousePosition(Point& point);
+    UWindow* getWindow() const { return window; }
+
+    // The procedure of the framework's window classes.
+    static LRESULT windowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+private:
+    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+    void reportBounds();
+    void paint();
+    void mouse(std::int32_t kind, UINT message, WPARAM wParam, LPARAM lParam);
+    void relayToToolTip(UINT message, WPARAM wParam, LPARAM lParam);
+
+    UWindow* window; // not counted: the window owns this object
+    HWND hwnd;
+    HWND sizeGrip;
+    HWND toolTip;
+    HBRUSH brush = nullptr;
+    COLORREF brushColor = 0;
+    std::int32_t windowType;
+    std::int32_t modalState = kNotModal;
+};
+
+// Makes the native window of the framework window (as a child of, or owned
+// by, parentHandle when given); one reference for the caller, or null.
+IPlatformWindow* createMsPlatformWindow(UWindow* window, HWND parentHandle);
