@@ -71,10 +71,14 @@ FDefaultPool::FDefaultPool(bool withFile) : withFile(withFile)
 }
 
 FDefaultPool::FDefaultPool(const FDefaultPool& other)
-    : CmObject(other), IDefaultsFile(), groups(other.groups), autoSavers(other.autoSavers),
-      pendingAutoSavers(other.pendingAutoSavers), loaded(other.loaded), closed(other.closed),
-      withFile(other.withFile)
+    : CmObject(other), IDefaultsFile(), withFile(other.withFile)
 {
+    const auto guard = other.lock();
+    groups = other.groups;
+    autoSavers = other.autoSavers;
+    pendingAutoSavers = other.pendingAutoSavers;
+    loaded = other.loaded;
+    closed = other.closed;
     if (pendingAutoSavers)
         pendingAutoSavers->addRef();
 }
@@ -117,6 +121,7 @@ std::int32_t FDefaultPool::queryInterface(const FUID& iid, void** obj)
 
 FDefaults* FDefaultPool::getDefaults(const char* name, std::int32_t version, bool create)
 {
+    const auto guard = lock();
     if (closed || !name || !*name)
         return nullptr;
     CmIterator* iterator = groups.newIterator();
@@ -145,6 +150,7 @@ FDefaults* FDefaultPool::getDefaults(const char* name, std::int32_t version, boo
 
 void FDefaultPool::remove(const char* name, std::int32_t version)
 {
+    const auto guard = lock();
     if (!name || !*name)
         return;
     for (std::int32_t i = 0; i < groups.count(); ++i)
@@ -160,6 +166,7 @@ void FDefaultPool::remove(const char* name, std::int32_t version)
 
 bool FDefaultPool::setObject(const char* group, const char* key, CmObject* object, std::int32_t version)
 {
+    const auto guard = lock();
     FDefaults* defaults = getDefaults(group, version, true);
     return defaults && defaults->setObject(key, object);
 }
@@ -167,36 +174,42 @@ bool FDefaultPool::setObject(const char* group, const char* key, CmObject* objec
 CmObject* FDefaultPool::getObjectOfClass(const char* group, const char* key, const char* className,
                                          std::int32_t version)
 {
+    const auto guard = lock();
     FDefaults* defaults = getDefaults(group, version, true);
     return defaults ? defaults->getObjectOfClass(key, className) : nullptr;
 }
 
 bool FDefaultPool::getInt(const char* group, const char* key, std::int32_t& value)
 {
+    const auto guard = lock();
     FDefaults* defaults = getDefaults(group, 0, true);
     return defaults && defaults->getIntValue(key, value);
 }
 
 bool FDefaultPool::setInt64(const char* group, const char* key, std::int64_t value)
 {
+    const auto guard = lock();
     FDefaults* defaults = getDefaults(group, 0, true);
     return defaults && defaults->setInt64(key, value);
 }
 
 bool FDefaultPool::getInt64(const char* group, const char* key, std::int64_t& value)
 {
+    const auto guard = lock();
     FDefaults* defaults = getDefaults(group, 0, true);
     return defaults && defaults->getInt64Value(key, value);
 }
 
 bool FDefaultPool::getFloat(const char* group, const char* key, double& value)
 {
+    const auto guard = lock();
     FDefaults* defaults = getDefaults(group, 0, true);
     return defaults && defaults->getFloat(key, value);
 }
 
 void FDefaultPool::addEntry(CmObject* autoSaver)
 {
+    const auto guard = lock();
     if (autoSaver)
         autoSavers.add(autoSaver);
 }
@@ -213,6 +226,7 @@ void FDefaultPool::addSaveHook(Hook hook)
 
 bool FDefaultPool::storeAttributes(FAttributes* attributes)
 {
+    const auto guard = lock();
     if (!attributes)
         return false;
     for (std::int32_t i = 0; i < groups.count(); ++i)
@@ -241,6 +255,7 @@ bool FDefaultPool::storeAttributes(FAttributes* attributes)
 
 bool FDefaultPool::restoreAttributes(FAttributes* attributes)
 {
+    const auto guard = lock();
     if (!attributes)
         return false;
     groups.removeAll();
@@ -279,17 +294,22 @@ bool FDefaultPool::restoreAttributes(FAttributes* attributes)
 
 void FDefaultPool::afterLoad()
 {
-    if (pendingAutoSavers)
     {
-        for (std::int32_t i = 0; i < autoSavers.count(); ++i)
+        const auto guard = lock();
+        if (pendingAutoSavers)
         {
-            CmObject* autoSaver = autoSavers.at(i);
-            pendingAutoSavers->restoreObject(autoSaver->className(), autoSaver);
+            for (std::int32_t i = 0; i < autoSavers.count(); ++i)
+            {
+                CmObject* autoSaver = autoSavers.at(i);
+                pendingAutoSavers->restoreObject(autoSaver->className(), autoSaver);
+            }
+            pendingAutoSavers->release();
+            pendingAutoSavers = nullptr;
         }
-        pendingAutoSavers->release();
-        pendingAutoSavers = nullptr;
     }
+    // The hooks are the program's own code: they run without the lock.
     runHooks(loadHooks());
+    const auto guard = lock();
     loaded = true;
 }
 
@@ -300,7 +320,7 @@ bool FDefaultPool::load()
 
 bool FDefaultPool::save(bool runSaveHooks)
 {
-    if (!loaded)
+    if (!isLoaded())
         return false;
     if (runSaveHooks)
         runHooks(saveHooks());
@@ -309,6 +329,7 @@ bool FDefaultPool::save(bool runSaveHooks)
 
 void FDefaultPool::clear()
 {
+    const auto guard = lock();
     groups.removeAll();
     autoSavers.removeAll();
     closed = true;
@@ -328,30 +349,35 @@ bool FDefaultPool::save(const char16_t* fileName, const char* rootName)
 
 bool FDefaultPool::setInt(const char* group, const char* key, std::int32_t value)
 {
+    const auto guard = lock();
     FDefaults* defaults = getDefaults(group, 0, true);
     return defaults && defaults->setInt(key, value);
 }
 
 bool FDefaultPool::setFloat(const char* group, const char* key, double value)
 {
+    const auto guard = lock();
     FDefaults* defaults = getDefaults(group, 0, true);
     return defaults && defaults->setFloat(key, value);
 }
 
 bool FDefaultPool::setString(const char* group, const char* key, const char* text)
 {
+    const auto guard = lock();
     FDefaults* defaults = getDefaults(group, 0, true);
     return defaults && defaults->setString(key, text);
 }
 
 const char* FDefaultPool::getString(const char* group, const char* key)
 {
+    const auto guard = lock();
     FDefaults* defaults = getDefaults(group, 0, true);
     return defaults ? defaults->getString(key) : nullptr;
 }
 
 bool FDefaultPool::setObject(const char* group, const char* key, FUnknown* object)
 {
+    const auto guard = lock();
     FDefaults* defaults = getDefaults(group, 0, true);
     if (!defaults || !object)
         return false;
@@ -365,6 +391,7 @@ bool FDefaultPool::setObject(const char* group, const char* key, FUnknown* objec
 
 FUnknown* FDefaultPool::getObject(const char* group, const char* key)
 {
+    const auto guard = lock();
     FDefaults* defaults = getDefaults(group, 0, true);
     FStringIDAttribute* value = defaults ? defaults->getValues().find(key) : nullptr;
     if (!value)
@@ -376,12 +403,14 @@ FUnknown* FDefaultPool::getObject(const char* group, const char* key)
 
 bool FDefaultPool::setWideString(const char* group, const char* key, const char16_t* text)
 {
+    const auto guard = lock();
     FDefaults* defaults = getDefaults(group, 0, true);
     return defaults && defaults->setWideString(key, text);
 }
 
 const char16_t* FDefaultPool::getWideString(const char* group, const char* key)
 {
+    const auto guard = lock();
     FDefaults* defaults = getDefaults(group, 0, true);
     return defaults ? defaults->getWideString(key) : nullptr;
 }

@@ -17,7 +17,12 @@
 // use, save (save hooks run, written only after a load), clear (closed:
 // no group is found or made afterwards).
 //
-// Used from the main thread; no locks.
+// Threads: the pool carries a lock, and every operation of the pool takes
+// it, so any thread may call them. A group that getDefaults hands out is
+// borrowed: a thread that reads or changes it holds lock() for as long as it
+// uses the group (the main thread as well, since other threads may read the
+// same group meanwhile). The load and save hooks and auto-savers belong to
+// the main thread.
 
 #include "base/cmlinkedlist.h"
 #include "base/cmobject.h"
@@ -25,6 +30,7 @@
 #include "files/idefaults.h"
 
 #include <cstdint>
+#include <mutex>
 
 class FDefaults;
 
@@ -43,6 +49,13 @@ public:
 
     // The program's pool, alive from static initialisation to exit.
     static FDefaultPool& instance();
+
+    // Holds the pool's lock while a borrowed group is used; the lock is
+    // recursive, so the pool's own operations may be called meanwhile.
+    [[nodiscard]] std::unique_lock<std::recursive_mutex> lock() const
+    {
+        return std::unique_lock<std::recursive_mutex>(mutex);
+    }
 
     CmObject* clone() const override { return new FDefaultPool(*this); }
     std::int32_t queryInterface(const FUID& iid, void** obj) override;
@@ -83,7 +96,11 @@ public:
     bool save(bool runSaveHooks);
     // Removes all groups and auto-savers; the pool is closed afterwards.
     void clear();
-    bool isLoaded() const { return loaded; }
+    bool isLoaded() const
+    {
+        const auto guard = lock();
+        return loaded;
+    }
 
     // IDefaults (group version 0, made when missing).
     bool setInt(const char* group, const char* key, std::int32_t value) override;
@@ -102,6 +119,8 @@ public:
     bool save(const char16_t* fileName, const char* rootName) override;
 
 private:
+    // Guards every field below.
+    mutable std::recursive_mutex mutex;
     CmLinkedList groups;
     CmLinkedList autoSavers;
     FAttributes* pendingAutoSavers = nullptr;

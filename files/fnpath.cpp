@@ -395,9 +395,11 @@ bool FNPath::setDefaultPath(const char* key) const
 {
     if (!key || !*key)
         return false;
-    FDefaults* group = FDefaultPool::instance().getDefaults(kDefaultPaths, 0, true);
     String full;
     getFullPath(full);
+    FDefaultPool& pool = FDefaultPool::instance();
+    const auto guard = pool.lock();
+    FDefaults* group = pool.getDefaults(kDefaultPaths, 0, true);
     return group && group->setWideString(key, full.text16());
 }
 
@@ -405,12 +407,18 @@ bool FNPath::getDefaultPath(const char* key)
 {
     if (!key || !*key)
         return false;
-    FDefaults* group = FDefaultPool::instance().getDefaults(kDefaultPaths, 0, true);
-    const char16_t* stored = group ? group->getWideString(key) : nullptr;
-    if (!stored)
-        return false;
+    String stored;
+    {
+        FDefaultPool& pool = FDefaultPool::instance();
+        const auto guard = pool.lock();
+        FDefaults* group = pool.getDefaults(kDefaultPaths, 0, true);
+        const char16_t* text = group ? group->getWideString(key) : nullptr;
+        if (!text)
+            return false;
+        stored.assign16(text);
+    }
     const std::uint16_t ownType = pathType;
-    fromNative(ConstString(stored));
+    fromNative(stored);
     pathType = ownType;
     fileType.clear();
     return true;

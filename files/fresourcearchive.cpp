@@ -23,6 +23,8 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 MetaClass FResourceArchive::metaClassRecord("FResourceArchive", nullptr, nullptr,
@@ -252,6 +254,10 @@ std::int32_t FResourceArchive::readEntries(FStream& directory, FFileArchiveNode*
                                            std::int64_t dataEnd)
 {
     std::int32_t consumed = 0;
+    // The names of this folder's entries, in lower case: paths find names
+    // ignoring case, so a second entry of the same name could never be
+    // reached (nor extracted beside the first).
+    std::unordered_set<std::u16string> names;
     while (consumed < remaining)
     {
         std::int32_t flags = 0;
@@ -274,6 +280,10 @@ std::int32_t FResourceArchive::readEntries(FStream& directory, FFileArchiveNode*
         if (isFolder && ConstString(name).equals16(u".."))
             return depth > 0 ? consumed : -1; // a folder's end; the root has none
         if (!FFileArchiveNode::isValidName(ConstString(name)))
+            return -1;
+        String folded(ConstString{name});
+        folded.toLower();
+        if (!names.insert(std::u16string(folded.text16())).second)
             return -1;
         if (!isFolder && storedSize != 0 &&
             (offset < kHeaderSize || storedSize < 0 || offset > dataEnd - storedSize || uncompressedSize < 0))
@@ -509,8 +519,10 @@ bool FResourceArchive::addFolder(FFileArchiveNode* parent, FPath* folder, std::i
         const String& name = item->name();
         if (!item->isFolder())
         {
-            // A name that could not be extracted safely is not taken.
-            if (!FFileArchiveNode::isValidName(name))
+            // A name that could not be extracted safely is not taken, nor
+            // one that an entry already has ignoring case (the host's folder
+            // may tell such names apart, archive paths do not).
+            if (!FFileArchiveNode::isValidName(name) || parent->findChild(name))
             {
                 result = false;
                 continue;
@@ -542,7 +554,8 @@ bool FResourceArchive::addFolder(FFileArchiveNode* parent, FPath* folder, std::i
         }
         if (!(flags & kIncludeSubfolders))
             continue;
-        if (!FFileArchiveNode::isValidName(name) || depth + 1 > FFileArchiveNode::kMaxDepth)
+        if (!FFileArchiveNode::isValidName(name) || depth + 1 > FFileArchiveNode::kMaxDepth ||
+            parent->findChild(name))
         {
             result = false;
             continue;

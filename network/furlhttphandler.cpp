@@ -140,9 +140,13 @@ struct FUrlHttpHandler::Settings
     std::int32_t timeoutMs = kDefaultTimeoutMs;
     String trustFile;
 
+    // Copies what open needs, under the pool's lock: open runs on any
+    // thread while the main thread may change the defaults.
     void read()
     {
-        FDefaults* group = FDefaultPool::instance().getDefaults("HttpHandlerDefaults", 0, false);
+        FDefaultPool& pool = FDefaultPool::instance();
+        const auto guard = pool.lock();
+        FDefaults* group = pool.getDefaults("HttpHandlerDefaults", 0, false);
         if (!group)
             return;
         if (const char* host = group->getString("Proxy Host"))

@@ -62,7 +62,9 @@ bool PMidiInterface::activate()
 
 void PMidiInterface::takeOverOldPortSettings()
 {
-    FDefaults* defaults = FDefaultPool::instance().getDefaults(getID().text8(), 0, false);
+    FDefaultPool& pool = FDefaultPool::instance();
+    const auto guard = pool.lock();
+    FDefaults* defaults = pool.getDefaults(getID().text8(), 0, false);
     if (!defaults)
         return;
     // The sockets that take events in were "In " ports, the others "Out ".

@@ -364,6 +364,56 @@ TEST(FResourceArchive, HostileNamesAndDeepNestingAreRefused)
     EXPECT_FALSE(memory.archive->rename(&f, ConstString(u"..\\g")));
 }
 
+// Archive paths find names ignoring case: two entries of one folder whose
+// names differ only so would leave the second out of reach. The reader
+// refuses such a directory; the writer leaves the second out of an archive
+// made from a host folder that tells them apart.
+TEST(FResourceArchive, OneFolderHoldsNoTwoNamesThatDifferOnlyInCase)
+{
+    struct Case
+    {
+        const char* first;
+        const char* second;
+        bool folders;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"a.txt", "A.TXT", false, false},
+        {"d", "D", true, false},
+        {"d", "e", true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.first) + " " + c.second);
+        RawArchive raw(1);
+        const std::int64_t at = raw.addData("x");
+        for (const char* name : {c.first, c.second})
+        {
+            if (c.folders)
+            {
+                raw.add(rawFolder(name));
+                raw.add(rawFile("f", at, 1));
+                raw.add(rawFolder(".."));
+            }
+            else
+                raw.add(rawFile(name, at, 1));
+        }
+        EXPECT_EQ(MemoryArchive(raw.bytes()).archive->open(), c.opens);
+    }
+
+    TempFolder folder;
+    folder.write("src/Same.txt", "one");
+    folder.write("src/same.txt", "two");
+    folder.write("src/other.txt", "three");
+    FNPath path = pathIn(folder, "x.vqb");
+    SharedRef<FResourceArchive> archive(new FResourceArchive(&path));
+    FNPath source = pathIn(folder, "src", FPath::kFolder);
+    EXPECT_FALSE(archive->createFromFolder(&source, 0, nullptr)) << "a file was left out";
+    archive->close();
+    SharedRef<FResourceArchive> reread = openArchive(folder, "x.vqb");
+    EXPECT_EQ(namesOf(*reread).size(), 2u);
+}
+
 TEST(FResourceArchive, ExtractsEverythingIntoTheTargetFolder)
 {
     TempFolder folder;

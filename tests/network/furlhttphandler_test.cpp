@@ -317,6 +317,46 @@ TEST_F(HttpHandler, ARequestOffTheMainThreadAsksThroughTheMessenger)
     EXPECT_EQ(readAll(*handler->getStream()), "in");
 }
 
+// Requests on other threads read the settings while the main thread
+// replaces them; the pool's lock keeps each read whole (the tsan preset
+// reports the race, the asan preset the group freed under a reader).
+TEST_F(HttpHandler, RequestsOnOtherThreadsReadTheSettingsWhileTheMainThreadReplacesThem)
+{
+    TestHttpServer server([](const std::string&, int) { return ok("fine"); });
+    const std::string text = base(server.port()) + "/x";
+    constexpr int kRequests = 25;
+    std::atomic<int> running{2};
+    std::atomic<int> opened{0};
+    auto requests = [&]
+    {
+        for (int i = 0; i < kRequests; ++i)
+        {
+            FUrl url(ConstString(text.c_str()));
+            FUrlHttpHandler* handler = handlerOf(url);
+            if (handler && handler->open())
+            {
+                ++opened;
+                EXPECT_TRUE(handler->close());
+            }
+        }
+        --running;
+    };
+    std::thread first(requests);
+    std::thread second(requests);
+    FDefaultPool& pool = FDefaultPool::instance();
+    for (int round = 0; running > 0; ++round)
+    {
+        pool.remove("HttpHandlerDefaults", 0);
+        const auto guard = pool.lock();
+        FDefaults* group = settings();
+        group->setInt("Timeout", 5000 + round % 7);
+        group->setString("Trust File", round % 2 ? "" : "none.pem");
+    }
+    first.join();
+    second.join();
+    EXPECT_EQ(opened, 2 * kRequests);
+}
+
 TEST_F(HttpHandler, ProxiesGetAbsoluteTargetsAndBasicCredentialsOnTheirChallenge)
 {
     TestHttpServer proxy(

@@ -1,5 +1,9 @@
+#include "base/classfactory.h"
 #include "base/cmlinkedlist.h"
+#include "base/cmstring.h"
 #include "base/fstream.h"
+#include "base/sharedref.h"
+#include "network/ilocalhostservice.h"
 #include "network/localhost.h"
 #include "network/nbroadcaststream.h"
 #include "network/nserver.h"
@@ -9,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -251,6 +256,39 @@ TEST(LocalHost, AddressesAndDottedForms)
         EXPECT_EQ(toDottedAddress(c.host, out), c.found) << c.host;
         EXPECT_STREQ(out.text8(), c.dotted) << c.host;
     }
+}
+
+// Components ask the service made by its class ID; it answers within the
+// room the caller gives and the same addresses on every call.
+TEST(LocalHost, TheServiceAnswersTheAddressesWithinTheCallersRoom)
+{
+    CmLinkedList expected;
+    String expectedName;
+    ASSERT_TRUE(getLocalHostAddresses(expected, expectedName));
+    SharedRef<FUnknown> made(ClassFactory::instance()->createByClassID(ILocalHostService::iid));
+    ASSERT_NE(made.get(), nullptr);
+    auto* service = static_cast<ILocalHostService*>(made.get());
+
+    for (int call = 0; call < 2; ++call)
+    {
+        const char* addresses[16];
+        const char* name = nullptr;
+        ASSERT_EQ(service->getLocalAddresses(addresses, 16, &name), 0);
+        EXPECT_STREQ(name, expectedName.text8());
+        std::int32_t i = 0;
+        for (; addresses[i] && i < 15; ++i)
+            EXPECT_STREQ(addresses[i], static_cast<CmString*>(expected.at(i))->text8());
+        EXPECT_EQ(i, std::min(expected.count(), 15));
+    }
+
+    // One slot holds only the end of the list; none is refused.
+    const char* sentinel = "untouched";
+    const char* one[2] = {sentinel, sentinel};
+    EXPECT_EQ(service->getLocalAddresses(one, 1, nullptr), 0);
+    EXPECT_EQ(one[0], nullptr);
+    EXPECT_EQ(one[1], sentinel);
+    EXPECT_EQ(service->getLocalAddresses(one + 1, 0, nullptr), 1);
+    EXPECT_EQ(one[1], sentinel);
 }
 
 } // namespace

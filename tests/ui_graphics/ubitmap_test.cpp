@@ -132,6 +132,51 @@ TEST(UBitmapTest, AlphaBlendOfPremultipliedPixels)
     }
 }
 
+// A blend onto a 32-bit bitmap leaves it as opaque as the blend made it
+// (source over destination), with the platform's blend and without it, so
+// that the result can itself be drawn blended later.
+TEST(UBitmapTest, AlphaBlendOntoThirtyTwoBitsKeepsTheDestinationsAlpha)
+{
+    struct Case
+    {
+        std::uint32_t source; // 0xAARRGGBB, premultiplied when 32 bits
+        std::int16_t depth;
+        std::uint8_t constant;
+        std::uint8_t destinationAlpha;
+        int expected;
+    };
+    const Case cases[] = {
+        {0x80800000, 32, 255, 0, 128},   // half-covered pixel onto a clear one
+        {0x80800000, 32, 255, 255, 255}, // onto an opaque one stays opaque
+        {0xFF0000FF, 32, 128, 0, 128},   // opaque pixel at half the opacity
+        {0x80800000, 32, 128, 128, 160}, // 64 over 128: 64 + 128 * 191 / 255
+        {0x000000FF, 24, 255, 0, 255},   // 24 bits are opaque
+        {0x000000FF, 24, 64, 0, 64},     {0x000000FF, 24, 64, 255, 255},
+    };
+    for (bool library : {true, false})
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(::testing::Message()
+                         << (library ? "platform blend " : "software blend ") << std::hex << c.source
+                         << std::dec << " depth " << c.depth << " constant " << int(c.constant)
+                         << " onto alpha " << int(c.destinationAlpha));
+            ImagingLibraryScope scope(library);
+            auto* bitmap = new UDIBitmap(Point(1, 1), c.depth, nullptr);
+            std::uint8_t* p = bitmap->getRow(0);
+            for (int i = 0; i < c.depth / 8; ++i)
+                p[i] = static_cast<std::uint8_t>(c.source >> (8 * i));
+            bitmap->setConstantAlpha(-1);
+            UDIBitmap* target = rowOf({static_cast<std::uint32_t>(c.destinationAlpha) << 24});
+            auto* device = new UOffscreen(target, nullptr);
+            EXPECT_TRUE(
+                bitmap->alphaBlend(*device, Rect(0, 0, 1, 1), Rect(0, 0, 1, 1), c.constant, kBitmapBlend));
+            device->release();
+            EXPECT_NEAR(target->getRow(0)[3], c.expected, 2);
+            target->release();
+            bitmap->release();
+        }
+}
+
 TEST(UBitmapTest, DisabledLookIsGreyTranslucentAndPremultiplied)
 {
     struct Case

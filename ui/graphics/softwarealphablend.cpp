@@ -34,7 +34,9 @@ std::uint8_t clampByte(std::int32_t value)
     return static_cast<std::uint8_t>(std::min(value, 255));
 }
 
-// Mixes premultiplied 32-bit source pixels into the destination buffer.
+// Mixes premultiplied 32-bit source pixels into the destination buffer:
+// source over destination for the three colours and for the alpha, so that
+// a 32-bit destination is left as opaque as the blend made it.
 void blend32(UDIBitmap& destination, UDIBitmap& source, const Rect& area, std::uint8_t alpha)
 {
     for (std::int32_t y = 0; y < area.height(); ++y)
@@ -47,11 +49,11 @@ void blend32(UDIBitmap& destination, UDIBitmap& source, const Rect& area, std::u
             if (alpha < 255)
             {
                 const std::int32_t k = (65025 - a * alpha) >> 8;
-                for (int i = 0; i < 3; ++i)
+                for (int i = 0; i < 4; ++i)
                     d[i] = clampByte((s[i] * alpha + d[i] * k) >> 8);
             }
             else
-                for (int i = 0; i < 3; ++i)
+                for (int i = 0; i < 4; ++i)
                     d[i] = clampByte(((d[i] * (255 - a)) >> 8) + s[i]);
         }
     }
@@ -104,10 +106,14 @@ bool softwareAlphaBlend(UPhysicalDrawDevice& device, const Rect& target, UBitmap
                 std::uint8_t* d = destination->getRow(y);
                 const std::uint8_t* s = dib->getRow(source.top + y) + 3 * source.left;
                 for (std::int32_t x = 0; x < width; ++x, d += 4, s += 3)
+                {
                     for (int i = 0; i < 3; ++i)
                         d[i] = alpha < 255
                                    ? static_cast<std::uint8_t>((alpha * s[i] + (255 - alpha) * d[i]) >> 8)
                                    : s[i];
+                    // The source is opaque: it covers by the constant alone.
+                    d[3] = alpha < 255 ? clampByte(alpha + (((255 - alpha) * d[3]) >> 8)) : 255;
+                }
             }
     }
     else

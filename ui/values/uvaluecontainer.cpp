@@ -392,7 +392,9 @@ void UValueContainer::storeValueToDefaults(const char* group, UValue* value, con
         key = getNameOfValue(value);
     if (!value || !key || !*key)
         return;
-    FDefaults* defaults = FDefaultPool::instance().getDefaults(group, 0, true);
+    FDefaultPool& pool = FDefaultPool::instance();
+    const auto guard = pool.lock();
+    FDefaults* defaults = pool.getDefaults(group, 0, true);
     if (!defaults)
         return;
     if (UStringValue* text = asStringValue(value))
@@ -413,7 +415,9 @@ bool UValueContainer::restoreValueFromDefaults(const char* group, UValue* value,
         key = getNameOfValue(value);
     if (!value || !key || !*key)
         return false;
-    FDefaults* defaults = FDefaultPool::instance().getDefaults(group, 0, true);
+    FDefaultPool& pool = FDefaultPool::instance();
+    const auto guard = pool.lock();
+    FDefaults* defaults = pool.getDefaults(group, 0, true);
     if (!defaults)
         return false;
     if (UStringValue* text = asStringValue(value))
