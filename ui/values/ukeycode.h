@@ -9,6 +9,9 @@
 struct UKeyCode
 {
     // Virtual key codes.
+    static constexpr std::uint8_t kReturn = 4;
+    static constexpr std::uint8_t kEscape = 6;
+    static constexpr std::uint8_t kSpace = 7;
     static constexpr std::uint8_t kEnd = 9;
     static constexpr std::uint8_t kHome = 10;
     static constexpr std::uint8_t kLeft = 11;
