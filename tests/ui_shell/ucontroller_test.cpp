@@ -86,6 +86,8 @@ public:
     bool isWaitCursorShown() override { return false; }
     void showCursor(bool) override {}
     void setActive(bool) override {}
+    bool onKeyDown(const UKeyCode&) override { return false; }
+    bool onKeyUp(const UKeyCode&) override { return false; }
 };
 
 class RefusingApplication : public UApplication

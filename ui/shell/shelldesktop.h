@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+struct UKeyCode;
+
 class ShellDesktop
 {
 public:
@@ -24,6 +26,10 @@ public:
     virtual bool isWaitCursorShown() = 0;
     virtual void showCursor(bool show) = 0;
     virtual void setActive(bool active) = 0;
+    // The desktop's part of the key dispatch, after the focus view: keyboard
+    // navigation, then its front windows. True when taken.
+    virtual bool onKeyDown(const UKeyCode& key) = 0;
+    virtual bool onKeyUp(const UKeyCode& key) = 0;
 
 protected:
     ~ShellDesktop() = default;

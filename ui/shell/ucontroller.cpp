@@ -13,6 +13,7 @@
 #include "ui/shell/mseventhandler.h"
 #include "ui/shell/shelldesktop.h"
 #include "ui/shell/uapplication.h"
+#include "ui/shell/udesktop.h"
 #include "ui/values/ukeycode.h"
 #include "ui/values/uview.h"
 #include "ui/values/viewdesktop.h"
@@ -48,6 +49,7 @@ UController::UController(std::int32_t mode, IPlatformEventHandler* handler)
     theController = this;
     mainThreadId.store(GetCurrentThreadId());
     setMainThreadTest(&isControllerThread);
+    ownDesktop = new UDesktop;
     UApplication* application = UApplication::get();
     const std::u16string folderName = application ? application->getSettingsFolderName() : u"Application";
     setUpStandardFolders(ConstString(folderName.c_str()));
@@ -69,6 +71,8 @@ UController::~UController()
     OneTimeProcedure::runTerminate();
     eventHandler->shutdown(startFailed);
     ownHandler.reset();
+    ownDesktop->release();
+    ownDesktop = nullptr;
     emptyReleaseList();
     keyHandlers.clear();
     setMainThreadTest(nullptr);
@@ -331,6 +335,8 @@ bool UController::onKeyDown(const UKeyCode& key)
         if (focus->onKeyDown(viewKey))
             return true;
     }
+    if (desktop && desktop->onKeyDown(key))
+        return true;
     UApplication* application = UApplication::get();
     return application && application->handleKey(key);
 }
@@ -345,7 +351,9 @@ bool UController::onKeyUp(const UKeyCode& key)
     }
     UKeyCode viewKey = key;
     UView* focus = ViewDesktop::get().getFocusView();
-    return focus && focus->onKeyUp(viewKey);
+    if (focus && focus->onKeyUp(viewKey))
+        return true;
+    return desktop && desktop->onKeyUp(key);
 }
 
 bool UController::setMenuTracking(bool tracking)

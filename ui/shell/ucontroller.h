@@ -34,6 +34,7 @@ class IPlatformEventHandler;
 class MsEventHandler;
 class ShellDesktop;
 class UApplication;
+class UDesktop;
 struct UKeyCode;
 
 // A global key handler, asked before the views.
@@ -112,12 +113,14 @@ public:
     // Not owned; asked in the order added.
     void addKeyHandler(IKeyHandler* handler);
     void removeKeyHandler(IKeyHandler* handler);
-    // Key dispatch: key handlers, the focus view and its parents, then the
-    // application; true when one took the key.
+    // Key dispatch: key handlers, the focus view, the desktop (keyboard
+    // navigation, then its front windows), then the application; true when
+    // one took the key.
     bool onKeyDown(const UKeyCode& key);
     bool onKeyUp(const UKeyCode& key);
 
-    // The desktop of the shell; not owned, null for none.
+    // The desktop of the shell, which the controller makes (UDesktop) and
+    // which installs itself here; not owned, null for none.
     void setDesktop(ShellDesktop* newDesktop) { desktop = newDesktop; }
     ShellDesktop* getDesktop() const { return desktop; }
     IPlatformEventHandler* getEventHandler() const { return eventHandler; }
@@ -185,6 +188,9 @@ private:
     IPlatformEventHandler* eventHandler;
     std::unique_ptr<MsEventHandler> ownHandler;
     ShellDesktop* desktop = nullptr;
+    // The desktop the controller made; released after the platform handler
+    // shut down.
+    UDesktop* ownDesktop = nullptr;
 
     // Re-entrant: a listener may add or remove listeners on the main thread.
     FLock idleLock;

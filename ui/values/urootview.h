@@ -66,7 +66,7 @@ public:
     UView* getMouseOverView() const { return mouseOverView; }
     void setMouseOverView(UView* view) { mouseOverView = view; }
     // Forgets the view as the mouse-over view (it leaves the window).
-    void forgetView(UView* view);
+    virtual void forgetView(UView* view);
 
 private:
     Rect invalidArea;

@@ -495,10 +495,12 @@ void UView::windowToFrame(Point& p)
 void UView::localToScreen(Point& p)
 {
     localToWindow(p);
+    // Window coordinates start at the window's content, which lies inside
+    // its frame (a native window's border and caption) by the bounds' offset.
     if (UView* window = getWindow())
     {
-        p.x += window->frame.left;
-        p.y += window->frame.top;
+        p.x += window->frame.left + window->bounds.left;
+        p.y += window->frame.top + window->bounds.top;
     }
 }
 

@@ -1,0 +1,146 @@
+#include "ui/controls/ucontrol.h"
+#include "ui/graphics/uscheme.h"
+#include "ui/shell/ustandarddialog.h"
+#include "ui/values/uintvalue.h"
+#include "ui/values/ukeycode.h"
+#include "windowtest.h"
+
+#include <functional>
+
+namespace
+{
+class PushButton : public UControl
+{
+public:
+    PushButton(const char16_t* title, UValue* value) : UControl(Rect(0, 0, 70, 20), title, value, 0)
+    {
+        if (!value)
+            getValueObject()->setMax(1);
+    }
+    bool canBeDefault() override { return true; }
+};
+
+UControl* makeButton(UScheme*, const char16_t* title, UValue* value)
+{
+    return new PushButton(title, value);
+}
+
+// A controller with its own answers to "modal apply" and "hasOwnButtons".
+class DialogController : public RecordingController
+{
+public:
+    bool supports(const char* name) override { return ownButtons && std::string(name) == "hasOwnButtons"; }
+    bool ownButtons = false;
+};
+
+class StandardDialogTest : public WindowTest
+{
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        UScheme::createApplicationSchemes();
+        UStandardDialog::setStandardButtonMaker(makeButton);
+    }
+    void TearDown() override
+    {
+        UStandardDialog::setStandardButtonMaker(nullptr);
+        UScheme::releaseApplicationSchemes();
+        WindowTest::TearDown();
+    }
+
+    // The dialog being run, for the step of its modal loop.
+    static UStandardDialog* running()
+    {
+        return static_cast<UStandardDialog*>(UDesktop::get()->findWindowByType(UWindow::kModalDialog));
+    }
+    static UControl* button(std::int32_t tag) { return UModalDialog::findControlByTag(running(), tag); }
+    static void press(UControl* control) { control->getValueObject()->editIntValue(1); }
+};
+
+TEST_F(StandardDialogTest, TheOutcomeFollowsTheWayTheDialogEnded)
+{
+    struct Case
+    {
+        const char* name;
+        bool withCancel;
+        std::int32_t applyAnswer;
+        std::function<void()> end;
+        bool expected;
+    };
+    const auto escape = []
+    {
+        UKeyCode key;
+        key.virtualKey = 6;
+        running()->onKeyDown(key);
+    };
+    const Case cases[] = {
+        {"OK", true, 0, [] { press(button(UStandardDialog::kOkTag)); }, true},
+        {"Cancel", true, 0, [] { press(button(UStandardDialog::kCancelTag)); }, false},
+        {"Escape", true, 0, escape, false},
+        {"Escape without a Cancel button", false, 0, escape, true},
+        {"OK refused by the controller, then Escape", true, -1,
+         [escape]
+         {
+             press(button(UStandardDialog::kOkTag));
+             escape();
+         },
+         false},
+    };
+    for (const Case& c : cases)
+    {
+        DialogController dialogController;
+        dialogController.answers["modal apply"] = c.applyAnswer;
+        TestPlatformWindow::setModalStep(c.end);
+        auto* content = new UView(Rect(0, 0, 200, 80));
+        EXPECT_EQ(runModalView(content, 0, c.withCancel, u"Title", &dialogController), c.expected) << c.name;
+        EXPECT_EQ(desktop().getWindowCount(), 0) << c.name;
+    }
+}
+
+TEST_F(StandardDialogTest, ButtonsSitBelowTheContentAndTheDialogKeepsItsFirstSize)
+{
+    TestPlatformWindow::setModalStep(
+        []
+        {
+            UStandardDialog* dialog = running();
+            UControl* ok = button(UStandardDialog::kOkTag);
+            UControl* cancel = button(UStandardDialog::kCancelTag);
+            ASSERT_NE(ok, nullptr);
+            ASSERT_NE(cancel, nullptr);
+            EXPECT_EQ(dialog->getDefaultButton(), ok);
+            EXPECT_EQ(ok->getParent()->getFirstSubView(), ok) << "the default button comes first in its row";
+            Point okCorner;
+            ok->frameToWindow(okCorner);
+            EXPECT_GE(okCorner.y, 80) << "below the content";
+
+            Point size;
+            dialog->getSize(size);
+            dialog->setSize(Point(10, 10));
+            Point after;
+            dialog->getSize(after);
+            EXPECT_EQ(after, size);
+            dialog->closeNow();
+        });
+    auto* content = new UView(Rect(0, 0, 200, 80));
+    EXPECT_FALSE(runModalView(content, 0, true, nullptr, nullptr));
+}
+
+TEST_F(StandardDialogTest, AControllerWithItsOwnButtonsGetsNone)
+{
+    DialogController dialogController;
+    dialogController.ownButtons = true;
+    bool checked = false;
+    TestPlatformWindow::setModalStep(
+        [&]
+        {
+            EXPECT_EQ(button(UStandardDialog::kOkTag), nullptr);
+            EXPECT_EQ(running()->countSubViews(), 1);
+            checked = true;
+            running()->closeNow();
+        });
+    auto* content = new UView(Rect(0, 0, 200, 80));
+    EXPECT_TRUE(runModalView(content, 0, false, nullptr, &dialogController));
+    EXPECT_TRUE(checked);
+}
+} // namespace

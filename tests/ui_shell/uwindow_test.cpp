@@ -1,0 +1,531 @@
+#include "base/upoint.h"
+#include "files/fattributes.h"
+#include "files/fdefaultpool.h"
+#include "files/fdefaults.h"
+#include "ui/shell/udocwindow.h"
+#include "ui/shell/upanel.h"
+#include "ui/values/ukeycode.h"
+#include "windowtest.h"
+
+namespace
+{
+std::uint32_t countOf(FObject* object)
+{
+    const std::uint32_t count = object->addRef();
+    object->release();
+    return count - 1;
+}
+
+// A view that takes (or refuses) presses and records what it is told.
+class PressView : public UView
+{
+public:
+    PressView(const Rect& frame, bool takesPresses) : UView(frame), takesPresses(takesPresses) {}
+    bool onMouseDown(Point&) override
+    {
+        ++presses;
+        return takesPresses;
+    }
+    bool onMouseEnter(Point&) override
+    {
+        ++enters;
+        return true;
+    }
+    bool onMouseMove(Point&) override { return true; }
+    bool onMouseLeave(Point&) override
+    {
+        ++leaves;
+        return true;
+    }
+
+    bool takesPresses;
+    int presses = 0;
+    int enters = 0;
+    int leaves = 0;
+};
+
+WindowMouseEvent mouseEvent(std::int32_t kind, Point point, std::int32_t button = 0)
+{
+    WindowMouseEvent event;
+    event.kind = kind;
+    event.point = point;
+    event.button = button;
+    return event;
+}
+
+using WindowLifecycleTest = WindowTest;
+
+TEST_F(WindowLifecycleTest, ShowingRegistersAndOpensAndClosingNowFinishesAndDropsTheOwnReference)
+{
+    RecordingController windowController;
+    auto* window = new UPanel(Rect(10, 10, 210, 110), 0, u"Panel");
+    window->setController(&windowController);
+    ASSERT_TRUE(window->show());
+
+    TestPlatformWindow* native = TestPlatformWindow::of(window);
+    ASSERT_NE(native, nullptr);
+    EXPECT_TRUE(native->visible);
+    EXPECT_TRUE(desktop().containsWindow(window));
+    EXPECT_TRUE(window->isAttached());
+    EXPECT_TRUE(windowController.got("Before Open"));
+
+    window->addRef();
+    const std::uint32_t before = countOf(window);
+    window->closeNow();
+    EXPECT_EQ(countOf(window), before - 1);
+    EXPECT_TRUE(windowController.got("Before Close"));
+    EXPECT_FALSE(windowController.got("Window Canceled"));
+    EXPECT_FALSE(desktop().containsWindow(window));
+    EXPECT_EQ(window->getPlatformWindow(), nullptr);
+    EXPECT_FALSE(window->isVisible());
+
+    // A second closeNow does nothing (it would release a reference again).
+    window->closeNow();
+    EXPECT_EQ(countOf(window), before - 1);
+    window->release();
+}
+
+TEST_F(WindowLifecycleTest, ClosingAWindowThatWasNeverShownCancelsItAndRemembersNothing)
+{
+    RecordingController windowController;
+    auto* window =
+        new UPanel(Rect(0, 0, 100, 100), UWindow::kRememberSize | UWindow::kRememberLocation, nullptr);
+    window->setSettingsName("NeverShownPanel");
+    window->setController(&windowController);
+    window->addRef();
+    window->closeNow();
+    EXPECT_TRUE(windowController.got("Window Canceled"));
+    EXPECT_FALSE(windowController.got("Before Close"));
+    EXPECT_EQ(FDefaultPool::instance().getDefaults("NeverShownPanel", 0, false), nullptr);
+    window->release();
+}
+
+TEST_F(WindowLifecycleTest, AWindowThatCannotGetAPlatformWindowIsNotShownAndDoesNotRunModally)
+{
+    TestPlatformWindow::setCreationFails(true);
+    auto* window = new UPanel(Rect(0, 0, 100, 100), 0, nullptr);
+    EXPECT_FALSE(window->show());
+    window->runModal();
+    EXPECT_FALSE(desktop().containsWindow(window));
+    window->release();
+}
+
+TEST_F(WindowLifecycleTest, SizeAndLocationAreRememberedUnderTheSettingsNameAndVersion)
+{
+    constexpr std::uint32_t kStyle = UWindow::kSizable | UWindow::kRememberSize | UWindow::kRememberLocation;
+    auto* first = new UPanel(Rect(0, 0, 200, 100), kStyle, nullptr);
+    first->setSettingsName("RememberedPanel");
+    first->setSettingsVersion(3);
+    first->show();
+    first->setSize(Point(300, 240));
+    first->setPosition(Point(100, 120));
+    first->closeNow();
+
+    struct Case
+    {
+        std::int32_t version;
+        Rect expected;
+    };
+    const Case cases[] = {
+        {3, Rect(100, 120, 400, 360)},
+        // A group of another version is not this window's state.
+        {4, Rect(0, 0, 200, 100)},
+    };
+    for (const Case& c : cases)
+    {
+        auto* next = new UPanel(Rect(0, 0, 200, 100), kStyle, nullptr);
+        next->setSettingsName("RememberedPanel");
+        next->setSettingsVersion(c.version);
+        next->show();
+        EXPECT_EQ(static_cast<const Rect&>(next->getFrame()), c.expected) << "version " << c.version;
+        next->closeNow();
+    }
+}
+
+TEST_F(WindowLifecycleTest, CloseAsksTheControllerAndTheChildWindowsFirst)
+{
+    struct Case
+    {
+        const char* name;
+        std::int32_t parentAnswer;
+        std::int32_t childAnswer;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"both agree", 0, 0, true},
+        {"the parent's controller refuses", -1, 0, false},
+        {"the child's controller refuses", 0, -1, false},
+    };
+    for (const Case& c : cases)
+    {
+        RecordingController parentController;
+        RecordingController childController;
+        parentController.answers["MsgCloseRequest"] = c.parentAnswer;
+        childController.answers["MsgCloseRequest"] = c.childAnswer;
+        auto* parent = new UPanel(Rect(0, 0, 100, 100), 0, nullptr);
+        auto* child = new UPanel(Rect(0, 0, 50, 50), 0, nullptr);
+        parent->setController(&parentController);
+        child->setController(&childController);
+        parent->show();
+        child->show();
+        parent->addChildWindow(child);
+        parent->addRef();
+        child->addRef();
+
+        EXPECT_EQ(parent->close(), c.closes) << c.name;
+        EXPECT_EQ(desktop().containsWindow(parent), !c.closes) << c.name;
+        EXPECT_EQ(desktop().containsWindow(child), !c.closes) << c.name;
+
+        if (!c.closes)
+        {
+            parent->closeNow();
+            EXPECT_FALSE(desktop().containsWindow(child)) << c.name << ": children close with their parent";
+        }
+        child->release();
+        parent->release();
+    }
+}
+
+TEST_F(WindowLifecycleTest, AChildThatClaimsToCloseButStaysFirstMakesTheParentsCloseFail)
+{
+    class StubbornPanel : public UPanel
+    {
+    public:
+        using UPanel::UPanel;
+        bool close() override { return true; }
+    };
+    auto* parent = new UPanel(Rect(0, 0, 100, 100), 0, nullptr);
+    auto* child = new StubbornPanel(Rect(0, 0, 50, 50), 0, nullptr);
+    parent->show();
+    child->show();
+    parent->addChildWindow(child);
+    EXPECT_FALSE(parent->close());
+    EXPECT_TRUE(desktop().containsWindow(parent));
+    parent->closeNow();
+}
+
+TEST_F(WindowLifecycleTest, RunModalRunsUntilTheWindowClosesAndCountsItAsModalMeanwhile)
+{
+    RecordingController windowController;
+    auto* dialog = new UPanel(Rect(0, 0, 100, 100), 0, nullptr);
+    dialog->setController(&windowController);
+    int turns = 0;
+    std::int32_t depthInLoop = -1;
+    TestPlatformWindow::setModalStep(
+        [&]
+        {
+            depthInLoop = desktop().getModalDepth();
+            if (++turns == 3)
+                dialog->closeNow();
+        });
+    dialog->addRef();
+    dialog->runModal();
+
+    EXPECT_EQ(turns, 3);
+    EXPECT_TRUE(windowController.got("Window beginModal"));
+    EXPECT_EQ(depthInLoop, 1);
+    EXPECT_EQ(desktop().getModalDepth(), 0);
+    EXPECT_FALSE(desktop().containsWindow(dialog));
+    // The creator's reference and the test's: closing released the one of
+    // the modal run.
+    EXPECT_EQ(countOf(dialog), 2u);
+    dialog->release();
+    dialog->release();
+}
+
+TEST_F(WindowLifecycleTest, ADocumentWindowDoesNotRunModally)
+{
+    auto* document = new UDocWindow(Rect(), 0, nullptr);
+    EXPECT_EQ(static_cast<const Rect&>(document->getFrame()), Rect(50, 50, 500, 400));
+    document->runModal();
+    EXPECT_EQ(document->getPlatformWindow(), nullptr);
+    EXPECT_FALSE(document->isVisible());
+    document->release();
+}
+
+TEST_F(WindowLifecycleTest, EscapeInACloseKeyWindowClosesItAtIdleUnlessTheControllerHandlesIt)
+{
+    for (const std::int32_t answer : {0, 1})
+    {
+        RecordingController windowController;
+        windowController.answers["MsgCloseEscape"] = answer;
+        auto* window = new UPanel(Rect(0, 0, 100, 100), UWindow::kCloseKeys, nullptr);
+        window->setController(&windowController);
+        window->show();
+        window->addRef();
+        UKeyCode escape;
+        escape.virtualKey = 6;
+        EXPECT_TRUE(window->onKeyDown(escape));
+        EXPECT_TRUE(windowController.got("MsgCloseEscape"));
+        EXPECT_TRUE(desktop().containsWindow(window)) << "closes only at idle";
+        idle();
+        EXPECT_EQ(desktop().containsWindow(window), answer == 1) << "answer " << answer;
+        if (answer == 1)
+            window->closeNow();
+        window->release();
+    }
+}
+
+TEST_F(WindowLifecycleTest, TheFocusViewIsForgottenWhenItLeavesTheWindow)
+{
+    auto* window = new UPanel(Rect(0, 0, 100, 100), 0, nullptr);
+    auto* view = new UView(Rect(0, 0, 10, 10));
+    window->addView(view);
+    window->setFocusView(view);
+    EXPECT_EQ(window->getFocusView(), view);
+    window->removeView(view);
+    EXPECT_EQ(window->getFocusView(), nullptr);
+    view->release();
+    window->release();
+}
+
+TEST_F(WindowLifecycleTest, ListenersHearOnceThatTheWindowClosed)
+{
+    class Listener : public IWindowListener
+    {
+    public:
+        void windowClosed(IWindow* window) override { closed.push_back(window); }
+        std::vector<IWindow*> closed;
+    };
+    Listener listener;
+    auto* window = new UPanel(Rect(0, 0, 100, 100), 0, nullptr);
+    window->show();
+    window->asInterface()->addListener(&listener);
+    window->addRef();
+    window->closeNow();
+    window->closeNow();
+    EXPECT_EQ(listener.closed, (std::vector<IWindow*>{window->asInterface()}));
+    window->release();
+}
+
+TEST_F(WindowLifecycleTest, TheStoredStateOfOneWindowRestoresAnother)
+{
+    constexpr std::uint32_t kStyle = UWindow::kSizable | UWindow::kMaximizeBox | UWindow::kMinimizeBox;
+    auto* stored = new UPanel(Rect(30, 40, 230, 140), kStyle, nullptr);
+    stored->setStateQuietly(UWindow::kMaximized);
+    auto* attributes = new FAttributes;
+    ASSERT_TRUE(stored->storeAttributes(attributes));
+
+    auto* restored = new UPanel(Rect(0, 0, 100, 100), kStyle, nullptr);
+    ASSERT_TRUE(restored->restoreAttributes(attributes));
+    EXPECT_EQ(restored->getState(), UWindow::kMaximized);
+    EXPECT_EQ(static_cast<const Rect&>(restored->getFrame()), Rect(30, 40, 230, 140));
+    attributes->release();
+    restored->release();
+    stored->release();
+}
+
+using WindowGeometryTest = WindowTest;
+
+TEST_F(WindowGeometryTest, ViewsReachTheScreenThroughTheClientOriginInsideTheFrame)
+{
+    auto* window = new UPanel(Rect(0, 0, 100, 100), 0, nullptr);
+    auto* view = new UView(Rect(10, 10, 30, 30));
+    window->addView(view);
+    window->show();
+    // A native window with a border of 4 and a caption of 20.
+    window->setFrameAndBounds(Rect(100, 100, 300, 250), Rect(4, 20, 196, 146));
+    Point origin;
+    view->localToScreen(origin);
+    EXPECT_EQ(origin, Point(114, 130));
+    window->closeNow();
+}
+
+TEST_F(WindowGeometryTest, SizesAreKeptWithinTheLimitsAndOnlyPositiveLimitsReplaceTheOldOnes)
+{
+    struct Case
+    {
+        const char* name;
+        Rect limits;
+        Point asked;
+        Point expected;
+    };
+    const Case cases[] = {
+        {"default limits raise a small size", Rect(0, 0, 0, 0), Point(50, 10), Point(80, 20)},
+        {"negative limits leave the old ones", Rect(-5, -5, -5, -5), Point(50, 10), Point(80, 20)},
+        {"a maximum cuts", Rect(0, 0, 300, 200), Point(500, 500), Point(300, 200)},
+        {"a minimum above the maximum wins", Rect(400, 0, 300, 0), Point(350, 100), Point(400, 100)},
+    };
+    for (const Case& c : cases)
+    {
+        auto* window = new UPanel(Rect(0, 0, 100, 100), 0, nullptr);
+        window->setSizeLimits(c.limits);
+        window->setSize(c.asked);
+        Point size;
+        window->getSize(size);
+        EXPECT_EQ(size, c.expected) << c.name;
+        window->release();
+    }
+}
+
+TEST_F(WindowGeometryTest, AShownWindowIsSizedThroughItsPlatformWindowAndTellsItsController)
+{
+    RecordingController windowController;
+    auto* window = new UPanel(Rect(0, 0, 100, 100), 0, nullptr);
+    window->setController(&windowController);
+    window->show();
+    window->setSize(Point(160, 90));
+    Point size;
+    window->getSize(size);
+    EXPECT_EQ(size, Point(160, 90));
+    EXPECT_TRUE(windowController.got("MsgWindowSized"));
+    window->closeNow();
+}
+
+TEST_F(WindowGeometryTest, WindowsAreKeptOnTheDesktopUnlessTheyStillTouchIt)
+{
+    const Rect screen = desktop().getScreenRect();
+    struct Case
+    {
+        const char* name;
+        Point asked;
+        Point expected;
+    };
+    const Case cases[] = {
+        {"wholly right of the screen", Point(screen.right + 500, 100), Point(screen.right - 200, 100)},
+        {"partly off the right edge", Point(screen.right - 50, 100), Point(screen.right - 50, 100)},
+        {"wholly above the screen", Point(10, screen.top - 400), Point(10, screen.top)},
+        {"wholly left of the screen", Point(screen.left - 500, 10), Point(screen.left, 10)},
+    };
+    for (const Case& c : cases)
+    {
+        auto* window = new UPanel(Rect(0, 0, 200, 100), 0, nullptr);
+        window->setPosition(c.asked);
+        Point position;
+        window->getPosition(position);
+        EXPECT_EQ(position, c.expected) << c.name;
+        window->release();
+    }
+}
+
+TEST_F(WindowGeometryTest, ADocumentWindowOfAFrameApplicationIsNeverConstrained)
+{
+    controller.reset();
+    controller.emplace(0, &handler);
+    auto* document = new UDocWindow(Rect(0, 0, 200, 100), 0, nullptr);
+    document->setPosition(Point(5000, 5000));
+    Point position;
+    document->getPosition(position);
+    EXPECT_EQ(position, Point(5000, 5000));
+    document->release();
+}
+
+TEST_F(WindowGeometryTest, MinimizingAndRestoringCarryTheChildWindowsAlong)
+{
+    struct Case
+    {
+        const char* name;
+        bool switchOn;
+        std::uint32_t childStyle;
+        std::int32_t childState;
+        bool minimize;
+        std::int32_t expected;
+    };
+    const Case cases[] = {
+        {"minimizing leaves children alone by default", false, 0, UWindow::kNormal, true, UWindow::kNormal},
+        {"minimizing takes children along with the switch", true, 0, UWindow::kMaximized, true,
+         UWindow::kMinimized},
+        {"restoring restores children without a minimize box", false, 0, UWindow::kMinimized, false,
+         UWindow::kNormal},
+        {"restoring leaves children with a minimize box", false, UWindow::kMinimizeBox, UWindow::kMinimized,
+         false, UWindow::kMinimized},
+        {"with the switch restoring restores every child", true, UWindow::kMinimizeBox, UWindow::kMinimized,
+         false, UWindow::kNormal},
+        {"maximized children stay maximized", true, 0, UWindow::kMaximized, false, UWindow::kMaximized},
+    };
+    for (const Case& c : cases)
+    {
+        UWindow::setMinimizeChildrenWithParent(c.switchOn);
+        auto* parent = new UPanel(Rect(0, 0, 100, 100), 0, nullptr);
+        auto* child = new UPanel(Rect(0, 0, 50, 50), c.childStyle, nullptr);
+        parent->show();
+        child->show();
+        parent->addChildWindow(child);
+        child->setStateQuietly(c.childState);
+        parent->setStateQuietly(c.minimize ? UWindow::kNormal : UWindow::kMinimized);
+
+        parent->setMinimized(c.minimize);
+        EXPECT_EQ(child->getState(), c.expected) << c.name;
+        EXPECT_EQ(TestPlatformWindow::of(child)->state, c.expected) << c.name;
+        parent->closeNow();
+    }
+    UWindow::setMinimizeChildrenWithParent(false);
+}
+
+using WindowInputTest = WindowTest;
+
+TEST_F(WindowInputTest, DraggingTheBackgroundMovesTheWindowUntilTheRelease)
+{
+    auto* window = new UPanel(Rect(100, 100, 300, 200), UWindow::kBackgroundDrag, nullptr);
+    auto* button = new PressView(Rect(150, 50, 190, 90), true);
+    window->addView(button);
+    window->show();
+    TestPlatformWindow* native = TestPlatformWindow::of(window);
+
+    // A press that a view takes moves nothing.
+    window->dispatchMouseEvent(mouseEvent(WindowMouseEvent::kPress, Point(160, 60), UView::kLeftButton));
+    window->dispatchMouseEvent(mouseEvent(WindowMouseEvent::kRelease, Point(160, 60)));
+    EXPECT_EQ(button->presses, 1);
+    EXPECT_FALSE(native->captured);
+
+    window->dispatchMouseEvent(mouseEvent(WindowMouseEvent::kPress, Point(10, 10), UView::kLeftButton));
+    EXPECT_TRUE(native->captured);
+    EXPECT_EQ(desktop().getCaptureWindow(), window);
+    window->dispatchMouseEvent(mouseEvent(WindowMouseEvent::kMove, Point(60, 30)));
+    Point position;
+    window->getPosition(position);
+    EXPECT_EQ(position, Point(150, 120));
+
+    window->dispatchMouseEvent(mouseEvent(WindowMouseEvent::kRelease, Point(10, 10)));
+    EXPECT_FALSE(native->captured);
+    EXPECT_EQ(desktop().getCaptureWindow(), nullptr);
+    window->dispatchMouseEvent(mouseEvent(WindowMouseEvent::kMove, Point(80, 80)));
+    window->getPosition(position);
+    EXPECT_EQ(position, Point(150, 120));
+    window->closeNow();
+}
+
+TEST_F(WindowInputTest, ARightClickNoViewTakesGoesToTheControllerAsRightMouseClick)
+{
+    for (const std::int32_t answer : {0, 1})
+    {
+        RecordingController windowController;
+        windowController.answers["RightMouseClick"] = answer;
+        auto* window = new UPanel(Rect(0, 0, 200, 100), 0, nullptr);
+        auto* view = new PressView(Rect(10, 10, 50, 50), true);
+        window->addView(view);
+        window->setController(&windowController);
+        window->show();
+        const bool taken = window->dispatchMouseEvent(
+            mouseEvent(WindowMouseEvent::kPress, Point(20, 20), UView::kRightButton));
+        EXPECT_EQ(view->presses, 0) << "the view does not take right clicks";
+        EXPECT_TRUE(windowController.got("RightMouseClick"));
+        EXPECT_EQ(taken, answer == 1);
+        window->closeNow();
+    }
+}
+
+TEST_F(WindowInputTest, TheHoveredViewHearsWhenTheMouseGoesToAnotherWindow)
+{
+    auto* first = new UPanel(Rect(0, 0, 200, 100), 0, nullptr);
+    auto* second = new UPanel(Rect(300, 0, 500, 100), 0, nullptr);
+    auto* view = new PressView(Rect(10, 10, 50, 50), true);
+    first->addView(view);
+    first->show();
+    second->show();
+
+    EXPECT_TRUE(first->dispatchMouseEvent(mouseEvent(WindowMouseEvent::kMove, Point(20, 20))));
+    EXPECT_EQ(view->enters, 1);
+    EXPECT_EQ(first->getMouseOverView(), view);
+    EXPECT_EQ(desktop().getMouseWindow(), first);
+
+    second->dispatchMouseEvent(mouseEvent(WindowMouseEvent::kMove, Point(20, 20)));
+    EXPECT_EQ(view->leaves, 1);
+    EXPECT_EQ(first->getMouseOverView(), nullptr);
+    EXPECT_EQ(desktop().getMouseWindow(), second);
+    // A release for a window the mouse is not over is not its.
+    EXPECT_FALSE(first->dispatchMouseEvent(mouseEvent(WindowMouseEvent::kRelease, Point(20, 20))));
+    first->closeNow();
+    second->closeNow();
+}
+} // namespace

@@ -1,0 +1,50 @@
+#pragma once
+
+// IWindow: how other parts and plug-ins reach a framework window (asked of
+// the window with queryInterface). IWindowListener hears once when a window
+// closes.
+//
+// Threads: main thread only.
+
+#include "base/funknown.h"
+
+#include <cstdint>
+
+class IValue2;
+
+class IWindow : public FUnknown
+{
+public:
+    // Becomes a child window of the desktop.
+    virtual void attachToDesktop() = 0;
+    // When the object is a window, that window adopts this one as child.
+    virtual void attachToOwner(FUnknown* owner) = 0;
+    virtual void show(bool visible) = 0;
+    // 0 normal, 1 minimized, 2 maximized; other values are ignored.
+    virtual void setState(std::int32_t state) = 0;
+    virtual void toFront() = 0;
+    // Borrowed; valid while the title stays.
+    virtual const char16_t* getTitle() = 0;
+    virtual void setTitle(const char16_t* text) = 0;
+    virtual bool close() = 0;
+    virtual void invalidateAll() = 0;
+    virtual void addListener(class IWindowListener* listener) = 0;
+    virtual void removeListener(IWindowListener* listener) = 0;
+    // The controller's value of that name with a reference for the caller,
+    // or null.
+    virtual IValue2* getValue(const char* name) = 0;
+
+    static constexpr FUID iid{0x3C1D5E70, 0x8B2F4A61, 0x9E0C7D42, 0x51A6B3F8};
+
+protected:
+    ~IWindow() = default;
+};
+
+class IWindowListener
+{
+public:
+    virtual void windowClosed(IWindow* window) = 0;
+
+protected:
+    ~IWindowListener() = default;
+};

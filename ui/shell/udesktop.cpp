@@ -1,0 +1,711 @@
+#include "ui/shell/udesktop.h"
+
+#include "base/cmlinkedlist.h"
+#include "base/cmobjectfilter.h"
+#include "base/fmessage.h"
+#include "platform/win32/user32.h"
+#include "ui/graphics/ucursor.h"
+#include "ui/shell/iplatformeventhandler.h"
+#include "ui/shell/iplatformwindow.h"
+#include "ui/shell/ucontroller.h"
+#include "ui/values/ukeycode.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace
+{
+UDesktop* desktopInstance = nullptr;
+
+constexpr std::uint8_t kTabKey = 2;
+
+struct Monitor
+{
+    Rect full;
+    Rect work;
+    bool primary = false;
+};
+
+Rect toRect(const RECT& r)
+{
+    return Rect(r.left, r.top, r.right, r.bottom);
+}
+
+BOOL collectMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM list)
+{
+    MONITORINFO info{};
+    info.cbSize = sizeof(info);
+    if (GetMonitorInfoW(monitor, &info))
+        reinterpret_cast<std::vector<Monitor>*>(list)->push_back(
+            Monitor{toRect(info.rcMonitor), toRect(info.rcWork), (info.dwFlags & MONITORINFOF_PRIMARY) != 0});
+    return TRUE;
+}
+
+std::vector<Monitor> listMonitors()
+{
+    std::vector<Monitor> monitors;
+    EnumDisplayMonitors(nullptr, nullptr, collectMonitor, reinterpret_cast<LPARAM>(&monitors));
+    return monitors;
+}
+
+// Views that can take the keyboard focus now.
+class FocusCandidateFilter : public CmObjectFilter
+{
+public:
+    bool matches(CmObject* object) override
+    {
+        UView* view = asView(object);
+        if (!view || !view->wantsFocus() || !view->isVisible() || !view->isEnabled())
+            return false;
+        Rect visible;
+        return view->getVisibleRect(visible) && !visible.isEmpty();
+    }
+};
+} // namespace
+
+UDesktop::UDesktop()
+{
+    desktopInstance = this;
+    getScreenRect();
+    if (UController* controller = UController::get())
+        controller->setDesktop(&shellSide);
+    ViewDesktop::install(&viewSide);
+    ShellDialogs::install(&dialogSide);
+}
+
+UDesktop::~UDesktop()
+{
+    if (UController* controller = UController::get(); controller && controller->getDesktop() == &shellSide)
+        controller->setDesktop(nullptr);
+    if (&ViewDesktop::get() == &viewSide)
+        ViewDesktop::install(nullptr);
+    if (ShellDialogs::get() == &dialogSide)
+        ShellDialogs::install(nullptr);
+    // Windows still registered hold their own reference; it goes with the
+    // desktop.
+    std::vector<UWindow*> left;
+    left.swap(windows);
+    activeWindow = mouseWindow = captureWindow = nullptr;
+    for (UWindow* window : left)
+        window->release();
+    if (cursor)
+        cursor->release();
+    if (waitCursor)
+        waitCursor->release();
+    desktopInstance = nullptr;
+}
+
+UDesktop* UDesktop::get()
+{
+    return desktopInstance;
+}
+
+std::int32_t UDesktop::receiveMessage(FMessage* message)
+{
+    // A window closed by an earlier one during the broadcast is skipped.
+    const std::vector<UWindow*> copy = windows;
+    for (UWindow* window : copy)
+    {
+        if (containsWindow(window))
+            window->receiveMessage(message);
+    }
+    return 1;
+}
+
+// ---- Window list ----
+
+void UDesktop::addWindow(UWindow* window)
+{
+    if (!window || containsWindow(window))
+        return;
+    const std::int32_t type = window->getWindowType();
+    if (type == kDocument || type == kDocumentLike)
+    {
+        if (UWindow* front = findWindowByType(kDocument))
+            front->onFocusLost();
+    }
+    windows.insert(windows.begin(), window);
+}
+
+void UDesktop::removeWindow(UWindow* window)
+{
+    auto found = std::find(windows.begin(), windows.end(), window);
+    if (found == windows.end())
+        return;
+    window->onFocusLost();
+    windows.erase(std::find(windows.begin(), windows.end(), window));
+    // While every window closes the desktop keeps its state until the end.
+    if (windowFlags & kClosingAll)
+        return;
+    if (window->getWindowType() == kDocument)
+        setWindowFlag(kActivateFrontDocument, true);
+    forgetWindow(window);
+    if (keyboardFocus && keyboardFocus->getWindow() == window)
+        keyboardFocus = nullptr;
+    if (editingView && editingView->getWindow() == window)
+        editingView = nullptr;
+}
+
+void UDesktop::forgetWindow(UWindow* window)
+{
+    windows.erase(std::remove(windows.begin(), windows.end(), window), windows.end());
+    if (mouseWindow == window)
+        mouseWindow = nullptr;
+    if (captureWindow == window)
+        captureWindow = nullptr;
+    if (activeWindow == window)
+        activeWindow = nullptr;
+}
+
+bool UDesktop::containsWindow(UWindow* window) const
+{
+    return std::find(windows.begin(), windows.end(), window) != windows.end();
+}
+
+void UDesktop::moveToFront(UWindow* window)
+{
+    auto found = std::find(windows.begin(), windows.end(), window);
+    if (found == windows.end() || found == windows.begin())
+        return;
+    windows.erase(found);
+    windows.insert(windows.begin(), window);
+}
+
+void UDesktop::moveToBack(UWindow* window)
+{
+    auto found = std::find(windows.begin(), windows.end(), window);
+    if (found == windows.end() || found + 1 == windows.end())
+        return;
+    windows.erase(found);
+    windows.push_back(window);
+}
+
+UWindow* UDesktop::findWindow(const std::function<bool(UWindow*)>& accept) const
+{
+    auto found = std::find_if(windows.begin(), windows.end(), accept);
+    return found == windows.end() ? nullptr : *found;
+}
+
+UWindow* UDesktop::findWindowByType(std::int32_t type) const
+{
+    return findWindow([type](UWindow* window) { return window->getWindowType() == type; });
+}
+
+bool UDesktop::isFrontOfItsType(UWindow* window) const
+{
+    return window && findWindowByType(window->getWindowType()) == window;
+}
+
+UWindow* UDesktop::findWindowByController(IController* controller) const
+{
+    return findWindow([controller](UWindow* window) { return window->getController() == controller; });
+}
+
+UWindow* UDesktop::findWindowByTitle(const char16_t* text) const
+{
+    return findWindow([text](UWindow* window) { return window->getTitle().equals16(text); });
+}
+
+bool UDesktop::closeAll()
+{
+    setWindowFlag(kClosingAll, true);
+    if (!close())
+    {
+        setWindowFlag(kClosingAll, false);
+        return false;
+    }
+    while (!windows.empty())
+    {
+        UWindow* front = windows.front();
+        front->closeNow();
+        // A window that was closed before and is still listed goes here.
+        if (!windows.empty() && windows.front() == front)
+            windows.erase(windows.begin());
+    }
+    setWindowFlag(kClosingAll, false);
+    return true;
+}
+
+// ---- Activation and mouse ----
+
+bool UDesktop::onActivate(bool active)
+{
+    if (!active)
+    {
+        savedFocusView = keyboardFocus;
+        if (UWindow* window = savedFocusView ? asWindow(savedFocusView->getWindow()) : nullptr)
+        {
+            window->setFocusView(nullptr);
+            updateFocusView(window);
+        }
+        keyboardFocus = nullptr;
+        return true;
+    }
+    UView* saved = savedFocusView;
+    savedFocusView = nullptr;
+    if (saved && saved->isVisible())
+    {
+        if (UWindow* window = asWindow(saved->getWindow()))
+        {
+            window->setFocusView(saved);
+            updateFocusView(window);
+        }
+    }
+    return true;
+}
+
+void UDesktop::onWindowActivated(UWindow* window, bool active)
+{
+    if (active && !(windowFlags & kRestoringLayout))
+        updateFocusView(window);
+    if (window->isTypeOf("UPopupWindow", true) || window->isTypeOf("UFullScreenWindow", true))
+        return;
+    activeWindow = active ? window : nullptr;
+}
+
+void UDesktop::setCaptureWindow(UWindow* window)
+{
+    if (window == captureWindow)
+        return;
+    if (captureWindow && captureWindow->getPlatformWindow())
+        captureWindow->getPlatformWindow()->setMouseCapture(false);
+    captureWindow = window;
+    if (!window)
+        return;
+    if (window->getPlatformWindow())
+        window->getPlatformWindow()->setMouseCapture(true);
+    if (mouseWindow && mouseWindow != window)
+    {
+        WindowMouseEvent leave;
+        leave.kind = WindowMouseEvent::kLeave;
+        mouseWindow->dispatchMouseEvent(leave);
+    }
+}
+
+bool UDesktop::getMousePosition(Point& out)
+{
+    if (mouseWindow && mouseWindow->getMousePosition(out))
+    {
+        mouseWindow->localToScreen(out);
+        return true;
+    }
+    UController* controller = UController::get();
+    if (!controller || !controller->getEventHandler())
+        return false;
+    controller->getEventHandler()->getMousePosition(out);
+    return true;
+}
+
+void UDesktop::forgetView(UView* view)
+{
+    if (!view)
+        return;
+    auto leaving = [view](UView* kept) { return kept && (kept == view || kept->isDescendantOf(view)); };
+    if (leaving(cursorOwner))
+    {
+        if (cursor)
+            cursor->release();
+        cursor = nullptr;
+        cursorOwner = nullptr;
+        if (!waitCursor)
+            showPlatformCursor(nullptr);
+    }
+    if (leaving(keyboardFocus))
+        keyboardFocus = nullptr;
+    if (leaving(savedFocusView))
+        savedFocusView = nullptr;
+    if (leaving(editingView))
+        editingView = nullptr;
+    URootView::forgetView(view);
+}
+
+// ---- Keyboard focus ----
+
+void UDesktop::updateFocusView(UWindow* window)
+{
+    if (!window || (windowFlags & kRestoringLayout))
+        return;
+    window->onFocusTaken();
+    UView* newFocus = window->getFocusView();
+    if (newFocus == keyboardFocus)
+        return;
+    if (UView* old = keyboardFocus; old && old->isAttached())
+    {
+        keyboardFocus = nullptr;
+        old->drawFocus(false);
+        old->onFocusLost();
+        // The old view's own window hears of it: a dialog moves its default
+        // highlight only among its own buttons.
+        UWindow* oldWindow = asWindow(old->getWindow());
+        FMessage message("OnViewLooseFocus");
+        message.setObject("View", old, false);
+        (oldWindow ? oldWindow : window)->receiveMessage(&message);
+    }
+    keyboardFocus = newFocus;
+    if (!newFocus)
+        return;
+    newFocus->onFocusTaken();
+    FMessage message("OnViewTakeFocus");
+    message.setObject("View", newFocus, false);
+    window->receiveMessage(&message);
+    if (keyboardFocus == newFocus && !newFocus->isUpdateDeferred())
+        newFocus->drawFocus(true);
+}
+
+void UDesktop::takeFocusView(UView* view)
+{
+    if (!view)
+        return;
+    if (view == kClearFocus)
+    {
+        UView* old = keyboardFocus;
+        if (editingView == old)
+            editingView = nullptr;
+        keyboardFocus = nullptr;
+        if (!old)
+            return;
+        if (UWindow* window = asWindow(old->getWindow()); window && window->getFocusView() == old)
+            window->setFocusView(nullptr);
+        old->drawFocus(false);
+        old->onFocusLost();
+        return;
+    }
+    if (UWindow* window = asWindow(view->getWindow()))
+    {
+        window->setFocusView(view);
+        updateFocusView(window);
+        return;
+    }
+    // A view in a root that is no window (an offscreen root) takes the
+    // focus directly.
+    if (view == keyboardFocus)
+        return;
+    UView* old = keyboardFocus;
+    keyboardFocus = view;
+    if (old)
+        old->onFocusLost();
+    view->onFocusTaken();
+}
+
+void UDesktop::endEditing(UWindow* window)
+{
+    if (!editingView || (window && editingView->getWindow() != window))
+        return;
+    UView* editing = editingView;
+    editing->onFocusLost();
+    if (keyboardFocus == editing)
+        keyboardFocus = nullptr;
+    editingView = nullptr;
+}
+
+bool UDesktop::handleNavigationKey(const UKeyCode& key)
+{
+    if (key.modifiers & ~UKeyCode::kShift)
+        return false;
+    const std::uint8_t code = key.virtualKey;
+    if (keyboardFocus && keyboardFocus == editingView &&
+        (code == kTabKey || code == UKeyCode::kUp || code == UKeyCode::kDown || code == UKeyCode::kPageUp ||
+         code == UKeyCode::kPageDown))
+    {
+        UKeyCode passed = key;
+        if (UView* parentView = keyboardFocus->getParent(); parentView && parentView->onKeyDown(passed))
+            return true;
+    }
+    if (code == kTabKey)
+        return moveFocus(!(key.modifiers & UKeyCode::kShift), false, 0);
+    if (code == UKeyCode::kLeft)
+        return moveFocus(false, true, 0);
+    if (code == UKeyCode::kRight)
+        return moveFocus(true, true, 0);
+    return false;
+}
+
+bool UDesktop::moveFocus(bool forward, bool controlsOnly, std::int32_t direction)
+{
+    FocusCandidateFilter candidates;
+    UView* focus = keyboardFocus;
+    if (!focus)
+    {
+        UWindow* window = findWindowByType(kModalDialog);
+        if (!window)
+            window = findWindowByType(kDocument);
+        if (!window || controlsOnly)
+            return false;
+        UView* first = window->findFirstDeep(candidates);
+        if (!first)
+            return false;
+        takeFocusView(first);
+        return true;
+    }
+    if (controlsOnly && !focus->isTypeOf("UControl", true) && !focus->isTypeOf("UMatrixClient", true))
+        return false;
+    UView* found = direction == 0 ? moveInTabOrder(focus, forward, controlsOnly)
+                                  : nearestInDirection(focus, forward, direction);
+    if (!found || found == focus)
+        return false;
+    takeFocusView(found);
+    return true;
+}
+
+UView* UDesktop::moveInTabOrder(UView* focus, bool forward, bool controlsOnly)
+{
+    FocusCandidateFilter candidates;
+    UView* current = focus;
+    UView* container = focus->getParent();
+    while (container)
+    {
+        UView* next = forward ? container->findNextInTabOrder(&candidates, current)
+                              : container->findPreviousInTabOrder(&candidates, current);
+        if (next)
+            return next;
+        if (controlsOnly || !container->getParent())
+            return forward ? container->findFirstDeep(candidates) : container->findLastDeep(candidates);
+        current = container;
+        container = container->getParent();
+    }
+    return nullptr;
+}
+
+UView* UDesktop::nearestInDirection(UView* focus, bool forward, std::int32_t direction)
+{
+    UView* window = focus->getWindow();
+    if (!window)
+        return nullptr;
+    auto screenRect = [](UView* view)
+    {
+        Point origin;
+        view->frameToScreen(origin);
+        const URect& f = view->getFrame();
+        return Rect(origin.x, origin.y, origin.x + f.width(), origin.y + f.height());
+    };
+    FocusCandidateFilter candidates;
+    CmLinkedList list;
+    window->collectSubViews(candidates, list, true);
+    const Rect from = screenRect(focus);
+    UView* nearest = nullptr;
+    double nearestDistance = std::numeric_limits<double>::infinity();
+    for (std::int32_t index = 0; index < list.count(); ++index)
+    {
+        UView* view = asView(list.at(index));
+        if (!view || view == focus)
+            continue;
+        const Rect r = screenRect(view);
+        const bool qualifies = direction == 1 ? (forward ? r.left >= from.right : r.right <= from.left)
+                                              : (forward ? r.top >= from.bottom : r.bottom <= from.top);
+        if (!qualifies)
+            continue;
+        const double distance = std::hypot(double(r.left - from.left), double(r.top - from.top));
+        if (distance < nearestDistance)
+        {
+            nearest = view;
+            nearestDistance = distance;
+        }
+    }
+    return nearest;
+}
+
+// ---- Cursors ----
+
+void UDesktop::showPlatformCursor(UCursor* shown)
+{
+    if (!shown)
+        shown = UCursor::getCursor("arrow");
+    if (shown)
+        shown->set();
+}
+
+void UDesktop::setCursor(UCursor* newCursor, UView* owner)
+{
+    if (newCursor == reinterpret_cast<UCursor*>(-1))
+        return;
+    const bool hadCursor = cursor != nullptr;
+    if (newCursor)
+        newCursor->addRef();
+    if (cursor)
+        cursor->release();
+    cursor = newCursor;
+    cursorOwner = newCursor ? owner : nullptr;
+    if (waitCursor)
+        return;
+    if (cursor || hadCursor)
+        showPlatformCursor(cursor);
+}
+
+UCursor* UDesktop::refreshCursor()
+{
+    if (cursor)
+        return cursor;
+    if (waitCursor)
+        return waitCursor;
+    return UCursor::getCursor("arrow");
+}
+
+void UDesktop::setWaitCursor(bool on, UCursor* shown)
+{
+    if (on == isWaitCursorShown())
+        return;
+    if (on)
+    {
+        waitCursor = shown ? shown : UCursor::getCursor("wait");
+        if (!waitCursor)
+            return;
+        waitCursor->addRef();
+        waitCursor->set();
+        return;
+    }
+    waitCursor->release();
+    waitCursor = nullptr;
+    showPlatformCursor(shown);
+}
+
+void UDesktop::showCursor(bool show)
+{
+    UCursor::showCursor(show);
+}
+
+// ---- Modal state ----
+
+void UDesktop::changeModalDepth(bool up)
+{
+    modalDepth = up ? modalDepth + 1 : std::max(modalDepth - 1, 0);
+}
+
+// ---- Screens ----
+
+Rect UDesktop::getScreenRect()
+{
+    const std::int32_t left = GetSystemMetrics(SM_XVIRTUALSCREEN);
+    const std::int32_t top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    const Rect screen(left, top, left + GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                      top + GetSystemMetrics(SM_CYVIRTUALSCREEN));
+    static_cast<Rect&>(frame) = screen;
+    static_cast<Rect&>(bounds) = Rect(0, 0, screen.width(), screen.height());
+    return screen;
+}
+
+std::int32_t UDesktop::getMonitorCount()
+{
+    return std::max<std::int32_t>(static_cast<std::int32_t>(listMonitors().size()), 1);
+}
+
+std::int32_t UDesktop::getPrimaryMonitorIndex()
+{
+    const std::vector<Monitor> monitors = listMonitors();
+    for (std::size_t index = 0; index < monitors.size(); ++index)
+    {
+        if (monitors[index].primary)
+            return static_cast<std::int32_t>(index);
+    }
+    return 0;
+}
+
+bool UDesktop::getMonitorRect(std::int32_t index, Rect& out, bool workArea)
+{
+    const std::vector<Monitor> monitors = listMonitors();
+    if (monitors.empty())
+    {
+        out = getScreenRect();
+        return true;
+    }
+    if (index < 0 || index >= static_cast<std::int32_t>(monitors.size()))
+        return false;
+    out = workArea ? monitors[index].work : monitors[index].full;
+    return true;
+}
+
+bool UDesktop::getMonitorRectAt(const Point& point, Rect& rect, std::int32_t inset)
+{
+    std::vector<Monitor> monitors = listMonitors();
+    if (monitors.empty())
+        monitors.push_back(Monitor{getScreenRect(), getScreenRect(), true});
+    for (const Monitor& monitor : monitors)
+    {
+        if (!monitor.full.pointInside(point))
+            continue;
+        Rect area = monitor.full;
+        area.inset(inset);
+        rect.moveInside(area);
+        return true;
+    }
+    return false;
+}
+
+Rect UDesktop::getMainScreenRect()
+{
+    return getScreenRect();
+}
+
+void UDesktop::placeInPrimaryMonitor(Rect& rect)
+{
+    Rect area = getMainScreenRect();
+    if (getMonitorCount() > 1)
+        getMonitorRect(getPrimaryMonitorIndex(), area, false);
+    rect.moveInside(area);
+}
+
+// ---- Idle ----
+
+void UDesktop::onIdle(std::uint32_t)
+{
+    if (!(windowFlags & kActivateFrontDocument))
+        return;
+    setWindowFlag(kActivateFrontDocument, false);
+    if (modalDepth > 0)
+        return;
+    if (UWindow* front = findWindowByType(kDocument))
+        front->toFront();
+}
+
+// ---- The faces ----
+
+std::int32_t UDesktop::ViewSide::getLastMouseButton()
+{
+    UController* controller = UController::get();
+    return controller ? controller->getLastMouseButton() : 0;
+}
+
+std::int32_t UDesktop::ViewSide::getMouseButtons()
+{
+    UController* controller = UController::get();
+    return controller ? controller->getMouseButtons() : 0;
+}
+
+std::int32_t UDesktop::ViewSide::getModifiers()
+{
+    UController* controller = UController::get();
+    return controller ? controller->getModifiers() : 0;
+}
+
+bool UDesktop::ViewSide::setCursor(UCursor* newCursor, UView* view)
+{
+    desktop.setCursor(newCursor, view);
+    return true;
+}
+
+void UDesktop::DialogSide::runModal(CmObject* window)
+{
+    if (UWindow* modal = asWindow(window))
+        modal->runModal();
+}
+
+bool UDesktop::dispatchKey(const UKeyCode& key, bool down)
+{
+    if (down && handleNavigationKey(key))
+        return true;
+    std::vector<std::int32_t> types{kModalDialog, kPopup};
+    if (!down || modalDepth == 0)
+        types.push_back(kDocument);
+    if (down && modalDepth == 0)
+        types.push_back(kDocumentLike);
+    for (std::int32_t type : types)
+    {
+        UWindow* window = findWindowByType(type);
+        if (!window)
+            continue;
+        UKeyCode passed = key;
+        if (down ? window->onKeyDown(passed) : window->onKeyUp(passed))
+            return true;
+    }
+    return false;
+}

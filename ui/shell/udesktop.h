@@ -1,0 +1,222 @@
+#pragma once
+
+// UDesktop: the one object that stands for the screen and every window on
+// it. It is a window itself (type 5) but never shown. It keeps the
+// registered windows front to back, the active window, the window under the
+// mouse and the one that captured it, the keyboard focus and the navigation
+// between views, the cursor and the wait cursor, the count of open modal
+// windows and the monitors.
+//
+// While it lives it is the controller's desktop (ShellDesktop: idle turn,
+// closing every window, modal state, wait cursor, the application's
+// activation), the views' desktop (ViewDesktop: focus, mouse state,
+// cursor), and the runner of modal windows for other threads
+// (ShellDialogs). The window list does not own its windows; windows still
+// in it when the desktop goes are released with it.
+//
+// Threads: main thread only.
+
+#include "ui/shell/shelldesktop.h"
+#include "ui/shell/shelldialogs.h"
+#include "ui/shell/uwindow.h"
+#include "ui/values/viewdesktop.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class UCursor;
+
+class UDesktop : public UWindow
+{
+public:
+    DECLARE_CLASS_NAMES(UDesktop, UWindow)
+
+    // Desktop flag bits, beside the window's own.
+    static constexpr std::uint32_t kClosingAll = 0x400;
+    static constexpr std::uint32_t kActivateFrontDocument = 0x1000;
+    static constexpr std::uint32_t kRestoringLayout = 0x2000;
+    static constexpr std::uint32_t kFrameWindowExists = 0x4000;
+
+    // Becomes the desktop of the process and installs itself in the
+    // controller (when there is one) and as the views' desktop.
+    UDesktop();
+    UDesktop(const UDesktop&) = delete;
+    UDesktop& operator=(const UDesktop&) = delete;
+    ~UDesktop() override;
+
+    // The desktop, or null.
+    static UDesktop* get();
+
+    // There is one desktop: it is not copied.
+    CmObject* clone() const override { return nullptr; }
+    std::int32_t getWindowType() override { return kDesktop; }
+    // Passes the message to every registered window; 1.
+    std::int32_t receiveMessage(FMessage* message) override;
+    // The application's activation: the focus is put aside and restored.
+    bool onActivate(bool active) override;
+    bool isInModalLoop() override { return modalDepth > 0; }
+    bool isModalWithoutLoop() override { return modalDepth > 0; }
+    void closeNow() override {}
+    bool getMousePosition(Point& out) override;
+    // The keyboard focus view.
+    UView* getFocusView() override { return keyboardFocus; }
+    void forgetView(UView* view) override;
+    void setDesktopFlag(std::uint32_t bit, bool on) { setWindowFlag(bit, on); }
+
+    // ---- Window list ----
+
+    void addWindow(UWindow* window);
+    void removeWindow(UWindow* window);
+    bool containsWindow(UWindow* window) const;
+    void moveToFront(UWindow* window);
+    void moveToBack(UWindow* window);
+    std::int32_t getWindowCount() const { return static_cast<std::int32_t>(windows.size()); }
+    // Front first.
+    const std::vector<UWindow*>& getWindows() const { return windows; }
+    UWindow* findWindow(const std::function<bool(UWindow*)>& accept) const;
+    UWindow* findWindowByType(std::int32_t type) const;
+    bool isFrontOfItsType(UWindow* window) const;
+    UWindow* findWindowByController(IController* controller) const;
+    UWindow* findWindowByTitle(const char16_t* text) const;
+    // Closes the desktop's children, then every window, front first; false
+    // (and everything stays open) when one refuses.
+    bool closeAll();
+    // A window that goes away leaves the list and is no longer the mouse,
+    // capture or active window.
+    void forgetWindow(UWindow* window);
+
+    // ---- Activation and mouse ----
+
+    void onWindowActivated(UWindow* window, bool active);
+    UWindow* getActiveWindow() const { return activeWindow; }
+    void setMouseWindow(UWindow* window) { mouseWindow = window; }
+    UWindow* getMouseWindow() const { return mouseWindow; }
+    // The new capture window's platform window takes the capture; the
+    // window under the mouse, when another, hears that the mouse left.
+    void setCaptureWindow(UWindow* window);
+    UWindow* getCaptureWindow() const { return captureWindow; }
+
+    // ---- Keyboard focus ----
+
+    void updateFocusView(UWindow* window);
+    // Null does nothing; kClearFocus takes the focus from its view (which
+    // stops being its window's focus view).
+    void takeFocusView(UView* view);
+    static inline UView* const kClearFocus = reinterpret_cast<UView*>(-1);
+    void setEditingView(UView* view) { editingView = view; }
+    UView* getEditingView() const { return editingView; }
+    // With a window: only when the editing view is in it.
+    void endEditing(UWindow* window);
+    // direction 0 tab order, 1 horizontal, 2 vertical. True when taken.
+    bool moveFocus(bool forward, bool controlsOnly, std::int32_t direction);
+    // Tab, Shift+Tab, Left and Right; true when taken.
+    virtual bool handleNavigationKey(const UKeyCode& key);
+    // A key no focus view took: navigation (presses only), then the front
+    // modal dialog, the front popup and, unless a modal window is open, the
+    // front document windows.
+    bool dispatchKey(const UKeyCode& key, bool down);
+
+    // ---- Cursors ----
+
+    // Counted; null clears (the arrow shows).
+    void setCursor(UCursor* cursor, UView* owner);
+    // What the native window should show now.
+    UCursor* refreshCursor();
+    UCursor* getCursor() const { return cursor; }
+    UView* getCursorOwner() const { return cursorOwner; }
+    void setWaitCursor(bool on, UCursor* shown = nullptr);
+    bool isWaitCursorShown() const { return waitCursor != nullptr; }
+    void showCursor(bool show);
+
+    // ---- Modal state ----
+
+    void changeModalDepth(bool up);
+    std::int32_t getModalDepth() const { return modalDepth; }
+
+    // ---- Screens ----
+
+    // The virtual screen; the desktop's frame follows it.
+    Rect getScreenRect();
+    std::int32_t getMonitorCount();
+    std::int32_t getPrimaryMonitorIndex();
+    bool getMonitorRect(std::int32_t index, Rect& out, bool workArea);
+    // Moves the rectangle inside the monitor that holds the point, inset by
+    // the amount; false (unchanged) when no monitor holds the point.
+    bool getMonitorRectAt(const Point& point, Rect& rect, std::int32_t inset);
+    Rect getMainScreenRect();
+    void placeInPrimaryMonitor(Rect& rect);
+
+    // The idle turn: after a document window was removed, the front
+    // document window comes to the front (unless a modal window is open).
+    void onIdle(std::uint32_t now);
+
+private:
+    // The faces the desktop shows the controller, the views and the relay.
+    class ShellSide : public ShellDesktop
+    {
+    public:
+        explicit ShellSide(UDesktop& desktop) : desktop(desktop) {}
+        void onIdle(std::uint32_t now) override { desktop.onIdle(now); }
+        bool closeAllWindows() override { return desktop.closeAll(); }
+        bool isInModalLoop() override { return desktop.isInModalLoop(); }
+        void setWaitCursor(bool on) override { desktop.setWaitCursor(on); }
+        bool isWaitCursorShown() override { return desktop.isWaitCursorShown(); }
+        void showCursor(bool show) override { desktop.showCursor(show); }
+        void setActive(bool active) override { desktop.onActivate(active); }
+        bool onKeyDown(const UKeyCode& key) override { return desktop.dispatchKey(key, true); }
+        bool onKeyUp(const UKeyCode& key) override { return desktop.dispatchKey(key, false); }
+
+    private:
+        UDesktop& desktop;
+    };
+    class ViewSide : public ViewDesktop
+    {
+    public:
+        explicit ViewSide(UDesktop& desktop) : desktop(desktop) {}
+        UView* getFocusView() override { return desktop.keyboardFocus; }
+        // For views null clears the focus.
+        void takeFocusView(UView* view) override { desktop.takeFocusView(view ? view : kClearFocus); }
+        void forgetView(UView* view) override { desktop.forgetView(view); }
+        std::int32_t getLastMouseButton() override;
+        std::int32_t getMouseButtons() override;
+        std::int32_t getModifiers() override;
+        UCursor* getCurrentCursor() override { return desktop.cursor; }
+        bool setCursor(UCursor* newCursor, UView* view) override;
+
+    private:
+        UDesktop& desktop;
+    };
+    class DialogSide : public ShellDialogs
+    {
+    public:
+        std::int32_t runAlert(const char16_t*, std::int32_t, const char16_t*, const char16_t*,
+                              const char16_t*, bool*) override
+        {
+            return 0;
+        }
+        void runModal(CmObject* window) override;
+    };
+
+    // Shows a cursor on the platform (null: the arrow).
+    static void showPlatformCursor(UCursor* shown);
+    bool canTakeFocus(UView* view) const;
+    UView* moveInTabOrder(UView* focus, bool forward, bool controlsOnly);
+    UView* nearestInDirection(UView* focus, bool forward, std::int32_t direction);
+
+    UView* keyboardFocus = nullptr;
+    UView* savedFocusView = nullptr;
+    UView* editingView = nullptr;
+    UWindow* activeWindow = nullptr;
+    UWindow* mouseWindow = nullptr;
+    UWindow* captureWindow = nullptr;
+    std::vector<UWindow*> windows;
+    std::int32_t modalDepth = 0;
+    UCursor* cursor = nullptr;
+    UView* cursorOwner = nullptr;
+    UCursor* waitCursor = nullptr;
+
+    ShellSide shellSide{*this};
+    ViewSide viewSide{*this};
+    DialogSide dialogSide;
+};

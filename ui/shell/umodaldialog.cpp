@@ -1,0 +1,260 @@
+#include "ui/shell/umodaldialog.h"
+
+#include "base/bitset.h"
+#include "base/cmlinkedlist.h"
+#include "base/cmobjectfilter.h"
+#include "base/fmessage.h"
+#include "ui/controls/ucontrol.h"
+#include "ui/graphics/uscheme.h"
+#include "ui/values/icontroller.h"
+#include "ui/values/ukeycode.h"
+#include "ui/values/uvalue.h"
+
+#include <cwctype>
+#include <vector>
+
+namespace
+{
+constexpr std::uint32_t kDialogStyle = 0x404F0;
+constexpr std::uint8_t kReturnKey = 4;
+constexpr std::uint8_t kEscapeKey = 6;
+
+class DefaultCandidateFilter : public CmObjectFilter
+{
+public:
+    bool matches(CmObject* object) override
+    {
+        return object && object->isTypeOf("UControl", true) && static_cast<UControl*>(object)->canBeDefault();
+    }
+};
+
+// The controls that can be default, in tree order.
+std::vector<UControl*> defaultCandidates(UView& root)
+{
+    DefaultCandidateFilter filter;
+    CmLinkedList list;
+    root.collectSubViews(filter, list, true);
+    std::vector<UControl*> controls;
+    for (std::int32_t index = 0; index < list.count(); ++index)
+        controls.push_back(static_cast<UControl*>(list.at(index)));
+    return controls;
+}
+
+char16_t lowerCase(char16_t c)
+{
+    return static_cast<char16_t>(std::towlower(static_cast<wint_t>(c)));
+}
+
+// The key of a character as the keyboard sends it: letters and digits
+// carry their key code (virtual key + 80).
+UKeyCode accessKeyOf(char16_t c)
+{
+    UKeyCode key;
+    key.character = lowerCase(c);
+    const char16_t upper = static_cast<char16_t>(std::towupper(static_cast<wint_t>(c)));
+    if ((upper >= u'A' && upper <= u'Z') || (upper >= u'0' && upper <= u'9'))
+        key.virtualKey = static_cast<std::uint8_t>(upper + 80);
+    return key;
+}
+
+bool sameAccessKey(const UKeyCode& pressed, const UKeyCode& access)
+{
+    if (pressed.modifiers & UKeyCode::kControl)
+        return false;
+    if (access.virtualKey != 0)
+        return pressed.virtualKey == access.virtualKey;
+    return access.character != 0 && lowerCase(pressed.character) == access.character;
+}
+
+// Presses a button as the user does: its value goes to the maximum as an
+// edit.
+void pressControl(UControl& control)
+{
+    UValue* value = control.getValueObject();
+    value->editIntValue(value->getMax());
+}
+} // namespace
+
+UModalDialog::UModalDialog(const Rect& frame, std::uint32_t styleFlags, const char16_t* title)
+    : UWindow(frame, styleFlags | kDialogStyle, title)
+{
+    UScheme::setActive(getScheme());
+    placeOnScreen();
+}
+
+UModalDialog::UModalDialog(const UModalDialog& other) : UWindow(other) {}
+
+UModalDialog::~UModalDialog()
+{
+    if (defaultButton)
+        defaultButton->release();
+}
+
+void UModalDialog::setDefaultButton(UControl* control)
+{
+    if (control == defaultButton)
+        return;
+    if (defaultButton)
+    {
+        defaultButton->setDefaultFlag(false);
+        defaultButton->release();
+    }
+    defaultButton = control;
+    if (defaultButton)
+    {
+        defaultButton->addRef();
+        defaultButton->setDefaultFlag(true);
+    }
+}
+
+UControl* UModalDialog::findControlByTag(UView* view, std::int32_t tag)
+{
+    if (!view)
+        return nullptr;
+    for (UView* child : view->getSubViews())
+    {
+        if (child->isTypeOf("UControl", true))
+        {
+            auto* control = static_cast<UControl*>(child);
+            if (control->getTag() == tag)
+                return control;
+        }
+        else if (UControl* found = findControlByTag(child, tag))
+            return found;
+    }
+    return nullptr;
+}
+
+void UModalDialog::chooseDefaultButton()
+{
+    if (!defaultButton)
+    {
+        class MarkedFilter : public CmObjectFilter
+        {
+        public:
+            bool matches(CmObject* object) override
+            {
+                return object && object->isTypeOf("UControl", true) &&
+                       static_cast<UControl*>(object)->isStdDefControl();
+            }
+        } marked;
+        if (auto* control = static_cast<UControl*>(findSubView(marked, true)))
+        {
+            control->setStdDefControl(false);
+            setDefaultButton(control);
+        }
+    }
+    if (!defaultButton)
+    {
+        UControl* lowest = nullptr;
+        Point lowestCorner;
+        for (UControl* control : defaultCandidates(*this))
+        {
+            // The lower-left corner in window coordinates.
+            Point corner(0, control->getFrame().height());
+            control->frameToWindow(corner);
+            if (!lowest || corner.y > lowestCorner.y ||
+                (corner.y == lowestCorner.y && corner.x < lowestCorner.x))
+            {
+                lowest = control;
+                lowestCorner = corner;
+            }
+        }
+        if (lowest)
+            setDefaultButton(lowest);
+    }
+    if (defaultButton && !getFocusView())
+        setFocusView(defaultButton);
+}
+
+void UModalDialog::assignAccessKeys()
+{
+    BitSet taken(1024);
+    for (UControl* control : defaultCandidates(*this))
+    {
+        UKeyCode none;
+        bool assigned = false;
+        const String& title = control->getTitle();
+        const char16_t* text = title.text16();
+        for (std::int32_t index = 0; text && index < title.length() && !assigned; ++index)
+        {
+            const char16_t c = text[index];
+            if (!std::iswalnum(static_cast<wint_t>(c)))
+                continue;
+            const char16_t lower = lowerCase(c);
+            if (taken.test(lower))
+                continue;
+            // A control that refuses the first free character gets none.
+            if (control->setAccessKey(accessKeyOf(c)))
+                taken.set(lower);
+            assigned = true;
+        }
+        if (!assigned)
+            control->setAccessKey(none);
+    }
+}
+
+bool UModalDialog::show()
+{
+    chooseDefaultButton();
+    assignAccessKeys();
+    return UWindow::show();
+}
+
+bool UModalDialog::onKeyDown(UKeyCode& key)
+{
+    if ((key.virtualKey == kReturnKey || key.virtualKey == UKeyCode::kEnter) && defaultButton)
+    {
+        pressControl(*defaultButton);
+        return true;
+    }
+    if (key.virtualKey == kEscapeKey)
+    {
+        close();
+        return true;
+    }
+    for (UControl* control : defaultCandidates(*this))
+    {
+        UKeyCode access;
+        if (!control->getAccessKey(access) || !sameAccessKey(key, access))
+            continue;
+        UValue* value = control->getValueObject();
+        pressControl(*control);
+        value->setValue(value->getMin());
+        return true;
+    }
+    return UWindow::onKeyDown(key);
+}
+
+std::int32_t UModalDialog::receiveMessage(FMessage* message)
+{
+    const bool taken = message->isNamed("OnViewTakeFocus");
+    if (!taken && !message->isNamed("OnViewLooseFocus"))
+        return UWindow::receiveMessage(message);
+    CmObject* object = message->getObject("View");
+    UControl* control =
+        object && object->isTypeOf("UControl", true) ? static_cast<UControl*>(object) : nullptr;
+    if (control && !control->canBeDefault())
+        control = nullptr;
+    if (taken)
+    {
+        if (control)
+        {
+            if (defaultButton && defaultButton != control && defaultButton->getDefaultFlag())
+                defaultButton->setDefaultFlag(false);
+            if (!control->getDefaultFlag())
+                control->setDefaultFlag(true);
+        }
+        else if (defaultButton && !defaultButton->getDefaultFlag())
+            defaultButton->setDefaultFlag(true);
+    }
+    else if (control && control != defaultButton)
+        control->setDefaultFlag(false);
+    return 1;
+}
+
+void UModalDialog::updateFrom(CmObject* changed, std::int32_t message)
+{
+    if (CmObject* object = unknownToCmObject(controller))
+        object->updateFrom(changed, message);
+}

@@ -1,0 +1,181 @@
+#include "ui/shell/ustandarddialog.h"
+
+#include "base/fmessage.h"
+#include "files/translatedtext.h"
+#include "ui/controls/ucontrol.h"
+#include "ui/graphics/uscheme.h"
+#include "ui/values/icontroller.h"
+#include "ui/values/urowcolumn.h"
+#include "ui/values/uvalue.h"
+
+namespace
+{
+UStandardDialog::ButtonMaker buttonMaker = nullptr;
+
+constexpr std::int32_t kUnlimited = 0x7FFFFFFF;
+
+std::int32_t metric(UScheme* scheme, const char* name)
+{
+    return scheme ? scheme->getMetric(UScheme::schemeMetricIndex(name)) : 0;
+}
+
+bool hasOwnButtons(IController* controller)
+{
+    return controller && controller->supports("hasOwnButtons");
+}
+} // namespace
+
+UStandardDialog::ButtonMaker UStandardDialog::setStandardButtonMaker(ButtonMaker maker)
+{
+    ButtonMaker previous = buttonMaker;
+    buttonMaker = maker;
+    return previous;
+}
+
+UStandardDialog::UStandardDialog(UView* content, std::uint32_t styleFlags, bool withCancel,
+                                 const char16_t* title, IController* dialogController)
+    : UModalDialog(content->getFrame(), styleFlags, title ? title : content->getTitle().text16())
+{
+    setController(dialogController);
+    UScheme* dialogScheme = getScheme();
+    std::int32_t m = metric(dialogScheme, "margin");
+    std::int32_t h = metric(dialogScheme, "buttonheight");
+    const std::int32_t w = metric(dialogScheme, "buttonwidth");
+    if (styleFlags & kNoMargins)
+        m = h = 0;
+    Rect contentFrame = content->getFrame();
+    contentFrame.moveTo(Point(m, m));
+    content->setFrame(contentFrame, false);
+    content->setAttachment(kAttachAll);
+    addView(content);
+    if (hasOwnButtons(controller))
+        sizeToFit(m, m);
+    else
+    {
+        sizeToFit(m, h + 2 * m);
+        const std::int32_t n = withCancel ? 2 : 1;
+        const std::int32_t needed = n * w + (n + 1) * m;
+        if (getWidth() < needed)
+            setSize(Point(needed, getHeight()));
+        addStandardButtons(kOkTag, withCancel ? kCancelTag : kNoCancel, nullptr);
+    }
+    setSettingsName(content->className());
+    setSizeLimits(Rect(getWidth(), getHeight(), kUnlimited, kUnlimited));
+}
+
+UStandardDialog::UStandardDialog(const UStandardDialog& other) : UModalDialog(other) {}
+
+void UStandardDialog::addStandardButtons(std::int32_t okTag, std::int32_t cancelTag,
+                                         Point* firstButtonPosition)
+{
+    if (hasOwnButtons(controller) || !buttonMaker)
+        return;
+    UScheme* dialogScheme = getScheme();
+    const std::int32_t m = metric(dialogScheme, "margin");
+    const std::int32_t h = metric(dialogScheme, "buttonheight");
+    Rect area(2 * m, getHeight() - 2 * m - h, getWidth() - 2 * m, getHeight());
+    if (styleFlags & kSizeGrip)
+        area.right -= metric(dialogScheme, "scrollbarwidth");
+    if (styleFlags & kNoMargins)
+        area.offset(0, 2);
+    else
+        area.offset(m, m);
+    area.offset(-4, -4);
+
+    auto* row = new URowColumn(Rect(0, 0, 0, 0), URowColumnLayout::kHorizontal);
+    URowColumnLayout& layout = row->getLayout();
+    layout.hMargin = 4;
+    layout.vMargin = 4;
+    layout.hSpacing = (styleFlags & kNoMargins) ? -2 : m;
+
+    static const TranslatedText okText("OK");
+    static const TranslatedText cancelText("Cancel");
+    struct Wanted
+    {
+        const TranslatedText& title;
+        const char* valueName;
+        std::int32_t tag;
+    };
+    std::vector<Wanted> wanted{{okText, "ok", okTag}};
+    if (cancelTag != kNoCancel)
+        wanted.push_back({cancelText, "cancel", cancelTag});
+    for (const Wanted& one : wanted)
+    {
+        UValue* value = controller ? controller->findValue(one.valueName) : nullptr;
+        UControl* button = buttonMaker(dialogScheme, one.title.text(), value);
+        if (!button)
+            continue;
+        if (!value)
+            button->setTarget(this, one.tag);
+        if (one.tag == okTag)
+            setDefaultButton(button);
+        row->addView(button);
+    }
+    row->sizeToFit(layout.hMargin, layout.vMargin);
+
+    // The row sits at the right end of the button area and stays at the
+    // bottom right when the dialog grows.
+    Rect rowFrame = row->getFrame();
+    rowFrame.moveTo(Point(area.right - rowFrame.width(), area.top));
+    row->setFrame(rowFrame, false);
+    row->setAttachment(kAttachRight | kAttachBottom);
+    addView(row);
+    const std::int32_t shortBy = rowFrame.width() + 4 * m - area.width();
+    if (shortBy > 0)
+        setSize(Point(getWidth() + shortBy, getHeight()));
+    if (firstButtonPosition && row->getFirstSubView())
+    {
+        Point position;
+        row->getFirstSubView()->frameToWindow(position);
+        *firstButtonPosition = position;
+    }
+}
+
+void UStandardDialog::updateFrom(CmObject* changed, std::int32_t)
+{
+    if (!changed || !changed->isTypeOf("UValue", true))
+        return;
+    auto* value = static_cast<UValue*>(changed);
+    if (value->getValue() <= 0)
+        return;
+    if (value->getTag() == kOkTag)
+    {
+        FMessage apply("modal apply");
+        if (controller && controller->handleMessage(&apply) == -1)
+            return;
+        cancelled = false;
+        closeNow();
+    }
+    else if (value->getTag() == kCancelTag)
+        close();
+}
+
+std::int32_t UStandardDialog::receiveMessage(FMessage* message)
+{
+    if (message->isNamed("modal ok") || message->isNamed("modal cancel"))
+    {
+        cancelled = message->isNamed("modal cancel");
+        return 1;
+    }
+    return UModalDialog::receiveMessage(message);
+}
+
+bool UStandardDialog::attached(UView* parentView)
+{
+    const bool answer = UModalDialog::attached(parentView);
+    UControl* button = getDefaultButton();
+    UView* row = button ? button->getParent() : nullptr;
+    if (row && row->isTypeOf("URowColumn", false))
+        row->sendToBack(button);
+    return answer;
+}
+
+bool runModalView(UView* content, std::uint32_t styleFlags, bool withCancel, const char16_t* title,
+                  IController* controller)
+{
+    auto* dialog = new UStandardDialog(content, styleFlags, withCancel, title, controller);
+    dialog->runModal();
+    const bool accepted = !(withCancel && dialog->isCancelled());
+    dialog->release();
+    return accepted;
+}
