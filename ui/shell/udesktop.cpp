@@ -646,8 +646,9 @@ void UDesktop::placeInPrimaryMonitor(Rect& rect)
 
 // ---- Idle ----
 
-void UDesktop::onIdle(std::uint32_t)
+void UDesktop::onIdle(std::uint32_t now)
 {
+    viewSide.notifyListeners(now);
     if (!(windowFlags & kActivateFrontDocument))
         return;
     setWindowFlag(kActivateFrontDocument, false);
@@ -658,6 +659,12 @@ void UDesktop::onIdle(std::uint32_t)
 }
 
 // ---- The faces ----
+
+bool UDesktop::ViewSide::trackMouseStep()
+{
+    UController* controller = UController::get();
+    return controller && controller->timerTick();
+}
 
 std::int32_t UDesktop::ViewSide::getLastMouseButton()
 {
