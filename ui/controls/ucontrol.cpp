@@ -261,3 +261,9 @@ void UControl::leaveFocus()
     if (ViewDesktop::get().getFocusView() == this)
         ViewDesktop::get().takeFocusView(nullptr);
 }
+
+bool UControl::isInModalDialog()
+{
+    UView* window = getWindow();
+    return window && window->isTypeOf("UModalDialog", true);
+}

@@ -96,6 +96,9 @@ public:
     // the next control needs the windows' keyboard navigation, which the
     // application shell brings; kNoNavigation is for it.)
     void leaveFocus();
+    // Whether the control's window is a modal dialog, where the space bar
+    // switches check boxes.
+    [[nodiscard]] bool isInModalDialog();
 
 protected:
     // Registers as the value's dependent; value must be set.

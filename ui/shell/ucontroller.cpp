@@ -14,6 +14,7 @@
 #include "ui/shell/shelldesktop.h"
 #include "ui/shell/uapplication.h"
 #include "ui/shell/udesktop.h"
+#include "ui/shell/uwindow.h"
 #include "ui/values/ukeycode.h"
 #include "ui/values/uview.h"
 #include "ui/values/viewdesktop.h"
@@ -265,6 +266,15 @@ bool UController::processOneMessage()
 {
     eventHandler->processMessage();
     return !isQuitting();
+}
+
+void UController::runPopupLoop(UWindow* window)
+{
+    window->addRef();
+    while (!(window->getWindowFlags() & UWindow::kClosed) && processOneMessage())
+    {
+    }
+    window->release();
 }
 
 bool UController::processEvent()

@@ -35,6 +35,7 @@ class MsEventHandler;
 class ShellDesktop;
 class UApplication;
 class UDesktop;
+class UWindow;
 struct UKeyCode;
 
 // A global key handler, asked before the views.
@@ -96,6 +97,9 @@ public:
     // not quitting.
     bool processEvent();
     void processPendingEvents();
+    // A popup's loop: processes messages one at a time until the window is
+    // closed or the application quits. The window is held meanwhile.
+    void runPopupLoop(UWindow* window);
     void setEventProcessingSuspended(bool suspended) { eventProcessingSuspended = suspended; }
     // Deferred change notifications, posted messages, then the
     // notifications those caused.

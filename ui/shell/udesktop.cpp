@@ -644,8 +644,9 @@ void UDesktop::placeInPrimaryMonitor(Rect& rect)
 
 // ---- Idle ----
 
-void UDesktop::onIdle(std::uint32_t)
+void UDesktop::onIdle(std::uint32_t now)
 {
+    viewSide.notifyListeners(now);
     if (!(windowFlags & kActivateFrontDocument))
         return;
     setWindowFlag(kActivateFrontDocument, false);
@@ -656,6 +657,12 @@ void UDesktop::onIdle(std::uint32_t)
 }
 
 // ---- The faces ----
+
+bool UDesktop::ViewSide::trackMouseStep()
+{
+    UController* controller = UController::get();
+    return controller && controller->timerTick();
+}
 
 std::int32_t UDesktop::ViewSide::getLastMouseButton()
 {

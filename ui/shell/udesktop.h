@@ -147,8 +147,9 @@ public:
     Rect getMainScreenRect();
     void placeInPrimaryMonitor(Rect& rect);
 
-    // The idle turn: after a document window was removed, the front
-    // document window comes to the front (unless a modal window is open).
+    // The idle turn: the views that listen get the idle tick; after a
+    // document window was removed, the front document window comes to the
+    // front (unless a modal window is open).
     void onIdle(std::uint32_t now);
 
 private:
@@ -183,6 +184,8 @@ private:
         std::int32_t getModifiers() override;
         UCursor* getCurrentCursor() override { return desktop.cursor; }
         bool setCursor(UCursor* newCursor, UView* view) override;
+        // A turn of the controller (timerTick); false without one.
+        bool trackMouseStep() override;
 
     private:
         UDesktop& desktop;

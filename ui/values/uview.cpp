@@ -44,6 +44,7 @@ UView::~UView()
     drawDevice = nullptr;
     // Nothing may keep pointing at a view that is gone.
     ViewDesktop::get().forgetView(this);
+    ViewDesktop::get().setListener(this, false);
     if (URootView* window = parent ? parent->getRootView() : nullptr)
         window->forgetView(this);
     changed(2);

@@ -154,7 +154,11 @@ public:
     virtual void onFocusTaken() {}
     virtual void onFocusLost() {}
     virtual void drawFocus(bool focused);
-    virtual void notifyHook(CmObject*) {}
+    // The desktop's idle tick (ticks: the idle turn's millisecond count),
+    // while the view listens.
+    virtual void notifyHook(std::uint32_t) {}
+    // Starts or stops listening to the desktop's idle tick.
+    void listenToDesktop(bool on);
 
     // ---- Drag and drop (data: the drag object of the window layer) ----
 

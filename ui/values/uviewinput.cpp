@@ -113,6 +113,11 @@ bool UView::trackMouse(Point&)
     return false;
 }
 
+void UView::listenToDesktop(bool on)
+{
+    ViewDesktop::get().setListener(this, on);
+}
+
 bool UView::getMousePosition(Point& out)
 {
     URootView* window = getRootView();

@@ -2,6 +2,8 @@
 
 #include "ui/values/uview.h"
 
+#include <algorithm>
+
 namespace
 {
 ViewDesktop* installedDesktop = nullptr;
@@ -53,4 +55,28 @@ bool ViewDesktop::setCursor(UCursor* newCursor, UView*)
 {
     cursor = newCursor;
     return true;
+}
+
+void ViewDesktop::setListener(UView* view, bool add)
+{
+    const auto found = std::find(listeners.begin(), listeners.end(), view);
+    if (add && view && found == listeners.end())
+        listeners.push_back(view);
+    else if (!add && found != listeners.end())
+        listeners.erase(found);
+}
+
+bool ViewDesktop::isListener(const UView* view) const
+{
+    return std::find(listeners.begin(), listeners.end(), view) != listeners.end();
+}
+
+void ViewDesktop::notifyListeners(std::uint32_t ticks)
+{
+    // A listener may remove itself or others while it is told: walk a copy
+    // and skip those that left.
+    const std::vector<UView*> told = listeners;
+    for (UView* view : told)
+        if (isListener(view))
+            view->notifyHook(ticks);
 }

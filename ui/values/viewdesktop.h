@@ -7,11 +7,13 @@
 // events to views (the tests' host).
 //
 // The focus view is not counted: a view that leaves its window or goes
-// away is forgotten (forgetView).
+// away is forgotten (forgetView). Nor are the listeners of the idle tick:
+// a view that goes away stops listening.
 //
 // Threads: main thread only.
 
 #include <cstdint>
+#include <vector>
 
 class UCursor;
 class UView;
@@ -44,10 +46,29 @@ public:
     // Null is the arrow; the view is the one asking. True.
     virtual bool setCursor(UCursor* newCursor, UView* view);
 
+    // One pass of a view's own mouse loop (a press followed until the
+    // buttons are released): the application handles what arrived since
+    // (input, timers, deferred changes, painting), so that the held buttons
+    // and the window's mouse location are current afterwards. False when no
+    // more input can come: the loop then ends as if the buttons had been
+    // released where the mouse was last seen. The built-in desktop has no
+    // source of input and answers false.
+    virtual bool trackMouseStep() { return false; }
+
+    // Views that get the idle tick (notifyHook) while they listen; adding
+    // twice lists a view once.
+    virtual void setListener(UView* view, bool add);
+    bool isListener(const UView* view) const;
+    // The idle tick: every listener's notifyHook with the tick count. The
+    // application's desktop calls it from its idle turn. A listener may stop
+    // listening (or make others stop) during the tick.
+    void notifyListeners(std::uint32_t ticks);
+
 private:
     UView* focusView = nullptr;
     UCursor* cursor = nullptr;
     std::int32_t lastMouseButton = 0;
     std::int32_t mouseButtons = 0;
     std::int32_t modifiers = 0;
+    std::vector<UView*> listeners;
 };
