@@ -108,7 +108,8 @@ TEST_F(MidiSetupViewTest, MenusStartFromTheDevicesConnectionsOrTheStoredChoice)
     EXPECT_FALSE(input->isConnected()) << "the view connects only its proxies";
     EXPECT_EQ(view->countSubViews(), 2);
     const UScheme* scheme = UScheme::getCurrent();
-    EXPECT_EQ(view->getWidth(), 400 + (scheme ? scheme->getMetric(UScheme::kMargin) : 8)) << "sized to its menus";
+    EXPECT_EQ(view->getWidth(), 400 + (scheme ? scheme->getMetric(UScheme::kMargin) : 8))
+        << "sized to its menus";
 }
 
 TEST_F(MidiSetupViewTest, ChoosingConnectsTheProxyAndApplyTheDevice)
