@@ -2,7 +2,7 @@
 
 #include "base/cmstring.h"
 #include "files/fdefaultpool.h"
-#include "uploader/midisetupviews.h"
+#include "uploader/pmidisetupview.h"
 #include "uploader/pport.h"
 #include "uploader/pportregistry.h"
 
@@ -51,7 +51,7 @@ bool PMidiDevice::deactivate()
 
 CmObject* PMidiDevice::createView(std::int32_t kind)
 {
-    return kind == kSetupView ? MidiSetupViews::make(this) : nullptr;
+    return kind == kSetupView ? new PMidiSetupView(this) : nullptr;
 }
 
 void PMidiDevice::connectStoredPort(bool input)

@@ -36,7 +36,7 @@ public:
 
     bool activate() override;
     bool deactivate() override;
-    // Kind 100: the MIDI setup view (midisetupviews.h); else null.
+    // Kind 100: the MIDI setup view (PMidiSetupView); else null.
     CmObject* createView(std::int32_t kind) override;
 
     // The registered port stored for the direction in the group of the node

@@ -1,7 +1,9 @@
 #include "uploader/pportcomparer.h"
 
 #include "base/conststring.h"
+#include "uploader/pdevice.h"
 #include "uploader/pport.h"
+#include "uploader/pportowner.h"
 
 #include <cstring>
 #include <iterator>
@@ -23,6 +25,27 @@ std::int32_t subTypeRank(const char* subType)
     for (std::int32_t i = 0; i < static_cast<std::int32_t>(std::size(order)); ++i)
     {
         if (ConstString(subType).compare(0, ConstString(order[i]), -1, true) == 0)
+            return i;
+    }
+    return -1;
+}
+
+std::int32_t compareNumbers(std::int32_t a, std::int32_t b)
+{
+    return a < b ? -1 : (a > b ? 1 : 0);
+}
+
+// The port's place in its owner's list of the port's side; -1 when the
+// owner keeps no lists or does not list it.
+std::int32_t placeInOwner(const PPort* port)
+{
+    const auto* owner = dynamic_cast<const PPortOwner*>(port->getOwner());
+    if (!owner)
+        return -1;
+    const bool inputs = port->hasFlag(PPort::kInput);
+    for (std::int32_t i = 0; i < owner->countOwnedPorts(inputs); ++i)
+    {
+        if (owner->getOwnedPort(inputs, i) == port)
             return i;
     }
     return -1;
@@ -52,4 +75,20 @@ std::int32_t PPortSubTypeComparer::compare(const PPort* a, const PPort* b) const
     if (rankA >= 0 && rankB >= 0)
         return rankA < rankB ? -1 : 1;
     return compareBytes(a->getSubType(), b->getSubType());
+}
+
+std::int32_t PDeviceOrderComparer::compare(const PPort* a, const PPort* b) const
+{
+    PDevice* deviceA = PDevice::cast(a->getOwner());
+    PDevice* deviceB = PDevice::cast(b->getOwner());
+    if (!deviceA || !deviceB || deviceA == deviceB)
+        return 0;
+    return compareNumbers(deviceA->indexInParent(), deviceB->indexInParent());
+}
+
+std::int32_t PPortIndexComparer::compare(const PPort* a, const PPort* b) const
+{
+    if (!a->getOwner() || a->getOwner() != b->getOwner())
+        return 0;
+    return compareNumbers(placeInOwner(a), placeInOwner(b));
 }

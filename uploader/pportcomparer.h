@@ -37,3 +37,19 @@ class PPortSubTypeComparer : public PPortComparer
 public:
     std::int32_t compare(const PPort* a, const PPort* b) const override;
 };
+
+// Ports of two different devices (PDevice) go by the devices' places among
+// their parent's children; any other pair is equal.
+class PDeviceOrderComparer : public PPortComparer
+{
+public:
+    std::int32_t compare(const PPort* a, const PPort* b) const override;
+};
+
+// Two ports of the same owner go by their places in its input list (sink
+// ports) or output list (source ports); any other pair is equal.
+class PPortIndexComparer : public PPortComparer
+{
+public:
+    std::int32_t compare(const PPort* a, const PPort* b) const override;
+};

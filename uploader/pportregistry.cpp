@@ -10,6 +10,7 @@
 #include "uploader/pport.h"
 #include "uploader/pportfilter.h"
 #include "uploader/pportidmapping.h"
+#include "uploader/pportvalue.h"
 
 namespace
 {
@@ -143,6 +144,8 @@ bool PPortRegistry::findPorts(CmContainer& container, const PPortFilter& filter)
 
 void PPortRegistry::notify(PPort* port, std::int32_t code)
 {
+    // The port choosers follow first, so that clients see them up to date.
+    PPortValue::portsChanged(port, code);
     deferChanged(code);
     IPort* face = port ? port->asInterface() : nullptr;
     // A client may remove itself while it is told.

@@ -67,7 +67,8 @@ public:
     std::int32_t countRegistered() const { return ports.count(); }
     PPort* registeredAt(std::int32_t index) const;
 
-    // Tells its dependents (deferred) and the clients, in order.
+    // Tells the port values (PPortValue::portsChanged), its dependents
+    // (deferred) and the clients, in order.
     void notify(PPort* port, std::int32_t code);
     // The port's settings into its entry (made when missing), which is
     // emptied first.

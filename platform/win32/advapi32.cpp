@@ -1,17 +1,21 @@
 #include "platform/win32/advapi32.h"
 
 #include "platform/win32/hostpath.h"
+#include "platform/win32/kernel32.h"
 #include "platform/win32/kernelobject.h"
 #include "platform/win32/shell32.h"
 #include "platform/win32/utf16.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <pwd.h>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -179,6 +183,13 @@ LSTATUS loadHive(int hive, Hive& out)
     std::ifstream in(file, std::ios::binary);
     if (!in)
         return ERROR_SUCCESS; // nothing stored yet
+    // The file is read whole into memory: a size beyond any settings store
+    // is a damaged or foreign file.
+    struct stat status
+    {
+    };
+    if (stat(file.c_str(), &status) != 0 || status.st_size > static_cast<off_t>(kMaxHiveFileSize))
+        return ERROR_BADDB;
     std::string line;
     if (!std::getline(in, line) || line != kHeader)
         return ERROR_BADDB;
@@ -199,7 +210,7 @@ LSTATUS loadHive(int hive, Hive& out)
         std::string data;
         Value value;
         if (kind != "V" || !(fields >> name >> value.type >> data) || !textOf(name, value.name) ||
-            !bytesOf(data, value.data))
+            !bytesOf(data, value.data) || value.data.size() > kMaxRegistryValueSize)
             return ERROR_BADDB;
         key.values[upper(value.name)] = std::move(value);
     }
@@ -438,7 +449,10 @@ LSTATUS RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD, DWORD type, const BYT
     return actOnKey(key,
                     [&](int hive, Hive& stored, Key& found) -> LSTATUS
                     {
-                        if ((!data && dataSize) || dataSize > kMaxRegistryValueSize)
+                        // Value names are at most 16,383 characters, as on the system.
+                        const std::size_t nameLength =
+                            valueName ? std::char_traits<char16_t>::length(valueName) : 0;
+                        if ((!data && dataSize) || dataSize > kMaxRegistryValueSize || nameLength > 16383)
                             return ERROR_INVALID_PARAMETER;
                         Value value;
                         value.name = valueName ? valueName : u"";
@@ -517,4 +531,84 @@ LSTATUS RegEnumValueW(HKEY key, DWORD index, LPWSTR valueName, DWORD* valueNameL
                             *type = value->second.type;
                         return copyData(value->second.data, data, dataSize);
                     });
+}
+
+LSTATUS RegQueryInfoKeyW(HKEY key, LPWSTR keyClass, DWORD* classLength, DWORD*, DWORD* subKeys,
+                         DWORD* maxSubKeyLength, DWORD* maxClassLength, DWORD* values,
+                         DWORD* maxValueNameLength, DWORD* maxValueLength, DWORD* securityDescriptorSize,
+                         LPFILETIME lastWriteTime)
+{
+    return actOnKey(key,
+                    [&](int, Hive& stored, Key& found) -> LSTATUS
+                    {
+                        const std::vector<const Key*> children = childrenOf(stored, found.path);
+                        std::size_t longestKey = 0;
+                        for (const Key* child : children)
+                        {
+                            const std::size_t slash = child->path.rfind(u'\\');
+                            longestKey = std::max(longestKey, slash == std::u16string::npos
+                                                                  ? child->path.size()
+                                                                  : child->path.size() - slash - 1);
+                        }
+                        std::size_t longestName = 0;
+                        std::size_t largestData = 0;
+                        for (const auto& [upperName, value] : found.values)
+                        {
+                            longestName = std::max(longestName, value.name.size());
+                            largestData = std::max(largestData, value.data.size());
+                        }
+                        if (keyClass && classLength && *classLength > 0)
+                            keyClass[0] = 0;
+                        for (DWORD* zero : {classLength, maxClassLength, securityDescriptorSize})
+                        {
+                            if (zero)
+                                *zero = 0;
+                        }
+                        if (subKeys)
+                            *subKeys = static_cast<DWORD>(children.size());
+                        if (maxSubKeyLength)
+                            *maxSubKeyLength = static_cast<DWORD>(longestKey);
+                        if (values)
+                            *values = static_cast<DWORD>(found.values.size());
+                        if (maxValueNameLength)
+                            *maxValueNameLength = static_cast<DWORD>(longestName);
+                        if (maxValueLength)
+                            *maxValueLength = static_cast<DWORD>(largestData);
+                        if (lastWriteTime)
+                            *lastWriteTime = FILETIME{};
+                        return ERROR_SUCCESS;
+                    });
+}
+
+BOOL GetUserNameW(LPWSTR buffer, DWORD* size)
+{
+    if (!size)
+    {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    std::string name;
+    std::vector<char> scratch(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(geteuid(), &entry, scratch.data(), scratch.size(), &found) == 0 && found && found->pw_name)
+        name = found->pw_name;
+    else if (const char* user = std::getenv("USER"))
+        name = user;
+    if (name.empty())
+    {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return FALSE;
+    }
+    const std::u16string text = win32::utf8ToUtf16(name);
+    const DWORD needed = static_cast<DWORD>(text.size() + 1);
+    if (!buffer || *size < needed)
+    {
+        *size = needed;
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return FALSE;
+    }
+    std::memcpy(buffer, text.c_str(), needed * sizeof(char16_t));
+    *size = needed;
+    return TRUE;
 }

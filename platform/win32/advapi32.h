@@ -49,8 +49,10 @@ constexpr DWORD REG_MULTI_SZ = 7;
 constexpr DWORD REG_QWORD = 11;
 
 // Values larger than this are refused (ERROR_INVALID_PARAMETER): the store
-// holds settings, not data.
+// holds settings, not data. A hive file holding a larger value, or larger
+// than kMaxHiveFileSize, is damaged (ERROR_BADDB).
 constexpr DWORD kMaxRegistryValueSize = 1024 * 1024;
+constexpr DWORD kMaxHiveFileSize = 64 * 1024 * 1024;
 
 // Creates the key and any missing keys above it, or opens it.
 LSTATUS RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR keyClass, DWORD options,
@@ -71,3 +73,18 @@ LSTATUS RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, DWORD* nameLength, DWO
                       DWORD* classLength, LPFILETIME lastWriteTime);
 LSTATUS RegEnumValueW(HKEY key, DWORD index, LPWSTR valueName, DWORD* valueNameLength, DWORD* reserved,
                       DWORD* type, BYTE* data, DWORD* dataSize);
+// The key's number of subkeys and values, the longest subkey and value
+// names (characters, without the terminating null) and the largest value
+// data (bytes). Keys have no class, security or write time here: those
+// report 0 and the class is empty. Any result pointer may be null.
+LSTATUS RegQueryInfoKeyW(HKEY key, LPWSTR keyClass, DWORD* classLength, DWORD* reserved, DWORD* subKeys,
+                         DWORD* maxSubKeyLength, DWORD* maxClassLength, DWORD* values,
+                         DWORD* maxValueNameLength, DWORD* maxValueLength, DWORD* securityDescriptorSize,
+                         LPFILETIME lastWriteTime);
+
+// The name of the user the process runs as (the host's account name, from
+// the account database, else $USER). *size is the buffer's size in
+// characters and becomes the characters written with the terminating null;
+// a buffer too small fails with ERROR_INSUFFICIENT_BUFFER and *size the size
+// needed.
+BOOL GetUserNameW(LPWSTR buffer, DWORD* size);

@@ -1,9 +1,14 @@
 #include "platform/win32/kernel32.h"
 
+#include "platform/win32/utf16.h"
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
+#include <unistd.h>
 
 namespace
 {
@@ -34,6 +39,30 @@ BOOL GetVersionExW(OSVERSIONINFOW* info)
         return FALSE;
     }
     *info = OSVERSIONINFOW{sizeof(OSVERSIONINFOW), 10, 0, 19045, VER_PLATFORM_WIN32_NT, {}};
+    return TRUE;
+}
+
+BOOL GetComputerNameW(LPWSTR buffer, DWORD* size)
+{
+    if (!size)
+    {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    char host[256] = {};
+    if (gethostname(host, sizeof host - 1) != 0 || host[0] == 0)
+        std::strcpy(host, "localhost");
+    std::string name(host);
+    name = name.substr(0, std::min(name.find('.'), static_cast<std::size_t>(MAX_COMPUTERNAME_LENGTH)));
+    const std::u16string text = win32::utf8ToUtf16(name);
+    if (!buffer || *size <= text.size())
+    {
+        *size = static_cast<DWORD>(text.size() + 1);
+        SetLastError(ERROR_BUFFER_OVERFLOW);
+        return FALSE;
+    }
+    std::memcpy(buffer, text.c_str(), (text.size() + 1) * sizeof(char16_t));
+    *size = static_cast<DWORD>(text.size());
     return TRUE;
 }
 

@@ -79,6 +79,14 @@ struct OSVERSIONINFOW
 
 BOOL GetVersionExW(OSVERSIONINFOW* info);
 
+// The name of this computer: the host name up to its first point, at most
+// MAX_COMPUTERNAME_LENGTH characters. *size is the buffer's size in
+// characters; on success it becomes the characters written without the
+// terminating null; a buffer too small fails with ERROR_BUFFER_OVERFLOW and
+// *size the size needed with the null.
+constexpr DWORD MAX_COMPUTERNAME_LENGTH = 15;
+BOOL GetComputerNameW(LPWSTR buffer, DWORD* size);
+
 // Milliseconds since the system started, wrapping after about 49.7 days.
 DWORD GetTickCount();
 void Sleep(DWORD milliseconds);

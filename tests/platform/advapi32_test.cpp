@@ -97,6 +97,75 @@ TEST(Advapi32, ADamagedHiveIsReportedNotGuessed)
     EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"", 0, KEY_READ, &key), ERROR_BADDB);
 }
 
+TEST(Advapi32, AHiveValueBeyondTheSizeLimitIsDamage)
+{
+    HomeEnvironment environment;
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                              nullptr),
+              ERROR_SUCCESS);
+    const BYTE one = 1;
+    ASSERT_EQ(RegSetValueExW(key, u"Blob", 0, REG_BINARY, &one, 1), ERROR_SUCCESS);
+    RegCloseKey(key);
+    // The same value line with a value one byte over the limit.
+    std::string text = hiveText(environment);
+    const std::size_t data = text.rfind(" 01");
+    ASSERT_NE(data, std::string::npos);
+    text.replace(data + 1, 2, std::string(2 * (kMaxRegistryValueSize + 1), '0'));
+    environment.root.write("home/.config/registry/HKEY_CURRENT_USER.reg", text);
+    EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software", 0, KEY_READ, &key), ERROR_BADDB);
+}
+
+TEST(Advapi32, KeyInformationCountsAndMeasuresEntries)
+{
+    HomeEnvironment environment;
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Info\\Longer Name", 0, nullptr, 0,
+                              KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Info", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                              &key, nullptr),
+              ERROR_SUCCESS);
+    const BYTE bytes[7] = {};
+    ASSERT_EQ(RegSetValueExW(key, u"Seven", 0, REG_BINARY, bytes, 7), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExW(key, u"ABC", 0, REG_BINARY, bytes, 2), ERROR_SUCCESS);
+    DWORD subKeys = 9;
+    DWORD longestKey = 9;
+    DWORD values = 9;
+    DWORD longestName = 9;
+    DWORD largest = 9;
+    ASSERT_EQ(RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subKeys, &longestKey, nullptr, &values,
+                               &longestName, &largest, nullptr, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(subKeys, 1u);
+    EXPECT_EQ(longestKey, 11u);
+    EXPECT_EQ(values, 2u);
+    EXPECT_EQ(longestName, 5u);
+    EXPECT_EQ(largest, 7u);
+    // Value names beyond the system's limit are refused.
+    const std::u16string longName(16384, u'n');
+    EXPECT_EQ(RegSetValueExW(key, longName.c_str(), 0, REG_BINARY, bytes, 1), ERROR_INVALID_PARAMETER);
+    RegCloseKey(key);
+    EXPECT_EQ(RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, nullptr, nullptr,
+                               nullptr, nullptr, nullptr),
+              ERROR_INVALID_HANDLE);
+}
+
+TEST(Advapi32, UserNameNeedsRoomForItsNull)
+{
+    WCHAR name[256];
+    DWORD size = 256;
+    ASSERT_TRUE(GetUserNameW(name, &size));
+    const DWORD length = static_cast<DWORD>(std::char_traits<char16_t>::length(name));
+    EXPECT_GT(length, 0u);
+    EXPECT_EQ(size, length + 1);
+    DWORD tooSmall = length;
+    EXPECT_FALSE(GetUserNameW(name, &tooSmall));
+    EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+    EXPECT_EQ(tooSmall, length + 1);
+}
+
 TEST(Advapi32, HivesAreSeparate)
 {
     HomeEnvironment environment;

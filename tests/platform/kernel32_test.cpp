@@ -48,6 +48,20 @@ TEST(Kernel32Version, IsOfTheNtFamilyAndNeedsItsSize)
     EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
 }
 
+TEST(Kernel32ComputerName, IsShortAndReportsTheSizeItNeeds)
+{
+    WCHAR name[MAX_COMPUTERNAME_LENGTH + 1];
+    DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
+    ASSERT_TRUE(GetComputerNameW(name, &size));
+    EXPECT_GT(size, 0u);
+    EXPECT_LE(size, MAX_COMPUTERNAME_LENGTH);
+    EXPECT_EQ(std::char_traits<char16_t>::length(name), size);
+    DWORD tooSmall = size;
+    EXPECT_FALSE(GetComputerNameW(name, &tooSmall));
+    EXPECT_EQ(GetLastError(), ERROR_BUFFER_OVERFLOW);
+    EXPECT_EQ(tooSmall, size + 1);
+}
+
 TEST(Kernel32LastError, IsKeptPerThread)
 {
     SetLastError(ERROR_FILE_NOT_FOUND);

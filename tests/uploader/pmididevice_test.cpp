@@ -8,7 +8,6 @@
 #include "base/sharedref.h"
 #include "files/fdefaultpool.h"
 #include "files/fdefaults.h"
-#include "uploader/midisetupviews.h"
 #include "uploader/pdevicetree.h"
 #include "uploader/pmidiinput.h"
 #include "uploader/pmidioutput.h"
@@ -119,19 +118,12 @@ TEST_F(MidiDeviceTest, StoredNamesAreLookedUpNotFollowed)
     EXPECT_EQ(PMidiDevice::findStoredPort(true, device->getID()), nullptr);
 }
 
-CmObject* makeView(PMidiDevice*)
+TEST_F(MidiDeviceTest, SetupViewIsTheMidiSetupView)
 {
-    return new CmObject;
-}
-
-TEST_F(MidiDeviceTest, SetupViewComesFromTheInstalledMaker)
-{
-    EXPECT_EQ(device->createView(PDeviceNode::kSetupView), nullptr);
-    MidiSetupViews::setMaker(makeView);
     SharedRef<CmObject> view(device->createView(PDeviceNode::kSetupView));
-    EXPECT_NE(view.get(), nullptr);
+    ASSERT_NE(view.get(), nullptr);
+    EXPECT_TRUE(view->isTypeOf("PMidiSetupView", true));
     EXPECT_EQ(device->createView(5), nullptr);
-    MidiSetupViews::setMaker(nullptr);
 
     SharedRef<CmObject> made(unknownToCmObject(ClassFactory::instance()->createByName("PMidiDevice")));
     ASSERT_TRUE(made);

@@ -88,6 +88,8 @@ public:
     // A key no window took; false (no menu bar or command keys yet).
     virtual bool handleKey(const UKeyCode& key);
 
+    // The mode given at construction.
+    std::int32_t getMode() const { return mode; }
     bool hasStartFailed() const { return startFailed; }
     UController* getController() const { return controller; }
 

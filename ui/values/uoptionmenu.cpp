@@ -7,6 +7,7 @@
 #include "ui/graphics/ufont.h"
 #include "ui/graphics/upen.h"
 #include "ui/graphics/uscheme.h"
+#include "ui/values/imenupopupselector.h"
 #include "ui/values/ukeycode.h"
 #include "ui/values/urootview.h"
 #include "ui/values/ustringlistvalue.h"
@@ -82,6 +83,8 @@ void UOptionMenu::getText(String& out)
 {
     if (style & kCommandMenu)
         out.assign16(getTitle().text16());
+    else if (runsOwnPopup())
+        value->toString(out); // its number is a key, not a position among choices
     else
         choiceText(currentChoice(), out);
 }
@@ -98,6 +101,15 @@ UFont UOptionMenu::getFont()
     else
         font.setColor(scheme->getColor(enabled ? UScheme::kDataFieldFore : kInactiveTextColor));
     return font;
+}
+
+bool UOptionMenu::runsOwnPopup() const
+{
+    void* selector = nullptr;
+    if (!value || value->queryInterface(IMenuPopupSelector::iid, &selector) != 0 || !selector)
+        return false;
+    static_cast<IMenuPopupSelector*>(selector)->release();
+    return true;
 }
 
 void UOptionMenu::resetBounds()
@@ -305,8 +317,20 @@ bool UOptionMenu::openPopup()
     if (popup || !isValueEnabled())
         return false;
     URootView* root = getRootView();
+    if (!root)
+        return false;
+    void* selector = nullptr;
+    if (value->queryInterface(IMenuPopupSelector::iid, &selector) == 0 && selector)
+    {
+        Point corner(popupRect.left, bounds.height() + popupRect.top);
+        localToWindow(corner);
+        auto* own = static_cast<IMenuPopupSelector*>(selector);
+        const bool opened = own->runPopup(corner, this);
+        own->release();
+        return opened;
+    }
     const std::int32_t count = countChoices();
-    if (!root || count == 0)
+    if (count == 0)
         return false;
 
     auto* choices = new UStringListValue;
@@ -375,6 +399,12 @@ bool UOptionMenu::openPopup()
 
 void UOptionMenu::closePopup()
 {
+    void* selector = nullptr;
+    if (value && value->queryInterface(IMenuPopupSelector::iid, &selector) == 0 && selector)
+    {
+        static_cast<IMenuPopupSelector*>(selector)->closePopup();
+        static_cast<IMenuPopupSelector*>(selector)->release();
+    }
     if (!popup)
         return;
     UListBox* list = popup;
@@ -459,7 +489,8 @@ bool UOptionMenu::trackMouse(Point& framePoint)
 bool UOptionMenu::onKeyDown(UKeyCode& key)
 {
     checkThread();
-    if ((style & kCommandMenu) || !isValueEnabled() || key.modifiers != 0)
+    // A value with a popup of its own has choices that are not its range.
+    if ((style & kCommandMenu) || !isValueEnabled() || key.modifiers != 0 || runsOwnPopup())
         return false;
     const std::int32_t minimum = value->getMin();
     const std::int32_t maximum = value->getMax();
@@ -509,7 +540,7 @@ std::int32_t UOptionMenu::receiveMessage(FMessage* message)
         return UValueControl::receiveMessage(message);
     const std::int64_t axis = message->getInt("Axis");
     std::int64_t distance = message->getInt("Distance");
-    if (axis == 2 || !isValueEnabled() || (style & kCommandMenu) || countChoices() == 0)
+    if (axis == 2 || !isValueEnabled() || (style & kCommandMenu) || countChoices() == 0 || runsOwnPopup())
         return 1;
     if (value->getUnit() != 4)
         distance = -distance;

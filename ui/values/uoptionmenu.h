@@ -20,6 +20,11 @@
 // "menubreak" the popup list shows every choice, as a menu does, in columns
 // when the window is not high enough for one.
 //
+// A value that answers IMenuPopupSelector shows its choices in a popup of
+// its own: a click asks it to open that popup under the control, the
+// control shows the value's own text, and the keys and the wheel leave it
+// alone (its numbers are keys, not positions among its choices).
+//
 // Threads: main thread only.
 
 #include "ui/graphics/ufont.h"
@@ -79,8 +84,8 @@ public:
     // The open popup list, borrowed; null when closed.
     UListBox* getPopup() const { return popup; }
     bool isOpen() const { return popup != nullptr; }
-    // Opens the popup list; false when there is nothing to choose, no
-    // window or the value is missing or disabled.
+    // Opens the popup list (or the value's own popup); false when there is
+    // nothing to choose, no window or the value is missing or disabled.
     bool openPopup();
     // Closes it without a choice.
     void closePopup();
@@ -119,6 +124,8 @@ public:
 
 private:
     void listChosen(std::int32_t row) override;
+    // The value answers IMenuPopupSelector.
+    bool runsOwnPopup() const;
     // Where the arrow is drawn, in frame coordinates.
     void getArrowRect(Rect& out) const;
     std::int32_t arrowRoom() const;
