@@ -151,6 +151,19 @@ bool FComponentRegistry::addViewComponent(const char* className, const char* vie
     return true;
 }
 
+bool FComponentRegistry::registerWrapperByName(const char* category, FPluginWrapper::CreateFunction create)
+{
+    FPluginWrapper::registerByName(category, create);
+    return true;
+}
+
+bool FComponentRegistry::registerWrapperByInterface(const FUID& interfaceID,
+                                                    FPluginWrapper::CreateFunction create)
+{
+    FPluginWrapper::registerByInterface(interfaceID, create);
+    return true;
+}
+
 void FComponentRegistry::addKnownCategory(const char* category)
 {
     if (category)

@@ -26,6 +26,7 @@
 #include "base/componentservices.h"
 #include "components/fcomponentdescription.h"
 #include "components/fmodulefileregistry.h"
+#include "components/fpluginwrapper.h"
 #include "components/icomponentregistry.h"
 #include "components/modulefactorycache.h"
 
@@ -63,6 +64,9 @@ public:
                             std::int32_t userData);
     bool addViewComponent(const char* className, const char* viewName,
                           FUnknown* (*create)(CmObject* object, FUnknown* argument));
+    // Plug-in wrappers for a category or an interface (FPluginWrapper).
+    bool registerWrapperByName(const char* category, FPluginWrapper::CreateFunction create);
+    bool registerWrapperByInterface(const FUID& interfaceID, FPluginWrapper::CreateFunction create);
     void addKnownCategory(const char* category);
     bool isKnownCategory(const char* category) const;
     bool removeComponent(const FUID& classID);

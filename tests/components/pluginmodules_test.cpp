@@ -312,3 +312,63 @@ TEST_F(PluginModules, AFactoryOfAListedModuleRegistersItsClassesAgain)
     EXPECT_EQ(registry.asInterface()->registerFactory(&unrelated, nullptr), E_INVALIDARG);
     module->unload();
 }
+
+namespace
+{
+int wrapperCalls = 0;
+
+FUnknown* refuse(FUnknown*, FComponentDescription*)
+{
+    ++wrapperCalls;
+    return nullptr;
+}
+
+FUnknown* keep(FUnknown* wrapper, FComponentDescription* description)
+{
+    ++wrapperCalls;
+    if (!description)
+        return nullptr;
+    wrapper->addRef();
+    return wrapper;
+}
+
+// The wrapper records are the program's; each test leaves none behind.
+struct WrapperRecords
+{
+    ~WrapperRecords() { FPluginWrapper::removeAll(); }
+};
+} // namespace
+
+TEST_F(PluginModules, WrappersAdaptWhatAModuleMakesOrRefuseIt)
+{
+    WrapperRecords records;
+    plugins.install("full");
+    TestRegistry registry(plugins, *pool);
+    registry.scan();
+    FModule* module = registry.moduleNamed(u"full");
+
+    wrapperCalls = 0;
+    registry.registerWrapperByName(kCategory, refuse);
+    EXPECT_EQ(registry.createByIndex(nullptr, kCategory, 0), nullptr);
+    EXPECT_EQ(wrapperCalls, 1);
+    EXPECT_FALSE(module->isLoaded()) << "the refused object went, and its module with it";
+
+    FPluginWrapper::removeAll();
+    registry.registerWrapperByName("Other Category", refuse);
+    registry.registerWrapperByInterface(ITestComponent::iid, keep);
+    wrapperCalls = 0;
+    FUnknown* made = registry.createByIndex(nullptr, kCategory, 1);
+    EXPECT_EQ(wrapperCalls, 1) << "only the record that applies is asked";
+    EXPECT_EQ(tagOf(made), 2);
+    if (made)
+        made->release();
+    EXPECT_FALSE(module->isLoaded());
+
+    // Outside the registry only records by interface apply, without a description.
+    wrapperCalls = 0;
+    made = registry.createObjectByClassID(testClassID(1), false);
+    EXPECT_EQ(registry.wrapObject(made), nullptr);
+    EXPECT_EQ(wrapperCalls, 1);
+    registry.asInterface()->releaseObject(made);
+    EXPECT_FALSE(module->isLoaded());
+}
