@@ -19,6 +19,8 @@ public:
     // set. True when it is loaded (also when it was before).
     bool load(const char16_t* path, bool addSuffix);
     bool isLoaded() const { return loaded; }
+    // The platform's handle of the library; null while none is loaded.
+    HMODULE getHandle() const { return module; }
 
     // The exported function of that name, or null.
     void* getProcAddress(const char* name) const;

@@ -133,6 +133,19 @@ HMODULE moduleNotFound()
     return nullptr;
 }
 
+// The host file of a library named with a path, in Windows form
+// ("C:\Program\Components\x.dll") or as the host's; empty when the path
+// cannot name a file here.
+std::string hostFileOf(const std::string& name)
+{
+    win32::HostPath host;
+    const std::u16string wide = win32::utf8ToUtf16(name);
+    if (wide.empty() ||
+        win32::resolveHostPath(reinterpret_cast<LPCWSTR>(wide.c_str()), host) != ERROR_SUCCESS)
+        return std::string();
+    return host.path;
+}
+
 HMODULE loadLibrary(const std::string& name)
 {
     LibraryTable& table = libraryTable();
@@ -145,7 +158,10 @@ HMODULE loadLibrary(const std::string& name)
         ++builtin->loads;
         return reinterpret_cast<HMODULE>(builtin);
     }
-    void* handle = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
+    const std::string file = hostFileOf(name);
+    if (file.empty())
+        return moduleNotFound();
+    void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle)
     {
         OutputDebugStringA(dlerror());
@@ -156,7 +172,7 @@ HMODULE loadLibrary(const std::string& name)
     if (HostLibrary* loaded = hostFor(table, module))
         ++loaded->loads; // dlopen counted the load as well
     else
-        table.host.push_back({name, handle, 1});
+        table.host.push_back({file, handle, 1});
     return module;
 }
 
@@ -171,8 +187,9 @@ HMODULE moduleHandle(const std::string& name)
             return reinterpret_cast<HMODULE>(builtin);
         return moduleNotFound();
     }
+    const std::string file = hostFileOf(name);
     for (const HostLibrary& library : table.host)
-        if (library.path == name)
+        if (!file.empty() && library.path == file)
             return reinterpret_cast<HMODULE>(library.handle);
     return moduleNotFound();
 }

@@ -44,6 +44,20 @@ TEST(Kernel32Module, LoadsALibraryByPathAndFindsItsFunctions)
     EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
 }
 
+TEST(Kernel32Module, APathInWindowsFormNamesTheSameLibrary)
+{
+    std::u16string windowsForm = u"C:";
+    for (char c : std::string(QF_TEST_MODULE_PATH))
+        windowsForm += c == '/' ? u'\\' : static_cast<char16_t>(c);
+    HMODULE module = LoadLibraryW(windowsForm.c_str());
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(answerOf(module), 42);
+    EXPECT_EQ(GetModuleHandleA(QF_TEST_MODULE_PATH), module);
+    EXPECT_EQ(GetModuleHandleW(windowsForm.c_str()), module);
+    EXPECT_TRUE(FreeLibrary(module));
+    EXPECT_EQ(GetModuleHandleW(windowsForm.c_str()), nullptr);
+}
+
 TEST(Kernel32Module, WideNamesReachTheHostAsUtf8)
 {
     const std::filesystem::path folder =

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+class FComponentDescription;
 class IPlatformEventHandler;
 class UController;
 struct UKeyCode;
@@ -79,6 +80,13 @@ public:
     virtual void closeAbout() {}
     // True while a splash window is shown; the start waits for it.
     virtual bool isSplashShown() const { return false; }
+    // A line of progress for the about box while it is open (what start-up
+    // is doing, such as the plug-in module being read). The shell has no
+    // about box, so nothing is shown; a program with one overrides this.
+    virtual void showStartupText(const char16_t* text) { (void)text; }
+
+    // Told of every component the component registry adds; nothing here.
+    virtual void componentAdded(FComponentDescription* description) { (void)description; }
 
     // Opens a document; false.
     virtual bool openDocument(const char16_t* path, std::int32_t flags);
