@@ -19,6 +19,7 @@ const TranslatedText outputTitle("MIDI Output");
 
 // Option menu with a border, and a display width for its text.
 constexpr std::uint32_t kMenuStyle = 0x10001;
+constexpr std::int32_t kMenuDisplayWidth = 276;
 
 std::int32_t metric(UScheme* scheme, std::int32_t index, std::int32_t fallback)
 {
@@ -59,7 +60,8 @@ PPortValue* PMidiSetupView::addMenu(bool input, Rect& rect)
     filter.excludedSubTypes.assign8("virtual|proxy");
     auto* value = new PPortValue(proxy, filter);
     value->setTarget(this, input ? kInputTag : kOutputTag, false);
-    addView(new UOptionMenu(rect, kMenuStyle, value, input ? inputTitle.text() : outputTitle.text()));
+    addView(new UOptionMenu(rect, kMenuStyle, value, input ? inputTitle.text() : outputTitle.text(),
+                            kMenuDisplayWidth));
     return value;
 }
 

@@ -1,4 +1,5 @@
 #include "tests/ui_values/viewtesthost.h"
+#include "ui/controls/ulabel.h"
 #include "ui/controls/utextdisplay.h"
 #include "ui/controls/utextedit.h"
 #include "ui/controls/utextview.h"
@@ -119,5 +120,30 @@ TEST(DescriptionDialog, TheSetupTemplateBuildsIntoItsViews)
     host.runIdle();
     EXPECT_EQ(host.pixel(2, 2), RGB(0xEC, 0xEC, 0xEC));
     EXPECT_TRUE(host.writePng(u"description_dialog.png"));
+    controller->release();
+}
+
+// A label shows its title, or the text of the value bound to it by name.
+TEST(DescriptionDialog, LabelsShowTheirTitleOrTheirValue)
+{
+    ViewTestHost host(200, 80);
+    UIWizard wizard;
+    ASSERT_TRUE(
+        wizard.loadDescriptionText("<template name=\"t\"><col>"
+                                   "<label size=\"0,0,110,20\" title=\"Core Version:\" just=\"left\"/>"
+                                   "<label name=\"version\" size=\"0,0,110,20\" title=\"unused\"/>"
+                                   "</col></template>"))
+        << wizard.getErrorText().text8();
+    auto* controller = new SetupController;
+    UIViewBuilder builder(wizard);
+    UView* top = builder.buildTemplate("t", controller);
+    ASSERT_TRUE(top);
+    host.add(top);
+    UView* column = top->getFirstSubView();
+    ASSERT_EQ(column->countSubViews(), 2);
+    for (UView* label : column->getSubViews())
+        EXPECT_EQ(classOf(label), "ULabel");
+    EXPECT_EQ(std::string(String(column->getSubViews()[0]->getTitle()).text8()), "Core Version:");
+    EXPECT_EQ(std::string(String(column->getSubViews()[1]->getTitle()).text8()), "2.14");
     controller->release();
 }

@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -108,8 +110,11 @@ TEST_F(MidiSetupViewTest, MenusStartFromTheDevicesConnectionsOrTheStoredChoice)
     EXPECT_FALSE(input->isConnected()) << "the view connects only its proxies";
     EXPECT_EQ(view->countSubViews(), 2);
     const UScheme* scheme = UScheme::getCurrent();
-    EXPECT_EQ(view->getWidth(), 400 + (scheme ? scheme->getMetric(UScheme::kMargin) : 8))
-        << "sized to its menus";
+    const std::int32_t margin = scheme ? scheme->getMetric(UScheme::kMargin) : 8;
+    std::int32_t right = 0;
+    for (UView* menu : view->getSubViews())
+        right = std::max(right, menu->getFrame().right);
+    EXPECT_EQ(view->getWidth(), right + margin) << "sized to its menus";
 }
 
 TEST_F(MidiSetupViewTest, ChoosingConnectsTheProxyAndApplyTheDevice)

@@ -1,11 +1,13 @@
 #include "ui/controls/controlviewmakers.h"
 
+#include "ui/controls/ulabel.h"
 #include "ui/controls/utextdisplay.h"
 #include "ui/controls/utextedit.h"
 #include "ui/controls/utextview.h"
 #include "ui/description/uiviewelements.h"
 #include "ui/description/uiviewmaker.h"
 #include "ui/graphics/ubrush.h"
+#include "ui/values/uvalue.h"
 
 namespace
 {
@@ -59,6 +61,17 @@ UView* makeTextView(const UIViewRequest& request)
                          element.maxWidth);
 }
 
+// A label shows its title, or the text of the value bound to it.
+UView* makeLabel(const UIViewRequest& request)
+{
+    const auto& element = static_cast<const UILabelElement&>(request.element);
+    String text = request.substitute(request.title, true);
+    if (request.value)
+        request.value->toString(text);
+    return new ULabel(request.withDefaultSize(kDataFieldWidth, kDataFieldHeight), text.text16(), element.just,
+                      element.style);
+}
+
 [[maybe_unused]] const bool registered = []
 {
     registerControlViewMakers();
@@ -72,4 +85,5 @@ void registerControlViewMakers()
     registerViewMaker(UIBitmapTextElement::kType, makeTextDisplay);
     registerViewMaker(UIEditElement::kType, makeTextEdit);
     registerViewMaker(UITextViewElement::kType, makeTextView);
+    registerViewMaker(UILabelElement::kType, makeLabel);
 }
