@@ -8,6 +8,7 @@
 #include "ui/shell/iplatformeventhandler.h"
 
 #include <cstdint>
+#include <functional>
 
 void useScratchEnvironment();
 
@@ -28,7 +29,15 @@ public:
     void runLoop() override {}
     void stopLoop() override { loopStopped = true; }
     void flushEvents() override {}
-    bool processMessage() override { return true; }
+    // Every processed message runs the test's step (with the count so far),
+    // so that a modal or popup loop does what the test says and ends.
+    bool processMessage() override
+    {
+        ++processed;
+        if (step)
+            step(processed);
+        return true;
+    }
     bool hasPendingEvents() override { return false; }
     bool detectDoubleClick() override { return false; }
     bool detectDragStart() override { return false; }
@@ -36,4 +45,7 @@ public:
     std::int32_t getMouseButtons() override { return buttons; }
     std::int32_t getModifiers() override { return modifiers; }
     bool isEscapePressed() override { return false; }
+
+    std::function<void(int)> step;
+    int processed = 0;
 };

@@ -16,20 +16,6 @@
 
 namespace
 {
-class ScriptedEventHandler : public FakeEventHandler
-{
-public:
-    bool processMessage() override
-    {
-        ++processed;
-        if (step)
-            step(processed);
-        return true;
-    }
-    std::function<void(int)> step;
-    int processed = 0;
-};
-
 // Rows of 20 pixels over the whole content, one column. As a matrix
 // does, it selects the row it highlights, and its choice is the selected
 // row, which answers as a choice even when it is -1.
@@ -101,7 +87,7 @@ protected:
     static void move(Point p) { UPopupSelector::getOpenPopup()->onMouseMove(p); }
 
     OneTimeProcedure::IsolatedLists procedures;
-    ScriptedEventHandler handler;
+    FakeEventHandler handler;
     std::optional<UController> controller;
 };
 } // namespace

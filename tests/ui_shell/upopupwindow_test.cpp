@@ -15,22 +15,6 @@
 
 namespace
 {
-// An event handler whose every processed message runs the test's step,
-// so that a popup loop does what the test says and ends.
-class ScriptedEventHandler : public FakeEventHandler
-{
-public:
-    bool processMessage() override
-    {
-        ++processed;
-        if (step)
-            step(processed);
-        return true;
-    }
-    std::function<void(int)> step;
-    int processed = 0;
-};
-
 class PopupTest : public ::testing::Test
 {
 protected:
@@ -49,7 +33,7 @@ protected:
     static bool isClosed(UWindow* window) { return (window->getWindowFlags() & UWindow::kClosed) != 0; }
 
     OneTimeProcedure::IsolatedLists procedures;
-    ScriptedEventHandler handler;
+    FakeEventHandler handler;
     std::optional<UController> controller;
 };
 } // namespace
