@@ -41,6 +41,7 @@ public:
     PQuellbridgeLoaderSetup(const PQuellbridgeLoaderSetup&) = delete;
     PQuellbridgeLoaderSetup& operator=(const PQuellbridgeLoaderSetup&) = delete;
     ~PQuellbridgeLoaderSetup() override;
+    // The controller of one running dialog: it is not copied.
     CmObject* clone() const override { return nullptr; }
 
     PQuellbridgeLoader* getLoader() const { return loader; }

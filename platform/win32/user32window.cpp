@@ -369,6 +369,17 @@ LONG_PTR setLong(HWND handle, int index, LONG_PTR value, std::size_t size)
     return old;
 }
 
+// Calls the procedure for each window of a list taken beforehand (the
+// procedure may create or destroy windows), skipping those gone meanwhile;
+// FALSE when the procedure stops the walk.
+BOOL callEach(const std::vector<HWND>& windows, WNDENUMPROC procedure, LPARAM lParam)
+{
+    for (HWND window : windows)
+        if (IsWindow(window) && !procedure(window, lParam))
+            return FALSE;
+    return TRUE;
+}
+
 } // namespace
 
 ATOM RegisterClassExW(const WNDCLASSEXW* windowClass)
@@ -848,11 +859,7 @@ BOOL EnumChildWindows(HWND parent, WNDENUMPROC procedure, LPARAM lParam)
             return FALSE;
         lock.table().collectDescendants(*window, descendants);
     }
-    // The list is taken first: the procedure may create or destroy windows.
-    for (HWND child : descendants)
-        if (IsWindow(child) && !procedure(child, lParam))
-            return FALSE;
-    return TRUE;
+    return callEach(descendants, procedure, lParam);
 }
 
 BOOL EnumThreadWindows(DWORD threadId, WNDENUMPROC procedure, LPARAM lParam)
@@ -864,12 +871,7 @@ BOOL EnumThreadWindows(DWORD threadId, WNDENUMPROC procedure, LPARAM lParam)
             if (Window* window = lock.table().find(top); window && window->threadId == threadId)
                 windows.push_back(top);
     }
-    if (!procedure)
-        return FALSE;
-    for (HWND window : windows)
-        if (IsWindow(window) && !procedure(window, lParam))
-            return FALSE;
-    return TRUE;
+    return procedure ? callEach(windows, procedure, lParam) : FALSE;
 }
 
 BOOL EnumWindows(WNDENUMPROC procedure, LPARAM lParam)
@@ -879,12 +881,7 @@ BOOL EnumWindows(WNDENUMPROC procedure, LPARAM lParam)
         WindowLock lock;
         windows = lock.table().topLevels();
     }
-    if (!procedure)
-        return FALSE;
-    for (HWND window : windows)
-        if (IsWindow(window) && !procedure(window, lParam))
-            return FALSE;
-    return TRUE;
+    return procedure ? callEach(windows, procedure, lParam) : FALSE;
 }
 
 HWND FindWindowW(LPCWSTR className, LPCWSTR windowName)
