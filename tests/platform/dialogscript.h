@@ -5,7 +5,10 @@
 #include "platform/win32.h"
 #include "platform/win32/user32input.h"
 
+#include <chrono>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,7 +18,8 @@ namespace dialogscript
 // What a user does while a dialog runs its own loop: one step per turn of
 // a timer of the thread, each after the input of the step before was read.
 // A dialog still open after the last step is cancelled with Escape, so that a
-// failing test ends.
+// failing test ends. A step made by waitFor holds the script until what it
+// waits for is there; one that gives up lets the script go on, unfinished.
 class Script
 {
 public:
@@ -30,7 +34,12 @@ public:
         KillTimer(nullptr, timer);
         current = nullptr;
     }
-    bool finished() const { return next == steps.size() && !overran; }
+    bool finished() const { return next == steps.size() && !overran && !gaveUp; }
+
+    // From inside a step: run this step again at the next turn, or give up
+    // waiting (the script goes on and counts as not finished).
+    static void again() { current->repeat = true; }
+    static void giveUp() { current->gaveUp = true; }
 
 private:
     static void tick(HWND, UINT, UINT_PTR, DWORD)
@@ -38,7 +47,15 @@ private:
         if (!current)
             return;
         if (current->next < current->steps.size())
-            current->steps[current->next++]();
+        {
+            Script* script = current;
+            script->steps[script->next++]();
+            if (script->repeat)
+            {
+                script->repeat = false;
+                --script->next;
+            }
+        }
         else
         {
             current->overran = true;
@@ -50,8 +67,29 @@ private:
     std::vector<Step> steps;
     std::size_t next = 0;
     bool overran = false;
+    bool repeat = false;
+    bool gaveUp = false;
     UINT_PTR timer = 0;
 };
+
+// Holds the script until ready answers true; after a minute it gives up, so
+// that a test whose program never gets there ends (and fails).
+inline Script::Step waitFor(std::function<bool()> ready)
+{
+    auto since = std::make_shared<std::optional<std::chrono::steady_clock::time_point>>();
+    return [ready, since]
+    {
+        if (ready())
+            return;
+        const auto now = std::chrono::steady_clock::now();
+        if (!*since)
+            *since = now;
+        if (now - **since > std::chrono::minutes(1))
+            Script::giveUp();
+        else
+            Script::again();
+    };
+}
 
 inline Script::Step key(int k)
 {

@@ -1,0 +1,143 @@
+#include "tests/app/programrun.h"
+
+#include "app/pquellbridgeloadersetup.h"
+#include "app/quellbridgeapp.h"
+#include "base/cmobjectfilter.h"
+#include "base/fstring.h"
+#include "platform/win32/user32input.h"
+#include "simulation/simulatedhardware.h"
+#include "ui/shell/udesktop.h"
+#include "ui/shell/uwindow.h"
+#include "ui/values/upathselectorview.h"
+#include "ui/values/uvalue.h"
+#include "ui/values/uview.h"
+
+#include <functional>
+
+void InjectedInput::click(POINT screen)
+{
+    win32::injectClick(screen);
+}
+
+void InjectedInput::type(const std::u16string& text)
+{
+    win32::injectText(text);
+}
+
+void InjectedInput::key(int virtualKey)
+{
+    win32::injectKey(virtualKey, true);
+    win32::injectKey(virtualKey, false);
+}
+
+ProgramRun::ProgramRun() : simulate(sim::kSimulateQuellbridgeVariable, std::string("1"))
+{
+    kernel = std::make_unique<KernelHost>(QF_DRIVER_MODULE_PATH);
+    sample = sim::makeSampleFirmware();
+    home.root.write("home/sample-firmware.chf", std::string(sample.file.begin(), sample.file.end()));
+    path = home.root.windows("home/sample-firmware.chf");
+}
+
+ProgramRun::~ProgramRun() = default;
+
+void ProgramRun::run(std::vector<dialogscript::Script::Step> steps)
+{
+    dialogscript::Script script(std::move(steps));
+    auto* application = new QuellbridgeApp;
+    application->run();
+    application->release();
+    finished = script.finished();
+}
+
+namespace
+{
+UView* findFirst(UView* root, const std::function<bool(UView*)>& accept)
+{
+    if (!root)
+        return nullptr;
+    if (accept(root))
+        return root;
+    for (UView* child : root->getSubViews())
+        if (UView* found = findFirst(child, accept))
+            return found;
+    return nullptr;
+}
+
+void collect(UView* root, const char* className, std::vector<UView*>& out)
+{
+    if (!root)
+        return;
+    if (root->isTypeOf(className, true))
+        out.push_back(root);
+    for (UView* child : root->getSubViews())
+        collect(child, className, out);
+}
+
+bool controllerIs(UWindow* window, const char* className)
+{
+    auto* object = dynamic_cast<FObject*>(window->getController());
+    return object && object->isTypeOf(className, true);
+}
+} // namespace
+
+UWindow* findSetupWindow()
+{
+    UDesktop* desktop = UDesktop::get();
+    return desktop ? desktop->findWindow([](UWindow* window)
+                                         { return controllerIs(window, "PQuellbridgeLoaderSetup"); })
+                   : nullptr;
+}
+
+UWindow* findAlertWindow()
+{
+    UDesktop* desktop = UDesktop::get();
+    return desktop
+               ? desktop->findWindow([](UWindow* window) { return controllerIs(window, "UAlertController"); })
+               : nullptr;
+}
+
+std::string alertMessage(UWindow* alert)
+{
+    UView* text = findFirst(alert, [](UView* view) { return view->isTypeOf("UTextView", true); });
+    return text ? text->getTitle().text8() : std::string();
+}
+
+UView* findButton(UWindow* window, const std::string& title)
+{
+    return findFirst(window, [&](UView* view)
+                     { return view->isTypeOf("UTextButton", true) && view->getTitle().text8() == title; });
+}
+
+UView* findPathField(UWindow* setup)
+{
+    UView* selector = findFirst(setup, [](UView* view) { return view->isTypeOf("UPathSelectorView", true); });
+    return findFirst(selector, [](UView* view) { return view->isTypeOf("UTextEdit", true); });
+}
+
+std::vector<UView*> findPortMenus(UWindow* setup)
+{
+    std::vector<UView*> menus;
+    UView* ports = findFirst(setup, [](UView* view) { return view->isTypeOf("PMidiSetupView", true); });
+    collect(ports, "UOptionMenu", menus);
+    return menus;
+}
+
+POINT screenCenter(UView* view)
+{
+    const auto& frame = view->getFrame();
+    Point middle{frame.width() / 2, frame.height() / 2};
+    view->localToScreen(middle);
+    return POINT{middle.x, middle.y};
+}
+
+std::string setupText(const char* valueName)
+{
+    UWindow* setup = findSetupWindow();
+    IController* controller = setup ? setup->getController() : nullptr;
+    UValue* value = controller ? controller->findValue(valueName) : nullptr;
+    if (!value)
+        return {};
+    String text;
+    value->toString(text);
+    return text.text8();
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+// A run of the whole program as a user has it: the kernel side with a
+// simulated Quellbridge on the bus, the application with its setup window,
+// a home and settings folder of its own and the sample firmware on disk.
+// The user is a script of steps (dialogscript.h) that runs inside the
+// program's own loop; what the user does reaches the program through a
+// UserInput: the platform's input injection, or xdotool on a real display.
+//
+// Threads: the script's steps run on the main thread, between the program's
+// messages, so they may look at windows, views and values.
+
+#include "app/kernelhost.h"
+#include "platform/win32.h"
+#include "simulation/samplefirmware.h"
+#include "tests/platform/dialogscript.h"
+#include "tests/platform/tempfolder.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class UView;
+class UWindow;
+
+class UserInput
+{
+public:
+    virtual ~UserInput() = default;
+    virtual void click(POINT screen) = 0;
+    virtual void type(const std::u16string& text) = 0;
+    virtual void key(int virtualKey) = 0;
+};
+
+// Input injected through the platform, as the display's events arrive.
+class InjectedInput : public UserInput
+{
+public:
+    void click(POINT screen) override;
+    void type(const std::u16string& text) override;
+    void key(int virtualKey) override;
+};
+
+class ProgramRun
+{
+public:
+    // The environment of the run (home, settings, the simulated device);
+    // the kernel side comes up here, the application in run().
+    ProgramRun();
+    ~ProgramRun();
+    ProgramRun(const ProgramRun&) = delete;
+    ProgramRun& operator=(const ProgramRun&) = delete;
+
+    // The simulated Quellbridge (never null once the run is set up).
+    sim::QuellbridgeDevice& device() const { return *kernel->simulatedDevice(); }
+    const std::string& kernelFailure() const { return kernel->failure(); }
+    const sim::SampleFirmware& firmware() const { return sample; }
+    // The sample firmware file, as a user types it (Windows form).
+    const std::u16string& firmwarePath() const { return path; }
+
+    // Runs the application until it quits, with the user's steps.
+    void run(std::vector<dialogscript::Script::Step> steps);
+    bool scriptFinished() const { return finished; }
+
+private:
+    HomeEnvironment home;
+    EnvironmentVariable simulate;
+    std::unique_ptr<KernelHost> kernel;
+    sim::SampleFirmware sample;
+    std::u16string path;
+    bool finished = false;
+};
+
+// What the user sees. Null when it is not there.
+UWindow* findSetupWindow();
+// The open alert, when there is one.
+UWindow* findAlertWindow();
+// The message an alert shows.
+std::string alertMessage(UWindow* alert);
+// A push button of a window by its title.
+UView* findButton(UWindow* window, const std::string& title);
+// The text field of the setup window's path selector.
+UView* findPathField(UWindow* setup);
+// The option menus of the setup window's port selector, input then output.
+std::vector<UView*> findPortMenus(UWindow* setup);
+// The screen point at the middle of a view.
+POINT screenCenter(UView* view);
+// The text of a value the setup window's controller names ("" without it).
+std::string setupText(const char* valueName);

@@ -1,0 +1,51 @@
+// The whole program, headless: a user chooses the sample firmware in the
+// setup window, chooses the ports, uploads and reads the result, against the
+// simulated Quellbridge, with every step made by input injected through the
+// platform.
+
+#include "tests/app/programrun.h"
+#include "tests/app/uploadscript.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace dialogscript;
+
+class Quellflash : public ::testing::Test
+{
+protected:
+    EnvironmentVariable headless{"QF_HEADLESS", std::string("1")};
+    ProgramRun program;
+    InjectedInput user;
+};
+
+TEST_F(Quellflash, UploadsTheChosenFirmwareThroughItsWindow)
+{
+    ASSERT_EQ(program.kernelFailure(), "");
+    UploadScript upload(program, user);
+    program.run(upload.steps());
+    EXPECT_TRUE(program.scriptFinished());
+
+    EXPECT_EQ(upload.fileVersion, "3.10");
+    EXPECT_TRUE(upload.progressAdvanced()) << upload.describeProgress();
+    EXPECT_EQ(upload.alert, "Firmware Upload was successful.");
+    EXPECT_EQ(upload.deviceVersionAfter.rfind("3.10", 0), 0u) << upload.deviceVersionAfter;
+    EXPECT_EQ(program.device().softwareImage(), program.firmware().software);
+    EXPECT_EQ(program.device().hardwareImage(), program.firmware().hardware);
+}
+
+TEST_F(Quellflash, ADeviceThatStopsAnsweringEndsInTheFailureAlert)
+{
+    ASSERT_EQ(program.kernelFailure(), "");
+    // Silent from the tenth acknowledgement on: in the middle of the software image.
+    program.device().setAckFault(sim::QuellbridgeDevice::AckFault::Never, 10);
+    UploadScript upload(program, user);
+    program.run(upload.steps());
+    EXPECT_TRUE(program.scriptFinished());
+
+    EXPECT_EQ(upload.alert.rfind("Software Upload failed.", 0), 0u) << upload.alert;
+    EXPECT_FALSE(upload.sawSuccess);
+    EXPECT_NE(program.device().softwareImage(), program.firmware().software);
+}
+} // namespace

@@ -1,0 +1,43 @@
+#pragma once
+
+// What a user does to upload the sample firmware through the setup window,
+// as script steps, and what the user saw on the way: the file's version, the
+// progress shown while the upload ran, the alert at the end and the
+// device's version afterwards. The same steps run headless and on a real
+// display; only the input differs.
+
+#include "tests/app/programrun.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class UploadScript
+{
+public:
+    UploadScript(ProgramRun& program, UserInput& user) : program(program), user(user) {}
+
+    // Choose the file by typing its path, choose the ports, press "Upload
+    // Firmware", wait for the alert, read it, press Return, press "Quit".
+    std::vector<dialogscript::Script::Step> steps();
+
+    // The status texts shown during the upload (the bytes sent of the
+    // image being sent) grew while the upload ran.
+    [[nodiscard]] bool progressAdvanced() const;
+    [[nodiscard]] std::string describeProgress() const;
+
+    std::string fileVersion;
+    std::vector<std::string> progress;
+    std::string alert;
+    bool sawSuccess = false;
+    std::string deviceVersionAfter;
+    // Called while the alert is open, after it has painted.
+    std::function<void()> atAlert;
+
+private:
+    void click(UView* view);
+    void noteProgress();
+
+    ProgramRun& program;
+    UserInput& user;
+};

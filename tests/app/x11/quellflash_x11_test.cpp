@@ -1,0 +1,162 @@
+// The whole program on a real X display (a private Xvfb, see
+// tests/platform/x11/with-xvfb.sh), driven from outside with xdotool as a
+// user would: the same upload as the headless test. At the success alert
+// the test keeps a screenshot of the display, and checks that the display
+// shows the alert with the very pixels the window drew (what a headless run
+// shows).
+
+#include "platform/win32.h"
+#include "platform/win32/pngfile.h"
+#include "platform/win32/utf16.h"
+#include "platform/win32/windowpresenter.h"
+#include "platform/win32/x11presenter.h"
+#include "tests/app/programrun.h"
+#include "tests/app/uploadscript.h"
+#include "ui/shell/uwindow.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+extern char** environ;
+
+namespace
+{
+
+// Runs xdotool with the arguments and waits for it: it only talks to the
+// display, which hands the input to the program in order.
+void xdotool(std::vector<std::string> arguments)
+{
+    arguments.insert(arguments.begin(), "xdotool");
+    std::vector<char*> argv;
+    for (std::string& a : arguments)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawnp(&pid, "xdotool", nullptr, nullptr, argv.data(), environ), 0)
+        << "xdotool did not start";
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "xdotool " << arguments.at(1) << " failed";
+}
+
+class XdotoolInput : public UserInput
+{
+public:
+    void click(POINT screen) override
+    {
+        xdotool({"mousemove", std::to_string(screen.x), std::to_string(screen.y), "click", "1"});
+    }
+    void type(const std::u16string& text) override
+    {
+        std::string utf8;
+        ASSERT_TRUE(win32::utf16ToUtf8(reinterpret_cast<LPCWSTR>(text.c_str()), utf8));
+        xdotool({"type", "--delay", "5", utf8});
+    }
+    void key(int virtualKey) override
+    {
+        const char* name = virtualKey == VK_RETURN   ? "Return"
+                           : virtualKey == VK_DOWN   ? "Down"
+                           : virtualKey == VK_ESCAPE ? "Escape"
+                                                     : nullptr;
+        ASSERT_NE(name, nullptr) << "no X key name for virtual key " << virtualKey;
+        xdotool({"key", name});
+    }
+};
+
+// The whole display as the user sees it, written as a PNG.
+bool saveDisplay(const std::string& path)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    const Window root = DefaultRootWindow(display);
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display, root, &attributes);
+    XImage* image = XGetImage(display, root, 0, 0, static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    bool saved = false;
+    if (image)
+    {
+        win32::PngPixels pixels;
+        pixels.width = attributes.width;
+        pixels.height = attributes.height;
+        pixels.pixels.reserve(static_cast<std::size_t>(pixels.width) *
+                              static_cast<std::size_t>(pixels.height));
+        for (int y = 0; y < pixels.height; ++y)
+            for (int x = 0; x < pixels.width; ++x)
+                pixels.pixels.push_back(0xFF000000u |
+                                        (static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFFu));
+        std::vector<std::uint8_t> bytes;
+        if (win32::encodePng(pixels, false, bytes))
+        {
+            std::ofstream(path, std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()),
+                       static_cast<std::streamsize>(bytes.size()));
+            saved = true;
+        }
+        XDestroyImage(image);
+    }
+    XCloseDisplay(display);
+    return saved;
+}
+
+// Client points of the window whose drawn pixel differs from what the
+// display shows there (every fourth pixel in both directions).
+int pointsShownDifferently(HWND window, win32::X11Presenter& display)
+{
+    RECT client{};
+    GetClientRect(window, &client);
+    HDC dc = GetDC(window);
+    int differing = 0;
+    for (int y = 0; y < client.bottom; y += 4)
+        for (int x = 0; x < client.right; x += 4)
+        {
+            COLORREF shown = 0;
+            if (!display.displayedPixel(window, x, y, shown) || shown != GetPixel(dc, x, y))
+                ++differing;
+        }
+    ReleaseDC(window, dc);
+    return differing;
+}
+
+TEST(QuellflashOnX, UploadsTheChosenFirmwareDrivenByXdotool)
+{
+    if (std::getenv("QF_NO_XVFB"))
+        GTEST_SKIP() << "no Xvfb here";
+    ProgramRun program;
+    ASSERT_EQ(program.kernelFailure(), "");
+    XdotoolInput user;
+    UploadScript upload(program, user);
+    int differing = -1;
+    bool screenshot = false;
+    upload.atAlert = [&]
+    {
+        UWindow* alert = findAlertWindow();
+        auto* display = dynamic_cast<win32::X11Presenter*>(&win32::windowPresenter());
+        if (!alert || !display)
+            return;
+        differing = pointsShownDifferently(alert->getPlatformHandle(), *display);
+        screenshot = saveDisplay(QF_ARTEFACT_DIR "/quellflash-success-alert.png");
+    };
+    program.run(upload.steps());
+    EXPECT_TRUE(program.scriptFinished());
+
+    EXPECT_EQ(upload.alert, "Firmware Upload was successful.");
+    EXPECT_TRUE(upload.progressAdvanced()) << upload.describeProgress();
+    EXPECT_EQ(differing, 0);
+    EXPECT_TRUE(screenshot) << "no screenshot at " QF_ARTEFACT_DIR;
+    EXPECT_EQ(program.device().softwareImage(), program.firmware().software);
+    EXPECT_EQ(program.device().hardwareImage(), program.firmware().hardware);
+}
+
+} // namespace
