@@ -2,11 +2,11 @@
 
 #include "base/fmessage.h"
 #include "base/fmessenger.h"
+#include "base/mainthread.h"
 #include "base/onetimeprocedure.h"
 #include "files/translatedtext.h"
 #include "files/useralert.h"
 #include "platform/win32.h"
-#include "base/mainthread.h"
 #include "ui/values/ustringvalue.h"
 #include "ui/values/uvaluecontainer.h"
 #include "uploader/pmidiinput.h"
@@ -31,6 +31,12 @@ TranslatedText noFirmwareText("There is no valid firmware file selected.");
 TranslatedText softwareFailedText("Software Upload failed.");
 TranslatedText hardwareFailedText("Hardware Upload failed.");
 TranslatedText uploadFailedText("Firmware Upload failed.");
+// Why an image failed, below the image's failure text.
+TranslatedText noDataAckText("The Quellbridge did not confirm data message %d of %d in time.");
+TranslatedText noEndAckText("The Quellbridge did not confirm the end of the image in time.");
+TranslatedText strayAckText(
+    "The Quellbridge sent confirmations that did not belong to the messages sent, so the image may not have "
+    "arrived whole.");
 TranslatedText uploadingText("Uploading Firmware");
 TranslatedText resettingText("Resetting Quellbridge");
 TranslatedText countdownFormat(" ~ %d sec");
@@ -360,12 +366,19 @@ PQuellbridgeLoader::ImageResult PQuellbridgeLoader::uploadImage(std::int32_t ind
     replies.beginImage();
     std::uint8_t message[kMessageCapacity];
     String status;
+    const std::int32_t messageCount = (imageLength + kMaxDataBytes - 1) / kMaxDataBytes;
+    std::int32_t number = 0;
     for (std::int32_t sent = 0; sent < imageLength;)
     {
         const std::int32_t count = imageLength - sent < kMaxDataBytes ? imageLength - sent : kMaxDataBytes;
         const std::int32_t length = makeDataMessage(command, image + sent, count, message);
+        ++number;
         if (!sendAndWaitForAck(message, length, timing.dataAckTimeout))
-            return imageFailed(index);
+        {
+            String reason;
+            reason.printChecked(ConstString(noDataAckText.text()), number, messageCount);
+            return imageFailed(index, reason);
+        }
         sent += count;
         status.printf8("%02X", static_cast<unsigned>(sent));
         setStatusText(status);
@@ -374,21 +387,24 @@ PQuellbridgeLoader::ImageResult PQuellbridgeLoader::uploadImage(std::int32_t ind
         return ImageResult::Failed;
     const std::int32_t length = makeDataMessage(command, nullptr, 0, message);
     if (!sendAndWaitForAck(message, length, timing.endAckTimeout))
-        return imageFailed(index);
+        return imageFailed(index, String(noEndAckText.text()));
     if (!pause(timing.afterEnd))
         return ImageResult::Failed;
     if (replies.strays() != 0)
-        return imageFailed(index);
+        return imageFailed(index, String(strayAckText.text()));
     setStatusText("");
     return ImageResult::Sent;
 }
 
-PQuellbridgeLoader::ImageResult PQuellbridgeLoader::imageFailed(std::int32_t index)
+PQuellbridgeLoader::ImageResult PQuellbridgeLoader::imageFailed(std::int32_t index, const String& reason)
 {
     if (stopping.load())
         return ImageResult::Failed;
-    alert(index == PQuellbridgeFirmware::kSoftwareImage ? softwareFailedText.text()
-                                                        : hardwareFailedText.text());
+    String text(index == PQuellbridgeFirmware::kSoftwareImage ? softwareFailedText.text()
+                                                              : hardwareFailedText.text());
+    text.append16(u"\n\n");
+    text.append(reason);
+    alert(text.text16());
     setStatusText(uploadFailedText.text());
     return ImageResult::Failed;
 }

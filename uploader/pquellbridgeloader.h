@@ -185,7 +185,8 @@ private:
     [[nodiscard]] bool pause(std::int32_t milliseconds);
     // Shows an alert on the main thread and waits until it was shown.
     void alert(const char16_t* text);
-    ImageResult imageFailed(std::int32_t index);
+    // Tells the user which image failed and why (reason: a line of its own).
+    ImageResult imageFailed(std::int32_t index, const String& reason);
     // Called when the thread is asked to stop: every wait ends.
     void interruptUpload();
     // True when the event came from the port the input is connected to.

@@ -20,10 +20,10 @@
 #include "files/fnpath.h"
 #include "files/useralert.h"
 #include "platform/win32/simulatedmidiprovider.h"
+#include "simulation/firmwarefilewriter.h"
 #include "simulation/quellbridgemidiresponder.h"
 #include "tests/dmusic/lowerroad.h"
 #include "tests/platform/tempfolder.h"
-#include "simulation/firmwarefilewriter.h"
 #include "ui/values/uvaluecontainer.h"
 #include "uploader/pdirectmusicdevice.h"
 #include "uploader/pmmemididevice.h"
@@ -307,8 +307,10 @@ struct Fault
     // Sets the fault up on the device of a road.
     void (*arrange)(sim::QuellbridgeDevice& device);
     bool onlyWithUsbBus;
-    // The alert of the failed upload.
+    // The alert of the failed upload: which image failed, then why (null:
+    // the reason depends on the road's timing, but there is one).
     const char* failure;
+    const char* reason;
     // The fault is over when the upload has failed: the next upload
     // succeeds.
     bool passes;
@@ -319,23 +321,28 @@ void PrintTo(const Fault& fault, std::ostream* out)
     *out << fault.name;
 }
 
+const char* const kStrays =
+    "The Quellbridge sent confirmations that did not belong to the messages sent, so the "
+    "image may not have arrived whole.";
+
 const Fault faults[] = {
     {"DroppedDataAcknowledgement", [](sim::QuellbridgeDevice& d) { d.setAckFault(AckFault::Drop, 2); }, false,
-     "Software Upload failed.", true},
+     "Software Upload failed.", "The Quellbridge did not confirm data message 2 of 143 in time.", true},
     {"DroppedEndAcknowledgementOfTheHardwareImage",
      [](sim::QuellbridgeDevice& d) { d.setAckFault(AckFault::Drop, kSoftwareAcks + kHardwareAcks); }, false,
-     "Hardware Upload failed.", true},
+     "Hardware Upload failed.", "The Quellbridge did not confirm the end of the image in time.", true},
     {"DuplicatedAcknowledgement", [](sim::QuellbridgeDevice& d) { d.setAckFault(AckFault::Duplicate, 5); },
-     false, "Software Upload failed.", true},
+     false, "Software Upload failed.", kStrays, true},
     // Its acknowledgement would come in the middle of the next upload.
     {"LateAcknowledgement", [](sim::QuellbridgeDevice& d) { d.setAckFault(AckFault::Late, 3, 3000ms); },
-     false, "Software Upload failed.", false},
+     false, "Software Upload failed.", "The Quellbridge did not confirm data message 3 of 143 in time.",
+     false},
     // A failed transfer loses what it carries; the driver's pipes go on.
     {"StalledOutTransfer",
      [](sim::QuellbridgeDevice& d) { d.failTransfers(false, 1, sim::UsbHandshake::Stall); }, true,
-     "Software Upload failed.", true},
+     "Software Upload failed.", nullptr, true},
     {"DeviceUnpluggedDuringTheUpload", [](sim::QuellbridgeDevice& d) { d.unplugAfterOutPackets(200); }, true,
-     "Software Upload failed.", false},
+     "Software Upload failed.", nullptr, false},
 };
 
 class LoaderEndToEndFault : public ::testing::TestWithParam<std::tuple<Road, Fault>>, protected EndToEnd
@@ -356,7 +363,16 @@ TEST_P(LoaderEndToEndFault, AFailedUploadSaysWhyAndNeverReportsSuccess)
 
     uploadOnThread();
 
-    EXPECT_EQ(alerts, std::vector<std::string>{fault.failure});
+    ASSERT_EQ(alerts.size(), 1u);
+    const std::size_t paragraph = alerts[0].find("\n\n");
+    ASSERT_NE(paragraph, std::string::npos) << "no reason: " << alerts[0];
+    EXPECT_EQ(alerts[0].substr(0, paragraph), fault.failure);
+    const std::string reason = alerts[0].substr(paragraph + 2);
+    EXPECT_FALSE(reason.empty());
+    if (fault.reason)
+    {
+        EXPECT_EQ(reason, fault.reason);
+    }
     EXPECT_EQ(valueText("firmwareUploadStatus"), "Firmware Upload failed.");
     EXPECT_EQ(device().resetCount(), 0);
     EXPECT_TRUE(device().softwareImage().empty());

@@ -1,14 +1,14 @@
 #include "uploader/pquellbridgeloader.h"
 
 #include "base/fmessenger.h"
+#include "base/mainthread.h"
 #include "base/updatehandler.h"
 #include "files/fnpath.h"
 #include "files/useralert.h"
-#include "tests/platform/tempfolder.h"
 #include "simulation/firmwarefilewriter.h"
+#include "tests/platform/tempfolder.h"
 #include "tests/uploader/porttesting.h"
 #include "tests/uploader/quellbridgeportdevice.h"
-#include "base/mainthread.h"
 #include "ui/values/uvalue.h"
 #include "ui/values/uvaluecontainer.h"
 #include "uploader/pquellbridgefirmware.h"
@@ -174,8 +174,8 @@ protected:
         loader->setTiming(timing);
     }
 
-    void choose(const sim::FirmwareFileWriter& file, const std::string& name = "update.chf", bool software = true,
-                bool hardware = true)
+    void choose(const sim::FirmwareFileWriter& file, const std::string& name = "update.chf",
+                bool software = true, bool hardware = true)
     {
         folder.write(name, file.text());
         auto* firmware =
@@ -421,7 +421,8 @@ TEST_F(Loader, FaultyAcknowledgementsFailTheUpload)
         else
         {
             ASSERT_FALSE(shownAlerts.empty());
-            EXPECT_EQ(shownAlerts[0].text, "Software Upload failed.");
+            EXPECT_EQ(shownAlerts[0].text.rfind("Software Upload failed.\n\nThe Quellbridge ", 0), 0u)
+                << shownAlerts[0].text;
             EXPECT_EQ(valueText("firmwareUploadStatus"), "Firmware Upload failed.");
         }
     }
@@ -603,7 +604,8 @@ TEST_F(Loader, AFailureAlertIsShownByTheMainThreadWhileTheUploadWaits)
     uploadOnThread();
 
     ASSERT_EQ(shownAlerts.size(), 1u);
-    EXPECT_EQ(shownAlerts[0].text, "Software Upload failed.");
+    EXPECT_EQ(shownAlerts[0].text,
+              "Software Upload failed.\n\nThe Quellbridge did not confirm data message 1 of 3 in time.");
     EXPECT_TRUE(shownAlerts[0].onMainThread);
     EXPECT_TRUE(busyDuringAlert);
     EXPECT_EQ(valueText("firmwareUploadStatus"), "Firmware Upload failed.");
