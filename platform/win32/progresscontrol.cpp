@@ -1,6 +1,7 @@
 // The progress bar (PROGRESS_CLASS): a sunken well filled from the left in
 // blocks of the highlight colour (one smooth bar with PBS_SMOOTH), as far as
-// the position stands in its range.
+// the position stands in its range; with PBS_MARQUEE a run of blocks that
+// stands where the position is (PBM_STEPIT moves it round).
 
 #include "platform/win32/systemclasses.h"
 #include "platform/win32/user32controls.h"
@@ -72,13 +73,27 @@ void paintBar(HWND bar, HDC dc)
     const LONG filled =
         static_cast<LONG>((well.right - well.left) * (static_cast<long long>(p.position) - p.minimum) / span);
     const DWORD style = static_cast<DWORD>(GetWindowLongW(bar, GWL_STYLE));
+    // Blocks two thirds as wide as the well is high, with a gap of two pixels.
+    const LONG block = std::max<LONG>(2, (well.bottom - well.top) * 2 / 3);
+    if (style & PBS_MARQUEE)
+    {
+        // A marquee tells only that work goes on: a run of blocks that each
+        // step moves along, coming in again from the left.
+        const LONG width = well.right - well.left;
+        const LONG run = 5 * (block + 2);
+        for (LONG x = filled; x < filled + run; x += block + 2)
+        {
+            const LONG at = well.left + x % width;
+            fillWithColor(dc, RECT{at, well.top, std::min(at + block, well.right), well.bottom},
+                          COLOR_HIGHLIGHT);
+        }
+        return;
+    }
     if (style & PBS_SMOOTH)
     {
         fillWithColor(dc, RECT{well.left, well.top, well.left + filled, well.bottom}, COLOR_HIGHLIGHT);
         return;
     }
-    // Blocks two thirds as wide as the well is high, with a gap of two pixels.
-    const LONG block = std::max<LONG>(2, (well.bottom - well.top) * 2 / 3);
     for (LONG x = well.left; x < well.left + filled; x += block + 2)
         fillWithColor(dc, RECT{x, well.top, std::min(x + block, well.right), well.bottom}, COLOR_HIGHLIGHT);
 }

@@ -34,6 +34,7 @@ void registerSystemClasses()
                            {RICHEDIT_CLASSW, richEditProcedure, 16, CS_DBLCLKS, IDC_IBEAM},
                            {u"LISTBOX", listBoxProcedure, 16, CS_DBLCLKS, IDC_ARROW},
                            {PROGRESS_CLASS, progressProcedure, 24, 0, IDC_ARROW},
+                           {u"SCROLLBAR", scrollBarProcedure, 16, CS_DBLCLKS, IDC_ARROW},
                            {TOOLTIPS_CLASS, toolTipProcedure, 16, 0, IDC_ARROW}};
                        for (const Entry& entry : entries)
                        {

@@ -15,6 +15,7 @@ void registerSystemClasses();
 
 LRESULT buttonProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT staticProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT scrollBarProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT progressProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT editProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT richEditProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -4,7 +4,7 @@
 // layer's GDI: "BUTTON" (push buttons, the default button, check boxes,
 // radio buttons and group boxes), "STATIC" (text labels and etched lines),
 // "EDIT" (text fields of one or many lines), "LISTBOX" (a list of texts,
-// one chosen), the progress bar (PROGRESS_CLASS) and tool tips
+// one chosen), the scroll bar ("SCROLLBAR"), the progress bar (PROGRESS_CLASS) and tool tips
 // (TOOLTIPS_CLASS). They are global classes, there from the first window
 // on, and tell their parent what happens as Windows' controls do: WM_COMMAND
 // with BN_CLICKED from a clicked button, EN_* from an edit and LBN_* from a
@@ -199,6 +199,60 @@ inline constexpr UINT PBM_SETSTEP = WM_USER + 4;
 inline constexpr UINT PBM_STEPIT = WM_USER + 5;
 inline constexpr UINT PBM_SETRANGE32 = WM_USER + 6;
 inline constexpr UINT PBM_GETPOS = WM_USER + 8;
+
+// The scroll bar control ("SCROLLBAR", SB_CTL only): two arrow buttons, a
+// track and a thumb as long as the page is against the range. A press on an
+// arrow or the track tells the parent one step (WM_HSCROLL or WM_VSCROLL with
+// SB_LINE* or SB_PAGE*, the bar's handle in lParam); dragging the thumb tells
+// SB_THUMBTRACK for each move and SB_THUMBPOSITION at the release; every
+// gesture ends with SB_ENDSCROLL. The bar moves only when its owner sets the
+// position. A press gives one step (no repetition while held).
+inline constexpr DWORD SBS_HORZ = 0x0;
+inline constexpr DWORD SBS_VERT = 0x1;
+inline constexpr int SB_HORZ = 0;
+inline constexpr int SB_VERT = 1;
+inline constexpr int SB_CTL = 2;
+inline constexpr WORD SB_LINEUP = 0;
+inline constexpr WORD SB_LINELEFT = 0;
+inline constexpr WORD SB_LINEDOWN = 1;
+inline constexpr WORD SB_LINERIGHT = 1;
+inline constexpr WORD SB_PAGEUP = 2;
+inline constexpr WORD SB_PAGELEFT = 2;
+inline constexpr WORD SB_PAGEDOWN = 3;
+inline constexpr WORD SB_PAGERIGHT = 3;
+inline constexpr WORD SB_THUMBPOSITION = 4;
+inline constexpr WORD SB_THUMBTRACK = 5;
+inline constexpr WORD SB_TOP = 6;
+inline constexpr WORD SB_LEFT = 6;
+inline constexpr WORD SB_BOTTOM = 7;
+inline constexpr WORD SB_RIGHT = 7;
+inline constexpr WORD SB_ENDSCROLL = 8;
+inline constexpr UINT SIF_RANGE = 0x0001;
+inline constexpr UINT SIF_PAGE = 0x0002;
+inline constexpr UINT SIF_POS = 0x0004;
+inline constexpr UINT SIF_DISABLENOSCROLL = 0x0008; // a range that cannot scroll disables the bar
+inline constexpr UINT SIF_TRACKPOS = 0x0010;        // where the thumb is being dragged
+inline constexpr UINT SIF_ALL = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_TRACKPOS;
+inline constexpr UINT ESB_ENABLE_BOTH = 0x0000;
+inline constexpr UINT ESB_DISABLE_LTUP = 0x0001;
+inline constexpr UINT ESB_DISABLE_RTDN = 0x0002;
+inline constexpr UINT ESB_DISABLE_BOTH = 0x0003;
+struct SCROLLINFO
+{
+    UINT cbSize;
+    UINT fMask;
+    int nMin;
+    int nMax;
+    UINT nPage;
+    int nPos;
+    int nTrackPos;
+};
+// Only SB_CTL on a "SCROLLBAR" window; the page is kept within the range and
+// the position within what the page leaves. Answers the position.
+int SetScrollInfo(HWND window, int bar, const SCROLLINFO* info, BOOL redraw);
+BOOL GetScrollInfo(HWND window, int bar, SCROLLINFO* info);
+// Disables the arrows named (ESB_*); FALSE when nothing changed.
+BOOL EnableScrollBar(HWND window, UINT bar, UINT arrows);
 
 // The common controls: the classes are always there; this only checks the record.
 inline constexpr DWORD ICC_PROGRESS_CLASS = 0x00000020;

@@ -303,7 +303,17 @@ void injectWheel(POINT screen, int delta)
              pointToLParam(screen.x, screen.y), screen);
 }
 
-void injectKey(int virtualKey, bool down, const std::u16string& text)
+namespace
+{
+bool isExtendedKey(int virtualKey)
+{
+    return (virtualKey >= VK_PRIOR && virtualKey <= VK_DOWN) || virtualKey == VK_INSERT ||
+           virtualKey == VK_DELETE || virtualKey == VK_RCONTROL || virtualKey == VK_RMENU ||
+           virtualKey == VK_DIVIDE || virtualKey == VK_LWIN || virtualKey == VK_RWIN || virtualKey == VK_APPS;
+}
+} // namespace
+
+void injectKey(int virtualKey, bool down, const std::u16string& text, bool fromKeypad)
 {
     std::u16string typed = text;
     if (virtualKey <= 0 || virtualKey > 255)
@@ -347,6 +357,8 @@ void injectKey(int virtualKey, bool down, const std::u16string& text)
     const bool system = (alt && !control) || generic == VK_MENU || generic == 0x79;
     const UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
     LPARAM lParam = 1;
+    if (isExtendedKey(virtualKey) && !fromKeypad)
+        lParam |= static_cast<LPARAM>(1) << 24;
     if (alt)
         lParam |= 1 << 29;
     if (wasDown)

@@ -53,8 +53,12 @@ void injectClick(POINT screen, MouseButton button = MouseButton::Left);
 // A turn of the wheel by delta (WHEEL_DELTA per notch; positive away from the user).
 void injectWheel(POINT screen, int delta);
 // A key going down or up; text is what the press types (empty: derive it
-// from the key when translated).
-void injectKey(int virtualKey, bool down, const std::u16string& text = {});
+// from the key when translated). As on Windows, the keys of the separate
+// navigation block (arrows, Home, End, Page Up and Down, Insert, Delete) and
+// the right Control and Alt are extended keys (bit 24 of lParam); fromKeypad
+// says that a navigation key came from the numeric keypad with NumLock off,
+// where it is no extended key.
+void injectKey(int virtualKey, bool down, const std::u16string& text = {}, bool fromKeypad = false);
 // Text typed without a key, one WM_CHAR per UTF-16 unit.
 void injectText(const std::u16string& text);
 

@@ -54,9 +54,42 @@ struct Incoming
     bool down = false;
     int delta = 0;
     int virtualKey = 0;
+    bool fromKeypad = false; // a navigation key of the keypad (NumLock off)
     std::u16string text;
     RECT area{}; // exposed part (client) or new client rectangle (screen)
 };
+
+// The keypad's keys with NumLock off, as the navigation keys they stand for.
+int keypadNavigationKeyOf(KeySym symbol)
+{
+    switch (symbol)
+    {
+    case XK_KP_Insert:
+        return VK_INSERT;
+    case XK_KP_End:
+        return VK_END;
+    case XK_KP_Down:
+        return VK_DOWN;
+    case XK_KP_Next:
+        return VK_NEXT;
+    case XK_KP_Left:
+        return VK_LEFT;
+    case XK_KP_Begin:
+        return VK_CLEAR;
+    case XK_KP_Right:
+        return VK_RIGHT;
+    case XK_KP_Home:
+        return VK_HOME;
+    case XK_KP_Up:
+        return VK_UP;
+    case XK_KP_Prior:
+        return VK_PRIOR;
+    case XK_KP_Delete:
+        return VK_DELETE;
+    default:
+        return 0;
+    }
+}
 
 int virtualKeyOf(KeySym symbol)
 {
@@ -418,6 +451,16 @@ struct X11Presenter::Impl
             }
             if (!in.virtualKey)
             {
+                // A keypad key types its digit with NumLock on and moves with it off.
+                const KeySym keypad = XLookupKeysym(&event.xkey, 0);
+                if (const int navigation = keypadNavigationKeyOf(keypad))
+                {
+                    const bool numLock = (event.xkey.state & Mod2Mask) != 0;
+                    in.virtualKey = numLock ? virtualKeyOf(XLookupKeysym(&event.xkey, 1)) : navigation;
+                    in.fromKeypad = !numLock;
+                    if (in.virtualKey)
+                        break;
+                }
                 // A key Windows has no name for may still type text.
                 if (in.down && !in.text.empty())
                 {
@@ -489,7 +532,7 @@ void handle(const Incoming& in)
         break;
     case Incoming::KeyChanged:
         if (in.virtualKey > 0)
-            injectKey(in.virtualKey, in.down, in.text);
+            injectKey(in.virtualKey, in.down, in.text, in.fromKeypad);
         else
             injectText(in.text);
         break;

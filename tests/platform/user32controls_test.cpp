@@ -188,3 +188,135 @@ TEST_F(User32Controls, AStaticPaintsOnTheBrushItsParentGives)
     DestroyWindow(dialog);
     DeleteObject(yellow);
 }
+
+namespace
+{
+// The scroll notifications the parent received, as codes and positions.
+std::vector<std::pair<WORD, WORD>> scrollsOf(const RecordingClass& c, HWND parent, UINT message)
+{
+    std::vector<std::pair<WORD, WORD>> codes;
+    for (const Received& r : c.log)
+        if (r.window == parent && r.message == message)
+            codes.emplace_back(LOWORD(r.wParam), HIWORD(r.wParam));
+    return codes;
+}
+
+SCROLLINFO scrollInfoOf(HWND bar)
+{
+    SCROLLINFO info{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
+    EXPECT_TRUE(GetScrollInfo(bar, SB_CTL, &info));
+    return info;
+}
+} // namespace
+
+TEST_F(User32Controls, AScrollBarKeepsItsPageAndPositionInItsRange)
+{
+    RecordingClass c(u"Scrolled");
+    HWND dialog = c.create(u"Scrolled", kTop, {0, 0, 300, 200});
+    HWND bar = control(u"SCROLLBAR", u"", SBS_HORZ, {10, 10, 210, 26}, dialog, 1);
+    ASSERT_TRUE(bar);
+    struct Case
+    {
+        SCROLLINFO set;
+        int min, max;
+        UINT page;
+        int position;
+    };
+    const Case cases[] = {
+        {{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 50, 0}, 0, 99, 10, 50},
+        {{sizeof(SCROLLINFO), SIF_POS, 0, 0, 0, 95, 0}, 0, 99, 10, 90},    // the page leaves 90 at most
+        {{sizeof(SCROLLINFO), SIF_POS, 0, 0, 0, -3, 0}, 0, 99, 10, 0},     //
+        {{sizeof(SCROLLINFO), SIF_PAGE, 0, 0, 500, 0, 0}, 0, 99, 100, 0},  // no page beyond the range
+        {{sizeof(SCROLLINFO), SIF_RANGE, 20, 10, 0, 0, 0}, 20, 20, 1, 20}, // a maximum below the minimum
+    };
+    for (const Case& test : cases)
+    {
+        SetScrollInfo(bar, SB_CTL, &test.set, TRUE);
+        const SCROLLINFO info = scrollInfoOf(bar);
+        EXPECT_EQ(info.nMin, test.min) << test.set.fMask;
+        EXPECT_EQ(info.nMax, test.max) << test.set.fMask;
+        EXPECT_EQ(info.nPage, test.page) << test.set.fMask;
+        EXPECT_EQ(info.nPos, test.position) << test.set.fMask;
+    }
+    // Only SB_CTL of a scroll bar.
+    SCROLLINFO info{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
+    EXPECT_FALSE(GetScrollInfo(bar, SB_HORZ, &info));
+    EXPECT_FALSE(GetScrollInfo(dialog, SB_CTL, &info));
+}
+
+TEST_F(User32Controls, AScrollBarTellsItsParentWhatThePressesAndTheThumbDo)
+{
+    RecordingClass c(u"Scrolling");
+    HWND dialog = c.create(u"Scrolling", kTop, {0, 0, 300, 300});
+    // 16 wide: arrows of 16, a track of 168 from 16 to 184.
+    HWND bar = control(u"SCROLLBAR", u"", SBS_VERT, {10, 10, 26, 210}, dialog, 1);
+    const SCROLLINFO set{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 25, 0, 0};
+    SetScrollInfo(bar, SB_CTL, &set, TRUE);
+    pump();
+    // The thumb is a quarter of the track (42) at its top; the track's colour lies below it.
+    EXPECT_EQ(pixelOf(bar, 8, 20), GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(pixelOf(bar, 8, 100), GetSysColor(COLOR_SCROLLBAR));
+
+    injectClick(screenPoint(bar, 8, 195));
+    injectClick(screenPoint(bar, 8, 100));
+    injectClick(screenPoint(bar, 8, 5));
+    pump();
+    using Codes = std::vector<std::pair<WORD, WORD>>;
+    EXPECT_EQ(scrollsOf(c, dialog, WM_VSCROLL), (Codes{{SB_LINEDOWN, 0},
+                                                       {SB_ENDSCROLL, 0},
+                                                       {SB_PAGEDOWN, 0},
+                                                       {SB_ENDSCROLL, 0},
+                                                       {SB_LINEUP, 0},
+                                                       {SB_ENDSCROLL, 0}}));
+    EXPECT_EQ(scrollInfoOf(bar).nPos, 0) << "the owner moves the bar";
+
+    // Dragging the thumb half its travel (126 pixels for 75 positions) tracks it there.
+    c.log.clear();
+    injectMouseButton(screenPoint(bar, 8, 20), win32::MouseButton::Left, true);
+    pump();
+    win32::injectMouseMove(screenPoint(bar, 8, 83));
+    pump();
+    EXPECT_EQ(scrollInfoOf(bar).nTrackPos, 38);
+    EXPECT_EQ(scrollInfoOf(bar).nPos, 0);
+    injectMouseButton(screenPoint(bar, 8, 83), win32::MouseButton::Left, false);
+    pump();
+    EXPECT_EQ(scrollsOf(c, dialog, WM_VSCROLL),
+              (Codes{{SB_THUMBTRACK, 38}, {SB_THUMBPOSITION, 38}, {SB_ENDSCROLL, 0}}));
+
+    // Disabled arrows take no press; a range without room to scroll disables the bar.
+    c.log.clear();
+    EXPECT_TRUE(EnableScrollBar(bar, SB_CTL, ESB_DISABLE_RTDN));
+    EXPECT_FALSE(EnableScrollBar(bar, SB_CTL, ESB_DISABLE_RTDN)) << "nothing changed";
+    injectClick(screenPoint(bar, 8, 195));
+    pump();
+    EXPECT_TRUE(scrollsOf(c, dialog, WM_VSCROLL).empty());
+    const SCROLLINFO full{sizeof(SCROLLINFO), SIF_PAGE | SIF_DISABLENOSCROLL, 0, 0, 100, 0, 0};
+    SetScrollInfo(bar, SB_CTL, &full, TRUE);
+    injectClick(screenPoint(bar, 8, 5));
+    injectClick(screenPoint(bar, 8, 100));
+    pump();
+    EXPECT_TRUE(scrollsOf(c, dialog, WM_VSCROLL).empty());
+    EXPECT_EQ(pixelOf(bar, 8, 20), GetSysColor(COLOR_SCROLLBAR)) << "no thumb";
+    const SCROLLINFO room{sizeof(SCROLLINFO), SIF_PAGE | SIF_DISABLENOSCROLL, 0, 0, 10, 0, 0};
+    SetScrollInfo(bar, SB_CTL, &room, TRUE);
+    injectClick(screenPoint(bar, 8, 195));
+    pump();
+    EXPECT_EQ(scrollsOf(c, dialog, WM_VSCROLL), (Codes{{SB_LINEDOWN, 0}, {SB_ENDSCROLL, 0}}));
+}
+
+TEST_F(User32Controls, AMarqueeProgressBarShowsARunOfBlocksThatStepsAlong)
+{
+    RecordingClass c(u"Marquee");
+    HWND dialog = c.create(u"Marquee", kTop, {0, 0, 300, 100});
+    HWND bar = control(PROGRESS_CLASS, u"", PBS_MARQUEE, {10, 10, 214, 25}, dialog, 1);
+    ASSERT_TRUE(bar);
+    pump();
+    // A well of 200 by 11: blocks of 7 with gaps of 2, five of them from the left.
+    EXPECT_EQ(pixelOf(bar, 3, 7), GetSysColor(COLOR_HIGHLIGHT));
+    EXPECT_EQ(pixelOf(bar, 60, 7), GetSysColor(COLOR_BTNFACE));
+    SendMessageW(bar, PBM_SETSTEP, 50, 0);
+    SendMessageW(bar, PBM_STEPIT, 0, 0);
+    pump();
+    EXPECT_EQ(pixelOf(bar, 3, 7), GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(pixelOf(bar, 103, 7), GetSysColor(COLOR_HIGHLIGHT));
+}

@@ -1,15 +1,19 @@
+#include "base/fmessage.h"
 #include "base/fstring.h"
 #include "base/updatehandler.h"
 #include "tests/ui_values/probeview.h"
 #include "ui/controls/iplatformcontrol.h"
 #include "ui/controls/platformcontrolservice.h"
 #include "ui/controls/uplatformcheckbox.h"
+#include "ui/controls/utextbutton.h"
+#include "ui/graphics/uscheme.h"
 #include "ui/values/uintvalue.h"
 #include "ui/values/ukeycode.h"
 #include "ui/values/urootview.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -39,9 +43,10 @@ public:
     void invalidate(const Rect&) override { ++invalidations; }
     void setFocus() override { focused = true; }
     void killFocus() override { focused = false; }
-    void updateStyle() override {}
+    void updateStyle() override { ++styleUpdates; }
 
     std::uint32_t count = 1;
+    int styleUpdates = 0;
     std::u16string title;
     bool enabled = true;
     std::int32_t shown = -1;
@@ -198,4 +203,100 @@ TEST(PlatformControl, CheckBoxWithoutAValueGetsABooleanOne)
     EXPECT_EQ(box->getMax(), 1);
     EXPECT_STREQ(box->getValueObject()->className(), "UValue");
     box->release();
+}
+
+TEST(TextButton, SizesToItsTitleAtLeastToTheSchemesButtonSizeOnTheSideItIsAttachedTo)
+{
+    FakePlatform platform;
+    UScheme::createApplicationSchemes();
+    UScheme* scheme = UScheme::getDefault();
+    const std::int32_t minimumWidth = scheme->getMetric(UScheme::kButtonWidth);
+    const std::int32_t minimumHeight = scheme->getMetric(UScheme::kButtonHeight);
+    // The fake measures 7 pixels a character plus nothing: "OK" is far narrower than a button.
+    struct Case
+    {
+        const char16_t* title;
+        std::uint32_t attachment;
+        std::int32_t left;
+    };
+    const std::int32_t longWidth = 7 * 30;
+    const Case cases[] = {
+        {u"OK", UView::kAttachLeft, 100},
+        {u"OK", UView::kAttachRight, 140 - minimumWidth},
+        {u"OK", 0, (100 + 140 - minimumWidth) / 2},
+        {u"OK", UView::kAttachLeft | UView::kAttachRight, (100 + 140 - minimumWidth) / 2},
+        {u"A title of thirty characters..", UView::kAttachRight, 140 - longWidth},
+    };
+    for (const Case& c : cases)
+    {
+        auto* button = new UTextButton(Rect(100, 10, 140, 14), nullptr, c.title, 0);
+        button->setAttachment(c.attachment);
+        button->sizeToFit(0, 0);
+        const std::int32_t width =
+            std::max(minimumWidth, 7 * static_cast<std::int32_t>(std::u16string(c.title).size()));
+        EXPECT_EQ(button->getFrame(), Rect(c.left, 10, c.left + width, 10 + std::max(minimumHeight, 15)))
+            << "attachment " << c.attachment;
+        button->release();
+    }
+    // An empty frame sizes the button at once; a button without a title keeps its frame.
+    auto* made = new UTextButton(Rect(), nullptr, u"OK", 0);
+    EXPECT_EQ(made->getFrame().width(), minimumWidth);
+    made->release();
+    auto* untitled = new UTextButton(Rect(5, 5, 20, 9), nullptr, nullptr, 0);
+    untitled->sizeToFit(0, 0);
+    EXPECT_EQ(untitled->getFrame(), Rect(5, 5, 20, 9));
+    untitled->release();
+    UScheme::releaseApplicationSchemes();
+}
+
+TEST(TextButton, ReturnAndEnterPressItTheWheelDoesNothingAndItsNativeButtonFollowsTheDefaultLook)
+{
+    FakePlatform platform;
+    auto* root = new URootView(Rect(0, 0, 300, 200));
+    auto* value = new UIntValue(0, 3);
+    auto* button = new UTextButton(Rect(10, 10, 90, 30), value, u"Go", 0);
+    root->addView(button);
+    root->open();
+    ASSERT_EQ(button->getNativeControl(), platform.last);
+
+    UKeyCode key;
+    key.virtualKey = UKeyCode::kSpace;
+    EXPECT_FALSE(button->onKeyDown(key));
+    for (const std::uint8_t pressing : {UKeyCode::kReturn, UKeyCode::kEnter})
+    {
+        value->setValue(0);
+        key.virtualKey = pressing;
+        EXPECT_TRUE(button->onKeyDown(key));
+        EXPECT_EQ(value->getValue(), 3) << "key " << int(pressing);
+    }
+    value->setEnabled(false);
+    value->setValue(0);
+    UpdateHandler::instance()->deliverDeferred(nullptr);
+    EXPECT_FALSE(button->onKeyDown(key)) << "a disabled button is not pressed";
+    EXPECT_EQ(value->getValue(), 0);
+    value->setEnabled(true);
+    UpdateHandler::instance()->deliverDeferred(nullptr);
+
+    FMessage wheel("Wheel");
+    wheel.setInt("Distance", 1);
+    EXPECT_EQ(button->receiveMessage(&wheel), 0);
+    EXPECT_EQ(value->getValue(), 0);
+
+    EXPECT_FALSE(button->getDefaultFlag());
+    button->setDefaultFlag(true);
+    EXPECT_TRUE(button->getDefaultFlag());
+    EXPECT_EQ(platform.last->styleUpdates, 1);
+
+    UKeyCode access;
+    EXPECT_FALSE(button->getAccessKey(access)) << "none until one is given";
+    UKeyCode g;
+    g.character = u'g';
+    EXPECT_TRUE(button->setAccessKey(g));
+    ASSERT_TRUE(button->getAccessKey(access));
+    EXPECT_EQ(access.character, u'g');
+
+    root->close();
+    platform.forget();
+    root->release();
+    value->release();
 }

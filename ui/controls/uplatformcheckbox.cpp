@@ -1,6 +1,5 @@
 #include "ui/controls/uplatformcheckbox.h"
 
-#include "ui/controls/platformcontrolservice.h"
 #include "ui/values/ukeycode.h"
 #include "ui/values/uvalue.h"
 
@@ -18,22 +17,6 @@ UPlatformCheckBox::UPlatformCheckBox(const Rect& frame, UValue* givenValue, cons
 }
 
 UPlatformCheckBox::~UPlatformCheckBox() = default;
-
-bool UPlatformCheckBox::measure(Rect& out)
-{
-    PlatformControlService* service = PlatformControlService::get();
-    return !title.isEmpty() && service && service->measurePlatformButton(this, out);
-}
-
-void UPlatformCheckBox::applyFrame(const Rect& r)
-{
-    if (r == static_cast<const Rect&>(frame))
-        return;
-    if (parent)
-        parent->setSubViewFrame(this, r, isVisible());
-    else
-        setFrame(r, false);
-}
 
 void UPlatformCheckBox::sizeToFit(std::int32_t, std::int32_t)
 {
@@ -67,21 +50,7 @@ void UPlatformRadioButton::sizeToFit(std::int32_t, std::int32_t)
     Rect measured;
     if (!measure(measured))
         return;
-    Rect r = frame;
-    const std::int32_t width = measured.width();
-    if (width != r.width())
-    {
-        const std::uint32_t sides = getAttachment() & (kAttachLeft | kAttachRight);
-        if (sides == kAttachLeft)
-            r.right = r.left + width;
-        else if (sides == kAttachRight)
-            r.left = r.right - width;
-        else
-        {
-            r.left = (r.left + r.right - width) / 2;
-            r.right = r.left + width;
-        }
-    }
+    Rect r = widenedByAttachment(measured.width());
     if (measured.height() != r.height())
         r.bottom = r.top + measured.height();
     applyFrame(r);

@@ -24,13 +24,6 @@ public:
     bool onKeyDown(UKeyCode& key) override;
     // The width becomes the measured one; left, top and bottom stay.
     void sizeToFit(std::int32_t marginX, std::int32_t marginY) override;
-
-protected:
-    // The measured size of the native control for the title; false when
-    // there is no title or the platform cannot measure.
-    bool measure(Rect& out);
-    // Gives the view the frame through its parent.
-    void applyFrame(const Rect& r);
 };
 
 class UPlatformRadioButton : public UPlatformCheckBox

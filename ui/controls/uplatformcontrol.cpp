@@ -18,6 +18,40 @@ UPlatformControl::~UPlatformControl()
     releaseNativeControl();
 }
 
+bool UPlatformControl::measure(Rect& out)
+{
+    PlatformControlService* service = PlatformControlService::get();
+    return !title.isEmpty() && service && service->measurePlatformButton(this, out);
+}
+
+Rect UPlatformControl::widenedByAttachment(std::int32_t width) const
+{
+    Rect r = frame;
+    if (width == r.width())
+        return r;
+    const std::uint32_t sides = getAttachment() & (kAttachLeft | kAttachRight);
+    if (sides == kAttachLeft)
+        r.right = r.left + width;
+    else if (sides == kAttachRight)
+        r.left = r.right - width;
+    else
+    {
+        r.left = (r.left + r.right - width) / 2;
+        r.right = r.left + width;
+    }
+    return r;
+}
+
+void UPlatformControl::applyFrame(const Rect& r)
+{
+    if (r == static_cast<const Rect&>(frame))
+        return;
+    if (parent)
+        parent->setSubViewFrame(this, r, isVisible());
+    else
+        setFrame(r, false);
+}
+
 Rect UPlatformControl::windowRect()
 {
     Point origin;

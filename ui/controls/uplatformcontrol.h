@@ -50,6 +50,15 @@ public:
     IPlatformControl* getNativeControl() const { return native; }
 
 protected:
+    // The measured size of the native control for the title; false when
+    // there is no title or the platform cannot measure.
+    bool measure(Rect& out);
+    // The frame with a new width, changed at the side the view is attached
+    // to (centred on the old place when attached to both sides or neither).
+    Rect widenedByAttachment(std::int32_t width) const;
+    // Gives the view the frame through its parent (itself without one),
+    // when it differs.
+    void applyFrame(const Rect& r);
     // The view's content in window coordinates.
     Rect windowRect();
     void placeNativeControl();

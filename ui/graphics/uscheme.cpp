@@ -307,6 +307,24 @@ UScheme* UScheme::getSystem()
     return systemScheme;
 }
 
+namespace
+{
+UScheme::StandardControlMaker standardControlMaker = nullptr;
+} // namespace
+
+UView* UScheme::createStandardControl(std::int32_t type, const Rect& size, std::uint32_t style, UValue* value,
+                                      const char16_t* title) const
+{
+    return standardControlMaker ? standardControlMaker(*this, type, size, style, value, title) : nullptr;
+}
+
+UScheme::StandardControlMaker UScheme::setStandardControlMaker(StandardControlMaker maker)
+{
+    StandardControlMaker previous = standardControlMaker;
+    standardControlMaker = maker;
+    return previous;
+}
+
 UScheme* UScheme::getActive(UScheme* fallback)
 {
     return activeScheme ? activeScheme : fallback;

@@ -33,6 +33,8 @@
 
 class SchemeSection;
 class UDrawDevice;
+class UValue;
+class UView;
 
 // One item of a colour theme: a name and a colour.
 struct ColorThemeItem
@@ -88,6 +90,23 @@ public:
         kButtonWidth = 2,
         kScrollBarWidth = 6,
     };
+    // Types of createStandardControl.
+    enum StandardControl : std::int32_t
+    {
+        kPushButton = 0,
+        kHelpButton = 1,
+        kCheckBox = 2,
+        kRadioButton = 3,
+        kScrollBar = 4,
+        kSlider = 5,
+        kKnob = 6,
+        kSwitch = 7,
+        kProgressBar = 8,
+    };
+    // Makes the standard control of a type for a scheme: a new view with one
+    // reference, or null.
+    using StandardControlMaker = UView* (*)(const UScheme& scheme, std::int32_t type, const Rect& size,
+                                            std::uint32_t style, UValue* value, const char16_t* title);
     // Types of drawStandard.
     static constexpr std::int32_t kFrameCurrent = -3;
     static constexpr std::int32_t kRoundFillCurrent = -2;
@@ -197,6 +216,16 @@ public:
     static const char* schemeColorName(std::int32_t index);
     static const char* schemeFontName(std::int32_t index);
     static const char* schemeMetricName(std::int32_t index);
+
+    // The control that stands for a standard control type in this scheme's
+    // look (a new view with one reference), or null for a type the scheme
+    // has none of. The control classes lie above the graphics layer: the
+    // control layer installs the maker that makes them, and without one
+    // there are none.
+    virtual UView* createStandardControl(std::int32_t type, const Rect& size, std::uint32_t style,
+                                         UValue* value, const char16_t* title) const;
+    // Null removes the maker; answers the one installed before.
+    static StandardControlMaker setStandardControlMaker(StandardControlMaker maker);
 
     // The global schemes; null until the application makes them.
     static UScheme* getDefault();

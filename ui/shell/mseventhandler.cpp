@@ -1,5 +1,6 @@
 #include "ui/shell/mseventhandler.h"
 
+#include "ui/shell/msplatformcontrols.h"
 #include "ui/shell/mswindow.h"
 #include "ui/shell/platformwindowfactory.h"
 
@@ -142,6 +143,12 @@ bool MsEventHandler::startup(std::int32_t startMode)
     // The framework's windows get native windows, unless another factory (a test's) is there.
     if (PlatformWindowFactory previous = setPlatformWindowFactory(createMsPlatformWindow))
         setPlatformWindowFactory(previous);
+    // Their controls get native controls the same way.
+    const INITCOMMONCONTROLSEX classes{sizeof(INITCOMMONCONTROLSEX),
+                                       ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS};
+    InitCommonControlsEx(&classes);
+    if (!PlatformControlService::get())
+        PlatformControlService::install(&MsPlatformControls::instance());
     return true;
 }
 
@@ -150,6 +157,8 @@ void MsEventHandler::shutdown(bool)
     if (!frameWindow)
         return;
     KillTimer(frameWindow, kIdleTimer);
+    if (PlatformControlService::get() == &MsPlatformControls::instance())
+        PlatformControlService::install(nullptr);
     HWND window = frameWindow;
     frameWindow = nullptr;
     // The application ends here: its frame going must not leave a quit

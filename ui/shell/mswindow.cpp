@@ -3,6 +3,8 @@
 #include "ui/graphics/uscreen.h"
 #include "ui/shell/iplatformeventhandler.h"
 #include "ui/shell/mseventhandler.h"
+#include "ui/shell/msscrollbar.h"
+#include "ui/shell/mstextedit.h"
 #include "ui/shell/ucontroller.h"
 #include "ui/shell/udesktop.h"
 #include "ui/shell/uwindow.h"
@@ -669,7 +671,24 @@ LRESULT MsWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
             byDefault = true;
         break;
     case WM_COMMAND:
+        // Only the native controls of this window's views are heard.
+        if (MsControl* control = MsControl::fromHandle(reinterpret_cast<HWND>(lParam));
+            control && HIWORD(wParam) == BN_CLICKED && GetParent(control->getHandle()) == hwnd)
+            control->onCommand();
         answer = HIWORD(wParam) != 0 ? 1 : 0;
+        break;
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+        if (auto* bar = dynamic_cast<MsScrollBar*>(MsControl::fromHandle(reinterpret_cast<HWND>(lParam)));
+            bar && GetParent(bar->getHandle()) == hwnd)
+            bar->onScroll(LOWORD(wParam));
+        break;
+    case WM_CTLCOLOREDIT:
+        if (HBRUSH fieldBrush =
+                MsTextEdit::colorsFor(reinterpret_cast<HWND>(lParam), reinterpret_cast<HDC>(wParam)))
+            answer = reinterpret_cast<LRESULT>(fieldBrush);
+        else
+            byDefault = true;
         break;
     case WM_CTLCOLORBTN:
     case WM_CTLCOLORSTATIC:

@@ -201,7 +201,9 @@ bool UModalDialog::show()
 
 bool UModalDialog::onKeyDown(UKeyCode& key)
 {
-    if ((key.virtualKey == UKeyCode::kReturn || key.virtualKey == UKeyCode::kEnter) && defaultButton)
+    // A disabled button cannot be pressed, by its keys no more than by the mouse.
+    if ((key.virtualKey == UKeyCode::kReturn || key.virtualKey == UKeyCode::kEnter) && defaultButton &&
+        defaultButton->isEnabled())
     {
         pressControl(*defaultButton);
         return true;
@@ -214,7 +216,7 @@ bool UModalDialog::onKeyDown(UKeyCode& key)
     for (UControl* control : defaultCandidates(*this))
     {
         UKeyCode access;
-        if (!control->getAccessKey(access) || !sameAccessKey(key, access))
+        if (!control->isEnabled() || !control->getAccessKey(access) || !sameAccessKey(key, access))
             continue;
         UValue* value = control->getValueObject();
         pressControl(*control);

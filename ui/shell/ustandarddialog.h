@@ -9,9 +9,9 @@
 // standard buttons; its values "ok" and "cancel", when it has them, are the
 // buttons' values.
 //
-// The buttons are made by the maker the control layer installs
-// (setStandardButtonMaker); until one is installed dialogs have no
-// standard buttons.
+// The buttons are made by the installed maker (setStandardButtonMaker): the
+// scheme's standard push button (standardbutton.h), installed while the
+// program starts; without a maker dialogs have no standard buttons.
 //
 // Threads: main thread only.
 

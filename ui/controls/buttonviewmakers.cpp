@@ -1,0 +1,94 @@
+#include "ui/controls/buttonviewmakers.h"
+
+#include "ui/controls/ucheckboxbase.h"
+#include "ui/controls/ucontrol.h"
+#include "ui/controls/ucustomcheckbox.h"
+#include "ui/description/uiviewelements.h"
+#include "ui/description/uiviewmaker.h"
+#include "ui/graphics/uscheme.h"
+
+namespace
+{
+// The scheme metrics that give a missing width or height.
+constexpr std::int32_t kButtonHeight = 1;
+constexpr std::int32_t kButtonWidth = 2;
+constexpr std::int32_t kScrollBarWidth = 6;
+constexpr std::int32_t kRadioButtonHeight = 8;
+constexpr std::int32_t kCheckBoxHeight = 9;
+
+// The check box element's style bits.
+constexpr std::uint32_t kCrossStyle = 0x1;
+constexpr std::uint32_t kRadioStyle = 0x2;
+constexpr std::uint32_t kPushStyle = 0x8;
+
+const char16_t* titleOrNull(const String& title)
+{
+    return title.isEmpty() ? nullptr : title.text16();
+}
+
+UView* standardControl(const UIViewRequest& request, std::int32_t type, const Rect& rect, std::uint32_t style)
+{
+    return request.scheme ? request.scheme->createStandardControl(type, rect, style, request.value,
+                                                                  titleOrNull(request.title))
+                          : nullptr;
+}
+
+UView* makeButton(const UIViewRequest& request)
+{
+    const auto& element = static_cast<const UIButtonElement&>(request.element);
+    UView* view = standardControl(request, UScheme::kPushButton,
+                                  request.withDefaultSize(kButtonWidth, kButtonHeight), 0);
+    if (view && element.isDefault && view->isTypeOf("UControl", true))
+        static_cast<UControl*>(view)->setStdDefControl(true);
+    return view;
+}
+
+UView* makeCheckBox(const UIViewRequest& request)
+{
+    const auto& element = static_cast<const UICheckBoxElement&>(request.element);
+    const Rect rect = request.withDefaultSize(kCheckBoxHeight, kCheckBoxHeight);
+    UView* view = (element.style & kCrossStyle)
+                      ? new UCrossCheckBox(rect, request.value, titleOrNull(request.title))
+                      : standardControl(request, UScheme::kCheckBox, rect, 0);
+    if (view && view->isTypeOf("UCheckBoxBase", true))
+    {
+        auto* box = static_cast<UCheckBoxBase*>(view);
+        if (element.style & kRadioStyle)
+            box->addCheckFlags(UCheckBoxBase::kRadio);
+        if (element.style & kPushStyle)
+            box->addCheckFlags(UCheckBoxBase::kPush);
+    }
+    return view;
+}
+
+UView* makeRadioButton(const UIViewRequest& request)
+{
+    return standardControl(request, UScheme::kRadioButton,
+                           request.withDefaultSize(kRadioButtonHeight, kRadioButtonHeight), 0);
+}
+
+UView* makeScrollBar(const UIViewRequest& request)
+{
+    const auto& element = static_cast<const UIScrollBarElement&>(request.element);
+    UView* view = standardControl(request, UScheme::kScrollBar,
+                                  request.withDefaultSize(kScrollBarWidth, kScrollBarWidth), element.style);
+    if (view)
+        view->setTitle(titleOrNull(request.title));
+    return view;
+}
+
+[[maybe_unused]] const bool registered = []
+{
+    registerButtonViewMakers();
+    return true;
+}();
+} // namespace
+
+void registerButtonViewMakers()
+{
+    registerViewMaker(UIButtonElement::kType, makeButton);
+    registerViewMaker(UICheckBoxElement::kType, makeCheckBox);
+    registerViewMaker(UIRadioButtonElement::kType, makeRadioButton);
+    registerViewMaker(UIBitmapRadioButtonElement::kType, makeRadioButton);
+    registerViewMaker(UIScrollBarElement::kType, makeScrollBar);
+}

@@ -1,0 +1,39 @@
+#include "ui/controls/standardcontrols.h"
+
+#include "ui/controls/ucustomcheckbox.h"
+#include "ui/controls/uplatformcheckbox.h"
+#include "ui/controls/uscrollbar.h"
+#include "ui/controls/utextbutton.h"
+#include "ui/graphics/uscheme.h"
+
+namespace
+{
+[[maybe_unused]] const bool installed = []
+{
+    UScheme::setStandardControlMaker(makeStandardControl);
+    return true;
+}();
+} // namespace
+
+UView* makeStandardControl(const UScheme& scheme, std::int32_t type, const Rect& size, std::uint32_t style,
+                           UValue* value, const char16_t* title)
+{
+    const bool system = scheme.isTypeOf("USystemScheme", true);
+    switch (type)
+    {
+    case UScheme::kPushButton:
+        return new UTextButton(size, value, title, style);
+    case UScheme::kCheckBox:
+        if (system)
+            return new UPlatformCheckBox(size, value, title);
+        return new UCustomCheckBox(size, value, title);
+    case UScheme::kRadioButton:
+        if (system)
+            return new UPlatformRadioButton(size, value, title);
+        return new UCustomRadioButton(size, value, title);
+    case UScheme::kScrollBar:
+        return new UScrollBar(size, style, value);
+    default:
+        return nullptr;
+    }
+}

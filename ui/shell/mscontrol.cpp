@@ -1,0 +1,188 @@
+#include "ui/shell/mscontrol.h"
+
+#include "base/sharedref.h"
+#include "ui/controls/ucontrol.h"
+#include "ui/graphics/ufont.h"
+#include "ui/shell/ucontroller.h"
+#include "ui/shell/udesktop.h"
+#include "ui/shell/uwindow.h"
+#include "ui/values/uvalue.h"
+
+#include <unordered_map>
+
+namespace
+{
+// The live native controls by their native window; main thread only.
+std::unordered_map<HWND, MsControl*>& liveControls()
+{
+    static std::unordered_map<HWND, MsControl*> controls;
+    return controls;
+}
+
+// The class procedure of "BUTTON", taken from the first button made into
+// a native control.
+WNDPROC buttonClassProcedure = nullptr;
+} // namespace
+
+HWND nativeWindowOf(UView* view)
+{
+    UWindow* window = view ? asWindow(view->getWindow()) : nullptr;
+    return window ? window->getPlatformHandle() : nullptr;
+}
+
+MsControl::MsControl(UControl* control, LPCWSTR nativeClass, DWORD style, const Rect& r, HWND parent,
+                     DWORD exStyle)
+    : view(control)
+{
+    hwnd = CreateWindowExW(exStyle | WS_EX_NOPARENTNOTIFY, nativeClass, control->getTitle().text16(),
+                           style | WS_CHILD | WS_VISIBLE, r.left, r.top, r.width(), r.height(), parent,
+                           nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (hwnd)
+        liveControls()[hwnd] = this;
+}
+
+MsControl::~MsControl()
+{
+    if (hwnd)
+    {
+        liveControls().erase(hwnd);
+        DestroyWindow(hwnd);
+    }
+    if (font)
+        DeleteObject(font);
+}
+
+std::int32_t MsControl::queryInterface(const FUID& iid, void** obj)
+{
+    if (iid == IPlatformControl::iid || iid == FUnknown::iid)
+    {
+        addRef();
+        *obj = static_cast<IPlatformControl*>(this);
+        return S_OK;
+    }
+    return CmObject::queryInterface(iid, obj);
+}
+
+MsControl* MsControl::fromHandle(HWND window)
+{
+    auto found = liveControls().find(window);
+    return found == liveControls().end() ? nullptr : found->second;
+}
+
+void MsControl::setTitle(const char16_t* text)
+{
+    if (hwnd)
+        SetWindowTextW(hwnd, text ? text : u"");
+}
+
+void MsControl::setEnabled(bool enabled)
+{
+    if (hwnd)
+        EnableWindow(hwnd, enabled ? TRUE : FALSE);
+}
+
+void MsControl::setBounds(const Rect& r)
+{
+    if (!hwnd)
+        return;
+    const bool visible = IsWindowVisible(hwnd) != FALSE;
+    MoveWindow(hwnd, r.left, r.top, r.width(), r.height(), visible ? TRUE : FALSE);
+    UWindow* window = asWindow(view->getWindow());
+    if (visible && window && (window->getWindowFlags() & UWindow::kDrawn))
+    {
+        InvalidateRect(hwnd, nullptr, TRUE);
+        if (!window->isUpdateDeferred())
+            UpdateWindow(hwnd);
+    }
+    // A control scrolled or clipped out of sight by its ancestors hides.
+    Rect seen;
+    const bool empty = !view->getVisibleRect(seen) || seen.isEmpty();
+    if (empty == (IsWindowVisible(hwnd) != FALSE))
+        ShowWindow(hwnd, empty ? SW_HIDE : SW_SHOW);
+}
+
+void MsControl::invalidate(const Rect&)
+{
+    if (hwnd)
+        InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+void MsControl::setFocus()
+{
+    if (hwnd)
+        SetFocus(hwnd);
+}
+
+void MsControl::killFocus()
+{
+    if (!hwnd || GetFocus() != hwnd)
+        return;
+    HWND window = nativeWindowOf(view);
+    SetFocus(window && IsWindowVisible(window) ? window : nullptr);
+}
+
+void MsControl::setFont(const UFont& source)
+{
+    HFONT made = source.createPlatformFont();
+    if (!made)
+        return;
+    if (hwnd)
+        SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(made), TRUE);
+    if (font)
+        DeleteObject(font);
+    font = made;
+}
+
+void MsControl::syncFocus(UView* focused, bool gained)
+{
+    UDesktop* desktop = UDesktop::get();
+    UWindow* window = focused ? asWindow(focused->getWindow()) : nullptr;
+    if (!desktop || !window)
+        return;
+    const bool isFocus = desktop->getFocusView() == focused;
+    if (gained && !isFocus)
+    {
+        window->setFocusView(focused);
+        desktop->updateFocusView(window);
+    }
+    else if (!gained && isFocus)
+    {
+        window->setFocusView(nullptr);
+        desktop->updateFocusView(window);
+    }
+}
+
+void MsControl::followButtonFocus()
+{
+    if (!hwnd)
+        return;
+    const auto previous = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&MsControl::buttonProcedure)));
+    if (!buttonClassProcedure)
+        buttonClassProcedure = previous;
+}
+
+LRESULT MsControl::buttonProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const LRESULT answer = CallWindowProcW(buttonClassProcedure, window, message, wParam, lParam);
+    if (message == WM_SETFOCUS || message == WM_KILLFOCUS)
+        if (MsControl* control = fromHandle(window))
+            syncFocus(control->view, message == WM_SETFOCUS);
+    return answer;
+}
+
+void MsControl::press(std::int32_t newValue)
+{
+    // The edit may close the window, and with it the view.
+    view->addRef();
+    SharedRef<UControl> keep(view);
+    if (UController* controller = UController::get())
+    {
+        POINT cursor{};
+        GetCursorPos(&cursor);
+        controller->setLastMouseDown(Point(cursor.x, cursor.y), 1);
+    }
+    if (view->canTakeFocus())
+        view->takeFocus();
+    view->getValueObject()->editIntValue(newValue);
+}
