@@ -5,7 +5,7 @@
 #include "files/translatedtext.h"
 #include "files/useralert.h"
 #include "ui/description/uielement.h"
-#include "ui/values/upathselectorview.h"
+#include "ui/controls/upathselectorview.h"
 #include "ui/values/ustringvalue.h"
 #include "ui/values/uvalue.h"
 #include "uploader/pquellbridgefirmware.h"

@@ -14,7 +14,7 @@
 #include "ui/description/uidescription.h"
 #include "ui/description/uielement.h"
 #include "ui/description/uiwizard.h"
-#include "ui/values/upathselectorview.h"
+#include "ui/controls/upathselectorview.h"
 #include "ui/values/ustringvalue.h"
 #include "ui/values/uvalue.h"
 #include "uploader/pport.h"

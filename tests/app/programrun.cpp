@@ -8,7 +8,7 @@
 #include "simulation/simulatedhardware.h"
 #include "ui/shell/udesktop.h"
 #include "ui/shell/uwindow.h"
-#include "ui/values/upathselectorview.h"
+#include "ui/controls/upathselectorview.h"
 #include "ui/values/uvalue.h"
 #include "ui/values/uview.h"
 

@@ -8,7 +8,7 @@
 #include "ui/values/fcontroller.h"
 #include "ui/values/uframe.h"
 #include "ui/values/uoptionmenu.h"
-#include "ui/values/upathselectorview.h"
+#include "ui/controls/upathselectorview.h"
 #include "ui/values/ustringlistvalue.h"
 #include "ui/values/ustringvalue.h"
 

@@ -9,12 +9,12 @@
 #include "ui/values/uintvalue.h"
 #include "ui/values/ulistbox.h"
 #include "ui/values/uoptionmenu.h"
-#include "ui/values/upathselectorview.h"
+#include "ui/controls/upathselectorview.h"
 #include "ui/values/urowcolumn.h"
 #include "ui/values/ustringlistvalue.h"
 #include "ui/values/ustringvalue.h"
 #include "ui/values/uvaluebox.h"
-#include "viewtesthost.h"
+#include "tests/ui_values/viewtesthost.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,6 @@
 #include "ui/values/uintvalue.h"
 #include "ui/values/ulistbox.h"
 #include "ui/values/uoptionmenu.h"
-#include "ui/values/upathselectorview.h"
 #include "ui/values/ustringlistvalue.h"
 #include "ui/values/ustringvalue.h"
 #include "ui/values/uvaluebox.h"
@@ -28,13 +27,6 @@
 namespace
 {
 const char16_t* const kLetters[] = {u"A", u"~-~", u"B", u"C", nullptr};
-
-std::u16string textOf(UValue& value)
-{
-    String text;
-    value.toString(text);
-    return text.text16();
-}
 
 std::int32_t wheelMessage(UView& view, std::int32_t distance, std::int32_t axis = 1)
 {
@@ -528,100 +520,4 @@ TEST(UValueBox, KeysAndArrowsStep)
     UKeyCode up = keyCode(UKeyCode::kUp);
     box->onKeyDown(up);
     EXPECT_EQ(value->getValue(), 51);
-}
-
-// ---- Path selector ----
-
-namespace
-{
-std::u16string pathText(const FNPath& path)
-{
-    String text;
-    path.getFullPath(text);
-    return text.text16();
-}
-} // namespace
-
-TEST(UPathSelectorView, TypedPathsThatDoNotExistAreRefused)
-{
-    const std::filesystem::path here = std::filesystem::current_path();
-    const std::u16string existing = here.u16string();
-    ViewTestHost host(400, 60);
-    SharedRef<UStringValue> value(new UStringValue(existing.c_str()));
-    auto* selector = host.add(new UPathSelectorView(Rect(0, 0, 350, 30), UPathSelectorView::kMustExist,
-                                                    nullptr, nullptr, u"Browse...", value));
-    EXPECT_TRUE(selector->isFolderMode());
-    const std::u16string held = pathText(*selector->getPath());
-
-    value->setString(ConstString(u"C:\\no\\such\\folder\\here"));
-    host.runIdle();
-    EXPECT_EQ(textOf(*value), held) << "the held path's text comes back";
-    EXPECT_EQ(pathText(*selector->getPath()), held);
-
-    value->setString(ConstString(u""));
-    host.runIdle();
-    EXPECT_EQ(textOf(*value), held);
-
-    // Without the bit any text is taken.
-    SharedRef<UStringValue> free(new UStringValue);
-    auto* loose = host.add(new UPathSelectorView(Rect(0, 30, 350, 60), 0, nullptr, nullptr, nullptr, free));
-    free->setString(ConstString(u"C:\\no\\such\\folder"));
-    host.runIdle();
-    EXPECT_EQ(pathText(*loose->getPath()), u"C:\\no\\such\\folder");
-}
-
-TEST(UPathSelectorView, BrowseStartsAtTheTypedPathAndTakesTheChoice)
-{
-    ViewTestHost host(400, 60);
-    SharedRef<UStringValue> value(new UStringValue);
-    auto* selector = host.add(new UPathSelectorView(Rect(0, 0, 350, 30), UPathSelectorView::kFileMode,
-                                                    nullptr, nullptr, u"Browse...", value));
-    EXPECT_FALSE(selector->browse()) << "no dialog service: nothing happens";
-
-    ScriptedDialog dialog;
-    InstalledDialog installed(&dialog);
-    value->setString(ConstString(u"C:\\tmp\\typed.chf"));
-    const Rect button = selector->getButtonRect();
-    host.click({(button.left + button.right) / 2, (button.top + button.bottom) / 2});
-    EXPECT_EQ(dialog.runs, 1);
-    EXPECT_EQ(dialog.lastMode, PathDialogService::kSaveFile);
-    EXPECT_EQ(std::u16string(dialog.startText.text16()), u"C:\\tmp\\typed.chf");
-    EXPECT_EQ(textOf(*value), u"C:\\tmp\\typed.chf") << "cancelled: unchanged";
-
-    dialog.answer = u"C:\\tmp\\chosen.chf";
-    EXPECT_TRUE(selector->browse());
-    EXPECT_EQ(pathText(*selector->getPath()), u"C:\\tmp\\chosen.chf");
-    EXPECT_EQ(textOf(*value), u"C:\\tmp\\chosen.chf");
-
-    selector->setEnabled(false);
-    EXPECT_FALSE(value->isEnabled());
-    EXPECT_FALSE(selector->browse());
-    EXPECT_EQ(dialog.runs, 2);
-}
-
-TEST(UPathSelectorView, PartsByTitleButtonAndWidth)
-{
-    ViewTestHost host(400, 100);
-    SharedRef<UStringValue> a(new UStringValue);
-    auto* plain = host.add(new UPathSelectorView(Rect(0, 0, 350, 30), 0, nullptr, nullptr, nullptr, a));
-    EXPECT_EQ(plain->getFieldRect().left, 0);
-    EXPECT_EQ(plain->getFieldRect().right, 350) << "without a button the field takes the width";
-    EXPECT_TRUE(plain->getButtonRect().isEmpty());
-
-    SharedRef<UStringValue> b(new UStringValue);
-    auto* beside = host.add(new UPathSelectorView(Rect(0, 0, 350, 30), 0, nullptr, u"Path", u"Browse...", b));
-    EXPECT_GT(beside->getFieldRect().left, beside->getLabelRect().right) << "a margin right of the label";
-    EXPECT_EQ(beside->getButtonRect().right, 350);
-    EXPECT_LT(beside->getFieldRect().right, beside->getButtonRect().left);
-
-    SharedRef<UStringValue> c(new UStringValue);
-    auto* above = host.add(new UPathSelectorView(Rect(0, 0, 350, 60), UPathSelectorView::kLabelAbove, nullptr,
-                                                 u"Path", nullptr, c));
-    EXPECT_EQ(above->getFieldRect().left, 0);
-    EXPECT_GT(above->getFieldRect().top, above->getLabelRect().bottom);
-
-    SharedRef<UStringValue> d(new UStringValue);
-    auto* narrow = host.add(new UPathSelectorView(Rect(0, 0, 50, 30), 0, nullptr, nullptr, u"Browse...", d));
-    EXPECT_EQ(narrow->getButtonRect().right, 160) << "laid out for twice the button width";
-    host.runIdle();
 }

@@ -1,12 +1,15 @@
 #include "ui/controls/controlviewmakers.h"
 
+#include "files/translatedtext.h"
 #include "ui/controls/ulabel.h"
+#include "ui/controls/upathselectorview.h"
 #include "ui/controls/utextdisplay.h"
 #include "ui/controls/utextedit.h"
 #include "ui/controls/utextview.h"
 #include "ui/description/uiviewelements.h"
 #include "ui/description/uiviewmaker.h"
 #include "ui/graphics/ubrush.h"
+#include "ui/values/ustringvalue.h"
 #include "ui/values/uvalue.h"
 
 namespace
@@ -72,6 +75,18 @@ UView* makeLabel(const UIViewRequest& request)
                       element.style);
 }
 
+// A path selector edits a text; any other value leaves it with one of its own.
+UView* makePathSelector(const UIViewRequest& request)
+{
+    static TranslatedText browse("Browse...");
+    const auto& element = static_cast<const UIPathSelectorElement&>(request.element);
+    auto* text = request.value && request.value->isTypeOf("UStringValue", true)
+                     ? static_cast<UStringValue*>(request.value)
+                     : nullptr;
+    return new UPathSelectorView(request.rect, static_cast<std::int32_t>(element.style), nullptr,
+                                 titleOrNull(request.title), browse.text(), text);
+}
+
 [[maybe_unused]] const bool registered = []
 {
     registerControlViewMakers();
@@ -86,4 +101,5 @@ void registerControlViewMakers()
     registerViewMaker(UIEditElement::kType, makeTextEdit);
     registerViewMaker(UITextViewElement::kType, makeTextView);
     registerViewMaker(UILabelElement::kType, makeLabel);
+    registerViewMaker(UIPathSelectorElement::kType, makePathSelector);
 }

@@ -1,11 +1,10 @@
-#include "ui/values/upathselectorview.h"
+#include "ui/controls/upathselectorview.h"
 
 #include "files/fnfilesystem.h"
 #include "files/fnpath.h"
-#include "ui/graphics/textmeasure.h"
-#include "ui/graphics/ubrush.h"
-#include "ui/graphics/udrawport.h"
-#include "ui/graphics/ufont.h"
+#include "ui/controls/ucontrol.h"
+#include "ui/controls/ulabel.h"
+#include "ui/controls/utextedit.h"
 #include "ui/graphics/uscheme.h"
 #include "ui/values/pathdialogservice.h"
 #include "ui/values/ustringvalue.h"
@@ -14,10 +13,14 @@
 
 namespace
 {
-// The label's width before the control library's labels size themselves.
+// The label's width before it sizes itself to its text.
 constexpr std::int32_t kLabelWidth = 10;
-// Room beside the button's text.
-constexpr std::int32_t kButtonTextMargin = 8;
+// Text edit styles: framed, left-aligned data field; with the style flag
+// also transparent.
+constexpr std::uint32_t kEditStyle = 0x81;
+constexpr std::uint32_t kEditStyleWithFlag = 0x89;
+constexpr std::uint32_t kAttachLeft = 0x100;
+constexpr std::uint32_t kAttachRight = 0x400;
 
 std::int32_t metric(UScheme* scheme, const char* name, std::int32_t fallback)
 {
@@ -50,20 +53,21 @@ UPathSelectorView::UPathSelectorView(const Rect& frame, std::int32_t style, FNPa
     }
     updateText();
     value->addDependent(this);
-    layoutParts();
+    makeParts();
 }
 
 UPathSelectorView::UPathSelectorView(const UPathSelectorView& other)
-    : UView(other), style(other.style), path(other.path), value(other.value), buttonText(other.buttonText),
-      fileTypes(other.fileTypes), labelRect(other.labelRect), fieldRect(other.fieldRect),
-      buttonRect(other.buttonRect)
+    : UPathSelectorView(other.getFrame(), other.style, other.path, other.getTitle().text16(),
+                        other.buttonText.text16(), other.value)
 {
-    path->addRef();
-    value->addRef();
+    fileTypes = other.fileTypes;
 }
 
 UPathSelectorView::~UPathSelectorView()
 {
+    if (button)
+        if (auto* control = dynamic_cast<UControl*>(button))
+            control->setTarget(nullptr, 0);
     value->removeDependent(this);
     value->release();
     path->release();
@@ -74,7 +78,7 @@ std::uint16_t UPathSelectorView::pathType() const
     return isFolderMode() ? FPath::kFolder : FPath::kFile;
 }
 
-void UPathSelectorView::layoutParts()
+void UPathSelectorView::makeParts()
 {
     UScheme* scheme = getScheme();
     const std::int32_t h = metric(scheme, "datafieldheight", 20);
@@ -82,33 +86,46 @@ void UPathSelectorView::layoutParts()
     const std::int32_t m = metric(scheme, "margin", 8);
     const std::int32_t w = std::max(getWidth(), 2 * metric(scheme, "buttonwidth", 80));
     Point row(0, 0);
-    labelRect = Rect();
     if (!getTitle().isEmpty())
     {
-        labelRect = Rect(0, 0, kLabelWidth, h);
-        if (scheme)
-            labelRect.right = measureStringWidth(scheme->getFont(UScheme::kLabelFont), getTitle().text16());
-        row = (style & kLabelAbove) ? Point(0, labelRect.bottom + m / 2) : Point(labelRect.right + m, 0);
+        auto* text = new ULabel(Rect(0, 0, kLabelWidth, h), getTitle().text16(), ULabel::kAlignLeft,
+                                ULabel::kFitWidth | ULabel::kFitHeight);
+        // Centred in a row of the data field's height.
+        Rect centred = text->getFrame();
+        centred.offset(0, (centred.top + h - centred.bottom) / 2);
+        text->setFrame(centred, false);
+        text->setAttachment(kAttachLeft);
+        addView(text);
+        label = text;
+        row = (style & kLabelAbove) ? Point(0, centred.bottom + m / 2) : Point(centred.right + m, 0);
     }
-    std::int32_t fieldEnd = w;
-    buttonRect = Rect();
-    if (!buttonText.isEmpty())
+    std::int32_t editEnd = w;
+    if (!buttonText.isEmpty() && scheme)
+        button = scheme->createStandardControl(UScheme::kPushButton, Rect(0, 0, 0, bh), 0, nullptr,
+                                               buttonText.text16());
+    if (button)
     {
-        std::int32_t bw = 2 * kButtonTextMargin;
-        if (scheme)
-            bw += measureStringWidth(scheme->getFont(UScheme::kLabelFont), buttonText.text16());
-        buttonRect = Rect(w - bw, row.y, w, row.y + bh);
-        fieldEnd = buttonRect.left - m;
+        button->sizeToFit(0, 0);
+        Rect place = button->getFrame();
+        place.offset(w - place.right, row.y - place.top);
+        button->setFrame(place, false);
+        if (auto* control = dynamic_cast<UControl*>(button))
+            control->setTarget(this, kBrowseTag);
+        button->setAttachment(kAttachRight);
+        button->setEnabled(value->isEnabled());
+        editEnd = place.left - m;
     }
-    fieldRect = Rect(row.x, row.y, std::max(fieldEnd, row.x), row.y + h);
-    if (!buttonRect.isEmpty() && h < bh)
-        fieldRect.offset(0, (bh - h) / 2);
-}
-
-bool UPathSelectorView::sizeChanged(const Rect& oldBounds)
-{
-    layoutParts();
-    return UView::sizeChanged(oldBounds);
+    Rect field(row.x, row.y, std::max(editEnd, row.x), row.y + h);
+    if (button && h < bh)
+        field.offset(0, (bh - h) / 2);
+    auto* text = new UTextEdit(field, (style & kTextEditStyleFlag) ? kEditStyleWithFlag : kEditStyle, value,
+                               nullptr);
+    text->setTextAlign(1);
+    text->setAttachment(kAttachLeft | kAttachRight);
+    addView(text);
+    edit = text;
+    if (button)
+        addView(button);
 }
 
 void UPathSelectorView::setPath(FNPath* newPath)
@@ -131,7 +148,6 @@ void UPathSelectorView::updateText()
     path->getFullPath(text);
     value->setString(ConstString(text));
     changed(1);
-    invalidate();
 }
 
 bool UPathSelectorView::checkPath(FNPath& candidate) const
@@ -167,7 +183,8 @@ void UPathSelectorView::setEnabled(bool on)
 {
     checkThread();
     value->setEnabled(on);
-    invalidate();
+    if (button)
+        button->setEnabled(on);
 }
 
 bool UPathSelectorView::isValueEnabled() const
@@ -204,43 +221,17 @@ bool UPathSelectorView::browse()
 void UPathSelectorView::updateFrom(CmObject* changed, std::int32_t message)
 {
     checkThread();
-    if (changed != value || message != 1)
+    if (changed == value)
+    {
+        if (message != 1)
+            return;
+        if (button)
+            button->setEnabled(value->isEnabled());
+        applyText();
+        this->changed(1);
         return;
-    invalidate();
-    applyText();
-    this->changed(1);
-}
-
-bool UPathSelectorView::onMouseDown(Point& local)
-{
-    if (!buttonRect.isEmpty() && buttonRect.pointInside(local))
-    {
-        browse();
-        return true;
     }
-    return UView::onMouseDown(local);
-}
-
-bool UPathSelectorView::drawContent(Rect& update)
-{
-    UScheme* scheme = getScheme();
-    if (scheme)
-    {
-        UDrawPort port(this);
-        const bool enabled = isValueEnabled();
-        UFont font = scheme->getFont(UScheme::kLabelFont);
-        font.setColor(scheme->getColor(enabled ? UScheme::kLabelColor : 21));
-        port.setFont(font);
-        if (!labelRect.isEmpty())
-            port.drawStringInRect(getTitle().text16(), labelRect, UDrawDevice::kAlignLeft, 0);
-        scheme->drawDataField(port, fieldRect);
-        font.setColor(scheme->getColor(enabled ? UScheme::kDataFieldFore : 21));
-        port.setFont(font);
-        port.drawStringInRect(value->getTextString().text16(), fieldRect, UDrawDevice::kAlignLeft, 3);
-        if (!buttonRect.isEmpty())
-        {
-            scheme->drawButton(port, buttonRect, buttonText.text16());
-        }
-    }
-    return UView::drawContent(update);
+    auto* pressed = dynamic_cast<UValue*>(changed);
+    if (pressed && pressed->isTypeOf("UValue", true) && pressed->getTag() == kBrowseTag && pressed->getValue() != 0)
+        static_cast<void>(browse());
 }

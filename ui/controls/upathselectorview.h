@@ -1,17 +1,18 @@
 #pragma once
 
-// UPathSelectorView: one file or folder path. An optional label, a field
-// showing the path's text held in a string value, and a "Browse..." button
-// that asks the user through the path dialog service. It keeps the accepted
-// path (FNPath) and the shown text (UStringValue); with kMustExist a text
-// naming nothing that exists is refused and the field shows the held path
-// again.
+// UPathSelectorView: one file or folder path. Its sub-views are an optional
+// label, a text edit where the user types the path, held in a string value,
+// and a "Browse..." button (the scheme's push button) that asks the user
+// through the path dialog service. It keeps the accepted path (FNPath) and
+// the shown text (UStringValue); with kMustExist a text naming nothing that
+// exists is refused and the edit shows the held path again.
 //
 // Parts (frame coordinates of the selector; the label only with a title,
-// the button only with a button text): the label is centred in a row of the
-// data field height, the field follows it (to its right, or below with
-// kLabelAbove), the button stands at the right. A selector narrower than
-// twice the scheme's button width lays its parts out for that width.
+// the button only with a button text and a scheme that makes push
+// buttons): the label is centred in a row of the data field height, the
+// edit follows it (to its right, or below with kLabelAbove), the button
+// stands at the right. A selector narrower than twice the scheme's button
+// width lays its parts out for that width.
 //
 // Threads: main thread only.
 
@@ -31,6 +32,7 @@ public:
 
     // Style bits.
     static constexpr std::int32_t kLabelAbove = 0x01;
+    static constexpr std::int32_t kTextEditStyleFlag = 0x02;
     static constexpr std::int32_t kMustExist = 0x04;
     static constexpr std::int32_t kModeMask = 0xF0;
     static constexpr std::int32_t kFileMode = 0x10;
@@ -40,8 +42,8 @@ public:
     // new empty one). Both are counted.
     UPathSelectorView(const Rect& frame, std::int32_t style, FNPath* path, const char16_t* title,
                       const char16_t* buttonText, UStringValue* value);
-    // The same style, path, value, button and file types, with references
-    // of its own; a copy is not the value's dependent.
+    // The same style, path, value, button and file types, with sub-views
+    // of its own.
     UPathSelectorView(const UPathSelectorView& other);
     ~UPathSelectorView() override;
     CmObject* clone() const override { return new UPathSelectorView(*this); }
@@ -69,26 +71,28 @@ public:
     // held path. False when there is no dialog or nothing was chosen.
     bool browse();
 
-    // The parts, in frame coordinates; empty when absent.
-    const Rect& getLabelRect() const { return labelRect; }
-    const Rect& getFieldRect() const { return fieldRect; }
-    const Rect& getButtonRect() const { return buttonRect; }
+    // The parts (borrowed sub-views); null when absent.
+    UView* getLabel() const { return label; }
+    UView* getTextEdit() const { return edit; }
+    UView* getButton() const { return button; }
 
+    // The value's text changed: the button follows its enabled state and
+    // the text is taken. The button pressed: browse.
     void updateFrom(CmObject* changed, std::int32_t message) override;
-    bool drawContent(Rect& update) override;
-    bool onMouseDown(Point& local) override;
-    bool sizeChanged(const Rect& oldBounds) override;
 
 private:
+    // The tag of the button's value.
+    static constexpr std::int32_t kBrowseTag = 101;
+
     std::uint16_t pathType() const;
-    void layoutParts();
+    void makeParts();
 
     std::int32_t style;
     FNPath* path = nullptr;
     UStringValue* value = nullptr;
     String buttonText;
     std::vector<FFileType*> fileTypes;
-    Rect labelRect;
-    Rect fieldRect;
-    Rect buttonRect;
+    UView* label = nullptr;
+    UView* edit = nullptr;
+    UView* button = nullptr;
 };

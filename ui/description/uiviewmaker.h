@@ -6,8 +6,8 @@
 // title) and hands it to the maker registered for the element's kind.
 //
 // The description layer brings the makers of the views that lie below it
-// (frames, rows and columns, option menus, list boxes, value boxes, path
-// selectors, expand views). Libraries above it (the controls, and any that
+// (frames, rows and columns, option menus, list boxes, value boxes, expand
+// views). Libraries above it (the controls, and any that
 // come later) register their makers at start-up with registerViewMaker; a
 // maker registered for a kind takes the place of the built-in one. Kinds
 // without a maker make no view.

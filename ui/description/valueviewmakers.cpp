@@ -1,6 +1,5 @@
 #include "ui/description/valueviewmakers.h"
 
-#include "files/translatedtext.h"
 #include "ui/description/uiclassregistry.h"
 #include "ui/description/uiviewelements.h"
 #include "ui/graphics/ubrush.h"
@@ -10,7 +9,6 @@
 #include "ui/values/uframe.h"
 #include "ui/values/ulistbox.h"
 #include "ui/values/uoptionmenu.h"
-#include "ui/values/upathselectorview.h"
 #include "ui/values/urowcolumn.h"
 #include "ui/values/ustringvalue.h"
 #include "ui/values/uvaluebox.h"
@@ -85,18 +83,6 @@ UView* makeListBox(const UIViewRequest& request)
     return new UListBox(request.rect, request.value, titleOrNull(request.title));
 }
 
-UView* makePathSelector(const UIViewRequest& request)
-{
-    static TranslatedText browse("Browse...");
-    const auto& element = static_cast<const UIPathSelectorElement&>(request.element);
-    // The selector edits a text; any other value leaves it with one of its own.
-    auto* text = request.value && request.value->isTypeOf("UStringValue", true)
-                     ? static_cast<UStringValue*>(request.value)
-                     : nullptr;
-    return new UPathSelectorView(request.rect, static_cast<std::int32_t>(element.style), nullptr,
-                                 titleOrNull(request.title), browse.text(), text);
-}
-
 UView* makeExpandView(const UIViewRequest& request)
 {
     const auto& element = static_cast<const UIExpandableElement&>(request.element);
@@ -129,8 +115,6 @@ UIViewMaker valueViewMaker(std::int32_t elementType)
         return makeValueBox;
     case UIListBoxElement::kType:
         return makeListBox;
-    case UIPathSelectorElement::kType:
-        return makePathSelector;
     case UIExpandableElement::kType:
         return makeExpandView;
     default:

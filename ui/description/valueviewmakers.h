@@ -2,7 +2,7 @@
 
 // The makers of the view kinds whose views the values library holds: the
 // "control" kind (through the control class registry), decor frames, rows
-// and columns, option menus, value boxes, list boxes, path selectors and
+// and columns, option menus, value boxes, list boxes and
 // expand views. The view builder falls back to them for kinds that no
 // library above registered a maker for.
 //
