@@ -185,6 +185,12 @@ std::u16string MessageQueue::keyTextOf(const MSG& message)
     return lastKeyText;
 }
 
+std::u16string MessageQueue::lastKeyTextFor(WPARAM virtualKey)
+{
+    std::lock_guard guard(lock);
+    return lastKey.wParam == virtualKey ? lastKeyText : std::u16string();
+}
+
 DWORD MessageQueue::lastMessageTime()
 {
     std::lock_guard guard(lock);

@@ -76,6 +76,9 @@ public:
 
     // The text that the key press read last typed, when message is that press.
     std::u16string keyTextOf(const MSG& message);
+    // What the key press read last typed, when it was a press of the
+    // virtual key; else nothing.
+    std::u16string lastKeyTextFor(WPARAM virtualKey);
     // The time and position of the message read last.
     DWORD lastMessageTime();
     POINT lastMessagePos();

@@ -93,6 +93,20 @@ HWND GetForegroundWindow();
 // negative) while down, bit 0 toggled by each press (Caps Lock and the like).
 SHORT GetKeyState(int virtualKey);
 SHORT GetAsyncKeyState(int virtualKey);
+// All 256 key states in the form GetKeyState gives their low byte.
+BOOL GetKeyboardState(BYTE* state);
+
+// The keyboard layout. The key being handled types what the display's
+// keyboard made of it (its input method, its layout); other keys, and the
+// key in other states, type what they type on a US keyboard.
+//
+// ToUnicode: the characters the key types in the state given (its Shift,
+// Caps Lock and Control entries); 1 with one character written, 0 when it
+// types none. The scan code and the flags are not used.
+int ToUnicode(UINT virtualKey, UINT scanCode, const BYTE* state, LPWSTR buffer, int size, UINT flags);
+// The key that types the character on a US keyboard: the virtual key in the
+// low byte, in the high byte 1 when Shift must be down; -1 when none does.
+SHORT VkKeyScanW(WCHAR character);
 // The pointer's last position in screen coordinates.
 BOOL GetCursorPos(LPPOINT point);
 BOOL SetCursorPos(int x, int y);

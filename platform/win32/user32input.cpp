@@ -384,3 +384,39 @@ void injectText(const std::u16string& text)
 }
 
 } // namespace win32
+
+BOOL GetKeyboardState(BYTE* state)
+{
+    if (!state)
+        return FALSE;
+    win32::WindowLock lock;
+    for (int key = 0; key < 256; ++key)
+        state[key] = lock.table().keys[key];
+    return TRUE;
+}
+
+int ToUnicode(UINT virtualKey, UINT, const BYTE* state, LPWSTR buffer, int size, UINT)
+{
+    if (!state || !buffer || size < 1 || virtualKey > 255)
+        return 0;
+    // The key being handled: what the display made of it, when that is text.
+    const std::u16string typed = win32::MessageQueue::current().lastKeyTextFor(virtualKey);
+    char16_t c = typed.size() == 1 && typed[0] >= 0x20 ? typed[0] : 0;
+    if (!c)
+        c = win32::characterOfKey(static_cast<int>(virtualKey), (state[VK_SHIFT] & 0x80) != 0,
+                                  (state[VK_CAPITAL] & 0x01) != 0,
+                                  (state[VK_CONTROL] & 0x80) != 0 && (state[VK_MENU] & 0x80) == 0);
+    if (!c)
+        return 0;
+    buffer[0] = static_cast<WCHAR>(c);
+    return 1;
+}
+
+SHORT VkKeyScanW(WCHAR character)
+{
+    for (int key = 1; key < 256; ++key)
+        for (const bool shift : {false, true})
+            if (win32::characterOfKey(key, shift, false, false) == character)
+                return static_cast<SHORT>(key | (shift ? 0x100 : 0));
+    return -1;
+}

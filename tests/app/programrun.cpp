@@ -21,7 +21,23 @@ void InjectedInput::click(POINT screen)
 
 void InjectedInput::type(const std::u16string& text)
 {
-    win32::injectText(text);
+    // Key by key, as a keyboard types: the framework's views read keys.
+    for (char16_t c : text)
+    {
+        const SHORT scan = VkKeyScanW(static_cast<WCHAR>(c));
+        if (scan == -1)
+        {
+            win32::injectText(std::u16string(1, c));
+            continue;
+        }
+        const bool shift = (scan & 0x100) != 0;
+        if (shift)
+            win32::injectKey(VK_SHIFT, true);
+        win32::injectKey(scan & 0xFF, true, std::u16string(1, c));
+        win32::injectKey(scan & 0xFF, false);
+        if (shift)
+            win32::injectKey(VK_SHIFT, false);
+    }
 }
 
 void InjectedInput::key(int virtualKey)

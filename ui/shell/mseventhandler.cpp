@@ -48,27 +48,30 @@ template <std::size_t count> std::uint8_t lookUp(const KeyEntry (&table)[count],
     return 0;
 }
 
-// The character a key types on this host's keyboard: letters, digits and
-// the control keys that count as text; Shift makes letters capitals.
-char16_t typedCharacter(WPARAM virtualKey, std::uint8_t modifiers)
+// Control characters other than tab, line feed and return are no text.
+bool isText(char16_t c)
 {
-    if (modifiers & UKeyCode::kControl)
+    return c > 31 || c == 9 || c == 10 || c == 13;
+}
+
+// The character the key types through the keyboard layout, with Num Lock
+// left out of the state; when that is none, the character it types without
+// Shift, Control and Alt (so that Control+A still carries its 'a').
+char16_t typedCharacter(WPARAM virtualKey)
+{
+    BYTE state[256] = {};
+    if (!GetKeyboardState(state))
         return 0;
-    if (virtualKey >= 'A' && virtualKey <= 'Z')
-        return static_cast<char16_t>((modifiers & UKeyCode::kShift) ? virtualKey : virtualKey + ('a' - 'A'));
-    if (virtualKey >= '0' && virtualKey <= '9' && !(modifiers & UKeyCode::kShift))
-        return static_cast<char16_t>(virtualKey);
-    switch (virtualKey)
-    {
-    case VK_BACK:
-    case VK_TAB:
-    case VK_RETURN:
-    case VK_ESCAPE:
-    case VK_SPACE:
-        return static_cast<char16_t>(virtualKey);
-    default:
-        return 0;
-    }
+    state[VK_NUMLOCK] = 0;
+    WCHAR out[2] = {};
+    if (ToUnicode(static_cast<UINT>(virtualKey), 0, state, out, 2, 0) == 1 && isText(out[0]))
+        return out[0];
+    for (int key : {VK_SHIFT, VK_CONTROL, VK_MENU, VK_LSHIFT, VK_RSHIFT, VK_LCONTROL, VK_RCONTROL, VK_LMENU,
+                    VK_RMENU})
+        state[key] = 0;
+    if (ToUnicode(static_cast<UINT>(virtualKey), 0, state, out, 2, 0) == 1 && out[0] > 31)
+        return out[0];
+    return 0;
 }
 
 bool isKeyMessage(UINT message)
@@ -99,7 +102,7 @@ std::optional<UKeyCode> MsEventHandler::translateKey(WPARAM virtualKey, LPARAM k
         key.virtualKey = lookUp(kExtendedKeys, virtualKey);
     else
         key.virtualKey = lookUp(kPlainKeys, virtualKey);
-    key.character = typedCharacter(virtualKey, modifiers);
+    key.character = typedCharacter(virtualKey);
     if (key.character == 0 && key.virtualKey == 0)
         return std::nullopt;
     key.modifiers = modifiers;
