@@ -1,13 +1,24 @@
 #include "ui/controls/uimage.h"
 
+#include "base/fmessage.h"
 #include "base/sharedref.h"
+#include "base/upoint.h"
+#include "files/fdefaultpool.h"
+#include "files/fnpath.h"
+#include "tests/platform/tempfolder.h"
+#include "tests/ui_graphics/bmptestfile.h"
 #include "tests/ui_values/viewtesthost.h"
+#include "ui/controls/uanimatedimage.h"
+#include "ui/controls/ucustomimage.h"
+#include "ui/controls/ufilmstripanimation.h"
 #include "ui/graphics/udibitmap.h"
+#include "ui/graphics/ufilmstrip.h"
 #include "ui/values/uvalue.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -181,4 +192,143 @@ TEST(UImageTest, CopiesShareWithReferencesOfTheirOwn)
     auto* copied = static_cast<UImage*>(copy.get());
     EXPECT_EQ(copied->getCurrentBitmap(), bitmap);
     EXPECT_EQ(drawn(*copied, 3, 1), std::vector<std::string>{"##."});
+}
+
+namespace
+{
+// Records the names of the messages it hears and the first "Where".
+class Listener : public CmObject
+{
+public:
+    std::int32_t receiveMessage(FMessage* message) override
+    {
+        heard.emplace_back(message->getName());
+        if (auto* where = static_cast<UPoint*>(message->getObject("Where")); where && heard.size() == 1)
+            firstWhere = *where;
+        return 1;
+    }
+    std::vector<std::string> heard;
+    Point firstWhere;
+};
+} // namespace
+
+// The listener hears the mouse on the image, in the image's coordinates.
+TEST(UImageTest, TheListenerHearsTheMouse)
+{
+    SharedRef<UDIBitmap> bitmap(blackBitmap(10, 10));
+    ViewTestHost host(40, 40);
+    auto* image = host.add(new UImage(Rect(20, 20, 30, 30), bitmap));
+    Listener listener;
+    image->setListener(&listener);
+    host.click({25, 26});
+    ASSERT_GE(listener.heard.size(), 2u);
+    EXPECT_EQ(listener.heard.front(), "MouseDown");
+    EXPECT_EQ(listener.firstWhere, Point(5, 6));
+    image->setListener(nullptr);
+}
+
+// A film strip shows a frame at each tick and moves on; the numbers are the
+// frame to come after each tick. A run that does not loop ends at the tick
+// after its last frame.
+TEST(UImageTest, FilmStripAnimationsStepAsTheirFlagsSay)
+{
+    const struct
+    {
+        const char* name;
+        std::int32_t frames;
+        std::uint16_t flags;
+        std::vector<std::int32_t> next;
+        std::int32_t endingTick; // 0: runs on
+    } cases[] = {
+        {"forwards once", 4, 0, {1, 2, 3, 4}, 5},
+        // shows 0 1 2 3 2 1 0 0 1
+        {"back and forth, looping", 4, UAnimation::kBackAndForth | 1, {1, 2, 3, 4, 1, 0, -1, 1, 2}, 0},
+        // shows 2 1 0 2 1 0
+        {"backwards, looping", 3, UAnimation::kBackwards | 1, {1, 0, -1, 1, 0, -1}, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SharedRef<UDIBitmap> source(blackBitmap(c.frames, 1));
+        SharedRef<UFilmStrip> strip(new UFilmStrip(source, c.frames, UFilmStrip::kHorizontal, 10, 0));
+        SharedRef<UFilmStripAnimation> animation(new UFilmStripAnimation(nullptr, strip));
+        animation->setFlags(static_cast<std::uint16_t>(animation->getFlags() | c.flags));
+        animation->start();
+        std::vector<std::int32_t> next;
+        std::int32_t ended = 0;
+        for (std::int32_t tick = 1; tick <= static_cast<std::int32_t>(c.next.size()) + 1 && !ended; ++tick)
+        {
+            animation->tick();
+            if (!animation->isRunning())
+                ended = tick;
+            else if (next.size() < c.next.size())
+                next.push_back(animation->getFrame());
+        }
+        EXPECT_EQ(next, c.next);
+        EXPECT_EQ(ended, c.endingTick);
+        animation->stop();
+    }
+}
+
+// A film strip plays in an animated image only while it runs: a stopped
+// one shows nothing. The end of the run goes to the image's listener.
+TEST(UImageTest, AnAnimatedImageShowsItsStripOnlyWhileItRuns)
+{
+    SharedRef<UDIBitmap> source(blackBitmap(4, 1));
+    SharedRef<UFilmStrip> strip(new UFilmStrip(source, 2, UFilmStrip::kHorizontal, 10, 0));
+    SharedRef<UAnimatedImage> image(new UAnimatedImage(Rect(), strip, 0, nullptr, 0));
+    ASSERT_NE(image->getAnimation(), nullptr);
+    bool painted = false;
+    EXPECT_EQ(drawn(*image, 2, 1, &painted), std::vector<std::string>{".."});
+    EXPECT_TRUE(painted);
+    image->setAutoStart(true);
+    EXPECT_EQ(drawn(*image, 2, 1), std::vector<std::string>{"##"}) << "entering a window starts it";
+    EXPECT_FALSE(image->getAnimation()->isRunning()) << "leaving the window stopped it";
+
+    Listener listener;
+    image->setListener(&listener);
+    image->startAnimation();
+    for (int tick = 0; tick < 3; ++tick)
+        image->getAnimation()->tick();
+    EXPECT_EQ(listener.heard, std::vector<std::string>{"AnimationDone"});
+    image->setListener(nullptr);
+}
+
+// The user's picture replaces the skin's; its path is remembered under the
+// image's key when the image leaves its window and shown again by the next
+// image of that key. A file without pixels changes nothing.
+TEST(UImageTest, ACustomImageRemembersTheUsersPicture)
+{
+    TempFolder folder;
+    BmpTestFile file;
+    file.width = 2;
+    file.height = 1;
+    file.pixels = {0, 0, 0, 0, 0, 0, 0, 0}; // black, black, padding
+    const std::vector<std::uint8_t> bytes = file.bytes();
+    folder.write("mine.bmp", std::string(bytes.begin(), bytes.end()));
+    folder.write("broken.bmp", "BM");
+    // The skin's picture is grey ('?').
+    SharedRef<UDIBitmap> skin(new UDIBitmap(Point(2, 1), 24, nullptr));
+    skin->fill(RgbColor(0x8000, 0x8000, 0x8000));
+
+    {
+        SharedRef<UCustomImage> image(new UCustomImage(Rect(), skin, 0));
+        image->setKeyName("CustomImageTest");
+        SharedRef<FNPath> broken(new FNPath(ConstString(folder.windows("broken.bmp").c_str()), FPath::kFile));
+        EXPECT_FALSE(image->loadCustomBitmap(broken));
+        EXPECT_EQ(drawn(*image, 2, 1), std::vector<std::string>{"??"});
+        SharedRef<FNPath> mine(new FNPath(ConstString(folder.windows("mine.bmp").c_str()), FPath::kFile));
+        EXPECT_TRUE(image->loadCustomBitmap(mine));
+        EXPECT_EQ(drawn(*image, 2, 1), std::vector<std::string>{"##"});
+    }
+    {
+        SharedRef<UCustomImage> again(new UCustomImage(Rect(), skin, UCustomImage::kScaleToView));
+        again->setKeyName("CustomImageTest");
+        EXPECT_EQ(drawn(*again, 4, 1), std::vector<std::string>{"####"})
+            << "remembered, stretched to the view";
+        again->resetCustomBitmap();
+        EXPECT_EQ(again->getCustomPath(), nullptr);
+        EXPECT_EQ(drawn(*again, 4, 1), std::vector<std::string>{"????"});
+    }
+    FDefaultPool::instance().remove("CustomImageTest", 0);
 }

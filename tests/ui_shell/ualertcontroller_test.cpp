@@ -1,4 +1,5 @@
 #include "base/mainthread.h"
+#include "files/useralert.h"
 #include "ui/controls/ucontrol.h"
 #include "ui/controls/ucustomcheckbox.h"
 #include "ui/controls/uimage.h"
@@ -314,6 +315,30 @@ TEST_F(AlertTest, AnAlertOfAnotherThreadRunsOnTheMainThread)
     worker.join();
     EXPECT_EQ(result, 2);
     EXPECT_TRUE(ranOnMainThread);
+}
+
+// What code below the shell tells the user (files/useralert.h) is an
+// alert with its text while a desktop exists.
+TEST_F(AlertTest, UserAlertsOfLowerLayersAreAlerts)
+{
+    std::string shown;
+    TestPlatformWindow::setModalStep(
+        [&]
+        {
+            std::function<void(UView*)> walk = [&](UView* view)
+            {
+                for (UView* child : view->getSubViews())
+                {
+                    if (child->isTypeOf("UTextView", true))
+                        shown = String(child->getTitle()).text8();
+                    walk(child);
+                }
+            };
+            walk(running());
+            press(101);
+        });
+    showAlert(String(u"Firmware Upload was successful."));
+    EXPECT_EQ(shown, "Firmware Upload was successful.");
 }
 
 // The alert service, made by its class ID, is one static object.
