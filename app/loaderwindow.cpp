@@ -19,12 +19,13 @@ const TranslatedText notBuiltText("The uploader's window could not be built from
 // The style of the setup dialog's window.
 constexpr std::uint32_t kLoaderWindowStyle = 0x202000;
 
-// Quit closes the dialog's window, asking its controller as the close box does.
+// Quit closes the dialog's window as cancelled. Quit is offered only while
+// no upload runs, so there is nothing to ask the controller.
 void cancelLoaderWindow(PQuellbridgeLoaderSetup& setup)
 {
     UDesktop* desktop = UDesktop::get();
     if (UWindow* window = desktop ? desktop->findWindowByController(&setup) : nullptr)
-        static_cast<void>(window->close());
+        window->cancel();
 }
 
 void tellNotBuilt(const UIWizard& wizard)

@@ -10,6 +10,11 @@ void setAlertFunction(AlertFunction function)
     alertFunction = function;
 }
 
+AlertFunction getAlertFunction()
+{
+    return alertFunction;
+}
+
 void showAlert(const ConstString& text)
 {
     if (alertFunction)

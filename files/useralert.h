@@ -10,4 +10,6 @@ using AlertFunction = void (*)(const ConstString& text);
 
 // Null removes the function. Set before other threads run.
 void setAlertFunction(AlertFunction function);
+// The function installed, or null.
+AlertFunction getAlertFunction();
 void showAlert(const ConstString& text);

@@ -1,8 +1,13 @@
 #include "tests/ui_values/probeview.h"
 #include "tests/ui_values/viewtesthost.h"
 #include "ui/controls/ualignview.h"
+#include "ui/description/uiviewbuilder.h"
+#include "ui/description/uiwizard.h"
+#include "ui/values/fcontroller.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 using A = UAlignView;
 
@@ -108,4 +113,43 @@ TEST(AlignView, TellsItsGroupByName)
     auto* plain = new UAlignView(Rect(0, 0, 10, 10), 3, nullptr);
     EXPECT_FALSE(plain->isGroup("buttons"));
     plain->release();
+}
+
+// The descriptions' "align" element becomes an align view with its style and
+// group; with "resizeToChild" it takes the size of the row it holds, and
+// only the variants whose condition holds are in that row.
+TEST(AlignView, TheDescriptionsAlignElementMakesOne)
+{
+    class Conditions : public FController
+    {
+    public:
+        bool supports(const char* name) override { return std::string(name) == "hasSecond"; }
+    };
+    UIWizard wizard;
+    ASSERT_TRUE(wizard.loadDescriptionText(
+        R"(<template name="t" size="0,0,300,100">
+             <align style="hcenter|resizeToChild" group="buttons">
+               <rowcol style="horizontal" spacing="0,0,5,0">
+                 <view size="0,0,40,20"/>
+                 <variant condition="hasSecond"><view size="0,0,40,20"/></variant>
+                 <variant condition="hasThird"><view size="0,0,40,20"/></variant>
+               </rowcol>
+             </align>
+           </template>)"))
+        << wizard.getErrorText().text8();
+    Conditions conditions;
+    UIViewBuilder builder(wizard);
+    UView* top = builder.buildTemplate("t", &conditions);
+    ASSERT_NE(top, nullptr);
+    UView* align = top->getFirstSubView();
+    ASSERT_NE(align, nullptr);
+    ASSERT_STREQ(align->className(), "UAlignView");
+    auto* view = static_cast<UAlignView*>(align);
+    EXPECT_EQ(view->getAlignment(), A::kHCenter | A::kResizeToChild);
+    EXPECT_TRUE(view->isGroup("buttons"));
+    UView* row = view->getFirstSubView();
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->countSubViews(), 2);
+    EXPECT_EQ(view->getFrame().width(), row->getFrame().width());
+    top->release();
 }

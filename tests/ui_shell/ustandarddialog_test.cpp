@@ -79,6 +79,14 @@ TEST_F(StandardDialogTest, TheOutcomeFollowsTheWayTheDialogEnded)
         {"Cancel", true, 0, [] { press(button(UStandardDialog::kCancelTag)); }, false},
         {"Escape", true, 0, escape, false},
         {"Escape without a Cancel button", false, 0, escape, true},
+        {"accepted by a message, then cancelled", true, 0,
+         []
+         {
+             FMessage accepted("modal ok");
+             running()->receiveMessage(&accepted);
+             running()->cancel();
+         },
+         false},
         {"OK refused by the controller, then Escape", true, -1,
          [escape]
          {

@@ -42,6 +42,7 @@ class UITemplateBuilder;
 class UIWizardListener;
 class UScheme;
 class UValue;
+class UView;
 
 class UIWizard : public CmObject, public UIConditionContext
 {
@@ -133,6 +134,24 @@ public:
     bool collectVariants(UIElement& element, IController* controller, std::vector<UIElement*>& out);
     // A registered scheme, else "main" and "dialog"; null for the empty name.
     [[nodiscard]] static UScheme* findScheme(const char* name);
+
+    // ---- Templates in windows (through TemplateWindowService) ----
+    // Builds the template with the controller and runs it in a modal dialog
+    // around it (the view's title when title is null), named after the
+    // template, with the current scheme as the building scheme meanwhile.
+    // False, showing nothing, without a description, a template of that
+    // name, a view or windows to put it in; true once the dialog closed.
+    bool runTemplateDialog(const char* templateName, IController* controller, std::uint32_t styleFlags,
+                           const char16_t* title, std::int32_t margin);
+    // The same in a document window that is shown and left open, built
+    // with the default scheme. Nothing in the program opens one yet.
+    bool openTemplateWindow(const char* templateName, IController* controller, std::uint32_t styleFlags,
+                            const char16_t* title, std::int32_t margin);
+    // Puts the view (its reference taken over) into the window, margin
+    // pixels from its top-left corner, and sizes the window around it with
+    // the margin right and below; the window cannot become smaller than
+    // that. A negative margin is the window scheme's "margin" metric.
+    static void embedInWindow(UView* view, UView* window, std::int32_t margin);
 
     // The variables of the walk, for views that expand parts themselves.
     void pushVariable(const char* name, std::int64_t value);

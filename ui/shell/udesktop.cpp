@@ -3,10 +3,14 @@
 #include "base/cmlinkedlist.h"
 #include "base/cmobjectfilter.h"
 #include "base/fmessage.h"
+#include "base/fstring.h"
+#include "files/useralert.h"
 #include "platform/win32/user32.h"
 #include "ui/graphics/ucursor.h"
 #include "ui/shell/iplatformeventhandler.h"
 #include "ui/shell/iplatformwindow.h"
+#include "ui/shell/mainthreadrequestrelay.h"
+#include "ui/shell/ualertcontroller.h"
 #include "ui/shell/ucontroller.h"
 #include "ui/values/ukeycode.h"
 
@@ -70,6 +74,7 @@ UDesktop::UDesktop()
         controller->setDesktop(&shellSide);
     ViewDesktop::install(&viewSide);
     ShellDialogs::install(&dialogSide);
+    setAlertFunction(showUserAlert);
 }
 
 UDesktop::~UDesktop()
@@ -80,6 +85,8 @@ UDesktop::~UDesktop()
         ViewDesktop::install(nullptr);
     if (ShellDialogs::get() == &dialogSide)
         ShellDialogs::install(nullptr);
+    if (getAlertFunction() == showUserAlert)
+        setAlertFunction(nullptr);
     // Windows still registered hold their own reference; it goes with the
     // desktop.
     std::vector<UWindow*> left;
@@ -686,6 +693,21 @@ bool UDesktop::ViewSide::setCursor(UCursor* newCursor, UView* view)
 {
     desktop.setCursor(newCursor, view);
     return true;
+}
+
+std::int32_t UDesktop::DialogSide::runAlert(const char16_t* text, std::int32_t kind,
+                                            const char16_t* firstButton, const char16_t* secondButton,
+                                            const char16_t* thirdButton, bool* notAgain)
+{
+    return ::runAlert(text, kind, firstButton, secondButton, thirdButton, notAgain);
+}
+
+void UDesktop::showUserAlert(const ConstString& text)
+{
+    // The text may be 8-bit; the alert shows a 16-bit copy, which lives
+    // until the alert is over (also when another thread waits for it).
+    const String message(text);
+    static_cast<void>(runAlertFromThread(message.text16()));
 }
 
 void UDesktop::DialogSide::runModal(CmObject* window)

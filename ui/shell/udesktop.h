@@ -193,16 +193,19 @@ private:
     class DialogSide : public ShellDialogs
     {
     public:
-        std::int32_t runAlert(const char16_t*, std::int32_t, const char16_t*, const char16_t*,
-                              const char16_t*, bool*) override
-        {
-            return 0;
-        }
+        // A modal alert (ualertcontroller.h).
+        std::int32_t runAlert(const char16_t* text, std::int32_t kind, const char16_t* firstButton,
+                              const char16_t* secondButton, const char16_t* thirdButton,
+                              bool* notAgain) override;
         void runModal(CmObject* window) override;
     };
 
     // Shows a cursor on the platform (null: the arrow).
     static void showPlatformCursor(UCursor* shown);
+    // The user alerts of code below the shell (files/useralert.h): a
+    // warning on the main thread, asked for through the main-thread relay
+    // from other threads.
+    static void showUserAlert(const ConstString& text);
     bool canTakeFocus(UView* view) const;
     UView* moveInTabOrder(UView* focus, bool forward, bool controlsOnly);
     UView* nearestInDirection(UView* focus, bool forward, std::int32_t direction);

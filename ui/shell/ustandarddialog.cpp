@@ -3,6 +3,12 @@
 #include "base/fmessage.h"
 #include "files/translatedtext.h"
 #include "ui/controls/ucontrol.h"
+#include "ui/description/descriptionservices.h"
+#include "ui/description/uidescription.h"
+#include "ui/description/uiviewbuilder.h"
+#include "ui/description/uiviewelements.h"
+#include "ui/description/uiwizard.h"
+#include "ui/graphics/activeschemescope.h"
 #include "ui/graphics/uscheme.h"
 #include "ui/values/icontroller.h"
 #include "ui/values/urowcolumn.h"
@@ -23,6 +29,9 @@ bool hasOwnButtons(IController* controller)
 {
     return controller && controller->supports("hasOwnButtons");
 }
+
+// The template's "buttons" flag that asks for a Cancel button.
+constexpr std::uint8_t kTemplateCancel = 0x2;
 } // namespace
 
 UStandardDialog::ButtonMaker UStandardDialog::setStandardButtonMaker(ButtonMaker maker)
@@ -170,10 +179,64 @@ bool UStandardDialog::attached(UView* parentView)
     return answer;
 }
 
+void UStandardDialog::cancel()
+{
+    if (windowFlags & (kShowInProgress | kClosed))
+        return;
+    cancelled = true;
+    UModalDialog::cancel();
+}
+
 bool runModalView(UView* content, std::uint32_t styleFlags, bool withCancel, const char16_t* title,
                   IController* controller)
 {
     auto* dialog = new UStandardDialog(content, styleFlags, withCancel, title, controller);
+    dialog->runModal();
+    const bool accepted = !(withCancel && dialog->isCancelled());
+    dialog->release();
+    return accepted;
+}
+
+bool runDialogTemplate(const char* templateName, IController* controller, std::uint32_t styleFlags,
+                       const char16_t* title, UIWizard* wizard, const char* settingsName, UScheme* scheme)
+{
+    if (!wizard)
+        wizard = UIWizard::instance();
+    const ActiveSchemeScope building(scheme ? scheme : UIWizard::findScheme("dialog"));
+    UView* content = nullptr;
+    {
+        UIViewBuilder builder(*wizard);
+        content = builder.buildTemplate(templateName, controller);
+    }
+    if (!content)
+        return false;
+
+    bool withCancel = false;
+    String templateTitle;
+    Rect sizeLimit;
+    String background;
+    UIElement* found = wizard->getDescription()->findTemplate(templateName);
+    if (found && found->getType() == UITemplateElement::kType)
+    {
+        const auto& element = static_cast<const UITemplateElement&>(*found);
+        withCancel = (element.buttons & kTemplateCancel) != 0;
+        templateTitle = element.title;
+        if (styleFlags == 0)
+            styleFlags = element.style;
+        sizeLimit = element.sizeLimit;
+        background = element.background;
+    }
+    if (!title && !templateTitle.isEmpty())
+        title = templateTitle.text16();
+
+    auto* dialog = new UStandardDialog(content, styleFlags, withCancel, title, controller);
+    dialog->setScheme(UScheme::getActive(UScheme::getDefault()));
+    dialog->setSettingsName(settingsName ? settingsName : templateName);
+    if (sizeLimit != Rect())
+        dialog->setSizeLimits(sizeLimit);
+    DescriptionColor color;
+    if (!background.isEmpty() && DescriptionServices::instance().parseColor(background.text8(), color))
+        dialog->setBackgroundColor(UBrush(RgbColor(color.red, color.green, color.blue)));
     dialog->runModal();
     const bool accepted = !(withCancel && dialog->isCancelled());
     dialog->release();

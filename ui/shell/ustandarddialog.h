@@ -18,6 +18,7 @@
 #include "ui/shell/umodaldialog.h"
 
 class IController;
+class UIWizard;
 class UScheme;
 class UValue;
 
@@ -52,6 +53,8 @@ public:
     std::int32_t receiveMessage(FMessage* message) override;
     // The default button comes first in its row.
     bool attached(UView* parent) override;
+    // The dialog ends not accepted, whatever was set before.
+    void cancel() override;
 
     bool isCancelled() const { return cancelled; }
     // The buttons below the content, right-aligned; the position of the
@@ -66,3 +69,15 @@ private:
 // it and destroys it; true unless withCancel is set and it was cancelled.
 [[nodiscard]] bool runModalView(UView* content, std::uint32_t styleFlags, bool withCancel,
                                 const char16_t* title, IController* controller);
+
+// Builds the named template of the wizard (null: the application's) with
+// the controller and runs it in a standard dialog, with the scheme (null:
+// the dialog scheme) as the building scheme for the call. The template's
+// "buttons" "cancel" asks for a Cancel button; its title and window style
+// serve when title is null and styleFlags 0; its size limits and
+// background colour are the dialog's. The dialog's settings name is
+// settingsName, else the template's name. False, showing nothing, when the
+// template gives no view; else as runModalView.
+[[nodiscard]] bool runDialogTemplate(const char* templateName, IController* controller,
+                                     std::uint32_t styleFlags, const char16_t* title, UIWizard* wizard,
+                                     const char* settingsName, UScheme* scheme);

@@ -342,6 +342,11 @@ bool UWindow::canCloseAll()
     return std::all_of(children.begin(), children.end(), [](UWindow* child) { return child->canCloseAll(); });
 }
 
+void UWindow::cancel()
+{
+    closeNow();
+}
+
 void UWindow::closeNow()
 {
     if (windowFlags & (kShowInProgress | kClosed))

@@ -161,6 +161,9 @@ public:
     // Closes without asking; does nothing while the window is being shown
     // and once it is closed.
     virtual void closeNow();
+    // Closes as cancelled, without asking: a dialog's outcome is "not
+    // accepted". Nothing while the window is being shown or once closed.
+    virtual void cancel();
     virtual bool setMinimized(bool minimize);
     virtual bool setMaximized(bool maximize);
     // Screen position of the frame's top-left; kept on the desktop.
