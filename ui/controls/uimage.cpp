@@ -1,10 +1,13 @@
-#include "ui/graphics/uimage.h"
+#include "ui/controls/uimage.h"
 
-#include "base/ivalue.h"
+#include "base/fmessage.h"
+#include "base/upoint.h"
+#include "ui/controls/uanimatedimage.h"
+#include "ui/controls/ucustomimage.h"
 #include "ui/graphics/bitmaptiling.h"
-#include "ui/graphics/drawingview.h"
 #include "ui/graphics/ubitmap.h"
 #include "ui/graphics/udrawport.h"
+#include "ui/values/uvalue.h"
 
 namespace
 {
@@ -16,45 +19,42 @@ Rect marginsOrDefault(const Rect& margins)
     return margins;
 }
 
-void addReference(UBitmap* bitmap)
+// A frame without width or height takes the bitmap's.
+Rect frameFor(const Rect& frame, UBitmap* bitmap)
 {
-    if (bitmap)
-        bitmap->addRef();
-}
-
-void dropReference(UBitmap* bitmap)
-{
-    if (bitmap)
-        bitmap->release();
+    Rect r = frame;
+    if (!bitmap)
+        return r;
+    if (r.width() <= 0)
+        r.right = r.left + bitmap->getWidth();
+    if (r.height() <= 0)
+        r.bottom = r.top + bitmap->getHeight();
+    return r;
 }
 } // namespace
 
-UImage::UImage(const Rect& frame, UBitmap* bitmap) : frame(frame)
+UImage::UImage(const Rect& frame, UBitmap* bitmap) : UView(frameFor(frame, bitmap))
 {
     if (!bitmap)
         return;
     bitmap->addRef();
     bitmaps.push_back(bitmap);
-    show(bitmap);
-    if (this->frame.width() <= 0)
-        this->frame.right = this->frame.left + bitmap->getWidth();
-    if (this->frame.height() <= 0)
-        this->frame.bottom = this->frame.top + bitmap->getHeight();
+    showBitmap(bitmap);
 }
 
 UImage::UImage(const UImage& other)
-    : CmObject(), frame(other.frame), bitmaps(other.bitmaps), drawMode(other.drawMode)
+    : UView(other), bitmaps(other.bitmaps), listener(other.listener), drawMode(other.drawMode)
 {
     for (UBitmap* bitmap : bitmaps)
         bitmap->addRef();
-    show(other.current);
+    showBitmap(other.current);
     setValue(other.value);
 }
 
 UImage::~UImage()
 {
     setValue(nullptr);
-    show(nullptr);
+    showBitmap(nullptr);
     clearBitmaps();
 }
 
@@ -68,23 +68,30 @@ UImage* UImage::create(const Rect& frame, UBitmap* bitmap, std::int32_t style, c
     case kVerticalRepeat:
     case kHorizontalRepeat | kVerticalRepeat:
         return new URepeatedImage(frame, bitmap, style);
+    case kAnimate:
+        return new UAnimatedImage(frame, bitmap, UAnimatedImage::kAutoStart, nullptr, 1);
+    case kCustom:
+    case kCustom | kScale:
+        return bitmap ? new UCustomImage(frame, bitmap, style) : nullptr;
     case kTiledMargin:
         return new UTiledMarginImage(frame, bitmap, margins);
     case kTiledBorder:
         return new UTiledBorderImage(frame, bitmap, margins);
-    case kCustom:
-    case kCustom | kScale:
-        return bitmap ? new UImage(frame, bitmap) : nullptr;
     default:
         return new UImage(frame, bitmap);
     }
 }
 
-void UImage::show(UBitmap* bitmap)
+void UImage::showBitmap(UBitmap* bitmap)
 {
-    addReference(bitmap);
-    dropReference(current);
+    if (bitmap == current)
+        return;
+    if (bitmap)
+        bitmap->addRef();
+    if (current)
+        current->release();
     current = bitmap;
+    invalidate();
 }
 
 bool UImage::addBitmap(UBitmap* bitmap)
@@ -94,7 +101,7 @@ bool UImage::addBitmap(UBitmap* bitmap)
     bitmap->addRef();
     bitmaps.push_back(bitmap);
     if (!current)
-        show(bitmaps.front());
+        showBitmap(bitmaps.front());
     return true;
 }
 
@@ -108,7 +115,7 @@ void UImage::clearBitmaps()
 bool UImage::selectFrame(std::int32_t index)
 {
     const std::int32_t entry = static_cast<std::int16_t>(index);
-    show(entry >= 0 && entry < countBitmaps() ? bitmaps[static_cast<std::size_t>(entry)] : nullptr);
+    showBitmap(entry >= 0 && entry < countBitmaps() ? bitmaps[static_cast<std::size_t>(entry)] : nullptr);
     return true;
 }
 
@@ -123,18 +130,19 @@ bool UImage::replaceBitmap(UBitmap* bitmap)
                 bitmaps.erase(it);
                 break;
             }
-        show(nullptr);
+        showBitmap(nullptr);
     }
     if (bitmap)
     {
         bitmap->addRef();
         bitmaps.push_back(bitmap);
-        show(bitmap);
+        showBitmap(bitmap);
     }
+    invalidate();
     return true;
 }
 
-void UImage::setValue(FObject* newValue)
+void UImage::setValue(UValue* newValue)
 {
     if (newValue == value)
         return;
@@ -154,17 +162,11 @@ void UImage::setValue(FObject* newValue)
 
 void UImage::updateFrom(CmObject* changed, std::int32_t message)
 {
-    if (message != 1 || !value || changed != value)
-        return;
-    IValue2* face = nullptr;
-    if (value->queryInterface(IValue2::iid, reinterpret_cast<void**>(&face)) == 0 && face)
-    {
-        selectFrame(face->getIntValue());
-        face->release();
-    }
+    if (message == 1 && value && changed == value)
+        selectFrame(value->getValue());
 }
 
-bool UImage::drawBackground(DrawingView& view, const Rect& update)
+bool UImage::drawBackground(Rect& update)
 {
     if (!current)
         return false;
@@ -173,10 +175,8 @@ bool UImage::drawBackground(DrawingView& view, const Rect& update)
     UBitmap* bitmap = current;
     bitmap->addRef();
     {
-        UDrawPort port(&view);
+        UDrawPort port(this);
         port.beginLocalCoordinates();
-        Rect bounds;
-        view.getBounds(bounds);
         paint(port, *bitmap, bounds, update);
     }
     bitmap->release();
@@ -188,6 +188,45 @@ void UImage::paint(UDrawPort& port, UBitmap& bitmap, const Rect&, const Rect& up
     Rect r;
     if (Rect(0, 0, bitmap.getWidth(), bitmap.getHeight()).intersection(update, r) && !r.isEmpty())
         port.drawBitmap(&bitmap, r, r, drawMode);
+}
+
+void UImage::tellListener(const char* name, const Point& local)
+{
+    if (!listener)
+        return;
+    FMessage message(name);
+    message.setObject("Where", new UPoint(local.x, local.y), true);
+    message.setObject("View", this, false);
+    listener->receiveMessage(&message);
+}
+
+bool UImage::onMouseDown(Point& local)
+{
+    tellListener("MouseDown", local);
+    return UView::onMouseDown(local);
+}
+
+bool UImage::onMouseUp(Point& local)
+{
+    tellListener("MouseUp", local);
+    return UView::onMouseUp(local);
+}
+
+bool UImage::onMouseMove(Point& local)
+{
+    tellListener("MouseMove", local);
+    return UView::onMouseMove(local);
+}
+
+bool UImage::onMouseEnter(Point&)
+{
+    return listener != nullptr;
+}
+
+bool UScaledImage::sizeChanged(const Rect& oldBounds)
+{
+    invalidate();
+    return UImage::sizeChanged(oldBounds);
 }
 
 void UScaledImage::paint(UDrawPort& port, UBitmap& bitmap, const Rect& bounds, const Rect&)
@@ -213,6 +252,12 @@ UTiledMarginImage::UTiledMarginImage(const Rect& frame, UBitmap* bitmap, const R
 {
 }
 
+void UTiledMarginImage::resetBounds()
+{
+    UImage::resetBounds();
+    invalidate();
+}
+
 void UTiledMarginImage::paint(UDrawPort& port, UBitmap& bitmap, const Rect& bounds, const Rect& update)
 {
     drawTiledMargins(port, bounds, &update, bitmap, margins);
@@ -221,6 +266,12 @@ void UTiledMarginImage::paint(UDrawPort& port, UBitmap& bitmap, const Rect& boun
 UTiledBorderImage::UTiledBorderImage(const Rect& frame, UBitmap* bitmap, const Rect& margins)
     : UImage(frame, bitmap), margins(marginsOrDefault(margins))
 {
+}
+
+void UTiledBorderImage::resetBounds()
+{
+    UImage::resetBounds();
+    invalidate();
 }
 
 void UTiledBorderImage::paint(UDrawPort& port, UBitmap& bitmap, const Rect& bounds, const Rect& update)

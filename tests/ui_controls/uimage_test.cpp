@@ -1,8 +1,7 @@
-#include "ui/graphics/uimage.h"
+#include "ui/controls/uimage.h"
 
 #include "base/sharedref.h"
-#include "canvas.h"
-#include "testview.h"
+#include "tests/ui_values/viewtesthost.h"
 #include "ui/graphics/udibitmap.h"
 #include "ui/values/uvalue.h"
 
@@ -20,17 +19,25 @@ UDIBitmap* blackBitmap(std::int32_t width, std::int32_t height)
     return bitmap;
 }
 
-// An image drawn on a canvas of the view's size.
+// The image filling a window of that size, painted; black is '#'.
 std::vector<std::string> drawn(UImage& image, std::int32_t width, std::int32_t height, bool* answer = nullptr)
 {
-    Canvas canvas(width, height);
-    TestView view;
-    view.bounds = view.visible = view.visibleFrame = Rect(0, 0, width, height);
-    view.setDevice(canvas.device);
-    const bool painted = image.drawBackground(view, Rect(0, 0, width, height));
+    ViewTestHost host(width, height);
+    image.addRef();
+    image.setFrame(Rect(0, 0, width, height), false);
+    host.add(&image);
+    host.runIdle();
     if (answer)
-        *answer = painted;
-    return canvas.rows();
+    {
+        Rect all(0, 0, width, height);
+        *answer = image.drawBackground(all);
+    }
+    std::vector<std::string> rows;
+    for (std::int32_t y = 0; y < height; ++y)
+        rows.push_back(host.row(y, 0, width, RGB(0, 0, 0)));
+    host.window().removeView(&image);
+    image.release();
+    return rows;
 }
 } // namespace
 
@@ -111,9 +118,18 @@ TEST(UImageTest, CreatePicksTheKindFromTheStyle)
         std::int32_t style;
         const char* kind;
     } cases[] = {
-        {0x00, "UImage"},         {0x01, "UScaledImage"},      {0x101, "UScaledImage"},     {0x03, "UImage"},
-        {0x02, "URepeatedImage"}, {0x04, "URepeatedImage"},    {0x06, "URepeatedImage"},    {0x08, "UImage"},
-        {0x10, "UImage"},         {0x20, "UTiledMarginImage"}, {0x40, "UTiledBorderImage"}, {0x60, "UImage"},
+        {0x00, "UImage"},
+        {0x01, "UScaledImage"},
+        {0x101, "UScaledImage"},
+        {0x03, "UImage"},
+        {0x02, "URepeatedImage"},
+        {0x04, "URepeatedImage"},
+        {0x06, "URepeatedImage"},
+        {0x08, "UAnimatedImage"},
+        {0x10, "UCustomImage"},
+        {0x20, "UTiledMarginImage"},
+        {0x40, "UTiledBorderImage"},
+        {0x60, "UImage"},
     };
     for (const auto& c : cases)
     {
@@ -130,8 +146,10 @@ TEST(UImageTest, CreatePicksTheKindFromTheStyle)
 TEST(UImageTest, FramesAndMarginsDefaultFromTheBitmap)
 {
     SharedRef<UDIBitmap> bitmap(blackBitmap(20, 30));
-    EXPECT_EQ(SharedRef<UImage>(new UImage(Rect(10, 10, 10, 10), bitmap))->getFrame(), Rect(10, 10, 30, 40));
-    EXPECT_EQ(SharedRef<UImage>(new UImage(Rect(0, 0, 30, 0), bitmap))->getFrame(), Rect(0, 0, 30, 30));
+    EXPECT_EQ(SharedRef<UImage>(new UImage(Rect(10, 10, 10, 10), bitmap))->getFrame(), URect(10, 10, 30, 40));
+    SharedRef<UImage> wide(new UImage(Rect(0, 0, 30, 0), bitmap));
+    EXPECT_EQ(wide->getFrame(), URect(0, 0, 30, 30));
+    EXPECT_EQ(wide->getBoundsRect(), URect(0, 0, 30, 30));
 
     SharedRef<UTiledMarginImage> none(new UTiledMarginImage(Rect(), bitmap, Rect(0, 0, 0, 0)));
     EXPECT_EQ(none->getMargins(), Rect(18, 18, 18, 18));

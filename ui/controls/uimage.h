@@ -1,38 +1,37 @@
 #pragma once
 
-// UImage and its kinds: the skin picture of a view, a list of bitmaps one of
-// which is shown, chosen by index or by a bound value (a switch or meter made
-// of single pictures). The kinds differ in how they paint the bitmap into
-// the view: at its natural size (UImage), stretched or fitted
+// UImage and its kinds: a view that shows a skin picture, one of a list of
+// bitmaps, chosen by index or by a bound value (a switch or meter made of
+// single pictures). The kinds differ in how they paint the bitmap into the
+// view's background: at its natural size (UImage), stretched or fitted
 // (UScaledImage), repeated (URepeatedImage), or with tiled margins or a
-// tiled border (UTiledMarginImage, UTiledBorderImage). create picks the kind
-// from a description's style flags.
-//
-// The view classes are not built yet: an image paints into the DrawingView
-// it is handed, whose bounds are the image's, and changes of the shown
-// bitmap wait for the next paint.
+// tiled border (UTiledMarginImage, UTiledBorderImage); UAnimatedImage
+// (uanimatedimage.h) and UCustomImage (ucustomimage.h) build on it. create
+// picks the kind from a description's style flags. Sub-views of an image are
+// painted on top of its picture.
 //
 // The shown bitmap is held with a reference of its own, so it stays valid
 // after clearBitmaps or after its list entry went.
 //
-// Threads: main thread only.
+// A listener, when set, hears the mouse on the image: "MouseDown",
+// "MouseUp" and "MouseMove" with "Where" (the local point) and "View" (the
+// image).
+//
+// Threads: main thread only, like every view.
 
-#include "base/cmobject.h"
-#include "base/rect.h"
 #include "ui/graphics/bitmapdrawmode.h"
+#include "ui/values/uview.h"
 
 #include <cstdint>
 #include <vector>
 
-class DrawingView;
 class UBitmap;
 class UDrawPort;
-class FObject;
 
-class UImage : public CmObject
+class UImage : public UView
 {
 public:
-    DECLARE_CLASS_NAMES(UImage, CmObject)
+    DECLARE_CLASS_NAMES(UImage, UView)
 
     // Style flags of the description's image element.
     static constexpr std::int32_t kScale = 0x1;
@@ -47,16 +46,15 @@ public:
     // A frame of no width or height takes the bitmap's. A bitmap gets a
     // reference and is the first entry and the shown one.
     UImage(const Rect& frame, UBitmap* bitmap);
-    // Shares the bitmaps, the shown one and the value, each with a reference
-    // of its own.
+    // Shares the bitmaps, the shown one, the listener and the value, each
+    // counted one with a reference of its own.
     UImage(const UImage& other);
-    UImage& operator=(const UImage&) = delete;
     ~UImage() override;
 
     // The kind for the style's low byte: 0x01 scaled (with the flags above
-    // the low byte), 0x02, 0x04 and 0x06 repeated, 0x20 tiled margins, 0x40
-    // tiled border, anything else plain. Animated and custom images are
-    // plain images here; a custom one without bitmap is refused (null).
+    // the low byte), 0x02, 0x04 and 0x06 repeated, 0x08 animated (starting
+    // by itself), 0x10 and 0x11 custom (null without a bitmap), 0x20 tiled
+    // margins, 0x40 tiled border, anything else plain.
     [[nodiscard]] static UImage* create(const Rect& frame, UBitmap* bitmap, std::int32_t style,
                                         const Rect& margins);
 
@@ -74,38 +72,47 @@ public:
     bool selectFrame(std::int32_t index);
     // The shown bitmap leaves the list; a new one is appended and shown.
     bool replaceBitmap(UBitmap* bitmap);
-    // Binds the value that selects the frame: an observable object that
-    // offers IValue2 (a value of the view layer, which lies above this
-    // library). The image depends on it and asks it for a deferred change,
-    // so the frame is chosen at idle time.
-    virtual void setValue(FObject* value);
+    // Binds the value that selects the frame. The image depends on it and
+    // asks it for a deferred change, so the frame is chosen at idle time.
+    virtual void setValue(UValue* value);
+    // Not counted: the listener outlives the image or resets it.
+    void setListener(CmObject* object) { listener = object; }
     void setDrawMode(BitmapDrawMode mode) { drawMode = mode; }
 
     UBitmap* getCurrentBitmap() const { return current; }
     std::int32_t countBitmaps() const { return static_cast<std::int32_t>(bitmaps.size()); }
-    const Rect& getFrame() const { return frame; }
     BitmapDrawMode getDrawMode() const { return drawMode; }
+    UValue* getValue() const { return value; }
+    CmObject* getListener() const { return listener; }
 
     // Change 1 of the bound value selects the frame of its value.
     void updateFrom(CmObject* changed, std::int32_t message) override;
 
-    // Paints the shown bitmap into the view; update is in the view's own
-    // coordinates. False, and nothing drawn, without a shown bitmap.
-    bool drawBackground(DrawingView& view, const Rect& update);
+    // Paints the shown bitmap; false, and nothing drawn, without one.
+    bool drawBackground(Rect& update) override;
+
+    bool onMouseDown(Point& local) override;
+    bool onMouseUp(Point& local) override;
+    bool onMouseMove(Point& local) override;
+    // True when a listener wants the mouse.
+    bool onMouseEnter(Point& local) override;
 
 protected:
     // The kind's painting, on a port in the view's own coordinates.
     virtual void paint(UDrawPort& port, UBitmap& bitmap, const Rect& bounds, const Rect& update);
+    // Shows bitmap (null: none), repainting when it changes.
+    void showBitmap(UBitmap* bitmap);
 
 private:
-    void show(UBitmap* bitmap);
+    void tellListener(const char* name, const Point& local);
 
-    Rect frame;
     // Shown; a reference of its own.
     UBitmap* current = nullptr;
     // One reference each.
     std::vector<UBitmap*> bitmaps;
-    FObject* value = nullptr;
+    CmObject* listener = nullptr;
+    // Counted; the image is its dependent.
+    UValue* value = nullptr;
     BitmapDrawMode drawMode = kBitmapNormal;
 };
 
@@ -119,6 +126,8 @@ public:
     {
     }
     CmObject* clone() const override { return new UScaledImage(*this); }
+    // The whole picture changes with the size.
+    bool sizeChanged(const Rect& oldBounds) override;
 
 protected:
     void paint(UDrawPort& port, UBitmap& bitmap, const Rect& bounds, const Rect& update) override;
@@ -154,6 +163,8 @@ public:
     UTiledMarginImage(const Rect& frame, UBitmap* bitmap, const Rect& margins);
     CmObject* clone() const override { return new UTiledMarginImage(*this); }
     const Rect& getMargins() const { return margins; }
+    // The margins move with new bounds: repaints all.
+    void resetBounds() override;
 
 protected:
     void paint(UDrawPort& port, UBitmap& bitmap, const Rect& bounds, const Rect& update) override;
@@ -170,6 +181,7 @@ public:
     UTiledBorderImage(const Rect& frame, UBitmap* bitmap, const Rect& margins);
     CmObject* clone() const override { return new UTiledBorderImage(*this); }
     const Rect& getMargins() const { return margins; }
+    void resetBounds() override;
 
 protected:
     void paint(UDrawPort& port, UBitmap& bitmap, const Rect& bounds, const Rect& update) override;
