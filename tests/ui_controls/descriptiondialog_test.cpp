@@ -1,9 +1,13 @@
 #include "base/onetimeprocedure.h"
+#include "tests/platform/tempfolder.h"
+#include "tests/ui_graphics/bmptestfile.h"
 #include "tests/ui_values/viewtesthost.h"
+#include "ui/controls/uimage.h"
 #include "ui/controls/ulabel.h"
 #include "ui/controls/utextdisplay.h"
 #include "ui/controls/utextedit.h"
 #include "ui/controls/utextview.h"
+#include "ui/description/uidescription.h"
 #include "ui/description/uiviewbuilder.h"
 #include "ui/description/uiwizard.h"
 #include "ui/graphics/uscheme.h"
@@ -339,5 +343,72 @@ TEST(DescriptionDialog, ArrangingKindsAndValueControlsBuildWhereTheTextPutsThem)
     EXPECT_FALSE(alternative->getSubViews()[0]->isVisible());
     EXPECT_TRUE(alternative->getSubViews()[1]->isVisible());
     UIWizard::setCurrent(previous);
+    controller->release();
+}
+
+namespace
+{
+// A 8 by 6 BMP of one colour (0xRRGGBB).
+std::string plainBmp(std::uint32_t color)
+{
+    BmpTestFile bmp;
+    bmp.width = 8;
+    bmp.height = 6;
+    for (std::int32_t i = 0; i < 8 * 6; ++i)
+    {
+        bmp.pixels.push_back(static_cast<std::uint8_t>(color));
+        bmp.pixels.push_back(static_cast<std::uint8_t>(color >> 8));
+        bmp.pixels.push_back(static_cast<std::uint8_t>(color >> 16));
+    }
+    const std::vector<std::uint8_t> bytes = bmp.bytes();
+    return std::string(bytes.begin(), bytes.end());
+}
+} // namespace
+
+// Images show the bitmap resources of the skin: at their natural size when
+// the element gives none, and one of the bitmaps their "bitmap" properties
+// name as the value of the element's name selects.
+TEST(DescriptionDialog, ImagesShowTheSkinsBitmapsAsTheirValueSelects)
+{
+    TempFolder temp;
+    temp.write("skin/red.bmp", plainBmp(0xFF0000));
+    temp.write("skin/green.bmp", plainBmp(0x00FF00));
+    temp.write("skin/main.xml",
+               "<resources><bitmap name=\"red\" path=\"red.bmp\"/>"
+               "<bitmap name=\"green\" path=\"green.bmp\"/></resources>"
+               "<template name=\"t\" size=\"0,0,100,40\"><row margin=\"4\" spacing=\"4\">"
+               "<image bitmap=\"red\" title=\"Logo\"/>"
+               "<image name=\"pick\" size=\"0,0,8,6\"><property name=\"bitmap\" value=\"red\"/>"
+               "<property name=\"bitmap\" value=\"green\"/></image>"
+               "</row></template>");
+    ViewTestHost host(100, 40);
+    UIWizard wizard;
+    ASSERT_TRUE(wizard.loadDescriptionFile(String(temp.windows("skin/main.xml").c_str())))
+        << wizard.getErrorText().text8();
+    auto* controller = new SetupController;
+    controller->values["pick"] = new UIntValue(0, 1);
+    UIViewBuilder builder(wizard);
+    UView* top = builder.buildTemplate("t", controller);
+    ASSERT_TRUE(top);
+    host.add(top);
+    UView* row = top->getFirstSubView();
+    ASSERT_EQ(row->countSubViews(), 2);
+    auto* logo = dynamic_cast<UImage*>(row->getSubViews()[0]);
+    auto* pick = dynamic_cast<UImage*>(row->getSubViews()[1]);
+    ASSERT_TRUE(logo && pick);
+    EXPECT_EQ(logo->getFrame(), Rect(4, 4, 12, 10));
+    EXPECT_EQ(std::string(String(logo->getTitle()).text8()), "Logo");
+    EXPECT_EQ(logo->getCurrentBitmap(), wizard.getDescription()->getBitmap("red"));
+    EXPECT_EQ(pick->getFrame(), Rect(16, 4, 24, 10));
+    EXPECT_EQ(pick->countBitmaps(), 2);
+    EXPECT_EQ(pick->getValue(), controller->values["pick"]);
+
+    host.runIdle();
+    EXPECT_EQ(host.pixel(6, 6), RGB(0xFF, 0, 0));
+    EXPECT_EQ(host.pixel(18, 6), RGB(0xFF, 0, 0));
+    controller->values["pick"]->setValue(1);
+    host.runIdle();
+    EXPECT_EQ(pick->getCurrentBitmap(), wizard.getDescription()->getBitmap("green"));
+    EXPECT_EQ(host.pixel(18, 6), RGB(0, 0xFF, 0));
     controller->release();
 }
