@@ -19,7 +19,9 @@
 //   the steps all views share: tooltip, attachment, fitting an element
 //   without size to its content, refusing the focus, and the controller's
 //   last word (IController::viewCreated; a different view it answers comes
-//   with a reference for the builder, and the view made is released). A
+//   with a reference for the builder, and the view made is released), and
+//   a cursor view over it, added just before it, when the description
+//   gives the cursor its "cursor" names. A
 //   "view" element asks the controller, then names a template (built as a
 //   view of its own), then a registered view class, else it is a plain
 //   view.
