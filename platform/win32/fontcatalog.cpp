@@ -24,7 +24,14 @@ struct Twin
     const char* family;
     BYTE pitchAndFamily;
     BYTE charSet;
+    // The em heights a raster face is made in; none for outline faces.
+    std::span<const int> rasterEms = {};
 };
+
+// MS Sans Serif is a raster face: a request for a 12-pixel em gets its
+// 8-point face (11-pixel em, at 96 dots per inch), the size dialogs were laid
+// out with. Its outline successor has the widths of Arial.
+constexpr int kMsSansSerifEms[] = {11, 13, 16};
 
 constexpr BYTE kSwiss = VARIABLE_PITCH | FF_SWISS;
 constexpr BYTE kRoman = VARIABLE_PITCH | FF_ROMAN;
@@ -39,7 +46,7 @@ constexpr Twin kTwins[] = {
     {u"Courier New", "Liberation Mono", kModern, ANSI_CHARSET},
     {u"Courier", "Liberation Mono", kModern, ANSI_CHARSET},
     {u"System", "DejaVu Sans", kSwiss, ANSI_CHARSET},
-    {u"MS Sans Serif", "DejaVu Sans", kSwiss, ANSI_CHARSET},
+    {u"MS Sans Serif", "Liberation Sans", kSwiss, ANSI_CHARSET, kMsSansSerifEms},
     {u"MS Shell Dlg", "DejaVu Sans", kSwiss, ANSI_CHARSET},
     {u"MS Shell Dlg 2", "DejaVu Sans", kSwiss, ANSI_CHARSET},
     {u"Tahoma", "DejaVu Sans", kSwiss, ANSI_CHARSET},
@@ -121,10 +128,13 @@ FaceFile FontCatalog::resolve(std::u16string_view faceName, LONG weight, bool it
     FaceFile file;
     if (resolvePrivate(faceName, weight, italic, file))
         return file;
-    if (const char* twin = twinOf(faceName))
+    if (const Twin* twin = findTwin(faceName))
     {
-        if (resolveInstalled(twin, weight, italic, file))
+        if (resolveInstalled(twin->family, weight, italic, file))
+        {
+            file.rasterEmHeights = twin->rasterEms;
             return file;
+        }
     }
     else if (!faceName.empty() && resolveInstalled(toUtf8(faceName), weight, italic, file))
         return file;

@@ -3,7 +3,8 @@
 // Which font file draws a logical font. A face name goes, in this order, to
 // a font file the process added (AddFontResourceExW), to the free twin that
 // the face table names for the faces programs written for Windows ask for
-// (Arial is drawn with Liberation Sans, which has the same widths), to a
+// (Arial is drawn with Liberation Sans, which has the same widths; a raster
+// face such as MS Sans Serif also keeps the sizes it is made in), to a
 // family installed on the host (through fontconfig), and else to DejaVu Sans.
 // Weight and slant pick the file of the family; where the family has no bold
 // or italic file, the glyphs are made bold or slanted when they are drawn.
@@ -14,6 +15,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +30,9 @@ struct FaceFile
     int index = 0;    // the face's index inside the file
     bool embolden = false;
     bool oblique = false;
+    // The em heights in pixels of the raster face that the file stands in
+    // for, ascending; empty for faces that scale to any size.
+    std::span<const int> rasterEmHeights;
 };
 
 // A face as the font enumeration lists it.

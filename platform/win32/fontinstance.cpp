@@ -47,6 +47,23 @@ std::string keyOf(const LOGFONTW& font, const FaceFile& file)
            (isAntialiased(font.lfQuality) ? "a" : "m");
 }
 
+// A raster face keeps its sizes: an em height between its smallest and its
+// largest size gets the largest size not above it.
+LOGFONTW withRasterHeight(const LOGFONTW& font, const FaceFile& file)
+{
+    LOGFONTW sized = font;
+    const std::span<const int> ems = file.rasterEmHeights;
+    if (ems.empty() || font.lfHeight >= 0)
+        return sized;
+    const LONG asked = -font.lfHeight;
+    if (asked < ems.front() || asked > ems.back())
+        return sized;
+    for (const int em : ems)
+        if (em <= asked)
+            sized.lfHeight = -em;
+    return sized;
+}
+
 int roundToInt(double value)
 {
     return static_cast<int>(std::lround(value));
@@ -54,10 +71,11 @@ int roundToInt(double value)
 
 } // namespace
 
-std::shared_ptr<FontInstance> FontInstance::realize(const LOGFONTW& font, const FaceFile& file)
+std::shared_ptr<FontInstance> FontInstance::realize(const LOGFONTW& asked, const FaceFile& file)
 {
     if (file.path.empty())
         return nullptr;
+    const LOGFONTW font = withRasterHeight(asked, file);
     const std::string key = keyOf(font, file);
     InstanceTable& table = instanceTable();
     std::lock_guard guard(table.lock);

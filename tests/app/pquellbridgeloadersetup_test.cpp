@@ -10,11 +10,15 @@
 #include "simulation/firmwarefilewriter.h"
 #include "simulation/samplefirmware.h"
 #include "tests/platform/tempfolder.h"
+#include "tests/ui_values/viewtesthost.h"
 #include "tests/uploader/quellbridgeportdevice.h"
+#include "ui/controls/ulabel.h"
 #include "ui/description/uidescription.h"
 #include "ui/description/uielement.h"
+#include "ui/description/uiviewbuilder.h"
 #include "ui/description/uiwizard.h"
 #include "ui/controls/upathselectorview.h"
+#include "ui/graphics/textmeasure.h"
 #include "ui/values/ustringvalue.h"
 #include "ui/values/uvalue.h"
 #include "uploader/pport.h"
@@ -275,6 +279,48 @@ TEST_F(LoaderSetup, ThePathSelectorOfTheTemplateShowsThePathValue)
 
     // Radio buttons of the image choice are not part of the window.
     EXPECT_EQ(root->findChild("combinedFile", 0, true), nullptr);
+}
+
+// The setup window as the program builds it: every label shows its whole
+// title in the room the template gives it, and the version rows draw in the
+// bold small data font. The picture is written as loader_setup.png into the
+// test's working folder (the build folder).
+TEST_F(LoaderSetup, TheWindowShowsItsLabelsWholeAndItsVersionRowsBold)
+{
+    ViewTestHost host(440, 400);
+    UIWizard wizard;
+    ASSERT_TRUE(wizard.loadDescriptionText(kLoaderSetupTemplate));
+    setup.reset(new Dialog);
+    UIViewBuilder builder(wizard);
+    UView* window = builder.buildTemplate("QuellbridgeLoaderSetup", setup.get());
+    ASSERT_NE(window, nullptr);
+    host.add(window);
+    host.runIdle();
+
+    std::vector<ULabel*> labels;
+    std::vector<UView*> pending{window};
+    while (!pending.empty())
+    {
+        UView* view = pending.back();
+        pending.pop_back();
+        if (auto* label = dynamic_cast<ULabel*>(view))
+            labels.push_back(label);
+        for (UView* child : view->getSubViews())
+            pending.push_back(child);
+    }
+    ASSERT_EQ(labels.size(), 6u);
+    std::int32_t bold = 0;
+    for (ULabel* label : labels)
+    {
+        const std::string title = String(label->getTitle()).text8();
+        SCOPED_TRACE(title);
+        // The label draws its text one pixel in from either side.
+        EXPECT_LE(measureStringWidth(label->getFont(), label->getTitle().text16()), label->getWidth() - 2);
+        if (label->getFont().getStyle() & UFont::kBold)
+            ++bold;
+    }
+    EXPECT_EQ(bold, 4);
+    EXPECT_TRUE(host.writePng(u"loader_setup.png"));
 }
 
 TEST(LoaderSetupWithoutLoader, IgnoresCommandsAndReadsNoFile)

@@ -109,6 +109,34 @@ TEST(Gdi32Text, NegativeHeightsAreEmHeightsAndPositiveOnesCellHeights)
     DeleteDC(display);
 }
 
+// MS Sans Serif, a raster face, is drawn in the sizes it is made in: an em
+// height from its smallest to its largest size gets the largest size not
+// above it, so texts keep the room dialogs gave them; other heights scale.
+TEST(Gdi32Text, TheRasterDialogFaceKeepsItsSizes)
+{
+    struct Case
+    {
+        int asked;
+        int drawnAs; // the em height of Liberation Sans measuring the same
+    };
+    const Case cases[] = {{-11, -11}, {-12, -11}, {-13, -13}, {-15, -13},
+                          {-16, -16}, {-10, -10}, {-20, -20}, {14, 14}};
+    HDC display = CreateDCW(u"DISPLAY", nullptr, nullptr, nullptr);
+    const std::u16string text = u"File Date and Name:";
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.asked);
+        int drawn = 0;
+        {
+            FontInContext font(display, c.asked, u"MS Sans Serif");
+            drawn = font.width(text);
+        }
+        FontInContext twin(display, c.drawnAs, u"Arial");
+        EXPECT_EQ(drawn, twin.width(text));
+    }
+    DeleteDC(display);
+}
+
 TEST(Gdi32Text, WidthsAreTheSumOfTheFacesAdvances)
 {
     HDC display = CreateDCW(u"DISPLAY", nullptr, nullptr, nullptr);
@@ -385,7 +413,7 @@ TEST(Gdi32Text, FaceNamesMapToTheirFreeTwins)
         {u"Arial", FW_NORMAL, true, "LiberationSans-Italic.ttf"},
         {u"Times New Roman", FW_NORMAL, false, "LiberationSerif-Regular.ttf"},
         {u"Courier New", FW_NORMAL, false, "LiberationMono-Regular.ttf"},
-        {u"MS Sans Serif", FW_NORMAL, false, "DejaVuSans.ttf"},
+        {u"MS Sans Serif", FW_NORMAL, false, "LiberationSans-Regular.ttf"},
         {u"Tahoma", FW_BOLD, false, "DejaVuSans-Bold.ttf"},
         {u"Segoe UI", FW_NORMAL, false, "DejaVuSans.ttf"},
         {u"Verdana", FW_NORMAL, false, "DejaVuSans.ttf"},

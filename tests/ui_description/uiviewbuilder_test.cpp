@@ -12,6 +12,7 @@
 #include "ui/values/uoptionmenu.h"
 #include "ui/values/upathselectorview.h"
 #include "ui/values/urowcolumn.h"
+#include "ui/values/uscrollvalue.h"
 #include "ui/values/uscrollview.h"
 #include "ui/values/ustringlistvalue.h"
 #include "ui/values/ustringvalue.h"
@@ -245,6 +246,31 @@ TEST_F(UIViewBuilderTest, ScrollViewsTakeTheirContent)
     EXPECT_STREQ(several->getScrolledView()->className(), "UView");
     EXPECT_EQ(several->getScrolledView()->countSubViews(), 2);
     EXPECT_EQ(several->getScrolledView()->getFrame().height(), 70);
+}
+
+// A scroll view scrolls the values the controller gives for its
+// "horizontal-value" and "vertical-value", with the walk's variables in
+// place; a name the controller does not know binds nothing.
+TEST_F(UIViewBuilderTest, ScrollViewsScrollTheControllersValues)
+{
+    auto* across = new UScrollValue;
+    auto* down = new UScrollValue;
+    controller->add("across1", across);
+    controller->add("down", down);
+    UView* top = build("<template name=\"t\" size=\"0,0,100,200\"><for variable=\"$i\" range=\"1,1\">"
+                       "<scrollview size=\"0,0,50,50\" horizontal-value=\"across$i\" vertical-value=\"down\">"
+                       "<decor size=\"0,0,400,300\"/></scrollview>"
+                       "<scrollview size=\"0,60,50,50\" horizontal-value=\"nothing\">"
+                       "<decor size=\"0,0,400,300\"/></scrollview>"
+                       "</for></template>");
+    ASSERT_TRUE(top);
+    ASSERT_EQ(top->countSubViews(), 2);
+    auto* bound = static_cast<UScrollView*>(at(top, 0));
+    EXPECT_EQ(bound->getHScroller(), across);
+    EXPECT_EQ(bound->getVScroller(), down);
+    auto* unbound = static_cast<UScrollView*>(at(top, 1));
+    EXPECT_NE(unbound->getHScroller(), across);
+    EXPECT_NE(unbound->getVScroller(), down);
 }
 
 // A template's background colour fills its view; a template without a size

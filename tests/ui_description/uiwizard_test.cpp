@@ -1,6 +1,7 @@
 #include "base/fmessage.h"
 #include "base/sharedref.h"
 #include "files/useralert.h"
+#include "platform/win32.h"
 #include "tests/platform/tempfolder.h"
 #include "ui/description/gpreferencevalueaccessor.h"
 #include "ui/description/uiclassregistry.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -324,6 +326,46 @@ TEST(UIWizard, LoadingTextReportsFailure)
     EXPECT_TRUE(wizard.getDescription()->findTemplate("a"));
     EXPECT_TRUE(wizard.getDescription()->findTemplate("b"));
     EXPECT_FALSE(wizard.mergeDescriptionText("<resources/>"));
+}
+
+// A description held in a data resource of the program replaces the current
+// one or merges into it; a missing or broken resource changes nothing and
+// says why.
+TEST(UIWizard, DescriptionResourcesReplaceOrMerge)
+{
+    const HMODULE module = reinterpret_cast<HMODULE>(static_cast<std::uintptr_t>(0x7100));
+    const std::string first = "<template name=\"first\"/>";
+    const std::string second = "<template name=\"second\"/>";
+    const std::string broken = "<templates><button name=\"x\"/></templates>";
+    ASSERT_TRUE(
+        win32::registerResource(module, RT_RCDATA, u"first", first.data(), static_cast<DWORD>(first.size())));
+    ASSERT_TRUE(win32::registerResource(module, RT_RCDATA, u"second", second.data(),
+                                        static_cast<DWORD>(second.size())));
+    ASSERT_TRUE(win32::registerResource(module, RT_RCDATA, u"broken", broken.data(),
+                                        static_cast<DWORD>(broken.size())));
+
+    UIWizard wizard;
+    ASSERT_TRUE(wizard.loadDescriptionResource(module, u"first", false)) << wizard.getErrorText().text8();
+    SharedRef<UIDescription> held(wizard.getDescription());
+    held->addRef();
+    UIDescription* loaded = held.get();
+    EXPECT_TRUE(loaded->findTemplate("first"));
+    ASSERT_TRUE(wizard.loadDescriptionResource(module, u"second", true));
+    EXPECT_EQ(wizard.getDescription(), loaded);
+    EXPECT_TRUE(loaded->findTemplate("first"));
+    EXPECT_TRUE(loaded->findTemplate("second"));
+
+    for (const char16_t* name : {u"absent", u"broken"})
+    {
+        EXPECT_FALSE(wizard.loadDescriptionResource(module, name, false));
+        EXPECT_FALSE(wizard.getErrorText().isEmpty());
+        EXPECT_EQ(wizard.getDescription(), loaded);
+    }
+    ASSERT_TRUE(wizard.loadDescriptionResource(module, u"second", false));
+    EXPECT_NE(wizard.getDescription(), loaded);
+    EXPECT_FALSE(wizard.getDescription()->findTemplate("first"));
+    for (const char16_t* name : {u"first", u"second", u"broken"})
+        win32::unregisterResource(module, RT_RCDATA, name);
 }
 
 std::u16string alertText;

@@ -3,6 +3,7 @@
 #include "files/translatedtext.h"
 #include "ui/controls/ulabel.h"
 #include "ui/controls/upathselectorview.h"
+#include "ui/controls/urationalvaluebox.h"
 #include "ui/controls/utextdisplay.h"
 #include "ui/controls/utextedit.h"
 #include "ui/controls/utextview.h"
@@ -15,6 +16,8 @@
 namespace
 {
 // The scheme metrics that give a missing width or height.
+constexpr std::int32_t kButtonHeight = 1;
+constexpr std::int32_t kButtonWidth = 2;
 constexpr std::int32_t kDataFieldHeight = 3;
 constexpr std::int32_t kDataFieldWidth = 4;
 
@@ -23,19 +26,31 @@ const char16_t* titleOrNull(const String& title)
     return title.isEmpty() ? nullptr : title.text16();
 }
 
-// What every text kind takes from its element once the display is made.
+// What the text kinds take from their element once the display is made:
+// the font of an enclosing "font" element, the justification and the
+// background colour.
+void applyTextLook(const UIViewRequest& request, UTextDisplay* display)
+{
+    const auto& element = static_cast<const UITextElement&>(request.element);
+    UFont font;
+    if (element.applyFont(font))
+        display->setFont(font);
+    display->setTextAlign(static_cast<std::uint8_t>(element.just));
+    DescriptionColor color;
+    if (request.resolveColor(element.bgColor, color))
+        display->setBrush(UBrush(RgbColor(color.red, color.green, color.blue)));
+}
+
+// The text displays take the look and the units as a suffix.
 UView* finishDisplay(const UIViewRequest& request, UTextDisplay* display)
 {
     const auto& element = static_cast<const UITextElement&>(request.element);
-    display->setTextAlign(static_cast<std::uint8_t>(element.just));
+    applyTextLook(request, display);
     if (!element.units.isEmpty())
     {
         const String units = request.substitute(element.units, true);
         display->setSuffix(units.text16());
     }
-    DescriptionColor color;
-    if (request.resolveColor(element.bgColor, color))
-        display->setBrush(UBrush(RgbColor(color.red, color.green, color.blue)));
     return display;
 }
 
@@ -60,8 +75,21 @@ UView* makeTextEdit(const UIViewRequest& request)
 UView* makeTextView(const UIViewRequest& request)
 {
     const auto& element = static_cast<const UITextViewElement&>(request.element);
-    return new UTextView(request.rect, titleOrNull(request.title), element.style, request.value,
-                         element.maxWidth);
+    auto* view = new UTextView(request.rect, titleOrNull(request.title), element.style, request.value,
+                               element.maxWidth);
+    UFont font;
+    if (element.applyFont(font))
+        view->setFont(font);
+    return view;
+}
+
+UView* makeRationalBox(const UIViewRequest& request)
+{
+    const auto& element = static_cast<const UITextElement&>(request.element);
+    auto* box = new URationalValueBox(request.withDefaultSize(kButtonWidth, kButtonHeight), element.style,
+                                      titleOrNull(request.title), request.value);
+    applyTextLook(request, box);
+    return box;
 }
 
 // A label shows its title, or the text of the value bound to it.
@@ -71,8 +99,12 @@ UView* makeLabel(const UIViewRequest& request)
     String text = request.substitute(request.title, true);
     if (request.value)
         request.value->toString(text);
-    return new ULabel(request.withDefaultSize(kDataFieldWidth, kDataFieldHeight), text.text16(), element.just,
-                      element.style);
+    auto* label = new ULabel(request.withDefaultSize(kDataFieldWidth, kDataFieldHeight), text.text16(),
+                             element.just, element.style);
+    UFont font;
+    if (element.applyFont(font))
+        label->setFont(font);
+    return label;
 }
 
 // A path selector edits a text; any other value leaves it with one of its own.
@@ -102,4 +134,5 @@ void registerControlViewMakers()
     registerViewMaker(UITextViewElement::kType, makeTextView);
     registerViewMaker(UILabelElement::kType, makeLabel);
     registerViewMaker(UIPathSelectorElement::kType, makePathSelector);
+    registerViewMaker(UIRationalBoxElement::kType, makeRationalBox);
 }

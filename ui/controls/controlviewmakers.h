@@ -2,12 +2,13 @@
 
 // The makers that turn the descriptions' text kinds into controls: "text"
 // (and "bitmaptext", until bitmap fonts are drawn) a text display, "edit" a
-// text edit, "textview" a text view, "label" a label and "pathselector" a
-// path selector with its "Browse..." button. The text kinds take the title with the walk's
-// variables in place, the display width, the justification, the units as a
-// suffix and the background colour. They are registered with the view
-// builder while the program starts (static initialisation); registering
-// again changes nothing.
+// text edit, "textview" a text view, "label" a label, "rationalbox" a
+// rational value box and "pathselector" a path selector with its
+// "Browse..." button. The displays take the title with the walk's variables
+// in place, the display width, the justification, the units as a suffix and
+// the background colour; every kind takes the font of an enclosing "font"
+// element. They are registered with the view builder while the program
+// starts (static initialisation); registering again changes nothing.
 //
 // Threads: main thread only.
 

@@ -12,6 +12,9 @@
 #include "ui/description/uiscriptengine.h"
 #include "ui/description/uistructuralelements.h"
 #include "ui/description/uiviewelements.h"
+#include "ui/graphics/imageimport.h"
+#include "ui/graphics/ucursor.h"
+#include "ui/graphics/udibitmap.h"
 
 #include <vector>
 
@@ -90,6 +93,79 @@ UIElement* UIDescription::findResource(const char* name, std::int32_t type) cons
 {
     UIElement* resources = findSection(UIResourcesElement::kType);
     return resources && name && *name ? resources->findChildSorted(name, type) : nullptr;
+}
+
+UBitmap* UIDescription::getBitmap(const char* name)
+{
+    UIElement* found = findResource(name, UIBitmapElement::kType);
+    if (!found || found->getType() != UIBitmapElement::kType)
+        return nullptr;
+    auto& element = static_cast<UIBitmapElement&>(*found);
+    if (element.getBitmap())
+        return element.getBitmap();
+    FStream* stream = openResource(element);
+    if (!stream)
+        return nullptr;
+    UDIBitmap* bitmap = importBitmap(stream, 32);
+    source->close(stream);
+    if (!bitmap)
+        return nullptr;
+    if (!bitmap->hasPixels())
+    {
+        bitmap->release();
+        return nullptr;
+    }
+    if (element.alpha != 0xFFFF)
+        bitmap->setConstantAlpha(static_cast<std::int16_t>(element.alpha));
+    if (element.mask)
+        bitmap->setTransparentColor(RgbColor(element.mask->red, element.mask->green, element.mask->blue));
+    element.setBitmap(bitmap);
+    return bitmap;
+}
+
+UCursor* UIDescription::getCursor(const char* name)
+{
+    auto* element = static_cast<UICursorElement*>(findResource(name, UICursorElement::kType));
+    if (!element)
+        return UCursor::getCursor(name);
+    makeCursor(*element);
+    return element->getCursor();
+}
+
+bool UIDescription::makeCursor(UICursorElement& element)
+{
+    if (element.getCursor())
+        return true;
+    FStream* stream = openResource(element);
+    if (!stream)
+        return false;
+    UCursor* cursor = UCursor::loadCursorFile(stream);
+    if (!cursor && stream->seek(0, 0) == 0)
+    {
+        if (UDIBitmap* image = importBitmap(stream, 32))
+        {
+            if (image->hasPixels())
+                cursor = UCursor::createCursorObject(image, element.hotspot);
+            image->release();
+        }
+    }
+    source->close(stream);
+    element.setCursor(cursor);
+    return cursor != nullptr;
+}
+
+void UIDescription::loadCursors()
+{
+    if (!source)
+        return;
+    std::vector<UICursorElement*> cursors;
+    for (UIElement* section : {findSection(UISchemeElement::kType), findSection(UIResourcesElement::kType)})
+        for (std::int32_t i = 0; section && i < section->countChildren(); ++i)
+            if (section->childAt(i)->getType() == UICursorElement::kType)
+                cursors.push_back(static_cast<UICursorElement*>(section->childAt(i)));
+    for (UICursorElement* element : cursors)
+        if (makeCursor(*element))
+            UCursor::registerCursor(element->getCursor(), element->getName8());
 }
 
 UIElement* UIDescription::findBitmapElement(const char* name) const

@@ -26,7 +26,10 @@
 class FStream;
 class ProgressReporter;
 class SkinFolder;
+class UBitmap;
+class UCursor;
 class UIConditionContext;
+class UICursorElement;
 class UIElement;
 class UISkinElement;
 
@@ -76,6 +79,27 @@ public:
     bool setInfo(const char* name, const char* value, bool create);
     [[nodiscard]] bool getDefine(const char* name, std::int32_t& out) const;
     [[nodiscard]] UIElement* findScript(const char* name) const;
+
+    // ---- Bitmaps ----
+    // The bitmap of the "bitmap" resource of that name, read from its file
+    // on first use (with the element's constant alpha, and its mask colour
+    // as the transparent colour) and kept by the element; null without such
+    // a resource, a source or a readable file. Borrowed.
+    [[nodiscard]] UBitmap* getBitmap(const char* name);
+
+    // ---- Cursors ----
+    // The cursor of the "cursor" resource of that name, made from its file
+    // on first use; without such a resource, the cursor registered or
+    // standard under that name; null when there is none. Borrowed.
+    [[nodiscard]] UCursor* getCursor(const char* name);
+    // Makes the cursor of a cursor element from its file (a cursor file,
+    // else an image with the element's hotspot), when it has none and the
+    // description has a source; whether the element has a cursor now.
+    bool makeCursor(UICursorElement& element);
+    // Registers the cursors of the scheme section, then those of the
+    // resources section, under their names (UCursor::registerCursor), so
+    // that views find them by name; nothing without a source.
+    void loadCursors();
 
     // ---- Header ----
     // The files of the header's includes whose condition holds (every one

@@ -3,6 +3,7 @@
 #include "base/fstreamer.h"
 #include "ui/description/uiattributelist.h"
 #include "ui/description/uiconditioncontext.h"
+#include "ui/description/uistructuralelements.h"
 
 #include <algorithm>
 #include <cstring>
@@ -197,6 +198,12 @@ UIElement* UIElement::findAncestorOfType(std::int32_t type) const
         if (up->getType() == type)
             return up;
     return nullptr;
+}
+
+bool UIElement::applyFont(UFont& font) const
+{
+    const auto* fontElement = static_cast<const UIFontElement*>(findAncestorOfType(UIFontElement::kType));
+    return fontElement && fontElement->applyTo(font);
 }
 
 bool UIElement::isAncestorOf(const UIElement* other) const

@@ -18,6 +18,7 @@
 class CmContainer;
 class FStreamer;
 class UIAttributeList;
+class UFont;
 class UIConditionContext;
 class UIDescription;
 
@@ -114,6 +115,10 @@ public:
     // Adds (not owning) every child of the kind whose name begins with prefix.
     void collectChildren(std::vector<UIElement*>& out, const char* prefix, std::int32_t type) const;
     [[nodiscard]] UIElement* findAncestorOfType(std::int32_t type) const;
+    // The font of the nearest enclosing "font" element applied to font
+    // (UIFontElement::applyTo); false when there is none or it applies
+    // nothing.
+    [[nodiscard]] bool applyFont(UFont& font) const;
     [[nodiscard]] bool isAncestorOf(const UIElement* other) const;
     [[nodiscard]] UIElement* getRoot();
     // Each view element among the children, looking through the others;

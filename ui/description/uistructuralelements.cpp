@@ -7,6 +7,10 @@
 #include "ui/description/stylekeywords.h"
 #include "ui/description/textparts.h"
 #include "ui/description/uiattributelist.h"
+#include "ui/graphics/ubitmap.h"
+#include "ui/graphics/ucursor.h"
+#include "ui/graphics/ufonttable.h"
+#include "ui/graphics/uscheme.h"
 
 #include <cstdio>
 #include <cstring>
@@ -359,11 +363,39 @@ bool UISectionElement::writeBinary(FStreamer& streamer) const
     return UIBitmapElement::writeBinary(streamer) && uibinary::writeRect(streamer, rect);
 }
 
+UIBitmapElement::~UIBitmapElement()
+{
+    setBitmap(nullptr);
+}
+
+void UIBitmapElement::setBitmap(UBitmap* read)
+{
+    if (bitmap)
+        bitmap->release();
+    bitmap = read;
+}
+
+UICursorElement::~UICursorElement()
+{
+    setCursor(nullptr);
+}
+
 void UICursorElement::readAttributes(const UIAttributeList& attributes)
 {
+    const String oldPath(path);
+    const Point oldHotspot = hotspot;
     UIResElement::readAttributes(attributes);
     hotspot = Point();
     attributes.getPoint("hotspot", hotspot);
+    if (!path.equals(oldPath) || hotspot != oldHotspot)
+        setCursor(nullptr);
+}
+
+void UICursorElement::setCursor(UCursor* made)
+{
+    if (cursor)
+        cursor->release();
+    cursor = made;
 }
 
 void UICursorElement::writeAttributes(UIAttributeList& attributes) const
@@ -778,6 +810,85 @@ bool UIFontElement::writeBinary(FStreamer& streamer) const
 {
     return writeBaseBinary(streamer) && uibinary::writeText(streamer, face) && streamer.writeInt32(size) &&
            streamer.writeInt16(style) && streamer.writeInt16(mode) && uibinary::writeColor(streamer, color);
+}
+
+namespace
+{
+// The face names of a "face" list, blanks around each trimmed, empty ones
+// left out, in the 16-bit form the font tables take.
+std::vector<std::u16string> faceNames(const String& list)
+{
+    std::vector<std::u16string> names;
+    String narrow(list);
+    for (const std::string& part : splitParts(narrow.text8(), ','))
+    {
+        const std::size_t first = part.find_first_not_of(" \t");
+        if (first == std::string::npos)
+            continue;
+        const std::size_t last = part.find_last_not_of(" \t");
+        String name;
+        name.assign8(part.substr(first, last - first + 1).c_str());
+        name.toWideString(0);
+        names.emplace_back(name.text16());
+    }
+    return names;
+}
+
+RgbColor rgbOf(const DescriptionColor& color)
+{
+    return RgbColor(color.red, color.green, color.blue);
+}
+} // namespace
+
+bool UIFontElement::applyTo(UFont& target) const
+{
+    return applyTableFace(target) || applyStandardFace(target) || applySchemeFont(target);
+}
+
+bool UIFontElement::applyTableFace(UFont& target) const
+{
+    if (face.isEmpty())
+        return false;
+    for (const std::u16string& name : faceNames(face))
+        if (const UFontDesc* found = UFontTable::instance().findFont(name.c_str()))
+        {
+            target = *found;
+            target.setSize(size);
+            target.setStyle(static_cast<std::uint16_t>(style));
+            target.setMode(static_cast<std::int16_t>(mode));
+            target.setColor(rgbOf(color));
+            return true;
+        }
+    return false;
+}
+
+bool UIFontElement::applyStandardFace(UFont& target) const
+{
+    for (const std::u16string& name : faceNames(face))
+    {
+        const std::int32_t index = fontFaceIndex(name.c_str());
+        if (index < 0)
+            continue;
+        target = UFont(index, size, static_cast<std::uint16_t>(style), static_cast<std::int16_t>(mode));
+        target.setColor(rgbOf(color));
+        return true;
+    }
+    return false;
+}
+
+bool UIFontElement::applySchemeFont(UFont& target) const
+{
+    const std::int32_t index = UScheme::schemeFontIndex(getName8());
+    UScheme* scheme = UScheme::getActive(UScheme::getDefault());
+    if (index < 0 || !scheme)
+        return false;
+    target = scheme->getFont(index);
+    if (color != DescriptionColor())
+        target.setColor(rgbOf(color));
+    if (style != 0)
+        target.setStyle(static_cast<std::uint16_t>(style));
+    target.setMode(static_cast<std::int16_t>(mode));
+    return true;
 }
 
 // ---- template language ----

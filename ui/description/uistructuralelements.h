@@ -14,6 +14,9 @@
 #include <vector>
 
 class UIAttributeList;
+class UBitmap;
+class UCursor;
+class UFont;
 
 // Display texts ("title", "tip", "href"): converted through the system code
 // page and translated.
@@ -98,16 +101,29 @@ class UIResElement : public UIElement
     String path;
 };
 
+// A bitmap file of the skin and the bitmap read from it, which the element
+// keeps once read (UIDescription::getBitmap).
 class UIBitmapElement : public UIResElement
 {
     DECLARE_UI_ELEMENT_KIND(UIBitmapElement, UIResElement, 8)
+    UIBitmapElement() = default;
+    ~UIBitmapElement() override;
+    UIBitmapElement(const UIBitmapElement&) = delete;
+    UIBitmapElement& operator=(const UIBitmapElement&) = delete;
     void readAttributes(const UIAttributeList& attributes) override;
     void writeAttributes(UIAttributeList& attributes) const override;
     bool readBinary(FStreamer& streamer) override;
     bool writeBinary(FStreamer& streamer) const override;
+    // Borrowed; null until read.
+    [[nodiscard]] UBitmap* getBitmap() const { return bitmap; }
+    // Keeps the caller's reference (null drops the bitmap held).
+    void setBitmap(UBitmap* read);
     static constexpr std::uint32_t kBitmapTag = 0x504D4252; // "RBMP"
     std::optional<DescriptionColor> mask;
     std::uint16_t alpha = 0xFFFF; // 0xFFFF: not given
+
+private:
+    UBitmap* bitmap = nullptr;
 };
 
 class UIFilmStripElement : public UIBitmapElement
@@ -156,12 +172,26 @@ class UISectionElement : public UIBitmapElement
     Rect rect;
 };
 
+// A cursor file of the skin and the cursor made from it, which the element
+// keeps once made (UIDescription::makeCursor).
 class UICursorElement : public UIResElement
 {
     DECLARE_UI_ELEMENT_KIND(UICursorElement, UIResElement, 14)
+    UICursorElement() = default;
+    ~UICursorElement() override;
+    UICursorElement(const UICursorElement&) = delete;
+    UICursorElement& operator=(const UICursorElement&) = delete;
+    // A new file or hotspot drops the cursor made from the old ones.
     void readAttributes(const UIAttributeList& attributes) override;
     void writeAttributes(UIAttributeList& attributes) const override;
+    // Borrowed; null until made.
+    [[nodiscard]] UCursor* getCursor() const { return cursor; }
+    // Keeps the caller's reference (null drops the cursor held).
+    void setCursor(UCursor* made);
     Point hotspot;
+
+private:
+    UCursor* cursor = nullptr;
 };
 
 class UIAnimationElement : public UIElement
@@ -326,6 +356,8 @@ class UIColElement : public UIFrameElement
     DECLARE_UI_ELEMENT_KIND(UIColElement, UIFrameElement, 36)
 };
 
+// A font of the scheme section, or the font of the views a template builds
+// inside it (UIElement::applyFont).
 class UIFontElement : public UIElement
 {
     DECLARE_UI_ELEMENT_KIND(UIFontElement, UIElement, 37)
@@ -334,6 +366,19 @@ class UIFontElement : public UIElement
     bool isValid() const override { return !face.isEmpty() || !name.isEmpty(); }
     bool readBinary(FStreamer& streamer) override;
     bool writeBinary(FStreamer& streamer) const override;
+
+    // Makes target this element's font, by the first rule that applies: a
+    // face of "face" that the font table knows, then one of the portable
+    // face names (both with this element's size, style, mode and colour),
+    // then the scheme font of this element's name in the active scheme
+    // (keeping its size; the colour replaces the scheme font's only when it
+    // is not black, the style only when it is not 0). False, and target
+    // unchanged, when none applies.
+    [[nodiscard]] bool applyTo(UFont& target) const;
+    [[nodiscard]] bool applyTableFace(UFont& target) const;
+    [[nodiscard]] bool applyStandardFace(UFont& target) const;
+    [[nodiscard]] bool applySchemeFont(UFont& target) const;
+
     String face;
     std::int32_t size = 12;
     std::int16_t style = 0;

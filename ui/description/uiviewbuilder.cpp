@@ -9,6 +9,7 @@
 #include "ui/graphics/ubrush.h"
 #include "ui/graphics/uscheme.h"
 #include "ui/values/icontroller.h"
+#include "ui/values/ucursorview.h"
 #include "ui/values/uframe.h"
 #include "ui/values/urowcolumn.h"
 #include "ui/values/uscrollview.h"
@@ -117,6 +118,12 @@ UView* UIViewBuilder::buildTemplate(const char* name, IController* controller)
     return view;
 }
 
+UView* UIViewBuilder::buildNestedTemplate(const char* name, IController* controller) const
+{
+    UIViewBuilder nested(wizard, this);
+    return nested.buildTemplate(name, controller);
+}
+
 bool UIViewBuilder::isBuildingTemplate(const UIElement* templateElement) const
 {
     for (const UIViewBuilder* builder = this; builder; builder = builder->outer)
@@ -148,19 +155,19 @@ bool UIViewBuilder::beginView(UIElement& element, IController* controller)
 {
     if (levels.empty())
     {
-        levels.push_back({&element, LevelKind::Top, makeTopView(element)});
+        levels.push_back({&element, LevelKind::Top, makeTopView(element), controller});
         return true;
     }
     UView* parent = currentParent();
     const std::int32_t type = element.getType();
     if (type == UIFrameElement::kType || type == UIRowElement::kType || type == UIColElement::kType)
     {
-        levels.push_back({&element, LevelKind::RowColumn, makeRowColumn(element)});
+        levels.push_back({&element, LevelKind::RowColumn, makeRowColumn(element), controller});
         return true;
     }
     if (type == UIScrollViewElement::kType)
     {
-        levels.push_back({&element, LevelKind::ScrollHolder, new UView(Rect())});
+        levels.push_back({&element, LevelKind::ScrollHolder, new UView(Rect()), controller});
         return true;
     }
     if (type == UIMutableElement::kType)
@@ -171,21 +178,21 @@ bool UIViewBuilder::beginView(UIElement& element, IController* controller)
             holder->release();
             holder = nullptr;
         }
-        levels.push_back({&element, LevelKind::Holder, holder});
+        levels.push_back({&element, LevelKind::Holder, holder, controller});
         return holder != nullptr;
     }
     if (type == UISeparatedElement::kType)
     {
-        levels.push_back({&element, LevelKind::PassThrough, nullptr});
+        levels.push_back({&element, LevelKind::PassThrough, nullptr, controller});
         return true;
     }
     if (type == UITemplateElement::kType || !element.isType(UIElement::kViewType))
     {
-        levels.push_back({&element, LevelKind::View, nullptr});
+        levels.push_back({&element, LevelKind::View, nullptr, controller});
         return false;
     }
     UView* view = parent ? buildView(parent, element, controller) : nullptr;
-    levels.push_back({&element, LevelKind::View, view});
+    levels.push_back({&element, LevelKind::View, view, controller});
     return view != nullptr;
 }
 
@@ -205,7 +212,7 @@ void UIViewBuilder::endView(UIElement& element)
         finishRowColumn(element, level.view);
         break;
     case LevelKind::ScrollHolder:
-        finishScrollView(element, level.view);
+        finishScrollView(element, level.view, level.controller);
         break;
     case LevelKind::Holder:
         if (level.view)
@@ -272,7 +279,8 @@ UView* UIViewBuilder::makeTopView(UIElement& templateElement)
                               nullptr,
                               rect,
                               titleText,
-                              UScheme::getActive(UScheme::getDefault())};
+                              UScheme::getActive(UScheme::getDefault()),
+                              this};
         DescriptionColor color;
         if (request.resolveColor(asTemplate->background, color))
         {
@@ -346,7 +354,7 @@ void UIViewBuilder::finishRowColumn(UIElement& element, UView* view)
 
 // ---- Scroll views ----
 
-void UIViewBuilder::finishScrollView(UIElement& element, UView* holder)
+void UIViewBuilder::finishScrollView(UIElement& element, UView* holder, IController* controller)
 {
     const auto& scrollElement = static_cast<const UIScrollViewElement&>(element);
     UView* parent = currentParent();
@@ -368,6 +376,12 @@ void UIViewBuilder::finishScrollView(UIElement& element, UView* holder)
                                    content, kScrollHeaderHeight);
     if (scrollElement.attachment)
         scroll->setAttachment(static_cast<std::uint32_t>(scrollElement.attachment));
+    if (!scrollElement.horizontalValue.isEmpty())
+        if (UValue* value = wizard.findValue(scrollElement.horizontalValue.text8(), controller))
+            scroll->setHScrollValue(value);
+    if (!scrollElement.verticalValue.isEmpty())
+        if (UValue* value = wizard.findValue(scrollElement.verticalValue.text8(), controller))
+            scroll->setVScrollValue(value);
     if (scrollElement.bgColor)
     {
         const DescriptionColor& color = *scrollElement.bgColor;
@@ -390,8 +404,7 @@ UView* UIViewBuilder::makePlainKind(UIElement& element, IController* controller)
         if (controller && !element.getData().isEmpty())
             if (IController* found = controller->getSubController(element.getData().text8()))
                 sub = found;
-        UIViewBuilder nested(wizard, this);
-        if (UView* view = nested.buildTemplate(name, sub))
+        if (UView* view = buildNestedTemplate(name, sub))
         {
             Rect r = rect;
             const Rect& built = view->getFrame();
@@ -442,7 +455,8 @@ UView* UIViewBuilder::buildView(UView* parent, UIElement& element, IController* 
                                         value,
                                         viewElement.getRect(),
                                         String(viewElement.title),
-                                        UScheme::getActive(UScheme::getDefault())};
+                                        UScheme::getActive(UScheme::getDefault()),
+                                        this};
             view = maker(request);
         }
     if (!view)
@@ -450,7 +464,7 @@ UView* UIViewBuilder::buildView(UView* parent, UIElement& element, IController* 
 
     if (!viewElement.tip.isEmpty())
     {
-        const UIViewRequest request{wizard, element, controller, value, Rect(), String(), nullptr};
+        const UIViewRequest request{wizard, element, controller, value, Rect(), String(), nullptr, this};
         const String tip = request.substitute(viewElement.tip, true);
         view->setTooltip(tip.text16());
     }
@@ -473,6 +487,15 @@ UView* UIViewBuilder::buildView(UView* parent, UIElement& element, IController* 
         if (!view)
             return nullptr;
     }
+    // A cursor of the description shows over the view's frame through a
+    // cursor view added just before it.
+    if (!viewElement.cursor.isEmpty())
+        if (UCursor* cursor = wizard.getDescription()->getCursor(viewElement.cursor.text8()))
+        {
+            auto* cursorView = new UCursorView(view->getFrame(), cursor);
+            if (!parent->addView(cursorView))
+                cursorView->release();
+        }
     if (!parent->addView(view))
     {
         view->release();

@@ -12,13 +12,16 @@
 // - "frame", "row" and "col" become rows and columns that fit their
 //   content, added to their parent once their children are built;
 // - "scrollview" shows its content (its only view, or all of them in a
-//   plain view) in a scroll view;
+//   plain view) in a scroll view that scrolls the values the controller
+//   gives for its "horizontal-value" and "vertical-value";
 // - a "mutable" element with a child template becomes a plain view;
 // - every view kind becomes the view its maker makes (uiviewmaker.h), with
 //   the steps all views share: tooltip, attachment, fitting an element
 //   without size to its content, refusing the focus, and the controller's
 //   last word (IController::viewCreated; a different view it answers comes
-//   with a reference for the builder, and the view made is released). A
+//   with a reference for the builder, and the view made is released), and
+//   a cursor view over it, added just before it, when the description
+//   gives the cursor its "cursor" names. A
 //   "view" element asks the controller, then names a template (built as a
 //   view of its own), then a registered view class, else it is a plain
 //   view.
@@ -53,6 +56,10 @@ public:
     // null when there is no such template or its walk failed (the wizard's
     // error text tells why). The controller may be null.
     [[nodiscard]] UView* buildTemplate(const char* name, IController* controller);
+    // The named template built by a builder nested in this one, as a "view"
+    // naming a template is: null also when that template is being built
+    // already or nesting went past kMaxTemplateNesting.
+    [[nodiscard]] UView* buildNestedTemplate(const char* name, IController* controller) const;
 
     // UITemplateBuilder
     bool beginView(UIElement& element, IController* controller) override;
@@ -77,6 +84,9 @@ private:
         // Owned for Top, RowColumn and ScrollHolder; borrowed otherwise;
         // null for PassThrough and for a view kind that made no view.
         UView* view;
+        // The controller the element is built under (a "scrollview" finds
+        // its scroll values through it when complete).
+        IController* controller = nullptr;
     };
 
     UIViewBuilder(UIWizard& wizard, const UIViewBuilder* outer);
@@ -87,7 +97,7 @@ private:
     void finishTopView(UIElement& templateElement);
     [[nodiscard]] UView* makeRowColumn(UIElement& element);
     void finishRowColumn(UIElement& element, UView* view);
-    void finishScrollView(UIElement& element, UView* holder);
+    void finishScrollView(UIElement& element, UView* holder, IController* controller);
     // One view element: made, given the common steps and added to parent.
     // Borrowed (the parent holds it), or null.
     UView* buildView(UView* parent, UIElement& element, IController* controller);

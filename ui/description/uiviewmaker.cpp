@@ -2,6 +2,7 @@
 
 #include "ui/description/descriptionservices.h"
 #include "ui/description/uidescription.h"
+#include "ui/description/uiviewbuilder.h"
 #include "ui/description/uiwizard.h"
 #include "ui/description/valueviewmakers.h"
 #include "ui/graphics/uscheme.h"
@@ -62,4 +63,15 @@ bool UIViewRequest::resolveColor(const String& text, DescriptionColor& out) cons
     if (wizard.getDescription()->findColor(name, out))
         return true;
     return DescriptionServices::instance().parseColor(name, out);
+}
+
+UView* UIViewRequest::buildTemplate(const String& name, IController* templateController) const
+{
+    if (name.isEmpty())
+        return nullptr;
+    String narrow(name);
+    if (builder)
+        return builder->buildNestedTemplate(narrow.text8(), templateController);
+    UIViewBuilder outside(wizard);
+    return outside.buildTemplate(narrow.text8(), templateController);
 }

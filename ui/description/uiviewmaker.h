@@ -23,6 +23,7 @@
 
 class IController;
 class UIElement;
+class UIViewBuilder;
 class UIWizard;
 class UScheme;
 class UValue;
@@ -43,6 +44,8 @@ struct UIViewRequest
     // The active scheme of the build, or null before the application made
     // its schemes.
     UScheme* scheme;
+    // The builder that asks; null for requests made outside a build.
+    const UIViewBuilder* builder = nullptr;
 
     // The rectangle with a width of exactly 0 replaced by the scheme's
     // metric widthMetric and a height of exactly 0 by heightMetric.
@@ -53,6 +56,10 @@ struct UIViewRequest
     // The colour a description text names (the description's colours, then
     // the colour texts and scheme colour names); false when none.
     [[nodiscard]] bool resolveColor(const String& text, DescriptionColor& out) const;
+    // The named template built as a view of its own under the controller
+    // (one reference for the caller), with the builder's guard against a
+    // template that names itself; null when there is no such template.
+    [[nodiscard]] UView* buildTemplate(const String& name, IController* templateController) const;
 };
 
 // A new view with one reference for the caller, or null.

@@ -6,6 +6,7 @@
 #include "files/translatedtext.h"
 #include "files/translator.h"
 #include "files/useralert.h"
+#include "platform/win32.h"
 #include "ui/description/descriptionservices.h"
 #include "ui/description/gpreferencevalueaccessor.h"
 #include "ui/description/skinfolder.h"
@@ -21,6 +22,7 @@
 #include "ui/values/icontroller.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <strings.h>
 #include <utility>
@@ -112,10 +114,13 @@ void UIWizard::setDescription(UIDescription* newDescription)
     if (description)
         description->release();
     description = newDescription;
-    // Presets and cursors of a description are taken by the layers that own
-    // them when they come; its script runs now.
+    // Presets are taken by the layer that owns them when it comes; the
+    // script runs, then the description's cursors become known by name.
     if (description)
+    {
         description->runOnLoad();
+        description->loadCursors();
+    }
 }
 
 bool UIWizard::loadDescriptionFile(const ConstString& path)
@@ -200,14 +205,14 @@ UIDescription* UIWizard::loadDescriptionTree(SkinFolder* folder, const String& n
     return loaded;
 }
 
-UIDescription* UIWizard::parseText(const char* text)
+UIDescription* UIWizard::parseText(const char* text, std::int32_t size)
 {
     if (!text)
     {
         fail("No description text", nullptr);
         return nullptr;
     }
-    UIDescriptionReader reader(text, static_cast<std::int32_t>(std::strlen(text)));
+    UIDescriptionReader reader(text, size);
     if (!reader.parse(this))
     {
         errorText = reader.errorText();
@@ -219,11 +224,8 @@ UIDescription* UIWizard::parseText(const char* text)
     return reader.takeDescription(true);
 }
 
-bool UIWizard::loadDescriptionText(const char* text)
+void UIWizard::takeParsed(UIDescription* parsed)
 {
-    UIDescription* parsed = parseText(text);
-    if (!parsed)
-        return false;
     if (description)
         description->merge(parsed);
     else
@@ -231,12 +233,46 @@ bool UIWizard::loadDescriptionText(const char* text)
         description = parsed;
         description->runOnLoad();
     }
+}
+
+bool UIWizard::loadDescriptionText(const char* text)
+{
+    UIDescription* parsed = parseText(text, text ? static_cast<std::int32_t>(std::strlen(text)) : 0);
+    if (!parsed)
+        return false;
+    takeParsed(parsed);
+    return true;
+}
+
+bool UIWizard::loadDescriptionResource(HMODULE module, const char16_t* name, bool merge)
+{
+    HRSRC resource = name ? FindResourceW(module, name, RT_RCDATA) : nullptr;
+    const DWORD size = resource ? SizeofResource(module, resource) : 0;
+    const void* data = resource ? LockResource(LoadResource(module, resource)) : nullptr;
+    if (!data || size == 0 || size > static_cast<DWORD>(INT32_MAX))
+    {
+        String printable;
+        printable.assign16(name ? name : u"");
+        printable.toMultiByte(65001);
+        fail("No description resource of that name", printable.text8());
+        return false;
+    }
+    UIDescription* parsed = parseText(static_cast<const char*>(data), static_cast<std::int32_t>(size));
+    if (!parsed)
+        return false;
+    if (merge)
+        takeParsed(parsed);
+    else
+    {
+        setDescription(parsed);
+        parsed->release();
+    }
     return true;
 }
 
 bool UIWizard::mergeDescriptionText(const char* text)
 {
-    UIDescription* parsed = parseText(text);
+    UIDescription* parsed = parseText(text, text ? static_cast<std::int32_t>(std::strlen(text)) : 0);
     if (!parsed)
         return false;
     UIElement* templates = parsed->findSection(UITemplatesElement::kType);
@@ -245,13 +281,7 @@ bool UIWizard::mergeDescriptionText(const char* text)
         parsed->release();
         return false;
     }
-    if (description)
-        description->merge(parsed);
-    else
-    {
-        description = parsed;
-        description->runOnLoad();
-    }
+    takeParsed(parsed);
     return true;
 }
 

@@ -24,6 +24,7 @@
 
 #include "base/cmobject.h"
 #include "base/fstring.h"
+#include "platform/win32/wintypes.h"
 #include "ui/description/uiconditioncontext.h"
 
 #include <cstdint>
@@ -74,7 +75,8 @@ public:
     // ---- The description ----
     // The current description; an empty one is made on first use.
     [[nodiscard]] UIDescription* getDescription();
-    // Replaces the description (a reference is kept) and runs its "onLoad".
+    // Replaces the description (a reference is kept), runs its "onLoad" and
+    // registers its cursors by name.
     void setDescription(UIDescription* description);
     // A skin: an XML description file (native path) and its includes, read
     // from the file's folder. Nothing changes when it fails.
@@ -90,6 +92,11 @@ public:
     bool loadDescriptionText(const char* text);
     // The same, but only a text with templates is taken.
     bool mergeDescriptionText(const char* text);
+    // A description held in a data resource (RCDATA) of a module: with
+    // merge it joins the current description as a text does, else it
+    // replaces it (setDescription). False, with the reason in the error
+    // text, when there is no such resource or it does not read.
+    bool loadDescriptionResource(HMODULE module, const char16_t* name, bool merge);
     // Reads the current description again from where it came from and
     // tells the listeners; false without a file to read.
     bool reloadDescription();
@@ -167,7 +174,12 @@ private:
         std::string text;
     };
 
-    [[nodiscard]] UIDescription* parseText(const char* text);
+    // Reads size bytes of description text; null, with the reason kept, when
+    // they do not read.
+    [[nodiscard]] UIDescription* parseText(const char* text, std::int32_t size);
+    // A parsed text's description merged into the current one, or made it
+    // (running only its "onLoad").
+    void takeParsed(UIDescription* parsed);
     bool walk(UIElement& element, IController* controller, UITemplateBuilder& builder, std::int32_t depth);
     bool buildView(UIElement& view, UIElement* content, IController* controller, UITemplateBuilder& builder,
                    std::int32_t depth);

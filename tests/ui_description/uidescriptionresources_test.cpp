@@ -1,0 +1,185 @@
+#include "tests/platform/tempfolder.h"
+#include "tests/ui_graphics/bmptestfile.h"
+#include "tests/ui_graphics/cursorfilewriter.h"
+#include "ui/description/uiattributelist.h"
+#include "ui/description/uidescription.h"
+#include "ui/description/uistructuralelements.h"
+#include "ui/description/uiviewbuilder.h"
+#include "ui/description/uiwizard.h"
+#include "ui/graphics/ucursor.h"
+#include "ui/graphics/udibitmap.h"
+#include "ui/graphics/uscheme.h"
+#include "ui/values/ucursorview.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+std::string bytesOf(const std::vector<std::uint8_t>& bytes)
+{
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// A skin folder with a cursor file and a bitmap, a description that names
+// them in its resources (the cursor also in its scheme), and a template
+// whose views ask for cursors.
+class UIDescriptionResourcesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!UScheme::getCurrent())
+        {
+            UScheme::createApplicationSchemes();
+            madeSchemes = true;
+        }
+        temp.write("skin/grab.cur", bytesOf(cursorFile({{32, 32, 3, 4}})));
+        temp.write("skin/broken.cur", "not a cursor");
+        BmpTestFile bmp;
+        bmp.pixels = {0, 0, 255, 0, 255, 0, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0};
+        temp.write("skin/two.bmp", bytesOf(bmp.bytes()));
+        temp.write("skin/main.xml", "<resources><cursor name=\"grabbing\" path=\"grab.cur\"/>"
+                                    "<cursor name=\"broken\" path=\"broken.cur\"/>"
+                                    "<bitmap name=\"two\" path=\"two.bmp\" alpha=\"#80\" mask=\"#FF0000\"/>"
+                                    "<bitmap name=\"missing\" path=\"missing.bmp\"/>"
+                                    "<bitmap name=\"notbitmap\" path=\"broken.cur\"/></resources>"
+                                    "<scheme><cursor name=\"schemegrab\" path=\"grab.cur\"/></scheme>"
+                                    "<template name=\"t\" size=\"0,0,200,100\">"
+                                    "<view size=\"10,10,50,20\" cursor=\"grabbing\"/>"
+                                    "<view size=\"70,10,50,20\" cursor=\"beam\"/>"
+                                    "<view size=\"130,10,50,20\" cursor=\"broken\"/>"
+                                    "<view size=\"10,50,50,20\"/>"
+                                    "</template>");
+    }
+    void TearDown() override
+    {
+        UCursor::registerCursor(nullptr, "grabbing");
+        UCursor::registerCursor(nullptr, "schemegrab");
+        if (madeSchemes)
+            UScheme::releaseApplicationSchemes();
+    }
+    TempFolder temp;
+    bool madeSchemes = false;
+};
+} // namespace
+
+// Loading a skin registers the cursors of its scheme and its resources by
+// name; a file that is no cursor registers nothing.
+TEST_F(UIDescriptionResourcesTest, LoadingASkinRegistersItsCursors)
+{
+    UIWizard wizard;
+    ASSERT_TRUE(wizard.loadDescriptionFile(String(temp.windows("skin/main.xml").c_str())))
+        << wizard.getErrorText().text8();
+    UCursor* grabbing = UCursor::getCursor("grabbing");
+    ASSERT_NE(grabbing, nullptr);
+    EXPECT_NE(UCursor::getCursor("schemegrab"), nullptr);
+    EXPECT_EQ(UCursor::getCursor("broken"), nullptr);
+    EXPECT_EQ(wizard.getDescription()->getCursor("grabbing"), grabbing);
+    // A name without a resource is the standard cursor of that name.
+    EXPECT_EQ(wizard.getDescription()->getCursor("beam"), UCursor::getCursor("beam"));
+}
+
+// A description read from text has no folder to read cursor files from.
+TEST_F(UIDescriptionResourcesTest, ADescriptionWithoutSourceMakesNoCursor)
+{
+    UIWizard wizard;
+    ASSERT_TRUE(
+        wizard.loadDescriptionText("<resources><cursor name=\"grabbing\" path=\"grab.cur\"/></resources>"));
+    EXPECT_EQ(wizard.getDescription()->getCursor("grabbing"), nullptr);
+    EXPECT_EQ(UCursor::getCursor("grabbing"), nullptr);
+}
+
+// A cursor element drops the cursor made from it when its file or hotspot
+// changes, so that the next request reads the new one.
+TEST_F(UIDescriptionResourcesTest, ANewFileOrHotspotDropsTheCursorMade)
+{
+    UIWizard wizard;
+    ASSERT_TRUE(wizard.loadDescriptionFile(String(temp.windows("skin/main.xml").c_str())));
+    UIDescription* description = wizard.getDescription();
+    auto* element =
+        static_cast<UICursorElement*>(description->findResource("grabbing", UICursorElement::kType));
+    ASSERT_NE(element, nullptr);
+    ASSERT_TRUE(description->makeCursor(*element));
+    const struct
+    {
+        const char* what;
+        const char* path;
+        const char* hotspot;
+        bool kept;
+    } cases[] = {
+        {"same file and hotspot", "grab.cur", nullptr, true},
+        {"new hotspot", "grab.cur", "1,1", false},
+        {"new file", "other.cur", nullptr, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(description->makeCursor(*element));
+        UIAttributeList attributes;
+        attributes.set("name", "grabbing");
+        attributes.set("path", c.path);
+        if (c.hotspot)
+            attributes.set("hotspot", c.hotspot);
+        element->readAttributes(attributes);
+        EXPECT_EQ(element->getCursor() != nullptr, c.kept);
+        element->path.assign8("grab.cur");
+        element->hotspot = Point();
+    }
+}
+
+// A view that names a cursor the description gives gets a cursor view over
+// its frame, added just before it; other views get none.
+TEST_F(UIDescriptionResourcesTest, ViewsWithACursorGetACursorViewOverTheirFrame)
+{
+    UIWizard wizard;
+    ASSERT_TRUE(wizard.loadDescriptionFile(String(temp.windows("skin/main.xml").c_str())));
+    UIViewBuilder builder(wizard);
+    UView* top = builder.buildTemplate("t", nullptr);
+    ASSERT_NE(top, nullptr);
+    const std::vector<UView*> views = top->getSubViews();
+    ASSERT_EQ(views.size(), 6u);
+    const struct
+    {
+        std::size_t index;
+        const char* cursor;
+        Rect frame;
+    } cursorViews[] = {{0, "grabbing", Rect(10, 10, 60, 30)}, {2, "beam", Rect(70, 10, 120, 30)}};
+    for (const auto& c : cursorViews)
+    {
+        SCOPED_TRACE(c.cursor);
+        ASSERT_STREQ(views[c.index]->className(), "UCursorView");
+        EXPECT_EQ(static_cast<UCursorView*>(views[c.index])->getCursor(), UCursor::getCursor(c.cursor));
+        EXPECT_EQ(views[c.index]->getFrame(), c.frame);
+        EXPECT_EQ(views[c.index + 1]->getFrame(), c.frame);
+    }
+    EXPECT_STREQ(views[4]->className(), "UView");
+    EXPECT_STREQ(views[5]->className(), "UView");
+    top->release();
+}
+
+// A bitmap resource is read from its file once, with its alpha and its mask
+// colour; a missing or unreadable file gives none.
+TEST_F(UIDescriptionResourcesTest, BitmapsAreReadFromTheSkinOnce)
+{
+    UIWizard wizard;
+    ASSERT_TRUE(wizard.loadDescriptionFile(String(temp.windows("skin/main.xml").c_str())));
+    UIDescription* description = wizard.getDescription();
+    auto* bitmap = dynamic_cast<UDIBitmap*>(description->getBitmap("two"));
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_EQ(bitmap->getWidth(), 2);
+    EXPECT_EQ(bitmap->getHeight(), 2);
+    EXPECT_EQ(bitmap->getConstantAlpha(), 0x80);
+    ASSERT_NE(bitmap->getTransparentColor(), nullptr);
+    EXPECT_EQ(bitmap->getTransparentColor()->packed(), 0xFF0000u);
+    EXPECT_EQ(description->getBitmap("two"), bitmap);
+    for (const char* name : {"missing", "notbitmap", "grabbing", "absent"})
+        EXPECT_EQ(description->getBitmap(name), nullptr) << name;
+
+    UIWizard fromText;
+    ASSERT_TRUE(
+        fromText.loadDescriptionText("<resources><bitmap name=\"two\" path=\"two.bmp\"/></resources>"));
+    EXPECT_EQ(fromText.getDescription()->getBitmap("two"), nullptr);
+}

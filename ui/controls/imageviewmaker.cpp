@@ -1,0 +1,69 @@
+#include "ui/controls/imageviewmaker.h"
+
+#include "ui/controls/uanimatedimage.h"
+#include "ui/controls/uimage.h"
+#include "ui/description/uidescription.h"
+#include "ui/description/uistructuralelements.h"
+#include "ui/description/uiviewelements.h"
+#include "ui/description/uiviewmaker.h"
+#include "ui/description/uiwizard.h"
+#include "ui/values/icontroller.h"
+
+#include <cstring>
+
+namespace
+{
+// The bitmap resource a text names once the walk's variables are in place.
+UBitmap* bitmapNamed(const UIViewRequest& request, const String& text)
+{
+    if (text.isEmpty())
+        return nullptr;
+    String name = request.substitute(text, false);
+    name.toMultiByte(65001);
+    return request.wizard.getDescription()->getBitmap(name.text8());
+}
+
+UView* makeImage(const UIViewRequest& request)
+{
+    const auto& element = static_cast<const UIImageElement&>(request.element);
+    UImage* image = UImage::create(request.rect, bitmapNamed(request, element.bitmap),
+                                   static_cast<std::int32_t>(element.style), element.margins);
+    if (!image)
+        return nullptr;
+    if (!request.title.isEmpty())
+        image->setTitle(request.title.text16());
+
+    bool listed = false;
+    for (std::int32_t i = 0; i < element.countChildren(); ++i)
+    {
+        const UIElement* child = element.childAt(i);
+        if (child->getType() != UIPropertyElement::kType || std::strcmp(child->getName8(), "bitmap") != 0)
+            continue;
+        String name(child->getData());
+        if (UBitmap* bitmap = bitmapNamed(request, name))
+            listed = image->addBitmap(bitmap) || listed;
+    }
+    if (listed && request.controller && !element.getName().isEmpty())
+        if (UValue* selector = request.controller->findValue(element.getName8()))
+            image->setValue(selector);
+
+    if (auto* animated = dynamic_cast<UAnimatedImage*>(image); animated && animated->getAnimation())
+    {
+        animated->setSwitchValue(request.value);
+        if (request.value)
+            animated->setAutoStart(false);
+    }
+    return image;
+}
+
+[[maybe_unused]] const bool registered = []
+{
+    registerImageViewMaker();
+    return true;
+}();
+} // namespace
+
+void registerImageViewMaker()
+{
+    registerViewMaker(UIImageElement::kType, makeImage);
+}
