@@ -7,6 +7,7 @@
 #include "ui/graphics/ucolor.h"
 #include "ui/shell/mswindow.h"
 #include "ui/shell/platformwindowfactory.h"
+#include "ui/shell/uapplication.h"
 #include "ui/shell/uchildwindow.h"
 #include "ui/shell/udocwindow.h"
 #include "ui/shell/umodaldialog.h"
@@ -537,4 +538,27 @@ TEST_F(DocumentApplication, TheMdiClientTakesANewBackground)
     dc = GetDC(client);
     EXPECT_EQ(GetPixel(dc, 20, 20), RGB(255, 0, 0));
     ReleaseDC(client, dc);
+}
+
+// Outside a document application the framework's windows tell the
+// application when it becomes active or inactive.
+TEST(NativeWindowsOfAnApplication, TheApplicationHearsOfItsActivation)
+{
+    useScratchEnvironment();
+    OneTimeProcedure::IsolatedLists procedures;
+    FakeEventHandler handler;
+    PlatformWindowFactory previous = setPlatformWindowFactory(createMsPlatformWindow);
+    {
+        UApplication application(1, u"ActivationTest", &handler);
+        auto* panel = new UPanel(Rect(0, 0, 100, 100), UWindow::kTitle, u"Panel");
+        HWND hwnd = handleOf(panel);
+        ASSERT_TRUE(hwnd);
+        for (const bool active : {false, true, false})
+        {
+            SendMessageW(hwnd, WM_ACTIVATEAPP, active ? TRUE : FALSE, 0);
+            EXPECT_EQ(application.isActive(), active);
+        }
+        panel->closeNow();
+    }
+    setPlatformWindowFactory(previous);
 }

@@ -852,6 +852,18 @@ LRESULT MsWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_PAINT:
         paint();
         break;
+    case WM_ACTIVATEAPP:
+        // Outside a document application no frame window is shown to hear
+        // of the application's activation: the framework's windows tell it.
+        if (!UWindow::isDocumentApplication())
+        {
+            if (UController* controller = UController::get())
+                controller->setActive(wParam != 0);
+            if (IsWindowEnabled(hwnd))
+                SendMessageW(hwnd, WM_NCACTIVATE, wParam, 0);
+        }
+        byDefault = true;
+        break;
     case WM_CLOSE:
         window->close();
         break;
