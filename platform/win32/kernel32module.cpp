@@ -7,6 +7,7 @@
 #include "platform/win32/kernel32volume.h"
 #include "platform/win32/kernelobject.h"
 #include "platform/win32/msimg32.h"
+#include "platform/win32/user32layered.h"
 #include "platform/win32/utf16.h"
 
 #include <cstring>
@@ -57,8 +58,15 @@ const BuiltinExport msimg32Exports[] = {
     {"TransparentBlt", exported(&TransparentBlt)},
 };
 
+// Layered windows are looked up, as older systems lack them.
+const BuiltinExport user32Exports[] = {
+    {"SetLayeredWindowAttributes", exported(&SetLayeredWindowAttributes)},
+    {"UpdateLayeredWindow", exported(&UpdateLayeredWindow)},
+};
+
 BuiltinLibrary builtinLibraries[] = {
     {"kernel32.dll", true, kernel32Exports, 0},
+    {"user32.dll", true, user32Exports, 0},
     {"avrt.dll", false, avrtExports, 0},
     {"msimg32.dll", false, msimg32Exports, 0},
     // The rich edit control's library: its class is registered with the system's controls.

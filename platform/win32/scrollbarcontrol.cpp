@@ -280,6 +280,9 @@ void paintBar(HWND bar, HDC dc)
 
 LRESULT scrollBarProcedure(HWND bar, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // The size box is a scroll bar of its own kind.
+    if (static_cast<DWORD>(GetWindowLongW(bar, GWL_STYLE)) & SBS_SIZEBOX)
+        return sizeBoxProcedure(bar, message, wParam, lParam);
     ScrollState* s = stateOf(bar);
     switch (message)
     {

@@ -4,6 +4,7 @@
 #include "platform/win32/richedit.h"
 #include "platform/win32/user32controls.h"
 #include "platform/win32/user32draw.h"
+#include "platform/win32/user32mdi.h"
 #include "platform/win32/user32syscolors.h"
 #include "platform/win32/windowclass.h"
 
@@ -25,6 +26,7 @@ void registerSystemClasses()
                            int windowBytes;
                            UINT style;
                            LPCWSTR cursor;
+                           int background = 0; // a system colour index + 1; 0: none
                        };
                        // Every control keeps its font first; the rest is its own.
                        const Entry entries[] = {
@@ -34,8 +36,9 @@ void registerSystemClasses()
                            {RICHEDIT_CLASSW, richEditProcedure, 16, CS_DBLCLKS, IDC_IBEAM},
                            {u"LISTBOX", listBoxProcedure, 16, CS_DBLCLKS, IDC_ARROW},
                            {PROGRESS_CLASS, progressProcedure, 24, 0, IDC_ARROW},
-                           {u"SCROLLBAR", scrollBarProcedure, 16, CS_DBLCLKS, IDC_ARROW},
-                           {TOOLTIPS_CLASS, toolTipProcedure, 16, 0, IDC_ARROW}};
+                           {u"SCROLLBAR", scrollBarProcedure, 24, CS_DBLCLKS, IDC_ARROW},
+                           {TOOLTIPS_CLASS, toolTipProcedure, 16, 0, IDC_ARROW},
+                           {u"MDICLIENT", mdiClientProcedure, 8, 0, IDC_ARROW, COLOR_APPWORKSPACE + 1}};
                        for (const Entry& entry : entries)
                        {
                            WNDCLASSEXW info{};
@@ -44,6 +47,8 @@ void registerSystemClasses()
                            info.lpfnWndProc = entry.procedure;
                            info.cbWndExtra = entry.windowBytes;
                            info.hCursor = LoadCursorW(nullptr, entry.cursor);
+                           info.hbrBackground =
+                               reinterpret_cast<HBRUSH>(static_cast<std::uintptr_t>(entry.background));
                            info.lpszClassName = entry.name;
                            (void)WindowClassTable::instance().add(info);
                        }

@@ -21,6 +21,7 @@ LRESULT editProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT richEditProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT listBoxProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT toolTipProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT sizeBoxProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Shared by the controls: the brush the parent gives for painting (asked
 // with WM_CTLCOLORBTN or WM_CTLCOLORSTATIC, which also set the context's

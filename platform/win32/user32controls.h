@@ -17,6 +17,23 @@
 #include "platform/win32/user32.h"
 #include "platform/win32/user32window.h"
 
+// A "SCROLLBAR" with SBS_SIZEBOX is the size box: the grip at a
+// window's bottom-right corner, which sizes the top-level window around it
+// when dragged (WM_ENTERSIZEMOVE, WM_SIZING with WMSZ_BOTTOMRIGHT, which
+// may change the proposed rectangle, the new size, WM_EXITSIZEMOVE).
+inline constexpr DWORD SBS_SIZEBOXBOTTOMRIGHTALIGN = 0x0004;
+inline constexpr DWORD SBS_SIZEBOX = 0x0008;
+
+// Edges of WM_SIZING
+inline constexpr WPARAM WMSZ_LEFT = 1;
+inline constexpr WPARAM WMSZ_RIGHT = 2;
+inline constexpr WPARAM WMSZ_TOP = 3;
+inline constexpr WPARAM WMSZ_TOPLEFT = 4;
+inline constexpr WPARAM WMSZ_TOPRIGHT = 5;
+inline constexpr WPARAM WMSZ_BOTTOM = 6;
+inline constexpr WPARAM WMSZ_BOTTOMLEFT = 7;
+inline constexpr WPARAM WMSZ_BOTTOMRIGHT = 8;
+
 // Button styles (the low four bits are the kind)
 inline constexpr DWORD BS_PUSHBUTTON = 0x0;
 inline constexpr DWORD BS_DEFPUSHBUTTON = 0x1;

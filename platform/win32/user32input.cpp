@@ -2,6 +2,7 @@
 
 #include "platform/win32/kernel32.h"
 #include "platform/win32/messagequeue.h"
+#include "platform/win32/user32mdi.h"
 #include "platform/win32/user32syscolors.h"
 #include "platform/win32/windowinternal.h"
 #include "platform/win32/windowobject.h"
@@ -189,6 +190,20 @@ char16_t characterOfKey(int key, bool shift, bool capsLock, bool control)
 }
 
 // Routes a move or a button change; message is WM_MOUSEMOVE or a button's down or up message.
+// A press inside a document of an MDI client makes it the client's active
+// document, also when the frame around it is active already.
+void activateMdiDocumentAt(HWND target)
+{
+    for (HWND w = target; w && (static_cast<DWORD>(GetWindowLongW(w, GWL_STYLE)) & WS_CHILD);
+         w = GetParent(w))
+        if (static_cast<DWORD>(GetWindowLongW(w, GWL_EXSTYLE)) & WS_EX_MDICHILD)
+        {
+            if (reinterpret_cast<HWND>(SendMessageW(GetParent(w), WM_MDIGETACTIVE, 0, 0)) != w)
+                SendMessageW(w, WM_CHILDACTIVATE, 0, 0);
+            return;
+        }
+}
+
 void mouse(POINT screen, UINT message, const ButtonMessages* button)
 {
     HWND target = nullptr;
@@ -229,6 +244,7 @@ void mouse(POINT screen, UINT message, const ButtonMessages* button)
             if (answer == MA_ACTIVATEANDEAT || answer == MA_NOACTIVATEANDEAT)
                 return;
         }
+        activateMdiDocumentAt(target);
     }
     if (!captured && (message == WM_MOUSEMOVE || down))
         SendMessageW(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target),

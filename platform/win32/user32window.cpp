@@ -305,6 +305,9 @@ LONG_PTR setLong(HWND handle, int index, LONG_PTR value, std::size_t size)
             (index == GWL_STYLE ? window->style : window->exStyle) = styles.styleNew;
         }
         send(handle, WM_STYLECHANGED, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&styles));
+        // Layering shows on the screen: the presenter hears of it.
+        if (index == GWL_EXSTYLE && ((styles.styleOld ^ styles.styleNew) & WS_EX_LAYERED))
+            updatePresenter(handle);
         return old;
     }
     LONG_PTR old = 0;
@@ -425,6 +428,37 @@ int GetClassNameW(HWND handle, LPWSTR buffer, int count)
     return copied;
 }
 
+ULONG_PTR GetClassLongPtrW(HWND handle, int index)
+{
+    WindowLock lock;
+    Window* window = lock.table().find(handle);
+    if (!window)
+        return static_cast<ULONG_PTR>(invalidHandle());
+    if (index != GCLP_HBRBACKGROUND)
+    {
+        SetLastError(ERROR_INVALID_INDEX);
+        return 0;
+    }
+    return reinterpret_cast<ULONG_PTR>(window->windowClass->info.hbrBackground);
+}
+
+ULONG_PTR SetClassLongPtrW(HWND handle, int index, LONG_PTR value)
+{
+    WindowLock lock;
+    Window* window = lock.table().find(handle);
+    if (!window)
+        return static_cast<ULONG_PTR>(invalidHandle());
+    if (index != GCLP_HBRBACKGROUND)
+    {
+        SetLastError(ERROR_INVALID_INDEX);
+        return 0;
+    }
+    HBRUSH& background = window->windowClass->info.hbrBackground;
+    const auto old = reinterpret_cast<ULONG_PTR>(background);
+    background = reinterpret_cast<HBRUSH>(value);
+    return old;
+}
+
 HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
                      int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param)
 {
@@ -440,6 +474,9 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     const bool messageOnly = parent == HWND_MESSAGE;
     if (messageOnly)
         parent = nullptr;
+    // A window made as an MDI child is a child of the MDI client it names as parent.
+    if ((exStyle & WS_EX_MDICHILD) && parent && !messageOnly)
+        style = (style & ~WS_POPUP) | WS_CHILD | WS_CLIPSIBLINGS;
     if ((style & WS_CHILD) && !parent && !messageOnly)
     {
         SetLastError(ERROR_TLW_WITH_WSCHILD);

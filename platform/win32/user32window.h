@@ -225,6 +225,12 @@ BOOL UnregisterClassW(LPCWSTR className, HINSTANCE instance);
 BOOL GetClassInfoExW(HINSTANCE instance, LPCWSTR className, LPWNDCLASSEXW out);
 // The class name into buffer (count characters with the terminator); the characters copied.
 int GetClassNameW(HWND window, LPWSTR buffer, int count);
+// Values of a window's class, shared by every window of it. Only the
+// background brush (GCLP_HBRBACKGROUND) is served; the previous value is
+// answered, 0 with ERROR_INVALID_INDEX for any other index.
+inline constexpr int GCLP_HBRBACKGROUND = -10;
+ULONG_PTR GetClassLongPtrW(HWND window, int index);
+ULONG_PTR SetClassLongPtrW(HWND window, int index, LONG_PTR value);
 
 // Creates a window: WM_GETMINMAXINFO (top-level windows with a frame),
 // WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, then WM_SIZE and WM_MOVE, then

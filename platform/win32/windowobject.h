@@ -61,6 +61,11 @@ struct Window
 
     bool trackingLeave = false; // TrackMouseEvent(TME_LEAVE) is waiting for the pointer to leave
 
+    // Layering (SetLayeredWindowAttributes), in effect while WS_EX_LAYERED is set.
+    DWORD layeredFlags = 0; // LWA_ALPHA, LWA_COLORKEY
+    BYTE layeredAlpha = 255;
+    COLORREF layeredKey = 0;
+
     bool isChild() const { return (style & WS_CHILD) != 0 && parent != nullptr; }
     bool visible() const { return (style & WS_VISIBLE) != 0; }
     bool enabled() const { return (style & WS_DISABLED) == 0; }

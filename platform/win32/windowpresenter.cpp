@@ -3,6 +3,7 @@
 #include "platform/win32/headlesspresenter.h"
 #include "platform/win32/messagequeue.h"
 #include "platform/win32/pngfile.h"
+#include "platform/win32/user32layered.h"
 #include "platform/win32/user32syscolors.h"
 #include "platform/win32/utf16.h"
 #include "platform/win32/windowinternal.h"
@@ -193,6 +194,13 @@ void updatePresenter(HWND topLevel)
         state.visible = window->visible();
         state.iconic = window->iconic;
         state.popup = (window->style & WS_POPUP) && (window->style & WS_CAPTION) != WS_CAPTION;
+        if (window->exStyle & WS_EX_LAYERED)
+        {
+            if (window->layeredFlags & LWA_ALPHA)
+                state.opacity = window->layeredAlpha;
+            state.colorKeyed = (window->layeredFlags & LWA_COLORKEY) != 0;
+            state.colorKey = window->layeredKey;
+        }
         thread = window->threadId;
         window->needsPresent = true;
     }

@@ -37,6 +37,10 @@ struct TopLevelState
     bool visible = false;
     bool iconic = false;
     bool popup = false; // WS_POPUP without a caption: no frame from the window manager
+    // A layered window's opacity (255: opaque) and colour key (when keyed).
+    BYTE opacity = 255;
+    bool colorKeyed = false;
+    COLORREF colorKey = 0;
 };
 
 class WindowPresenter

@@ -251,6 +251,7 @@ struct X11Presenter::Impl
         RECT client{};
         std::u16string title;
         HWND owner = nullptr;
+        BYTE opacity = 255;
         bool mapped = false;
         bool iconic = false;
     };
@@ -261,7 +262,7 @@ struct X11Presenter::Impl
     Visual* visual = nullptr;
     int depth = 0;
     XIM inputMethod = nullptr;
-    Atom wmProtocols = 0, wmDeleteWindow = 0, netWmName = 0, utf8String = 0;
+    Atom wmProtocols = 0, wmDeleteWindow = 0, netWmName = 0, utf8String = 0, netWmWindowOpacity = 0;
     std::unordered_map<HWND, Entry> byWindow;
     std::unordered_map<::Window, HWND> byNative;
     std::set<DWORD> threads;      // the threads to wake when events come
@@ -569,6 +570,7 @@ std::unique_ptr<WindowPresenter> X11Presenter::open()
     impl->wmDeleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
     impl->netWmName = XInternAtom(display, "_NET_WM_NAME", False);
     impl->utf8String = XInternAtom(display, "UTF8_STRING", False);
+    impl->netWmWindowOpacity = XInternAtom(display, "_NET_WM_WINDOW_OPACITY", False);
     // The input method follows the user's locale; without one, keys type through the keyboard map.
     XSetLocaleModifiers("");
     impl->inputMethod = XOpenIM(display, nullptr, nullptr, nullptr);
@@ -606,6 +608,20 @@ void X11Presenter::update(const TopLevelState& state)
         auto owner = impl->byWindow.find(state.owner);
         if (owner != impl->byWindow.end())
             XSetTransientForHint(display, entry.native, owner->second.native);
+    }
+    if (entry.opacity != state.opacity)
+    {
+        // The window manager's compositor shows the window translucent;
+        // the colour key has no such hint and is left to the pixels.
+        entry.opacity = state.opacity;
+        if (state.opacity == 255)
+            XDeleteProperty(display, entry.native, impl->netWmWindowOpacity);
+        else
+        {
+            const unsigned long value = static_cast<unsigned long>(state.opacity) * 0x01010101ul;
+            XChangeProperty(display, entry.native, impl->netWmWindowOpacity, XA_CARDINAL, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(&value), 1);
+        }
     }
     const RECT& c = state.client;
     if ((c.left != entry.client.left || c.top != entry.client.top || c.right != entry.client.right ||

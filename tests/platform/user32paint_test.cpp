@@ -179,3 +179,86 @@ TEST(User32Screenshots, FileNamesAreSafe)
     for (const Case& test : cases)
         EXPECT_EQ(win32::screenshotFileName(test.title), test.file);
 }
+
+// A layered window is shown over the empty screen with its opacity, and
+// its colour-keyed pixels let the screen through; without the layered
+// style it is opaque again.
+TEST_F(User32Paint, LayeredWindowsAreShownWithTheirOpacityAndColourKey)
+{
+    TempFolder folder;
+    SolidClass c(u"Layered");
+    HWND w = c.make(u"Layered", WS_POPUP | WS_VISIBLE, {0, 0, 40, 30}, kRed, nullptr);
+    HWND keyed = c.make(u"", WS_CHILD | WS_VISIBLE, {20, 0, 40, 30}, kBlue, w);
+    // Only layered top-level windows take the attributes.
+    EXPECT_FALSE(SetLayeredWindowAttributes(w, 0, 127, LWA_ALPHA));
+    EXPECT_FALSE(SetLayeredWindowAttributes(keyed, 0, 127, LWA_ALPHA));
+    SetWindowLongW(w, GWL_EXSTYLE, GetWindowLongW(w, GWL_EXSTYLE) | WS_EX_LAYERED);
+
+    const std::filesystem::path shot = folder.host("Layered.png");
+    auto present = [&]
+    {
+        setenv("QF_SCREENSHOT_DIR", folder.host().c_str(), 1);
+        InvalidateRect(w, nullptr, FALSE);
+        pump();
+        unsetenv("QF_SCREENSHOT_DIR");
+    };
+    struct Case
+    {
+        const char* what;
+        DWORD flags;
+        COLORREF left, right;
+    };
+    const Case cases[] = {
+        {"half opaque", LWA_ALPHA, RGB(127, 0, 0), RGB(0, 0, 127)},
+        {"keyed", LWA_COLORKEY, kRed, RGB(0, 0, 0)},
+        {"both", LWA_ALPHA | LWA_COLORKEY, RGB(127, 0, 0), RGB(0, 0, 0)},
+        {"neither", 0, kRed, kBlue},
+    };
+    for (const Case& test : cases)
+    {
+        ASSERT_TRUE(SetLayeredWindowAttributes(w, kBlue, 127, test.flags)) << test.what;
+        present();
+        EXPECT_EQ(pngPixel(shot, 5, 5), test.left) << test.what;
+        EXPECT_EQ(pngPixel(shot, 30, 5), test.right) << test.what;
+    }
+    COLORREF key = 0;
+    BYTE alpha = 0;
+    DWORD flags = 0;
+    ASSERT_TRUE(SetLayeredWindowAttributes(w, kBlue, 127, LWA_ALPHA));
+    ASSERT_TRUE(GetLayeredWindowAttributes(w, &key, &alpha, &flags));
+    EXPECT_EQ(key, kBlue);
+    EXPECT_EQ(alpha, 127);
+    EXPECT_EQ(flags, LWA_ALPHA);
+
+    SetWindowLongW(w, GWL_EXSTYLE, GetWindowLongW(w, GWL_EXSTYLE) & ~WS_EX_LAYERED);
+    present();
+    EXPECT_EQ(pngPixel(shot, 5, 5), kRed);
+    EXPECT_FALSE(GetLayeredWindowAttributes(w, &key, &alpha, &flags));
+
+    // The functions are there for a program that looks them up.
+    HMODULE user32 = GetModuleHandleW(u"USER32");
+    ASSERT_NE(user32, nullptr);
+    EXPECT_NE(GetProcAddress(user32, "SetLayeredWindowAttributes"), nullptr);
+    EXPECT_NE(GetProcAddress(user32, "UpdateLayeredWindow"), nullptr);
+}
+
+// A class's background can be replaced; every window of the class erases
+// with the new one.
+TEST_F(User32Paint, AClassBackgroundCanBeReplaced)
+{
+    RecordingClass c(u"NewBackground", 0,
+                     reinterpret_cast<HBRUSH>(static_cast<std::uintptr_t>(COLOR_BTNFACE + 1)));
+    HWND w = c.create(u"W", WS_POPUP | WS_VISIBLE, {0, 0, 40, 30});
+    pump();
+    HBRUSH green = CreateSolidBrush(kGreen);
+    const ULONG_PTR previous = SetClassLongPtrW(w, GCLP_HBRBACKGROUND, reinterpret_cast<LONG_PTR>(green));
+    EXPECT_EQ(previous, static_cast<ULONG_PTR>(COLOR_BTNFACE + 1));
+    EXPECT_EQ(GetClassLongPtrW(w, GCLP_HBRBACKGROUND), reinterpret_cast<ULONG_PTR>(green));
+    InvalidateRect(w, nullptr, TRUE);
+    pump();
+    EXPECT_EQ(pixelOf(w, 10, 10), kGreen);
+    EXPECT_EQ(SetClassLongPtrW(w, -12, 0), 0u);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_INDEX));
+    DestroyWindow(w);
+    DeleteObject(green);
+}

@@ -55,6 +55,26 @@ TEST(UCursorTest, StandardNames)
     EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_CROSS));
 }
 
+// The platform's cursors by kind: the two hands share one picture, and
+// kinds without a cursor of their own are the arrow.
+TEST(UCursorTest, SystemCursorsByKind)
+{
+    const struct
+    {
+        std::int32_t kind;
+        LPCWSTR system;
+    } cases[] = {{0, IDC_ARROW},    {1, IDC_CROSS},   {2, IDC_NO},     {3, IDC_HELP},
+                 {4, IDC_IBEAM},    {5, IDC_SIZEWE},  {6, IDC_SIZENS}, {7, IDC_SIZENWSE},
+                 {8, IDC_SIZENESW}, {9, IDC_SIZEALL}, {10, IDC_WAIT},  {11, IDC_ARROW},
+                 {12, IDC_HAND},    {13, IDC_HAND},   {14, IDC_ARROW}, {-1, IDC_ARROW}};
+    for (const auto& c : cases)
+    {
+        SharedRef<PlatformCursor> cursor(PlatformCursor::createSystemCursor(c.kind));
+        ASSERT_NE(cursor.get(), nullptr) << c.kind;
+        EXPECT_EQ(cursor->getHandle(), LoadCursorW(nullptr, c.system)) << c.kind;
+    }
+}
+
 // Registered cursors take precedence over standard ones, until removed.
 TEST(UCursorTest, RegisteredCursors)
 {

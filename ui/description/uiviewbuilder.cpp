@@ -1,5 +1,6 @@
 #include "ui/description/uiviewbuilder.h"
 
+#include "ui/description/templateview.h"
 #include "ui/description/uiclassregistry.h"
 #include "ui/description/uidescription.h"
 #include "ui/description/uistructuralelements.h"
@@ -19,6 +20,8 @@ namespace
 {
 // The header height a scroll view with a title gets.
 constexpr std::int32_t kScrollHeaderHeight = 16;
+// "view-style" of a template: a click makes the controller the focus controller.
+constexpr std::uint32_t kControllerFocusStyle = 0x1;
 
 const char16_t* titleOrNull(const String& title)
 {
@@ -264,13 +267,17 @@ UView* UIViewBuilder::makeTopView(UIElement& templateElement)
         titleText.assign(view->title);
         title = titleOrNull(titleText);
     }
+    UScheme* ownScheme = nullptr;
     if (asTemplate && !asTemplate->scheme.isEmpty())
         if (UScheme* scheme = UIWizard::findScheme(String(asTemplate->scheme).text8()))
         {
             previousScheme = UScheme::getActive(nullptr);
             changedScheme = true;
             UScheme::setActive(scheme);
+            ownScheme = scheme;
         }
+    DescriptionColor color;
+    bool hasBackground = false;
     if (asTemplate && !asTemplate->background.isEmpty())
     {
         UIViewRequest request{wizard,
@@ -281,13 +288,36 @@ UView* UIViewBuilder::makeTopView(UIElement& templateElement)
                               titleText,
                               UScheme::getActive(UScheme::getDefault()),
                               this};
-        DescriptionColor color;
-        if (request.resolveColor(asTemplate->background, color))
+        hasBackground = request.resolveColor(asTemplate->background, color);
+    }
+    const UBrush background(RgbColor(color.red, color.green, color.blue));
+    // The shell's view for templates, when it is there, is told what the
+    // template says of its window.
+    if (UView* made = TemplateView::make(rect, title))
+    {
+        if (TemplateView* view = TemplateView::of(made))
         {
-            auto* filled = new UFrame(rect, UFrame::kSolidRect, title);
-            filled->setBrush(UBrush(RgbColor(color.red, color.green, color.blue)));
-            return filled;
+            view->setTemplateName(templateElement.getName8());
+            if (asTemplate)
+            {
+                view->setWindowStyle(asTemplate->style);
+                if (asTemplate->sizeLimit != Rect())
+                    view->setSizeLimits(asTemplate->sizeLimit);
+                if (asTemplate->viewStyle & kControllerFocusStyle)
+                    view->enableControllerFocus();
+            }
+            if (ownScheme)
+                view->setScheme(ownScheme);
+            if (hasBackground)
+                view->setBackgroundColor(background);
         }
+        return made;
+    }
+    if (hasBackground)
+    {
+        auto* filled = new UFrame(rect, UFrame::kSolidRect, title);
+        filled->setBrush(background);
+        return filled;
     }
     return new UView(rect, title);
 }
@@ -308,6 +338,8 @@ void UIViewBuilder::finishTopView(UIElement& templateElement)
     if (result && templateElement.isType(UIElement::kViewType))
         if (std::int32_t attach = static_cast<UIViewElement&>(templateElement).attachment)
             result->setAttachment(static_cast<std::uint32_t>(attach));
+    if (TemplateView* view = result ? TemplateView::of(result) : nullptr; view && topController)
+        view->setController(topController);
     if (changedScheme)
     {
         UScheme::setActive(previousScheme);

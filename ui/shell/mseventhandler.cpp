@@ -141,6 +141,23 @@ bool MsEventHandler::startup(std::int32_t startMode)
         UnregisterClassW(className.c_str(), nullptr);
         return false;
     }
+    if (mode == 0)
+    {
+        CLIENTCREATESTRUCT clientInfo{nullptr, 1};
+        RECT area{};
+        GetClientRect(frameWindow, &area);
+        mdiClient = CreateWindowExW(
+            WS_EX_CLIENTEDGE, u"MDICLIENT", nullptr,
+            WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_VSCROLL | WS_HSCROLL | MDIS_ALLCHILDSTYLES, 0, 0,
+            area.right, area.bottom, frameWindow, reinterpret_cast<HMENU>(1), nullptr, &clientInfo);
+        if (!mdiClient)
+        {
+            DestroyWindow(frameWindow);
+            frameWindow = nullptr;
+            UnregisterClassW(className.c_str(), nullptr);
+            return false;
+        }
+    }
     SetWindowLongPtrW(frameWindow, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     SetTimer(frameWindow, kIdleTimer, kIdleInterval, nullptr);
     // The framework's windows get native windows, unless another factory (a test's) is there.
@@ -164,6 +181,7 @@ void MsEventHandler::shutdown(bool)
         PlatformControlService::install(nullptr);
     HWND window = frameWindow;
     frameWindow = nullptr;
+    mdiClient = nullptr; // destroyed with the frame
     // The application ends here: its frame going must not leave a quit
     // request behind for whatever runs on this thread next.
     SetWindowLongPtrW(window, GWLP_USERDATA, 0);
@@ -373,6 +391,6 @@ LRESULT MsEventHandler::frameProcedure(HWND window, UINT message, WPARAM wParam,
             PostQuitMessage(0);
         return 0;
     default:
-        return DefWindowProcW(window, message, wParam, lParam);
+        return DefFrameProcW(window, self ? self->mdiClient : nullptr, message, wParam, lParam);
     }
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 // MsEventHandler: the platform event handler of this host. It owns the
-// application's frame window (shown only by document applications), whose
+// application's frame window (shown only by document applications, window
+// mode 0, where an MDI client inside it holds the document windows), whose
 // 10 ms timer drives the controller's idle turns, takes messages from the
 // thread's queue, offers key presses to the controller before the windows
 // get them, and answers the state of the mouse and the keyboard.
@@ -35,6 +36,9 @@ public:
     static std::u16string commandLineDocument(const char16_t* commandLine);
 
     HWND getFrameWindow() const { return frameWindow; }
+    // The MDI client inside the frame, which holds the document windows;
+    // only in window mode 0.
+    HWND getMdiClient() const { return mdiClient; }
 
     bool startup(std::int32_t mode) override;
     void shutdown(bool startFailed) override;
@@ -59,6 +63,7 @@ private:
     std::int32_t mode = 1;
     std::u16string className;
     HWND frameWindow = nullptr;
+    HWND mdiClient = nullptr;
     bool running = false;
     bool flushing = false;
     MSG currentMessage{};

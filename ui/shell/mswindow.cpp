@@ -1,5 +1,7 @@
 #include "ui/shell/mswindow.h"
 
+#include "base/fmessenger.h"
+#include "ui/graphics/uscheme.h"
 #include "ui/graphics/uscreen.h"
 #include "ui/shell/iplatformeventhandler.h"
 #include "ui/shell/mseventhandler.h"
@@ -18,6 +20,7 @@ namespace
 {
 
 const LPCWSTR windowClass = u"VelmorantWindowClass";
+const LPCWSTR mdiClass = u"VelmorantMDIWindowClass";
 const LPCWSTR ownDcClass = u"VelmorantWindowClassODC";
 
 // The windows that run a modal state, newest first, and the native windows
@@ -26,31 +29,83 @@ std::vector<MsWindow*> modalWindows;
 std::vector<HWND> disabledWindows;
 HWND keepEnabled = nullptr;
 
+// The document windows of a document application are MDI children: their
+// class passes what the window does not handle to the MDI default.
+LRESULT mdiWindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return MsWindow::windowProcedure(hwnd, message, wParam, lParam, &DefMDIChildProcW);
+}
+
+LRESULT plainWindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return MsWindow::windowProcedure(hwnd, message, wParam, lParam, &DefWindowProcW);
+}
+
 void registerClasses()
 {
     static std::once_flag once;
     std::call_once(once,
                    []
                    {
-                       for (const auto& [name, style] :
-                            {std::pair{windowClass, 0u}, std::pair{ownDcClass, static_cast<UINT>(CS_OWNDC)}})
+                       const struct
+                       {
+                           LPCWSTR name;
+                           UINT style;
+                           WNDPROC procedure;
+                       } classes[] = {{windowClass, 0u, &plainWindowProcedure},
+                                      {mdiClass, 0u, &mdiWindowProcedure},
+                                      {ownDcClass, static_cast<UINT>(CS_OWNDC), &plainWindowProcedure}};
+                       for (const auto& entry : classes)
                        {
                            WNDCLASSEXW info{};
                            info.cbSize = sizeof info;
-                           info.style = style;
-                           info.lpfnWndProc = &MsWindow::windowProcedure;
+                           info.style = entry.style;
+                           info.lpfnWndProc = entry.procedure;
                            info.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-                           info.lpszClassName = name;
+                           info.lpszClassName = entry.name;
                            (void)RegisterClassExW(&info);
                        }
                    });
 }
 
-HWND frameWindow()
+// The layered-window functions, looked up once: a system without them
+// shows every window opaque.
+struct LayeredFunctions
 {
-    UController* controller = UController::get();
-    auto* handler = controller ? dynamic_cast<MsEventHandler*>(controller->getEventHandler()) : nullptr;
-    return handler ? handler->getFrameWindow() : nullptr;
+    decltype(&SetLayeredWindowAttributes) setAttributes = nullptr;
+    decltype(&UpdateLayeredWindow) update = nullptr;
+
+    LayeredFunctions()
+    {
+        HMODULE user32 = GetModuleHandleW(u"USER32");
+        if (!user32)
+            return;
+        setAttributes =
+            reinterpret_cast<decltype(setAttributes)>(GetProcAddress(user32, "SetLayeredWindowAttributes"));
+        update = reinterpret_cast<decltype(update)>(GetProcAddress(user32, "UpdateLayeredWindow"));
+    }
+    bool supported() const { return setAttributes && update; }
+};
+
+const LayeredFunctions& layeredFunctions()
+{
+    static const LayeredFunctions functions;
+    return functions;
+}
+
+// A document window of a document application lives in the MDI client.
+bool isMdiDocument(std::int32_t type)
+{
+    return type == UWindow::kDocument && getMdiClientWindow() != nullptr;
+}
+
+// The window's outer rectangle in the MDI client's client coordinates.
+RECT outerInMdiClient(HWND hwnd, HWND client)
+{
+    RECT outer{};
+    GetWindowRect(hwnd, &outer);
+    MapWindowPoints(nullptr, client, reinterpret_cast<LPPOINT>(&outer), 2);
+    return outer;
 }
 
 std::int32_t buttonsOf(WPARAM wParam)
@@ -115,6 +170,11 @@ IPlatformWindow* createMsPlatformWindow(UWindow* window, HWND parentHandle)
             style |= WS_POPUP;
             exStyle |= WS_EX_TOOLWINDOW;
         }
+        else if (isMdiDocument(type))
+        {
+            exStyle |= WS_EX_MDICHILD;
+            className = mdiClass;
+        }
         else if (type == UWindow::kDocument)
         {
             if (!(flags & UWindow::kBorder))
@@ -125,12 +185,14 @@ IPlatformWindow* createMsPlatformWindow(UWindow* window, HWND parentHandle)
             style |= WS_POPUP;
         if (!parent && type != UWindow::kDesktop)
         {
-            if (UWindow* owner = window->getParentWindow())
+            if (isMdiDocument(type))
+                parent = getMdiClientWindow();
+            else if (UWindow* owner = window->getParentWindow())
                 parent = owner->getPlatformHandle();
             if (!parent && type == UWindow::kModalDialog)
                 parent = findOwnerWindowHandle(nullptr);
             if (!parent)
-                parent = frameWindow();
+                parent = getMainFrameWindow();
         }
     }
     RECT outer{frame.left, frame.top, frame.right, frame.bottom};
@@ -146,17 +208,29 @@ IPlatformWindow* createMsPlatformWindow(UWindow* window, HWND parentHandle)
                                 outer.bottom - outer.top, parent, nullptr, nullptr, window);
     if (!hwnd)
         return nullptr;
-    // The size grip is drawn by the window itself (drawSizeGripCorner); no native bar here.
+    HWND sizeGrip = nullptr;
+    if ((flags & UWindow::kSizable) && (flags & UWindow::kSizeGrip))
+    {
+        RECT client{};
+        GetClientRect(hwnd, &client);
+        const int side = GetSystemMetrics(SM_CXHSCROLL);
+        sizeGrip = CreateWindowExW(
+            0, u"SCROLLBAR", u"", WS_CHILD | WS_VISIBLE | SBS_SIZEBOX | SBS_SIZEBOXBOTTOMRIGHTALIGN,
+            client.right - side, client.bottom - side, side, side, hwnd, nullptr, nullptr, nullptr);
+    }
     HWND toolTip =
         CreateWindowExW(0, TOOLTIPS_CLASS, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
                         CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd, nullptr, nullptr, nullptr);
-    auto* platform = new MsWindow(window, hwnd, nullptr, toolTip);
+    auto* platform = new MsWindow(window, hwnd, sizeGrip, toolTip);
     return platform;
 }
 
 MsWindow::MsWindow(UWindow* window, HWND hwnd, HWND sizeGrip, HWND toolTip)
-    : window(window), hwnd(hwnd), sizeGrip(sizeGrip), toolTip(toolTip), windowType(window->getWindowType())
+    : window(window), hwnd(hwnd), sizeGrip(sizeGrip), toolTip(toolTip), windowType(window->getWindowType()),
+      mdiClient((GetWindowLongW(hwnd, GWL_EXSTYLE) & WS_EX_MDICHILD) ? GetParent(hwnd) : nullptr)
 {
+    if (mdiClient)
+        defaultProcedure = &DefMDIChildProcW;
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     reportBounds();
 }
@@ -170,7 +244,10 @@ MsWindow::~MsWindow()
     if (IsWindow(hwnd))
     {
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-        DestroyWindow(hwnd);
+        if (mdiClient && IsWindow(mdiClient))
+            SendMessageW(mdiClient, WM_MDIDESTROY, reinterpret_cast<WPARAM>(hwnd), 0);
+        else
+            DestroyWindow(hwnd);
     }
 }
 
@@ -200,7 +277,10 @@ MsWindow* MsWindow::fromPlatformWindow(FUnknown* object)
 void MsWindow::show(bool visible)
 {
     const bool enabled = IsWindowEnabled(hwnd) != FALSE;
-    if (!visible)
+    if (visible && window->hasStyle(UWindow::kAnimated))
+        // This platform shows windows at once: the animation is the plain show.
+        ShowWindow(hwnd, enabled ? SW_SHOW : SW_SHOWNOACTIVATE);
+    else if (!visible)
         ShowWindow(hwnd, SW_HIDE);
     else if (!enabled)
         ShowWindow(hwnd, SW_SHOWNOACTIVATE);
@@ -212,6 +292,12 @@ void MsWindow::show(bool visible)
     {
         if (window->hasStyle(UWindow::kTopmost))
             SetWindowPos(hwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        if (isMdiChild())
+        {
+            // On top of the other documents, and the client's active one.
+            BringWindowToTop(hwnd);
+            SendMessageW(mdiClient, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(hwnd), 0);
+        }
         PostMessageW(hwnd, WM_NCACTIVATE, 1, 0);
     }
 }
@@ -223,6 +309,9 @@ void MsWindow::setTitle(const char16_t* text)
 
 void MsWindow::setPosition(const Point& position)
 {
+    // A maximized document fills the MDI client where it is.
+    if (isMdiChild() && IsZoomed(hwnd))
+        return;
     SetWindowPos(hwnd, nullptr, position.x, position.y, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER | SWP_DEFERERASE);
 }
@@ -245,11 +334,20 @@ void MsWindow::update()
 
 void MsWindow::centerOnScreen()
 {
-    MONITORINFO info{};
-    info.cbSize = sizeof info;
-    if (!GetMonitorInfoW(MonitorFromWindow(hwnd, MONITOR_DEFAULTTOPRIMARY), &info))
-        return;
-    const RECT& area = info.rcWork;
+    // A document in a document application centres in the MDI client
+    // (whose coordinates its position is in), any other window in the work
+    // area of the primary monitor.
+    RECT area{};
+    if (isMdiChild())
+        GetClientRect(mdiClient, &area);
+    else
+    {
+        MONITORINFO info{};
+        info.cbSize = sizeof info;
+        if (!GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &info))
+            return;
+        area = info.rcWork;
+    }
     if (area.right <= area.left || area.bottom <= area.top)
         return;
     RECT outer{};
@@ -257,6 +355,23 @@ void MsWindow::centerOnScreen()
     const int width = outer.right - outer.left, height = outer.bottom - outer.top;
     setPosition(Point(area.left + (area.right - area.left - width) / 2,
                       area.top + (area.bottom - area.top - height) / 2));
+}
+
+void MsWindow::getFramePosition(bool keepScreen, Point& point)
+{
+    HWND client = getMdiClientWindow();
+    if (!client)
+        return;
+    RECT outer{};
+    GetWindowRect(hwnd, &outer);
+    if (isMdiChild() || keepScreen)
+    {
+        if (isMdiChild())
+            point = Point(outer.left, outer.top);
+        return;
+    }
+    const RECT inClient = outerInMdiClient(hwnd, client);
+    point = Point(std::max<LONG>(inClient.left, 0), std::max<LONG>(inClient.top, 0));
 }
 
 void MsWindow::activate()
@@ -280,9 +395,29 @@ void MsWindow::invalidRect(const Rect& rect)
     InvalidateRect(hwnd, &r, FALSE);
 }
 
-void MsWindow::drawSizeGripCorner(const Rect&)
+void MsWindow::drawSizeGripCorner(const Rect& updateRect)
 {
-    // No native size grip is made here, so there is no corner to repaint.
+    if (!sizeGrip || !IsWindowVisible(sizeGrip))
+        return;
+    // A grip narrower than the scheme's scroll bars leaves a strip of the
+    // corner that the window's own drawing does not cover.
+    RECT grip{};
+    GetClientRect(sizeGrip, &grip);
+    UScheme* scheme = window->getScheme();
+    const std::int32_t side = scheme ? scheme->getMetric(UScheme::kScrollBarWidth) : 0;
+    if (grip.right >= side)
+        return;
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    const Rect corner(client.right - side, client.bottom - side, client.right, client.bottom);
+    if (!corner.overlaps(updateRect))
+        return;
+    HDC dc = GetDC(hwnd);
+    if (!dc)
+        return;
+    const RECT fill{corner.left, corner.top, corner.right, corner.bottom};
+    FillRect(dc, &fill, GetSysColorBrush(COLOR_BTNFACE));
+    ReleaseDC(hwnd, dc);
 }
 
 void MsWindow::setState(std::int32_t state)
@@ -314,14 +449,46 @@ void MsWindow::setStyleFlag(std::uint32_t flag, bool on)
                       : style & ~static_cast<LONG>(WS_MAXIMIZEBOX));
 }
 
-void MsWindow::setOpacity(float)
+void MsWindow::setOpacity(float opacity)
 {
-    // Layered windows are not offered by this platform: the window stays opaque.
+    const LayeredFunctions& layered = layeredFunctions();
+    if (!layered.supported())
+        return;
+    const auto exStyle = static_cast<DWORD>(GetWindowLongW(hwnd, GWL_EXSTYLE));
+    if (opacity >= 1.0f)
+    {
+        if (exStyle & WS_EX_LAYERED)
+            SetWindowLongW(hwnd, GWL_EXSTYLE, static_cast<LONG>(exStyle & ~WS_EX_LAYERED));
+        return;
+    }
+    if (!(exStyle & WS_EX_LAYERED))
+        SetWindowLongW(hwnd, GWL_EXSTYLE, static_cast<LONG>(exStyle | WS_EX_LAYERED));
+    // A negative opacity is none at all.
+    const auto alpha = static_cast<BYTE>(static_cast<std::int32_t>(std::max(opacity, 0.0f) * 255.0f) & 0xFF);
+    layered.setAttributes(hwnd, 0, alpha, LWA_ALPHA);
 }
 
-void MsWindow::setTransparentColor(const UColor&)
+void MsWindow::setTransparentColor(const UColor& color)
 {
-    // As with the opacity: no layered windows here.
+    const LayeredFunctions& layered = layeredFunctions();
+    if (!layered.supported())
+        return;
+    const auto exStyle = static_cast<DWORD>(GetWindowLongW(hwnd, GWL_EXSTYLE));
+    const COLORREF key = color.toColorRef();
+    // White is no colour key: the window is opaque again.
+    if (color == UColor::standard(UColor::kWhite))
+    {
+        if (exStyle & WS_EX_LAYERED)
+        {
+            SetWindowLongW(hwnd, GWL_EXSTYLE, static_cast<LONG>(exStyle & ~WS_EX_LAYERED));
+            layered.setAttributes(hwnd, key, 0, 0);
+        }
+    }
+    else if (!(exStyle & WS_EX_LAYERED))
+    {
+        SetWindowLongW(hwnd, GWL_EXSTYLE, static_cast<LONG>(exStyle | WS_EX_LAYERED));
+        layered.setAttributes(hwnd, key, 0, LWA_COLORKEY);
+    }
 }
 
 void MsWindow::scrollRect(const Rect& rect, const Point&)
@@ -406,22 +573,17 @@ void MsWindow::setModalState(std::int32_t state)
         if (desktop)
             desktop->changeModalDepth(true);
         if (nested)
-            // The modal window below is disabled through its framework window.
+        {
+            // The modal window below is disabled through its framework
+            // window; it no longer refuses to be disabled, this one does.
+            keepEnabled = hwnd;
             modalWindows.front()->window->setEnabled(false);
+        }
         else
         {
-            const HWND frame = frameWindow();
-            if (frame)
-                EnableWindow(frame, FALSE);
-            disabledWindows.clear();
-            EnumThreadWindows(
-                GetCurrentThreadId(),
-                [](HWND w, LPARAM list)
-                {
-                    reinterpret_cast<std::vector<HWND>*>(list)->push_back(w);
-                    return TRUE;
-                },
-                reinterpret_cast<LPARAM>(&disabledWindows));
+            const HWND frame = getMainFrameWindow();
+            enableMainWindow(false);
+            disabledWindows = getThreadWindows();
             std::erase_if(disabledWindows, [this, frame](HWND w)
                           { return w == hwnd || w == frame || !IsWindowEnabled(w) || !IsWindowVisible(w); });
             for (HWND w : disabledWindows)
@@ -461,19 +623,24 @@ void MsWindow::setModalState(std::int32_t state)
     else
     {
         keepEnabled = nullptr;
-        if (const HWND frame = frameWindow())
-            EnableWindow(frame, TRUE);
+        enableMainWindow(true);
         for (HWND w : disabledWindows)
             if (IsWindow(w))
                 EnableWindow(w, TRUE);
         disabledWindows.clear();
+        // In a document application the first document is the active one again.
+        if (UWindow::isDocumentApplication() && desktop)
+            if (UWindow* document = desktop->findWindowByType(UWindow::kDocument);
+                document && document != desktop->getWindows().front())
+                document->onActivate(true);
     }
     modalState = kNotModal;
 }
 
 // ---- The window procedure ----
 
-LRESULT MsWindow::windowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT MsWindow::windowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                  WNDPROC defaultProcedure)
 {
     if (message == WM_DESTROY)
         return 0;
@@ -481,7 +648,7 @@ LRESULT MsWindow::windowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM
         return 1;
     auto* self = reinterpret_cast<MsWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (!self || !self->window)
-        return DefWindowProcW(hwnd, message, wParam, lParam);
+        return defaultProcedure(hwnd, message, wParam, lParam);
     return self->handle(message, wParam, lParam);
 }
 
@@ -494,7 +661,14 @@ void MsWindow::reportBounds()
     GetClientRect(hwnd, &client);
     POINT origin{0, 0};
     ClientToScreen(hwnd, &origin);
-    if (windowType == UWindow::kChild)
+    if (isMdiChild())
+    {
+        // A document's frame is in the MDI client's coordinates.
+        const RECT inClient = outerInMdiClient(hwnd, mdiClient);
+        origin.x += inClient.left - outer.left;
+        origin.y += inClient.top - outer.top;
+    }
+    else if (windowType == UWindow::kChild)
     {
         // A child's frame is in its parent's client coordinates.
         HWND parent = GetParent(hwnd);
@@ -557,6 +731,73 @@ void MsWindow::mouse(std::int32_t kind, UINT message, WPARAM wParam, LPARAM lPar
     window->dispatchMouseEvent(event);
 }
 
+void MsWindow::placeSizeGrip(WPARAM sizeKind)
+{
+    if (!sizeGrip)
+        return;
+    if (sizeKind == SIZE_MAXIMIZED)
+    {
+        ShowWindow(sizeGrip, SW_HIDE);
+        return;
+    }
+    RECT client{}, grip{};
+    GetClientRect(hwnd, &client);
+    GetClientRect(sizeGrip, &grip);
+    SetWindowPos(sizeGrip, nullptr, client.right - grip.right, client.bottom - grip.bottom, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOCOPYBITS);
+    ShowWindow(sizeGrip, SW_SHOWNA);
+}
+
+bool MsWindow::constrainSizing(WPARAM edge, RECT& proposed)
+{
+    RECT outer{}, client{};
+    GetWindowRect(hwnd, &outer);
+    GetClientRect(hwnd, &client);
+    const int grownWidth = (proposed.right - proposed.left) - (outer.right - outer.left);
+    const int grownHeight = (proposed.bottom - proposed.top) - (outer.bottom - outer.top);
+    const Rect asked(0, 0, client.right + grownWidth, client.bottom + grownHeight);
+    Rect constrained = asked;
+    window->constrainSize(constrained);
+    if (constrained == asked)
+        return false;
+    const int width = (outer.right - outer.left) + constrained.width() - client.right;
+    const int height = (outer.bottom - outer.top) + constrained.height() - client.bottom;
+    if (edge == WMSZ_TOP || edge == WMSZ_TOPLEFT || edge == WMSZ_TOPRIGHT)
+        proposed.top = proposed.bottom - height;
+    else
+        proposed.bottom = proposed.top + height;
+    if (edge == WMSZ_RIGHT || edge == WMSZ_BOTTOMRIGHT || edge == WMSZ_TOPRIGHT)
+        proposed.right = proposed.left + width;
+    else
+        proposed.left = proposed.right - width;
+    return true;
+}
+
+void MsWindow::onMdiActivate(HWND deactivated, HWND activated)
+{
+    UDesktop* desktop = UDesktop::get();
+    if (activated != hwnd || !desktop ||
+        (!desktop->getWindows().empty() && desktop->getWindows().front() == window))
+        return;
+    // The windows' messages wait until both sides of the change are told.
+    FMessenger* messenger = FMessenger::instance();
+    const bool wasSuspended = messenger && messenger->suspendDelivery(true);
+    if (deactivated)
+        if (auto* other = reinterpret_cast<MsWindow*>(GetWindowLongPtrW(deactivated, GWLP_USERDATA));
+            other && other->window)
+            other->window->onActivate(false);
+    desktop->moveToFront(window);
+    window->onActivate(true);
+    if (desktop->getWindowFlags() & UDesktop::kRestoringLayout)
+    {
+        if (deactivated)
+            PostMessageW(deactivated, WM_NCACTIVATE, 0, 0);
+        PostMessageW(hwnd, WM_NCACTIVATE, 1, 0);
+    }
+    if (messenger)
+        messenger->suspendDelivery(wasSuspended);
+}
+
 LRESULT MsWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
 {
     // The window may close (and release this object) while it handles a message.
@@ -582,6 +823,7 @@ LRESULT MsWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
                 window->setState(state);
             reportBounds();
         }
+        placeSizeGrip(wParam);
         byDefault = true;
         break;
     case WM_ACTIVATE:
@@ -612,6 +854,18 @@ LRESULT MsWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_PAINT:
         paint();
         break;
+    case WM_ACTIVATEAPP:
+        // Outside a document application no frame window is shown to hear
+        // of the application's activation: the framework's windows tell it.
+        if (!UWindow::isDocumentApplication())
+        {
+            if (UController* controller = UController::get())
+                controller->setActive(wParam != 0);
+            if (IsWindowEnabled(hwnd))
+                SendMessageW(hwnd, WM_NCACTIVATE, wParam, 0);
+        }
+        byDefault = true;
+        break;
     case WM_CLOSE:
         window->close();
         break;
@@ -641,6 +895,14 @@ LRESULT MsWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
         // The default values first; the window's limits replace them.
         DefWindowProcW(hwnd, message, wParam, lParam);
         auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+        if (info && window->getState() == UWindow::kMinimized)
+        {
+            // A minimized window without a frame maximizes over the work area.
+            RECT work{};
+            if (!window->hasStyle(UWindow::kBorder) && SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0))
+                info->ptMaxSize = POINT{work.right, work.bottom};
+            break;
+        }
         Rect limits;
         window->getSizeLimits(limits);
         RECT outer{}, client{};
@@ -648,6 +910,9 @@ LRESULT MsWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
         GetClientRect(hwnd, &client);
         const int extraWidth = (outer.right - outer.left) - client.right;
         const int extraHeight = (outer.bottom - outer.top) - client.bottom;
+        if (info && UWindow::isDocumentApplication())
+            // A maximized document hides its frame outside the MDI client.
+            info->ptMaxPosition = POINT{-extraWidth / 2, extraWidth / 2 - extraHeight};
         if (info && limits.right > 0)
         {
             const int screenWidth = GetSystemMetrics(SM_CXSCREEN),
@@ -664,11 +929,20 @@ LRESULT MsWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
         if (windowType == UWindow::kPanel && IsWindowEnabled(hwnd))
         {
             // Panels always look active.
-            DefWindowProcW(hwnd, message, 1, lParam);
+            defaultProcedure(hwnd, message, 1, lParam);
             answer = 1;
         }
         else
             byDefault = true;
+        break;
+    case WM_SIZING:
+        if (constrainSizing(wParam, *reinterpret_cast<RECT*>(lParam)))
+            answer = 1;
+        else
+            byDefault = true;
+        break;
+    case WM_MDIACTIVATE:
+        onMdiActivate(reinterpret_cast<HWND>(wParam), reinterpret_cast<HWND>(lParam));
         break;
     case WM_COMMAND:
         // Only the native controls of this window's views are heard.
@@ -755,7 +1029,7 @@ LRESULT MsWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     }
     if (byDefault)
-        answer = DefWindowProcW(hwnd, message, wParam, lParam);
+        answer = defaultProcedure(hwnd, message, wParam, lParam);
     release();
     return answer;
 }

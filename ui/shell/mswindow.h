@@ -8,6 +8,11 @@
 // MsEventHandler installs createPlatformWindow as the factory of
 // platformwindowfactory.h when it starts.
 //
+// In window mode 0 (a document application) the document windows are MDI
+// children of the frame window's MDI client; every other window is a
+// top-level window. Layered windows (opacity, colour key) are used when the
+// platform offers them.
+//
 // The native window finds its object through GWLP_USERDATA; the window owns
 // the object (it releases it when it closes), which destroys the native
 // window with it.
@@ -57,7 +62,7 @@ public:
     void setBackgroundColor(const UColor&) override {}
     void setOpacity(float opacity) override;
     void scrollRect(const Rect& rect, const Point& delta) override;
-    void getFramePosition(bool, Point&) override {}
+    void getFramePosition(bool keepScreen, Point& point) override;
     void setModalState(std::int32_t state) override;
     std::int32_t getModalState() override { return modalState; }
     bool setMouseCapture(bool on) override;
@@ -70,8 +75,10 @@ public:
     bool getMousePosition(Point& point);
     UWindow* getWindow() const { return window; }
 
-    // The procedure of the framework's window classes.
-    static LRESULT windowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    // The procedure of the framework's window classes; what it does not
+    // handle goes to the class's default procedure.
+    static LRESULT windowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                   WNDPROC defaultProcedure);
 
 private:
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
@@ -79,6 +86,11 @@ private:
     void paint();
     void mouse(std::int32_t kind, UINT message, WPARAM wParam, LPARAM lParam);
     void relayToToolTip(UINT message, WPARAM wParam, LPARAM lParam);
+    void onMdiActivate(HWND deactivated, HWND activated);
+    [[nodiscard]] bool constrainSizing(WPARAM edge, RECT& proposed);
+    void placeSizeGrip(WPARAM sizeKind);
+    // A document window of a document application: an MDI child.
+    bool isMdiChild() const { return mdiClient != nullptr; }
 
     UWindow* window; // not counted: the window owns this object
     HWND hwnd;
@@ -88,6 +100,8 @@ private:
     COLORREF brushColor = 0;
     std::int32_t windowType;
     std::int32_t modalState = kNotModal;
+    HWND mdiClient = nullptr; // the MDI client of a document window in a document application
+    WNDPROC defaultProcedure = &DefWindowProcW; // the class's: the MDI child default for documents
 };
 
 // Makes the native window of the framework window (as a child of, or owned

@@ -1,5 +1,7 @@
 #include "ui/shell/winglobal.h"
 
+#include "base/onetimeprocedure.h"
+#include "ui/graphics/ucolor.h"
 #include "ui/shell/mseventhandler.h"
 #include "ui/shell/ucontroller.h"
 #include "ui/shell/udesktop.h"
@@ -8,14 +10,52 @@
 namespace
 {
 
-HWND frameWindow()
+MsEventHandler* eventHandler()
 {
     UController* controller = UController::get();
-    auto* handler = controller ? dynamic_cast<MsEventHandler*>(controller->getEventHandler()) : nullptr;
+    return controller ? dynamic_cast<MsEventHandler*>(controller->getEventHandler()) : nullptr;
+}
+
+// The brush of the MDI client's class; main thread only.
+HBRUSH mdiBackground = nullptr;
+
+bool deleteMdiBackground()
+{
+    if (mdiBackground)
+        DeleteObject(mdiBackground);
+    mdiBackground = nullptr;
+    return true;
+}
+
+OneTimeProcedure winGlobalTerminate(false, &deleteMdiBackground, "WinGlobal", 50);
+
+} // namespace
+
+HWND getMainFrameWindow()
+{
+    MsEventHandler* handler = eventHandler();
     return handler ? handler->getFrameWindow() : nullptr;
 }
 
-} // namespace
+HWND getMdiClientWindow()
+{
+    MsEventHandler* handler = eventHandler();
+    return handler && UWindow::isDocumentApplication() ? handler->getMdiClient() : nullptr;
+}
+
+std::vector<HWND> getThreadWindows()
+{
+    std::vector<HWND> windows;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM list)
+        {
+            reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&windows));
+    return windows;
+}
 
 HWND findOwnerWindowHandle(HWND handle)
 {
@@ -23,13 +63,56 @@ HWND findOwnerWindowHandle(HWND handle)
         return handle;
     if (UDesktop* desktop = UDesktop::get())
     {
+        const std::int32_t mode = UController::get() ? UController::get()->getMode() : 1;
         UWindow* candidates[] = {desktop->findWindowByType(UWindow::kModalDialog), desktop->getActiveWindow(),
-                                 desktop->findWindowByType(UWindow::kDocument)};
+                                 desktop->findWindowByType(UWindow::kDocument),
+                                 mode == 3 ? desktop->findWindowByType(UWindow::kChild) : nullptr,
+                                 mode != 0 ? desktop->findWindowByType(UWindow::kPanel) : nullptr};
         for (UWindow* window : candidates)
             if (window && window->getPlatformHandle())
                 return window->getPlatformHandle();
     }
-    return frameWindow();
+    return getMainFrameWindow();
+}
+
+void activateMainWindowInMdi()
+{
+    if (HWND frame = getMainFrameWindow(); frame && UWindow::isDocumentApplication())
+        SetActiveWindow(frame);
+}
+
+void enableMainWindow(bool enabled)
+{
+    HWND frame = getMainFrameWindow();
+    if (!frame)
+        return;
+    EnableWindow(frame, enabled ? TRUE : FALSE);
+    if (enabled)
+        SetForegroundWindow(frame);
+    else
+        SendMessageW(frame, WM_NCACTIVATE, 0, 0);
+}
+
+void restoreMainWindow()
+{
+    if (HWND frame = getMainFrameWindow(); frame && UWindow::isDocumentApplication())
+    {
+        ShowWindow(frame, SW_RESTORE);
+        SetForegroundWindow(frame);
+    }
+}
+
+bool setMdiBackground(const UColor& color)
+{
+    HWND client = getMdiClientWindow();
+    if (!client)
+        return false;
+    HBRUSH brush = CreateSolidBrush(color.toColorRef());
+    SetClassLongPtrW(client, GCLP_HBRBACKGROUND, reinterpret_cast<LONG_PTR>(brush));
+    deleteMdiBackground();
+    mdiBackground = brush;
+    InvalidateRect(client, nullptr, TRUE);
+    return true;
 }
 
 SystemDialogScope::SystemDialogScope(HWND given) : owner(findOwnerWindowHandle(given))
@@ -37,15 +120,8 @@ SystemDialogScope::SystemDialogScope(HWND given) : owner(findOwnerWindowHandle(g
     UDesktop* desktop = UDesktop::get();
     if (!desktop || desktop->getModalDepth() == 0)
     {
-        const HWND frame = frameWindow();
-        EnumThreadWindows(
-            GetCurrentThreadId(),
-            [](HWND window, LPARAM list)
-            {
-                reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&disabled));
+        const HWND frame = getMainFrameWindow();
+        disabled = getThreadWindows();
         std::erase_if(disabled,
                       [frame](HWND window)
                       {

@@ -1,7 +1,9 @@
 #pragma once
 
-// Window utilities of the shell on the platform: the owner of a system
-// dialog, and the scope in which such a dialog runs.
+// Window utilities of the shell on the platform: the application's frame
+// window and MDI client, the owner of a system dialog and the scope in
+// which such a dialog runs, enabling and restoring the frame window, and
+// the MDI client's background.
 //
 // Threads: main thread only.
 
@@ -9,10 +11,34 @@
 
 #include <vector>
 
+class UColor;
+
+// The application's frame window; null before the platform started.
+HWND getMainFrameWindow();
+// The MDI client of a document application (window mode 0), else null.
+HWND getMdiClientWindow();
+
+// The top-level windows of the calling thread.
+std::vector<HWND> getThreadWindows();
+
 // A given handle stays; otherwise the native window of the first of: the
-// open modal dialog, the desktop's active window, the first document window;
-// else the application's frame window (null before it exists).
+// open modal dialog, the desktop's active window, the first document
+// window, and outside window mode 0 the first child window (window mode 3
+// only) or the first panel; else the application's frame window (null
+// before it exists).
 HWND findOwnerWindowHandle(HWND handle);
+
+// Window mode 0: the frame window becomes the active window.
+void activateMainWindowInMdi();
+// Enabling also brings the frame window to the foreground; disabling
+// makes its caption look inactive.
+void enableMainWindow(bool enabled);
+// Window mode 0: restores the frame window and brings it to the
+// foreground.
+void restoreMainWindow();
+// Window mode 0 only (else false): the MDI client's background becomes the
+// colour (the brush before it is deleted) and the client is painted again.
+bool setMdiBackground(const UColor& color);
 
 // While a system dialog runs: the owner is completed as above; unless a
 // modal state runs already, the enabled, visible tool windows of the

@@ -141,6 +141,27 @@ std::string titleOnDisplay(unsigned long native)
     return title;
 }
 
+// The opacity the window asks the window manager for; -1 without one.
+long long opacityOnDisplay(unsigned long native)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return -2;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    long long opacity = -1;
+    if (XGetWindowProperty(display, native, XInternAtom(display, "_NET_WM_WINDOW_OPACITY", False), 0, 1,
+                           False, XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+        data && count == 1)
+        opacity = static_cast<long long>(*reinterpret_cast<unsigned long*>(data));
+    if (data)
+        XFree(data);
+    XCloseDisplay(display);
+    return opacity;
+}
+
 COLORREF screenshotPixel(int x, int y)
 {
     const char* folder = std::getenv("QF_SCREENSHOT_DIR");
@@ -227,4 +248,33 @@ TEST(X11Window, AClickAndTypingReachAChildWindowAndTheDisplayShowsWhatItPaints)
     DestroyWindow(top);
     EXPECT_EQ(display->nativeWindow(top), 0u);
     UnregisterClassW(u"X11 Test", nullptr);
+}
+
+TEST(X11Window, ALayeredWindowAsksTheWindowManagerForItsOpacity)
+{
+    if (std::getenv("QF_NO_XVFB"))
+        GTEST_SKIP() << "Xvfb is not installed";
+    auto* display = dynamic_cast<win32::X11Presenter*>(&win32::windowPresenter());
+    ASSERT_NE(display, nullptr) << "the display did not open";
+    WNDCLASSEXW info{};
+    info.cbSize = sizeof info;
+    info.lpfnWndProc = DefWindowProcW;
+    info.lpszClassName = u"X11 Layered";
+    ASSERT_TRUE(RegisterClassExW(&info));
+    HWND top = CreateWindowExW(WS_EX_LAYERED, u"X11 Layered", u"Layered", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                               100, 100, 200, 100, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(top);
+    const unsigned long native = display->nativeWindow(top);
+    ASSERT_NE(native, 0u);
+    EXPECT_EQ(opacityOnDisplay(native), -1);
+    ASSERT_TRUE(SetLayeredWindowAttributes(top, 0, 127, LWA_ALPHA));
+    EXPECT_EQ(opacityOnDisplay(native), 127LL * 0x01010101LL);
+    // The colour key alone has no hint: the window is opaque to the window manager.
+    ASSERT_TRUE(SetLayeredWindowAttributes(top, RGB(255, 0, 0), 0, LWA_COLORKEY));
+    EXPECT_EQ(opacityOnDisplay(native), -1);
+    ASSERT_TRUE(SetLayeredWindowAttributes(top, 0, 64, LWA_ALPHA));
+    SetWindowLongW(top, GWL_EXSTYLE, GetWindowLongW(top, GWL_EXSTYLE) & ~WS_EX_LAYERED);
+    EXPECT_EQ(opacityOnDisplay(native), -1);
+    DestroyWindow(top);
+    UnregisterClassW(u"X11 Layered", nullptr);
 }

@@ -1,0 +1,33 @@
+#pragma once
+
+// Layered windows: a top-level window with WS_EX_LAYERED is shown with a
+// constant opacity, a colour key (pixels of that colour let the screen
+// through), or both. The layer keeps the attributes with the window and
+// tells its presenter; the headless presenter composes the window's
+// pixels over the screen with them, the X11 presenter asks the window
+// manager for the opacity.
+//
+// Threads: any thread.
+
+#include "platform/win32/gdi32.h"
+#include "platform/win32/msimg32.h"
+#include "platform/win32/user32window.h"
+
+inline constexpr DWORD LWA_COLORKEY = 0x00000001;
+inline constexpr DWORD LWA_ALPHA = 0x00000002;
+
+inline constexpr DWORD ULW_COLORKEY = 0x00000001;
+inline constexpr DWORD ULW_ALPHA = 0x00000002;
+inline constexpr DWORD ULW_OPAQUE = 0x00000004;
+
+// Fails (ERROR_INVALID_PARAMETER) for a window without WS_EX_LAYERED or a
+// child window.
+BOOL SetLayeredWindowAttributes(HWND window, COLORREF key, BYTE alpha, DWORD flags);
+BOOL GetLayeredWindowAttributes(HWND window, COLORREF* key, BYTE* alpha, DWORD* flags);
+// Moves and sizes a layered window (position and size when given), copies
+// its pixels from the source context (at sourcePoint, the window's size)
+// and sets the layering: the blend's constant alpha with ULW_ALPHA, the key
+// with ULW_COLORKEY, neither with ULW_OPAQUE. The destination context is
+// not used: there is one screen.
+BOOL UpdateLayeredWindow(HWND window, HDC destination, POINT* position, SIZE* size, HDC source,
+                         POINT* sourcePoint, COLORREF key, BLENDFUNCTION* blend, DWORD flags);
