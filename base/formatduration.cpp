@@ -1,14 +1,16 @@
 #include "base/formatduration.h"
 
 #include "base/fstring.h"
+#include "base/translationlanguage.h"
 
 namespace
 {
-// Appends "<count> <unit>", with a blank before it when out holds a unit.
+// Appends "<count> <unit>" with the unit word translated, with a blank
+// before it when out holds a unit.
 void appendUnit(String& out, std::uint32_t count, const char16_t* singular, const char16_t* plural)
 {
     FString unit;
-    unit.printf16(u"%u %s", count, count == 1 ? singular : plural);
+    unit.printf16(u"%u %s", count, translateText(count == 1 ? singular : plural));
     if (out.length() > 0)
         out.appendChar16(u' ');
     out.append(unit);

@@ -7,6 +7,7 @@
 namespace
 {
 std::atomic<TranslationLanguageSource> languageSource{nullptr};
+std::atomic<TextTranslation> textTranslation{nullptr};
 } // namespace
 
 void setTranslationLanguageSource(TranslationLanguageSource source)
@@ -23,4 +24,16 @@ std::uint16_t translationLanguage()
 std::uint32_t translationLocale()
 {
     return MAKELANGID(translationLanguage(), SUBLANG_DEFAULT);
+}
+
+void setTextTranslation(TextTranslation translation)
+{
+    textTranslation = translation;
+}
+
+const char16_t* translateText(const char16_t* source)
+{
+    const TextTranslation translation = textTranslation;
+    const char16_t* text = translation && source ? translation(source) : nullptr;
+    return text ? text : source;
 }

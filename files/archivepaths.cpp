@@ -1,6 +1,9 @@
 #include "files/archivepaths.h"
 
+#include "base/sharedref.h"
 #include "files/fpath.h"
+#include "files/furl.h"
+#include "files/urlescape.h"
 
 namespace
 {
@@ -13,8 +16,31 @@ String wide(const ConstString& text)
     return copy;
 }
 
+const FUrl* urlOf(const FPath* path)
+{
+    return path && path->isTypeOf("FUrl", true) ? static_cast<const FUrl*>(path) : nullptr;
+}
+
+// The archive path text of a URL: scheme, ":\", the host as the archive ID,
+// then the file unescaped with "\" for "/".
+String archiveTextOfUrl(const FUrl& url)
+{
+    String text(url.getProtocol());
+    text.append16(u":\\").append(url.getHost());
+    String file(url.getFile());
+    urlUnescape(file);
+    file.replaceChar16(u'/', u'\\');
+    if (!file.isEmpty() && file.getChar16(0) != u'\\')
+        text.append16(u"\\");
+    text.append(file);
+    return text;
+}
+
+// The path's full text; a URL's archive path text.
 String fullTextOf(const FPath* path)
 {
+    if (const FUrl* url = urlOf(path))
+        return archiveTextOfUrl(*url);
     String text;
     path->getFullPath(text);
     return text;
@@ -23,9 +49,24 @@ String fullTextOf(const FPath* path)
 // The directory, or the name when the directory is empty.
 String archiveTextOf(const FPath* path)
 {
+    if (urlOf(path))
+    {
+        SharedRef<FPath> plain(toArchivePathObject(path));
+        return archiveTextOf(plain.get());
+    }
     return path->directory().isEmpty() ? String(path->name()) : String(path->directory());
 }
 } // namespace
+
+FPath* toArchivePathObject(const FPath* path)
+{
+    if (!path)
+        return nullptr;
+    if (const FUrl* url = urlOf(path))
+        return new FPath(archiveTextOfUrl(*url), FPath::kFile);
+    const_cast<FPath*>(path)->addRef();
+    return const_cast<FPath*>(path);
+}
 
 bool isArchiveSchemeText(const ConstString& text)
 {

@@ -9,12 +9,21 @@
 // path (C:\Data\x) has the same shape, "C" and "DATA" for name and ID: it is
 // an archive path only when an archive with that ID is mounted, which the
 // native file system never asks for texts without an archive scheme.
+//
+// A URL names the same place as the archive path text made of its scheme,
+// ":\", its host as the archive ID and its file unescaped with "\" for "/":
+// vqb://0123456789ABCDEF0123456789ABCDEF/Folder/File.ext is the path above.
+// The functions below that take a path take URLs in that sense.
 
 #include "base/fstring.h"
 
 #include <cstdint>
 
 class FPath;
+
+// The path itself with a reference added; for a URL a new plain file path of
+// its archive path text. Null for null.
+FPath* toArchivePathObject(const FPath* path);
 
 // The text begins with an archive scheme (case-sensitive).
 bool isArchiveSchemeText(const ConstString& text);

@@ -315,7 +315,8 @@ FStream* FNFileSystem::openFile(FPath* path, std::int32_t mode, std::int32_t* sy
 
 FStream* FNFileSystem::openStream(FPath* path, std::int32_t mode, std::int32_t* systemError)
 {
-    if (path && path->isTypeOf("FUrl", true))
+    // A URL with an archive scheme names a place in a mounted archive.
+    if (path && path->isTypeOf("FUrl", true) && !isArchiveSchemePath(path))
     {
         FNPath* local = toNativePath(path);
         if (!local)

@@ -151,7 +151,10 @@ void Translator::load(bool off)
     checkCurrentLanguage();
     languageTable.setCurrentIndex(LanguageTable::indexOfCode(currentLanguage));
     if (this == globalTranslator)
+    {
         setTranslationLanguageSource(languageInUse);
+        setTextTranslation(translate);
+    }
 }
 
 void Translator::readLanguageConfig()

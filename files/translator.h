@@ -98,9 +98,9 @@ public:
     // the translations of the chosen language when the document declares
     // it, else falls back to American English ("us"), and makes the
     // language the one in use (LanguageTable::setCurrentIndex); the global
-    // translator also makes it the language of date and time texts
-    // (translationlanguage.h). With switchedOff nothing is read and nothing
-    // is translated.
+    // translator also makes it the language of date and time texts and
+    // translates the base library's texts (translationlanguage.h). With switchedOff nothing is read and
+    // nothing is translated.
     void load(bool switchedOff);
 
     // The current language code, or the system language's code when none is

@@ -1,9 +1,11 @@
 #include "base/formatduration.h"
 
 #include "base/fstring.h"
+#include "base/translationlanguage.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 namespace
@@ -29,5 +31,27 @@ TEST(FormatDuration, WritesTheUnitsThatAreNotZero)
         formatDuration(out, c.seconds, c.withoutSeconds);
         EXPECT_EQ(std::u16string(out.text16()), c.expected) << c.seconds;
     }
+}
+
+// The unit words go through the installed translation, singular and plural
+// each by its own source text; the numbers stay as they are.
+TEST(FormatDuration, TranslatesTheUnitWords)
+{
+    static const std::map<std::u16string, std::u16string> german = {
+        {u"hour", u"Stunde"},     {u"hours", u"Stunden"},  {u"minute", u"Minute"},
+        {u"minutes", u"Minuten"}, {u"second", u"Sekunde"}, {u"seconds", u"Sekunden"},
+    };
+    setTextTranslation(
+        [](const char16_t* source) -> const char16_t*
+        {
+            const auto found = german.find(source);
+            return found == german.end() ? source : found->second.c_str();
+        });
+    FString out;
+    EXPECT_EQ(std::u16string(formatDuration(out, 1, false).text16()), u"1 Sekunde");
+    EXPECT_EQ(std::u16string(formatDuration(out, 3661, false).text16()), u"1 Stunde 1 Minute 1 Sekunde");
+    EXPECT_EQ(std::u16string(formatDuration(out, 7322, false).text16()), u"2 Stunden 2 Minuten 2 Sekunden");
+    setTextTranslation(nullptr);
+    EXPECT_EQ(std::u16string(formatDuration(out, 7322, false).text16()), u"2 hours 2 minutes 2 seconds");
 }
 } // namespace

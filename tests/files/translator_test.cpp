@@ -5,6 +5,7 @@
 #include "files/translator.h"
 
 #include "base/classfactory.h"
+#include "base/formatduration.h"
 #include "base/fstring.h"
 #include "files/commontexts.h"
 #include "files/fnfilesystem.h"
@@ -424,6 +425,8 @@ int checkProgramTranslator()
     translator->addTranslation(u"Empty", "de", u"");
     check(TranslatedText("Empty").text() == std::u16string_view(u""), "an empty translation stays empty");
     check(CommonTexts::cancel.text() == std::u16string_view(u"Abbrechen"), "common texts");
+    String duration;
+    check(formatDuration(duration, 120, false).equals16(u"2 Minuten"), "the base library's unit words");
 
     String size;
     FNPath file(ConstString(environment.root.windows("size.bin").c_str()), FPath::kFile);

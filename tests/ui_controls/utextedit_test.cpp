@@ -2,6 +2,7 @@
 #include "tests/ui_values/viewtesthost.h"
 #include "ui/controls/utextedit.h"
 #include "ui/values/uintvalue.h"
+#include "ui/values/ustringlist.h"
 #include "ui/values/ustringvalue.h"
 
 #include <gtest/gtest.h>
@@ -245,4 +246,37 @@ TEST(TextEdit, TypedTextIsDrawnInTheField)
             ink += GetRValue(c) < 100 && GetGValue(c) < 100 && GetBValue(c) < 100;
         }
     EXPECT_GT(ink, 20);
+}
+
+// String lists edit a row in a text edit over its cell: the typed text
+// becomes the row's once written, and Escape leaves the row as it was.
+TEST(TextEdit, EditsAStringListRowInPlace)
+{
+    ViewTestHost host(300, 200);
+    auto* list = host.add(new UStringList(Rect(0, 0, 200, 150), UStringList::kEditable, nullptr));
+    list->addItem(u"alpha");
+    list->addItem(u"beta");
+    const Point second{20, list->rowHeight() + 2};
+    host.click(second);
+    host.click(second);
+    auto* edit = dynamic_cast<UTextEdit*>(list->getRowEditor());
+    ASSERT_NE(edit, nullptr);
+    ASSERT_TRUE(edit->isEditing());
+    EXPECT_EQ(edit->getEditField()->getText(), u"beta");
+    host.key(UKeyCode::kEnd);
+    host.type(u"s");
+    EXPECT_TRUE(host.key(kReturn));
+    String text;
+    list->getItemText(1, text);
+    EXPECT_EQ(std::u16string(text.text16()), u"betas");
+    EXPECT_EQ(list->getRowEditor(), nullptr);
+    EXPECT_EQ(list->getSelection(), 1);
+
+    host.click(second);
+    edit = dynamic_cast<UTextEdit*>(list->getRowEditor());
+    ASSERT_NE(edit, nullptr);
+    host.type(u"gone");
+    host.key(kEscape);
+    list->getItemText(1, text);
+    EXPECT_EQ(std::u16string(text.text16()), u"betas");
 }

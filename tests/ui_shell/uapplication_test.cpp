@@ -1,10 +1,14 @@
 #include "base/onetimeprocedure.h"
+#include "platform/win32.h"
 #include "shelltestenvironment.h"
+#include "tests/platform/tempfolder.h"
+#include "ui/description/uiwizard.h"
 #include "ui/shell/uapplication.h"
 #include "ui/shell/ucontroller.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -69,6 +73,27 @@ protected:
     OneTimeProcedure at100{true, &procedureAt100, "at 100", 100};
     FakeEventHandler handler;
 };
+
+// Runs the application with translation in the user's language lang, the
+// program's document offering Japanese and German: 0 when the templates got
+// the symbol of the Asian languages, 1 when not.
+int runWithLanguage(const char* lang)
+{
+    EnvironmentVariable all("LC_ALL", std::nullopt);
+    EnvironmentVariable messages("LC_MESSAGES", std::nullopt);
+    EnvironmentVariable language("LANG", lang);
+    static const char document[] = "<Translation><LanguageTable>"
+                                   "<language key=\"jp\">Japanese</language>"
+                                   "<language key=\"de\">Deutsch</language>"
+                                   "</LanguageTable><StringTable></StringTable></Translation>";
+    win32::registerResource(nullptr, RT_RCDATA, u"translation.xml", document, sizeof document - 1);
+    UApplication::setTranslationEnabled(true);
+    FakeEventHandler handler;
+    StepApplication application(&handler);
+    application.run();
+    const UIWizard* wizard = UIWizard::existingInstance();
+    return wizard && wizard->hasSymbol("Language:Asia") ? 0 : 1;
+}
 } // namespace
 
 TEST_F(ApplicationTest, RunStartsInStepsThenCallsTheMainHook)
@@ -102,4 +127,19 @@ TEST_F(ApplicationTest, NamesDocumentsAndUniqueTimes)
 
     const std::uint32_t first = UApplication::nextUniqueTime();
     EXPECT_GT(UApplication::nextUniqueTime(), first);
+}
+
+// The loaded language, not merely the system's, decides the symbol; each run
+// is a process of its own because the program's translator keeps its
+// language for the whole run.
+TEST_F(ApplicationTest, AnAsianLanguageGivesTheTemplatesItsSymbol)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const struct
+    {
+        const char* lang;
+        int expected;
+    } cases[] = {{"ja_JP.UTF-8", 0}, {"de_DE.UTF-8", 1}, {"ko_KR.UTF-8", 1}};
+    for (const auto& c : cases)
+        EXPECT_EXIT(std::exit(runWithLanguage(c.lang)), ::testing::ExitedWithCode(c.expected), "") << c.lang;
 }

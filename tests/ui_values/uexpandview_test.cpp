@@ -69,6 +69,49 @@ public:
         return message->isNamed("UExpandViewAware") ? 1 : UView::receiveMessage(message);
     }
 };
+// A bar between two views as the controls make one: moving it moves the
+// first view's far edge and the second view's near edge.
+class FakeBar : public ProbeView
+{
+public:
+    FakeBar(UView* first, UView* second, std::uint32_t flags)
+        : ProbeView(Rect()), first(first), second(second), flags(flags)
+    {
+    }
+    UView* first;
+    UView* second;
+    std::uint32_t flags;
+};
+
+void moveFakeBar(UView* bar, std::int32_t delta)
+{
+    auto* fake = static_cast<FakeBar*>(bar);
+    const bool stacked = (fake->flags & 0x1) != 0;
+    Rect first = fake->first->getFrame();
+    (stacked ? first.bottom : first.right) += delta;
+    fake->first->setFrame(first, true);
+    Rect second = fake->second->getFrame();
+    (stacked ? second.top : second.left) += delta;
+    fake->second->setFrame(second, true);
+}
+
+// Installs the fake bar for one test.
+class FakeBars
+{
+public:
+    FakeBars()
+    {
+        UExtensibleView::setSeparatorMaker({[](UView* first, UView* second, std::uint32_t flags) -> UView*
+                                            { return new FakeBar(first, second, flags); },
+                                            moveFakeBar});
+    }
+    ~FakeBars() { UExtensibleView::setSeparatorMaker({}); }
+};
+
+std::int32_t sizeAlong(const UExtensibleView& view, UView* extension)
+{
+    return view.isHorizontal() ? extension->getFrame().width() : extension->getFrame().height();
+}
 } // namespace
 
 TEST(UExpandView, CollapsingDropsTheExtensionAndAMissingTemplateKeepsItCollapsed)
@@ -333,4 +376,83 @@ TEST(UExtensibleView, StoresTheFramesAndRemembersTheExtensionsState)
                                                  new ProbeView(Rect()), controller, u"Missing"));
     missing->extend();
     EXPECT_FALSE(missing->isExtended());
+}
+
+// "separator" puts a bar between base view and extension, in the order of
+// the side and with the flags of the style; "Reset Position" from it
+// returns the extension to the size it was built with.
+TEST(UExtensibleView, ASeparatorLiesBetweenTheViewsAndResetsTheExtensionsSize)
+{
+    ViewTestHost host(400, 300);
+    ScriptedBuilder builder;
+    FakeBars bars;
+    SharedRef<MessageRecorder> controller(new MessageRecorder);
+    const std::int32_t bar = UExtensibleView::kSeparator;
+    const struct
+    {
+        const char* label;
+        std::int32_t style;
+        bool extensionFirst;
+        std::uint32_t flags;
+    } cases[] = {
+        {"right", bar | UExtensibleView::kRight, false, 0x148},
+        {"left, full", bar | UExtensibleView::kLeft | UExtensibleView::kFullSeparator, true, 0x50},
+        {"bottom, reset", bar | UExtensibleView::kBottom | UExtensibleView::kResetSeparator, false, 0x949},
+        {"top, inverse", bar | UExtensibleView::kTop | UExtensibleView::kInverse, true, 0x171},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        SharedRef<UIntValue> value(new UIntValue(0, 1));
+        auto* view = host.add(new UExtensibleView(Rect(0, 0, 300, 200), value, c.style, new ProbeView(Rect()),
+                                                  controller, u"Ext"));
+        view->extend();
+        UView* extension = view->getExtension();
+        auto* separator = static_cast<FakeBar*>(view->getSeparator());
+        ASSERT_NE(separator, nullptr);
+        ASSERT_NE(extension, separator);
+        EXPECT_EQ(separator->getParent(), view);
+        EXPECT_EQ(separator->flags, c.flags);
+        EXPECT_EQ(separator->first, c.extensionFirst ? extension : view->getBaseView());
+        EXPECT_EQ(separator->second, c.extensionFirst ? view->getBaseView() : extension);
+
+        const std::int32_t built = sizeAlong(*view, extension);
+        moveFakeBar(separator, c.extensionFirst ? 20 : -20); // dragged: the extension grows
+        EXPECT_EQ(sizeAlong(*view, extension), built + 20);
+        FMessage reset("Reset Position");
+        reset.setObject("Separator", separator, false);
+        EXPECT_EQ(view->receiveMessage(&reset), 1);
+        EXPECT_EQ(sizeAlong(*view, extension), built);
+
+        view->collapse();
+        EXPECT_EQ(view->getSeparator(), nullptr);
+        EXPECT_EQ(view->countSubViews(), 1);
+        EXPECT_EQ(controller->resetParents.back(), extension) << "the bar is no extension";
+        host.window().removeView(view);
+        view->release();
+    }
+}
+
+// With "remember-ext" an extension dragged to another size comes back at
+// that size.
+TEST(UExtensibleView, ARememberedExtensionComesBackAtItsDraggedSize)
+{
+    for (const std::int32_t side : {UExtensibleView::kRight, UExtensibleView::kTop})
+    {
+        ViewTestHost host(400, 300);
+        ScriptedBuilder builder;
+        FakeBars bars;
+        SharedRef<MessageRecorder> controller(new MessageRecorder);
+        SharedRef<UIntValue> value(new UIntValue(0, 1));
+        auto* view = host.add(
+            new UExtensibleView(Rect(0, 0, 300, 200), value,
+                                side | UExtensibleView::kSeparator | UExtensibleView::kRememberExtension,
+                                new ProbeView(Rect()), controller, u"Ext"));
+        view->extend();
+        const std::int32_t built = sizeAlong(*view, view->getExtension());
+        moveFakeBar(view->getSeparator(), side == UExtensibleView::kTop ? 15 : -15);
+        view->collapse();
+        view->extend();
+        EXPECT_EQ(sizeAlong(*view, view->getExtension()), built + 15) << side;
+    }
 }

@@ -7,6 +7,7 @@
 #include "ui/values/ustringlist.h"
 #include "ui/values/ustringlistvalue.h"
 #include "ui/values/ustringlistwithtranslation.h"
+#include "ui/values/ustringvalue.h"
 #include "valuerecorder.h"
 #include "viewtesthost.h"
 
@@ -53,6 +54,39 @@ public:
     ~Translations() { Translator::instance()->load(true); }
     bool loaded = false;
 };
+// An editor of rows as the controls make one: a view on a text value whose
+// target is the list; write is the user writing the text.
+class FakeRowEditor : public UView
+{
+public:
+    FakeRowEditor(const Rect& cell, const char16_t* text, CmObject* target)
+        : UView(cell), value(new UStringValue(text))
+    {
+        value->setTarget(target, 0, false);
+    }
+    ~FakeRowEditor() override { value->release(); }
+    void write(const char16_t* text) { value->editString(ConstString(text)); }
+
+    UStringValue* value;
+};
+
+// Installs the fake editor for one test.
+class FakeRowEditors
+{
+public:
+    FakeRowEditors()
+    {
+        UStringList::setRowEditorMaker(
+            [](const Rect& cell, const char16_t* text, const UFont&, CmObject* target) -> UView*
+            { return new FakeRowEditor(cell, text, target); });
+    }
+    ~FakeRowEditors() { UStringList::setRowEditorMaker(nullptr); }
+};
+
+FakeRowEditor* editorOf(const UStringList& list)
+{
+    return static_cast<FakeRowEditor*>(list.getRowEditor());
+}
 } // namespace
 
 TEST(UStringList, SelectionFollowsTheRowsAndRemovingTheSelectedRowClearsIt)
@@ -217,4 +251,79 @@ TEST(UListBox, AHeaderShowsTheTitleAndTheColumnFitsTheWidestChoice)
     ValueRecorder::flush();
     EXPECT_FALSE(watcher->senders.empty());
     headed->removeDependent(watcher);
+}
+
+// Which requests open a row's editor: a click on the selected row with
+// kEditable, only an explicit request with kEditOnRequest, none without.
+TEST(UStringList, TheListFlagsDecideWhichRequestsEditARow)
+{
+    FakeRowEditors editors;
+    const struct
+    {
+        std::uint32_t flags;
+        bool byClick;
+        bool byRequest;
+    } cases[] = {
+        {0, false, false},
+        {UStringList::kEditable, true, true},
+        {UStringList::kEditOnRequest, false, true},
+        {UStringList::kEditable | UStringList::kEditOnRequest, false, true},
+    };
+    for (const auto& c : cases)
+    {
+        ViewTestHost host(200, 200);
+        auto* list = host.add(new UStringList(Rect(0, 0, 100, 100), c.flags, nullptr));
+        for (const char16_t* text : {u"a", u"b", u"c"})
+            list->addItem(text);
+        const Point second{10, list->rowHeight() + 1};
+        host.click(second);
+        EXPECT_EQ(editorOf(*list), nullptr) << "the first click selects";
+        host.click(second);
+        EXPECT_EQ(editorOf(*list) != nullptr, c.byClick) << c.flags;
+        host.click({10, list->rowHeight() * 2 + 1});
+        EXPECT_EQ(editorOf(*list), nullptr) << "a click elsewhere closes it";
+        EXPECT_EQ(list->editRow(1, true), c.byRequest) << c.flags;
+        EXPECT_FALSE(list->editRow(3, true)) << "no such row";
+        EXPECT_FALSE(list->editRow(-1, true));
+    }
+    UStringList::setRowEditorMaker(nullptr);
+    ViewTestHost host(200, 200);
+    auto* list = host.add(new UStringList(Rect(0, 0, 100, 100), UStringList::kEditable, nullptr));
+    list->addItem(u"a");
+    EXPECT_FALSE(list->editRow(0, true)) << "without the controls' editor";
+}
+
+// The written text goes to the row that was opened, even when the selection
+// moved meanwhile, and selects it again so the target hears of it.
+TEST(UStringList, AnEditedTextReplacesTheOpenedRow)
+{
+    FakeRowEditors editors;
+    ViewTestHost host(200, 200);
+    auto* list = host.add(new UStringList(Rect(0, 0, 100, 100), UStringList::kEditOnRequest, nullptr));
+    SharedRef<ValueRecorder> target(new ValueRecorder);
+    list->setTarget(target, 7);
+    for (const char16_t* text : {u"a", u"b", u"c"})
+        list->addItem(text);
+
+    ASSERT_TRUE(list->editRow(1, true));
+    FakeRowEditor* editor = editorOf(*list);
+    EXPECT_EQ(editor->getParent(), list);
+    EXPECT_EQ(static_cast<const Rect&>(editor->getFrame()).top, list->rowHeight());
+    EXPECT_TRUE(editor->value->getTextString().equals16(u"b"));
+    list->setSelection(2);
+    target->senders.clear();
+    editor->write(u"bee");
+    EXPECT_EQ(textsOf(*list), (std::vector<std::u16string>{u"a", u"bee", u"c"}));
+    EXPECT_EQ(list->getSelection(), 1);
+    EXPECT_FALSE(target->senders.empty());
+    EXPECT_EQ(editorOf(*list), nullptr);
+    EXPECT_EQ(editor->getParent(), nullptr) << "taken out of the list";
+
+    // Rows added or removed close the editor: its row may hold another text.
+    ASSERT_TRUE(list->editRow(0, true));
+    editor = editorOf(*list);
+    list->removeItem(0);
+    EXPECT_EQ(editorOf(*list), nullptr);
+    editor->write(u"late");
+    EXPECT_EQ(textsOf(*list), (std::vector<std::u16string>{u"bee", u"c"}));
 }

@@ -3,11 +3,13 @@
 #include "base/onetimeprocedure.h"
 #include "base/updatehandler.h"
 #include "files/fnpath.h"
+#include "files/languagetable.h"
 #include "files/standardfolders.h"
 #include "files/translatedtext.h"
 #include "files/translator.h"
 #include "files/useralert.h"
 #include "platform/win32.h"
+#include "ui/description/uiwizard.h"
 #include "ui/graphics/uscheme.h"
 #include "ui/shell/iplatformeventhandler.h"
 #include "ui/shell/ucontroller.h"
@@ -72,11 +74,12 @@ void UApplication::run()
         startFailed = true;
         return;
     }
-    if (translationEnabled)
-    {
-        if (Translator* translator = Translator::instance())
-            translator->load(false);
-    }
+    if (Translator* translator = Translator::instance())
+        translator->load(!translationEnabled);
+    // Templates lay out for the wider texts of the Asian languages under
+    // this symbol.
+    if (LanguageTable::isAsian(LanguageTable::instance().uiLanguageIndex()))
+        UIWizard::instance()->addSymbol("Language:Asia");
     createSchemes();
 
     const std::uint32_t splashStart = GetTickCount();

@@ -10,6 +10,17 @@
 
 namespace
 {
+UExtensibleView::SeparatorMaker separatorMaker;
+
+// The flags of the bar that the extensible view asks for.
+constexpr std::uint32_t kBarStacked = 0x1;              // one view above the other
+constexpr std::uint32_t kBarKeepsFirst = 0x8;           // made without moving the first view
+constexpr std::uint32_t kBarKeepsSecond = 0x10;         // made without moving the second view
+constexpr std::uint32_t kBarSecondKeepsSize = 0x20;     // the first view stretches
+constexpr std::uint32_t kBarLive = 0x40;                // the views follow while dragged
+constexpr std::uint32_t kBarThin = 0x100;               // 3 pixels, not drawn
+constexpr std::uint32_t kBarResetOnDoubleClick = 0x800; // "Reset Position" on a double click
+
 // Grows the view by (dw, dh) after its parent grew by as much as it could:
 // meanwhile the view is kept out of its parent's attachment layout, so it
 // grows by exactly what its ancestors achieved. Answers that growth.
@@ -121,9 +132,73 @@ void UExtensibleView::dropValue()
 UView* UExtensibleView::getExtension() const
 {
     for (UView* view : getSubViews())
-        if (view != baseView)
+        if (view != baseView && view != separator)
             return view;
     return nullptr;
+}
+
+void UExtensibleView::setSeparatorMaker(const SeparatorMaker& maker)
+{
+    separatorMaker = maker;
+}
+
+void UExtensibleView::addSeparator(UView* extension)
+{
+    if (!separatorMaker.make || !separatorMaker.moveBy || !(style & (kLeft | kRight | kTop | kBottom)))
+        return;
+    std::uint32_t flags = (style & kFullSeparator) ? kBarLive : kBarLive | kBarThin;
+    if (style & kInverse)
+        flags |= kBarSecondKeepsSize;
+    if (style & kResetSeparator)
+        flags |= kBarResetOnDoubleClick;
+    UView* first = baseView;
+    UView* second = extension;
+    if (style & kLeft)
+    {
+        first = extension;
+        second = baseView;
+        flags |= kBarKeepsSecond;
+    }
+    else if (style & kRight)
+        flags |= kBarKeepsFirst;
+    else if (style & kBottom)
+        flags |= kBarStacked | kBarKeepsFirst;
+    else
+    {
+        first = extension;
+        second = baseView;
+        flags |= kBarStacked | kBarKeepsSecond;
+    }
+    UView* bar = separatorMaker.make(first, second, flags);
+    if (!bar)
+        return;
+    if (addView(bar))
+        separator = bar;
+    else
+        bar->release();
+}
+
+void UExtensibleView::growExtensionBy(std::int32_t delta)
+{
+    // The bar moving right or down grows the view before it and shrinks the
+    // one after it.
+    const bool extensionFirst = (style & (kLeft | kTop)) != 0;
+    if (separator && delta != 0)
+        separatorMaker.moveBy(separator, extensionFirst ? delta : -delta);
+}
+
+std::int32_t UExtensibleView::receiveMessage(FMessage* message)
+{
+    if (message && message->isNamed("Reset Position") && separator &&
+        message->getObject("Separator") == separator)
+    {
+        std::int64_t defaultSize = 0;
+        if (UView* extension = getExtension();
+            extension && memory->getInt64("defSize", defaultSize) && defaultSize > 0)
+            growExtensionBy(static_cast<std::int32_t>(defaultSize) - alongAxis(extension->getFrame()));
+        return 1;
+    }
+    return UView::receiveMessage(message);
 }
 
 Point UExtensibleView::resizeWithAncestors(std::int32_t width, std::int32_t height)
@@ -204,9 +279,15 @@ void UExtensibleView::extend()
         return;
     }
 
+    if (style & kSeparator)
+        addSeparator(extension);
+
     memory->setInt64("defSize", alongAxis(extension->getFrame()));
     if (style & kRememberExtension)
     {
+        std::int64_t lastSize = 0;
+        if (memory->getInt64("lastExtendedSize", lastSize))
+            growExtensionBy(static_cast<std::int32_t>(lastSize) - alongAxis(extension->getFrame()));
         if (FAttributes* state = memory->getAttributes("extendedAttributes"))
             extension->restoreState(state);
         memory->removeAttribute("lastExtendedSize");
@@ -235,6 +316,12 @@ void UExtensibleView::collapse()
     {
         if (!removeView(view))
             continue;
+        if (view == separator)
+        {
+            separator = nullptr;
+            view->release();
+            continue;
+        }
         if (controller)
         {
             FMessage message("Reset State");

@@ -13,6 +13,12 @@
 // across a collapse (also in the stored attributes). Without a separator
 // it stores the frames of both views as part of the stored view-tree state.
 //
+// With "separator" a draggable bar lies between the base view and the
+// extension; the controls make it (setSeparatorMaker). A double click on it
+// sends "Reset Position", which returns the extension to the size it was
+// built with; with "remember-ext" the extension comes back at the size it
+// had when it collapsed.
+//
 // The controller hears "View Added" ("Template", "View") after an
 // extension was added and "Reset State" ("Parent") for each view dropped
 // on collapsing.
@@ -43,6 +49,17 @@ public:
     static constexpr std::int32_t kNoDefaultSize = 0x400;
     static constexpr std::int32_t kNoResizeMaximized = 0x800;
 
+    // The bar of "separator": make (first view, second view, flags) gives a
+    // view that this view adds beside the two; moveBy moves the bar by a
+    // signed number of pixels along its axis, the views beside it
+    // following. The controls install theirs; until then there is no bar.
+    struct SeparatorMaker
+    {
+        UView* (*make)(UView* first, UView* second, std::uint32_t flags) = nullptr;
+        void (*moveBy)(UView* separator, std::int32_t delta) = nullptr;
+    };
+    static void setSeparatorMaker(const SeparatorMaker& maker);
+
     // The room the base view keeps when the extension takes from it.
     static constexpr std::int32_t kBaseMinimum = 10;
 
@@ -61,6 +78,8 @@ public:
     // Borrowed; null when absent.
     UView* getBaseView() const { return baseView; }
     UView* getExtension() const;
+    // The bar while extended with "separator"; borrowed, null when none.
+    UView* getSeparator() const { return separator; }
     bool isExtended() const { return getExtension() != nullptr; }
     // The remembered sizes and state ("defSize", "baseDefSize",
     // "lastExtendedSize", "extendedAttributes"); borrowed.
@@ -80,6 +99,8 @@ public:
     void updateFrom(CmObject* changed, std::int32_t message) override;
     bool storeAttributes(FAttributes* attributes) override;
     bool restoreAttributes(FAttributes* attributes) override;
+    // "Reset Position" from the bar.
+    std::int32_t receiveMessage(FMessage* message) override;
 
 private:
     bool growsWindow() const { return (style & kResize) != 0; }
@@ -88,11 +109,16 @@ private:
     // shrinking by the difference first; answers the size achieved.
     Point resizeWithAncestors(std::int32_t width, std::int32_t height);
     void dropValue();
+    // Puts the bar between base view and extension.
+    void addSeparator(UView* extension);
+    // Moves the bar so that the extension grows by delta along the axis.
+    void growExtensionBy(std::int32_t delta);
 
     UValue* boundValue = nullptr;
     std::int32_t style;
     FAttributes* memory;
     UView* baseView = nullptr;
+    UView* separator = nullptr; // a sub-view while extended
     CmObject* controller = nullptr;
     String templateName;
 };

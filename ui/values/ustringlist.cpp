@@ -8,14 +8,18 @@
 #include "ui/graphics/uscheme.h"
 #include "ui/values/uintvalue.h"
 #include "ui/values/ukeycode.h"
+#include "ui/values/ustringvalue.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace
 {
 // The scheme entries the list draws with.
 constexpr std::int32_t kListFont = 9;
 constexpr std::int32_t kRowHeightMetric = 7;
+
+UStringList::RowEditorMaker rowEditorMaker = nullptr;
 
 CmString* stringAt(const CmLinkedList& items, std::int32_t index)
 {
@@ -49,11 +53,20 @@ UStringList::UStringList(const UStringList& other)
 
 UStringList::~UStringList()
 {
+    if (closedEditor)
+        closedEditor->release();
     selection->release();
+}
+
+void UStringList::setRowEditorMaker(RowEditorMaker maker)
+{
+    rowEditorMaker = maker;
 }
 
 void UStringList::rowsChanged()
 {
+    // The open editor's row may now hold another text or none.
+    closeRowEditor();
     selection->setMax(items.count() - 1);
     rows.showRow(-1, items.count(), getHeight());
     invalidate();
@@ -211,6 +224,63 @@ void UStringList::setHighlightRow(std::int32_t row)
     invalidate();
 }
 
+bool UStringList::editRow(std::int32_t row, bool explicitRequest)
+{
+    checkThread();
+    const bool allowed = (listFlags & kEditOnRequest) ? explicitRequest : (listFlags & kEditable) != 0;
+    if (!allowed || row < 0 || row >= items.count() || !rowEditorMaker)
+        return false;
+    const Rect cell = rows.cellOf(row, getWidth());
+    if (cell.isEmpty() || cell.bottom > getHeight())
+        return false; // not shown
+    closeRowEditor();
+    if (closedEditor)
+        std::exchange(closedEditor, nullptr)->release();
+    String text;
+    getItemText(row, text);
+    UView* editor = rowEditorMaker(cell, text.text16(), font, this);
+    if (!editor || !addView(editor))
+    {
+        if (editor)
+            editor->release();
+        return false;
+    }
+    rowEditor = editor;
+    editedRow = row;
+    if (editor->canTakeFocus())
+        editor->takeFocus();
+    return true;
+}
+
+void UStringList::closeRowEditor()
+{
+    if (!rowEditor)
+        return;
+    UView* editor = std::exchange(rowEditor, nullptr);
+    editedRow = -1;
+    if (removeView(editor))
+    {
+        if (closedEditor)
+            closedEditor->release();
+        closedEditor = editor;
+    }
+}
+
+void UStringList::updateFrom(CmObject* changed, std::int32_t message)
+{
+    auto* written = dynamic_cast<UStringValue*>(changed);
+    if (!written || message != 1 || !rowEditor)
+    {
+        UView::updateFrom(changed, message);
+        return;
+    }
+    const std::int32_t row = editedRow;
+    const FString text(written->getTextString());
+    closeRowEditor();
+    setItemText(row, text.text16());
+    setSelection(row);
+}
+
 bool UStringList::drawContent(Rect& update)
 {
     UDrawPort port(this);
@@ -224,10 +294,13 @@ bool UStringList::drawContent(Rect& update)
 bool UStringList::onMouseDown(Point& local)
 {
     checkThread();
+    closeRowEditor();
     if (!hasFocus() && canTakeFocus())
         takeFocus();
     const std::int32_t row = rows.rowAt(local);
     if (local.y < rows.getHeaderHeight())
+        return true;
+    if (row >= 0 && row < items.count() && row == getSelection() && editRow(row, false))
         return true;
     if (row < items.count())
         setSelection(row);

@@ -10,6 +10,16 @@
 // the source texts; kFitColumn (either bit) widens the column to fit each
 // new text. With a header title the list has a header over its column.
 //
+// Rows are edited in place by a view over the row's cell that the controls
+// make (setRowEditorMaker): with kEditable a click on the selected row
+// opens it; with kEditOnRequest only editRow with an explicit request does.
+// The written text replaces the text of the row that was opened (not of
+// whatever row is selected by then) and selects that row again as an edit,
+// so the selection's target hears of the change. The editor goes when its
+// text is written, when rows are added or removed, and on the next click on
+// the list; until then a row written elsewhere in the meantime is not
+// touched by it.
+//
 // Threads: main thread only.
 
 #include "base/cmlinkedlist.h"
@@ -28,6 +38,17 @@ public:
     // List flags.
     static constexpr std::uint32_t kTranslate = 0x4;
     static constexpr std::uint32_t kFitColumn = 0x8001;
+    static constexpr std::uint32_t kEditOnRequest = 0x1;
+    static constexpr std::uint32_t kEditable = 0x2;
+
+    // Makes the view that edits text in place over cell (list coordinates),
+    // in font; it tells target updateFrom (its UStringValue, 1) when the
+    // text is written. Null when it cannot.
+    using RowEditorMaker = UView* (*)(const Rect& cell, const char16_t* text, const UFont& font,
+                                      CmObject* target);
+    // The controls install theirs; until then (and with null) no row is
+    // edited.
+    static void setRowEditorMaker(RowEditorMaker maker);
 
     // The frame's height is shortened to whole rows (the scheme's row height
     // of lists); the rows' font is the scheme's list font.
@@ -70,6 +91,15 @@ public:
     std::int32_t rowHeight() const { return rows.getRowHeight(); }
     std::int32_t getTopRow() const { return rows.getTopRow(); }
 
+    // Opens the editor over a row shown. explicitRequest: the user asked
+    // for an edit (not just clicked the selected row). False when the flags
+    // refuse, the row is not shown or no editor is made.
+    bool editRow(std::int32_t row, bool explicitRequest);
+    // The open editor; null when none. Borrowed.
+    UView* getRowEditor() const { return rowEditor; }
+
+    // The editor's written text.
+    void updateFrom(CmObject* changed, std::int32_t message) override;
     bool drawContent(Rect& update) override;
     bool onMouseDown(Point& local) override;
     bool onKeyDown(UKeyCode& key) override;
@@ -91,10 +121,17 @@ protected:
 private:
     // The text a row shows (translated for a translating list).
     void shownText(std::int32_t row, String& out) const;
+    // Takes the open editor out of the list; it is kept (closedEditor)
+    // until the next one opens, because it may be closing from inside its
+    // own key handling.
+    void closeRowEditor();
 
     UIntValue* selection;
     std::int32_t highlightRow = -1;
     std::uint32_t listFlags;
     UFont font;
     ListRows rows;
+    UView* rowEditor = nullptr;    // a sub-view while open
+    UView* closedEditor = nullptr; // counted
+    std::int32_t editedRow = -1;
 };
