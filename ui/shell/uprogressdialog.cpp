@@ -122,6 +122,9 @@ UProgressDialog::UProgressDialog(const Rect& frame, const char16_t* title, std::
 
 UProgressDialog::~UProgressDialog()
 {
+    // Views may keep the controller and its values beyond the dialog.
+    valueByTag(ProgressDialogController::kAbortTag)
+        ->setTarget(nullptr, ProgressDialogController::kAbortTag, false);
     dialogController->forgetOwner();
     dialogController->release();
 }
