@@ -40,11 +40,22 @@ public:
     virtual void setPosition(std::int32_t value) { position = value; }
     virtual std::int32_t getPosition() const { return position; }
     virtual void advance(std::int32_t amount) { position += amount; }
+    // A flag that the operation's caller sets for it; kept and answered
+    // unchanged.
+    virtual void setFlag(bool on) { optionFlag = on; }
+    virtual bool getFlag() const { return optionFlag; }
     // The divisor that callers apply to byte counts before passing them as
     // positions; 1 unless set.
     virtual std::int32_t getStepCount() const { return stepCount; }
 
     void setStepCount(std::int32_t count) { stepCount = count; }
+    // Cancels as the user does: the cancel flag's byte becomes 1 (nothing
+    // without a flag).
+    void abort()
+    {
+        if (std::uint8_t* byte = getCancelFlag())
+            *byte = 1;
+    }
 
     const std::u16string& getText() const { return text; }
     std::int32_t getRangeMin() const { return rangeMin; }
@@ -58,4 +69,5 @@ private:
     std::int32_t rangeMax = 0;
     std::int32_t position = 0;
     std::int32_t stepCount = 1;
+    bool optionFlag = false;
 };

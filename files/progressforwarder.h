@@ -61,6 +61,12 @@ public:
         if (target)
             target->advance(amount);
     }
+    void setFlag(bool on) override
+    {
+        if (target)
+            target->setFlag(on);
+    }
+    bool getFlag() const override { return target && target->getFlag(); }
     std::int32_t getStepCount() const override { return target ? target->getStepCount() : 1; }
 
 protected:

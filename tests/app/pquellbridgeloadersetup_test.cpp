@@ -259,6 +259,75 @@ TEST_F(LoaderSetup, TheSampleFirmwareUploadsAndTheDeviceReportsItsVersion)
     EXPECT_EQ(loaderText("qbridgeSoftwareVersion"), "03.10 - 14/12/09");
 }
 
+// The window shows the status line while it has text: at every change of
+// the status the dialog binds, its visibility value says whether the text
+// is empty, through an upload that succeeds and one that fails.
+TEST_F(LoaderSetup, TheStatusLineIsVisibleExactlyWhileItHasText)
+{
+    // Reads the visibility the window would show with each status text.
+    class StatusRecorder : public CmObject
+    {
+    public:
+        explicit StatusRecorder(UValue* visible) : visible(visible) {}
+        void updateFrom(CmObject* changed, std::int32_t message) override
+        {
+            if (message != UValue::kChanged)
+                return;
+            String text;
+            static_cast<UValue*>(changed)->toString(text);
+            seen.emplace_back(text.text8(), visible->getValue());
+        }
+        UValue* visible;
+        std::vector<std::pair<std::string, std::int32_t>> seen;
+    };
+    setup.reset(new Dialog);
+    writeChf("update.chf", imageOf(20, 1), {});
+    typePath("update.chf");
+    UValue* status = setup->findValue("firmwareUploadStatus");
+    UValue* visible = setup->findValue("firmwareUploadStatusVisible");
+    ASSERT_NE(status, nullptr);
+    ASSERT_NE(visible, nullptr);
+    PQuellbridgeLoader::Timing timing;
+    timing.afterStart = 0;
+    timing.beforeEnd = 0;
+    timing.afterEnd = 0;
+    timing.resetStep = 0;
+    timing.beforeQuery = 0;
+    timing.dataAckTimeout = 50;
+    timing.versionReplyTimeout = 10;
+    loader->setTiming(timing);
+
+    struct Case
+    {
+        const char* what;
+        bool acknowledged;
+        std::pair<std::string, std::int32_t> first;
+        std::pair<std::string, std::int32_t> last;
+    };
+    const Case cases[] = {
+        {"a good upload", true, {"Uploading Firmware", 1}, {"", 0}},
+        {"no acknowledgement", false, {"Uploading Firmware", 1}, {"Firmware Upload failed.", 1}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        link->device().setAckFault(c.acknowledged ? sim::QuellbridgeDevice::AckFault::None
+                                                  : sim::QuellbridgeDevice::AckFault::Never);
+        StatusRecorder recorder(visible);
+        status->setImmediateNotify(true);
+        status->addDependent(&recorder);
+        static_cast<void>(loader->performUpload());
+        status->removeDependent(&recorder);
+        status->setImmediateNotify(false);
+        runIdle();
+        ASSERT_FALSE(recorder.seen.empty());
+        for (const auto& [text, shown] : recorder.seen)
+            EXPECT_EQ(shown, text.empty() ? 0 : 1) << "\"" << text << "\"";
+        EXPECT_EQ(recorder.seen.front(), c.first);
+        EXPECT_EQ(recorder.seen.back(), c.last);
+    }
+}
+
 TEST_F(LoaderSetup, ThePathSelectorOfTheTemplateShowsThePathValue)
 {
     UIWizard wizard;

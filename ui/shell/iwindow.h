@@ -34,7 +34,7 @@ public:
     // or null.
     virtual IValue2* getValue(const char* name) = 0;
 
-    static constexpr FUID iid{0x3C1D5E70, 0x8B2F4A61, 0x9E0C7D42, 0x51A6B3F8};
+    static constexpr FUID iid{0x700851E0, 0xB2394C5E, 0xBC490490, 0x07A045FD};
 
 protected:
     ~IWindow() = default;

@@ -671,6 +671,12 @@ bool UDesktop::ViewSide::trackMouseStep()
     return controller && controller->timerTick();
 }
 
+void UDesktop::ViewSide::keepResponsive()
+{
+    if (UController* controller = UController::get())
+        controller->keepResponsive();
+}
+
 std::int32_t UDesktop::ViewSide::getLastMouseButton()
 {
     UController* controller = UController::get();

@@ -186,6 +186,8 @@ private:
         bool setCursor(UCursor* newCursor, UView* view) override;
         // A turn of the controller (timerTick); false without one.
         bool trackMouseStep() override;
+        // The controller's keepResponsive; nothing without one.
+        void keepResponsive() override;
 
     private:
         UDesktop& desktop;

@@ -41,6 +41,11 @@ UStandardDialog::ButtonMaker UStandardDialog::setStandardButtonMaker(ButtonMaker
     return previous;
 }
 
+UStandardDialog::ButtonMaker UStandardDialog::getStandardButtonMaker()
+{
+    return buttonMaker;
+}
+
 UStandardDialog::UStandardDialog(UView* content, std::uint32_t styleFlags, bool withCancel,
                                  const char16_t* title, IController* dialogController)
     : UModalDialog(content->getFrame(), styleFlags, title ? title : content->getTitle().text16())

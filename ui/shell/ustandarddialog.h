@@ -39,6 +39,8 @@ public:
     using ButtonMaker = UControl* (*)(UScheme* scheme, const char16_t* title, UValue* value);
     // Null removes the maker. Answers the one installed before.
     static ButtonMaker setStandardButtonMaker(ButtonMaker maker);
+    // The installed maker, or null.
+    static ButtonMaker getStandardButtonMaker();
 
     // Takes over the caller's reference to content. The title defaults to
     // the content's; the dialog cannot be made smaller than it starts.

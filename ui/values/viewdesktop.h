@@ -54,6 +54,11 @@ public:
     // released where the mouse was last seen. The built-in desktop has no
     // source of input and answers false.
     virtual bool trackMouseStep() { return false; }
+    // Between steps of long work on the main thread (a progress value set
+    // in a loop): the application delivers what is due and now and then
+    // handles one waiting message, so that windows paint and the mouse is
+    // heard. The built-in desktop has nothing to run.
+    virtual void keepResponsive() {}
 
     // Views that get the idle tick (notifyHook) while they listen; adding
     // twice lists a view once.

@@ -1,0 +1,45 @@
+#include "files/progressforwarder.h"
+
+#include <gtest/gtest.h>
+
+// Every operation reaches the target record; the offset form moves the
+// target's position on from where it stood when the forwarder was made.
+TEST(ProgressForwarder, PassesEveryOperationOnAndTheOffsetFormAddsWhereTheTargetStood)
+{
+    ProgressReporter target;
+    target.setPosition(40);
+    std::uint8_t cancelByte = 0;
+    ProgressOffsetForwarder forwarder(&target);
+    forwarder.setCancelFlag(&cancelByte);
+    forwarder.setFlag(true);
+    forwarder.begin();
+    forwarder.setPosition(5);
+    forwarder.advance(3);
+    EXPECT_TRUE(target.isActive());
+    EXPECT_TRUE(target.getFlag());
+    EXPECT_EQ(target.getPosition(), 48);
+    EXPECT_EQ(forwarder.getPosition(), 8);
+    EXPECT_FALSE(forwarder.isCanceled());
+    forwarder.abort();
+    EXPECT_EQ(cancelByte, 1) << "the target's flag is the one set";
+    EXPECT_TRUE(target.isCanceled());
+
+    ProgressForwarder nowhere(nullptr);
+    nowhere.setFlag(true);
+    nowhere.abort();
+    EXPECT_FALSE(nowhere.getFlag());
+    EXPECT_EQ(nowhere.getPosition(), 0);
+}
+
+TEST(ProgressReporter, AbortSetsTheCancelByteOnlyWhenThereIsOne)
+{
+    ProgressReporter record;
+    record.abort();
+    EXPECT_FALSE(record.isCanceled());
+    std::uint8_t cancelByte = 0;
+    record.setCancelFlag(&cancelByte);
+    EXPECT_FALSE(record.isCanceled());
+    record.abort();
+    EXPECT_EQ(cancelByte, 1);
+    EXPECT_TRUE(record.isCanceled());
+}
