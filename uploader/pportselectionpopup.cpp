@@ -173,13 +173,14 @@ bool PPortSelectionPopup::onKeyDown(UKeyCode& key)
     checkThread();
     if (closed)
         return false;
-    if (key.character == kEscape)
+    if (key.virtualKey == UKeyCode::kEscape || key.character == kEscape)
     {
         close();
         return true;
     }
     switch (key.virtualKey)
     {
+    case UKeyCode::kReturn:
     case UKeyCode::kEnter:
         choose(selectedRow);
         return true;

@@ -7,7 +7,7 @@
 // exclusive; column 1 the names of the port's partners. Separator rows are
 // lines.
 //
-// A click on a port row or "Not Connected", or Enter on the selected row,
+// A click on a port row or "Not Connected", or Return or Enter on the selected row,
 // edits the value to that row's tag and closes the popup; a click on a
 // separator or beside the cells chooses nothing; Escape closes it without
 // a choice. The keys move the selection over the separators; the wheel and

@@ -6,9 +6,9 @@
 #include "base/fstring.h"
 #include "platform/win32/user32input.h"
 #include "simulation/simulatedhardware.h"
+#include "ui/controls/upathselectorview.h"
 #include "ui/shell/udesktop.h"
 #include "ui/shell/uwindow.h"
-#include "ui/controls/upathselectorview.h"
 #include "ui/values/uvalue.h"
 #include "ui/values/uview.h"
 

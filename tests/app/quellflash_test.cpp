@@ -27,10 +27,11 @@ TEST_F(Quellflash, UploadsTheChosenFirmwareThroughItsWindow)
     program.run(upload.steps());
     EXPECT_TRUE(program.scriptFinished());
 
-    EXPECT_EQ(upload.fileVersion, "3.10");
+    EXPECT_EQ(upload.fileVersion, "03.10 - 14/12/09");
     EXPECT_TRUE(upload.progressAdvanced()) << upload.describeProgress();
     EXPECT_EQ(upload.alert, "Firmware Upload was successful.");
-    EXPECT_EQ(upload.deviceVersionAfter.rfind("3.10", 0), 0u) << upload.deviceVersionAfter;
+    // The device reports the version it now runs: the file's.
+    EXPECT_EQ(upload.deviceVersionAfter, upload.fileVersion);
     EXPECT_EQ(program.device().softwareImage(), program.firmware().software);
     EXPECT_EQ(program.device().hardwareImage(), program.firmware().hardware);
 }

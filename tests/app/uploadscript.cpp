@@ -66,9 +66,8 @@ std::vector<Script::Step> UploadScript::steps()
         {
             alert = alertMessage(findAlertWindow());
             sawSuccess = sawSuccess || alert == kSuccess;
-            if (atAlert)
-                atAlert();
         },
+        waitFor([this] { return !atAlert || atAlert(); }),
         [this] { user.key(VK_RETURN); },
         waitFor([] { return findAlertWindow() == nullptr; }),
         [this] { deviceVersionAfter = setupText("qbridgeSoftwareVersion"); },

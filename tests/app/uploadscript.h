@@ -31,8 +31,9 @@ public:
     std::string alert;
     bool sawSuccess = false;
     std::string deviceVersionAfter;
-    // Called while the alert is open, after it has painted.
-    std::function<void()> atAlert;
+    // Asked while the alert is open, after it has painted, until it answers
+    // true (the script waits meanwhile).
+    std::function<bool()> atAlert;
 
 private:
     void click(UView* view);

@@ -10,7 +10,6 @@
 #include "ui/values/uframe.h"
 #include "ui/values/uintvalue.h"
 #include "ui/values/uoptionmenu.h"
-#include "ui/values/upathselectorview.h"
 #include "ui/values/urowcolumn.h"
 #include "ui/values/uscrollvalue.h"
 #include "ui/values/uscrollview.h"
@@ -96,24 +95,25 @@ protected:
 } // namespace
 
 // A small dialog: a group frame holding a column of an option menu on a
-// string list, a value box and a path selector, each bound to the
-// controller's value of its name.
+// string list, a value box and a list box, each bound to the controller's
+// value of its name.
 TEST_F(UIViewBuilderTest, ADialogTemplateBuildsTheViewsItDescribes)
 {
     static const char16_t* const ports[] = {u"Port 1", u"Port 2", nullptr};
     auto* port = new UStringListValue(ports);
     auto* channel = new UIntValue(1, 16);
-    auto* file = new UStringValue(u"/tmp/firmware.bin");
+    static const char16_t* const speeds[] = {u"Slow", u"Fast", nullptr};
+    auto* speed = new UStringListValue(speeds);
     controller->add("port", port);
     controller->add("channel", channel);
-    controller->add("file", file);
+    controller->add("speed", speed);
 
     UView* top = build("<template name=\"t\" title=\"Setup\">"
                        "<decor name=\"group\" size=\"0,0,220,120\" style=\"groupframe\" title=\"Device\">"
                        "<col margin=\"4\" spacing=\"2\">"
                        "<optmenu name=\"port\" size=\"0,0,150,18\" title=\"Port\"/>"
                        "<valuebox name=\"channel\" size=\"0,0,60,18\" tip=\"MIDI channel\"/>"
-                       "<pathselector name=\"file\" size=\"0,0,200,40\" title=\"File\"/>"
+                       "<listbox name=\"speed\" size=\"0,0,200,40\"/>"
                        "</col></decor></template>");
     ASSERT_TRUE(top);
     EXPECT_EQ(title(top), "Setup");
@@ -137,15 +137,15 @@ TEST_F(UIViewBuilderTest, ADialogTemplateBuildsTheViewsItDescribes)
     EXPECT_STREQ(box->className(), "UValueBox");
     EXPECT_EQ(static_cast<UValueControl*>(box)->getValue(), channel);
     EXPECT_EQ(std::string(String(box->getTooltipText()).text8()), "MIDI channel");
-    auto* selector = static_cast<UPathSelectorView*>(at(column, 2));
-    EXPECT_STREQ(selector->className(), "UPathSelectorView");
-    EXPECT_EQ(selector->getValue(), file);
+    auto* list = at(column, 2);
+    EXPECT_STREQ(list->className(), "UListBox");
+    EXPECT_EQ(static_cast<UValueControl*>(list)->getValue(), speed);
 
     // The column stacks its children inside its margins and fits them.
     EXPECT_EQ(menu->getFrame().top, 4);
     EXPECT_EQ(box->getFrame().top, menu->getFrame().bottom + 2);
-    EXPECT_EQ(selector->getFrame().top, box->getFrame().bottom + 2);
-    EXPECT_EQ(column->getFrame().height(), selector->getFrame().bottom + 4);
+    EXPECT_EQ(list->getFrame().top, box->getFrame().bottom + 2);
+    EXPECT_EQ(column->getFrame().height(), list->getFrame().bottom + 4);
 }
 
 // Elements without a width or height take the scheme's data field size;

@@ -66,8 +66,8 @@ char16_t typedCharacter(WPARAM virtualKey)
     WCHAR out[2] = {};
     if (ToUnicode(static_cast<UINT>(virtualKey), 0, state, out, 2, 0) == 1 && isText(out[0]))
         return out[0];
-    for (int key : {VK_SHIFT, VK_CONTROL, VK_MENU, VK_LSHIFT, VK_RSHIFT, VK_LCONTROL, VK_RCONTROL, VK_LMENU,
-                    VK_RMENU})
+    for (int key :
+         {VK_SHIFT, VK_CONTROL, VK_MENU, VK_LSHIFT, VK_RSHIFT, VK_LCONTROL, VK_RCONTROL, VK_LMENU, VK_RMENU})
         state[key] = 0;
     if (ToUnicode(static_cast<UINT>(virtualKey), 0, state, out, 2, 0) == 1 && out[0] > 31)
         return out[0];
@@ -123,6 +123,9 @@ bool MsEventHandler::startup(std::int32_t startMode)
     className += u"FrameWindowClass";
     if (FindWindowW(className.c_str(), nullptr))
         return false; // another instance of the program runs
+    // The main thread is a COM apartment: the MIDI back-ends, the clipboard
+    // and drag and drop make their objects on it.
+    comInitialized = SUCCEEDED(CoInitialize(nullptr));
 
     WNDCLASSEXW frameClass{};
     frameClass.cbSize = sizeof(frameClass);
@@ -174,8 +177,15 @@ bool MsEventHandler::startup(std::int32_t startMode)
 
 void MsEventHandler::shutdown(bool)
 {
-    if (!frameWindow)
-        return;
+    if (frameWindow)
+        destroyFrameWindow();
+    if (comInitialized)
+        CoUninitialize();
+    comInitialized = false;
+}
+
+void MsEventHandler::destroyFrameWindow()
+{
     KillTimer(frameWindow, kIdleTimer);
     if (PlatformControlService::get() == &MsPlatformControls::instance())
         PlatformControlService::install(nullptr);

@@ -56,6 +56,7 @@ public:
     bool isEscapePressed() override;
 
 private:
+    void destroyFrameWindow();
     static LRESULT frameProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     // Offers a key message to the controller; true when it took the key.
     bool offerKey(const MSG& message);
@@ -63,6 +64,8 @@ private:
     std::int32_t mode = 1;
     std::u16string className;
     HWND frameWindow = nullptr;
+    // Whether startup made the main thread a COM apartment (shutdown ends it).
+    bool comInitialized = false;
     HWND mdiClient = nullptr;
     bool running = false;
     bool flushing = false;

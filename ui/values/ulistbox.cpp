@@ -123,7 +123,7 @@ bool UListBox::onMouseDown(Point& local)
 bool UListBox::onKeyDown(UKeyCode& key)
 {
     checkThread();
-    if (chooser && key.character == kEscape)
+    if (chooser && (key.virtualKey == UKeyCode::kEscape || key.character == kEscape))
     {
         tellChooser(-1);
         return true;

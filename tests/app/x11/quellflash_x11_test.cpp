@@ -110,8 +110,9 @@ bool saveDisplay(const std::string& path)
     return saved;
 }
 
-// Client points of the window whose drawn pixel differs from what the
-// display shows there (every fourth pixel in both directions).
+// Client points of the window (not of its child windows) whose drawn pixel
+// differs from what the display shows there (every fourth pixel in both
+// directions).
 int pointsShownDifferently(HWND window, win32::X11Presenter& display)
 {
     RECT client{};
@@ -122,6 +123,9 @@ int pointsShownDifferently(HWND window, win32::X11Presenter& display)
         for (int x = 0; x < client.right; x += 4)
         {
             COLORREF shown = 0;
+            // The native buttons are windows of their own, drawn apart.
+            if (ChildWindowFromPoint(window, POINT{x, y}) != window)
+                continue;
             if (!display.displayedPixel(window, x, y, shown) || shown != GetPixel(dc, x, y))
                 ++differing;
         }
@@ -144,9 +148,13 @@ TEST(QuellflashOnX, UploadsTheChosenFirmwareDrivenByXdotool)
         UWindow* alert = findAlertWindow();
         auto* display = dynamic_cast<win32::X11Presenter*>(&win32::windowPresenter());
         if (!alert || !display)
-            return;
+            return true;
+        // The display catches up with what the window drew last.
         differing = pointsShownDifferently(alert->getPlatformHandle(), *display);
+        if (differing != 0)
+            return false;
         screenshot = saveDisplay(QF_ARTEFACT_DIR "/quellflash-success-alert.png");
+        return true;
     };
     program.run(upload.steps());
     EXPECT_TRUE(program.scriptFinished());
