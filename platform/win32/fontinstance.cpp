@@ -48,12 +48,16 @@ std::string keyOf(const LOGFONTW& font, const FaceFile& file)
 }
 
 // A raster face keeps its sizes: an em height between its smallest and its
-// largest size gets the largest size not above it.
+// largest size gets the largest size not above it. Its pixels are never
+// smoothed.
 LOGFONTW withRasterHeight(const LOGFONTW& font, const FaceFile& file)
 {
     LOGFONTW sized = font;
     const std::span<const int> ems = file.rasterEmHeights;
-    if (ems.empty() || font.lfHeight >= 0)
+    if (ems.empty())
+        return sized;
+    sized.lfQuality = NONANTIALIASED_QUALITY;
+    if (font.lfHeight >= 0)
         return sized;
     const LONG asked = -font.lfHeight;
     if (asked < ems.front() || asked > ems.back())

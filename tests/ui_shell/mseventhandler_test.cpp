@@ -1,5 +1,6 @@
 #include "base/fmessage.h"
 #include "base/onetimeprocedure.h"
+#include "platform/win32/user32input.h"
 #include "shelltestenvironment.h"
 #include "ui/shell/mseventhandler.h"
 #include "ui/shell/ucontroller.h"
@@ -45,28 +46,35 @@ TEST_F(MsEventHandlerTest, KeyMessagesBecomeFrameworkKeys)
         char16_t character;
     };
     const Case cases[] = {
-        {'A', 0, 0, 145, u'a'},                 // letters: virtual key + 80
-        {'Z', 0, UKeyCode::kShift, 170, u'Z'},  // Shift types the capital
-        {'0', 0, 0, 128, u'0'},                 // digits: virtual key + 80
-        {'C', 0, UKeyCode::kControl, 147, 0},   // Ctrl+C types nothing
-        {VK_RETURN, 0, 0, 4, u'\r'},            // return counts as text
-        {VK_RETURN, kExtended, 0, 19, u'\r'},   // the numeric pad's enter
-        {VK_ESCAPE, 0, 0, 6, 0x1B},             //
-        {VK_SPACE, 0, 0, 7, u' '},              //
-        {VK_LEFT, kExtended, 0, 11, 0},         // arrows are extended keys
-        {VK_LEFT, 0, 0, 28, 0},                 // without the bit: pad 4
-        {46, kExtended, 0, 22, 0},              // delete
-        {46, 0, 0, 38, 0},                      // the pad's decimal point
-        {VK_SHIFT, 0, UKeyCode::kShift, 54, 0}, // modifier keys alone
-        {163, 0, UKeyCode::kControl, 55, 0},    // right Ctrl
-        {112, 0, 0, 40, 0},                     // F1
-        {123, 0, 0, 51, 0},                     // F12
-        {93, kExtended, 0, 58, 0},              // context-menu key
+        {'A', 0, 0, 145, u'a'},                  // letters: virtual key + 80
+        {'Z', 0, UKeyCode::kShift, 170, u'Z'},   // Shift types the capital
+        {'0', 0, 0, 128, u'0'},                  // digits: virtual key + 80
+        {'C', 0, UKeyCode::kControl, 147, u'c'}, // Ctrl+C carries the key's own character
+        {VK_RETURN, 0, 0, 4, u'\r'},             // return counts as text
+        {VK_RETURN, kExtended, 0, 19, u'\r'},    // the numeric pad's enter
+        {VK_ESCAPE, 0, 0, 6, 0},                 // a control character is no text
+        {VK_SPACE, 0, 0, 7, u' '},               //
+        {VK_LEFT, kExtended, 0, 11, 0},          // arrows are extended keys
+        {VK_LEFT, 0, 0, 28, 0},                  // without the bit: pad 4
+        {46, kExtended, 0, 22, 0},               // delete
+        {46, 0, 0, 38, 0},                       // the pad's decimal point
+        {VK_SHIFT, 0, UKeyCode::kShift, 54, 0},  // modifier keys alone
+        {163, 0, UKeyCode::kControl, 55, 0},     // right Ctrl
+        {112, 0, 0, 40, 0},                      // F1
+        {123, 0, 0, 51, 0},                      // F12
+        {93, kExtended, 0, 58, 0},               // context-menu key
     };
     for (const Case& c : cases)
     {
+        // The character comes from the keyboard's state, where the modifiers are held down.
+        if (c.modifiers & UKeyCode::kShift)
+            win32::injectKey(VK_SHIFT, true);
+        if (c.modifiers & UKeyCode::kControl)
+            win32::injectKey(VK_CONTROL, true);
         const std::optional<UKeyCode> key =
             MsEventHandler::translateKey(c.virtualKey, c.keyData, c.modifiers);
+        win32::injectKey(VK_SHIFT, false);
+        win32::injectKey(VK_CONTROL, false);
         ASSERT_TRUE(key.has_value()) << c.virtualKey;
         EXPECT_EQ(key->virtualKey, c.code) << c.virtualKey;
         EXPECT_EQ(key->character, c.character) << c.virtualKey;
