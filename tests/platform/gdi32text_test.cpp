@@ -117,7 +117,7 @@ TEST(Gdi32Text, TheRasterDialogFaceKeepsItsSizes)
     struct Case
     {
         int asked;
-        int drawnAs; // the em height of Liberation Sans measuring the same
+        int drawnAs; // the em height of unsmoothed Liberation Sans measuring the same
     };
     const Case cases[] = {{-11, -11}, {-12, -11}, {-13, -13}, {-15, -13},
                           {-16, -16}, {-10, -10}, {-20, -20}, {14, 14}};
@@ -131,7 +131,8 @@ TEST(Gdi32Text, TheRasterDialogFaceKeepsItsSizes)
             FontInContext font(display, c.asked, u"MS Sans Serif");
             drawn = font.width(text);
         }
-        FontInContext twin(display, c.drawnAs, u"Arial");
+        // A raster face is never smoothed, whatever the quality asked.
+        FontInContext twin(display, c.drawnAs, u"Arial", FW_NORMAL, NONANTIALIASED_QUALITY);
         EXPECT_EQ(drawn, twin.width(text));
     }
     DeleteDC(display);
