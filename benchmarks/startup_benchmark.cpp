@@ -46,7 +46,11 @@ double secondsToFirstPaint(const std::string& program)
     fs::create_directories(shots);
     std::vector<std::string> environment;
     for (char** variable = environ; *variable; ++variable)
-        environment.emplace_back(*variable);
+    {
+        const std::string entry(*variable);
+        if (entry.rfind("QF_SCREENSHOT_DIR=", 0) != 0 && entry.rfind("QF_SIMULATE_QUELLBRIDGE=", 0) != 0)
+            environment.push_back(entry);
+    }
     environment.push_back("QF_SCREENSHOT_DIR=" + shots.string());
     environment.push_back("QF_SIMULATE_QUELLBRIDGE=1");
     std::vector<char*> envp;
