@@ -1,6 +1,7 @@
 #include "base/fmessage.h"
 #include "base/fstring.h"
 #include "base/updatehandler.h"
+#include "tests/ui_controls/fakenativecontrol.h"
 #include "tests/ui_values/probeview.h"
 #include "ui/controls/iplatformcontrol.h"
 #include "ui/controls/platformcontrolservice.h"
@@ -19,42 +20,6 @@
 
 namespace
 {
-// A native control that keeps what it was told.
-class FakeNativeControl final : public IPlatformControl
-{
-public:
-    std::int32_t queryInterface(const FUID&, void** obj) override
-    {
-        *obj = nullptr;
-        return -1;
-    }
-    std::uint32_t addRef() override { return ++count; }
-    std::uint32_t release() override
-    {
-        const std::uint32_t left = --count;
-        if (left == 0)
-            delete this;
-        return left;
-    }
-    void setTitle(const char16_t* text) override { title = text; }
-    void setEnabled(bool on) override { enabled = on; }
-    void setValue(UValue* value) override { shown = value->getValue(); }
-    void setBounds(const Rect& rect) override { bounds = rect; }
-    void invalidate(const Rect&) override { ++invalidations; }
-    void setFocus() override { focused = true; }
-    void killFocus() override { focused = false; }
-    void updateStyle() override { ++styleUpdates; }
-
-    std::uint32_t count = 1;
-    int styleUpdates = 0;
-    std::u16string title;
-    bool enabled = true;
-    std::int32_t shown = -1;
-    Rect bounds;
-    int invalidations = 0;
-    bool focused = false;
-};
-
 // Makes fake native controls with the view's title, measures titles as 7
 // pixels a character and 15 high, and keeps the control it made last.
 class FakePlatform : public PlatformControlService

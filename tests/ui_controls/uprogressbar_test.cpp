@@ -1,4 +1,5 @@
 #include "base/updatehandler.h"
+#include "tests/ui_controls/fakenativecontrol.h"
 #include "tests/ui_values/viewtesthost.h"
 #include "ui/controls/iplatformcontrol.h"
 #include "ui/controls/platformcontrolservice.h"
@@ -37,42 +38,6 @@ int otherPixels(const ViewTestHost& host, int y, int x0, int x1, COLORREF a, COL
     return count;
 }
 
-// A native control that keeps what it was told.
-class FakeNativeBar final : public IPlatformControl
-{
-public:
-    std::int32_t queryInterface(const FUID&, void** obj) override
-    {
-        *obj = nullptr;
-        return -1;
-    }
-    std::uint32_t addRef() override { return ++count; }
-    std::uint32_t release() override
-    {
-        const std::uint32_t left = --count;
-        if (left == 0)
-            delete this;
-        return left;
-    }
-    void setTitle(const char16_t*) override {}
-    void setEnabled(bool) override {}
-    void setValue(UValue* value) override
-    {
-        ++valueCalls;
-        shown = value->getValue();
-    }
-    void setBounds(const Rect&) override {}
-    void invalidate(const Rect&) override {}
-    void setFocus() override {}
-    void killFocus() override {}
-    void updateStyle() override { ++styleUpdates; }
-
-    std::uint32_t count = 1;
-    int valueCalls = 0;
-    std::int32_t shown = -1;
-    int styleUpdates = 0;
-};
-
 // Makes native bars only for the class the platform knows by name, as the
 // shell's service does, and keeps the one it made last.
 class FakeBarPlatform : public PlatformControlService
@@ -94,13 +59,13 @@ public:
             return nullptr;
         if (last)
             last->release();
-        last = new FakeNativeBar;
+        last = new FakeNativeControl;
         last->addRef(); // kept by the test too
         return last;
     }
     bool measurePlatformButton(UControl*, Rect&) override { return false; }
 
-    FakeNativeBar* last = nullptr;
+    FakeNativeControl* last = nullptr;
 };
 
 // Counts the desktop's turns of keeping the program responsive.
@@ -264,7 +229,7 @@ TEST(PlatformProgressBar, TheNativeBarShowsTheValueOrIsSteppedWhileBusy)
     auto* bar = new UPlatformProgressBar(Rect(10, 10, 210, 30), value, 0);
     root->addView(bar);
     root->open();
-    FakeNativeBar* native = platform.last;
+    FakeNativeControl* native = platform.last;
     ASSERT_NE(native, nullptr);
     EXPECT_EQ(bar->getNativeControl(), native);
     EXPECT_EQ(native->shown, 40);
