@@ -15,8 +15,8 @@ AlertFunction getAlertFunction()
     return alertFunction;
 }
 
-void showAlert(const ConstString& text)
+void showAlert(const ConstString& text, AlertKind kind)
 {
     if (alertFunction)
-        alertFunction(text);
+        alertFunction(text, kind);
 }

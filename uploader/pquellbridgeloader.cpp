@@ -119,7 +119,7 @@ std::int32_t PQuellbridgeLoader::receiveMessage(FMessage* message)
 {
     if (message && message->isNamed(kSuccessMessage))
     {
-        showAlert(successText.text());
+        showAlert(successText.text(), AlertKind::Information);
         return 1;
     }
     if (message && message->isNamed(kAlertMessage))

@@ -39,7 +39,7 @@ using Dialog = PQuellbridgeLoaderSetup;
 
 std::vector<std::string> alerts;
 
-void recordAlert(const ConstString& text)
+void recordAlert(const ConstString& text, AlertKind)
 {
     alerts.push_back(String(text).text8());
 }

@@ -82,7 +82,7 @@ std::vector<std::string> namesOf(FFileArchive& archive)
 }
 
 std::vector<std::string> alerts;
-void recordAlert(const ConstString& text)
+void recordAlert(const ConstString& text, AlertKind)
 {
     alerts.push_back(String(text).text8());
 }

@@ -39,7 +39,7 @@ std::vector<std::u16string>& alerts()
     return shown;
 }
 
-void recordAlert(const ConstString& text)
+void recordAlert(const ConstString& text, AlertKind)
 {
     alerts().push_back(String(text).text16());
 }

@@ -369,7 +369,7 @@ TEST(UIWizard, DescriptionResourcesReplaceOrMerge)
 }
 
 std::u16string alertText;
-void recordAlert(const ConstString& text)
+void recordAlert(const ConstString& text, AlertKind)
 {
     alertText = String(text).text16();
 }

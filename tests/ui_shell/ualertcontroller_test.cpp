@@ -341,6 +341,40 @@ TEST_F(AlertTest, UserAlertsOfLowerLayersAreAlerts)
     EXPECT_EQ(shown, "Firmware Upload was successful.");
 }
 
+// The kind a lower layer gives chooses the alert's kind (and so its icon),
+// on the main thread and through the relay from another thread alike.
+TEST_F(AlertTest, UserAlertsKeepTheirKind)
+{
+    std::vector<std::int32_t> kinds;
+    TestPlatformWindow::setModalStep(
+        [&]
+        {
+            if (UAlertController* alert = runningAlert())
+                kinds.push_back(alert->getKind());
+            press(101);
+        });
+    showAlert(String(u"Firmware Upload was successful."), AlertKind::Information);
+    showAlert(String(u"Invalid firmware file."));
+    EXPECT_EQ(kinds, (std::vector<std::int32_t>{UAlertController::kInformation, UAlertController::kWarning}));
+
+    kinds.clear();
+    std::atomic<bool> done{false};
+    std::thread worker(
+        [&]
+        {
+            showAlert(String(u"Firmware Upload was successful."), AlertKind::Information);
+            done.store(true);
+        });
+    for (int turn = 0; turn < 10000 && !done.load(); ++turn)
+    {
+        idle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(done.load()) << "the alert never ran";
+    worker.join();
+    EXPECT_EQ(kinds, std::vector<std::int32_t>{UAlertController::kInformation});
+}
+
 // The alert service, made by its class ID, is one static object.
 TEST_F(AlertTest, TheServiceComesByItsClassId)
 {

@@ -99,7 +99,7 @@ public:
 };
 
 std::vector<std::u16string> alerts;
-void recordAlert(const ConstString& text)
+void recordAlert(const ConstString& text, AlertKind)
 {
     alerts.emplace_back(text.text16());
 }

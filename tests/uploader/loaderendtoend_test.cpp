@@ -53,7 +53,7 @@ std::string text8(const ConstString& text)
     return String(text).text8();
 }
 
-void recordAlert(const ConstString& text)
+void recordAlert(const ConstString& text, AlertKind)
 {
     alerts.push_back(text8(text));
 }

@@ -41,14 +41,15 @@ struct ShownAlert
 {
     std::string text;
     bool onMainThread;
+    AlertKind kind;
 };
 std::vector<ShownAlert> shownAlerts;
 PQuellbridgeLoader* alertLoader = nullptr;
 bool busyDuringAlert = false;
 
-void recordAlert(const ConstString& message)
+void recordAlert(const ConstString& message, AlertKind kind)
 {
-    shownAlerts.push_back({text(message), isMainThread()});
+    shownAlerts.push_back({text(message), isMainThread(), kind});
     if (alertLoader)
         busyDuringAlert = alertLoader->isBusy();
 }
@@ -248,6 +249,7 @@ TEST_F(Loader, AnUploadSendsBothImagesResetsAndReadsTheNewVersionBack)
     EXPECT_FALSE(loader->isBusy());
     ASSERT_EQ(shownAlerts.size(), 1u);
     EXPECT_EQ(shownAlerts[0].text, "Firmware Upload was successful.");
+    EXPECT_EQ(shownAlerts[0].kind, AlertKind::Information);
     EXPECT_TRUE(shownAlerts[0].onMainThread);
     EXPECT_FALSE(busyDuringAlert);
 }
@@ -372,6 +374,7 @@ TEST_F(Loader, WithoutFirmwareTheUploadWarnsAndFails)
     EXPECT_FALSE(loader->performUpload());
     ASSERT_EQ(shownAlerts.size(), 1u);
     EXPECT_EQ(shownAlerts[0].text, "There is no valid firmware file selected.");
+    EXPECT_EQ(shownAlerts[0].kind, AlertKind::Warning);
     EXPECT_TRUE(device().takeReceivedMidi().empty());
 }
 
@@ -606,6 +609,7 @@ TEST_F(Loader, AFailureAlertIsShownByTheMainThreadWhileTheUploadWaits)
     ASSERT_EQ(shownAlerts.size(), 1u);
     EXPECT_EQ(shownAlerts[0].text,
               "Software Upload failed.\n\nThe Quellbridge did not confirm data message 1 of 3 in time.");
+    EXPECT_EQ(shownAlerts[0].kind, AlertKind::Warning);
     EXPECT_TRUE(shownAlerts[0].onMainThread);
     EXPECT_TRUE(busyDuringAlert);
     EXPECT_EQ(valueText("firmwareUploadStatus"), "Firmware Upload failed.");

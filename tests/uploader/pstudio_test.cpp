@@ -84,7 +84,7 @@ public:
 
 std::vector<std::string> alerts;
 
-void recordAlert(const ConstString& text)
+void recordAlert(const ConstString& text, AlertKind)
 {
     alerts.push_back(text.text8());
 }

@@ -23,13 +23,8 @@ public:
         ShellDialogs* dialogs = ShellDialogs::get();
         if (!dialogs)
             return 0;
-        if (kind == kWithNotAgain)
-            return dialogs->runAlert(text, 1, first, second, third, notAgain);
-        return dialogs->runAlert(text, 0, first, second, third, nullptr);
+        return dialogs->runAlert(text, kind, first, second, third, notAgain);
     }
-
-    static constexpr std::int32_t kWithNotAgain = 0;
-    static constexpr std::int32_t kPlain = 1;
 
 private:
     std::int32_t kind;
@@ -95,18 +90,17 @@ std::int32_t MainThreadRequestRelay::waitForResult()
 }
 
 std::int32_t runAlertFromThread(const char16_t* text, const char16_t* firstButton,
-                                const char16_t* secondButton, const char16_t* thirdButton)
+                                const char16_t* secondButton, const char16_t* thirdButton, std::int32_t kind)
 {
-    return relayAlert(
-        new AlertRequest(AlertRequest::kPlain, text, firstButton, secondButton, thirdButton, nullptr));
+    return relayAlert(new AlertRequest(kind, text, firstButton, secondButton, thirdButton, nullptr));
 }
 
 std::int32_t runAlertFromThreadWithNotAgain(const char16_t* text, const char16_t* firstButton,
                                             const char16_t* secondButton, const char16_t* thirdButton,
                                             bool* notAgain)
 {
-    return relayAlert(new AlertRequest(AlertRequest::kWithNotAgain, text, firstButton, secondButton,
-                                       thirdButton, notAgain));
+    // Asking not to be asked again makes it a question.
+    return relayAlert(new AlertRequest(1, text, firstButton, secondButton, thirdButton, notAgain));
 }
 
 void runModalFromThread(CmObject* window)

@@ -41,12 +41,13 @@ private:
     std::int32_t result = 0;
 };
 
-// A warning alert with the text and the buttons (null: the default first
-// button, no second or third); the number of the button chosen, 0 when it
-// ended otherwise.
+// An alert of the kind (UAlertController's kinds: a warning unless told
+// otherwise) with the text and the buttons (null: the default first button,
+// no second or third); the number of the button chosen, 0 when it ended
+// otherwise.
 std::int32_t runAlertFromThread(const char16_t* text, const char16_t* firstButton = nullptr,
-                                const char16_t* secondButton = nullptr,
-                                const char16_t* thirdButton = nullptr);
+                                const char16_t* secondButton = nullptr, const char16_t* thirdButton = nullptr,
+                                std::int32_t kind = 0);
 // A question alert with the "not again" check box, whose state lands in
 // notAgain.
 std::int32_t runAlertFromThreadWithNotAgain(const char16_t* text, const char16_t* firstButton,

@@ -708,12 +708,13 @@ std::int32_t UDesktop::DialogSide::runAlert(const char16_t* text, std::int32_t k
     return ::runAlert(text, kind, firstButton, secondButton, thirdButton, notAgain);
 }
 
-void UDesktop::showUserAlert(const ConstString& text)
+void UDesktop::showUserAlert(const ConstString& text, AlertKind kind)
 {
     // The text may be 8-bit; the alert shows a 16-bit copy, which lives
     // until the alert is over (also when another thread waits for it).
     const String message(text);
-    static_cast<void>(runAlertFromThread(message.text16()));
+    static_cast<void>(
+        runAlertFromThread(message.text16(), nullptr, nullptr, nullptr, static_cast<std::int32_t>(kind)));
 }
 
 void UDesktop::DialogSide::runModal(CmObject* window)

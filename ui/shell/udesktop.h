@@ -16,6 +16,7 @@
 //
 // Threads: main thread only.
 
+#include "files/useralert.h"
 #include "ui/shell/shelldesktop.h"
 #include "ui/shell/shelldialogs.h"
 #include "ui/shell/uwindow.h"
@@ -204,10 +205,10 @@ private:
 
     // Shows a cursor on the platform (null: the arrow).
     static void showPlatformCursor(UCursor* shown);
-    // The user alerts of code below the shell (files/useralert.h): a
-    // warning on the main thread, asked for through the main-thread relay
-    // from other threads.
-    static void showUserAlert(const ConstString& text);
+    // The user alerts of code below the shell (files/useralert.h): an alert
+    // of their kind on the main thread, asked for through the main-thread
+    // relay from other threads.
+    static void showUserAlert(const ConstString& text, AlertKind kind);
     bool canTakeFocus(UView* view) const;
     UView* moveInTabOrder(UView* focus, bool forward, bool controlsOnly);
     UView* nearestInDirection(UView* focus, bool forward, std::int32_t direction);
