@@ -2,6 +2,8 @@
 #include "files/fattributes.h"
 #include "files/fdefaultpool.h"
 #include "files/fdefaults.h"
+#include "ui/controls/ulabel.h"
+#include "ui/graphics/textmeasure.h"
 #include "ui/shell/udocwindow.h"
 #include "ui/shell/upanel.h"
 #include "ui/values/ukeycode.h"
@@ -527,5 +529,39 @@ TEST_F(WindowInputTest, TheHoveredViewHearsWhenTheMouseGoesToAnotherWindow)
     EXPECT_FALSE(first->dispatchMouseEvent(mouseEvent(WindowMouseEvent::kRelease, Point(20, 20))));
     first->closeNow();
     second->closeNow();
+}
+} // namespace
+
+namespace
+{
+// Labels added to a window: as wide as their text, along the edge the
+// flags name, moved in by the distances.
+TEST_F(WindowLifecycleTest, LabelsAreAddedAtTheirPlaceAndAsWideAsTheirText)
+{
+    auto* window = new UPanel(Rect(0, 0, 200, 100), 0, u"Panel");
+    const UFont font(0, 12);
+    const std::int32_t textWidth = measureStringWidth(font, u"Status") + 2;
+    const struct
+    {
+        std::int32_t flags;
+        std::int32_t left, top, right;
+    } cases[] = {
+        {ULabel::kAlignLeft | ULabel::kAlignTop, 10, 5, 10 + textWidth},
+        {ULabel::kAlignRight | ULabel::kAlignBottom, 190 - textWidth, 0, 190},
+        {ULabel::kAlignTop, (200 - textWidth) / 2, 5, (200 - textWidth) / 2 + textWidth},
+    };
+    for (const auto& c : cases)
+    {
+        ULabel* label = window->addEdgeLabel(u"Status", font, c.flags, 10, 5);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->getParent(), window);
+        EXPECT_EQ(label->getAlignment(), c.flags);
+        EXPECT_EQ(label->getFrame().left, c.left) << c.flags;
+        EXPECT_EQ(label->getFrame().right, c.right) << c.flags;
+        EXPECT_EQ(label->getFrame().top, c.top) << c.flags;
+    }
+    ULabel* placed = window->addLabel(Rect(20, 30, 25, 50), u"Status", font, ULabel::kAlignLeft);
+    EXPECT_EQ(Rect(placed->getFrame()), Rect(20, 30, 20 + textWidth, 50));
+    window->release();
 }
 } // namespace

@@ -8,6 +8,7 @@
 #include "files/fattributes.h"
 #include "files/fdefaultpool.h"
 #include "files/fdefaults.h"
+#include "ui/controls/ulabel.h"
 #include "ui/graphics/uscheme.h"
 #include "ui/shell/iplatformwindow.h"
 #include "ui/shell/platformwindowfactory.h"
@@ -909,4 +910,31 @@ IValue2* UWindow::Interface::getValue(const char* valueName)
 {
     return retainFirstInterface<IValue2>(window.controller ? window.controller->findValue(valueName)
                                                            : nullptr);
+}
+
+ULabel* UWindow::addLabel(const Rect& frame, const char16_t* text, const UFont& font, std::int32_t flags)
+{
+    auto* label = new ULabel(frame, text, flags, ULabel::kFitWidth);
+    label->setFont(font);
+    label->sizeToFit(0, 0);
+    addView(label);
+    return label;
+}
+
+ULabel* UWindow::addEdgeLabel(const char16_t* text, const UFont& font, std::int32_t flags, std::int32_t dx,
+                              std::int32_t dy)
+{
+    // The client area in the window's own coordinates.
+    Point size;
+    getSize(size);
+    Rect frame(0, 0, size.x, size.y);
+    if (flags & ULabel::kAlignLeft)
+        frame.left += dx;
+    if (flags & ULabel::kAlignRight)
+        frame.right -= dx;
+    if (flags & ULabel::kAlignTop)
+        frame.top += dy;
+    if (flags & ULabel::kAlignBottom)
+        frame.bottom -= dy;
+    return addLabel(frame, text, font, flags);
 }

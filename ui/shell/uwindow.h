@@ -30,6 +30,8 @@
 
 class IController;
 class IPlatformWindow;
+class UFont;
+class ULabel;
 class UMenuBar;
 class UScheme;
 
@@ -252,6 +254,14 @@ public:
     // Another hover pass at idle, when the view is the mouse-over view.
     void postMouseMove(UView* view);
     void notifyListeners();
+    // A label of the text in the font, aligned by flags (ULabel's alignment)
+    // and as wide as its text, added to the window; the window owns it.
+    ULabel* addLabel(const Rect& frame, const char16_t* text, const UFont& font, std::int32_t flags);
+    // The same along the window's edges: the bounds with the left edge moved
+    // in by dx (flags bit 0x1), the right edge in by dx (0x2), the top down
+    // by dy (0x10) and the bottom up by dy (0x20).
+    ULabel* addEdgeLabel(const char16_t* text, const UFont& font, std::int32_t flags, std::int32_t dx,
+                         std::int32_t dy);
     void addListener(IWindowListener* listener);
     void removeListener(IWindowListener* listener);
 
