@@ -181,8 +181,6 @@ COLORREF screenshotPixel(int x, int y)
     return c;
 }
 
-} // namespace
-
 TEST(X11Window, AClickAndTypingReachAChildWindowAndTheDisplayShowsWhatItPaints)
 {
     if (std::getenv("QF_NO_XVFB"))
@@ -278,3 +276,64 @@ TEST(X11Window, ALayeredWindowAsksTheWindowManagerForItsOpacity)
     DestroyWindow(top);
     UnregisterClassW(u"X11 Layered", nullptr);
 }
+
+// A popup menu on the display: keys typed on the display move through it
+// and choose, and the menu's own window is on the display while it is up.
+struct MenuOnDisplay
+{
+    static inline win32::X11Presenter* display = nullptr;
+    static inline bool shown = false;
+    static void look(HWND, UINT, UINT_PTR, DWORD)
+    {
+        HWND menu = win32::trackedMenuWindow(0);
+        shown = shown || (menu && display->nativeWindow(menu) != 0);
+    }
+};
+
+TEST(X11Window, APopupMenuIsDrivenByTheDisplaysKeys)
+{
+    if (std::getenv("QF_NO_XVFB"))
+        GTEST_SKIP() << "Xvfb is not installed";
+    auto* display = dynamic_cast<win32::X11Presenter*>(&win32::windowPresenter());
+    ASSERT_NE(display, nullptr) << "the display did not open";
+    WNDCLASSEXW info{};
+    info.cbSize = sizeof info;
+    info.lpfnWndProc = DefWindowProcW;
+    info.lpszClassName = u"X11 Menu Owner";
+    ASSERT_TRUE(RegisterClassExW(&info));
+    HWND owner = CreateWindowExW(0, u"X11 Menu Owner", u"Menu Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100,
+                                 100, 300, 200, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(owner);
+    SetFocus(owner);
+    const std::string window = std::to_string(display->nativeWindow(owner));
+    ASSERT_TRUE(pumpUntil([&] { return display->nativeWindow(owner) != 0; }));
+
+    HMENU menu = CreatePopupMenu();
+    const char16_t* titles[] = {u"&Open", u"&Save", u"&Close"};
+    for (UINT i = 0; i < 3; ++i)
+    {
+        MENUITEMINFOW item{};
+        item.cbSize = sizeof item;
+        item.fMask = MIIM_ID | MIIM_STRING;
+        item.wID = 10 + i;
+        item.dwTypeData = const_cast<LPWSTR>(titles[i]);
+        ASSERT_TRUE(InsertMenuItemW(menu, i, TRUE, &item));
+    }
+    // The pointer rests on the owner, away from the menu, so that the keys
+    // go to the owner's window; the keys come once the menu is up.
+    const pid_t xdotool = start({"xdotool", "mousemove", "--window", window, "20", "150", "sleep", "1", "key",
+                                 "Down", "key", "Down", "key", "Return"});
+    ASSERT_GT(xdotool, 0) << "xdotool did not start";
+    MenuOnDisplay::display = display;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 50, &MenuOnDisplay::look);
+    const UINT chosen = static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD, 250, 110, 0, owner, nullptr));
+    KillTimer(nullptr, timer);
+    int status = 0;
+    waitpid(xdotool, &status, 0);
+    EXPECT_EQ(chosen, 11u);
+    EXPECT_TRUE(MenuOnDisplay::shown);
+    DestroyMenu(menu);
+    DestroyWindow(owner);
+    UnregisterClassW(u"X11 Menu Owner", nullptr);
+}
+} // namespace
