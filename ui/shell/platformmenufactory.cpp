@@ -1,0 +1,18 @@
+#include "ui/shell/platformmenufactory.h"
+
+namespace
+{
+PlatformMenuFactory installedFactory = nullptr;
+}
+
+PlatformMenuFactory setPlatformMenuFactory(PlatformMenuFactory factory)
+{
+    PlatformMenuFactory previous = installedFactory;
+    installedFactory = factory;
+    return previous;
+}
+
+IPlatformMenu* createPlatformMenu(UMenu* menu)
+{
+    return installedFactory ? installedFactory(menu) : nullptr;
+}
