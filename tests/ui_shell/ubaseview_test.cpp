@@ -10,7 +10,9 @@
 #include "ui/description/uiwizard.h"
 #include "ui/graphics/uscheme.h"
 #include "ui/shell/ubaseview.h"
+#include "ui/shell/ucommandmenuitem.h"
 #include "ui/shell/udocwindow.h"
+#include "ui/shell/umenu.h"
 #include "ui/shell/upanel.h"
 #include "windowtest.h"
 
@@ -207,6 +209,52 @@ TEST_F(BaseViewTest, WindowizedViewsMoveBetweenWindowsOfTheirOwnAndRememberTheKi
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->getWindowType(), UWindow::kDocument);
     again->closeNow();
+}
+
+// A view windowized by its stored kind offers "Always on Top" in its
+// context menu, which switches between a document window and a panel.
+TEST_F(BaseViewTest, AlwaysOnTopSwitchesBetweenDocumentWindowAndPanel)
+{
+    SharedRef<UBaseView> view(new UBaseView(Rect(0, 0, 200, 100), UWindow::kTitle, u"Tool"));
+    view->setDefaultsName("BaseViewAlwaysOnTop");
+    const auto askMenu = [&]
+    {
+        SharedRef<UMenu> menu(new UMenu(nullptr, 0, nullptr));
+        FMessage message("ContextMenu");
+        message.setObject("Menu", menu.get(), false);
+        const std::int32_t answer = view->receiveMessage(&message);
+        UMenuItem* item = menu->findItemByTag(UBaseView::kAlwaysOnTopTag);
+        return std::pair<std::int32_t, std::int32_t>(answer, item ? (item->isChecked() ? 2 : 1) : 0);
+    };
+    // Windowized by an explicit kind it offers nothing.
+    UWindow* panel = view->setWindowized(UBaseView::kPanelWindow, false, true, nullptr);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(askMenu(), (std::pair<std::int32_t, std::int32_t>(0, 0)));
+    UWindow* left = view->setWindowized(UBaseView::kInHost, false, false, nullptr);
+    EXPECT_EQ(left, panel);
+    view->release();
+    idle();
+
+    UWindow* window = view->setWindowized(UBaseView::kStoredState, false, true, nullptr);
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->getWindowType(), UWindow::kPanel);                 // the kind stored last
+    EXPECT_EQ(askMenu(), (std::pair<std::int32_t, std::int32_t>(2, 2))); // checked: a panel
+
+    FMessage select("MenuSelect");
+    select.setInt("Tag", UBaseView::kAlwaysOnTopTag);
+    EXPECT_EQ(view->receiveMessage(&select), 1);
+    EXPECT_EQ(view->getWindowState(), UBaseView::kDocumentWindow);
+    EXPECT_EQ(storedState("BaseViewAlwaysOnTop"), UBaseView::kDocumentWindow);
+    EXPECT_EQ(askMenu(), (std::pair<std::int32_t, std::int32_t>(2, 1)));
+    idle();
+
+    EXPECT_EQ(view->receiveMessage(&select), 1);
+    EXPECT_EQ(view->getWindowState(), UBaseView::kPanelWindow);
+    select.setInt("Tag", 5);
+    EXPECT_EQ(view->receiveMessage(&select), 0);
+    if (UWindow* last = view->getWindowIfFilled())
+        last->closeNow();
+    idle();
 }
 
 TEST_F(BaseViewTest, TheInnermostBaseViewWithControllerFocusOnAClickClaimsTheWindow)

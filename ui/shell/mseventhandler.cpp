@@ -1,11 +1,15 @@
 #include "ui/shell/mseventhandler.h"
 
+#include "ui/graphics/ubitmap.h"
+#include "ui/graphics/uscreen.h"
 #include "ui/shell/msplatformcontrols.h"
 #include "ui/shell/mswindow.h"
+#include "ui/shell/platformmenufactory.h"
 #include "ui/shell/platformwindowfactory.h"
 
 #include "ui/shell/uapplication.h"
 #include "ui/shell/ucontroller.h"
+#include "ui/shell/uwindowsplatformmenu.h"
 
 #include <cstdlib>
 
@@ -82,6 +86,51 @@ bool isKeyMessage(UINT message)
 bool isHeld(int virtualKey)
 {
     return (GetAsyncKeyState(virtualKey) & 0x8000) != 0;
+}
+
+// Menu items whose data is a UBitmap show the bitmap: measured by its size,
+// drawn over the menu colour (mixed with a quarter of the highlight when
+// selected), greyed for a greyed item.
+UBitmap* menuPicture(ULONG_PTR data)
+{
+    auto* object = reinterpret_cast<CmObject*>(data);
+    return object && object->isTypeOf("UBitmap", true) ? static_cast<UBitmap*>(object) : nullptr;
+}
+
+bool measureMenuPicture(MEASUREITEMSTRUCT& measure)
+{
+    UBitmap* picture = measure.CtlType == ODT_MENU ? menuPicture(measure.itemData) : nullptr;
+    if (!picture)
+        return false;
+    measure.itemWidth = static_cast<UINT>(picture->getWidth());
+    measure.itemHeight = static_cast<UINT>(picture->getHeight());
+    return true;
+}
+
+bool drawMenuPicture(DRAWITEMSTRUCT& draw)
+{
+    UBitmap* picture = draw.CtlType == ODT_MENU ? menuPicture(draw.itemData) : nullptr;
+    if (!picture)
+        return false;
+    // The item's rectangle grown by one pixel and moved one to the left.
+    const RECT area{draw.rcItem.left - 2, draw.rcItem.top - 1, draw.rcItem.right, draw.rcItem.bottom + 1};
+    COLORREF color = GetSysColor(COLOR_MENU);
+    if (draw.itemState & ODS_SELECTED)
+    {
+        const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+        const auto mix = [](int a, int b) { return static_cast<int>(a * 0.75 + b * 0.25); };
+        color = RGB(mix(GetRValue(color), GetRValue(highlight)), mix(GetGValue(color), GetGValue(highlight)),
+                    mix(GetBValue(color), GetBValue(highlight)));
+    }
+    HBRUSH brush = CreateSolidBrush(color);
+    FillRect(draw.hDC, &area, brush);
+    DeleteObject(brush);
+    UScreen screen(nullptr, draw.hDC);
+    const Rect source(0, 0, picture->getWidth(), picture->getHeight());
+    const Rect target(area.left, area.top, area.left + source.width(), area.top + source.height());
+    picture->draw(screen, source, target,
+                  (draw.itemState & ODS_GRAYED) ? kBitmapDisabled : kBitmapTransparent);
+    return true;
 }
 } // namespace
 
@@ -166,6 +215,9 @@ bool MsEventHandler::startup(std::int32_t startMode)
     // The framework's windows get native windows, unless another factory (a test's) is there.
     if (PlatformWindowFactory previous = setPlatformWindowFactory(createMsPlatformWindow))
         setPlatformWindowFactory(previous);
+    // Their menus get native menus the same way.
+    if (PlatformMenuFactory previous = setPlatformMenuFactory(createWindowsPlatformMenu))
+        setPlatformMenuFactory(previous);
     // Their controls get native controls the same way.
     const INITCOMMONCONTROLSEX classes{sizeof(INITCOMMONCONTROLSEX),
                                        ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS};
@@ -400,7 +452,16 @@ LRESULT MsEventHandler::frameProcedure(HWND window, UINT message, WPARAM wParam,
         if (self && self->mode != 3)
             PostQuitMessage(0);
         return 0;
+    case WM_MEASUREITEM:
+        if (measureMenuPicture(*reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)))
+            return TRUE;
+        break;
+    case WM_DRAWITEM:
+        if (drawMenuPicture(*reinterpret_cast<DRAWITEMSTRUCT*>(lParam)))
+            return TRUE;
+        break;
     default:
-        return DefFrameProcW(window, self ? self->mdiClient : nullptr, message, wParam, lParam);
+        break;
     }
+    return DefFrameProcW(window, self ? self->mdiClient : nullptr, message, wParam, lParam);
 }

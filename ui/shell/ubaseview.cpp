@@ -3,10 +3,13 @@
 #include "base/fmessage.h"
 #include "files/fdefaultpool.h"
 #include "files/fdefaults.h"
+#include "files/translatedtext.h"
 #include "ui/graphics/udrawport.h"
 #include "ui/shell/iplatformwindow.h"
+#include "ui/shell/ucommandmenuitem.h"
 #include "ui/shell/ucontroller.h"
 #include "ui/shell/udocwindow.h"
+#include "ui/shell/umenu.h"
 #include "ui/shell/upanel.h"
 #include "ui/shell/upopupwindow.h"
 #include "ui/values/icontroller.h"
@@ -218,12 +221,34 @@ std::int32_t UBaseView::receiveMessage(FMessage* message)
     }
     if (message->isNamed("ContextMenu") || message->isNamed("MenuSelect"))
     {
+        const bool contextMenu = message->isNamed("ContextMenu");
+        std::int32_t answer = 0;
+        if (contextMenu && offersAlwaysOnTop && asWindow(parent))
+        {
+            CmObject* object = message->getObject("Menu");
+            if (object && object->isTypeOf("UMenu", true))
+            {
+                static TranslatedText alwaysOnTop("Always on Top");
+                UCommandMenuItem* item =
+                    static_cast<UMenu*>(object)->addItem(alwaysOnTop.text(), kAlwaysOnTopTag, this);
+                item->setChecked(windowState == kPanelWindow);
+                answer = 2;
+            }
+        }
         // The controller adds to the view's menu and answers its items,
         // unless the window has it already or it edits units.
         CmObject* object = unknownToCmObject(controller);
-        if (controllerIsOwn() || (object && object->isTypeOf("GEditUnitController", true)))
-            return 0;
-        return controller->handleMessage(message);
+        if (!controllerIsOwn() && !(object && object->isTypeOf("GEditUnitController", true)))
+            if (const std::int32_t controllers = controller->handleMessage(message))
+                return controllers;
+        if (!contextMenu && message->getInt("Tag") == kAlwaysOnTopTag &&
+            (windowState == kDocumentWindow || windowState == kPanelWindow))
+        {
+            const std::int32_t next = windowState == kDocumentWindow ? kPanelWindow : kDocumentWindow;
+            setWindowized(next, false, true, nullptr); // stores the kind
+            return 1;
+        }
+        return answer;
     }
     if (getWindowIfFilled() || !controller || !windowOf())
         return UView::receiveMessage(message);
@@ -365,6 +390,7 @@ UWindow* UBaseView::setWindowized(std::int32_t state, bool placeOnScreen, bool s
     if (state == kStoredState)
     {
         state = getStoredState(kDocumentWindow, false);
+        offersAlwaysOnTop = true;
         if (!(flags & kPositionSet))
             placeOnScreen = true;
     }

@@ -43,6 +43,10 @@ public:
     static constexpr std::uint32_t kOwnBackground = 0x2;
     static constexpr std::uint32_t kControllerFocus = 0x4;
 
+    // The tag of the context menu's "Always on Top", offered once the view
+    // left its host by the stored kind.
+    static constexpr std::int32_t kAlwaysOnTopTag = 111000;
+
     // Size limits 80, 20, 10000, 10000.
     UBaseView(const Rect& frame, std::uint32_t windowStyle, const char16_t* title);
     // A copy has the settings, the controller and the scheme, no sub-views.
@@ -128,6 +132,9 @@ private:
 
     std::uint32_t windowStyle = 0;
     std::int32_t windowState = kInHost;
+    // Set by windowizing with kStoredState: the context menu offers "Always
+    // on Top" (a panel instead of a document window).
+    bool offersAlwaysOnTop = false;
     FString defaultsName;
     FString windowTitle;
     IController* controller = nullptr;
