@@ -2,8 +2,10 @@
 #include "files/fattributes.h"
 #include "files/fdefaultpool.h"
 #include "files/fdefaults.h"
+#include "recordingplatformmenu.h"
 #include "ui/controls/ulabel.h"
 #include "ui/graphics/textmeasure.h"
+#include "ui/shell/ucommandmenuitem.h"
 #include "ui/shell/udocwindow.h"
 #include "ui/shell/upanel.h"
 #include "ui/values/ukeycode.h"
@@ -505,6 +507,55 @@ TEST_F(WindowInputTest, ARightClickNoViewTakesGoesToTheControllerAsRightMouseCli
         EXPECT_EQ(taken, answer == 1);
         window->closeNow();
     }
+}
+
+// A view that puts an item into context menus.
+class ContextView : public PressView
+{
+public:
+    explicit ContextView(const Rect& frame) : PressView(frame, false) {}
+    std::int32_t receiveMessage(FMessage* message) override
+    {
+        if (!message->isNamed("ContextMenu"))
+            return PressView::receiveMessage(message);
+        static_cast<UMenu*>(message->getObject("Menu"))->addItem(u"Inspect", 1, nullptr);
+        return 0;
+    }
+};
+
+// A right click that nothing takes, and the context-menu key, open the
+// context menu of the view under the mouse or of the focus view.
+TEST_F(WindowInputTest, ARightClickAndTheContextMenuKeyOpenTheContextMenu)
+{
+    PlatformMenuScope platformMenus;
+    std::vector<std::u16string> shown;
+    RecordingPlatformMenu::choice = [&](UMenu* menu) -> UMenuItem*
+    {
+        shown.push_back(text(menu->getItemAt(0)->getTitle()));
+        return nullptr;
+    };
+    RecordingController windowController;
+    auto* window = new UPanel(Rect(0, 0, 200, 100), 0, nullptr);
+    auto* view = new ContextView(Rect(10, 10, 50, 50));
+    window->addView(view);
+    window->setController(&windowController);
+    window->show();
+    EXPECT_TRUE(
+        window->dispatchMouseEvent(mouseEvent(WindowMouseEvent::kPress, Point(20, 20), UView::kRightButton)));
+    EXPECT_TRUE(windowController.got("RightMouseClick"));
+    EXPECT_EQ(shown, std::vector<std::u16string>{u"Inspect"});
+
+    // Over the window's own background nothing adds items: no menu.
+    EXPECT_FALSE(window->dispatchMouseEvent(
+        mouseEvent(WindowMouseEvent::kPress, Point(150, 80), UView::kRightButton)));
+    EXPECT_EQ(shown.size(), 1u);
+
+    UKeyCode appKey(0, UKeyCode::kAppKey, 0);
+    EXPECT_FALSE(window->onKeyDown(appKey)); // no focus view: the window alone adds nothing
+    window->setFocusView(view);
+    EXPECT_TRUE(window->onKeyDown(appKey));
+    EXPECT_EQ(shown.size(), 2u);
+    window->closeNow();
 }
 
 TEST_F(WindowInputTest, TheHoveredViewHearsWhenTheMouseGoesToAnotherWindow)

@@ -5,6 +5,7 @@
 #include "base/fmessage.h"
 #include "base/sharedref.h"
 #include "base/upoint.h"
+#include "ui/shell/contextmenu.h"
 #include "ui/shell/ucontroller.h"
 #include "ui/shell/udesktop.h"
 #include "ui/shell/uwindow.h"
@@ -203,7 +204,8 @@ bool UWindow::onMouseDown(Point& local)
             message.setObject("Position", new UPoint(local.x, local.y), true);
             taken = sendToController(&message) == 1;
         }
-        // Context menus come with the menus.
+        if (!taken)
+            taken = showContextMenu(under ? under : this, true);
     }
     else
         taken = URootView::onMouseDown(local);
@@ -293,6 +295,12 @@ bool UWindow::onKeyDown(UKeyCode& key)
                 postClose();
             return true;
         }
+    }
+    if (key.virtualKey == UKeyCode::kAppKey)
+    {
+        UView* focus = getFocusView();
+        if (showContextMenu(focus ? focus : this, false))
+            return true;
     }
     return URootView::onKeyDown(key);
 }

@@ -55,6 +55,7 @@ struct UKeyCode
     static constexpr std::uint8_t kShiftKey = 54;
     static constexpr std::uint8_t kCtrlKey = 55;
     static constexpr std::uint8_t kAltKey = 56;
+    static constexpr std::uint8_t kAppKey = 58;
     static constexpr std::uint8_t kF15 = 67;
     // The last named key.
     static constexpr std::uint8_t kNamedKeyCount = 67;
