@@ -52,6 +52,7 @@ inline constexpr int VK_SUBTRACT = 0x6D;
 inline constexpr int VK_DECIMAL = 0x6E;
 inline constexpr int VK_DIVIDE = 0x6F;
 inline constexpr int VK_F1 = 0x70;
+inline constexpr int VK_F11 = 0x7A;
 inline constexpr int VK_F12 = 0x7B;
 inline constexpr int VK_NUMLOCK = 0x90;
 inline constexpr int VK_SCROLL = 0x91;
@@ -72,6 +73,7 @@ inline constexpr int VK_OEM_4 = 0xDB;
 inline constexpr int VK_OEM_5 = 0xDC;
 inline constexpr int VK_OEM_6 = 0xDD;
 inline constexpr int VK_OEM_7 = 0xDE;
+inline constexpr int VK_OEM_102 = 0xE2;
 
 // Gives the keyboard focus to a window of the calling thread (null: none):
 // WM_KILLFOCUS to the old, WM_SETFOCUS to the new focus, activating its
@@ -107,6 +109,18 @@ int ToUnicode(UINT virtualKey, UINT scanCode, const BYTE* state, LPWSTR buffer, 
 // The key that types the character on a US keyboard: the virtual key in the
 // low byte, in the high byte 1 when Shift must be down; -1 when none does.
 SHORT VkKeyScanW(WCHAR character);
+// The keyboard layout of a thread (0: the calling thread's). This host has
+// one layout, the US keyboard.
+using HKL = struct HKL__*;
+HKL GetKeyboardLayout(DWORD threadId);
+// Conversions between virtual keys, scan codes (set 1, as a PC keyboard's
+// main block sends them) and characters on the US keyboard: a scan code to
+// its virtual key, a virtual key to its scan code, or to the character it
+// types without Shift (letters upper case). 0 when there is none.
+inline constexpr UINT MAPVK_VK_TO_VSC = 0;
+inline constexpr UINT MAPVK_VSC_TO_VK = 1;
+inline constexpr UINT MAPVK_VK_TO_CHAR = 2;
+UINT MapVirtualKeyExW(UINT code, UINT mapType, HKL layout);
 // The pointer's last position in screen coordinates.
 BOOL GetCursorPos(LPPOINT point);
 BOOL SetCursorPos(int x, int y);

@@ -436,3 +436,129 @@ SHORT VkKeyScanW(WCHAR character)
                 return static_cast<SHORT>(key | (shift ? 0x100 : 0));
     return -1;
 }
+
+namespace
+{
+// The US keyboard's main block and keypad: scan code (set 1) and the virtual
+// key it sends with NumLock on.
+struct ScanCodeKey
+{
+    UINT scanCode;
+    int virtualKey;
+};
+constexpr ScanCodeKey kScanCodes[] = {{0x01, VK_ESCAPE},
+                                      {0x02, '1'},
+                                      {0x03, '2'},
+                                      {0x04, '3'},
+                                      {0x05, '4'},
+                                      {0x06, '5'},
+                                      {0x07, '6'},
+                                      {0x08, '7'},
+                                      {0x09, '8'},
+                                      {0x0A, '9'},
+                                      {0x0B, '0'},
+                                      {0x0C, VK_OEM_MINUS},
+                                      {0x0D, VK_OEM_PLUS},
+                                      {0x0E, VK_BACK},
+                                      {0x0F, VK_TAB},
+                                      {0x10, 'Q'},
+                                      {0x11, 'W'},
+                                      {0x12, 'E'},
+                                      {0x13, 'R'},
+                                      {0x14, 'T'},
+                                      {0x15, 'Y'},
+                                      {0x16, 'U'},
+                                      {0x17, 'I'},
+                                      {0x18, 'O'},
+                                      {0x19, 'P'},
+                                      {0x1A, VK_OEM_4},
+                                      {0x1B, VK_OEM_6},
+                                      {0x1C, VK_RETURN},
+                                      {0x1D, VK_CONTROL},
+                                      {0x1E, 'A'},
+                                      {0x1F, 'S'},
+                                      {0x20, 'D'},
+                                      {0x21, 'F'},
+                                      {0x22, 'G'},
+                                      {0x23, 'H'},
+                                      {0x24, 'J'},
+                                      {0x25, 'K'},
+                                      {0x26, 'L'},
+                                      {0x27, VK_OEM_1},
+                                      {0x28, VK_OEM_7},
+                                      {0x29, VK_OEM_3},
+                                      {0x2A, VK_SHIFT},
+                                      {0x2B, VK_OEM_5},
+                                      {0x2C, 'Z'},
+                                      {0x2D, 'X'},
+                                      {0x2E, 'C'},
+                                      {0x2F, 'V'},
+                                      {0x30, 'B'},
+                                      {0x31, 'N'},
+                                      {0x32, 'M'},
+                                      {0x33, VK_OEM_COMMA},
+                                      {0x34, VK_OEM_PERIOD},
+                                      {0x35, VK_OEM_2},
+                                      {0x36, VK_RSHIFT},
+                                      {0x37, VK_MULTIPLY},
+                                      {0x38, VK_MENU},
+                                      {0x39, VK_SPACE},
+                                      {0x3A, VK_CAPITAL},
+                                      {0x3B, VK_F1},
+                                      {0x3C, VK_F1 + 1},
+                                      {0x3D, VK_F1 + 2},
+                                      {0x3E, VK_F1 + 3},
+                                      {0x3F, VK_F1 + 4},
+                                      {0x40, VK_F1 + 5},
+                                      {0x41, VK_F1 + 6},
+                                      {0x42, VK_F1 + 7},
+                                      {0x43, VK_F1 + 8},
+                                      {0x44, VK_F1 + 9},
+                                      {0x45, VK_NUMLOCK},
+                                      {0x46, VK_SCROLL},
+                                      {0x47, VK_NUMPAD0 + 7},
+                                      {0x48, VK_NUMPAD0 + 8},
+                                      {0x49, VK_NUMPAD0 + 9},
+                                      {0x4A, VK_SUBTRACT},
+                                      {0x4B, VK_NUMPAD0 + 4},
+                                      {0x4C, VK_NUMPAD0 + 5},
+                                      {0x4D, VK_NUMPAD0 + 6},
+                                      {0x4E, VK_ADD},
+                                      {0x4F, VK_NUMPAD0 + 1},
+                                      {0x50, VK_NUMPAD0 + 2},
+                                      {0x51, VK_NUMPAD0 + 3},
+                                      {0x52, VK_NUMPAD0},
+                                      {0x53, VK_DECIMAL},
+                                      {0x56, VK_OEM_102},
+                                      {0x57, VK_F11},
+                                      {0x58, VK_F12}};
+} // namespace
+
+HKL GetKeyboardLayout(DWORD)
+{
+    // One layout, US English (language 0x0409 in both halves).
+    return reinterpret_cast<HKL>(static_cast<ULONG_PTR>(0x04090409));
+}
+
+UINT MapVirtualKeyExW(UINT code, UINT mapType, HKL)
+{
+    switch (mapType)
+    {
+    case MAPVK_VK_TO_VSC:
+        for (const ScanCodeKey& key : kScanCodes)
+            if (static_cast<UINT>(key.virtualKey) == code)
+                return key.scanCode;
+        return 0;
+    case MAPVK_VSC_TO_VK:
+        for (const ScanCodeKey& key : kScanCodes)
+            if (key.scanCode == code)
+                return static_cast<UINT>(key.virtualKey == VK_RSHIFT ? VK_SHIFT : key.virtualKey);
+        return 0;
+    case MAPVK_VK_TO_CHAR:
+        if (code > 255)
+            return 0;
+        return win32::characterOfKey(static_cast<int>(code), code >= 'A' && code <= 'Z', false, false);
+    default:
+        return 0;
+    }
+}
