@@ -28,6 +28,8 @@ constexpr const char* kBuiltInCode = "us";
 // Set and cleared on the main thread by static construction and
 // destruction; read from any thread afterwards.
 Translator* globalTranslator = nullptr;
+// The language preference's maker; installed from above (setLanguageOffer).
+Translator::LanguageOffer languageOffer = nullptr;
 
 bool sameText(const char16_t* a, const char16_t* b)
 {
@@ -154,7 +156,14 @@ void Translator::load(bool off)
     {
         setTranslationLanguageSource(languageInUse);
         setTextTranslation(translate);
+        if (languageOffer)
+            languageOffer(*this);
     }
+}
+
+void Translator::setLanguageOffer(LanguageOffer offer)
+{
+    languageOffer = offer;
 }
 
 void Translator::readLanguageConfig()

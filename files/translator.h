@@ -131,6 +131,12 @@ public:
     static bool validateTranslationText(const char* document, std::int32_t size, String& message,
                                         std::int32_t& line);
 
+    // Offers the user the choice of language: the preferences, which sit
+    // above this library, install it. The global translator calls it at the
+    // end of load (not when switched off); without one nothing is offered.
+    using LanguageOffer = void (*)(Translator& translator);
+    static void setLanguageOffer(LanguageOffer offer);
+
     // The translator's interface for components; not counted.
     ITranslator* getInterface() { return &face; }
 

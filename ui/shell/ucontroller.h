@@ -88,6 +88,9 @@ public:
     // One idle turn. With throttle at most one turn every 10 ms: a turn
     // called more than 5 ms early sleeps 5 ms first. True.
     bool onIdle(bool throttle);
+    // True while an idle turn runs (work started from it must not re-enter
+    // the loop; commands fired then are posted instead).
+    bool isInIdleTurn() const { return inIdle; }
     // Between steps of long work on the main thread: keeps deferred work and
     // at most every 250 ms one message going.
     void keepResponsive();

@@ -1,0 +1,76 @@
+#include "editing/commands/fpreset.h"
+
+#include "files/fattributes.h"
+
+MetaClass FPreset::metaClassRecord("FPreset", createObject<FPreset>, nullptr, &CmObject::metaClassRecord);
+// The name older files wrote.
+static MetaClass legacyPresetRecord("PPreset", createObject<FPreset>);
+
+FPreset::FPreset(CmObject* presetObject, const char16_t* presetName, std::int32_t presetFlags)
+    : name(presetName), object(presetObject), flags(presetFlags)
+{
+}
+
+FPreset::FPreset(const FPreset& other)
+    : CmObject(other), name(other.name), object(other.object), flags(other.flags)
+{
+    if (object)
+        object->addRef();
+}
+
+FPreset::~FPreset()
+{
+    if (object)
+        object->release();
+}
+
+void FPreset::setObject(CmObject* newObject)
+{
+    if (object)
+        object->release();
+    object = newObject;
+}
+
+std::int32_t FPreset::compare(const CmObject* other) const
+{
+    auto* preset = dynamic_cast<const FPreset*>(other);
+    return preset ? name.compare(0, preset->name) : CmObject::compare(other);
+}
+
+bool FPreset::rename(const char16_t* text)
+{
+    if (!isModifiable())
+        return false;
+    name.assign16(text);
+    flags |= kRenamed;
+    return true;
+}
+
+bool FPreset::storeAttributes(FAttributes* attributes)
+{
+    attributes->setString("Name", name, true);
+    if (object)
+    {
+        object->addRef();
+        attributes->setObject("Object", object, true);
+    }
+    if (!isModifiable())
+        attributes->setInt64("No Modify", 1);
+    if ((flags & kRenamed) == 0)
+        attributes->setInt64("Unrenamed", 1);
+    return true;
+}
+
+bool FPreset::restoreAttributes(FAttributes* attributes)
+{
+    String text;
+    attributes->getString("Name", text);
+    name.assign16(text.text16());
+    setObject(attributes->getObjectOfClass("Object", "CmObject"));
+    std::int64_t noModify = 0;
+    std::int64_t unrenamed = 0;
+    attributes->getInt64("No Modify", noModify);
+    attributes->getInt64("Unrenamed", unrenamed);
+    flags = (noModify ? 0 : kModifiable) | (unrenamed ? 0 : kRenamed);
+    return true;
+}

@@ -1,0 +1,232 @@
+#include "editing/commands/fpresetlist.h"
+
+#include "editing/commands/fpreset.h"
+#include "files/fattributes.h"
+
+MetaClass FPresetList::metaClassRecord("FPresetList", createObject<FPresetList>, nullptr,
+                                       &CmObject::metaClassRecord);
+namespace
+{
+// Bounds of what one stored list may hold: the files are outside input.
+constexpr std::size_t kMaxPresets = 10000;
+constexpr std::size_t kMaxSubLists = 1000;
+constexpr std::int32_t kMaxDepth = 32;
+// The depth of the list being restored (lists restore their sub-lists).
+std::int32_t restoreDepth = 0;
+} // namespace
+
+// The name older files wrote.
+static MetaClass legacyPresetListRecord("PPresetList", createObject<FPresetList>);
+MetaClass FPresetListOwnFile::metaClassRecord("FPresetListOwnFile", createObject<FPresetListOwnFile>, nullptr,
+                                              &FPresetList::metaClassRecord);
+
+FPresetList::FPresetList(const char16_t* listName) : name(listName) {}
+
+FPresetList::FPresetList(const FPresetList& other) : CmObject(other), name(other.name)
+{
+    for (FPreset* preset : other.presets)
+        presets.push_back(static_cast<FPreset*>(preset->clone()));
+    for (FPresetList* list : other.subLists)
+        subLists.push_back(static_cast<FPresetList*>(list->clone()));
+}
+
+FPresetList::~FPresetList()
+{
+    removeAll();
+}
+
+void FPresetList::removeAll()
+{
+    for (FPreset* preset : presets)
+        preset->release();
+    presets.clear();
+    for (FPresetList* list : subLists)
+        list->release();
+    subLists.clear();
+}
+
+FPreset* FPresetList::getPreset(std::int32_t index)
+{
+    return isIndex(index, presets.size()) ? presets[static_cast<std::size_t>(index)] : nullptr;
+}
+
+std::int32_t FPresetList::countPresets()
+{
+    return static_cast<std::int32_t>(presets.size());
+}
+
+const char16_t* FPresetList::getPresetName(std::int32_t index)
+{
+    FPreset* preset = getPreset(index);
+    return preset ? preset->getName().text16() : nullptr;
+}
+
+CmObject* FPresetList::getPresetObject(std::int32_t index)
+{
+    FPreset* preset = getPreset(index);
+    return preset ? preset->getObject() : nullptr;
+}
+
+bool FPresetList::renamePreset(std::int32_t index, const char16_t* text)
+{
+    FPreset* preset = getPreset(index);
+    return preset && preset->rename(text);
+}
+
+bool FPresetList::canModifyPreset(std::int32_t index)
+{
+    FPreset* preset = getPreset(index);
+    return preset && preset->isModifiable();
+}
+
+bool FPresetList::isPresetRenamed(std::int32_t index)
+{
+    FPreset* preset = getPreset(index);
+    return preset && (preset->getFlags() & FPreset::kRenamed) != 0;
+}
+
+void FPresetList::clearPresetRenamed(std::int32_t index)
+{
+    if (FPreset* preset = getPreset(index))
+        preset->setFlags(preset->getFlags() & ~FPreset::kRenamed);
+}
+
+std::int32_t FPresetList::addPreset(CmObject* object, const char16_t* presetName, bool modifiable,
+                                    std::int32_t index)
+{
+    auto* preset = new FPreset(object, presetName, modifiable ? FPreset::kModifiable : 0);
+    if (index < 0 || static_cast<std::size_t>(index) >= presets.size())
+    {
+        presets.push_back(preset);
+        return countPresets() - 1;
+    }
+    presets.insert(presets.begin() + index, preset);
+    return index;
+}
+
+bool FPresetList::removePreset(std::int32_t index)
+{
+    FPreset* preset = getPreset(index);
+    if (!preset || !preset->isModifiable())
+        return false;
+    presets.erase(presets.begin() + index);
+    preset->release();
+    return true;
+}
+
+bool FPresetList::removeReadOnlyPresets()
+{
+    bool removed = false;
+    for (auto it = presets.begin(); it != presets.end();)
+    {
+        if (!(*it)->isModifiable())
+        {
+            (*it)->release();
+            it = presets.erase(it);
+            removed = true;
+        }
+        else
+        {
+            ++it;
+        }
+    }
+    return removed;
+}
+
+bool FPresetList::collectPresetObjects(std::vector<CmObject*>& out)
+{
+    for (FPreset* preset : presets)
+        if (preset->getObject())
+            out.push_back(preset->getObject());
+    return true;
+}
+
+std::int32_t FPresetList::countSubLists()
+{
+    return static_cast<std::int32_t>(subLists.size());
+}
+
+FPresetList* FPresetList::getSubList(std::int32_t index)
+{
+    return isIndex(index, subLists.size()) ? subLists[static_cast<std::size_t>(index)] : nullptr;
+}
+
+FPresetList* FPresetList::findSubList(const char16_t* listName)
+{
+    for (FPresetList* list : subLists)
+        if (list->name.equals16(listName))
+            return list;
+    return nullptr;
+}
+
+FPresetList* FPresetList::addSubList(const char16_t* listName)
+{
+    auto* list = new FPresetList(listName);
+    subLists.push_back(list);
+    return list;
+}
+
+void FPresetList::mergeFrom(FPresetList& other)
+{
+    if (&other == this)
+        return;
+    presets.insert(presets.end(), other.presets.begin(), other.presets.end());
+    other.presets.clear();
+    for (FPresetList* list : other.subLists)
+    {
+        if (FPresetList* same = findSubList(list->name.text16()))
+        {
+            same->mergeFrom(*list);
+            list->release();
+        }
+        else
+        {
+            subLists.push_back(list);
+        }
+    }
+    other.subLists.clear();
+}
+
+bool FPresetList::storeAttributes(FAttributes* attributes)
+{
+    attributes->setString("ID", name, true);
+    bool wrote = false;
+    for (FPreset* preset : presets)
+        if (preset->isModifiable() && preset->getObject())
+            wrote = attributes->storeList("Presets", preset) || wrote;
+    for (FPresetList* list : subLists)
+        wrote = attributes->storeList("SubLists", list) || wrote;
+    return wrote;
+}
+
+bool FPresetList::restoreAttributes(FAttributes* attributes)
+{
+    removeAll();
+    String id;
+    if (!attributes->getString("ID", id) || restoreDepth >= kMaxDepth)
+        return false;
+    name.assign16(id.text16());
+    while (presets.size() < kMaxPresets)
+    {
+        auto* preset = new FPreset;
+        if (!attributes->restoreNext("Presets", preset))
+        {
+            preset->release();
+            break;
+        }
+        presets.push_back(preset);
+    }
+    ++restoreDepth;
+    while (subLists.size() < kMaxSubLists)
+    {
+        auto* list = new FPresetList;
+        if (!attributes->restoreNext("SubLists", list))
+        {
+            list->release();
+            break;
+        }
+        subLists.push_back(list);
+    }
+    --restoreDepth;
+    return true;
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+// FPresetList: named presets and named sub-lists. A list is saved inside
+// the pool file (storage kind 0); FPresetListOwnFile is saved in a file of
+// its own (kind 1); a folder list keeps one file per preset (kind 2).
+// Index arguments count from 0; an index outside the list answers null,
+// false or 0.
+//
+// Threads: main thread only.
+
+#include "base/cmobject.h"
+#include "base/fstring.h"
+
+#include <cstdint>
+#include <vector>
+
+class FPreset;
+
+class FPresetList : public CmObject
+{
+public:
+    DECLARE_CMOBJECT_CLASS(FPresetList, CmObject)
+
+    // Storage kinds.
+    static constexpr std::int32_t kInPoolFile = 0;
+    static constexpr std::int32_t kOwnFile = 1;
+    static constexpr std::int32_t kFolder = 2;
+
+    explicit FPresetList(const char16_t* name = nullptr);
+    // Copies of the presets (sharing their objects) and of the sub-lists.
+    FPresetList(const FPresetList& other);
+    FPresetList& operator=(const FPresetList&) = delete;
+    ~FPresetList() override;
+    CmObject* clone() const override { return new FPresetList(*this); }
+
+    const String& getName() const { return name; }
+
+    virtual std::int32_t countPresets();
+    // Owned by the preset.
+    virtual const char16_t* getPresetName(std::int32_t index);
+    // Borrowed (a folder list reads it and hands out a reference of the
+    // caller's: see there).
+    virtual CmObject* getPresetObject(std::int32_t index);
+    virtual bool renamePreset(std::int32_t index, const char16_t* text);
+    virtual bool canModifyPreset(std::int32_t index);
+    virtual bool isPresetRenamed(std::int32_t index);
+    virtual void clearPresetRenamed(std::int32_t index);
+    // Takes over the caller's reference to the object. Index -1 appends;
+    // answers the preset's index, -1 when it was not added.
+    virtual std::int32_t addPreset(CmObject* object, const char16_t* name, bool modifiable,
+                                   std::int32_t index);
+    // Only a modifiable preset.
+    virtual bool removePreset(std::int32_t index);
+    // True when any was removed.
+    virtual bool removeReadOnlyPresets();
+    // The objects of the presets that have one (borrowed).
+    virtual bool collectPresetObjects(std::vector<CmObject*>& out);
+    virtual void retain() {}
+    virtual void releaseList() {}
+    virtual std::int32_t countSubLists();
+    virtual FPresetList* getSubList(std::int32_t index);
+    // Exact name, case-sensitive.
+    virtual FPresetList* findSubList(const char16_t* listName);
+    virtual FPresetList* addSubList(const char16_t* listName);
+    virtual std::int32_t getStorageKind() const { return kInPoolFile; }
+
+    // Moves the other list's presets here (appended, names not compared)
+    // and its sub-lists, merging those of the same name; the other list is
+    // left empty.
+    void mergeFrom(FPresetList& other);
+    void removeAll();
+    FPreset* getPreset(std::int32_t index);
+
+    // "ID", "Presets" (the modifiable presets that have an object) and
+    // "SubLists" (those that wrote anything); false when nothing was
+    // written. Restoring needs "ID".
+    bool storeAttributes(FAttributes* attributes) override;
+    bool restoreAttributes(FAttributes* attributes) override;
+
+protected:
+    bool isIndex(std::int32_t index, std::size_t size) const
+    {
+        return index >= 0 && static_cast<std::size_t>(index) < size;
+    }
+
+    FString name;
+    std::vector<FPreset*> presets;      // counted
+    std::vector<FPresetList*> subLists; // counted
+};
+
+class FPresetListOwnFile : public FPresetList
+{
+public:
+    DECLARE_CMOBJECT_CLASS(FPresetListOwnFile, FPresetList)
+
+    explicit FPresetListOwnFile(const char16_t* name = nullptr) : FPresetList(name) {}
+    FPresetListOwnFile(const FPresetListOwnFile& other) = default;
+    CmObject* clone() const override { return new FPresetListOwnFile(*this); }
+    std::int32_t getStorageKind() const override { return kOwnFile; }
+};

@@ -1,0 +1,252 @@
+#include "editing/commands/fpresetpool.h"
+
+#include "base/sharedref.h"
+#include "editing/commands/ffilepresetlist.h"
+#include "editing/commands/fpresetlist.h"
+#include "files/fattributes.h"
+#include "files/fdefaultpool.h"
+#include "files/ffilestream.h"
+#include "files/fnfileiterator.h"
+#include "files/fnfilesystem.h"
+#include "files/fnpath.h"
+#include "files/fxmlattrarchive.h"
+#include "files/safesave.h"
+
+#include <algorithm>
+
+MetaClass FPresetPool::metaClassRecord("FPresetPool", nullptr, nullptr, &CmObject::metaClassRecord);
+
+namespace
+{
+constexpr const char16_t* kFolderName = u"Presets";
+constexpr const char16_t* kPoolFileName = u"RAMPresets.xml";
+constexpr const char16_t* kListExtension = u"pxml";
+constexpr const char* kDocumentElement = "Presets";
+constexpr const char* kPoolRoot = "Pool";
+constexpr const char* kListRoot = "PresetList";
+// Lists read from one pool file at most.
+constexpr std::int32_t kMaxLists = 1000;
+
+// The standard folder's "Presets" folder.
+FNPath presetsFolder(std::int32_t kind)
+{
+    return FNPath(String(kFolderName), kind, FPath::kFolder, nullptr, false);
+}
+
+bool writeRootDocument(const FNPath& file, const char* rootName, CmObject* object)
+{
+    return saveFileSafely(file,
+                          [rootName, object](FStream* stream)
+                          {
+                              FXmlAttrArchive archive(stream, FXmlAttrArchive::kWriting);
+                              archive.addRootObject(rootName, object);
+                              return archive.writeRootObjects(kDocumentElement);
+                          });
+}
+
+// Reads the root object of a document into object; false when the file
+// does not open, is too large or is not such a document.
+bool readRootDocument(FNPath& file, const char* rootName, CmObject* object, bool* opened = nullptr)
+{
+    FNFileSystem& fileSystem = *FNFileSystem::instance();
+    if (fileSystem.getFileSize(&file) > FPresetPool::kMaxFileSize)
+        return false;
+    FStream* stream = fileSystem.openStream(&file, FFileStream::kRead | FFileStream::kShareRead, nullptr);
+    if (!stream)
+        return false;
+    if (opened)
+        *opened = true;
+    FXmlAttrArchive archive(stream, FXmlAttrArchive::kReading);
+    const bool read = archive.readRootObjects(kDocumentElement, rootName, false) &&
+                      archive.restoreRootObject(rootName, object);
+    fileSystem.closeStream(stream);
+    return read;
+}
+
+bool hasExtension(const FPath& path, const char16_t* wanted)
+{
+    String extension;
+    return path.getExtension(extension) && extension.equals16(wanted);
+}
+
+void loadHook()
+{
+    FPresetPool::instance().loadAtStartup();
+}
+
+void saveHook()
+{
+    FPresetPool::instance().saveToSettings();
+}
+
+bool registerHooks()
+{
+    FDefaultPool::addLoadHook(loadHook);
+    FDefaultPool::addSaveHook(saveHook);
+    return true;
+}
+const bool hooksRegistered = registerHooks();
+} // namespace
+
+FPresetPool::~FPresetPool()
+{
+    for (FPresetList* list : lists)
+        list->release();
+}
+
+FPresetPool& FPresetPool::instance()
+{
+    static FPresetPool pool;
+    return pool;
+}
+
+bool FPresetPool::isFileName(const ConstString& name)
+{
+    if (name.isEmpty() || name.equals16(u".") || name.equals16(u".."))
+        return false;
+    for (std::int32_t i = 0; i < name.length(); ++i)
+    {
+        const char16_t c = name.getChar16(i);
+        if (c < 0x20 || c == u'/' || c == u'\\' || c == u':')
+            return false;
+    }
+    return true;
+}
+
+FPresetList* FPresetPool::findOrCreateList(const char16_t* name, bool ownFile)
+{
+    for (FPresetList* list : lists)
+        if (list->getName().equals16(name))
+            return list;
+    FPresetList* list = ownFile ? new FPresetListOwnFile(name) : new FPresetList(name);
+    lists.push_back(list);
+    return list;
+}
+
+FPresetList* FPresetPool::getList(std::int32_t index) const
+{
+    return index >= 0 && index < countLists() ? lists[static_cast<std::size_t>(index)] : nullptr;
+}
+
+FPresetList* FPresetPool::getPresetList(const char16_t* name, std::int32_t kind, const FNPath* baseFolder)
+{
+    if (kind == FPresetList::kInPoolFile || kind == FPresetList::kOwnFile)
+        return findOrCreateList(name, kind == FPresetList::kOwnFile);
+    for (FFilePresetList* list : folderLists)
+    {
+        if (list->getName().equals16(name))
+        {
+            list->retain();
+            return list;
+        }
+    }
+    if (!name || !isFileName(String(name)))
+        return nullptr;
+    FNPath base = baseFolder ? FNPath(String(kFolderName), *baseFolder, FPath::kFolder)
+                             : presetsFolder(FNPath::kSettingsFolder);
+    auto* list = new FFilePresetList(FNPath(String(name), base, FPath::kFolder), name, nullptr);
+    folderLists.push_back(list);
+    return list;
+}
+
+void FPresetPool::forgetFolderList(FFilePresetList* list)
+{
+    folderLists.erase(std::remove(folderLists.begin(), folderLists.end(), list), folderLists.end());
+}
+
+void FPresetPool::addLoadCallback(void (*callback)())
+{
+    if (callback)
+        loadCallbacks.push_back(callback);
+}
+
+bool FPresetPool::storeAttributes(FAttributes* attributes)
+{
+    for (FPresetList* list : lists)
+        if (list->getStorageKind() == FPresetList::kInPoolFile)
+            attributes->storeList("Lists", list);
+    return true;
+}
+
+bool FPresetPool::restoreAttributes(FAttributes* attributes)
+{
+    for (std::int32_t count = 0; count < kMaxLists; ++count)
+    {
+        SharedRef<FPresetList> read(new FPresetList);
+        if (!attributes->restoreNext("Lists", read))
+            break;
+        findOrCreateList(read->getName().text16(), false)->mergeFrom(*read);
+    }
+    return true;
+}
+
+bool FPresetPool::savePool(const FNPath& folder)
+{
+    if (lists.empty())
+        return true;
+    FNFileSystem& fileSystem = *FNFileSystem::instance();
+    // A pool file that cannot be written keeps the one saved before.
+    (void)writeRootDocument(FNPath(String(kPoolFileName), folder, FPath::kFile), kPoolRoot, this);
+    for (FPresetList* list : lists)
+    {
+        if (list->getStorageKind() != FPresetList::kOwnFile || !isFileName(list->getName()))
+            continue;
+        String fileName(list->getName());
+        fileName.append16(u".").append16(kListExtension);
+        FNPath file(fileName, folder, FPath::kFile);
+        SharedRef<FAttributes> probe(new FAttributes);
+        if (!list->storeAttributes(probe))
+        {
+            // Nothing to keep: the list has no file.
+            fileSystem.removeFile(&file);
+            continue;
+        }
+        // A list file that cannot be written keeps the one saved before.
+        (void)writeRootDocument(file, kListRoot, list);
+    }
+    return true;
+}
+
+bool FPresetPool::loadPool(const FNPath& folder)
+{
+    bool loaded = false;
+    FNPath poolFile(String(kPoolFileName), folder, FPath::kFile);
+    readRootDocument(poolFile, kPoolRoot, this, &loaded);
+
+    FNFileIterator iterator(const_cast<FNPath*>(&folder), 0);
+    std::int32_t listFiles = 0;
+    for (FPath* entry = iterator.next(); entry && listFiles < kMaxLists; entry = iterator.next())
+    {
+        if (entry->isFolder() || !hasExtension(*entry, kListExtension))
+            continue;
+        ++listFiles;
+        FNPath file(*static_cast<FNPath*>(entry));
+        SharedRef<FPresetListOwnFile> read(new FPresetListOwnFile);
+        if (!readRootDocument(file, kListRoot, read))
+            continue;
+        findOrCreateList(read->getName().text16(), true)->mergeFrom(*read);
+        loaded = true;
+    }
+    return loaded;
+}
+
+void FPresetPool::loadAtStartup()
+{
+    FNPath user = presetsFolder(FNPath::kSettingsFolder);
+    FNPath factory = presetsFolder(FNPath::kApplicationFolder);
+    FNFileSystem& fileSystem = *FNFileSystem::instance();
+    if (user.isResolved() && factory.isResolved() && !fileSystem.folderExists(&user) &&
+        fileSystem.folderExists(&factory) && fileSystem.createFolder(&user))
+        fileSystem.copyFolderContents(&factory, &user, -1);
+    if (!(user.isResolved() && loadPool(user)) && factory.isResolved())
+        loadPool(factory);
+    for (void (*callback)() : loadCallbacks)
+        callback();
+}
+
+void FPresetPool::saveToSettings()
+{
+    FNPath user = presetsFolder(FNPath::kSettingsFolder);
+    if (user.isResolved())
+        savePool(user);
+}

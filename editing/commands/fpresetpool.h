@@ -1,0 +1,75 @@
+#pragma once
+
+// FPresetPool: the program's preset lists, saved with the settings in the
+// folder "Presets": the lists kept in the pool file ("RAMPresets.xml"),
+// one "<list>.pxml" file per own-file list, and folder lists that keep a
+// file per preset (FFilePresetList). Loaded after the defaults, from the
+// user's folder or else the factory folder of the program.
+//
+// The files are outside input: a file larger than kMaxFileSize is not
+// read, and list names taken from files become file names only when they
+// stay inside the folder.
+//
+// Threads: main thread only.
+
+#include "base/cmobject.h"
+#include "base/fstring.h"
+
+#include <cstdint>
+#include <vector>
+
+class FFilePresetList;
+class FNPath;
+class FPresetList;
+
+class FPresetPool : public CmObject
+{
+public:
+    DECLARE_CMOBJECT_CLASS(FPresetPool, CmObject)
+
+    static constexpr std::int64_t kMaxFileSize = 16 * 1024 * 1024;
+
+    FPresetPool() = default;
+    FPresetPool(const FPresetPool&) = delete;
+    FPresetPool& operator=(const FPresetPool&) = delete;
+    ~FPresetPool() override;
+
+    // The program's pool.
+    static FPresetPool& instance();
+
+    // The first list of that name (any kind), else a new one; borrowed.
+    FPresetList* findOrCreateList(const char16_t* name, bool ownFile);
+    // Kind 0 and 1 as findOrCreateList; any other kind the folder list of
+    // that name in the "Presets" folder of the base folder (the user's
+    // settings folder without one), with a reference for the caller, who
+    // gives it back with releaseList. Null for a name that would leave the
+    // folder.
+    FPresetList* getPresetList(const char16_t* name, std::int32_t kind, const FNPath* baseFolder);
+    void forgetFolderList(FFilePresetList* list);
+    std::int32_t countLists() const { return static_cast<std::int32_t>(lists.size()); }
+    FPresetList* getList(std::int32_t index) const;
+
+    // Writes the pool file and the own-file lists into the folder; nothing
+    // when the pool has no list. A list with nothing to store has no file.
+    bool savePool(const FNPath& folder);
+    // True when the folder's pool file or a list file was read.
+    bool loadPool(const FNPath& folder);
+    // The user's folder (first filled from the factory folder when it does
+    // not exist yet), else the factory folder; then the load callbacks.
+    void loadAtStartup();
+    void saveToSettings();
+    void addLoadCallback(void (*callback)());
+
+    // "Lists": the lists kept in the pool file.
+    bool storeAttributes(FAttributes* attributes) override;
+    bool restoreAttributes(FAttributes* attributes) override;
+
+    // A name that can be a file name in the folder: not empty, no
+    // separator, drive colon or control character, not "." or "..".
+    static bool isFileName(const ConstString& name);
+
+private:
+    std::vector<FPresetList*> lists;           // counted
+    std::vector<FFilePresetList*> folderLists; // not counted: their holders keep them
+    std::vector<void (*)()> loadCallbacks;
+};

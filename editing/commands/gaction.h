@@ -1,0 +1,116 @@
+#pragma once
+
+// GAction: the unit in which a user request travels. It names the request
+// by category and name (as key commands and menus do), carries a title for
+// the undo menus, loose attributes, and the undoable targets that whoever
+// handles it adds. It is handed as "Action" of an "Interpret" message (or
+// "CanInterpret", to ask) to the global action target; an action with
+// targets is carried out and undone here.
+//
+// Threads: main thread only.
+
+#include "base/cmobject.h"
+#include "base/cmtime.h"
+#include "base/fattributelist.h"
+#include "base/fstring.h"
+#include "editing/commands/iaction.h"
+
+#include <cstdint>
+#include <vector>
+
+class GAction : public CmObject
+{
+public:
+    DECLARE_CMOBJECT_CLASS(GAction, CmObject)
+
+    // Attribute holding an explicit description text.
+    static constexpr const char* kDescriptionAttribute = "GActionDescriptionID";
+
+    // Either text may be null.
+    GAction(const char* category = nullptr, const char* name = nullptr);
+    // The same targets (each with a reference of the copy's), state, texts,
+    // attributes and time.
+    GAction(const GAction& other);
+    GAction& operator=(const GAction&) = delete;
+    ~GAction() override;
+    CmObject* clone() const override { return new GAction(*this); }
+
+    const FString& getCategory() const { return category; }
+    void setCategory(const char* text) { category.assign8(text); }
+    const FString& getName() const { return name; }
+    void setName(const char* text) { name.assign8(text); }
+    const String& getTitle() const { return title; }
+    void setTitle(const char16_t* text) { title.assign16(text); }
+    std::int32_t getState() const { return state; }
+    const CmTime& getTime() const { return time; }
+    CmTime& getTime() { return time; }
+
+    // Appends a target; the first one gives the action its state. With
+    // retain the action adds a reference, without it takes over the
+    // caller's. Null is ignored.
+    void addObject(IAction* object, bool retain);
+    bool containsObject(IAction* object) const;
+    std::int32_t countObjects() const { return static_cast<std::int32_t>(objects.size()); }
+    // Borrowed; null outside the list.
+    IAction* getObject(std::int32_t index) const;
+
+    // Carries out a new action; true only when it ends done (an action whose
+    // targets were all not undoable was carried out but answers false, so
+    // that no history records it). A failing target rolls back those before
+    // it.
+    [[nodiscard]] bool execute();
+    // Only from done, resp. undone; a failing target restores those already
+    // handled and leaves the state as it was.
+    [[nodiscard]] bool undo();
+    [[nodiscard]] bool redo();
+
+    // Same number of targets, and each of this action's absorbs the newer
+    // action's target at the same index.
+    bool canMergeWith(GAction* newer) const;
+    // Takes over the other's targets and state; the other is left empty.
+    void absorb(GAction* other);
+    // Mode 0: true when the filter matches the action or any target. Mode
+    // 1: the matching targets are removed; true when none is left (the
+    // action is then failed and the caller drops it). Other modes: false.
+    bool matches(IActionFilter* filter, std::int32_t mode);
+
+    // The explicit description, else the targets' texts joined by ", " and
+    // cut off with " ..." once 100 characters are reached.
+    bool getDescription(String& description);
+    // An empty or null text removes the explicit description.
+    void setDescription(const char16_t* text);
+
+    // Attributes. Owned objects: the list takes over the caller's reference;
+    // otherwise it only points to the object.
+    void setObjectAttribute(const char* key, CmObject* object, bool owned);
+    // The object (also behind an interface value); null otherwise. Borrowed.
+    CmObject* getObjectAttribute(const char* key) const;
+    void setIntAttribute(const char* key, std::int64_t value);
+    std::int64_t getIntAttribute(const char* key) const;
+    void setFloatAttribute(const char* key, double value);
+    double getFloatAttribute(const char* key) const;
+    void setStringAttribute(const char* key, const char16_t* text);
+    const char16_t* getStringAttribute(const char* key) const;
+    void setBlockAttribute(const char* key, const void* bytes, std::int32_t size);
+    std::int32_t getBlockSize(const char* key) const;
+    bool removeAttribute(const char* key) { return attributes.remove(key); }
+    void clearAttributes() { attributes.removeAll(); }
+
+    // Sends the action to the global action target as "Interpret" (perform)
+    // or "CanInterpret"; its answer, or -1 without a target.
+    std::int32_t interpret(bool perform);
+
+private:
+    // Runs type on the targets in [from, to) forwards or backwards; stops at
+    // the first failure and answers its index, or -1.
+    std::int32_t runObjects(std::int32_t type, std::int32_t from, std::int32_t to, bool backwards);
+    void releaseObjects();
+
+    std::vector<IAction*> objects;
+    std::int32_t state = kActionFailed;
+    FString category;
+    FString name;
+    String title;
+    FAttributeList attributes;
+    CmTime time;
+};

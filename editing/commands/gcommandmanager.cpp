@@ -1,0 +1,465 @@
+#include "editing/commands/gcommandmanager.h"
+
+#include "base/fmessage.h"
+#include "editing/commands/gaction.h"
+#include "editing/commands/gcommand.h"
+#include "editing/commands/gcommandcategory.h"
+#include "editing/commands/gkeycommand.h"
+#include "ui/shell/uapplication.h"
+#include "ui/shell/udesktop.h"
+#include "ui/shell/uwindow.h"
+
+#include <algorithm>
+
+MetaClass GCommandManager::metaClassRecord("GCommandManager", createObject<GCommandManager>, nullptr,
+                                           &CmObject::metaClassRecord);
+
+namespace
+{
+GCommandManager* globalManager = nullptr;
+
+// The program's manager, made at start-up; the first manager made.
+GCommandManager programManager;
+
+// Key numbers of the modifier keys pressed alone.
+constexpr std::uint8_t kShiftKey = 54;
+constexpr std::uint8_t kAltKey = 56;
+
+bool isEmptyText(const char* text)
+{
+    return !text || !*text;
+}
+
+// Window types asked in turn after a modal dialog.
+constexpr std::int32_t kModalDialogType = 2;
+constexpr std::int32_t kWindowOrder[] = {3, 1, 0};
+// Asked after those when the application never ends with its frame.
+constexpr std::int32_t kToolWindowType = 7;
+constexpr std::int32_t kPersistentApplicationMode = 3;
+} // namespace
+
+GCommandManager::GCommandManager()
+{
+    if (!globalManager)
+    {
+        globalManager = this;
+        handlers.push_back(this);
+        setGlobalActionTarget(this);
+    }
+}
+
+GCommandManager::GCommandManager(const GCommandManager& other)
+    : CmObject(other), IActionTarget(other), handlers(other.handlers), flags(other.flags)
+{
+    // The copy is not global: it is not its own handler.
+    handlers.erase(std::remove(handlers.begin(), handlers.end(), static_cast<const CmObject*>(&other)),
+                   handlers.end());
+    for (GCommandCategory* category : other.categories)
+        categories.push_back(static_cast<GCommandCategory*>(category->clone()));
+    for (GKeyCommand* entry : other.keyTable)
+        keyTable.push_back(static_cast<GKeyCommand*>(entry->clone()));
+    for (GKeyCommand* entry : other.pending)
+        pending.push_back(static_cast<GKeyCommand*>(entry->clone()));
+}
+
+GCommandManager::~GCommandManager()
+{
+    if (globalManager == this)
+    {
+        setGlobalActionTarget(nullptr);
+        globalManager = nullptr;
+    }
+    removeAllCommands();
+}
+
+std::uint32_t GCommandManager::addRef()
+{
+    return isGlobal() ? 1 : CmObject::addRef();
+}
+
+std::uint32_t GCommandManager::release()
+{
+    return isGlobal() ? 1 : CmObject::release();
+}
+
+GCommandManager* GCommandManager::instance()
+{
+    return globalManager;
+}
+
+bool GCommandManager::isGlobal() const
+{
+    return this == globalManager;
+}
+
+// ---- Registration ----
+
+GCommandCategory* GCommandManager::findCategory(const char* name) const
+{
+    for (GCommandCategory* category : categories)
+        if (category->getName().equals8(name))
+            return category;
+    return nullptr;
+}
+
+bool GCommandManager::addCategory(const char* name)
+{
+    categories.push_back(new GCommandCategory(name));
+    return true;
+}
+
+GCommand* GCommandManager::findCommand(const char* category, const char* name) const
+{
+    GCommandCategory* found = findCategory(category);
+    return found ? found->findCommand(name) : nullptr;
+}
+
+GCommand* GCommandManager::registerCommand(GCommand* command)
+{
+    if (!command)
+        return nullptr;
+    const char* categoryName = command->getCategory().text8();
+    const char* commandName = command->getName().text8();
+    if (!findCategory(categoryName))
+        addCategory(categoryName);
+    findCategory(categoryName)->addCommand(command);
+
+    std::vector<GKeyCommand*> waiting;
+    for (auto it = pending.begin(); it != pending.end();)
+    {
+        if ((*it)->isCommand(categoryName, commandName))
+        {
+            waiting.push_back(*it);
+            it = pending.erase(it);
+        }
+        else
+        {
+            ++it;
+        }
+    }
+    for (GKeyCommand* entry : waiting)
+    {
+        removeKeyEntry(entry->getKey());
+        addKeyCommand(categoryName, commandName, entry->getKey());
+        entry->release();
+    }
+    deferChanged(1);
+    return command;
+}
+
+GCommand* GCommandManager::createCommand(const char* category, const char* name, const UKeyCode* key,
+                                         const char16_t* title)
+{
+    auto* command = new GCommand(category, name, key ? nullptr : title);
+    if (key)
+        command->addDefaultKey(*key);
+    return registerCommand(command);
+}
+
+GCommand* GCommandManager::getCommand(const char* category, const char* name, const char16_t* title)
+{
+    if (isEmptyText(category) || isEmptyText(name))
+        return nullptr;
+    GCommand* command = findCommand(category, name);
+    return command ? command : createCommand(category, name, nullptr, title);
+}
+
+GCommand* GCommandManager::registerCommandWithKey(const char* category, const char* name, const UKeyCode& key)
+{
+    if (isEmptyText(category) || isEmptyText(name))
+        return nullptr;
+    GCommand* command = findCommand(category, name);
+    if (command)
+    {
+        if (key.character != 0 || key.virtualKey != 0)
+            command->addDefaultKey(key);
+    }
+    else
+    {
+        command = createCommand(category, name, &key, nullptr);
+    }
+    addKeyCommand(category, name, key);
+    return command;
+}
+
+void GCommandManager::registerDefaultKeys(const GDefaultKey* table, std::int32_t count)
+{
+    for (std::int32_t i = 0; table && i < count; ++i)
+    {
+        UKeyCode key;
+        key.character = static_cast<unsigned char>(table[i].character);
+        key.virtualKey = table[i].key;
+        key.modifiers = table[i].modifiers;
+        registerCommandWithKey(table[i].category, table[i].name, key);
+    }
+}
+
+bool GCommandManager::removeCommand(const char* category, const char* name)
+{
+    GCommandCategory* found = findCategory(category);
+    GCommand* command = found ? found->findCommand(name) : nullptr;
+    if (!command)
+        return false;
+    removeKeysOfCommand(category, name);
+    found->removeCommand(command);
+    deferChanged(1);
+    return true;
+}
+
+void GCommandManager::removeCategory(const char* name)
+{
+    GCommandCategory* found = findCategory(name);
+    if (!found)
+        return;
+    categories.erase(std::find(categories.begin(), categories.end(), found));
+    found->release();
+}
+
+void GCommandManager::removeAllCommands()
+{
+    clearKeyCommands();
+    for (GCommandCategory* category : categories)
+        category->release();
+    categories.clear();
+}
+
+void GCommandManager::renameCommand(const char* category, const char* name, const char16_t* newTitle)
+{
+    GCommand* command = findCommand(category, name);
+    if (!command || !newTitle)
+        return;
+    String newName(newTitle);
+    const char* newName8 = newName.text8();
+    for (GKeyCommand* entry : keyTable)
+        if (entry->isCommand(category, name))
+            entry->setName(newName8);
+    command->setName(newName8);
+    command->setTitle(newTitle);
+    std::stable_sort(keyTable.begin(), keyTable.end(),
+                     [](GKeyCommand* a, GKeyCommand* b) { return a->compare(b) < 0; });
+}
+
+void GCommandManager::setMacrosEnabled(bool enabled)
+{
+    flags = enabled ? (flags | kMacrosEnabled) : (flags & ~kMacrosEnabled);
+}
+
+// ---- Key table ----
+
+bool GCommandManager::addKeyCommand(const char* category, const char* name, const UKeyCode& key)
+{
+    if (key.character == 0 && key.virtualKey == 0)
+        return true;
+    if (findKeyEntry(key))
+        return false;
+    auto* entry = new GKeyCommand(category, name, key);
+    auto place = std::upper_bound(keyTable.begin(), keyTable.end(), entry,
+                                  [](GKeyCommand* a, GKeyCommand* b) { return a->compare(b) < 0; });
+    keyTable.insert(place, entry);
+    return true;
+}
+
+GKeyCommand* GCommandManager::findKeyEntry(const UKeyCode& key) const
+{
+    const std::int32_t code = GKeyCommand::codeOf(key);
+    for (GKeyCommand* entry : keyTable)
+        if (entry->getCode() == code)
+            return entry;
+    return nullptr;
+}
+
+bool GCommandManager::removeKeyEntry(const UKeyCode& key)
+{
+    GKeyCommand* entry = findKeyEntry(key);
+    if (!entry)
+        return false;
+    keyTable.erase(std::find(keyTable.begin(), keyTable.end(), entry));
+    entry->release();
+    return true;
+}
+
+bool GCommandManager::removeKeysOfCommand(const char* category, const char* name)
+{
+    bool removed = false;
+    for (auto it = keyTable.begin(); it != keyTable.end();)
+    {
+        if ((*it)->isCommand(category, name))
+        {
+            (*it)->release();
+            it = keyTable.erase(it);
+            removed = true;
+        }
+        else
+        {
+            ++it;
+        }
+    }
+    return removed;
+}
+
+bool GCommandManager::collectKeys(const char* category, const char* name,
+                                  std::vector<GKeyCommand*>& keys) const
+{
+    bool found = false;
+    for (GKeyCommand* entry : keyTable)
+    {
+        if (entry->isCommand(category, name))
+        {
+            keys.push_back(entry);
+            found = true;
+        }
+    }
+    return found;
+}
+
+bool GCommandManager::hasKeyForCommand(const char* category, const char* name) const
+{
+    for (GKeyCommand* entry : keyTable)
+        if (entry->isCommand(category, name))
+            return true;
+    return false;
+}
+
+bool GCommandManager::getKeyText(const char* category, const char* name, String& text) const
+{
+    std::vector<GKeyCommand*> keys;
+    if (!collectKeys(category, name, keys))
+        return false;
+    text.append16(u"(");
+    for (std::size_t i = 0; i < keys.size(); ++i)
+    {
+        if (i > 0)
+            text.append16(u", ");
+        String keyText;
+        keys[i]->getKey().toString(keyText, true, false);
+        text.append(keyText);
+    }
+    text.append16(u")");
+    return true;
+}
+
+void GCommandManager::clearKeyCommands()
+{
+    for (GKeyCommand* entry : keyTable)
+        entry->release();
+    keyTable.clear();
+    for (GKeyCommand* entry : pending)
+        entry->release();
+    pending.clear();
+}
+
+void GCommandManager::resetKeyCommands()
+{
+    clearKeyCommands();
+    for (GCommandCategory* category : categories)
+        for (GCommand* command : category->getCommands())
+            for (const UKeyCode& key : command->getDefaultKeys())
+                addKeyCommand(command->getCategory().text8(), command->getName().text8(), key);
+}
+
+void GCommandManager::addPendingKeyCommand(GKeyCommand* entry)
+{
+    if (entry)
+        pending.push_back(entry);
+}
+
+GKeyCommand* GCommandManager::getKeyCommand(std::int32_t index) const
+{
+    return index >= 0 && index < countKeyCommands() ? keyTable[static_cast<std::size_t>(index)] : nullptr;
+}
+
+// ---- Firing and dispatch ----
+
+bool GCommandManager::processKey(const UKeyCode& key)
+{
+    if (key.virtualKey >= kShiftKey && key.virtualKey <= kAltKey)
+        return false;
+    GKeyCommand* entry = findKeyEntry(key);
+    if (!entry)
+        return false;
+    GCommand* command = findCommand(entry->getCategory().text8(), entry->getName().text8());
+    if (!command)
+        return true;
+    const std::int32_t answer = command->fire(static_cast<std::int32_t>(key.toInt()));
+    return answer != 0 || (key.modifiers & UKeyCode::kAlt) != 0;
+}
+
+std::int32_t GCommandManager::dispatchMessage(FMessage* message)
+{
+    if (UDesktop* desktop = UDesktop::get())
+    {
+        if (UWindow* dialog = desktop->findWindowByType(kModalDialogType))
+            return dialog->receiveMessage(message);
+        for (std::int32_t type : kWindowOrder)
+        {
+            if (UWindow* window = desktop->findWindowByType(type))
+                if (std::int32_t answer = window->receiveMessage(message))
+                    return answer;
+        }
+        UApplication* application = UApplication::get();
+        if (application && application->getMode() == kPersistentApplicationMode)
+            if (UWindow* window = desktop->findWindowByType(kToolWindowType))
+                if (std::int32_t answer = window->receiveMessage(message))
+                    return answer;
+    }
+    if (std::int32_t answer = askHandlers(message))
+        return answer;
+    UApplication* application = UApplication::get();
+    return application ? application->receiveMessage(message) : 0;
+}
+
+std::int32_t GCommandManager::askHandlers(FMessage* message)
+{
+    // A handler may add or remove handlers while it answers.
+    const std::vector<CmObject*> asked = handlers;
+    for (CmObject* handler : asked)
+    {
+        if (std::find(handlers.begin(), handlers.end(), handler) == handlers.end())
+            continue;
+        if (const std::int32_t answer = handler->receiveMessage(message))
+            return answer;
+    }
+    return 0;
+}
+
+std::int32_t GCommandManager::receiveMessage(FMessage* message)
+{
+    if (message->isNamed("PerformAction"))
+    {
+        if (auto* action = dynamic_cast<GAction*>(message->getObject("Action")))
+            action->interpret(true);
+        return 1;
+    }
+    return 0;
+}
+
+bool GCommandManager::performActionMessage(FMessage* message)
+{
+    CmObject* action = message ? message->getObject("Action") : nullptr;
+    if (!action)
+        return false;
+    auto* question = new FMessage("EditorCanInterpret");
+    question->setObject("Action", action, false);
+    CmObject* claimer = nullptr;
+    for (CmObject* handler : handlers)
+    {
+        if (handler->receiveMessage(question) > 0)
+        {
+            claimer = handler;
+            break;
+        }
+    }
+    question->release();
+    return claimer && claimer->receiveMessage(message) > 0;
+}
+
+void GCommandManager::addHandler(CmObject* handler)
+{
+    if (handler && std::find(handlers.begin(), handlers.end(), handler) == handlers.end())
+        handlers.push_back(handler);
+}
+
+void GCommandManager::removeHandler(CmObject* handler)
+{
+    handlers.erase(std::remove(handlers.begin(), handlers.end(), handler), handlers.end());
+}

@@ -1,0 +1,135 @@
+#pragma once
+
+// GCommandManager: the registry of command categories and commands, the key
+// table that binds keys to commands, and the global action target. The
+// first manager made (the program's, built at start-up) is the global one:
+// it is its own first command handler and asks, for every action sent to
+// the global target, the open windows, the command handlers and the
+// application in turn. Further managers (copies, tests) are plain objects.
+//
+// Threads: main thread only.
+
+#include "base/cmobject.h"
+#include "editing/commands/actiontarget.h"
+#include "ui/values/ukeycode.h"
+
+#include <cstdint>
+#include <vector>
+
+class GCommand;
+class GCommandCategory;
+class GKeyCommand;
+class String;
+
+// One entry of a table of default keys.
+struct GDefaultKey
+{
+    const char* category;
+    const char* name;
+    char character;
+    std::uint8_t key;
+    std::uint8_t modifiers;
+};
+
+class GCommandManager : public CmObject, public IActionTarget
+{
+public:
+    DECLARE_CMOBJECT_CLASS(GCommandManager, CmObject)
+
+    GCommandManager();
+    // Copies of the categories, bindings and pending bindings; shares the
+    // handlers.
+    GCommandManager(const GCommandManager& other);
+    GCommandManager& operator=(const GCommandManager&) = delete;
+    ~GCommandManager() override;
+    CmObject* clone() const override { return new GCommandManager(*this); }
+
+    // The global manager never goes while the program runs: counting it
+    // changes nothing.
+    std::uint32_t addRef() override;
+    std::uint32_t release() override;
+
+    // The global manager; null before start-up made it and after exit.
+    static GCommandManager* instance();
+
+    // ---- Registration (texts are 8-bit) ----
+
+    GCommandCategory* findCategory(const char* name) const;
+    bool addCategory(const char* name);
+    GCommand* findCommand(const char* category, const char* name) const;
+    // Appends the command to its category (made when missing) and takes
+    // over the caller's reference; bindings read earlier for it are made.
+    // Answers the command (borrowed).
+    GCommand* registerCommand(GCommand* command);
+    // With a key the title is the translated name and the key a default key.
+    GCommand* createCommand(const char* category, const char* name, const UKeyCode* key,
+                            const char16_t* title);
+    // Found or created; null for an empty category or name.
+    GCommand* getCommand(const char* category, const char* name, const char16_t* title);
+    // The key becomes a default key of the command (made when missing) and
+    // is bound to it; null for an empty category or name.
+    GCommand* registerCommandWithKey(const char* category, const char* name, const UKeyCode& key);
+    void registerDefaultKeys(const GDefaultKey* table, std::int32_t count);
+    // Removes the command's bindings and the command; false when missing.
+    bool removeCommand(const char* category, const char* name);
+    // Removes the category and its commands; their bindings stay.
+    void removeCategory(const char* name);
+    void removeAllCommands();
+    // The command takes the new title as name (8-bit) and title; its
+    // bindings follow.
+    void renameCommand(const char* category, const char* name, const char16_t* newTitle);
+    const std::vector<GCommandCategory*>& getCategories() const { return categories; }
+    void setMacrosEnabled(bool enabled);
+    bool areMacrosEnabled() const { return (flags & kMacrosEnabled) != 0; }
+
+    // ---- Key table ----
+
+    // A key without character and key number adds nothing and answers
+    // true; a key bound already answers false.
+    bool addKeyCommand(const char* category, const char* name, const UKeyCode& key);
+    // Borrowed; null when the key is not bound.
+    GKeyCommand* findKeyEntry(const UKeyCode& key) const;
+    bool removeKeyEntry(const UKeyCode& key);
+    bool removeKeysOfCommand(const char* category, const char* name);
+    // The command's bindings in table order; false when none.
+    bool collectKeys(const char* category, const char* name, std::vector<GKeyCommand*>& keys) const;
+    bool hasKeyForCommand(const char* category, const char* name) const;
+    // Appends "(" + the key texts joined by ", " + ")"; false when none.
+    bool getKeyText(const char* category, const char* name, String& text) const;
+    void clearKeyCommands();
+    // Binds every default key of every command again.
+    void resetKeyCommands();
+    // A binding read for a command that is not registered yet; it is made
+    // when the command registers. Takes over the caller's reference.
+    void addPendingKeyCommand(GKeyCommand* entry);
+    std::int32_t countKeyCommands() const { return static_cast<std::int32_t>(keyTable.size()); }
+    GKeyCommand* getKeyCommand(std::int32_t index) const;
+
+    // ---- Firing and dispatch ----
+
+    // Fires the command bound to the key; true when the key was consumed.
+    bool processKey(const UKeyCode& key);
+    // The open modal dialog alone; else the first popup, panel and
+    // document window, the handlers and the application, until one
+    // answers.
+    std::int32_t dispatchMessage(FMessage* message) override;
+    // "PerformAction" carries out its "Action".
+    std::int32_t receiveMessage(FMessage* message) override;
+    // The message goes to the first handler that claims its "Action"
+    // through "EditorCanInterpret"; whether that one handled it.
+    bool performActionMessage(FMessage* message);
+    void addHandler(CmObject* handler);
+    void removeHandler(CmObject* handler);
+
+private:
+    static constexpr std::uint32_t kMacrosEnabled = 4;
+
+    bool isGlobal() const;
+    std::int32_t askHandlers(FMessage* message);
+
+    std::vector<CmObject*> handlers;           // not counted
+    std::vector<GCommandCategory*> categories; // counted
+    std::vector<GKeyCommand*> keyTable;        // counted, sorted by command
+    std::vector<GKeyCommand*> pending;         // counted
+    std::uint32_t flags = 0;
+};

@@ -1,0 +1,224 @@
+#include "editing/commands/fpresetpool.h"
+
+#include "base/cmstring.h"
+#include "base/sharedref.h"
+#include "editing/commands/ffilepresetlist.h"
+#include "editing/commands/fpreset.h"
+#include "editing/commands/fpresetlist.h"
+#include "files/fnpath.h"
+#include "tests/platform/tempfolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace
+{
+CmString* text(const char* value)
+{
+    return new CmString(value);
+}
+
+std::string objectText(CmObject* object)
+{
+    auto* string = dynamic_cast<CmString*>(object);
+    return string ? std::string(string->text8()) : "(none)";
+}
+
+FNPath folderPath(const TempFolder& folder, const std::string& name = {})
+{
+    return FNPath(ConstString(folder.windows(name).c_str()), FPath::kFolder);
+}
+
+TEST(FPresetListTest, FactoryPresetsCannotBeChanged)
+{
+    FPresetList list(u"Sounds");
+    EXPECT_EQ(list.addPreset(text("a"), u"A", true, -1), 0);
+    EXPECT_EQ(list.addPreset(text("f"), u"Factory", false, -1), 1);
+    EXPECT_EQ(list.addPreset(text("b"), u"B", true, 0), 0);
+
+    EXPECT_FALSE(list.renamePreset(2, u"Mine"));
+    EXPECT_FALSE(list.removePreset(2));
+    EXPECT_FALSE(list.canModifyPreset(3));
+    EXPECT_FALSE(list.canModifyPreset(-1));
+    EXPECT_EQ(list.getPresetName(3), nullptr);
+    EXPECT_EQ(std::u16string(list.getPresetName(2)), u"Factory");
+
+    EXPECT_FALSE(list.isPresetRenamed(1));
+    EXPECT_TRUE(list.renamePreset(1, u"Mine"));
+    EXPECT_TRUE(list.isPresetRenamed(1));
+    EXPECT_TRUE(list.removeReadOnlyPresets());
+    EXPECT_EQ(list.countPresets(), 2);
+    EXPECT_FALSE(list.removeReadOnlyPresets());
+}
+
+TEST(FPresetListTest, MergeAppendsPresetsAndJoinsSubListsOfTheSameName)
+{
+    FPresetList target(u"L");
+    target.addPreset(text("1"), u"One", true, -1);
+    target.addSubList(u"Drums")->addPreset(text("k"), u"Kick", true, -1);
+
+    SharedRef<FPresetList> other(new FPresetList(u"L"));
+    other->addPreset(text("1b"), u"One", true, -1);
+    other->addSubList(u"Drums")->addPreset(text("s"), u"Snare", true, -1);
+    other->addSubList(u"Bass");
+    target.mergeFrom(*other);
+
+    EXPECT_EQ(target.countPresets(), 2); // duplicates kept
+    EXPECT_EQ(other->countPresets(), 0);
+    EXPECT_EQ(other->countSubLists(), 0);
+    ASSERT_EQ(target.countSubLists(), 2);
+    EXPECT_EQ(target.findSubList(u"Drums")->countPresets(), 2);
+    EXPECT_NE(target.findSubList(u"Bass"), nullptr);
+    EXPECT_EQ(target.findSubList(u"bass"), nullptr);
+}
+
+class FPresetPoolTest : public ::testing::Test
+{
+protected:
+    TempFolder folder;
+};
+
+TEST_F(FPresetPoolTest, PoolFileAndListFilesComeBackAsSaved)
+{
+    {
+        FPresetPool pool;
+        FPresetList* configurations = pool.findOrCreateList(u"Configurations", false);
+        configurations->addPreset(text("first"), u"First", true, -1);
+        configurations->addPreset(text("factory"), u"Factory", false, -1);
+        configurations->addSubList(u"Live")->addPreset(text("stage"), u"Stage", true, -1);
+        pool.findOrCreateList(u"Mine", true)->addPreset(text("own"), u"Own", true, -1);
+        ASSERT_TRUE(pool.savePool(folderPath(folder)));
+    }
+    EXPECT_TRUE(folder.exists("RAMPresets.xml"));
+    EXPECT_TRUE(folder.exists("Mine.pxml"));
+
+    FPresetPool loaded;
+    ASSERT_TRUE(loaded.loadPool(folderPath(folder)));
+    ASSERT_EQ(loaded.countLists(), 2);
+    FPresetList* configurations = loaded.findOrCreateList(u"Configurations", false);
+    ASSERT_EQ(configurations->countPresets(), 1); // factory presets are not stored
+    EXPECT_EQ(std::u16string(configurations->getPresetName(0)), u"First");
+    EXPECT_EQ(objectText(configurations->getPresetObject(0)), "first");
+    EXPECT_TRUE(configurations->canModifyPreset(0));
+    EXPECT_FALSE(configurations->isPresetRenamed(0));
+    ASSERT_NE(configurations->findSubList(u"Live"), nullptr);
+    EXPECT_EQ(objectText(configurations->findSubList(u"Live")->getPresetObject(0)), "stage");
+    FPresetList* mine = loaded.findOrCreateList(u"Mine", true);
+    EXPECT_EQ(mine->getStorageKind(), FPresetList::kOwnFile);
+    EXPECT_EQ(objectText(mine->getPresetObject(0)), "own");
+}
+
+TEST_F(FPresetPoolTest, NothingToKeepLeavesFilesAloneOrRemovesThem)
+{
+    folder.write("RAMPresets.xml", "kept");
+    FPresetPool empty;
+    EXPECT_TRUE(empty.savePool(folderPath(folder)));
+    EXPECT_EQ(folder.read("RAMPresets.xml"), "kept");
+
+    folder.write("Factory.pxml", "old");
+    FPresetPool pool;
+    pool.findOrCreateList(u"Factory", true)->addPreset(text("f"), u"F", false, -1);
+    pool.savePool(folderPath(folder));
+    EXPECT_FALSE(folder.exists("Factory.pxml"));
+}
+
+TEST_F(FPresetPoolTest, ListFilesOfOneNameMergeIntoOneList)
+{
+    FPresetPool first;
+    first.findOrCreateList(u"Shared", true)->addPreset(text("a"), u"A", true, -1);
+    TempFolder other;
+    first.savePool(folderPath(other));
+    std::filesystem::copy_file(other.host("Shared.pxml"), folder.host("One.pxml"));
+    std::filesystem::copy_file(other.host("Shared.pxml"), folder.host("Two.pxml"));
+
+    FPresetPool loaded;
+    EXPECT_TRUE(loaded.loadPool(folderPath(folder)));
+    ASSERT_EQ(loaded.countLists(), 1);
+    EXPECT_EQ(loaded.getList(0)->countPresets(), 2);
+}
+
+TEST_F(FPresetPoolTest, CraftedFilesAreRefused)
+{
+    // A list whose name would leave the folder is kept, but never written
+    // under that name.
+    FPresetPool pool;
+    pool.findOrCreateList(u"..\\..\\escape", true)->addPreset(text("x"), u"X", true, -1);
+    pool.findOrCreateList(u"a/b", true)->addPreset(text("x"), u"X", true, -1);
+    pool.savePool(folderPath(folder, "inner"));
+    EXPECT_FALSE(folder.exists("escape.pxml"));
+    EXPECT_FALSE(folder.exists("inner/a"));
+
+    // Damaged documents and one without the list's name load nothing.
+    folder.write("presets/Broken.pxml", "<Presets><rootObjects>");
+    folder.write("presets/NoName.pxml",
+                 "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<Presets>\r\n   <rootObjects>\r\n"
+                 "      <root name=\"PresetList\" ID=\"1\"/>\r\n   </rootObjects>\r\n"
+                 "   <obj class=\"FPresetListOwnFile\" ID=\"1\">\r\n   </obj>\r\n</Presets>\r\n");
+    FPresetPool loaded;
+    EXPECT_FALSE(loaded.loadPool(folderPath(folder, "presets")));
+    EXPECT_EQ(loaded.countLists(), 0);
+
+    // A file larger than any pool file is not read.
+    folder.write("big/RAMPresets.xml", std::string(FPresetPool::kMaxFileSize + 1, ' '));
+    FPresetPool big;
+    big.loadPool(folderPath(folder, "big"));
+    EXPECT_EQ(big.countLists(), 0);
+}
+
+TEST_F(FPresetPoolTest, FolderListKeepsAFilePerPreset)
+{
+    folder.makeFolder("Configurations/Sub");
+    folder.write("Configurations/Existing.xml", "untouched");
+    folder.write("Configurations/notes.txt", "ignored");
+    FFilePresetList list(folderPath(folder, "Configurations"), u"Configurations", nullptr);
+    EXPECT_EQ(list.countPresets(), 1);
+    EXPECT_EQ(list.countSubLists(), 1);
+
+    const char16_t* refused[] = {u"Existing", u"", u"..", u"../Out", u"a\\b", u"c:d"};
+    for (const char16_t* name : refused)
+    {
+        CmString* object = text("never");
+        EXPECT_EQ(list.addPreset(object, name, true, -1), -1);
+        object->release();
+    }
+    EXPECT_EQ(folder.read("Configurations/Existing.xml"), "untouched");
+    EXPECT_FALSE(folder.exists("Out.xml"));
+
+    SharedRef<CmString> content(text("content"));
+    EXPECT_EQ(list.addPreset(content, u"Alpha", true, -1), 0);
+    EXPECT_TRUE(folder.exists("Configurations/Alpha.xml"));
+    CmObject* read = list.getPresetObject(0);
+    EXPECT_EQ(objectText(read), "content");
+    if (read)
+        read->release();
+    EXPECT_EQ(list.getPresetObject(1), nullptr); // not a preset document
+
+    EXPECT_FALSE(list.renamePreset(0, u"../Beta"));
+    EXPECT_TRUE(list.renamePreset(0, u"Beta"));
+    EXPECT_TRUE(folder.exists("Configurations/Beta.xml"));
+    EXPECT_FALSE(folder.exists("Configurations/Alpha.xml"));
+    EXPECT_TRUE(list.removePreset(0));
+    EXPECT_FALSE(folder.exists("Configurations/Beta.xml"));
+
+    FFilePresetList missing(folderPath(folder, "Missing"), u"Missing", nullptr);
+    EXPECT_EQ(missing.addPreset(content, u"A", true, -1), -1);
+    EXPECT_FALSE(folder.exists("Missing"));
+}
+
+TEST_F(FPresetPoolTest, FolderListsAreSharedUntilTheLastHolderGivesThemBack)
+{
+    FPresetPool& pool = FPresetPool::instance();
+    FNPath base = folderPath(folder);
+    FPresetList* first = pool.getPresetList(u"Configurations", FPresetList::kFolder, &base);
+    FPresetList* second = pool.getPresetList(u"Configurations", FPresetList::kFolder, &base);
+    EXPECT_EQ(first, second);
+    first->releaseList();
+    second->releaseList();
+    FPresetList* fresh = pool.getPresetList(u"Configurations", FPresetList::kFolder, &base);
+    ASSERT_NE(fresh, nullptr);
+    fresh->releaseList();
+    EXPECT_EQ(pool.getPresetList(u"../Up", FPresetList::kFolder, &base), nullptr);
+}
+} // namespace
