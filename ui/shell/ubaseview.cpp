@@ -6,6 +6,7 @@
 #include "ui/graphics/udrawport.h"
 #include "ui/shell/iplatformwindow.h"
 #include "ui/shell/ucontroller.h"
+#include "ui/shell/udialog.h"
 #include "ui/shell/udocwindow.h"
 #include "ui/shell/upanel.h"
 #include "ui/shell/upopupwindow.h"
@@ -416,8 +417,10 @@ UWindow* UBaseView::setWindowized(std::int32_t state, bool placeOnScreen, bool s
     case kPopupWindow:
         window = new UPopupWindow(getFrame(), windowStyle, windowTitle.text16());
         break;
+    case kDialogWindow:
+        window = new UDialog(getFrame(), windowStyle, windowTitle.text16());
+        break;
     default:
-        // Dialogs of their own are not made here.
         release();
         return nullptr;
     }
