@@ -11,6 +11,7 @@
 #include <map>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -168,6 +169,31 @@ HICON addIcon(const Cursor& icon)
     return cursors.add(icon);
 }
 
+// The mark on a standard icon's disc, as strokes of one width: a question
+// mark for the question icon, else a bar above a dot.
+std::vector<RECT> standardIconMark(WORD id, int size)
+{
+    const int stroke = std::max(1, size / 8);
+    const int top = size / 5;
+    const int centre = size / 2 - stroke / 2; // the left edge of a centred stroke
+    const RECT dot{centre, size * 7 / 10, centre + stroke, size * 7 / 10 + stroke};
+    if (id != 32514)
+        return {RECT{centre, top, centre + stroke, size * 3 / 5}, dot};
+    // The hook: its top, its left end turned down, its right side, the turn
+    // back to the middle and the stem down to just above the dot.
+    const int left = size / 2 - stroke * 3 / 2;
+    const int right = size / 2 + stroke * 3 / 2;
+    const int turn = top + 2 * stroke;
+    return {
+        RECT{left, top, right, top + stroke},
+        RECT{left, top, left + stroke, top + stroke * 7 / 4},
+        RECT{right - stroke, top, right, turn + stroke},
+        RECT{centre, turn, right, turn + stroke},
+        RECT{centre, turn, centre + stroke, std::max(turn + stroke, dot.top - std::max(1, stroke / 2))},
+        dot,
+    };
+}
+
 // The layer's picture of a standard icon: a disc of the icon's colour with
 // a mark, on a mask that leaves the corners transparent.
 Cursor makeStandardIcon(WORD id, int size)
@@ -205,13 +231,9 @@ Cursor makeStandardIcon(WORD id, int size)
     HBRUSH markBrush = CreateSolidBrush(mark);
     SelectObject(dc, discBrush);
     Ellipse(dc, 0, 0, size + 1, size + 1);
-    // A bar and a dot in the middle.
-    const int stroke = std::max(1, size / 8);
-    const RECT bar{size / 2 - stroke / 2, size / 5, size / 2 - stroke / 2 + stroke, size * 3 / 5};
-    const RECT dot{bar.left, size * 7 / 10, bar.right, size * 7 / 10 + stroke};
     SelectObject(dc, markBrush);
-    PatBlt(dc, bar.left, bar.top, bar.right - bar.left, bar.bottom - bar.top, PATCOPY);
-    PatBlt(dc, dot.left, dot.top, dot.right - dot.left, dot.bottom - dot.top, PATCOPY);
+    for (const RECT& part : standardIconMark(id, size))
+        PatBlt(dc, part.left, part.top, part.right - part.left, part.bottom - part.top, PATCOPY);
     SelectObject(dc, previousBrush);
     SelectObject(dc, previous);
     SelectObject(dc, previousPen);

@@ -163,6 +163,32 @@ TEST(User32IconTest, StandardIcons)
     EXPECT_EQ(target.at(0, 0), RGB(0, 255, 0));
     EXPECT_NE(target.at(10, 16), RGB(0, 255, 0));
 
+    // The question icon has a picture of its own: the hook of its question
+    // mark where the information icon's disc is plain, the same dot below.
+    HICON information = static_cast<HICON>(LoadImageW(nullptr, IDI_ASTERISK, IMAGE_ICON, 32, 32, 0));
+    ASSERT_NE(information, nullptr);
+    Surface32 informationPicture(32, 32, RGB(0, 255, 0));
+    EXPECT_TRUE(DrawIconEx(informationPicture.dc, 0, 0, information, 0, 0, 0, nullptr, DI_NORMAL));
+    EXPECT_TRUE(DestroyIcon(information));
+    struct Spot
+    {
+        int x, y;
+        COLORREF question, information;
+    };
+    const COLORREF disc = RGB(0, 0, 255), mark = RGB(255, 255, 255);
+    const Spot spots[] = {
+        {20, 10, mark, disc}, // the hook's right side
+        {11, 11, mark, disc}, // its left end
+        {16, 8, mark, mark},  // its top, where the bar begins
+        {16, 23, mark, mark}, // the dot
+        {16, 21, disc, disc}, // the gap above the dot
+    };
+    for (const Spot& spot : spots)
+    {
+        EXPECT_EQ(target.at(spot.x, spot.y), spot.question) << spot.x << "," << spot.y;
+        EXPECT_EQ(informationPicture.at(spot.x, spot.y), spot.information) << spot.x << "," << spot.y;
+    }
+
     HICON own = static_cast<HICON>(LoadImageW(nullptr, IDI_ASTERISK, IMAGE_ICON, 24, 24, 0));
     ASSERT_NE(own, nullptr);
     EXPECT_TRUE(DestroyIcon(own));

@@ -18,6 +18,8 @@
 #include "ui/controls/uscrollbar.h"
 #include "ui/controls/utextbutton.h"
 #include "ui/controls/utextedit.h"
+#include "ui/controls/utexteditorbuffer.h"
+#include "ui/controls/utexteditorview.h"
 #include "ui/graphics/uscheme.h"
 #include "ui/shell/mscontrol.h"
 #include "ui/shell/mstextedit.h"
@@ -30,6 +32,7 @@
 #include "ui/shell/ustandarddialog.h"
 #include "ui/values/uintvalue.h"
 #include "ui/values/uscrollvalue.h"
+#include "ui/values/viewdesktop.h"
 
 #include <gtest/gtest.h>
 
@@ -43,23 +46,14 @@ using dialogscript::Script;
 
 namespace
 {
-// Stand-ins for the view classes whose native controls these are, known to
-// the platform by their class names.
+// A stand-in for the view class whose native control this is, known to the
+// platform by its class name.
 class UPlatformProgressBar : public UPlatformControl
 {
 public:
     DECLARE_CLASS_NAMES(UPlatformProgressBar, UPlatformControl)
     UPlatformProgressBar(const Rect& frame, UValue* value, std::uint32_t style)
         : UPlatformControl(frame, nullptr, value, style)
-    {
-    }
-};
-
-class UTextEditorView : public UPlatformControl
-{
-public:
-    DECLARE_CLASS_NAMES(UTextEditorView, UPlatformControl)
-    UTextEditorView(const Rect& frame, std::uint32_t style) : UPlatformControl(frame, nullptr, nullptr, style)
     {
     }
 };
@@ -574,4 +568,168 @@ TEST_F(NativeControls, AnInPlaceFieldTakesTheEditsAlignmentColoursAndFocusAndTyp
     field->release();
     EXPECT_FALSE(IsWindow(handle)) << "releasing the field closes it";
     panel->closeNow();
+}
+
+namespace
+{
+// A text edit that counts the key presses it is offered.
+class CountingEdit : public UTextEdit
+{
+public:
+    using UTextEdit::UTextEdit;
+    bool onKeyDown(UKeyCode& key) override
+    {
+        ++offered;
+        return UTextEdit::onKeyDown(key);
+    }
+    int offered = 0;
+};
+
+// A global key handler that counts the presses the controller is offered.
+class KeyCounter : public IKeyHandler
+{
+public:
+    bool onKeyDown(const UKeyCode&) override
+    {
+        ++downs;
+        return false;
+    }
+    bool onKeyUp(const UKeyCode&) override { return false; }
+    int downs = 0;
+};
+
+// Presses and releases a key that types text, as the keyboard does.
+void typeKey(int virtualKey, const std::u16string& text = {})
+{
+    win32::injectKey(virtualKey, true, text);
+    win32::injectKey(virtualKey, false, text);
+}
+
+// What the program's loop does with what is waiting.
+void processWaiting(UController& controller)
+{
+    IPlatformEventHandler* handler = controller.getEventHandler();
+    while (handler->hasPendingEvents())
+        handler->processMessage();
+}
+
+std::u16string textOf(UValue* value)
+{
+    String text;
+    value->toString(text);
+    return text.text16();
+}
+} // namespace
+
+// A key typed into the open native field goes to the field, and the edit
+// hears it once, from the field: the program's loop does not offer it to
+// the framework first. The edit's own keys still end the edit or move on.
+TEST_F(NativeControls, KeysTypedIntoAnOpenFieldReachTheEditOnceThroughTheField)
+{
+    auto* panel = new UPanel(Rect(300, 300, 600, 420), UWindow::kKeyboardNavigation, u"Fields");
+    auto* first = new CountingEdit(Rect(10, 10, 210, 30), 0, u"Studio", nullptr);
+    auto* second = new CountingEdit(Rect(10, 40, 210, 60), 0, u"Port", nullptr);
+    panel->addView(first);
+    panel->addView(second);
+    panel->show();
+    pump();
+    KeyCounter counter;
+    controller->addKeyHandler(&counter);
+
+    first->takeFocus();
+    ASSERT_TRUE(first->getNativeField());
+    EXPECT_EQ(first->getEditField(), nullptr);
+    typeKey('A', u"a");
+    typeKey('B', u"b");
+    processWaiting(*controller);
+    EXPECT_EQ(first->offered, 2);
+    EXPECT_EQ(counter.downs, 0);
+    String typed;
+    first->getText(typed);
+    EXPECT_EQ(std::u16string(typed.text16()), u"ab");
+
+    // Tab leaves the field through the window's navigation: the changed
+    // text is written and the next edit opens its field.
+    typeKey(VK_TAB);
+    processWaiting(*controller);
+    EXPECT_FALSE(first->isEditing());
+    EXPECT_EQ(textOf(first->getValueObject()), u"ab");
+    ASSERT_TRUE(second->getNativeField());
+
+    // Escape drops what was typed; Return writes it.
+    typeKey('Z', u"z");
+    typeKey(VK_ESCAPE);
+    processWaiting(*controller);
+    EXPECT_FALSE(second->isEditing());
+    EXPECT_EQ(textOf(second->getValueObject()), u"Port");
+    second->takeFocus();
+    ASSERT_TRUE(second->getNativeField());
+    typeKey('Q', u"q");
+    typeKey(VK_RETURN);
+    processWaiting(*controller);
+    EXPECT_FALSE(second->isEditing());
+    EXPECT_EQ(textOf(second->getValueObject()), u"q");
+    EXPECT_EQ(counter.downs, 0);
+
+    controller->removeKeyHandler(&counter);
+    panel->closeNow();
+}
+
+namespace
+{
+// A text editor view that counts the key presses it is offered.
+class CountingEditorView : public UTextEditorView
+{
+public:
+    using UTextEditorView::UTextEditorView;
+    bool onKeyDown(UKeyCode& key) override
+    {
+        ++offered;
+        return UTextEditorView::onKeyDown(key);
+    }
+    int offered = 0;
+};
+} // namespace
+
+// The multi-line editor gets its keys the same way: the view hears each once,
+// from the editor, and its text reaches the buffer when the focus leaves.
+TEST_F(NativeControls, TheTextEditorHearsItsKeysOnceAndCommitsOnFocusLoss)
+{
+    MsTextEditorView::loadRichEdit();
+    SharedRef<UTextEditorBuffer> buffer(new UTextEditorBuffer(true));
+    buffer->setText(String(u"hello"));
+    auto* panel = new UPanel(Rect(300, 300, 600, 500), 0, u"Editor");
+    auto* view =
+        new CountingEditorView(Rect(0, 0, 300, 200), buffer.get(), UTextEditorView::kCommitOnFocusLoss);
+    panel->addView(view);
+    panel->show();
+    pump();
+    KeyCounter counter;
+    controller->addKeyHandler(&counter);
+    String text;
+    QueryPtr<IPlatformTextEditor> editor(view->getNativeControl());
+    ASSERT_TRUE(editor);
+    editor->getText(text);
+    EXPECT_EQ(std::u16string(text.text16()), u"hello");
+
+    view->takeFocus();
+    EXPECT_EQ(GetFocus(), nativeOf(view));
+    typeKey('A', u"a");
+    typeKey('B', u"b");
+    processWaiting(*controller);
+    EXPECT_EQ(view->offered, 2);
+    EXPECT_EQ(counter.downs, 0);
+    editor->getText(text);
+    EXPECT_EQ(std::u16string(text.text16()), u"abhello");
+    EXPECT_EQ(buffer->length(), 5) << "nothing is committed while typing";
+
+    ViewDesktop::get().takeFocusView(nullptr);
+    String committed;
+    buffer->getText(committed);
+    EXPECT_EQ(std::u16string(committed.text16()), u"abhello");
+    EXPECT_EQ(buffer->getCursor(), 2);
+
+    controller->removeKeyHandler(&counter);
+    panel->closeNow();
+    MsTextEditorView::freeRichEdit();
 }

@@ -257,6 +257,40 @@ TEST_F(BaseViewTest, AlwaysOnTopSwitchesBetweenDocumentWindowAndPanel)
     idle();
 }
 
+// A dialog of its own is a plain window with keyboard navigation whose
+// parent window hears what it does not take, except its context menu.
+TEST_F(BaseViewTest, AWindowizedDialogPassesWhatItDoesNotTakeToItsParentWindow)
+{
+    SharedRef<RecordingController> parentController(new RecordingController);
+    parentController->answers["Custom"] = 3;
+    parentController->answers["ContextMenu"] = 4;
+    auto* parentWindow = new UDocWindow(Rect(0, 0, 400, 300), UWindow::kTitle, u"Parent");
+    parentWindow->setController(parentController.get());
+    parentWindow->show();
+
+    SharedRef<UBaseView> view(new UBaseView(Rect(0, 0, 200, 100), UWindow::kTitle, u"Options"));
+    view->setDefaultsName("BaseViewDialog");
+    UWindow* dialog = view->setWindowized(UBaseView::kDialogWindow, false, true, parentWindow);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isTypeOf("UDialog", false));
+    EXPECT_EQ(dialog->getWindowType(), UWindow::kDocument);
+    EXPECT_TRUE(dialog->hasStyle(UWindow::kKeyboardNavigation));
+    EXPECT_EQ(dialog->getParentWindow(), parentWindow);
+    EXPECT_EQ(view->getWindowState(), UBaseView::kDialogWindow);
+    EXPECT_EQ(storedState("BaseViewDialog"), UBaseView::kDialogWindow);
+
+    FMessage custom("Custom");
+    EXPECT_EQ(dialog->receiveMessage(&custom), 3);
+    FMessage menu("ContextMenu");
+    EXPECT_EQ(dialog->receiveMessage(&menu), 0);
+    EXPECT_FALSE(parentController->got("ContextMenu"));
+
+    // Like a popup, a dialog is made only for a view that is in no window.
+    EXPECT_EQ(view->setWindowized(UBaseView::kDialogWindow, false, true, nullptr), nullptr);
+    dialog->closeNow();
+    parentWindow->closeNow();
+}
+
 TEST_F(BaseViewTest, TheInnermostBaseViewWithControllerFocusOnAClickClaimsTheWindow)
 {
     SharedRef<RecordingController> outerController(new RecordingController);

@@ -1,6 +1,7 @@
 #include "ui/controls/utextedit.h"
 
 #include "base/fmessage.h"
+#include "ui/controls/platformcontrolservice.h"
 #include "ui/graphics/textmeasure.h"
 #include "ui/graphics/udrawdevice.h"
 #include "ui/graphics/udrawport.h"
@@ -65,7 +66,19 @@ UTextEdit::UTextEdit(const Rect& frame, std::uint32_t style, const char16_t* tex
 
 UTextEdit::UTextEdit(const UTextEdit& other) : UTextDisplay(other), maxLength(other.maxLength) {}
 
-UTextEdit::~UTextEdit() = default;
+UTextEdit::~UTextEdit()
+{
+    releaseNativeField();
+}
+
+void UTextEdit::releaseNativeField()
+{
+    // Forgotten first: the field's native window may report its going.
+    IPlatformTextEdit* closing = nativeField;
+    nativeField = nullptr;
+    if (closing)
+        closing->release();
+}
 
 void UTextEdit::setMaxLength(std::int32_t limit)
 {
@@ -82,14 +95,16 @@ void UTextEdit::setStyleFlags(std::uint32_t flags)
 
 void UTextEdit::setValueObject(UValue* newValue)
 {
-    if (field)
+    if (isEditing())
         return;
     UTextDisplay::setValueObject(newValue);
 }
 
 void UTextEdit::getText(String& out)
 {
-    if (field)
+    if (nativeField)
+        nativeField->getText(out);
+    else if (field)
         out.assign16(field->getText().c_str());
     else
         UTextDisplay::getText(out);
@@ -97,7 +112,9 @@ void UTextEdit::getText(String& out)
 
 void UTextEdit::setText(const char16_t* text)
 {
-    if (field)
+    if (nativeField)
+        nativeField->setText(text);
+    else if (field)
     {
         field->setText(text);
         invalidate();
@@ -129,7 +146,7 @@ void UTextEdit::commitText()
 
 bool UTextEdit::openEdit()
 {
-    if (field || !getWindow())
+    if (isEditing() || !getWindow())
         return false;
     Rect area;
     getSizeRect(area);
@@ -148,6 +165,19 @@ bool UTextEdit::openEdit()
         area.top += (area.height() - height) / 2;
         area.bottom = area.top + height;
     }
+    if (PlatformControlService* service = PlatformControlService::get())
+    {
+        Point origin;
+        localToWindow(origin);
+        Rect windowArea = area;
+        windowArea.offsetByPoint(origin);
+        nativeField = service->createPlatformTextEdit(this, windowArea);
+        if (nativeField)
+        {
+            invalidate();
+            return true;
+        }
+    }
     String text;
     UTextDisplay::getText(text);
     field = std::make_unique<UEditField>(area, getFont(), backgroundBrush(), text.text16());
@@ -158,9 +188,11 @@ bool UTextEdit::openEdit()
 
 void UTextEdit::closeEdit(bool commit, bool byReturn)
 {
-    if (!field)
+    if (!isEditing())
         return;
-    const std::u16string text = field->getText();
+    String typed;
+    getText(typed);
+    const std::u16string text(typed.text16());
     bool write = commit;
     if (write && !hasStyle(kAlwaysNotify) && (hasStyle(kImmediate) || !byReturn))
     {
@@ -168,6 +200,7 @@ void UTextEdit::closeEdit(bool commit, bool byReturn)
         UTextDisplay::getText(shown);
         write = text != std::u16string(shown.text16());
     }
+    releaseNativeField();
     field.reset();
     if (write)
         setValueText(text.c_str());
@@ -179,13 +212,15 @@ void UTextEdit::updateFrom(CmObject* changedObject, std::int32_t message)
 {
     // A value change while editing shows in the field; the field keeps
     // its text when the change only echoes what it wrote.
-    if (field && changedObject == value && message == UValue::kChanged)
+    if (isEditing() && changedObject == value && message == UValue::kChanged)
     {
         String text;
         UTextDisplay::getText(text);
         const std::u16string shown(text.text16());
-        if (!hasStyle(kImmediate) || shown != field->getText())
-            field->setText(shown.c_str());
+        String current;
+        getText(current);
+        if (!hasStyle(kImmediate) || shown != std::u16string(current.text16()))
+            setText(shown.c_str());
         invalidate();
         return;
     }
@@ -212,6 +247,8 @@ bool UTextEdit::onMouseDown(Point& local)
         return false;
     if (hasStyle(kNoFocusRightClick) && desktop.getLastMouseButton() == kRightButton)
         return false;
+    if (nativeField)
+        return true; // the native field has the click
     if (field)
     {
         field->placeCaret(local.x, (desktop.getModifiers() & UKeyCode::kShift) != 0);
@@ -234,8 +271,9 @@ bool UTextEdit::onKeyDown(UKeyCode& key)
     case kTab:
     case UKeyCode::kPageUp:
     case UKeyCode::kPageDown:
-        // The window's key handling moves the focus or scrolls.
-        return false;
+        // The window's key handling moves the focus or scrolls; a native
+        // field would otherwise keep these keys.
+        return ViewDesktop::get().dispatchKeyDown(key);
     case kReturn:
     case UKeyCode::kEnter:
         closeEdit(true, true);
@@ -265,7 +303,7 @@ bool UTextEdit::onKeyDown(UKeyCode& key)
     {
         const std::int32_t unit = value->getUnit();
         if (unit != kSteppedUnitLow && unit != kSteppedUnitHigh)
-            return false;
+            return parent && parent->onKeyDown(key);
         if (key.virtualKey == UKeyCode::kUp)
             value->increment();
         else
@@ -288,7 +326,7 @@ bool UTextEdit::onKeyDown(UKeyCode& key)
 
 void UTextEdit::onFocusTaken()
 {
-    if (!field)
+    if (!isEditing())
         (void)openEdit();
 }
 
@@ -317,16 +355,20 @@ std::int32_t UTextEdit::receiveMessage(FMessage* message)
         return UControl::receiveMessage(message);
     if (message->isNamed("SyncValue"))
     {
-        if (field)
-            value->setString(field->getText().c_str());
+        if (isEditing())
+        {
+            String text;
+            getText(text);
+            value->setString(text.text16());
+        }
         return 1;
     }
-    if (field && message->isNamed("MenuCanSelect"))
+    if (isEditing() && message->isNamed("MenuCanSelect"))
     {
         const std::int64_t tag = message->getInt("Tag");
         return tag >= 8 && tag <= 15 ? 1 : 0;
     }
-    if (field && message->isNamed("MenuSelect"))
+    if (isEditing() && message->isNamed("MenuSelect"))
         return 1;
     return 0;
 }

@@ -1,10 +1,15 @@
 #pragma once
 
 // UTextEdit: a text display whose text the user edits in place. While not
-// editing it draws exactly as a text display; to edit it opens an edit
-// field (UEditField) over its value area, on a click or when it takes the
-// keyboard focus, and when the edit ends it writes the field's text into
-// the value or drops it:
+// editing it draws exactly as a text display; to edit it opens the
+// platform's native field (IPlatformTextEdit, from PlatformControlService)
+// over its value area, on a click or when it takes the keyboard focus, and
+// when the edit ends it writes the field's text into the value or drops it.
+// The native field takes the typing itself and hands the edit the keys
+// first (onKeyDown). Where the platform has no native field (no service, or
+// a window without a native window) the edit opens its own drawn field
+// (UEditField) instead, which takes its keys through onKeyDown.
+//
 //
 // - Return and Enter end the edit and write the text (even unchanged,
 //   unless "immediate"), then the focus leaves the control;
@@ -18,6 +23,7 @@
 //
 // Threads: main thread only.
 
+#include "ui/controls/iplatformtextedit.h"
 #include "ui/controls/ueditfield.h"
 #include "ui/controls/utextdisplay.h"
 
@@ -74,16 +80,22 @@ public:
     // Answers whether a field was opened.
     [[nodiscard]] bool openEdit();
     void closeEdit(bool commit, bool byReturn);
-    bool isEditing() const { return field != nullptr; }
-    // Borrowed; null when not editing.
+    bool isEditing() const { return nativeField != nullptr || field != nullptr; }
+    // The drawn field, borrowed; null when not editing or editing natively.
     UEditField* getEditField() const { return field.get(); }
+    // The native field, borrowed; null when not editing natively.
+    IPlatformTextEdit* getNativeField() const { return nativeField; }
 
-    // The longest text the user can type (0: no limit); the value's own
-    // text is shown whole even when longer.
+    // The longest text the user can type in the drawn field (0: no limit);
+    // the value's own text is shown whole even when longer.
     void setMaxLength(std::int32_t limit);
     std::int32_t getMaxLength() const { return maxLength; }
 
 private:
+    // Releases the native field and forgets it.
+    void releaseNativeField();
+
+    IPlatformTextEdit* nativeField = nullptr; // counted
     std::unique_ptr<UEditField> field;
     std::int32_t maxLength = 0;
 };

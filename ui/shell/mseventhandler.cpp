@@ -83,6 +83,29 @@ bool isKeyMessage(UINT message)
     return message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN || message == WM_SYSKEYUP;
 }
 
+// Whether the key message goes to a visible native control that edits
+// text (its class name holds "Edit", as the one-line field and the
+// multi-line editor do): such a control takes its keys itself and hands
+// them to its view from its own procedure, so the framework is not asked
+// first.
+bool goesToNativeTextControl(const MSG& message)
+{
+    if (message.message != WM_KEYDOWN && message.message != WM_KEYUP)
+        return false;
+    if (!message.hwnd || !IsWindowVisible(message.hwnd))
+        return false;
+    constexpr int kNameLength = 64;
+    WCHAR name[kNameLength + 1] = {};
+    const int length = GetClassNameW(message.hwnd, name, kNameLength + 1);
+    std::u16string lowered;
+    for (int i = 0; i < length && i < kNameLength; ++i)
+    {
+        const char16_t c = name[i];
+        lowered.push_back(c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c);
+    }
+    return lowered.find(u"edit") != std::u16string::npos;
+}
+
 bool isHeld(int virtualKey)
 {
     return (GetAsyncKeyState(virtualKey) & 0x8000) != 0;
@@ -302,7 +325,8 @@ bool MsEventHandler::processMessage()
         return false;
     if (got < 0)
         return true;
-    if (isKeyMessage(currentMessage.message) && offerKey(currentMessage))
+    if (isKeyMessage(currentMessage.message) && !goesToNativeTextControl(currentMessage) &&
+        offerKey(currentMessage))
         return true;
     TranslateMessage(&currentMessage);
     DispatchMessageW(&currentMessage);

@@ -5,7 +5,9 @@
 // mode 0, where an MDI client inside it holds the document windows), whose
 // 10 ms timer drives the controller's idle turns, takes messages from the
 // thread's queue, offers key presses to the controller before the windows
-// get them, and answers the state of the mouse and the keyboard.
+// get them (except those typed into a native text control, whose own
+// procedure hands them to its view), and answers the state of the mouse and
+// the keyboard.
 //
 // Threads: main thread only, the thread that made the controller.
 

@@ -4,6 +4,7 @@
 #include "ui/graphics/ubrush.h"
 #include "ui/shell/mscontrol.h"
 #include "ui/shell/mseventhandler.h"
+#include "ui/shell/ucontroller.h"
 #include "ui/values/ukeycode.h"
 #include "ui/values/uvalue.h"
 
@@ -161,6 +162,7 @@ LRESULT MsTextEdit::editProcedure(HWND window, UINT message, WPARAM wParam, LPAR
     UTextEdit* view = edit->view;
     view->addRef();
     const WNDPROC classProcedure = edit->oldProc;
+    const bool current = view->getNativeField() == static_cast<IPlatformTextEdit*>(edit);
     LRESULT answer = 0;
     bool commit = false;
     switch (message)
@@ -171,7 +173,14 @@ LRESULT MsTextEdit::editProcedure(HWND window, UINT message, WPARAM wParam, LPAR
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
     {
-        const std::optional<UKeyCode> key = MsEventHandler::translateKey(wParam, lParam, 0);
+        UController* controller = UController::get();
+        const auto modifiers = static_cast<std::uint8_t>(controller ? controller->updateModifiers() : 0);
+        const std::optional<UKeyCode> key = MsEventHandler::translateKey(wParam, lParam, modifiers);
+        // The edit has the keys first: Return, Escape, Tab and the stepping
+        // keys end the edit or leave the field.
+        UKeyCode offered = key.value_or(UKeyCode{});
+        if (current && key && view->onKeyDown(offered))
+            break;
         const bool padDigit = key && key->virtualKey >= kPadZero && key->virtualKey <= kPadNine &&
                               !(wParam >= VK_NUMPAD0 && wParam <= VK_NUMPAD0 + 9);
         if (padDigit)
@@ -193,13 +202,16 @@ LRESULT MsTextEdit::editProcedure(HWND window, UINT message, WPARAM wParam, LPAR
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
         answer = CallWindowProcW(classProcedure, window, message, wParam, lParam);
-        MsControl::syncFocus(view, message == WM_SETFOCUS);
+        // Only the field the edit is editing in moves the focus: a field
+        // still being opened must not make the edit open another.
+        if (current)
+            MsControl::syncFocus(view, message == WM_SETFOCUS);
         break;
     default:
         answer = CallWindowProcW(classProcedure, window, message, wParam, lParam);
         break;
     }
-    if (commit)
+    if (commit && current)
         view->commitText();
     view->release();
     edit->release();

@@ -6,7 +6,8 @@
 // edit's text, in the edit's font and colours (the window's
 // WM_CTLCOLOREDIT answer comes from colorsFor), opens with the whole text
 // selected and the keyboard focus, and keeps the focus in step with the
-// desktop. Typing, pasting and deleting hand the text to the edit
+// desktop. The edit hears every key first (onKeyDown; a key it takes never
+// reaches the field). Typing, pasting and deleting hand the text to the edit
 // (commitText, which writes it for "immediate" edits). The keypad's digit
 // keys type digits also with NumLock off.
 //

@@ -1,13 +1,17 @@
 #include "ui/shell/mstexteditorview.h"
 
 #include "base/onetimeprocedure.h"
+#include "base/sharedref.h"
 #include "platform/win32/richedit.h"
 #include "ui/controls/ucontrol.h"
 #include "ui/graphics/ucolor.h"
 #include "ui/graphics/ufont.h"
+#include "ui/shell/mseventhandler.h"
+#include "ui/shell/ucontroller.h"
 #include "ui/shell/udesktop.h"
 
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace
@@ -108,6 +112,26 @@ LRESULT MsTextEditorView::editorProcedure(HWND window, UINT message, WPARAM wPar
         const LRESULT answer = CallWindowProcW(editorClassProcedure, window, message, wParam, lParam);
         syncFocus(view, message == WM_SETFOCUS);
         return answer;
+    }
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+    {
+        // The view has the keys before the editor: its commands (find,
+        // save, the edit commands) take theirs.
+        UController* controller = UController::get();
+        const auto modifiers = static_cast<std::uint8_t>(controller ? controller->updateModifiers() : 0);
+        std::optional<UKeyCode> key = MsEventHandler::translateKey(wParam, lParam, modifiers);
+        if (!key)
+            break;
+        // The view's answer may close its window.
+        view->addRef();
+        SharedRef<UControl> keep(view);
+        const bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
+        if (down ? view->onKeyDown(*key) : view->onKeyUp(*key))
+            return 1;
+        break;
     }
     case WM_LBUTTONDOWN:
     {

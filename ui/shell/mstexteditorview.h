@@ -11,7 +11,8 @@
 // and the exit procedure of that name frees it.
 //
 // The editor's procedure keeps the focus in step and gives the view its
-// clicks (onMouseDown, onMouseUp) before the editor takes them.
+// keys (onKeyDown, onKeyUp) and clicks (onMouseDown, onMouseUp) before the
+// editor takes them; a key the view takes never reaches the editor.
 //
 // Threads: main thread only.
 

@@ -8,6 +8,7 @@
 #include "ui/shell/iplatformwindow.h"
 #include "ui/shell/ucommandmenuitem.h"
 #include "ui/shell/ucontroller.h"
+#include "ui/shell/udialog.h"
 #include "ui/shell/udocwindow.h"
 #include "ui/shell/umenu.h"
 #include "ui/shell/upanel.h"
@@ -442,8 +443,10 @@ UWindow* UBaseView::setWindowized(std::int32_t state, bool placeOnScreen, bool s
     case kPopupWindow:
         window = new UPopupWindow(getFrame(), windowStyle, windowTitle.text16());
         break;
+    case kDialogWindow:
+        window = new UDialog(getFrame(), windowStyle, windowTitle.text16());
+        break;
     default:
-        // Dialogs of their own are not made here.
         release();
         return nullptr;
     }

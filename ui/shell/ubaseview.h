@@ -115,12 +115,12 @@ public:
     const char* getNameText() const { return name.text8(); }
 
     // Moves the view out of the window it is in into a window of its own
-    // of that kind (document window, panel, popup), or, with kInHost, out of
+    // of that kind (document window, panel, popup, dialog), or, with kInHost, out of
     // its own window (the caller puts it back into its host). kStoredState
     // takes the kind last stored (a document window at first). The new
     // window (borrowed: it holds itself once shown) or, for kInHost, the
     // window left; null when nothing was made. Only document windows and
-    // panels may leave a window; dialogs are not made here.
+    // panels may leave a window.
     UWindow* setWindowized(std::int32_t state, bool placeOnScreen, bool show, UWindow* parentWindow);
 
 private:

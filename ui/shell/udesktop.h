@@ -189,6 +189,7 @@ private:
         bool trackMouseStep() override;
         // The controller's keepResponsive; nothing without one.
         void keepResponsive() override;
+        bool dispatchKeyDown(const UKeyCode& key) override { return desktop.dispatchKey(key, true); }
 
     private:
         UDesktop& desktop;

@@ -5,6 +5,7 @@
 namespace
 {
 std::atomic<CommandFinder> installedFinder{nullptr};
+std::atomic<CommandKeys*> installedKeys{nullptr};
 } // namespace
 
 void setCommandFinder(CommandFinder finder)
@@ -16,4 +17,14 @@ CmObject* findCommand(const char* category, const char* name)
 {
     CommandFinder finder = installedFinder.load();
     return finder ? finder(category, name) : nullptr;
+}
+
+void setCommandKeys(CommandKeys* keys)
+{
+    installedKeys.store(keys);
+}
+
+CommandKeys* getCommandKeys()
+{
+    return installedKeys.load();
 }

@@ -17,6 +17,7 @@
 
 class UCursor;
 class UView;
+struct UKeyCode;
 
 class ViewDesktop
 {
@@ -59,6 +60,10 @@ public:
     // handles one waiting message, so that windows paint and the mouse is
     // heard. The built-in desktop has nothing to run.
     virtual void keepResponsive() {}
+    // A key press for the window's own key handling (focus navigation,
+    // the front windows), asked by a view that passes on a key it does not
+    // take. True when it was taken; the built-in desktop takes none.
+    virtual bool dispatchKeyDown(const UKeyCode&) { return false; }
 
     // Views that get the idle tick (notifyHook) while they listen; adding
     // twice lists a view once.
