@@ -4,6 +4,8 @@
 #include "ui/controls/ucolumnlist.h"
 #include "ui/controls/ucolumnscontroller.h"
 #include "ui/controls/umatrixview.h"
+#include "ui/description/uiviewbuilder.h"
+#include "ui/description/uiwizard.h"
 #include "ui/values/uvalue.h"
 
 #include <gtest/gtest.h>
@@ -117,5 +119,51 @@ TEST(ColumnsController, AColumnThatIsNotHideableStaysCheckedAndWidthsKeepTheirMi
     EXPECT_EQ(width->getValue(), 50);
     EXPECT_TRUE(f.controller->getValueByTag(UColumnsController::kHide)->isEnabled());
     EXPECT_FALSE(f.controller->getValueByTag(UColumnsController::kShow)->isEnabled());
+}
+TEST(ColumnsController, TheDialogsTemplateBuildsWithTheColumnsMatrix)
+{
+    ViewTestHost host(400, 400);
+    SharedRef<UColumnList> list(new UColumnList);
+    list->addColumn(40, u"A");
+    list->addColumn(50, u"B");
+    auto* controller = new UColumnsController(list.get(), true);
+    auto* wizard = new UIWizard;
+    ASSERT_TRUE(wizard->loadDescriptionText(UColumnsController::kTemplateText));
+    UIViewBuilder builder(*wizard);
+    UView* dialog = builder.buildTemplate("chooseColumnsDlg", controller);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(controller->getMatrixView(), nullptr);
+    EXPECT_TRUE(controller->getMatrixView()->isDescendantOf(dialog));
+    EXPECT_EQ(controller->getMatrixView()->getRowCount(), 2);
+    dialog->release();
+    wizard->release();
+    controller->release();
+}
+
+// A "matrix" element whose value is no plug-in matrix value is what the
+// controller makes for it.
+TEST(MatrixElement, IsWhatTheControllerMakes)
+{
+    struct Controller : UValueContainer
+    {
+        UView* createView(UIElement* element, UIWizard*) override
+        {
+            asked = element;
+            return new UView(Rect(0, 0, 10, 10));
+        }
+        UIElement* asked = nullptr;
+    };
+    ViewTestHost host(200, 200);
+    auto* controller = new Controller;
+    auto* wizard = new UIWizard;
+    ASSERT_TRUE(wizard->loadDescriptionText(
+        R"(<template name="grid"><col><matrix name="rows" size="0,0,100,100"/></col></template>)"));
+    UIViewBuilder builder(*wizard);
+    UView* built = builder.buildTemplate("grid", controller);
+    ASSERT_NE(built, nullptr);
+    EXPECT_NE(controller->asked, nullptr);
+    built->release();
+    wizard->release();
+    controller->release();
 }
 } // namespace

@@ -28,7 +28,7 @@ TEST(PasswordDisplay, DrawsStarsWhileTheValueKeepsTheText)
     SharedRef<UStringValue> stars(new UStringValue(u"***"));
     ViewTestHost host(200, 80);
     auto* password = host.add(new UPasswordDisplay(Rect(10, 10, 110, 30), 0, secret.get(), nullptr, 0));
-    auto* plain = host.add(new UTextEdit(Rect(10, 40, 110, 60), 0, stars.get(), nullptr, 0));
+    host.add(new UTextEdit(Rect(10, 40, 110, 60), 0, stars.get(), nullptr, 0));
     host.runIdle();
     EXPECT_TRUE(password->getStyleFlags() & UPasswordDisplay::kPasswordStyle);
 
@@ -42,6 +42,5 @@ TEST(PasswordDisplay, DrawsStarsWhileTheValueKeepsTheText)
     EXPECT_EQ(std::u16string(text.text16()), u"abc") << "outside drawing the text reads as it is";
     secret->toString(text);
     EXPECT_EQ(std::u16string(text.text16()), u"abc");
-    (void)plain;
 }
 } // namespace

@@ -534,7 +534,7 @@ bool UMatrixClient::onMouseDown(Point& local)
     focusRow = row;
     anchorRow = anchor;
     if (definition && definition->cellClicked(cell, column, row, false))
-        return UView::onMouseDown(local) || true;
+        return true;
     if (clickKeeps && (matrixView->hasStyle(UMatrixView::kKeepOnClick) ||
                        matrixView->hasStyle(UMatrixView::kClickSelection)))
     {
@@ -699,12 +699,14 @@ bool UMatrixClient::onKeyDown(UKeyCode& key)
     if (typeAheadKey(key))
         return true;
     const std::uint8_t code = key.virtualKey;
-    const bool shift = (key.modifiers & UKeyCode::kShift) != 0;
     const bool control = (key.modifiers & UKeyCode::kControl) != 0;
     if (code == UKeyCode::kReturn || code == UKeyCode::kEnter)
     {
         if (matrixView->hasStyle(UMatrixView::kClose))
-            return matrixView->closeWindowWithOK(true) || true;
+        {
+            matrixView->closeWindowWithOK(true);
+            return true;
+        }
         Rect cell;
         const std::int32_t index = matrixView->getColumnList()->getVisibleIndex(focusColumn);
         if (hasCellFocus() && focusRow >= 0 && index >= 0 && getCellRect(index, focusRow, cell) && definition)
@@ -731,13 +733,15 @@ bool UMatrixClient::onKeyDown(UKeyCode& key)
         return true;
     }
     if (code == UKeyCode::kEscape && matrixView->hasStyle(UMatrixView::kClose))
-        return matrixView->closeWindowWithOK(false) || true;
+    {
+        matrixView->closeWindowWithOK(false);
+        return true;
+    }
     if (isNavigationKey(code) && (key.modifiers & ~UKeyCode::kShift) == 0)
     {
         if (matrixView->getRowCount() <= 0)
             return !((code == UKeyCode::kLeft && matrixView->hasMatrixFlag(UMatrixView::kLeaveLeft)) ||
                      (code == UKeyCode::kRight && matrixView->hasMatrixFlag(UMatrixView::kLeaveRight)));
-        (void)shift;
         return navigate(key);
     }
     return matrixView->onKeyDown(key);
