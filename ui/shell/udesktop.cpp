@@ -665,6 +665,12 @@ void UDesktop::onIdle(std::uint32_t now)
 
 // ---- The faces ----
 
+bool UDesktop::ViewSide::isDoubleClick()
+{
+    UController* controller = UController::get();
+    return controller && controller->isDoubleClick();
+}
+
 bool UDesktop::ViewSide::trackMouseStep()
 {
     UController* controller = UController::get();

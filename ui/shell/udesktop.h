@@ -183,6 +183,8 @@ private:
         std::int32_t getLastMouseButton() override;
         std::int32_t getMouseButtons() override;
         std::int32_t getModifiers() override;
+        // The controller's double-click test; false without one.
+        bool isDoubleClick() override;
         UCursor* getCurrentCursor() override { return desktop.cursor; }
         bool setCursor(UCursor* newCursor, UView* view) override;
         // A turn of the controller (timerTick); false without one.

@@ -43,6 +43,11 @@ public:
     virtual std::int32_t getModifiers() { return modifiers; }
     void setMouseState(std::int32_t lastButton, std::int32_t buttons, std::int32_t modifierKeys);
 
+    // Whether the mouse-down being handled is the second of a double
+    // click; the built-in desktop has no clicks to compare and answers
+    // false.
+    virtual bool isDoubleClick() { return false; }
+
     virtual UCursor* getCurrentCursor() { return cursor; }
     // Null is the arrow; the view is the one asking. True.
     virtual bool setCursor(UCursor* newCursor, UView* view);
