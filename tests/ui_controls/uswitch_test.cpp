@@ -4,6 +4,7 @@
 
 #include "base/fmessage.h"
 #include "base/sharedref.h"
+#include "tests/ui_controls/framestrip.h"
 #include "tests/ui_controls/scriptedmousedesktop.h"
 #include "tests/ui_values/viewtesthost.h"
 #include "ui/controls/ublinkswitch.h"
@@ -42,28 +43,6 @@ public:
     std::vector<std::string> messages;
 };
 
-// A strip of frames, each filled with its own red level (frame k: 20 k + 5).
-UDIBitmap* frameStrip(std::int32_t width, std::int32_t frameHeight, std::int32_t frames)
-{
-    auto* strip = new UDIBitmap(Point(width, frameHeight * frames), 24, nullptr);
-    for (std::int32_t y = 0; y < frameHeight * frames; ++y)
-    {
-        std::uint8_t* row = strip->getRow(y);
-        for (std::int32_t x = 0; x < width; ++x)
-        {
-            row[x * 3] = 0;
-            row[x * 3 + 1] = 0;
-            row[x * 3 + 2] = static_cast<std::uint8_t>(20 * (y / frameHeight) + 5);
-        }
-    }
-    return strip;
-}
-
-// The frame of a frameStrip the window shows at a point.
-std::int32_t frameShown(ViewTestHost& host, std::int32_t x, std::int32_t y)
-{
-    return (static_cast<std::int32_t>(host.pixel(x, y) & 0xFF) - 5) / 20;
-}
 } // namespace
 
 TEST(Switch, EachKindChangesTheValueOnAClickAsItsKindSays)

@@ -1,10 +1,14 @@
 #include "ui/controls/switchviewmakers.h"
 
+#include "ui/controls/uanimatedknob.h"
+#include "ui/controls/ubitmapknob.h"
+#include "ui/controls/ubitmapslider.h"
 #include "ui/controls/ublinkswitch.h"
 #include "ui/controls/uiconswitch.h"
 #include "ui/controls/uknob.h"
 #include "ui/controls/uradiogroup.h"
 #include "ui/controls/uradiogroupcontrol.h"
+#include "ui/controls/uribbonslider.h"
 #include "ui/controls/uslider.h"
 #include "ui/controls/utextswitch.h"
 #include "ui/controls/utransparentbutton.h"
@@ -14,6 +18,7 @@
 #include "ui/description/uiviewelements.h"
 #include "ui/description/uiviewmaker.h"
 #include "ui/description/uiwizard.h"
+#include "ui/graphics/ufilmstrip.h"
 #include "ui/graphics/uscheme.h"
 #include "ui/values/icontroller.h"
 #include "ui/values/ustringlistvalue.h"
@@ -152,13 +157,42 @@ UView* makeRadioGroup(const UIViewRequest& request)
     return group;
 }
 
+// A film strip resource, or null (also for a plain bitmap).
+UFilmStrip* filmStripNamed(const UIViewRequest& request, const String& text)
+{
+    UBitmap* bitmap = bitmapNamed(request, text);
+    return bitmap && bitmap->isTypeOf("UFilmStrip", true) ? static_cast<UFilmStrip*>(bitmap) : nullptr;
+}
+
+// An empty rectangle takes the size of one frame of the strip.
+Rect frameSized(const Rect& rect, UFilmStrip& strip)
+{
+    if (!rect.isEmpty())
+        return rect;
+    const Rect frame = strip.getFrameRect(0);
+    return Rect(rect.left, rect.top, rect.left + frame.width(), rect.top + frame.height());
+}
+
 UView* makeSlider(const UIViewRequest& request)
 {
     const auto& element = static_cast<const UISliderElement&>(request.element);
-    UView* slider = request.scheme
-                        ? request.scheme->createStandardControl(UScheme::kSlider, request.rect, element.style,
-                                                                request.value, nullptr)
-                        : nullptr;
+    UView* slider = nullptr;
+    if (UFilmStrip* ribbon = filmStripNamed(request, element.bitmap))
+        slider = new URibbonSlider(frameSized(request.rect, *ribbon), element.style, request.value, ribbon,
+                                   element.rotaryMultiplier, bitmapNamed(request, element.handle));
+    else if (!element.handle.isEmpty() || !element.background.isEmpty())
+    {
+        auto* skinned = new UBitmapSlider(request.rect, element.style, request.value,
+                                          bitmapNamed(request, element.handle),
+                                          bitmapNamed(request, element.background), element.offset);
+        if (element.stripColor != DescriptionColor())
+            skinned->setColor(
+                RgbColor(element.stripColor.red, element.stripColor.green, element.stripColor.blue));
+        slider = skinned;
+    }
+    else if (request.scheme)
+        slider = request.scheme->createStandardControl(UScheme::kSlider, request.rect, element.style,
+                                                       request.value, nullptr);
     if (slider)
         slider->setTitle(titleOrNull(request.title));
     return slider;
@@ -169,9 +203,16 @@ UView* makeKnob(const UIViewRequest& request)
     const auto& element = static_cast<const UIKnobElement&>(request.element);
     if (element.knobMode)
         UKnob::setKnobMode(static_cast<std::int16_t>(*element.knobMode));
-    UView* knob = request.scheme ? request.scheme->createStandardControl(
-                                       UScheme::kKnob, request.rect, element.style, request.value, nullptr)
-                                 : nullptr;
+    UView* knob = nullptr;
+    UBitmap* background = bitmapNamed(request, element.background);
+    if (UFilmStrip* strip = filmStripNamed(request, element.bitmap))
+        knob = new UAnimatedKnob(frameSized(request.rect, *strip), element.style, request.value, strip);
+    else if (background)
+        knob = new UBitmapKnob(request.rect, element.style, request.value,
+                               bitmapNamed(request, element.handle), background, element.offset);
+    else if (request.scheme)
+        knob = request.scheme->createStandardControl(UScheme::kKnob, request.rect, element.style,
+                                                     request.value, nullptr);
     if (!knob)
         knob = new UKnob(request.rect, element.style, request.value);
     knob->setTitle(titleOrNull(request.title));

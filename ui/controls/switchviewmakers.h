@@ -15,9 +15,14 @@
 //   "horiz") or down, else a radio group whose children are its members,
 //   stacked by "align" ("vert", "horiz") with "spacing", or gathered from
 //   every control inside ("bySubView").
-// - "slider": the scheme's standard slider with the element's style.
-// - "knob": the scheme's standard knob, else the drawn knob; "knobmode"
-//   sets the mouse mode of every knob.
+// - "slider": a ribbon slider when "bitmap" names a film strip (an empty
+//   frame takes a frame's size), a bitmap slider with a "handle" or
+//   "background" (and "offset", "stripcolor"), else the scheme's standard
+//   slider with the element's style.
+// - "knob": an animated knob on a "bitmap" film strip, a bitmap knob on a
+//   "background" (with "handle" and "offset"), else the scheme's standard
+//   knob, else the drawn knob; "knobmode" sets the mouse mode of every
+//   knob.
 // They are registered with the view builder while the program starts
 // (static initialisation); registering again changes nothing.
 //
