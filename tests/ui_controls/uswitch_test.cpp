@@ -8,7 +8,9 @@
 #include "tests/ui_controls/scriptedmousedesktop.h"
 #include "tests/ui_values/viewtesthost.h"
 #include "ui/controls/ublinkswitch.h"
+#include "ui/controls/ucustomswitch.h"
 #include "ui/controls/uiconswitch.h"
+#include "ui/controls/ustatetextswitch.h"
 #include "ui/controls/uswitch.h"
 #include "ui/controls/utextswitch.h"
 #include "ui/controls/utransparentbutton.h"
@@ -492,4 +494,80 @@ TEST(TransparentButton, TheIconLeadsTheTitle_NoDrawShowsNothingUntilOn)
     value->setValue(1);
     host.runIdle();
     EXPECT_NE(host.row(20, 10, 60, RGB(0, 0, 0)), std::string(50, '.'));
+}
+
+TEST(StateTextSwitch, ShowsTheActiveTextWhilePressedOrOn)
+{
+    struct Case
+    {
+        std::uint32_t style;
+        std::int32_t value;
+        bool pressed;
+        const char16_t* shown; // null: no text
+    };
+    const Case cases[] = {
+        {USwitchBase::kPush, 0, false, u"Idle"},    {USwitchBase::kPush, 0, true, u"Active"},
+        {USwitchBase::kOnOff, 1, false, u"Active"}, {USwitchBase::kOnOff, 0, true, u"Active"},
+        {USwitchBase::kOnOff, 0, false, u"Idle"},   {USwitchBase::kOnOff, 1, true, u"Idle"},
+        {USwitchBase::kMultiple, 1, true, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SharedRef<UIntValue> value(new UIntValue(0, 1));
+        value->setValue(c.value);
+        SharedRef<UStateTextSwitch> control(
+            new UStateTextSwitch(Rect(0, 0, 60, 20), nullptr, u"Idle", u"Active", value, c.style));
+        control->setHighlight(c.pressed);
+        const String* shown = control->getShownText();
+        if (!c.shown)
+        {
+            EXPECT_EQ(shown, nullptr);
+            continue;
+        }
+        ASSERT_NE(shown, nullptr);
+        EXPECT_TRUE(shown->equals16(c.shown)) << "case " << (&c - cases);
+    }
+}
+
+namespace
+{
+struct DrawCall
+{
+    Rect rect;
+    bool pressed = false;
+    UValue* value = nullptr;
+    int count = 0;
+};
+DrawCall lastDraw;
+
+void recordDraw(UDrawDevice&, const Rect& rect, bool pressed, UValue* value)
+{
+    lastDraw.rect = rect;
+    lastDraw.pressed = pressed;
+    lastDraw.value = value;
+    ++lastDraw.count;
+}
+} // namespace
+
+TEST(CustomSwitch, ItsOwnerDrawsTheFace)
+{
+    ViewTestHost host(100, 60);
+    SharedRef<UIntValue> value(new UIntValue(0, 1));
+    lastDraw = DrawCall();
+    auto* control =
+        host.add(new UCustomSwitch(Rect(10, 10, 50, 30), value, recordDraw, USwitchBase::kOnOff, nullptr));
+    host.runIdle();
+    EXPECT_GE(lastDraw.count, 1);
+    EXPECT_EQ(lastDraw.rect, Rect(0, 0, 40, 20));
+    EXPECT_FALSE(lastDraw.pressed);
+    EXPECT_EQ(lastDraw.value, value.get());
+    control->setHighlight(true);
+    control->invalidate();
+    host.runIdle();
+    EXPECT_TRUE(lastDraw.pressed);
+    control->setDrawFunction(nullptr);
+    const int calls = lastDraw.count;
+    control->invalidate();
+    host.runIdle();
+    EXPECT_EQ(lastDraw.count, calls);
 }
