@@ -6,6 +6,7 @@
 #include "ui/controls/ucustomcheckbox.h"
 #include "ui/controls/uradiogroup.h"
 #include "ui/controls/uradiogroupcontrol.h"
+#include "ui/controls/uradiovaluegroup.h"
 #include "ui/controls/uswitch.h"
 #include "ui/values/uintvalue.h"
 #include "ui/values/ustringlistvalue.h"
@@ -234,4 +235,34 @@ TEST(RadioGroupControl, OneButtonPerEntryInEqualCells)
     // Without a value there are no buttons.
     SharedRef<URadioGroupControl> empty(new URadioGroupControl(Rect(0, 0, 100, 60), 0, nullptr));
     EXPECT_EQ(empty->countSubViews(), 0);
+}
+
+TEST(RadioValueGroup, OffersItsMembersByPositionAndKeepsOneOn)
+{
+    ViewTestHost host(10, 10); // the update handler's idle
+    SharedRef<URadioValueGroup> group(new URadioValueGroup);
+    SharedRef<UIntValue> first(new UIntValue(0, 1));
+    SharedRef<UIntValue> second(new UIntValue(0, 1));
+    SharedRef<UIntValue> third(new UIntValue(0, 1));
+    group->addMember(first, "MIDI A");
+    group->addMember(second, nullptr);
+    group->addMember(third, "");
+    EXPECT_EQ(group->findValue("index"), group->getIndexValue());
+    EXPECT_EQ(group->findValue("0"), first.get());
+    EXPECT_EQ(group->findValue("2"), third.get());
+    for (const char* name : {"3", "x", "-1", "1x", ""})
+        EXPECT_EQ(group->findValue(name), nullptr) << name;
+    // The index's entries are the names, positions where none was given.
+    EXPECT_TRUE(ConstString(group->getIndexValue()->getStringAt(0)).equals16(u"MIDI A"));
+    EXPECT_TRUE(ConstString(group->getIndexValue()->getStringAt(1)).equals16(u"1"));
+    EXPECT_TRUE(ConstString(group->getIndexValue()->getStringAt(2)).equals16(u"2"));
+
+    second->setValue(1);
+    host.runIdle();
+    EXPECT_EQ(group->getIndexValue()->getValue(), 1);
+    group->getIndexValue()->setValue(2);
+    host.runIdle();
+    EXPECT_EQ(third->getValue(), 1);
+    EXPECT_EQ(second->getValue(), 0);
+    EXPECT_EQ(first->getValue(), 0);
 }
