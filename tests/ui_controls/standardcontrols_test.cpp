@@ -70,6 +70,7 @@ TEST_F(StandardControls, EachSchemeMakesTheClassOfAType)
         {UScheme::kCheckBox, "UCustomCheckBox", "UPlatformCheckBox"},
         {UScheme::kRadioButton, "UCustomRadioButton", "UPlatformRadioButton"},
         {UScheme::kScrollBar, "UScrollBar", "UScrollBar"},
+        {UScheme::kSlider, "USlider", "USlider"},
         {UScheme::kKnob, "none", "none"},
         {UScheme::kSwitch, "none", "none"},
         {42, "none", "none"},

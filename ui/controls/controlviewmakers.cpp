@@ -2,6 +2,7 @@
 
 #include "files/translatedtext.h"
 #include "ui/controls/ulabel.h"
+#include "ui/controls/uoptiontoggle.h"
 #include "ui/controls/upathselectorview.h"
 #include "ui/controls/urationalvaluebox.h"
 #include "ui/controls/utextdisplay.h"
@@ -61,6 +62,16 @@ UView* makeTextDisplay(const UIViewRequest& request)
     return finishDisplay(request, new UTextDisplay(request.withDefaultSize(kDataFieldWidth, kDataFieldHeight),
                                                    element.style, request.value, titleOrNull(title),
                                                    element.displayWidth));
+}
+
+// An option cycled by clicking its text.
+UView* makeOptionToggle(const UIViewRequest& request)
+{
+    const auto& element = static_cast<const UITextElement&>(request.element);
+    const String title = request.substitute(request.title, true);
+    return finishDisplay(
+        request, new UOptionToggle(request.withDefaultSize(kDataFieldWidth, kDataFieldHeight), element.style,
+                                   request.value, titleOrNull(title), element.displayWidth));
 }
 
 UView* makeTextEdit(const UIViewRequest& request)
@@ -130,6 +141,7 @@ void registerControlViewMakers()
 {
     registerViewMaker(UITextElement::kType, makeTextDisplay);
     registerViewMaker(UIBitmapTextElement::kType, makeTextDisplay);
+    registerViewMaker(UIOptToggleElement::kType, makeOptionToggle);
     registerViewMaker(UIEditElement::kType, makeTextEdit);
     registerViewMaker(UITextViewElement::kType, makeTextView);
     registerViewMaker(UILabelElement::kType, makeLabel);

@@ -2,7 +2,8 @@
 
 // The makers that turn the descriptions' text kinds into controls: "text"
 // (and "bitmaptext", until bitmap fonts are drawn) a text display, "edit" a
-// text edit, "textview" a text view, "label" a label, "rationalbox" a
+// text edit, "opttoggle" an option toggle (a display a click steps),
+// "textview" a text view, "label" a label, "rationalbox" a
 // rational value box and "pathselector" a path selector with its
 // "Browse..." button. The displays take the title with the walk's variables
 // in place, the display width, the justification, the units as a suffix and

@@ -3,6 +3,7 @@
 #include "ui/controls/ucustomcheckbox.h"
 #include "ui/controls/uplatformcheckbox.h"
 #include "ui/controls/uscrollbar.h"
+#include "ui/controls/uslider.h"
 #include "ui/controls/utextbutton.h"
 #include "ui/graphics/uscheme.h"
 
@@ -33,6 +34,8 @@ UView* makeStandardControl(const UScheme& scheme, std::int32_t type, const Rect&
         return new UCustomRadioButton(size, value, title);
     case UScheme::kScrollBar:
         return new UScrollBar(size, style, value);
+    case UScheme::kSlider:
+        return new USlider(size, style, value);
     default:
         return nullptr;
     }

@@ -3,9 +3,8 @@
 // The registries that let code outside the template builder add classes to
 // the template language: view classes (for "view" elements, by name),
 // control classes (for "control" elements, by "class") and schemes (for a
-// template's "scheme"). Modules register at start-up; the registries are
-// empty until the view, control and graphics layers register their classes,
-// so every lookup answers "unknown class" for now.
+// template's "scheme"). Modules and the layers above register their
+// classes at start-up; a name nobody registered finds nothing.
 //
 // Names compare exactly (case-sensitive, whole text). A second registration
 // of a name is kept, and lookups find the first. Main thread only.

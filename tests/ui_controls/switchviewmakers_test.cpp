@@ -1,0 +1,201 @@
+// The description kinds "switch", "radiogroup", "slider" and "knob" built
+// into views, and a panel of these controls as the user sees it.
+
+#include "base/sharedref.h"
+#include "tests/ui_values/viewtesthost.h"
+#include "ui/controls/ucustomcheckbox.h"
+#include "ui/controls/uknob.h"
+#include "ui/controls/uradiogroup.h"
+#include "ui/controls/uradiogroupcontrol.h"
+#include "ui/controls/uslider.h"
+#include "ui/controls/uswitch.h"
+#include "ui/controls/utextswitch.h"
+#include "ui/controls/utransparentbutton.h"
+#include "ui/description/uiviewbuilder.h"
+#include "ui/description/uiwizard.h"
+#include "ui/graphics/udibitmap.h"
+#include "ui/graphics/uscheme.h"
+#include "ui/values/fcontroller.h"
+#include "ui/values/uintvalue.h"
+#include "ui/values/ustringlistvalue.h"
+#include "ui/values/ustringvalue.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+namespace
+{
+class ValuesController : public FController
+{
+public:
+    ~ValuesController() override
+    {
+        for (auto& [name, value] : values)
+            value->release();
+    }
+    UValue* findValue(const char* name) override
+    {
+        auto found = values.find(name);
+        return found == values.end() ? nullptr : found->second;
+    }
+    std::map<std::string, UValue*> values;
+};
+
+std::string classOf(const CmObject* object)
+{
+    return object ? object->className() : "none";
+}
+
+const char* const kPanel =
+    "<template name=\"panel\" size=\"0,0,320,200\">"
+    "<switch name=\"power\" style=\"onoff\" title=\"Power\" size=\"10,10,80,20\"/>"
+    "<switch name=\"upload\" style=\"push\" title=\"Upload\" size=\"100,10,80,0\"/>"
+    "<switch name=\"label\" style=\"push\" title=\"caption\" size=\"190,10,80,20\"/>"
+    "<switch name=\"mute\" style=\"onoff\" size=\"280,10,20,20\"/>"
+    "<radiogroup name=\"port\" align=\"vert\" spacing=\"4\" size=\"10,40,100,90\">"
+    "<radiobutton name=\"a\" title=\"Port A\" size=\"0,0,100,20\"/>"
+    "<radiobutton name=\"b\" title=\"Port B\" size=\"0,0,100,30\"/>"
+    "<radiobutton name=\"c\" title=\"Both\" size=\"0,0,100,20\"/>"
+    "</radiogroup>"
+    "<radiogroup name=\"speed\" align=\"horiz\" size=\"10,140,150,20\"/>"
+    "<slider name=\"level\" style=\"horizontal jump\" title=\"Level\" size=\"120,40,116,20\"/>"
+    "<knob name=\"pan\" knobmode=\"circular\" size=\"250,40,40,40\"/>"
+    "</template>";
+} // namespace
+
+TEST(SwitchViewMakers, ADescriptionBuildsSwitchesGroupsSlidersAndKnobsAsWritten)
+{
+    UScheme::setActive(nullptr);
+    UScheme::createApplicationSchemes();
+    const std::int16_t savedKnobMode = UKnob::getKnobMode();
+    UKnob::setKnobMode(UKnob::kLinearMode);
+    {
+        UIWizard wizard;
+        ASSERT_TRUE(wizard.loadDescriptionText(kPanel)) << wizard.getErrorText().text8();
+        SharedRef<ValuesController> controller(new ValuesController);
+        static const char16_t* const speeds[] = {u"Slow", u"Fast", nullptr};
+        controller->values["power"] = new UIntValue(0, 1);
+        controller->values["upload"] = new UIntValue(0, 1);
+        controller->values["label"] = new UIntValue(0, 1);
+        controller->values["caption"] = new UStringValue(u"Verify");
+        controller->values["mute"] = new UIntValue(0, 1);
+        controller->values["port"] = new UIntValue(0, 0);
+        controller->values["a"] = new UIntValue(0, 1);
+        controller->values["b"] = new UIntValue(0, 1);
+        controller->values["c"] = new UIntValue(0, 1);
+        controller->values["speed"] = new UStringListValue(speeds);
+        controller->values["level"] = new UIntValue(0, 100);
+        controller->values["pan"] = new UIntValue(0, 100);
+        controller->values["b"]->setValue(1);
+        controller->values["level"]->setValue(25);
+        UIViewBuilder builder(wizard);
+        SharedRef<UView> top(builder.buildTemplate("panel", controller));
+        ASSERT_TRUE(top);
+        ASSERT_EQ(top->countSubViews(), 8);
+        auto view = [&](std::int32_t i) { return top->getSubViews()[static_cast<std::size_t>(i)]; };
+        auto valueOf = [&](std::int32_t i) { return static_cast<UControl*>(view(i))->getValueObject(); };
+        struct Expected
+        {
+            const char* className;
+            const char* valueName;
+            Rect frame;
+        };
+        const std::int32_t buttonHeight = UScheme::getDefault()->getMetric(UScheme::kButtonHeight);
+        const Expected expected[] = {
+            {"UTextSwitch", "power", Rect(10, 10, 90, 30)},
+            // A titled push switch of the button's height is the scheme's push button.
+            {"UTextButton", "upload", Rect(100, 10, 180, 10 + buttonHeight)},
+            {"UTextSwitch", "label", Rect(190, 10, 270, 30)},
+            {"UTransparentButton", "mute", Rect(280, 10, 300, 30)},
+            {"URadioGroup", "port", Rect(10, 40, 110, 130)},
+            {"URadioGroupControl", "speed", Rect(10, 140, 160, 160)},
+            {"USlider", "level", Rect(120, 40, 236, 60)},
+            {"UKnob", "pan", Rect(250, 40, 290, 80)},
+        };
+        for (std::int32_t i = 0; i < 8; ++i)
+        {
+            const Expected& e = expected[i];
+            EXPECT_EQ(classOf(view(i)), e.className) << i;
+            EXPECT_EQ(valueOf(i), controller->values[e.valueName]) << i;
+            if (i != 1)
+            {
+                EXPECT_EQ(view(i)->getFrame(), e.frame) << i;
+            }
+        }
+        EXPECT_EQ(view(1)->getFrame().height(), buttonHeight);
+        EXPECT_EQ(static_cast<UControl*>(view(0))->getStyleFlags(), USwitchBase::kOnOff);
+        EXPECT_TRUE(view(0)->getTitle().equals16(u"Power"));
+        // A title naming a string value shows that value.
+        EXPECT_EQ(static_cast<UTextSwitch*>(view(2))->getTextValue(), controller->values["caption"]);
+        EXPECT_TRUE(view(2)->getTitle().equals16(u"Verify"));
+
+        // The group's members are stacked with the spacing and follow it.
+        auto* group = static_cast<URadioGroup*>(view(4));
+        ASSERT_EQ(group->countMembers(), 3);
+        EXPECT_EQ(group->getMemberControl(1)->getFrame().top, 24);
+        EXPECT_EQ(group->getMemberControl(2)->getFrame().top, 58);
+        EXPECT_EQ(controller->values["port"]->getValue(), 1);
+        EXPECT_EQ(controller->values["port"]->getMax(), 2);
+        // The string list's entries are buttons across.
+        auto* speed = static_cast<URadioGroupControl*>(view(5));
+        ASSERT_EQ(speed->countSubViews(), 2);
+        EXPECT_EQ(speed->getButton(1)->getFrame().left, 75);
+
+        auto* slider = static_cast<USlider*>(view(6));
+        EXPECT_EQ(slider->getStyleFlags(), USlider::kHorizontal | USlider::kJump);
+        EXPECT_TRUE(slider->getTitle().equals16(u"Level"));
+        Rect handle;
+        slider->getHandleRect(handle, slider->getValueObject()->getNormalized(), nullptr);
+        EXPECT_EQ(handle.left, 25);
+        // "knobmode" sets the mode of every knob.
+        EXPECT_EQ(UKnob::getKnobMode(), UKnob::kCircularMode);
+    }
+    UKnob::setKnobMode(savedKnobMode);
+    UScheme::releaseApplicationSchemes();
+}
+
+// A panel of switches, a radio group, sliders and a knob in their states,
+// written as switches_picture.png into the build folder to be looked at.
+TEST(SwitchViewMakers, SwitchesPicture)
+{
+    ViewTestHost host(360, 220);
+    const auto value = [](std::int32_t max, std::int32_t at)
+    {
+        auto* v = new UIntValue(0, max);
+        v->setValue(at);
+        return v;
+    };
+    SharedRef<UIntValue> on(value(1, 1));
+    SharedRef<UIntValue> off(value(1, 0));
+    host.add(new UTextSwitch(Rect(10, 10, 100, 32), nullptr, u"Power", USwitchBase::kOnOff, on));
+    host.add(new UTextSwitch(Rect(110, 10, 200, 32), nullptr, u"Verify", USwitchBase::kOnOff, off));
+    host.add(new UTextSwitch(Rect(210, 10, 300, 32), nullptr, u"Flat",
+                             USwitchBase::kOnOff | USwitchBase::kRollover, on));
+    SharedRef<UDIBitmap> icon(new UDIBitmap(Point(12, 12), 24, nullptr));
+    icon->fill(RgbColor(0x2000, 0x6000, 0xC000));
+    host.add(new UTransparentButton(Rect(10, 40, 110, 62), on, icon, USwitchBase::kOnOff, u"Browse"));
+    host.add(new UTransparentButton(Rect(120, 40, 220, 62), off, icon, USwitchBase::kOnOff, u"Open"));
+
+    SharedRef<UIntValue> index(value(0, 0));
+    auto* group = host.add(new URadioGroup(Rect(10, 72, 130, 140), nullptr, index, 0));
+    group->setStacking(URadioGroup::Stacking::Vertical, 2);
+    SharedRef<UIntValue> a(value(1, 0));
+    SharedRef<UIntValue> b(value(1, 1));
+    SharedRef<UIntValue> c(value(1, 0));
+    group->addView(new UCustomRadioButton(Rect(0, 0, 110, 20), a, u"Port A"));
+    group->addView(new UCustomRadioButton(Rect(0, 0, 110, 20), b, u"Port B"));
+    group->addView(new UCustomRadioButton(Rect(0, 0, 110, 20), c, u"Both"));
+
+    SharedRef<UIntValue> level(value(100, 30));
+    host.add(new USlider(Rect(140, 72, 300, 92), USlider::kHorizontal, level));
+    host.add(new USlider(Rect(140, 100, 300, 116), USlider::kHorizontalSmall | USlider::kRamp, level));
+    host.add(new USlider(Rect(140, 124, 300, 140), USlider::kHorizontal | USlider::kPopup, level));
+    host.add(new UVolumeSlider(Rect(140, 148, 300, 168), level));
+    host.add(new USlider(Rect(310, 72, 330, 200), USlider::kVertical, level));
+    host.add(new UKnob(Rect(20, 150, 70, 200), 0, level));
+    host.add(new UKnob(Rect(80, 150, 130, 200), UKnob::kAlphaDial, level));
+    host.runIdle();
+    EXPECT_TRUE(host.writePng(u"switches_picture.png"));
+}

@@ -1,0 +1,178 @@
+// Skinned sliders and knobs: the handle's size from its bitmap or the
+// value's text, the light strip, the split background, the ribbon's
+// position and the film-strip frame a knob shows.
+
+#include "base/sharedref.h"
+#include "tests/ui_controls/framestrip.h"
+#include "tests/ui_controls/scriptedmousedesktop.h"
+#include "tests/ui_values/viewtesthost.h"
+#include "ui/controls/uanimatedknob.h"
+#include "ui/controls/ubitmapknob.h"
+#include "ui/controls/ubitmapslider.h"
+#include "ui/controls/uribbonslider.h"
+#include "ui/graphics/textmeasure.h"
+#include "ui/graphics/ufilmstrip.h"
+#include "ui/graphics/uscheme.h"
+#include "ui/values/uintvalue.h"
+
+#include <gtest/gtest.h>
+
+TEST(BitmapSlider, TheHandleSizeComesFromTheHandleOrTheValuesText)
+{
+    ViewTestHost host(300, 60); // the schemes
+    SharedRef<UIntValue> value(new UIntValue(0, 100));
+    SharedRef<UDIBitmap> handle(new UDIBitmap(Point(12, 20), 24, nullptr));
+    SharedRef<UDIBitmap> background(new UDIBitmap(Point(200, 20), 24, nullptr));
+    SharedRef<UBitmapSlider> horizontal(
+        new UBitmapSlider(Rect(0, 0, 112, 20), USlider::kHorizontal, value, handle, background, Point()));
+    EXPECT_EQ(horizontal->getHandleSize(), 12);
+    SharedRef<UBitmapSlider> vertical(
+        new UBitmapSlider(Rect(0, 0, 12, 120), USlider::kVertical, value, handle, background, Point()));
+    EXPECT_EQ(vertical->getHandleSize(), 20);
+    SharedRef<UBitmapSlider> bare(
+        new UBitmapSlider(Rect(0, 0, 112, 20), USlider::kHorizontal, value, nullptr, background, Point()));
+    EXPECT_EQ(bare->getHandleSize(), 1);
+
+    // Wide enough for the wider of "0" and "100" and 12 pixels, plus that
+    // sum modulo 8.
+    SharedRef<UBitmapSlider> showing(new UBitmapSlider(Rect(0, 0, 200, 20),
+                                                       USlider::kHorizontal | UBitmapSlider::kShowValue,
+                                                       value, handle, background, Point()));
+    const UFont font = UScheme::getDefault()->getFont(UScheme::kSmallDataFont);
+    const std::int32_t b = 12 + measureStringWidth(font, u"100");
+    EXPECT_EQ(showing->getHandleSize(), b + b % 8);
+}
+
+TEST(BitmapSlider, ABackgroundAloneStillDrags)
+{
+    ViewTestHost host(300, 60);
+    ScriptedMouseDesktop desktop(host, {{60, 20}, {110, 20}});
+    SharedRef<UIntValue> value(new UIntValue(0, 100));
+    SharedRef<UDIBitmap> background(new UDIBitmap(Point(101, 20), 24, nullptr));
+    host.add(new UBitmapSlider(Rect(10, 10, 111, 30), USlider::kHorizontal | USlider::kJump, value, nullptr,
+                               background, Point()));
+    host.click({60, 20});
+    // Travel 100: the pointer's place is the value.
+    EXPECT_EQ(value->getValue(), 100);
+}
+
+TEST(BitmapSlider, LightStripsLieBesideTheHandle)
+{
+    SharedRef<UIntValue> value(new UIntValue(0, 100));
+    SharedRef<UDIBitmap> handle(new UDIBitmap(Point(10, 20), 24, nullptr));
+    struct Case
+    {
+        std::uint32_t strip;
+        Rect handleRect;
+        Rect expected;
+    };
+    const Case cases[] = {
+        {UBitmapSlider::kLightStripLinear, Rect(40, 0, 50, 20), Rect(0, 2, 40, 18)},
+        {UBitmapSlider::kLightStripLinearMax, Rect(40, 0, 50, 20), Rect(50, 2, 110, 18)},
+        // From the middle (55) to the handle, on either side.
+        {UBitmapSlider::kLightStripBilinear, Rect(20, 0, 30, 20), Rect(30, 2, 55, 18)},
+        {UBitmapSlider::kLightStripBilinear, Rect(80, 0, 90, 20), Rect(55, 2, 80, 18)},
+        {0, Rect(40, 0, 50, 20), Rect()},
+    };
+    for (const Case& c : cases)
+    {
+        SharedRef<UBitmapSlider> slider(new UBitmapSlider(Rect(0, 0, 110, 20), USlider::kHorizontal | c.strip,
+                                                          value, handle, nullptr, Point()));
+        EXPECT_EQ(slider->getLightStripRect(c.handleRect), c.expected) << c.strip;
+    }
+}
+
+// A split background shows its "on" image up to the handle and its "off"
+// image beyond.
+TEST(BitmapSlider, ASplitBackgroundChangesImagesAtTheHandle)
+{
+    // 100 x 20: "off" (frame 0) above, "on" (frame 1) below.
+    SharedRef<UDIBitmap> background(frameStrip(100, 10, 2));
+    struct Case
+    {
+        std::uint32_t split;
+        std::vector<std::int32_t> expected; // at x 10, 45, 55, 90
+    };
+    const Case cases[] = {
+        {UBitmapSlider::kSplit, {1, 1, 0, 0}},
+        {UBitmapSlider::kSplitReversed, {0, 0, 1, 1}},
+        {UBitmapSlider::kSplitCentered, {0, 1, 1, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        ViewTestHost host(200, 40);
+        SharedRef<UIntValue> value(new UIntValue(0, 100));
+        value->setValue(c.split == UBitmapSlider::kSplitCentered ? 30 : 50);
+        host.add(new UBitmapSlider(Rect(0, 0, 100, 10), USlider::kHorizontal | c.split, value, nullptr,
+                                   background, Point()));
+        host.runIdle();
+        std::vector<std::int32_t> shown;
+        for (std::int32_t x : {10, 45, 55, 90})
+            shown.push_back(frameShown(host, x, 5));
+        if (c.split == UBitmapSlider::kSplitCentered)
+        {
+            // The band runs from 30 to the middle, 3 pixels wider each side.
+            shown = {frameShown(host, 10, 5), frameShown(host, 29, 5), frameShown(host, 52, 5),
+                     frameShown(host, 90, 5)};
+        }
+        EXPECT_EQ(shown, c.expected) << c.split;
+    }
+}
+
+TEST(RibbonSlider, AMultiplierRunsTheRibbonSeveralTimes)
+{
+    SharedRef<UDIBitmap> source(frameStrip(20, 10, 8));
+    SharedRef<UFilmStrip> ribbon(new UFilmStrip(source, 8, UFilmStrip::kVertical, 0, 0));
+    struct Case
+    {
+        std::int32_t multiplier;
+        std::int32_t value;
+        float position;
+    };
+    const Case cases[] = {{3, 50, 0.5f}, {3, 100, 0.0f}, {0, 100, 1.0f}, {0, 25, 0.25f}};
+    for (const Case& c : cases)
+    {
+        SharedRef<UIntValue> value(new UIntValue(0, 100));
+        value->setValue(c.value);
+        SharedRef<URibbonSlider> slider(new URibbonSlider(Rect(0, 0, 20, 10), USlider::kHorizontal, value,
+                                                          ribbon, c.multiplier, nullptr));
+        EXPECT_NEAR(slider->getRibbonPosition(), c.position, 0.001f) << c.multiplier << " " << c.value;
+    }
+    // The frame drawn is the ribbon's frame of that position.
+    ViewTestHost host(100, 40);
+    SharedRef<UIntValue> value(new UIntValue(0, 100));
+    value->setValue(100);
+    host.add(new URibbonSlider(Rect(0, 0, 20, 10), USlider::kHorizontal, value, ribbon, 0, nullptr));
+    host.runIdle();
+    EXPECT_EQ(frameShown(host, 5, 5), 7);
+}
+
+TEST(AnimatedKnob, ShowsTheFrameOfItsValue)
+{
+    SharedRef<UDIBitmap> source(frameStrip(20, 20, 5));
+    SharedRef<UFilmStrip> strip(new UFilmStrip(source, 5, UFilmStrip::kVertical, 0, 0));
+    for (const std::int32_t at : {0, 50, 100})
+    {
+        ViewTestHost host(100, 40);
+        SharedRef<UIntValue> value(new UIntValue(0, 100));
+        value->setValue(at);
+        host.add(new UAnimatedKnob(Rect(0, 0, 20, 20), 0, value, strip));
+        host.runIdle();
+        EXPECT_EQ(frameShown(host, 10, 10), at * 4 / 100) << at;
+    }
+}
+
+TEST(BitmapKnob, TheHandleTravelsInsideTheFrame)
+{
+    SharedRef<UIntValue> value(new UIntValue(0, 100));
+    SharedRef<UDIBitmap> handle(new UDIBitmap(Point(10, 10), 24, nullptr));
+    SharedRef<UDIBitmap> background(new UDIBitmap(Point(60, 60), 24, nullptr));
+    SharedRef<UBitmapKnob> knob(new UBitmapKnob(Rect(0, 0, 60, 60), 0, value, handle, background, Point()));
+    // The circle's radius leaves room for the handle: the top at 0.5.
+    value->setValue(50);
+    EXPECT_EQ(knob->valueToPoint(), Point(25, 0));
+    value->setValue(100);
+    const Point end = knob->valueToPoint();
+    EXPECT_LE(end.x + 10, 60);
+    EXPECT_LE(end.y + 10, 60);
+}

@@ -1,0 +1,140 @@
+#include "ui/shell/upopupslider.h"
+
+#include "ui/controls/popupsliderservice.h"
+#include "ui/controls/uslider.h"
+#include "ui/graphics/uscheme.h"
+#include "ui/shell/ucontroller.h"
+#include "ui/shell/udesktop.h"
+#include "ui/values/uframe.h"
+#include "ui/values/uvalue.h"
+
+#include "platform/win32.h"
+
+namespace
+{
+// The slider's inset in the window.
+constexpr std::int32_t kInset = 3;
+// The value's unit code of values that run the other way.
+constexpr std::int32_t kReversedUnit = 4;
+
+UPopupSlider* openSlider = nullptr;
+
+[[maybe_unused]] const bool installed = []
+{
+    setPopupSliderOpener(&UPopupSlider::open);
+    return true;
+}();
+} // namespace
+
+UPopupSlider::UPopupSlider(UValue* value, std::int32_t direction)
+    : UPopupWindow((direction & kVertical) ? Rect(0, 0, kThickness, kLength)
+                                           : Rect(0, 0, kLength, kThickness),
+                   0, nullptr),
+      value(value), direction(direction)
+{
+    value->addRef();
+    setSizeLimits(Rect(kThickness, kThickness, 0, 0));
+    std::uint32_t style = static_cast<std::uint32_t>(direction);
+    if (!(direction & kVertical))
+        style |= USlider::kNoReverse;
+    const Rect inside = (direction & kVertical) ? Rect(kInset, kInset, kThickness - kInset, kLength - kInset)
+                                                : Rect(kInset, kInset, kLength - kInset, kThickness - kInset);
+    // The frame lies behind the slider, so that its face does not cover it.
+    addView(new UFrame(Rect(0, 0, getFrame().width(), getFrame().height()), UFrame::kDialogFrame, nullptr));
+    UScheme* scheme = getScheme();
+    if (scheme)
+        slider = scheme->createStandardControl(UScheme::kSlider, inside, style, value, nullptr);
+    if (slider)
+        addView(slider);
+}
+
+UPopupSlider::~UPopupSlider()
+{
+    value->release();
+}
+
+Point UPopupSlider::placeOnScreen(const Point& screenPoint, const Point& size, std::int32_t direction,
+                                  const Rect& screen)
+{
+    Point at = screenPoint;
+    auto keep = [](std::int32_t start, std::int32_t length, std::int32_t low, std::int32_t high)
+    {
+        if (start + length > high)
+            start = high - length;
+        return start < low ? 0 : start;
+    };
+    if (direction & kVertical)
+        at.y = keep(screenPoint.y - size.y / 2, size.y, screen.top, screen.bottom);
+    else
+        at.x = keep(screenPoint.x - size.x / 2, size.x, screen.left, screen.right);
+    return at;
+}
+
+Point UPopupSlider::handlePoint()
+{
+    if (!slider)
+        return Point();
+    auto* standard = static_cast<USlider*>(slider);
+    float f = value->getNormalized();
+    if ((value->getUnit() & kReversedUnit) && !(standard->getStyleFlags() & USlider::kNoReverse))
+        f = 1.0f - f;
+    const bool vertical = (direction & kVertical) != 0;
+    const std::int32_t size = standard->getHandleSize();
+    const std::int32_t travel = (vertical ? slider->getHeight() : slider->getWidth()) - size;
+    const auto n = static_cast<std::int32_t>(static_cast<float>(travel) * f);
+    Point p;
+    if (vertical)
+        p = Point(slider->getWidth() / 2, slider->getHeight() - n - size / 2 - 1);
+    else
+        p = Point(n + size / 2 - 1, slider->getHeight() / 2);
+    slider->localToScreen(p);
+    return p;
+}
+
+void UPopupSlider::open(UView* owner, const Point& screenPoint, UValue* value, std::int32_t direction)
+{
+    if (!value)
+        return;
+    if (owner)
+        owner->addRef();
+    if (openSlider)
+        openSlider->cancel();
+    // The open window holds itself until it closes; the run holds it too.
+    auto* popup = new UPopupSlider(value, direction);
+    popup->addRef();
+    openSlider = popup;
+    UDesktop* desktop = UDesktop::get();
+    const Rect& frame = popup->getFrame();
+    const Rect screen = desktop ? desktop->getScreenRect() : Rect(0, 0, 1 << 16, 1 << 16);
+    popup->setPosition(placeOnScreen(screenPoint, Point(frame.width(), frame.height()), direction, screen));
+    popup->show();
+    const Point onHandle = popup->handlePoint();
+    SetCursorPos(onHandle.x, onHandle.y);
+    if (UController* controller = UController::get())
+        controller->timerTick();
+    if (UView* slider = popup->getSlider())
+    {
+        UWindow* previousCapture = desktop ? desktop->getCaptureWindow() : nullptr;
+        if (desktop)
+            desktop->setCaptureWindow(popup);
+        Point where;
+        if (!slider->getMousePosition(where))
+        {
+            where = onHandle;
+            slider->screenToLocal(where);
+        }
+        slider->onMouseDown(where);
+        if (desktop)
+            desktop->setCaptureWindow(previousCapture);
+    }
+    popup->cancel();
+    if (openSlider == popup)
+        openSlider = nullptr;
+    popup->release();
+    if (owner)
+    {
+        if (desktop && desktop->getFocusView() == owner)
+            desktop->takeFocusView(UDesktop::kClearFocus);
+        owner->release();
+    }
+}

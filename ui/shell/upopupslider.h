@@ -1,0 +1,62 @@
+#pragma once
+
+// UPopupSlider: a small popup window with one slider, opened over the
+// mouse by a control too small to drag itself (a slider with "popup", a
+// knob with "popup-slider"). It opens centred on a point beside the
+// control, puts the pointer on its slider's handle and starts the slider's
+// drag at once, while the button that opened it is still held; releasing
+// the button ends the drag and closes the popup. At most one is open.
+//
+// The controls open it through their seam (ui/controls/popupsliderservice.h),
+// which this file fills while the program starts.
+//
+// Threads: main thread only.
+
+#include "ui/shell/upopupwindow.h"
+
+#include <cstdint>
+
+class UValue;
+
+class UPopupSlider : public UPopupWindow
+{
+public:
+    DECLARE_CLASS_NAMES(UPopupSlider, UPopupWindow)
+
+    // Directions: the slider's orientation flags.
+    static constexpr std::int32_t kVertical = 0x1;
+    static constexpr std::int32_t kHorizontal = 0x8;
+    // The window's length along the slider and its thickness.
+    static constexpr std::int32_t kLength = 150;
+    static constexpr std::int32_t kThickness = 20;
+
+    // A window of 20 x 150 (vertical) or 150 x 20 with the scheme's
+    // standard slider on the value, 3 pixels inside a frame.
+    UPopupSlider(UValue* value, std::int32_t direction);
+    UPopupSlider(const UPopupSlider&) = delete;
+    ~UPopupSlider() override;
+
+    CmObject* clone() const override { return nullptr; }
+
+    // The whole gesture: closes an open popup slider, opens a new one
+    // centred on the screen point along the slider (kept on the screen),
+    // puts the pointer on the handle, runs the slider's drag until the
+    // buttons are released and closes. The owner (may be null) loses the
+    // keyboard focus when it had it.
+    static void open(UView* owner, const Point& screenPoint, UValue* value, std::int32_t direction);
+    // The top-left of a popup of that size centred on the point along the
+    // direction and kept inside the screen.
+    [[nodiscard]] static Point placeOnScreen(const Point& screenPoint, const Point& size,
+                                             std::int32_t direction, const Rect& screen);
+
+    // Borrowed; null when the scheme makes no slider.
+    [[nodiscard]] UView* getSlider() const { return slider; }
+    // Where the pointer goes so that the handle lies under it (screen
+    // coordinates).
+    [[nodiscard]] Point handlePoint();
+
+private:
+    UValue* value;
+    UView* slider = nullptr;
+    std::int32_t direction;
+};
