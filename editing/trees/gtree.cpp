@@ -33,7 +33,13 @@ GTree::GTree(const GTree& other)
 GTree::~GTree()
 {
     if (root)
+    {
+        // A copy of this tree may keep the root: it must not find this tree
+        // through it any more.
+        if (root->parent == this)
+            root->parent = nullptr;
         root->release();
+    }
 }
 
 bool GTree::hasChildren(GTreeEntry* entry, bool onlyExpandable)

@@ -86,6 +86,11 @@ GTreeEntry::GTreeEntry(const GTreeEntry& other)
 
 GTreeEntry::~GTreeEntry()
 {
+    // A copy of this entry may keep the sub-entry list: its entries must not
+    // find this entry through it any more.
+    for (GTreeEntry* sub = getFirstSubEntry(); sub; sub = sub->getNextSibling())
+        if (sub->parent == this)
+            sub->parent = nullptr;
     releaseSubEntries();
     detachData();
 }

@@ -501,3 +501,20 @@ TEST(GTree, ADataDrivenTreeFollowsItsObjects)
     EXPECT_EQ(nameOf(tree->getRoot()->getFirstSubEntry()), "b");
     EXPECT_TRUE(tree->isModified());
 }
+
+TEST(GTree, CopiesShareTheRootAndOutliveTheOriginal)
+{
+    auto* original = new GTree(String("root"), nullptr, GTree::kSortsEntries);
+    GTreeEntry* a = original->insertTitle(original->getRoot(), String("a"), -1);
+    SharedRef<GTree> copy(static_cast<GTree*>(original->clone()));
+    EXPECT_EQ(copy->getRoot(), original->getRoot());
+    EXPECT_EQ(copy->getFlags(), original->getFlags());
+    EXPECT_EQ(copy->getLastID(), 1);
+    SharedRef<GTreeEntry> entryCopy(static_cast<GTreeEntry*>(a->clone()));
+    original->release();
+    // The root's tree is gone: the root no longer names it.
+    EXPECT_EQ(copy->getRoot()->getTree(), nullptr);
+    EXPECT_EQ(subNames(copy->getRoot()), "a");
+    EXPECT_EQ(entryCopy->getID(), 0);
+    EXPECT_EQ(entryCopy->getParentEntry(), copy->getRoot());
+}
