@@ -11,6 +11,7 @@
 #include "files/fstreamproxy.h"
 #include "files/progressforwarder.h"
 #include "files/recursivefileiterator.h"
+#include "files/treemodelmaker.h"
 #include "platform/win32.h"
 
 #include <vector>
@@ -100,6 +101,12 @@ FFileArchive::~FFileArchive()
 
 void FFileArchive::setRoot(FFileArchiveNode* node)
 {
+    // The tree stands for the old root, which it does not hold.
+    if (tree)
+    {
+        tree->release();
+        tree = nullptr;
+    }
     if (root)
         root->release();
     root = node;
@@ -445,6 +452,21 @@ bool FFileArchive::close()
     closeStreamOnly();
     setRoot(nullptr);
     return true;
+}
+
+bool FFileArchive::dump(FConsole* console) const
+{
+    return root && root->dump(console, 0);
+}
+
+CmObject* FFileArchive::getTree()
+{
+    // The tree model's flag that keeps sub-entries sorted.
+    constexpr std::uint32_t kSortedEntries = 0x004;
+    TreeModelMaker* maker = TreeModelMaker::getInstance();
+    if (!tree && root && maker)
+        tree = maker->makeTree(String(), root, kSortedEntries);
+    return tree;
 }
 
 bool FFileArchive::rebuildFromCache(bool createMissing)

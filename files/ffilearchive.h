@@ -27,6 +27,7 @@
 #include <atomic>
 #include <cstdint>
 
+class FConsole;
 class FFileArchiveNode;
 class FNPath;
 class FPath;
@@ -95,6 +96,14 @@ public:
     virtual FStream* openEntryStream(FFileArchiveNode* node);
 
     bool extractAll(FNPath* target, ProgressReporter* progress);
+    // Lists the archive's tree on the console (FFileArchiveNode::dump from
+    // the root); false without root or when nothing can write to a console.
+    bool dump(FConsole* console) const;
+    // A tree model (GTree) over the root node, made on first use with an
+    // empty title and sorted entries, and released when the root goes (by
+    // close). Borrowed; null without root, and in a program without the
+    // tree model (TreeModelMaker).
+    CmObject* getTree();
     // The archive file's name; empty for an archive on a stream.
     void archiveName(String& out) const;
 
@@ -144,4 +153,6 @@ private:
 
     // The stream an archive made on a stream was given.
     FStream* givenStream = nullptr; // counted
+    // The tree model over root; released before root changes.
+    CmObject* tree = nullptr; // counted
 };

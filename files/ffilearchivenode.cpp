@@ -1,5 +1,6 @@
 #include "files/ffilearchivenode.h"
 
+#include "files/consoleaccess.h"
 #include "files/fpath.h"
 
 #include <vector>
@@ -119,6 +120,33 @@ std::int32_t FFileArchiveNode::countEntries(bool countFolders, bool recursive, s
             count += child->countEntries(countFolders, true, totalSize);
     }
     return count;
+}
+
+bool FFileArchiveNode::dump(FConsole* console, std::int32_t depth) const
+{
+    ConsoleAccess* access = ConsoleAccess::getInstance();
+    if (!access || !console)
+        return false;
+    String line;
+    line.assignRepeated16(u'\t', depth);
+    String name;
+    getName(name);
+    String text;
+    if (isFolder())
+    {
+        if (name.isEmpty() && !parent)
+            name.assign(String("root"));
+        text.printChecked(String(u"<%s>\n"), name);
+    }
+    else
+        text.printChecked(String(u"\"%s\" size = %I64d Bytes, offset = %I64d\n"), name, getSize(),
+                          getOffset());
+    line.append(text);
+    access->write(console, line);
+    if (isFolder())
+        for (FFileArchiveNode* child = firstChild(); child; child = child->nextSibling())
+            child->dump(console, depth + 1);
+    return true;
 }
 
 void FFileArchiveNode::buildPath(FPath& out) const

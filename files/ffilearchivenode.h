@@ -20,6 +20,7 @@
 
 #include <cstdint>
 
+class FConsole;
 class FPath;
 
 class FFileArchiveNode : public CmILink
@@ -77,6 +78,11 @@ public:
     // The path inside the archive: "\" and the names from the top down,
     // joined with "\", as a folder or file path ("\" alone for the root).
     void buildPath(FPath& out) const;
+    // Lists the node and everything below it on the console, one line each,
+    // indented by a tab per level from depth on: a folder as "<name>" (the
+    // unnamed root as "<root>"), a file as its quoted name with its stored
+    // size and offset. False when nothing can write to a console.
+    bool dump(FConsole* console, std::int32_t depth) const;
 
     std::int32_t getNodeFlags() const { return nodeFlags; }
     void setNodeFlags(std::int32_t flags) { nodeFlags = flags; }

@@ -1,0 +1,3 @@
+#include "tests/editing_trees/treetesting.h"
+
+MetaClass TreeItem::metaClassRecord("TreeItem", createObject<TreeItem>, nullptr, &CmObject::metaClassRecord);
