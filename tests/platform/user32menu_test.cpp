@@ -74,7 +74,7 @@ TEST(User32Menu, ItemsAreInsertedFoundAndChangedByPositionOrCommand)
     ASSERT_TRUE(GetMenuItemInfoW(sub, 0, TRUE, &state));
     EXPECT_EQ(state.fState, MFS_CHECKED);
     EXPECT_EQ(EnableMenuItem(menu, 1, MF_BYPOSITION | MF_GRAYED), MF_ENABLED);
-    EXPECT_EQ(EnableMenuItem(menu, 1, MF_BYPOSITION | MF_ENABLED), static_cast<BOOL>(MFS_GRAYED));
+    EXPECT_EQ(EnableMenuItem(menu, 1, MF_BYPOSITION | MF_ENABLED), static_cast<BOOL>(MF_GRAYED));
     EXPECT_EQ(EnableMenuItem(menu, 99, MF_BYCOMMAND), -1);
 
     // A short buffer takes what fits and learns the whole length.
