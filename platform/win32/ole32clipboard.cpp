@@ -3,6 +3,7 @@
 #include "platform/win32/processclipboard.h"
 
 #include <atomic>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -171,6 +172,56 @@ private:
     std::vector<std::pair<UINT, std::vector<BYTE>>> content;
 };
 
+// The snapshot handed out last, kept while the content it shows stays, so
+// that asking again answers the same object, as for an object put there.
+struct LastSnapshot
+{
+    std::mutex lock;
+    IDataObject* object = nullptr; // counted; guarded by lock
+    unsigned generation = 0;       // of the content it shows; guarded by lock
+};
+
+LastSnapshot& lastSnapshot()
+{
+    static LastSnapshot* shared =
+        new LastSnapshot; // never destroyed: the clipboard outlives the program's objects
+    return *shared;
+}
+
+// The current snapshot with a reference for the caller.
+IDataObject* currentSnapshot()
+{
+    LastSnapshot& last = lastSnapshot();
+    const unsigned generation = win32::clipboardGeneration();
+    {
+        std::lock_guard guard(last.lock);
+        if (last.object && last.generation == generation)
+        {
+            last.object->AddRef();
+            return last.object;
+        }
+    }
+    IDataObject* made = new ClipboardSnapshot;
+    IDataObject* previous = nullptr;
+    {
+        std::lock_guard guard(last.lock);
+        previous = std::exchange(last.object, made);
+        last.generation = generation;
+        made->AddRef();
+    }
+    if (previous)
+        previous->Release();
+    return made;
+}
+
+bool isCurrentSnapshot(IDataObject* data)
+{
+    LastSnapshot& last = lastSnapshot();
+    const unsigned generation = win32::clipboardGeneration();
+    std::lock_guard guard(last.lock);
+    return data && data == last.object && last.generation == generation;
+}
+
 } // namespace
 
 void ReleaseStgMedium(STGMEDIUM* medium)
@@ -196,14 +247,14 @@ HRESULT OleGetClipboard(IDataObject** data)
         return E_INVALIDARG;
     *data = win32::clipboardObject();
     if (!*data)
-        *data = new ClipboardSnapshot;
+        *data = currentSnapshot();
     return S_OK;
 }
 
 HRESULT OleIsCurrentClipboard(IDataObject* data)
 {
     IDataObject* current = win32::clipboardObject();
-    const bool same = data && current == data;
+    const bool same = data && (current ? current == data : isCurrentSnapshot(data));
     if (current)
         current->Release();
     return same ? S_OK : S_FALSE;

@@ -93,9 +93,11 @@ void ReleaseStgMedium(STGMEDIUM* medium);
 HRESULT OleSetClipboard(IDataObject* data);
 // The clipboard's content as a data object with a reference for the caller:
 // the object put there by OleSetClipboard itself, else an object offering a
-// copy of the format blocks the clipboard holds (none when it is empty).
+// copy of the format blocks the clipboard holds (none when it is empty), the
+// same object again while the content stays.
 HRESULT OleGetClipboard(IDataObject** data);
-// S_OK when the object is the one on the clipboard, else S_FALSE.
+// S_OK when the object is the one on the clipboard (or the one
+// OleGetClipboard answers for its blocks now), else S_FALSE.
 HRESULT OleIsCurrentClipboard(IDataObject* data);
 // Renders every format the clipboard's data object offers into format blocks
 // and lets the object go, so that the content outlives it.

@@ -285,6 +285,13 @@ void clipboardSetObject(IDataObject* object)
         previous->Release();
 }
 
+unsigned clipboardGeneration()
+{
+    Clipboard& c = clipboard();
+    std::lock_guard guard(c.lock);
+    return c.generation;
+}
+
 IDataObject* clipboardObject()
 {
     Clipboard& c = clipboard();

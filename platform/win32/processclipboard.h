@@ -42,5 +42,7 @@ std::vector<UINT> clipboardFormats();
 void clipboardSetObject(IDataObject* object);
 // The data object on the clipboard with a reference for the caller, or null.
 IDataObject* clipboardObject();
+// A number that changes with every change of the content.
+unsigned clipboardGeneration();
 
 } // namespace win32
