@@ -53,3 +53,41 @@ FUnknown* Converter::convert(FUnknown* object, const char* className)
     }
     return nullptr;
 }
+
+CmObject* Converter::objectOfClass(FUnknown* object, const char* className)
+{
+    void* answer = nullptr;
+    if (!object || object->queryInterface(FObject::iid, &answer) != 0 || !answer)
+        return nullptr;
+    auto* identity = static_cast<FObject*>(answer);
+    identity->release();
+    auto* framework = dynamic_cast<CmObject*>(identity);
+    return framework && framework->isTypeOf(className, true) ? framework : nullptr;
+}
+
+bool Converter::canConvertTo(FUnknown* object, const char* className)
+{
+    return canConvert(object, className) || objectOfClass(object, className);
+}
+
+CmObject* Converter::convertTo(FUnknown* object, const char* className)
+{
+    if (FUnknown* made = convert(object, className))
+    {
+        // Only framework objects are handed on; the conversion's reference goes with it.
+        void* answer = nullptr;
+        if (made->queryInterface(FObject::iid, &answer) == 0 && answer)
+        {
+            auto* identity = static_cast<FObject*>(answer);
+            identity->release();
+            if (auto* framework = dynamic_cast<CmObject*>(identity))
+                return framework;
+        }
+        made->release();
+        return nullptr;
+    }
+    CmObject* itself = objectOfClass(object, className);
+    if (itself)
+        itself->addRef();
+    return itself;
+}

@@ -39,6 +39,23 @@ public:
     // a taker. Converters that refuse are passed over.
     [[nodiscard]] FUnknown* convert(FUnknown* object, const char* className);
 
+    // The three kinds the data transfer asks for ("CmString", "FPath",
+    // "UBitmap"): a registered conversion, else the object itself when it is
+    // of that class. The conversions answer a framework object with one
+    // reference for the caller, or null.
+    [[nodiscard]] bool canConvertToString(FUnknown* object) { return canConvertTo(object, "CmString"); }
+    [[nodiscard]] CmObject* convertToString(FUnknown* object) { return convertTo(object, "CmString"); }
+    [[nodiscard]] bool canConvertToPath(FUnknown* object) { return canConvertTo(object, "FPath"); }
+    [[nodiscard]] CmObject* convertToPath(FUnknown* object) { return convertTo(object, "FPath"); }
+    [[nodiscard]] bool canConvertToBitmap(FUnknown* object) { return canConvertTo(object, "UBitmap"); }
+    [[nodiscard]] CmObject* convertToBitmap(FUnknown* object) { return convertTo(object, "UBitmap"); }
+    [[nodiscard]] bool canConvertTo(FUnknown* object, const char* className);
+    [[nodiscard]] CmObject* convertTo(FUnknown* object, const char* className);
+
+    // The framework object behind the pointer when it is of the class (base
+    // classes included), borrowed; null otherwise.
+    static CmObject* objectOfClass(FUnknown* object, const char* className);
+
 private:
     TArray<IConverter*> converters{0, 10};
 };

@@ -15,7 +15,6 @@
 #include <cstdint>
 
 using HRSRC = struct HRSRC__*;
-using HGLOBAL = void*;
 
 // An integer identifier in the place of a type or name text.
 inline LPWSTR MAKEINTRESOURCEW(WORD id)

@@ -42,6 +42,8 @@ using LPBOOL = BOOL*;
 
 // Handles are opaque pointer-sized values.
 using HANDLE = void*;
+// A block of global memory (kernel32memory.h) or a loaded resource.
+using HGLOBAL = void*;
 using HMODULE = struct HINSTANCE__*;
 using HINSTANCE = HMODULE;
 using HWND = struct HWND__*;

@@ -90,6 +90,7 @@ public:
     bool drawDisabled(UPhysicalDrawDevice& device, const Rect& source, const Rect& target, bool forceKey);
     void releaseHandles();
     bool hasMask() const { return mask != nullptr; }
+    HBITMAP getMaskHandle() const { return mask; }
 
     // A monochrome bitmap (the caller's) with 1 where the bitmap's pixels
     // equal key.

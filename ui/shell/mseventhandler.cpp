@@ -1,4 +1,5 @@
 #include "ui/shell/mseventhandler.h"
+#include "ui/shell/oledroptarget.h"
 
 #include "ui/graphics/ubitmap.h"
 #include "ui/graphics/uscreen.h"
@@ -235,6 +236,10 @@ bool MsEventHandler::startup(std::int32_t startMode)
     }
     SetWindowLongPtrW(frameWindow, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     SetTimer(frameWindow, kIdleTimer, kIdleInterval, nullptr);
+    // Drags over the frame reach the desktop's views; the registration keeps the target.
+    auto* dropTarget = new OleDropTarget(nullptr);
+    RegisterDragDrop(frameWindow, dropTarget);
+    dropTarget->Release();
     // The framework's windows get native windows, unless another factory (a test's) is there.
     if (PlatformWindowFactory previous = setPlatformWindowFactory(createMsPlatformWindow))
         setPlatformWindowFactory(previous);
@@ -473,6 +478,7 @@ LRESULT MsEventHandler::frameProcedure(HWND window, UINT message, WPARAM wParam,
             controller->requestQuit(0);
         return 1; // the controller decides; the frame never destroys itself here
     case WM_DESTROY:
+        RevokeDragDrop(window);
         if (self && self->mode != 3)
             PostQuitMessage(0);
         return 0;

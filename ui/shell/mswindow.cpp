@@ -1,4 +1,5 @@
 #include "ui/shell/mswindow.h"
+#include "ui/shell/oledroptarget.h"
 
 #include "base/fmessenger.h"
 #include "ui/graphics/uscheme.h"
@@ -221,6 +222,14 @@ IPlatformWindow* createMsPlatformWindow(UWindow* window, HWND parentHandle)
     HWND toolTip =
         CreateWindowExW(0, TOOLTIPS_CLASS, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
                         CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd, nullptr, nullptr, nullptr);
+    // Drags from this program and from others reach the window's views
+    // (popups take none); the registration keeps the target.
+    if (type != UWindow::kPopup)
+    {
+        auto* target = new OleDropTarget(window);
+        RegisterDragDrop(hwnd, target);
+        target->Release();
+    }
     auto* platform = new MsWindow(window, hwnd, sizeGrip, toolTip);
     return platform;
 }
@@ -643,7 +652,10 @@ LRESULT MsWindow::windowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM
                                   WNDPROC defaultProcedure)
 {
     if (message == WM_DESTROY)
+    {
+        RevokeDragDrop(hwnd);
         return 0;
+    }
     if (message == WM_ERASEBKGND)
         return 1;
     auto* self = reinterpret_cast<MsWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));

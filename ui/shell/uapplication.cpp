@@ -13,6 +13,7 @@
 #include "ui/graphics/uscheme.h"
 #include "ui/shell/iplatformeventhandler.h"
 #include "ui/shell/ucontroller.h"
+#include "ui/shell/ueventhandler.h"
 
 #include <atomic>
 #include <ctime>
@@ -31,6 +32,7 @@ UApplication::UApplication(std::int32_t mode, const char16_t* name, IPlatformEve
     UpdateHandler::instance();
     setName(name);
     theApplication = this;
+    eventHook = new UEventHandler;
     controller = new UController(mode, handler);
     if (controller->isQuitting())
         startFailed = true;
@@ -40,6 +42,8 @@ UApplication::~UApplication()
 {
     delete controller;
     controller = nullptr;
+    eventHook->release();
+    eventHook = nullptr;
     OneTimeProcedure::freeLists();
     if (theApplication == this)
         theApplication = nullptr;

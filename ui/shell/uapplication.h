@@ -25,6 +25,7 @@
 class FComponentDescription;
 class IPlatformEventHandler;
 class UController;
+class UEventHandler;
 struct UKeyCode;
 
 class UApplication : public CmObject
@@ -119,4 +120,6 @@ private:
     std::u16string buildText;
     std::int32_t language = 0;
     UController* controller = nullptr;
+    // The application-wide event hook, made with the application.
+    UEventHandler* eventHook = nullptr;
 };

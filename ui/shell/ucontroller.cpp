@@ -14,6 +14,7 @@
 #include "ui/shell/shelldesktop.h"
 #include "ui/shell/uapplication.h"
 #include "ui/shell/udesktop.h"
+#include "ui/shell/ueventhandler.h"
 #include "ui/shell/uwindow.h"
 #include "ui/values/ukeycode.h"
 #include "ui/values/uview.h"
@@ -333,6 +334,8 @@ void UController::removeKeyHandler(IKeyHandler* handler)
 
 bool UController::onKeyDown(const UKeyCode& key)
 {
+    if (UEventHandler* hook = UEventHandler::get(); hook && hook->keyDown(key))
+        return true;
     const std::vector<IKeyHandler*> handlers = keyHandlers;
     for (IKeyHandler* handler : handlers)
     {
@@ -353,6 +356,8 @@ bool UController::onKeyDown(const UKeyCode& key)
 
 bool UController::onKeyUp(const UKeyCode& key)
 {
+    if (UEventHandler* hook = UEventHandler::get(); hook && hook->keyUp(key))
+        return true;
     const std::vector<IKeyHandler*> handlers = keyHandlers;
     for (IKeyHandler* handler : handlers)
     {

@@ -6,6 +6,7 @@
 #include "ui/shell/iplatformwindow.h"
 #include "ui/shell/ucontroller.h"
 #include "ui/shell/udesktop.h"
+#include "ui/shell/ueventhandler.h"
 #include "ui/shell/uwindow.h"
 
 #include <algorithm>
@@ -120,6 +121,8 @@ bool UWindow::sizeChanged(const Rect& oldBounds)
     setWindowFlag(kRedrawSuspended, true);
     URootView::sizeChanged(oldBounds);
     setWindowFlag(kRedrawSuspended, wasSuspended);
+    if (UEventHandler* hook = UEventHandler::get())
+        hook->windowSized(this);
     const std::int32_t widthChange = bounds.width() - oldBounds.width();
     if ((styleFlags & kSizable) && (styleFlags & kSizeGrip) && platformWindow && widthChange != 0)
     {

@@ -8,6 +8,7 @@
 #include "ui/shell/contextmenu.h"
 #include "ui/shell/ucontroller.h"
 #include "ui/shell/udesktop.h"
+#include "ui/shell/ueventhandler.h"
 #include "ui/shell/uwindow.h"
 #include "ui/values/icontroller.h"
 #include "ui/values/ukeycode.h"
@@ -45,6 +46,8 @@ bool UWindow::dispatchMouseEvent(const WindowMouseEvent& event)
     case WindowMouseEvent::kMove:
     {
         becomeMouseWindow(desktop, this);
+        if (UEventHandler* hook = UEventHandler::get())
+            hook->mouseMoved(this);
         if (windowFlags & kBackgroundDragging)
         {
             Point where = event.point;
@@ -88,6 +91,8 @@ bool UWindow::dispatchMouseEvent(const WindowMouseEvent& event)
         // The press may close the window.
         addRef();
         SharedRef<UWindow> keep(this);
+        if (UEventHandler* hook = UEventHandler::get(); hook && hook->mouseDown(this, event.point))
+            return true;
         Point local = event.point;
         return onMouseDown(local);
     }
@@ -99,8 +104,11 @@ bool UWindow::dispatchMouseEvent(const WindowMouseEvent& event)
         SharedRef<UWindow> keep(this);
         if (appController)
             appController->setModifiers(event.modifiers);
+        UEventHandler* hook = UEventHandler::get();
         Point local = event.point;
-        const bool answer = onMouseUp(local);
+        const bool answer =
+            (hook && hook->mouseUp(this, appController ? appController->getLastMouseButton() : 0)) ||
+            onMouseUp(local);
         if (appController)
             appController->setLastMouseDown(Point(), 0);
         if (isVisible())
@@ -118,6 +126,8 @@ bool UWindow::dispatchMouseEvent(const WindowMouseEvent& event)
 
 bool UWindow::trackMouseOver(const Point& point)
 {
+    if (UEventHandler* hook = UEventHandler::get())
+        hook->mouseOverChecked(this);
     UDesktop* desktop = UDesktop::get();
     const bool disabled = hasFlag(kDisabled);
     UView* hovered = getMouseOverView();
