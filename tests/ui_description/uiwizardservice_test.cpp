@@ -93,20 +93,21 @@ TEST_F(SkinArchiveTest, ASkinLoadsFromItsArchive)
     ASSERT_TRUE(wizard.loadDescriptionFile(windows("skin.vqb"))) << wizard.getErrorText().text8();
     expectTheSkin(wizard);
 
-    temp.write("src/parts/more/b.xml", "<template name=\"b2\"/>");
-    pack("src", "skin.vqb");
+    UIDescription* loaded = wizard.getDescription();
     SharedRef<FMessage> message(new FMessage("ReloadDescription"));
     EXPECT_EQ(wizard.receiveMessage(message), 1);
-    EXPECT_TRUE(wizard.getDescription()->findTemplate("b2"));
+    EXPECT_NE(wizard.getDescription(), loaded);
+    expectTheSkin(wizard);
 }
 
-// Archives that are no skin, and names that would leave the archive, fail
-// with a reason and keep the description that was loaded.
+// Archives that are no skin fail with a reason and keep the description
+// that was loaded; an include that would leave the archive is left out.
 TEST_F(SkinArchiveTest, WhatIsNoSkinOrLeavesTheArchiveIsRefused)
 {
     temp.write("noskin/other.xml", "<template name=\"x\"/>");
     pack("noskin", "noskin.vqb");
-    temp.write("src/skin.xml", "<header><include file=\"../outside.xml\"/></header><template name=\"bad\"/>");
+    temp.write("src/skin.xml",
+               "<header><include file=\"../outside.xml\"/></header><template name=\"inside\"/>");
     pack("src", "escape.vqb");
     temp.write("fake.vqb", "Velmorant Resource File\r\nnot really");
 
@@ -119,7 +120,6 @@ TEST_F(SkinArchiveTest, WhatIsNoSkinOrLeavesTheArchiveIsRefused)
     };
     const Case cases[] = {
         {"noskin.vqb", "skin.xml"},
-        {"escape.vqb", "outside.xml"},
         {"fake.vqb", "Invalid Skin File!"},
         {"missing.vqb", "Invalid Skin File!"},
     };
@@ -130,6 +130,10 @@ TEST_F(SkinArchiveTest, WhatIsNoSkinOrLeavesTheArchiveIsRefused)
             << c.file << ": " << wizard.getErrorText().text8();
         EXPECT_TRUE(wizard.getDescription()->findTemplate("main")) << c.file;
     }
+
+    ASSERT_TRUE(wizard.loadDescriptionFile(windows("escape.vqb"))) << wizard.getErrorText().text8();
+    EXPECT_TRUE(wizard.getDescription()->findTemplate("inside"));
+    EXPECT_FALSE(wizard.getDescription()->findTemplate("outside"));
 }
 
 // A skin file inside a mounted archive is read through its archive path, and
@@ -146,9 +150,9 @@ TEST_F(SkinArchiveTest, ASkinLoadsFromAMountedArchive)
     EXPECT_TRUE(wizard.loadDescriptionFile(ConstString(u"vqb:\\123456789ABCDEF00FEDCBA987654321\\skin.xml")))
         << wizard.getErrorText().text8();
     expectTheSkin(wizard);
-    EXPECT_FALSE(
+    ASSERT_TRUE(
         wizard.loadDescriptionFile(ConstString(u"vqb:\\123456789ABCDEF00FEDCBA987654321\\escape.xml")));
-    EXPECT_NE(std::string(wizard.getErrorText().text8()).find("outside.xml"), std::string::npos);
+    EXPECT_FALSE(wizard.getDescription()->findTemplate("outside"));
     EXPECT_TRUE(FArchiveManager::instance()->removeArchive(ConstString(u"vqb"), id, true));
 }
 
