@@ -447,7 +447,7 @@ TEST(DescriptionDialog, ImagesTakeTheFramesOfTheirCollection)
     ASSERT_TRUE(lamp && other);
     EXPECT_EQ(lamp->countBitmaps(), 3);
     EXPECT_EQ(lamp->getValue(), controller->values["lamp"]);
-    EXPECT_EQ(other->countBitmaps(), 0);
+    EXPECT_EQ(other->countBitmaps(), 1);
     EXPECT_EQ(other->getCurrentBitmap(), wizard.getDescription()->getBitmap("red"));
 
     host.runIdle();
