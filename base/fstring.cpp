@@ -10,6 +10,9 @@
 
 namespace
 {
+// Any buffer of up to this many characters is reused by a shorter text.
+constexpr std::int32_t kReusedLength = 256;
+
 constexpr std::size_t unitSize(bool wide)
 {
     return wide ? sizeof(char16_t) : sizeof(char);
@@ -156,9 +159,21 @@ void String::assignUnits(const void* units, std::int32_t count, bool wide)
         setWide(wide);
         return;
     }
+    const std::size_t bytes = static_cast<std::size_t>(count) * unitSize(wide);
+    // A text of the same width that fits the held buffer goes into it
+    // (moved: it may be a part of this string), so that strings reused for
+    // one value after another, as readers do, allocate nothing. A buffer far
+    // larger than the text is not kept for it.
+    const std::int32_t held = length();
+    if (data && wide == isWideString() && count <= held && (held <= kReusedLength || count >= held / 2))
+    {
+        std::memmove(buffer(), units, bytes);
+        writeUnit(buffer(), wide, count, 0);
+        setLength(count);
+        return;
+    }
     // A new buffer, filled before the old one is freed: the text may lie
     // inside the old buffer (a part of this string assigned to itself).
-    const std::size_t bytes = static_cast<std::size_t>(count) * unitSize(wide);
     void* block = std::malloc(bytes + unitSize(wide));
     if (!block)
         return;

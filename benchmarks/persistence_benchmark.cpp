@@ -29,6 +29,8 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace
@@ -225,6 +227,33 @@ void plainWrite(benchmark::State& state, FMemoryStream& bytes)
     state.SetBytesProcessed(state.iterations() * bytes.getSize());
 }
 
+// The plain write of the same bytes made durable the way the safe save
+// makes it: a new file beside the target, written, synced to the disk and
+// renamed over the target, whose folder is synced too. The safe save's
+// figures compare with this one: both pay for the disk's sync.
+void durablePlainWrite(benchmark::State& state, FMemoryStream& bytes)
+{
+    const std::string file = fixture().hostFolder + "/out";
+    const std::string fresh = file + ".new";
+    for (auto _ : state)
+    {
+        std::FILE* out = std::fopen(fresh.c_str(), "wb");
+        bool written = out && std::fwrite(bytes.getData(), 1, static_cast<std::size_t>(bytes.getSize()),
+                                          out) == static_cast<std::size_t>(bytes.getSize());
+        written = written && std::fflush(out) == 0 && fsync(fileno(out)) == 0;
+        if (out)
+            std::fclose(out);
+        written = written && std::rename(fresh.c_str(), file.c_str()) == 0;
+        const int folder = open(fixture().hostFolder.c_str(), O_RDONLY | O_DIRECTORY);
+        written = written && folder >= 0 && fsync(folder) == 0;
+        if (folder >= 0)
+            close(folder);
+        if (!written)
+            state.SkipWithError("the durable write failed");
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.getSize());
+}
+
 // The same bytes through the safe save, in the writers' pieces.
 void safeSaveWrite(benchmark::State& state, FMemoryStream& bytes)
 {
@@ -256,6 +285,16 @@ void fwriteBinaryBytes(benchmark::State& state)
     plainWrite(state, *fixture().binaryBytes);
 }
 
+void durableFwriteXmlBytes(benchmark::State& state)
+{
+    durablePlainWrite(state, *fixture().xmlBytes);
+}
+
+void durableFwriteBinaryBytes(benchmark::State& state)
+{
+    durablePlainWrite(state, *fixture().binaryBytes);
+}
+
 void safeSaveXmlBytes(benchmark::State& state)
 {
     safeSaveWrite(state, *fixture().xmlBytes);
@@ -268,11 +307,13 @@ void safeSaveBinaryBytes(benchmark::State& state)
 
 BENCHMARK(xmlWrite)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(fwriteXmlBytes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(durableFwriteXmlBytes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(safeSaveXmlBytes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(xmlRead)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(expatParse)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(binaryWrite)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(fwriteBinaryBytes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(durableFwriteBinaryBytes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(safeSaveBinaryBytes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(binaryRead)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

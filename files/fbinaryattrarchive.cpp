@@ -91,11 +91,53 @@ bool FBinaryAttrArchive::writeName(const ConstString& name)
     return true;
 }
 
+bool FBinaryAttrArchive::writeText16(const char16_t* text)
+{
+    // Short texts without surrogates, nearly all of them, are encoded
+    // straight into the block; the string binary form writes the others
+    // (with the same bytes: UTF-8, its terminator and the UTF-8 marker).
+    constexpr std::int32_t kMarker = sizeof FStreamer::kUtf8Marker;
+    constexpr std::int32_t kDirectUnits = (BlockWriter::kMaxPiece - 4 - 1 - kMarker) / 3;
+    std::int32_t units = 0;
+    for (; text && units <= kDirectUnits && text[units] != 0; ++units)
+        if (text[units] >= 0xD800 && text[units] <= 0xDFFF)
+            return writeString16(*out, text);
+    if (units == 0 || units > kDirectUnits)
+        return writeString16(*out, text);
+    char* at = out->room(4 + units * 3 + 1 + kMarker);
+    auto* end = reinterpret_cast<std::uint8_t*>(at + 4);
+    for (std::int32_t i = 0; i < units; ++i)
+    {
+        const char16_t c = text[i];
+        if (c < 0x80)
+            *end++ = static_cast<std::uint8_t>(c);
+        else if (c < 0x800)
+        {
+            *end++ = static_cast<std::uint8_t>(0xC0 | (c >> 6));
+            *end++ = static_cast<std::uint8_t>(0x80 | (c & 0x3F));
+        }
+        else
+        {
+            *end++ = static_cast<std::uint8_t>(0xE0 | (c >> 12));
+            *end++ = static_cast<std::uint8_t>(0x80 | ((c >> 6) & 0x3F));
+            *end++ = static_cast<std::uint8_t>(0x80 | (c & 0x3F));
+        }
+    }
+    *end++ = 0;
+    std::memcpy(end, FStreamer::kUtf8Marker, kMarker);
+    end += kMarker;
+    const auto size = static_cast<std::int32_t>(reinterpret_cast<char*>(end) - (at + 4));
+    FStreamer::storeValue(at, size, out->byteSwap != 0);
+    out->commit(reinterpret_cast<char*>(end));
+    return true;
+}
+
 bool FBinaryAttrArchive::writeAttributes(FAttributes* set)
 {
     const FAttributeList& list = set->getList();
-    out->putValue(list.count());
-    for (std::int32_t i = 0; i < list.count(); ++i)
+    const std::int32_t total = list.count();
+    out->putValue(total);
+    for (std::int32_t i = 0; i < total; ++i)
     {
         FStringIDAttribute* value = list.at(i);
         const std::uint16_t type = value->getType();
@@ -112,8 +154,7 @@ bool FBinaryAttrArchive::writeAttributes(FAttributes* set)
             out->putValue(value->getDouble());
             break;
         case FAttributeValue::kText:
-            done = value->isWideString() ? writeString16(*out, value->text16())
-                                         : writeString8(*out, value->text8());
+            done = value->isWideString() ? writeText16(value->text16()) : writeString8(*out, value->text8());
             break;
         case FAttributeValue::kObject:
             done = writeObjectValue(value->getCmObject());

@@ -59,6 +59,8 @@ private:
     [[nodiscard]] bool writeAttributes(FAttributes* set);
     // A name in the string binary form.
     [[nodiscard]] bool writeName(const ConstString& name);
+    // A 16-bit text in the string binary form.
+    [[nodiscard]] bool writeText16(const char16_t* text);
     // An object code with the count of what follows.
     void writeCode(std::int16_t code, std::int32_t count);
     [[nodiscard]] bool writeObjectValue(CmObject* object);

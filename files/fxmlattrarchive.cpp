@@ -193,7 +193,8 @@ void DocumentWriter::putNameAttribute(const ConstString& name)
 bool DocumentWriter::writeAttributes(FAttributes* set, std::int32_t level)
 {
     const FAttributeList& list = set->getList();
-    for (std::int32_t i = 0; i < list.count(); ++i)
+    const std::int32_t total = list.count();
+    for (std::int32_t i = 0; i < total; ++i)
         if (!writeValue(list.at(i), level))
             return false;
     return !out.hasFailed();

@@ -106,23 +106,6 @@ bool XmlReader::fillMore(std::int32_t offset)
     return true;
 }
 
-std::uint8_t XmlReader::peekChar(std::int32_t offset)
-{
-    // Nearly every look finds its byte in the block already.
-    if (readPosition + offset < readBuffer.getFillSize())
-        return readBuffer.getData()[readPosition + offset];
-    return fillMore(offset) ? readBuffer.getData()[readPosition + offset] : 0;
-}
-
-std::uint8_t XmlReader::nextChar()
-{
-    const std::uint8_t c = peekChar();
-    // A 0 byte ends the input; it is never consumed.
-    if (c != 0)
-        ++readPosition;
-    return c;
-}
-
 void XmlReader::finishLineEnd(std::uint8_t c)
 {
     const std::uint8_t next = peekChar();
@@ -323,6 +306,34 @@ XmlReader::Token XmlReader::readAttributeToken(char* token, std::int32_t& length
     const std::uint8_t quote = nextChar();
     if ((quote != '"' && quote != '\'') || !put(quote))
         return Token::Error;
+    if ((flags & kBackslashQuotes) == 0)
+    {
+        // The value is copied a stretch of the block at a time: up to the
+        // closing quote, the end of the input (a 0 byte) or the token's end.
+        for (;;)
+        {
+            if (peekChar() == 0)
+                return Token::Error;
+            const std::uint8_t* from = readBuffer.getData() + readPosition;
+            const std::int32_t available = readBuffer.getFillSize() - readPosition;
+            const std::int32_t room = kTokenSize - length;
+            const std::int32_t span = available < room ? available : room;
+            std::int32_t count = 0;
+            while (count < span && from[count] != quote && from[count] != 0)
+                ++count;
+            std::memcpy(token + length, from, static_cast<std::size_t>(count));
+            length += count;
+            token[length] = 0;
+            readPosition += count;
+            if (count < span && from[count] == quote)
+            {
+                ++readPosition;
+                return put(quote) ? Token::Attribute : Token::Error;
+            }
+            if (count < span || length >= kTokenSize)
+                return Token::Error;
+        }
+    }
     std::uint8_t previous = 0;
     for (;;)
     {

@@ -138,9 +138,23 @@ private:
     };
 
     // The byte offset bytes ahead of the reading position, 0 at the end of
-    // the input (a 0 byte in the input ends it too).
-    std::uint8_t peekChar(std::int32_t offset = 0);
-    std::uint8_t nextChar();
+    // the input (a 0 byte in the input ends it too). Inline: every byte of
+    // a document passes here, and nearly every look finds its byte in the
+    // block already.
+    std::uint8_t peekChar(std::int32_t offset = 0)
+    {
+        if (readPosition + offset < readBuffer.getFillSize())
+            return readBuffer.getData()[readPosition + offset];
+        return fillMore(offset) ? readBuffer.getData()[readPosition + offset] : 0;
+    }
+    std::uint8_t nextChar()
+    {
+        const std::uint8_t c = peekChar();
+        // A 0 byte ends the input; it is never consumed.
+        if (c != 0)
+            ++readPosition;
+        return c;
+    }
     bool fillMore(std::int32_t wanted);
     // Consumes the partner of a CR or LF just read and counts the line end.
     void finishLineEnd(std::uint8_t c);

@@ -4,6 +4,7 @@
 #include "tests/ui_values/viewtesthost.h"
 #include "ui/controls/uimage.h"
 #include "ui/controls/ulabel.h"
+#include "ui/controls/upathselectorview.h"
 #include "ui/controls/utextdisplay.h"
 #include "ui/controls/utextedit.h"
 #include "ui/controls/utextview.h"
@@ -18,7 +19,6 @@
 #include "ui/values/uframe.h"
 #include "ui/values/uintvalue.h"
 #include "ui/values/uoptionmenu.h"
-#include "ui/controls/upathselectorview.h"
 #include "ui/values/urackview.h"
 #include "ui/values/urationalvalue.h"
 #include "ui/values/ustringlistvalue.h"
@@ -410,5 +410,50 @@ TEST(DescriptionDialog, ImagesShowTheSkinsBitmapsAsTheirValueSelects)
     host.runIdle();
     EXPECT_EQ(pick->getCurrentBitmap(), wizard.getDescription()->getBitmap("green"));
     EXPECT_EQ(host.pixel(18, 6), RGB(0, 0xFF, 0));
+    controller->release();
+}
+
+// An image that names a collection shows the collection's bitmaps in its
+// order (its own "bitmap" properties come after them), chosen by the value
+// of the element's name; a collection that names nothing leaves the list
+// alone.
+TEST(DescriptionDialog, ImagesTakeTheFramesOfTheirCollection)
+{
+    TempFolder temp;
+    temp.write("skin/red.bmp", plainBmp(0xFF0000));
+    temp.write("skin/green.bmp", plainBmp(0x00FF00));
+    temp.write("skin/main.xml", "<resources><bitmap name=\"red\" path=\"red.bmp\"/>"
+                                "<collection name=\"lamp\"><bitmap name=\"off\" path=\"green.bmp\"/>"
+                                "<bitmap name=\"on\" path=\"red.bmp\"/></collection></resources>"
+                                "<template name=\"t\" size=\"0,0,40,20\"><row margin=\"4\" spacing=\"4\">"
+                                "<image name=\"lamp\" size=\"0,0,8,6\" collection=\"lamp\">"
+                                "<property name=\"bitmap\" value=\"red\"/></image>"
+                                "<image name=\"other\" bitmap=\"red\" size=\"0,0,8,6\" collection=\"none\"/>"
+                                "</row></template>");
+    ViewTestHost host(40, 20);
+    UIWizard wizard;
+    ASSERT_TRUE(wizard.loadDescriptionFile(String(temp.windows("skin/main.xml").c_str())))
+        << wizard.getErrorText().text8();
+    auto* controller = new SetupController;
+    controller->values["lamp"] = new UIntValue(0, 2);
+    UIViewBuilder builder(wizard);
+    UView* top = builder.buildTemplate("t", controller);
+    ASSERT_TRUE(top);
+    host.add(top);
+    UView* row = top->getFirstSubView();
+    ASSERT_EQ(row->countSubViews(), 2);
+    auto* lamp = dynamic_cast<UImage*>(row->getSubViews()[0]);
+    auto* other = dynamic_cast<UImage*>(row->getSubViews()[1]);
+    ASSERT_TRUE(lamp && other);
+    EXPECT_EQ(lamp->countBitmaps(), 3);
+    EXPECT_EQ(lamp->getValue(), controller->values["lamp"]);
+    EXPECT_EQ(other->countBitmaps(), 1);
+    EXPECT_EQ(other->getCurrentBitmap(), wizard.getDescription()->getBitmap("red"));
+
+    host.runIdle();
+    EXPECT_EQ(host.pixel(6, 6), RGB(0, 0xFF, 0));
+    controller->values["lamp"]->setValue(1);
+    host.runIdle();
+    EXPECT_EQ(host.pixel(6, 6), RGB(0xFF, 0, 0));
     controller->release();
 }

@@ -1,14 +1,19 @@
+#include "base/fmessage.h"
+#include "base/sharedref.h"
 #include "tests/platform/tempfolder.h"
 #include "tests/ui_graphics/bmptestfile.h"
 #include "tests/ui_graphics/cursorfilewriter.h"
+#include "ui/description/skingraphicsservices.h"
 #include "ui/description/uiattributelist.h"
 #include "ui/description/uidescription.h"
 #include "ui/description/uistructuralelements.h"
 #include "ui/description/uiviewbuilder.h"
 #include "ui/description/uiwizard.h"
+#include "ui/graphics/ubitmapcollection.h"
 #include "ui/graphics/ucursor.h"
 #include "ui/graphics/udibitmap.h"
 #include "ui/graphics/uscheme.h"
+#include "ui/graphics/uskinbitmapcollection.h"
 #include "ui/values/ucursorview.h"
 
 #include <gtest/gtest.h>
@@ -182,4 +187,63 @@ TEST_F(UIDescriptionResourcesTest, BitmapsAreReadFromTheSkinOnce)
     ASSERT_TRUE(
         fromText.loadDescriptionText("<resources><bitmap name=\"two\" path=\"two.bmp\"/></resources>"));
     EXPECT_EQ(fromText.getDescription()->getBitmap("two"), nullptr);
+}
+
+// A collection is made of its "bitmap" children that read, in order, once;
+// a name that no collection bears, or a collection none of whose bitmaps
+// reads, gives none.
+TEST_F(UIDescriptionResourcesTest, CollectionsAreMadeOfTheirBitmapsOnce)
+{
+    temp.write("skin/frames.xml",
+               "<resources><bitmap name=\"solo\" path=\"two.bmp\"/>"
+               "<collection name=\"pair\"><bitmap name=\"a\" path=\"two.bmp\" alpha=\"#80\"/>"
+               "<bitmap name=\"gap\" path=\"missing.bmp\"/>"
+               "<bitmap name=\"b\" path=\"two.bmp\"/></collection>"
+               "<collection name=\"hollow\"><bitmap name=\"c\" path=\"missing.bmp\"/>"
+               "</collection></resources>");
+    UIWizard wizard;
+    ASSERT_TRUE(wizard.loadDescriptionFile(String(temp.windows("skin/frames.xml").c_str())))
+        << wizard.getErrorText().text8();
+    UIDescription* description = wizard.getDescription();
+    UBitmapCollection* pair = description->getBitmapCollection("pair");
+    ASSERT_NE(pair, nullptr);
+    ASSERT_EQ(pair->count(), 2);
+    EXPECT_EQ(pair->getCurrent(), pair->at(0));
+    EXPECT_NE(pair->at(0), pair->at(1));
+    ASSERT_NE(dynamic_cast<UDIBitmap*>(pair->at(0)), nullptr);
+    EXPECT_EQ(static_cast<UDIBitmap*>(pair->at(0))->getConstantAlpha(), 0x80);
+    EXPECT_EQ(description->getBitmapCollection("pair"), pair);
+    for (const char* name : {"solo", "hollow", "a", "absent"})
+        EXPECT_EQ(description->getBitmapCollection(name), nullptr) << name;
+}
+
+// A skin collection finds the application's collection by name, and the new
+// one after the description was reloaded from a changed file.
+TEST_F(UIDescriptionResourcesTest, SkinCollectionsFollowTheReloadedDescription)
+{
+    ASSERT_TRUE(SkinGraphicsServices::installInstance());
+    temp.write("skin/frames.xml", "<resources><collection name=\"pair\"><bitmap name=\"a\" path=\"two.bmp\"/>"
+                                  "<bitmap name=\"b\" path=\"two.bmp\"/></collection></resources>");
+    UIWizard* application = UIWizard::instance();
+    ASSERT_TRUE(application->loadDescriptionFile(String(temp.windows("skin/frames.xml").c_str())));
+    {
+        USkinBitmapCollection skin("pair");
+        USkinBitmapCollection absent("absent");
+        ASSERT_TRUE(skin.isValid());
+        EXPECT_FALSE(absent.isValid());
+        EXPECT_EQ(skin.getResolved(), application->getDescription()->getBitmapCollection("pair"));
+        EXPECT_EQ(skin.count(), 2);
+
+        temp.write("skin/frames.xml",
+                   "<resources><collection name=\"pair\"><bitmap name=\"a\" path=\"two.bmp\"/>"
+                   "<bitmap name=\"b\" path=\"two.bmp\"/><bitmap name=\"c\" path=\"two.bmp\"/>"
+                   "</collection></resources>");
+        SharedRef<FMessage> message(new FMessage("ReloadDescription"));
+        EXPECT_EQ(application->receiveMessage(message), 1);
+        EXPECT_EQ(skin.count(), 3);
+        EXPECT_EQ(skin.getResolved(), application->getDescription()->getBitmapCollection("pair"));
+        EXPECT_FALSE(absent.isValid());
+    }
+    UIWizard::deleteInstance();
+    GraphicsServices::install(nullptr);
 }

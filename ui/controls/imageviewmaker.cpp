@@ -7,6 +7,7 @@
 #include "ui/description/uiviewelements.h"
 #include "ui/description/uiviewmaker.h"
 #include "ui/description/uiwizard.h"
+#include "ui/graphics/ubitmapcollection.h"
 #include "ui/values/icontroller.h"
 
 #include <cstring>
@@ -23,6 +24,16 @@ UBitmap* bitmapNamed(const UIViewRequest& request, const String& text)
     return request.wizard.getDescription()->getBitmap(name.text8());
 }
 
+// The bitmap collection a text names, likewise.
+UBitmapCollection* collectionNamed(const UIViewRequest& request, const String& text)
+{
+    if (text.isEmpty())
+        return nullptr;
+    String name = request.substitute(text, false);
+    name.toMultiByte(65001);
+    return request.wizard.getDescription()->getBitmapCollection(name.text8());
+}
+
 UView* makeImage(const UIViewRequest& request)
 {
     const auto& element = static_cast<const UIImageElement&>(request.element);
@@ -33,7 +44,15 @@ UView* makeImage(const UIViewRequest& request)
     if (!request.title.isEmpty())
         image->setTitle(request.title.text16());
 
+    // The frames of a collection replace the image's list.
     bool listed = false;
+    if (UBitmapCollection* frames = collectionNamed(request, element.collection);
+        frames && frames->count() > 0)
+    {
+        image->clearBitmaps();
+        for (std::int32_t i = 0; i < frames->count(); ++i)
+            listed = image->addBitmap(frames->at(i)) || listed;
+    }
     for (std::int32_t i = 0; i < element.countChildren(); ++i)
     {
         const UIElement* child = element.childAt(i);

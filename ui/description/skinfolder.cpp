@@ -39,13 +39,20 @@ bool SkinFolder::fullPath(const String& name, String& out) const
     return true;
 }
 
+FPath* SkinFolder::makePath(const String& text) const
+{
+    if (fileSystem == FNFileSystem::instance())
+        return new FNPath(text, FPath::kFile);
+    return new FPath(text, FPath::kFile);
+}
+
 FStream* SkinFolder::open(const String& name)
 {
     String text;
     if (!fullPath(name, text))
         return nullptr;
     // The stream keeps a reference to its path.
-    SharedRef<FNPath> path(new FNPath(text, FPath::kFile));
+    SharedRef<FPath> path(makePath(text));
     return fileSystem->openStream(path, FFileStream::kRead, nullptr);
 }
 
@@ -60,8 +67,8 @@ bool SkinFolder::exists(const String& name)
     String text;
     if (!fullPath(name, text))
         return false;
-    FNPath path(text, FPath::kFile);
-    return fileSystem->exists(&path);
+    SharedRef<FPath> path(makePath(text));
+    return fileSystem->exists(path);
 }
 
 std::int64_t SkinFolder::getFileSize(const String& name)
@@ -69,8 +76,8 @@ std::int64_t SkinFolder::getFileSize(const String& name)
     String text;
     if (!fullPath(name, text))
         return 0;
-    FNPath path(text, FPath::kFile);
-    return fileSystem->getFileSize(&path);
+    SharedRef<FPath> path(makePath(text));
+    return fileSystem->getFileSize(path);
 }
 
 void SkinFolder::folderOf(const String& name, String& out)

@@ -5,7 +5,9 @@
 // resources). Names are relative to the folder with "\" or "/" between
 // parts; a name that could leave the folder (absolute, with a drive, a
 // network path or a ".." step) opens nothing. Files open through a file
-// system, the native one unless another is given. Main thread only.
+// system, the native one unless another is given: a skin held in an archive
+// is the folder "" of the archive's file system, so that its names stay
+// inside the archive. Main thread only.
 
 #include "base/cmobject.h"
 #include "base/fstring.h"
@@ -13,6 +15,7 @@
 #include <cstdint>
 
 class FFileSystem;
+class FPath;
 class FStream;
 
 class SkinFolder : public CmObject
@@ -20,7 +23,8 @@ class SkinFolder : public CmObject
 public:
     DECLARE_CMOBJECT_CLASS(SkinFolder, CmObject)
 
-    // folder: the native path of the folder ("C:\skins\dark").
+    // folder: the native path of the folder ("C:\skins\dark"), or a folder
+    // inside the given file system ("" for its root).
     explicit SkinFolder(const ConstString& folder, FFileSystem* fileSystem = nullptr);
     ~SkinFolder() override;
     // A folder is not copied: descriptions share it by reference.
@@ -44,6 +48,9 @@ private:
     // The full native path of a name inside the folder; false when the
     // name would leave it.
     [[nodiscard]] bool fullPath(const String& name, String& out) const;
+    // A new path object of that full path, of the kind the file system
+    // takes (native paths for the native one).
+    [[nodiscard]] FPath* makePath(const String& text) const;
 
     FFileSystem* fileSystem;
     String folder;

@@ -2,6 +2,7 @@
 
 #include "base/fstring.h"
 
+#include <cstdint>
 #include <cstring>
 
 // Defines one table: its entries and the span that names them.
@@ -127,6 +128,28 @@ bool bindsWord(char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-';
 }
+
+// The bytes a style text holds, so that a table's keywords with a byte the
+// text lacks are passed over without a search: they cannot occur in it.
+class ByteSet
+{
+public:
+    explicit ByteSet(const char* text)
+    {
+        for (; *text; ++text)
+            bits[static_cast<std::uint8_t>(*text) >> 6] |= std::uint64_t{1} << (*text & 63);
+    }
+    bool mayHold(const char* keyword) const
+    {
+        for (; *keyword; ++keyword)
+            if (!(bits[static_cast<std::uint8_t>(*keyword) >> 6] & (std::uint64_t{1} << (*keyword & 63))))
+                return false;
+        return true;
+    }
+
+private:
+    std::uint64_t bits[4] = {};
+};
 } // namespace
 
 // The option toggle kind has a table of its own that holds no keywords.
@@ -151,8 +174,9 @@ std::uint64_t parseStyleFlags(const char* text, StyleTable table)
     std::uint64_t flags = 0;
     if (!text)
         return 0;
+    const ByteSet present(text);
     for (const StyleKeyword& entry : table)
-        if (containsStyleWord(text, entry.keyword))
+        if (present.mayHold(entry.keyword) && containsStyleWord(text, entry.keyword))
             flags |= entry.flags;
     return flags;
 }
@@ -161,8 +185,9 @@ std::uint64_t parseStyleChoice(const char* text, StyleTable table)
 {
     if (!text)
         return 0;
+    const ByteSet present(text);
     for (const StyleKeyword& entry : table)
-        if (containsStyleWord(text, entry.keyword))
+        if (present.mayHold(entry.keyword) && containsStyleWord(text, entry.keyword))
             return entry.flags;
     return 0;
 }

@@ -13,6 +13,7 @@
 #include "ui/description/uistructuralelements.h"
 #include "ui/description/uiviewelements.h"
 #include "ui/graphics/imageimport.h"
+#include "ui/graphics/ubitmapcollection.h"
 #include "ui/graphics/ucursor.h"
 #include "ui/graphics/udibitmap.h"
 
@@ -100,7 +101,11 @@ UBitmap* UIDescription::getBitmap(const char* name)
     UIElement* found = findResource(name, UIBitmapElement::kType);
     if (!found || found->getType() != UIBitmapElement::kType)
         return nullptr;
-    auto& element = static_cast<UIBitmapElement&>(*found);
+    return loadBitmap(static_cast<UIBitmapElement&>(*found));
+}
+
+UBitmap* UIDescription::loadBitmap(UIBitmapElement& element)
+{
     if (element.getBitmap())
         return element.getBitmap();
     FStream* stream = openResource(element);
@@ -121,6 +126,35 @@ UBitmap* UIDescription::getBitmap(const char* name)
         bitmap->setTransparentColor(RgbColor(element.mask->red, element.mask->green, element.mask->blue));
     element.setBitmap(bitmap);
     return bitmap;
+}
+
+UBitmapCollection* UIDescription::getBitmapCollection(const char* name)
+{
+    UIElement* found = findResource(name, UICollectionElement::kType);
+    if (!found || found->getType() != UICollectionElement::kType)
+        return nullptr;
+    auto& element = static_cast<UICollectionElement&>(*found);
+    if (element.getCollection())
+        return element.getCollection();
+    // Members that do not load are left out; a collection without members
+    // is not kept, so a later request tries again.
+    UBitmapCollection* collection = nullptr;
+    for (std::int32_t i = 0; i < element.countChildren(); ++i)
+    {
+        UIElement* child = element.childAt(i);
+        if (child->getType() != UIBitmapElement::kType)
+            continue;
+        UBitmap* bitmap = loadBitmap(static_cast<UIBitmapElement&>(*child));
+        if (!bitmap)
+            continue;
+        bitmap->addRef(); // the collection's own, beside the element's
+        if (collection)
+            collection->add(bitmap);
+        else
+            collection = new UBitmapCollection(bitmap);
+    }
+    element.setCollection(collection);
+    return collection;
 }
 
 UCursor* UIDescription::getCursor(const char* name)

@@ -27,6 +27,8 @@ class FStream;
 class ProgressReporter;
 class SkinFolder;
 class UBitmap;
+class UBitmapCollection;
+class UIBitmapElement;
 class UCursor;
 class UIConditionContext;
 class UICursorElement;
@@ -86,6 +88,11 @@ public:
     // as the transparent colour) and kept by the element; null without such
     // a resource, a source or a readable file. Borrowed.
     [[nodiscard]] UBitmap* getBitmap(const char* name);
+    // The collection of the "collection" resource of that name: its
+    // "bitmap" children that read, in order, each read as getBitmap reads
+    // it. Made on first use and kept by the element; null without such a
+    // resource or when none of its bitmaps reads. Borrowed.
+    [[nodiscard]] UBitmapCollection* getBitmapCollection(const char* name);
 
     // ---- Cursors ----
     // The cursor of the "cursor" resource of that name, made from its file
@@ -132,6 +139,8 @@ public:
     [[nodiscard]] const String& getErrorText() const { return errorText; }
 
 private:
+    // The element's bitmap, read from its file when it has none yet.
+    [[nodiscard]] UBitmap* loadBitmap(UIBitmapElement& element);
     // First child of the section of that name and kind.
     [[nodiscard]] UIElement* findLinear(std::int32_t section, const char* name, std::int32_t type) const;
 

@@ -8,6 +8,7 @@
 #include "ui/description/textparts.h"
 #include "ui/description/uiattributelist.h"
 #include "ui/graphics/ubitmap.h"
+#include "ui/graphics/ubitmapcollection.h"
 #include "ui/graphics/ucursor.h"
 #include "ui/graphics/ufonttable.h"
 #include "ui/graphics/uscheme.h"
@@ -373,6 +374,18 @@ void UIBitmapElement::setBitmap(UBitmap* read)
     if (bitmap)
         bitmap->release();
     bitmap = read;
+}
+
+UICollectionElement::~UICollectionElement()
+{
+    setCollection(nullptr);
+}
+
+void UICollectionElement::setCollection(UBitmapCollection* made)
+{
+    if (collection)
+        collection->release();
+    collection = made;
 }
 
 UICursorElement::~UICursorElement()

@@ -15,6 +15,7 @@
 
 class UIAttributeList;
 class UBitmap;
+class UBitmapCollection;
 class UCursor;
 class UFont;
 
@@ -53,7 +54,6 @@ private:
     };
 UI_PLAIN_KIND(UIHeaderElement, 3)
 UI_PLAIN_KIND(UIResourcesElement, 6)
-UI_PLAIN_KIND(UICollectionElement, 12)
 UI_PLAIN_KIND(UIShapeElement, 18)
 UI_PLAIN_KIND(UISchemeElement, 21)
 UI_PLAIN_KIND(UIScriptsElement, 27)
@@ -124,6 +124,25 @@ class UIBitmapElement : public UIResElement
 
 private:
     UBitmap* bitmap = nullptr;
+};
+
+// A bitmap collection: its "bitmap" children in order, and the collection
+// made of them, which the element keeps once made
+// (UIDescription::getBitmapCollection).
+class UICollectionElement : public UIElement
+{
+    DECLARE_UI_ELEMENT_KIND(UICollectionElement, UIElement, 12)
+    UICollectionElement() = default;
+    ~UICollectionElement() override;
+    UICollectionElement(const UICollectionElement&) = delete;
+    UICollectionElement& operator=(const UICollectionElement&) = delete;
+    // Borrowed; null until made.
+    [[nodiscard]] UBitmapCollection* getCollection() const { return collection; }
+    // Keeps the caller's reference (null drops the collection held).
+    void setCollection(UBitmapCollection* made);
+
+private:
+    UBitmapCollection* collection = nullptr;
 };
 
 class UIFilmStripElement : public UIBitmapElement

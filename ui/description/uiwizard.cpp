@@ -2,7 +2,11 @@
 
 #include "base/fmessage.h"
 #include "base/fstream.h"
+#include "base/sharedref.h"
+#include "files/fmemorystream.h"
 #include "files/fnpath.h"
+#include "files/fresourcearchive.h"
+#include "files/fvfilesystem.h"
 #include "files/translatedtext.h"
 #include "files/translator.h"
 #include "files/useralert.h"
@@ -34,12 +38,24 @@ namespace
 UIWizard* applicationWizard = nullptr;
 UIWizard* currentWizard = nullptr;
 
-bool isXmlFile(const String& name)
+bool hasExtension(const String& name, const char* extension)
 {
     String text(name);
     text.toMultiByte(65001);
     const char* dot = std::strrchr(text.text8(), '.');
-    return dot && strcasecmp(dot, ".xml") == 0;
+    return dot && strcasecmp(dot + 1, extension) == 0;
+}
+
+bool isXmlFile(const String& name)
+{
+    return hasExtension(name, "xml");
+}
+
+bool isResourceArchive(const String& name)
+{
+    String extension(FResourceArchive::fileType().getExtension());
+    extension.toMultiByte(65001);
+    return hasExtension(name, extension.text8());
 }
 } // namespace
 
@@ -123,24 +139,75 @@ void UIWizard::setDescription(UIDescription* newDescription)
     }
 }
 
+SkinFolder* UIWizard::openSkinFolder(const ConstString& path, String& descriptionName)
+{
+    FNPath file(path, FPath::kFile);
+    if (isXmlFile(file.name()))
+    {
+        descriptionName.assign(file.name());
+        return new SkinFolder(file.directory());
+    }
+    if (!isResourceArchive(file.name()))
+        return nullptr;
+    // An archive's names are taken from its root, never from the disk.
+    SharedRef<FVFileSystem> archive(new FVFileSystem(&file, true));
+    if (!archive->isOpen())
+        return nullptr;
+    descriptionName.assign8(kArchiveDescription);
+    return new SkinFolder(String(), archive);
+}
+
 bool UIWizard::loadDescriptionFile(const ConstString& path)
 {
-    static TranslatedText invalidSkin("Invalid Skin File!");
-    FNPath file(path, FPath::kFile);
-    if (!isXmlFile(file.name()))
+    String name;
+    SkinFolder* folder = openSkinFolder(path, name);
+    if (!folder)
     {
-        errorText.assign16(invalidSkin.text());
-        errorPosition.assign8("");
+        failInvalidSkin();
         return false;
     }
-    auto* folder = new SkinFolder(file.directory());
-    UIDescription* loaded = loadDescriptionTree(folder, file.name(), 0);
+    return loadSkin(folder, name);
+}
+
+bool UIWizard::loadSkinArchiveResource(HMODULE module, const char16_t* name)
+{
+    HRSRC resource = name ? FindResourceW(module, name, RT_RCDATA) : nullptr;
+    const DWORD size = resource ? SizeofResource(module, resource) : 0;
+    const void* data = resource ? LockResource(LoadResource(module, resource)) : nullptr;
+    if (!data || size == 0)
+    {
+        failInvalidSkin();
+        return false;
+    }
+    // The resource stays mapped while the module is loaded; the archive
+    // reads it in place.
+    SharedRef<FMemoryStream> stream(
+        new FMemoryStream(const_cast<void*>(data), static_cast<std::int64_t>(size)));
+    SharedRef<FResourceArchive> archive(new FResourceArchive(stream.get()));
+    if (!archive->open())
+    {
+        failInvalidSkin();
+        return false;
+    }
+    return loadSkin(new SkinFolder(String(), archive), String(kArchiveDescription));
+}
+
+bool UIWizard::loadSkin(SkinFolder* folder, const String& name)
+{
+    UIDescription* loaded = loadDescriptionTree(folder, name, 0);
     folder->release();
     if (!loaded)
         return false;
     setDescription(loaded);
     loaded->release();
     return true;
+}
+
+void UIWizard::failInvalidSkin()
+{
+    static TranslatedText invalidSkin("Invalid Skin File!");
+    errorText.assign16(invalidSkin.text());
+    errorPosition.assign8("");
 }
 
 UIDescription* UIWizard::loadDescriptionTree(SkinFolder* folder, const String& name, std::int32_t depth)

@@ -75,12 +75,23 @@ public:
     // ---- The description ----
     // The current description; an empty one is made on first use.
     [[nodiscard]] UIDescription* getDescription();
+    // The current description; null before the first load (nothing made).
+    [[nodiscard]] UIDescription* findDescription() const { return description; }
     // Replaces the description (a reference is kept), runs its "onLoad" and
     // registers its cursors by name.
     void setDescription(UIDescription* description);
+    // The description file of a skin held in a resource archive.
+    static constexpr const char* kArchiveDescription = "skin.xml";
+
     // A skin: an XML description file (native path) and its includes, read
-    // from the file's folder. Nothing changes when it fails.
+    // from the file's folder, or a resource archive (".vqb") whose
+    // "skin.xml" and includes are read from the archive. Nothing changes
+    // when it fails ("Invalid Skin File!" for any other file, or an archive
+    // that does not open).
     bool loadDescriptionFile(const ConstString& path);
+    // The same for a resource archive held in a data resource (RCDATA) of a
+    // module.
+    bool loadSkinArchiveResource(HMODULE module, const char16_t* name);
     // Reads one description file of a skin folder and its includes (each
     // taken relative to the including file's folder when it names a
     // folder, else to the skin folder); a new description with one
@@ -174,6 +185,13 @@ private:
         std::string text;
     };
 
+    // The folder a skin path names and its description file's name in it;
+    // null for a path that is no skin.
+    [[nodiscard]] static SkinFolder* openSkinFolder(const ConstString& path, String& descriptionName);
+    // Loads the skin's description (taking over the folder's reference) and
+    // makes it the current one.
+    bool loadSkin(SkinFolder* folder, const String& name);
+    void failInvalidSkin();
     // Reads size bytes of description text; null, with the reason kept, when
     // they do not read.
     [[nodiscard]] UIDescription* parseText(const char* text, std::int32_t size);

@@ -1,0 +1,172 @@
+#include "ui/description/uiwizardservice.h"
+
+#include "files/ipath.h"
+#include "ui/description/uidescription.h"
+#include "ui/description/uistructuralelements.h"
+#include "ui/description/uiviewbuilder.h"
+#include "ui/description/uiwizard.h"
+#include "ui/graphics/ubitmap.h"
+#include "ui/graphics/ubitmapcollection.h"
+#include "ui/graphics/ucursor.h"
+#include "ui/values/icontroller.h"
+#include "ui/values/uview.h"
+
+namespace
+{
+FUnknown* createService()
+{
+    return static_cast<IUIWizardService*>(new UIWizardService);
+}
+
+MetaClass serviceRecord(nullptr, createService, &IUIWizardService::iid);
+MetaClass serviceRecord2(nullptr, createService, &IUIWizardService::iid2);
+MetaClass serviceRecord3(nullptr, createService, &IUIWizardService::iid3);
+
+// The wizard is the current one while it builds, and the one before it
+// again afterwards.
+class CurrentWizardScope
+{
+public:
+    explicit CurrentWizardScope(UIWizard* wizard) : previous(UIWizard::current())
+    {
+        UIWizard::setCurrent(wizard);
+    }
+    ~CurrentWizardScope() { UIWizard::setCurrent(previous); }
+    CurrentWizardScope(const CurrentWizardScope&) = delete;
+    CurrentWizardScope& operator=(const CurrentWizardScope&) = delete;
+
+private:
+    UIWizard* previous;
+};
+
+// The caller's controller face, with a reference; null for an object
+// without one.
+IController* controllerOf(FUnknown* object)
+{
+    IController* controller = nullptr;
+    if (!object || object->queryInterface(IController::iid, reinterpret_cast<void**>(&controller)) != S_OK)
+        return nullptr;
+    return controller;
+}
+} // namespace
+
+UIWizardService::UIWizardService() : wizard(new UIWizard)
+{
+    // A wizard becomes the current one when made while there is none; the
+    // service's is current only while it builds.
+    if (UIWizard::current() == wizard)
+        UIWizard::setCurrent(nullptr);
+}
+
+UIWizardService::~UIWizardService()
+{
+    wizard->release();
+}
+
+std::int32_t UIWizardService::queryInterface(const FUID& iid, void** obj)
+{
+    if (!obj)
+        return E_INVALIDARG;
+    if (iid == IUIWizardService::iid || iid == IUIWizardService::iid2 || iid == IUIWizardService::iid3)
+    {
+        addRef();
+        *obj = static_cast<IUIWizardService*>(this);
+        return S_OK;
+    }
+    if (iid == FUID{})
+    {
+        wizard->addRef();
+        *obj = static_cast<FUnknown*>(wizard);
+        return S_OK;
+    }
+    return CmObject::queryInterface(iid, obj);
+}
+
+std::int32_t UIWizardService::loaded(bool success)
+{
+    if (success)
+        return 0;
+    wizard->showValidationFailure();
+    return 1;
+}
+
+std::int32_t UIWizardService::loadSkinPath(FUnknown* path)
+{
+    IPath* source = nullptr;
+    if (!path || path->queryInterface(IPath::iid, reinterpret_cast<void**>(&source)) != S_OK || !source)
+        return E_INVALIDARG;
+    char16_t text[kPathBufferSize] = {};
+    const std::int32_t answer = source->getFullPath(text, kPathBufferSize);
+    source->release();
+    if (answer != 0)
+        return E_INVALIDARG;
+    return loaded(wizard->loadDescriptionFile(ConstString(text)));
+}
+
+std::int32_t UIWizardService::loadDescriptionResource(HMODULE module, const char16_t* name)
+{
+    return loaded(wizard->loadDescriptionResource(module, name, false));
+}
+
+std::int32_t UIWizardService::loadSkinArchiveResource(HMODULE module, const char16_t* name)
+{
+    return loaded(wizard->loadSkinArchiveResource(module, name));
+}
+
+std::int32_t UIWizardService::loadDescriptionText(const char* text)
+{
+    (void)wizard->loadDescriptionText(text);
+    return 0;
+}
+
+std::int32_t UIWizardService::runDialog(const char* name, FUnknown* controllerObject)
+{
+    IController* controller = controllerOf(controllerObject);
+    bool ran = false;
+    {
+        CurrentWizardScope scope(wizard);
+        ran = wizard->runTemplateDialog(name, controller, 0, nullptr, -1);
+    }
+    if (controller)
+        controller->release();
+    return ran ? 0 : 1;
+}
+
+std::int32_t UIWizardService::createView(const char* name, FUnknown* controllerObject, FUnknown** view)
+{
+    if (!view)
+        return E_INVALIDARG;
+    *view = nullptr;
+    IController* controller = controllerOf(controllerObject);
+    UView* made = nullptr;
+    {
+        CurrentWizardScope scope(wizard);
+        UIViewBuilder builder(*wizard);
+        made = builder.buildTemplate(name, controller);
+    }
+    if (controller)
+        controller->release();
+    *view = static_cast<CmObject*>(made);
+    return made ? 0 : 1;
+}
+
+std::int32_t UIWizardService::getResource(const char* name, FUnknown** object)
+{
+    if (!object)
+        return E_INVALIDARG;
+    *object = nullptr;
+    UIDescription* description = wizard->getDescription();
+    const UIElement* element = description->findResource(name, 0);
+    FObject* found = nullptr;
+    if (element && element->getType() == UIBitmapElement::kType)
+        found = description->getBitmap(name);
+    else if (element && element->getType() == UICollectionElement::kType)
+        found = description->getBitmapCollection(name);
+    else if (element && element->getType() == UICursorElement::kType)
+        found = description->getCursor(name);
+    if (!found)
+        return 1;
+    found->addRef();
+    *object = found;
+    return 0;
+}

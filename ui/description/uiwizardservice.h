@@ -1,0 +1,45 @@
+#pragma once
+
+// UIWizardService: the object behind IUIWizardService. It owns a wizard of
+// its own, which is the current wizard (UIWizard::current) only while the
+// service builds or runs one of its templates, so that a component's skin
+// never replaces the application's. Asked for the all-zero ID it answers
+// that wizard itself (a UIWizard), for code in the same program.
+//
+// Threads: main thread only.
+
+#include "base/cmobject.h"
+#include "ui/description/iuiwizardservice.h"
+
+class IController;
+class UIWizard;
+
+class UIWizardService : public CmObject, public IUIWizardService
+{
+public:
+    UIWizardService();
+    ~UIWizardService() override;
+    UIWizardService(const UIWizardService&) = delete;
+    UIWizardService& operator=(const UIWizardService&) = delete;
+
+    std::int32_t queryInterface(const FUID& iid, void** obj) override;
+    std::uint32_t addRef() override { return CmObject::addRef(); }
+    std::uint32_t release() override { return CmObject::release(); }
+
+    std::int32_t loadSkinPath(FUnknown* path) override;
+    std::int32_t loadDescriptionResource(HMODULE module, const char16_t* name) override;
+    std::int32_t loadSkinArchiveResource(HMODULE module, const char16_t* name) override;
+    std::int32_t loadDescriptionText(const char* text) override;
+    std::int32_t runDialog(const char* name, FUnknown* controller) override;
+    std::int32_t createView(const char* name, FUnknown* controller, FUnknown** view) override;
+    std::int32_t getResource(const char* name, FUnknown** object) override;
+
+    // The longest skin path taken from a component.
+    static constexpr std::int32_t kPathBufferSize = 1024;
+
+private:
+    // 0 after a load that worked; else the user is shown why, and 1.
+    std::int32_t loaded(bool success);
+
+    UIWizard* wizard;
+};
