@@ -211,7 +211,7 @@ std::vector<std::u16string>& alerts()
     return shown;
 }
 
-void recordAlert(const ConstString& text)
+void recordAlert(const ConstString& text, AlertKind)
 {
     alerts().emplace_back(String(text).text16());
 }
