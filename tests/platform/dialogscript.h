@@ -19,7 +19,7 @@ namespace dialogscript
 // a timer of the thread, each after the input of the step before was read.
 // A dialog still open after the last step is cancelled with Escape, so that a
 // failing test ends. A step made by waitFor holds the script until what it
-// waits for is there; one that gives up lets the script go on, unfinished.
+// waits for is there; one that gives up ends the script, unfinished.
 class Script
 {
 public:
@@ -37,9 +37,14 @@ public:
     bool finished() const { return next == steps.size() && !overran && !gaveUp; }
 
     // From inside a step: run this step again at the next turn, or give up
-    // waiting (the script goes on and counts as not finished).
+    // waiting: the steps after it are skipped (they would act on what never
+    // came), the dialog is cancelled and the script counts as not finished.
     static void again() { current->repeat = true; }
-    static void giveUp() { current->gaveUp = true; }
+    static void giveUp()
+    {
+        current->gaveUp = true;
+        current->next = current->steps.size();
+    }
 
 private:
     static void tick(HWND, UINT, UINT_PTR, DWORD)
