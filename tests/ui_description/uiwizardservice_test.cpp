@@ -197,7 +197,7 @@ public:
 };
 
 std::u16string alertText;
-void recordAlert(const ConstString& text)
+void recordAlert(const ConstString& text, AlertKind)
 {
     alertText = String(text).text16();
 }
