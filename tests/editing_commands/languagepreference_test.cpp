@@ -20,7 +20,7 @@ namespace
 {
 const std::string kSettings = "home/.config/Velmorant/Quellflash/";
 
-void ignoreAlert(const ConstString&) {}
+void ignoreAlert(const ConstString&, AlertKind) {}
 
 std::string readDataFile(const std::string& name)
 {
