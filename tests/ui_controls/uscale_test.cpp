@@ -122,6 +122,7 @@ TEST(Scale, AZoomRangeThatIsNoRangeChangesNothing)
 
 TEST(Scale, ZoomEditsReachTheDependentsAndTheEditBracketsTheTarget)
 {
+    UpdateHandler::instance(); // made at start in the program; dependents need it
     UScale scale(1.0, 0.5, 2.0);
     ValueRecorder dependent;
     scale.addDependent(&dependent);

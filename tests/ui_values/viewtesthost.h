@@ -38,6 +38,9 @@ public:
         : width(width), height(height), root(new URootView(Rect(0, 0, width, height))),
           bitmap(new UBitmap(Point(width, height))), device(new UOffscreen(bitmap, root))
     {
+        // Dependents register with the update handler, which the program
+        // makes at start: without it they would be dropped.
+        UpdateHandler::instance();
         if (!UScheme::getCurrent())
         {
             UScheme::createApplicationSchemes();
