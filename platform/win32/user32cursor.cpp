@@ -170,12 +170,16 @@ HICON addIcon(const Cursor& icon)
 }
 
 // The mark on a standard icon's disc, as strokes of one width: a question
-// mark for the question icon, else a bar above a dot.
+// mark for the question icon, the letter i (a dot above a bar) for the
+// information icon, else a bar above a dot.
 std::vector<RECT> standardIconMark(WORD id, int size)
 {
     const int stroke = std::max(1, size / 8);
     const int top = size / 5;
     const int centre = size / 2 - stroke / 2; // the left edge of a centred stroke
+    if (id == 32516)
+        return {RECT{centre, top, centre + stroke, top + stroke},
+                RECT{centre, top + 2 * stroke, centre + stroke, size * 4 / 5}};
     const RECT dot{centre, size * 7 / 10, centre + stroke, size * 7 / 10 + stroke};
     if (id != 32514)
         return {RECT{centre, top, centre + stroke, size * 3 / 5}, dot};

@@ -164,7 +164,8 @@ TEST(User32IconTest, StandardIcons)
     EXPECT_NE(target.at(10, 16), RGB(0, 255, 0));
 
     // The question icon has a picture of its own: the hook of its question
-    // mark where the information icon's disc is plain, the same dot below.
+    // mark where the information icon's disc is plain. The information icon
+    // shows an i: a dot above a bar, where the question mark has its dot.
     HICON information = static_cast<HICON>(LoadImageW(nullptr, IDI_ASTERISK, IMAGE_ICON, 32, 32, 0));
     ASSERT_NE(information, nullptr);
     Surface32 informationPicture(32, 32, RGB(0, 255, 0));
@@ -179,9 +180,10 @@ TEST(User32IconTest, StandardIcons)
     const Spot spots[] = {
         {20, 10, mark, disc}, // the hook's right side
         {11, 11, mark, disc}, // its left end
-        {16, 8, mark, mark},  // its top, where the bar begins
-        {16, 23, mark, mark}, // the dot
-        {16, 21, disc, disc}, // the gap above the dot
+        {16, 8, mark, mark},  // its top; the i's dot
+        {16, 12, disc, disc}, // below the hook's top; the gap under the i's dot
+        {16, 23, mark, mark}, // the question mark's dot; the i's bar
+        {16, 21, disc, mark}, // the gap above that dot; the i's bar
     };
     for (const Spot& spot : spots)
     {
