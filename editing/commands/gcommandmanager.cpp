@@ -8,6 +8,7 @@
 #include "ui/shell/uapplication.h"
 #include "ui/shell/udesktop.h"
 #include "ui/shell/uwindow.h"
+#include "ui/values/commandlookup.h"
 
 #include <algorithm>
 
@@ -17,6 +18,26 @@ MetaClass GCommandManager::metaClassRecord("GCommandManager", createObject<GComm
 namespace
 {
 GCommandManager* globalManager = nullptr;
+
+// How values and views below this library reach the global manager's
+// commands and key table.
+CmObject* findGlobalCommand(const char* category, const char* name)
+{
+    return globalManager ? globalManager->findCommand(category, name) : nullptr;
+}
+
+class GlobalCommandKeys : public CommandKeys
+{
+public:
+    bool isBound(const char* category, const char* name, const UKeyCode& key) override
+    {
+        const GKeyCommand* entry = globalManager ? globalManager->findKeyEntry(key) : nullptr;
+        return entry && entry->isCommand(category, name);
+    }
+    bool fireKey(const UKeyCode& key) override { return globalManager && globalManager->processKey(key); }
+};
+
+GlobalCommandKeys globalCommandKeys;
 
 // The program's manager, made at start-up; the first manager made.
 GCommandManager programManager;
@@ -45,6 +66,8 @@ GCommandManager::GCommandManager()
         globalManager = this;
         handlers.push_back(this);
         setGlobalActionTarget(this);
+        setCommandFinder(findGlobalCommand);
+        setCommandKeys(&globalCommandKeys);
     }
 }
 
@@ -67,6 +90,8 @@ GCommandManager::~GCommandManager()
     if (globalManager == this)
     {
         setGlobalActionTarget(nullptr);
+        setCommandFinder(nullptr);
+        setCommandKeys(nullptr);
         globalManager = nullptr;
     }
     removeAllCommands();

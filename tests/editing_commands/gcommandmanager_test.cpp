@@ -7,6 +7,8 @@
 #include "editing/commands/gcommandcategory.h"
 #include "editing/commands/gkeycommand.h"
 
+#include "ui/values/commandlookup.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -68,6 +70,29 @@ TEST(GCommandManagerTest, TheProgramManagerIsTheGlobalActionTarget)
     GCommandManager other;
     EXPECT_NE(GCommandManager::instance(), &other);
     EXPECT_EQ(global->addRef(), 1u);
+}
+
+// Values and views below the editing library reach the program manager's
+// commands and key table through the lookups it installs.
+TEST(GCommandManagerTest, TheProgramManagerAnswersTheLookupsOfValuesAndViews)
+{
+    GCommandManager* global = GCommandManager::instance();
+    RecordingHandler handler("Lookup");
+    GCommand* command = global->registerCommandWithKey("Lookup", "Find", letter('f', UKeyCode::kControl));
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(findCommand("Lookup", "Find"), static_cast<CmObject*>(command));
+    EXPECT_EQ(findCommand("Lookup", "Missing"), nullptr);
+
+    CommandKeys* keys = getCommandKeys();
+    ASSERT_NE(keys, nullptr);
+    EXPECT_TRUE(keys->isBound("Lookup", "Find", letter('F', UKeyCode::kControl)));
+    EXPECT_FALSE(keys->isBound("Lookup", "Find", letter('f')));
+    EXPECT_FALSE(keys->isBound("Lookup", "Other", letter('f', UKeyCode::kControl)));
+    EXPECT_TRUE(keys->fireKey(letter('f', UKeyCode::kControl)));
+    EXPECT_EQ(handler.seen, (std::vector<std::string>{"Interpret Find"}));
+
+    EXPECT_TRUE(global->removeCommand("Lookup", "Find"));
+    EXPECT_EQ(findCommand("Lookup", "Find"), nullptr);
 }
 
 TEST(GCommandManagerTest, KeyTableRefusesASecondBindingOfAKey)
