@@ -1,35 +1,19 @@
-#include "base/onetimeprocedure.h"
-#include "shelltestenvironment.h"
-#include "testplatformwindow.h"
 #include "ui/controls/umatrixclient.h"
 #include "ui/controls/umatrixview.h"
-#include "ui/shell/ucontroller.h"
 #include "ui/shell/umatrixpopupselector.h"
 #include "ui/values/ukeycode.h"
 #include "ui/values/viewdesktop.h"
+#include "windowtest.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <optional>
 
 namespace
 {
-class MatrixPopupSelectorTest : public ::testing::Test
+class MatrixPopupSelectorTest : public WindowTest
 {
 protected:
-    void SetUp() override
-    {
-        useScratchEnvironment();
-        TestPlatformWindow::install();
-        controller.emplace(1, &handler);
-    }
-    void TearDown() override
-    {
-        controller.reset();
-        TestPlatformWindow::uninstall();
-    }
-
     static void press(std::uint8_t code)
     {
         UKeyCode k;
@@ -45,10 +29,6 @@ protected:
         view->getCellArea()->localToWindow(p);
         return p;
     }
-
-    OneTimeProcedure::IsolatedLists procedures;
-    FakeEventHandler handler;
-    std::optional<UController> controller;
 };
 
 TEST_F(MatrixPopupSelectorTest, PicksARowWithKeysOrTheMouseAndAnswersFalseOnEscape)

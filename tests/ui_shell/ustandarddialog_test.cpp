@@ -1,3 +1,4 @@
+#include "teststandardbutton.h"
 #include "ui/controls/ucontrol.h"
 #include "ui/graphics/uscheme.h"
 #include "ui/shell/ustandarddialog.h"
@@ -9,22 +10,6 @@
 
 namespace
 {
-class PushButton : public UControl
-{
-public:
-    PushButton(const char16_t* title, UValue* value) : UControl(Rect(0, 0, 70, 20), title, value, 0)
-    {
-        if (!value)
-            getValueObject()->setMax(1);
-    }
-    bool canBeDefault() override { return true; }
-};
-
-UControl* makeButton(UScheme*, const char16_t* title, UValue* value)
-{
-    return new PushButton(title, value);
-}
-
 // A controller with its own answers to "modal apply" and "hasOwnButtons".
 class DialogController : public RecordingController
 {
@@ -40,7 +25,7 @@ protected:
     {
         WindowTest::SetUp();
         UScheme::createApplicationSchemes();
-        UStandardDialog::setStandardButtonMaker(makeButton);
+        UStandardDialog::setStandardButtonMaker(makeTestStandardButton);
     }
     void TearDown() override
     {

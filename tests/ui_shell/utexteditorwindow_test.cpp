@@ -4,6 +4,7 @@
 
 #include "base/fmessage.h"
 #include "base/sharedref.h"
+#include "teststandardbutton.h"
 #include "ui/controls/utexteditorbuffer.h"
 #include "ui/controls/utexteditorview.h"
 #include "ui/graphics/uscheme.h"
@@ -16,22 +17,6 @@
 
 namespace
 {
-class PushButton : public UControl
-{
-public:
-    PushButton(const char16_t* title, UValue* value) : UControl(Rect(0, 0, 70, 20), title, value, 0)
-    {
-        if (!value)
-            getValueObject()->setMax(1);
-    }
-    bool canBeDefault() override { return true; }
-};
-
-UControl* makeButton(UScheme*, const char16_t* title, UValue* value)
-{
-    return new PushButton(title, value);
-}
-
 class TextEditorWindowTest : public WindowTest
 {
 protected:
@@ -39,7 +24,7 @@ protected:
     {
         WindowTest::SetUp();
         UScheme::createApplicationSchemes();
-        UStandardDialog::setStandardButtonMaker(makeButton);
+        UStandardDialog::setStandardButtonMaker(makeTestStandardButton);
     }
     void TearDown() override
     {
