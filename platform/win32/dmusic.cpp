@@ -1,5 +1,6 @@
 #include "platform/win32/dmusic.h"
 
+#include "platform/win32/comobject.h"
 #include "platform/win32/dmusicbuffer.h"
 #include "platform/win32/dmusicclock.h"
 #include "platform/win32/dmusicport.h"
@@ -34,33 +35,9 @@ public:
     DWORD count = 0;
 };
 
-class DirectMusic final : public IDirectMusic
+class DirectMusic final : public ComObject<ComFace<IDirectMusic, IID_IDirectMusic>>
 {
 public:
-    HRESULT QueryInterface(REFIID iid, void** object) override
-    {
-        if (!object)
-            return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_IDirectMusic)
-        {
-            *object = static_cast<IDirectMusic*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-
-    ULONG AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&references)); }
-
-    ULONG Release() override
-    {
-        const LONG count = InterlockedDecrement(&references);
-        if (count == 0)
-            delete this;
-        return static_cast<ULONG>(count);
-    }
-
     HRESULT EnumPort(DWORD index, DMUS_PORTCAPS* caps) override
     {
         if (!caps)
@@ -168,9 +145,6 @@ public:
 
     // Only software synthesisers render through DirectSound; kernel ports do not.
     HRESULT SetDirectSound(LPDIRECTSOUND, HWND) override { return S_OK; }
-
-private:
-    volatile LONG references = 1;
 };
 } // namespace
 

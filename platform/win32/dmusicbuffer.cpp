@@ -18,33 +18,6 @@ DirectMusicBuffer::DirectMusicBuffer(std::unique_ptr<BYTE[]> data, DWORD size)
 {
 }
 
-HRESULT DirectMusicBuffer::QueryInterface(REFIID iid, void** object)
-{
-    if (!object)
-        return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IDirectMusicBuffer)
-    {
-        *object = static_cast<IDirectMusicBuffer*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-}
-
-ULONG DirectMusicBuffer::AddRef()
-{
-    return static_cast<ULONG>(InterlockedIncrement(&references));
-}
-
-ULONG DirectMusicBuffer::Release()
-{
-    const LONG count = InterlockedDecrement(&references);
-    if (count == 0)
-        delete this;
-    return static_cast<ULONG>(count);
-}
-
 HRESULT DirectMusicBuffer::Flush()
 {
     usedBytes = 0;

@@ -3,19 +3,16 @@
 // The buffer CreateMusicBuffer makes: events as DMUS_EVENTHEADER records in a
 // block of fixed size, times kept relative to the time of the first event.
 
+#include "platform/win32/comobject.h"
 #include "platform/win32/dmusic.h"
 
 #include <memory>
 
-class DirectMusicBuffer final : public IDirectMusicBuffer
+class DirectMusicBuffer final : public ComObject<ComFace<IDirectMusicBuffer, IID_IDirectMusicBuffer>>
 {
 public:
     // Null when the memory is not there.
     static DirectMusicBuffer* create(DWORD size);
-
-    HRESULT QueryInterface(REFIID iid, void** object) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
 
     HRESULT Flush() override;
     HRESULT PackStructured(REFERENCE_TIME time, DWORD channelGroup, DWORD message) override;
@@ -34,10 +31,9 @@ public:
 
 private:
     DirectMusicBuffer(std::unique_ptr<BYTE[]> data, DWORD size);
-    ~DirectMusicBuffer() = default;
+    ~DirectMusicBuffer() override = default;
     HRESULT pack(REFERENCE_TIME time, DWORD channelGroup, DWORD flags, DWORD size, const BYTE* bytes);
 
-    volatile LONG references = 1;
     std::unique_ptr<BYTE[]> data;
     DWORD maxBytes;
     DWORD usedBytes = 0;

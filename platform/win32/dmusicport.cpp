@@ -72,32 +72,14 @@ DirectMusicPort::~DirectMusicPort()
 
 HRESULT DirectMusicPort::QueryInterface(REFIID iid, void** object)
 {
-    if (!object)
-        return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IDirectMusicPort)
-        *object = static_cast<IDirectMusicPort*>(this);
-    else if (iid == IID_IDirectMusicThru && capture)
-        *object = static_cast<IDirectMusicThru*>(this);
-    else
+    if (iid == IID_IDirectMusicThru && !capture)
     {
+        if (!object)
+            return E_POINTER;
         *object = nullptr;
         return E_NOINTERFACE;
     }
-    AddRef();
-    return S_OK;
-}
-
-ULONG DirectMusicPort::AddRef()
-{
-    return static_cast<ULONG>(InterlockedIncrement(&references));
-}
-
-ULONG DirectMusicPort::Release()
-{
-    const LONG count = InterlockedDecrement(&references);
-    if (count == 0)
-        delete this;
-    return static_cast<ULONG>(count);
+    return ComObject::QueryInterface(iid, object);
 }
 
 HRESULT DirectMusicPort::Activate(BOOL activate)

@@ -7,6 +7,7 @@
 // ThruChannel, and sets the read notification event; Read empties the queue
 // into the caller's buffer.
 
+#include "platform/win32/comobject.h"
 #include "platform/win32/dmusic.h"
 
 #include <condition_variable>
@@ -16,7 +17,9 @@
 
 class DirectMusicBuffer;
 
-class DirectMusicPort final : public IDirectMusicPort, public IDirectMusicThru, private IDMusKernelPinClient
+class DirectMusicPort final : public ComObject<ComFace<IDirectMusicPort, IID_IDirectMusicPort>,
+                                               ComFace<IDirectMusicThru, IID_IDirectMusicThru>>,
+                              private IDMusKernelPinClient
 {
 public:
     // Opens port number index of filter; grantedChannelGroups receives what
@@ -24,9 +27,8 @@ public:
     static HRESULT create(IDMusKernelFilter* filter, DWORD index, bool capture, DWORD channelGroups,
                           DWORD* grantedChannelGroups, DirectMusicPort** port);
 
+    // Only capture ports offer IDirectMusicThru.
     HRESULT QueryInterface(REFIID iid, void** object) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
 
     HRESULT PlayBuffer(IDirectMusicBuffer* buffer) override;
     HRESULT SetReadNotificationHandle(HANDLE event) override;
@@ -42,7 +44,7 @@ public:
 
 private:
     DirectMusicPort(IDMusKernelPin* pin, bool capture, DirectMusicBuffer* thruBuffer);
-    ~DirectMusicPort();
+    ~DirectMusicPort() override;
 
     void dataArrived() override;
     void captureThread();
@@ -56,7 +58,6 @@ private:
         DWORD channel = 0;
     };
 
-    volatile LONG references = 1;
     IDMusKernelPin* pin;
     const bool capture;
     bool active = false;

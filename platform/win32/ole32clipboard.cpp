@@ -1,8 +1,8 @@
+#include "platform/win32/comobject.h"
 #include "platform/win32/kernel32memory.h"
 #include "platform/win32/ole32dataobject.h"
 #include "platform/win32/processclipboard.h"
 
-#include <atomic>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -16,7 +16,7 @@ FORMATETC formatOf(UINT format)
 }
 
 // The formats of a snapshot, handed out in order.
-class FormatList final : public IEnumFORMATETC
+class FormatList final : public ComObject<ComFace<IEnumFORMATETC, IID_IEnumFORMATETC>>
 {
 public:
     explicit FormatList(std::vector<UINT> formats, ULONG position = 0)
@@ -24,27 +24,6 @@ public:
     {
     }
 
-    HRESULT QueryInterface(REFIID iid, void** object) override
-    {
-        if (!object)
-            return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_IEnumFORMATETC)
-        {
-            AddRef();
-            *object = static_cast<IEnumFORMATETC*>(this);
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++count; }
-    ULONG Release() override
-    {
-        const ULONG left = --count;
-        if (left == 0)
-            delete this;
-        return left;
-    }
     HRESULT Next(ULONG wanted, FORMATETC* out, ULONG* fetched) override
     {
         ULONG given = 0;
@@ -78,15 +57,14 @@ public:
     }
 
 private:
-    ~FormatList() = default;
+    ~FormatList() override = default;
 
-    std::atomic<ULONG> count{1};
     std::vector<UINT> formats;
     ULONG position;
 };
 
 // The clipboard's format blocks as they were when it was asked for.
-class ClipboardSnapshot final : public IDataObject
+class ClipboardSnapshot final : public ComObject<ComFace<IDataObject, IID_IDataObject>>
 {
 public:
     ClipboardSnapshot()
@@ -96,27 +74,6 @@ public:
                 content.emplace_back(format, win32::globalBytesOf(block));
     }
 
-    HRESULT QueryInterface(REFIID iid, void** object) override
-    {
-        if (!object)
-            return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_IDataObject)
-        {
-            AddRef();
-            *object = static_cast<IDataObject*>(this);
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++count; }
-    ULONG Release() override
-    {
-        const ULONG left = --count;
-        if (left == 0)
-            delete this;
-        return left;
-    }
     HRESULT GetData(FORMATETC* format, STGMEDIUM* medium) override
     {
         if (!format || !medium)
@@ -156,7 +113,7 @@ public:
     HRESULT EnumDAdvise(IEnumSTATDATA**) override { return OLE_E_ADVISENOTSUPPORTED; }
 
 private:
-    ~ClipboardSnapshot() = default;
+    ~ClipboardSnapshot() override = default;
 
     const std::vector<BYTE>* find(const FORMATETC& format) const
     {
@@ -168,7 +125,6 @@ private:
         return nullptr;
     }
 
-    std::atomic<ULONG> count{1};
     std::vector<std::pair<UINT, std::vector<BYTE>>> content;
 };
 

@@ -1,9 +1,9 @@
 #include "platform/win32/shelllink.h"
 
+#include "platform/win32/comobject.h"
 #include "platform/win32/hostpath.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <limits.h>
 #include <new>
@@ -14,34 +14,10 @@
 namespace
 {
 
-class ShellLink final : public IShellLinkW, public IPersistFile
+class ShellLink final
+    : public ComObject<ComFace<IShellLinkW, IID_IShellLinkW>, ComFace<IPersistFile, IID_IPersistFile>>
 {
 public:
-    HRESULT QueryInterface(REFIID iid, void** object) override
-    {
-        if (!object)
-            return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_IShellLinkW)
-            *object = static_cast<IShellLinkW*>(this);
-        else if (iid == IID_IPersistFile)
-            *object = static_cast<IPersistFile*>(this);
-        else
-        {
-            *object = nullptr;
-            return E_NOINTERFACE;
-        }
-        AddRef();
-        return S_OK;
-    }
-    ULONG AddRef() override { return ++references; }
-    ULONG Release() override
-    {
-        const ULONG left = --references;
-        if (left == 0)
-            delete this;
-        return left;
-    }
-
     HRESULT GetPath(LPWSTR file, int bufferLength, LPWIN32_FIND_DATAW, DWORD) override
     {
         if (!file || bufferLength <= 0)
@@ -106,9 +82,8 @@ public:
     }
 
 private:
-    ~ShellLink() = default;
+    ~ShellLink() override = default;
 
-    std::atomic<ULONG> references{1};
     // The target in Windows form; empty until set or loaded.
     std::u16string target;
 };
