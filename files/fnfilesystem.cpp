@@ -160,13 +160,6 @@ String rootTextOf(const FPath* path)
     return root;
 }
 
-// One plain name: no separator, not "." or "..".
-bool isPlainName(const ConstString& name)
-{
-    return !name.isEmpty() && name.findFirstChar16(0, kSeparator) < 0 && name.findFirstChar16(0, u'/') < 0 &&
-           !name.equals16(u".") && !name.equals16(u"..");
-}
-
 // The path's type for its stream, from the extension when it has none yet:
 // detecting it from the content would open the file again.
 const FFileType& streamFileType(FNPath& path)
@@ -474,7 +467,7 @@ bool FNFileSystem::rename(FPath* path, const ConstString& newName)
     else
     {
         // A plain rename keeps the folder: the new name must be one name.
-        if (!isPlainName(newName))
+        if (!FNPath::isPlainName(newName))
             return false;
         FNPath renamed(*native);
         renamed.setName(newName);

@@ -42,13 +42,6 @@ bool isParentStep(const ConstString& text, std::int32_t index)
            text.getChar16(index + 2) == kSeparator;
 }
 
-// A name that stays in its folder: no separator, not "." or "..".
-bool isPlainName(const ConstString& name)
-{
-    return name.findFirstChar16(0, kSeparator) < 0 && name.findFirstChar16(0, u'/') < 0 &&
-           name.findFirstChar16(0, u':') < 0 && !name.equals16(u".") && !name.equals16(u"..");
-}
-
 // A relative folder text without ".." components.
 bool isInnerFolderText(const ConstString& text)
 {
@@ -234,6 +227,19 @@ void FNPath::makeValid(char16_t replacement)
     FNFileSystem::makeValidFolderText(pathDirectory, replacement);
 }
 
+bool FNPath::isPlainName(const ConstString& name)
+{
+    if (name.isEmpty() || name.equals16(u".") || name.equals16(u".."))
+        return false;
+    for (std::int32_t i = 0; i < name.length(); ++i)
+    {
+        const char16_t c = name.getChar16(i);
+        if (c < 0x20 || c == kSeparator || c == u'/' || c == u':')
+            return false;
+    }
+    return true;
+}
+
 bool FNPath::resolveKind(std::int32_t kind, const char16_t* subFolder, bool create)
 {
     resolved = false;
@@ -241,7 +247,7 @@ bool FNPath::resolveKind(std::int32_t kind, const char16_t* subFolder, bool crea
         return false;
     if (const FNPath* folder = standardFolder(kind))
     {
-        if (!isPlainName(pathName))
+        if (!pathName.isEmpty() && !isPlainName(pathName))
             return false;
         String full;
         folder->getFullPath(full);
@@ -576,7 +582,7 @@ bool FNPath::readBinary(FObjectArchive& archive)
     std::int32_t format = 0;
     std::uint16_t type = 0;
     if (!name.read(*stream) || !fileType.readBinary(archive) || !stream->readInt32(format) ||
-        !stream->readInt16(type) || !isPlainName(name) || name.equals16(u"."))
+        !stream->readInt16(type) || (!name.isEmpty() && !isPlainName(name)))
         return false;
     pathName.take(name);
     pathName.text16();

@@ -72,6 +72,11 @@ public:
     // standard folder (a separator or ".." in the name, an absolute
     // sub-folder or one with a ".." component).
     bool resolveKind(std::int32_t kind, const char16_t* subFolder, bool create);
+    // True for one name that stays in the folder it is put in: not empty,
+    // not "." or "..", no separator ("\\" or "/"), no colon (a drive or a
+    // stream) and no control character. Names from stored data or from a
+    // user pass this before they become part of a path.
+    [[nodiscard]] static bool isPlainName(const ConstString& name);
     bool isResolved() const { return resolved; }
 
     // The folders remembered in the defaults group "Default Paths" (version

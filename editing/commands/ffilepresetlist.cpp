@@ -142,7 +142,7 @@ bool FFilePresetList::renamePreset(std::int32_t index, const char16_t* text)
     scanOnce();
     FPreset* preset = getPreset(index);
     auto* path = preset ? dynamic_cast<FNPath*>(preset->getObject()) : nullptr;
-    if (!path || !preset->isModifiable() || !FPresetPool::isFileName(String(text)))
+    if (!path || !preset->isModifiable() || !FNPath::isPlainName(String(text)))
         return false;
     String newName(text);
     String extension;
@@ -176,7 +176,7 @@ std::int32_t FFilePresetList::addPreset(CmObject* object, const char16_t* preset
                                         std::int32_t)
 {
     scanOnce();
-    if (!presetName || !FPresetPool::isFileName(String(presetName)))
+    if (!presetName || !FNPath::isPlainName(String(presetName)))
         return -1;
     FNFileSystem& fileSystem = *FNFileSystem::instance();
     String fileName(presetName);
@@ -252,7 +252,7 @@ FPresetList* FFilePresetList::findSubList(const char16_t* listName)
 FPresetList* FFilePresetList::addSubList(const char16_t* listName)
 {
     scanOnce();
-    if (!listName || !FPresetPool::isFileName(String(listName)))
+    if (!listName || !FNPath::isPlainName(String(listName)))
         return nullptr;
     FNPath subFolder(String(listName), *folder, FPath::kFolder);
     String prefix(rootPrefix);

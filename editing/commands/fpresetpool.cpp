@@ -100,19 +100,6 @@ FPresetPool& FPresetPool::instance()
     return pool;
 }
 
-bool FPresetPool::isFileName(const ConstString& name)
-{
-    if (name.isEmpty() || name.equals16(u".") || name.equals16(u".."))
-        return false;
-    for (std::int32_t i = 0; i < name.length(); ++i)
-    {
-        const char16_t c = name.getChar16(i);
-        if (c < 0x20 || c == u'/' || c == u'\\' || c == u':')
-            return false;
-    }
-    return true;
-}
-
 FPresetList* FPresetPool::findOrCreateList(const char16_t* name, bool ownFile)
 {
     for (FPresetList* list : lists)
@@ -140,7 +127,7 @@ FPresetList* FPresetPool::getPresetList(const char16_t* name, std::int32_t kind,
             return list;
         }
     }
-    if (!name || !isFileName(String(name)))
+    if (!name || !FNPath::isPlainName(String(name)))
         return nullptr;
     FNPath base = baseFolder ? FNPath(String(kFolderName), *baseFolder, FPath::kFolder)
                              : presetsFolder(FNPath::kSettingsFolder);
@@ -189,7 +176,7 @@ bool FPresetPool::savePool(const FNPath& folder)
     (void)writeRootDocument(FNPath(String(kPoolFileName), folder, FPath::kFile), kPoolRoot, this);
     for (FPresetList* list : lists)
     {
-        if (list->getStorageKind() != FPresetList::kOwnFile || !isFileName(list->getName()))
+        if (list->getStorageKind() != FPresetList::kOwnFile || !FNPath::isPlainName(list->getName()))
             continue;
         String fileName(list->getName());
         fileName.append16(u".").append16(kListExtension);

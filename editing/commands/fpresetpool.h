@@ -64,10 +64,6 @@ public:
     bool storeAttributes(FAttributes* attributes) override;
     bool restoreAttributes(FAttributes* attributes) override;
 
-    // A name that can be a file name in the folder: not empty, no
-    // separator, drive colon or control character, not "." or "..".
-    static bool isFileName(const ConstString& name);
-
 private:
     std::vector<FPresetList*> lists;           // counted
     std::vector<FFilePresetList*> folderLists; // not counted: their holders keep them

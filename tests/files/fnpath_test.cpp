@@ -324,6 +324,22 @@ TEST(FNPath, NamesInStandardFoldersStayThere)
     EXPECT_FALSE(FNPath(u"x.bin", FNPath::kSettingsFolder, FPath::kFile, nullptr, true).isResolved());
 }
 
+TEST(FNPath, PlainNamesStayInTheirFolder)
+{
+    const struct
+    {
+        const char16_t* name;
+        bool plain;
+    } cases[] = {
+        {u"a.bin", true}, {u"..x", true},        {u"Übersicht der Ports", true},
+        {u"", false},     {u".", false},         {u"..", false},
+        {u"a\\b", false}, {u"a/b", false},       {u"C:x.bin", false},
+        {u"a:b", false},  {u"tab\there", false}, {u"\x01", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FNPath::isPlainName(ConstString(c.name)), c.plain) << String(c.name).text8();
+}
+
 TEST(FNPath, UniqueNamesContinueAfterTheHighestNumber)
 {
     TempFolder folder;
