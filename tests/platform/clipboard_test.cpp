@@ -1,4 +1,5 @@
 #include "platform/win32.h"
+#include "platform/win32/comobject.h"
 #include "platform/win32/processclipboard.h"
 
 #include <gtest/gtest.h>
@@ -37,22 +38,9 @@ void putOnClipboard(std::initializer_list<std::pair<UINT, HGLOBAL>> blocks)
 }
 
 // Lists 16-bit text alone.
-class TextFormatList final : public IEnumFORMATETC
+class TextFormatList final : public ComObject<ComFace<IEnumFORMATETC, IID_IEnumFORMATETC>>
 {
 public:
-    HRESULT QueryInterface(REFIID, void** object) override
-    {
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++references; }
-    ULONG Release() override
-    {
-        const ULONG left = --references;
-        if (left == 0)
-            delete this;
-        return left;
-    }
     HRESULT Next(ULONG count, FORMATETC* out, ULONG* fetched) override
     {
         const ULONG given = (count > 0 && !done) ? 1 : 0;
@@ -72,7 +60,6 @@ public:
     HRESULT Clone(IEnumFORMATETC**) override { return E_NOTIMPL; }
 
 private:
-    ULONG references = 1;
     bool done = false;
 };
 

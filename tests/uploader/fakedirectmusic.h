@@ -5,6 +5,7 @@
 // test says.
 
 #include "platform/win32.h"
+#include "platform/win32/comobject.h"
 #include "platform/win32/dmusicbuffer.h"
 
 #include <algorithm>
@@ -12,30 +13,11 @@
 #include <string>
 #include <vector>
 
-class FakeDirectMusicPort final : public IDirectMusicPort
+class FakeDirectMusicPort final : public ComObject<ComFace<IDirectMusicPort, IID_IDirectMusicPort>>
 {
 public:
     explicit FakeDirectMusicPort(HRESULT readResult) : readResult(readResult) {}
 
-    HRESULT QueryInterface(REFIID iid, void** object) override
-    {
-        if (iid == IID_IUnknown || iid == IID_IDirectMusicPort)
-        {
-            *object = static_cast<IDirectMusicPort*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++references; }
-    ULONG Release() override
-    {
-        const ULONG left = --references;
-        if (left == 0)
-            delete this;
-        return left;
-    }
     HRESULT PlayBuffer(IDirectMusicBuffer*) override { return S_OK; }
     HRESULT SetReadNotificationHandle(HANDLE) override { return S_OK; }
     HRESULT Read(IDirectMusicBuffer*) override
@@ -49,8 +31,7 @@ public:
     std::atomic<int> reads{0};
 
 private:
-    ~FakeDirectMusicPort() = default;
-    std::atomic<ULONG> references{1};
+    ~FakeDirectMusicPort() override = default;
 };
 
 class FakeDirectMusic final : public IDirectMusic
