@@ -39,6 +39,25 @@ public:
 
 GlobalCommandKeys globalCommandKeys;
 
+// How menus below this library make items for the global manager's
+// commands; an unknown command is made and registered, as a menu that names
+// it is how it first becomes known.
+bool describeGlobalCommand(const char* category, const char* name, CommandMenuEntry& entry)
+{
+    GCommand* command = globalManager ? globalManager->getCommand(category, name, nullptr) : nullptr;
+    if (!command)
+        return false;
+    entry.command = command;
+    entry.title = command->getTitle();
+    entry.hasMenuState = command->getMenuState();
+    entry.enabled = command->isEnabled();
+    entry.shortcut = UKeyCode();
+    std::vector<GKeyCommand*> keys;
+    if (globalManager->collectKeys(category, name, keys))
+        entry.shortcut = keys.front()->getKey();
+    return true;
+}
+
 // The program's manager, made at start-up; the first manager made.
 GCommandManager programManager;
 
@@ -68,6 +87,7 @@ GCommandManager::GCommandManager()
         setGlobalActionTarget(this);
         setCommandFinder(findGlobalCommand);
         setCommandKeys(&globalCommandKeys);
+        setCommandMenuLookup(describeGlobalCommand);
     }
 }
 
@@ -92,6 +112,7 @@ GCommandManager::~GCommandManager()
         setGlobalActionTarget(nullptr);
         setCommandFinder(nullptr);
         setCommandKeys(nullptr);
+        setCommandMenuLookup(nullptr);
         globalManager = nullptr;
     }
     removeAllCommands();

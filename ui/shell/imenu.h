@@ -24,6 +24,9 @@ public:
     // separator when it is null; E_INVALIDARG for an object that is no menu
     // item.
     virtual std::int32_t insertItem(FUnknown* item, std::int32_t position) = 0;
+    // An item for the command of that category and name (made when the
+    // command table does not know it); null for an empty name. Borrowed.
+    virtual IMenuItem* insertCommandItem(const char* category, const char* name, std::int32_t position) = 0;
     virtual std::int32_t removeItem(FUnknown* item) = 0;
     virtual std::int32_t removeAll() = 0;
     virtual IMenuItem* findItemByTag(std::int32_t tag) = 0;

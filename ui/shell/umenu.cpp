@@ -9,6 +9,7 @@
 #include "ui/shell/platformmenufactory.h"
 #include "ui/shell/ucommandmenuitem.h"
 #include "ui/shell/ucontroller.h"
+#include "ui/values/commandlookup.h"
 
 #include <algorithm>
 
@@ -232,6 +233,28 @@ UCommandMenuItem* UMenu::insertItem(std::int32_t position, const char16_t* title
     if (!title)
         return nullptr;
     auto* item = new UCommandMenuItem(title, tag, receiver, target, flags);
+    insertItemAt(item, position);
+    return item;
+}
+
+UCommandMenuItem* UMenu::insertCommandItem(const char* category, const char* name, const char16_t* title,
+                                           std::int32_t position, std::int32_t tag, CmObject* target)
+{
+    if (!name || !*name)
+        return nullptr;
+    CommandMenuEntry entry;
+    if (!lookUpCommandForMenu(category, name, entry))
+        return nullptr;
+    std::uint32_t flags = 0;
+    if (!entry.hasMenuState)
+        flags = UMenuItem::kHiddenFixed;
+    else if (!entry.enabled)
+        flags = UMenuItem::kHidden;
+    auto* item =
+        new UCommandMenuItem(title ? title : entry.title.text16(), tag, entry.command, target, flags);
+    UKeyCode shortcut = entry.shortcut;
+    shortcut.character = toUpper16(shortcut.character);
+    item->setShortcut(shortcut);
     insertItemAt(item, position);
     return item;
 }
@@ -543,6 +566,12 @@ std::int32_t UMenu::MenuFace::removeAll()
 {
     menu.removeAll();
     return S_OK;
+}
+
+IMenuItem* UMenu::MenuFace::insertCommandItem(const char* category, const char* name, std::int32_t position)
+{
+    UCommandMenuItem* item = menu.insertCommandItem(category, name, nullptr, position);
+    return item ? item->getInterface() : nullptr;
 }
 
 IMenuItem* UMenu::MenuFace::findItemByTag(std::int32_t tag)

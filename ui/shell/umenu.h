@@ -58,6 +58,16 @@ public:
                                  CmObject* receiver, CmObject* target = nullptr, std::uint32_t flags = 0);
     UCommandMenuItem* addItem(const char16_t* title, std::int32_t tag, CmObject* receiver,
                               CmObject* target = nullptr, std::uint32_t flags = 0);
+    // A new item for the command of that category and name from the command
+    // table, which makes an unknown one; null for an empty name or without
+    // a command table. It shows the given title or else the command's, the
+    // command's first key as shortcut (a letter in upper case). A command
+    // without a fixed menu state leaves enabling to its handlers: its item
+    // stays shown (kHiddenFixed); any other is hidden while disabled. The
+    // command is the item's receiver (not owned).
+    UCommandMenuItem* insertCommandItem(const char* category, const char* name, const char16_t* title,
+                                        std::int32_t position, std::int32_t tag = 0,
+                                        CmObject* target = nullptr);
     // Detaches and releases the item; false when it is not in this menu.
     bool removeItem(UMenuItem* item);
     bool removeAll();
@@ -118,6 +128,7 @@ private:
         std::uint32_t addRef() override { return menu.addRef(); }
         std::uint32_t release() override { return menu.release(); }
         std::int32_t insertItem(FUnknown* item, std::int32_t position) override;
+        IMenuItem* insertCommandItem(const char* category, const char* name, std::int32_t position) override;
         std::int32_t removeItem(FUnknown* item) override;
         std::int32_t removeAll() override;
         IMenuItem* findItemByTag(std::int32_t tag) override;

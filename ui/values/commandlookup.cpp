@@ -6,6 +6,7 @@ namespace
 {
 std::atomic<CommandFinder> installedFinder{nullptr};
 std::atomic<CommandKeys*> installedKeys{nullptr};
+std::atomic<CommandMenuLookup> installedMenuLookup{nullptr};
 } // namespace
 
 void setCommandFinder(CommandFinder finder)
@@ -27,4 +28,15 @@ void setCommandKeys(CommandKeys* keys)
 CommandKeys* getCommandKeys()
 {
     return installedKeys.load();
+}
+
+void setCommandMenuLookup(CommandMenuLookup lookup)
+{
+    installedMenuLookup.store(lookup);
+}
+
+bool lookUpCommandForMenu(const char* category, const char* name, CommandMenuEntry& entry)
+{
+    CommandMenuLookup lookup = installedMenuLookup.load();
+    return lookup && lookup(category, name, entry);
 }

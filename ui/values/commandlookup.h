@@ -5,14 +5,37 @@
 // in the editing library, which builds on this one; it installs its lookups
 // when it starts. Until then no command is found and no key is bound.
 
+#include "base/fstring.h"
+#include "ui/values/ukeycode.h"
+
 class CmObject;
-struct UKeyCode;
 
 // The command of that category and name, or null. Borrowed.
 using CommandFinder = CmObject* (*)(const char* category, const char* name);
 
 void setCommandFinder(CommandFinder finder);
 CmObject* findCommand(const char* category, const char* name);
+
+// What a menu item made for a command shows and sends to.
+struct CommandMenuEntry
+{
+    CmObject* command = nullptr; // borrowed; the table keeps it
+    FString title;
+    // Whether the command gives its menu item a fixed state from its
+    // enabled flag; without one the item asks the command's handlers.
+    bool hasMenuState = false;
+    bool enabled = false;
+    // The first key bound to the command; all zero when none is.
+    UKeyCode shortcut;
+};
+
+// Fills the entry of the command of that category and name, which the table
+// makes and registers when it does not know it; false for an empty name.
+using CommandMenuLookup = bool (*)(const char* category, const char* name, CommandMenuEntry& entry);
+
+void setCommandMenuLookup(CommandMenuLookup lookup);
+// False also while no lookup is installed.
+[[nodiscard]] bool lookUpCommandForMenu(const char* category, const char* name, CommandMenuEntry& entry);
 
 // The key commands of the command manager.
 class CommandKeys
