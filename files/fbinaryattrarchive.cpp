@@ -154,10 +154,11 @@ bool FBinaryAttrArchive::writeAttributes(FAttributes* set)
 {
     const FAttributeList& list = set->getList();
     const std::int32_t total = list.count();
+    CmObject* const* values = list.sortedValues();
     out->putValue(total);
     for (std::int32_t i = 0; i < total; ++i)
     {
-        FStringIDAttribute* value = list.at(i);
+        auto* value = static_cast<FStringIDAttribute*>(values[i]);
         const std::uint16_t type = value->getType();
         if (!writeName(value->getName()))
             return false;

@@ -204,8 +204,9 @@ bool DocumentWriter::writeAttributes(FAttributes* set, std::int32_t level)
 {
     const FAttributeList& list = set->getList();
     const std::int32_t total = list.count();
+    CmObject* const* values = list.sortedValues();
     for (std::int32_t i = 0; i < total; ++i)
-        if (!writeValue(list.at(i), level))
+        if (!writeValue(static_cast<FStringIDAttribute*>(values[i]), level))
             return false;
     return !out.hasFailed();
 }
