@@ -158,6 +158,10 @@ bool FBinaryAttrArchive::writeAttributes(FAttributes* set)
     out->putValue(total);
     for (std::int32_t i = 0; i < total; ++i)
     {
+        // The values lie apart in memory: the next one is fetched while
+        // this one is written.
+        if (i + 1 < total)
+            __builtin_prefetch(values[i + 1]);
         auto* value = static_cast<FStringIDAttribute*>(values[i]);
         const std::uint16_t type = value->getType();
         if (!writeName(value->getName()))

@@ -206,8 +206,14 @@ bool DocumentWriter::writeAttributes(FAttributes* set, std::int32_t level)
     const std::int32_t total = list.count();
     CmObject* const* values = list.sortedValues();
     for (std::int32_t i = 0; i < total; ++i)
+    {
+        // The values lie apart in memory: the next one is fetched while
+        // this one is written.
+        if (i + 1 < total)
+            __builtin_prefetch(values[i + 1]);
         if (!writeValue(static_cast<FStringIDAttribute*>(values[i]), level))
             return false;
+    }
     return !out.hasFailed();
 }
 
