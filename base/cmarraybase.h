@@ -41,6 +41,9 @@ public:
     void removeAll() override;
 
     CmObject* at(std::int32_t index) const override;
+    // The elements as one run of count() pointers, for walks that visit
+    // each once; valid until the array changes.
+    CmObject* const* elementRun() const { return items; }
     // The first slot holding that very object, or -1.
     std::int32_t indexOf(const CmObject* object) const;
     // Counts the elements e with e->isEqual(object).

@@ -121,6 +121,11 @@ FStringIDAttribute* FAttributeList::at(std::int32_t index) const
     return static_cast<FStringIDAttribute*>(valueAt(index));
 }
 
+CmObject* const* FAttributeList::sortedValues() const
+{
+    return array ? array->elementRun() : nullptr;
+}
+
 bool FAttributeList::remove(const char* name)
 {
     const std::int32_t index = indexOf(name);

@@ -104,6 +104,11 @@ public:
     std::int32_t indexOf(const char* name) const;
     // The value at index, in name order; null outside the list.
     FStringIDAttribute* at(std::int32_t index) const;
+    // The values in name order as one run of count() pointers (each an
+    // FStringIDAttribute), for walks that visit every value once without a
+    // call for each; null while nothing was ever stored. Valid until the
+    // list changes.
+    CmObject* const* sortedValues() const;
     // Releases and removes the value; false when absent.
     bool remove(const char* name);
 

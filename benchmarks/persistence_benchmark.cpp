@@ -3,7 +3,8 @@
 // baselines in the same run: an Expat parse of the same document bytes, an
 // fwrite of the same bytes to a file, and the safe save of the same bytes
 // (written in 64 KB pieces, as the writers hand them on), which shows what
-// the save itself costs beside the formatting. Every figure is MB/s
+// the save itself costs beside the formatting, and the formatting alone
+// (the same forms into memory that holds them already). Every figure is MB/s
 // (bytes_per_second); the framework's figures divided by the baseline's
 // are the ratios to watch (the aim: within 3x). Writing goes through the
 // safe save that documents use; every benchmark runs for two seconds at
@@ -149,6 +150,22 @@ void xmlWrite(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * fixture().xmlBytes->getSize());
 }
 
+// The formatting alone: the same document into memory that holds it
+// already, without a file.
+void xmlFormat(benchmark::State& state)
+{
+    SharedRef<FMemoryStream> stream(new FMemoryStream);
+    stream->resize(2 * kTargetBytes);
+    for (auto _ : state)
+    {
+        stream->reset();
+        FXmlAttrArchive archive(stream, FXmlAttrArchive::kWriting);
+        if (!archive.writeDocument("Document", fixture().xmlTree))
+            state.SkipWithError("writing failed");
+    }
+    state.SetBytesProcessed(state.iterations() * fixture().xmlBytes->getSize());
+}
+
 void xmlRead(benchmark::State& state)
 {
     FMemoryStream& bytes = *fixture().xmlBytes;
@@ -193,6 +210,19 @@ void binaryWrite(benchmark::State& state)
                     return FBinaryAttrArchive(stream, FBinaryAttrArchive::kWriting)
                         .write(fixture().binaryTree);
                 }))
+            state.SkipWithError("writing failed");
+    }
+    state.SetBytesProcessed(state.iterations() * fixture().binaryBytes->getSize());
+}
+
+void binaryFormat(benchmark::State& state)
+{
+    SharedRef<FMemoryStream> stream(new FMemoryStream);
+    stream->resize(2 * kTargetBytes);
+    for (auto _ : state)
+    {
+        stream->reset();
+        if (!FBinaryAttrArchive(stream, FBinaryAttrArchive::kWriting).write(fixture().binaryTree))
             state.SkipWithError("writing failed");
     }
     state.SetBytesProcessed(state.iterations() * fixture().binaryBytes->getSize());
@@ -306,12 +336,14 @@ void safeSaveBinaryBytes(benchmark::State& state)
 }
 
 BENCHMARK(xmlWrite)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(xmlFormat)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(fwriteXmlBytes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(durableFwriteXmlBytes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(safeSaveXmlBytes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(xmlRead)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(expatParse)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(binaryWrite)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(binaryFormat)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(fwriteBinaryBytes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(durableFwriteBinaryBytes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(safeSaveBinaryBytes)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -10,6 +10,7 @@
 #include "files/fattrlist.h"
 #include "files/fmemorystream.h"
 #include "files/fxmlobject.h"
+#include "files/utf8encode.h"
 
 #include <cstdint>
 #include <cstring>
@@ -67,9 +68,12 @@ bool FBinaryAttrArchive::write(FAttributes* set)
     // Values are placed straight into a block, which goes to the stream
     // whole; what was collected before a failure still reaches it.
     BlockWriter block(stream, writerPool());
+    TypeMemo<ObjectKind> memo;
     out = &block;
+    kinds = &memo;
     const bool done = writeAttributes(set);
     out = nullptr;
+    kinds = nullptr;
     return block.finish() && done;
 }
 
@@ -91,44 +95,58 @@ bool FBinaryAttrArchive::writeName(const ConstString& name)
     return true;
 }
 
+bool FBinaryAttrArchive::writeText8(const char* text)
+{
+    // Texts that fit a piece, nearly all of them, are copied straight into
+    // the block while they are measured; the string binary form writes the
+    // others (and the empty text, which it writes as a count of 0).
+    constexpr std::int32_t kDirectBytes = BlockWriter::kMaxPiece - 4 - 1;
+    if (!text || *text == 0)
+        return writeString8(*out, text);
+    char* at = out->room(BlockWriter::kMaxPiece);
+    std::int32_t length = 0;
+    for (; text[length] != 0; ++length)
+    {
+        if (length == kDirectBytes)
+            return writeString8(*out, text);
+        at[4 + length] = text[length];
+    }
+    at[4 + length] = 0;
+    // The count includes the terminator.
+    FStreamer::storeValue(at, length + 1, out->byteSwap != 0);
+    out->commit(at + 4 + length + 1);
+    return true;
+}
+
 bool FBinaryAttrArchive::writeText16(const char16_t* text)
 {
-    // Short texts without surrogates, nearly all of them, are encoded
-    // straight into the block; the string binary form writes the others
+    // Texts that fit a piece, nearly all of them, are encoded straight into
+    // the block in one pass; the string binary form writes the others
     // (with the same bytes: UTF-8, its terminator and the UTF-8 marker).
+    // A character takes at most 3 bytes per unit, and the last one read may
+    // be the second unit of a pair.
     constexpr std::int32_t kMarker = sizeof FStreamer::kUtf8Marker;
-    constexpr std::int32_t kDirectUnits = (BlockWriter::kMaxPiece - 4 - 1 - kMarker) / 3;
-    std::int32_t units = 0;
-    for (; text && units <= kDirectUnits && text[units] != 0; ++units)
-        if (text[units] >= 0xD800 && text[units] <= 0xDFFF)
-            return writeString16(*out, text);
-    if (units == 0 || units > kDirectUnits)
+    constexpr std::size_t kDirectUnits = (BlockWriter::kMaxPiece - 4 - 2 - kMarker) / 3;
+    if (!text || *text == 0)
         return writeString16(*out, text);
-    char* at = out->room(4 + units * 3 + 1 + kMarker);
-    auto* end = reinterpret_cast<std::uint8_t*>(at + 4);
-    for (std::int32_t i = 0; i < units; ++i)
+    char* at = out->room(BlockWriter::kMaxPiece);
+    char* end = at + 4;
+    for (std::size_t unit = 0; text[unit] != 0;)
     {
-        const char16_t c = text[i];
-        if (c < 0x80)
-            *end++ = static_cast<std::uint8_t>(c);
-        else if (c < 0x800)
-        {
-            *end++ = static_cast<std::uint8_t>(0xC0 | (c >> 6));
-            *end++ = static_cast<std::uint8_t>(0x80 | (c & 0x3F));
-        }
+        if (unit >= kDirectUnits)
+            return writeString16(*out, text);
+        if (text[unit] < 0x80)
+            *end++ = static_cast<char>(text[unit++]);
         else
-        {
-            *end++ = static_cast<std::uint8_t>(0xE0 | (c >> 12));
-            *end++ = static_cast<std::uint8_t>(0x80 | ((c >> 6) & 0x3F));
-            *end++ = static_cast<std::uint8_t>(0x80 | (c & 0x3F));
-        }
+            // The text is terminated: the unit after a high surrogate can
+            // always be read.
+            end = encodeUtf8(end, text, unit, SIZE_MAX);
     }
     *end++ = 0;
     std::memcpy(end, FStreamer::kUtf8Marker, kMarker);
     end += kMarker;
-    const auto size = static_cast<std::int32_t>(reinterpret_cast<char*>(end) - (at + 4));
-    FStreamer::storeValue(at, size, out->byteSwap != 0);
-    out->commit(reinterpret_cast<char*>(end));
+    FStreamer::storeValue(at, static_cast<std::int32_t>(end - (at + 4)), out->byteSwap != 0);
+    out->commit(end);
     return true;
 }
 
@@ -136,10 +154,15 @@ bool FBinaryAttrArchive::writeAttributes(FAttributes* set)
 {
     const FAttributeList& list = set->getList();
     const std::int32_t total = list.count();
+    CmObject* const* values = list.sortedValues();
     out->putValue(total);
     for (std::int32_t i = 0; i < total; ++i)
     {
-        FStringIDAttribute* value = list.at(i);
+        // The values lie apart in memory: the next one is fetched while
+        // this one is written.
+        if (i + 1 < total)
+            __builtin_prefetch(values[i + 1]);
+        auto* value = static_cast<FStringIDAttribute*>(values[i]);
         const std::uint16_t type = value->getType();
         if (!writeName(value->getName()))
             return false;
@@ -154,7 +177,7 @@ bool FBinaryAttrArchive::writeAttributes(FAttributes* set)
             out->putValue(value->getDouble());
             break;
         case FAttributeValue::kText:
-            done = value->isWideString() ? writeText16(value->text16()) : writeString8(*out, value->text8());
+            done = value->isWideString() ? writeText16(value->text16()) : writeText8(value->text8());
             break;
         case FAttributeValue::kObject:
             done = writeObjectValue(value->getCmObject());
@@ -175,14 +198,38 @@ void FBinaryAttrArchive::writeCode(std::int16_t code, std::int32_t count)
     out->putValue(count);
 }
 
-bool FBinaryAttrArchive::writeObjectValue(CmObject* object)
+FBinaryAttrArchive::ObjectKind FBinaryAttrArchive::classify(const CmObject* object)
 {
     if (isExactly<FAttributes>(object))
+        return ObjectKind::Set;
+    if (isExactly<CmBuffer>(object) || isExactly<FAttrBuffer>(object) || isExactly<FMemoryStream>(object))
+        return ObjectKind::Block;
+    if (isExactly<FIntList>(object))
+        return ObjectKind::Integers;
+    if (isExactly<FFloatList>(object))
+        return ObjectKind::Doubles;
+    if (isExactly<FStringList>(object))
+        return ObjectKind::Texts;
+    if (isExactly<FSubList>(object))
+        return ObjectKind::Sets;
+    if (isExactly<FObjectList>(object))
+        return ObjectKind::Objects;
+    if (dynamic_cast<const FAttrList*>(object))
+        return ObjectKind::OtherList;
+    if (dynamic_cast<const FXmlReference*>(object))
+        return ObjectKind::Mention;
+    return ObjectKind::Object;
+}
+
+bool FBinaryAttrArchive::writeObjectValue(CmObject* object)
+{
+    const ObjectKind kind = kinds->of(object, classify);
+    switch (kind)
     {
+    case ObjectKind::Set:
         out->putValue(std::int16_t{kNestedSet});
         return writeAttributes(static_cast<FAttributes*>(object));
-    }
-    if (isExactly<CmBuffer>(object) || isExactly<FAttrBuffer>(object) || isExactly<FMemoryStream>(object))
+    case ObjectKind::Block:
     {
         const void* data = nullptr;
         std::uint32_t size = 0;
@@ -195,50 +242,60 @@ bool FBinaryAttrArchive::writeObjectValue(CmObject* object)
             out->put(data, size);
         return true;
     }
-    if (auto* items = dynamic_cast<FAttrList*>(object))
-        items->rewind();
-    if (isExactly<FIntList>(object))
+    case ObjectKind::Integers:
     {
         auto* items = static_cast<FIntList*>(object);
+        items->rewind();
         writeCode(kIntList, items->count());
         for (std::int32_t i = 0; i < items->count(); ++i)
             out->putValue(items->at(i));
         return true;
     }
-    if (isExactly<FFloatList>(object))
+    case ObjectKind::Doubles:
     {
         auto* items = static_cast<FFloatList*>(object);
+        items->rewind();
         writeCode(kFloatList, items->count());
         for (std::int32_t i = 0; i < items->count(); ++i)
             out->putValue(items->at(i));
         return true;
     }
-    if (isExactly<FStringList>(object))
+    case ObjectKind::Texts:
     {
         auto* items = static_cast<FStringList*>(object);
+        items->rewind();
         writeCode(kStringList, items->count());
         for (std::int32_t i = 0; i < items->count(); ++i)
             if (!writeString16(*out, items->at(i)))
                 return false;
         return true;
     }
-    if (isExactly<FSubList>(object))
+    case ObjectKind::Sets:
     {
         auto* sets = static_cast<FSubList*>(object);
+        sets->rewind();
         writeCode(kSubList, sets->count());
         for (std::int32_t i = 0; i < sets->count(); ++i)
             if (!writeAttributes(sets->at(i)))
                 return false;
         return true;
     }
-    if (isExactly<FObjectList>(object))
+    case ObjectKind::Objects:
     {
         auto* items = static_cast<FObjectList*>(object);
+        items->rewind();
         writeCode(kObjectList, items->count());
         for (std::int32_t i = 0; i < items->count(); ++i)
             if (!writeObjectOrMention(items->at(i)))
                 return false;
         return true;
+    }
+    case ObjectKind::OtherList:
+        static_cast<FAttrList*>(object)->rewind();
+        break;
+    case ObjectKind::Mention:
+    case ObjectKind::Object:
+        break;
     }
     return writeObjectOrMention(object);
 }
@@ -251,8 +308,9 @@ void FBinaryAttrArchive::writeMention(std::int64_t id)
 
 bool FBinaryAttrArchive::writeObjectOrMention(CmObject* object)
 {
-    if (auto* mention = dynamic_cast<FXmlReference*>(object))
+    if (kinds->of(object, classify) == ObjectKind::Mention)
     {
+        auto* mention = static_cast<FXmlReference*>(object);
         if (!mention->getTarget())
         {
             writeMention(mention->getID());

@@ -20,6 +20,7 @@
 // lists of its base are not used by this format.
 
 #include "files/fattrarchive.h"
+#include "files/typememo.h"
 
 #include <cstdint>
 #include <unordered_map>
@@ -59,10 +60,27 @@ private:
     [[nodiscard]] bool writeAttributes(FAttributes* set);
     // A name in the string binary form.
     [[nodiscard]] bool writeName(const ConstString& name);
-    // A 16-bit text in the string binary form.
+    // A text of either width in the string binary form.
+    [[nodiscard]] bool writeText8(const char* text);
     [[nodiscard]] bool writeText16(const char16_t* text);
     // An object code with the count of what follows.
     void writeCode(std::int16_t code, std::int32_t count);
+    // What an object value is written as.
+    enum class ObjectKind : std::uint8_t
+    {
+        Set,
+        Block,
+        Integers,
+        Doubles,
+        Texts,
+        Sets,
+        Objects,
+        // A list of another kind: written as an object.
+        OtherList,
+        Mention,
+        Object,
+    };
+    static ObjectKind classify(const CmObject* object);
     [[nodiscard]] bool writeObjectValue(CmObject* object);
     void writeMention(std::int64_t id);
     // Code 21 and the id for an object written before (or an unresolved
@@ -84,8 +102,10 @@ private:
     [[nodiscard]] CmObject* readNamedClassObject(std::int32_t depth, bool& classRead);
 
     FObjectArchive* objectArchive;
-    // Writing: the block the values go into, while write runs.
+    // Writing: the block the values go into and what the objects met are
+    // written as, while write runs.
     BlockWriter* out = nullptr;
+    TypeMemo<ObjectKind>* kinds = nullptr;
     // Writing: the objects written so far, with their ids.
     std::unordered_map<const CmObject*, std::int64_t> written;
     // Reading: the records by id, and the mentions waiting for them.

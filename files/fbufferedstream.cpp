@@ -44,7 +44,19 @@ void FBufferedStream::setStream(FStream* newStream)
     size = std::max<std::int64_t>(stream->seek(0, 2), 0);
     if (position != size)
         stream->seek(position, 0);
+    innerPosition = -1;
     flags &= ~kChanged;
+}
+
+bool FBufferedStream::placeInner(std::int64_t offset)
+{
+    if (innerPosition == offset)
+        return true;
+    innerPosition = stream->seek(offset, 0);
+    if (innerPosition >= 0)
+        return true;
+    innerPosition = -1;
+    return false;
 }
 
 bool FBufferedStream::cancelled() const
@@ -57,9 +69,10 @@ void FBufferedStream::loadBlock()
     const std::int64_t blockSize = block.getSize();
     const std::int64_t offset = blockIndex * blockSize;
     block.setFillSize(0);
-    if (!stream || offset >= size || stream->seek(offset, 0) < 0)
+    if (!stream || offset >= size || !placeInner(offset))
         return;
     const std::int64_t read = stream->readRaw(block.getData(), std::min(blockSize, size - offset));
+    innerPosition = read >= 0 ? offset + read : -1;
     block.setFillSize(static_cast<std::int32_t>(std::max<std::int64_t>(read, 0)));
 }
 
@@ -70,8 +83,13 @@ void FBufferedStream::flush()
     {
         const std::int64_t offset = blockIndex * blockSize;
         const std::int64_t count = std::min(blockSize, size - offset);
-        if (count > 0 && (stream->seek(offset, 0) < 0 || stream->writeRaw(block.getData(), count) != count))
-            writeFailed = true;
+        if (count > 0)
+        {
+            const std::int64_t written = placeInner(offset) ? stream->writeRaw(block.getData(), count) : -1;
+            innerPosition = written >= 0 ? offset + written : -1;
+            if (written != count)
+                writeFailed = true;
+        }
         flags &= ~kChanged;
     }
     // Bytes past the fill size are zero already (every load and write
@@ -149,15 +167,16 @@ std::int64_t FBufferedStream::writeRaw(const void* buffer, std::int64_t count)
     if (count % blockSize == 0 && position % blockSize == 0)
     {
         flush();
-        if (stream->seek(position, 0) < 0)
+        if (!placeInner(position))
         {
             writeFailed = true;
             return 0;
         }
         const std::int64_t written = stream->writeRaw(source, count);
+        innerPosition = written >= 0 ? position + written : -1;
         if (written != count)
             writeFailed = true;
-        seek(std::max<std::int64_t>(stream->tell(), position), 0);
+        seek(std::max<std::int64_t>(innerPosition >= 0 ? innerPosition : stream->tell(), position), 0);
         size = std::max(size, position);
         return written;
     }

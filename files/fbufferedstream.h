@@ -10,6 +10,11 @@
 // the inner stream did not take whole makes this stream invalid (isValid),
 // so the failure reaches whoever checks.
 //
+// While attached, the inner stream is moved by this stream alone: where it
+// stands is remembered rather than asked for, so that a block going through
+// to a file costs one system call instead of three (a seek and a tell
+// around the write).
+//
 // A buffered stream is not copied (clone gives null): copies would share
 // the block's unwritten changes.
 
@@ -59,12 +64,18 @@ public:
 private:
     bool cancelled() const;
     void loadBlock();
+    // Moves the inner stream to offset unless it stands there; false when
+    // the seek failed.
+    bool placeInner(std::int64_t offset);
 
     FStream* stream = nullptr;
     CmBuffer block;
     std::int64_t blockIndex = 0;
     std::int64_t position = 0;
     std::int64_t size = 0;
+    // Where the inner stream stands after this stream's last call on it;
+    // -1 when not known.
+    std::int64_t innerPosition = -1;
     std::int16_t flags = 0;
     ProgressReporter* progress = nullptr;
     BufferPool* pool = nullptr;

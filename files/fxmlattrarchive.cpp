@@ -11,11 +11,14 @@
 #include "files/fattrlist.h"
 #include "files/fmemorystream.h"
 #include "files/fxmlobject.h"
+#include "files/typememo.h"
 #include "files/xmlescape.h"
 #include "files/xmlobjectreader.h"
 #include "platform/win32.h"
 
+#include <array>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <string>
@@ -71,18 +74,36 @@ public:
     bool finish() { return out.finish(); }
 
 private:
+    // What an object value is written as.
+    enum class Kind : std::uint8_t
+    {
+        Set,
+        Block,
+        Integers,
+        Doubles,
+        Texts,
+        Sets,
+        Objects,
+        // A list of another kind: nothing is written.
+        OtherList,
+        Mention,
+        Object,
+    };
+    static Kind classify(const CmObject* object);
+    Kind kindOf(const CmObject* object) { return kinds.of(object, classify); }
+
     template <std::size_t N> void put(const char (&text)[N]) { out.putLiteral(text); }
     void putText(const char* text) { out.put(text, std::strlen(text)); }
     void indent(std::int32_t level);
     void putInteger(std::int64_t value);
     void putDouble(double value);
-    void putEscaped8(const char* text);
-    void putEscaped8(const char* text, std::size_t length);
+    // A terminated text, or at most length bytes of one.
+    void putEscaped8(const char* text, std::size_t length = SIZE_MAX);
     void putEscaped16(const char16_t* text);
     void putNameAttribute(const ConstString& name);
 
     bool writeValue(FStringIDAttribute* value, std::int32_t level);
-    bool writeList(const ConstString& name, FAttrList* items, std::int32_t level);
+    bool writeList(const ConstString& name, FAttrList* items, Kind kind, std::int32_t level);
     void writeBlock(const ConstString& name, CmObject* block, std::int32_t level);
     bool writeObjectValue(const ConstString& name, CmObject* object, std::int32_t level);
     // A further mention of an object: the element's head (name and type)
@@ -92,6 +113,7 @@ private:
     bool writeObject(CmObject* object, std::int64_t id, const ConstString* name, std::int32_t level);
 
     BlockWriter out;
+    TypeMemo<Kind> kinds;
     std::unordered_map<const CmObject*, std::int64_t> written;
     std::deque<CmObject*> pending;
 };
@@ -131,41 +153,37 @@ void DocumentWriter::putDouble(double value)
     out.commit(writeDoubleText(at, value));
 }
 
-void DocumentWriter::putEscaped8(const char* text)
-{
-    if (text)
-        putEscaped8(text, std::strlen(text));
-}
-
 void DocumentWriter::putEscaped8(const char* text, std::size_t length)
 {
-    // In pieces whose escaped form surely fits the block's room.
+    // In pieces whose escaped form surely fits the block's room, up to the
+    // terminator: one pass over the bytes, without measuring them first.
     constexpr std::size_t piece = BlockWriter::kMaxPiece / kMaxEscaped8;
-    for (std::size_t left = length; left > 0;)
+    while (text && length > 0)
     {
-        const std::size_t count = left < piece ? left : piece;
+        const std::size_t count = length < piece ? length : piece;
         char* at = out.room(static_cast<std::int32_t>(count * kMaxEscaped8));
-        out.commit(escapeText8To(at, text, count, false));
-        text += count;
-        left -= count;
+        const Escaped8 done = escapeText8To(at, text, count, false);
+        out.commit(done.out);
+        if (done.ended)
+            return;
+        text = done.text;
+        length -= count;
     }
 }
 
 void DocumentWriter::putEscaped16(const char16_t* text)
 {
-    if (!text)
-        return;
+    // In pieces whose escaped form surely fits the block's room, up to the
+    // terminator.
     constexpr std::size_t piece = BlockWriter::kMaxPiece / kMaxEscaped16;
-    for (std::size_t left = std::char_traits<char16_t>::length(text); left > 0;)
+    while (text)
     {
-        std::size_t count = left < piece ? left : piece;
-        // A surrogate pair stays in one piece.
-        if (count < left && text[count - 1] >= 0xD800 && text[count - 1] <= 0xDBFF)
-            --count;
-        char* at = out.room(static_cast<std::int32_t>(count * kMaxEscaped16));
-        out.commit(escapeText16To(at, text, count));
-        text += count;
-        left -= count;
+        char* at = out.room(static_cast<std::int32_t>(piece * kMaxEscaped16));
+        const Escaped16 done = escapeText16To(at, text, piece);
+        out.commit(done.out);
+        if (done.ended)
+            return;
+        text = done.text;
     }
 }
 
@@ -173,18 +191,10 @@ void DocumentWriter::putNameAttribute(const ConstString& name)
 {
     put(" name=\"");
     // Names are 8-bit nearly always: their stored characters and length
-    // serve as they are.
+    // serve as they are. A name stops at its first zero byte, wherever its
+    // length says it ends.
     if (!name.isWideString())
-    {
-        // A name stops at its first zero byte, wherever its length says
-        // it ends.
-        const auto* text = static_cast<const char*>(name.rawData());
-        const auto length = static_cast<std::size_t>(name.length());
-        const void* zero = text ? std::memchr(text, 0, length) : nullptr;
-        if (text)
-            putEscaped8(text,
-                        zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - text) : length);
-    }
+        putEscaped8(static_cast<const char*>(name.rawData()), static_cast<std::size_t>(name.length()));
     else
         putEscaped8(name.text8());
     put("\"");
@@ -194,9 +204,16 @@ bool DocumentWriter::writeAttributes(FAttributes* set, std::int32_t level)
 {
     const FAttributeList& list = set->getList();
     const std::int32_t total = list.count();
+    CmObject* const* values = list.sortedValues();
     for (std::int32_t i = 0; i < total; ++i)
-        if (!writeValue(list.at(i), level))
+    {
+        // The values lie apart in memory: the next one is fetched while
+        // this one is written.
+        if (i + 1 < total)
+            __builtin_prefetch(values[i + 1]);
+        if (!writeValue(static_cast<FStringIDAttribute*>(values[i]), level))
             return false;
+    }
     return !out.hasFailed();
 }
 
@@ -247,10 +264,36 @@ bool DocumentWriter::writeValue(FStringIDAttribute* value, std::int32_t level)
     }
 }
 
-bool DocumentWriter::writeObjectValue(const ConstString& name, CmObject* object, std::int32_t level)
+DocumentWriter::Kind DocumentWriter::classify(const CmObject* object)
 {
     if (isExactly<FAttributes>(object))
+        return Kind::Set;
+    if (isExactly<CmBuffer>(object) || isExactly<FAttrBuffer>(object) || isExactly<FMemoryStream>(object))
+        return Kind::Block;
+    if (dynamic_cast<const FAttrList*>(object))
     {
+        if (dynamic_cast<const FIntList*>(object))
+            return Kind::Integers;
+        if (dynamic_cast<const FFloatList*>(object))
+            return Kind::Doubles;
+        if (dynamic_cast<const FStringList*>(object))
+            return Kind::Texts;
+        if (dynamic_cast<const FSubList*>(object))
+            return Kind::Sets;
+        if (dynamic_cast<const FObjectList*>(object))
+            return Kind::Objects;
+        return Kind::OtherList;
+    }
+    if (dynamic_cast<const FXmlReference*>(object))
+        return Kind::Mention;
+    return Kind::Object;
+}
+
+bool DocumentWriter::writeObjectValue(const ConstString& name, CmObject* object, std::int32_t level)
+{
+    switch (const Kind kind = kindOf(object))
+    {
+    case Kind::Set:
         indent(level);
         put("<member");
         putNameAttribute(name);
@@ -259,22 +302,29 @@ bool DocumentWriter::writeObjectValue(const ConstString& name, CmObject* object,
             return false;
         line(level, "</member>");
         return true;
-    }
-    if (isExactly<CmBuffer>(object) || isExactly<FAttrBuffer>(object) || isExactly<FMemoryStream>(object))
-    {
+    case Kind::Block:
         writeBlock(name, object, level);
         return true;
-    }
-    if (auto* items = dynamic_cast<FAttrList*>(object))
-        return writeList(name, items, level);
-    if (auto* mention = dynamic_cast<FXmlReference*>(object))
+    case Kind::Integers:
+    case Kind::Doubles:
+    case Kind::Texts:
+    case Kind::Sets:
+    case Kind::Objects:
+    case Kind::OtherList:
+        return writeList(name, static_cast<FAttrList*>(object), kind, level);
+    case Kind::Mention:
     {
+        auto* mention = static_cast<FXmlReference*>(object);
         if (!mention->getTarget())
         {
             writeMention(&name, mention->getID(), level);
             return true;
         }
         object = mention->getTarget();
+        break;
+    }
+    case Kind::Object:
+        break;
     }
     if (const auto found = written.find(object); found != written.end())
     {
@@ -306,35 +356,33 @@ void DocumentWriter::writeMention(const ConstString* name, std::int64_t id, std:
     put("\"/>\r\n");
 }
 
-bool DocumentWriter::writeList(const ConstString& name, FAttrList* items, std::int32_t level)
+bool DocumentWriter::writeList(const ConstString& name, FAttrList* items, Kind kind, std::int32_t level)
 {
     items->rewind();
     const std::int32_t count = items->count();
     if (count == 0)
         return true;
-    // The list's kind is looked up once, not for every item.
-    enum class Kind
-    {
-        Integers,
-        Doubles,
-        Texts,
-        Sets,
-        Objects
-    };
-    Kind kind;
     const char* type = nullptr;
-    if (dynamic_cast<FIntList*>(items))
-        kind = Kind::Integers, type = "int";
-    else if (dynamic_cast<FFloatList*>(items))
-        kind = Kind::Doubles, type = "float";
-    else if (dynamic_cast<FStringList*>(items))
-        kind = Kind::Texts, type = "string";
-    else if (dynamic_cast<FSubList*>(items))
-        kind = Kind::Sets, type = "list";
-    else if (dynamic_cast<FObjectList*>(items))
-        kind = Kind::Objects, type = "obj";
-    else
+    switch (kind)
+    {
+    case Kind::Integers:
+        type = "int";
+        break;
+    case Kind::Doubles:
+        type = "float";
+        break;
+    case Kind::Texts:
+        type = "string";
+        break;
+    case Kind::Sets:
+        type = "list";
+        break;
+    case Kind::Objects:
+        type = "obj";
+        break;
+    default:
         return true;
+    }
     indent(level);
     put("<list");
     putNameAttribute(name);
@@ -374,8 +422,9 @@ bool DocumentWriter::writeList(const ConstString& name, FAttrList* items, std::i
         else
         {
             CmObject* item = static_cast<FObjectList*>(items)->at(i);
-            if (auto* mention = dynamic_cast<FXmlReference*>(item))
+            if (kindOf(item) == Kind::Mention)
             {
+                auto* mention = static_cast<FXmlReference*>(item);
                 if (!mention->getTarget())
                 {
                     writeMention(nullptr, mention->getID(), level + 1);
@@ -400,7 +449,18 @@ bool DocumentWriter::writeList(const ConstString& name, FAttrList* items, std::i
 
 void DocumentWriter::writeBlock(const ConstString& name, CmObject* block, std::int32_t level)
 {
-    static constexpr char digits[] = "0123456789ABCDEF";
+    // The two digits of every byte, so that a byte costs one look-up.
+    static constexpr auto pairs = []
+    {
+        constexpr char digits[] = "0123456789ABCDEF";
+        std::array<char, 512> table{};
+        for (int byte = 0; byte < 256; ++byte)
+        {
+            table[2 * byte] = digits[byte >> 4];
+            table[2 * byte + 1] = digits[byte & 0x0F];
+        }
+        return table;
+    }();
     const void* data = nullptr;
     std::uint32_t size = 0;
     FAttributes::binaryBlockOf(block, data, size);
@@ -416,8 +476,8 @@ void DocumentWriter::writeBlock(const ConstString& name, CmObject* block, std::i
         char* at = out.room(kHexDigitsPerLine + 2);
         for (std::int32_t length = 0; length < kHexDigitsPerLine && offset < size; length += 2, ++offset)
         {
-            *at++ = digits[bytes[offset] >> 4];
-            *at++ = digits[bytes[offset] & 0x0F];
+            std::memcpy(at, &pairs[2 * bytes[offset]], 2);
+            at += 2;
         }
         *at++ = '\r';
         *at++ = '\n';

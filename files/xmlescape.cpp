@@ -1,7 +1,9 @@
 #include "files/xmlescape.h"
 
+#include "files/utf8encode.h"
 #include "files/xmlentities.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -20,12 +22,22 @@ struct Replacement
 struct ReplacementTable
 {
     Replacement byByte[256];
+    // Set for the bytes that end a run of plain ones: those with a
+    // reference and the terminator. Kept apart from the rows so that the
+    // run's test is one small load.
+    bool stops[256];
 };
 
 void setReference(Replacement& row, const char* name)
 {
     const int length = std::snprintf(row.text, sizeof row.text, "&%s;", name);
     row.length = static_cast<std::uint8_t>(length);
+}
+
+void markStops(ReplacementTable& table)
+{
+    for (int byte = 0; byte < 256; ++byte)
+        table.stops[byte] = byte == 0 || table.byByte[byte].length != 0;
 }
 
 // The references every XML text needs. The apostrophe is not written:
@@ -37,6 +49,7 @@ ReplacementTable buildBasic()
     setReference(table.byByte[static_cast<unsigned char>('<')], "lt");
     setReference(table.byByte[static_cast<unsigned char>('>')], "gt");
     setReference(table.byByte[static_cast<unsigned char>('"')], "quot");
+    markStops(table);
     return table;
 }
 
@@ -55,6 +68,7 @@ ReplacementTable buildFull()
             Replacement& row = table.byByte[byte];
             row.length = static_cast<std::uint8_t>(std::snprintf(row.text, sizeof row.text, "&#x%x;", byte));
         }
+    markStops(table);
     return table;
 }
 
@@ -83,65 +97,54 @@ bool makeRoom(Buffer& out, std::size_t count, std::int32_t perCharacter)
 
 } // namespace
 
-char* escapeText8To(char* out, const char* text, std::size_t count, bool basic)
+Escaped8 escapeText8To(char* out, const char* text, std::size_t count, bool basic)
 {
-    const Replacement* rows = (basic ? basicTable() : fullTable()).byByte;
-    for (std::size_t i = 0; i < count; ++i)
+    const ReplacementTable& table = basic ? basicTable() : fullTable();
+    const char* const end = text + count;
+    while (text < end)
     {
-        const Replacement& row = rows[static_cast<unsigned char>(text[i])];
-        if (row.length == 0)
-            *out++ = text[i];
-        else
+        const auto byte = static_cast<unsigned char>(*text);
+        if (!table.stops[byte])
         {
-            std::memcpy(out, row.text, kMaxEscaped8);
-            out += row.length;
+            *out++ = static_cast<char>(byte);
+            ++text;
+            continue;
         }
+        if (byte == 0)
+            return {out, text, true};
+        const Replacement& row = table.byByte[byte];
+        std::memcpy(out, row.text, kMaxEscaped8);
+        out += row.length;
+        ++text;
     }
-    return out;
+    return {out, text, false};
 }
 
-char* escapeText16To(char* out, const char16_t* text, std::size_t count)
+Escaped16 escapeText16To(char* out, const char16_t* text, std::size_t count)
 {
     const Replacement* rows = basicTable().byByte;
-    for (std::size_t i = 0; i < count; ++i)
+    std::size_t at = 0;
+    while (at < count)
     {
-        char32_t c = text[i];
-        if (c < 0x80)
+        const char16_t c = text[at];
+        if (c == 0)
+            return {out, text + at, true};
+        if (c >= 0x80)
         {
-            const Replacement& row = rows[c];
-            if (row.length == 0)
-                *out++ = static_cast<char>(c);
-            else
-            {
-                std::memcpy(out, row.text, kMaxEscaped16);
-                out += row.length;
-            }
+            out = encodeUtf8(out, text, at, SIZE_MAX);
             continue;
         }
-        if (c < 0x800)
+        const Replacement& row = rows[c];
+        if (row.length == 0)
+            *out++ = static_cast<char>(c);
+        else
         {
-            *out++ = static_cast<char>(0xC0 | (c >> 6));
-            *out++ = static_cast<char>(0x80 | (c & 0x3F));
-            continue;
+            std::memcpy(out, row.text, kMaxEscaped16);
+            out += row.length;
         }
-        if (c >= 0xD800 && c <= 0xDFFF)
-        {
-            if (c <= 0xDBFF && i + 1 < count && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
-            {
-                c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-                *out++ = static_cast<char>(0xF0 | (c >> 18));
-                *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-                *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-                *out++ = static_cast<char>(0x80 | (c & 0x3F));
-                continue;
-            }
-            c = 0xFFFD; // a surrogate without its partner
-        }
-        *out++ = static_cast<char>(0xE0 | (c >> 12));
-        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        *out++ = static_cast<char>(0x80 | (c & 0x3F));
+        ++at;
     }
-    return out;
+    return {out, text + at, false};
 }
 
 bool escapeText8(Buffer& out, const char* text, bool basic)
@@ -154,7 +157,7 @@ bool escapeText8(Buffer& out, const char* text, bool basic)
         if (!makeRoom(out, piece, kMaxEscaped8))
             return false;
         char* start = reinterpret_cast<char*>(out.getData()) + out.getFillSize();
-        const char* end = escapeText8To(start, text, piece, basic);
+        const char* end = escapeText8To(start, text, piece, basic).out;
         out.setFillSize(out.getFillSize() + static_cast<std::int32_t>(end - start));
         text += piece;
         left -= piece;
@@ -166,19 +169,15 @@ bool escapeText16(Buffer& out, const char16_t* text)
 {
     if (!text)
         return false;
-    for (std::size_t left = std::char_traits<char16_t>::length(text); left > 0;)
+    for (;;)
     {
-        std::size_t piece = left < kPiece ? left : kPiece;
-        // A pair stays in one piece.
-        if (piece < left && text[piece - 1] >= 0xD800 && text[piece - 1] <= 0xDBFF)
-            --piece;
-        if (!makeRoom(out, piece, kMaxEscaped16))
+        if (!makeRoom(out, kPiece, kMaxEscaped16))
             return false;
         char* start = reinterpret_cast<char*>(out.getData()) + out.getFillSize();
-        const char* end = escapeText16To(start, text, piece);
-        out.setFillSize(out.getFillSize() + static_cast<std::int32_t>(end - start));
-        text += piece;
-        left -= piece;
+        const Escaped16 done = escapeText16To(start, text, kPiece);
+        out.setFillSize(out.getFillSize() + static_cast<std::int32_t>(done.out - start));
+        if (done.ended)
+            return true;
+        text = done.text;
     }
-    return true;
 }

@@ -38,12 +38,27 @@ bool escapeText8(Buffer& out, const char* text, bool basic);
 // appends nothing and gives true.
 bool escapeText16(Buffer& out, const char16_t* text);
 
-// Writes the escaped form of count bytes of text at out, which has room for
-// count * kMaxEscaped8 bytes; answers the end of what was written.
-char* escapeText8To(char* out, const char* text, std::size_t count, bool basic);
+// Where an escape into the caller's room stopped: the end of what it
+// wrote, the end of what it read, and whether that is the text's
+// terminator.
+template <class Char> struct EscapedText
+{
+    char* out;
+    const Char* text;
+    bool ended;
+};
+using Escaped8 = EscapedText<char>;
+using Escaped16 = EscapedText<char16_t>;
 
-// Writes the escaped UTF-8 form of count units of text at out, which has
-// room for count * kMaxEscaped16 bytes; answers the end. A high surrogate
-// at the last of the count units is taken as one without its partner, so
-// callers that cut a text in pieces keep pairs in one piece.
-char* escapeText16To(char* out, const char16_t* text, std::size_t count);
+// Writes the escaped form of text at out, which has room for
+// count * kMaxEscaped8 bytes: up to its terminator or count bytes, whichever
+// comes first. Writers can so escape a terminated text, or a text whose
+// stored length may run past its terminator, in one pass over its bytes.
+Escaped8 escapeText8To(char* out, const char* text, std::size_t count, bool basic);
+
+// Writes the escaped UTF-8 form of the terminated text at out, which has
+// room for count * kMaxEscaped16 bytes: up to its terminator or count
+// units, whichever comes first. A pair that starts at the last of the count
+// units is written whole (the unit after it can be read, the text being
+// terminated), so a text escaped in pieces keeps its pairs.
+Escaped16 escapeText16To(char* out, const char16_t* text, std::size_t count);

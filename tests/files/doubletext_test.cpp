@@ -1,6 +1,6 @@
 // The text of doubles in the XML object documents is what the platform's
 // printf writes for "%.50g": compared on awkward values and on a sweep of
-// bit patterns across the whole range.
+// bit patterns across the whole range and of short binary fractions.
 
 #include "files/doubletext.h"
 
@@ -82,6 +82,9 @@ TEST(DoubleText, AgreesWithPrintfAcrossTheRange)
             std::floor(std::ldexp(static_cast<double>(state >> 11), -(static_cast<int>(state & 63)))),
             static_cast<double>(static_cast<std::int64_t>(state >> 40) - (1 << 23)) / 64.0,
             static_cast<double>(state >> 44) / 1000.0,
+            // Odd mantissas up to 2^24 over powers of two up to 2^30: exact
+            // short fractions, on both sides of 17 digits.
+            std::ldexp(static_cast<double>((state >> 40) | 1), -static_cast<int>(state % 31)),
         };
         for (double value : values)
             ASSERT_EQ(viaWriter(value), viaPrintf(value)) << std::bit_cast<std::uint64_t>(value);

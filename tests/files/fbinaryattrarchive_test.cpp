@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace
@@ -107,6 +108,42 @@ TEST(FBinaryAttrArchive, WritesTheDocumentedBytes)
     EXPECT_EQ(copy->getList().find("i"), nullptr);
     ASSERT_NE(copy->getList().find("s"), nullptr);
     EXPECT_EQ(copy->countList("s"), 0);
+}
+
+TEST(FBinaryAttrArchive, TextsOfEveryLengthAreInTheStringBinaryForm)
+{
+    // Short texts are placed straight into the writer's block, long ones go
+    // through the string binary form: around the length where one gives way
+    // to the other, with characters of every UTF-8 length and a surrogate
+    // pair (or half of one) at the end, the bytes are the same.
+    std::vector<std::u16string> texts;
+    for (std::size_t length : {std::size_t{1}, std::size_t{1360}, std::size_t{1361}, std::size_t{1362},
+                               std::size_t{1363}, std::size_t{2000}})
+        for (const std::u16string& tail :
+             {std::u16string(u"a"), std::u16string(u"\u00e9"), std::u16string(u"\u20ac"),
+              std::u16string(u"\U0001F600"), std::u16string(1, char16_t{0xD800})})
+            texts.push_back(std::u16string(length - 1, u'x') + tail);
+    for (const std::u16string& text : texts)
+    {
+        SCOPED_TRACE(text.size());
+        SharedRef<FAttributes> tree(new FAttributes);
+        tree->setWideText("t", text.c_str(), true);
+        SharedRef<FMemoryStream> expected(new FMemoryStream);
+        ASSERT_TRUE(expected->writeInt32(1) && ConstString("t").write(*expected) &&
+                    expected->writeInt16(FAttributeValue::kText) && writeString16(*expected, text.c_str()));
+        EXPECT_EQ(written(tree), bytesOf(*expected));
+    }
+    for (std::size_t length : {std::size_t{1}, std::size_t{4090}, std::size_t{4091}, std::size_t{4092}})
+    {
+        SCOPED_TRACE(length);
+        const std::string text(length, 'y');
+        SharedRef<FAttributes> tree(new FAttributes);
+        tree->setAnsiText("t", text.c_str(), true);
+        SharedRef<FMemoryStream> expected(new FMemoryStream);
+        ASSERT_TRUE(expected->writeInt32(1) && ConstString("t").write(*expected) &&
+                    expected->writeInt16(FAttributeValue::kText) && writeString8(*expected, text.c_str()));
+        EXPECT_EQ(written(tree), bytesOf(*expected));
+    }
 }
 
 TEST(FBinaryAttrArchive, RoundTripsEveryValueKind)

@@ -296,12 +296,16 @@ TEST(FXmlAttrArchive, DeepObjectsAreWrittenAfterTheDocument)
 
 TEST(FXmlAttrArchive, SubclassOfTheTreeIsAnObject)
 {
+    // A plain set written first is a member; the subclass after it is still
+    // an object.
     SharedRef<FAttributes> set(new FAttributes);
+    set->setObject("plain", new FAttributes, true);
     set->setObject("settings", new XmlTestSettings, true);
     const std::string text = written(set);
+    EXPECT_NE(text.find("<member name=\"plain\">"), std::string::npos);
     EXPECT_NE(text.find("<obj class=\"XmlTestSettings\" name=\"settings\""), std::string::npos);
     EXPECT_NE(text.find("<int name=\"kind\" value=\"7\"/>"), std::string::npos);
-    EXPECT_EQ(text.find("<member"), std::string::npos);
+    EXPECT_EQ(text.find("<member name=\"settings\""), std::string::npos);
 }
 
 TEST(FXmlAttrArchive, ObjectOfAClassWithoutItsOwnRecordKeepsItsClassName)

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -22,6 +23,27 @@ public:
         return FMemoryStream::readRaw(buffer, size);
     }
     std::vector<std::int64_t> reads;
+};
+
+// A memory stream that counts the seeks and tells asked of it.
+class PositionCountingStream : public RecordingStream
+{
+public:
+    std::int64_t seek(std::int64_t offset, std::int32_t mode) override
+    {
+        ++seeks;
+        return RecordingStream::seek(offset, mode);
+    }
+    std::int64_t tell() override
+    {
+        ++tells;
+        return RecordingStream::tell();
+    }
+    using FMemoryStream::seek;
+    using FMemoryStream::tell;
+
+    int seeks = 0;
+    int tells = 0;
 };
 } // namespace
 
@@ -161,6 +183,35 @@ TEST(FBufferedStream, AGapBeforeAWriteReadsAsZerosAfterTheBlockHeldData)
         ASSERT_EQ(memory->getData()[i], 0) << i;
     EXPECT_EQ(memory->getData()[8292], 0xEE);
     memory->release();
+}
+
+TEST(FBufferedStream, WholeBlocksFollowOnWithoutMovingTheInnerStream)
+{
+    auto* inner = new PositionCountingStream;
+    const auto bytes = countingBytes(3 * 4096);
+    {
+        FBufferedStream buffered(inner, 4096, true);
+        inner->seeks = inner->tells = 0;
+        for (int i = 0; i < 3; ++i)
+            ASSERT_EQ(buffered.writeRaw(bytes.data() + i * 4096, 4096), 4096);
+        EXPECT_EQ(inner->writes, (std::vector<std::int64_t>{4096, 4096, 4096}));
+        // The first block places the inner stream; the others follow on.
+        EXPECT_EQ(inner->seeks, 1);
+        EXPECT_EQ(inner->tells, 0);
+
+        // A write inside the first block reads it and writes it back; the
+        // whole block after that still lands at the end.
+        const std::uint8_t marks[4] = {0xEE, 0xEE, 0xEE, 0xEE};
+        ASSERT_EQ(buffered.seek(100, 0), 100);
+        ASSERT_EQ(buffered.writeRaw(marks, 4), 4);
+        ASSERT_EQ(buffered.seek(0, 2), 3 * 4096);
+        ASSERT_EQ(buffered.writeRaw(bytes.data(), 4096), 4096);
+    }
+    std::vector<std::uint8_t> expected = bytes;
+    std::fill(expected.begin() + 100, expected.begin() + 104, 0xEE);
+    expected.insert(expected.end(), bytes.begin(), bytes.begin() + 4096);
+    EXPECT_EQ(std::vector<std::uint8_t>(inner->getData(), inner->getData() + inner->getSize()), expected);
+    inner->release();
 }
 
 TEST(FBufferedStream, AFailingInnerWriteMakesTheStreamInvalid)

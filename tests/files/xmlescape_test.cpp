@@ -57,6 +57,36 @@ TEST(XmlEscape, EscapesEightBitTextByMode)
     }
 }
 
+TEST(XmlEscape, InPlaceFormStopsAtTheTerminatorOrTheCount)
+{
+    // Names carry a stored length that may run past their terminator; the
+    // in-place form stops at whichever comes first and says which it was.
+    const struct
+    {
+        const char* name;
+        std::string text; // may hold a zero byte
+        std::size_t count;
+        std::string expected;
+        std::size_t read;
+        bool ended;
+    } cases[] = {
+        {"count before the terminator", "a<bc", 2, "a&lt;", 2, false},
+        {"terminator within the count", std::string("a&\0b<", 5), 5, "a&amp;", 2, true},
+        {"terminator first", std::string("\0x", 2), 2, "", 0, true},
+        {"escape as the last byte counted", "ab>", 3, "ab&gt;", 3, false},
+        {"nothing counted", "abc", 0, "", 0, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::string out(c.count * kMaxEscaped8 + 1, '#');
+        const Escaped8 done = escapeText8To(out.data(), c.text.data(), c.count, false);
+        EXPECT_EQ(std::string(out.data(), done.out), c.expected);
+        EXPECT_EQ(static_cast<std::size_t>(done.text - c.text.data()), c.read);
+        EXPECT_EQ(done.ended, c.ended);
+    }
+}
+
 struct Escape16Case
 {
     const char* name;
