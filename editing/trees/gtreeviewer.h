@@ -71,12 +71,6 @@ private:
     void setCurrentFolderMarked(GTreeEntry* entry);
     // Opens every closed ancestor of the entry, from the top down.
     void openAncestors(GTreeEntry* entry);
-    // Selection by mouse from a press; true when the press was used by a
-    // toggle, ended on another row or found no row.
-    bool trackSelection(const Point& local);
-    // The rows from the anchor to the row become the selection (only those
-    // of the row's depth unless the informer allows mixing).
-    void selectRange(std::int32_t anchorRow, const RowRef& to);
     // Re-lays out and redraws.
     void relayout();
 

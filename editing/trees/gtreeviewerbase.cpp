@@ -372,6 +372,82 @@ bool GTreeViewerBase::getObjectsBounds(CmObject*, Rect& out)
     return true;
 }
 
+void GTreeViewerBase::selectRange(std::int32_t anchorRow, const RowRef& to)
+{
+    const bool mixing = informer && (informer->getOptions() & GTreeInformer::kMixedSelection);
+    const std::int32_t from = std::min(anchorRow, to.row);
+    const std::int32_t until = std::max(anchorRow, to.row);
+    GTreeSelection* selection = getTreeSelection();
+    const bool notified = selection->notifies();
+    selection->setNotify(false);
+    selection->removeAll();
+    std::unique_ptr<GTreeIterator> rows = newRowIterator();
+    std::int32_t index = 0;
+    for (GTreeEntry* entry = rows ? rows->current() : nullptr; entry && index <= until;
+         rows->next(), entry = rows->current(), ++index)
+        if (index >= from && (mixing || entry->getDepth() == to.depth))
+            selection->add(entry);
+    setFocusEntry(to.entry);
+    selection->setNotify(notified);
+    invalidate();
+}
+
+bool GTreeViewerBase::trackSelection(const Point& local)
+{
+    RowRef pressed;
+    pressed.row = yToRow(local.y);
+    if (pressed.row < 0 || !locateRow(pressed))
+        return true;
+    GTreeSelection* selection = getTreeSelection();
+    ViewDesktop& desktop = ViewDesktop::get();
+    const std::int32_t modifiers = desktop.getModifiers();
+    const bool multi = hasStyle(kMultiSelect);
+    if (multi && (modifiers & (UKeyCode::kControl | UKeyCode::kMeta)))
+    {
+        if (!selection->contains(pressed.entry))
+        {
+            selectRow(pressed, false);
+            sendEntrySelected(pressed.entry);
+        }
+        else
+            deselectRow(pressed);
+        setFocusEntry(pressed.entry);
+        invalidate();
+        return true;
+    }
+    std::int32_t anchorRow = pressed.row;
+    if (multi && (modifiers & UKeyCode::kShift))
+    {
+        const std::int32_t first = rowOfEntry(selection->firstAdded());
+        if (first >= 0)
+            anchorRow = first;
+        selectRange(anchorRow, pressed);
+    }
+    else
+    {
+        selectRow(pressed, true);
+        sendEntrySelected(pressed.entry);
+    }
+    std::int32_t currentRow = pressed.row;
+    Point where;
+    while (desktop.getMouseButtons() != 0 && desktop.trackMouseStep())
+    {
+        if (!getMousePosition(where))
+            continue;
+        makeRectVisible(Rect(where.x, where.y, where.x + 1, where.y + 1), false);
+        RowRef now;
+        now.row = std::min(std::max(yToRow(where.y), 0), countRows() - 1);
+        if (now.row == currentRow || !locateRow(now))
+            continue;
+        currentRow = now.row;
+        if (multi)
+            selectRange(anchorRow, now);
+        else
+            selectRow(now, true);
+    }
+    return currentRow != pressed.row;
+}
+
 // ---- Changes ----
 
 void GTreeViewerBase::updateFrom(CmObject* changed, std::int32_t message)

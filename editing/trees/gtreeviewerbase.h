@@ -153,6 +153,12 @@ protected:
     bool lastRow(RowRef& ref);
     // Sends "Entry Selected" to the window when the viewer option asks.
     void sendEntrySelected(GTreeEntry* entry);
+    // Selection by mouse from a press; true when the press was used by a
+    // toggle, ended on another row or found no row.
+    bool trackSelection(const Point& local);
+    // The rows from the anchor to the row become the selection (only those
+    // of the row's depth unless the informer allows mixing).
+    void selectRange(std::int32_t anchorRow, const RowRef& to);
     // The number of rows below an open entry (cached in the entry).
     std::int32_t visibleDescendants(GTreeEntry* entry);
 
