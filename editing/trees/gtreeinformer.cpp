@@ -49,6 +49,22 @@ bool GTreeInformer::renameObject(GTreeEntry*, const String&)
     return false;
 }
 
+std::int32_t GTreeInformer::getObjectIcon(CmObject*, bool, UBitmap*&)
+{
+    return 0;
+}
+
+bool GTreeInformer::getEntryIcon(GTreeEntry*, bool, UBitmap*& icon)
+{
+    icon = nullptr;
+    return false;
+}
+
+bool GTreeInformer::handleKey(GTreeEntry*, UView*, const UKeyCode&)
+{
+    return false;
+}
+
 bool GTreeInformer::isExpandable(CmObject*, GTreeEntry*)
 {
     return false;
@@ -282,6 +298,25 @@ bool GTreeObjectsInformer::renameObject(GTreeEntry* entry, const String& text)
 {
     return entry && anyInformer(informers,
                                 [&](GTreeInformer* informer) { return informer->renameObject(entry, text); });
+}
+
+std::int32_t GTreeObjectsInformer::getObjectIcon(CmObject* dataObject, bool open, UBitmap*& icon)
+{
+    std::int32_t answer = 0;
+    if (dataObject)
+        anyInformer(informers, [&](GTreeInformer* informer)
+                    { return (answer = informer->getObjectIcon(dataObject, open, icon)) > 0; });
+    return answer > 0 ? answer : 0;
+}
+
+bool GTreeObjectsInformer::getEntryIcon(GTreeEntry* entry, bool open, UBitmap*& icon)
+{
+    icon = nullptr;
+    if (entry && anyInformer(informers, [&](GTreeInformer* informer)
+                             { return informer->getEntryIcon(entry, open, icon); }))
+        return true;
+    icon = nullptr;
+    return false;
 }
 
 bool GTreeObjectsInformer::isExpandable(CmObject* dataObject, GTreeEntry* parentEntry)

@@ -34,6 +34,9 @@ class CmContainer;
 class GTree;
 class GTreeEntry;
 class String;
+class UBitmap;
+class UView;
+struct UKeyCode;
 
 class GTreeInformer : public CmObject
 {
@@ -67,7 +70,15 @@ public:
     // ---- Questions of the tree and the viewers (defaults in brackets) ----
     // The data object's name; false when it has none [false].
     virtual bool getDisplayName(CmObject* dataObject, String& out);
-    virtual bool renameObject(GTreeEntry* entry, const String& text);         // [false]
+    virtual bool renameObject(GTreeEntry* entry, const String& text); // [false]
+    // The icon of a data object (open or closed): above 0 given in icon
+    // (borrowed), below 0 no icon at all, 0 ask getEntryIcon [0].
+    virtual std::int32_t getObjectIcon(CmObject* dataObject, bool open, UBitmap*& icon);
+    // The icon of an entry (borrowed); false when it has none [false].
+    virtual bool getEntryIcon(GTreeEntry* entry, bool open, UBitmap*& icon);
+    // A key a viewer did not use, for its focus entry; true when used
+    // [false].
+    virtual bool handleKey(GTreeEntry* entry, UView* viewer, const UKeyCode& key);
     virtual bool isExpandable(CmObject* dataObject, GTreeEntry* parentEntry); // [false]
     virtual bool isEntryShown(GTreeEntry* entry);                             // [true]
     // Sub-objects or sub-entries of a loaded entry, added to the list. The
@@ -157,6 +168,9 @@ public:
     // Each asks the sub-informers in order.
     bool getDisplayName(CmObject* dataObject, String& out) override;
     bool renameObject(GTreeEntry* entry, const String& text) override;
+    // The first answer above 0 (negative answers are not passed on).
+    std::int32_t getObjectIcon(CmObject* dataObject, bool open, UBitmap*& icon) override;
+    bool getEntryIcon(GTreeEntry* entry, bool open, UBitmap*& icon) override;
     bool isExpandable(CmObject* dataObject, GTreeEntry* parentEntry) override;
     // True whatever the sub-informers answer.
     bool isEntryShown(GTreeEntry* entry) override;

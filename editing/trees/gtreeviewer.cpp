@@ -1,0 +1,551 @@
+#include "editing/trees/gtreeviewer.h"
+
+#include "editing/trees/gtree.h"
+#include "editing/trees/gtreeentry.h"
+#include "editing/trees/gtreeinformer.h"
+#include "editing/trees/gtreeiterator.h"
+#include "editing/trees/gtreeselection.h"
+#include "ui/graphics/udrawport.h"
+#include "ui/values/ukeycode.h"
+#include "ui/values/viewdesktop.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace
+{
+// The constructor flags that become style bits as they are.
+constexpr std::uint32_t kCopiedFlags = 0x7FA | 0xFF000;
+constexpr std::uint32_t kColumnLines = 0x40;
+
+// Whether the entry is the other or lies below it.
+bool liesWithin(const GTreeEntry* entry, const GTreeEntry* other)
+{
+    return entry && other && (entry == other || other->contains(entry, true));
+}
+} // namespace
+
+GTreeViewer::GTreeViewer(const Rect& frame, GTreeInformer* informer, std::uint32_t flags)
+    : GTreeViewerBase(frame, informer)
+{
+    style = (flags & kCopiedFlags) | ((flags & kHideLeaves) ? 0 : kShowLeaves);
+    if ((style & kColumnLines) && (style & kRowLines))
+        setMargins(0, 0);
+    if (GTree* tree = getTree())
+    {
+        if (hasStyle(kAllOpen))
+            tree->openAll(true);
+        else
+            tree->openEntry(tree->getRoot(), true);
+    }
+}
+
+GTreeViewer::~GTreeViewer()
+{
+    if (reselectAfterReload)
+        reselectAfterReload->release();
+    if (currentFolder)
+        currentFolder->release();
+}
+
+// ---- Rows and geometry ----
+
+std::int32_t GTreeViewer::rowWalkFlags() const
+{
+    return GTreeIterator::kDescend | GTreeIterator::kOnlyOpen | GTreeIterator::kAskInformer |
+           (hasStyle(kShowLeaves) ? GTreeIterator::kRootWalk : GTreeIterator::kOnlyExpandable);
+}
+
+std::unique_ptr<GTreeIterator> GTreeViewer::newRowIterator()
+{
+    GTree* tree = getTree();
+    if (!tree)
+        return nullptr;
+    if (hasStyle(kHideRoot))
+        return std::make_unique<GTreeIterator>(tree, tree->getRoot(), rowWalkFlags());
+    return std::make_unique<GTreeIterator>(tree, rowWalkFlags());
+}
+
+std::int32_t GTreeViewer::countRows()
+{
+    std::unique_ptr<GTreeIterator> rows = newRowIterator();
+    std::int32_t count = 0;
+    for (GTreeEntry* entry = rows ? rows->current() : nullptr; entry; rows->next(), entry = rows->current())
+        ++count;
+    return count;
+}
+
+std::int32_t GTreeViewer::rowToY(std::int32_t row)
+{
+    return row * rowHeight + topMargin;
+}
+
+std::int32_t GTreeViewer::yToRow(std::int32_t y)
+{
+    // Above the first row (in the top margin) there is no row.
+    return y < topMargin ? -1 : (y - topMargin) / std::max(rowHeight, 1);
+}
+
+bool GTreeViewer::getRowRect(RowRef& ref, Rect& out)
+{
+    if (!ref.entry && !locateRow(ref))
+        return false;
+    const std::int32_t nameWidth = nameWidthOf(ref.entry);
+    if (nameWidth == 0)
+        return false;
+    if (ref.row < 0 && !locateRow(ref))
+        return false;
+    const std::int32_t x = indent * ref.depth + leftMargin;
+    const std::int32_t y = rowToY(ref.row);
+    out = Rect(x, y, x + iconWidthOf(ref.entry) + nameWidth + 4, y + rowHeight);
+    return true;
+}
+
+void GTreeViewer::calcContentSize(Rect& out)
+{
+    std::int32_t width = 0;
+    std::int32_t rows = 0;
+    GTreeIterator it(getTree(), rowWalkFlags());
+    for (GTreeEntry* entry = getTree() ? it.first() : nullptr; entry; it.next(), entry = it.current(), ++rows)
+    {
+        const std::int32_t nameWidth = nameWidthOf(entry);
+        width = std::max(width, entry->getDepth() * indent + leftMargin + iconWidthOf(entry) +
+                                    (nameWidth > 0 ? nameWidth + 4 : 0));
+    }
+    if (hasStyle(kHideRoot) && rows > 0)
+        --rows;
+    out = Rect(0, 0, width, rows * rowHeight + 2 * topMargin);
+}
+
+// ---- Current folder ----
+
+void GTreeViewer::setCurrentFolderMarked(GTreeEntry* entry)
+{
+    if (entry == currentFolder)
+        return;
+    GTree* tree = getTree();
+    if (currentFolder)
+    {
+        if (tree)
+            tree->markEntry(currentFolder, false);
+        currentFolder->release();
+    }
+    currentFolder = entry;
+    if (currentFolder)
+    {
+        currentFolder->addRef();
+        if (tree)
+            tree->markEntry(currentFolder, true);
+    }
+}
+
+void GTreeViewer::openAncestors(GTreeEntry* entry)
+{
+    GTree* tree = getTree();
+    std::vector<GTreeEntry*> chain;
+    for (GTreeEntry* at = entry ? entry->getParentEntry() : nullptr; at; at = at->getParentEntry())
+        chain.push_back(at);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        if (!(*it)->hasFlags(GTreeEntry::kOpen))
+            tree->openEntry(*it, true);
+}
+
+void GTreeViewer::relayout()
+{
+    sizeToContent(true, true);
+    invalidate();
+}
+
+GTreeEntry* GTreeViewer::setCurrentFolder(GTreeEntry* entry, bool force)
+{
+    GTreeEntry* previous = currentFolder;
+    if (!entry || (entry == currentFolder && !force))
+        return previous;
+    // The caller's answer must stay valid while the old folder is replaced.
+    if (previous)
+        previous->addRef();
+    if (!force && previous && !hasStyle(kAllOpen))
+    {
+        GTree* tree = getTree();
+        tree->markEntry(previous, false);
+        for (GTreeEntry* at = previous->getParentEntry(); at && at->getParentEntry();
+             at = at->getParentEntry())
+            tree->openEntry(at, false);
+    }
+    setCurrentFolderMarked(nullptr);
+    setCurrentFolderMarked(entry);
+    openAncestors(entry);
+    setFocusEntry(entry);
+    GTreeSelection* selection = getTreeSelection();
+    const bool notified = selection->notifies();
+    selection->setNotify(false);
+    selection->removeAll();
+    selection->add(entry);
+    selection->setNotify(notified);
+    deferChanged(1);
+    if (isAttached())
+    {
+        sizeToContent(true, true);
+        scrollRowVisible(rowOfEntry(entry));
+        invalidate();
+    }
+    if (previous)
+        previous->release();
+    return previous;
+}
+
+// ---- Selection ----
+
+void GTreeViewer::selectEntry(GTreeEntry* entry, bool collapseOld, bool scroll, bool select)
+{
+    GTreeEntry* oldFocus = getFocusEntry();
+    if (entry && entry == oldFocus)
+        return;
+    if (!entry)
+    {
+        if (currentFolder == oldFocus)
+            setCurrentFolderMarked(nullptr);
+        setFocusEntry(nullptr);
+        return;
+    }
+    GTree* tree = getTree();
+    const bool hadFolder = currentFolder != nullptr;
+    setCurrentFolderMarked(nullptr);
+    if (collapseOld && oldFocus && !hasStyle(kAllOpen))
+        for (GTreeEntry* at = oldFocus->getParentEntry(); at && at->getParentEntry();
+             at = at->getParentEntry())
+            tree->openEntry(at, false);
+    setFocusEntry(entry);
+    if (entry->hasFlags(GTreeEntry::kExpandable))
+        setCurrentFolderMarked(entry);
+    openAncestors(entry);
+    if (!hadFolder && !currentFolder)
+        setCurrentFolderMarked(entry->getParentEntry());
+    GTreeSelection* selection = getTreeSelection();
+    const bool notified = selection->notifies();
+    selection->setNotify(false);
+    if (select)
+    {
+        selection->removeAll();
+        selection->add(entry);
+    }
+    invalidate();
+    deferChanged(1);
+    selection->setNotify(notified);
+    if (isAttached() && scroll)
+    {
+        sizeToContent(true, true);
+        scrollRowVisible(rowOfEntry(entry));
+        invalidate();
+    }
+}
+
+void GTreeViewer::selectRow(RowRef& ref, bool exclusive)
+{
+    if (!ref.entry && !locateRow(ref))
+        return;
+    GTreeEntry* entry = ref.entry;
+    GTreeEntry* focus = getFocusEntry();
+    GTreeInformer* informer = getInformer();
+    const bool mixing = informer && (informer->getOptions() & GTreeInformer::kMixedSelection);
+    if (!focus || (!mixing && entry->getParent() != focus->getParent()))
+        exclusive = true;
+    GTreeSelection* selection = getTreeSelection();
+    if (!exclusive)
+    {
+        setFocusEntry(entry);
+        selection->add(entry);
+        invalidate();
+        return;
+    }
+    if (entry == focus && selection->contains(entry))
+    {
+        if (selection->count() == 1)
+            return;
+        selection->removeAll();
+        selection->add(entry);
+        invalidate();
+        return;
+    }
+    const bool notified = selection->notifies();
+    selection->setNotify(false);
+    selection->removeAll();
+    setFocusEntry(nullptr);
+    if (entry->hasFlags(GTreeEntry::kExpandable))
+        setCurrentFolderMarked(entry);
+    setFocusEntry(entry);
+    selection->add(entry);
+    invalidate();
+    selection->setNotify(notified);
+}
+
+void GTreeViewer::deselectRow(RowRef& ref)
+{
+    if (ref.entry && getTreeSelection()->remove(ref.entry))
+        redrawRow(ref);
+}
+
+void GTreeViewer::redrawRow(RowRef& ref)
+{
+    if (ref.row < 0 && !locateRow(ref))
+        return;
+    const std::int32_t top = rowToY(ref.row);
+    Rect band(0, top, getWidth(), top + rowHeight);
+    if (isUpdateDeferred())
+        invalidRect(band);
+    else
+        redrawRect(band);
+}
+
+// ---- Opening, closing and moving ----
+
+bool GTreeViewer::toggleFocus()
+{
+    GTreeEntry* focus = getFocusEntry();
+    GTree* tree = getTree();
+    if (hasStyle(kAllOpen) || !focus || !tree || focus == tree->getRoot())
+        return false;
+    if (!tree->openEntry(focus, !focus->hasFlags(GTreeEntry::kOpen)))
+        return false;
+    relayout();
+    return true;
+}
+
+bool GTreeViewer::activateFocus()
+{
+    return toggleFocus();
+}
+
+void GTreeViewer::gotoParent()
+{
+    GTreeEntry* focus = getFocusEntry();
+    RowRef ref;
+    ref.entry = focus ? focus->getParentEntry() : nullptr;
+    if (ref.entry && locateRow(ref))
+        gotoRow(ref, true, true);
+}
+
+void GTreeViewer::stepHorizontal(bool left)
+{
+    GTreeEntry* focus = getFocusEntry();
+    GTree* tree = getTree();
+    if (!focus || !tree)
+        return;
+    const bool open = focus->hasFlags(GTreeEntry::kOpen) && focus->hasLoadedSubEntries();
+    if (left)
+    {
+        if (!open || hasStyle(kAllOpen))
+            gotoParent();
+        else if (focus != tree->getRoot() && tree->openEntry(focus, false))
+            relayout();
+        return;
+    }
+    if (!open)
+    {
+        if (tree->hasChildren(focus, !hasStyle(kShowLeaves)) && tree->openEntry(focus, true))
+            relayout();
+        return;
+    }
+    RowRef next;
+    next.row = rowOfEntry(focus) + 1;
+    if (next.row > 0 && next.row < countRows() && locateRow(next))
+        gotoRow(next, true, true);
+}
+
+void GTreeViewer::stepExpand(bool plus)
+{
+    GTreeEntry* focus = getFocusEntry();
+    GTree* tree = getTree();
+    if (!focus || !tree || hasStyle(kAllOpen))
+        return;
+    const bool open = focus->hasFlags(GTreeEntry::kOpen);
+    if (plus && !open && tree->hasChildren(focus, !hasStyle(kShowLeaves)) && tree->openEntry(focus, true))
+        relayout();
+    else if (!plus && open && focus != tree->getRoot() && tree->openEntry(focus, false))
+        relayout();
+}
+
+bool GTreeViewer::clickExpander(const Point& local, RowRef& ref)
+{
+    GTree* tree = getTree();
+    if (!tree || !ref.entry || ref.depth < 1 || hasStyle(kAllOpen) ||
+        !tree->hasChildren(ref.entry, !hasStyle(kShowLeaves)))
+        return false;
+    Rect box = expanderRect(indent * ref.depth + leftMargin, rowToY(ref.row));
+    box.inset(-2);
+    if (!box.pointInside(local))
+        return false;
+    GTreeInformer* informer = getInformer();
+    if (informer && informer->blocksToggle(ref.entry))
+        return true;
+    GTreeEntry* entry = ref.entry;
+    if (entry->hasFlags(GTreeEntry::kOpen) && getFocusEntry() != entry && liesWithin(getFocusEntry(), entry))
+    {
+        // The focus would vanish into the closed entry: the entry takes it.
+        GTreeSelection* selection = getTreeSelection();
+        const bool notified = selection->notifies();
+        selection->setNotify(false);
+        selection->removeAll();
+        setFocusEntry(entry);
+        setCurrentFolderMarked(entry);
+        selection->add(entry);
+        selection->setNotify(notified);
+        changed(1);
+    }
+    tree->openEntry(entry, !entry->hasFlags(GTreeEntry::kOpen));
+    relayout();
+    return true;
+}
+
+// ---- Mouse ----
+
+bool GTreeViewer::onMouseDown(Point& local)
+{
+    if (!hasFocus() && canTakeFocus())
+        takeFocus();
+    // The press may end in a change that releases this viewer.
+    addRef();
+    const std::int32_t modifiers = ViewDesktop::get().getModifiers();
+    bool answer = true;
+    RowRef ref;
+    ref.row = yToRow(local.y);
+    Rect rowRect;
+    if (hasStyle(kMultiSelect) && (modifiers & (UKeyCode::kShift | UKeyCode::kControl)))
+        trackSelection(local);
+    else if (ref.row < 0 || !locateRow(ref))
+    {
+        setFocusEntry(nullptr);
+        selectAllRows(false);
+        answer = false;
+    }
+    else if (!clickExpander(local, ref))
+    {
+        GTreeSelection* selection = getTreeSelection();
+        const bool wasSelected = selection->contains(ref.entry);
+        const bool onName = getRowRect(ref, rowRect) && rowRect.pointInside(local) &&
+                            local.x >= rowRect.left + iconWidthOf(ref.entry);
+        GTreeInformer* informer = getInformer();
+        const bool selectsAlone = informer && (informer->getOptions() & GTreeInformer::kClickSelectsAlone);
+        if (!wasSelected)
+        {
+            if (!trackSelection(local) && ViewDesktop::get().isDoubleClick() && ref.entry == getFocusEntry())
+                toggleFocus();
+        }
+        else if (ViewDesktop::get().isDoubleClick() && ref.entry == getFocusEntry())
+            toggleFocus();
+        else if (selection->count() > 1 && (selectsAlone || !onName))
+            selectRow(ref, true);
+    }
+    release();
+    return answer;
+}
+
+// ---- Changes ----
+
+void GTreeViewer::updateFrom(CmObject* changed, std::int32_t message)
+{
+    GTree* tree = getTree();
+    GTreeInformer* informer = getInformer();
+    if (changed == getTreeSelection())
+    {
+        if (informer)
+            informer->selectionChanged(this);
+        this->changed(1);
+        return;
+    }
+    if (tree && changed == tree)
+    {
+        if (currentFolder && !isInTree(currentFolder))
+            setCurrentFolderMarked(nullptr);
+        GTreeViewerBase::updateFrom(changed, message);
+        // A focus hidden in a closed folder moves up to the closed folder
+        // just below the first open one.
+        GTreeEntry* focus = getFocusEntry();
+        GTreeEntry* parent = focus ? focus->getParentEntry() : nullptr;
+        if (parent && !parent->hasFlags(GTreeEntry::kOpen))
+        {
+            while (parent->getParentEntry() && !parent->getParentEntry()->hasFlags(GTreeEntry::kOpen))
+                parent = parent->getParentEntry();
+            GTreeViewerBase::selectEntry(parent, false, true, true);
+        }
+        return;
+    }
+    auto* entry = dynamic_cast<GTreeEntry*>(changed);
+    if (!entry || !tree || entry->getTree() != tree)
+    {
+        GTreeViewerBase::updateFrom(changed, message);
+        return;
+    }
+    if (entry->hasFlags(GTreeEntry::kReloading))
+    {
+        // The sub-entries are about to be replaced: nothing below the entry
+        // may stay selected or focused, and a current folder below it is
+        // found again after the reload.
+        if (liesWithin(currentFolder, entry))
+        {
+            if (reselectAfterReload)
+                reselectAfterReload->release();
+            reselectAfterReload = entry;
+            entry->addRef();
+        }
+        if (getFocusEntry() != entry && liesWithin(getFocusEntry(), entry))
+            setFocusEntry(nullptr);
+        GTreeSelection* selection = getTreeSelection();
+        std::vector<GTreeEntry*> below;
+        std::unique_ptr<CmIterator> it(selection->newEntryIterator());
+        while (!it->isDone())
+            if (auto* selected = static_cast<GTreeEntry*>(it->next());
+                selected != entry && liesWithin(selected, entry))
+                below.push_back(selected);
+        for (GTreeEntry* selected : below)
+            selection->remove(selected);
+        return;
+    }
+    if (reselectAfterReload)
+    {
+        GTreeEntry* again = reselectAfterReload;
+        reselectAfterReload = nullptr;
+        if (isInTree(again))
+        {
+            setCurrentFolderMarked(nullptr);
+            setCurrentFolder(again, true);
+        }
+        again->release();
+    }
+    bool layout = false;
+    if (entry == tree->getRoot() && hasStyle(kHideRoot))
+        layout = true;
+    else if (rowOfEntry(entry) < 0)
+        return;
+    const bool reloaded = entry->hasFlags(GTreeEntry::kLoaded) && (message & GTreeInformer::kUpdateReload);
+    if (reloaded)
+        layout = true;
+    if (layout)
+        sizeToContent(true, true);
+    if (!(message & GTreeInformer::kUpdateRedraw))
+        return;
+    if (reloaded || entry->hasFlags(GTreeEntry::kMovedPlace) || layout)
+        invalidate();
+    else
+        redrawEntry(entry, -1);
+}
+
+// ---- Drawing ----
+
+bool GTreeViewer::showsOpen(GTreeEntry* entry)
+{
+    if (hasStyle(kAllOpen))
+        return false;
+    if (hasStyle(kShowLeaves) && entry->hasSubEntries())
+        return entry->hasFlags(GTreeEntry::kOpen);
+    return GTreeViewerBase::showsOpen(entry);
+}
+
+bool GTreeViewer::drawContent(Rect& update)
+{
+    UDrawPort port(this);
+    drawBackground(port, update);
+    drawRowLines(port, update);
+    drawRows(port, update);
+    return UView::drawContent(update);
+}

@@ -1,0 +1,859 @@
+#include "editing/trees/gtreeviewerbase.h"
+
+#include "base/fmessage.h"
+#include "base/fstring.h"
+#include "editing/trees/gtree.h"
+#include "editing/trees/gtreeentry.h"
+#include "editing/trees/gtreeinformer.h"
+#include "editing/trees/gtreeiterator.h"
+#include "editing/trees/gtreeselection.h"
+#include "ui/graphics/textmeasure.h"
+#include "ui/graphics/ubitmap.h"
+#include "ui/graphics/ubrush.h"
+#include "ui/graphics/udrawport.h"
+#include "ui/graphics/upolygon.h"
+#include "ui/graphics/uscheme.h"
+#include "ui/values/ukeycode.h"
+#include "ui/values/viewdesktop.h"
+
+#include <algorithm>
+
+namespace
+{
+// The scheme's size of an expander box.
+constexpr std::int32_t kExpanderWidthMetric = 16;
+constexpr std::int32_t kExpanderHeightMetric = 17;
+// The standard colours of the folder picture's frame, highlight and shade.
+constexpr std::int32_t kFolderFrameColor = 10;
+constexpr std::int32_t kFolderHighlightColor = 1;
+constexpr std::int32_t kFolderShadeColor = 0;
+// The standard colour of the expander's sign.
+constexpr std::int32_t kExpanderSignColor = 0;
+
+bool entryName(GTree* tree, GTreeEntry* entry, String& out)
+{
+    return tree && tree->getEntryName(entry, out) && !out.isEmpty();
+}
+
+void line(UDrawDevice& port, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2)
+{
+    port.moveTo(Point(x1, y1));
+    port.lineTo(Point(x2, y2));
+}
+} // namespace
+
+GTreeViewerBase::GTreeViewerBase(const Rect& frame, GTreeInformer* informer)
+    : GViewer(frame), informer(informer)
+{
+    if (informer)
+    {
+        informer->addRef();
+        informer->addViewer(this);
+        if (GTree* tree = informer->getTree())
+            tree->addDependent(this);
+    }
+    setWantsFocus(true);
+    setSelection(createSelection());
+}
+
+GTreeViewerBase::~GTreeViewerBase()
+{
+    if (informer)
+    {
+        if (GTree* tree = informer->getTree())
+            tree->removeDependent(this);
+        informer->removeViewer(this);
+        informer->release();
+    }
+    setFocusEntry(nullptr);
+}
+
+GTree* GTreeViewerBase::getTree() const
+{
+    return informer ? informer->getTree() : nullptr;
+}
+
+GTreeSelection* GTreeViewerBase::getTreeSelection()
+{
+    return static_cast<GTreeSelection*>(getSelection());
+}
+
+GSelection* GTreeViewerBase::createSelection()
+{
+    return new GTreeSelection(this);
+}
+
+void GTreeViewerBase::setMargins(std::int32_t left, std::int32_t top)
+{
+    leftMargin = left;
+    topMargin = top;
+}
+
+void GTreeViewerBase::setFocusEntry(GTreeEntry* entry)
+{
+    if (entry == focusEntry)
+        return;
+    if (entry)
+        entry->addRef();
+    if (focusEntry)
+        focusEntry->release();
+    focusEntry = entry;
+}
+
+bool GTreeViewerBase::isInTree(const GTreeEntry* entry)
+{
+    GTree* tree = getTree();
+    if (!tree || !entry)
+        return false;
+    GTreeIterator it(tree, GTree::kDefaultWalk);
+    for (GTreeEntry* at = it.first(); at; it.next(), at = it.current())
+        if (at == entry)
+            return true;
+    return false;
+}
+
+// ---- Rows ----
+
+bool GTreeViewerBase::locateRow(RowRef& ref)
+{
+    if (!ref.entry && ref.row < 0)
+        return false;
+    std::unique_ptr<GTreeIterator> rows = newRowIterator();
+    if (!rows)
+        return false;
+    std::int32_t index = 0;
+    for (GTreeEntry* entry = rows->current(); entry; rows->next(), entry = rows->current(), ++index)
+    {
+        if (ref.entry ? entry == ref.entry : index == ref.row)
+        {
+            ref.row = index;
+            ref.entry = entry;
+            ref.depth = entry->getDepth();
+            return true;
+        }
+    }
+    return false;
+}
+
+std::int32_t GTreeViewerBase::rowOfEntry(GTreeEntry* entry)
+{
+    RowRef ref;
+    ref.entry = entry;
+    return entry && locateRow(ref) ? ref.row : -1;
+}
+
+bool GTreeViewerBase::entryAtPoint(const Point& local, GTreeEntry*& entry, std::int32_t& row)
+{
+    RowRef ref;
+    ref.row = yToRow(local.y);
+    if (ref.row < 0 || !locateRow(ref))
+        return false;
+    entry = ref.entry;
+    row = ref.row;
+    return true;
+}
+
+bool GTreeViewerBase::firstRow(RowRef& ref)
+{
+    ref = RowRef{};
+    ref.row = 0;
+    return locateRow(ref);
+}
+
+bool GTreeViewerBase::lastRow(RowRef& ref)
+{
+    ref = RowRef{};
+    ref.row = countRows() - 1;
+    return ref.row >= 0 && locateRow(ref);
+}
+
+bool GTreeViewerBase::selectOrRedrawRow(std::int32_t row, bool select)
+{
+    RowRef ref;
+    ref.row = row;
+    if (!locateRow(ref))
+        return false;
+    if (select)
+        selectRow(ref, !hasStyle(kMultiSelect));
+    else
+        redrawRow(ref);
+    return true;
+}
+
+void GTreeViewerBase::scrollRowVisible(std::int32_t row)
+{
+    if (row < 0)
+        return;
+    Rect visible;
+    if (!getVisibleRect(visible))
+        return;
+    const std::int32_t top = rowToY(row);
+    const Rect band(visible.left, top, visible.right, top + rowHeight);
+    if (!visible.rectInside(band))
+        makeRectVisible(band, false);
+}
+
+std::int32_t GTreeViewerBase::iconWidthOf(GTreeEntry* entry)
+{
+    if (hasStyle(kNoIcons) || !entry)
+        return 0;
+    if (CmObject* data = entry->getDataObject(); data && informer)
+    {
+        UBitmap* icon = nullptr;
+        const std::int32_t answer = informer->getObjectIcon(data, false, icon);
+        if (answer != 0)
+            return answer == 1 ? kIconWidth : 0;
+        if (informer->getEntryIcon(entry, false, icon))
+            return kIconWidth;
+    }
+    return entry->hasSubEntries() ? kIconWidth : 0;
+}
+
+std::int32_t GTreeViewerBase::nameWidthOf(GTreeEntry* entry)
+{
+    String name;
+    if (!informer || !entryName(getTree(), entry, name))
+        return 0;
+    return measureStringWidth(informer->getAppearance().getEntryFont(), name.text16());
+}
+
+void GTreeViewerBase::sizeToContent(bool useContentWidth, bool withRowHeight)
+{
+    (void)useContentWidth; // one column: the content decides the width
+    Rect size;
+    calcContentSize(size);
+    if (!withRowHeight)
+        size.bottom = size.top + getHeight();
+    std::int32_t width = size.width();
+    std::int32_t height = size.height();
+    UView* container = getParent();
+    if (container)
+    {
+        width = std::max(width, container->getWidth());
+        height = std::max(height, container->getHeight());
+    }
+    const Rect& at = getFrame();
+    const Rect wanted(at.left, at.top, at.left + width, at.top + height);
+    if (wanted == at)
+        return;
+    if (container)
+        container->setSubViewFrame(this, wanted, false);
+    else
+        setFrame(wanted, false);
+}
+
+std::int32_t GTreeViewerBase::visibleDescendants(GTreeEntry* entry)
+{
+    if (entry->getVisibleRows() >= 0)
+        return entry->getVisibleRows();
+    std::int32_t count = 0;
+    if (entry->hasFlags(GTreeEntry::kOpen))
+    {
+        const std::int32_t flags = GTreeIterator::kDescend | GTreeIterator::kOnlyOpen |
+                                   GTreeIterator::kAskInformer |
+                                   (hasStyle(kShowLeaves) ? 0 : GTreeIterator::kOnlyExpandable);
+        GTreeIterator it(getTree(), entry, flags);
+        for (GTreeEntry* at = it.first(); at; it.next(), at = it.current())
+            ++count;
+    }
+    entry->setVisibleRows(static_cast<std::int16_t>(std::min<std::int32_t>(count, INT16_MAX)));
+    return count;
+}
+
+// ---- Row operations ----
+
+void GTreeViewerBase::gotoRow(RowRef& ref, bool scroll, bool select)
+{
+    if (!ref.entry && !locateRow(ref))
+        return;
+    if (scroll && isAttached())
+        scrollRowVisible(ref.row >= 0 ? ref.row : rowOfEntry(ref.entry));
+    if (select)
+        selectRow(ref, true);
+    else
+    {
+        setFocusEntry(ref.entry);
+        invalidate();
+    }
+    sendEntrySelected(ref.entry);
+}
+
+void GTreeViewerBase::selectEntry(GTreeEntry* entry, bool, bool scroll, bool select)
+{
+    if (!entry)
+    {
+        setFocusEntry(nullptr);
+        return;
+    }
+    RowRef ref;
+    ref.entry = entry;
+    if (locateRow(ref))
+        gotoRow(ref, scroll, select);
+}
+
+void GTreeViewerBase::selectAllRows(bool all)
+{
+    GTreeSelection* selection = getTreeSelection();
+    const bool notified = selection->notifies();
+    selection->setNotify(false);
+    selection->removeAll();
+    if (all)
+    {
+        std::unique_ptr<GTreeIterator> rows = newRowIterator();
+        for (GTreeEntry* entry = rows ? rows->current() : nullptr; entry;
+             rows->next(), entry = rows->current())
+            selection->add(entry);
+    }
+    selection->setNotify(notified);
+    invalidate();
+}
+
+void GTreeViewerBase::redrawEntry(GTreeEntry* entry, std::int32_t row)
+{
+    RowRef ref;
+    ref.entry = entry;
+    ref.row = row;
+    if (!entry || row < 0)
+    {
+        if (!locateRow(ref))
+            return;
+    }
+    else
+        ref.depth = entry->getDepth();
+    redrawRow(ref);
+}
+
+void GTreeViewerBase::invalidateEntry(GTreeEntry* entry)
+{
+    RowRef ref;
+    ref.entry = entry;
+    Rect rect;
+    if (!entry || !locateRow(ref) || !getRowRect(ref, rect))
+        return;
+    rect.inset(-1);
+    if (isUpdateDeferred())
+        invalidRect(rect);
+    else
+        redrawRect(rect);
+}
+
+void GTreeViewerBase::sendEntrySelected(GTreeEntry* entry)
+{
+    if (!(getViewerOptions() & kAnnounceSelection) || !entry)
+        return;
+    UView* window = getWindow();
+    if (!window)
+        return;
+    FMessage message("Entry Selected");
+    message.setObject("Viewer", this, false);
+    message.setObject("Entry", entry, false);
+    window->receiveMessage(&message);
+}
+
+bool GTreeViewerBase::getObjectsBounds(CmObject*, Rect& out)
+{
+    out = Rect();
+    GTreeSelection* selection = getTreeSelection();
+    std::unique_ptr<CmIterator> it(selection->newEntryIterator());
+    bool any = false;
+    while (!it->isDone())
+    {
+        RowRef ref;
+        ref.entry = static_cast<GTreeEntry*>(it->next());
+        Rect rect;
+        if (!locateRow(ref) || !getRowRect(ref, rect))
+            continue;
+        if (any)
+            out.join(rect);
+        else
+            out = rect;
+        any = true;
+    }
+    return true;
+}
+
+void GTreeViewerBase::selectRange(std::int32_t anchorRow, const RowRef& to)
+{
+    const bool mixing = informer && (informer->getOptions() & GTreeInformer::kMixedSelection);
+    const std::int32_t from = std::min(anchorRow, to.row);
+    const std::int32_t until = std::max(anchorRow, to.row);
+    GTreeSelection* selection = getTreeSelection();
+    const bool notified = selection->notifies();
+    selection->setNotify(false);
+    selection->removeAll();
+    std::unique_ptr<GTreeIterator> rows = newRowIterator();
+    std::int32_t index = 0;
+    for (GTreeEntry* entry = rows ? rows->current() : nullptr; entry && index <= until;
+         rows->next(), entry = rows->current(), ++index)
+        if (index >= from && (mixing || entry->getDepth() == to.depth))
+            selection->add(entry);
+    setFocusEntry(to.entry);
+    selection->setNotify(notified);
+    invalidate();
+}
+
+bool GTreeViewerBase::trackSelection(const Point& local)
+{
+    RowRef pressed;
+    pressed.row = yToRow(local.y);
+    if (pressed.row < 0 || !locateRow(pressed))
+        return true;
+    GTreeSelection* selection = getTreeSelection();
+    ViewDesktop& desktop = ViewDesktop::get();
+    const std::int32_t modifiers = desktop.getModifiers();
+    const bool multi = hasStyle(kMultiSelect);
+    if (multi && (modifiers & (UKeyCode::kControl | UKeyCode::kMeta)))
+    {
+        if (!selection->contains(pressed.entry))
+        {
+            selectRow(pressed, false);
+            sendEntrySelected(pressed.entry);
+        }
+        else
+            deselectRow(pressed);
+        setFocusEntry(pressed.entry);
+        invalidate();
+        return true;
+    }
+    std::int32_t anchorRow = pressed.row;
+    if (multi && (modifiers & UKeyCode::kShift))
+    {
+        const std::int32_t first = rowOfEntry(selection->firstAdded());
+        if (first >= 0)
+            anchorRow = first;
+        selectRange(anchorRow, pressed);
+    }
+    else
+    {
+        selectRow(pressed, true);
+        sendEntrySelected(pressed.entry);
+    }
+    std::int32_t currentRow = pressed.row;
+    Point where;
+    while (desktop.getMouseButtons() != 0 && desktop.trackMouseStep())
+    {
+        if (!getMousePosition(where))
+            continue;
+        makeRectVisible(Rect(where.x, where.y, where.x + 1, where.y + 1), false);
+        RowRef now;
+        now.row = std::min(std::max(yToRow(where.y), 0), countRows() - 1);
+        if (now.row == currentRow || !locateRow(now))
+            continue;
+        currentRow = now.row;
+        if (multi)
+            selectRange(anchorRow, now);
+        else
+            selectRow(now, true);
+    }
+    return currentRow != pressed.row;
+}
+
+// ---- Changes ----
+
+void GTreeViewerBase::updateFrom(CmObject* changed, std::int32_t message)
+{
+    GTree* tree = getTree();
+    if (!tree || changed != tree)
+    {
+        GViewer::updateFrom(changed, message);
+        return;
+    }
+    // Entries that left the tree leave the selection and the focus.
+    GTreeSelection* selection = getTreeSelection();
+    std::unique_ptr<CmIterator> it(selection->newEntryIterator());
+    while (!it->isDone())
+        if (!isInTree(static_cast<GTreeEntry*>(it->next())))
+        {
+            selection->removeAll();
+            break;
+        }
+    if (focusEntry && !isInTree(focusEntry))
+        setFocusEntry(nullptr);
+    sizeToContent(true, true);
+    invalidate();
+}
+
+// ---- Keys and focus ----
+
+bool GTreeViewerBase::onKeyDown(UKeyCode& key)
+{
+    const std::uint8_t code = key.virtualKey;
+    const bool plain = key.modifiers == 0;
+    RowRef ref;
+    if ((code == UKeyCode::kLeft || code == UKeyCode::kRight) && plain)
+    {
+        if (focusEntry)
+            stepHorizontal(code == UKeyCode::kLeft);
+        else if (firstRow(ref))
+            gotoRow(ref, true, true);
+        return true;
+    }
+    if ((key.character == u'+' || key.character == u'-') && (key.modifiers & ~UKeyCode::kShift) == 0)
+    {
+        stepExpand(key.character == u'+');
+        return true;
+    }
+    if ((code == UKeyCode::kHome || code == UKeyCode::kEnd) && plain)
+    {
+        if ((code == UKeyCode::kHome ? firstRow(ref) : lastRow(ref)) && ref.entry != focusEntry)
+            gotoRow(ref, true, true);
+        return true;
+    }
+    if (code == UKeyCode::kReturn || code == UKeyCode::kEnter)
+        return focusEntry && activateFocus();
+    if (code == UKeyCode::kEscape)
+    {
+        UView* window = getWindow();
+        if (window && window->isTypeOf("UPopupWindow", true))
+        {
+            window->onActivate(false);
+            return true;
+        }
+        return false;
+    }
+    if (code == UKeyCode::kUp || code == UKeyCode::kDown || code == UKeyCode::kPageUp ||
+        code == UKeyCode::kPageDown)
+        if (plain || (hasStyle(kMultiSelect) &&
+                      (key.modifiers == UKeyCode::kShift || key.modifiers == UKeyCode::kControl)))
+            return moveByKey(key);
+    if (focusEntry && informer)
+        return informer->handleKey(focusEntry, this, key);
+    return false;
+}
+
+bool GTreeViewerBase::moveByKey(const UKeyCode& key)
+{
+    const std::uint8_t code = key.virtualKey;
+    RowRef ref;
+    const std::int32_t focusRow = rowOfEntry(focusEntry);
+    if (focusRow < 0)
+    {
+        if (firstRow(ref))
+            gotoRow(ref, true, true);
+        return true;
+    }
+    if (key.modifiers == UKeyCode::kShift)
+    {
+        extendByKey(code);
+        return true;
+    }
+    const std::int32_t last = countRows() - 1;
+    if (key.modifiers == UKeyCode::kControl)
+    {
+        if (code == UKeyCode::kUp || code == UKeyCode::kDown)
+        {
+            ref.row = std::clamp(focusRow + (code == UKeyCode::kUp ? -1 : 1), 0, last);
+            if (locateRow(ref))
+                selectEntry(ref.entry, false, false, false);
+            invalidate();
+        }
+        return true;
+    }
+    Rect visible;
+    const std::int32_t page =
+        std::max(getVisibleRect(visible) ? visible.height() / std::max(rowHeight, 1) : 1, 1);
+    std::int32_t target = focusRow;
+    switch (code)
+    {
+    case UKeyCode::kUp:
+        if (focusRow == 0)
+            return true;
+        target = focusRow - 1;
+        break;
+    case UKeyCode::kDown:
+        if (focusRow >= last)
+            return true;
+        target = focusRow + 1;
+        break;
+    case UKeyCode::kPageUp:
+        target = std::max(focusRow - page, 0);
+        break;
+    default:
+        target = std::min(focusRow + page, last);
+        break;
+    }
+    ref.row = target;
+    if (locateRow(ref))
+        gotoRow(ref, true, true);
+    return true;
+}
+
+void GTreeViewerBase::extendByKey(std::uint8_t code)
+{
+    GTreeSelection* selection = getTreeSelection();
+    GTreeEntry* anchor = selection->firstAdded();
+    RowRef end;
+    end.entry = selection->lastAdded();
+    if (!end.entry || !locateRow(end))
+    {
+        invalidate();
+        return;
+    }
+    const std::int32_t anchorRow = rowOfEntry(anchor);
+    const bool anchorAbove = anchorRow >= 0 && anchorRow < end.row;
+    const bool anchorBelow = anchorRow > end.row;
+    const std::int32_t last = countRows() - 1;
+    RowRef next;
+    if (code == UKeyCode::kUp && anchorAbove)
+    {
+        deselectRow(end);
+        next.row = end.row - 1;
+        if (locateRow(next))
+            setFocusEntry(next.entry);
+    }
+    else if (code == UKeyCode::kUp)
+    {
+        next.row = end.row - 1;
+        if (end.row > 0 && locateRow(next))
+            selectRow(next, false);
+    }
+    else if (code == UKeyCode::kDown && !anchorBelow)
+    {
+        next.row = end.row + 1;
+        if (end.row < last && locateRow(next))
+            selectRow(next, false);
+    }
+    else if (code == UKeyCode::kDown)
+    {
+        deselectRow(end);
+        next.row = end.row + 1;
+        if (locateRow(next))
+            setFocusEntry(next.entry);
+    }
+    else
+    {
+        // Page Up and Page Down keep the range and bring its end back into
+        // focus.
+        selection->remove(end.entry);
+        selectRow(end, false);
+    }
+    scrollRowVisible(next.row >= 0 ? next.row : end.row);
+    invalidate();
+}
+
+void GTreeViewerBase::onFocusTaken()
+{
+    if (focusEntry && !isUpdateDeferred())
+        invalidateEntry(focusEntry);
+    GViewer::onFocusTaken();
+}
+
+void GTreeViewerBase::onFocusLost()
+{
+    if (focusEntry && isVisible())
+        invalidateEntry(focusEntry);
+    GViewer::onFocusLost();
+}
+
+bool GTreeViewerBase::attached(UView* parent)
+{
+    sizeToContent(true, true);
+    return GViewer::attached(parent);
+}
+
+// ---- Drawing ----
+
+void GTreeViewerBase::drawBackground(UDrawDevice& port, const Rect& area)
+{
+    if (hasStyle(kTransparent) || !informer)
+        return;
+    if (const UBrush* brush = informer->getAppearance().getBrush())
+    {
+        port.setBrush(*brush);
+        port.fillRect(area);
+    }
+}
+
+void GTreeViewerBase::drawRowLines(UDrawDevice& port, const Rect& area)
+{
+    if (!hasStyle(kRowLines) || !informer)
+        return;
+    port.setPen(UPen(informer->getAppearance().getColor(GTreeAppearance::kLine)));
+    const std::int32_t rows = countRows();
+    for (std::int32_t i = std::max(yToRow(area.top), 0); i < rows; ++i)
+    {
+        const std::int32_t y = rowToY(i + 1);
+        if (y > area.bottom)
+            break;
+        if (y >= area.top)
+            line(port, area.left, y, area.right, y);
+    }
+}
+
+void GTreeViewerBase::drawRows(UDrawDevice& port, const Rect& area)
+{
+    GTree* tree = getTree();
+    if (!tree || !informer)
+        return;
+    GTreeAppearance& appearance = informer->getAppearance();
+    const bool treeLines = !hasStyle(kNoTreeLines);
+    UPen dotted(appearance.getColor(GTreeAppearance::kTreeLine));
+    dotted.style = 10;
+    Rect all;
+    getSizeRect(all);
+    // The walk includes a hidden root, one row above the first.
+    const std::int32_t flags =
+        GTreeIterator::kDescend | GTreeIterator::kOnlyOpen | GTreeIterator::kAskInformer |
+        (hasStyle(kShowLeaves) ? GTreeIterator::kRootWalk : GTreeIterator::kOnlyExpandable);
+    GTreeIterator it(tree, flags);
+    std::int32_t y = topMargin - (hasStyle(kHideRoot) ? rowHeight : 0);
+    for (GTreeEntry* entry = it.first(); entry; it.next(), entry = it.current(), y += rowHeight)
+    {
+        if (y >= area.bottom)
+            break;
+        const std::int32_t depth = entry->getDepth();
+        const std::int32_t x = indent * depth + leftMargin + all.left;
+        const std::int32_t middle = y + rowHeight / 2;
+        if (treeLines)
+        {
+            port.setPen(dotted);
+            if (depth > 0)
+                line(port, x - (indent - 10) + (middle % 2 != 0 ? 1 : 0), middle, x - 1, middle);
+            if (const std::int32_t below = visibleDescendants(entry); below > 0)
+            {
+                // Down to the middle of the last row below, both ends on even
+                // rows so that the dots of neighbouring lines meet.
+                const std::int32_t from = (y + rowHeight) & ~1;
+                const std::int32_t to = (y + below * rowHeight + rowHeight / 2) & ~1;
+                line(port, x + 10, from, x + 10, to);
+            }
+        }
+        if (y + rowHeight <= area.top)
+            continue;
+        if (depth > 0 && !hasStyle(kAllOpen))
+            drawExpander(port, entry, x, y);
+        if (entry == tree->getRoot() && hasStyle(kHideRoot))
+            continue;
+        Rect cell(x, y, all.right, y + rowHeight + (hasStyle(kRowLines) ? 1 : 0));
+        drawName(port, cell, entry, false, true);
+    }
+}
+
+Rect GTreeViewerBase::expanderRect(std::int32_t x, std::int32_t y)
+{
+    UScheme* scheme = getScheme();
+    const std::int32_t width = scheme ? scheme->getMetric(kExpanderWidthMetric) : 9;
+    const std::int32_t height = scheme ? scheme->getMetric(kExpanderHeightMetric) : 9;
+    Rect box(0, 0, width, height);
+    box.center(Rect(x, y, x + kIconWidth, y + rowHeight));
+    box.offset(-(indent - 1), 0);
+    return box;
+}
+
+void GTreeViewerBase::drawExpander(UDrawDevice& port, GTreeEntry* entry, std::int32_t x, std::int32_t y)
+{
+    GTree* tree = getTree();
+    if (!tree->hasChildren(entry, !hasStyle(kShowLeaves)))
+        return;
+    UScheme* scheme = getScheme();
+    if (!scheme)
+        return;
+    GTreeAppearance& appearance = informer->getAppearance();
+    scheme->drawExpandBox(port, expanderRect(x, y), entry->hasFlags(GTreeEntry::kOpen),
+                          appearance.getColor(GTreeAppearance::kTreeLine),
+                          appearance.getColor(GTreeAppearance::kExpanderBox),
+                          UColor::standard(kExpanderSignColor));
+}
+
+std::int32_t GTreeViewerBase::drawName(UDrawDevice& port, const Rect& cell, GTreeEntry* entry,
+                                       bool noHighlight, bool withFocusFrame)
+{
+    const std::int32_t iconWidth = iconWidthOf(entry);
+    String name;
+    if (!entryName(getTree(), entry, name))
+    {
+        drawIcon(port, entry, Point(cell.left, cell.top));
+        return iconWidth;
+    }
+    GTreeAppearance& appearance = informer->getAppearance();
+    const UFont& font = appearance.getEntryFont();
+    port.setFont(font);
+    const std::int32_t nameWidth = port.getStringWidth(name.text16());
+    const std::int32_t textLeft = cell.left + iconWidth;
+    const Rect textArea(textLeft, cell.top, textLeft + nameWidth + 5, cell.top + rowHeight);
+    if (!noHighlight)
+    {
+        const bool dropTarget = entry == informer->getDropTarget();
+        if (dropTarget || getTreeSelection()->contains(entry))
+        {
+            port.setBrush(UBrush(appearance.getColor(dropTarget ? GTreeAppearance::kDropTarget
+                                                                : GTreeAppearance::kSelection)));
+            port.fillRect(textArea);
+        }
+    }
+    drawIcon(port, entry, Point(cell.left, cell.top));
+    port.drawStringInRect(name.text16(),
+                          Rect(textLeft + 2, cell.top, textLeft + nameWidth + 4, cell.top + rowHeight),
+                          UDrawDevice::kAlignLeft, 0);
+    if (withFocusFrame && entry == focusEntry && (hasFocus() || hasStyle(kAlwaysFocusFrame)))
+    {
+        port.setPen(UPen(appearance.getColor(GTreeAppearance::kFocus)));
+        port.frameRect(Rect(textLeft, cell.top, textLeft + nameWidth + 5, cell.top + rowHeight));
+    }
+    return iconWidth + nameWidth + 4;
+}
+
+bool GTreeViewerBase::showsOpen(GTreeEntry* entry)
+{
+    return entry->hasFlags(GTreeEntry::kMarked);
+}
+
+void GTreeViewerBase::drawIcon(UDrawDevice& port, GTreeEntry* entry, const Point& at)
+{
+    if (hasStyle(kNoIcons))
+        return;
+    const bool open = showsOpen(entry);
+    GTreeAppearance& appearance = informer->getAppearance();
+    UBitmap* icon = nullptr;
+    std::int32_t answer = 0;
+    if (CmObject* data = entry->getDataObject())
+        answer = informer->getObjectIcon(data, open, icon);
+    if (answer < 0)
+        return;
+    if (answer == 0 && !informer->getEntryIcon(entry, open, icon))
+        icon = open && appearance.getOpenIcon() ? appearance.getOpenIcon() : appearance.getClosedIcon();
+    if (icon)
+    {
+        Rect target(0, 0, icon->getWidth(), icon->getHeight());
+        target.center(Rect(at.x, at.y, at.x + kIconWidth, at.y + rowHeight));
+        port.drawBitmapAt(icon, Point(target.left, target.top), kBitmapNormal);
+        return;
+    }
+    if (entry->hasSubEntries())
+        drawFolder(port, at, open);
+}
+
+void GTreeViewerBase::drawFolder(UDrawDevice& port, const Point& at, bool open)
+{
+    const std::int32_t x = at.x;
+    const std::int32_t c = at.y + (rowHeight - 12) / 2;
+    const UColor fill = informer->getAppearance().getColor(GTreeAppearance::kFolder);
+    auto fillAndFrame = [&](std::initializer_list<Point> points)
+    {
+        UPolygon polygon;
+        for (const Point& p : points)
+            polygon.addPoint(p);
+        port.setBrush(UBrush(fill));
+        port.fillPolygon(polygon);
+        port.setPenColor(kFolderFrameColor);
+        port.framePolygon(polygon);
+    };
+    fillAndFrame({{x + 3, c + 12},
+                  {x + 17, c + 12},
+                  {x + 17, c + 3},
+                  {x + 8, c + 3},
+                  {x + 8, c},
+                  {x + 3, c},
+                  {x + 3, c + 12}});
+    if (!open)
+    {
+        port.setPenColor(kFolderHighlightColor);
+        line(port, x + 17, c + 4, x + 4, c + 4);
+        port.lineTo(Point(x + 4, c + 10));
+    }
+    port.setPenColor(kFolderShadeColor);
+    line(port, x + 3, c + 11, x + 16, c + 11);
+    port.lineTo(Point(x + 16, c + 4));
+    if (open)
+        fillAndFrame({{x + 3, c + 12}, {x, c + 6}, {x + 14, c + 6}, {x + 17, c + 12}});
+}

@@ -1,0 +1,86 @@
+// What a tree viewer draws: the selection fill behind the selected name,
+// the focus frame, expanders and the folder picture, in a picture written
+// beside the tests ("tree_viewer_picture.png").
+
+#include "base/sharedref.h"
+#include "platform/win32/pngfile.h"
+#include "tests/editing_trees/viewertesting.h"
+#include "ui/graphics/ubitmap.h"
+#include "ui/graphics/ubrush.h"
+#include "ui/graphics/uoffscreen.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+const UColor kRed(0xFF00, 0, 0);
+const UColor kBlue(0, 0, 0xFF00);
+const UColor kWhite(0xFF00, 0xFF00, 0xFF00);
+
+// Draws the viewer into a bitmap of its size and answers pixels of it.
+class Picture
+{
+public:
+    explicit Picture(GTreeViewer* viewer)
+        : bitmap(new UBitmap(Point(viewer->getWidth(), viewer->getHeight())))
+    {
+        // The offscreen lets the bitmap go when it goes, so that it can be
+        // read.
+        auto* device = new UOffscreen(bitmap, viewer);
+        viewer->setDrawDevice(device);
+        Rect all;
+        viewer->getSizeRect(all);
+        viewer->draw(all);
+        viewer->setDrawDevice(nullptr);
+        device->release();
+        dc = CreateCompatibleDC(nullptr);
+        old = SelectObject(dc, bitmap->getHandle());
+    }
+    ~Picture()
+    {
+        SelectObject(dc, old);
+        DeleteDC(dc);
+    }
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
+
+    COLORREF at(std::int32_t x, std::int32_t y) const { return GetPixel(dc, x, y) & 0xFFFFFF; }
+    bool save(const char16_t* path) const { return win32::saveBitmapAsPng(bitmap->getHandle(), path); }
+
+private:
+    SharedRef<UBitmap> bitmap;
+    HDC dc = nullptr;
+    HGDIOBJ old = nullptr;
+};
+
+TEST(GTreeViewerPictureTest, TheSelectedNameIsFilledAndTheFocusFramed)
+{
+    ViewerFixture f(GTreeViewer::kHideRoot | 0x40000);
+    GTreeAppearance& look = f.informer->getAppearance();
+    look.setColor(GTreeAppearance::kSelection, kRed);
+    look.setColor(GTreeAppearance::kFocus, kBlue);
+    look.setBrush(UBrush(kWhite));
+    f.tree->openEntry(f.a, true);
+    f.select(u"A\\A2");
+    f.viewer->setFrame(Rect(0, 0, 160, 110), false);
+
+    Picture picture(f.viewer);
+    EXPECT_TRUE(picture.save(u"tree_viewer_picture.png"));
+    // Row 2 is A2 (a leaf: no icon), row 0 is A (a folder: an icon).
+    GTreeViewerBase::RowRef a2;
+    a2.row = 2;
+    ASSERT_TRUE(f.viewer->locateRow(a2));
+    Rect rect;
+    ASSERT_TRUE(f.viewer->getRowRect(a2, rect));
+    EXPECT_EQ(picture.at(rect.left, rect.top + 2), kBlue.toColorRef());
+    EXPECT_EQ(picture.at(rect.left + 1, rect.top + 1), kRed.toColorRef());
+    // Nothing of the selection behind the unselected names, nor left of the
+    // selected one.
+    GTreeViewerBase::RowRef c;
+    c.row = 4;
+    ASSERT_TRUE(f.viewer->locateRow(c));
+    ASSERT_TRUE(f.viewer->getRowRect(c, rect));
+    EXPECT_EQ(picture.at(rect.left + 1, rect.top + 1), kWhite.toColorRef());
+    EXPECT_EQ(picture.at(2, f.viewer->rowToY(2) + 1), kWhite.toColorRef());
+}
+} // namespace
