@@ -89,6 +89,8 @@ UView* findButton(UWindow* window, const std::string& title);
 UView* findPathField(UWindow* setup);
 // The option menus of the setup window's port selector, input then output.
 std::vector<UView*> findPortMenus(UWindow* setup);
+// The texts those menus show, input then output.
+std::vector<std::string> portMenuTexts(UWindow* setup);
 // The screen point at the middle of a view.
 POINT screenCenter(UView* view);
 // The text of a value the setup window's controller names ("" without it).
