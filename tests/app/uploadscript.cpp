@@ -72,6 +72,7 @@ std::vector<Script::Step> UploadScript::steps()
         waitFor([this] { return !atAlert || atAlert(); }),
         [this] { user.key(VK_RETURN); },
         waitFor([] { return findAlertWindow() == nullptr; }),
+        waitFor([this] { return !afterAlert || afterAlert(); }),
         [this]
         {
             deviceVersionAfter = setupText("qbridgeSoftwareVersion");

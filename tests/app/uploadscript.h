@@ -39,6 +39,8 @@ public:
     // Asked while the alert is open, after it has painted, until it answers
     // true (the script waits meanwhile).
     std::function<bool()> atAlert;
+    // Asked once the alert is closed, before "Quit", until it answers true.
+    std::function<bool()> afterAlert;
 
 private:
     void click(UView* view);
