@@ -64,6 +64,26 @@ public:
         List* savedInitList;
         List* savedTerminateList;
         bool savedInitStarted;
+        List* savedRegisteredInit;
+        List* savedRegisteredTerminate;
+    };
+
+    // For tests that run a whole application more than once in one
+    // process: while alive, the run functions work on every record as
+    // registered, as a fresh process has them (the previous run consumed
+    // its lists); the lists of before come back when it goes.
+    class RegisteredLists
+    {
+    public:
+        RegisteredLists();
+        RegisteredLists(const RegisteredLists&) = delete;
+        RegisteredLists& operator=(const RegisteredLists&) = delete;
+        ~RegisteredLists();
+
+    private:
+        List* savedInitList;
+        List* savedTerminateList;
+        bool savedInitStarted;
     };
 
     const char* const name;

@@ -2,21 +2,26 @@
 
 #include "base/cmarray.h"
 #include "files/translatedtext.h"
+#include "ui/controls/ucolumnlist.h"
+#include "ui/controls/umatrixview.h"
 #include "ui/graphics/textmeasure.h"
 #include "ui/graphics/ufont.h"
 #include "ui/graphics/uscheme.h"
-#include "ui/values/urootview.h"
+#include "ui/shell/ucommandmenuitem.h"
+#include "ui/shell/udesktop.h"
+#include "ui/shell/umenu.h"
+#include "ui/shell/uwindow.h"
 #include "uploader/pport.h"
 #include "uploader/pportcomparer.h"
+#include "uploader/pportpopupselector.h"
 #include "uploader/pportregistry.h"
-#include "uploader/pportselectionpopup.h"
+#include "uploader/pportselectiondef.h"
 
 #include <algorithm>
 
 namespace
 {
 const TranslatedText notConnectedText("Not Connected");
-const char16_t kSeparatorText[] = u"~-~";
 
 // The values made by a constructor, in the order they were made.
 std::vector<PPortValue*>& liveValues()
@@ -31,6 +36,10 @@ const PPortSubTypeComparer bySubType;
 const PDeviceOrderComparer byDeviceOrder;
 const PPortIndexComparer byPortIndex;
 
+// The popup's matrix view has no header shown; this is the height it would
+// have.
+constexpr std::int32_t kColumnHeaderHeight = 16;
+
 std::int32_t schemeMetric(UScheme* scheme, const char* name, std::int32_t fallback)
 {
     const std::int32_t index = UScheme::schemeMetricIndex(name);
@@ -38,7 +47,7 @@ std::int32_t schemeMetric(UScheme* scheme, const char* name, std::int32_t fallba
 }
 } // namespace
 
-PPortValue::PPortValue(PPort* ownPort, const PPortFilter& filter) : UIntValue(0, 0), filter(filter)
+PPortValue::PPortValue(PPort* ownPort, const PPortFilter& filter) : UMenuValue(nullptr, true), filter(filter)
 {
     if (this->filter.excludedSubTypes.isEmpty())
         this->filter.excludedSubTypes.assign8("alias");
@@ -50,7 +59,7 @@ PPortValue::PPortValue(PPort* ownPort, const PPortFilter& filter) : UIntValue(0,
 }
 
 PPortValue::PPortValue(const PPortValue& other)
-    : UIntValue(other), IMenuPopupSelector(), ownPort(other.ownPort), filter(other.filter)
+    : UMenuValue(other), ownPort(other.ownPort), filter(other.filter)
 {
     if (ownPort)
         ownPort->addRef();
@@ -65,19 +74,6 @@ PPortValue::~PPortValue()
     }
     if (ownPort)
         ownPort->release();
-    if (closedPopup)
-        closedPopup->release();
-}
-
-std::int32_t PPortValue::queryInterface(const FUID& iid, void** obj)
-{
-    if (iid == IMenuPopupSelector::iid)
-    {
-        addRef();
-        *obj = static_cast<IMenuPopupSelector*>(this);
-        return 0;
-    }
-    return UIntValue::queryInterface(iid, obj);
 }
 
 void PPortValue::setOwnPort(PPort* port)
@@ -161,65 +157,66 @@ void PPortValue::prepareMenu()
     std::stable_sort(ports.begin(), ports.end(),
                      [](const PPort* a, const PPort* b) { return compareForMenu(a, b) < 0; });
 
-    menu.clear();
-    menu.push_back({String(getNotConnectedText()), 0, false});
+    UMenu* menu = getMenu();
+    menu->removeAll();
+    menu->addItem(getNotConnectedText(), 0, nullptr);
     if (!ports.empty())
-        menu.push_back({String(kSeparatorText), 0, true});
+        menu->addItem(UCommandMenuItem::kSeparatorTitle, 0, nullptr);
+    String text;
     for (std::size_t i = 0; i < ports.size(); ++i)
     {
         if (i > 0 && startsNewGroup(ports[i - 1], ports[i]))
-            menu.push_back({String(kSeparatorText), 0, true});
-        MenuItem item;
-        getPortText(ports[i], item.text);
-        item.tag = ports[i]->getIndex();
-        menu.push_back(item);
+            menu->addItem(UCommandMenuItem::kSeparatorTitle, 0, nullptr);
+        getPortText(ports[i], text);
+        menu->addItem(text.text16(), ports[i]->getIndex(), nullptr);
     }
-    menuPrepared = true;
-
-    // The range follows the tags; the number itself stays as it is.
-    minimum = menu.front().tag;
-    maximum = menu.front().tag;
-    for (const MenuItem& item : menu)
-    {
-        minimum = std::min(minimum, item.tag);
-        maximum = std::max(maximum, item.tag);
-    }
+    updateRange();
 }
 
 void PPortValue::releaseMenu()
 {
-    menu.clear();
-    menuPrepared = false;
+    getMenu()->removeAll();
 }
 
-const PPortValue::MenuItem* PPortValue::getMenuItem(std::int32_t row) const
+std::int32_t PPortValue::countMenuItems() const
 {
-    return row >= 0 && row < countMenuItems() ? &menu[static_cast<std::size_t>(row)] : nullptr;
+    return getMenu()->countItemsDeep();
+}
+
+UMenuItem* PPortValue::getMenuItem(std::int32_t row) const
+{
+    return row >= 0 && row < countMenuItems() ? getMenu()->itemAtDeepIndex(row) : nullptr;
+}
+
+bool PPortValue::isChoosable(std::int32_t row) const
+{
+    const UMenuItem* item = getMenuItem(row);
+    return item && !item->isSeparator();
 }
 
 PPort* PPortValue::portAtRow(std::int32_t row) const
 {
-    const MenuItem* item = getMenuItem(row);
-    if (!item || item->separator || item->tag == 0)
+    const UMenuItem* item = getMenuItem(row);
+    if (!item || item->isSeparator() || item->getTag() == 0)
         return nullptr;
-    return PPortRegistry::instance().findPortByIndex(item->tag);
+    return PPortRegistry::instance().findPortByIndex(item->getTag());
 }
 
 std::int32_t PPortValue::startingRow() const
 {
     const std::int32_t current = value;
+    const std::int32_t rows = countMenuItems();
     if (current != 0 && PPortRegistry::instance().findPortByIndex(current))
     {
-        for (std::int32_t row = 0; row < countMenuItems(); ++row)
+        for (std::int32_t row = 0; row < rows; ++row)
         {
-            if (!menu[static_cast<std::size_t>(row)].separator &&
-                menu[static_cast<std::size_t>(row)].tag == current)
+            if (isChoosable(row) && getMenuItem(row)->getTag() == current)
                 return row;
         }
     }
     else
     {
-        for (std::int32_t row = 0; row < countMenuItems(); ++row)
+        for (std::int32_t row = 0; row < rows; ++row)
         {
             if (PPort* port = portAtRow(row); port && !port->isConnected())
                 return row;
@@ -252,7 +249,7 @@ bool PPortValue::connectionsText(String& out, const PPort* port)
 std::vector<std::int32_t> PPortValue::portColumns(UScheme* scheme) const
 {
     static const UFont plain;
-    UFont font = scheme ? scheme->getFont(PPortSelectionPopup::kListFont) : plain;
+    UFont font = scheme ? scheme->getFont(PPortSelectionDef::kListFont) : plain;
     UFont bold = font;
     bold.setStyle(static_cast<std::uint16_t>(font.getStyle() | UFont::kBold));
     const std::int32_t rowHeight = schemeMetric(scheme, "listrowheight", 16);
@@ -262,10 +259,10 @@ std::vector<std::int32_t> PPortValue::portColumns(UScheme* scheme) const
     String partners;
     for (std::int32_t row = 0; row < countMenuItems(); ++row)
     {
-        const MenuItem& item = menu[static_cast<std::size_t>(row)];
-        if (item.separator)
+        const UMenuItem* item = getMenuItem(row);
+        if (item->isSeparator())
             continue;
-        portWidth = std::max(portWidth, measureStringWidth(bold, item.text.text16()) + rowHeight + 10);
+        portWidth = std::max(portWidth, measureStringWidth(bold, item->getTitle().text16()) + rowHeight + 10);
         if (connectionsText(partners, portAtRow(row)))
             partnerWidth = std::max(partnerWidth, measureStringWidth(font, partners.text16()) + 10);
     }
@@ -277,85 +274,74 @@ std::vector<std::int32_t> PPortValue::portColumns(UScheme* scheme) const
 
 bool PPortValue::runPopup(const Point& where, UView* owner)
 {
-    if (popup)
-    {
-        closePopup();
-        return false;
-    }
-    URootView* root = owner ? owner->getRootView() : nullptr;
-    if (!root)
+    if (selector)
         return false;
     prepareMenu();
-
-    UScheme* scheme = owner->getScheme();
-    const std::vector<std::int32_t> columns = portColumns(scheme);
-    const std::int32_t rowHeight = std::max(schemeMetric(scheme, "listrowheight", 16), 1);
-    const std::int32_t margin = schemeMetric(scheme, "margin", 8);
-    std::int32_t width = 0;
-    for (std::int32_t column : columns)
-        width += column;
     const std::int32_t rows = countMenuItems();
-    std::int32_t height = rows * rowHeight + margin;
-
-    // The popup lives in the owner's window, so the window is the screen it
-    // must fit: moved up so that up to twelve rows fit below the point, and
-    // scrolling (one scroll bar wider) when even that leaves too little room.
-    Rect screen;
-    root->getSizeRect(screen);
-    Point corner = where;
-    bool scrolls = false;
-    if (corner.y + height > screen.bottom)
+    if (rows == 0)
     {
-        const std::int32_t wanted = std::min(rows, kMaxVisibleRows) * rowHeight + margin;
-        if (screen.bottom - corner.y < wanted)
-            corner.y = std::max(screen.bottom - wanted, screen.top);
-        if (corner.y + height > screen.bottom)
-        {
-            const std::int32_t fitting = std::max((screen.bottom - corner.y - margin) / rowHeight, 1);
-            height = fitting * rowHeight + margin;
-            width += schemeMetric(scheme, "scrollbarwidth", 16);
-            scrolls = true;
-        }
-    }
-    if (corner.x + width > screen.right)
-        corner.x = std::max(screen.right - width, screen.left);
-
-    auto* list = new PPortSelectionPopup(Rect(corner.x, corner.y, corner.x + width, corner.y + height), this,
-                                         owner, columns, scrolls);
-    if (!root->addView(list))
-    {
-        list->release();
         releaseMenu();
         return false;
     }
-    if (closedPopup)
+    UScheme* scheme = owner ? owner->getScheme() : UScheme::getCurrent();
+    const std::vector<std::int32_t> widths = portColumns(scheme);
+    auto* columns = new UColumnList(0);
+    for (std::int32_t width : widths)
+        columns->addColumn(width, nullptr);
+    const std::int32_t rowHeight = std::max(schemeMetric(scheme, "listrowheight", 16), 1);
+    const std::int32_t margin = schemeMetric(scheme, "margin", 8);
+    Rect frame(0, 0, columns->getTotalWidth(), rows * rowHeight + margin);
+
+    Point corner = where;
+    if (UWindow* window = owner ? dynamic_cast<UWindow*>(owner->getRootView()) : nullptr)
+        window->localToScreen(corner);
+    // Up to twelve rows fit below the point, moved up when they would not;
+    // when even that leaves too little room, fewer rows and a scroll bar.
+    bool scrolls = false;
+    if (UDesktop* desktop = UDesktop::get())
     {
-        closedPopup->release();
-        closedPopup = nullptr;
+        const Rect screen = desktop->getScreenRect();
+        if (corner.y + frame.bottom > screen.bottom)
+        {
+            const std::int32_t wanted = std::min(rows, kMaxVisibleRows) * rowHeight + margin;
+            if (screen.bottom - corner.y < wanted)
+                corner.y = screen.bottom - wanted;
+            if (corner.y + frame.bottom > screen.bottom)
+            {
+                const std::int32_t fitting = (screen.bottom - corner.y - margin) / rowHeight;
+                frame.bottom = frame.top + (fitting + 1) * rowHeight + margin;
+                frame.right += schemeMetric(scheme, "scrollbarwidth", 16);
+                scrolls = true;
+            }
+        }
     }
-    popup = list;
-    list->start(startingRow());
-    return true;
+
+    const std::uint64_t style =
+        UMatrixView::kKeySelection | UScrollView::kBorder | (scrolls ? UScrollView::kVScroll : 0);
+    auto* view = new UMatrixView(frame, style, new PPortSelectionDef(this), columns, kColumnHeaderHeight);
+    const std::int32_t start = startingRow();
+    view->selectRow(start);
+    view->makeCellVisible(0, start);
+
+    auto* running = new PPortPopupSelector(view, owner);
+    view->release();
+    selector = running;
+    std::int32_t row = -1;
+    std::int32_t column = -1;
+    const bool accepted = running->open(corner, row, column, 0);
+    selector = nullptr;
+    running->release();
+    const bool chosen = accepted && isChoosable(row);
+    if (chosen)
+        editIntValue(getMenuItem(row)->getTag());
+    releaseMenu();
+    return chosen;
 }
 
 void PPortValue::closePopup()
 {
-    if (popup)
-        popup->close();
-}
-
-void PPortValue::popupClosed(PPortSelectionPopup* closed, bool keep)
-{
-    if (closed != popup)
-        return;
-    popup = nullptr;
-    releaseMenu();
-    if (!keep)
-        return;
-    closed->addRef();
-    if (closedPopup)
-        closedPopup->release();
-    closedPopup = closed;
+    if (selector)
+        selector->cancel();
 }
 
 void PPortValue::followConnection(PPort* changed, std::int32_t code)

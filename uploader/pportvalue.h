@@ -2,49 +2,41 @@
 
 // PPortValue: the value behind a port chooser. Its number is the registry
 // index (PPortRegistry) of the port that one of the program's own ports is,
-// or should be, connected to; 0 means "Not Connected". It does not keep
-// its number within a range: the number is a key, and its texts are the
-// ports' display names.
+// or should be, connected to; 0 means "Not Connected". It is a menu value in
+// tag mode: the items of its menu carry port indexes as tags, so the number
+// is a key and is not kept within a range, and its texts are the ports'
+// display names.
 //
-// An option menu shows it through its own popup (IMenuPopupSelector): the
-// registered ports that pass the value's filter, sorted by type, sub-type,
-// device and port, in one or two columns (the port, and the names of its
-// current partners), the chosen one with a check mark and a port held
-// exclusively by another connection in red. Choosing a row edits the value;
-// whoever is the value's target connects the ports.
+// An option menu shows it through its own popup (IMenuPopupSelector): a
+// matrix view (PPortSelectionDef) of the registered ports that pass the
+// value's filter, sorted by type, sub-type, device and port, in one or two
+// columns (the port, and the names of its current partners), the chosen one
+// with a check mark and a port held exclusively by another connection in
+// red, run modally by a popup selector (PPortPopupSelector). Choosing a row
+// edits the value; whoever is the value's target connects the ports.
 //
-// The menu (the popup's rows) exists only between prepareMenu and
-// releaseMenu; otherwise the value keeps just its number. Every value made
-// by a constructor is in a process-wide list that the port registry tells
-// of its changes (portsChanged) before its own clients.
+// The menu exists only between prepareMenu and releaseMenu (IOptionMenu);
+// otherwise the value keeps just its number. Every value made by a
+// constructor is in a process-wide list that the port registry tells of its
+// changes (portsChanged) before its own clients.
 //
 // Threads: main thread only, like the registry and the views.
 
-#include "ui/values/imenupopupselector.h"
-#include "ui/values/uintvalue.h"
+#include "ui/shell/umenuvalue.h"
 #include "uploader/pportfilter.h"
 
 #include <cstdint>
 #include <vector>
 
 class PPort;
-class PPortSelectionPopup;
-class UFont;
+class PPortPopupSelector;
+class UMenuItem;
 class UScheme;
 
-class PPortValue : public UIntValue, public IMenuPopupSelector
+class PPortValue : public UMenuValue
 {
 public:
-    DECLARE_CLASS_NAMES(PPortValue, UIntValue)
-
-    // One row of the menu: a port (its index as the tag), "Not Connected"
-    // (tag 0) or a separator ("~-~", tag 0).
-    struct MenuItem
-    {
-        String text;
-        std::int32_t tag = 0;
-        bool separator = false;
-    };
+    DECLARE_CLASS_NAMES(PPortValue, UMenuValue)
 
     // Rows at most shown before the popup scrolls.
     static constexpr std::int32_t kMaxVisibleRows = 12;
@@ -60,14 +52,8 @@ public:
     ~PPortValue() override;
     CmObject* clone() const override { return new PPortValue(*this); }
 
-    // IMenuPopupSelector, then what a value answers.
-    std::int32_t queryInterface(const FUID& iid, void** obj) override;
-    std::uint32_t addRef() override { return CmObject::addRef(); }
-    std::uint32_t release() override { return CmObject::release(); }
     // Notifications from other objects change nothing.
     void updateFrom(CmObject*, std::int32_t) override {}
-    // The number is a key and is taken as it is.
-    std::int32_t constrain(std::int32_t value) override { return value; }
 
     // Holds the port (null: none) and turns the filter to the opposite
     // direction; when the port is connected to a registered port, the value
@@ -87,13 +73,16 @@ public:
 
     // Builds the menu from the registered ports that pass the filter (and
     // the own port's current partner) and takes the range from its tags.
-    virtual void prepareMenu();
+    void prepareMenu() override;
     // Empties the menu.
-    virtual void releaseMenu();
-    bool hasMenu() const { return menuPrepared; }
-    std::int32_t countMenuItems() const { return static_cast<std::int32_t>(menu.size()); }
+    void releaseMenu() override;
+    // Rows of the menu, counted through sub-menus; 0 outside prepareMenu
+    // and releaseMenu.
+    std::int32_t countMenuItems() const;
     // Null outside the menu.
-    const MenuItem* getMenuItem(std::int32_t row) const;
+    UMenuItem* getMenuItem(std::int32_t row) const;
+    // A row that a choice may take: it exists and is not a separator.
+    bool isChoosable(std::int32_t row) const;
     // The registered port a row names; null for "Not Connected",
     // separators, rows outside the menu and ports that went.
     PPort* portAtRow(std::int32_t row) const;
@@ -105,16 +94,15 @@ public:
     // and, when some port has partners, their names.
     std::vector<std::int32_t> portColumns(UScheme* scheme) const;
 
-    // Opens the popup in the owner's window; with the popup already open,
-    // closes it instead (a second click on the menu) and answers false.
+    // Builds the menu and runs the popup (the modal window of a port popup
+    // selector) below the point (window coordinates of the owner's window)
+    // for the owner control, then empties the menu; true when a port or "Not
+    // Connected" was chosen, which is set as an edit.
     bool runPopup(const Point& where, UView* owner) override;
+    // Ends a running popup without a choice.
     void closePopup() override;
-    // Borrowed; null when no popup is open.
-    PPortSelectionPopup* getOpenPopup() const { return popup; }
-    // Called by the popup when it closes (keep: the value holds the closed
-    // popup until the next opening, since it closes from inside its own
-    // key and mouse handling, whose callers still hold it) or goes.
-    void popupClosed(PPortSelectionPopup* closed, bool keep);
+    // Borrowed; null when no popup runs.
+    PPortPopupSelector* getRunningSelector() const { return selector; }
 
     // Called by the port registry for every notification it gives.
     static void portsChanged(PPort* changed, std::int32_t code);
@@ -136,10 +124,7 @@ private:
 
     PPort* ownPort = nullptr;
     PPortFilter filter;
-    std::vector<MenuItem> menu;
-    bool menuPrepared = false;
-    PPortSelectionPopup* popup = nullptr;
-    // Counted; see popupClosed.
-    PPortSelectionPopup* closedPopup = nullptr;
+    // While runPopup runs; not counted.
+    PPortPopupSelector* selector = nullptr;
     bool live = false;
 };

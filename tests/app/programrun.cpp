@@ -9,6 +9,7 @@
 #include "ui/controls/upathselectorview.h"
 #include "ui/shell/udesktop.h"
 #include "ui/shell/uwindow.h"
+#include "ui/values/uoptionmenu.h"
 #include "ui/values/uvalue.h"
 #include "ui/values/uview.h"
 
@@ -136,6 +137,18 @@ std::vector<UView*> findPortMenus(UWindow* setup)
     UView* ports = findFirst(setup, [](UView* view) { return view->isTypeOf("PMidiSetupView", true); });
     collect(ports, "UOptionMenu", menus);
     return menus;
+}
+
+std::vector<std::string> portMenuTexts(UWindow* setup)
+{
+    std::vector<std::string> texts;
+    for (UView* menu : findPortMenus(setup))
+    {
+        String text;
+        static_cast<UOptionMenu*>(menu)->getText(text);
+        texts.push_back(text.text8());
+    }
+    return texts;
 }
 
 POINT screenCenter(UView* view)

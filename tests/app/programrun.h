@@ -11,6 +11,7 @@
 // messages, so they may look at windows, views and values.
 
 #include "app/kernelhost.h"
+#include "base/onetimeprocedure.h"
 #include "platform/win32.h"
 #include "simulation/samplefirmware.h"
 #include "tests/platform/dialogscript.h"
@@ -63,6 +64,11 @@ public:
     bool scriptFinished() const { return finished; }
 
 private:
+    // Each run starts with the start-up and exit procedures as registered,
+    // as the program in a process of its own: an earlier run in the same
+    // test process consumed them, and without them the second studio would
+    // get neither back-ends nor the loader.
+    OneTimeProcedure::RegisteredLists procedures;
     HomeEnvironment home;
     EnvironmentVariable simulate;
     std::unique_ptr<KernelHost> kernel;
@@ -83,6 +89,8 @@ UView* findButton(UWindow* window, const std::string& title);
 UView* findPathField(UWindow* setup);
 // The option menus of the setup window's port selector, input then output.
 std::vector<UView*> findPortMenus(UWindow* setup);
+// The texts those menus show, input then output.
+std::vector<std::string> portMenuTexts(UWindow* setup);
 // The screen point at the middle of a view.
 POINT screenCenter(UView* view);
 // The text of a value the setup window's controller names ("" without it).

@@ -32,6 +32,10 @@ TEST_F(Quellflash, UploadsTheChosenFirmwareThroughItsWindow)
     EXPECT_EQ(upload.alert, "Firmware Upload was successful.");
     // The device reports the version it now runs: the file's.
     EXPECT_EQ(upload.deviceVersionAfter, upload.fileVersion);
+    // The chosen ports are still chosen once the device is back.
+    EXPECT_EQ(upload.portsChosen, (std::vector<std::string>{"Quellbridge In 1", "Quellbridge Out 1"}));
+    EXPECT_EQ(upload.portsAtAlert, upload.portsChosen);
+    EXPECT_EQ(upload.portsAfter, upload.portsChosen);
     EXPECT_EQ(program.device().softwareImage(), program.firmware().software);
     EXPECT_EQ(program.device().hardwareImage(), program.firmware().hardware);
 }

@@ -47,6 +47,7 @@ std::vector<Script::Step> UploadScript::steps()
         [this] { click(findPortMenus(findSetupWindow()).at(1)); },
         [this] { user.key(VK_DOWN); },
         [this] { user.key(VK_RETURN); },
+        [this] { portsChosen = portMenuTexts(findSetupWindow()); },
         [this] { click(findButton(findSetupWindow(), "Upload Firmware")); },
         waitFor(
             [this]
@@ -66,11 +67,17 @@ std::vector<Script::Step> UploadScript::steps()
         {
             alert = alertMessage(findAlertWindow());
             sawSuccess = sawSuccess || alert == kSuccess;
+            portsAtAlert = portMenuTexts(findSetupWindow());
         },
         waitFor([this] { return !atAlert || atAlert(); }),
         [this] { user.key(VK_RETURN); },
         waitFor([] { return findAlertWindow() == nullptr; }),
-        [this] { deviceVersionAfter = setupText("qbridgeSoftwareVersion"); },
+        waitFor([this] { return !afterAlert || afterAlert(); }),
+        [this]
+        {
+            deviceVersionAfter = setupText("qbridgeSoftwareVersion");
+            portsAfter = portMenuTexts(findSetupWindow());
+        },
         [this] { click(findButton(findSetupWindow(), "Quit")); },
     };
 }

@@ -31,9 +31,16 @@ public:
     std::string alert;
     bool sawSuccess = false;
     std::string deviceVersionAfter;
+    // The port menus' texts once the ports were chosen, while the alert
+    // is open and after it was closed.
+    std::vector<std::string> portsChosen;
+    std::vector<std::string> portsAtAlert;
+    std::vector<std::string> portsAfter;
     // Asked while the alert is open, after it has painted, until it answers
     // true (the script waits meanwhile).
     std::function<bool()> atAlert;
+    // Asked once the alert is closed, before "Quit", until it answers true.
+    std::function<bool()> afterAlert;
 
 private:
     void click(UView* view);

@@ -114,6 +114,32 @@ TEST_F(OneTimeProcedures, FreeListsRunsNothing)
     EXPECT_TRUE(ran.empty());
 }
 
+TEST_F(OneTimeProcedures, RegisteredListsRunEveryRecordOnceMoreAfterAnEarlierRun)
+{
+    OneTimeProcedure p1(true, record<a>, "A", 50);
+    OneTimeProcedure p2(true, record<b>, "B", 0);
+    OneTimeProcedure t1(false, record<c>, "C", 50);
+    const auto runAll = []
+    {
+        OneTimeProcedure::runInit(0);
+        OneTimeProcedure::runInit(100);
+        OneTimeProcedure::runTerminate();
+    };
+    runAll();
+    runAll(); // consumed: nothing runs
+    EXPECT_EQ(ran, (std::vector<std::string>{"b", "a", "c"}));
+    {
+        OneTimeProcedure::RegisteredLists again;
+        runAll();
+        EXPECT_EQ(ran, (std::vector<std::string>{"b", "a", "c", "b", "a", "c"}));
+        // A pass within the scope consumes as a first run does; a scope
+        // ended before the procedures ran leaves nothing behind.
+        OneTimeProcedure::RegisteredLists unused;
+    }
+    runAll();
+    EXPECT_EQ(ran.size(), 6u) << "the consumed lists came back";
+}
+
 TEST(OneTimeProcedureStartUp, StaticRegistrationsRunInTheFirstPass)
 {
     // Running the program's own list is once only, so it runs in a child.

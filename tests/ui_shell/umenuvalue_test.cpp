@@ -109,11 +109,15 @@ TEST(UMenuValue, IsMadeByItsClassId)
     void* selector = nullptr;
     ASSERT_EQ(made->queryInterface(IMenuPopupSelector::iid, &selector), 0);
     static_cast<IMenuPopupSelector*>(selector)->release();
+    void* options = nullptr;
+    ASSERT_EQ(made->queryInterface(IOptionMenu::iid, &options), 0);
+    static_cast<IOptionMenu*>(options)->release();
     made->release();
 }
 
 // The popup the option menu asks for shows the value's menu, with the
-// enabled states asked first, and the choice becomes an edit.
+// enabled states asked first (the option menu calls prepareMenu before),
+// and the choice becomes an edit.
 TEST(UMenuValue, ThePopupSetsTheChoiceAsAnEdit)
 {
     PlatformMenuScope platformMenus;
@@ -128,7 +132,9 @@ TEST(UMenuValue, ThePopupSetsTheChoiceAsAnEdit)
         enabledAsked = !popped->findItemByTag(9)->isEnabled();
         return popped->findItemByTag(9);
     };
+    value.prepareMenu();
     EXPECT_TRUE(value.runPopup(Point(3, 4), nullptr));
+    value.releaseMenu();
     EXPECT_TRUE(enabledAsked);
     EXPECT_EQ(value.getValue(), 9);
     EXPECT_EQ(value.getMenu()->getPlatformMenu(), nullptr);

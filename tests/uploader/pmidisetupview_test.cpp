@@ -11,6 +11,9 @@
 #include "platform/win32/simulatedmidiprovider.h"
 #include "platform/win32/simulatedmidirecorder.h"
 #include "tests/ui_values/viewtesthost.h"
+#include "tests/uploader/popuploop.h"
+#include "ui/controls/umatrixview.h"
+#include "ui/shell/umenuitem.h"
 #include "ui/values/uoptionmenu.h"
 #include "uploader/pdevicetree.h"
 #include "uploader/pmididevice.h"
@@ -18,7 +21,6 @@
 #include "uploader/pmidioutput.h"
 #include "uploader/pmmemididevice.h"
 #include "uploader/pport.h"
-#include "uploader/pportselectionpopup.h"
 #include "uploader/pportvalue.h"
 
 #include <gtest/gtest.h>
@@ -73,7 +75,7 @@ protected:
         value->prepareMenu();
         std::vector<std::string> texts;
         for (std::int32_t row = 0; row < value->countMenuItems(); ++row)
-            texts.push_back(FString(value->getMenuItem(row)->text).text8());
+            texts.push_back(FString(value->getMenuItem(row)->getTitle()).text8());
         value->releaseMenu();
         return texts;
     }
@@ -199,24 +201,27 @@ TEST_F(MidiSetupViewTest, AStoredPortThatIsGoneLeavesTheMenuUnconnected)
 
 TEST_F(MidiSetupViewTest, ChoosingInTheWindowConnectsTheProxy)
 {
+    PopupLoop loop;
     ViewTestHost host(500, 400);
     auto* view = host.add(new PMidiSetupView(device));
     // The output menu lies below the input menu.
     auto* menu = static_cast<UOptionMenu*>(view->getSubViews()[1]);
+    PPortValue* chooser = view->getOutputValue();
+    // The user takes Synth with the keys, from wherever the popup starts.
+    loop.setUser(
+        [&]
+        {
+            auto* rows = static_cast<UMatrixView*>(PopupLoop::popup()->getSubViews().at(0));
+            PopupLoop::press(UKeyCode::kHome);
+            for (std::int32_t n = 0;
+                 n < chooser->countMenuItems() && chooser->portAtRow(rows->getFirstSelected()) != synth; ++n)
+                PopupLoop::press(UKeyCode::kDown);
+            PopupLoop::press(UKeyCode::kReturn);
+        });
     Point inside(menu->getFrame().left + 5, menu->getFrame().top + 5);
     view->localToWindow(inside);
     host.click(inside);
-    PPortSelectionPopup* popup = view->getOutputValue()->getOpenPopup();
-    ASSERT_NE(popup, nullptr);
-    std::int32_t synthRow = -1;
-    for (std::int32_t row = 0; row < view->getOutputValue()->countMenuItems(); ++row)
-        if (view->getOutputValue()->portAtRow(row) == synth)
-            synthRow = row;
-    ASSERT_GE(synthRow, 0);
-    const Rect cell = popup->cellRect(synthRow, 0);
-    Point p((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
-    popup->localToWindow(p);
-    host.click(p);
+    loop.setUser(nullptr);
     EXPECT_TRUE(PPort::isConnectedTo(view->getOutputProxy(), synth));
     EXPECT_FALSE(output->isConnected());
     host.runIdle();

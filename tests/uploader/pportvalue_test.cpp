@@ -1,21 +1,30 @@
 // The port chooser's value: its menu (filter, order, separators, the
 // current partner), how it follows the own port's connection through the
-// registry, the partners' text, and its popup in a window.
+// registry, the partners' text, its popup run by the shell's popup loop,
+// and the popup's rows as drawn.
 
 #include "uploader/pportvalue.h"
 
 #include "base/sharedref.h"
 #include "tests/ui_values/valuerecorder.h"
 #include "tests/ui_values/viewtesthost.h"
+#include "tests/uploader/popuploop.h"
+#include "ui/controls/ucolumnlist.h"
+#include "ui/controls/umatrixclient.h"
+#include "ui/controls/umatrixview.h"
+#include "ui/shell/udesktop.h"
+#include "ui/shell/umenuitem.h"
 #include "ui/values/uoptionmenu.h"
+#include "ui/values/viewdesktop.h"
 #include "uploader/pdevice.h"
 #include "uploader/pdevicetree.h"
 #include "uploader/pportkinds.h"
 #include "uploader/pportregistry.h"
-#include "uploader/pportselectionpopup.h"
+#include "uploader/pportselectiondef.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -90,7 +99,7 @@ protected:
     {
         std::vector<std::string> texts;
         for (std::int32_t row = 0; row < value.countMenuItems(); ++row)
-            texts.push_back(text8(value.getMenuItem(row)->text));
+            texts.push_back(text8(value.getMenuItem(row)->getTitle()));
         return texts;
     }
 
@@ -120,8 +129,8 @@ TEST_F(PortValueTest, MenuOrdersPortsAndSeparatesTheirGroups)
     EXPECT_EQ(menuTexts(*value),
               (std::vector<std::string>{"Not Connected", "~-~", "B-one", "A-first", "A-second", "~-~",
                                         "A-extern", "~-~", "Loose-2", "Loose-1"}));
-    EXPECT_TRUE(value->getMenuItem(1)->separator);
-    EXPECT_EQ(value->getMenuItem(2)->tag, bOne->getIndex());
+    EXPECT_TRUE(value->getMenuItem(1)->isSeparator());
+    EXPECT_EQ(value->getMenuItem(2)->getTag(), bOne->getIndex());
     EXPECT_EQ(value->portAtRow(3), aFirst);
     EXPECT_EQ(value->portAtRow(0), nullptr);
     EXPECT_EQ(value->portAtRow(1), nullptr);
@@ -129,7 +138,6 @@ TEST_F(PortValueTest, MenuOrdersPortsAndSeparatesTheirGroups)
     EXPECT_EQ(value->getMax(), loose[1]->getIndex()) << "the port registered last";
 
     value->releaseMenu();
-    EXPECT_FALSE(value->hasMenu());
     EXPECT_EQ(value->countMenuItems(), 0);
 }
 
@@ -234,142 +242,237 @@ TEST_F(PortValueTest, PartnersTextNamesThreeAndCountsTheRest)
     }
 }
 
-// A popup in a window: the option menu opens the value's own popup.
+// The popup run as the shell runs it (PopupLoop).
 class PortPopupTest : public PortValueTest
 {
 protected:
     PortPopupTest() { value->setTarget(&target, 7, false); }
     ~PortPopupTest() override { value->setTarget(nullptr, 0, false); }
 
-    // Opens the popup of a menu at the given place; the popup, borrowed.
-    PPortSelectionPopup* open(ViewTestHost& host, const Rect& place)
+    static UPopupWindow* popup() { return PopupLoop::popup(); }
+    static void press(std::uint8_t code) { PopupLoop::press(code); }
+    // The popup's matrix view.
+    static UMatrixView* matrix() { return static_cast<UMatrixView*>(popup()->getSubViews().at(0)); }
+    // A press and release at the point (the popup's coordinates).
+    static void click(Point p)
     {
-        host.add(new UOptionMenu(place, UOptionMenu::kBorder, value));
-        host.click(Point(place.left + 5, place.top + 5));
-        host.runIdle();
-        return value->getOpenPopup();
+        popup()->onMouseMove(p);
+        ViewDesktop::get().setMouseState(UView::kLeftButton, 0, 0);
+        popup()->setMouseLocation(p);
+        popup()->onMouseDown(p);
     }
-
-    // The middle of a row's first cell, in window coordinates.
-    static Point rowPoint(PPortSelectionPopup* popup, std::int32_t row)
+    // The middle of a row's first cell, in the popup's coordinates.
+    static Point rowPoint(std::int32_t row)
     {
-        const Rect cell = popup->cellRect(row, 0);
-        Point p((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
-        popup->localToWindow(p);
+        Rect cell;
+        matrix()->getCellRect(0, row, cell);
+        Point p(cell.left + 5, (cell.top + cell.bottom) / 2);
+        matrix()->getCellArea()->localToWindow(p);
         return p;
     }
+    // Runs the popup at the screen point with the step as the user. A
+    // popup still open after the user's step is a failure, ended with
+    // Escape.
+    bool run(const Point& where, std::function<void()> user)
+    {
+        loop.setUser(
+            [user = std::move(user), turns = 0]() mutable
+            {
+                if (turns++ == 0)
+                    return user();
+                ADD_FAILURE() << "the popup stayed open";
+                press(UKeyCode::kEscape);
+            });
+        const bool chosen = value->runPopup(where, nullptr);
+        loop.setUser(nullptr);
+        return chosen;
+    }
 
+    PopupLoop loop;
     SharedRef<PPortValue> value{new PPortValue(own, filter)};
     ValueRecorder target;
 };
 
-TEST_F(PortPopupTest, ChoosingARowEditsTheValueAndClosesThePopup)
+TEST_F(PortPopupTest, KeysAndClicksChooseAPortOrNothing)
 {
-    ASSERT_TRUE(own->connect(aSecond));
-    ViewTestHost host(400, 300);
-    PPortSelectionPopup* popup = open(host, Rect(10, 10, 160, 30));
-    ASSERT_NE(popup, nullptr);
-    EXPECT_TRUE(value->hasMenu());
-    EXPECT_EQ(value->portAtRow(popup->getSelectedRow()), aSecond) << "it starts on the current partner";
-    EXPECT_EQ(popup->getColumns().size(), 2u) << "A-second has a partner to name";
-
-    // A separator and the room beside the cells choose nothing.
-    host.click(rowPoint(popup, 1));
-    Point beside(popup->getFrame().right - 1, popup->getFrame().bottom - 1);
-    host.click(beside);
-    EXPECT_EQ(value->getOpenPopup(), popup);
-    EXPECT_TRUE(target.senders.empty());
-
-    host.click(rowPoint(popup, 3));
-    EXPECT_EQ(value->getOpenPopup(), nullptr);
-    EXPECT_FALSE(value->hasMenu());
-    EXPECT_EQ(value->getValue(), aFirst->getIndex());
-    EXPECT_EQ(target.senders, std::vector<CmObject*>{value.get()}) << "the choice is an edit";
-    own->disconnectAll();
-}
-
-TEST_F(PortPopupTest, EscapeAndASecondClickCloseWithoutAChoice)
-{
-    ViewTestHost host(400, 300);
-    PPortSelectionPopup* popup = open(host, Rect(10, 10, 160, 30));
-    ASSERT_NE(popup, nullptr);
-    EXPECT_EQ(value->portAtRow(popup->getSelectedRow()), bOne) << "no partner: the first port without one";
-    EXPECT_EQ(popup->getColumns().size(), 1u);
-    host.key(UKeyCode::kDown);
-    EXPECT_EQ(value->portAtRow(popup->getSelectedRow()), aFirst);
-    host.key(0, UListBox::kEscape);
-    EXPECT_EQ(value->getOpenPopup(), nullptr);
-
-    host.click(Point(15, 15));
-    ASSERT_NE(value->getOpenPopup(), nullptr);
-    host.click(Point(15, 15));
-    EXPECT_EQ(value->getOpenPopup(), nullptr);
-    EXPECT_EQ(value->getValue(), 0);
-    EXPECT_TRUE(target.senders.empty());
-}
-
-TEST_F(PortPopupTest, NearTheBottomThePopupMovesUpOrScrolls)
-{
-    // Ten rows; the popup opens under the menu, 20 pixels below its top.
-    const struct
+    // The menu: Not Connected, ~-~, B-one, A-first, A-second, ~-~,
+    // A-extern, ~-~, Loose-2, Loose-1; it starts on A-second, the partner.
+    struct Case
     {
-        const char* what;
-        std::int32_t windowHeight;
-        std::int32_t menuTop;
-        bool movedUp;
-        bool scrolls;
-    } cases[] = {
-        {"room below", 400, 10, false, false},
-        {"moved up so that all rows fit", 250, 200, true, false},
-        {"too small a window: fewer rows and a scroll bar", 120, 10, true, true},
+        const char* name;
+        std::function<void()> act;
+        const char* chosen; // null: nothing chosen
     };
-    for (const auto& c : cases)
+    const Case cases[] = {
+        {"Down steps over the separator", [] { press(UKeyCode::kDown), press(UKeyCode::kReturn); },
+         "A-extern"},
+        {"Up thrice reaches Not Connected",
+         [] { press(UKeyCode::kUp), press(UKeyCode::kUp), press(UKeyCode::kUp), press(UKeyCode::kEnter); },
+         "Not Connected"},
+        {"End", [] { press(UKeyCode::kEnd), press(UKeyCode::kReturn); }, "Loose-1"},
+        {"Escape after a move", [] { press(UKeyCode::kDown), press(UKeyCode::kEscape); }, nullptr},
+        {"a click on a port", [] { click(rowPoint(3)); }, "A-first"},
+        {"a click on a separator", [] { click(rowPoint(5)); }, nullptr},
+        {"a click below the rows",
+         []
+         {
+             Rect last;
+             matrix()->getCellRect(0, matrix()->getRowCount() - 1, last);
+             Point below(last.left + 5, last.bottom + 2);
+             matrix()->getCellArea()->localToWindow(below);
+             click(below);
+         },
+         nullptr},
+        {"a press outside the popup", [] { click(Point(-30, -30)); }, nullptr},
+    };
+    for (const Case& c : cases)
     {
-        SCOPED_TRACE(c.what);
-        ViewTestHost host(400, c.windowHeight);
-        PPortSelectionPopup* popup = open(host, Rect(10, c.menuTop, 160, c.menuTop + 20));
-        ASSERT_NE(popup, nullptr);
-        const UScheme* scheme = UScheme::getCurrent();
-        const std::int32_t rowHeight = scheme->getMetric(UScheme::schemeMetricIndex("listrowheight"));
-        const std::int32_t margin = scheme->getMetric(UScheme::kMargin);
-        const std::int32_t wanted = 10 * rowHeight + margin;
-        ASSERT_GT(wanted, 120 - 30) << "the small window must be too small";
-        std::int32_t columns = 0;
-        for (std::int32_t width : popup->getColumns())
-            columns += width;
-        const Rect frame = popup->getFrame();
-        EXPECT_EQ(popup->isScrolling(), c.scrolls);
-        EXPECT_EQ(frame.width(), columns + (c.scrolls ? scheme->getMetric(UScheme::kScrollBarWidth) : 0));
-        if (!c.movedUp)
-        {
-            EXPECT_EQ(frame.top, c.menuTop + 20);
-        }
-        else if (!c.scrolls)
-        {
-            EXPECT_EQ(frame.bottom, c.windowHeight) << "moved up just enough";
-        }
-        if (c.scrolls)
-        {
-            EXPECT_EQ(frame.top, 0);
-            EXPECT_EQ(frame.height(), (c.windowHeight - margin) / rowHeight * rowHeight + margin);
-            host.wheel(rowPoint(popup, 2), -2);
-            EXPECT_EQ(popup->getTopRow(), 2);
-        }
-        else
-            EXPECT_EQ(frame.height(), wanted);
-        popup->close();
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(own->connect(aSecond));
+        target.senders.clear();
+        std::int32_t startRow = -1;
+        std::int32_t rows = 0;
+        std::size_t columns = 0;
+        const bool chosen = run(Point(100, 100),
+                                [&]
+                                {
+                                    startRow = matrix()->getFirstSelected();
+                                    rows = matrix()->getRowCount();
+                                    columns = matrix()->getColumnCount();
+                                    c.act();
+                                });
+        EXPECT_EQ(startRow, 4) << "it starts on the current partner";
+        EXPECT_EQ(rows, 10);
+        EXPECT_EQ(columns, 2u) << "A-second has a partner to name";
+        EXPECT_EQ(chosen, c.chosen != nullptr);
+        String shown;
+        value->toStringAt(value->getValue(), shown);
+        EXPECT_EQ(text8(shown), c.chosen ? c.chosen : "A-second");
+        EXPECT_EQ(target.senders.size(), c.chosen ? 1u : 0u) << "a choice is an edit";
+        EXPECT_EQ(value->countMenuItems(), 0) << "the menu is emptied after the popup";
+        EXPECT_EQ(value->getRunningSelector(), nullptr);
+        EXPECT_EQ(popup(), nullptr);
+        own->disconnectAll();
+        value->setValue(aSecond->getIndex());
     }
 }
 
-TEST_F(PortPopupTest, TheChosenPortIsMarkedAndAnExclusivelyHeldOneIsRed)
+TEST_F(PortPopupTest, WithoutAPartnerItStartsOnTheFirstFreePortInOneColumn)
+{
+    std::int32_t startRow = -1;
+    std::int32_t columns = 0;
+    EXPECT_FALSE(run(Point(100, 100),
+                     [&]
+                     {
+                         startRow = matrix()->getFirstSelected();
+                         columns = matrix()->getColumnCount();
+                         press(UKeyCode::kEscape);
+                     }));
+    EXPECT_EQ(startRow, 2) << "B-one";
+    EXPECT_EQ(columns, 1);
+}
+
+TEST_F(PortPopupTest, NearTheBottomOfTheScreenThePopupMovesUpOrScrolls)
+{
+    const Rect screen = UDesktop::get()->getScreenRect();
+    // The metrics the popup measures with.
+    const bool madeSchemes = !UScheme::getCurrent();
+    if (madeSchemes)
+        UScheme::createApplicationSchemes();
+    const UScheme* scheme = UScheme::getCurrent();
+    ASSERT_NE(scheme, nullptr);
+    const std::int32_t rowHeight = scheme->getMetric(UScheme::schemeMetricIndex("listrowheight"));
+    const std::int32_t margin = scheme->getMetric(UScheme::kMargin);
+    // Ten rows, or fifteen with five more ports.
+    struct Case
+    {
+        const char* what;
+        std::int32_t extraPorts;
+        std::int32_t below; // room from the point to the screen's bottom
+        bool scrolls;
+        std::int32_t height;
+        std::int32_t bottom;
+    };
+    const Case cases[] = {
+        {"room below", 0, 400, false, 10 * rowHeight + margin, screen.bottom - 400 + 10 * rowHeight + margin},
+        {"moved up so that the rows fit (and 8 pixels inside the screen)", 0, 40, false,
+         10 * rowHeight + margin, screen.bottom - 8},
+        {"more than twelve rows: twelve fit, and a scroll bar", 5, 40, true, 13 * rowHeight + margin,
+         screen.bottom - 8},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<PPort*> more;
+        for (std::int32_t i = 0; i < c.extraPorts; ++i)
+        {
+            more.push_back(new SinkPort(nullptr, "More", "side"));
+            PPortRegistry::instance().registerPort(more.back());
+        }
+        Rect placed;
+        bool scrolls = false;
+        std::int32_t columnsWidth = 0;
+        run(Point(200, screen.bottom - c.below),
+            [&]
+            {
+                placed = popup()->getFrame();
+                scrolls = matrix()->hasStyle(UScrollView::kVScroll);
+                columnsWidth = matrix()->getColumnList()->getTotalWidth();
+                press(UKeyCode::kEscape);
+            });
+        EXPECT_EQ(scrolls, c.scrolls);
+        EXPECT_EQ(placed.height(), c.height);
+        EXPECT_EQ(placed.bottom, c.bottom);
+        EXPECT_EQ(placed.width(),
+                  columnsWidth + (c.scrolls ? scheme->getMetric(UScheme::kScrollBarWidth) : 0));
+        for (PPort* port : more)
+        {
+            PPortRegistry::instance().unregisterPort(port);
+            port->release();
+        }
+    }
+    if (madeSchemes)
+        UScheme::releaseApplicationSchemes();
+}
+
+TEST_F(PortPopupTest, TheOptionMenuRunsThePopupAndTheChoiceIsAnEdit)
+{
+    ViewTestHost host(400, 300);
+    auto* menu = host.add(new UOptionMenu(Rect(10, 10, 160, 30), UOptionMenu::kBorder, value));
+    std::int32_t rowsDuringPopup = 0;
+    loop.setUser(
+        [&]
+        {
+            rowsDuringPopup = value->countMenuItems();
+            press(UKeyCode::kDown);
+            press(UKeyCode::kReturn);
+        });
+    Point inside(15, 15);
+    menu->onMouseDown(inside);
+    loop.setUser(nullptr);
+    EXPECT_EQ(rowsDuringPopup, 10);
+    EXPECT_EQ(value->getValue(), aFirst->getIndex()) << "from B-one one down";
+    EXPECT_EQ(target.senders, std::vector<CmObject*>{value.get()});
+    EXPECT_EQ(value->countMenuItems(), 0);
+}
+
+// The popup's rows as the matrix view draws them, in a window of their own.
+TEST_F(PortValueTest, TheChosenPortIsMarkedAndAnExclusivelyHeldOneIsRed)
 {
     SharedRef<PPort> holder(new SourcePort(nullptr, "holder", "system"));
     holder->setFlag(PPort::kExclusive, true);
     ASSERT_TRUE(aExtern->connect(holder));
     ASSERT_TRUE(own->connect(aFirst));
+    SharedRef<PPortValue> value(new PPortValue(own, filter));
+    value->prepareMenu();
     ViewTestHost host(400, 300);
-    PPortSelectionPopup* popup = open(host, Rect(10, 10, 160, 30));
-    ASSERT_NE(popup, nullptr);
+    auto* columns = new UColumnList(0);
+    for (std::int32_t width : value->portColumns(UScheme::getCurrent()))
+        columns->addColumn(width, nullptr);
+    auto* view = host.add(new UMatrixView(Rect(10, 10, 10 + columns->getTotalWidth(), 250),
+                                          UMatrixView::kKeySelection | UScrollView::kBorder,
+                                          new PPortSelectionDef(value), columns, 16));
+    EXPECT_EQ(view->getRowCount(), value->countMenuItems());
     host.runIdle();
     host.writePng(u"port_popup.png");
 
@@ -377,9 +480,10 @@ TEST_F(PortPopupTest, TheChosenPortIsMarkedAndAnExclusivelyHeldOneIsRed)
     // the square at its left (where the check mark goes) or the rest.
     auto count = [&](std::int32_t row, bool square, auto test)
     {
-        const Rect cell = popup->cellRect(row, 0);
+        Rect cell;
+        view->getCellRect(0, row, cell);
         Point corner(cell.left, cell.top);
-        popup->localToWindow(corner);
+        view->getCellArea()->localToWindow(corner);
         const std::int32_t from = square ? 2 : cell.height();
         const std::int32_t to = square ? cell.height() - 2 : cell.width();
         int found = 0;
@@ -396,7 +500,7 @@ TEST_F(PortPopupTest, TheChosenPortIsMarkedAndAnExclusivelyHeldOneIsRed)
     EXPECT_GT(markPixels(3), 0) << "A-first is the value's port";
     EXPECT_EQ(markPixels(2), 0);
     EXPECT_EQ(markPixels(0), 0);
-    popup->close();
+    value->releaseMenu();
     own->disconnectAll();
     aExtern->disconnectAll();
 }

@@ -66,6 +66,12 @@ std::int32_t UMenuValue::queryInterface(const FUID& iid, void** obj)
         *obj = static_cast<IMenuPopupSelector*>(this);
         return S_OK;
     }
+    if (obj && iid == IOptionMenu::iid)
+    {
+        addRef();
+        *obj = static_cast<IOptionMenu*>(this);
+        return S_OK;
+    }
     return UIntValue::queryInterface(iid, obj);
 }
 
@@ -179,7 +185,6 @@ bool UMenuValue::runPopup(const Point& where, UView* owner)
     Point screen = where;
     if (UWindow* window = owner ? dynamic_cast<UWindow*>(owner->getRootView()) : nullptr)
         window->localToScreen(screen);
-    updateMenu();
     UMenuItem* chosen = nullptr;
     if (menu->popup(screen, -1, nullptr, UMenu::kNoDefaultTag, &chosen) >= 0 && chosen)
         choose(chosen);

@@ -4,13 +4,16 @@
 // index of an item counted through the sub-menus, or, in tag mode, by an
 // item's tag. Its text is the item's title; typing a title chooses that
 // item; stepping skips separators. Option menus pop its menu up
-// (IMenuPopupSelector) and the choice is set as an edit.
+// (IMenuPopupSelector) and the choice is set as an edit; they call
+// prepareMenu before and releaseMenu after (IOptionMenu), hooks that a
+// subclass which fills its menu only when asked overrides.
 //
 // Made by its class ID (kClassID) without a menu, as its IValue2.
 //
 // Threads: main thread only.
 
 #include "ui/values/imenupopupselector.h"
+#include "ui/values/ioptionmenu.h"
 #include "ui/values/uintvalue.h"
 
 #include <cstdint>
@@ -18,7 +21,7 @@
 class UMenu;
 class UMenuItem;
 
-class UMenuValue : public UIntValue, public IMenuPopupSelector
+class UMenuValue : public UIntValue, public IMenuPopupSelector, public IOptionMenu
 {
 public:
     DECLARE_CMOBJECT_CLASS(UMenuValue, UIntValue)
@@ -58,7 +61,11 @@ public:
 
     // The range from the menu: the smallest to the largest tag (tag mode) or
     // 0 to the number of leaf items less 1.
-    void updateRange();
+    void updateRange() override;
+    // Before the menu is shown: updateMenu.
+    void prepareMenu() override { updateMenu(); }
+    // After it was shown: nothing.
+    void releaseMenu() override {}
     // With kUpdateEnabled: the menu asks its receivers.
     void updateMenu();
     void setTagMode(bool on);
@@ -71,7 +78,8 @@ public:
 
     // IMenuPopupSelector: pops the menu up below the owner's point (its
     // window's coordinates) and sets the chosen item as an edit; true when
-    // the menu had items to show.
+    // the menu had items to show. The caller brackets it with prepareMenu
+    // and releaseMenu.
     bool runPopup(const Point& where, UView* owner) override;
     // The menu's popup ends by itself.
     void closePopup() override {}

@@ -87,6 +87,7 @@ bool UPopupSelector::open(const Point& screenPoint, std::int32_t& row, std::int3
     bool accepted = false;
     auto* popup = new PopupSelectorWindow(this, styleFlags, content, area, &row, &column, &accepted);
     openSelectorPopup = popup;
+    running = popup;
     UWindow* ownerWindow = owner ? asWindow(owner->getWindow()) : nullptr;
     if (ownerWindow)
         ownerWindow->addChildWindow(popup);
@@ -122,11 +123,18 @@ bool UPopupSelector::open(const Point& screenPoint, std::int32_t& row, std::int3
     if (wasTracking)
         controller->setMenuTracking(true);
     openSelectorPopup = nullptr;
+    running = nullptr;
     // The content goes back to the selector for the next opening.
     if (popup->removeView(content))
         content->release();
     popup->release();
     return accepted;
+}
+
+void UPopupSelector::cancel()
+{
+    if (running)
+        running->finish(false);
 }
 
 // ---- The popup ----

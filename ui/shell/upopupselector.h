@@ -23,6 +23,7 @@
 
 #include <cstdint>
 
+class PopupSelectorWindow;
 class UScrollView;
 class UView;
 
@@ -49,6 +50,9 @@ public:
     // made, with row and column the highlighted ones. False at once while
     // another selector popup is open.
     bool open(const Point& screenPoint, std::int32_t& row, std::int32_t& column, std::uint32_t styleFlags);
+    // Ends this selector's open popup without a choice (its owner goes
+    // away); nothing when it is not open.
+    void cancel();
 
     UView* getContent() const { return content; }
     UView* getOwner() const { return owner; }
@@ -59,6 +63,8 @@ private:
     UView* content;
     UView* owner;
     CmObject* listener;
+    // While open runs; not counted (open holds it).
+    PopupSelectorWindow* running = nullptr;
 };
 
 // The popup of a selector. It answers the class name "UPopupWindow".

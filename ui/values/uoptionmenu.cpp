@@ -8,6 +8,7 @@
 #include "ui/graphics/upen.h"
 #include "ui/graphics/uscheme.h"
 #include "ui/values/imenupopupselector.h"
+#include "ui/values/ioptionmenu.h"
 #include "ui/values/ukeycode.h"
 #include "ui/values/urootview.h"
 #include "ui/values/ustringlistvalue.h"
@@ -325,7 +326,20 @@ bool UOptionMenu::openPopup()
         Point corner(popupRect.left, bounds.height() + popupRect.top);
         localToWindow(corner);
         auto* own = static_cast<IMenuPopupSelector*>(selector);
+        // A value that fills its menu only when asked has it for the
+        // popup's run.
+        void* options = nullptr;
+        auto* menu = value->queryInterface(IOptionMenu::iid, &options) == 0
+                         ? static_cast<IOptionMenu*>(options)
+                         : nullptr;
+        if (menu)
+            menu->prepareMenu();
         const bool opened = own->runPopup(corner, this);
+        if (menu)
+        {
+            menu->releaseMenu();
+            menu->release();
+        }
         own->release();
         return opened;
     }

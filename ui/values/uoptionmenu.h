@@ -21,7 +21,8 @@
 // when the window is not high enough for one.
 //
 // A value that answers IMenuPopupSelector shows its choices in a popup of
-// its own: a click asks it to open that popup under the control, the
+// its own: a click asks it to open that popup under the control (between
+// the value's prepareMenu and releaseMenu when it answers IOptionMenu), the
 // control shows the value's own text, and the keys and the wheel leave it
 // alone (its numbers are keys, not positions among its choices).
 //

@@ -156,10 +156,29 @@ TEST(QuellflashOnX, UploadsTheChosenFirmwareDrivenByXdotool)
         screenshot = saveDisplay(QF_ARTEFACT_DIR "/quellflash-success-alert.png");
         return true;
     };
+    // What the user sees once the alert is closed: the setup window with
+    // the chosen ports.
+    int differingAfter = -1;
+    bool screenshotAfter = false;
+    upload.afterAlert = [&]
+    {
+        UWindow* setup = findSetupWindow();
+        auto* display = dynamic_cast<win32::X11Presenter*>(&win32::windowPresenter());
+        if (!setup || !display)
+            return true;
+        differingAfter = pointsShownDifferently(setup->getPlatformHandle(), *display);
+        if (differingAfter != 0)
+            return false;
+        screenshotAfter = saveDisplay(QF_ARTEFACT_DIR "/quellflash-after-upload.png");
+        return true;
+    };
     program.run(upload.steps());
     EXPECT_TRUE(program.scriptFinished());
 
     EXPECT_EQ(upload.alert, "Firmware Upload was successful.");
+    EXPECT_EQ(differingAfter, 0);
+    EXPECT_TRUE(screenshotAfter) << "no screenshot at " QF_ARTEFACT_DIR;
+    EXPECT_EQ(upload.portsAfter, upload.portsChosen);
     EXPECT_TRUE(upload.progressAdvanced()) << upload.describeProgress();
     EXPECT_EQ(differing, 0);
     EXPECT_TRUE(screenshot) << "no screenshot at " QF_ARTEFACT_DIR;
