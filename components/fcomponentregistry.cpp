@@ -122,7 +122,7 @@ bool FComponentRegistry::addComponent(FComponentDescription* description)
         group->getIntValue(description->getName8().c_str(), available);
     description->setActive(available != 0);
     if (UApplication* application = UApplication::get())
-        application->componentAdded(description);
+        application->componentRegistered(description);
     auto place = std::upper_bound(components.begin(), components.end(), description,
                                   [](const FComponentDescription* a, const FComponentDescription* b)
                                   { return a->compare(b) < 0; });

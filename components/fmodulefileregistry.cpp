@@ -16,7 +16,7 @@ namespace
 void showStartupText(const char16_t* text)
 {
     if (UApplication* application = UApplication::get())
-        application->showStartupText(text);
+        application->setStartupStatus(text);
 }
 
 // The file's last-write time as the cache keeps it; 0 when unknown.

@@ -35,7 +35,7 @@ std::u16string pathText(FModule* module)
 void showStartupText(const std::u16string& text)
 {
     if (UApplication* application = UApplication::get())
-        application->showStartupText(text.c_str());
+        application->setStartupStatus(text.c_str());
 }
 
 std::u16string moduleName(FModule* module)

@@ -107,6 +107,10 @@ TEST_F(CrashReporterTest, AFaultUnderTheGuardIsReportedInTheSettingsFolder)
             std::raise(SIGSEGV);
         },
         "");
-    EXPECT_NE(readFile(CrashReporter::logPathIn(settings.string())).find("ACCESS_VIOLATION"),
+    const std::string text = readFile(CrashReporter::logPathIn(settings.string()));
+    EXPECT_NE(text.find("ACCESS_VIOLATION"), std::string::npos);
+    // The report names the program file it comes from and that file's time.
+    EXPECT_NE(text.find("Timestamp is "), std::string::npos);
+    EXPECT_NE(text.find("\r\n" + std::filesystem::read_symlink("/proc/self/exe").string() + "\r\n---"),
               std::string::npos);
 }

@@ -562,3 +562,65 @@ TEST(NativeWindowsOfAnApplication, TheApplicationHearsOfItsActivation)
     }
     setPlatformWindowFactory(previous);
 }
+
+// Panels are tool windows of the active application: they hide while it is
+// inactive and come back with its activation; a panel that follows its
+// parent's activation comes back only while its parent is the active
+// window. A panel hidden before, and other windows, are left as they are.
+TEST(NativeWindowsOfAnApplication, PanelsHideWhileTheApplicationIsInactive)
+{
+    useScratchEnvironment();
+    OneTimeProcedure::IsolatedLists procedures;
+    FakeEventHandler handler;
+    PlatformWindowFactory previous = setPlatformWindowFactory(createMsPlatformWindow);
+    {
+        UApplication application(1, u"PanelTest", &handler);
+        UDesktop* desktop = UDesktop::get();
+        auto* document = new UDocWindow(Rect(0, 0, 300, 200), UWindow::kTitle, u"Document");
+        auto* panel = new UPanel(Rect(310, 0, 410, 100), UWindow::kTitle, u"Panel");
+        auto* hidden = new UPanel(Rect(310, 110, 410, 210), UWindow::kTitle, u"Hidden");
+        auto* follower = new UPanel(Rect(420, 0, 520, 100),
+                                    UWindow::kTitle | UWindow::kFollowsParentActivation, u"Follower");
+        for (UWindow* window : {static_cast<UWindow*>(document), static_cast<UWindow*>(panel),
+                                static_cast<UWindow*>(hidden), static_cast<UWindow*>(follower)})
+            ASSERT_TRUE(handleOf(window));
+        document->addChildWindow(follower);
+        hidden->hide();
+        HWND hwnd = panel->getPlatformHandle();
+        const auto activate = [&](bool active)
+        {
+            SendMessageW(hwnd, WM_ACTIVATEAPP, active ? TRUE : FALSE, 0);
+            EXPECT_EQ(application.isActive(), active);
+        };
+
+        struct Case
+        {
+            const char* what;
+            bool documentActive;
+            bool followerBack;
+        };
+        const Case cases[] = {
+            {"the parent is the active window", true, true},
+            {"the parent is not the active window", false, false},
+        };
+        for (const Case& c : cases)
+        {
+            activate(false);
+            EXPECT_FALSE(panel->isVisible()) << c.what;
+            EXPECT_FALSE(follower->isVisible()) << c.what;
+            EXPECT_TRUE(document->isVisible()) << c.what;
+            desktop->onWindowActivated(document, c.documentActive);
+            activate(true);
+            EXPECT_TRUE(panel->isVisible()) << c.what;
+            EXPECT_EQ(follower->isVisible(), c.followerBack) << c.what;
+            EXPECT_FALSE(hidden->isVisible()) << c.what;
+            EXPECT_TRUE(document->isVisible()) << c.what;
+            if (!c.followerBack)
+                follower->show();
+        }
+        for (UWindow* window : {static_cast<UWindow*>(follower), static_cast<UWindow*>(hidden),
+                                static_cast<UWindow*>(panel), static_cast<UWindow*>(document)})
+            window->closeNow();
+    }
+    setPlatformWindowFactory(previous);
+}

@@ -30,6 +30,7 @@
 #include "ui/shell/umodaldialog.h"
 #include "ui/shell/upanel.h"
 #include "ui/shell/ustandarddialog.h"
+#include "ui/shell/winglobal.h"
 #include "ui/values/uintvalue.h"
 #include "ui/values/uscrollvalue.h"
 #include "ui/values/viewdesktop.h"
@@ -732,4 +733,250 @@ TEST_F(NativeControls, TheTextEditorHearsItsKeysOnceAndCommitsOnFocusLoss)
     controller->removeKeyHandler(&counter);
     panel->closeNow();
     MsTextEditorView::freeRichEdit();
+}
+
+namespace
+{
+// A native window of a class of the test's own, outside every framework window.
+HWND makeForeignWindow(HWND parent)
+{
+    static const ATOM registered = []
+    {
+        WNDCLASSEXW foreign{};
+        foreign.cbSize = sizeof(foreign);
+        foreign.lpfnWndProc = &DefWindowProcW;
+        foreign.lpszClassName = u"ForeignTestWindow";
+        return RegisterClassExW(&foreign);
+    }();
+    EXPECT_NE(registered, 0);
+    const DWORD style = parent ? WS_CHILD | WS_VISIBLE : WS_OVERLAPPEDWINDOW | WS_VISIBLE;
+    return CreateWindowExW(0, u"ForeignTestWindow", u"Foreign", style, 700, 300, 100, 60, parent, nullptr,
+                           nullptr, nullptr);
+}
+} // namespace
+
+// The framework hears a key once wherever it goes in one of its windows:
+// from the message loop for the window itself, from the button's own
+// procedure for its native button (the loop leaves the control's keys to
+// it). A key for a native control the framework did not make, or for a
+// window outside its windows, is not offered to it.
+TEST_F(NativeControls, TheFrameworkHearsAKeyOnceAndOnlyInItsOwnWindows)
+{
+    auto* panel = new UPanel(Rect(300, 300, 600, 420), 0, u"Keys");
+    auto* value = new UIntValue(0, 1);
+    auto* button = new UTextButton(Rect(10, 10, 110, 34), value, u"Go", 0);
+    panel->addView(button);
+    panel->show();
+    pump();
+    const HWND panelWindow = panel->getPlatformHandle();
+    const HWND foreignButton = CreateWindowExW(0, u"BUTTON", u"Foreign", WS_CHILD | WS_VISIBLE, 10, 50, 100,
+                                               24, panelWindow, nullptr, nullptr, nullptr);
+    const HWND foreignChild = makeForeignWindow(panelWindow);
+    const HWND foreignWindow = makeForeignWindow(nullptr);
+    KeyCounter counter;
+    controller->addKeyHandler(&counter);
+
+    struct Case
+    {
+        const char* what;
+        HWND target;
+        int heard;
+    };
+    const Case cases[] = {
+        {"the panel's own window", panelWindow, 1},
+        {"the framework's native button", nativeOf(button), 1},
+        {"a child window inside the panel", foreignChild, 1},
+        {"a native button the framework did not make", foreignButton, 0},
+        {"a window outside the framework's windows", foreignWindow, 0},
+    };
+    for (const Case& c : cases)
+    {
+        counter.downs = 0;
+        SetFocus(c.target);
+        ASSERT_EQ(GetFocus(), c.target) << c.what;
+        typeKey('A', u"a");
+        processWaiting(*controller);
+        EXPECT_EQ(counter.downs, c.heard) << c.what;
+    }
+
+    controller->removeKeyHandler(&counter);
+    DestroyWindow(foreignWindow);
+    panel->closeNow();
+    value->release();
+}
+
+// A focused native button is pressed once by its keys: Space through the
+// native button (its press and release make the click), Return through the
+// framework's button, which takes it before the native one would see it.
+// A check box inside a modal dialog takes Space in the framework, and the
+// native box, which never saw the press, does not toggle it back.
+TEST_F(NativeControls, SpaceAndReturnPressAFocusedNativeButtonOnce)
+{
+    auto* panel = new UPanel(Rect(300, 300, 600, 420), 0, u"Buttons");
+    auto* pushed = new UIntValue(0, 1);
+    auto* checked = new UIntValue(0, 1);
+    auto* button = new UTextButton(Rect(10, 10, 110, 34), pushed, u"Go", 0);
+    auto* box = new UPlatformCheckBox(Rect(10, 50, 150, 70), checked, u"Verify");
+    panel->addView(button);
+    panel->addView(box);
+    panel->show();
+    pump();
+    EditCounter buttonEdits;
+    EditCounter boxEdits;
+    button->setTarget(&buttonEdits, 1);
+    box->setTarget(&boxEdits, 1);
+
+    struct Case
+    {
+        const char* what;
+        UPlatformControl* control;
+        int virtualKey;
+        const char16_t* text;
+        EditCounter* edits;
+    };
+    const Case cases[] = {
+        {"Space on the button", button, VK_SPACE, u" ", &buttonEdits},
+        {"Return on the button", button, VK_RETURN, u"\r", &buttonEdits},
+        {"Space on the check box", box, VK_SPACE, u" ", &boxEdits},
+    };
+    for (const Case& c : cases)
+    {
+        c.control->getValueObject()->setValue(0);
+        buttonEdits.edits = 0;
+        boxEdits.edits = 0;
+        c.control->takeFocus();
+        ASSERT_EQ(GetFocus(), nativeOf(c.control)) << c.what;
+        typeKey(c.virtualKey, c.text);
+        processWaiting(*controller);
+        EXPECT_EQ(c.edits->edits, 1) << c.what;
+        EXPECT_EQ(buttonEdits.edits + boxEdits.edits, 1) << c.what;
+        EXPECT_EQ(c.control->getValueObject()->getValue(), 1) << c.what;
+    }
+    panel->closeNow();
+
+    auto* dialog = new UModalDialog(Rect(200, 200, 460, 320), 0, u"Choices");
+    auto* inDialog = new UPlatformCheckBox(Rect(20, 20, 150, 40), checked, u"Verify");
+    dialog->addView(inDialog);
+    checked->setValue(0);
+    std::int32_t afterSpace = -1;
+    std::int32_t nativeCheck = -1;
+    Script script({[&] { inDialog->takeFocus(); }, dialogscript::key(VK_SPACE),
+                   [&]
+                   {
+                       afterSpace = checked->getValue();
+                       nativeCheck =
+                           static_cast<std::int32_t>(SendMessageW(nativeOf(inDialog), BM_GETCHECK, 0, 0));
+                   },
+                   // Closed directly: the keys go to the focused box.
+                   [&] { dialog->close(); }});
+    dialog->runModal();
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(afterSpace, 1);
+    EXPECT_EQ(nativeCheck, BST_CHECKED);
+    dialog->release();
+    pushed->release();
+    checked->release();
+}
+
+namespace
+{
+// A view that keeps the distances of the "Wheel" messages it hears and
+// takes them when told to.
+class WheelView : public UView
+{
+public:
+    WheelView(const Rect& frame, bool taking) : UView(frame), taking(taking) {}
+    std::int32_t receiveMessage(FMessage* message) override
+    {
+        if (!message->isNamed("Wheel"))
+            return UView::receiveMessage(message);
+        distances.push_back(message->getInt("Distance"));
+        return taking ? 1 : 0;
+    }
+    bool taking;
+    std::vector<std::int64_t> distances;
+};
+} // namespace
+
+// The wheel reaches the views under the mouse, deepest first, as "Wheel"
+// with whole notches; over a native control it comes through the control's
+// parent; a disabled window's views do not hear it.
+TEST_F(NativeControls, TheWheelReachesTheViewsUnderTheMouseDeepestFirst)
+{
+    auto* panel = new UPanel(Rect(300, 300, 600, 420), 0, u"Wheel");
+    auto* outer = new WheelView(Rect(0, 0, 300, 120), true);
+    auto* inner = new WheelView(Rect(10, 10, 160, 60), true);
+    auto* value = new UIntValue(0, 1);
+    auto* button = new UTextButton(Rect(170, 10, 270, 34), value, u"Go", 0);
+    outer->addView(inner);
+    outer->addView(button);
+    panel->addView(outer);
+    panel->show();
+    pump();
+    const HWND panelWindow = panel->getPlatformHandle();
+
+    struct Case
+    {
+        const char* what;
+        POINT mouse; // in the panel
+        HWND focus;
+        int delta;
+        bool innerTakes;
+        bool disabled;
+        std::vector<std::int64_t> innerHeard, outerHeard;
+    };
+    const Case cases[] = {
+        {"two notches over the inner view", {20, 20}, panelWindow, 240, true, false, {2}, {}},
+        {"a notch back", {20, 20}, panelWindow, -120, true, false, {-1}, {}},
+        {"less than a notch", {20, 20}, panelWindow, 100, true, false, {0}, {}},
+        {"the inner view lets it go", {20, 20}, panelWindow, 120, false, false, {1}, {1}},
+        {"beside the inner view", {200, 90}, panelWindow, 120, true, false, {}, {1}},
+        {"with the focus on the native button", {20, 20}, nativeOf(button), 120, true, false, {1}, {}},
+        {"in a disabled window", {20, 20}, panelWindow, 120, true, true, {}, {}},
+    };
+    for (const Case& c : cases)
+    {
+        inner->distances.clear();
+        outer->distances.clear();
+        inner->taking = c.innerTakes;
+        SetFocus(c.focus);
+        win32::injectMouseMove(pointIn(panelWindow, c.mouse.x, c.mouse.y));
+        processWaiting(*controller);
+        ASSERT_EQ(UDesktop::get()->getMouseWindow(), panel) << c.what;
+        panel->setEnabled(!c.disabled);
+        win32::injectWheel(pointIn(panelWindow, c.mouse.x, c.mouse.y), c.delta);
+        processWaiting(*controller);
+        panel->setEnabled(true);
+        EXPECT_EQ(inner->distances, c.innerHeard) << c.what;
+        EXPECT_EQ(outer->distances, c.outerHeard) << c.what;
+    }
+    panel->closeNow();
+    value->release();
+}
+
+// The mouse moving over a native control is over its window too, and the
+// window hears that the mouse left when it goes outside (the frame's idle
+// timer looks).
+TEST_F(NativeControls, AWindowFollowsTheMouseOverItsNativeControlsAndHearsItLeave)
+{
+    auto* panel = new UPanel(Rect(300, 300, 600, 420), 0, u"Mouse");
+    auto* value = new UIntValue(0, 1);
+    auto* button = new UTextButton(Rect(10, 10, 110, 34), value, u"Go", 0);
+    panel->addView(button);
+    panel->show();
+    pump();
+    UDesktop* desktop = UDesktop::get();
+    desktop->setMouseWindow(nullptr);
+
+    win32::injectMouseMove(centreOf(nativeOf(button)));
+    processWaiting(*controller);
+    EXPECT_EQ(desktop->getMouseWindow(), panel);
+
+    win32::injectMouseMove(POINT{900, 700});
+    processWaiting(*controller);
+    SendMessageW(getMainFrameWindow(), WM_TIMER, 1, 0);
+    EXPECT_EQ(desktop->getMouseWindow(), nullptr);
+
+    panel->closeNow();
+    value->release();
 }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 void useScratchEnvironment();
 
@@ -42,10 +43,14 @@ public:
     bool detectDoubleClick() override { return false; }
     bool detectDragStart() override { return false; }
     void getMousePosition(Point& where) override { where = Point{}; }
+    void setMousePosition(const Point&) override {}
     std::int32_t getMouseButtons() override { return buttons; }
     std::int32_t getModifiers() override { return modifiers; }
     bool isEscapePressed() override { return false; }
+    void setModalState(bool on) override { modalStates.push_back(on); }
 
+    // The modal states set, in order.
+    std::vector<bool> modalStates;
     std::function<void(int)> step;
     int processed = 0;
 };

@@ -1,3 +1,4 @@
+#include "base/fmessage.h"
 #include "base/onetimeprocedure.h"
 #include "platform/win32.h"
 #include "shelltestenvironment.h"
@@ -127,6 +128,36 @@ TEST_F(ApplicationTest, NamesDocumentsAndUniqueTimes)
 
     const std::uint32_t first = UApplication::nextUniqueTime();
     EXPECT_GT(UApplication::nextUniqueTime(), first);
+}
+
+// The application answers the standard Quit and About commands of its
+// menus and no others.
+TEST_F(ApplicationTest, QuitAndAboutAreTheApplicationsMenuCommands)
+{
+    struct Case
+    {
+        const char* message;
+        std::int64_t tag;
+        std::int32_t answer;
+        bool quits;
+        std::vector<std::string> steps;
+    };
+    const Case cases[] = {
+        {"MenuCanSelect", 7, 1, false, {}}, {"MenuCanSelect", 16, 1, false, {}},
+        {"MenuCanSelect", 8, 0, false, {}}, {"MenuSelect", 16, 1, false, {"about"}},
+        {"MenuSelect", 1, 0, false, {}},    {"MenuSelect", 7, 1, true, {}},
+        {"Unrelated", 7, 0, false, {}},
+    };
+    for (const Case& c : cases)
+    {
+        steps.clear();
+        StepApplication application(&handler);
+        FMessage message(c.message);
+        message.setInt("Tag", c.tag);
+        EXPECT_EQ(application.receiveMessage(&message), c.answer) << c.message << " " << c.tag;
+        EXPECT_EQ(application.getController()->isQuitting(), c.quits) << c.message << " " << c.tag;
+        EXPECT_EQ(steps, c.steps) << c.message << " " << c.tag;
+    }
 }
 
 // The loaded language, not merely the system's, decides the symbol; each run

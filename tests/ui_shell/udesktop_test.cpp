@@ -1,7 +1,15 @@
+#include "base/cmlinkedlist.h"
+#include "base/istring.h"
+#include "base/ivalue.h"
 #include "ui/controls/ucontrol.h"
+#include "ui/graphics/ucursor.h"
+#include "ui/shell/idesktop.h"
+#include "ui/shell/iwindow.h"
 #include "ui/shell/udocwindow.h"
 #include "ui/shell/umodaldialog.h"
 #include "ui/shell/upanel.h"
+#include "ui/shell/waitcursor.h"
+#include "ui/values/uintvalue.h"
 #include "ui/values/ukeycode.h"
 #include "ui/values/viewdesktop.h"
 #include "windowtest.h"
@@ -293,3 +301,197 @@ TEST_F(DesktopTest, AWindowGoingAwayIsForgottenAsMouseAndActiveWindow)
     EXPECT_EQ(desktop().getMouseWindow(), nullptr);
 }
 } // namespace
+
+namespace
+{
+// Keeps the text it is handed.
+class NameReceiver : public IStringResult
+{
+public:
+    std::int32_t queryInterface(const FUID&, void**) override { return E_NOINTERFACE; }
+    std::uint32_t addRef() override { return 1; }
+    std::uint32_t release() override { return 1; }
+    void setText(const char* newText) override { text = newText ? newText : ""; }
+    std::string text;
+};
+} // namespace
+
+// Other parts reach the desktop through IDesktop: the value of the control
+// under the mouse comes through a proxy that follows it, with its name, and
+// the front document window and panel come as IWindow.
+TEST_F(DesktopTest, TheDesktopServiceAnswersTheValueUnderTheMouseAndTheFrontWindows)
+{
+    IDesktop* service = getDesktopInterface();
+    ASSERT_NE(service, nullptr);
+    auto* document = new UDocWindow(Rect(0, 0, 100, 100), 0, u"Document");
+    auto* panel = new UPanel(Rect(100, 100, 300, 200), 0, u"Panel");
+    auto* value = new UIntValue(0, 10);
+    value->setValue(3);
+    panel->addView(new UControl(Rect(10, 10, 60, 30), u"Gain", value, 0));
+    document->show();
+    panel->show();
+
+    struct Case
+    {
+        const char* what;
+        Point mouse; // in the panel
+        std::int32_t answer;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"over the control", Point(20, 20), 0, "Gain"},
+        {"beside it", Point(150, 60), 1, ""},
+    };
+    for (const Case& c : cases)
+    {
+        WindowMouseEvent move;
+        move.point = c.mouse;
+        panel->dispatchMouseEvent(move);
+        IValue2* found = nullptr;
+        NameReceiver name;
+        EXPECT_EQ(service->getValueAtMouse2(found, &name), c.answer) << c.what;
+        EXPECT_EQ(name.text, c.name) << c.what;
+        ASSERT_EQ(found != nullptr, c.answer == 0) << c.what;
+        if (!found)
+            continue;
+        EXPECT_EQ(found->getIntValue(), 3) << c.what;
+        value->setValue(7);
+        EXPECT_EQ(found->getIntValue(), 7) << c.what;
+        value->setValue(3);
+        found->release();
+    }
+
+    IWindow* front = service->getFrontDocumentWindow();
+    ASSERT_NE(front, nullptr);
+    EXPECT_EQ(std::u16string(front->getTitle()), u"Document");
+    front->release();
+    front = service->getFrontPanel();
+    ASSERT_NE(front, nullptr);
+    EXPECT_EQ(std::u16string(front->getTitle()), u"Panel");
+    front->release();
+
+    panel->closeNow();
+    document->closeNow();
+    value->release();
+    service->release();
+}
+
+namespace
+{
+// A panel that shows one model and says so when asked.
+class ModelPanel : public UPanel
+{
+public:
+    ModelPanel(const Rect& frame, CmObject* model) : UPanel(frame, 0, nullptr), model(model) {}
+    std::int32_t receiveMessage(FMessage* message) override
+    {
+        if (!message->isNamed("ModelCompare"))
+            return UPanel::receiveMessage(message);
+        if (CmObject* asked = message->getObject("Model"))
+            return asked == model ? 1 : 0;
+        auto* models = dynamic_cast<CmContainer*>(message->getObject("Models"));
+        for (std::int32_t index = 0; models && index < models->count(); ++index)
+            if (models->at(index) == model)
+                return 1;
+        return 0;
+    }
+    CmObject* model;
+};
+} // namespace
+
+// The finders take the windows front first: by class (of the window or its
+// first view), by controller class, by settings name, and by the model a
+// window says it shows; closing by class closes them all.
+TEST_F(DesktopTest, WindowsAreFoundByClassControllerSettingsNameAndModel)
+{
+    CmObject first, second, other;
+    auto* document = new UDocWindow(Rect(0, 0, 100, 100), 0, u"Document");
+    auto* firstPanel = new ModelPanel(Rect(0, 0, 100, 100), &first);
+    auto* secondPanel = new ModelPanel(Rect(0, 0, 100, 100), &second);
+    RecordingController recorder;
+    firstPanel->setController(&recorder);
+    firstPanel->setSettingsName("Mixer");
+    secondPanel->setSettingsName("Mixer");
+    document->show();
+    firstPanel->show();
+    secondPanel->show();
+    CmLinkedList firstOnly;
+    firstOnly.add(&first);
+
+    struct Case
+    {
+        const char* what;
+        UWindow* found;
+        UWindow* expected;
+    };
+    const Case cases[] = {
+        {"a panel", desktop().findWindowByClassAndModel("UPanel", nullptr), secondPanel},
+        {"the panel of a model", desktop().findWindowByClassAndModel("UPanel", &first), firstPanel},
+        {"the panel of one of the models", desktop().findWindowByClassAndModels("UPanel", &firstOnly),
+         firstPanel},
+        {"a model no window shows", desktop().findWindowByClassAndModel(nullptr, &other), nullptr},
+        {"a window of the view class", desktop().findWindowByClassAndModel("UDocWindow", nullptr), document},
+        {"a controller class", desktop().findWindowByControllerClass("FController"), firstPanel},
+        {"the settings name and model", desktop().findWindowBySettingsNameAndModel("Mixer", &second),
+         secondPanel},
+        {"another settings name", desktop().findWindowBySettingsNameAndModel("Ports", nullptr), nullptr},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.found, c.expected) << c.what;
+
+    std::vector<UWindow*> list;
+    EXPECT_TRUE(desktop().collectWindowsByClass("UPanel", list));
+    EXPECT_EQ(list, (std::vector<UWindow*>{secondPanel, firstPanel}));
+    list.clear();
+    EXPECT_TRUE(desktop().collectWindowsByClassAndModel(nullptr, &second, list));
+    EXPECT_EQ(list, std::vector<UWindow*>{secondPanel});
+    list.clear();
+    EXPECT_FALSE(desktop().collectWindowsByControllerClass("UAlertController", list));
+    EXPECT_TRUE(list.empty());
+
+    EXPECT_TRUE(desktop().closeAllOfClass("UPanel"));
+    EXPECT_EQ(desktop().getWindows(), std::vector<UWindow*>{document});
+    EXPECT_FALSE(desktop().closeAllOfClass("UPanel"));
+    document->closeNow();
+}
+
+// Pushed cursors come back in the reverse order, with their owners; a pop
+// with nothing pushed changes nothing.
+TEST_F(DesktopTest, PushedCursorsComeBackInReverseOrder)
+{
+    UCursor* wait = UCursor::getCursor("wait");
+    UCursor* cross = UCursor::getCursor("cross");
+    ASSERT_TRUE(wait && cross);
+    UView owner(Rect(0, 0, 10, 10));
+    desktop().setCursor(wait, &owner);
+    desktop().pushCursor(cross, nullptr);
+    desktop().pushCursor(nullptr, nullptr);
+    EXPECT_EQ(desktop().getCursor(), nullptr);
+    EXPECT_TRUE(desktop().popCursor());
+    EXPECT_EQ(desktop().getCursor(), cross);
+    EXPECT_TRUE(desktop().popCursor());
+    EXPECT_EQ(desktop().getCursor(), wait);
+    EXPECT_EQ(desktop().getCursorOwner(), &owner);
+    EXPECT_FALSE(desktop().popCursor());
+    EXPECT_EQ(desktop().getCursor(), wait);
+    desktop().setCursor(nullptr, nullptr);
+}
+
+// A WaitCursor scope shows or hides the wait cursor as it wants and puts
+// back what was there before.
+TEST_F(DesktopTest, AWaitCursorScopeRestoresTheCursorItFound)
+{
+    for (const bool before : {false, true})
+    {
+        for (const bool wanted : {false, true})
+        {
+            desktop().setWaitCursor(before);
+            {
+                const WaitCursor scope(wanted);
+                EXPECT_EQ(desktop().isWaitCursorShown(), wanted) << before << wanted;
+            }
+            EXPECT_EQ(desktop().isWaitCursorShown(), before) << before << wanted;
+        }
+    }
+    desktop().setWaitCursor(false);
+}

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace
 {
@@ -57,10 +58,12 @@ TEST_F(PopupTest, RunsUntilItLosesTheActivationAndRestoresMenuTracking)
     controller->setMenuTracking(true);
     bool runningDuringLoop = false;
     bool trackingDuringLoop = true;
+    std::vector<bool> modalDuringLoop;
     handler.step = [&](int count)
     {
         runningDuringLoop = UPopupWindow::getRunningPopup() == popup;
         trackingDuringLoop = controller->isMenuTracking();
+        modalDuringLoop = handler.modalStates;
         if (count == 3)
             popup->onActivate(false);
     };
@@ -69,6 +72,9 @@ TEST_F(PopupTest, RunsUntilItLosesTheActivationAndRestoresMenuTracking)
     EXPECT_TRUE(runningDuringLoop);
     EXPECT_FALSE(trackingDuringLoop);
     EXPECT_TRUE(controller->isMenuTracking());
+    // The platform is in its modal state while the popup's loop runs.
+    EXPECT_EQ(modalDuringLoop, std::vector<bool>{true});
+    EXPECT_EQ(handler.modalStates, (std::vector<bool>{true, false}));
     EXPECT_TRUE(isClosed(popup));
     EXPECT_EQ(UPopupWindow::getRunningPopup(), nullptr);
     EXPECT_FALSE(UPopupWindow::closeRunningPopup());

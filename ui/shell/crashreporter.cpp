@@ -64,6 +64,11 @@ std::mutex reportLock;
 // allocation to find it.
 std::string installedFolder;
 bool installed = false;
+// The program file and its time (when it was built, as far as this host
+// keeps it), read at install: a report names the build it comes from.
+char programPath[4096] = {};
+std::uint32_t imageTimeStamp = 0;
+char imageTimeText[32] = {};
 
 std::uint32_t codeOfSignal(int signal, int detail)
 {
@@ -193,6 +198,12 @@ bool CrashReporter::writeReport(const std::string& folder, const CrashRecord& re
     writeLine(file, "%s %s Build %s - %d.%d.%.4d %d:%02d\r\n", program.c_str(), version.c_str(),
               build.c_str(), when.tm_mday, when.tm_mon + 1, when.tm_year + 1900, when.tm_hour, when.tm_min);
     writeLine(file, "%s", kRule);
+    if (imageTimeText[0])
+    {
+        writeLine(file, "Timestamp is %8x (%s)", imageTimeStamp, imageTimeText);
+        writeLine(file, "\r\n%s", programPath);
+        writeLine(file, "\r\n%s", kRule);
+    }
     writeLine(file, "Exception code: %08X %s\r\n", record.code, exceptionName(record.code));
     writeLine(file, "Fault address:  %0*zX ", static_cast<int>(2 * sizeof(void*)),
               reinterpret_cast<std::size_t>(record.address));
@@ -201,7 +212,7 @@ bool CrashReporter::writeReport(const std::string& folder, const CrashRecord& re
     unsigned char bytes[32];
     if (readMemory(record.address, bytes, sizeof bytes))
     {
-        writeLine(file, "\r\nBytes at the fault address:\r\n");
+        writeLine(file, "\r\nBytes at CS:EIP:\r\n");
         for (int row = 0; row < 2; ++row)
         {
             for (int column = 0; column < 16; ++column)
@@ -243,6 +254,21 @@ void CrashReporter::install()
     if (!settings->getFullPath(fullPath) || win32::resolveHostPath(fullPath.text16(), host) != ERROR_SUCCESS)
         return;
     installedFolder = host.path;
+    const ssize_t length = readlink("/proc/self/exe", programPath, sizeof programPath - 1);
+    programPath[length > 0 ? length : 0] = 0;
+    struct stat program
+    {
+    };
+    imageTimeText[0] = 0;
+    if (length > 0 && stat(programPath, &program) == 0)
+    {
+        imageTimeStamp = static_cast<std::uint32_t>(program.st_mtime);
+        const std::time_t built = program.st_mtime;
+        std::tm utc{};
+        // The calendar text without its line end, as "Thu Jan  1 00:00:00 1970".
+        if (gmtime_r(&built, &utc))
+            std::strftime(imageTimeText, sizeof imageTimeText, "%a %b %e %H:%M:%S %Y", &utc);
+    }
     installed = true;
     struct sigaction action
     {

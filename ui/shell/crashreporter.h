@@ -11,7 +11,8 @@
 // only into a log it made: a file of that name that does not begin the way
 // every report begins, or that is not a plain file, is left alone and the
 // report is not written. Reports of several threads are written one after
-// the other.
+// the other. Once installed, a report names the program file and its time,
+// so that it tells which build failed.
 //
 // Threads: install and uninstall on the main thread; faults are reported on
 // the thread that raised them.

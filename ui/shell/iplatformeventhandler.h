@@ -37,11 +37,15 @@ public:
     virtual bool detectDoubleClick() = 0;
     virtual bool detectDragStart() = 0;
     virtual void getMousePosition(Point& where) = 0;
+    // Moves the mouse cursor to a point of the screen.
+    virtual void setMousePosition(const Point& where) = 0;
     // 1 left, 2 middle, 4 right.
     virtual std::int32_t getMouseButtons() = 0;
     // 1 Shift, 2 Alt, 4 Control.
     virtual std::int32_t getModifiers() = 0;
     virtual bool isEscapePressed() = 0;
+    // Around a popup's loop (runPopupLoop): on, then off.
+    virtual void setModalState(bool on) = 0;
 
 protected:
     ~IPlatformEventHandler() = default;

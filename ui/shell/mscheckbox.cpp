@@ -7,7 +7,7 @@
 MsCheckBox::MsCheckBox(UControl* control, const Rect& r, HWND parent)
     : MsControl(control, u"BUTTON", BS_AUTOCHECKBOX, r, parent)
 {
-    followButtonFocus();
+    followNativeWindow();
     if (UScheme* scheme = control->getScheme())
         setFont(scheme->getFont(UScheme::kLabelFont));
 }

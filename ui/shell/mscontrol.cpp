@@ -3,9 +3,11 @@
 #include "base/sharedref.h"
 #include "ui/controls/ucontrol.h"
 #include "ui/graphics/ufont.h"
+#include "ui/shell/mseventhandler.h"
 #include "ui/shell/ucontroller.h"
 #include "ui/shell/udesktop.h"
 #include "ui/shell/uwindow.h"
+#include "ui/shell/winglobal.h"
 #include "ui/values/uvalue.h"
 
 #include <unordered_map>
@@ -18,10 +20,6 @@ std::unordered_map<HWND, MsControl*>& liveControls()
     static std::unordered_map<HWND, MsControl*> controls;
     return controls;
 }
-
-// The class procedure of "BUTTON", taken from the first button made into
-// a native control.
-WNDPROC buttonClassProcedure = nullptr;
 } // namespace
 
 HWND nativeWindowOf(UView* view)
@@ -46,6 +44,9 @@ MsControl::~MsControl()
     if (hwnd)
     {
         liveControls().erase(hwnd);
+        // Its last messages go to the class's own procedure.
+        if (classProcedure)
+            SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(classProcedure));
         DestroyWindow(hwnd);
     }
     if (font)
@@ -152,22 +153,30 @@ void MsControl::syncFocus(UView* focused, bool gained)
     }
 }
 
-void MsControl::followButtonFocus()
+void MsControl::followNativeWindow()
 {
     if (!hwnd)
         return;
-    const auto previous = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&MsControl::buttonProcedure)));
-    if (!buttonClassProcedure)
-        buttonClassProcedure = previous;
+    classProcedure = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&MsControl::controlProcedure)));
 }
 
-LRESULT MsControl::buttonProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT MsControl::controlProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    const LRESULT answer = CallWindowProcW(buttonClassProcedure, window, message, wParam, lParam);
+    MsControl* control = fromHandle(window);
+    if (!control)
+        return DefWindowProcW(window, message, wParam, lParam);
+    // The message loop leaves the control's keys to it; the framework hears
+    // them first from here, and a key it takes never reaches the control.
+    if (MsEventHandler* handler = getMsEventHandler())
+        if (handler->dispatchKeyMessage(MSG{window, message, wParam, lParam, 0, {}}))
+            return 0;
+    // The control may go while its class procedure runs (a click that closes the window).
+    const WNDPROC procedure = control->classProcedure;
+    const LRESULT answer = CallWindowProcW(procedure, window, message, wParam, lParam);
     if (message == WM_SETFOCUS || message == WM_KILLFOCUS)
-        if (MsControl* control = fromHandle(window))
-            syncFocus(control->view, message == WM_SETFOCUS);
+        if (MsControl* still = fromHandle(window))
+            syncFocus(still->view, message == WM_SETFOCUS);
     return answer;
 }
 

@@ -71,9 +71,11 @@ protected:
     MsControl(UControl* view, LPCWSTR nativeClass, DWORD style, const Rect& windowRect, HWND parent,
               DWORD exStyle = 0);
 
-    // Push buttons, check boxes and radio buttons: the button procedure
-    // keeps the focus in step.
-    void followButtonFocus();
+    // Controls that take keys and the focus (buttons, check boxes, radio
+    // buttons, scroll bars): the framework's procedure goes before the
+    // class's, offering each key to the framework first and keeping the
+    // focus in step.
+    void followNativeWindow();
     // What a user's press does: the value set to newValue as an edit, the
     // view taking the focus when it can.
     void press(std::int32_t newValue);
@@ -83,7 +85,9 @@ protected:
     HFONT font = nullptr;
 
 private:
-    static LRESULT buttonProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT controlProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+    WNDPROC classProcedure = nullptr; // the class's own, once followNativeWindow replaced it
 };
 
 // The window of a view as the native controls need it: its native handle,

@@ -1,6 +1,10 @@
 #include "ui/shell/mseventhandler.h"
 #include "ui/shell/oledroptarget.h"
 
+#include "base/cmlinkedlist.h"
+#include "base/fmessage.h"
+#include "base/sharedref.h"
+
 #include "ui/graphics/ubitmap.h"
 #include "ui/graphics/uscreen.h"
 #include "ui/shell/msplatformcontrols.h"
@@ -10,6 +14,8 @@
 
 #include "ui/shell/uapplication.h"
 #include "ui/shell/ucontroller.h"
+#include "ui/shell/udesktop.h"
+#include "ui/shell/uwindow.h"
 #include "ui/shell/uwindowsplatformmenu.h"
 
 #include <cstdlib>
@@ -84,15 +90,12 @@ bool isKeyMessage(UINT message)
     return message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN || message == WM_SYSKEYUP;
 }
 
-// Whether the key message goes to a visible native control that edits
-// text (its class name holds "Edit", as the one-line field and the
-// multi-line editor do): such a control takes its keys itself and hands
-// them to its view from its own procedure, so the framework is not asked
-// first.
-bool goesToNativeTextControl(const MSG& message)
+// Whether the key message goes to a visible native control that takes its
+// keys itself: one that edits text (its class name holds "Edit", as the
+// one-line field and the multi-line editor do), a button, a scroll bar, a
+// combo box or a list box.
+bool goesToNativeControl(const MSG& message)
 {
-    if (message.message != WM_KEYDOWN && message.message != WM_KEYUP)
-        return false;
     if (!message.hwnd || !IsWindowVisible(message.hwnd))
         return false;
     constexpr int kNameLength = 64;
@@ -104,7 +107,25 @@ bool goesToNativeTextControl(const MSG& message)
         const char16_t c = name[i];
         lowered.push_back(c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c);
     }
-    return lowered.find(u"edit") != std::u16string::npos;
+    return lowered.find(u"edit") != std::u16string::npos || lowered == u"button" || lowered == u"scrollbar" ||
+           lowered == u"combobox" || lowered == u"listbox";
+}
+
+// The framework window whose native window is this window or one of its
+// ancestors, or null.
+UWindow* frameworkWindowOf(HWND window)
+{
+    UDesktop* desktop = UDesktop::get();
+    if (!desktop)
+        return nullptr;
+    const HWND top = GetDesktopWindow();
+    for (HWND ancestor = window; ancestor && ancestor != top; ancestor = GetAncestor(ancestor, GA_PARENT))
+    {
+        if (UWindow* found = desktop->findWindow([ancestor](UWindow* framework)
+                                                 { return framework->getPlatformHandle() == ancestor; }))
+            return found;
+    }
+    return nullptr;
 }
 
 bool isHeld(int virtualKey)
@@ -186,6 +207,41 @@ std::int64_t MsEventHandler::wheelDistance(WPARAM wParam)
 {
     const auto delta = static_cast<std::int16_t>((wParam >> 16) & 0xFFFF);
     return delta / 120;
+}
+
+bool MsEventHandler::routeMouseWheel(WPARAM wParam, LPARAM lParam)
+{
+    UDesktop* desktop = UDesktop::get();
+    if (!desktop)
+        return false;
+    FMessage wheel("Wheel");
+    wheel.setInt("Distance", wheelDistance(wParam));
+    if (UView* editing = desktop->getEditingView())
+    {
+        UView* window = editing->getWindow();
+        if (window && window->hasFlag(UView::kDisabled))
+            return false;
+        if (editing->receiveMessage(&wheel))
+            return true;
+    }
+    UWindow* window = desktop->getMouseWindow();
+    UWindow* capture = desktop->getCaptureWindow();
+    if (!window || window->hasFlag(UView::kDisabled) || (capture && capture != window))
+        return false;
+    Point where(static_cast<std::int16_t>(lParam & 0xFFFF),
+                static_cast<std::int16_t>((lParam >> 16) & 0xFFFF));
+    window->screenToLocal(where);
+    // A view's answer may close the window: it stays until the offer ends.
+    window->addRef();
+    SharedRef<UWindow> keep(window);
+    CmLinkedList under;
+    window->collectViewsAt(where, under, true, nullptr);
+    for (std::int32_t index = under.count() - 1; index >= 0; --index)
+    {
+        if (auto* view = static_cast<UView*>(under.at(index)); view && view->receiveMessage(&wheel))
+            return true;
+    }
+    return false;
 }
 
 bool MsEventHandler::startup(std::int32_t startMode)
@@ -330,16 +386,110 @@ bool MsEventHandler::processMessage()
         return false;
     if (got < 0)
         return true;
-    if (isKeyMessage(currentMessage.message) && !goesToNativeTextControl(currentMessage) &&
-        offerKey(currentMessage))
-        return true;
+    if (isKeyMessage(currentMessage.message))
+    {
+        keyOffered = false;
+        if (offersFirst(currentMessage))
+        {
+            if (dispatchKeyMessage(currentMessage))
+                return true;
+            keyOffered = true;
+        }
+    }
     TranslateMessage(&currentMessage);
     DispatchMessageW(&currentMessage);
+    keyOffered = false;
+    if (currentMessage.message == WM_MOUSEMOVE)
+        forwardMouseMove(currentMessage);
     return true;
 }
 
-bool MsEventHandler::offerKey(const MSG& message)
+void MsEventHandler::forwardMouseMove(const MSG& message)
 {
+    UWindow* window = frameworkWindowOf(message.hwnd);
+    HWND native = window ? window->getPlatformHandle() : nullptr;
+    if (!native || native == message.hwnd)
+        return;
+    MsWindow* platform = MsWindow::fromPlatformWindow(window->getPlatformWindow());
+    if (!platform)
+        return;
+    POINT point{GET_X_LPARAM(message.lParam), GET_Y_LPARAM(message.lParam)};
+    MapWindowPoints(message.hwnd, native, &point, 1);
+    platform->forwardMouseMove(message.wParam, point);
+}
+
+void MsEventHandler::checkMouseLeave()
+{
+    POINT cursor{};
+    if (!GetCursorPos(&cursor) || (cursor.x == lastCursor.x && cursor.y == lastCursor.y))
+        return;
+    lastCursor = cursor;
+    UDesktop* desktop = UDesktop::get();
+    UWindow* window = desktop ? desktop->getMouseWindow() : nullptr;
+    HWND native = window ? window->getPlatformHandle() : nullptr;
+    if (!native || window == desktop->getCaptureWindow())
+        return;
+    RECT client{};
+    GetClientRect(native, &client);
+    POINT inside = cursor;
+    ScreenToClient(native, &inside);
+    if (inside.x >= client.left && inside.x < client.right && inside.y >= client.top &&
+        inside.y < client.bottom)
+        return;
+    WindowMouseEvent leave;
+    leave.kind = WindowMouseEvent::kLeave;
+    leave.point = Point(inside.x, inside.y);
+    window->dispatchMouseEvent(leave);
+}
+
+void MsEventHandler::setApplicationActive(bool active)
+{
+    UController* controller = UController::get();
+    UDesktop* desktop = UDesktop::get();
+    if (!controller || controller->isActive() == active)
+        return;
+    if (desktop)
+    {
+        // Showing or hiding a panel may change the list and the active
+        // window: a copy is walked, and the active window is the one before.
+        const std::vector<UWindow*> windows = desktop->getWindows();
+        UWindow* activeWindow = desktop->getActiveWindow();
+        for (UWindow* window : windows)
+        {
+            if (window->getWindowType() != UWindow::kPanel)
+                continue;
+            if (!active && window->isVisible())
+            {
+                window->hide();
+                window->setRestoreVisible(true);
+            }
+            else if (active && !window->isVisible() && (window->getWindowFlags() & UWindow::kRestoreVisible))
+            {
+                window->setRestoreVisible(false);
+                UWindow* parent = window->getParentWindow();
+                if (!(window->getStyleFlags() & UWindow::kFollowsParentActivation) || parent == activeWindow)
+                    window->show();
+            }
+        }
+    }
+    controller->setActive(active);
+}
+
+bool MsEventHandler::offersFirst(const MSG& message) const
+{
+    // System keys (with Alt) are the framework's wherever they go.
+    if (message.message != WM_KEYDOWN && message.message != WM_KEYUP)
+        return true;
+    if (goesToNativeControl(message))
+        return false;
+    return message.hwnd == frameWindow || (mdiClient && message.hwnd == mdiClient) ||
+           frameworkWindowOf(message.hwnd) != nullptr;
+}
+
+bool MsEventHandler::dispatchKeyMessage(const MSG& message)
+{
+    if (!isKeyMessage(message.message) || keyOffered)
+        return false;
     UController* controller = UController::get();
     if (!controller)
         return false;
@@ -361,7 +511,10 @@ void MsEventHandler::flushEvents()
     for (int count = 0; count < 10 && PeekMessageW(&message, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE); ++count)
         DispatchMessageW(&message);
     while (PeekMessageW(&message, nullptr, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE))
+    {
         DispatchMessageW(&message);
+        forwardMouseMove(message);
+    }
     while (PeekMessageW(&message, nullptr, WM_MOUSELEAVE, WM_MOUSELEAVE, PM_REMOVE))
         DispatchMessageW(&message);
     flushing = false;
@@ -430,6 +583,11 @@ void MsEventHandler::getMousePosition(Point& where)
     where.y = cursor.y;
 }
 
+void MsEventHandler::setMousePosition(const Point& where)
+{
+    SetCursorPos(where.x, where.y);
+}
+
 std::int32_t MsEventHandler::getMouseButtons()
 {
     int left = VK_LBUTTON;
@@ -471,7 +629,24 @@ LRESULT MsEventHandler::frameProcedure(HWND window, UINT message, WPARAM wParam,
     {
     case WM_TIMER:
         if (self && !self->flushing && wParam == kIdleTimer && controller)
+        {
+            self->checkMouseLeave();
             controller->onIdle(true);
+        }
+        return 0;
+    case WM_ACTIVATEAPP:
+        if (self && controller && !controller->isQuitting())
+        {
+            const bool active = wParam != 0 && !IsIconic(window);
+            setApplicationActive(active);
+            if (IsWindowEnabled(window))
+                SendMessageW(window, WM_NCACTIVATE, active, 0);
+            // A document application's front document window is told it is active again.
+            UDesktop* desktop = UDesktop::get();
+            UWindow* document = desktop ? desktop->findWindowByType(UWindow::kDocument) : nullptr;
+            if (active && self->mode == 0 && document && document != desktop->getActiveWindow())
+                document->onActivate(true);
+        }
         return 0;
     case WM_CLOSE:
         if (self && self->mode != 3 && controller)

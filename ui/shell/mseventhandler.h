@@ -5,9 +5,14 @@
 // mode 0, where an MDI client inside it holds the document windows), whose
 // 10 ms timer drives the controller's idle turns, takes messages from the
 // thread's queue, offers key presses to the controller before the windows
-// get them (except those typed into a native text control, whose own
-// procedure hands them to its view), and answers the state of the mouse and
-// the keyboard.
+// get them, and answers the state of the mouse and the keyboard.
+//
+// Keys for a native control (a text field or editor, a button, a scroll
+// bar, a combo box or a list box) go to the control unoffered: the
+// framework's procedures of those controls offer them from there (the text
+// controls to their view, the others through dispatchKeyMessage), so each
+// key is heard once. Keys for a window that belongs to no framework window
+// are not offered at all.
 //
 // Threads: main thread only, the thread that made the controller.
 
@@ -32,6 +37,18 @@ public:
     static std::optional<UKeyCode> translateKey(WPARAM virtualKey, LPARAM keyData, std::uint8_t modifiers);
     // The Distance of a "Wheel" message: whole notches of 120, toward zero.
     static std::int64_t wheelDistance(WPARAM wParam);
+    // A wheel message of a framework window as "Wheel" with its Distance:
+    // offered to the view being edited, then to the views under the mouse
+    // (lParam, screen coordinates) of the window under it, deepest first,
+    // unless another window holds the capture; nothing in a disabled
+    // window. True when a view took it.
+    static bool routeMouseWheel(WPARAM wParam, LPARAM lParam);
+    // The application gains or loses the activation (the frame window and
+    // the framework's native windows hear it): when that changes, visible
+    // panels hide on deactivation and come back on activation (a panel
+    // that follows its parent's activation only while its parent is the
+    // active window); then the controller is told.
+    static void setApplicationActive(bool active);
     // The document a command line names: everything after the first blank
     // that follows the program path (quoted or not), without quotation
     // marks; empty when there is none.
@@ -53,15 +70,34 @@ public:
     bool detectDoubleClick() override;
     bool detectDragStart() override;
     void getMousePosition(Point& where) override;
+    void setMousePosition(const Point& where) override;
     std::int32_t getMouseButtons() override;
     std::int32_t getModifiers() override;
     bool isEscapePressed() override;
+    // Nothing to do on this platform.
+    void setModalState(bool) override {}
+
+    // Offers a key message (a press or release, also of a system key) to
+    // the controller; true when it took the key. False without offering
+    // while the message loop offered this very message already, so that a
+    // window procedure that calls it first for every message offers no key
+    // twice.
+    bool dispatchKeyMessage(const MSG& message);
 
 private:
     void destroyFrameWindow();
     static LRESULT frameProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    // Offers a key message to the controller; true when it took the key.
-    bool offerKey(const MSG& message);
+    // A mouse move a native control inside a framework window took is the
+    // framework window's too (it tracks the views under the mouse).
+    static void forwardMouseMove(const MSG& message);
+    // Before an idle turn: the window under the mouse hears that the mouse
+    // left it when the cursor moved outside its client area (the native
+    // windows hear of moves only while the mouse is over them).
+    void checkMouseLeave();
+    // Whether the message loop offers a key message before the window gets
+    // it: not one for a native control, nor one for a window outside every
+    // framework window.
+    bool offersFirst(const MSG& message) const;
 
     std::int32_t mode = 1;
     std::u16string className;
@@ -71,5 +107,10 @@ private:
     HWND mdiClient = nullptr;
     bool running = false;
     bool flushing = false;
+    // Set when the message loop offered the key being processed and the
+    // controller did not take it.
+    bool keyOffered = false;
+    // The cursor position at the last mouse-leave check.
+    POINT lastCursor{-1, -1};
     MSG currentMessage{};
 };

@@ -7,7 +7,7 @@
 MsRadioButton::MsRadioButton(UControl* control, const Rect& r, HWND parent)
     : MsControl(control, u"BUTTON", BS_RADIOBUTTON, r, parent)
 {
-    followButtonFocus();
+    followNativeWindow();
     if (UScheme* scheme = control->getScheme())
         setFont(scheme->getFont(UScheme::kLabelFont));
 }

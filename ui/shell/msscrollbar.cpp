@@ -12,6 +12,7 @@
 MsScrollBar::MsScrollBar(UScrollBar* control, const Rect& r, HWND parent)
     : MsControl(control, u"SCROLLBAR", control->isVertical() ? SBS_VERT : SBS_HORZ, r, parent)
 {
+    followNativeWindow();
 }
 
 UScrollBar* MsScrollBar::bar() const

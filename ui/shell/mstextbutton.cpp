@@ -6,7 +6,7 @@
 MsTextButton::MsTextButton(UControl* control, const Rect& r, HWND parent)
     : MsControl(control, u"BUTTON", control->getDefaultFlag() ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, r, parent)
 {
-    followButtonFocus();
+    followNativeWindow();
     if (hwnd)
         SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
 }

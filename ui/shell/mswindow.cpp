@@ -743,6 +743,11 @@ void MsWindow::mouse(std::int32_t kind, UINT message, WPARAM wParam, LPARAM lPar
     window->dispatchMouseEvent(event);
 }
 
+void MsWindow::forwardMouseMove(WPARAM buttons, const POINT& client)
+{
+    mouse(WindowMouseEvent::kMove, WM_MOUSEMOVE, buttons, pointToLParam(client.x, client.y));
+}
+
 void MsWindow::placeSizeGrip(WPARAM sizeKind)
 {
     if (!sizeGrip)
@@ -871,8 +876,7 @@ LRESULT MsWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
         // of the application's activation: the framework's windows tell it.
         if (!UWindow::isDocumentApplication())
         {
-            if (UController* controller = UController::get())
-                controller->setActive(wParam != 0);
+            MsEventHandler::setApplicationActive(wParam != 0);
             if (IsWindowEnabled(hwnd))
                 SendMessageW(hwnd, WM_NCACTIVATE, wParam, 0);
         }
@@ -880,6 +884,12 @@ LRESULT MsWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     case WM_CLOSE:
         window->close();
+        break;
+    case WM_MOUSEWHEEL:
+        // Wheel messages of native controls inside reach here through
+        // their parents, as those of the window itself.
+        if (!MsEventHandler::routeMouseWheel(wParam, lParam))
+            byDefault = true;
         break;
     case WM_SETCURSOR:
         if (LOWORD(lParam) == HTCLIENT)

@@ -73,6 +73,9 @@ public:
 
     // The cursor position in client coordinates.
     bool getMousePosition(Point& point);
+    // A mouse move over a native control inside, at a point of the client
+    // area, with the buttons of the move (MK_*).
+    void forwardMouseMove(WPARAM buttons, const POINT& client);
     UWindow* getWindow() const { return window; }
 
     // The procedure of the framework's window classes; what it does not

@@ -1,6 +1,5 @@
 #include "ui/shell/ualertcontroller.h"
 
-#include "base/mainthread.h"
 #include "files/translatedtext.h"
 #include "ui/controls/ucontrol.h"
 #include "ui/controls/uimage.h"
@@ -14,6 +13,7 @@
 #include "ui/shell/udesktop.h"
 #include "ui/shell/ustandarddialog.h"
 #include "ui/shell/uwindow.h"
+#include "ui/shell/waitcursor.h"
 #include "ui/values/uvalue.h"
 
 #include <cstring>
@@ -76,29 +76,6 @@ UIWizard* alertWizard()
         return application;
     return builtInWizard();
 }
-
-// The wait cursor is hidden while an alert runs and comes back afterwards.
-class WaitCursorHidden
-{
-public:
-    WaitCursorHidden() : desktop(isMainThread() ? UDesktop::get() : nullptr)
-    {
-        shown = desktop && desktop->isWaitCursorShown();
-        if (shown)
-            desktop->setWaitCursor(false);
-    }
-    ~WaitCursorHidden()
-    {
-        if (shown && UDesktop::get() == desktop)
-            desktop->setWaitCursor(true);
-    }
-    WaitCursorHidden(const WaitCursorHidden&) = delete;
-    WaitCursorHidden& operator=(const WaitCursorHidden&) = delete;
-
-private:
-    UDesktop* desktop;
-    bool shown = false;
-};
 } // namespace
 
 UAlertController::UAlertController(std::int32_t kind, const char16_t* message, UView* messageView,
@@ -151,7 +128,8 @@ void UAlertController::addAlertValue(std::int32_t tag, const char* name)
 
 std::int32_t UAlertController::run()
 {
-    const WaitCursorHidden hidden;
+    // The wait cursor is hidden while an alert runs and comes back afterwards.
+    const WaitCursor hidden(false);
     std::u16string title;
     if (UApplication* application = UApplication::get())
         title = application->getTitle();

@@ -1,5 +1,7 @@
 #include "ui/shell/uapplication.h"
 
+#include "base/fmessage.h"
+
 #include "base/onetimeprocedure.h"
 #include "base/updatehandler.h"
 #include "files/fnpath.h"
@@ -151,6 +153,25 @@ void UApplication::showAbout(bool splash)
 {
     if (!splash)
         showAlert(ConstString(getName().c_str()));
+}
+
+std::int32_t UApplication::receiveMessage(FMessage* message)
+{
+    constexpr std::int64_t kQuitTag = 7;
+    constexpr std::int64_t kAboutTag = 16;
+    if (!message)
+        return 0;
+    const bool select = message->isNamed("MenuSelect");
+    if (!select && !message->isNamed("MenuCanSelect"))
+        return 0;
+    const std::int64_t tag = message->getInt("Tag");
+    if (tag != kQuitTag && tag != kAboutTag)
+        return 0;
+    if (select && tag == kQuitTag)
+        controller->requestQuit(0);
+    else if (select)
+        showAbout(false);
+    return 1;
 }
 
 bool UApplication::openDocument(const char16_t*, std::int32_t)

@@ -84,10 +84,10 @@ public:
     // A line of progress for the about box while it is open (what start-up
     // is doing, such as the plug-in module being read). The shell has no
     // about box, so nothing is shown; a program with one overrides this.
-    virtual void showStartupText(const char16_t* text) { (void)text; }
+    virtual void setStartupStatus(const char16_t* text) { (void)text; }
 
     // Told of every component the component registry adds; nothing here.
-    virtual void componentAdded(FComponentDescription* description) { (void)description; }
+    virtual void componentRegistered(FComponentDescription* description) { (void)description; }
 
     // Opens a document; false.
     virtual bool openDocument(const char16_t* path, std::int32_t flags);
@@ -96,6 +96,11 @@ public:
     virtual bool canOpenDocument(const char16_t* path);
     // A key no window took; false (no menu bar or command keys yet).
     virtual bool handleKey(const UKeyCode& key);
+
+    // The standard menu commands of the application: "MenuSelect" with the
+    // tag 7 (Quit) asks the controller to quit, with 16 (About) shows the
+    // about box; "MenuCanSelect" enables both. Other messages: 0.
+    std::int32_t receiveMessage(FMessage* message) override;
 
     // The mode given at construction.
     std::int32_t getMode() const { return mode; }

@@ -272,9 +272,11 @@ bool UController::processOneMessage()
 void UController::runPopupLoop(UWindow* window)
 {
     window->addRef();
+    eventHandler->setModalState(true);
     while (!(window->getWindowFlags() & UWindow::kClosed) && processOneMessage())
     {
     }
+    eventHandler->setModalState(false);
     window->release();
 }
 

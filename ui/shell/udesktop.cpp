@@ -4,6 +4,8 @@
 #include "base/cmobjectfilter.h"
 #include "base/fmessage.h"
 #include "base/fstring.h"
+#include "base/istring.h"
+#include "base/sharedref.h"
 #include "files/useralert.h"
 #include "platform/win32/user32.h"
 #include "ui/graphics/ucursor.h"
@@ -13,6 +15,8 @@
 #include "ui/shell/ualertcontroller.h"
 #include "ui/shell/ucontroller.h"
 #include "ui/values/ukeycode.h"
+#include "ui/values/uvalue.h"
+#include "ui/values/uvalueproxy.h"
 
 #include <algorithm>
 #include <cmath>
@@ -98,6 +102,9 @@ UDesktop::~UDesktop()
         cursor->release();
     if (waitCursor)
         waitCursor->release();
+    for (auto& kept : cursorStack)
+        if (kept.first)
+            kept.first->release();
     desktopInstance = nullptr;
 }
 
@@ -212,6 +219,140 @@ UWindow* UDesktop::findWindowByTitle(const char16_t* text) const
     return findWindow([text](UWindow* window) { return window->getTitle().equals16(text); });
 }
 
+namespace
+{
+bool isOfClass(UWindow* window, const char* className)
+{
+    if (!className)
+        return true;
+    if (window->isTypeOf(className, true))
+        return true;
+    const std::vector<UView*>& views = window->getSubViews();
+    return !views.empty() && views.front()->isTypeOf(className, true);
+}
+
+bool isOfControllerClass(UWindow* window, const char* className)
+{
+    if (!className)
+        return true;
+    CmObject* object = unknownToCmObject(window->getController());
+    return object && object->isTypeOf(className, true);
+}
+
+// Whether the window shows the model (or one of the models); a window that
+// does not answer "ModelCompare" shows none.
+bool showsModel(UWindow* window, CmObject* model, CmContainer* models)
+{
+    if (!model && !models)
+        return true;
+    FMessage compare("ModelCompare");
+    if (model)
+        compare.setObject("Model", model, false);
+    else
+        compare.setObject("Models", models, false);
+    return window->receiveMessage(&compare) == 1;
+}
+} // namespace
+
+bool UDesktop::collectWindows(const std::function<bool(UWindow*)>& accept, std::vector<UWindow*>& list) const
+{
+    bool found = false;
+    for (UWindow* window : windows)
+    {
+        if (!accept(window))
+            continue;
+        list.push_back(window);
+        found = true;
+    }
+    return found;
+}
+
+bool UDesktop::collectWindowsByClass(const char* className, std::vector<UWindow*>& list) const
+{
+    return collectWindows([className](UWindow* window) { return isOfClass(window, className); }, list);
+}
+
+UWindow* UDesktop::findWindowByControllerClass(const char* className) const
+{
+    return findWindow([className](UWindow* window) { return isOfControllerClass(window, className); });
+}
+
+bool UDesktop::collectWindowsByControllerClass(const char* className, std::vector<UWindow*>& list) const
+{
+    return collectWindows([className](UWindow* window) { return isOfControllerClass(window, className); },
+                          list);
+}
+
+UWindow* UDesktop::findWindowBySettingsNameAndModel(const char* settingsName, CmObject* model) const
+{
+    const std::string_view name(settingsName ? settingsName : "");
+    return findWindow(
+        [name, model](UWindow* window)
+        { return name == window->getSettingsName().text8() && showsModel(window, model, nullptr); });
+}
+
+UWindow* UDesktop::findWindowByClassAndModel(const char* className, CmObject* model) const
+{
+    return findWindow([className, model](UWindow* window)
+                      { return isOfClass(window, className) && showsModel(window, model, nullptr); });
+}
+
+UWindow* UDesktop::findWindowByClassAndModels(const char* className, CmContainer* models) const
+{
+    return findWindow([className, models](UWindow* window)
+                      { return isOfClass(window, className) && showsModel(window, nullptr, models); });
+}
+
+bool UDesktop::collectWindowsByClassAndModel(const char* className, CmObject* model,
+                                             std::vector<UWindow*>& list) const
+{
+    return collectWindows([className, model](UWindow* window)
+                          { return isOfClass(window, className) && showsModel(window, model, nullptr); },
+                          list);
+}
+
+bool UDesktop::collectWindowsByClassAndModels(const char* className, CmContainer* models,
+                                              std::vector<UWindow*>& list) const
+{
+    return collectWindows([className, models](UWindow* window)
+                          { return isOfClass(window, className) && showsModel(window, nullptr, models); },
+                          list);
+}
+
+bool UDesktop::closeAllOfClass(const char* className)
+{
+    constexpr int kMostClosed = 1000;
+    bool closed = false;
+    for (int count = 0; count < kMostClosed; ++count)
+    {
+        UWindow* window = findWindow([className](UWindow* one) { return isOfClass(one, className); });
+        if (!window)
+            break;
+        window->closeNow();
+        closed = true;
+        // A window that stays listed after closing would be found again.
+        if (containsWindow(window))
+            break;
+    }
+    return closed;
+}
+
+void UDesktop::collectViewsByName(const char* className, std::vector<UView*>& list, bool deep) const
+{
+    std::function<void(const UView*)> collect = [&](const UView* container)
+    {
+        for (UView* view : container->getSubViews())
+        {
+            if (view->isTypeOf(className, true))
+                list.push_back(view);
+            if (deep)
+                collect(view);
+        }
+    };
+    for (UWindow* window : windows)
+        collect(window);
+}
+
 bool UDesktop::closeAll()
 {
     setWindowFlag(kClosingAll, true);
@@ -288,6 +429,112 @@ void UDesktop::setCaptureWindow(UWindow* window)
     }
 }
 
+std::int32_t UDesktop::queryInterface(const FUID& iid, void** obj)
+{
+    if (iid == IDesktop::iid)
+    {
+        addRef();
+        *obj = static_cast<IDesktop*>(&serviceSide);
+        return S_OK;
+    }
+    return UWindow::queryInterface(iid, obj);
+}
+
+IDesktop* getDesktopInterface()
+{
+    UDesktop* desktop = UDesktop::get();
+    IDesktop* service = nullptr;
+    if (desktop && desktop->queryInterface(IDesktop::iid, reinterpret_cast<void**>(&service)) != S_OK)
+        return nullptr;
+    return service;
+}
+
+void UDesktop::setMousePosition(const Point& point)
+{
+    if (UController* controller = UController::get(); controller && controller->getEventHandler())
+        controller->getEventHandler()->setMousePosition(point);
+}
+
+bool UDesktop::findValueAtMouse(UValue*& value, String& name, bool editableOnly)
+{
+    Point screen;
+    if (!mouseWindow || !getMousePosition(screen))
+        return false;
+    Point inWindow = screen;
+    mouseWindow->screenToLocal(inWindow);
+    CmLinkedList under;
+    mouseWindow->collectViewsAt(inWindow, under, true, nullptr);
+    // Collected back to front: the front-most view is asked first.
+    for (std::int32_t index = under.count() - 1; index >= 0; --index)
+    {
+        auto* view = static_cast<UView*>(under.at(index));
+        Point local = screen;
+        view->screenToLocal(local);
+        if (view->findValueAt(&local, editableOnly, value, name))
+            return true;
+    }
+    return false;
+}
+
+IValue2* UDesktop::ServiceSide::getValueAtMouse()
+{
+    IValue2* value = nullptr;
+    getValueAtMouse2(value, nullptr);
+    return value;
+}
+
+std::int32_t UDesktop::ServiceSide::getValueAtMouse2(IValue2*& value, IStringResult* name)
+{
+    value = nullptr;
+    UValue* found = nullptr;
+    String foundName;
+    if (!desktop.findValueAtMouse(found, foundName, false) || !found)
+        return 1;
+    // The caller holds a proxy that follows the value, not the value itself.
+    SharedRef<UValueProxy> proxy(new UValueProxy(found));
+    proxy->queryInterface(IValue2::iid, reinterpret_cast<void**>(&value));
+    if (name)
+        name->setText(foundName.text8());
+    return 0;
+}
+
+namespace
+{
+IWindow* windowInterfaceOf(UWindow* window)
+{
+    IWindow* face = nullptr;
+    if (window && window->queryInterface(IWindow::iid, reinterpret_cast<void**>(&face)) != S_OK)
+        return nullptr;
+    return face;
+}
+} // namespace
+
+IWindow* UDesktop::ServiceSide::getFrontDocumentWindow()
+{
+    return windowInterfaceOf(desktop.findWindowByType(kDocument));
+}
+
+IWindow* UDesktop::ServiceSide::getFrontPanel()
+{
+    return windowInterfaceOf(desktop.findWindowByType(kPanel));
+}
+
+std::int32_t UDesktop::ServiceSide::getMousePosition(std::int32_t& x, std::int32_t& y)
+{
+    Point where;
+    if (!desktop.getMousePosition(where))
+        return 1;
+    x = where.x;
+    y = where.y;
+    return 0;
+}
+
+std::int32_t UDesktop::ServiceSide::setMousePosition(std::int32_t x, std::int32_t y)
+{
+    desktop.setMousePosition(Point(x, y));
+    return 0;
+}
+
 bool UDesktop::getMousePosition(Point& out)
 {
     if (mouseWindow && mouseWindow->getMousePosition(out))
@@ -316,6 +563,10 @@ void UDesktop::forgetView(UView* view)
         if (!waitCursor)
             showPlatformCursor(nullptr);
     }
+    // A kept cursor stays; the view it belonged to does not.
+    for (auto& kept : cursorStack)
+        if (leaving(kept.second))
+            kept.second = nullptr;
     if (leaving(keyboardFocus))
         keyboardFocus = nullptr;
     if (leaving(savedFocusView))
@@ -537,6 +788,26 @@ void UDesktop::setCursor(UCursor* newCursor, UView* owner)
         showPlatformCursor(cursor);
 }
 
+void UDesktop::pushCursor(UCursor* pushed, UView* owner)
+{
+    if (cursor)
+        cursor->addRef();
+    cursorStack.emplace_back(cursor, cursorOwner);
+    setCursor(pushed, owner);
+}
+
+bool UDesktop::popCursor()
+{
+    if (cursorStack.empty())
+        return false;
+    const auto [kept, owner] = cursorStack.back();
+    cursorStack.pop_back();
+    setCursor(kept, owner);
+    if (kept)
+        kept->release();
+    return true;
+}
+
 UCursor* UDesktop::refreshCursor()
 {
     if (cursor)
@@ -639,6 +910,29 @@ bool UDesktop::getMonitorRectAt(const Point& point, Rect& rect, std::int32_t ins
 Rect UDesktop::getMainScreenRect()
 {
     return getScreenRect();
+}
+
+std::int32_t UDesktop::monitorIndexOf(const Rect& rect)
+{
+    const std::int32_t count = getMonitorCount();
+    for (std::int32_t index = 0; index < count; ++index)
+    {
+        Rect monitor;
+        if (getMonitorRect(index, monitor, false) && monitor.overlaps(rect))
+            return index;
+    }
+    return 0;
+}
+
+Rect UDesktop::getPrimaryScreenSize()
+{
+    const Rect main = getMainScreenRect();
+    Rect size(0, 0, main.width(), main.height());
+    Rect primary;
+    if (getMonitorCount() > 1 && getMonitorRect(getPrimaryMonitorIndex(), primary, false) &&
+        primary.bound(main) && primary.width() >= 100)
+        size = Rect(0, 0, primary.width(), primary.height());
+    return size;
 }
 
 void UDesktop::placeInPrimaryMonitor(Rect& rect)

@@ -17,6 +17,7 @@
 // Threads: main thread only.
 
 #include "files/useralert.h"
+#include "ui/shell/idesktop.h"
 #include "ui/shell/shelldesktop.h"
 #include "ui/shell/shelldialogs.h"
 #include "ui/shell/uwindow.h"
@@ -24,8 +25,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
+class CmContainer;
 class UCursor;
 
 class UDesktop : public UWindow
@@ -51,6 +54,8 @@ public:
 
     // There is one desktop: it is not copied.
     CmObject* clone() const override { return nullptr; }
+    // Also IDesktop.
+    std::int32_t queryInterface(const FUID& iid, void** obj) override;
     std::int32_t getWindowType() override { return kDesktop; }
     // Passes the message to every registered window; 1.
     std::int32_t receiveMessage(FMessage* message) override;
@@ -80,6 +85,26 @@ public:
     bool isFrontOfItsType(UWindow* window) const;
     UWindow* findWindowByController(IController* controller) const;
     UWindow* findWindowByTitle(const char16_t* text) const;
+    // Appends every accepted window, front first; true when one was.
+    bool collectWindows(const std::function<bool(UWindow*)>& accept, std::vector<UWindow*>& list) const;
+    // A window is of a class when it or its first sub-view is (null: any
+    // window); of a controller class when its controller object is (null:
+    // any window); of a model when it answers 1 to "ModelCompare" with the
+    // model ("Model", null: any window) or the list of models ("Models").
+    bool collectWindowsByClass(const char* className, std::vector<UWindow*>& list) const;
+    UWindow* findWindowByControllerClass(const char* className) const;
+    bool collectWindowsByControllerClass(const char* className, std::vector<UWindow*>& list) const;
+    UWindow* findWindowBySettingsNameAndModel(const char* settingsName, CmObject* model) const;
+    UWindow* findWindowByClassAndModel(const char* className, CmObject* model) const;
+    UWindow* findWindowByClassAndModels(const char* className, CmContainer* models) const;
+    bool collectWindowsByClassAndModel(const char* className, CmObject* model,
+                                       std::vector<UWindow*>& list) const;
+    bool collectWindowsByClassAndModels(const char* className, CmContainer* models,
+                                        std::vector<UWindow*>& list) const;
+    // Closes the windows of the class (at most 1000); true when one was closed.
+    bool closeAllOfClass(const char* className);
+    // Appends the sub-views of that class of every window.
+    void collectViewsByName(const char* className, std::vector<UView*>& list, bool deep) const;
     // Closes the desktop's children, then every window, front first; false
     // (and everything stays open) when one refuses.
     bool closeAll();
@@ -91,6 +116,12 @@ public:
 
     void onWindowActivated(UWindow* window, bool active);
     UWindow* getActiveWindow() const { return activeWindow; }
+    // Moves the mouse cursor to a point of the screen.
+    void setMousePosition(const Point& point);
+    // The value of the front-most view under the mouse in the window under
+    // it that has one (with editableOnly, one that can be edited), and its
+    // name; false when none has.
+    bool findValueAtMouse(UValue*& value, String& name, bool editableOnly);
     void setMouseWindow(UWindow* window) { mouseWindow = window; }
     UWindow* getMouseWindow() const { return mouseWindow; }
     // The new capture window's platform window takes the capture; the
@@ -129,6 +160,10 @@ public:
     void setWaitCursor(bool on, UCursor* shown = nullptr);
     bool isWaitCursorShown() const { return waitCursor != nullptr; }
     void showCursor(bool show);
+    // Sets the cursor after keeping the current one and its owner; popCursor
+    // sets the kept one again (false when none is kept).
+    void pushCursor(UCursor* pushed, UView* owner);
+    bool popCursor();
 
     // ---- Modal state ----
 
@@ -147,6 +182,11 @@ public:
     bool getMonitorRectAt(const Point& point, Rect& rect, std::int32_t inset);
     Rect getMainScreenRect();
     void placeInPrimaryMonitor(Rect& rect);
+    // The first monitor the rectangle overlaps or touches; 0 when none.
+    std::int32_t monitorIndexOf(const Rect& rect);
+    // The size of the main screen, or of the primary monitor within it
+    // when there are several and the result is at least 100 wide, at 0, 0.
+    Rect getPrimaryScreenSize();
 
     // The idle turn: the views that listen get the idle tick; after a
     // document window was removed, the front document window comes to the
@@ -206,6 +246,28 @@ private:
         void runModal(CmObject* window) override;
     };
 
+    // The IDesktop face; counts the desktop.
+    class ServiceSide : public IDesktop
+    {
+    public:
+        explicit ServiceSide(UDesktop& desktop) : desktop(desktop) {}
+        std::int32_t queryInterface(const FUID& iid, void** obj) override
+        {
+            return desktop.queryInterface(iid, obj);
+        }
+        std::uint32_t addRef() override { return desktop.addRef(); }
+        std::uint32_t release() override { return desktop.release(); }
+        IValue2* getValueAtMouse() override;
+        IWindow* getFrontDocumentWindow() override;
+        IWindow* getFrontPanel() override;
+        std::int32_t getValueAtMouse2(IValue2*& value, IStringResult* name) override;
+        std::int32_t getMousePosition(std::int32_t& x, std::int32_t& y) override;
+        std::int32_t setMousePosition(std::int32_t x, std::int32_t y) override;
+
+    private:
+        UDesktop& desktop;
+    };
+
     // Shows a cursor on the platform (null: the arrow).
     static void showPlatformCursor(UCursor* shown);
     // The user alerts of code below the shell (files/useralert.h): an alert
@@ -227,8 +289,11 @@ private:
     UCursor* cursor = nullptr;
     UView* cursorOwner = nullptr;
     UCursor* waitCursor = nullptr;
+    // The cursors and owners pushCursor kept, newest last; counted.
+    std::vector<std::pair<UCursor*, UView*>> cursorStack;
 
     ShellSide shellSide{*this};
     ViewSide viewSide{*this};
     DialogSide dialogSide;
+    ServiceSide serviceSide{*this};
 };

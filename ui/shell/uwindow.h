@@ -100,6 +100,9 @@ public:
     static constexpr std::uint32_t kRegistered = 0x100;
     static constexpr std::uint32_t kShowInProgress = 0x200;
     static constexpr std::uint32_t kClosed = 0x400;
+    // A panel hidden because the application lost the activation: shown
+    // again when it gets it back.
+    static constexpr std::uint32_t kRestoreVisible = 0x8000;
 
     // States.
     static constexpr std::int32_t kNormal = 0;
@@ -232,6 +235,7 @@ public:
     // Only before the platform window exists.
     void setStyleFlags(std::uint32_t bits);
     std::uint32_t getWindowFlags() const { return windowFlags; }
+    void setRestoreVisible(bool on) { setWindowFlag(kRestoreVisible, on); }
     float getOpacity() const { return opacity; }
     // Counted; null is the default scheme.
     void setScheme(UScheme* newScheme);

@@ -10,12 +10,6 @@
 namespace
 {
 
-MsEventHandler* eventHandler()
-{
-    UController* controller = UController::get();
-    return controller ? dynamic_cast<MsEventHandler*>(controller->getEventHandler()) : nullptr;
-}
-
 // The brush of the MDI client's class; main thread only.
 HBRUSH mdiBackground = nullptr;
 
@@ -31,15 +25,21 @@ OneTimeProcedure winGlobalTerminate(false, &deleteMdiBackground, "WinGlobal", 50
 
 } // namespace
 
+MsEventHandler* getMsEventHandler()
+{
+    UController* controller = UController::get();
+    return controller ? dynamic_cast<MsEventHandler*>(controller->getEventHandler()) : nullptr;
+}
+
 HWND getMainFrameWindow()
 {
-    MsEventHandler* handler = eventHandler();
+    MsEventHandler* handler = getMsEventHandler();
     return handler ? handler->getFrameWindow() : nullptr;
 }
 
 HWND getMdiClientWindow()
 {
-    MsEventHandler* handler = eventHandler();
+    MsEventHandler* handler = getMsEventHandler();
     return handler && UWindow::isDocumentApplication() ? handler->getMdiClient() : nullptr;
 }
 

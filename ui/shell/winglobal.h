@@ -11,7 +11,12 @@
 
 #include <vector>
 
+class MsEventHandler;
 class UColor;
+
+// The platform's event handler of the running controller; null when there
+// is none or the controller runs another handler (a test's).
+MsEventHandler* getMsEventHandler();
 
 // The application's frame window; null before the platform started.
 HWND getMainFrameWindow();
