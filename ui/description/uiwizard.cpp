@@ -130,10 +130,11 @@ void UIWizard::setDescription(UIDescription* newDescription)
     if (description)
         description->release();
     description = newDescription;
-    // Presets are taken by the layer that owns them when it comes; the
-    // script runs, then the description's cursors become known by name.
+    // Its presets join the preset lists, its script runs, then its cursors
+    // become known by name.
     if (description)
     {
+        description->loadPresets();
         description->runOnLoad();
         description->loadCursors();
     }

@@ -77,8 +77,8 @@ public:
     [[nodiscard]] UIDescription* getDescription();
     // The current description; null before the first load (nothing made).
     [[nodiscard]] UIDescription* findDescription() const { return description; }
-    // Replaces the description (a reference is kept), runs its "onLoad" and
-    // registers its cursors by name.
+    // Replaces the description (a reference is kept), hands its presets to
+    // the preset lists, runs its "onLoad" and registers its cursors by name.
     void setDescription(UIDescription* description);
     // The description file of a skin held in a resource archive.
     static constexpr const char* kArchiveDescription = "skin.xml";
