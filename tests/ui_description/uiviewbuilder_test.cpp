@@ -1,3 +1,4 @@
+#include "base/cmstring.h"
 #include "ui/description/uiclassregistry.h"
 #include "ui/description/uidescription.h"
 #include "ui/description/uiviewbuilder.h"
@@ -5,6 +6,7 @@
 #include "ui/description/uiviewmaker.h"
 #include "ui/description/uiwizard.h"
 #include "ui/graphics/uscheme.h"
+#include "ui/values/commandlookup.h"
 #include "ui/values/fcontroller.h"
 #include "ui/values/uexpandview.h"
 #include "ui/values/uframe.h"
@@ -165,6 +167,44 @@ TEST_F(UIViewBuilderTest, DefaultSizesFocusAndAttachment)
     EXPECT_EQ(box->getFrame(), Rect(5, 30, 45, 30 + scheme->getMetric(3)));
     EXPECT_FALSE(box->wantsFocus());
     EXPECT_EQ(box->getAttachment(), UView::kAttachLeft | UView::kAttachRight);
+}
+
+namespace
+{
+CmObject* knownCommand(const char* category, const char* name)
+{
+    static CmString command("Edit|Undo");
+    return std::string(category) == "Edit" && std::string(name) == "Undo" ? &command : nullptr;
+}
+
+std::string attributeText(UView* view, const char* name)
+{
+    FStringIDAttribute* attribute = view->FAttributeList::find(name);
+    return attribute && attribute->text8() ? attribute->text8() : "(none)";
+}
+} // namespace
+
+// "command" names a known command as "Category|Name" in the view's
+// attributes; an unknown command or another number of parts names none.
+TEST_F(UIViewBuilderTest, ACommandTheManagerKnowsIsNamedInTheViewsAttributes)
+{
+    setCommandFinder(knownCommand);
+    UView* top = build("<template name=\"t\" size=\"0,0,300,100\">"
+                       "<decor size=\"0,0,10,10\" command=\"Edit|Undo\"/>"
+                       "<decor size=\"0,0,10,10\" command=\"Edit|Redo\"/>"
+                       "<decor size=\"0,0,10,10\" command=\"Edit\"/>"
+                       "<decor size=\"0,0,10,10\" command=\"Edit|Undo|More\"/>"
+                       "</template>");
+    setCommandFinder(nullptr);
+    ASSERT_TRUE(top);
+    ASSERT_EQ(top->countSubViews(), 4);
+    EXPECT_EQ(attributeText(at(top, 0), kCommandCategoryAttribute), "Edit");
+    EXPECT_EQ(attributeText(at(top, 0), kCommandNameAttribute), "Undo");
+    for (std::int32_t i = 1; i < 4; ++i)
+    {
+        EXPECT_EQ(attributeText(at(top, i), kCommandCategoryAttribute), "(none)") << i;
+        EXPECT_EQ(attributeText(at(top, i), kCommandNameAttribute), "(none)") << i;
+    }
 }
 
 // The "view" kind: the controller's own view, a template by name (placed

@@ -1,6 +1,7 @@
 #include "ui/description/uiviewbuilder.h"
 
 #include "ui/description/templateview.h"
+#include "ui/description/textparts.h"
 #include "ui/description/uiclassregistry.h"
 #include "ui/description/uidescription.h"
 #include "ui/description/uistructuralelements.h"
@@ -9,12 +10,16 @@
 #include "ui/description/uiwizard.h"
 #include "ui/graphics/ubrush.h"
 #include "ui/graphics/uscheme.h"
+#include "ui/values/commandlookup.h"
 #include "ui/values/icontroller.h"
 #include "ui/values/ucursorview.h"
 #include "ui/values/uframe.h"
 #include "ui/values/urowcolumn.h"
 #include "ui/values/uscrollview.h"
 #include "ui/values/uvalue.h"
+
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -57,6 +62,19 @@ bool asksControllerFirst(const UIElement& element)
     default:
         return false;
     }
+}
+
+// "Category|Name" of a command the command manager knows names it in the
+// view's attributes, for views that fire it ("firecommand" switches).
+void nameCommand(UView& view, const String& command)
+{
+    String text(command);
+    text.toMultiByte(65001);
+    const std::vector<std::string> parts = splitParts(text.text8(), '|');
+    if (parts.size() != 2 || !findCommand(parts[0].c_str(), parts[1].c_str()))
+        return;
+    view.setString(kCommandCategoryAttribute, parts[0].c_str(), false);
+    view.setString(kCommandNameAttribute, parts[1].c_str(), false);
 }
 
 // Puts the walk's variables into an element's name for the time of a build.
@@ -500,6 +518,8 @@ UView* UIViewBuilder::buildView(UView* parent, UIElement& element, IController* 
         const String tip = request.substitute(viewElement.tip, true);
         view->setTooltip(tip.text16());
     }
+    if (!viewElement.command.isEmpty())
+        nameCommand(*view, viewElement.command);
     if (viewElement.attachment)
         view->setAttachment(static_cast<std::uint32_t>(viewElement.attachment));
     if (viewElement.getRect().isEmpty())

@@ -5,6 +5,8 @@
 // in the editing library, which builds on this one; it installs its lookups
 // when it starts. Until then no command is found and no key is bound.
 
+#include <cstdint>
+
 class CmObject;
 struct UKeyCode;
 
@@ -13,6 +15,19 @@ using CommandFinder = CmObject* (*)(const char* category, const char* name);
 
 void setCommandFinder(CommandFinder finder);
 CmObject* findCommand(const char* category, const char* name);
+
+// The texts of a view's attribute list that name the command it fires (a
+// "firecommand" switch); the view builder sets them from "command".
+constexpr const char* kCommandCategoryAttribute = "commandCategory";
+constexpr const char* kCommandNameAttribute = "commandName";
+
+// Fires a command of that category and name as its menu item would; the
+// result of the command's firing (1 performed or posted, 0 not handled, -1
+// refused), 0 while no command manager is installed.
+using CommandFirer = std::int32_t (*)(const char* category, const char* name);
+
+void setCommandFirer(CommandFirer firer);
+std::int32_t fireCommand(const char* category, const char* name);
 
 // The key commands of the command manager.
 class CommandKeys
