@@ -77,6 +77,21 @@ void nameCommand(UView& view, const String& command)
     view.setString(kCommandNameAttribute, parts[1].c_str(), false);
 }
 
+// Releases the values the wizard found and held for one view once the view
+// holds its own.
+class HeldValues
+{
+public:
+    explicit HeldValues(UIWizard& wizard) : wizard(wizard), mark(wizard.heldValueMark()) {}
+    ~HeldValues() { wizard.releaseHeldValues(mark); }
+    HeldValues(const HeldValues&) = delete;
+    HeldValues& operator=(const HeldValues&) = delete;
+
+private:
+    UIWizard& wizard;
+    std::size_t mark;
+};
+
 // Puts the walk's variables into an element's name for the time of a build.
 class SubstitutedName
 {
@@ -426,6 +441,7 @@ void UIViewBuilder::finishScrollView(UIElement& element, UView* holder, IControl
                                    content, kScrollHeaderHeight);
     if (scrollElement.attachment)
         scroll->setAttachment(static_cast<std::uint32_t>(scrollElement.attachment));
+    const HeldValues held(wizard);
     if (!scrollElement.horizontalValue.isEmpty())
         if (UValue* value = wizard.findValue(scrollElement.horizontalValue.text8(), controller))
             scroll->setHScrollValue(value);
@@ -486,6 +502,7 @@ UView* UIViewBuilder::buildView(UView* parent, UIElement& element, IController* 
     const std::int32_t type = element.getType();
     const bool substitutesName = type == UIViewElement::kType || type == UIControlElement::kType;
     SubstitutedName substitutedName(wizard, element, substitutesName);
+    const HeldValues held(wizard);
 
     UValue* value = nullptr;
     if (bindsValue(element) && !element.getName().isEmpty())

@@ -144,9 +144,15 @@ public:
     // is a symbol. The empty condition is false.
     [[nodiscard]] bool evaluateCondition(const char* condition, IController* controller);
     bool evaluateCondition(const char* condition) override { return evaluateCondition(condition, nullptr); }
-    // The value a control shows: the controller's, else a preference's.
-    // Borrowed; null when none answers.
+    // The value a control shows: a keyed GUI value ("ctrl:", "glob:",
+    // guivaluelookup.h), else the controller's, else a preference's.
+    // Borrowed; null when none answers. A GUI value may have no other
+    // holder: the wizard holds it until releaseHeldValues with a mark taken
+    // before it was found (the view builder's, once the view holds it).
     [[nodiscard]] UValue* findValue(const char* name, IController* controller);
+    [[nodiscard]] std::size_t heldValueMark() const { return heldValues.size(); }
+    // Releases the values held since the mark.
+    void releaseHeldValues(std::size_t mark);
     // The children of the element and of their children, leaving out each
     // variant whose condition is false (or empty).
     bool collectVariants(UIElement& element, IController* controller, std::vector<UIElement*>& out);
@@ -219,4 +225,5 @@ private:
     // Set when a substitution failed during a walk, which then fails.
     bool substitutionFailed = false;
     std::vector<UIWizardListener*> listeners;
+    std::vector<UValue*> heldValues; // counted
 };
