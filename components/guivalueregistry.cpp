@@ -2,6 +2,7 @@
 
 #include "base/fstring.h"
 #include "base/updatehandler.h"
+#include "ui/description/guivaluelookup.h"
 #include "ui/values/uintvalue.h"
 #include "ui/values/uvalue.h"
 
@@ -43,6 +44,18 @@ bool startsWith(const char* key, const char* prefix)
 {
     return std::strncmp(key, prefix, std::strlen(prefix)) == 0;
 }
+
+// The view builder's lookup of keyed values.
+UValue* findRegisteredValue(const char* key, IController* controller)
+{
+    return GuiValueRegistry::instance().find(key, controller);
+}
+
+[[maybe_unused]] const bool lookupInstalled = []
+{
+    setGuiValueLookup(findRegisteredValue);
+    return true;
+}();
 } // namespace
 
 GuiValueEntry::GuiValueEntry(const char* key, IController* owner)

@@ -26,6 +26,16 @@ CmObject* findGlobalCommand(const char* category, const char* name)
     return globalManager ? globalManager->findCommand(category, name) : nullptr;
 }
 
+// A command fired by a view: made for the category and name, so that the
+// action target decides whether it is carried out.
+std::int32_t fireGlobalCommand(const char* category, const char* name)
+{
+    if (!globalManager)
+        return 0;
+    GCommand command(category, name);
+    return command.fire(0);
+}
+
 class GlobalCommandKeys : public CommandKeys
 {
 public:
@@ -86,6 +96,7 @@ GCommandManager::GCommandManager()
         handlers.push_back(this);
         setGlobalActionTarget(this);
         setCommandFinder(findGlobalCommand);
+        setCommandFirer(fireGlobalCommand);
         setCommandKeys(&globalCommandKeys);
         setCommandMenuLookup(describeGlobalCommand);
     }
@@ -111,6 +122,7 @@ GCommandManager::~GCommandManager()
     {
         setGlobalActionTarget(nullptr);
         setCommandFinder(nullptr);
+        setCommandFirer(nullptr);
         setCommandKeys(nullptr);
         setCommandMenuLookup(nullptr);
         globalManager = nullptr;

@@ -1,6 +1,7 @@
 #include "components/guivalueregistry.h"
 
 #include "base/sharedref.h"
+#include "ui/description/guivaluelookup.h"
 #include "ui/values/icontroller.h"
 #include "ui/values/uintvalue.h"
 #include "ui/values/uvalue.h"
@@ -89,4 +90,15 @@ TEST(GuiValueRegistry, AControllerValueThatWentIsMadeAfresh)
     SharedRef<UValue> second(registry.find("ctrl:int:0:127:64", controller(1)));
     ASSERT_NE(second.get(), nullptr);
     EXPECT_EQ(second->getValue(), 64);
+}
+
+// The registry answers the view builder's keyed values once the program's
+// libraries are linked.
+TEST(GuiValueRegistry, AnswersTheViewBuildersKeyedValues)
+{
+    UValue* value = findGuiValue("glob:int:0:127:64", nullptr);
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->getValue(), 64);
+    EXPECT_EQ(findGuiValue("port", nullptr), nullptr);
+    value->release();
 }

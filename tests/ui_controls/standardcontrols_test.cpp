@@ -5,7 +5,9 @@
 #include "ui/controls/ucheckboxbase.h"
 #include "ui/controls/uscrollbar.h"
 #include "ui/controls/utextbutton.h"
+#include "ui/description/uiclassregistry.h"
 #include "ui/description/uiviewbuilder.h"
+#include "ui/description/uiviewelements.h"
 #include "ui/description/uiwizard.h"
 #include "ui/graphics/uscheme.h"
 #include "ui/values/fcontroller.h"
@@ -191,4 +193,47 @@ TEST_F(StandardControls, ButtonKindsOfADescriptionBecomeTheSchemesControls)
     EXPECT_EQ(bar->getFrame().height(), 80);
     top->release();
     controller->release();
+}
+
+namespace
+{
+// A control that may be a dialog's default button.
+class DefaultableControl : public UControl
+{
+public:
+    using UControl::UControl;
+    bool canBeDefault() override { return true; }
+};
+} // namespace
+
+// A "control" of a registered class whose style says "default" is the
+// default button, as a "button" is, when it may be one.
+TEST_F(StandardControls, AControlOfARegisteredClassMarkedDefaultIsTheDefaultButton)
+{
+    registerControlClass("DefaultableTestControl",
+                         [](UIElement& element, IController*) -> UView* {
+                             return new DefaultableControl(static_cast<UIViewElement&>(element).getRect(),
+                                                           nullptr, nullptr, 0);
+                         });
+    registerControlClass(
+        "PlainTestControl",
+        [](UIElement& element, IController*) -> UView*
+        { return new UControl(static_cast<UIViewElement&>(element).getRect(), nullptr, nullptr, 0); });
+    UIWizard wizard;
+    ASSERT_TRUE(wizard.loadDescriptionText(
+        "<template name=\"t\" size=\"0,0,100,100\">"
+        "<control class=\"DefaultableTestControl\" style=\"default\" size=\"0,0,40,20\"/>"
+        "<control class=\"DefaultableTestControl\" size=\"0,30,40,20\"/>"
+        "<control class=\"PlainTestControl\" style=\"default\" size=\"0,60,40,20\"/>"
+        "</template>"))
+        << wizard.getErrorText().text8();
+    UIViewBuilder builder(wizard);
+    UView* top = builder.buildTemplate("t", nullptr);
+    ASSERT_TRUE(top);
+    const std::vector<UView*> views = top->getSubViews();
+    ASSERT_EQ(views.size(), 3u);
+    EXPECT_TRUE(static_cast<UControl*>(views[0])->isStdDefControl());
+    EXPECT_FALSE(static_cast<UControl*>(views[1])->isStdDefControl());
+    EXPECT_FALSE(static_cast<UControl*>(views[2])->isStdDefControl());
+    top->release();
 }

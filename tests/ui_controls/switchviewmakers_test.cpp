@@ -2,6 +2,8 @@
 // into views, and a panel of these controls as the user sees it.
 
 #include "base/sharedref.h"
+#include "tests/platform/tempfolder.h"
+#include "tests/ui_graphics/bmptestfile.h"
 #include "tests/ui_values/viewtesthost.h"
 #include "ui/controls/ucustomcheckbox.h"
 #include "ui/controls/uknob.h"
@@ -11,8 +13,10 @@
 #include "ui/controls/uswitch.h"
 #include "ui/controls/utextswitch.h"
 #include "ui/controls/utransparentbutton.h"
+#include "ui/description/uidescription.h"
 #include "ui/description/uiviewbuilder.h"
 #include "ui/description/uiwizard.h"
+#include "ui/graphics/ubitmapcollection.h"
 #include "ui/graphics/udibitmap.h"
 #include "ui/graphics/uscheme.h"
 #include "ui/values/fcontroller.h"
@@ -24,6 +28,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -153,6 +158,52 @@ TEST(SwitchViewMakers, ADescriptionBuildsSwitchesGroupsSlidersAndKnobsAsWritten)
         EXPECT_EQ(UKnob::getKnobMode(), UKnob::kCircularMode);
     }
     UKnob::setKnobMode(savedKnobMode);
+    UScheme::releaseApplicationSchemes();
+}
+
+// A "radiogroup" on a string list draws its buttons from the collection its
+// "bitmaps" names; one naming no collection has scheme buttons.
+TEST(SwitchViewMakers, ARadioGroupOnAStringListTakesTheCollectionItNames)
+{
+    TempFolder temp;
+    BmpTestFile strip;
+    strip.width = 4;
+    strip.height = 8; // four frames of 2 pixels: on/off, normal and pressed
+    strip.pixels.assign(8 * 12, 0x80);
+    const std::vector<std::uint8_t> bytes = strip.bytes();
+    temp.write("skin/port.bmp", std::string(bytes.begin(), bytes.end()));
+    temp.write("skin/main.xml", "<resources><collection name=\"ports\"><bitmap name=\"a\" path=\"port.bmp\"/>"
+                                "<bitmap name=\"b\" path=\"port.bmp\"/></collection></resources>"
+                                "<template name=\"t\" size=\"0,0,200,100\">"
+                                "<radiogroup name=\"speed\" bitmaps=\"ports\" size=\"0,0,100,40\"/>"
+                                "<radiogroup name=\"speed\" bitmaps=\"nothing\" size=\"0,50,100,40\"/>"
+                                "</template>");
+    UScheme::setActive(nullptr);
+    UScheme::createApplicationSchemes();
+    {
+        UIWizard wizard;
+        ASSERT_TRUE(wizard.loadDescriptionFile(String(temp.windows("skin/main.xml").c_str())))
+            << wizard.getErrorText().text8();
+        SharedRef<ValuesController> controller(new ValuesController);
+        static const char16_t* const speeds[] = {u"Slow", u"Fast", nullptr};
+        controller->values["speed"] = new UStringListValue(speeds);
+        UIViewBuilder builder(wizard);
+        SharedRef<UView> top(builder.buildTemplate("t", controller));
+        ASSERT_TRUE(top);
+        ASSERT_EQ(top->countSubViews(), 2);
+        auto* drawn = static_cast<URadioGroupControl*>(top->getSubViews()[0]);
+        ASSERT_EQ(classOf(drawn), "URadioGroupControl");
+        UBitmapCollection* ports = wizard.getDescription()->getBitmapCollection("ports");
+        ASSERT_NE(ports, nullptr);
+        for (std::int32_t i = 0; i < 2; ++i)
+        {
+            ASSERT_EQ(classOf(drawn->getButton(i)), "USwitch") << i;
+            EXPECT_EQ(static_cast<USwitch*>(drawn->getButton(i))->getBitmap(), ports->at(i)) << i;
+        }
+        auto* plain = static_cast<URadioGroupControl*>(top->getSubViews()[1]);
+        ASSERT_EQ(classOf(plain), "URadioGroupControl");
+        EXPECT_NE(classOf(plain->getButton(0)), "USwitch");
+    }
     UScheme::releaseApplicationSchemes();
 }
 

@@ -2,12 +2,15 @@
 // leading it, stacking, and the buttons a string list makes.
 
 #include "base/sharedref.h"
+#include "tests/ui_controls/framestrip.h"
+#include "tests/ui_controls/scriptedmousedesktop.h"
 #include "tests/ui_values/viewtesthost.h"
 #include "ui/controls/ucustomcheckbox.h"
 #include "ui/controls/uradiogroup.h"
 #include "ui/controls/uradiogroupcontrol.h"
 #include "ui/controls/uradiovaluegroup.h"
 #include "ui/controls/uswitch.h"
+#include "ui/graphics/ubitmapcollection.h"
 #include "ui/values/uintvalue.h"
 #include "ui/values/ustringlistvalue.h"
 
@@ -235,6 +238,43 @@ TEST(RadioGroupControl, OneButtonPerEntryInEqualCells)
     // Without a value there are no buttons.
     SharedRef<URadioGroupControl> empty(new URadioGroupControl(Rect(0, 0, 100, 60), 0, nullptr));
     EXPECT_EQ(empty->countSubViews(), 0);
+}
+
+// With a collection each entry is an on/off switch showing its own strip at
+// the cell's corner; an entry the collection has no strip for gets the
+// scheme's button. A click still chooses the entry.
+TEST(RadioGroupControl, ACollectionGivesEachEntryItsStrip)
+{
+    const char16_t* const entries[] = {u"MIDI A", u"MIDI B", u"Both", nullptr};
+    ViewTestHost host(200, 100);
+    ScriptedMouseDesktop desktop(host, {});
+    SharedRef<UBitmapCollection> strips(new UBitmapCollection);
+    UDIBitmap* first = frameStrip(16, 10, 4);
+    UDIBitmap* second = frameStrip(16, 10, 4);
+    strips->add(first);
+    strips->add(second);
+    SharedRef<UStringListValue> list(new UStringListValue(entries));
+    auto* group =
+        host.add(new URadioGroupControl(Rect(0, 0, 150, 20), URadioGroupControl::kHorizontal, list, strips));
+    ASSERT_EQ(group->countSubViews(), 3);
+    for (std::int32_t i = 0; i < 2; ++i)
+    {
+        UControl* button = group->getButton(i);
+        ASSERT_STREQ(button->className(), "USwitch") << i;
+        EXPECT_EQ(static_cast<USwitch*>(button)->getBitmap(), i == 0 ? first : second) << i;
+        EXPECT_EQ(static_cast<USwitch*>(button)->getKind(), USwitchBase::kOnOff) << i;
+        EXPECT_EQ(button->getFrame(), Rect(50 * i, 0, 50 * i + 16, 10)) << i;
+    }
+    EXPECT_STRNE(group->getButton(2)->className(), "USwitch");
+    EXPECT_EQ(group->getButton(2)->getFrame().left, 100);
+
+    host.runIdle();
+    EXPECT_EQ(group->getButton(0)->getValue(), 1);
+    host.click({55, 5});
+    host.runIdle();
+    EXPECT_EQ(list->getValue(), 1);
+    EXPECT_EQ(group->getButton(1)->getValue(), 1);
+    EXPECT_EQ(group->getButton(0)->getValue(), 0);
 }
 
 TEST(RadioValueGroup, OffersItsMembersByPositionAndKeepsOneOn)

@@ -16,6 +16,8 @@
 #include "ui/controls/utransparentbutton.h"
 #include "ui/graphics/textmeasure.h"
 #include "ui/graphics/udibitmap.h"
+#include "ui/values/commandlookup.h"
+#include "ui/values/imenupopupselector.h"
 #include "ui/values/uintvalue.h"
 #include "ui/values/ukeycode.h"
 #include "ui/values/ustringvalue.h"
@@ -45,6 +47,44 @@ public:
     std::vector<std::string> messages;
 };
 
+// A value with a menu of its own: notes where and for whom it pops up and
+// chooses entry 2.
+class PopupValue : public UIntValue, public IMenuPopupSelector
+{
+public:
+    PopupValue() : UIntValue(0, 3) {}
+    std::int32_t queryInterface(const FUID& iid, void** obj) override
+    {
+        if (obj && iid == IMenuPopupSelector::iid)
+        {
+            addRef();
+            *obj = static_cast<IMenuPopupSelector*>(this);
+            return 0;
+        }
+        return UIntValue::queryInterface(iid, obj);
+    }
+    std::uint32_t addRef() override { return UIntValue::addRef(); }
+    std::uint32_t release() override { return UIntValue::release(); }
+    bool runPopup(const Point& where, UView* owner) override
+    {
+        opened.push_back(where);
+        shownFor = owner;
+        editIntValue(2);
+        return true;
+    }
+    void closePopup() override {}
+    std::vector<Point> opened;
+    UView* shownFor = nullptr;
+};
+
+// The commands fired through the command seam, as "category/name".
+std::vector<std::string> firedCommands;
+
+std::int32_t recordFiring(const char* category, const char* name)
+{
+    firedCommands.push_back(std::string(category) + "/" + name);
+    return 1;
+}
 } // namespace
 
 TEST(Switch, EachKindChangesTheValueOnAClickAsItsKindSays)
@@ -351,6 +391,55 @@ TEST(Switch, AFireCommandSwitchFallsBackToZero_NotifyTellsTheTarget)
     EXPECT_TRUE(notify->sendMouseDownMessage());
     value->setTarget(nullptr, 0, false);
     EXPECT_FALSE(notify->sendMouseDownMessage());
+}
+
+// Turned on, a command switch fires the command its attributes name, once,
+// and goes back to 0; without both names it only goes back.
+TEST(Switch, AFireCommandSwitchFiresTheCommandItsAttributesName)
+{
+    firedCommands.clear();
+    setCommandFirer(recordFiring);
+    ViewTestHost host(200, 60);
+    SharedRef<UIntValue> named(new UIntValue(0, 1));
+    auto* withCommand = host.add(
+        new USwitch(Rect(10, 10, 50, 30), named, nullptr, USwitchBase::kPush | USwitchBase::kFireCommand));
+    withCommand->setString(kCommandCategoryAttribute, "Edit", false);
+    withCommand->setString(kCommandNameAttribute, "Undo", false);
+    SharedRef<UIntValue> unnamed(new UIntValue(0, 1));
+    auto* categoryOnly = host.add(
+        new USwitch(Rect(60, 10, 100, 30), unnamed, nullptr, USwitchBase::kPush | USwitchBase::kFireCommand));
+    categoryOnly->setString(kCommandCategoryAttribute, "Edit", false);
+
+    host.click({20, 20});
+    host.click({70, 20});
+    host.runIdle();
+    EXPECT_EQ(firedCommands, std::vector<std::string>{"Edit/Undo"});
+    EXPECT_EQ(named->getValue(), 0);
+    EXPECT_EQ(unnamed->getValue(), 0);
+    setCommandFirer(nullptr);
+}
+
+// "menu" and "commandmenu" pop the value's own menu up below the switch; the
+// plain menu keeps the choice, the command menu goes back to 0.
+TEST(Switch, MenuKindsPopUpTheValuesMenuBelowTheSwitch)
+{
+    struct Case
+    {
+        std::uint32_t style;
+        std::int32_t after;
+    };
+    for (const Case& c : {Case{USwitchBase::kMenu, 2}, Case{USwitchBase::kCommandMenu, 0}})
+    {
+        ViewTestHost host(200, 60);
+        SharedRef<PopupValue> value(new PopupValue);
+        auto* menuSwitch = host.add(new USwitch(Rect(10, 10, 50, 30), value, nullptr, c.style));
+        host.click({20, 20});
+        ASSERT_EQ(value->opened.size(), 1u) << c.style;
+        EXPECT_EQ(value->opened[0], Point(10, 30)) << c.style;
+        EXPECT_EQ(value->shownFor, menuSwitch) << c.style;
+        EXPECT_EQ(value->getValue(), c.after) << c.style;
+        EXPECT_FALSE(menuSwitch->isPressed()) << c.style;
+    }
 }
 
 TEST(Switch, ASwitchIsNotTurnedByTheWheel)

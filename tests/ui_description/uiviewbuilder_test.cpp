@@ -1,3 +1,6 @@
+#include "base/cmstring.h"
+#include "base/updatehandler.h"
+#include "ui/description/guivaluelookup.h"
 #include "ui/description/uiclassregistry.h"
 #include "ui/description/uidescription.h"
 #include "ui/description/uiviewbuilder.h"
@@ -5,6 +8,7 @@
 #include "ui/description/uiviewmaker.h"
 #include "ui/description/uiwizard.h"
 #include "ui/graphics/uscheme.h"
+#include "ui/values/commandlookup.h"
 #include "ui/values/fcontroller.h"
 #include "ui/values/uexpandview.h"
 #include "ui/values/uframe.h"
@@ -165,6 +169,101 @@ TEST_F(UIViewBuilderTest, DefaultSizesFocusAndAttachment)
     EXPECT_EQ(box->getFrame(), Rect(5, 30, 45, 30 + scheme->getMetric(3)));
     EXPECT_FALSE(box->wantsFocus());
     EXPECT_EQ(box->getAttachment(), UView::kAttachLeft | UView::kAttachRight);
+}
+
+namespace
+{
+CmObject* knownCommand(const char* category, const char* name)
+{
+    static CmString command("Edit|Undo");
+    return std::string(category) == "Edit" && std::string(name) == "Undo" ? &command : nullptr;
+}
+
+std::string attributeText(UView* view, const char* name)
+{
+    FStringIDAttribute* attribute = view->FAttributeList::find(name);
+    return attribute && attribute->text8() ? attribute->text8() : "(none)";
+}
+} // namespace
+
+namespace
+{
+// Keyed values as the component layer makes them: a new value for each
+// "glob:" key, with the caller's reference; the dependent hears of its end.
+CmObject* keyedValueWatcher = nullptr;
+
+UValue* makeKeyedValue(const char* key, IController*)
+{
+    if (std::string(key).rfind("glob:", 0) != 0)
+        return nullptr;
+    auto* value = new UIntValue(0, 10);
+    value->setValue(7);
+    value->addDependent(keyedValueWatcher);
+    return value;
+}
+
+class EndWatcher : public CmObject
+{
+public:
+    void updateFrom(CmObject*, std::int32_t message) override
+    {
+        if (message == 2)
+            ++ends;
+    }
+    std::int32_t ends = 0;
+};
+} // namespace
+
+// A keyed value is found before the controller's value of the same name,
+// and lives as long as the view that shows it.
+TEST_F(UIViewBuilderTest, KeyedValuesComeFirstAndLiveWithTheirView)
+{
+    UpdateHandler::instance(true);
+    EndWatcher watcher;
+    keyedValueWatcher = &watcher;
+    setGuiValueLookup(makeKeyedValue);
+    controller->add("glob:int:0:10:7", new UIntValue(0, 10));
+    controller->add("plain", new UIntValue(0, 10));
+    UView* top = build("<template name=\"t\" size=\"0,0,300,100\">"
+                       "<valuebox name=\"glob:int:0:10:7\" size=\"0,0,40,18\"/>"
+                       "<valuebox name=\"plain\" size=\"0,20,40,18\"/>"
+                       "</template>");
+    setGuiValueLookup(nullptr);
+    ASSERT_TRUE(top);
+    ASSERT_EQ(top->countSubViews(), 2);
+    UValue* keyed = static_cast<UValueControl*>(at(top, 0))->getValue();
+    ASSERT_NE(keyed, nullptr);
+    EXPECT_NE(keyed, controller->values["glob:int:0:10:7"]);
+    EXPECT_EQ(keyed->getValue(), 7);
+    EXPECT_EQ(static_cast<UValueControl*>(at(top, 1))->getValue(), controller->values["plain"]);
+    EXPECT_EQ(watcher.ends, 0);
+    built->release();
+    built = nullptr;
+    EXPECT_EQ(watcher.ends, 1);
+    keyedValueWatcher = nullptr;
+}
+
+// "command" names a known command as "Category|Name" in the view's
+// attributes; an unknown command or another number of parts names none.
+TEST_F(UIViewBuilderTest, ACommandTheManagerKnowsIsNamedInTheViewsAttributes)
+{
+    setCommandFinder(knownCommand);
+    UView* top = build("<template name=\"t\" size=\"0,0,300,100\">"
+                       "<decor size=\"0,0,10,10\" command=\"Edit|Undo\"/>"
+                       "<decor size=\"0,0,10,10\" command=\"Edit|Redo\"/>"
+                       "<decor size=\"0,0,10,10\" command=\"Edit\"/>"
+                       "<decor size=\"0,0,10,10\" command=\"Edit|Undo|More\"/>"
+                       "</template>");
+    setCommandFinder(nullptr);
+    ASSERT_TRUE(top);
+    ASSERT_EQ(top->countSubViews(), 4);
+    EXPECT_EQ(attributeText(at(top, 0), kCommandCategoryAttribute), "Edit");
+    EXPECT_EQ(attributeText(at(top, 0), kCommandNameAttribute), "Undo");
+    for (std::int32_t i = 1; i < 4; ++i)
+    {
+        EXPECT_EQ(attributeText(at(top, i), kCommandCategoryAttribute), "(none)") << i;
+        EXPECT_EQ(attributeText(at(top, i), kCommandNameAttribute), "(none)") << i;
+    }
 }
 
 // The "view" kind: the controller's own view, a template by name (placed

@@ -1,5 +1,7 @@
 #include "ui/description/uiwizard.h"
+#include "ui/description/uiwizardservice.h"
 #include "ui/graphics/uscheme.h"
+#include "ui/shell/iwindow.h"
 #include "ui/shell/udocwindow.h"
 #include "ui/shell/umodaldialog.h"
 #include "windowtest.h"
@@ -83,5 +85,38 @@ TEST_F(TemplateWindowsTest, ATemplateRunsInAModalDialog)
     EXPECT_EQ(size, Point(120, 40));
     EXPECT_EQ(desktop().getWindowCount(), 0);
     wizard->release();
+}
+
+// A component's template opens in a document window or a panel of its own;
+// the service forgets a window the user closes and cancels the ones still
+// open when it goes.
+TEST_F(TemplateWindowsTest, TheComponentServiceOpensWindowsOfItsTemplates)
+{
+    auto* service = new UIWizardService;
+    ASSERT_EQ(
+        service->loadDescriptionText(
+            R"(<template name="Part" title="Part" size="0,0,120,40"><view size="0,0,120,40"/></template>)"),
+        0);
+    FUnknown* window = nullptr;
+    EXPECT_EQ(service->openWindow("Missing", nullptr, &window), 1);
+    EXPECT_EQ(window, nullptr);
+    EXPECT_EQ(desktop().getWindowCount(), 0);
+
+    ASSERT_EQ(service->openWindow("Part", nullptr, &window), 0);
+    ASSERT_NE(window, nullptr);
+    UWindow* document = desktop().findWindowByType(UWindow::kDocument);
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(window, static_cast<FUnknown*>(document->asInterface()));
+    EXPECT_EQ(service->countOpenWindows(), 1);
+    EXPECT_TRUE(document->asInterface()->close());
+    EXPECT_EQ(service->countOpenWindows(), 0);
+    window->release();
+
+    ASSERT_EQ(service->openPanel("Part", nullptr, &window), 0);
+    EXPECT_NE(desktop().findWindowByType(UWindow::kPanel), nullptr);
+    EXPECT_EQ(service->countOpenWindows(), 1);
+    window->release();
+    service->release();
+    EXPECT_EQ(desktop().findWindowByType(UWindow::kPanel), nullptr);
 }
 } // namespace

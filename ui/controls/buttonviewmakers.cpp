@@ -5,6 +5,7 @@
 #include "ui/controls/ucustomcheckbox.h"
 #include "ui/description/uiviewelements.h"
 #include "ui/description/uiviewmaker.h"
+#include "ui/description/valueviewmakers.h"
 #include "ui/graphics/uscheme.h"
 
 namespace
@@ -39,6 +40,18 @@ UView* makeButton(const UIViewRequest& request)
     UView* view = standardControl(request, UScheme::kPushButton,
                                   request.withDefaultSize(kButtonWidth, kButtonHeight), 0);
     if (view && element.isDefault && view->isTypeOf("UControl", true))
+        static_cast<UControl*>(view)->setStdDefControl(true);
+    return view;
+}
+
+// A registered control class's view (the description layer's own rule);
+// a control whose "style" says "default" becomes the default button.
+UView* makeControlClass(const UIViewRequest& request)
+{
+    UIViewMaker classMaker = valueViewMaker(UIControlElement::kType);
+    UView* view = classMaker ? classMaker(request) : nullptr;
+    if (view && view->isTypeOf("UControl", true) &&
+        static_cast<const UIControlElement&>(request.element).hasDefaultStyle())
         static_cast<UControl*>(view)->setStdDefControl(true);
     return view;
 }
@@ -87,6 +100,7 @@ UView* makeScrollBar(const UIViewRequest& request)
 void registerButtonViewMakers()
 {
     registerViewMaker(UIButtonElement::kType, makeButton);
+    registerViewMaker(UIControlElement::kType, makeControlClass);
     registerViewMaker(UICheckBoxElement::kType, makeCheckBox);
     registerViewMaker(UIRadioButtonElement::kType, makeRadioButton);
     registerViewMaker(UIBitmapRadioButtonElement::kType, makeRadioButton);

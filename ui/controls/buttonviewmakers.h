@@ -3,7 +3,8 @@
 // The makers that turn the descriptions' button kinds into the schemes'
 // standard controls (UScheme::createStandardControl), sized by the scheme's
 // metrics where the element gives no width or height: "button" a push
-// button with its title ("default" makes it the dialog's default button),
+// button with its title ("default" makes it the dialog's default button,
+// as it does a control of a registered class made for a "control"),
 // "checkbox" a check box (style "cross" the crossed box; "radio" and "push"
 // set the drawn box's flags), "radiobutton" and "bitmapradiobutton" a radio
 // button, "scrollbar" a scroll bar ("horizontal" or "vertical"). A kind

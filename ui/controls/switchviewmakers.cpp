@@ -141,10 +141,17 @@ UView* makeRadioGroup(const UIViewRequest& request)
 {
     const auto& element = static_cast<const UIRadioGroupElement&>(request.element);
     if (request.value && request.value->isTypeOf("UStringListValue", true))
-        return new URadioGroupControl(request.rect,
-                                      element.align == kAlignHorizontal ? URadioGroupControl::kHorizontal
-                                                                        : URadioGroupControl::kVertical,
-                                      static_cast<UStringListValue*>(request.value));
+    {
+        String collection(element.bitmaps);
+        collection.toMultiByte(65001);
+        return new URadioGroupControl(
+            request.rect,
+            element.align == kAlignHorizontal ? URadioGroupControl::kHorizontal
+                                              : URadioGroupControl::kVertical,
+            static_cast<UStringListValue*>(request.value),
+            collection.isEmpty() ? nullptr
+                                 : request.wizard.getDescription()->getBitmapCollection(collection.text8()));
+    }
     auto* group = new URadioGroup(request.rect, nullptr, request.value, element.style);
     URadioGroup::Stacking stacking = URadioGroup::Stacking::None;
     if (element.align == kAlignVertical)

@@ -12,7 +12,8 @@
 //   the title, the "offset", "just" and the element's font. "opacity" is
 //   applied, and the "script:" and "inline:" event texts become handlers.
 // - "radiogroup": radio buttons of a string-list value, across ("align"
-//   "horiz") or down, else a radio group whose children are its members,
+//   "horiz") or down, shown by the strips of the collection "bitmaps"
+//   names when it names one, else a radio group whose children are its members,
 //   stacked by "align" ("vert", "horiz") with "spacing", or gathered from
 //   every control inside ("bySubView").
 // - "slider": a ribbon slider when "bitmap" names a film strip (an empty

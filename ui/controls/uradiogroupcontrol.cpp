@@ -1,13 +1,19 @@
 #include "ui/controls/uradiogroupcontrol.h"
 
+#include "ui/controls/uswitch.h"
+#include "ui/graphics/ubitmap.h"
+#include "ui/graphics/ubitmapcollection.h"
 #include "ui/graphics/uscheme.h"
 #include "ui/values/ustringlistvalue.h"
 
-URadioGroupControl::URadioGroupControl(const Rect& frame, std::uint32_t orientation, UStringListValue* list)
-    : UControl(frame, nullptr, list, orientation & kHorizontal ? kHorizontal : kVertical)
+URadioGroupControl::URadioGroupControl(const Rect& frame, std::uint32_t orientation, UStringListValue* list,
+                                       UBitmapCollection* strips)
+    : UControl(frame, nullptr, list, orientation & kHorizontal ? kHorizontal : kVertical), bitmaps(strips)
 {
+    if (bitmaps)
+        bitmaps->addRef();
     UScheme* scheme = UScheme::getActive(UScheme::getDefault());
-    if (!list || !scheme)
+    if (!list || (!scheme && !bitmaps))
         return;
     const std::int32_t count = list->countStrings();
     if (count <= 0)
@@ -19,7 +25,13 @@ URadioGroupControl::URadioGroupControl(const Rect& frame, std::uint32_t orientat
         const Rect r = across ? Rect(i * cell, 0, (i + 1) * cell, frame.height())
                               : Rect(0, i * cell, frame.width(), (i + 1) * cell);
         auto* own = new UValue();
-        UView* button = scheme->createStandardControl(UScheme::kRadioButton, r, 0, own, list->getStringAt(i));
+        UView* button = nullptr;
+        // An entry beyond the collection's strips gets a scheme button.
+        if (UBitmap* strip = bitmaps ? bitmaps->at(i) : nullptr)
+            button = new USwitch(Rect(r.left, r.top, r.left + strip->getWidth(), r.top + strip->getHeight()),
+                                 own, strip, USwitchBase::kOnOff);
+        else if (scheme)
+            button = scheme->createStandardControl(UScheme::kRadioButton, r, 0, own, list->getStringAt(i));
         if (button && button->isTypeOf("UControl", true))
         {
             own->addDependent(this);
@@ -35,13 +47,15 @@ URadioGroupControl::URadioGroupControl(const Rect& frame, std::uint32_t orientat
 CmObject* URadioGroupControl::clone() const
 {
     auto* list = value->isTypeOf("UStringListValue", true) ? static_cast<UStringListValue*>(value) : nullptr;
-    return new URadioGroupControl(frame, style, list);
+    return new URadioGroupControl(frame, style, list, bitmaps);
 }
 
 URadioGroupControl::~URadioGroupControl()
 {
     for (UView* sub : getSubViews())
         static_cast<UControl*>(sub)->getValueObject()->removeDependent(this);
+    if (bitmaps)
+        bitmaps->release();
 }
 
 UControl* URadioGroupControl::getButton(std::int32_t index) const

@@ -1,15 +1,19 @@
 #pragma once
 
 // URadioGroupControl: radio buttons for the entries of a string-list value,
-// made by the control itself: one scheme radio button per entry, in equal
-// cells stacked downward (kVertical) or across (kHorizontal), each on an
-// on/off value of its own. The button of the selected entry is on; a
+// made by the control itself: one button per entry, in equal cells stacked
+// downward (kVertical) or across (kHorizontal), each on an on/off value of
+// its own. A button is the scheme's radio button, or, with a bitmap
+// collection, an on/off switch at the cell's top-left corner showing the
+// entry's strip of the collection (an entry beyond the collection gets the
+// scheme's button). The button of the selected entry is on; a
 // button switched on selects its entry and switches the others off.
 //
 // Threads: main thread only.
 
 #include "ui/controls/ucontrol.h"
 
+class UBitmapCollection;
 class UStringListValue;
 
 class URadioGroupControl : public UControl
@@ -22,7 +26,9 @@ public:
     static constexpr std::uint32_t kHorizontal = 0x200;
 
     // Builds the buttons for the value's entries (none without a value).
-    URadioGroupControl(const Rect& frame, std::uint32_t orientation, UStringListValue* value);
+    // Holds a reference to the collection when given.
+    URadioGroupControl(const Rect& frame, std::uint32_t orientation, UStringListValue* value,
+                       UBitmapCollection* bitmaps = nullptr);
     URadioGroupControl(const URadioGroupControl& other) = delete;
     ~URadioGroupControl() override;
 
@@ -38,4 +44,6 @@ public:
 private:
     [[nodiscard]] std::int32_t buttonIndexOf(CmObject* buttonValue) const;
     void switchOn(std::int32_t index);
+
+    UBitmapCollection* bitmaps = nullptr; // counted; null: scheme buttons
 };

@@ -7,6 +7,8 @@
 #include "ui/graphics/udibitmap.h"
 #include "ui/graphics/udrawport.h"
 #include "ui/graphics/upen.h"
+#include "ui/values/commandlookup.h"
+#include "ui/values/imenupopupselector.h"
 #include "ui/values/ukeycode.h"
 #include "ui/values/uvalue.h"
 #include "ui/values/viewdesktop.h"
@@ -177,10 +179,19 @@ bool USwitchBase::stepValue()
 
 void USwitchBase::updateFrom(CmObject* changed, std::int32_t message)
 {
-    // A command switch only pulses: whatever turned it on, it goes back to
-    // 0 (the command itself comes with the command layer's lookup).
+    // A command switch only pulses: whatever turned it on fires the command
+    // its attributes name (when they name one) and it goes back to 0.
     if ((style & kFireCommand) && changed == value && message == UValue::kChanged && value->getValue() != 0)
+    {
+        HeldView held(this);
+        FStringIDAttribute* category = FAttributeList::find(kCommandCategoryAttribute);
+        FStringIDAttribute* name = FAttributeList::find(kCommandNameAttribute);
+        const char* categoryText = category ? category->text8() : nullptr;
+        const char* nameText = name ? name->text8() : nullptr;
+        if (categoryText && nameText)
+            fireCommand(categoryText, nameText);
         value->setValue(0);
+    }
     UControl::updateFrom(changed, message);
 }
 
@@ -258,13 +269,26 @@ bool USwitchBase::onMouseDown(Point& local)
         break;
     case kMenu:
     case kCommandMenu:
-        // The value's menu comes with the window layer's menus; until then
-        // the press only shows.
+    {
         setPressed(true);
+        // A value with a menu of its own (IMenuPopupSelector) pops it up
+        // below the switch and sets the chosen entry itself; a command
+        // menu's value then goes back to 0, ready for the next choice.
+        void* selector = nullptr;
+        if (value->queryInterface(IMenuPopupSelector::iid, &selector) == 0 && selector)
+        {
+            Point corner(0, getHeight());
+            localToWindow(corner);
+            auto* menu = static_cast<IMenuPopupSelector*>(selector);
+            menu->runPopup(corner, this);
+            menu->release();
+        }
+        redrawWhole();
         if (kind == kCommandMenu)
             value->setValue(0);
         setPressed(false);
         break;
+    }
     case kNotify:
     case kPostMessage:
         setPressed(true);

@@ -40,6 +40,9 @@ public:
     static constexpr std::uint32_t kOff = 3;
     // As push; the return to the minimum is not reported as an edit.
     static constexpr std::uint32_t kButton = 4;
+    // A click pops up the value's own menu (a value answering
+    // IMenuPopupSelector) below the switch; the value takes the choice.
+    // A command menu's value goes back to 0 afterwards.
     static constexpr std::uint32_t kMenu = 5;
     static constexpr std::uint32_t kCommandMenu = 6;
     // As push, and the maximum is set again while the button is held.
@@ -73,7 +76,9 @@ public:
 
     CmObject* clone() const override { return new USwitchBase(*this); }
 
-    // With kFireCommand a value that goes on is set back to 0 at once.
+    // With kFireCommand a value that goes on fires the command named by the
+    // view's attributes "commandCategory" and "commandName" (when it has
+    // both) and is set back to 0 at once.
     void updateFrom(CmObject* changed, std::int32_t message) override;
     // Acts by kind (see the kind constants); true unless kClickThrough
     // passes the click on, or kModifiedClick refuses it without modifiers.

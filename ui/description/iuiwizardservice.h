@@ -39,6 +39,12 @@ public:
     // The named template built as a view with the controller: 0 and the view
     // (one reference for the caller), or 1 and null.
     virtual std::int32_t createView(const char* name, FUnknown* controller, FUnknown** view) = 0;
+    // The named template built as a view with the controller, in a
+    // document window (openWindow) or a panel (openPanel) of its own, shown:
+    // 0 and the window's IWindow face (one reference for the caller), or 1
+    // and null. The service cancels the windows still open when it goes.
+    virtual std::int32_t openWindow(const char* name, FUnknown* controller, FUnknown** window) = 0;
+    virtual std::int32_t openPanel(const char* name, FUnknown* controller, FUnknown** window) = 0;
     // The object a resource of the description stands for (a bitmap, a
     // bitmap collection or a cursor): 0 and the object with one reference
     // for the caller, or 1 and null when there is none.

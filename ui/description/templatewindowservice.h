@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+class FUnknown;
 class IController;
 class UView;
 
@@ -33,6 +34,29 @@ public:
     // and runs it modally until it closes (modal), or shows it and leaves it
     // open: the window then keeps the caller's reference as its own.
     virtual void open(UView* window, IController* controller, const char* name, bool modal) = 0;
+
+    // Kinds of the windows a template view opens for itself.
+    static constexpr std::int32_t kOwnDocumentWindow = 1;
+    static constexpr std::int32_t kOwnPanel = 2;
+
+    // Hears when a window opened by openOwnWindow closes; the window's face
+    // is valid during the call.
+    class WindowWatcher
+    {
+    public:
+        virtual void windowClosed(FUnknown* window) = 0;
+
+    protected:
+        ~WindowWatcher() = default;
+    };
+
+    // Lets a view the view builder made for a template open a window of its
+    // own of that kind, placed and shown, which the watcher watches until it
+    // closes. The window's face (IWindow) with a reference for the caller,
+    // or null when the view opens none.
+    [[nodiscard]] virtual FUnknown* openOwnWindow(UView* view, std::int32_t kind, WindowWatcher* watcher) = 0;
+    // Stops watching a window opened so and closes it as cancelled.
+    virtual void cancelWatched(FUnknown* window, WindowWatcher* watcher) = 0;
 
     // The installed service, or null.
     static TemplateWindowService* get();

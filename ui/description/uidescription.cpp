@@ -2,10 +2,13 @@
 
 #include "base/fstream.h"
 #include "base/progressreporter.h"
+#include "files/fattributes.h"
 #include "files/fnpath.h"
+#include "files/fxmlattrarchive.h"
 #include "files/fxmlwriter.h"
 #include "files/safesave.h"
 #include "files/translator.h"
+#include "ui/description/descriptionpresets.h"
 #include "ui/description/skinfolder.h"
 #include "ui/description/uiconditioncontext.h"
 #include "ui/description/uidescriptionwriter.h"
@@ -200,6 +203,48 @@ void UIDescription::loadCursors()
     for (UICursorElement* element : cursors)
         if (makeCursor(*element))
             UCursor::registerCursor(element->getCursor(), element->getName8());
+}
+
+std::int32_t UIDescription::loadPresets()
+{
+    DescriptionPresets* presets = DescriptionPresets::get();
+    UIElement* resources = findSection(UIResourcesElement::kType);
+    if (!source || !presets || !resources)
+        return 0;
+    std::int32_t added = 0;
+    for (std::int32_t i = 0; i < resources->countChildren(); ++i)
+    {
+        UIElement* child = resources->childAt(i);
+        if (child->getType() != UIPresetElement::kType)
+            continue;
+        const auto& element = static_cast<const UIPresetElement&>(*child);
+        const std::int64_t size = source->getFileSize(element.path);
+        if (size <= 0 || size > kMaxPresetFileSize)
+            continue;
+        FStream* stream = openResource(element);
+        if (!stream)
+            continue;
+        String rootName(element.getData());
+        rootName.append8("Preset");
+        rootName.toMultiByte(65001);
+        FAttributes document;
+        FXmlAttrArchive archive(stream, FXmlAttrArchive::kReading);
+        CmObject* object = archive.readObject(rootName.text8(), &document)
+                               ? document.getObjectOfClass("Preset", "CmObject")
+                               : nullptr;
+        source->close(stream);
+        if (!object)
+            continue;
+        // Description texts are UTF-8.
+        String listName(element.getData());
+        listName.toWideString(65001);
+        String presetName(element.getName());
+        presetName.toWideString(65001);
+        const bool stored = (element.flags & UIPresetElement::kTemporary) == 0;
+        if (presets->addPreset(listName.text16(), presetName.text16(), object, stored))
+            ++added;
+    }
+    return added;
 }
 
 UIElement* UIDescription::findBitmapElement(const char* name) const

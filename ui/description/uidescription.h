@@ -108,6 +108,19 @@ public:
     // that views find them by name; nothing without a source.
     void loadCursors();
 
+    // ---- Presets ----
+    // Preset files larger than this are not read.
+    static constexpr std::int64_t kMaxPresetFileSize = 16 * 1024 * 1024;
+    // Hands the object of each "preset" resource's file to the installed
+    // preset lists (DescriptionPresets): the file is an object document
+    // whose root is the list's name (the element's "data") followed by
+    // "Preset", holding the object as "Preset"; it goes to that list under
+    // the element's name, stored unless the element is "temporary". A file
+    // that does not open, is too large or holds no such object adds
+    // nothing. Nothing without a source or installed lists; answers how
+    // many presets were handed over.
+    std::int32_t loadPresets();
+
     // ---- Header ----
     // The files of the header's includes whose condition holds (every one
     // without a context), as relative names; answers how many.

@@ -278,6 +278,8 @@ class UIAreaElement : public UIElement
 class UIPresetElement : public UIResElement
 {
     DECLARE_UI_ELEMENT_KIND(UIPresetElement, UIResElement, 20)
+    // Flags: the preset is not kept with the user's presets.
+    static constexpr std::uint32_t kTemporary = 0x1;
     void readAttributes(const UIAttributeList& attributes) override;
     void writeAttributes(UIAttributeList& attributes) const override;
     bool readBinary(FStreamer& streamer) override;

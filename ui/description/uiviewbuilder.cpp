@@ -1,6 +1,7 @@
 #include "ui/description/uiviewbuilder.h"
 
 #include "ui/description/templateview.h"
+#include "ui/description/textparts.h"
 #include "ui/description/uiclassregistry.h"
 #include "ui/description/uidescription.h"
 #include "ui/description/uistructuralelements.h"
@@ -9,12 +10,16 @@
 #include "ui/description/uiwizard.h"
 #include "ui/graphics/ubrush.h"
 #include "ui/graphics/uscheme.h"
+#include "ui/values/commandlookup.h"
 #include "ui/values/icontroller.h"
 #include "ui/values/ucursorview.h"
 #include "ui/values/uframe.h"
 #include "ui/values/urowcolumn.h"
 #include "ui/values/uscrollview.h"
 #include "ui/values/uvalue.h"
+
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -58,6 +63,34 @@ bool asksControllerFirst(const UIElement& element)
         return false;
     }
 }
+
+// "Category|Name" of a command the command manager knows names it in the
+// view's attributes, for views that fire it ("firecommand" switches).
+void nameCommand(UView& view, const String& command)
+{
+    String text(command);
+    text.toMultiByte(65001);
+    const std::vector<std::string> parts = splitParts(text.text8(), '|');
+    if (parts.size() != 2 || !findCommand(parts[0].c_str(), parts[1].c_str()))
+        return;
+    view.setString(kCommandCategoryAttribute, parts[0].c_str(), false);
+    view.setString(kCommandNameAttribute, parts[1].c_str(), false);
+}
+
+// Releases the values the wizard found and held for one view once the view
+// holds its own.
+class HeldValues
+{
+public:
+    explicit HeldValues(UIWizard& wizard) : wizard(wizard), mark(wizard.heldValueMark()) {}
+    ~HeldValues() { wizard.releaseHeldValues(mark); }
+    HeldValues(const HeldValues&) = delete;
+    HeldValues& operator=(const HeldValues&) = delete;
+
+private:
+    UIWizard& wizard;
+    std::size_t mark;
+};
 
 // Puts the walk's variables into an element's name for the time of a build.
 class SubstitutedName
@@ -408,6 +441,7 @@ void UIViewBuilder::finishScrollView(UIElement& element, UView* holder, IControl
                                    content, kScrollHeaderHeight);
     if (scrollElement.attachment)
         scroll->setAttachment(static_cast<std::uint32_t>(scrollElement.attachment));
+    const HeldValues held(wizard);
     if (!scrollElement.horizontalValue.isEmpty())
         if (UValue* value = wizard.findValue(scrollElement.horizontalValue.text8(), controller))
             scroll->setHScrollValue(value);
@@ -468,6 +502,7 @@ UView* UIViewBuilder::buildView(UView* parent, UIElement& element, IController* 
     const std::int32_t type = element.getType();
     const bool substitutesName = type == UIViewElement::kType || type == UIControlElement::kType;
     SubstitutedName substitutedName(wizard, element, substitutesName);
+    const HeldValues held(wizard);
 
     UValue* value = nullptr;
     if (bindsValue(element) && !element.getName().isEmpty())
@@ -500,6 +535,8 @@ UView* UIViewBuilder::buildView(UView* parent, UIElement& element, IController* 
         const String tip = request.substitute(viewElement.tip, true);
         view->setTooltip(tip.text16());
     }
+    if (!viewElement.command.isEmpty())
+        nameCommand(*view, viewElement.command);
     if (viewElement.attachment)
         view->setAttachment(static_cast<std::uint32_t>(viewElement.attachment));
     if (viewElement.getRect().isEmpty())

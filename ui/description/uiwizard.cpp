@@ -13,6 +13,7 @@
 #include "platform/win32.h"
 #include "ui/description/descriptionservices.h"
 #include "ui/description/gpreferencevalueaccessor.h"
+#include "ui/description/guivaluelookup.h"
 #include "ui/description/skinfolder.h"
 #include "ui/description/textparts.h"
 #include "ui/description/uiclassregistry.h"
@@ -24,6 +25,7 @@
 #include "ui/description/uiwizardlistener.h"
 #include "ui/graphics/skinlistener.h"
 #include "ui/values/icontroller.h"
+#include "ui/values/uvalue.h"
 
 #include <algorithm>
 #include <climits>
@@ -67,6 +69,7 @@ UIWizard::UIWizard()
 
 UIWizard::~UIWizard()
 {
+    releaseHeldValues(0);
     if (description)
         description->release();
     if (currentWizard == this)
@@ -130,10 +133,11 @@ void UIWizard::setDescription(UIDescription* newDescription)
     if (description)
         description->release();
     description = newDescription;
-    // Presets are taken by the layer that owns them when it comes; the
-    // script runs, then the description's cursors become known by name.
+    // Its presets join the preset lists, its script runs, then its cursors
+    // become known by name.
     if (description)
     {
+        description->loadPresets();
         description->runOnLoad();
         description->loadCursors();
     }
@@ -576,10 +580,25 @@ bool UIWizard::evaluateCondition(const char* condition, IController* controller)
 UValue* UIWizard::findValue(const char* name, IController* controller)
 {
     const std::string substituted = substituteVariables(name);
+    if (UValue* keyed = findGuiValue(substituted.c_str(), controller))
+    {
+        heldValues.push_back(keyed);
+        return keyed;
+    }
     if (controller)
         if (UValue* value = controller->findValue(substituted.c_str()))
             return value;
     return GPreferenceValueAccessor::instance().findValue(substituted.c_str());
+}
+
+void UIWizard::releaseHeldValues(std::size_t mark)
+{
+    while (heldValues.size() > mark)
+    {
+        UValue* value = heldValues.back();
+        heldValues.pop_back();
+        value->release();
+    }
 }
 
 bool UIWizard::collectVariants(UIElement& element, IController* controller, std::vector<UIElement*>& out)

@@ -77,8 +77,8 @@ public:
     [[nodiscard]] UIDescription* getDescription();
     // The current description; null before the first load (nothing made).
     [[nodiscard]] UIDescription* findDescription() const { return description; }
-    // Replaces the description (a reference is kept), runs its "onLoad" and
-    // registers its cursors by name.
+    // Replaces the description (a reference is kept), hands its presets to
+    // the preset lists, runs its "onLoad" and registers its cursors by name.
     void setDescription(UIDescription* description);
     // The description file of a skin held in a resource archive.
     static constexpr const char* kArchiveDescription = "skin.xml";
@@ -144,9 +144,15 @@ public:
     // is a symbol. The empty condition is false.
     [[nodiscard]] bool evaluateCondition(const char* condition, IController* controller);
     bool evaluateCondition(const char* condition) override { return evaluateCondition(condition, nullptr); }
-    // The value a control shows: the controller's, else a preference's.
-    // Borrowed; null when none answers.
+    // The value a control shows: a keyed GUI value ("ctrl:", "glob:",
+    // guivaluelookup.h), else the controller's, else a preference's.
+    // Borrowed; null when none answers. A GUI value may have no other
+    // holder: the wizard holds it until releaseHeldValues with a mark taken
+    // before it was found (the view builder's, once the view holds it).
     [[nodiscard]] UValue* findValue(const char* name, IController* controller);
+    [[nodiscard]] std::size_t heldValueMark() const { return heldValues.size(); }
+    // Releases the values held since the mark.
+    void releaseHeldValues(std::size_t mark);
     // The children of the element and of their children, leaving out each
     // variant whose condition is false (or empty).
     bool collectVariants(UIElement& element, IController* controller, std::vector<UIElement*>& out);
@@ -219,4 +225,5 @@ private:
     // Set when a substitution failed during a walk, which then fails.
     bool substitutionFailed = false;
     std::vector<UIWizardListener*> listeners;
+    std::vector<UValue*> heldValues; // counted
 };

@@ -11,6 +11,9 @@
 #include "ui/values/icontroller.h"
 #include "ui/values/uview.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace
 {
 FUnknown* createService()
@@ -60,6 +63,13 @@ UIWizardService::UIWizardService() : wizard(new UIWizard)
 
 UIWizardService::~UIWizardService()
 {
+    const std::vector<FUnknown*> open = std::exchange(windows, {});
+    for (FUnknown* window : open)
+    {
+        if (TemplateWindowService* service = TemplateWindowService::get())
+            service->cancelWatched(window, this);
+        window->release();
+    }
     wizard->release();
 }
 
@@ -132,11 +142,8 @@ std::int32_t UIWizardService::runDialog(const char* name, FUnknown* controllerOb
     return ran ? 0 : 1;
 }
 
-std::int32_t UIWizardService::createView(const char* name, FUnknown* controllerObject, FUnknown** view)
+UView* UIWizardService::buildView(const char* name, FUnknown* controllerObject)
 {
-    if (!view)
-        return E_INVALIDARG;
-    *view = nullptr;
     IController* controller = controllerOf(controllerObject);
     UView* made = nullptr;
     {
@@ -146,8 +153,58 @@ std::int32_t UIWizardService::createView(const char* name, FUnknown* controllerO
     }
     if (controller)
         controller->release();
+    return made;
+}
+
+std::int32_t UIWizardService::createView(const char* name, FUnknown* controllerObject, FUnknown** view)
+{
+    if (!view)
+        return E_INVALIDARG;
+    UView* made = buildView(name, controllerObject);
     *view = static_cast<CmObject*>(made);
     return made ? 0 : 1;
+}
+
+std::int32_t UIWizardService::openOwnWindow(const char* name, FUnknown* controllerObject, std::int32_t kind,
+                                            FUnknown** window)
+{
+    if (!window)
+        return E_INVALIDARG;
+    *window = nullptr;
+    TemplateWindowService* service = TemplateWindowService::get();
+    if (!service)
+        return 1;
+    UView* view = buildView(name, controllerObject);
+    if (!view)
+        return 1;
+    FUnknown* opened = service->openOwnWindow(view, kind, this);
+    // The window holds the view once it opened; else it goes.
+    view->release();
+    if (!opened)
+        return 1;
+    opened->addRef();
+    windows.push_back(opened);
+    *window = opened;
+    return 0;
+}
+
+std::int32_t UIWizardService::openWindow(const char* name, FUnknown* controller, FUnknown** window)
+{
+    return openOwnWindow(name, controller, TemplateWindowService::kOwnDocumentWindow, window);
+}
+
+std::int32_t UIWizardService::openPanel(const char* name, FUnknown* controller, FUnknown** window)
+{
+    return openOwnWindow(name, controller, TemplateWindowService::kOwnPanel, window);
+}
+
+void UIWizardService::windowClosed(FUnknown* window)
+{
+    auto found = std::find(windows.begin(), windows.end(), window);
+    if (found == windows.end())
+        return;
+    windows.erase(found);
+    window->release();
 }
 
 std::int32_t UIWizardService::getResource(const char* name, FUnknown** object)

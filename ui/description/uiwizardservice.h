@@ -10,11 +10,15 @@
 
 #include "base/cmobject.h"
 #include "ui/description/iuiwizardservice.h"
+#include "ui/description/templatewindowservice.h"
+
+#include <vector>
 
 class IController;
 class UIWizard;
+class UView;
 
-class UIWizardService : public CmObject, public IUIWizardService
+class UIWizardService : public CmObject, public IUIWizardService, private TemplateWindowService::WindowWatcher
 {
 public:
     UIWizardService();
@@ -32,7 +36,12 @@ public:
     std::int32_t loadDescriptionText(const char* text) override;
     std::int32_t runDialog(const char* name, FUnknown* controller) override;
     std::int32_t createView(const char* name, FUnknown* controller, FUnknown** view) override;
+    std::int32_t openWindow(const char* name, FUnknown* controller, FUnknown** window) override;
+    std::int32_t openPanel(const char* name, FUnknown* controller, FUnknown** window) override;
     std::int32_t getResource(const char* name, FUnknown** object) override;
+
+    // The windows it opened that are still open.
+    [[nodiscard]] std::int32_t countOpenWindows() const { return static_cast<std::int32_t>(windows.size()); }
 
     // The longest skin path taken from a component.
     static constexpr std::int32_t kPathBufferSize = 1024;
@@ -40,6 +49,12 @@ public:
 private:
     // 0 after a load that worked; else the user is shown why, and 1.
     std::int32_t loaded(bool success);
+    // The template's view built with the caller's controller while the
+    // service's wizard is current; null when none was made.
+    [[nodiscard]] UView* buildView(const char* name, FUnknown* controller);
+    std::int32_t openOwnWindow(const char* name, FUnknown* controller, std::int32_t kind, FUnknown** window);
+    void windowClosed(FUnknown* window) override;
 
     UIWizard* wizard;
+    std::vector<FUnknown*> windows; // counted: the open windows' faces
 };

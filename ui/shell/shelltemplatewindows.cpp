@@ -1,8 +1,48 @@
 #include "ui/shell/shelltemplatewindows.h"
 
+#include "ui/shell/iwindow.h"
+#include "ui/shell/ubaseview.h"
 #include "ui/shell/udocwindow.h"
 #include "ui/shell/umodaldialog.h"
 #include "ui/shell/uwindow.h"
+
+#include <algorithm>
+
+// One watched window: passes its closing on to the watcher.
+class ShellTemplateWindows::Watch final : public IWindowListener
+{
+public:
+    Watch(ShellTemplateWindows& owner, UWindow* window, WindowWatcher* watcher)
+        : owner(owner), window(window), watcher(watcher)
+    {
+        window->addListener(this);
+    }
+    Watch(const Watch&) = delete;
+    Watch& operator=(const Watch&) = delete;
+    ~Watch() = default;
+
+    void windowClosed(IWindow* closed) override
+    {
+        WindowWatcher* told = watcher;
+        owner.forget(this);
+        told->windowClosed(closed);
+    }
+    bool watches(FUnknown* face, WindowWatcher* by) const
+    {
+        return face == static_cast<IWindow*>(window->asInterface()) && by == watcher;
+    }
+    // Stops listening and answers the window.
+    UWindow* stop()
+    {
+        window->removeListener(this);
+        return window;
+    }
+
+private:
+    ShellTemplateWindows& owner;
+    UWindow* window; // not counted: the watch ends when the window closes
+    WindowWatcher* watcher;
+};
 
 namespace
 {
@@ -14,6 +54,12 @@ ShellTemplateWindows templateWindows;
     return true;
 }();
 } // namespace
+
+ShellTemplateWindows::ShellTemplateWindows() = default;
+
+// Windows still watched at the program's end are gone by then (the static
+// object outlives the windows): nothing is told.
+ShellTemplateWindows::~ShellTemplateWindows() = default;
 
 UView* ShellTemplateWindows::createWindow(std::int32_t kind, const Rect& frame, std::uint32_t styleFlags,
                                           const char16_t* title)
@@ -43,4 +89,38 @@ void ShellTemplateWindows::open(UView* window, IController* controller, const ch
         shellWindow->runModal();
     else
         shellWindow->show();
+}
+
+FUnknown* ShellTemplateWindows::openOwnWindow(UView* view, std::int32_t kind, WindowWatcher* watcher)
+{
+    if (!view || !watcher || !view->isTypeOf("UBaseView", true) ||
+        (kind != kOwnDocumentWindow && kind != kOwnPanel))
+        return nullptr;
+    const std::int32_t windowKind = kind == kOwnPanel ? UBaseView::kPanelWindow : UBaseView::kDocumentWindow;
+    UWindow* window = static_cast<UBaseView*>(view)->setWindowized(windowKind, true, true, nullptr);
+    if (!window)
+        return nullptr;
+    watches.push_back(std::make_unique<Watch>(*this, window, watcher));
+    IWindow* face = window->asInterface();
+    face->addRef();
+    return face;
+}
+
+void ShellTemplateWindows::cancelWatched(FUnknown* window, WindowWatcher* watcher)
+{
+    auto found =
+        std::find_if(watches.begin(), watches.end(),
+                     [&](const std::unique_ptr<Watch>& watch) { return watch->watches(window, watcher); });
+    if (found == watches.end())
+        return;
+    UWindow* shellWindow = (*found)->stop();
+    watches.erase(found);
+    shellWindow->cancel();
+}
+
+void ShellTemplateWindows::forget(Watch* watch)
+{
+    watches.erase(std::remove_if(watches.begin(), watches.end(),
+                                 [watch](const std::unique_ptr<Watch>& held) { return held.get() == watch; }),
+                  watches.end());
 }

@@ -5,6 +5,7 @@
 namespace
 {
 std::atomic<CommandFinder> installedFinder{nullptr};
+std::atomic<CommandFirer> installedFirer{nullptr};
 std::atomic<CommandKeys*> installedKeys{nullptr};
 std::atomic<CommandMenuLookup> installedMenuLookup{nullptr};
 } // namespace
@@ -18,6 +19,17 @@ CmObject* findCommand(const char* category, const char* name)
 {
     CommandFinder finder = installedFinder.load();
     return finder ? finder(category, name) : nullptr;
+}
+
+void setCommandFirer(CommandFirer firer)
+{
+    installedFirer.store(firer);
+}
+
+std::int32_t fireCommand(const char* category, const char* name)
+{
+    CommandFirer firer = installedFirer.load();
+    return firer ? firer(category, name) : 0;
 }
 
 void setCommandKeys(CommandKeys* keys)

@@ -8,6 +8,8 @@
 #include "base/fstring.h"
 #include "ui/values/ukeycode.h"
 
+#include <cstdint>
+
 class CmObject;
 
 // The command of that category and name, or null. Borrowed.
@@ -36,6 +38,19 @@ using CommandMenuLookup = bool (*)(const char* category, const char* name, Comma
 void setCommandMenuLookup(CommandMenuLookup lookup);
 // False also while no lookup is installed.
 [[nodiscard]] bool lookUpCommandForMenu(const char* category, const char* name, CommandMenuEntry& entry);
+
+// The texts of a view's attribute list that name the command it fires (a
+// "firecommand" switch); the view builder sets them from "command".
+constexpr const char* kCommandCategoryAttribute = "commandCategory";
+constexpr const char* kCommandNameAttribute = "commandName";
+
+// Fires a command of that category and name as its menu item would; the
+// result of the command's firing (1 performed or posted, 0 not handled, -1
+// refused), 0 while no command manager is installed.
+using CommandFirer = std::int32_t (*)(const char* category, const char* name);
+
+void setCommandFirer(CommandFirer firer);
+std::int32_t fireCommand(const char* category, const char* name);
 
 // The key commands of the command manager.
 class CommandKeys
