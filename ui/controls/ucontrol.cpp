@@ -3,6 +3,7 @@
 #include "base/cmstring.h"
 #include "base/fmessage.h"
 #include "base/upoint.h"
+#include "ui/controls/icontrolclicklistener.h"
 #include "ui/values/commandlookup.h"
 #include "ui/values/uintvalue.h"
 #include "ui/values/uvalue.h"
@@ -235,6 +236,19 @@ void UControl::leaveFocus() {
     return;
   if (ViewDesktop::get().getFocusView() == this)
     ViewDesktop::get().takeFocusView(nullptr);
+}
+
+void UControl::notifyTargetClick() {
+  CmObject *target = value->getTarget();
+  IControlClickListener *listener = nullptr;
+  if (!target ||
+      target->queryInterface(IControlClickListener::iid,
+                             reinterpret_cast<void **>(&listener)) != 0 ||
+      !listener)
+    return;
+  listener->controlClicked(static_cast<IValue *>(value),
+                           ViewDesktop::get().getModifiers());
+  listener->release();
 }
 
 bool UControl::isInModalDialog() {

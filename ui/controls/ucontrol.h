@@ -103,6 +103,9 @@ public:
   // the next control needs the windows' keyboard navigation, which the
   // application shell brings; kNoNavigation is for it.)
   void leaveFocus();
+  // Tells the value's target of a click when it offers
+  // IControlClickListener; switches call it as they are clicked.
+  void notifyTargetClick();
   // Whether the control's window is a modal dialog, where the space bar
   // switches check boxes.
   [[nodiscard]] bool isInModalDialog();

@@ -226,6 +226,7 @@ bool USwitchBase::onMouseDown(Point& local)
         tracked = true;
     }
 
+    notifyTargetClick();
     switch (kind)
     {
     case kOnOff:
