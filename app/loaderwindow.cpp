@@ -1,6 +1,5 @@
 #include "app/loaderwindow.h"
 
-#include "app/loadersetuptemplate.h"
 #include "app/pquellbridgeloadersetup.h"
 #include "base/fstring.h"
 #include "files/translatedtext.h"
@@ -40,14 +39,14 @@ void tellNotBuilt(const UIWizard& wizard)
 }
 } // namespace
 
-bool runLoaderWindow()
+bool runLoaderWindow(const char* descriptionText)
 {
     // Counted: the window and its views hold the controller while they live.
     auto* setup = new PQuellbridgeLoaderSetup;
     PQuellbridgeLoaderSetup::setCancelFunction(cancelLoaderWindow);
     auto* wizard = new UIWizard;
     bool ran = false;
-    if (wizard->loadDescriptionText(kLoaderSetupTemplate))
+    if (wizard->loadDescriptionText(descriptionText))
     {
         UIViewBuilder builder(*wizard);
         if (UView* view = builder.buildTemplate("QuellbridgeLoaderSetup", setup))

@@ -6,6 +6,9 @@
 //
 // Threads: main thread only.
 
-// Runs the dialog; false at once, after telling the user, when the window
-// cannot be built from its template.
-bool runLoaderWindow();
+#include "app/loadersetuptemplate.h"
+
+// Runs the dialog built from the description text (the program's built-in
+// one unless a test gives another); false at once, after telling the user
+// why, when the text cannot be read or holds no window of that template.
+bool runLoaderWindow(const char* descriptionText = kLoaderSetupTemplate);

@@ -4,15 +4,18 @@
 #include "files/fnpath.h"
 #include "files/translatedtext.h"
 #include "files/useralert.h"
-#include "ui/description/uielement.h"
+#include "ui/controls/ucontrol.h"
 #include "ui/controls/upathselectorview.h"
+#include "ui/description/uielement.h"
 #include "ui/values/ustringvalue.h"
 #include "ui/values/uvalue.h"
+#include "ui/values/uvaluecontrol.h"
 #include "uploader/pquellbridgefirmware.h"
 #include "uploader/pquellbridgeloader.h"
 #include "uploader/pstudio.h"
 
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -143,7 +146,23 @@ void PQuellbridgeLoaderSetup::updateEnableState()
     if (pathSelector)
         pathSelector->setEnabled(idle);
     if (portSelector)
+    {
         portSelector->setEnabled(idle);
+        // A view's own flag does not reach the menus inside it: their values
+        // decide whether they take clicks and keys.
+        std::vector<UView*> pending{portSelector};
+        while (!pending.empty())
+        {
+            UView* view = pending.back();
+            pending.pop_back();
+            if (auto* control = dynamic_cast<UControl*>(view))
+                control->setValueEnabled(idle);
+            else if (auto* valueView = dynamic_cast<UValueControl*>(view); valueView && valueView->getValue())
+                valueView->getValue()->setEnabled(idle);
+            for (UView* child : view->getSubViews())
+                pending.push_back(child);
+        }
+    }
     setEnabled(kVerifyTag, idle);
     setEnabled(kQuitTag, idle);
     setEnabled(kUploadTag, idle && loader && loader->getFirmware());

@@ -22,5 +22,5 @@ public:
     // no port of the needed direction.
     virtual bool isConnected(FUnknown* port) = 0;
 
-    static constexpr FUID iid{0x50480FA5, 0xBF7D460E, 0xB5C687D6, 0x215572B3};
+    static constexpr FUID iid{0x52F474D9, 0xA7284CA5, 0xA9CC0C30, 0x7B17127A};
 };

@@ -21,7 +21,7 @@ class IValue2;
 class IDevice : public FUnknown
 {
 public:
-    static constexpr FUID iid{0x227B7532, 0x437848D7, 0x9AE576F9, 0x0D050390};
+    static constexpr FUID iid{0xAA9BD1AE, 0x0EF94229, 0xB79F96F0, 0xA9BB031D};
 };
 
 class IDevice2 : public IDevice
@@ -48,5 +48,5 @@ public:
     // The parameter's text into the result; the empty text when none.
     virtual void getParameterText(std::int32_t tag, std::int32_t argument, IString* result) = 0;
 
-    static constexpr FUID iid{0x310DFD08, 0x8C5A407B, 0xADB71E49, 0x17A85EC8};
+    static constexpr FUID iid{0x6A55D22C, 0xAF994846, 0xA5055148, 0x28B17F11};
 };

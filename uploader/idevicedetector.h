@@ -1,24 +1,15 @@
 #pragma once
 
 // What device detection asks of a component of the category "Device
-// Detection": the component base (initialise with the host context,
-// terminate) and the detector (its description and the run).
+// Detection": the component base (IComponentBase: initialise with the host
+// context, terminate) and the detector (its description and the run).
 //
 // Threads: main thread.
 
 #include "base/funknown.h"
+#include "base/icomponentbase.h"
 
 #include <cstdint>
-
-class IPluginBase : public FUnknown
-{
-public:
-    // 0 on success.
-    virtual std::int32_t initialize(FUnknown* context) = 0;
-    virtual std::int32_t terminate() = 0;
-
-    static constexpr FUID iid{0x22888DDB, 0x156E45AE, 0x8358B348, 0x08190625};
-};
 
 struct DeviceDetectorInfo
 {

@@ -25,11 +25,11 @@ public:
     // Reserved for other kinds of playback objects; events answer false.
     virtual bool isPlaybackOf(FUnknown* object) = 0;
 
-    static constexpr FUID iid{0x5E0C7A14, 0x9B2D4F61, 0xA3C87E05, 0x1D64B2F9};
+    static constexpr FUID iid{0x88AB30A8, 0x31784413, 0x8EA2586B, 0xF7AA320B};
 };
 
 class IPlaybackSource : public FUnknown
 {
 public:
-    static constexpr FUID iid{0x3F91D6A2, 0x47E84C0B, 0x8D15B9E3, 0x62A07C4E};
+    static constexpr FUID iid{0x7A6F999F, 0xBDBC4BCC, 0xAC403DAB, 0xACE8A171};
 };

@@ -27,5 +27,5 @@ public:
     virtual void setVisible(bool visible) = 0;
     virtual bool isConnected() = 0;
 
-    static constexpr FUID iid{0x8C2A61F0, 0x3D5B4E97, 0xB0F4A218, 0x6E93C75D};
+    static constexpr FUID iid{0x6A0C2E5F, 0xDE7340C3, 0x86AA5B88, 0x1C425098};
 };

@@ -1,6 +1,7 @@
 #include "uploader/pstudio.h"
 
 #include "base/cmstring.h"
+#include "base/componentcategories.h"
 #include "base/componentservices.h"
 #include "base/fmessage.h"
 #include "base/fmessenger.h"
@@ -11,7 +12,6 @@
 #include "files/useralert.h"
 #include "uploader/applicationlink.h"
 #include "uploader/commandhandlers.h"
-#include "base/componentcategories.h"
 #include "uploader/idevicedetector.h"
 #include "uploader/pdevice.h"
 #include "uploader/pdevicetree.h"
@@ -289,7 +289,7 @@ void PStudio::detectDevices()
         SharedRef<FUnknown> component(registry->createByIndex(category, i));
         if (!component)
             continue;
-        QueryPtr<IPluginBase> base(component);
+        QueryPtr<IComponentBase> base(component);
         QueryPtr<IDeviceDetector> detector(component);
         if (!base || !detector)
             continue;

@@ -45,6 +45,17 @@ public:
         return entry && entry->isCommand(category, name);
     }
     bool fireKey(const UKeyCode& key) override { return globalManager && globalManager->processKey(key); }
+    bool describe(const char* category, const char* name, String& title, String& keyText) override
+    {
+        const GCommand* command = globalManager ? globalManager->findCommand(category, name) : nullptr;
+        if (!command)
+            return false;
+        title = command->getTitle();
+        keyText.assign8("");
+        if (globalManager->hasKeyForCommand(category, name))
+            static_cast<void>(globalManager->getKeyText(category, name, keyText));
+        return true;
+    }
 };
 
 GlobalCommandKeys globalCommandKeys;

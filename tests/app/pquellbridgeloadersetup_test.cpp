@@ -21,6 +21,7 @@
 #include "ui/graphics/textmeasure.h"
 #include "ui/values/ustringvalue.h"
 #include "ui/values/uvalue.h"
+#include "ui/values/uvaluecontrol.h"
 #include "uploader/pport.h"
 #include "uploader/pquellbridgefirmware.h"
 #include "uploader/pquellbridgeloader.h"
@@ -239,6 +240,63 @@ TEST_F(LoaderSetup, AnUploadMakesTheDialogInactiveUntilItEnds)
     auto* close = new FMessage("MsgCloseRequest");
     EXPECT_EQ(setup->receiveMessage(close), 0);
     close->release();
+}
+
+// In the window as the program builds it, the port menus and the file's
+// path take no input while an upload runs, and do again after it.
+TEST_F(LoaderSetup, ThePortMenusAndThePathAreInactiveWhileAnUploadRuns)
+{
+    ViewTestHost host(440, 400);
+    UIWizard wizard;
+    ASSERT_TRUE(wizard.loadDescriptionText(kLoaderSetupTemplate));
+    setup.reset(new Dialog);
+    UIViewBuilder builder(wizard);
+    UView* window = builder.buildTemplate("QuellbridgeLoaderSetup", setup.get());
+    ASSERT_NE(window, nullptr);
+    host.add(window);
+    host.runIdle();
+    ASSERT_NE(setup->getPortSelector(), nullptr);
+    std::vector<UValueControl*> menus;
+    for (UView* child : setup->getPortSelector()->getSubViews())
+        if (auto* menu = dynamic_cast<UValueControl*>(child))
+            menus.push_back(menu);
+    ASSERT_EQ(menus.size(), 2u);
+
+    writeChf("update.chf", imageOf(300, 1), imageOf(200, 2));
+    typePath("update.chf");
+    press(Dialog::kUploadTag);
+    for (UValueControl* menu : menus)
+        EXPECT_FALSE(menu->isValueEnabled());
+    EXPECT_FALSE(setup->getPathSelector()->isValueEnabled());
+    while (!loader->waitForUploadThread(5))
+        runIdle();
+    runIdle();
+
+    EXPECT_EQ(alerts, std::vector<std::string>{"Firmware Upload was successful."});
+    for (UValueControl* menu : menus)
+        EXPECT_TRUE(menu->isValueEnabled());
+    EXPECT_TRUE(setup->getPathSelector()->isValueEnabled());
+}
+
+// Verify asks the device through the chosen ports: its versions show, or
+// "not verified" in each text when no proper reply comes.
+TEST_F(LoaderSetup, VerifyShowsTheDevicesVersionsOrNotVerified)
+{
+    PQuellbridgeLoader::Timing timing = loader->getTiming();
+    timing.versionReplyTimeout = 50;
+    loader->setTiming(timing);
+    setup.reset(new Dialog);
+    press(Dialog::kVerifyTag);
+    const std::string reported = loaderText("qbridgeSoftwareVersion");
+    EXPECT_NE(reported, "");
+    EXPECT_NE(reported, "not verified");
+
+    link->device().setVersionReplyFault(sim::QuellbridgeDevice::VersionReplyFault::Malformed);
+    setup->setIntValue(Dialog::kVerifyTag, 0);
+    press(Dialog::kVerifyTag);
+    for (const char* text : {"qbridgeCoreVersion", "qbridgeHardwareVersion", "qbridgeSoftwareVersion"})
+        EXPECT_EQ(loaderText(text), "not verified") << text;
+    EXPECT_TRUE(alerts.empty());
 }
 
 TEST_F(LoaderSetup, TheSampleFirmwareUploadsAndTheDeviceReportsItsVersion)

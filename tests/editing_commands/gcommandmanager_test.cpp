@@ -91,6 +91,22 @@ TEST(GCommandManagerTest, TheProgramManagerAnswersTheLookupsOfValuesAndViews)
     EXPECT_TRUE(keys->fireKey(letter('f', UKeyCode::kControl)));
     EXPECT_EQ(handler.seen, (std::vector<std::string>{"Interpret Find"}));
 
+    // A control's tool tip: the command's title and its keys, no key text
+    // for a command without a key, nothing for a command nobody registered.
+    String title;
+    String keyText;
+    EXPECT_TRUE(keys->describe("Lookup", "Find", title, keyText));
+    EXPECT_EQ(std::string(title.text8()), std::string(command->getTitle().text8()));
+    String expectedKeys;
+    ASSERT_TRUE(global->getKeyText("Lookup", "Find", expectedKeys));
+    EXPECT_EQ(std::string(keyText.text8()), std::string(expectedKeys.text8()));
+    ASSERT_NE(global->getCommand("Lookup", "Plain", u"Plain Title"), nullptr);
+    EXPECT_TRUE(keys->describe("Lookup", "Plain", title, keyText));
+    EXPECT_EQ(std::string(title.text8()), "Plain Title");
+    EXPECT_EQ(std::string(keyText.text8()), "");
+    EXPECT_FALSE(keys->describe("Lookup", "Missing", title, keyText));
+    EXPECT_TRUE(global->removeCommand("Lookup", "Plain"));
+
     EXPECT_TRUE(global->removeCommand("Lookup", "Find"));
     EXPECT_EQ(findCommand("Lookup", "Find"), nullptr);
 }

@@ -2,9 +2,12 @@
 #include "tests/ui_values/valuerecorder.h"
 #include "tests/ui_values/viewtesthost.h"
 #include "ui/controls/ucontrol.h"
+#include "ui/values/commandlookup.h"
 #include "ui/values/uintvalue.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 TEST(Control, WithoutAValueShowsAnIntegerAndFollowsTheEnabledState)
 {
@@ -101,4 +104,75 @@ TEST(Control, StandardDefaultNeedsAControlThatCanBeDefault)
     UControl plain(Rect(0, 0, 10, 10), nullptr, nullptr, 0);
     plain.setStdDefControl(true);
     EXPECT_FALSE(plain.isStdDefControl());
+}
+
+// The command layer's answer for two commands: "Edit"/"Find" bound to
+// Ctrl+F, "Edit"/"Undo" without a key.
+class TooltipCommandKeys : public CommandKeys
+{
+public:
+    TooltipCommandKeys() { setCommandKeys(this); }
+    ~TooltipCommandKeys() override { setCommandKeys(nullptr); }
+    TooltipCommandKeys(const TooltipCommandKeys&) = delete;
+    TooltipCommandKeys& operator=(const TooltipCommandKeys&) = delete;
+
+    bool isBound(const char*, const char*, const UKeyCode&) override { return false; }
+    bool fireKey(const UKeyCode&) override { return false; }
+    bool describe(const char* category, const char* name, String& title, String& keyText) override
+    {
+        const std::string command = std::string(category) + "/" + name;
+        if (command == "Edit/Find")
+        {
+            title.assign8("Find");
+            keyText.assign8("(Ctrl+F)");
+            return true;
+        }
+        if (command == "Edit/Undo")
+        {
+            title.assign8("Undo");
+            return true;
+        }
+        return false;
+    }
+};
+
+// A control bound to a command shows the command's keys after its tip (or
+// after the command's title when it has no tip of its own); one whose
+// command has no key says so; a command nobody knows leaves the plain tip.
+TEST(Control, ATooltipOfACommandNamesItsKeys)
+{
+    TooltipCommandKeys keys;
+    struct Case
+    {
+        const char* category;
+        const char* name;
+        const char16_t* tip;
+        const char* expected;
+        bool hasTip;
+    };
+    const Case cases[] = {
+        {"Edit", "Find", u"", "Find (Ctrl+F)", true},
+        {"Edit", "Find", u"Search the list", "Search the list (Ctrl+F)", true},
+        {"Edit", "Undo", u"", "Undo (-kc)", false},
+        {"Edit", "Missing", u"Plain", "Plain", true},
+        {"Edit", "Missing", u"", "", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.category) + "/" + c.name);
+        UControl control(Rect(0, 0, 50, 20), nullptr, nullptr, 0);
+        control.setTooltip(c.tip);
+        ASSERT_TRUE(control.setString("commandCategory", c.category, 0));
+        ASSERT_TRUE(control.setString("commandName", c.name, 0));
+        String tip;
+        control.getTooltip(tip, nullptr);
+        EXPECT_EQ(tip.text8(), std::string(c.expected));
+        EXPECT_EQ(control.hasTooltip(), c.hasTip);
+    }
+
+    UControl unbound(Rect(0, 0, 50, 20), nullptr, nullptr, 0);
+    unbound.setTooltip(u"Only a tip");
+    String tip;
+    unbound.getTooltip(tip, nullptr);
+    EXPECT_EQ(tip.text8(), std::string("Only a tip"));
 }

@@ -7,6 +7,7 @@
 #include "tests/ui_controls/framestrip.h"
 #include "tests/ui_controls/scriptedmousedesktop.h"
 #include "tests/ui_values/viewtesthost.h"
+#include "ui/controls/icontrolclicklistener.h"
 #include "ui/controls/ublinkswitch.h"
 #include "ui/controls/ucustomswitch.h"
 #include "ui/controls/uiconswitch.h"
@@ -179,6 +180,60 @@ TEST(Switch, ATrackedPressActsOnlyWhenReleasedInside_AnImmediateOneAtOnce)
         }
         value->setTarget(nullptr, 0, false);
     }
+}
+
+namespace
+{
+// A value's target that hears of clicks: the value it was given at each
+// click and the value's own number then (before the switch changed it).
+class ClickListener : public CmObject, public IControlClickListener
+{
+public:
+    std::int32_t queryInterface(const FUID& iid, void** obj) override
+    {
+        if (iid == IControlClickListener::iid)
+        {
+            addRef();
+            *obj = static_cast<IControlClickListener*>(this);
+            return S_OK;
+        }
+        return CmObject::queryInterface(iid, obj);
+    }
+    std::uint32_t addRef() override { return CmObject::addRef(); }
+    std::uint32_t release() override { return CmObject::release(); }
+    void controlClicked(IValue* value, std::int32_t modifiers) override
+    {
+        clicks.push_back({value, modifiers});
+        valuesSeen.push_back(static_cast<UValue*>(value)->getValue());
+    }
+
+    std::vector<std::pair<IValue*, std::int32_t>> clicks;
+    std::vector<std::int32_t> valuesSeen;
+};
+} // namespace
+
+// The value's target hears of each click that acts, before the value
+// changes, with the keys held; a press released outside is no click.
+TEST(Switch, TheTargetHearsOfAClickBeforeTheValueChanges)
+{
+    ViewTestHost host(200, 60);
+    SharedRef<UIntValue> value(new UIntValue(0, 1));
+    SharedRef<ClickListener> listener(new ClickListener);
+    value->setTarget(listener, 0, false);
+    host.add(new USwitch(Rect(10, 10, 50, 30), value, nullptr, USwitchBase::kOnOff));
+    EXPECT_TRUE(host.click({20, 20}, UView::kLeftButton, UKeyCode::kShift));
+    ASSERT_EQ(listener->clicks.size(), 1u);
+    EXPECT_EQ(listener->clicks[0].first, static_cast<IValue*>(value.get()));
+    EXPECT_EQ(listener->clicks[0].second, 1);
+    EXPECT_EQ(listener->valuesSeen, std::vector<std::int32_t>{0});
+    EXPECT_EQ(value->getValue(), 1);
+    {
+        ScriptedMouseDesktop desktop(host, {Point(150, 20)});
+        host.click({20, 20});
+    }
+    EXPECT_EQ(listener->clicks.size(), 1u);
+    EXPECT_EQ(value->getValue(), 1);
+    value->setTarget(nullptr, 0, false);
 }
 
 TEST(Switch, DisabledValuesAndModifiedClicksAndClickThrough)

@@ -7,7 +7,11 @@
 #include "base/iupdatehandler.h"
 #include "base/iupdatemanager.h"
 #include "base/metaclass.h"
+#include "ui/shell/ialertservice.h"
+#include "ui/shell/imenu.h"
+#include "ui/shell/imenuitem.h"
 #include "ui/shell/iplatforminfo.h"
+#include "ui/shell/iplatformmenu.h"
 #include "ui/shell/iplatformwindow.h"
 #include "ui/shell/iprogressservice.h"
 #include "ui/shell/iwindow.h"
@@ -54,6 +58,11 @@ TEST(StartupRegistrations, InterfaceIdsHaveTheirPublishedValues)
         {"IWindow", IWindow::iid, "{700851E0-B239-4C5E-BC49-049007A045FD}"},
         {"IPlatformWindow", IPlatformWindow::iid, "{F932FF7E-47C6-47B5-81A8-BDB53AC3C780}"},
         {"IProgressService", IProgressService::iid, "{197F1B0A-1444-477F-9365-D3C6F0B5ACA2}"},
+        {"IAlertService", IAlertService::iid, "{37BDB6A1-65FB-4994-9886-04549461A2BB}"},
+        {"IPlatformMenu", IPlatformMenu::iid, "{C04C5C44-F346-414E-A8F9-09E2181DF7E4}"},
+        {"IMenuItem", IMenuItem::iid, "{622E9493-0065-41F6-B1DF-3CC22293CCE6}"},
+        {"IMenu", IMenu::iid, "{12EF0904-61EE-43BC-81EF-D6283544BCB1}"},
+        {"IMenuPopup", IMenuPopup::iid, "{CD7AA5E1-8C7D-4341-AA35-ED3019171C07}"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(registryText(c.id), c.text) << c.name;

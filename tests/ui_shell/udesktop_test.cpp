@@ -252,6 +252,61 @@ TEST_F(NavigationTest, KeysNoFocusViewTakesReachTheFrontModalDialogThroughTheCon
     dialog->setController(nullptr);
 }
 
+// When its edit ends, a control gives up the focus: in a window that
+// navigates by keyboard the focus goes to an enclosing view that takes it
+// (not in a modal dialog), else to the next view in tab order; in other
+// windows, and from a control that keeps its place, it goes nowhere.
+TEST_F(DesktopTest, AControlLeavingTheFocusPassesItOnInAWindowThatNavigates)
+{
+    enum Taker
+    {
+        Nobody,
+        Next,
+        Container
+    };
+    struct Case
+    {
+        const char* what;
+        bool modal;
+        std::uint32_t windowStyle;
+        std::uint32_t controlStyle;
+        bool containerWantsFocus;
+        Taker taker;
+    };
+    const Case cases[] = {
+        {"navigating panel", false, UWindow::kKeyboardNavigation, 0, false, Next},
+        {"panel without navigation", false, 0, 0, false, Nobody},
+        {"control that keeps its place", false, UWindow::kKeyboardNavigation, UControl::kNoNavigation, false,
+         Nobody},
+        {"container that takes the focus", false, UWindow::kKeyboardNavigation, 0, true, Container},
+        {"modal dialog passes over the container", true, UWindow::kKeyboardNavigation, 0, true, Next},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        UWindow* window =
+            c.modal ? static_cast<UWindow*>(new UModalDialog(Rect(0, 0, 300, 200), c.windowStyle, nullptr))
+                    : new UPanel(Rect(0, 0, 300, 200), c.windowStyle, u"Fields");
+        auto* container = new UView(Rect(0, 0, 300, 60));
+        container->setWantsFocus(c.containerWantsFocus);
+        window->addView(container);
+        auto* edited = new UControl(Rect(10, 10, 80, 40), nullptr, nullptr, c.controlStyle);
+        edited->setWantsFocus(true);
+        container->addView(edited);
+        auto* next = new FocusControl(Rect(10, 100, 80, 130));
+        window->addView(next);
+        window->show();
+
+        edited->takeFocus();
+        ASSERT_EQ(desktop().getFocusView(), edited);
+        edited->leaveFocus();
+        UView* expected = c.taker == Next ? next : c.taker == Container ? container : nullptr;
+        EXPECT_EQ(desktop().getFocusView(), expected);
+        EXPECT_TRUE(edited->wantsFocus());
+        window->closeNow();
+    }
+}
+
 TEST_F(DesktopTest, TakingTheCaptureTellsTheWindowUnderTheMouseThatTheMouseLeft)
 {
     class LeaveCounter : public UView

@@ -173,6 +173,37 @@ TEST_F(ModalDialogTest, EnterPressesTheDefaultButtonAndAnAccessKeyPressesAndRele
     dialog->closeNow();
 }
 
+// A default button whose value is disabled (Upload before a file is chosen)
+// is not pressed by Return or Enter; once enabled again it is.
+TEST_F(ModalDialogTest, ReturnAndEnterDoNotPressADisabledDefaultButton)
+{
+    EditRecorder target;
+    auto* dialog = new UModalDialog(Rect(0, 0, 300, 120), 0, nullptr);
+    auto* upload = new TestButton(Rect(10, 80, 60, 100), u"Upload");
+    upload->setTarget(&target, 1);
+    dialog->addView(upload);
+    dialog->show();
+    ASSERT_TRUE(upload->getDefaultFlag());
+
+    upload->setValueEnabled(false);
+    idle();
+    ASSERT_FALSE(upload->isEnabled());
+    for (const std::uint8_t code : {UKeyCode::kReturn, UKeyCode::kEnter})
+    {
+        UKeyCode pressed = key(code);
+        static_cast<void>(dialog->onKeyDown(pressed));
+        EXPECT_EQ(upload->getValue(), 0) << int(code);
+    }
+    EXPECT_TRUE(target.edits.empty());
+
+    upload->setValueEnabled(true);
+    idle();
+    UKeyCode enter = key(UKeyCode::kEnter);
+    EXPECT_TRUE(dialog->onKeyDown(enter));
+    EXPECT_EQ(target.edits, std::vector<std::int32_t>{1});
+    dialog->closeNow();
+}
+
 TEST_F(ModalDialogTest, EscapeClosesTheDialogUnlessItsControllerRefuses)
 {
     for (const std::int32_t answer : {0, -1})

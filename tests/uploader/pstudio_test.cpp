@@ -4,6 +4,7 @@
 #include "uploader/pstudio.h"
 
 #include "base/classfactory.h"
+#include "base/componentcategories.h"
 #include "base/componentservices.h"
 #include "base/fmessage.h"
 #include "base/fmessenger.h"
@@ -13,7 +14,6 @@
 #include "files/fdefaultpool.h"
 #include "files/useralert.h"
 #include "uploader/applicationlink.h"
-#include "base/componentcategories.h"
 #include "uploader/idevicedetector.h"
 #include "uploader/pdevicetree.h"
 #include "uploader/pmididevice.h"
@@ -261,7 +261,7 @@ TEST_F(StudioTest, DeviceListMakesNumberedDevices)
 
 // A detection component: the component base and the detector, described
 // as asked.
-class Detector : public FObject, public IPluginBase, public IDeviceDetector
+class Detector : public FObject, public IComponentBase, public IDeviceDetector
 {
 public:
     Detector(const char* kind, const char* method, std::int32_t initResult)
@@ -270,8 +270,8 @@ public:
     }
     std::int32_t queryInterface(const FUID& iid, void** obj) override
     {
-        if (iid == IPluginBase::iid)
-            *obj = static_cast<IPluginBase*>(this);
+        if (iid == IComponentBase::iid)
+            *obj = static_cast<IComponentBase*>(this);
         else if (iid == IDeviceDetector::iid)
             *obj = static_cast<IDeviceDetector*>(this);
         else

@@ -3,6 +3,8 @@
 #include "base/cmstring.h"
 #include "base/fmessage.h"
 #include "base/upoint.h"
+#include "ui/controls/icontrolclicklistener.h"
+#include "ui/values/commandlookup.h"
 #include "ui/values/uintvalue.h"
 #include "ui/values/uvalue.h"
 #include "ui/values/viewdesktop.h"
@@ -138,7 +140,40 @@ void UControl::getTooltip(String& out, Point* where)
             return;
         }
     }
+    String commandTitle;
+    String keyText;
+    if (describeCommand(commandTitle, keyText))
+    {
+        out = getTooltipText().isEmpty() ? commandTitle : static_cast<const String&>(getTooltipText());
+        if (keyText.isEmpty())
+            out.append16(u" (-kc)");
+        else
+        {
+            out.append16(u" ");
+            out.append(keyText);
+        }
+        return;
+    }
     UView::getTooltip(out, where);
+}
+
+bool UControl::hasTooltip()
+{
+    String commandTitle;
+    String keyText;
+    if (describeCommand(commandTitle, keyText) && !keyText.isEmpty())
+        return true;
+    return UView::hasTooltip();
+}
+
+bool UControl::describeCommand(String& commandTitle, String& keyText)
+{
+    CommandKeys* keys = getCommandKeys();
+    FStringIDAttribute* category = find("commandCategory");
+    FStringIDAttribute* name = find("commandName");
+    if (!keys || !category || !name || !category->text8() || !name->text8())
+        return false;
+    return keys->describe(category->text8(), name->text8(), commandTitle, keyText);
 }
 
 bool UControl::findValueAt(Point* where, bool editableOnly, UValue*& found, String& name)
@@ -258,8 +293,23 @@ void UControl::leaveFocus()
 {
     if (!getWindow())
         return;
-    if (ViewDesktop::get().getFocusView() == this)
-        ViewDesktop::get().takeFocusView(nullptr);
+    ViewDesktop& desktop = ViewDesktop::get();
+    if (!(style & kNoNavigation) && desktop.passFocusOn(this))
+        return;
+    if (desktop.getFocusView() == this)
+        desktop.takeFocusView(nullptr);
+}
+
+void UControl::notifyTargetClick()
+{
+    CmObject* target = value->getTarget();
+    IControlClickListener* listener = nullptr;
+    if (!target ||
+        target->queryInterface(IControlClickListener::iid, reinterpret_cast<void**>(&listener)) != 0 ||
+        !listener)
+        return;
+    listener->controlClicked(static_cast<IValue*>(value), ViewDesktop::get().getModifiers());
+    listener->release();
 }
 
 bool UControl::isInModalDialog()

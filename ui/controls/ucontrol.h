@@ -47,8 +47,14 @@ public:
     void updateFrom(CmObject* changed, std::int32_t message) override;
     // "Wheel" steps the value (1 handled); every other message answers 0.
     std::int32_t receiveMessage(FMessage* message) override;
-    // A "GetToolTip" answer of the value's target, else the view's text.
+    // A "GetToolTip" answer of the value's target; else, for a control bound
+    // to a command (the view attributes "commandCategory" and
+    // "commandName"), the view's text or the command's title followed by
+    // the command's keys, or " (-kc)" when no key is bound; else the view's
+    // text.
     void getTooltip(String& out, Point* where) override;
+    // Also true for a control bound to a command that has a key.
+    bool hasTooltip() override;
     bool findValueAt(Point* where, bool editableOnly, UValue*& value, String& name) override;
     bool attached(UView* parent) override { return UView::attached(parent); }
 
@@ -92,10 +98,12 @@ public:
     // value to its default as an edit; answers whether it did.
     [[nodiscard]] bool isResetToDefaultClick();
     // After an edit ended by Return, Enter or Escape the focus leaves the
-    // control: the window's focus view is cleared. (Passing the focus on to
-    // the next control needs the windows' keyboard navigation, which the
-    // application shell brings; kNoNavigation is for it.)
+    // control: in a window with keyboard navigation it passes on (unless
+    // kNoNavigation), elsewhere the window's focus view is cleared.
     void leaveFocus();
+    // Tells the value's target of a click when it offers
+    // IControlClickListener; switches call it as they are clicked.
+    void notifyTargetClick();
     // Whether the control's window is a modal dialog, where the space bar
     // switches check boxes.
     [[nodiscard]] bool isInModalDialog();
@@ -103,6 +111,9 @@ public:
 protected:
     // Registers as the value's dependent; value must be set.
     void bindValue(UValue* newValue);
+    // The title and key text of the command the view attributes name; false
+    // when they name none or the command manager does not know it.
+    bool describeCommand(String& title, String& keyText);
 
     UValue* value = nullptr;
     std::uint32_t style = 0;

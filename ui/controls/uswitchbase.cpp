@@ -237,6 +237,7 @@ bool USwitchBase::onMouseDown(Point& local)
         tracked = true;
     }
 
+    notifyTargetClick();
     switch (kind)
     {
     case kOnOff:

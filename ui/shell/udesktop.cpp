@@ -677,6 +677,34 @@ bool UDesktop::handleNavigationKey(const UKeyCode& key)
     return false;
 }
 
+bool UDesktop::passFocusOn(UView* view)
+{
+    UWindow* window = view ? asWindow(view->getWindow()) : nullptr;
+    if (!window || !window->hasStyle(kKeyboardNavigation))
+        return false;
+    // The focus change may close the edit's window: the view stays until
+    // the move is done.
+    view->addRef();
+    bool passed = false;
+    if (window->getWindowType() != kModalDialog)
+        for (UView* up = view->getParent(); up && up != window && !passed; up = up->getParent())
+            if (up->wantsFocus() && up->isEnabled())
+            {
+                takeFocusView(up);
+                passed = true;
+            }
+    if (!passed)
+    {
+        // The view itself is no candidate while the next one is sought.
+        const bool wanted = view->wantsFocus();
+        view->setWantsFocus(false);
+        static_cast<void>(moveFocus(true, false, 0));
+        view->setWantsFocus(wanted);
+    }
+    view->release();
+    return true;
+}
+
 bool UDesktop::moveFocus(bool forward, bool controlsOnly, std::int32_t direction)
 {
     FocusCandidateFilter candidates;

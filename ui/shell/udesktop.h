@@ -136,6 +136,10 @@ public:
     // stops being its window's focus view).
     void takeFocusView(UView* view);
     static inline UView* const kClearFocus = reinterpret_cast<UView*>(-1);
+    // In a window with keyboard navigation: the nearest ancestor that can
+    // take the focus takes it (not in a modal dialog), else the next view
+    // in tab order. False in other windows.
+    bool passFocusOn(UView* view);
     void setEditingView(UView* view) { editingView = view; }
     UView* getEditingView() const { return editingView; }
     // With a window: only when the editing view is in it.
@@ -232,6 +236,7 @@ private:
         // The controller's keepResponsive; nothing without one.
         void keepResponsive() override;
         bool dispatchKeyDown(const UKeyCode& key) override { return desktop.dispatchKey(key, true); }
+        bool passFocusOn(UView* view) override { return desktop.passFocusOn(view); }
 
     private:
         UDesktop& desktop;

@@ -61,6 +61,17 @@ public:
     virtual bool isBound(const char* category, const char* name, const UKeyCode& key) = 0;
     // Fires the command bound to the key; false when none is or it did not run.
     virtual bool fireKey(const UKeyCode& key) = 0;
+    // The command's title and the text of the keys bound to it, in
+    // parentheses ("(Ctrl+F)"); keyText is left empty when no key is bound.
+    // False, with nothing set, when there is no such command.
+    virtual bool describe(const char* category, const char* name, String& title, String& keyText)
+    {
+        (void)category;
+        (void)name;
+        (void)title;
+        (void)keyText;
+        return false;
+    }
 };
 
 // Not owned; null removes it.

@@ -32,6 +32,15 @@ public:
     virtual UView* getFocusView() { return focusView; }
     // Moves the focus: onFocusLost on the old view, onFocusTaken on the new.
     virtual void takeFocusView(UView* view);
+    // After an edit ended by Return, Enter or Escape: passes the focus on
+    // from the view as its window's keyboard navigation does. False when it
+    // did not (a window without that navigation; the built-in desktop has
+    // no windows): the caller then clears the focus.
+    virtual bool passFocusOn(UView* view)
+    {
+        (void)view;
+        return false;
+    }
     // Forgets the view as the focus view.
     virtual void forgetView(UView* view);
 
