@@ -37,4 +37,15 @@ TEST(GTreeViewBaseTest, HitTestsReachTheRowsOnlyInsideTheClient)
     }
     view->release();
 }
+
+TEST(GTreeViewBaseTest, ASizeChangeOutsideAWindowLeavesTheViewerAlone)
+{
+    ViewerFixture f;
+    f.viewer->addRef();
+    auto* view = new GTreeViewBase(Rect(0, 0, 200, 100), 0, f.viewer);
+    const Rect before = f.viewer->getFrame();
+    view->setFrame(Rect(0, 0, 400, 300), false);
+    EXPECT_EQ(f.viewer->getFrame(), before);
+    view->release();
+}
 } // namespace
