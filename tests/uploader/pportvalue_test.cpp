@@ -324,6 +324,7 @@ TEST_F(PortPopupTest, KeysAndClicksChooseAPortOrNothing)
          },
          nullptr},
         {"a press outside the popup", [] { click(Point(-30, -30)); }, nullptr},
+        {"the chooser closes it (its option menu goes)", [this] { value->closePopup(); }, nullptr},
     };
     for (const Case& c : cases)
     {
