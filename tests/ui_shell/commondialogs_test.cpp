@@ -125,3 +125,47 @@ TEST_F(CommonDialogs, AFileIsChosenWithTheKeyboardThroughTheSelector)
     EXPECT_TRUE(PathDialogService::get()->run(request, chosen));
     EXPECT_EQ(fullText(&chosen).rfind(windows8(folder.windows()), 0), 0u) << fullText(&chosen);
 }
+
+// The file dialog opens where the user left it, unless that place is off
+// the screen.
+TEST_F(CommonDialogs, TheFileDialogOpensWhereItWasLeft)
+{
+    TempFolder folder;
+    FNPath start(FPath::kFolder);
+    start.fromNative(String(folder.windows().c_str()));
+    const FFileType wave(u"Wave", nullptr, u"wav");
+    const auto topLeftOfDialog = []
+    {
+        RECT frame{};
+        GetWindowRect(GetActiveWindow(), &frame);
+        return POINT{frame.left, frame.top};
+    };
+    struct Case
+    {
+        const char* what;
+        POINT leftAt;
+        bool reopensThere;
+    };
+    const Case cases[] = {
+        {"on the screen", {150, 120}, true},
+        {"off the screen", {5000, 5000}, false},
+    };
+    for (const Case& c : cases)
+    {
+        auto* selector = new UFileSelector(UFileSelector::kOpenFile, String("Place"), wave, &start);
+        Script leave({[&] {
+                          SetWindowPos(GetActiveWindow(), nullptr, c.leftAt.x, c.leftAt.y, 0, 0,
+                                       SWP_NOSIZE | SWP_NOZORDER);
+                      },
+                      key(VK_ESCAPE)});
+        EXPECT_EQ(selector->run(), 0) << c.what;
+        EXPECT_TRUE(leave.finished()) << c.what;
+        POINT reopened{};
+        Script reopen({[&] { reopened = topLeftOfDialog(); }, key(VK_ESCAPE)});
+        EXPECT_EQ(selector->run(), 0) << c.what;
+        EXPECT_TRUE(reopen.finished()) << c.what;
+        EXPECT_EQ(reopened.x == c.leftAt.x && reopened.y == c.leftAt.y, c.reopensThere)
+            << c.what << " " << reopened.x << "," << reopened.y;
+        selector->release();
+    }
+}

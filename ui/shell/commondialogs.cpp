@@ -1,5 +1,8 @@
 #include "ui/shell/commondialogs.h"
 
+#include "base/upoint.h"
+#include "files/fdefaultpool.h"
+#include "files/fdefaults.h"
 #include "files/fnfilesystem.h"
 #include "files/fnpath.h"
 #include "files/translatedtext.h"
@@ -90,6 +93,44 @@ void retitle(HWND dialog, const UFileSelector& selector)
     SetWindowTextW(dialog, reinterpret_cast<LPCWSTR>(title.c_str()));
 }
 
+// The file dialog opens where the user left it last time ("Location" of the
+// defaults group "UFileSelector"), when that lies well on the screen.
+constexpr char kFileSelectorGroup[] = "UFileSelector";
+
+void rememberDialogPlace(HWND dialog)
+{
+    RECT frame{};
+    if (!GetWindowRect(dialog, &frame))
+        return;
+    FDefaultPool& pool = FDefaultPool::instance();
+    const auto guard = pool.lock();
+    if (FDefaults* group = pool.getDefaults(kFileSelectorGroup, 0, true))
+        group->setObject("Location", new UPoint(frame.left, frame.top));
+}
+
+void moveToRememberedPlace(HWND dialog)
+{
+    UDesktop* desktop = UDesktop::get();
+    if (!desktop)
+        return;
+    Point where;
+    {
+        FDefaultPool& pool = FDefaultPool::instance();
+        const auto guard = pool.lock();
+        FDefaults* group = pool.getDefaults(kFileSelectorGroup, 0, false);
+        auto* location =
+            group ? static_cast<UPoint*>(group->getObjectOfClass("Location", "UPoint")) : nullptr;
+        if (!location)
+            return;
+        where = *location;
+    }
+    Rect screen = desktop->getScreenRect();
+    screen.right -= 5;
+    screen.bottom -= 5;
+    if (screen.pointInside(where))
+        SetWindowPos(dialog, nullptr, where.x, where.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+}
+
 UINT_PTR fileDialogHook(HWND hook, UINT message, WPARAM, LPARAM lParam)
 {
     if (message == WM_INITDIALOG)
@@ -97,6 +138,11 @@ UINT_PTR fileDialogHook(HWND hook, UINT message, WPARAM, LPARAM lParam)
         const auto* record = reinterpret_cast<const OPENFILENAMEW*>(lParam);
         SetWindowLongPtrW(hook, GWLP_USERDATA, record->lCustData);
         lastSelection.clear();
+        return 0;
+    }
+    if (message == WM_DESTROY)
+    {
+        rememberDialogPlace(GetParent(hook));
         return 0;
     }
     auto* selector = reinterpret_cast<UFileSelector*>(GetWindowLongPtrW(hook, GWLP_USERDATA));
@@ -117,6 +163,7 @@ UINT_PTR fileDialogHook(HWND hook, UINT message, WPARAM, LPARAM lParam)
         for (const auto& [id, text] : labels)
             SendMessageW(dialog, CDM_SETCONTROLTEXT, static_cast<WPARAM>(id),
                          reinterpret_cast<LPARAM>(text->text()));
+        moveToRememberedPlace(dialog);
         break;
     }
     case CDN_TYPECHANGE:
