@@ -222,24 +222,6 @@ void GFolderViewer::selectRow(RowRef& ref, bool exclusive)
         redrawRow(ref);
 }
 
-void GFolderViewer::deselectRow(RowRef& ref)
-{
-    if (ref.entry && getTreeSelection()->remove(ref.entry))
-        redrawRow(ref);
-}
-
-void GFolderViewer::redrawRow(RowRef& ref)
-{
-    if (ref.row < 0 && !locateRow(ref))
-        return;
-    const std::int32_t top = rowToY(ref.row);
-    Rect band(0, top, getWidth(), top + rowHeight);
-    if (isUpdateDeferred())
-        invalidRect(band);
-    else
-        redrawRect(band);
-}
-
 // ---- Changes ----
 
 void GFolderViewer::noteBeforeReload()

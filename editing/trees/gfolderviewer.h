@@ -40,7 +40,6 @@ public:
     void openFolder(GTreeEntry* entry);
 
     // ---- GTreeViewerBase ----
-    void redrawRow(RowRef& ref) override;
     bool activateFocus() override;
     void gotoParent() override;
     void calcContentSize(Rect& out) override;
@@ -50,7 +49,6 @@ public:
     std::int32_t rowToY(std::int32_t row) override;
     std::int32_t yToRow(std::int32_t y) override;
     void selectRow(RowRef& ref, bool exclusive) override;
-    void deselectRow(RowRef& ref) override;
     bool getObjectsBounds(CmObject* container, Rect& out) override;
 
     // ---- UView ----

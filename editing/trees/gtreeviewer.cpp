@@ -279,24 +279,6 @@ void GTreeViewer::selectRow(RowRef& ref, bool exclusive)
     selection->setNotify(notified);
 }
 
-void GTreeViewer::deselectRow(RowRef& ref)
-{
-    if (ref.entry && getTreeSelection()->remove(ref.entry))
-        redrawRow(ref);
-}
-
-void GTreeViewer::redrawRow(RowRef& ref)
-{
-    if (ref.row < 0 && !locateRow(ref))
-        return;
-    const std::int32_t top = rowToY(ref.row);
-    Rect band(0, top, getWidth(), top + rowHeight);
-    if (isUpdateDeferred())
-        invalidRect(band);
-    else
-        redrawRect(band);
-}
-
 // ---- Opening, closing and moving ----
 
 bool GTreeViewer::toggleFocus()

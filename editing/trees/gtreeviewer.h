@@ -42,7 +42,6 @@ public:
 
     // ---- GTreeViewerBase ----
     void selectEntry(GTreeEntry* entry, bool collapseOld, bool scroll, bool select) override;
-    void redrawRow(RowRef& ref) override;
     bool activateFocus() override;
     void gotoParent() override;
     void calcContentSize(Rect& out) override;
@@ -54,7 +53,6 @@ public:
     void stepHorizontal(bool left) override;
     void stepExpand(bool plus) override;
     void selectRow(RowRef& ref, bool exclusive) override;
-    void deselectRow(RowRef& ref) override;
 
     // ---- UView ----
     void updateFrom(CmObject* changed, std::int32_t message) override;

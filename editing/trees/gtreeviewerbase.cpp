@@ -308,6 +308,24 @@ void GTreeViewerBase::selectAllRows(bool all)
     invalidate();
 }
 
+void GTreeViewerBase::deselectRow(RowRef& ref)
+{
+    if (ref.entry && getTreeSelection()->remove(ref.entry))
+        redrawRow(ref);
+}
+
+void GTreeViewerBase::redrawRow(RowRef& ref)
+{
+    if (ref.row < 0 && !locateRow(ref))
+        return;
+    const std::int32_t top = rowToY(ref.row);
+    Rect band(0, top, getWidth(), top + rowHeight);
+    if (isUpdateDeferred())
+        invalidRect(band);
+    else
+        redrawRect(band);
+}
+
 void GTreeViewerBase::redrawEntry(GTreeEntry* entry, std::int32_t row)
 {
     RowRef ref;

@@ -106,7 +106,8 @@ public:
     virtual void selectEntry(GTreeEntry* entry, bool collapseOld, bool scroll, bool select);
     // Empties the selection, then with all selects every row.
     virtual void selectAllRows(bool all);
-    virtual void redrawRow(RowRef& ref) = 0;
+    // Repaints the row's band: at once, unless updates are deferred.
+    virtual void redrawRow(RowRef& ref);
     void redrawEntry(GTreeEntry* entry, std::int32_t row);
     // Return on the focus entry.
     virtual bool activateFocus() = 0;
@@ -129,7 +130,7 @@ public:
     // '+' and '-'.
     virtual void stepExpand(bool) {}
     virtual void selectRow(RowRef& ref, bool exclusive) = 0;
-    virtual void deselectRow(RowRef& ref) = 0;
+    virtual void deselectRow(RowRef& ref);
 
     // ---- GViewer and UView ----
     [[nodiscard]] GSelection* createSelection() override;

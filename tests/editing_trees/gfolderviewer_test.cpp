@@ -9,31 +9,17 @@
 
 namespace
 {
-// The names of a viewer's rows in order, joined with spaces.
-std::string rowsOf(GTreeViewerBase* viewer)
-{
-    std::string out;
-    for (std::int32_t i = 0; i < viewer->countRows(); ++i)
-    {
-        GTreeViewerBase::RowRef ref;
-        ref.row = i;
-        viewer->locateRow(ref);
-        out += (out.empty() ? "" : " ") + nameOf(ref.entry);
-    }
-    return out;
-}
-
 TEST(GFolderViewerTest, ShowsTheCurrentFolderOfTheViewerItFollows)
 {
     ViewerFixture f(0);
     SharedRef<GFolderViewer> folder(new GFolderViewer(Rect(0, 0, 200, 100), f.viewer));
-    EXPECT_EQ(rowsOf(folder), "");
+    EXPECT_EQ(rowNamesOf(folder), "");
     EXPECT_EQ(folder->getFocusEntry(), nullptr);
 
     f.select(u"B");
-    EXPECT_EQ(rowsOf(folder), "B1");
+    EXPECT_EQ(rowNamesOf(folder), "B1");
     f.viewer->setCurrentFolder(f.tree->getRoot(), false);
-    EXPECT_EQ(rowsOf(folder), "A B C");
+    EXPECT_EQ(rowNamesOf(folder), "A B C");
     EXPECT_EQ(nameOf(folder->getFocusEntry()), "A");
     EXPECT_EQ(folder->getTreeSelection()->count(), 0);
     // Rows start at the top: the folder viewer has no margin above them.
@@ -45,7 +31,7 @@ TEST(GFolderViewerTest, ShowsTheCurrentFolderOfTheViewerItFollows)
     UKeyCode enter(0, UKeyCode::kReturn, 0);
     EXPECT_TRUE(folder->onKeyDown(enter));
     EXPECT_EQ(f.viewer->getCurrentFolder(), f.a);
-    EXPECT_EQ(rowsOf(folder), "A1 A2");
+    EXPECT_EQ(rowNamesOf(folder), "A1 A2");
     EXPECT_FALSE(folder->onKeyDown(enter));
 }
 
@@ -53,9 +39,9 @@ TEST(GFolderViewerTest, WithoutAFollowedViewerShowsItsOwnFolderAndClimbsNowhere)
 {
     ViewerFixture f;
     SharedRef<GFolderViewer> folder(new GFolderViewer(Rect(0, 0, 200, 100), f.informer));
-    EXPECT_EQ(rowsOf(folder), "");
+    EXPECT_EQ(rowNamesOf(folder), "");
     folder->setFolder(f.a);
-    EXPECT_EQ(rowsOf(folder), "A1 A2");
+    EXPECT_EQ(rowNamesOf(folder), "A1 A2");
     folder->gotoParent();
     folder->openFolder(f.b);
     EXPECT_EQ(folder->getCurrentFolder(), f.a);
@@ -73,7 +59,7 @@ TEST(GFolderViewerTest, WithoutAFollowedViewerShowsItsOwnFolderAndClimbsNowhere)
     f.tree->removeEntry(f.a);
     f.tree->changed(1);
     EXPECT_EQ(folder->getCurrentFolder(), nullptr);
-    EXPECT_EQ(rowsOf(folder), "");
+    EXPECT_EQ(rowNamesOf(folder), "");
     EXPECT_EQ(folder->getTreeSelection()->count(), 0);
 }
 
@@ -89,7 +75,7 @@ TEST(GFolderViewerTest, AReloadedFolderKeepsTheFocusByRow)
     SharedRef<GTreeViewer> viewer(new GTreeViewer(Rect(0, 0, 200, 150), informer, 0));
     SharedRef<GFolderViewer> folder(new GFolderViewer(Rect(0, 0, 200, 100), viewer.get()));
     viewer->setCurrentFolder(tree->getRoot(), false);
-    ASSERT_EQ(rowsOf(folder), "p q r");
+    ASSERT_EQ(rowNamesOf(folder), "p q r");
     GTreeViewerBase::RowRef q;
     q.row = 1;
     ASSERT_TRUE(folder->locateRow(q));
@@ -97,7 +83,7 @@ TEST(GFolderViewerTest, AReloadedFolderKeepsTheFocusByRow)
 
     top->add("s");
     informer->updateEntry(tree->getRoot(), true, true);
-    EXPECT_EQ(rowsOf(folder), "p q r s");
+    EXPECT_EQ(rowNamesOf(folder), "p q r s");
     // The entries are new ones; the focus is on the same row again.
     EXPECT_NE(folder->getFocusEntry(), q.entry);
     EXPECT_EQ(nameOf(folder->getFocusEntry()), "q");

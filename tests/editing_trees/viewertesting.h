@@ -23,6 +23,20 @@
 
 #include <string>
 
+// The names of a viewer's rows in order, joined with spaces.
+inline std::string rowNamesOf(GTreeViewerBase* viewer)
+{
+    std::string out;
+    for (std::int32_t i = 0; i < viewer->countRows(); ++i)
+    {
+        GTreeViewerBase::RowRef ref;
+        ref.row = i;
+        viewer->locateRow(ref);
+        out += (out.empty() ? "" : " ") + nameOf(ref.entry);
+    }
+    return out;
+}
+
 class ViewerFixture
 {
 public:
@@ -65,18 +79,7 @@ public:
     }
 
     // The names of the rows in order, joined with spaces.
-    std::string rowNames()
-    {
-        std::string out;
-        for (std::int32_t i = 0; i < viewer->countRows(); ++i)
-        {
-            GTreeViewerBase::RowRef ref;
-            ref.row = i;
-            viewer->locateRow(ref);
-            out += (out.empty() ? "" : " ") + nameOf(ref.entry);
-        }
-        return out;
-    }
+    std::string rowNames() { return rowNamesOf(viewer); }
     // The names of the selected entries in the order added.
     std::string selectedNames()
     {
