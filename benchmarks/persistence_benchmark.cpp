@@ -17,7 +17,10 @@
 #include "base/sharedref.h"
 #include "files/fattributes.h"
 #include "files/fbinaryattrarchive.h"
+#include "files/fbufferedstream.h"
+#include "files/ffilestream.h"
 #include "files/fmemorystream.h"
+#include "files/fnfilesystem.h"
 #include "files/fnpath.h"
 #include "files/fxmlattrarchive.h"
 #include "files/safesave.h"
@@ -132,6 +135,55 @@ bool saveOutput(const std::function<bool(FStream*)>& write)
 {
     const FNPath path(ConstString((fixture().hostFolder + "/out").c_str()), FPath::kFile);
     return saveFileSafely(path, write);
+}
+
+// The framework's writer into a file the plain way, as the fwrite baseline
+// writes it: the file stream under the same 64 KB block as the safe save,
+// without the new file, sync and rename that make a save durable.
+bool writeOutputPlainly(const std::function<bool(FStream*)>& write)
+{
+    FNFileSystem& fileSystem = *FNFileSystem::instance();
+    FNPath path(ConstString((fixture().hostFolder + "/out").c_str()), FPath::kFile);
+    auto* stream = static_cast<FFileStream*>(fileSystem.openFile(&path, FFileStream::kWrite, nullptr));
+    if (!stream)
+        return false;
+    auto* buffered = new FBufferedStream(stream, static_cast<std::int32_t>(kPiece), true);
+    bool written = write(buffered);
+    buffered->flush();
+    written = written && buffered->isValid();
+    buffered->release();
+    written = written && stream->isValid();
+    fileSystem.closeStream(stream);
+    return written;
+}
+
+bool writeXmlDocument(FStream* stream)
+{
+    FXmlAttrArchive archive(stream, FXmlAttrArchive::kWriting);
+    return archive.writeDocument("Document", fixture().xmlTree);
+}
+
+bool writeBinaryFile(FStream* stream)
+{
+    return FBinaryAttrArchive(stream, FBinaryAttrArchive::kWriting).write(fixture().binaryTree);
+}
+
+void xmlWriteFile(benchmark::State& state)
+{
+    fixture();
+    for (auto _ : state)
+        if (!writeOutputPlainly(writeXmlDocument))
+            state.SkipWithError("writing failed");
+    state.SetBytesProcessed(state.iterations() * fixture().xmlBytes->getSize());
+}
+
+void binaryWriteFile(benchmark::State& state)
+{
+    fixture();
+    for (auto _ : state)
+        if (!writeOutputPlainly(writeBinaryFile))
+            state.SkipWithError("writing failed");
+    state.SetBytesProcessed(state.iterations() * fixture().binaryBytes->getSize());
 }
 
 void xmlWrite(benchmark::State& state)
@@ -336,6 +388,7 @@ void safeSaveBinaryBytes(benchmark::State& state)
 }
 
 BENCHMARK(xmlWrite)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(xmlWriteFile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(xmlFormat)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(fwriteXmlBytes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(durableFwriteXmlBytes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -343,6 +396,7 @@ BENCHMARK(safeSaveXmlBytes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(xmlRead)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(expatParse)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(binaryWrite)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(binaryWriteFile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(binaryFormat)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(fwriteBinaryBytes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(durableFwriteBinaryBytes)->Unit(benchmark::kMillisecond)->MinTime(2.0);

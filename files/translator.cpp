@@ -220,7 +220,8 @@ void Translator::selectLanguage(std::int32_t index)
     // Exactly two bytes; a shorter code is padded with zero bytes, which
     // reads back as no choice.
     char code[2] = {};
-    std::strncpy(code, language->code, sizeof code);
+    for (std::size_t i = 0; i < sizeof code && language->code[i]; ++i)
+        code[i] = language->code[i];
     FNPath path(kConfigName, FNPath::kSettingsFolder, FPath::kFile, nullptr, true);
     if (path.isResolved())
         (void)saveFileSafely(
