@@ -162,8 +162,8 @@ TEST(Control, ATooltipOfACommandNamesItsKeys)
         SCOPED_TRACE(std::string(c.category) + "/" + c.name);
         UControl control(Rect(0, 0, 50, 20), nullptr, nullptr, 0);
         control.setTooltip(c.tip);
-        ASSERT_TRUE(control.setString("commandCategory", c.category, 0));
-        ASSERT_TRUE(control.setString("commandName", c.name, 0));
+        ASSERT_TRUE(control.setString(kCommandCategoryAttribute, c.category, 0));
+        ASSERT_TRUE(control.setString(kCommandNameAttribute, c.name, 0));
         String tip;
         control.getTooltip(tip, nullptr);
         EXPECT_EQ(tip.text8(), std::string(c.expected));

@@ -169,8 +169,8 @@ bool UControl::hasTooltip()
 bool UControl::describeCommand(String& commandTitle, String& keyText)
 {
     CommandKeys* keys = getCommandKeys();
-    FStringIDAttribute* category = find("commandCategory");
-    FStringIDAttribute* name = find("commandName");
+    FStringIDAttribute* category = find(kCommandCategoryAttribute);
+    FStringIDAttribute* name = find(kCommandNameAttribute);
     if (!keys || !category || !name || !category->text8() || !name->text8())
         return false;
     return keys->describe(category->text8(), name->text8(), commandTitle, keyText);
