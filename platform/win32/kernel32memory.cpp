@@ -33,6 +33,17 @@ BlockTable& table()
     return *shared;
 }
 
+// The block of a handle, or null with ERROR_INVALID_HANDLE. The caller holds
+// the table's lock.
+Block* findBlock(BlockTable& t, HGLOBAL handle)
+{
+    auto found = t.blocks.find(handle);
+    if (found != t.blocks.end())
+        return &found->second;
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+}
+
 } // namespace
 
 HGLOBAL GlobalAlloc(UINT, SIZE_T size)
@@ -58,48 +69,39 @@ LPVOID GlobalLock(HGLOBAL handle)
 {
     BlockTable& t = table();
     std::lock_guard guard(t.lock);
-    auto found = t.blocks.find(handle);
-    if (found == t.blocks.end())
-    {
-        SetLastError(ERROR_INVALID_HANDLE);
+    Block* block = findBlock(t, handle);
+    if (!block)
         return nullptr;
-    }
-    if (found->second.size == 0)
+    if (block->size == 0)
         return nullptr;
-    ++found->second.locks;
-    return found->second.bytes.get();
+    ++block->locks;
+    return block->bytes.get();
 }
 
 BOOL GlobalUnlock(HGLOBAL handle)
 {
     BlockTable& t = table();
     std::lock_guard guard(t.lock);
-    auto found = t.blocks.find(handle);
-    if (found == t.blocks.end())
-    {
-        SetLastError(ERROR_INVALID_HANDLE);
+    Block* block = findBlock(t, handle);
+    if (!block)
         return FALSE;
-    }
-    if (found->second.locks == 0)
+    if (block->locks == 0)
     {
         SetLastError(ERROR_NOT_LOCKED);
         return FALSE;
     }
     SetLastError(ERROR_SUCCESS);
-    return --found->second.locks != 0;
+    return --block->locks != 0;
 }
 
 SIZE_T GlobalSize(HGLOBAL handle)
 {
     BlockTable& t = table();
     std::lock_guard guard(t.lock);
-    auto found = t.blocks.find(handle);
-    if (found == t.blocks.end())
-    {
-        SetLastError(ERROR_INVALID_HANDLE);
+    Block* block = findBlock(t, handle);
+    if (!block)
         return 0;
-    }
-    return found->second.size;
+    return block->size;
 }
 
 HGLOBAL GlobalFree(HGLOBAL handle)
