@@ -114,7 +114,10 @@ std::string hostAndPort(const FUrl& url)
 {
     std::string text = narrow(url.getHost());
     if (url.getPort() != 0)
-        text += ":" + std::to_string(url.getPort());
+    {
+        text += ':';
+        text += std::to_string(url.getPort());
+    }
     return text;
 }
 
@@ -325,7 +328,9 @@ FUrlHttpHandler::Step FUrlHttpHandler::request(const Settings& settings)
     std::string requestText = "GET ";
     if (viaProxy && !secure)
         requestText += narrow(url->getProtocol()) + "://" + hostAndPort(*url);
-    requestText += "/" + narrow(escapedFile) + " HTTP/1.0\r\n";
+    requestText += '/';
+    requestText += narrow(escapedFile);
+    requestText += " HTTP/1.0\r\n";
     requestText += "Host: " + host + "\r\n";
     if (viaProxy && !secure && proxyAuthState == 1)
     {

@@ -242,7 +242,8 @@ bool PStudio::addNumberedDevice(std::int32_t number, PDevice* device, bool flag)
         return false;
     if (number > 0)
     {
-        const std::string suffix = " " + std::to_string(static_cast<std::int64_t>(number) + 1);
+        std::string suffix(1, ' ');
+        suffix += std::to_string(static_cast<std::int64_t>(number) + 1);
         FString id(device->getID());
         id.append8(suffix.c_str());
         FString title(device->getTitle());
