@@ -60,7 +60,8 @@ public:
         for (const Version& v : {hardware, further, software})
         {
             const std::uint16_t date = packDate(v.day, v.month, v.year);
-            data.insert(data.end(), {v.major, v.minor, std::uint8_t(date), std::uint8_t(date >> 8)});
+            for (std::uint8_t byte : {v.major, v.minor, std::uint8_t(date), std::uint8_t(date >> 8)})
+                data.push_back(byte);
         }
         return chunk("REVI", data);
     }
@@ -109,8 +110,9 @@ private:
     }
     FirmwareFileWriter& word(std::uint32_t value)
     {
-        const Bytes data = le32(value);
-        bytes.insert(bytes.end(), data.begin(), data.end());
+        // Little-endian, byte by byte, straight onto the end.
+        for (int shift = 0; shift < 32; shift += 8)
+            bytes.push_back(static_cast<std::uint8_t>(value >> shift));
         return *this;
     }
 };
