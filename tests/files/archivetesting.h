@@ -50,10 +50,10 @@ public:
 
     std::vector<std::uint8_t> bytes(std::int32_t countOverride = -1, const char* engineID = nullptr) const
     {
-        std::vector<std::uint8_t> out;
-        const char* header = "Velmorant Resource File\r\n";
-        out.insert(out.end(), header, header + 25);
-        out.insert(out.end(), data.begin(), data.end());
+        // The header line, then the entries' bytes.
+        std::string front = "Velmorant Resource File\r\n";
+        front += data;
+        std::vector<std::uint8_t> out(front.begin(), front.end());
         std::vector<std::uint8_t> directory;
         for (const RawRecord& record : records)
         {
