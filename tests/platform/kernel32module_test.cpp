@@ -121,5 +121,8 @@ TEST(CommandLine, StartsWithTheQuotedProgramPath)
     char16_t program[4096] = {};
     ASSERT_GT(GetModuleFileNameW(nullptr, program, 4096), 0u);
     const std::u16string line = GetCommandLineW();
-    EXPECT_EQ(line.substr(0, line.find(u'"', 1) + 1), u"\"" + std::u16string(program) + u"\"");
+    std::u16string quoted(1, u'"');
+    quoted += program;
+    quoted += u'"';
+    EXPECT_EQ(line.substr(0, line.find(u'"', 1) + 1), quoted);
 }
