@@ -222,10 +222,13 @@ TEST(SwitchViewMakers, ARadioGroupOnAStringListTakesTheCollectionItNames)
 TEST(SwitchViewMakers, ASwitchPlaysTheAnimationsItsEventsName)
 {
     TempFolder temp;
+    // 32 bits, so that a shaped switch has pixels to test.
     BmpTestFile grey;
     grey.width = 4;
     grey.height = 16; // off and on, normal and pressed, 4 pixels each
-    grey.pixels.assign(12 * 16, 0x80);
+    grey.bits = 32;
+    for (int pixel = 0; pixel < 4 * 16; ++pixel)
+        grey.pixels.insert(grey.pixels.end(), {0x80, 0x80, 0x80, 0xFF});
     const std::vector<std::uint8_t> bytes = grey.bytes();
     temp.write("skin/sw.bmp", std::string(bytes.begin(), bytes.end()));
     temp.write("skin/main.xml",
@@ -303,8 +306,10 @@ TEST(SwitchViewMakers, ASwitchPlaysTheAnimationsItsEventsName)
         }
         host.runIdle();
         shown.push_back(host.pixel(1, 1));
-        const std::vector<COLORREF> expected = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255),
-                                                RGB(128, 128, 128), RGB(128, 128, 128)};
+        // A tick paints the frame it leaves, so the first frame shows from
+        // the start to the second tick; the fourth tick ends the run.
+        const std::vector<COLORREF> expected = {RGB(255, 0, 0), RGB(255, 0, 0), RGB(0, 255, 0),
+                                                RGB(0, 0, 255), RGB(128, 128, 128)};
         EXPECT_EQ(shown, expected) << "three frames, then the switch's own picture";
         EXPECT_FALSE(pulse->isRunning());
         EXPECT_EQ(started->getBitmap()->getRunningAnimation(), nullptr);

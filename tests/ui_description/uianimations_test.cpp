@@ -123,9 +123,12 @@ TEST(UIEventCollectionTest, AnimationHandlersStartStopAndEndWithTheirView)
     EXPECT_TRUE(second->isRunning());
     EXPECT_EQ(animated->getRunningAnimation(), second);
 
-    EXPECT_TRUE(events.fire(view, 0)) << "no handler: the running one ends at its next step";
+    EXPECT_TRUE(events.fire(view, 0)) << "no handler: the running one ends its pass";
     EXPECT_TRUE(second->isRunning());
     EXPECT_TRUE(second->getFlags() & UAnimation::kStopped);
+    for (int tick = 0; tick < 3; ++tick)
+        second->tick();
+    EXPECT_TRUE(second->isRunning()) << "three frames still show";
     second->tick();
     EXPECT_FALSE(second->isRunning());
     EXPECT_EQ(animated->getRunningAnimation(), nullptr) << "the end gives the bitmap back";

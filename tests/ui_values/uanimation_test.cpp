@@ -198,11 +198,23 @@ TEST(URotateAnimationTest, TurnsTheDelegateOnceRound)
     drawWhole(canvas, *animated);
     EXPECT_EQ(canvas.at(1, 4), RGB(0, 0, 255)) << "turned about half round";
     EXPECT_EQ(canvas.at(6, 4), RGB(255, 0, 0));
-    EXPECT_TRUE(win32::saveBitmapAsPng(canvas.bitmap->getHandle(), u"rotated_frame.png"));
 
     // 31 ticks so far: 32 more redraw, the 64th ends the run.
     EXPECT_EQ(tickUntilEnd(*animation, 40), 33);
     animated->setRunningAnimation(nullptr);
+
+    // A larger picture an eighth of a turn round, to be looked at.
+    SharedRef<UDIBitmap> large(redBlueBitmap(48));
+    SharedRef<UAnimatedBitmap> shown(new UAnimatedBitmap(large));
+    SharedRef<UAnimation> turning(createAnimation("rotate", nullptr, shown));
+    turning->start();
+    for (int tick = 0; tick < 8; ++tick)
+        turning->tick();
+    shown->setRunningAnimation(turning);
+    Canvas eighth(48, 48);
+    drawWhole(eighth, *shown);
+    shown->setRunningAnimation(nullptr);
+    EXPECT_TRUE(win32::saveBitmapAsPng(eighth.bitmap->getHandle(), u"rotated_frame.png"));
 }
 
 // A fade steps the opacity by 8: from an opaque delegate it fades out,

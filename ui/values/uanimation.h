@@ -9,9 +9,9 @@
 // UBlendAnimation (ublendanimation.h) fades one out and in. An animation is
 // also what a UAnimatedBitmap draws in its place while it runs on it.
 //
-// Flags: the low four bits loop (start over at the end); 0x00F0 the mode
-// (0x20 backwards, 0x30 back and forth, else forwards); 0x40 ends at once
-// when a stop is asked for; 0x100 draws film strips with mode 0x100
+// Flags: the low four bits loop (start over at the end); 0x00F0 the mode:
+// its direction bits 0x30 (0x20 backwards, 0x30 back and forth, else
+// forwards) and 0x40, which ends the run at once when a stop is asked for; 0x100 draws film strips with mode 0x100
 // (drawn as normal); 0x200 draws nothing; 0x1000 stopped, or asked to stop
 // at the end of the run.
 //
@@ -36,6 +36,9 @@ public:
 
     static constexpr std::uint16_t kLoopBits = 0x000F;
     static constexpr std::uint16_t kModeBits = 0x00F0;
+    // The direction within the mode; "interrupt" (kEndOnStop) shares the
+    // mode's bits and does not change it.
+    static constexpr std::uint16_t kDirectionBits = 0x0030;
     static constexpr std::uint16_t kBackwards = 0x20;
     static constexpr std::uint16_t kBackAndForth = 0x30;
     static constexpr std::uint16_t kEndOnStop = 0x40;
@@ -61,6 +64,10 @@ public:
     void finish();
     [[nodiscard]] bool isRunning() const { return timer != nullptr; }
     [[nodiscard]] std::uint16_t getFlags() const { return flags; }
+    [[nodiscard]] std::uint16_t getDirection() const
+    {
+        return static_cast<std::uint16_t>(flags & kDirectionBits);
+    }
     void setFlags(std::uint16_t value) { flags = value; }
     [[nodiscard]] UView* getView() const { return view; }
     void setView(UView* newView) { view = newView; }

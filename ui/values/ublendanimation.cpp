@@ -49,7 +49,7 @@ bool UBlendAnimation::step()
         {
             alpha = 0;
             beginHold(kHoldingOut, kFadingIn);
-            if ((flags & kModeBits) != kBackAndForth && !loops())
+            if (getDirection() != kBackAndForth && !loops())
                 ended = true;
         }
         break;

@@ -28,7 +28,7 @@ UFilmStripAnimation::~UFilmStripAnimation()
 bool UFilmStripAnimation::rewind()
 {
     const std::int32_t count = strip ? strip->getFrameCount() : 0;
-    forwards = (flags & kModeBits) != kBackwards;
+    forwards = getDirection() != kBackwards;
     frame = forwards ? 0 : count - 1;
     return true;
 }
@@ -38,7 +38,7 @@ bool UFilmStripAnimation::step()
     if ((flags & kEndOnStop) && (flags & kStopped))
         return false;
     const std::int32_t count = strip ? strip->getFrameCount() : 0;
-    const bool backAndForth = (flags & kModeBits) == kBackAndForth;
+    const bool backAndForth = getDirection() == kBackAndForth;
     if (forwards && frame >= count)
     {
         if (backAndForth)
