@@ -13,13 +13,19 @@
 #include "ui/controls/uswitch.h"
 #include "ui/controls/utextswitch.h"
 #include "ui/controls/utransparentbutton.h"
+#include "ui/description/uanimationexecutor.h"
 #include "ui/description/uidescription.h"
+#include "ui/description/uieventcollection.h"
+#include "ui/description/uistructuralelements.h"
 #include "ui/description/uiviewbuilder.h"
 #include "ui/description/uiwizard.h"
 #include "ui/graphics/ubitmapcollection.h"
+#include "ui/graphics/uanimatedbitmap.h"
 #include "ui/graphics/udibitmap.h"
+#include "ui/graphics/ufilmstrip.h"
 #include "ui/graphics/uscheme.h"
 #include "ui/values/fcontroller.h"
+#include "ui/values/uanimation.h"
 #include "ui/values/uintvalue.h"
 #include "ui/values/ustringlistvalue.h"
 #include "ui/values/ustringvalue.h"
@@ -205,6 +211,126 @@ TEST(SwitchViewMakers, ARadioGroupOnAStringListTakesTheCollectionItNames)
         EXPECT_NE(classOf(plain->getButton(0)), "USwitch");
     }
     UScheme::releaseApplicationSchemes();
+}
+
+// A switch whose events name animations plays them on its picture: the
+// film strip of the description's "animation" when it goes on, the
+// standard fade when it goes off. Each frame shows where the switch shows
+// its picture; the end of a run gives the picture back. A titled switch
+// gets no animation handlers, a missing script none at all, and handlers go
+// with their switch.
+TEST(SwitchViewMakers, ASwitchPlaysTheAnimationsItsEventsName)
+{
+    TempFolder temp;
+    // 32 bits, so that a shaped switch has pixels to test.
+    BmpTestFile grey;
+    grey.width = 4;
+    grey.height = 16; // off and on, normal and pressed, 4 pixels each
+    grey.bits = 32;
+    for (int pixel = 0; pixel < 4 * 16; ++pixel)
+        grey.pixels.insert(grey.pixels.end(), {0x80, 0x80, 0x80, 0xFF});
+    const std::vector<std::uint8_t> bytes = grey.bytes();
+    temp.write("skin/sw.bmp", std::string(bytes.begin(), bytes.end()));
+    temp.write("skin/main.xml",
+               "<resources><bitmap name=\"sw\" path=\"sw.bmp\"/>"
+               "<filmstrip name=\"glow\" path=\"glow.bmp\" framecount=\"3\" interval=\"10\"/>"
+               "<animation name=\"pulse\" bitmap=\"glow\" mode=\"once\"/></resources>"
+               "<template name=\"t\" size=\"0,0,30,20\">"
+               "<switch name=\"power\" style=\"onoff\" bitmap=\"sw\" size=\"0,0,4,4\" onSwitchon=\"pulse\""
+               " onSwitchoff=\"blend\" onMouseover=\"script:missing\"/>"
+               "<switch name=\"power\" style=\"onoff\" title=\"Go\" size=\"10,0,20,12\" onSwitchon=\"pulse\"/>"
+               "<switch name=\"power\" style=\"onoff shaped\" bitmap=\"sw\" size=\"0,10,4,4\""
+               " onSwitchon=\"pulse\"/>"
+               "</template>");
+    // Three frames side by side: red, green, blue.
+    auto* frames = new UDIBitmap(Point(12, 4), 32, nullptr);
+    for (std::int32_t y = 0; y < 4; ++y)
+    {
+        std::uint8_t* p = frames->getRow(y);
+        for (std::int32_t x = 0; x < 12; ++x, p += 4)
+        {
+            p[0] = x >= 8 ? 255 : 0;
+            p[1] = x >= 4 && x < 8 ? 255 : 0;
+            p[2] = x < 4 ? 255 : 0;
+            p[3] = 255;
+        }
+    }
+    UIEventCollection& events = UIEventCollection::instance();
+    UView* power = nullptr;
+    {
+        UIWizard wizard;
+        ASSERT_TRUE(wizard.loadDescriptionFile(String(temp.windows("skin/main.xml").c_str())))
+            << wizard.getErrorText().text8();
+        // The strip's object, as the description makes it from its file.
+        auto* glow = static_cast<UIBitmapElement*>(wizard.getDescription()->findBitmapElement("glow"));
+        ASSERT_NE(glow, nullptr);
+        glow->setBitmap(new UFilmStrip(frames, 3, UFilmStrip::kHorizontal, 10, 0));
+        frames->release();
+        SharedRef<ValuesController> controller(new ValuesController);
+        controller->values["power"] = new UIntValue(0, 1);
+        UIViewBuilder builder(wizard);
+        ViewTestHost host(30, 20);
+        UView* top = host.add(builder.buildTemplate("t", controller));
+        ASSERT_TRUE(top);
+        ASSERT_EQ(top->countSubViews(), 3);
+        power = top->getSubViews()[0];
+        UView* titled = top->getSubViews()[1];
+        ASSERT_EQ(classOf(power), "USwitch");
+        auto* started = dynamic_cast<UAnimationExecutor*>(events.getHandler(power, 4));
+        auto* ended = dynamic_cast<UAnimationExecutor*>(events.getHandler(power, 5));
+        ASSERT_TRUE(started && ended);
+        EXPECT_EQ(events.getHandler(power, 0), nullptr) << "a script the description lacks";
+        EXPECT_EQ(classOf(started->getAnimation()), "UFilmStripAnimation");
+        EXPECT_EQ(classOf(ended->getAnimation()), "UBlendAnimation");
+        EXPECT_EQ(static_cast<USwitch*>(power)->getBitmap(), started->getBitmap())
+            << "the switch shows the animated bitmap";
+        EXPECT_FALSE(events.hasEntry(titled)) << "a titled switch has no picture to animate";
+        // A shaped switch still finds its shape under the animated bitmap.
+        auto* shaped = static_cast<USwitch*>(top->getSubViews()[2]);
+        auto* pixels = static_cast<UDIBitmap*>(wizard.getDescription()->getBitmap("sw"));
+        pixels->getRow(0)[3] = 0;
+        Point transparent(0, 0);
+        EXPECT_FALSE(shaped->onMouseDown(transparent)) << "the click passes a transparent pixel";
+
+        host.runIdle();
+        EXPECT_EQ(host.pixel(1, 1), RGB(128, 128, 128));
+        host.click(Point(1, 1));
+        UAnimation* pulse = started->getAnimation();
+        EXPECT_TRUE(pulse->isRunning());
+        std::vector<COLORREF> shown;
+        for (int tick = 0; tick < 5 && pulse->isRunning(); ++tick)
+        {
+            host.runIdle();
+            shown.push_back(host.pixel(1, 1));
+            pulse->tick();
+        }
+        host.runIdle();
+        shown.push_back(host.pixel(1, 1));
+        // A tick paints the frame it leaves, so the first frame shows from
+        // the start to the second tick; the fourth tick ends the run.
+        const std::vector<COLORREF> expected = {RGB(255, 0, 0), RGB(255, 0, 0), RGB(0, 255, 0),
+                                                RGB(0, 0, 255), RGB(128, 128, 128)};
+        EXPECT_EQ(shown, expected) << "three frames, then the switch's own picture";
+        EXPECT_FALSE(pulse->isRunning());
+        EXPECT_EQ(started->getBitmap()->getRunningAnimation(), nullptr);
+
+        host.click(Point(1, 1));
+        UAnimation* fade = ended->getAnimation();
+        ASSERT_TRUE(fade->isRunning());
+        for (int tick = 0; tick < 16; ++tick)
+            fade->tick();
+        host.runIdle();
+        const COLORREF half = host.pixel(1, 1);
+        EXPECT_GT(GetRValue(half), 128) << "the picture half faded into what lies below";
+        EXPECT_TRUE(host.writePng(u"switch_fading.png"));
+        fade->finish();
+        for (int tick = 0; tick < 100 && fade->isRunning(); ++tick)
+            fade->tick();
+        EXPECT_FALSE(fade->isRunning());
+        host.runIdle();
+        EXPECT_EQ(host.pixel(1, 1), RGB(128, 128, 128));
+    }
+    EXPECT_FALSE(events.hasEntry(power)) << "the handlers went with the switch";
 }
 
 // A panel of switches, a radio group, sliders and a knob in their states,

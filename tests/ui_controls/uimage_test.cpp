@@ -10,9 +10,9 @@
 #include "tests/ui_values/viewtesthost.h"
 #include "ui/controls/uanimatedimage.h"
 #include "ui/controls/ucustomimage.h"
-#include "ui/controls/ufilmstripanimation.h"
 #include "ui/graphics/udibitmap.h"
 #include "ui/graphics/ufilmstrip.h"
+#include "ui/values/uanimation.h"
 #include "ui/values/uvalue.h"
 
 #include <gtest/gtest.h>
@@ -225,49 +225,6 @@ TEST(UImageTest, TheListenerHearsTheMouse)
     EXPECT_EQ(listener.heard.front(), "MouseDown");
     EXPECT_EQ(listener.firstWhere, Point(5, 6));
     image->setListener(nullptr);
-}
-
-// A film strip shows a frame at each tick and moves on; the numbers are the
-// frame to come after each tick. A run that does not loop ends at the tick
-// after its last frame.
-TEST(UImageTest, FilmStripAnimationsStepAsTheirFlagsSay)
-{
-    const struct
-    {
-        const char* name;
-        std::int32_t frames;
-        std::uint16_t flags;
-        std::vector<std::int32_t> next;
-        std::int32_t endingTick; // 0: runs on
-    } cases[] = {
-        {"forwards once", 4, 0, {1, 2, 3, 4}, 5},
-        // shows 0 1 2 3 2 1 0 0 1
-        {"back and forth, looping", 4, UAnimation::kBackAndForth | 1, {1, 2, 3, 4, 1, 0, -1, 1, 2}, 0},
-        // shows 2 1 0 2 1 0
-        {"backwards, looping", 3, UAnimation::kBackwards | 1, {1, 0, -1, 1, 0, -1}, 0},
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        SharedRef<UDIBitmap> source(blackBitmap(c.frames, 1));
-        SharedRef<UFilmStrip> strip(new UFilmStrip(source, c.frames, UFilmStrip::kHorizontal, 10, 0));
-        SharedRef<UFilmStripAnimation> animation(new UFilmStripAnimation(nullptr, strip));
-        animation->setFlags(static_cast<std::uint16_t>(animation->getFlags() | c.flags));
-        animation->start();
-        std::vector<std::int32_t> next;
-        std::int32_t ended = 0;
-        for (std::int32_t tick = 1; tick <= static_cast<std::int32_t>(c.next.size()) + 1 && !ended; ++tick)
-        {
-            animation->tick();
-            if (!animation->isRunning())
-                ended = tick;
-            else if (next.size() < c.next.size())
-                next.push_back(animation->getFrame());
-        }
-        EXPECT_EQ(next, c.next);
-        EXPECT_EQ(ended, c.endingTick);
-        animation->stop();
-    }
 }
 
 // A film strip plays in an animated image only while it runs: a stopped

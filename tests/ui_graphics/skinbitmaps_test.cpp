@@ -196,7 +196,7 @@ TEST(UAnimatedBitmapTest, TheRunningAnimationDrawsInPlaceOfTheDelegate)
 {
     struct Animation : BitmapAnimation
     {
-        bool draw(UPhysicalDrawDevice&, const Rect& update, const Rect& bounds) override
+        bool draw(UDrawDevice&, const Rect& update, const Rect& bounds) override
         {
             lastUpdate = update;
             lastBounds = bounds;

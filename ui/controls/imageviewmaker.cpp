@@ -2,6 +2,7 @@
 
 #include "ui/controls/uanimatedimage.h"
 #include "ui/controls/uimage.h"
+#include "ui/description/stylekeywords.h"
 #include "ui/description/uidescription.h"
 #include "ui/description/uistructuralelements.h"
 #include "ui/description/uiviewelements.h"
@@ -9,6 +10,7 @@
 #include "ui/description/uiwizard.h"
 #include "ui/graphics/ubitmapcollection.h"
 #include "ui/values/icontroller.h"
+#include "ui/values/uanimation.h"
 
 #include <cstring>
 
@@ -32,6 +34,27 @@ UBitmapCollection* collectionNamed(const UIViewRequest& request, const String& t
     String name = request.substitute(text, false);
     name.toMultiByte(65001);
     return request.wizard.getDescription()->getBitmapCollection(name.text8());
+}
+
+// The first "animation-mode" property, when its keywords give anything,
+// replaces bits 4 to 7 of the animation's flags (direction and "interrupt")
+// with its own.
+void applyAnimationMode(const UIElement& element, UAnimation& animation)
+{
+    for (std::int32_t i = 0; i < element.countChildren(); ++i)
+    {
+        const UIElement* child = element.childAt(i);
+        if (child->getType() != UIPropertyElement::kType ||
+            std::strcmp(child->getName8(), "animation-mode") != 0)
+            continue;
+        String text(child->getData());
+        text.toMultiByte(65001);
+        const auto mode = static_cast<std::uint16_t>(parseStyleFlags(text.text8(), styletables::animationMode));
+        if (mode != 0)
+            animation.setFlags(static_cast<std::uint16_t>((animation.getFlags() & ~UAnimation::kModeBits) |
+                                                          (mode & UAnimation::kModeBits)));
+        return;
+    }
 }
 
 UView* makeImage(const UIViewRequest& request)
@@ -71,6 +94,7 @@ UView* makeImage(const UIViewRequest& request)
         animated->setSwitchValue(request.value);
         if (request.value)
             animated->setAutoStart(false);
+        applyAnimationMode(element, *animated->getAnimation());
     }
     return image;
 }

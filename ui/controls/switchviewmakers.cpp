@@ -12,15 +12,18 @@
 #include "ui/controls/uslider.h"
 #include "ui/controls/utextswitch.h"
 #include "ui/controls/utransparentbutton.h"
+#include "ui/description/uanimationexecutor.h"
 #include "ui/description/uidescription.h"
 #include "ui/description/uieventcollection.h"
 #include "ui/description/uieventhandler.h"
 #include "ui/description/uiviewelements.h"
 #include "ui/description/uiviewmaker.h"
 #include "ui/description/uiwizard.h"
+#include "ui/graphics/uanimatedbitmap.h"
 #include "ui/graphics/ufilmstrip.h"
 #include "ui/graphics/uscheme.h"
 #include "ui/values/icontroller.h"
+#include "ui/values/uanimation.h"
 #include "ui/values/ustringlistvalue.h"
 #include "ui/values/ustringvalue.h"
 
@@ -58,10 +61,35 @@ UValue* controllerValue(const UIViewRequest& request, const String& name)
     return request.controller->findValue(text.text8());
 }
 
-USwitchBase* makeUntitledSwitch(const UIViewRequest& request, const UISwitchElement& element)
+bool hasEventHandlers(const UISwitchElement& element)
+{
+    for (const String& text : element.events)
+        if (!text.isEmpty())
+            return true;
+    return false;
+}
+
+// The bitmap the animations of the switch's handlers play: a new animated
+// bitmap over the icon (or, without one, the strip) that the switch shows
+// in its place, so that a running animation draws where the switch draws
+// it. Null without event handlers or bitmaps. The caller gets the
+// reference.
+UAnimatedBitmap* makeAnimationBitmap(const UISwitchElement& element, UBitmap* strip, UBitmap* icon)
+{
+    UBitmap* shown = icon ? icon : strip;
+    if (!shown || !hasEventHandlers(element))
+        return nullptr;
+    return new UAnimatedBitmap(shown);
+}
+
+USwitchBase* makeUntitledSwitch(const UIViewRequest& request, const UISwitchElement& element,
+                                UAnimatedBitmap*& animated)
 {
     UBitmap* strip = bitmapNamed(request, element.bitmap);
     UBitmap* icon = bitmapNamed(request, element.icon);
+    animated = makeAnimationBitmap(element, strip, icon);
+    if (animated)
+        (icon ? icon : strip) = animated;
     if (UValue* blink = controllerValue(request, element.blink))
     {
         if (strip)
@@ -104,18 +132,23 @@ UView* makeTitledSwitch(const UIViewRequest& request, const UISwitchElement& ele
     return text;
 }
 
-void installEventHandlers(const UIViewRequest& request, const UISwitchElement& element, UView* view)
+// The handlers of the event texts: scripts, and, when the switch has an
+// animation bitmap, the description's animations of that name played on it.
+void installEventHandlers(const UIViewRequest& request, const UISwitchElement& element, UView* view,
+                          UAnimatedBitmap* animated)
 {
+    UIDescription* description = request.wizard.getDescription();
     for (std::int32_t event = 0; event < UISwitchElement::kEventCount; ++event)
     {
         String text(element.events[event]);
         if (text.isEmpty())
             continue;
         text.toMultiByte(65001);
-        // Animation names wait for the graphics layer's animations; only
-        // scripts become handlers now.
-        if (UIScriptExecutor* handler =
-                UIScriptExecutor::fromEventText(request.wizard.getDescription(), text.text8(), view))
+        UIEventHandler* handler = UIScriptExecutor::fromEventText(description, text.text8(), view);
+        if (!handler && animated && !UIScriptExecutor::isScriptText(text.text8()))
+            if (UAnimation* animation = description->getAnimation(text.text8(), view, animated))
+                handler = new UAnimationExecutor(animation, animated);
+        if (handler)
             UIEventCollection::instance().setHandler(view, event, handler);
     }
 }
@@ -127,13 +160,18 @@ UView* makeSwitch(const UIViewRequest& request)
         if (UView* standard = request.scheme->createStandardControl(
                 UScheme::kSwitch, request.rect, element.style, request.value, titleOrNull(request.title)))
             return standard;
-    UView* view =
-        request.title.isEmpty() ? makeUntitledSwitch(request, element) : makeTitledSwitch(request, element);
-    if (!view)
-        return nullptr;
-    installEventHandlers(request, element, view);
-    if (element.opacity <= 0xFF && view->isTypeOf("USwitchBase", true))
-        static_cast<USwitchBase*>(view)->setOpacity(static_cast<std::uint8_t>(element.opacity));
+    // Only an untitled switch has a bitmap for animations.
+    UAnimatedBitmap* animated = nullptr;
+    UView* view = request.title.isEmpty() ? makeUntitledSwitch(request, element, animated)
+                                          : makeTitledSwitch(request, element);
+    if (view)
+    {
+        installEventHandlers(request, element, view, animated);
+        if (element.opacity <= 0xFF && view->isTypeOf("USwitchBase", true))
+            static_cast<USwitchBase*>(view)->setOpacity(static_cast<std::uint8_t>(element.opacity));
+    }
+    if (animated)
+        animated->release();
     return view;
 }
 

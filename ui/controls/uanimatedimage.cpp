@@ -1,7 +1,7 @@
 #include "ui/controls/uanimatedimage.h"
 
 #include "base/fmessage.h"
-#include "ui/controls/ufilmstripanimation.h"
+#include "ui/values/ufilmstripanimation.h"
 #include "ui/graphics/udrawport.h"
 #include "ui/graphics/ufilmstrip.h"
 #include "ui/values/uvalue.h"

@@ -2,6 +2,7 @@
 
 #include "base/fmessage.h"
 #include "ui/graphics/bitmaptiling.h"
+#include "ui/graphics/uanimatedbitmap.h"
 #include "ui/graphics/ubitmap.h"
 #include "ui/graphics/udibitmap.h"
 #include "ui/graphics/udrawport.h"
@@ -68,8 +69,12 @@ std::int32_t USwitch::receiveMessage(FMessage* message)
 
 UDIBitmap* USwitch::getPixelBitmap()
 {
-    if (bitmap && bitmap->isTypeOf("UDIBitmap", true))
-        return static_cast<UDIBitmap*>(bitmap);
+    // A strip that animations play on keeps its pixels in its delegate.
+    UBitmap* pixels = bitmap;
+    if (pixels && pixels->isTypeOf("UAnimatedBitmap", false))
+        pixels = static_cast<UAnimatedBitmap*>(pixels)->getDelegate();
+    if (pixels && pixels->isTypeOf("UDIBitmap", true))
+        return static_cast<UDIBitmap*>(pixels);
     return nullptr;
 }
 

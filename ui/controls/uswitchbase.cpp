@@ -11,6 +11,7 @@
 #include "ui/values/imenupopupselector.h"
 #include "ui/values/ukeycode.h"
 #include "ui/values/uvalue.h"
+#include "ui/values/valuemenupopup.h"
 #include "ui/values/viewdesktop.h"
 
 #include "platform/win32.h"
@@ -273,16 +274,22 @@ bool USwitchBase::onMouseDown(Point& local)
     {
         setPressed(true);
         // A value with a menu of its own (IMenuPopupSelector) pops it up
-        // below the switch and sets the chosen entry itself; a command
-        // menu's value then goes back to 0, ready for the next choice.
+        // below the switch and sets the chosen entry itself; any other
+        // value gets a menu of its entries there. A command menu's value
+        // then goes back to 0, ready for the next choice.
+        Point corner(0, getHeight());
         void* selector = nullptr;
         if (value->queryInterface(IMenuPopupSelector::iid, &selector) == 0 && selector)
         {
-            Point corner(0, getHeight());
             localToWindow(corner);
             auto* menu = static_cast<IMenuPopupSelector*>(selector);
             menu->runPopup(corner, this);
             menu->release();
+        }
+        else
+        {
+            localToScreen(corner);
+            popupValueMenu(corner, value, kind == kCommandMenu);
         }
         redrawWhole();
         if (kind == kCommandMenu)

@@ -12,7 +12,7 @@
 // Linear lookups (header, scheme, scripts, definitions) answer the first.
 //
 // The objects that resources stand for (bitmaps, film strips, cursors,
-// fonts, regions) are made by the graphics layer from the elements found
+// fonts, regions, animations) are made by the graphics layer from the elements found
 // here and the files opened with openResource. Main thread only.
 
 #include "base/cmobject.h"
@@ -26,6 +26,7 @@
 class FStream;
 class ProgressReporter;
 class SkinFolder;
+class UAnimation;
 class UBitmap;
 class UBitmapCollection;
 class UIBitmapElement;
@@ -34,6 +35,7 @@ class UIConditionContext;
 class UICursorElement;
 class UIElement;
 class UISkinElement;
+class UView;
 
 class UIDescription : public CmObject
 {
@@ -93,6 +95,15 @@ public:
     // it. Made on first use and kept by the element; null without such a
     // resource or when none of its bitmaps reads. Borrowed.
     [[nodiscard]] UBitmapCollection* getBitmapCollection(const char* name);
+
+    // ---- Animations ----
+    // The animation of the "animation" resource of that name for the target
+    // view: over the film strip its "bitmap" names, with the low eight bits
+    // of its flags from the resource's "mode". Without such a resource, or
+    // when its bitmap is no film strip, the standard animation of the name
+    // for the bitmap (createAnimation). The caller gets the reference; null
+    // when there is none.
+    [[nodiscard]] UAnimation* getAnimation(const char* name, UView* target, UBitmap* bitmap);
 
     // ---- Cursors ----
     // The cursor of the "cursor" resource of that name, made from its file

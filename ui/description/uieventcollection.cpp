@@ -1,6 +1,18 @@
 #include "ui/description/uieventcollection.h"
 
 #include "ui/description/uieventhandler.h"
+#include "ui/values/viewgonehook.h"
+
+namespace
+{
+// A view that goes takes its handlers with it, so that a later view at the
+// same address does not inherit them.
+[[maybe_unused]] const bool installed = []
+{
+    setViewGoneHook([](UView* view) { UIEventCollection::instance().removeView(view); });
+    return true;
+}();
+} // namespace
 
 UIEventEntry::~UIEventEntry()
 {
@@ -59,6 +71,11 @@ UIEventCollection& UIEventCollection::instance()
 {
     static UIEventCollection collection;
     return collection;
+}
+
+UIEventCollection::~UIEventCollection()
+{
+    setViewGoneHook(nullptr);
 }
 
 bool UIEventCollection::setHandler(UView* view, std::int32_t event, UIEventHandler* handler)

@@ -44,6 +44,8 @@ class UIEventCollection
 {
 public:
     [[nodiscard]] static UIEventCollection& instance();
+    // Views that go after the collection (at exit) have nothing to remove.
+    ~UIEventCollection();
 
     // Takes over the caller's reference; false (the handler released) for
     // an event out of range.

@@ -17,10 +17,20 @@ void UIEventHandler::finished()
         entry->handlerFinished(this);
 }
 
+namespace
+{
+constexpr char kScript[] = "script:";
+constexpr char kInline[] = "inline:";
+} // namespace
+
+bool UIScriptExecutor::isScriptText(const char* text)
+{
+    return text && (std::strncmp(text, kScript, sizeof kScript - 1) == 0 ||
+                    std::strncmp(text, kInline, sizeof kInline - 1) == 0);
+}
+
 UIScriptExecutor* UIScriptExecutor::fromEventText(UIDescription* description, const char* text, UView* view)
 {
-    static constexpr char kScript[] = "script:";
-    static constexpr char kInline[] = "inline:";
     if (!text)
         return nullptr;
     if (std::strncmp(text, kScript, sizeof kScript - 1) == 0)

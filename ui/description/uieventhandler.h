@@ -5,8 +5,8 @@
 // turned on or off; UIEventCollection). UIScriptExecutor is the handler of
 // the "script:" and "inline:" event texts of a switch: it runs its script
 // through the installed script engine (UIScriptEngine), so with none
-// installed nothing runs. Handlers of animation names come with the
-// animations of the graphics layer. Main thread only.
+// installed nothing runs. Handlers of animation names are
+// UAnimationExecutors (uanimationexecutor.h). Main thread only.
 
 #include "base/cmobject.h"
 #include "base/fstring.h"
@@ -43,6 +43,9 @@ public:
     // text and for a script the description does not have.
     [[nodiscard]] static UIScriptExecutor* fromEventText(UIDescription* description, const char* text,
                                                          UView* view);
+    // Whether the text is a script's ("script:" or "inline:"), found or not;
+    // any other event text names an animation.
+    [[nodiscard]] static bool isScriptText(const char* text);
     ~UIScriptExecutor() override;
     CmObject* clone() const override { return nullptr; }
 

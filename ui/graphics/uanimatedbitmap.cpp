@@ -1,5 +1,7 @@
 #include "ui/graphics/uanimatedbitmap.h"
 
+#include "ui/graphics/uphysicaldrawdevice.h"
+
 bool UAnimatedBitmap::draw(UPhysicalDrawDevice& device, const Rect& source, const Rect& target,
                            BitmapDrawMode mode)
 {

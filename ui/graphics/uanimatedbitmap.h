@@ -10,14 +10,17 @@
 
 #include "ui/graphics/udelegatedbitmap.h"
 
+class UDrawDevice;
+
 // What the bitmap asks of a running animation: to draw its current state
-// into bounds on the device, limited to the update rectangle; false when it
-// drew nothing.
+// into bounds on the device, limited to the update rectangle (the part of
+// the bitmap asked for); false when it drew nothing. The animations of the
+// views (UAnimation, ui/values/uanimation.h) are such animations.
 class BitmapAnimation
 {
 public:
     virtual ~BitmapAnimation() = default;
-    virtual bool draw(UPhysicalDrawDevice& device, const Rect& update, const Rect& bounds) = 0;
+    virtual bool draw(UDrawDevice& device, const Rect& update, const Rect& bounds) = 0;
 };
 
 class UAnimatedBitmap : public UDelegatedBitmap

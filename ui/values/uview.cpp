@@ -6,6 +6,7 @@
 #include "ui/graphics/uscheme.h"
 #include "ui/values/urootview.h"
 #include "ui/values/viewdesktop.h"
+#include "ui/values/viewgonehook.h"
 
 #include <algorithm>
 
@@ -33,6 +34,8 @@ UView::UView(const UView& other)
 UView::~UView()
 {
     checkThread();
+    // What the layers above keep by view must not outlive it.
+    notifyViewGone(this);
     for (UView* view : subViews)
     {
         view->parent = nullptr;

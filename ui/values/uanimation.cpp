@@ -1,13 +1,18 @@
-#include "ui/controls/uanimation.h"
+#include "ui/values/uanimation.h"
 
 #include "base/fmessage.h"
+#include "ui/values/ublendanimation.h"
 #include "ui/values/urootview.h"
+#include "ui/values/urotateanimation.h"
 #include "ui/values/uview.h"
+
+#include <cstring>
 
 UAnimation::UAnimation(UView* view, std::int32_t intervalMs) : view(view), interval(intervalMs) {}
 
 UAnimation::UAnimation(const UAnimation& other)
-    : CmObject(), ITimerCallback(), view(other.view), interval(other.interval), flags(other.flags)
+    : CmObject(), ITimerCallback(), BitmapAnimation(), view(other.view), interval(other.interval),
+      flags(other.flags)
 {
 }
 
@@ -68,7 +73,7 @@ void UAnimation::tick()
     release();
 }
 
-bool UAnimation::draw(UDrawPort&, const Rect&, const Rect&)
+bool UAnimation::draw(UDrawDevice&, const Rect&, const Rect&)
 {
     return false;
 }
@@ -81,4 +86,20 @@ void UAnimation::invalidateView(bool now)
     if (now)
         if (URootView* window = view->getRootView())
             window->invalidateAll();
+}
+
+UAnimation* createAnimation(const char* name, UView* view, UBitmap* bitmap)
+{
+    if (!name || !bitmap || !bitmap->isTypeOf("UAnimatedBitmap", false))
+        return nullptr;
+    auto* animated = static_cast<UAnimatedBitmap*>(bitmap);
+    if (std::strcmp(name, "blend") == 0)
+    {
+        auto* blend = new UBlendAnimation(view, animated);
+        blend->setFlags(static_cast<std::uint16_t>((blend->getFlags() & 0xFF3F) | UAnimation::kBackAndForth));
+        return blend;
+    }
+    if (std::strcmp(name, "rotate") == 0)
+        return new URotateAnimation(view, animated);
+    return nullptr;
 }

@@ -1,6 +1,6 @@
-#include "ui/controls/ufilmstripanimation.h"
+#include "ui/values/ufilmstripanimation.h"
 
-#include "ui/graphics/udrawport.h"
+#include "ui/graphics/udrawdevice.h"
 #include "ui/graphics/ufilmstrip.h"
 
 UFilmStripAnimation::UFilmStripAnimation(UView* view, UFilmStrip* strip)
@@ -28,7 +28,7 @@ UFilmStripAnimation::~UFilmStripAnimation()
 bool UFilmStripAnimation::rewind()
 {
     const std::int32_t count = strip ? strip->getFrameCount() : 0;
-    forwards = (flags & kModeBits) != kBackwards;
+    forwards = getDirection() != kBackwards;
     frame = forwards ? 0 : count - 1;
     return true;
 }
@@ -38,7 +38,7 @@ bool UFilmStripAnimation::step()
     if ((flags & kEndOnStop) && (flags & kStopped))
         return false;
     const std::int32_t count = strip ? strip->getFrameCount() : 0;
-    const bool backAndForth = (flags & kModeBits) == kBackAndForth;
+    const bool backAndForth = getDirection() == kBackAndForth;
     if (forwards && frame >= count)
     {
         if (backAndForth)
@@ -70,7 +70,7 @@ bool UFilmStripAnimation::step()
     return true;
 }
 
-bool UFilmStripAnimation::draw(UDrawPort& port, const Rect&, const Rect& bounds)
+bool UFilmStripAnimation::draw(UDrawDevice& device, const Rect&, const Rect& bounds)
 {
     if (!strip || frame < 0 || frame >= strip->getFrameCount())
         return false;
@@ -80,7 +80,7 @@ bool UFilmStripAnimation::draw(UDrawPort& port, const Rect&, const Rect& bounds)
     const std::int32_t height = strip->getHeight();
     const Point corner(bounds.left + (bounds.width() - width) / 2,
                        bounds.top + (bounds.height() - height) / 2);
-    strip->drawFrame(port, corner, frame,
+    strip->drawFrame(device, corner, frame,
                      (flags & kStripMode) ? static_cast<BitmapDrawMode>(kStripMode) : kBitmapNormal);
     return true;
 }

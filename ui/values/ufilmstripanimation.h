@@ -7,7 +7,7 @@
 //
 // Threads: main thread only.
 
-#include "ui/controls/uanimation.h"
+#include "ui/values/uanimation.h"
 
 class UFilmStrip;
 
@@ -26,7 +26,7 @@ public:
 
     std::int32_t getFrame() const { return frame; }
 
-    bool draw(UDrawPort& port, const Rect& update, const Rect& bounds) override;
+    bool draw(UDrawDevice& device, const Rect& update, const Rect& bounds) override;
     bool rewind() override;
     bool step() override;
 

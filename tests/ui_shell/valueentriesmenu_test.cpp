@@ -1,0 +1,109 @@
+// The menu of a value's entries that the shell pops up for controls (a
+// "menu" switch whose value has no menu of its own).
+
+#include "base/sharedref.h"
+#include "recordingplatformmenu.h"
+#include "tests/ui_values/viewtesthost.h"
+#include "ui/controls/uswitch.h"
+#include "ui/shell/valueentriesmenu.h"
+#include "ui/values/uintvalue.h"
+#include "ui/values/ustringlistvalue.h"
+#include "ui/values/valuemenupopup.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+// What the popped menu showed: its titles and the checked item's index.
+struct Shown
+{
+    std::vector<std::u16string> titles;
+    std::int32_t checked = -1;
+    bool popped = false;
+};
+
+// Chooses the item at the index (-1: none) and notes what was shown.
+void chooseIndex(Shown& shown, std::int32_t index)
+{
+    RecordingPlatformMenu::choice = [&shown, index](UMenu* popped) -> UMenuItem*
+    {
+        shown.popped = true;
+        for (std::int32_t i = 0; i < popped->countItems(); ++i)
+        {
+            shown.titles.push_back(text(popped->getItemAt(i)->getTitle()));
+            if (popped->getItemAt(i)->isChecked())
+                shown.checked = i;
+        }
+        return index >= 0 ? popped->getItemAt(index) : nullptr;
+    };
+}
+
+struct EditRecorder : CmObject
+{
+    void updateFrom(CmObject*, std::int32_t) override { ++edits; }
+    int edits = 0;
+};
+} // namespace
+
+// Entries are the strings of a string list or every value of the range,
+// the current one checked (none in a command menu); a choice is an edit of
+// the value, and no choice or too many entries change nothing.
+TEST(ValueEntriesMenu, OffersTheEntriesAndSetsTheChoiceAsAnEdit)
+{
+    PlatformMenuScope platformMenus;
+    static const char16_t* const speeds[] = {u"Slow", u"Medium", u"Fast", nullptr};
+    SharedRef<UStringListValue> list(new UStringListValue(speeds));
+    list->setValue(1);
+    EditRecorder target;
+    list->setTarget(&target, 0, false);
+
+    Shown shown;
+    chooseIndex(shown, 2);
+    EXPECT_EQ(popupValueMenu(Point(5, 6), list, false), 2) << "the shell installed its menu";
+    EXPECT_EQ(shown.titles, (std::vector<std::u16string>{u"Slow", u"Medium", u"Fast"}));
+    EXPECT_EQ(shown.checked, 1);
+    EXPECT_EQ(list->getValue(), 2);
+    EXPECT_EQ(target.edits, 1);
+
+    Shown command;
+    chooseIndex(command, -1);
+    EXPECT_EQ(popupValueMenu(Point(5, 6), list, true), -1);
+    EXPECT_TRUE(command.popped);
+    EXPECT_EQ(command.checked, -1) << "a command menu has no current entry";
+    EXPECT_EQ(list->getValue(), 2);
+    EXPECT_EQ(target.edits, 1);
+    list->setTarget(nullptr, 0, false);
+
+    SharedRef<UIntValue> range(new UIntValue(-1, 1));
+    Shown numbers;
+    chooseIndex(numbers, 0);
+    EXPECT_EQ(popupValueMenu(Point(0, 0), range, false), 0);
+    EXPECT_EQ(numbers.titles.size(), 3u);
+    EXPECT_EQ(range->getValue(), -1);
+
+    SharedRef<UIntValue> wide(new UIntValue(0, kMaxValueMenuEntries));
+    Shown none;
+    chooseIndex(none, 0);
+    EXPECT_EQ(popupValueMenu(Point(0, 0), wide, false), -1);
+    EXPECT_FALSE(none.popped) << "a menu that long is not shown";
+    EXPECT_EQ(popupValueMenu(Point(0, 0), nullptr, false), -1);
+}
+
+// A "menu" switch on a value without a menu of its own pops up its
+// entries below itself and takes the choice.
+TEST(ValueEntriesMenu, AMenuSwitchOffersItsValuesEntries)
+{
+    PlatformMenuScope platformMenus;
+    ViewTestHost host(40, 40);
+    static const char16_t* const ports[] = {u"In", u"Out", nullptr};
+    SharedRef<UStringListValue> value(new UStringListValue(ports));
+    host.add(new USwitch(Rect(10, 10, 30, 20), value, nullptr, USwitchBase::kMenu));
+    Shown shown;
+    chooseIndex(shown, 1);
+    host.click(Point(15, 15));
+    EXPECT_EQ(shown.titles, (std::vector<std::u16string>{u"In", u"Out"}));
+    EXPECT_EQ(value->getValue(), 1);
+}

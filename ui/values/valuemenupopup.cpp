@@ -1,0 +1,18 @@
+#include "ui/values/valuemenupopup.h"
+
+namespace
+{
+ValueMenuPopup installed = nullptr;
+}
+
+ValueMenuPopup setValueMenuPopup(ValueMenuPopup popup)
+{
+    const ValueMenuPopup before = installed;
+    installed = popup;
+    return before;
+}
+
+std::int32_t popupValueMenu(const Point& screen, UValue* value, bool commandMenu)
+{
+    return installed ? installed(screen, value, commandMenu) : -1;
+}
