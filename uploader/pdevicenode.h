@@ -225,6 +225,7 @@ private:
         // Preset elements wait for the preset choice view.
         UView* createView(UIElement*, UIWizard*) override { return nullptr; }
         UView* viewCreated(UView* view, UIElement*) override { return view; }
+        void templateViewCreated(UView*, UIElement*) override {}
         void notify(CmObject*, std::int32_t) override {}
 
     private:

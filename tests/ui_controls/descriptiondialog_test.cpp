@@ -398,7 +398,7 @@ TEST(DescriptionDialog, ImagesShowTheSkinsBitmapsAsTheirValueSelects)
     ASSERT_TRUE(logo && pick);
     EXPECT_EQ(logo->getFrame(), Rect(4, 4, 12, 10));
     EXPECT_EQ(std::string(String(logo->getTitle()).text8()), "Logo");
-    EXPECT_EQ(logo->getCurrentBitmap(), wizard.getDescription()->getBitmap("red"));
+    EXPECT_EQ(logo->getCurrentBitmap(), wizard.getDescription()->getResource("red", true));
     EXPECT_EQ(pick->getFrame(), Rect(16, 4, 24, 10));
     EXPECT_EQ(pick->countBitmaps(), 2);
     EXPECT_EQ(pick->getValue(), controller->values["pick"]);
@@ -408,7 +408,7 @@ TEST(DescriptionDialog, ImagesShowTheSkinsBitmapsAsTheirValueSelects)
     EXPECT_EQ(host.pixel(18, 6), RGB(0xFF, 0, 0));
     controller->values["pick"]->setValue(1);
     host.runIdle();
-    EXPECT_EQ(pick->getCurrentBitmap(), wizard.getDescription()->getBitmap("green"));
+    EXPECT_EQ(pick->getCurrentBitmap(), wizard.getDescription()->getResource("green", true));
     EXPECT_EQ(host.pixel(18, 6), RGB(0, 0xFF, 0));
     controller->release();
 }
@@ -448,7 +448,7 @@ TEST(DescriptionDialog, ImagesTakeTheFramesOfTheirCollection)
     EXPECT_EQ(lamp->countBitmaps(), 3);
     EXPECT_EQ(lamp->getValue(), controller->values["lamp"]);
     EXPECT_EQ(other->countBitmaps(), 1);
-    EXPECT_EQ(other->getCurrentBitmap(), wizard.getDescription()->getBitmap("red"));
+    EXPECT_EQ(other->getCurrentBitmap(), wizard.getDescription()->getResource("red", true));
 
     host.runIdle();
     EXPECT_EQ(host.pixel(6, 6), RGB(0, 0xFF, 0));

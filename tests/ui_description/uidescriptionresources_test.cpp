@@ -172,21 +172,21 @@ TEST_F(UIDescriptionResourcesTest, BitmapsAreReadFromTheSkinOnce)
     UIWizard wizard;
     ASSERT_TRUE(wizard.loadDescriptionFile(String(temp.windows("skin/main.xml").c_str())));
     UIDescription* description = wizard.getDescription();
-    auto* bitmap = dynamic_cast<UDIBitmap*>(description->getBitmap("two"));
+    auto* bitmap = dynamic_cast<UDIBitmap*>(description->getResource("two", true));
     ASSERT_NE(bitmap, nullptr);
     EXPECT_EQ(bitmap->getWidth(), 2);
     EXPECT_EQ(bitmap->getHeight(), 2);
     EXPECT_EQ(bitmap->getConstantAlpha(), 0x80);
     ASSERT_NE(bitmap->getTransparentColor(), nullptr);
     EXPECT_EQ(bitmap->getTransparentColor()->packed(), 0xFF0000u);
-    EXPECT_EQ(description->getBitmap("two"), bitmap);
+    EXPECT_EQ(description->getResource("two", true), bitmap);
     for (const char* name : {"missing", "notbitmap", "grabbing", "absent"})
-        EXPECT_EQ(description->getBitmap(name), nullptr) << name;
+        EXPECT_EQ(description->getResource(name, true), nullptr) << name;
 
     UIWizard fromText;
     ASSERT_TRUE(
         fromText.loadDescriptionText("<resources><bitmap name=\"two\" path=\"two.bmp\"/></resources>"));
-    EXPECT_EQ(fromText.getDescription()->getBitmap("two"), nullptr);
+    EXPECT_EQ(fromText.getDescription()->getResource("two", true), nullptr);
 }
 
 // A collection is made of its "bitmap" children that read, in order, once;

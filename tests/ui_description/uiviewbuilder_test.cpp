@@ -24,6 +24,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <utility>
+#include <vector>
 #include <string>
 
 namespace
@@ -56,9 +58,15 @@ public:
             return nullptr;
         return view;
     }
+    void templateViewCreated(UView* view, UIElement* templateElement) override
+    {
+        completed.emplace_back(view, templateElement ? templateElement->getName8() : "");
+    }
     std::map<std::string, UValue*> values;
     std::string ownView;
     std::string dropView;
+    // The template views the builder reported complete, in order.
+    std::vector<std::pair<UView*, std::string>> completed;
 };
 
 class UIViewBuilderTest : public ::testing::Test
@@ -286,6 +294,21 @@ TEST_F(UIViewBuilderTest, ViewElementsTakeTheControllersViewATemplateOrAPlainVie
     EXPECT_STREQ(at(part, 0)->className(), "UFrame");
     EXPECT_STREQ(at(top, 2)->className(), "UView");
     EXPECT_EQ(title(at(top, 2)), "plain");
+}
+
+// The controller hears of each template view once it is complete: a
+// nested template's first, the whole template's last.
+TEST_F(UIViewBuilderTest, TheControllerIsToldOfEachCompleteTemplateView)
+{
+    UView* top = build("<template name=\"part\" size=\"0,0,40,30\"><decor size=\"0,0,10,10\"/></template>"
+                       "<template name=\"t\" size=\"0,0,200,200\">"
+                       "<view name=\"part\" size=\"10,50,60,12\"/></template>");
+    ASSERT_TRUE(top);
+    ASSERT_EQ(controller->completed.size(), 2u);
+    EXPECT_EQ(controller->completed[0].first, at(top, 0));
+    EXPECT_EQ(controller->completed[0].second, "part");
+    EXPECT_EQ(controller->completed[1].first, top);
+    EXPECT_EQ(controller->completed[1].second, "t");
 }
 
 // A template that names itself (directly or through another) is built

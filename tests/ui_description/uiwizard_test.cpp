@@ -14,6 +14,7 @@
 #include "ui/description/uiviewelements.h"
 #include "ui/description/uiwizard.h"
 #include "ui/description/uiwizardlistener.h"
+#include "ui/graphics/uscheme.h"
 #include "ui/values/fcontroller.h"
 
 #include <gtest/gtest.h>
@@ -345,23 +346,23 @@ TEST(UIWizard, DescriptionResourcesReplaceOrMerge)
                                         static_cast<DWORD>(broken.size())));
 
     UIWizard wizard;
-    ASSERT_TRUE(wizard.loadDescriptionResource(module, u"first", false)) << wizard.getErrorText().text8();
+    ASSERT_TRUE(wizard.loadDescriptionStream(module, u"first", false)) << wizard.getErrorText().text8();
     SharedRef<UIDescription> held(wizard.getDescription());
     held->addRef();
     UIDescription* loaded = held.get();
     EXPECT_TRUE(loaded->findTemplate("first"));
-    ASSERT_TRUE(wizard.loadDescriptionResource(module, u"second", true));
+    ASSERT_TRUE(wizard.loadDescriptionStream(module, u"second", true));
     EXPECT_EQ(wizard.getDescription(), loaded);
     EXPECT_TRUE(loaded->findTemplate("first"));
     EXPECT_TRUE(loaded->findTemplate("second"));
 
     for (const char16_t* name : {u"absent", u"broken"})
     {
-        EXPECT_FALSE(wizard.loadDescriptionResource(module, name, false));
+        EXPECT_FALSE(wizard.loadDescriptionStream(module, name, false));
         EXPECT_FALSE(wizard.getErrorText().isEmpty());
         EXPECT_EQ(wizard.getDescription(), loaded);
     }
-    ASSERT_TRUE(wizard.loadDescriptionResource(module, u"second", false));
+    ASSERT_TRUE(wizard.loadDescriptionStream(module, u"second", false));
     EXPECT_NE(wizard.getDescription(), loaded);
     EXPECT_FALSE(wizard.getDescription()->findTemplate("first"));
     for (const char16_t* name : {u"first", u"second", u"broken"})
@@ -461,6 +462,91 @@ TEST(UIWizard, SkinFilesLoadWithTheirIncludes)
     SharedRef<FMessage> message(new FMessage("ReloadDescription"));
     EXPECT_EQ(fromText.receiveMessage(message), 1);
     EXPECT_TRUE(fromText.getDescription()->findTemplate("t"));
+}
+
+// A skin that replaces the description starts from a clean default scheme,
+// unless the loads are a component's (the option bit cleared).
+TEST(UIWizard, ReplacingTheDescriptionReloadsTheDefaultScheme)
+{
+    const bool madeSchemes = !UScheme::getDefault();
+    if (madeSchemes)
+        UScheme::createApplicationSchemes();
+    TempFolder temp;
+    temp.write("skin/main.xml", "<template name=\"main\"/>");
+    UScheme* scheme = UScheme::getDefault();
+    UColor found;
+    struct Case
+    {
+        bool keepScheme;
+        bool merge;
+        bool kept;
+    };
+    const Case cases[] = {{false, false, false}, {true, false, true}};
+    for (const Case& c : cases)
+    {
+        scheme->setNamedColor("left-over", RgbColor(1, 2, 3));
+        if (c.keepScheme)
+            uiDescriptionOptions &= ~kReloadSchemeOnLoad;
+        UIWizard wizard;
+        ASSERT_TRUE(wizard.loadDescriptionFile(String(temp.windows("skin/main.xml").c_str())));
+        uiDescriptionOptions |= kReloadSchemeOnLoad;
+        EXPECT_EQ(scheme->findNamedColor("left-over", found), c.kept) << c.keepScheme;
+    }
+    // Text merged into a description leaves the scheme alone.
+    scheme->setNamedColor("left-over", RgbColor(1, 2, 3));
+    UIWizard fromText;
+    ASSERT_TRUE(fromText.loadDescriptionText("<template name=\"t\"/>"));
+    EXPECT_TRUE(scheme->findNamedColor("left-over", found));
+    if (madeSchemes)
+        UScheme::releaseApplicationSchemes();
+}
+
+TEST(UIWizard, RemoveTemplateTakesOnlyTemplatesOfTheDescription)
+{
+    UIWizard wizard;
+    EXPECT_FALSE(wizard.removeTemplate(nullptr));
+    ASSERT_TRUE(wizard.loadDescriptionText("<template name=\"a\"/><template name=\"b\"/>"));
+    UIDescription* description = wizard.getDescription();
+    UIElement* a = description->findTemplate("a");
+    ASSERT_NE(a, nullptr);
+    EXPECT_TRUE(wizard.removeTemplate(a));
+    EXPECT_EQ(description->findTemplate("a"), nullptr);
+    EXPECT_NE(description->findTemplate("b"), nullptr);
+    // An element outside the templates section stays.
+    UIInfoElement stray;
+    stray.setName("b");
+    EXPECT_FALSE(wizard.removeTemplate(&stray));
+    EXPECT_NE(description->findTemplate("b"), nullptr);
+}
+
+TEST(UIWizard, MainSchemeIsTheActiveOneElseTheDefault)
+{
+    const bool madeSchemes = !UScheme::getDefault();
+    if (madeSchemes)
+        UScheme::createApplicationSchemes();
+    EXPECT_EQ(UIWizard::getMainScheme(), UScheme::getDefault());
+    UScheme::setActive(UScheme::getSystem());
+    EXPECT_EQ(UIWizard::getMainScheme(), UScheme::getSystem());
+    UScheme::setActive(nullptr);
+    if (madeSchemes)
+        UScheme::releaseApplicationSchemes();
+}
+
+// A view found by name: conditionally it is not looked for inside variants
+// whose condition fails; otherwise every view counts.
+TEST(UIWizard, NamedViewsConditionallyOrNot)
+{
+    UIWizard wizard;
+    ASSERT_TRUE(wizard.loadDescriptionText("<template name=\"t\"><variant condition=\"NOPE\">"
+                                           "<view name=\"hidden\"/></variant>"
+                                           "<variant condition=\"WINDOWS\"><view name=\"shown\"/></variant>"
+                                           "</template>"));
+    UIElement* templateElement = wizard.getDescription()->findTemplate("t");
+    ASSERT_NE(templateElement, nullptr);
+    EXPECT_EQ(templateElement->findNamedView("hidden", true, &wizard), nullptr);
+    EXPECT_NE(templateElement->findNamedView("hidden", false), nullptr);
+    EXPECT_NE(templateElement->findNamedView("shown", true, &wizard), nullptr);
+    EXPECT_EQ(templateElement->findNamedView("absent", false), nullptr);
 }
 
 TEST(UIClassRegistry, UnknownClassesAndTheFirstOfEqualNames)

@@ -76,12 +76,12 @@ void expectTheSkin(UIWizard& wizard)
     for (const char* name : {"main", "a", "b"})
         EXPECT_TRUE(description->findTemplate(name)) << name;
     EXPECT_FALSE(description->findTemplate("outside"));
-    UBitmap* dot = description->getBitmap("dot");
+    UBitmap* dot = description->getResource("dot", true);
     ASSERT_NE(dot, nullptr);
     EXPECT_EQ(dot->getWidth(), 2);
     // A resource path out of the archive reads nothing, though the file is
     // there on the disk.
-    EXPECT_EQ(description->getBitmap("outside"), nullptr);
+    EXPECT_EQ(description->getResource("outside", true), nullptr);
 }
 } // namespace
 

@@ -84,6 +84,7 @@ public:
     IController* getSubController(const char*) override { return nullptr; }
     UView* createView(UIElement*, UIWizard*) override { return nullptr; }
     UView* viewCreated(UView* made, UIElement*) override { return made; }
+    void templateViewCreated(UView*, UIElement*) override {}
     void notify(CmObject*, std::int32_t) override {}
 };
 

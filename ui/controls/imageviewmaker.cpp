@@ -23,7 +23,7 @@ UBitmap* bitmapNamed(const UIViewRequest& request, const String& text)
         return nullptr;
     String name = request.substitute(text, false);
     name.toMultiByte(65001);
-    return request.wizard.getDescription()->getBitmap(name.text8());
+    return request.wizard.getDescription()->getResource(name.text8(), true);
 }
 
 // The bitmap collection a text names, likewise.

@@ -97,10 +97,6 @@ void DescriptionSchemeSection::addFont(const char* name, const UFont& font)
         return;
     auto* element = new UIFontElement;
     element->setName(name);
-    element->face.assign16(font.getFaceName() ? font.getFaceName() : u"");
-    element->size = font.getSize();
-    element->style = static_cast<std::int16_t>(font.getStyle());
-    element->mode = static_cast<std::uint16_t>(font.getMode());
-    element->color = descriptionColorOf(font.getColor());
+    element->setFromFont(font);
     writing->appendChild(element);
 }

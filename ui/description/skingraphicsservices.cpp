@@ -47,7 +47,7 @@ bool SkinGraphicsServices::hasDescription()
 UBitmap* SkinGraphicsServices::findSkinBitmap(const char* name)
 {
     UIDescription* description = applicationDescription();
-    UBitmap* bitmap = description ? description->getBitmap(name) : nullptr;
+    UBitmap* bitmap = description ? description->getResource(name, true) : nullptr;
     if (bitmap)
         bitmap->addRef();
     return bitmap;

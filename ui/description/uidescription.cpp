@@ -15,11 +15,20 @@
 #include "ui/description/uiscriptengine.h"
 #include "ui/description/uistructuralelements.h"
 #include "ui/description/uiviewelements.h"
+#include "ui/description/descriptionschemesection.h"
+#include "ui/description/ucustomviewsettings.h"
 #include "ui/graphics/imageimport.h"
 #include "ui/graphics/ubitmapcollection.h"
+#include "ui/graphics/ubitmapfont.h"
+#include "ui/graphics/ubitmapsection.h"
 #include "ui/graphics/ucursor.h"
 #include "ui/graphics/udibitmap.h"
+#include "ui/graphics/udynamicbitmap.h"
+#include "ui/graphics/ufilmstrip.h"
+#include "ui/graphics/ufont.h"
+#include "ui/graphics/uscheme.h"
 
+#include <cstring>
 #include <vector>
 
 MetaClass UIDescription::metaClassRecord("UIDescription", createObject<UIDescription>, nullptr,
@@ -99,18 +108,26 @@ UIElement* UIDescription::findResource(const char* name, std::int32_t type) cons
     return resources && name && *name ? resources->findChildSorted(name, type) : nullptr;
 }
 
-UBitmap* UIDescription::getBitmap(const char* name)
+UBitmap* UIDescription::getResource(const char* name, bool withMask)
 {
-    UIElement* found = findResource(name, UIBitmapElement::kType);
-    if (!found || found->getType() != UIBitmapElement::kType)
+    if (!name || !*name)
         return nullptr;
-    return loadBitmap(static_cast<UIBitmapElement&>(*found));
+    UIElement* found = findBitmapElement(name);
+    return found ? getBitmapObject(*found, withMask) : nullptr;
 }
 
-UBitmap* UIDescription::loadBitmap(UIBitmapElement& element)
+UDIBitmap* UIDescription::asDIBitmap(UBitmap* object)
 {
-    if (element.getBitmap())
-        return element.getBitmap();
+    return object && object->isTypeOf("UDIBitmap", true) ? static_cast<UDIBitmap*>(object) : nullptr;
+}
+
+UFilmStrip* UIDescription::asFilmStrip(UBitmap* object)
+{
+    return object && object->isTypeOf("UFilmStrip", true) ? static_cast<UFilmStrip*>(object) : nullptr;
+}
+
+UBitmap* UIDescription::readBitmapFile(const UIBitmapElement& element, bool withMask)
+{
     FStream* stream = openResource(element);
     if (!stream)
         return nullptr;
@@ -125,10 +142,164 @@ UBitmap* UIDescription::loadBitmap(UIBitmapElement& element)
     }
     if (element.alpha != 0xFFFF)
         bitmap->setConstantAlpha(static_cast<std::int16_t>(element.alpha));
-    if (element.mask)
+    if (withMask && element.mask)
         bitmap->setTransparentColor(RgbColor(element.mask->red, element.mask->green, element.mask->blue));
-    element.setBitmap(bitmap);
     return bitmap;
+}
+
+UBitmap* UIDescription::loadBitmap(UIBitmapElement& element, bool withMask)
+{
+    if (!element.getBitmap())
+        element.setBitmap(readBitmapFile(element, withMask));
+    return element.getBitmap();
+}
+
+UBitmap* UIDescription::baseBitmap(const UIBitmapElement& element, bool withMask)
+{
+    if (UBitmap* file = readBitmapFile(element, withMask))
+        return file;
+    String name(element.path);
+    name.toMultiByte(65001);
+    UBitmap* named = getResource(name.text8(), withMask);
+    if (named)
+        named->addRef();
+    return named;
+}
+
+UBitmap* UIDescription::makeSection(UIBitmapElement& element, bool withMask)
+{
+    const Rect& rect = static_cast<UISectionElement&>(element).rect;
+    if (source && source->exists(element.path))
+    {
+        UBitmap* file = readBitmapFile(element, withMask);
+        if (!file)
+            return nullptr;
+        UBitmap* cut = file->copyRect(rect);
+        file->release();
+        return cut;
+    }
+    String name(element.path);
+    name.toMultiByte(65001);
+    UBitmap* named = getResource(name.text8(), withMask);
+    if (!named)
+        return nullptr;
+    if (std::strstr(element.getData().text8(), "reference"))
+        return new UBitmapSection(named, rect);
+    UBitmap* cut = named->copyRect(rect);
+    if (!cut)
+        return nullptr;
+    if (element.mask)
+        cut->setTransparentColor(RgbColor(element.mask->red, element.mask->green, element.mask->blue));
+    if (UDIBitmap* pixels = asDIBitmap(cut); pixels && element.alpha != 0xFFFF)
+        pixels->setConstantAlpha(static_cast<std::int16_t>(element.alpha));
+    return cut;
+}
+
+UBitmap* UIDescription::getBitmapObject(UIElement& resource, bool withMask)
+{
+    if (!resource.isType(UIBitmapElement::kType))
+        return nullptr;
+    auto& element = static_cast<UIBitmapElement&>(resource);
+    if (element.getBitmap())
+        return element.getBitmap();
+    // A resource may name another; a ring of names would never end.
+    if (resourceChain >= kMaxResourceChain)
+        return nullptr;
+    ++resourceChain;
+    UBitmap* made = nullptr;
+    switch (element.getType())
+    {
+    case UISectionElement::kType:
+        made = makeSection(element, withMask);
+        break;
+    case UIFilmStripElement::kType:
+        if (UBitmap* base = baseBitmap(element, true))
+        {
+            const auto& strip = static_cast<const UIFilmStripElement&>(element);
+            made = new UFilmStrip(base, strip.frameCount, strip.frameAlign, strip.interval, strip.defaultFrame);
+            base->release();
+        }
+        break;
+    case UIDBitmapElement::kType:
+        if (UBitmap* base = baseBitmap(element, true))
+        {
+            const auto& drawn = static_cast<const UIDBitmapElement&>(element);
+            made = new UDynamicBitmap(base, static_cast<std::int32_t>(drawn.style), drawn.center);
+            base->release();
+        }
+        break;
+    case UIThemeBitmapElement::kType:
+        made = readBitmapFile(element, true);
+        if (!made)
+        {
+            String name(element.path);
+            name.toMultiByte(65001);
+            made = asDIBitmap(getResource(name.text8(), true));
+            if (made)
+                made->addRef();
+        }
+        break;
+    default:
+        made = readBitmapFile(element, true);
+        break;
+    }
+    --resourceChain;
+    element.setBitmap(made);
+    return made;
+}
+
+bool UIDescription::forgetBitmapObject(UBitmap* object)
+{
+    UIElement* resources = findSection(UIResourcesElement::kType);
+    for (std::int32_t i = 0; object && resources && i < resources->countChildren(); ++i)
+    {
+        UIElement* child = resources->childAt(i);
+        if (child->isType(UIBitmapElement::kType) && static_cast<UIBitmapElement*>(child)->getBitmap() == object)
+        {
+            static_cast<UIBitmapElement*>(child)->forgetBitmap();
+            return true;
+        }
+    }
+    return false;
+}
+
+void UIDescription::releaseTemporaryBitmaps()
+{
+    UIElement* resources = getRoot().getResources();
+    std::vector<UIBitmapElement*> temporary;
+    for (std::int32_t i = 0; i < resources->countChildren(); ++i)
+    {
+        UIElement* child = resources->childAt(i);
+        switch (child->getType())
+        {
+        case UICollectionElement::kType:
+            (void)getBitmapCollection(child->getName8());
+            break;
+        case UICursorElement::kType:
+            makeCursor(static_cast<UICursorElement&>(*child));
+            break;
+        case UIBitmapFontElement::kType:
+            (void)getBitmapFont(child->getName8());
+            break;
+        default:
+            if (child->isType(UIBitmapElement::kType))
+            {
+                (void)getBitmapObject(*child, true);
+                if (std::strstr(child->getData().text8(), "temporary"))
+                    temporary.push_back(static_cast<UIBitmapElement*>(child));
+            }
+            break;
+        }
+    }
+    for (UIBitmapElement* element : temporary)
+        element->setBitmap(nullptr);
+    (void)getPreviewBitmap();
+}
+
+UBitmap* UIDescription::getPreviewBitmap()
+{
+    UIElement* preview = findLinear(UIHeaderElement::kType, "Preview-Bitmap", UIBitmapElement::kType);
+    return preview ? getBitmapObject(*preview, true) : nullptr;
 }
 
 UBitmapCollection* UIDescription::getBitmapCollection(const char* name)
@@ -139,15 +310,13 @@ UBitmapCollection* UIDescription::getBitmapCollection(const char* name)
     auto& element = static_cast<UICollectionElement&>(*found);
     if (element.getCollection())
         return element.getCollection();
-    // Members that do not load are left out; a collection without members
-    // is not kept, so a later request tries again.
+    // Members that cannot be made are left out; a collection without
+    // members is not kept, so a later request tries again.
     UBitmapCollection* collection = nullptr;
     for (std::int32_t i = 0; i < element.countChildren(); ++i)
     {
         UIElement* child = element.childAt(i);
-        if (child->getType() != UIBitmapElement::kType)
-            continue;
-        UBitmap* bitmap = loadBitmap(static_cast<UIBitmapElement&>(*child));
+        UBitmap* bitmap = child->isType(UIBitmapElement::kType) ? getBitmapObject(*child, true) : nullptr;
         if (!bitmap)
             continue;
         bitmap->addRef(); // the collection's own, beside the element's
@@ -158,6 +327,73 @@ UBitmapCollection* UIDescription::getBitmapCollection(const char* name)
     }
     element.setCollection(collection);
     return collection;
+}
+
+UBitmapFont* UIDescription::getBitmapFont(const char* name)
+{
+    auto* element = static_cast<UIBitmapFontElement*>(findBitmapFont(name));
+    if (!element)
+        return nullptr;
+    if (element->getFont() || element->bitmap.isEmpty())
+        return element->getFont();
+    UIElement* bitmapElement = findBitmapElement(element->bitmap.text8());
+    UBitmap* bitmap = bitmapElement ? getBitmapObject(*bitmapElement, true) : nullptr;
+    if (!bitmap)
+        return nullptr;
+    String characters(element->chars);
+    characters.toWideString(65001);
+    element->setFont(UBitmapFont::characterSet(bitmap, characters.text16(), element->columns,
+                                               static_cast<std::int16_t>(element->givenWidth)));
+    if (!element->getFont())
+        return nullptr;
+    element->applyCharWidths();
+    UIFontElement described;
+    UFont fallback;
+    if (!element->readFallback(described) || !described.applyTo(fallback))
+    {
+        fallback = UFont();
+        fallback.setSize(12);
+    }
+    element->getFont()->setFont(&fallback);
+    return element->getFont();
+}
+
+UCustomViewSettings* UIDescription::getCustomSettings(const char* name)
+{
+    UIElement* found = findCustomSettings(name);
+    return found ? makeCustomSettings(static_cast<const UICustomSettingsElement&>(*found)) : nullptr;
+}
+
+UCustomViewSettings* UIDescription::makeCustomSettings(const UICustomSettingsElement& element)
+{
+    String name(element.getName());
+    name.toWideString(65001);
+    auto* settings = new UCustomViewSettings(name, element.title);
+    settings->style = static_cast<std::uint16_t>(element.style);
+    for (std::int32_t i = 0; i < element.countChildren(); ++i)
+    {
+        if (element.childAt(i)->getType() != UICustomItemElement::kType)
+            continue;
+        const auto& entry = static_cast<const UICustomItemElement&>(*element.childAt(i));
+        String itemName(entry.getName());
+        itemName.toWideString(65001);
+        const auto flags = static_cast<std::uint16_t>(entry.style);
+        auto* item = new UCustomSettingsItem(itemName, entry.title, entry.condition, flags);
+        if (!entry.controller.isEmpty())
+        {
+            item->controller.assign(entry.controller);
+            item->controller.toWideString(65001);
+        }
+        std::int64_t group = 0;
+        if (String(entry.group.text8()).scanInt64(group, 0, true))
+            item->group = static_cast<std::int16_t>(group);
+        item->alternative.assign(entry.alternative);
+        if (flags & UCustomViewSettings::kVariant)
+            settings->appendItem(item);
+        else
+            settings->addItem(item);
+    }
+    return settings;
 }
 
 UCursor* UIDescription::getCursor(const char* name)
@@ -269,6 +505,18 @@ bool UIDescription::findColor(const char* name, DescriptionColor& out) const
         return false;
     out = static_cast<UIColorElement*>(found)->value;
     return true;
+}
+
+void UIDescription::storeScheme(const UScheme* scheme)
+{
+    if (!scheme)
+        scheme = UScheme::getDefault();
+    if (!scheme)
+        return;
+    DescriptionSchemeSection section(*getRoot().getScheme());
+    scheme->storeColors(section, true);
+    scheme->storeMetrics(section, true);
+    scheme->storeFonts(section, true);
 }
 
 void UIDescription::setColor(const char* name, const DescriptionColor& color)

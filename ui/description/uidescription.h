@@ -29,8 +29,14 @@ class SkinFolder;
 class UAnimation;
 class UBitmap;
 class UBitmapCollection;
+class UBitmapFont;
+class UCustomViewSettings;
+class UDIBitmap;
+class UFilmStrip;
 class UIBitmapElement;
+class UICustomSettingsElement;
 class UCursor;
+class UScheme;
 class UIConditionContext;
 class UICursorElement;
 class UIElement;
@@ -76,6 +82,10 @@ public:
     // Sets a scheme colour, adding the entry when there is none.
     void setColor(const char* name, const DescriptionColor& color);
     [[nodiscard]] bool hasSchemeEntries() const;
+    // Writes the scheme's colours, metrics and fonts (the default scheme's
+    // for null) into the scheme section, in place of the entries of each
+    // kind there.
+    void storeScheme(const UScheme* scheme);
     // An info value of the header, else a bitmap path of the header.
     [[nodiscard]] bool lookupDefine(const char* name, String& out) const;
     [[nodiscard]] UIElement* findInfo(const char* name) const;
@@ -85,15 +95,51 @@ public:
     [[nodiscard]] UIElement* findScript(const char* name) const;
 
     // ---- Bitmaps ----
-    // The bitmap of the "bitmap" resource of that name, read from its file
-    // on first use (with the element's constant alpha, and its mask colour
-    // as the transparent colour) and kept by the element; null without such
-    // a resource, a source or a readable file. Borrowed.
-    [[nodiscard]] UBitmap* getBitmap(const char* name);
-    // The collection of the "collection" resource of that name: its
-    // "bitmap" children that read, in order, each read as getBitmap reads
-    // it. Made on first use and kept by the element; null without such a
-    // resource or when none of its bitmaps reads. Borrowed.
+    // The bitmap object of the bitmap-family resource of that name
+    // (getBitmapObject); null for a null or empty name. Borrowed.
+    [[nodiscard]] UBitmap* getResource(const char* name, bool withMask);
+    // The object a bitmap-family resource stands for, made on first use and
+    // kept by the element. Borrowed; null when it cannot be made (nothing
+    // is kept then, so a later request tries again):
+    // - "bitmap": the bitmap of its file (loadBitmap, always with its mask);
+    // - "section": the element's rectangle cut from its file's bitmap, else
+    //   from the resource "path" names: a copy, or with "reference" in the
+    //   element's data a section that shows the resource's pixels; a copy
+    //   takes the element's mask colour and alpha;
+    // - "filmstrip": a film strip over its file's bitmap, else over the
+    //   resource "path" names, with the element's frames;
+    // - "dbitmap": a nine-slice bitmap over the same, with the element's
+    //   style and centre;
+    // - "themebitmap": the bitmap of its file, else the device-independent
+    //   bitmap "path" names.
+    // Only a section heeds withMask. Resources naming each other in a ring,
+    // or more than kMaxResourceChain deep, make nothing.
+    [[nodiscard]] UBitmap* getBitmapObject(UIElement& resource, bool withMask);
+    static constexpr std::int32_t kMaxResourceChain = 8;
+    // The bitmap of a bitmap element's file, read on first use (with the
+    // element's constant alpha and, withMask, its mask colour as the
+    // transparent colour) and kept by the element; null without a source
+    // or a readable file. Borrowed.
+    [[nodiscard]] UBitmap* loadBitmap(UIBitmapElement& element, bool withMask);
+    // The object when it is of that class, else null.
+    [[nodiscard]] static UDIBitmap* asDIBitmap(UBitmap* object);
+    [[nodiscard]] static UFilmStrip* asFilmStrip(UBitmap* object);
+    // Takes the object from the resource element that keeps it, without
+    // releasing it (its holder now owns that reference); false when no
+    // element keeps it.
+    bool forgetBitmapObject(UBitmap* object);
+    // Makes the objects of every resource (bitmaps, collections, cursors,
+    // bitmap fonts), then drops the bitmaps whose data says "temporary":
+    // they serve only to build collections and fonts, which keep their own
+    // references. Last, the header's preview bitmap is loaded.
+    void releaseTemporaryBitmaps();
+    // The header's bitmap "Preview-Bitmap"; null while the header was never
+    // read or asked for. Borrowed.
+    [[nodiscard]] UBitmap* getPreviewBitmap();
+    // The collection of the "collection" resource of that name: the
+    // objects of its bitmap-family children that can be made, in order.
+    // Made on first use and kept by the element; null without such a
+    // resource or when none of its bitmaps is made. Borrowed.
     [[nodiscard]] UBitmapCollection* getBitmapCollection(const char* name);
 
     // ---- Animations ----
@@ -104,6 +150,19 @@ public:
     // for the bitmap (createAnimation). The caller gets the reference; null
     // when there is none.
     [[nodiscard]] UAnimation* getAnimation(const char* name, UView* target, UBitmap* bitmap);
+    // ---- Bitmap fonts and custom settings ----
+    // The font of the "bitmapfont" resource of that name, made on first use
+    // from the bitmap resource its "bitmap" names, its characters, columns
+    // and widths, with the font "fallback" describes (a plain 12-pixel font
+    // when that names no face); kept by the element. Null without such a
+    // resource or bitmap. Borrowed.
+    [[nodiscard]] UBitmapFont* getBitmapFont(const char* name);
+    // A new settings object (the caller's reference) of the
+    // "customsettings" resource of that name; null without one.
+    [[nodiscard]] UCustomViewSettings* getCustomSettings(const char* name);
+    // The settings an element describes with its "customitem" children
+    // (the caller's reference).
+    [[nodiscard]] static UCustomViewSettings* makeCustomSettings(const UICustomSettingsElement& element);
 
     // ---- Cursors ----
     // The cursor of the "cursor" resource of that name, made from its file
@@ -163,13 +222,20 @@ public:
     [[nodiscard]] const String& getErrorText() const { return errorText; }
 
 private:
-    // The element's bitmap, read from its file when it has none yet.
-    [[nodiscard]] UBitmap* loadBitmap(UIBitmapElement& element);
+    // A new bitmap of the element's file (the caller's reference); null
+    // without a source or a readable file.
+    [[nodiscard]] UBitmap* readBitmapFile(const UIBitmapElement& element, bool withMask);
+    // The bitmap a derived kind is made over: its file's, else the object
+    // of the resource its "path" names (a new reference either way).
+    [[nodiscard]] UBitmap* baseBitmap(const UIBitmapElement& element, bool withMask);
+    [[nodiscard]] UBitmap* makeSection(UIBitmapElement& element, bool withMask);
     // First child of the section of that name and kind.
     [[nodiscard]] UIElement* findLinear(std::int32_t section, const char* name, std::int32_t type) const;
 
     std::unique_ptr<UISkinElement> root;
     SkinFolder* source = nullptr;
+    // How many bitmap objects are being made, one inside the other.
+    std::int32_t resourceChain = 0;
     String location;
     String errorText;
 };

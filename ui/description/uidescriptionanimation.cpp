@@ -13,16 +13,10 @@ UAnimation* UIDescription::getAnimation(const char* name, UView* target, UBitmap
         const auto& element = static_cast<const UIAnimationElement&>(*found);
         const char* stripName = element.kept ? element.kept->get("bitmap") : nullptr;
         UIElement* stripElement = stripName && *stripName ? findBitmapElement(stripName) : nullptr;
-        UBitmap* object = nullptr;
-        if (stripElement)
+        UFilmStrip* strip = stripElement ? asFilmStrip(getBitmapObject(*stripElement, true)) : nullptr;
+        if (strip)
         {
-            object = static_cast<UIBitmapElement*>(stripElement)->getBitmap();
-            if (!object)
-                object = getBitmap(stripName);
-        }
-        if (object && object->isTypeOf("UFilmStrip", true))
-        {
-            auto* animation = new UFilmStripAnimation(target, static_cast<UFilmStrip*>(object));
+            auto* animation = new UFilmStripAnimation(target, strip);
             animation->setFlags(static_cast<std::uint16_t>((animation->getFlags() & 0xFF00) | (element.mode & 0xFF)));
             return animation;
         }

@@ -110,6 +110,13 @@ void UIElement::appendChild(UIElement* child)
     children.push_back(child);
 }
 
+void UIElement::insertChildAt(UIElement* child, std::int32_t index)
+{
+    child->parent = this;
+    const std::int32_t at = std::clamp(index, 0, countChildren());
+    children.insert(children.begin() + at, child);
+}
+
 void UIElement::addChild(UIElement* child)
 {
     child->parent = this;
@@ -249,6 +256,11 @@ UIElement* UIElement::findViewElement(const char* name, UIConditionContext* cont
             return found;
     }
     return nullptr;
+}
+
+UIElement* UIElement::findNamedView(const char* name, bool conditional, UIConditionContext* context) const
+{
+    return conditional ? findViewElement(name, context) : findChild(name, kViewType, true);
 }
 
 UIElement* UIElement::getLastViewChild() const

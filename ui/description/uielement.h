@@ -102,6 +102,8 @@ public:
     // arrival order).
     void addChild(UIElement* child);
     [[nodiscard]] std::int32_t insertionIndex(const UIElement* child) const;
+    // Inserts at that position, taken into 0 .. countChildren().
+    void insertChildAt(UIElement* child, std::int32_t index);
     // Takes the child out without deleting it: the caller owns it then.
     void removeChild(UIElement* child);
     // Takes out and deletes every child whose getType equals type.
@@ -127,6 +129,11 @@ public:
     // Depth first: a view of that name, not entering variants whose
     // condition the context answers false.
     [[nodiscard]] UIElement* findViewElement(const char* name, UIConditionContext* context = nullptr) const;
+    // A view of that name below this element: with conditional as
+    // findViewElement finds it (skipping variants the context answers
+    // false), else the first in document order, variants or not.
+    [[nodiscard]] UIElement* findNamedView(const char* name, bool conditional,
+                                           UIConditionContext* context = nullptr) const;
     // The last child of a view kind ("separated" included); null when none is.
     [[nodiscard]] UIElement* getLastViewChild() const;
 

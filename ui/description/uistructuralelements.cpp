@@ -9,6 +9,7 @@
 #include "ui/description/uiattributelist.h"
 #include "ui/graphics/ubitmap.h"
 #include "ui/graphics/ubitmapcollection.h"
+#include "ui/graphics/ubitmapfont.h"
 #include "ui/graphics/ucursor.h"
 #include "ui/graphics/ufonttable.h"
 #include "ui/graphics/uscheme.h"
@@ -28,7 +29,7 @@ std::int32_t schemeMargin()
 
 } // namespace
 
-void readDisplayText(const char* text, String& out)
+void translateDescriptionText(const char* text, String& out)
 {
     if (!text || !*text)
     {
@@ -102,6 +103,36 @@ UIElement* UISkinElement::getSection(std::int32_t type)
     }
     appendChild(section);
     return section;
+}
+
+UIElement* UISkinElement::getHeader()
+{
+    return getSection(UIHeaderElement::kType);
+}
+
+UIElement* UISkinElement::getResources()
+{
+    return getSection(UIResourcesElement::kType);
+}
+
+UIElement* UISkinElement::getScheme()
+{
+    return getSection(UISchemeElement::kType);
+}
+
+UIElement* UISkinElement::getTemplates()
+{
+    return getSection(UITemplatesElement::kType);
+}
+
+UIElement* UISkinElement::getScripts()
+{
+    return getSection(UIScriptsElement::kType);
+}
+
+UIElement* UISkinElement::getDefinitions()
+{
+    return getSection(UIDefinitionsElement::kType);
 }
 
 void UIInfoElement::readAttributes(const UIAttributeList& attributes)
@@ -186,6 +217,7 @@ bool UIResElement::writeBinary(FStreamer& streamer) const
 
 void UIBitmapElement::readAttributes(const UIAttributeList& attributes)
 {
+    setBitmap(nullptr);
     UIResElement::readAttributes(attributes);
     DescriptionColor color;
     if (attributes.getColor("mask", color))
@@ -453,8 +485,35 @@ bool UIAnimationElement::writeBinary(FStreamer& streamer) const
     return kept ? kept->writeBinary(streamer) : streamer.writeInt32(0);
 }
 
+UIBitmapFontElement::~UIBitmapFontElement()
+{
+    setFont(nullptr);
+}
+
+void UIBitmapFontElement::setFont(UBitmapFont* made)
+{
+    if (font)
+        font->release();
+    font = made;
+}
+
+void UIBitmapFontElement::applyCharWidths()
+{
+    if (!font)
+        return;
+    for (const CharWidth& width : parseCharWidths())
+        for (std::int32_t code = width.first; code <= width.last; ++code)
+        {
+            if (width.scaled)
+                font->setCharWidthScaled(code, static_cast<float>(width.width));
+            else
+                font->setCharWidth(code, static_cast<std::int32_t>(width.width));
+        }
+}
+
 void UIBitmapFontElement::readAttributes(const UIAttributeList& attributes)
 {
+    setFont(nullptr);
     UIElement::readAttributes(attributes);
     attributes.getText("bitmap", bitmap);
     attributes.getText("chars", chars);
@@ -678,7 +737,7 @@ bool UIScriptElement::writeBinary(FStreamer& streamer) const
 void UICustomSettingsElement::readAttributes(const UIAttributeList& attributes)
 {
     UIElement::readAttributes(attributes);
-    readDisplayText(attributes.get("title"), title);
+    translateDescriptionText(attributes.get("title"), title);
     style = static_cast<std::int32_t>(parseStyleFlags(attributes.get("style"), styletables::customSettings));
     attributes.getText("category", category);
 }
@@ -708,7 +767,7 @@ bool UICustomSettingsElement::writeBinary(FStreamer& streamer) const
 void UICustomItemElement::readAttributes(const UIAttributeList& attributes)
 {
     UIElement::readAttributes(attributes);
-    readDisplayText(attributes.get("title"), title);
+    translateDescriptionText(attributes.get("title"), title);
     style = static_cast<std::int32_t>(parseStyleFlags(attributes.get("style"), styletables::customItem));
     attributes.getText("group", group);
     attributes.getText("condition", condition);
@@ -759,7 +818,7 @@ void UIFrameElement::readAttributes(const UIAttributeList& attributes)
     attach = parseAttach(attributes.get("attach"));
     // The direction comes from the kind, not from the style.
     style = static_cast<std::uint32_t>(parseStyleFlags(attributes.get("style"), styletables::layout)) & ~0x3u;
-    readDisplayText(attributes.get("title"), title);
+    translateDescriptionText(attributes.get("title"), title);
 }
 
 void UIFrameElement::writeAttributes(UIAttributeList& attributes) const
@@ -787,6 +846,15 @@ bool UIFrameElement::writeBinary(FStreamer& streamer) const
 {
     return writeBaseBinary(streamer) && streamer.writeInt32(width) && streamer.writeInt32(height) &&
            streamer.writeInt32(margin) && streamer.writeInt32(spacing) && streamer.writeInt32(style);
+}
+
+void UIFontElement::setFromFont(const UFont& font)
+{
+    face.assign16(font.getFaceName() ? font.getFaceName() : u"");
+    size = font.getSize();
+    style = static_cast<std::int16_t>(font.getStyle());
+    mode = static_cast<std::uint16_t>(font.getMode());
+    color = DescriptionColor{font.getColor().red, font.getColor().green, font.getColor().blue};
 }
 
 void UIFontElement::readAttributes(const UIAttributeList& attributes)
@@ -986,8 +1054,8 @@ void UIColumnsElement::writeAttributes(UIAttributeList& attributes) const
 void UIColumnElement::readAttributes(const UIAttributeList& attributes)
 {
     UIElement::readAttributes(attributes);
-    readDisplayText(attributes.get("title"), title);
-    readDisplayText(attributes.get("tip"), tip);
+    translateDescriptionText(attributes.get("title"), title);
+    translateDescriptionText(attributes.get("tip"), tip);
     just = parseJustification(attributes.get("just"), 1);
     attributes.getInt("width", width);
     attributes.getInt("minwidth", minWidth);

@@ -16,12 +16,13 @@
 class UIAttributeList;
 class UBitmap;
 class UBitmapCollection;
+class UBitmapFont;
 class UCursor;
 class UFont;
 
 // Display texts ("title", "tip", "href"): converted through the system code
 // page and translated.
-void readDisplayText(const char* text, String& out);
+void translateDescriptionText(const char* text, String& out);
 
 class UICommentElement : public UIElement
 {
@@ -37,6 +38,12 @@ class UISkinElement : public UIElement
     void setDescription(UIDescription* owner) { description = owner; }
     // The section of that kind, created and appended when missing.
     UIElement* getSection(std::int32_t type);
+    UIElement* getHeader();
+    UIElement* getResources();
+    UIElement* getScheme();
+    UIElement* getTemplates();
+    UIElement* getScripts();
+    UIElement* getDefinitions();
     // The section of that kind; null when it was never read or asked for.
     [[nodiscard]] UIElement* findSection(std::int32_t type) const;
     // Puts a whole section in place of the one of its kind, which is
@@ -102,7 +109,9 @@ class UIResElement : public UIElement
 };
 
 // A bitmap file of the skin and the bitmap read from it, which the element
-// keeps once read (UIDescription::getBitmap).
+// keeps once read (UIDescription::getBitmapObject); the kinds derived from
+// it keep their film strip, drawn bitmap or section in the same place. New
+// attributes drop what was made from the old ones.
 class UIBitmapElement : public UIResElement
 {
     DECLARE_UI_ELEMENT_KIND(UIBitmapElement, UIResElement, 8)
@@ -118,6 +127,9 @@ class UIBitmapElement : public UIResElement
     [[nodiscard]] UBitmap* getBitmap() const { return bitmap; }
     // Keeps the caller's reference (null drops the bitmap held).
     void setBitmap(UBitmap* read);
+    // Lets go of the bitmap without releasing it: its reference passes to
+    // whoever holds the bitmap.
+    void forgetBitmap() { bitmap = nullptr; }
     static constexpr std::uint32_t kBitmapTag = 0x504D4252; // "RBMP"
     std::optional<DescriptionColor> mask;
     std::uint16_t alpha = 0xFFFF; // 0xFFFF: not given
@@ -228,11 +240,16 @@ class UIAnimationElement : public UIElement
 
 class UIFontElement;
 
-// A font drawn from the cells of a bitmap. The graphics layer makes the
-// font; the element parses what it gives the font besides the bitmap.
+// A font drawn from the cells of a bitmap, and that font once the
+// description made it (UIDescription::getBitmapFont).
 class UIBitmapFontElement : public UIElement
 {
     DECLARE_UI_ELEMENT_KIND(UIBitmapFontElement, UIElement, 17)
+    UIBitmapFontElement() = default;
+    ~UIBitmapFontElement() override;
+    UIBitmapFontElement(const UIBitmapFontElement&) = delete;
+    UIBitmapFontElement& operator=(const UIBitmapFontElement&) = delete;
+    // New attributes drop the font made from the old ones.
     void readAttributes(const UIAttributeList& attributes) override;
     void writeAttributes(UIAttributeList& attributes) const override;
     bool readBinary(FStreamer& streamer) override;
@@ -256,10 +273,20 @@ class UIBitmapFontElement : public UIElement
     // The font element that "fallback" describes: "name:value" items
     // joined by "|" as its attributes. False when it names none.
     bool readFallback(UIFontElement& out) const;
+    // Gives the font the widths of "charwidth"; nothing without a font.
+    void applyCharWidths();
+
+    // Borrowed; null until made.
+    [[nodiscard]] UBitmapFont* getFont() const { return font; }
+    // Keeps the caller's reference (null drops the font held).
+    void setFont(UBitmapFont* made);
 
     String bitmap, chars, charWidth, fallback;
     std::uint16_t columns = 0;
     std::uint16_t givenWidth = 0;
+
+private:
+    UBitmapFont* font = nullptr;
 };
 
 class UIAreaElement : public UIElement
@@ -388,6 +415,8 @@ class UIFontElement : public UIElement
     bool readBinary(FStreamer& streamer) override;
     bool writeBinary(FStreamer& streamer) const override;
 
+    // Takes face name, size, style, mode and colour of the font.
+    void setFromFont(const UFont& font);
     // Makes target this element's font, by the first rule that applies: a
     // face of "face" that the font table knows, then one of the portable
     // face names (both with this element's size, style, mode and colour),

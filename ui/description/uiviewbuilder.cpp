@@ -242,7 +242,7 @@ void UIViewBuilder::endView(UIElement& element)
     {
     case LevelKind::Top:
         result = level.view;
-        finishTopView(element);
+        finishTopView(element, level.controller);
         break;
     case LevelKind::RowColumn:
         finishRowColumn(element, level.view);
@@ -355,7 +355,7 @@ UView* UIViewBuilder::makeTopView(UIElement& templateElement)
     return new UView(rect, title);
 }
 
-void UIViewBuilder::finishTopView(UIElement& templateElement)
+void UIViewBuilder::finishTopView(UIElement& templateElement, IController* controller)
 {
     const Rect rect = templateElement.getRect();
     if (result && rect.isEmpty())
@@ -373,6 +373,9 @@ void UIViewBuilder::finishTopView(UIElement& templateElement)
             result->setAttachment(static_cast<std::uint32_t>(attach));
     if (TemplateView* view = result ? TemplateView::of(result) : nullptr; view && topController)
         view->setController(topController);
+    // Told while the template's scheme is still the active one.
+    if (result && controller)
+        controller->templateViewCreated(result, &templateElement);
     if (changedScheme)
     {
         UScheme::setActive(previousScheme);

@@ -94,7 +94,8 @@ private:
     // The view that children are built into now; null before the top view.
     [[nodiscard]] UView* currentParent() const;
     [[nodiscard]] UView* makeTopView(UIElement& templateElement);
-    void finishTopView(UIElement& templateElement);
+    // The controller is the one the template was built under.
+    void finishTopView(UIElement& templateElement, IController* controller);
     [[nodiscard]] UView* makeRowColumn(UIElement& element);
     void finishRowColumn(UIElement& element, UView* view);
     void finishScrollView(UIElement& element, UView* holder, IController* controller);

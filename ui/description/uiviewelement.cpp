@@ -58,8 +58,8 @@ void UIViewElement::readAttributes(const UIAttributeList& attributes)
         sizeExpression.assign8(text ? text : "");
     }
     attachment = parseAttach(attributes.get("attach"));
-    readDisplayText(attributes.get("title"), title);
-    readDisplayText(attributes.get("tip"), tip);
+    translateDescriptionText(attributes.get("title"), title);
+    translateDescriptionText(attributes.get("tip"), tip);
     const char* text = attributes.get("command");
     command.assign8(text ? text : "");
     text = attributes.get("cursor");

@@ -1193,7 +1193,7 @@ bool UIGraphicsElement::writeBinary(FStreamer& streamer) const
 void UIAnchorElement::readAttributes(const UIAttributeList& attributes)
 {
     UIViewElement::readAttributes(attributes);
-    readDisplayText(attributes.get("href"), href);
+    translateDescriptionText(attributes.get("href"), href);
 }
 
 void UIAnchorElement::writeAttributes(UIAttributeList& attributes) const

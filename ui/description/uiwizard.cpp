@@ -24,6 +24,7 @@
 #include "ui/description/uiviewelements.h"
 #include "ui/description/uiwizardlistener.h"
 #include "ui/graphics/skinlistener.h"
+#include "ui/graphics/uscheme.h"
 #include "ui/values/icontroller.h"
 #include "ui/values/uvalue.h"
 
@@ -143,7 +144,22 @@ void UIWizard::setDescription(UIDescription* newDescription)
     }
 }
 
-SkinFolder* UIWizard::openSkinFolder(const ConstString& path, String& descriptionName)
+std::uint32_t uiDescriptionOptions = 0x1D;
+
+namespace
+{
+// A description about to replace the current one starts from a clean
+// default scheme.
+void reloadDefaultScheme()
+{
+    if (!(uiDescriptionOptions & kReloadSchemeOnLoad))
+        return;
+    if (UScheme* scheme = UScheme::getDefault())
+        scheme->reload();
+}
+} // namespace
+
+SkinFolder* UIWizard::openSkinFileSystem(const ConstString& path, String& descriptionName)
 {
     FNPath file(path, FPath::kFile);
     if (isXmlFile(file.name()))
@@ -164,7 +180,7 @@ SkinFolder* UIWizard::openSkinFolder(const ConstString& path, String& descriptio
 bool UIWizard::loadDescriptionFile(const ConstString& path)
 {
     String name;
-    SkinFolder* folder = openSkinFolder(path, name);
+    SkinFolder* folder = openSkinFileSystem(path, name);
     if (!folder)
     {
         failInvalidSkin();
@@ -229,6 +245,8 @@ UIDescription* UIWizard::loadDescriptionTree(SkinFolder* folder, const String& n
         fail("The description file cannot be opened", printable.text8());
         return nullptr;
     }
+    if (depth == 0)
+        reloadDefaultScheme();
     UIDescriptionReader reader(stream);
     reader.setSource(folder, name);
     const bool parsed = reader.parse(this);
@@ -243,7 +261,8 @@ UIDescription* UIWizard::loadDescriptionTree(SkinFolder* folder, const String& n
         return nullptr;
 
     std::vector<String> includes;
-    loaded->collectIncludes(includes, this);
+    if (uiDescriptionOptions & kFollowIncludes)
+        loaded->collectIncludes(includes, this);
     String folderName;
     SkinFolder::folderOf(name, folderName);
     for (const String& include : includes)
@@ -315,7 +334,7 @@ bool UIWizard::loadDescriptionText(const char* text)
     return true;
 }
 
-bool UIWizard::loadDescriptionResource(HMODULE module, const char16_t* name, bool merge)
+bool UIWizard::loadDescriptionStream(HMODULE module, const char16_t* name, bool merge)
 {
     HRSRC resource = name ? FindResourceW(module, name, RT_RCDATA) : nullptr;
     const DWORD size = resource ? SizeofResource(module, resource) : 0;
@@ -328,6 +347,8 @@ bool UIWizard::loadDescriptionResource(HMODULE module, const char16_t* name, boo
         fail("No description resource of that name", printable.text8());
         return false;
     }
+    if (!merge)
+        reloadDefaultScheme();
     UIDescription* parsed = parseText(static_cast<const char*>(data), static_cast<std::int32_t>(size));
     if (!parsed)
         return false;
@@ -386,6 +407,16 @@ void UIWizard::showValidationFailure()
     text.append8("\n");
     text.append(errorPosition);
     showAlert(text);
+}
+
+bool UIWizard::removeTemplate(UIElement* templateElement)
+{
+    UIElement* templates = description ? description->findSection(UITemplatesElement::kType) : nullptr;
+    if (!templates || !templateElement || templateElement->getParent() != templates)
+        return false;
+    templates->removeChild(templateElement);
+    delete templateElement;
+    return true;
 }
 
 // ---- Symbols ----
@@ -449,12 +480,12 @@ void UIWizard::notifyListeners()
 
 void UIWizard::pushVariable(const char* name, std::int64_t value)
 {
-    variables.push_back(Variable{name ? name : "", false, value, {}});
+    variables.emplace_back(name, value);
 }
 
 void UIWizard::pushVariable(const char* name, const char* text)
 {
-    variables.push_back(Variable{name ? name : "", true, 0, text ? text : ""});
+    variables.emplace_back(name, text);
 }
 
 void UIWizard::popVariable()
@@ -472,10 +503,11 @@ const char* UIWizard::substituteVariables(const char* text, bool translate)
     std::string result(text);
     for (auto variable = variables.rbegin(); variable != variables.rend(); ++variable)
     {
-        if (variable->name.empty())
+        const std::string& name = variable->getName();
+        if (name.empty())
             continue;
-        std::string value = variable->isText ? variable->text : std::to_string(variable->number);
-        if (variable->isText && translate && !value.empty())
+        std::string value = variable->valueText();
+        if (variable->holdsText() && translate && !value.empty())
         {
             String wide(value.c_str());
             wide.toWideString(0);
@@ -488,20 +520,20 @@ const char* UIWizard::substituteVariables(const char* text, bool translate)
         }
         // A value that holds its own name would be found again and again:
         // such a substitution goes on after what it inserted, and fails.
-        const bool refersToItself = value.find(variable->name) != std::string::npos;
+        const bool refersToItself = value.find(name) != std::string::npos;
         if (refersToItself)
         {
-            fail("A variable's value holds its own name", variable->name.c_str());
+            fail("A variable's value holds its own name", name.c_str());
             substitutionFailed = true;
         }
         std::size_t position = 0;
         std::size_t replacements = 0;
-        while ((position = result.find(variable->name, position)) != std::string::npos)
+        while ((position = result.find(name, position)) != std::string::npos)
         {
-            result.replace(position, variable->name.size(), value);
+            result.replace(position, name.size(), value);
             if (result.size() > kMaxSubstitutedLength || ++replacements > kMaxSubstitutedLength)
             {
-                fail("A substitution grows too long", variable->name.c_str());
+                fail("A substitution grows too long", name.c_str());
                 substitutionFailed = true;
                 result.resize(kMaxSubstitutedLength);
                 break;
@@ -510,7 +542,7 @@ const char* UIWizard::substituteVariables(const char* text, bool translate)
             // of the name, so the search goes on from just before it.
             position = refersToItself
                            ? position + value.size()
-                           : (position >= variable->name.size() ? position - variable->name.size() + 1 : 0);
+                           : (position >= name.size() ? position - name.size() + 1 : 0);
         }
     }
     substitution = result;
@@ -624,6 +656,11 @@ UScheme* UIWizard::findScheme(const char* name)
     if (std::strcmp(name, "main") == 0 || std::strcmp(name, "dialog") == 0)
         return DescriptionServices::instance().standardScheme(name);
     return nullptr;
+}
+
+UScheme* UIWizard::getMainScheme()
+{
+    return UScheme::getActive(UScheme::getDefault());
 }
 
 bool UIWizard::createView(const char* templateName, IController* controller, UITemplateBuilder& builder)
@@ -766,7 +803,7 @@ bool UIWizard::buildForLoop(UIForElement& loop, IController* controller, UITempl
     bool built = true;
     for (std::int64_t pass = 0; built && pass < passes; ++pass)
     {
-        variables[slot].number = value;
+        variables[slot].setNumber(value);
         value += increment;
         if (!loop.condition.isEmpty() && !evaluateCondition(loop.condition.text8(), controller))
         {
@@ -785,7 +822,7 @@ bool UIWizard::buildForLoop(UIForElement& loop, IController* controller, UITempl
             builder.offsetViews(mark, accumulated);
         accumulated = Point{accumulated.x + loop.offset.x, accumulated.y + loop.offset.y};
     }
-    variables.resize(slot);
+    variables.erase(variables.begin() + static_cast<std::ptrdiff_t>(slot), variables.end());
     return built;
 }
 
@@ -816,7 +853,7 @@ bool UIWizard::buildMutable(UIMutableElement& element, IController* controller, 
     }
     else
         built = walk(element, controller, builder, depth + 1);
-    variables.resize(base);
+    variables.erase(variables.begin() + static_cast<std::ptrdiff_t>(base), variables.end());
     for (const std::string& name : imposed)
         removeSymbol(name.c_str());
     return built;

@@ -26,6 +26,7 @@
 #include "base/fstring.h"
 #include "platform/win32/wintypes.h"
 #include "ui/description/uiconditioncontext.h"
+#include "ui/description/uiwizardvariable.h"
 
 #include <cstdint>
 #include <string>
@@ -44,6 +45,19 @@ class UIWizardListener;
 class UScheme;
 class UValue;
 class UView;
+
+// The option word of the description code. Bit kReloadSchemeOnLoad: a
+// description loaded in place of the current one (a skin file or archive,
+// or a description resource) first returns the default scheme to its
+// system colours and fonts, so that what an earlier skin gave it goes; the
+// component service clears it around its own loads, which must not change
+// the application's scheme. Bit kFollowIncludes: a description file's
+// includes are loaded; it stays set. The remaining bits are fixed: the
+// templates and resources sections are kept in name order, display texts
+// are translated and comments never become elements.
+inline constexpr std::uint32_t kReloadSchemeOnLoad = 0x01;
+inline constexpr std::uint32_t kFollowIncludes = 0x04;
+extern std::uint32_t uiDescriptionOptions;
 
 class UIWizard : public CmObject, public UIConditionContext
 {
@@ -107,7 +121,7 @@ public:
     // merge it joins the current description as a text does, else it
     // replaces it (setDescription). False, with the reason in the error
     // text, when there is no such resource or it does not read.
-    bool loadDescriptionResource(HMODULE module, const char16_t* name, bool merge);
+    bool loadDescriptionStream(HMODULE module, const char16_t* name, bool merge);
     // Reads the current description again from where it came from and
     // tells the listeners; false without a file to read.
     bool reloadDescription();
@@ -115,6 +129,9 @@ public:
     std::int32_t receiveMessage(FMessage* message) override;
     // Shows the last failure to the user.
     void showValidationFailure();
+    // Takes a template out of the description's templates section and
+    // deletes it; false (nothing deleted) when it is not one of them.
+    bool removeTemplate(UIElement* templateElement);
     [[nodiscard]] const String& getErrorText() const { return errorText; }
     [[nodiscard]] const String& getErrorPosition() const { return errorPosition; }
 
@@ -158,6 +175,8 @@ public:
     bool collectVariants(UIElement& element, IController* controller, std::vector<UIElement*>& out);
     // A registered scheme, else "main" and "dialog"; null for the empty name.
     [[nodiscard]] static UScheme* findScheme(const char* name);
+    // The active scheme when one is set, else the default scheme.
+    [[nodiscard]] static UScheme* getMainScheme();
 
     // ---- Templates in windows (through TemplateWindowService) ----
     // Builds the template with the controller and runs it in a modal dialog
@@ -183,17 +202,9 @@ public:
     void popVariable();
 
 private:
-    struct Variable
-    {
-        std::string name;
-        bool isText = false;
-        std::int64_t number = 0;
-        std::string text;
-    };
-
     // The folder a skin path names and its description file's name in it;
     // null for a path that is no skin.
-    [[nodiscard]] static SkinFolder* openSkinFolder(const ConstString& path, String& descriptionName);
+    [[nodiscard]] static SkinFolder* openSkinFileSystem(const ConstString& path, String& descriptionName);
     // Loads the skin's description (taking over the folder's reference) and
     // makes it the current one.
     bool loadSkin(SkinFolder* folder, const String& name);
@@ -220,7 +231,7 @@ private:
     String errorText;
     String errorPosition;
     std::vector<std::string> symbols;
-    std::vector<Variable> variables; // the last pushed is searched first
+    std::vector<UIWizardVariable> variables; // the last pushed is searched first
     std::string substitution;
     // Set when a substitution failed during a walk, which then fails.
     bool substitutionFailed = false;

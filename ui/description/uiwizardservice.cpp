@@ -92,6 +92,20 @@ std::int32_t UIWizardService::queryInterface(const FUID& iid, void** obj)
     return CmObject::queryInterface(iid, obj);
 }
 
+namespace
+{
+// The service loads for a component: the application's scheme stays as it
+// is meanwhile.
+class KeepSchemeScope
+{
+public:
+    KeepSchemeScope() { uiDescriptionOptions &= ~kReloadSchemeOnLoad; }
+    ~KeepSchemeScope() { uiDescriptionOptions |= kReloadSchemeOnLoad; }
+    KeepSchemeScope(const KeepSchemeScope&) = delete;
+    KeepSchemeScope& operator=(const KeepSchemeScope&) = delete;
+};
+} // namespace
+
 std::int32_t UIWizardService::loaded(bool success)
 {
     if (success)
@@ -110,16 +124,19 @@ std::int32_t UIWizardService::loadSkinPath(FUnknown* path)
     source->release();
     if (answer != 0)
         return E_INVALIDARG;
+    KeepSchemeScope keep;
     return loaded(wizard->loadDescriptionFile(ConstString(text)));
 }
 
 std::int32_t UIWizardService::loadDescriptionResource(HMODULE module, const char16_t* name)
 {
-    return loaded(wizard->loadDescriptionResource(module, name, false));
+    KeepSchemeScope keep;
+    return loaded(wizard->loadDescriptionStream(module, name, false));
 }
 
 std::int32_t UIWizardService::loadSkinArchiveResource(HMODULE module, const char16_t* name)
 {
+    KeepSchemeScope keep;
     return loaded(wizard->loadSkinArchiveResource(module, name));
 }
 
@@ -216,7 +233,7 @@ std::int32_t UIWizardService::getResource(const char* name, FUnknown** object)
     const UIElement* element = description->findResource(name, 0);
     FObject* found = nullptr;
     if (element && element->getType() == UIBitmapElement::kType)
-        found = description->getBitmap(name);
+        found = description->getResource(name, true);
     else if (element && element->getType() == UICollectionElement::kType)
         found = description->getBitmapCollection(name);
     else if (element && element->getType() == UICursorElement::kType)

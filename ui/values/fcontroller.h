@@ -28,6 +28,7 @@ public:
     IController* getSubController(const char*) override { return nullptr; }
     UView* createView(UIElement*, UIWizard*) override { return nullptr; }
     UView* viewCreated(UView* view, UIElement*) override { return view; }
+    void templateViewCreated(UView*, UIElement*) override {}
     void notify(CmObject*, std::int32_t) override {}
 
     // IHostController

@@ -31,6 +31,8 @@ public:
     virtual UView* createView(UIElement* element, UIWizard* builder) = 0;
     // Called by the builder with each view it made; answers the view to use.
     virtual UView* viewCreated(UView* view, UIElement* element) = 0;
+    // Called by the builder once the view of a whole template is complete.
+    virtual void templateViewCreated(UView* view, UIElement* templateElement) = 0;
     // A notification that no controller of this system acts on.
     virtual void notify(CmObject* sender, std::int32_t message) = 0;
 
