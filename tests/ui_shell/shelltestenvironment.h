@@ -22,6 +22,8 @@ public:
     bool loopStopped = false;
     std::int32_t modifiers = 0;
     std::int32_t buttons = 0;
+    bool screenSaver = true;
+    int cancelModes = 0;
 
     bool startup(std::int32_t) override { return startupAnswer; }
     void shutdown(bool) override {}
@@ -40,6 +42,7 @@ public:
         return true;
     }
     bool hasPendingEvents() override { return false; }
+    bool waitKeyRelease(const UKeyCode&) override { return true; }
     bool detectDoubleClick() override { return false; }
     bool detectDragStart() override { return false; }
     void getMousePosition(Point& where) override { where = Point{}; }
@@ -47,6 +50,8 @@ public:
     std::int32_t getMouseButtons() override { return buttons; }
     std::int32_t getModifiers() override { return modifiers; }
     bool isEscapePressed() override { return false; }
+    void enableScreenSaver(bool on) override { screenSaver = on; }
+    void cancelMode() override { ++cancelModes; }
     void setModalState(bool on) override { modalStates.push_back(on); }
 
     // The modal states set, in order.
