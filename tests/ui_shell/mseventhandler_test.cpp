@@ -3,6 +3,9 @@
 #include "platform/win32/user32input.h"
 #include "shelltestenvironment.h"
 #include "ui/shell/mseventhandler.h"
+#include "base/urect.h"
+#include "files/fattributes.h"
+#include "files/objectfile.h"
 #include "platform/win32/hostpath.h"
 #include "platform/win32/kernel32atom.h"
 #include "platform/win32/user32modes.h"
@@ -427,4 +430,40 @@ TEST_F(MsEventHandlerTest, AnExceptionInTheLoopIsReportedAndTheLoopGoesOn)
     DestroyWindow(window);
     UnregisterClassW(u"ThrowingWindow", nullptr);
     ShellDialogs::install(previous);
+}
+
+// A document application's frame keeps its place in the "Frame" settings;
+// a place off the screen comes back to the screen's corner with its size.
+TEST_F(MsEventHandlerTest, ADocumentApplicationKeepsItsFramePlace)
+{
+    {
+        UController controller(0);
+        auto* handler = static_cast<MsEventHandler*>(controller.getEventHandler());
+        MoveWindow(handler->getFrameWindow(), 30, 40, 500, 400, FALSE);
+    }
+    FAttributes stored;
+    ASSERT_TRUE(loadObjectFileAs(u"Frame", "frame", &stored));
+    auto* size = static_cast<URect*>(stored.getObjectOfClass("size", "URect"));
+    ASSERT_NE(size, nullptr);
+    EXPECT_EQ(size->left, 30);
+    EXPECT_EQ(size->top, 40);
+    EXPECT_EQ(size->right, 530);
+    EXPECT_EQ(size->bottom, 440);
+    EXPECT_EQ(stored.getInt64Value("maximized"), 0);
+
+    FAttributes offScreen;
+    offScreen.setInt64("maximized", 0);
+    offScreen.setObject("size", new URect(5000, 5000, 5600, 5300), true);
+    ASSERT_TRUE(saveObjectFileAs(u"Frame", "frame", &offScreen, false));
+    UController controller(0);
+    auto* handler = static_cast<MsEventHandler*>(controller.getEventHandler());
+    RECT frame{};
+    GetWindowRect(handler->getFrameWindow(), &frame);
+    EXPECT_EQ(frame.left, 0);
+    EXPECT_EQ(frame.top, 0);
+    EXPECT_EQ(frame.right, 600);
+    EXPECT_EQ(frame.bottom, 300);
+    handler->startApplication(nullptr);
+    EXPECT_TRUE(IsWindowVisible(handler->getFrameWindow()));
+    EXPECT_FALSE(IsZoomed(handler->getFrameWindow())) << "not maximized, as stored";
 }

@@ -23,6 +23,7 @@ public:
     std::int32_t modifiers = 0;
     std::int32_t buttons = 0;
     bool screenSaver = true;
+    Point mousePosition;
     int cancelModes = 0;
 
     bool startup(std::int32_t) override { return startupAnswer; }
@@ -45,7 +46,7 @@ public:
     bool waitKeyRelease(const UKeyCode&) override { return true; }
     bool detectDoubleClick() override { return false; }
     bool detectDragStart() override { return false; }
-    void getMousePosition(Point& where) override { where = Point{}; }
+    void getMousePosition(Point& where) override { where = mousePosition; }
     void setMousePosition(const Point&) override {}
     std::int32_t getMouseButtons() override { return buttons; }
     std::int32_t getModifiers() override { return modifiers; }

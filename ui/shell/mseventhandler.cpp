@@ -424,7 +424,9 @@ void MsEventHandler::startApplication(UApplication* application)
     if (!application)
         return;
     openDocument(application, commandLineDocument(GetCommandLineW()));
-    if (frameWindow)
+    // Only a document application's frame is seen; a hidden one is not
+    // brought to the front.
+    if (mode == 0 && frameWindow)
         SetForegroundWindow(frameWindow);
     application->runMain();
 }
@@ -487,8 +489,10 @@ void MsEventHandler::openHandedOverDocument(WPARAM atom)
     if (length == 0)
         return;
     if (mode == 0)
+    {
         ShowWindow(frameWindow, SW_RESTORE);
-    SetForegroundWindow(frameWindow);
+        SetForegroundWindow(frameWindow);
+    }
     // The path comes from another process: opened, if it is one, and
     // nothing else.
     const std::u16string document(name, length);
