@@ -234,8 +234,8 @@ TEST_F(MsEventHandlerTest, ASecondInstanceHandsItsDocumentToTheFirstAndEnds)
     application->release();
 }
 
-// The document comes from another process: only an absolute path without
-// control characters is opened; the atom is gone either way.
+// The document comes from another process: only a drive's full path
+// without control characters is opened; the atom is gone either way.
 TEST_F(MsEventHandlerTest, AHandedOverDocumentIsOpenedOnlyWhenItIsAnAbsolutePath)
 {
     auto* application = new DocumentApplication;
@@ -247,7 +247,9 @@ TEST_F(MsEventHandlerTest, AHandedOverDocumentIsOpenedOnlyWhenItIsAnAbsolutePath
     };
     const Case cases[] = {
         {u"C:\\home\\ann\\update.chf", true},
-        {u"\\home\\ann\\update.chf", true},
+        {u"C:/home/ann/update.chf", true},
+        {u"\\home\\ann\\update.chf", false},
+        {u"\\\\server\\share\\update.chf", false},
         {u"update.chf", false},
         {u"..\\..\\update.chf", false},
         {u"C:\\home\\ann\\up\x01date.chf", false},

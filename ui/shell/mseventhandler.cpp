@@ -448,8 +448,10 @@ bool MsEventHandler::isDocumentPath(const std::u16string& path)
     for (char16_t c : path)
         if (c < 0x20 || c == u'"' || c == 0x7F)
             return false;
-    const FNPath document{ConstString(path.c_str()), FPath::kFile};
-    return document.isAbsolute();
+    // A drive's full path: not a relative one, nor one of another machine.
+    const char16_t drive = path[0];
+    const bool letter = (drive >= u'A' && drive <= u'Z') || (drive >= u'a' && drive <= u'z');
+    return path.size() > 3 && letter && path[1] == u':' && (path[2] == u'\\' || path[2] == u'/');
 }
 
 void MsEventHandler::handOverDocument(HWND firstInstance)

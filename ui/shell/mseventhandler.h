@@ -57,7 +57,8 @@ public:
     // of the first one: wParam is a global atom naming the document to open.
     static constexpr UINT kOpenDocumentMessage = 0x42A;
     // Whether a document path handed over by another process may be opened:
-    // an absolute file path without control characters, nothing else.
+    // a drive's full path ("C:\...") without control characters or
+    // quotation marks, nothing else (no relative path, no other machine's).
     static bool isDocumentPath(const std::u16string& path);
 
     HWND getFrameWindow() const { return frameWindow; }
