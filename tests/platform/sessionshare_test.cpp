@@ -1,7 +1,7 @@
 // What the processes of one user's session share: global atoms and the
-// windows other processes find by class and post to. The crossing between
-// two processes is tested with the shell's second instance; here the
-// tables and the checks, and the socket road taken by a process to itself.
+// windows other processes find by class and post to: the tables and the
+// checks, the socket road taken by a process to itself, and a peer process
+// that finds a window and hands it a text.
 
 #include "platform/win32.h"
 #include "platform/win32/kernel32atom.h"
@@ -10,7 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <spawn.h>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -156,4 +160,68 @@ TEST_F(SessionShareTest, AClaimedClassCarriesApplicationMessagesToItsWindow)
     EXPECT_FALSE(PostMessageW(remote, kProbe, 0, 0));
     EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
     UnregisterClassW(u"SessionShareTestClass", nullptr);
+}
+
+namespace
+{
+std::u16string handedOver;
+
+LRESULT receivingProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_USER + 7)
+    {
+        WCHAR name[300] = {};
+        const UINT length = GlobalGetAtomNameW(static_cast<ATOM>(wParam), name, 300);
+        handedOver.assign(name, length);
+        GlobalDeleteAtom(static_cast<ATOM>(wParam));
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// Runs the peer process with the arguments; its exit code.
+int runPeer(const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> words{QF_SESSION_PEER_PATH};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    if (posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return -1;
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+} // namespace
+
+// Another process of the session finds the window by its class and hands it
+// a text through a global atom; a process of another session finds none.
+TEST_F(SessionShareTest, AnotherProcessFindsTheWindowAndHandsItATextThroughAnAtom)
+{
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = receivingProcedure;
+    windowClass.lpszClassName = u"SessionPeerTestFrame";
+    ASSERT_NE(RegisterClassExW(&windowClass), 0);
+    HWND window = CreateWindowExW(0, u"SessionPeerTestFrame", nullptr, WS_OVERLAPPEDWINDOW, 0, 0, 100, 100,
+                                  nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+
+    EXPECT_EQ(runPeer({"NoSuchClass", "x"}), 2);
+    ASSERT_EQ(runPeer({"SessionPeerTestFrame", "C:\\home\\ann\\update.chf"}), 0);
+    MSG message{};
+    while (handedOver.empty() && GetMessageW(&message, nullptr, 0, 0) > 0)
+        DispatchMessageW(&message);
+    EXPECT_EQ(handedOver, u"C:\\home\\ann\\update.chf");
+
+    {
+        HomeEnvironment other;
+        EXPECT_EQ(runPeer({"SessionPeerTestFrame", "x"}), 2) << "another session";
+    }
+    DestroyWindow(window);
+    UnregisterClassW(u"SessionPeerTestFrame", nullptr);
 }
