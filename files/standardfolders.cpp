@@ -13,7 +13,18 @@ struct Folders
     FNPath temp{FPath::kFolder};
     FNPath application{FPath::kFolder};
     FNPath system{FPath::kFolder};
+    std::unique_ptr<FNPath> commonFiles;
+    String applicationFileName;
 };
+
+// The shell's id of the common program files folder; this host has none.
+constexpr int kCommonProgramFilesFolder = 0x002B;
+
+String& vendorFolderName()
+{
+    static String name(u"Velmorant");
+    return name;
+}
 
 // Set up and read on the main thread only.
 std::unique_ptr<Folders>& folders()
@@ -43,6 +54,7 @@ bool setUpStandardFolders(const ConstString& applicationName)
     if (GetModuleFileNameW(nullptr, text, MAX_PATH) > 0)
     {
         made->application = FNPath(ConstString(text), FPath::kFile);
+        made->applicationFileName = made->application.name();
         made->application.ascend();
     }
     if (GetSystemDirectoryW(text, MAX_PATH) > 0)
@@ -57,12 +69,17 @@ bool setUpStandardFolders(const ConstString& applicationName)
         String name(applicationName);
         FNFileSystem::instance()->makeValidName(name, 0, true);
         settingsFound =
-            !name.isEmpty() && descendAndCreate(settings, u"Velmorant") && descendAndCreate(settings, name);
+            !name.isEmpty() && descendAndCreate(settings, vendorFolderName()) && descendAndCreate(settings, name);
         if (settingsFound)
             made->settings = settings;
     }
     if (!settingsFound)
         made->settings = made->application;
+    if (SHGetFolderPathW(nullptr, kCommonProgramFilesFolder, nullptr, SHGFP_TYPE_CURRENT, text) == S_OK)
+    {
+        made->commonFiles = std::make_unique<FNPath>(folderFromNative(text));
+        made->commonFiles->descend(vendorFolderName(), FPath::kFolder);
+    }
     folders() = std::move(made);
     return settingsFound;
 }
@@ -95,4 +112,24 @@ const FNPath* getApplicationFolder()
 const FNPath* getSystemFolder()
 {
     return folders() ? &folders()->system : nullptr;
+}
+
+const FNPath* getCommonFilesFolder()
+{
+    return folders() ? folders()->commonFiles.get() : nullptr;
+}
+
+String getApplicationFileName()
+{
+    return folders() ? folders()->applicationFileName : String();
+}
+
+void setVendorFolderName(const ConstString& name)
+{
+    vendorFolderName() = String(name);
+}
+
+String getVendorFolderName()
+{
+    return vendorFolderName();
 }

@@ -7,7 +7,8 @@
 // on the main thread; until then every path kind fails to resolve.
 //
 // On this host the settings folder is the user's application-data folder
-// ($XDG_CONFIG_HOME, default ~/.config), then the maker's folder "Velmorant",
+// ($XDG_CONFIG_HOME, default ~/.config), then the maker's folder (the vendor
+// folder name, "Velmorant" unless the program names another),
 // then the application's name made valid as a file name; both are created
 // when missing. Without an application-data folder the settings folder is
 // the application folder (the folder of the program file).
@@ -29,3 +30,12 @@ const FNPath* getSettingsFolder();
 const FNPath* getTempFolder();
 const FNPath* getApplicationFolder();
 const FNPath* getSystemFolder();
+// The maker's folder of the common program files, null when the system
+// reports no common program files folder (this host has none).
+const FNPath* getCommonFilesFolder();
+// The program file's name without its folder; empty before the set-up.
+String getApplicationFileName();
+
+// The maker's folder name that the next set-up uses.
+void setVendorFolderName(const ConstString& name);
+String getVendorFolderName();

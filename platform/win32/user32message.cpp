@@ -1,9 +1,11 @@
 #include "platform/win32/user32message.h"
+#include "platform/win32/user32modes.h"
 
 #include "platform/win32/gdi32.h"
 #include "platform/win32/kernel32.h"
 #include "platform/win32/kernel32thread.h"
 #include "platform/win32/messagequeue.h"
+#include "platform/win32/sessionwindows.h"
 #include "platform/win32/user32draw.h"
 #include "platform/win32/user32focus.h"
 #include "platform/win32/user32paint.h"
@@ -116,6 +118,8 @@ BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (!window)
         return PostThreadMessageW(GetCurrentThreadId(), message, wParam, lParam);
+    if (isSessionWindowHandle(window))
+        return postToSessionWindow(window, message, wParam, lParam) ? TRUE : FALSE;
     DWORD owner = 0;
     {
         WindowLock lock;
@@ -195,6 +199,10 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_CLOSE:
         DestroyWindow(window);
+        return 0;
+    case WM_CANCELMODE:
+        if (GetCapture())
+            ReleaseCapture();
         return 0;
     case WM_SYSCOMMAND:
         switch (wParam & 0xFFF0)

@@ -1,9 +1,11 @@
 #include "platform/win32/user32monitor.h"
+#include "platform/win32/user32modes.h"
 
 #include "platform/win32/kernel32.h"
 #include "platform/win32/user32syscolors.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace
 {
@@ -78,8 +80,19 @@ BOOL EnumDisplayMonitors(HDC, const RECT* clip, MONITORENUMPROC procedure, LPARA
     return TRUE;
 }
 
-BOOL SystemParametersInfoW(UINT action, UINT, LPVOID parameter, UINT)
+BOOL SystemParametersInfoW(UINT action, UINT uiParam, LPVOID parameter, UINT)
 {
+    static std::atomic<bool> screenSaverActive{true};
+    if (action == SPI_SETSCREENSAVEACTIVE)
+    {
+        screenSaverActive.store(uiParam != 0);
+        return TRUE;
+    }
+    if (action == SPI_GETSCREENSAVEACTIVE && parameter)
+    {
+        *static_cast<BOOL*>(parameter) = screenSaverActive.load() ? TRUE : FALSE;
+        return TRUE;
+    }
     if (action != SPI_GETWORKAREA || !parameter)
     {
         SetLastError(ERROR_INVALID_PARAMETER);

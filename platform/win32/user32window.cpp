@@ -1,8 +1,10 @@
 #include "platform/win32/user32window.h"
 
 #include "platform/win32/kernel32.h"
+#include "platform/win32/kernel32resource.h"
 #include "platform/win32/kernel32thread.h"
 #include "platform/win32/messagequeue.h"
+#include "platform/win32/sessionwindows.h"
 #include "platform/win32/systemclasses.h"
 #include "platform/win32/user32focus.h"
 #include "platform/win32/user32monitor.h"
@@ -593,7 +595,10 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     send(handle, WM_MOVE, 0, pointToLParam(clientPosition.x, clientPosition.y));
     invalidateWindow(handle, nullptr, true);
     if (!child && !messageOnly)
+    {
         updatePresenter(handle);
+        publishSessionWindow(handle, windowClass->name);
+    }
     if (style & WS_VISIBLE)
         ShowWindow(handle, SW_SHOW);
     return IsWindow(handle) ? handle : nullptr;
@@ -603,6 +608,7 @@ BOOL DestroyWindow(HWND handle)
 {
     std::vector<HWND> owned;
     bool wasVisible = false;
+    bool withdrawing = false;
     {
         WindowLock lock;
         WindowTable& table = lock.table();
@@ -618,10 +624,13 @@ BOOL DestroyWindow(HWND handle)
             return TRUE;
         window->destroying = true;
         wasVisible = window->visible();
+        withdrawing = !window->parent && !window->messageOnly;
         for (HWND top : table.topLevels())
             if (Window* other = table.find(top); other && other->owner == handle)
                 owned.push_back(top);
     }
+    if (withdrawing)
+        withdrawSessionWindow(handle);
     for (HWND ownedWindow : owned)
         DestroyWindow(ownedWindow);
     if (wasVisible)
@@ -934,18 +943,21 @@ HWND FindWindowW(LPCWSTR className, LPCWSTR windowName)
                     wanted = found;
                     break;
                 }
-        if (!wanted)
-            return nullptr;
     }
-    WindowLock lock;
-    for (HWND top : lock.table().topLevels())
+    if (className && !wanted)
+        return !windowName && !IS_INTRESOURCE(className) ? findSessionWindow(className) : nullptr;
     {
-        Window* window = lock.table().find(top);
-        if (window && (!wanted || window->windowClass == wanted) &&
-            (!windowName || window->text == windowName))
-            return top;
+        WindowLock lock;
+        for (HWND top : lock.table().topLevels())
+        {
+            Window* window = lock.table().find(top);
+            if (window && (!wanted || window->windowClass == wanted) &&
+                (!windowName || window->text == windowName))
+                return top;
+        }
     }
-    return nullptr;
+    // Another process of the session may have a window of the class.
+    return className && !windowName && !IS_INTRESOURCE(className) ? findSessionWindow(className) : nullptr;
 }
 
 HWND GetDlgItem(HWND dialog, int id)

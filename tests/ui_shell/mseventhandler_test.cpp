@@ -3,9 +3,26 @@
 #include "platform/win32/user32input.h"
 #include "shelltestenvironment.h"
 #include "ui/shell/mseventhandler.h"
+#include "base/urect.h"
+#include "files/fattributes.h"
+#include "files/objectfile.h"
+#include "platform/win32/hostpath.h"
+#include "platform/win32/kernel32atom.h"
+#include "platform/win32/user32modes.h"
+#include "ui/shell/crashreporter.h"
+#include "ui/shell/shelldialogs.h"
+#include "ui/shell/uapplication.h"
 #include "ui/shell/ucontroller.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <spawn.h>
+#include <stdexcept>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
 
 namespace
 {
@@ -150,4 +167,305 @@ TEST_F(MsEventHandlerTest, ClosingTheFrameAsksToQuit)
     SendMessageW(handler->getFrameWindow(), WM_CLOSE, 0, 0);
     EXPECT_TRUE(controller.isQuitting());
     EXPECT_TRUE(IsWindow(handler->getFrameWindow())); // the frame does not destroy itself
+}
+
+namespace
+{
+// An application of the real platform handler that records the documents
+// it is asked to open.
+class DocumentApplication : public UApplication
+{
+public:
+    DocumentApplication() : UApplication(1, u"HandOverTest") {}
+    bool openDocument(const char16_t* path, std::int32_t) override
+    {
+        opened.emplace_back(path);
+        return true;
+    }
+    HWND frame() const
+    {
+        return static_cast<MsEventHandler*>(getController()->getEventHandler())->getFrameWindow();
+    }
+
+    std::vector<std::u16string> opened;
+};
+
+// Runs the second instance in the folder with the arguments; its exit code.
+int runSecondInstance(const std::string& folder, const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> words{QF_SECOND_INSTANCE_PROGRAM};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return -1;
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+} // namespace
+
+// A second instance of the program ends at once; the document it was
+// started with, made a full path in its own current folder, is opened by
+// the first instance. One started without a document hands over nothing.
+TEST_F(MsEventHandlerTest, ASecondInstanceHandsItsDocumentToTheFirstAndEnds)
+{
+    auto* application = new DocumentApplication;
+    ASSERT_FALSE(application->hasStartFailed());
+    const std::string folder = std::string(std::getenv("XDG_CONFIG_HOME")) + "/documents";
+    std::filesystem::create_directories(folder);
+
+    EXPECT_EQ(runSecondInstance(folder, {}), 0) << "refused";
+    EXPECT_EQ(runSecondInstance(folder, {"update 2.chf"}), 0) << "refused";
+    // The first instance hears of it through its message queue.
+    for (int turn = 0; turn < 2000 && application->opened.empty(); ++turn)
+        application->getController()->processOneMessage();
+    ASSERT_EQ(application->opened.size(), 1u);
+    EXPECT_EQ(application->opened[0], win32::windowsPathFromHost(folder + "/update 2.chf"));
+    application->release();
+}
+
+// The document comes from another process: only a drive's full path
+// without control characters is opened; the atom is gone either way.
+TEST_F(MsEventHandlerTest, AHandedOverDocumentIsOpenedOnlyWhenItIsAnAbsolutePath)
+{
+    auto* application = new DocumentApplication;
+    ASSERT_FALSE(application->hasStartFailed());
+    struct Case
+    {
+        const char16_t* path;
+        bool opened;
+    };
+    const Case cases[] = {
+        {u"C:\\home\\ann\\update.chf", true},
+        {u"C:/home/ann/update.chf", true},
+        {u"\\home\\ann\\update.chf", false},
+        {u"\\\\server\\share\\update.chf", false},
+        {u"update.chf", false},
+        {u"..\\..\\update.chf", false},
+        {u"C:\\home\\ann\\up\x01date.chf", false},
+        {u"C:\\home\\ann\\up\ndate.chf", false},
+    };
+    for (const Case& c : cases)
+    {
+        const std::u16string path(c.path);
+        SCOPED_TRACE(std::string(path.begin(), path.end()));
+        application->opened.clear();
+        const ATOM atom = GlobalAddAtomW(c.path);
+        ASSERT_NE(atom, 0);
+        SendMessageW(application->frame(), MsEventHandler::kOpenDocumentMessage, atom, 0);
+        EXPECT_EQ(application->opened.size(), c.opened ? 1u : 0u);
+        WCHAR name[16];
+        EXPECT_EQ(GlobalGetAtomNameW(atom, name, 16), 0u) << "deleted";
+    }
+    // An integer atom names no document.
+    SendMessageW(application->frame(), MsEventHandler::kOpenDocumentMessage, 0x1234, 0);
+    EXPECT_TRUE(application->opened.empty());
+    application->release();
+}
+
+// Holding a key: its auto-repeated presses are swallowed until it is let
+// go; the idle turns go on meanwhile. A press of another key ends the wait
+// and stays for the loop.
+TEST_F(MsEventHandlerTest, WaitingForAKeyReleaseSwallowsItsRepeats)
+{
+    UController controller(1);
+    auto* handler = static_cast<MsEventHandler*>(controller.getEventHandler());
+    HWND frame = handler->getFrameWindow();
+    const auto press = [frame](WPARAM virtualKey)
+    { PostMessageW(frame, WM_KEYDOWN, virtualKey, 0x40000001); };
+    const auto pressesOf = [](WPARAM virtualKey)
+    {
+        int count = 0;
+        MSG message{};
+        while (PeekMessageW(&message, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE))
+            count += message.wParam == virtualKey ? 1 : 0;
+        return count;
+    };
+
+    UKeyCode a;
+    a.virtualKey = 145;
+    a.character = u'a';
+    EXPECT_TRUE(controller.waitKeyRelease(a)) << "not held: returns at once";
+
+    // Let go at the third idle turn, with two repeats waiting.
+    class ReleaseOnThirdTurn : public CmObject
+    {
+    public:
+        std::int32_t receiveMessage(FMessage* message) override
+        {
+            if (message->isNamed("Idle") && ++turns == 3)
+                win32::injectKey('A', false);
+            return 1;
+        }
+        int turns = 0;
+    } releaser;
+    controller.addIdleListener(&releaser);
+    win32::injectKey('A', true);
+    pressesOf('A');
+    press('A');
+    press('A');
+    EXPECT_TRUE(controller.waitKeyRelease(a));
+    EXPECT_GE(releaser.turns, 3);
+    EXPECT_EQ(pressesOf('A'), 0) << "the repeats were swallowed";
+
+    // Another key's press ends the wait and is left alone.
+    releaser.turns = -1000;
+    win32::injectKey('A', true);
+    pressesOf('A');
+    press('A');
+    press('B');
+    press('A');
+    EXPECT_TRUE(controller.waitKeyRelease(a));
+    MSG next{};
+    ASSERT_TRUE(PeekMessageW(&next, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE));
+    EXPECT_EQ(next.wParam, static_cast<WPARAM>('B'));
+    win32::injectKey('A', false);
+    controller.removeIdleListener(&releaser);
+
+    UKeyCode unknown;
+    unknown.virtualKey = 54; // Shift, which is not down
+    EXPECT_FALSE(controller.waitKeyRelease(unknown));
+}
+
+// The screen saver's setting found before the first change comes back when
+// the handler shuts down; cancelling the mode ends a mouse capture.
+TEST_F(MsEventHandlerTest, TheScreenSaverSettingComesBackAndCancelModeEndsTheCapture)
+{
+    BOOL active = FALSE;
+    {
+        UController controller(1);
+        controller.enableScreenSaver(false);
+        ASSERT_TRUE(SystemParametersInfoW(SPI_GETSCREENSAVEACTIVE, 0, &active, 0));
+        EXPECT_FALSE(active);
+        controller.enableScreenSaver(true);
+        controller.enableScreenSaver(false);
+
+        auto* handler = static_cast<MsEventHandler*>(controller.getEventHandler());
+        SetCapture(handler->getFrameWindow());
+        ASSERT_EQ(GetCapture(), handler->getFrameWindow());
+        controller.cancelMode();
+        EXPECT_EQ(GetCapture(), nullptr);
+    }
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETSCREENSAVEACTIVE, 0, &active, 0));
+    EXPECT_TRUE(active) << "as found before the first change";
+}
+
+namespace
+{
+// Answers alerts with a chosen button and keeps their texts.
+class AnsweringDialogs : public ShellDialogs
+{
+public:
+    std::int32_t runAlert(const char16_t* text, std::int32_t, const char16_t*, const char16_t* second,
+                          const char16_t*, bool*) override
+    {
+        texts.emplace_back(text);
+        seconds.emplace_back(second ? second : u"");
+        return answer;
+    }
+    void runModal(CmObject*) override {}
+
+    std::int32_t answer = 1;
+    std::vector<std::u16string> texts;
+    std::vector<std::u16string> seconds;
+};
+
+LRESULT throwingProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_USER + 1)
+        throw std::runtime_error("escaped");
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+} // namespace
+
+// An exception that escapes a message's handling is reported and told to
+// the user, and the loop goes on; after Cancel the run's further ones are
+// handled silently. Breakpoints never warn.
+TEST_F(MsEventHandlerTest, AnExceptionInTheLoopIsReportedAndTheLoopGoesOn)
+{
+    UController controller(1);
+    CrashReporterGuard guard;
+    AnsweringDialogs dialogs;
+    ShellDialogs* previous = ShellDialogs::get();
+    ShellDialogs::install(&dialogs);
+
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = throwingProcedure;
+    windowClass.lpszClassName = u"ThrowingWindow";
+    ASSERT_NE(RegisterClassExW(&windowClass), 0);
+    HWND window = CreateWindowExW(0, u"ThrowingWindow", nullptr, WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                  nullptr, nullptr);
+    controller.setMenuTracking(true);
+    PostMessageW(window, WM_USER + 1, 0, 0);
+    EXPECT_TRUE(controller.processOneMessage());
+    ASSERT_EQ(dialogs.texts.size(), 1u);
+    const std::string text(dialogs.texts[0].begin(), dialogs.texts[0].end());
+    EXPECT_NE(text.find("restart ui_shell_tests."), std::string::npos) << text;
+    EXPECT_NE(text.find("Crash Log.txt"), std::string::npos) << text;
+    EXPECT_EQ(dialogs.seconds[0], u"Cancel");
+    EXPECT_FALSE(controller.isMenuTracking());
+
+    CrashRecord breakpoint;
+    breakpoint.code = 0x80000003;
+    EXPECT_EQ(CrashReporter::dispatchExceptionFilter(breakpoint), 1);
+    EXPECT_EQ(dialogs.texts.size(), 1u) << "no warning for a breakpoint";
+
+    dialogs.answer = 2; // Cancel
+    PostMessageW(window, WM_USER + 1, 0, 0);
+    EXPECT_TRUE(controller.processOneMessage());
+    EXPECT_TRUE(CrashReporter::warningsSuppressed());
+    PostMessageW(window, WM_USER + 1, 0, 0);
+    EXPECT_TRUE(controller.processOneMessage());
+    EXPECT_EQ(dialogs.texts.size(), 2u) << "silent after Cancel";
+
+    DestroyWindow(window);
+    UnregisterClassW(u"ThrowingWindow", nullptr);
+    ShellDialogs::install(previous);
+}
+
+// A document application's frame keeps its place in the "Frame" settings;
+// a place off the screen comes back to the screen's corner with its size.
+TEST_F(MsEventHandlerTest, ADocumentApplicationKeepsItsFramePlace)
+{
+    {
+        UController controller(0);
+        auto* handler = static_cast<MsEventHandler*>(controller.getEventHandler());
+        MoveWindow(handler->getFrameWindow(), 30, 40, 500, 400, FALSE);
+    }
+    FAttributes stored;
+    ASSERT_TRUE(loadObjectFileAs(u"Frame", "frame", &stored));
+    auto* size = static_cast<URect*>(stored.getObjectOfClass("size", "URect"));
+    ASSERT_NE(size, nullptr);
+    EXPECT_EQ(size->left, 30);
+    EXPECT_EQ(size->top, 40);
+    EXPECT_EQ(size->right, 530);
+    EXPECT_EQ(size->bottom, 440);
+    EXPECT_EQ(stored.getInt64Value("maximized"), 0);
+
+    FAttributes offScreen;
+    offScreen.setInt64("maximized", 0);
+    offScreen.setObject("size", new URect(5000, 5000, 5600, 5300), true);
+    ASSERT_TRUE(saveObjectFileAs(u"Frame", "frame", &offScreen, false));
+    UController controller(0);
+    auto* handler = static_cast<MsEventHandler*>(controller.getEventHandler());
+    RECT frame{};
+    GetWindowRect(handler->getFrameWindow(), &frame);
+    EXPECT_EQ(frame.left, 0);
+    EXPECT_EQ(frame.top, 0);
+    EXPECT_EQ(frame.right, 600);
+    EXPECT_EQ(frame.bottom, 300);
+    handler->startApplication(nullptr);
+    EXPECT_TRUE(IsWindowVisible(handler->getFrameWindow()));
+    EXPECT_FALSE(IsZoomed(handler->getFrameWindow())) << "not maximized, as stored";
 }

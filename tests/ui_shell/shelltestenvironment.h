@@ -22,6 +22,9 @@ public:
     bool loopStopped = false;
     std::int32_t modifiers = 0;
     std::int32_t buttons = 0;
+    bool screenSaver = true;
+    Point mousePosition;
+    int cancelModes = 0;
 
     bool startup(std::int32_t) override { return startupAnswer; }
     void shutdown(bool) override {}
@@ -40,13 +43,16 @@ public:
         return true;
     }
     bool hasPendingEvents() override { return false; }
+    bool waitKeyRelease(const UKeyCode&) override { return true; }
     bool detectDoubleClick() override { return false; }
     bool detectDragStart() override { return false; }
-    void getMousePosition(Point& where) override { where = Point{}; }
+    void getMousePosition(Point& where) override { where = mousePosition; }
     void setMousePosition(const Point&) override {}
     std::int32_t getMouseButtons() override { return buttons; }
     std::int32_t getModifiers() override { return modifiers; }
     bool isEscapePressed() override { return false; }
+    void enableScreenSaver(bool on) override { screenSaver = on; }
+    void cancelMode() override { ++cancelModes; }
     void setModalState(bool on) override { modalStates.push_back(on); }
 
     // The modal states set, in order.

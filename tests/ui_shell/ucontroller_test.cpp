@@ -4,6 +4,7 @@
 #include "base/mainthread.h"
 #include "base/onetimeprocedure.h"
 #include "base/updatehandler.h"
+#include "files/fnpath.h"
 #include "files/useralert.h"
 #include "shelltestenvironment.h"
 #include "ui/shell/shelldesktop.h"
@@ -102,6 +103,12 @@ std::vector<std::u16string> alerts;
 void recordAlert(const ConstString& text, AlertKind)
 {
     alerts.emplace_back(text.text16());
+}
+
+std::string fullPath(const FNPath& path)
+{
+    String text;
+    return path.getFullPath(text) && text.text8() ? text.text8() : "";
 }
 
 class ControllerTest : public ::testing::Test
@@ -313,4 +320,39 @@ TEST_F(ControllerTest, ModifierNamesAndTexts)
     EXPECT_EQ(UController::parseModifierNames("Option+Command"), 6);
     EXPECT_EQ(UController::parseModifierNames("Control"), 8);
     EXPECT_EQ(UController::parseModifierNames(nullptr), 0);
+}
+
+// The folders come as new copies by kind, and the maker's folder name is
+// the one the next set-up of the folders uses.
+TEST_F(ControllerTest, FoldersByKindAreCopiesAndTheVendorFolderNamesTheSettingsFolder)
+{
+    {
+        UController controller(1, &handler);
+        for (std::int32_t kind : {0, 5, -1})
+            EXPECT_EQ(controller.getFolder(kind), nullptr) << kind;
+        struct Case
+        {
+            std::int32_t kind;
+            const FNPath* folder;
+        };
+        for (const Case& c : {Case{1, controller.getApplicationFolder()}, Case{2, controller.getSystemFolder()},
+                              Case{3, controller.getTempFolder()}, Case{4, controller.getSettingsFolder()}})
+        {
+            ASSERT_NE(c.folder, nullptr) << c.kind;
+            FNPath* copy = controller.getFolder(c.kind);
+            ASSERT_NE(copy, nullptr) << c.kind;
+            EXPECT_NE(copy, c.folder) << "a copy of kind " << c.kind;
+            EXPECT_EQ(fullPath(*copy), fullPath(*c.folder)) << c.kind;
+            copy->release();
+        }
+        EXPECT_EQ(controller.getCommonFilesFolder(), nullptr) << "this host has no common program files";
+        EXPECT_EQ(controller.getApplicationFileName(), u"ui_shell_tests");
+        EXPECT_EQ(controller.getVendorFolderName(), u"Velmorant");
+        EXPECT_NE(fullPath(*controller.getSettingsFolder()).find("\\Velmorant\\"), std::string::npos);
+        controller.setVendorFolderName(u"Other Maker");
+    }
+    UController controller(1, &handler);
+    const std::string settings = fullPath(*controller.getSettingsFolder());
+    controller.setVendorFolderName(u"Velmorant");
+    EXPECT_NE(settings.find("\\Other Maker\\"), std::string::npos) << settings;
 }

@@ -550,3 +550,59 @@ TEST_F(DesktopTest, AWaitCursorScopeRestoresTheCursorItFound)
     }
     desktop().setWaitCursor(false);
 }
+
+namespace
+{
+// Takes the keys it is told to and counts what it hears.
+class KeyView : public UView
+{
+public:
+    explicit KeyView(const Rect& frame) : UView(frame) {}
+    bool onKeyDown(UKeyCode&) override
+    {
+        ++downs;
+        return takes;
+    }
+    bool onKeyUp(UKeyCode&) override
+    {
+        ++ups;
+        return takes;
+    }
+    bool takes = false;
+    int downs = 0;
+    int ups = 0;
+};
+} // namespace
+
+// A modifier key pressed alone goes to the view under the mouse and then
+// its parents, before the focus view; other keys do not.
+TEST_F(DesktopTest, AModifierKeyAloneGoesToTheViewsUnderTheMouseFirst)
+{
+    auto* window = new UPanel(Rect(100, 100, 400, 300), 0, u"Keys");
+    auto* outer = new KeyView(Rect(0, 0, 300, 200));
+    auto* inner = new KeyView(Rect(10, 10, 110, 110));
+    outer->addView(inner);
+    window->addView(outer);
+    ASSERT_TRUE(window->show());
+    desktop().setMouseWindow(window);
+    Point where(50, 50);
+    inner->localToScreen(where);
+    handler.mousePosition = where;
+
+    UKeyCode shift;
+    shift.virtualKey = 54;
+    outer->takes = true;
+    EXPECT_TRUE(controller->onKeyDown(shift));
+    EXPECT_EQ(inner->downs, 1) << "the deepest first";
+    EXPECT_EQ(outer->downs, 1) << "then its parent, which takes it";
+    EXPECT_TRUE(controller->onKeyUp(shift));
+    EXPECT_EQ(inner->ups, 1);
+
+    UKeyCode letter;
+    letter.virtualKey = 145;
+    letter.character = u'a';
+    controller->onKeyDown(letter);
+    EXPECT_EQ(inner->downs, 1) << "not a modifier key";
+    desktop().setMouseWindow(nullptr);
+    window->closeNow();
+}

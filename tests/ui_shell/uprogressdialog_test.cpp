@@ -9,6 +9,7 @@
 #include "ui/shell/progressdialogcontroller.h"
 #include "ui/shell/progressservice.h"
 #include "ui/shell/uprogressdialog.h"
+#include "ui/shell/umodaldialog.h"
 #include "ui/shell/ustandarddialog.h"
 #include "ui/values/ukeycode.h"
 #include "ui/values/uvalue.h"
@@ -445,4 +446,40 @@ TEST_F(ProgressDialogTest, InMultiStepModeTheRangeIsTheStepsAndTheTextTheStepNam
     EXPECT_EQ(service->open(IProgressService::kWithTime, nullptr, nullptr), 0);
     EXPECT_EQ(service->setStepMax(5), 0) << "the mode stays for the service's life";
     service->release();
+}
+
+// The controller keeps one progress window at a time: its own progress
+// dialog, or a caller's window made modal while the work goes on. An abort
+// ends the progress at the next idle turn.
+TEST_F(ProgressDialogTest, TheControllerRunsOneProgressAtATimeAndEndsAnAbortedOne)
+{
+    ButtonMakerScope maker(nullptr);
+    EXPECT_EQ(controller->endProgress(), E_FAIL) << "none open";
+    ASSERT_EQ(controller->beginProgress(u"Uploading"), 0);
+    EXPECT_EQ(controller->beginProgress(u"Again"), E_FAIL);
+    UWindow* open = desktop().findWindow([](UWindow* window) { return window->isTypeOf("UProgressDialog", true); });
+    ASSERT_NE(open, nullptr);
+    EXPECT_TRUE(open->isVisible());
+
+    // Escape aborts; the next idle turn closes the dialog and frees the slot.
+    UKeyCode escape = key(UKeyCode::kEscape);
+    EXPECT_TRUE(open->onKeyDown(escape));
+    idle();
+    EXPECT_EQ(desktop().findWindow([](UWindow* window) { return window->isTypeOf("UProgressDialog", true); }),
+              nullptr);
+    EXPECT_EQ(controller->endProgress(), E_FAIL) << "already ended";
+
+    // A window of the caller's controller serves as progress window.
+    EXPECT_EQ(controller->beginProgressWindow(nullptr), E_INVALIDARG);
+    RecordingController owner;
+    EXPECT_EQ(controller->beginProgressWindow(&owner), E_INVALIDARG) << "a controller of no window";
+    auto* window = new UModalDialog(Rect(0, 0, 100, 60), 0, u"Work");
+    window->setController(&owner);
+    ASSERT_EQ(controller->beginProgressWindow(&owner), 0);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->isModalWithoutLoop());
+    EXPECT_EQ(controller->beginProgress(nullptr), E_FAIL) << "one at a time";
+    EXPECT_EQ(controller->endProgress(), 0);
+    EXPECT_FALSE(window->isModalWithoutLoop());
+    EXPECT_EQ(desktop().findWindowByController(&owner), nullptr) << "closed";
 }

@@ -1,12 +1,16 @@
 #include "ui/shell/crashreporter.h"
 
+#include "base/fstring.h"
 #include "files/fnpath.h"
 #include "files/standardfolders.h"
+#include "files/translatedtext.h"
 #include "platform/win32.h"
 #include "platform/win32/hostpath.h"
+#include "ui/shell/shelldialogs.h"
 #include "ui/shell/uapplication.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdarg>
@@ -64,6 +68,17 @@ std::mutex reportLock;
 // allocation to find it.
 std::string installedFolder;
 bool installed = false;
+// Set when the user answered Cancel to the warning after a fault in the
+// message loop; the rest of the run's faults there are handled silently.
+std::atomic<bool> suppressWarnings{false};
+
+const TranslatedText seriousProblem(
+    "A serious problem has occurred: Please try to save your project under another name and then restart %s. "
+    "If this problem persists please contact Velmorant Technical Support with a description of what you do to "
+    "create this problem, and the created file %s.");
+const TranslatedText furtherWarnings("Click 'OK' to be informed about further occurences of serious problems, or "
+                                     "'Cancel' to suppress these warnings in case of cascading warnings!");
+const TranslatedText cancelText("Cancel");
 // The program file and its time (when it was built, as far as this host
 // keeps it), read at install: a report names the build it comes from.
 char programPath[4096] = {};
@@ -246,6 +261,7 @@ bool CrashReporter::writeReport(const std::string& folder, const CrashRecord& re
 
 void CrashReporter::install()
 {
+    suppressWarnings.store(false);
     const FNPath* settings = getSettingsFolder();
     if (!settings)
         return;
@@ -278,6 +294,35 @@ void CrashReporter::install()
     sigemptyset(&action.sa_mask);
     for (int signal : kSignals)
         sigaction(signal, &action, nullptr);
+}
+
+std::int32_t CrashReporter::dispatchExceptionFilter(const CrashRecord& record)
+{
+    if (record.code == 0x80000003 || record.code == 0x80000004 || suppressWarnings.load())
+        return 1;
+    if (installed)
+        static_cast<void>(writeReport(installedFolder, record));
+    ShellDialogs* dialogs = ShellDialogs::get();
+    if (!dialogs)
+        return 1;
+    // The texts may come from a translation: they are filled in by the
+    // checked formatting, which leaves a conversion that does not fit as
+    // it stands.
+    String text;
+    const String program = getApplicationFileName();
+    const std::u16string logPath = installed ? win32::windowsPathFromHost(logPathIn(installedFolder)) : u"";
+    const String log(ConstString(logPath.c_str()));
+    text.printChecked(ConstString(seriousProblem.text()), program, log);
+    text.append16(u"\n\n");
+    text.append(ConstString(furtherWarnings.text()));
+    if (dialogs->runAlert(text.text16(), 0, nullptr, cancelText.text(), nullptr, nullptr) == 2)
+        suppressWarnings.store(true);
+    return 1;
+}
+
+bool CrashReporter::warningsSuppressed()
+{
+    return suppressWarnings.load();
 }
 
 void CrashReporter::uninstall()

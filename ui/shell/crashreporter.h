@@ -40,9 +40,23 @@ public:
     // not be opened or is not the reporter's.
     static bool writeReport(const std::string& folder, const CrashRecord& record);
 
-    // Reports faults into the settings folder from now on.
+    // Reports faults into the settings folder from now on; the user's
+    // choice to be warned no more is forgotten.
     static void install();
     static void uninstall();
+
+    // The code of a C++ exception that escaped the code handling a message.
+    static constexpr std::uint32_t kLanguageException = 0xE06D7363;
+
+    // A fault while a message was handled, after which the message loop
+    // goes on. Breakpoints and single steps are let through at once; after
+    // the user chose to be warned no more, every fault is. Otherwise the
+    // report is written (when installed) and the user is told, with the
+    // program's name and the log's path, and asked whether to be warned of
+    // further ones: Cancel means no more. Always 1 (handled).
+    static std::int32_t dispatchExceptionFilter(const CrashRecord& record);
+    // Whether the user chose to be warned no more in this run.
+    static bool warningsSuppressed();
 };
 
 class CrashReporterGuard

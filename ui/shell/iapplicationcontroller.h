@@ -14,6 +14,8 @@
 
 #include <cstdint>
 
+class IController;
+
 // Work done at every idle turn, on the main thread.
 class IIdleTask : public FUnknown
 {
@@ -36,6 +38,16 @@ public:
     virtual void setWaitCursor(bool on) = 0;
     virtual bool isWaitCursorShown() = 0;
     virtual void showCursor(bool show) = 0;
+    // Progress: one window at a time. beginProgress opens the standard
+    // progress dialog (a null title: the default one), whose abort ends the
+    // progress at the next idle turn; beginProgressWindow shows the window
+    // of the controller instead and makes it modal while the caller's work
+    // goes on. E_FAIL while a progress window is open, E_INVALIDARG for a
+    // controller of no window; 0.
+    virtual std::int32_t beginProgress(const char16_t* title) = 0;
+    virtual std::int32_t beginProgressWindow(IController* controller) = 0;
+    // Closes the progress window; E_FAIL when none is open; 0.
+    virtual std::int32_t endProgress() = 0;
     virtual bool hasModalWindow() = 0;
     virtual void sleep(std::int32_t milliseconds) = 0;
     virtual std::uint32_t getTickCount() = 0;

@@ -34,6 +34,10 @@ public:
     // to quit.
     virtual bool processMessage() = 0;
     virtual bool hasPendingEvents() = 0;
+    // Waits while the key is held, swallowing its auto-repeated presses and
+    // keeping the idle turns going; stops early at a press of another key.
+    // False when the key cannot be found on the keyboard.
+    virtual bool waitKeyRelease(const UKeyCode& key) = 0;
     virtual bool detectDoubleClick() = 0;
     virtual bool detectDragStart() = 0;
     virtual void getMousePosition(Point& where) = 0;
@@ -44,6 +48,11 @@ public:
     // 1 Shift, 2 Alt, 4 Control.
     virtual std::int32_t getModifiers() = 0;
     virtual bool isEscapePressed() = 0;
+    // Switches the system's screen saver on or off; the setting found
+    // before the first change comes back at shutdown.
+    virtual void enableScreenSaver(bool on) = 0;
+    // Ends whatever mouse mode the platform is in (a capture, a menu).
+    virtual void cancelMode() = 0;
     // Around a popup's loop (runPopupLoop): on, then off.
     virtual void setModalState(bool on) = 0;
 

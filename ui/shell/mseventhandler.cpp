@@ -4,11 +4,20 @@
 #include "base/cmlinkedlist.h"
 #include "base/fmessage.h"
 #include "base/sharedref.h"
+#include "base/urect.h"
+#include "files/fattributes.h"
+#include "files/fnpath.h"
+#include "files/objectfile.h"
 
 #include "ui/graphics/ubitmap.h"
 #include "ui/graphics/uscreen.h"
+#include "platform/win32/kernel32atom.h"
+#include "platform/win32/user32modes.h"
+#include "ui/shell/crashreporter.h"
+#include "ui/shell/iplatforminfo.h"
 #include "ui/shell/msplatformcontrols.h"
 #include "ui/shell/mswindow.h"
+#include "ui/shell/platforminfo.h"
 #include "ui/shell/platformmenufactory.h"
 #include "ui/shell/platformwindowfactory.h"
 
@@ -19,12 +28,19 @@
 #include "ui/shell/uwindowsplatformmenu.h"
 
 #include <cstdlib>
+#include <ctime>
 
 namespace
 {
 constexpr UINT_PTR kIdleTimer = 1;
 constexpr UINT kIdleInterval = 10;
 constexpr LPARAM kExtendedKeyBit = 1 << 24;
+// The settings of a document application's frame window.
+constexpr char16_t kFrameSettings[] = u"Frame";
+constexpr char kFrameRoot[] = "frame";
+// Global atom names hold at most 255 characters; the buffer as the message's
+// readers have it.
+constexpr int kAtomNameBuffer = 520;
 
 struct KeyEntry
 {
@@ -131,6 +147,37 @@ UWindow* frameworkWindowOf(HWND window)
 bool isHeld(int virtualKey)
 {
     return (GetAsyncKeyState(virtualKey) & 0x8000) != 0;
+}
+
+// The virtual key of a framework key: a typed character through the
+// keyboard layout, a digit or letter by its code, else the first key of the
+// tables with that code that is down now; 0 when none is.
+int virtualKeyOf(const UKeyCode& key)
+{
+    if (key.character)
+    {
+        const SHORT scan = VkKeyScanW(static_cast<WCHAR>(key.character));
+        if (scan != -1)
+            return scan & 0xFF;
+    }
+    if (key.virtualKey >= 128)
+        return key.virtualKey - 80;
+    if (key.virtualKey == 0)
+        return 0;
+    for (const KeyEntry& entry : kPlainKeys)
+        if (entry.code == key.virtualKey && isHeld(static_cast<int>(entry.virtualKey)))
+            return static_cast<int>(entry.virtualKey);
+    for (const KeyEntry& entry : kExtendedKeys)
+        if (entry.code == key.virtualKey && isHeld(static_cast<int>(entry.virtualKey)))
+            return static_cast<int>(entry.virtualKey);
+    return 0;
+}
+
+// The first waiting press of a key (also with Alt), left in the queue.
+bool peekKeyPress(MSG& out)
+{
+    return PeekMessageW(&out, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE) ||
+           PeekMessageW(&out, nullptr, WM_SYSKEYDOWN, WM_SYSKEYDOWN, PM_NOREMOVE);
 }
 
 // Menu items whose data is a UBitmap show the bitmap: measured by its size,
@@ -250,8 +297,12 @@ bool MsEventHandler::startup(std::int32_t startMode)
     UApplication* application = UApplication::get();
     className = application ? application->getName() : u"Application";
     className += u"FrameWindowClass";
-    if (FindWindowW(className.c_str(), nullptr))
-        return false; // another instance of the program runs
+    if (HWND firstInstance = FindWindowW(className.c_str(), nullptr))
+    {
+        // Another instance of the program runs: it opens the document.
+        handOverDocument(firstInstance);
+        return false;
+    }
     // The main thread is a COM apartment: the MIDI back-ends, the clipboard
     // and drag and drop make their objects on it.
     comInitialized = SUCCEEDED(CoInitialize(nullptr));
@@ -262,12 +313,14 @@ bool MsEventHandler::startup(std::int32_t startMode)
     frameClass.lpszClassName = className.c_str();
     if (!RegisterClassExW(&frameClass))
         return false;
-    const int width = GetSystemMetrics(SM_CXMAXTRACK) - 20;
-    const int height = GetSystemMetrics(SM_CYMAXTRACK) - 50;
+    RECT frame{0, 0, GetSystemMetrics(SM_CXMAXTRACK) - 20, GetSystemMetrics(SM_CYMAXTRACK) - 50};
+    if (mode == 0)
+        frame = storedFrameRect(frame);
     const std::u16string title = application ? application->getTitle() : std::u16string();
     frameWindow = CreateWindowExW(WS_EX_WINDOWEDGE, className.c_str(), title.c_str(),
-                                  WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, width, height, nullptr,
-                                  nullptr, nullptr, this);
+                                  WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, frame.left, frame.top,
+                                  frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, nullptr,
+                                  this);
     if (!frameWindow)
     {
         UnregisterClassW(className.c_str(), nullptr);
@@ -311,8 +364,15 @@ bool MsEventHandler::startup(std::int32_t startMode)
     return true;
 }
 
-void MsEventHandler::shutdown(bool)
+void MsEventHandler::shutdown(bool startFailed)
 {
+    if (screenSaverChanged)
+    {
+        SystemParametersInfoW(SPI_SETSCREENSAVEACTIVE, savedScreenSaver ? TRUE : FALSE, nullptr, 0);
+        screenSaverChanged = false;
+    }
+    if (frameWindow && !startFailed && mode == 0)
+        storeFrame();
     if (frameWindow)
         destroyFrameWindow();
     if (comInitialized)
@@ -360,13 +420,123 @@ std::u16string MsEventHandler::commandLineDocument(const char16_t* commandLine)
 void MsEventHandler::startApplication(UApplication* application)
 {
     if (mode == 0 && frameWindow)
-        ShowWindow(frameWindow, SW_SHOWMAXIMIZED);
+        ShowWindow(frameWindow, startMaximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
     if (!application)
         return;
-    const std::u16string document = commandLineDocument(GetCommandLineW());
-    if (!document.empty())
-        static_cast<void>(application->openDocument(document.c_str(), 0));
+    openDocument(application, commandLineDocument(GetCommandLineW()));
+    // Only a document application's frame is seen; a hidden one is not
+    // brought to the front.
+    if (mode == 0 && frameWindow)
+        SetForegroundWindow(frameWindow);
     application->runMain();
+}
+
+void MsEventHandler::openDocument(UApplication* application, const std::u16string& document)
+{
+    std::u16string path;
+    for (char16_t c : document)
+        if (c != u'"')
+            path += c;
+    if (application && !path.empty())
+        static_cast<void>(application->openDocument(path.c_str(), 0));
+}
+
+bool MsEventHandler::isDocumentPath(const std::u16string& path)
+{
+    if (path.empty() || path.size() >= MAX_PATH)
+        return false;
+    for (char16_t c : path)
+        if (c < 0x20 || c == u'"' || c == 0x7F)
+            return false;
+    // A drive's full path: not a relative one, nor one of another machine.
+    const char16_t drive = path[0];
+    const bool letter = (drive >= u'A' && drive <= u'Z') || (drive >= u'a' && drive <= u'z');
+    return path.size() > 3 && letter && path[1] == u':' && (path[2] == u'\\' || path[2] == u'/');
+}
+
+void MsEventHandler::handOverDocument(HWND firstInstance)
+{
+    const std::u16string document = commandLineDocument(GetCommandLineW());
+    if (document.empty())
+        return;
+    // The first instance has a current folder of its own: it gets the full path.
+    std::u16string full = document;
+    const FNPath path{ConstString(document.c_str()), FPath::kFile};
+    if (!path.isAbsolute())
+    {
+        WCHAR current[MAX_PATH];
+        const DWORD length = GetCurrentDirectoryW(MAX_PATH, current);
+        if (length == 0 || length >= MAX_PATH)
+            return;
+        full = current;
+        if (full.back() != u'\\')
+            full += u'\\';
+        full += document;
+    }
+    const ATOM atom = GlobalAddAtomW(full.c_str());
+    if (atom == 0)
+        return; // a path too long for an atom cannot be handed over
+    if (!PostMessageW(firstInstance, kOpenDocumentMessage, atom, 0))
+        GlobalDeleteAtom(atom);
+}
+
+void MsEventHandler::openHandedOverDocument(WPARAM atom)
+{
+    // Only string atoms name documents.
+    if (atom < 0xC000 || atom > 0xFFFF)
+        return;
+    WCHAR name[kAtomNameBuffer] = {};
+    const UINT length = GlobalGetAtomNameW(static_cast<ATOM>(atom), name, kAtomNameBuffer);
+    GlobalDeleteAtom(static_cast<ATOM>(atom));
+    if (length == 0)
+        return;
+    if (mode == 0)
+    {
+        ShowWindow(frameWindow, SW_RESTORE);
+        SetForegroundWindow(frameWindow);
+    }
+    // The path comes from another process: opened, if it is one, and
+    // nothing else.
+    const std::u16string document(name, length);
+    if (isDocumentPath(document))
+        openDocument(UApplication::get(), document);
+}
+
+RECT MsEventHandler::storedFrameRect(RECT fallback)
+{
+    FAttributes settings;
+    if (!loadObjectFileAs(kFrameSettings, kFrameRoot, &settings))
+        return fallback;
+    std::int64_t maximized = 1;
+    startMaximized = !settings.getInt64("maximized", maximized) || maximized != 0;
+    auto* size = static_cast<URect*>(settings.getObjectOfClass("size", "URect"));
+    if (!size || size->width() <= 0 || size->height() <= 0)
+        return fallback;
+    RECT frame{size->left, size->top, size->right, size->bottom};
+    // A frame that would lie (nearly) off the screen comes back to its corner.
+    Rect screen;
+    PlatformInfo::instance()->getScreenRect(screen);
+    const bool visible = frame.left < screen.right - 50 && frame.right > screen.left + 50 &&
+                         frame.top < screen.bottom - 50 && frame.bottom > screen.top + 50;
+    if (!visible)
+        frame = RECT{0, 0, frame.right - frame.left, frame.bottom - frame.top};
+    return frame;
+}
+
+void MsEventHandler::storeFrame()
+{
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    RECT frame{};
+    const bool maximized = IsZoomed(frameWindow) != FALSE;
+    if ((maximized || IsIconic(frameWindow)) && GetWindowPlacement(frameWindow, &placement))
+        frame = placement.rcNormalPosition;
+    else
+        GetWindowRect(frameWindow, &frame);
+    FAttributes settings;
+    settings.setInt64("maximized", maximized ? 1 : 0);
+    settings.setObject("size", new URect(frame.left, frame.top, frame.right, frame.bottom), true);
+    static_cast<void>(saveObjectFileAs(kFrameSettings, kFrameRoot, &settings, false));
 }
 
 void MsEventHandler::runLoop()
@@ -386,13 +556,35 @@ bool MsEventHandler::processMessage()
         return false;
     if (got < 0)
         return true;
+    // An exception that escapes the message's handling is reported, and the
+    // loop goes on with the next message (unwinding left the state sound).
+    try
+    {
+        handleMessage();
+    }
+    catch (...)
+    {
+        keyOffered = false;
+        CrashRecord record;
+        record.code = CrashReporter::kLanguageException;
+        const std::time_t now = std::time(nullptr);
+        localtime_r(&now, &record.localTime);
+        CrashReporter::dispatchExceptionFilter(record);
+        if (UController* controller = UController::get())
+            controller->setMenuTracking(false);
+    }
+    return true;
+}
+
+void MsEventHandler::handleMessage()
+{
     if (isKeyMessage(currentMessage.message))
     {
         keyOffered = false;
         if (offersFirst(currentMessage))
         {
             if (dispatchKeyMessage(currentMessage))
-                return true;
+                return;
             keyOffered = true;
         }
     }
@@ -401,7 +593,6 @@ bool MsEventHandler::processMessage()
     keyOffered = false;
     if (currentMessage.message == WM_MOUSEMOVE)
         forwardMouseMove(currentMessage);
-    return true;
 }
 
 void MsEventHandler::forwardMouseMove(const MSG& message)
@@ -526,6 +717,28 @@ bool MsEventHandler::hasPendingEvents()
     return PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE) != FALSE;
 }
 
+bool MsEventHandler::waitKeyRelease(const UKeyCode& key)
+{
+    const int virtualKey = virtualKeyOf(key);
+    if (virtualKey == 0)
+        return false;
+    UController* controller = UController::get();
+    while (isHeld(virtualKey))
+    {
+        if (controller)
+            controller->timerTick();
+        MSG press{};
+        if (!peekKeyPress(press))
+            continue;
+        const std::optional<UKeyCode> pressed = translateKey(press.wParam, press.lParam, 0);
+        if (!pressed || pressed->virtualKey != key.virtualKey || pressed->character != key.character)
+            break; // another key: it stays for the loop
+        // The held key repeating: swallowed.
+        PeekMessageW(&press, press.hwnd, press.message, press.message, PM_REMOVE);
+    }
+    return true;
+}
+
 bool MsEventHandler::detectDoubleClick()
 {
     UController* controller = UController::get();
@@ -621,6 +834,27 @@ bool MsEventHandler::isEscapePressed()
     return isHeld(VK_ESCAPE);
 }
 
+void MsEventHandler::enableScreenSaver(bool on)
+{
+    BOOL current = TRUE;
+    if (!SystemParametersInfoW(SPI_GETSCREENSAVEACTIVE, 0, &current, 0))
+        return;
+    if ((current != FALSE) == on)
+        return;
+    if (!screenSaverChanged)
+    {
+        savedScreenSaver = current != FALSE;
+        screenSaverChanged = true;
+    }
+    SystemParametersInfoW(SPI_SETSCREENSAVEACTIVE, on ? TRUE : FALSE, nullptr, 0);
+}
+
+void MsEventHandler::cancelMode()
+{
+    if (frameWindow)
+        SendMessageW(frameWindow, WM_CANCELMODE, 0, 0);
+}
+
 LRESULT MsEventHandler::frameProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     auto* self = reinterpret_cast<MsEventHandler*>(GetWindowLongPtrW(window, GWLP_USERDATA));
@@ -656,6 +890,36 @@ LRESULT MsEventHandler::frameProcedure(HWND window, UINT message, WPARAM wParam,
         RevokeDragDrop(window);
         if (self && self->mode != 3)
             PostQuitMessage(0);
+        return 0;
+    case WM_SIZE:
+        // A frame brought back to the front while the application was not
+        // active makes it active.
+        if (controller && !controller->isActive() && GetForegroundWindow() == window)
+            setApplicationActive(true);
+        break;
+    case WM_NCACTIVATE:
+        // The caption stays active while the application is and no modal
+        // window took the activation.
+        if (!wParam && IsWindowEnabled(window) && controller && controller->isActive() &&
+            !controller->hasModalWindow())
+            return 1;
+        break;
+    case WM_SETCURSOR:
+        if (LOWORD(static_cast<std::uintptr_t>(lParam)) == HTCLIENT)
+        {
+            if (UDesktop* desktop = UDesktop::get())
+                desktop->refreshCursor();
+            return 1;
+        }
+        break;
+    case WM_ENTERMENULOOP:
+    case WM_EXITMENULOOP:
+        if (controller)
+            controller->setInMenuLoop(message == WM_ENTERMENULOOP);
+        return 0;
+    case kOpenDocumentMessage:
+        if (self)
+            self->openHandedOverDocument(wParam);
         return 0;
     case WM_MEASUREITEM:
         if (measureMenuPicture(*reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)))

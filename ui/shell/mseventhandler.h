@@ -53,6 +53,13 @@ public:
     // that follows the program path (quoted or not), without quotation
     // marks; empty when there is none.
     static std::u16string commandLineDocument(const char16_t* commandLine);
+    // The message a second instance of the program posts to the frame window
+    // of the first one: wParam is a global atom naming the document to open.
+    static constexpr UINT kOpenDocumentMessage = 0x42A;
+    // Whether a document path handed over by another process may be opened:
+    // a drive's full path ("C:\...") without control characters or
+    // quotation marks, nothing else (no relative path, no other machine's).
+    static bool isDocumentPath(const std::u16string& path);
 
     HWND getFrameWindow() const { return frameWindow; }
     // The MDI client inside the frame, which holds the document windows;
@@ -67,6 +74,7 @@ public:
     void flushEvents() override;
     bool processMessage() override;
     bool hasPendingEvents() override;
+    bool waitKeyRelease(const UKeyCode& key) override;
     bool detectDoubleClick() override;
     bool detectDragStart() override;
     void getMousePosition(Point& where) override;
@@ -74,6 +82,9 @@ public:
     std::int32_t getMouseButtons() override;
     std::int32_t getModifiers() override;
     bool isEscapePressed() override;
+    void enableScreenSaver(bool on) override;
+    // Sends the frame window the cancel-mode message (the mouse capture ends).
+    void cancelMode() override;
     // Nothing to do on this platform.
     void setModalState(bool) override {}
 
@@ -86,6 +97,18 @@ public:
 
 private:
     void destroyFrameWindow();
+    // Pre-translation, translation and dispatch of the current message.
+    void handleMessage();
+    // A second instance: the document of the command line, as a full path,
+    // goes to the first instance's frame window.
+    static void handOverDocument(HWND firstInstance);
+    // The document another instance handed over; the atom is deleted.
+    void openHandedOverDocument(WPARAM atom);
+    // The document of the command line, opened by the application.
+    static void openDocument(UApplication* application, const std::u16string& document);
+    // The frame's place of a document application ("Frame" settings).
+    RECT storedFrameRect(RECT fallback);
+    void storeFrame();
     static LRESULT frameProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     // A mouse move a native control inside a framework window took is the
     // framework window's too (it tracks the views under the mouse).
@@ -100,6 +123,9 @@ private:
     bool offersFirst(const MSG& message) const;
 
     std::int32_t mode = 1;
+    // The "Frame" settings asked for the frame to start maximized (or had
+    // nothing to say).
+    bool startMaximized = true;
     std::u16string className;
     HWND frameWindow = nullptr;
     // Whether startup made the main thread a COM apartment (shutdown ends it).
@@ -110,6 +136,10 @@ private:
     // Set when the message loop offered the key being processed and the
     // controller did not take it.
     bool keyOffered = false;
+    // Set once enableScreenSaver changed the system's setting, which was
+    // savedScreenSaver before.
+    bool screenSaverChanged = false;
+    bool savedScreenSaver = true;
     // The cursor position at the last mouse-leave check.
     POINT lastCursor{-1, -1};
     MSG currentMessage{};

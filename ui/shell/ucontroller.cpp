@@ -10,10 +10,14 @@
 #include "files/standardfolders.h"
 #include "files/useralert.h"
 #include "platform/win32.h"
+#include "files/fnpath.h"
+#include "ui/shell/iplatforminfo.h"
 #include "ui/shell/mseventhandler.h"
+#include "ui/shell/platforminfo.h"
 #include "ui/shell/shelldesktop.h"
 #include "ui/shell/uapplication.h"
 #include "ui/shell/udesktop.h"
+#include "ui/shell/uprogressdialog.h"
 #include "ui/shell/ueventhandler.h"
 #include "ui/shell/uwindow.h"
 #include "ui/values/ukeycode.h"
@@ -71,6 +75,8 @@ UController::UController(std::int32_t mode, IPlatformEventHandler* handler)
 UController::~UController()
 {
     OneTimeProcedure::runTerminate();
+    if (progressWindow)
+        static_cast<void>(endProgress());
     eventHandler->shutdown(startFailed);
     ownHandler.reset();
     ownDesktop->release();
@@ -184,7 +190,23 @@ bool UController::onIdle(bool throttle)
     emptyReleaseList();
     flushDeferred();
     emptyReleaseList();
+    serveProgress();
     return true;
+}
+
+void UController::serveProgress()
+{
+    // Processing a message here may come back to an idle turn: only the
+    // outermost turn processes one, and only one that waits (waiting for
+    // one would hold the caller's work).
+    if (!progressWindow || servingProgress)
+        return;
+    servingProgress = true;
+    if (eventHandler->hasPendingEvents())
+        eventHandler->processMessage();
+    servingProgress = false;
+    if (progressWindow && progressCancel)
+        static_cast<void>(endProgress());
 }
 
 void UController::deliverIdleListeners(std::uint32_t now)
@@ -334,6 +356,26 @@ void UController::removeKeyHandler(IKeyHandler* handler)
         keyHandlers.erase(found);
 }
 
+bool UController::offerModifierToViewsUnderMouse(const UKeyCode& key, bool down)
+{
+    if (key.character != 0 || key.virtualKey < kShiftKey || key.virtualKey > kAltKey)
+        return false;
+    UDesktop* windows = UDesktop::get();
+    UWindow* window = windows ? windows->getMouseWindow() : nullptr;
+    if (!window)
+        return false;
+    Point where;
+    eventHandler->getMousePosition(where);
+    window->screenToLocal(where);
+    for (UView* view = window->findViewAt(where, true, nullptr); view; view = view->getParent())
+    {
+        UKeyCode viewKey = key;
+        if (down ? view->onKeyDown(viewKey) : view->onKeyUp(viewKey))
+            return true;
+    }
+    return false;
+}
+
 bool UController::onKeyDown(const UKeyCode& key)
 {
     if (UEventHandler* hook = UEventHandler::get(); hook && hook->keyDown(key))
@@ -344,6 +386,8 @@ bool UController::onKeyDown(const UKeyCode& key)
         if (handler->onKeyDown(key))
             return true;
     }
+    if (offerModifierToViewsUnderMouse(key, true))
+        return true;
     UKeyCode viewKey = key;
     if (UView* focus = ViewDesktop::get().getFocusView())
     {
@@ -366,6 +410,8 @@ bool UController::onKeyUp(const UKeyCode& key)
         if (handler->onKeyUp(key))
             return true;
     }
+    if (offerModifierToViewsUnderMouse(key, false))
+        return true;
     UKeyCode viewKey = key;
     UView* focus = ViewDesktop::get().getFocusView();
     if (focus && focus->onKeyUp(viewKey))
@@ -397,6 +443,99 @@ void UController::setLastMouseDown(const Point& position, std::int16_t button)
     lastMouseButton = button;
     doubleClickState = -1;
     dragStarted = false;
+}
+
+bool UController::waitKeyRelease(const UKeyCode& key)
+{
+    return eventHandler->waitKeyRelease(key);
+}
+
+void UController::cancelMode()
+{
+    eventHandler->cancelMode();
+}
+
+bool UController::hasPendingEvents()
+{
+    return eventHandler->hasPendingEvents();
+}
+
+void UController::enableScreenSaver(bool on)
+{
+    eventHandler->enableScreenSaver(on);
+}
+
+const FNPath* UController::getApplicationFolder() const
+{
+    return ::getApplicationFolder();
+}
+
+const FNPath* UController::getTempFolder() const
+{
+    return ::getTempFolder();
+}
+
+const FNPath* UController::getSystemFolder() const
+{
+    return ::getSystemFolder();
+}
+
+const FNPath* UController::getSettingsFolder() const
+{
+    return ::getSettingsFolder();
+}
+
+const FNPath* UController::getCommonFilesFolder() const
+{
+    return ::getCommonFilesFolder();
+}
+
+std::u16string UController::getApplicationFileName() const
+{
+    return ::getApplicationFileName().text16();
+}
+
+std::u16string UController::getVendorFolderName() const
+{
+    return ::getVendorFolderName().text16();
+}
+
+void UController::setVendorFolderName(const char16_t* name)
+{
+    ::setVendorFolderName(ConstString(name ? name : u""));
+}
+
+FNPath* UController::getFolder(std::int32_t kind) const
+{
+    const FNPath* folder = nullptr;
+    switch (kind)
+    {
+    case 1:
+        folder = ::getApplicationFolder();
+        break;
+    case 2:
+        folder = ::getSystemFolder();
+        break;
+    case 3:
+        folder = ::getTempFolder();
+        break;
+    case 4:
+        folder = ::getSettingsFolder();
+        break;
+    default:
+        break;
+    }
+    return folder ? new FNPath(*folder) : nullptr;
+}
+
+bool UController::getUserName(String& out) const
+{
+    return PlatformInfo::instance()->getUserName(out);
+}
+
+bool UController::getComputerName(String& out) const
+{
+    return PlatformInfo::instance()->getComputerName(out);
 }
 
 std::int32_t UController::updateModifiers()
@@ -498,6 +637,54 @@ void UController::showCursor(bool show)
 {
     if (desktop)
         desktop->showCursor(show);
+}
+
+std::int32_t UController::beginProgress(const char16_t* title)
+{
+    if (progressWindow)
+        return E_FAIL;
+    progressCancel = 0;
+    auto* dialog = new UProgressDialog(title, &progressCancel, 0);
+    // The dialog was made with the reference it holds while open; this one
+    // is the controller's until endProgress.
+    dialog->addRef();
+    progressWindow = dialog;
+    dialog->show();
+    return 0;
+}
+
+std::int32_t UController::beginProgressWindow(IController* controller)
+{
+    if (progressWindow)
+        return E_FAIL;
+    UDesktop* windows = UDesktop::get();
+    UWindow* window = controller && windows ? windows->findWindowByController(controller) : nullptr;
+    if (!window)
+        return E_INVALIDARG;
+    window->addRef();
+    progressWindow = window;
+    window->setModal(true); // shows it first
+    return 0;
+}
+
+std::int32_t UController::endProgress()
+{
+    if (!progressWindow)
+        return E_FAIL;
+    UWindow* window = progressWindow;
+    progressWindow = nullptr;
+    if (window->isTypeOf("UProgressDialog", true))
+    {
+        progressCancel = 0;
+        window->cancel();
+    }
+    else
+    {
+        window->setModal(false);
+        window->closeNow();
+    }
+    window->release();
+    return 0;
 }
 
 bool UController::hasModalWindow()

@@ -30,6 +30,8 @@
 #include <vector>
 
 class FMessage;
+class FNPath;
+class String;
 class IPlatformEventHandler;
 class MsEventHandler;
 class ShellDesktop;
@@ -120,9 +122,10 @@ public:
     // Not owned; asked in the order added.
     void addKeyHandler(IKeyHandler* handler);
     void removeKeyHandler(IKeyHandler* handler);
-    // Key dispatch: key handlers, the focus view, the desktop (keyboard
-    // navigation, then its front windows), then the application; true when
-    // one took the key.
+    // Key dispatch: key handlers, for a modifier key alone (Shift, Ctrl,
+    // Alt) the views under the mouse from the deepest up, the focus view,
+    // the desktop (keyboard navigation, then its front windows), then the
+    // application; true when one took the key.
     bool onKeyDown(const UKeyCode& key);
     bool onKeyUp(const UKeyCode& key);
 
@@ -143,6 +146,33 @@ public:
     Point getLastMousePosition() const { return lastMousePosition; }
     std::int32_t getDragDelay() const { return dragDelay; }
 
+    // Forwarded to the platform event handler.
+    bool waitKeyRelease(const UKeyCode& key);
+    void cancelMode();
+    bool hasPendingEvents();
+    void enableScreenSaver(bool on);
+
+    // The standard folders (borrowed; null before they are set up, and the
+    // common files folder when the system has none) and names.
+    const FNPath* getApplicationFolder() const;
+    const FNPath* getTempFolder() const;
+    const FNPath* getSystemFolder() const;
+    const FNPath* getSettingsFolder() const;
+    const FNPath* getCommonFilesFolder() const;
+    // The program file's name without its folder.
+    std::u16string getApplicationFileName() const;
+    // The maker's folder of the settings and common files ("Velmorant");
+    // a new name counts from the next set-up of the folders.
+    std::u16string getVendorFolderName() const;
+    void setVendorFolderName(const char16_t* name);
+    // A new copy of a folder: 1 application, 2 system, 3 temporary, 4
+    // settings; null for other kinds. The caller releases it.
+    [[nodiscard]] FNPath* getFolder(std::int32_t kind) const;
+    // The logged-on user's and the computer's name; false when the system
+    // gives none.
+    bool getUserName(String& out) const;
+    bool getComputerName(String& out) const;
+
     std::int32_t updateModifiers();
     void setModifiers(std::int32_t bits) { modifiers = bits; }
     void setModifierBits(std::int32_t bits, bool on);
@@ -162,6 +192,9 @@ public:
     void setWaitCursor(bool on) override;
     bool isWaitCursorShown() override;
     void showCursor(bool show) override;
+    std::int32_t beginProgress(const char16_t* title) override;
+    std::int32_t beginProgressWindow(IController* controller) override;
+    std::int32_t endProgress() override;
     bool hasModalWindow() override;
     void sleep(std::int32_t milliseconds) override;
     std::uint32_t getTickCount() override;
@@ -174,7 +207,17 @@ public:
     bool isDragStart() override;
 
 private:
+    // Framework key codes of the modifier keys pressed alone.
+    static constexpr std::uint8_t kShiftKey = 54;
+    static constexpr std::uint8_t kAltKey = 56;
+
     void deliverIdleListeners(std::uint32_t now);
+    // A modifier key alone goes to the views under the mouse first, so that
+    // the view the mouse is over can show what the modifier would do.
+    bool offerModifierToViewsUnderMouse(const UKeyCode& key, bool down);
+    // While a progress window is open: a waiting message is processed (not
+    // from inside another such step), and an aborted progress ends.
+    void serveProgress();
     void emptyReleaseList();
     bool isIdleListener(CmObject* listener);
 
@@ -208,6 +251,11 @@ private:
     std::vector<FUnknown*> releaseList; // guarded by releaseLock
 
     std::vector<IKeyHandler*> keyHandlers;
+
+    // The open progress window (counted), and the byte its abort sets.
+    UWindow* progressWindow = nullptr;
+    std::uint8_t progressCancel = 0;
+    bool servingProgress = false;
 
     Point lastMousePosition;
     std::int16_t lastMouseButton = 0;

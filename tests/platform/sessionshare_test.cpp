@@ -1,0 +1,227 @@
+// What the processes of one user's session share: global atoms and the
+// windows other processes find by class and post to: the tables and the
+// checks, the socket road taken by a process to itself, and a peer process
+// that finds a window and hands it a text.
+
+#include "platform/win32.h"
+#include "platform/win32/kernel32atom.h"
+#include "platform/win32/sessionwindows.h"
+#include "tempfolder.h"
+
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+std::u16string atomName(ATOM atom)
+{
+    WCHAR buffer[300] = {};
+    const UINT length = GlobalGetAtomNameW(atom, buffer, 300);
+    return std::u16string(buffer, length);
+}
+
+class SessionShareTest : public ::testing::Test
+{
+protected:
+    HomeEnvironment environment;
+};
+} // namespace
+
+TEST_F(SessionShareTest, StringAtomsAreSharedByNameWithoutCaseAndCountedPerAdd)
+{
+    const ATOM first = GlobalAddAtomW(u"C:\\home\\ann\\update.chf");
+    ASSERT_GE(first, 0xC000);
+    EXPECT_EQ(GlobalAddAtomW(u"c:\\HOME\\ann\\update.CHF"), first) << "the same name in other case";
+    const ATOM second = GlobalAddAtomW(u"other");
+    EXPECT_NE(second, first);
+    EXPECT_EQ(atomName(first), u"C:\\home\\ann\\update.chf") << "the name as first added";
+
+    // Two adds need two deletes.
+    EXPECT_EQ(GlobalDeleteAtom(first), 0);
+    EXPECT_EQ(atomName(first), u"C:\\home\\ann\\update.chf");
+    EXPECT_EQ(GlobalDeleteAtom(first), 0);
+    EXPECT_EQ(atomName(first), u"");
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(GlobalDeleteAtom(first), first) << "gone";
+    EXPECT_EQ(atomName(second), u"other") << "the others stay";
+    EXPECT_EQ(GlobalAddAtomW(u"new"), first) << "the lowest free number is taken again";
+}
+
+TEST_F(SessionShareTest, AtomNamesAreShortAndBuffersBoundTheCopy)
+{
+    EXPECT_EQ(GlobalAddAtomW(nullptr), 0);
+    EXPECT_EQ(GlobalAddAtomW(u""), 0);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    const std::u16string longest(255, u'x');
+    EXPECT_NE(GlobalAddAtomW(longest.c_str()), 0);
+    EXPECT_EQ(GlobalAddAtomW((longest + u"x").c_str()), 0) << "256 characters";
+
+    // Integer atoms are their own numbers, named "#n", and never stored.
+    EXPECT_EQ(GlobalAddAtomW(u"#1234"), 1234);
+    EXPECT_EQ(GlobalAddAtomW(MAKEINTATOM(77)), 77);
+    EXPECT_EQ(atomName(1234), u"#1234");
+    EXPECT_EQ(GlobalDeleteAtom(1234), 0);
+    EXPECT_EQ(GlobalAddAtomW(u"#0"), GlobalAddAtomW(u"#0")) << "not a number of an integer atom: a name";
+
+    const ATOM atom = GlobalAddAtomW(u"abcdef");
+    WCHAR small[4] = {u'?', u'?', u'?', u'?'};
+    EXPECT_EQ(GlobalGetAtomNameW(atom, small, 4), 3u);
+    EXPECT_EQ(std::u16string(small), u"abc") << "cut and terminated";
+    EXPECT_EQ(GlobalGetAtomNameW(atom, small, 0), 0u);
+}
+
+TEST_F(SessionShareTest, AnotherSessionHasItsOwnAtoms)
+{
+    const ATOM atom = GlobalAddAtomW(u"mine");
+    ASSERT_NE(atom, 0);
+    {
+        HomeEnvironment other;
+        EXPECT_EQ(atomName(atom), u"");
+    }
+    EXPECT_EQ(atomName(atom), u"mine");
+}
+
+namespace
+{
+constexpr UINT kProbe = WM_USER + 42;
+
+struct Heard
+{
+    UINT message = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+    int count = 0;
+};
+Heard heard;
+
+LRESULT hearingProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message >= WM_USER)
+    {
+        heard.message = message;
+        heard.wParam = wParam;
+        heard.lParam = lParam;
+        ++heard.count;
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+} // namespace
+
+// A top-level window's class is claimed in the session; the handle that
+// stands for the claiming window carries application messages through the
+// socket, and a process's second window of the class takes the claim over
+// when the first goes.
+TEST_F(SessionShareTest, AClaimedClassCarriesApplicationMessagesToItsWindow)
+{
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = hearingProcedure;
+    windowClass.lpszClassName = u"SessionShareTestClass";
+    ASSERT_NE(RegisterClassExW(&windowClass), 0);
+    EXPECT_EQ(win32::findSessionWindow(u"SessionShareTestClass"), nullptr) << "no window yet";
+
+    HWND first = CreateWindowExW(0, u"SessionShareTestClass", u"First", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100,
+                                 nullptr, nullptr, nullptr, nullptr);
+    HWND second = CreateWindowExW(0, u"SessionShareTestClass", u"Second", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100,
+                                  nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(first, nullptr);
+    HWND remote = win32::findSessionWindow(u"SessionShareTestClass");
+    ASSERT_NE(remote, nullptr);
+    EXPECT_NE(remote, first) << "a handle of the session, not the process's own";
+    EXPECT_TRUE(win32::isSessionWindowHandle(remote));
+    EXPECT_FALSE(win32::isSessionWindowHandle(first));
+
+    // System messages do not cross; application messages do, with their numbers.
+    EXPECT_FALSE(PostMessageW(remote, WM_CLOSE, 0, 0));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    ASSERT_TRUE(PostMessageW(remote, kProbe, 0xC001, -7));
+    MSG message{};
+    while (heard.count == 0 && GetMessageW(&message, nullptr, 0, 0) > 0)
+        DispatchMessageW(&message);
+    EXPECT_EQ(message.hwnd, first) << "the claiming window";
+    EXPECT_EQ(heard.message, kProbe);
+    EXPECT_EQ(heard.wParam, 0xC001u);
+    EXPECT_EQ(heard.lParam, -7);
+
+    DestroyWindow(first);
+    ASSERT_TRUE(PostMessageW(win32::findSessionWindow(u"SessionShareTestClass"), kProbe, 2, 0));
+    while (heard.count == 1 && GetMessageW(&message, nullptr, 0, 0) > 0)
+        DispatchMessageW(&message);
+    EXPECT_EQ(message.hwnd, second) << "the claim went over";
+
+    DestroyWindow(second);
+    EXPECT_EQ(win32::findSessionWindow(u"SessionShareTestClass"), nullptr) << "given up with the last window";
+    EXPECT_FALSE(PostMessageW(remote, kProbe, 0, 0));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+    UnregisterClassW(u"SessionShareTestClass", nullptr);
+}
+
+namespace
+{
+std::u16string handedOver;
+
+LRESULT receivingProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_USER + 7)
+    {
+        WCHAR name[300] = {};
+        const UINT length = GlobalGetAtomNameW(static_cast<ATOM>(wParam), name, 300);
+        handedOver.assign(name, length);
+        GlobalDeleteAtom(static_cast<ATOM>(wParam));
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// Runs the peer process with the arguments; its exit code.
+int runPeer(const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> words{QF_SESSION_PEER_PATH};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    if (posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return -1;
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+} // namespace
+
+// Another process of the session finds the window by its class and hands it
+// a text through a global atom; a process of another session finds none.
+TEST_F(SessionShareTest, AnotherProcessFindsTheWindowAndHandsItATextThroughAnAtom)
+{
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = receivingProcedure;
+    windowClass.lpszClassName = u"SessionPeerTestFrame";
+    ASSERT_NE(RegisterClassExW(&windowClass), 0);
+    HWND window = CreateWindowExW(0, u"SessionPeerTestFrame", nullptr, WS_OVERLAPPEDWINDOW, 0, 0, 100, 100,
+                                  nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+
+    EXPECT_EQ(runPeer({"NoSuchClass", "x"}), 2);
+    ASSERT_EQ(runPeer({"SessionPeerTestFrame", "C:\\home\\ann\\update.chf"}), 0);
+    MSG message{};
+    while (handedOver.empty() && GetMessageW(&message, nullptr, 0, 0) > 0)
+        DispatchMessageW(&message);
+    EXPECT_EQ(handedOver, u"C:\\home\\ann\\update.chf");
+
+    {
+        HomeEnvironment other;
+        EXPECT_EQ(runPeer({"SessionPeerTestFrame", "x"}), 2) << "another session";
+    }
+    DestroyWindow(window);
+    UnregisterClassW(u"SessionPeerTestFrame", nullptr);
+}
