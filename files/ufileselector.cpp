@@ -47,7 +47,8 @@ UFileSelector::UFileSelector(std::int32_t mode, const ConstString& title, FNPath
 UFileSelector::UFileSelector(const UFileSelector& other)
     : CmObject(other), IFileSelectorNotify(other), mode(other.mode), title(other.title),
       fileTypes(other.fileTypes), currentType(other.currentType), startPath(other.startPath),
-      listener(other.listener), parentWindow(other.parentWindow), flags(other.flags)
+      listener(other.listener), parentWindow(other.parentWindow), accessoryView(other.accessoryView),
+      flags(other.flags)
 {
     for (FPath* path : other.paths)
         paths.push_back(static_cast<FPath*>(path->clone()));

@@ -93,6 +93,10 @@ public:
     // Not owned; the owner of the dialog (a window of the shell).
     void setParentWindow(FObject* window) { parentWindow = window; }
     FObject* getParentWindow() const { return parentWindow; }
+    // Not owned: a view (of the shell) that the file dialog shows below its
+    // own parts, such as a preview; the dialog keeps a reference while it shows it.
+    void setAccessoryView(FObject* view) { accessoryView = view; }
+    FObject* getAccessoryView() const { return accessoryView; }
 
     std::int32_t countFileTypes() const { return fileTypes.count(); }
     const FFileType* getFileType(std::int32_t index) const;
@@ -123,6 +127,7 @@ private:
     FNPath* startPath;
     CmObject* listener = nullptr;
     FObject* parentWindow = nullptr;
+    FObject* accessoryView = nullptr;
     std::uint32_t flags = kFollowLinks;
     std::vector<FPath*> paths; // one reference each, sorted
 };

@@ -10,6 +10,8 @@
 #include "platform/win32/bcrypt.h"
 #include "platform/win32/com.h"
 #include "platform/win32/comdlg32.h"
+#include "platform/win32/comdlg32color.h"
+#include "platform/win32/comdlg32font.h"
 #include "platform/win32/dmusic.h"
 #include "platform/win32/gdi32.h"
 #include "platform/win32/gdi32bitmap.h"

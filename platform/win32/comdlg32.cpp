@@ -44,6 +44,22 @@ void registerHookClass()
                    });
 }
 
+// A hook that placed its window (with parts of its own) below the dialog's
+// parts makes the dialog grow down around it.
+void growAround(HWND dialog, HWND hook)
+{
+    RECT client{}, hookFrame{}, frame{};
+    GetClientRect(dialog, &client);
+    GetWindowRect(hook, &hookFrame);
+    POINT bottom{hookFrame.right, hookFrame.bottom};
+    ScreenToClient(dialog, &bottom);
+    if (hookFrame.bottom <= hookFrame.top || bottom.y <= client.bottom)
+        return;
+    GetWindowRect(dialog, &frame);
+    SetWindowPos(dialog, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top + bottom.y - client.bottom,
+                 SWP_NOMOVE | SWP_NOZORDER);
+}
+
 std::vector<win32::FileDialog::Filter> filtersOf(LPCWSTR list)
 {
     std::vector<win32::FileDialog::Filter> filters;
@@ -109,9 +125,11 @@ BOOL runFileDialog(LPOPENFILENAMEW record, bool save)
         registerHookClass();
         dialog.created = [&](HWND window)
         {
-            hook = CreateWindowExW(0, hookClass, u"", WS_CHILD, 0, 0, 0, 0, window, nullptr, nullptr, record);
+            hook = CreateWindowExW(0, hookClass, u"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, window, nullptr, nullptr,
+                                   record);
             SendMessageW(hook, WM_INITDIALOG, 0, reinterpret_cast<LPARAM>(record));
             notify(window, CDN_INITDONE);
+            growAround(window, hook);
         };
         dialog.changed = notify;
     }
@@ -152,6 +170,11 @@ BOOL runFileDialog(LPOPENFILENAMEW record, bool save)
 DWORD CommDlgExtendedError()
 {
     return lastDialogError;
+}
+
+void win32::setCommonDialogError(DWORD error)
+{
+    lastDialogError = error;
 }
 
 BOOL GetOpenFileNameW(LPOPENFILENAMEW record)

@@ -12,11 +12,13 @@
 // filters the list. Escape cancels.
 //
 // One file is chosen at a time, also with OFN_ALLOWMULTISELECT; it is
-// written as one full path. A hook (OFN_ENABLEHOOK) gets a hidden child
-// window of the dialog: WM_INITDIALOG with the record, WM_NOTIFY with
+// written as one full path. A hook (OFN_ENABLEHOOK) gets a child window of
+// the dialog, empty at first: WM_INITDIALOG with the record, WM_NOTIFY with
 // CDN_INITDONE, CDN_FOLDERCHANGE, CDN_SELCHANGE and CDN_TYPECHANGE, and
 // WM_DESTROY; it may send the dialog (its parent) the CDM_* messages and move
-// it. The dialog runs modally: its owner is disabled until it closes.
+// it, and may place its window (with windows of its own inside) below the
+// dialog's parts by CDN_INITDONE: the dialog then grows down around it. The
+// dialog runs modally: its owner is disabled until it closes.
 //
 // Threads: the calling thread runs the dialog's message loop.
 
@@ -71,10 +73,17 @@ inline constexpr DWORD OFN_ENABLESIZING = 0x00800000;
 // What CommDlgExtendedError tells after a dialog answered FALSE: 0 when the
 // user cancelled.
 inline constexpr DWORD CDERR_STRUCTSIZE = 0x0001;
+inline constexpr DWORD CDERR_INITIALIZATION = 0x0002;
 inline constexpr DWORD CDERR_DIALOGFAILURE = 0xFFFF;
 inline constexpr DWORD FNERR_BUFFERTOOSMALL = 0x3003; // the first WORD of lpstrFile holds the size needed
 inline constexpr DWORD FNERR_INVALIDFILENAME = 0x3002;
 DWORD CommDlgExtendedError();
+
+namespace win32
+{
+// What every dialog of this library leaves for CommDlgExtendedError on the calling thread.
+void setCommonDialogError(DWORD error);
+} // namespace win32
 
 // Both answer TRUE with the chosen path in lpstrFile, FALSE when cancelled
 // or failed (CommDlgExtendedError tells which).

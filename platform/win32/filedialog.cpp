@@ -1,5 +1,7 @@
 #include "platform/win32/filedialog.h"
 
+#include "platform/win32/dialogframe.h"
+
 #include "platform/win32/comdlg32.h"
 #include "platform/win32/kernel32find.h"
 #include "platform/win32/shell32browse.h"
@@ -102,23 +104,6 @@ std::vector<std::u16string> namesMatching(const std::u16string& pattern, bool fo
     return names;
 }
 
-void registerDialogClass(WNDPROC procedure)
-{
-    static std::once_flag once;
-    std::call_once(once,
-                   [procedure]
-                   {
-                       WNDCLASSEXW info{};
-                       info.cbSize = sizeof info;
-                       info.lpfnWndProc = procedure;
-                       info.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-                       info.hbrBackground =
-                           reinterpret_cast<HBRUSH>(static_cast<std::intptr_t>(COLOR_BTNFACE + 1));
-                       info.lpszClassName = dialogClass;
-                       (void)RegisterClassExW(&info);
-                   });
-}
-
 LRESULT copyOut(const std::u16string& text, WPARAM room, LPARAM buffer)
 {
     const auto needed = static_cast<LRESULT>(text.size() + 1);
@@ -147,44 +132,24 @@ std::u16string FileDialog::nameText() const
     return text.substr(first, text.find_last_not_of(u' ') - first + 1);
 }
 
-LRESULT FileDialog::procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT FileDialog::procedure(void* self, HWND, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_NCCREATE)
-        SetWindowLongPtrW(
-            window, GWLP_USERDATA,
-            reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
-    auto* self = reinterpret_cast<FileDialog*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (!self || !self->dialog)
-        return DefWindowProcW(window, message, wParam, lParam);
-    return self->handle(message, wParam, lParam);
+    return static_cast<FileDialog*>(self)->handle(message, wParam, lParam);
 }
 
 bool FileDialog::run()
 {
-    registerDialogClass(&FileDialog::procedure);
+    DialogFrame::registerClass(dialogClass, &FileDialog::procedure);
     if (mode == Mode::Folder && title.empty())
         title = u"Browse for Folder";
     else if (title.empty())
         title = mode == Mode::Save ? u"Save As" : u"Open";
-    HWND top = owner ? GetAncestor(owner, GA_ROOT) : nullptr;
-    const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
-    const DWORD exStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
-    RECT frame{0, 0, clientWidth, clientHeight};
-    AdjustWindowRectEx(&frame, style, FALSE, exStyle);
-    RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    if (top)
-        GetWindowRect(top, &area);
-    const int width = frame.right - frame.left, height = frame.bottom - frame.top;
-    const int x = std::max<int>(0, area.left + (area.right - area.left - width) / 2);
-    const int y = std::max<int>(0, area.top + (area.bottom - area.top - height) / 2);
-    HWND window = CreateWindowExW(exStyle, dialogClass, reinterpret_cast<LPCWSTR>(title.c_str()), style, x, y,
-                                  width, height, top, nullptr, nullptr, this);
-    if (!window)
+    dialog = DialogFrame::create(dialogClass, title, clientWidth, clientHeight, owner, this);
+    if (!dialog)
     {
         failed = true;
         return false;
     }
-    dialog = window;
     makeControls();
     std::u16string start = startFolder;
     if (start.empty() || !isFolder(joinPath(u"C:\\", start)))
@@ -197,47 +162,26 @@ bool FileDialog::run()
     if (mode != Mode::Folder)
         SetWindowTextW(GetDlgItem(dialog, edt1), reinterpret_cast<LPCWSTR>(startName.c_str()));
     if (created)
+    {
         created(dialog);
+        // What the dialog was told there (a folder filter, say) shapes the list.
+        fillList();
+    }
     // A hook made just now hears of the folder the dialog starts in.
     tell(CDN_FOLDERCHANGE);
 
-    const bool ownerWasEnabled = top && IsWindowEnabled(top);
-    if (ownerWasEnabled)
-        EnableWindow(top, FALSE);
-    ShowWindow(dialog, SW_SHOW);
-    HWND first = GetDlgItem(dialog, mode == Mode::Folder ? lst1 : edt1);
-    SetFocus(first);
-    SendMessageW(first, EM_SETSEL, 0, -1);
-    MSG message{};
-    while (!done && IsWindow(dialog))
-    {
-        if (!GetMessageW(&message, nullptr, 0, 0))
-        {
-            // The program quits: the dialog ends as cancelled, and the loop above it hears of the quit too.
-            PostQuitMessage(static_cast<int>(message.wParam));
-            break;
-        }
-        // Backspace in the list goes to the folder above.
-        if (message.message == WM_KEYDOWN && message.wParam == VK_BACK &&
-            message.hwnd == GetDlgItem(dialog, lst1))
-        {
-            showFolder(joinPath(folder, u".."));
-            continue;
-        }
-        if (!IsDialogMessageW(dialog, &message))
-        {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-    }
-    // The owner is enabled before the dialog goes, so that it becomes the active window again.
-    if (ownerWasEnabled)
-        EnableWindow(top, TRUE);
-    if (IsWindow(dialog))
-        DestroyWindow(dialog);
+    HWND list = GetDlgItem(dialog, lst1);
+    DialogFrame::runModal(dialog, owner, GetDlgItem(dialog, mode == Mode::Folder ? lst1 : edt1), done,
+                          [&](const MSG& message)
+                          {
+                              // Backspace in the list goes to the folder above.
+                              if (message.message != WM_KEYDOWN || message.wParam != VK_BACK ||
+                                  message.hwnd != list)
+                                  return false;
+                              showFolder(joinPath(folder, u".."));
+                              return true;
+                          });
     dialog = nullptr;
-    if (top && IsWindow(top))
-        SetActiveWindow(top);
     return accepted;
 }
 
@@ -326,7 +270,11 @@ void FileDialog::fillList()
     SendMessageW(list, LB_RESETCONTENT, 0, 0);
     if (folder.size() > 3)
         SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"..\\"));
-    std::vector<std::u16string> folders = namesMatching(folder + u"*", true);
+    const bool listFolders = !listEntries || (listEntries(dialog, folder) & SHCONTF_FOLDERS);
+    std::vector<std::u16string> folders;
+    if (listFolders)
+        folders = namesMatching(folder + u"*", true);
+    std::erase_if(folders, [&](const std::u16string& name) { return showEntry && !showEntry(folder, folder + name); });
     std::sort(folders.begin(), folders.end(), lessIgnoringCase);
     for (const std::u16string& name : folders)
         SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>((name + u"\\").c_str()));

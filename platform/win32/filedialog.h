@@ -48,6 +48,11 @@ public:
     std::function<void(HWND dialog)> created;
     // Called with CDN_FOLDERCHANGE, CDN_SELCHANGE and CDN_TYPECHANGE.
     std::function<void(HWND dialog, UINT code)> changed;
+    // The folder browser's filter, when set: which kinds of entries a folder
+    // lists (SHCONTF_FOLDERS: its folders), and whether an entry (its whole
+    // path, in the folder shown) is shown. Both asked each time the list is filled.
+    std::function<DWORD(HWND dialog, const std::u16string& folder)> listEntries;
+    std::function<bool(const std::u16string& folder, const std::u16string& entry)> showEntry;
 
     // Runs the dialog until the user chooses or cancels; true with the
     // choice in chosenPath and chosenFilter. False also when the dialog
@@ -62,7 +67,7 @@ public:
     std::u16string nameText() const;
 
 private:
-    static LRESULT procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT procedure(void* self, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
     void makeControls();
     void showFolder(std::u16string path);

@@ -1,4 +1,5 @@
 #include "dialogscript.h"
+#include "platform/win32/comobject.h"
 #include "tempfolder.h"
 #include "windowtesting.h"
 
@@ -217,4 +218,119 @@ TEST_F(FileDialogs, AFolderIsChosenWithTheKeyboard)
     EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(path)), files.folder.windows("sub\\inner"));
     EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(name)), u"inner");
     ILFree(chosen);
+}
+
+namespace
+{
+
+// A folder filter of the test's: hides the entries whose path ends in a
+// name, and lists the kinds of entries it is told to.
+class HidingFilter final : public ComObject<ComFace<IFolderFilter, IID_IFolderFilter>>
+{
+public:
+    HidingFilter(std::u16string hidden, DWORD flags) : hidden(std::move(hidden)), flags(flags) {}
+    HRESULT ShouldShow(IShellFolder* folder, PCIDLIST_ABSOLUTE, PCUITEMID_CHILD item) override
+    {
+        EXPECT_EQ(folder, nullptr);
+        WCHAR path[MAX_PATH] = {};
+        SHGetPathFromIDListW(item, path);
+        const std::u16string text(reinterpret_cast<const char16_t*>(path));
+        return text.ends_with(u"\\" + hidden) ? S_FALSE : S_OK;
+    }
+    HRESULT GetEnumFlags(IShellFolder*, PCIDLIST_ABSOLUTE, HWND*, DWORD* answer) override
+    {
+        *answer = flags;
+        return S_OK;
+    }
+
+private:
+    std::u16string hidden;
+    DWORD flags;
+};
+
+} // namespace
+
+TEST_F(FileDialogs, AFolderFilterHidesEntriesOfTheBrowser)
+{
+    Files files;
+    files.folder.write("other/x.txt", "x");
+    struct Case
+    {
+        const char* what;
+        bool filtered;
+        DWORD flags;
+        std::vector<std::u16string> listed;
+    };
+    const Case cases[] = {
+        {"no filter", false, 0, {u"..\\", u"other\\", u"sub\\"}},
+        {"sub hidden", true, SHCONTF_FOLDERS, {u"..\\", u"other\\"}},
+        {"no folders asked for", true, 0, {u"..\\"}},
+    };
+    static const Case* current = nullptr;
+    static std::u16string startAt;
+    startAt = files.folder.windows();
+    for (const Case& c : cases)
+    {
+        current = &c;
+        BROWSEINFOW info{};
+        info.lpfn = [](HWND dialog, UINT message, LPARAM lParam, LPARAM) -> int
+        {
+            if (message == BFFM_INITIALIZED)
+                SendMessageW(dialog, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(startAt.c_str()));
+            if (message == BFFM_IUNKNOWN && current->filtered)
+            {
+                IFolderFilterSite* site = nullptr;
+                EXPECT_EQ(reinterpret_cast<IUnknown*>(lParam)->QueryInterface(IID_IFolderFilterSite,
+                                                                              reinterpret_cast<void**>(&site)),
+                          S_OK);
+                auto* filter = new HidingFilter(u"sub", current->flags);
+                EXPECT_EQ(site->SetFilter(filter), S_OK);
+                filter->Release();
+                site->Release();
+            }
+            return 0;
+        };
+        std::vector<std::u16string> listed;
+        Script script({[&]
+                       {
+                           HWND list = GetDlgItem(GetActiveWindow(), lst1);
+                           const auto count = SendMessageW(list, LB_GETCOUNT, 0, 0);
+                           for (LRESULT i = 0; i < count; ++i)
+                           {
+                               WCHAR text[MAX_PATH] = {};
+                               SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+                               listed.emplace_back(reinterpret_cast<const char16_t*>(text));
+                           }
+                       },
+                       key(VK_ESCAPE)});
+        EXPECT_EQ(SHBrowseForFolderW(&info), nullptr) << c.what;
+        EXPECT_TRUE(script.finished()) << c.what;
+        EXPECT_EQ(listed, c.listed) << c.what;
+    }
+}
+
+TEST_F(FileDialogs, ItemListsOfTheShellCompareAndFree)
+{
+    PIDLIST_ABSOLUTE network = nullptr, network2 = nullptr, documents = nullptr;
+    ASSERT_EQ(SHGetFolderLocation(nullptr, CSIDL_NETWORK, nullptr, 0, &network), S_OK);
+    ASSERT_EQ(SHGetFolderLocation(nullptr, CSIDL_NETWORK, nullptr, 0, &network2), S_OK);
+    ASSERT_EQ(SHGetFolderLocation(nullptr, CSIDL_PERSONAL, nullptr, 0, &documents), S_OK);
+    EXPECT_TRUE(ILIsEqual(network, network2));
+    EXPECT_FALSE(ILIsEqual(network, documents));
+    EXPECT_FALSE(ILIsEqual(network, nullptr));
+    // The network folder has no path; a file-system folder has one.
+    WCHAR path[MAX_PATH] = {};
+    EXPECT_FALSE(SHGetPathFromIDListW(network, path));
+    EXPECT_TRUE(SHGetPathFromIDListW(documents, path));
+    PIDLIST_ABSOLUTE unknown = nullptr;
+    EXPECT_EQ(SHGetFolderLocation(nullptr, 0x7F, nullptr, 0, &unknown), E_INVALIDARG);
+    EXPECT_EQ(unknown, nullptr);
+    // The shell's allocator frees its item lists and its own blocks alike (the sanitizer sees a leak otherwise).
+    IMalloc* allocator = nullptr;
+    ASSERT_EQ(SHGetMalloc(&allocator), S_OK);
+    allocator->Free(network);
+    allocator->Free(allocator->Alloc(16));
+    allocator->Release();
+    ILFree(network2);
+    ILFree(documents);
 }

@@ -1,16 +1,31 @@
-// The file selector shown in the platform's dialogs: the type filter, and
-// choosing with the keyboard alone through the whole road.
+// The selectors shown in the platform's dialogs: the file selector's type
+// filter, choosing with the keyboard alone through the whole road, its
+// accessory view and the folder browser's filter; the colour selector and
+// the font dialog.
 
 #include "base/ffiletype.h"
+#include "base/updatehandler.h"
+#include "base/upoint.h"
+#include "files/fdefaultpool.h"
+#include "files/fdefaults.h"
 #include "files/fnpath.h"
 #include "files/ufileselector.h"
 #include "tests/platform/dialogscript.h"
 #include "tests/platform/tempfolder.h"
+#include "ui/controls/uplatformcheckbox.h"
+#include "ui/graphics/ucolorselector.h"
+#include "ui/graphics/ufont.h"
+#include "ui/graphics/uscheme.h"
 #include "ui/shell/commondialogs.h"
+#include "ui/shell/folderfilter.h"
+#include "ui/shell/mscontrol.h"
+#include "ui/shell/uchildwindow.h"
+#include "ui/values/uintvalue.h"
 #include "ui/values/pathdialogservice.h"
 #include "windowtest.h"
 
 #include <cstdlib>
+#include <optional>
 
 using namespace dialogscript;
 
@@ -168,4 +183,203 @@ TEST_F(CommonDialogs, TheFileDialogOpensWhereItWasLeft)
             << c.what << " " << reopened.x << "," << reopened.y;
         selector->release();
     }
+}
+
+namespace
+{
+
+// Keeps the changes it is told of.
+class ChangeRecorder : public IDependent
+{
+public:
+    std::int32_t queryInterface(const FUID&, void** obj) override
+    {
+        *obj = nullptr;
+        return E_NOINTERFACE;
+    }
+    std::uint32_t addRef() override { return 1; }
+    std::uint32_t release() override { return 1; }
+    void notifyChanged(FUnknown*, std::int32_t message) override { messages.push_back(message); }
+    std::vector<std::int32_t> messages;
+};
+
+POINT topLeftOf(HWND window)
+{
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    return POINT{frame.left, frame.top};
+}
+
+} // namespace
+
+// The colour dialog: red, green and blue typed (Tab leads from the grids to
+// the numbers), OK; or cancelled. It opens at (300, 300) the first time, then
+// where it was left.
+TEST_F(CommonDialogs, TheColourSelectorTakesTheColourChosenAndKeepsItsOwnOnCancel)
+{
+    auto* selector = new UColorSelector(UColor(0x1200, 0x3400, 0x5600), true);
+    UpdateHandler::instance(); // tells dependents of changes
+    ChangeRecorder counter;
+    selector->addDependent(&counter);
+    POINT firstPlace{}, secondPlace{};
+    {
+        Script script({[&] { firstPlace = topLeftOf(GetActiveWindow()); }, key(VK_TAB), key(VK_TAB),
+                       type(u"200"), key(VK_TAB), type(u"100"), key(VK_TAB), type(u"50"),
+                       [] { SetWindowPos(GetActiveWindow(), nullptr, 120, 80, 0, 0, SWP_NOSIZE | SWP_NOZORDER); },
+                       key(VK_RETURN)});
+        EXPECT_TRUE(selector->chooseColor());
+        EXPECT_TRUE(script.finished());
+    }
+    EXPECT_EQ(firstPlace.x, 300);
+    EXPECT_EQ(firstPlace.y, 300);
+    EXPECT_EQ(selector->getColor(), UColor(200 << 8, 100 << 8, 50 << 8));
+    EXPECT_EQ(counter.messages, std::vector<std::int32_t>{1});
+
+    {
+        Script script({[&] { secondPlace = topLeftOf(GetActiveWindow()); }, key(VK_TAB), key(VK_TAB), type(u"9"),
+                       key(VK_ESCAPE)});
+        EXPECT_FALSE(selector->chooseColor());
+        EXPECT_TRUE(script.finished());
+    }
+    EXPECT_EQ(secondPlace.x, 120);
+    EXPECT_EQ(secondPlace.y, 80);
+    EXPECT_EQ(selector->getColor(), UColor(200 << 8, 100 << 8, 50 << 8));
+    EXPECT_EQ(counter.messages.size(), 1u);
+    EXPECT_EQ(desktop().getModalDepth(), 0);
+    selector->removeDependent(&counter);
+    selector->release();
+}
+
+TEST_F(CommonDialogs, TheFontDialogReplacesTheFontOnlyWhenOneIsChosen)
+{
+    UFont font;
+    font.setSize(16);
+    font.setColor(UColor(0, 0, 0x8000)); // navy
+    // Faces, styles (Bold is two down), sizes; OK.
+    {
+        Script script({key(VK_TAB), key(VK_DOWN), key(VK_DOWN), key(VK_TAB), key(VK_DOWN), key(VK_RETURN)});
+        EXPECT_TRUE(runFontSelector(font));
+        EXPECT_TRUE(script.finished());
+    }
+    EXPECT_EQ(font.getStyle() & 1, 1); // bold
+    EXPECT_GT(font.getSize(), 16);
+    EXPECT_EQ(font.getColor().toColorRef(), RGB(0, 0, 128));
+
+    const std::int32_t size = font.getSize();
+    const std::uint16_t style = font.getStyle();
+    {
+        Script script({key(VK_TAB), key(VK_DOWN), key(VK_TAB), key(VK_DOWN), key(VK_ESCAPE)});
+        EXPECT_FALSE(runFontSelector(font));
+        EXPECT_TRUE(script.finished());
+    }
+    EXPECT_EQ(font.getSize(), size);
+    EXPECT_EQ(font.getStyle(), style);
+    EXPECT_EQ(desktop().getModalDepth(), 0);
+}
+
+TEST_F(CommonDialogs, TheFolderFilterHidesTheNetworkFolderOnly)
+{
+    auto* filter = new FolderFilter;
+    PIDLIST_ABSOLUTE network = nullptr, documents = nullptr;
+    ASSERT_EQ(SHGetFolderLocation(nullptr, CSIDL_NETWORK, nullptr, 0, &network), S_OK);
+    ASSERT_EQ(SHGetFolderLocation(nullptr, CSIDL_PERSONAL, nullptr, 0, &documents), S_OK);
+    EXPECT_EQ(filter->ShouldShow(nullptr, nullptr, network), S_FALSE);
+    EXPECT_EQ(filter->ShouldShow(nullptr, nullptr, documents), S_OK);
+    DWORD flags = 0;
+    EXPECT_EQ(filter->GetEnumFlags(nullptr, nullptr, nullptr, &flags), S_OK);
+    EXPECT_EQ(flags, SHCONTF_FOLDERS);
+    // The browser holds it through its interface; the object lives while it does.
+    IFolderFilter* held = nullptr;
+    ASSERT_EQ(filter->QueryInterface(IID_IFolderFilter, reinterpret_cast<void**>(&held)), S_OK);
+    filter->release();
+    EXPECT_EQ(held->ShouldShow(nullptr, nullptr, network), S_FALSE);
+    held->Release();
+    ILFree(network);
+    ILFree(documents);
+}
+
+namespace
+{
+
+// The shell's real native windows, for an accessory view the user clicks.
+class NativeCommonDialogs : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        useScratchEnvironment();
+        controller.emplace(1);
+        UScheme::createApplicationSchemes();
+    }
+    void TearDown() override
+    {
+        UScheme::setActive(nullptr);
+        UScheme::releaseApplicationSchemes();
+        controller.reset();
+    }
+
+    OneTimeProcedure::IsolatedLists procedures;
+    std::optional<UController> controller;
+};
+
+POINT centreOf(HWND window)
+{
+    RECT r{};
+    GetClientRect(window, &r);
+    POINT p{r.right / 2, r.bottom / 2};
+    ClientToScreen(window, &p);
+    return p;
+}
+
+HWND nativeOf(UPlatformControl* control)
+{
+    auto* native = control ? dynamic_cast<MsControl*>(control->getNativeControl()) : nullptr;
+    return native ? native->getHandle() : nullptr;
+}
+
+} // namespace
+
+// The accessory view shows below the dialog's parts, takes a click, and its
+// value is there to be read after the dialog; its window goes with the dialog.
+TEST_F(NativeCommonDialogs, TheAccessoryViewIsShownAndItsValueReadBack)
+{
+    TempFolder folder;
+    folder.write("take.wav", "RIFF");
+    FNPath start(FPath::kFolder);
+    start.fromNative(String(folder.windows().c_str()));
+    const FFileType wave(u"Wave", nullptr, u"wav");
+    auto* selector = new UFileSelector(UFileSelector::kOpenFile, String("Preview"), wave, &start);
+    auto* checked = new UIntValue(0, 1);
+    auto* accessory = new UView(Rect(0, 4, 300, 34), nullptr);
+    auto* box = new UPlatformCheckBox(Rect(0, 4, 150, 26), checked, u"Play on select");
+    accessory->addView(box);
+    selector->setAccessoryView(accessory);
+    bool shown = false;
+    std::int32_t accessoryLeft = -1;
+    RECT dialogClient{};
+    std::int32_t checkedWhileOpen = -1;
+    Script script({[&]
+                   {
+                       auto* window = dynamic_cast<UChildWindow*>(accessory->getWindow());
+                       shown = window && window->isVisible() && nativeOf(box);
+                       accessoryLeft = accessory->getFrame().left;
+                       GetClientRect(GetActiveWindow(), &dialogClient);
+                       if (HWND native = nativeOf(box))
+                           win32::injectClick(centreOf(native));
+                   },
+                   [&] { checkedWhileOpen = checked->getValue(); }, key(VK_ESCAPE)});
+    EXPECT_EQ(selector->run(), 0);
+    EXPECT_TRUE(script.finished());
+    EXPECT_TRUE(shown);
+    // From the fields' left edge; the dialog grew by the view's height and the frame around it.
+    EXPECT_EQ(accessoryLeft, 105);
+    EXPECT_EQ(dialogClient.bottom, 292 + 30 + 4 - 1);
+    EXPECT_EQ(checkedWhileOpen, 1);
+    EXPECT_EQ(checked->getValue(), 1);
+    // The view's window went with the dialog; the view is the caller's again.
+    EXPECT_EQ(accessory->getWindow(), nullptr);
+    EXPECT_EQ(accessory->getParent(), nullptr);
+    selector->release();
+    accessory->release();
+    checked->release();
 }

@@ -346,6 +346,15 @@ TEST_F(NativeWindows, TheOwnerOfASystemDialogIsTheModalDialogEvenBehindADocument
     EXPECT_EQ(findOwnerWindowHandle(nullptr), dialogHandle);
     EXPECT_EQ(findOwnerWindowHandle(documentHandle), documentHandle); // a given owner stays
     dialog->closeNow();
+    // Without a modal dialog, the desktop's front window, also when another one is active.
+    auto* panel = new UPanel(Rect(80, 80, 200, 160), UWindow::kTitle, u"Panel");
+    HWND panelHandle = handleOf(panel);
+    desktop().moveToFront(document);
+    EXPECT_NE(GetActiveWindow(), documentHandle);
+    EXPECT_EQ(findOwnerWindowHandle(nullptr), documentHandle);
+    desktop().moveToFront(panel);
+    EXPECT_EQ(findOwnerWindowHandle(nullptr), panelHandle);
+    panel->closeNow();
     document->closeNow();
     // Outside a document application there is no MDI client to paint.
     EXPECT_FALSE(setMdiBackground(UColor(0, 0, 0xFFFF)));

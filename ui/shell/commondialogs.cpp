@@ -1,5 +1,6 @@
 #include "ui/shell/commondialogs.h"
 
+#include "base/onetimeprocedure.h"
 #include "base/upoint.h"
 #include "files/fdefaultpool.h"
 #include "files/fdefaults.h"
@@ -8,7 +9,12 @@
 #include "files/translatedtext.h"
 #include "files/ufileselector.h"
 #include "platform/win32.h"
+#include "ui/graphics/ucolorselector.h"
+#include "ui/graphics/ufont.h"
+#include "ui/graphics/uscheme.h"
+#include "ui/shell/folderfilter.h"
 #include "ui/shell/shelldialogs.h"
+#include "ui/shell/uchildwindow.h"
 #include "ui/shell/ucontroller.h"
 #include "ui/shell/udesktop.h"
 #include "ui/shell/uwindow.h"
@@ -16,6 +22,7 @@
 #include "ui/values/pathdialogservice.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace
@@ -131,18 +138,73 @@ void moveToRememberedPlace(HWND dialog)
         SetWindowPos(dialog, nullptr, where.x, where.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
 }
 
+UView* accessoryViewOf(HWND hook)
+{
+    auto* selector = reinterpret_cast<UFileSelector*>(GetWindowLongPtrW(hook, GWLP_USERDATA));
+    return selector ? dynamic_cast<UView*>(selector->getAccessoryView()) : nullptr;
+}
+
+// The window the accessory view is shown in, while it is.
+UChildWindow* accessoryWindowOf(HWND hook)
+{
+    UView* view = accessoryViewOf(hook);
+    auto* window = view ? dynamic_cast<UChildWindow*>(view->getWindow()) : nullptr;
+    return window && window->getParentHandle() == hook ? window : nullptr;
+}
+
+// The accessory view below the dialog's own parts, from the left edge of
+// their fields to the right edge of OK, in a child window of the hook's
+// window; the dialog grows around the hook's window.
+void showAccessoryView(HWND hook, UView& view)
+{
+    HWND dialog = GetParent(hook);
+    RECT client{}, ok{}, hookFrame{};
+    GetClientRect(dialog, &client);
+    GetWindowRect(GetDlgItem(dialog, IDOK), &ok);
+    GetWindowRect(hook, &hookFrame);
+    Rect frame = view.getFrame();
+    frame.left = 105;
+    frame.right = ok.right - hookFrame.left;
+    view.setFrame(frame, false);
+    const std::int32_t height = frame.height();
+    auto* window = new UChildWindow(hook, Rect(0, 0, client.right, height), 0, nullptr);
+    view.setAttachment(UView::kAttachAll);
+    view.addRef();
+    window->setScheme(UScheme::getActive(UScheme::getDefault()));
+    window->addView(&view);
+    window->show();
+    SetWindowPos(hook, nullptr, 0, client.bottom - 1, client.right, height + 4, SWP_NOZORDER);
+}
+
 UINT_PTR fileDialogHook(HWND hook, UINT message, WPARAM, LPARAM lParam)
 {
     if (message == WM_INITDIALOG)
     {
         const auto* record = reinterpret_cast<const OPENFILENAMEW*>(lParam);
+        SetWindowLongW(hook, GWL_STYLE,
+                       static_cast<LONG>(static_cast<DWORD>(GetWindowLongW(hook, GWL_STYLE)) | WS_CLIPSIBLINGS |
+                                         WS_CLIPCHILDREN));
         SetWindowLongPtrW(hook, GWLP_USERDATA, record->lCustData);
+        if (UView* view = accessoryViewOf(hook))
+            showAccessoryView(hook, *view);
         lastSelection.clear();
+        return 0;
+    }
+    if (message == WM_SIZE)
+    {
+        if (UChildWindow* window = accessoryWindowOf(hook))
+        {
+            RECT client{};
+            GetClientRect(GetParent(hook), &client);
+            (void)window->setSize(client.right, window->getRequestedSize().y);
+        }
         return 0;
     }
     if (message == WM_DESTROY)
     {
         rememberDialogPlace(GetParent(hook));
+        if (UChildWindow* window = accessoryWindowOf(hook))
+            window->cancel();
         return 0;
     }
     auto* selector = reinterpret_cast<UFileSelector*>(GetWindowLongPtrW(hook, GWLP_USERDATA));
@@ -303,11 +365,26 @@ void runFileDialog(UFileSelector& selector)
     selector.finished(true);
 }
 
-int folderBrowserCallback(HWND dialog, UINT message, LPARAM, LPARAM data)
+int folderBrowserCallback(HWND dialog, UINT message, LPARAM lParam, LPARAM data)
 {
+    auto* selector = reinterpret_cast<UFileSelector*>(data);
+    if (message == BFFM_IUNKNOWN)
+    {
+        // Unless the selector asks for the network, the browser hides it.
+        IFolderFilterSite* site = nullptr;
+        auto* unknown = reinterpret_cast<IUnknown*>(lParam);
+        if (!(selector->getFlags() & UFileSelector::kShowNetwork) && unknown &&
+            unknown->QueryInterface(IID_IFolderFilterSite, reinterpret_cast<void**>(&site)) == S_OK)
+        {
+            auto* filter = new FolderFilter;
+            site->SetFilter(static_cast<IFolderFilter*>(filter));
+            filter->release();
+            site->Release();
+        }
+        return 0;
+    }
     if (message != BFFM_INITIALIZED)
         return 0;
-    auto* selector = reinterpret_cast<UFileSelector*>(data);
     const std::u16string title = textOf(selector->getTitle());
     if (!title.empty())
         SetWindowTextW(dialog, reinterpret_cast<LPCWSTR>(title.c_str()));
@@ -328,6 +405,9 @@ int folderBrowserCallback(HWND dialog, UINT message, LPARAM, LPARAM data)
 
 void runFolderBrowser(UFileSelector& selector)
 {
+    IMalloc* allocator = nullptr;
+    if (SHGetMalloc(&allocator) != S_OK || !allocator)
+        return;
     const std::u16string title = textOf(selector.getTitle());
     BROWSEINFOW info{};
     info.lpszTitle = title.empty() ? nullptr : reinterpret_cast<LPCWSTR>(title.c_str());
@@ -343,16 +423,83 @@ void runFolderBrowser(UFileSelector& selector)
         chosen = SHBrowseForFolderW(&info);
     }
     if (!chosen)
+    {
+        allocator->Release();
         return;
+    }
     WCHAR path[MAX_PATH] = {};
     const bool found = SHGetPathFromIDListW(chosen, path) && path[0];
-    ILFree(chosen);
+    allocator->Free(chosen);
+    allocator->Release();
     if (!found)
         return;
     auto* folder = new FNPath(FPath::kFolder);
     folder->fromNative(String(reinterpret_cast<const char16_t*>(path)));
     selector.addPath(folder);
 }
+
+// The colour dialog opens where it was left: "Location" of the defaults
+// group "UColorSelector", seeded at start-up.
+constexpr char kColorSelectorGroup[] = "UColorSelector";
+
+bool seedColorDialogPlace()
+{
+    FDefaultPool& pool = FDefaultPool::instance();
+    const auto guard = pool.lock();
+    FDefaults* group = pool.getDefaults(kColorSelectorGroup, 0, true);
+    if (group && group->isEmpty())
+        group->setObject("Location", new UPoint(300, 300));
+    return true;
+}
+
+OneTimeProcedure colorSelectorProcedure(true, &seedColorDialogPlace, "UColorSelector", 50);
+
+// The custom colours of the colour dialog: the standard colours at first,
+// then what the user made of them, for the rest of the run.
+std::array<COLORREF, UColor::kStandardCount>& customColors()
+{
+    static std::array<COLORREF, UColor::kStandardCount> table = []
+    {
+        std::array<COLORREF, UColor::kStandardCount> colors{};
+        for (std::int32_t i = 0; i < UColor::kStandardCount; ++i)
+            colors[static_cast<std::size_t>(i)] = UColor::standard(i).toColorRef();
+        return colors;
+    }();
+    return table;
+}
+
+UINT_PTR colorDialogHook(HWND dialog, UINT message, WPARAM, LPARAM)
+{
+    if (message != WM_INITDIALOG && message != WM_DESTROY)
+        return 0;
+    FDefaultPool& pool = FDefaultPool::instance();
+    const auto guard = pool.lock();
+    FDefaults* group = pool.getDefaults(kColorSelectorGroup, 0, true);
+    if (!group)
+        return 0;
+    if (message == WM_INITDIALOG)
+    {
+        const auto* location = static_cast<UPoint*>(group->getObjectOfClass("Location", "UPoint"));
+        Point where(300, 300);
+        if (location)
+            where = *location;
+        SetWindowPos(dialog, nullptr, where.x, where.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    }
+    else
+    {
+        RECT frame{};
+        if (GetWindowRect(dialog, &frame))
+            group->setObject("Location", new UPoint(frame.left, frame.top));
+    }
+    return 0;
+}
+
+// The shell's dialog for UColorSelector.
+class ShellColorSelectorPlatform : public ColorSelectorPlatform
+{
+public:
+    bool runColorDialog(UColorSelector& selector) override { return runColorSelector(selector); }
+};
 
 // The shell's dialogs for UFileSelector: the application's menus rest while
 // one runs, and the focus goes back to the parent window (or the desktop's
@@ -398,11 +545,13 @@ public:
 
 ShellFileSelectorPlatform fileSelectorPlatform;
 ShellPathDialogs pathDialogs;
+ShellColorSelectorPlatform colorSelectorPlatform;
 
 const bool installed = []
 {
     FileSelectorPlatform::install(&fileSelectorPlatform);
     PathDialogService::install(&pathDialogs);
+    ColorSelectorPlatform::install(&colorSelectorPlatform);
     return true;
 }();
 
@@ -453,4 +602,54 @@ void runFileSelector(UFileSelector& selector)
         runFolderBrowser(selector);
     else
         runFileDialog(selector);
+}
+
+bool runColorSelector(UColorSelector& selector)
+{
+    CHOOSECOLORW record{};
+    record.lStructSize = sizeof record;
+    record.rgbResult = selector.getColor().toColorRef();
+    record.lpCustColors = customColors().data();
+    record.Flags = CC_RGBINIT | CC_ENABLEHOOK | CC_ANYCOLOR;
+    record.lpfnHook = &colorDialogHook;
+    BOOL chosen = FALSE;
+    {
+        SystemDialogScope scope(nullptr);
+        record.hwndOwner = scope.getOwner();
+        chosen = ChooseColorW(&record);
+    }
+    if (!chosen)
+        return false;
+    const std::uint8_t bytes[] = {GetRValue(record.rgbResult), GetGValue(record.rgbResult),
+                                  GetBValue(record.rgbResult)};
+    UColor color;
+    color.fromRgbBytes(bytes);
+    selector.setColor(color);
+    return true;
+}
+
+bool runFontSelector(UFont& font)
+{
+    LOGFONTW logFont{};
+    font.toLogFont(logFont);
+    CHOOSEFONTW record{};
+    record.lStructSize = sizeof record;
+    record.lpLogFont = &logFont;
+    record.rgbColors = font.getColor().toColorRef();
+    record.Flags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT | CF_EFFECTS | CF_NOSCRIPTSEL;
+    BOOL chosen = FALSE;
+    {
+        SystemDialogScope scope(nullptr);
+        record.hwndOwner = scope.getOwner();
+        chosen = ChooseFontW(&record);
+    }
+    if (!chosen)
+        return false;
+    UFont made;
+    made.setFromLogFont(logFont);
+    const std::uint8_t bytes[] = {GetRValue(record.rgbColors), GetGValue(record.rgbColors),
+                                  GetBValue(record.rgbColors)};
+    made.getColor().fromRgbBytes(bytes);
+    font = made;
+    return true;
 }

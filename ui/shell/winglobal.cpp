@@ -64,7 +64,9 @@ HWND findOwnerWindowHandle(HWND handle)
     if (UDesktop* desktop = UDesktop::get())
     {
         const std::int32_t mode = UController::get() ? UController::get()->getMode() : 1;
-        UWindow* candidates[] = {desktop->findWindowByType(UWindow::kModalDialog), desktop->getActiveWindow(),
+        const std::vector<UWindow*>& windows = desktop->getWindows();
+        UWindow* front = windows.empty() ? nullptr : windows.front();
+        UWindow* candidates[] = {desktop->findWindowByType(UWindow::kModalDialog), front,
                                  desktop->findWindowByType(UWindow::kDocument),
                                  mode == 3 ? desktop->findWindowByType(UWindow::kChild) : nullptr,
                                  mode != 0 ? desktop->findWindowByType(UWindow::kPanel) : nullptr};

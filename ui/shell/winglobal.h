@@ -27,7 +27,7 @@ HWND getMdiClientWindow();
 std::vector<HWND> getThreadWindows();
 
 // A given handle stays; otherwise the native window of the first of: the
-// open modal dialog, the desktop's active window, the first document
+// open modal dialog, the desktop's front window, the first document
 // window, and outside window mode 0 the first child window (window mode 3
 // only) or the first panel; else the application's frame window (null
 // before it exists).
