@@ -779,6 +779,7 @@ TEST_F(PlugViews, AResizablePluginMakesItsBaseViewsWindowSizable)
         EXPECT_EQ(window->hasStyle(UWindow::kMaximizeBox), resizable) << resizable;
         EXPECT_TRUE(window->hasStyle(UWindow::kTitle));
         window->closeNow();
+        base->release(); // the window held a reference of its own
     }
 }
 
