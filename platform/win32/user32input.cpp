@@ -125,6 +125,28 @@ LPARAM clientPoint(HWND window, POINT screen)
     return pointToLParam(client.x, client.y);
 }
 
+// A press in a child window tells its parents first, each with the point
+// in its own client area, up the chain of children without
+// WS_EX_NOPARENTNOTIFY.
+void notifyParentsOfPress(HWND child, UINT message, POINT screen)
+{
+    HWND window = child;
+    while (window)
+    {
+        HWND parent = nullptr;
+        {
+            WindowLock lock;
+            Window* found = lock.table().find(window);
+            if (!found || !found->isChild() || (found->exStyle & WS_EX_NOPARENTNOTIFY))
+                return;
+            parent = found->parent;
+        }
+        SendMessageW(parent, WM_PARENTNOTIFY, MAKEWPARAM(static_cast<WORD>(message), 0),
+                     clientPoint(parent, screen));
+        window = parent;
+    }
+}
+
 // The character a key types without an input method (a US keyboard).
 char16_t characterOfKey(int key, bool shift, bool capsLock, bool control)
 {
@@ -276,6 +298,8 @@ void mouse(POINT screen, UINT message, const ButtonMessages* button)
                 last = WindowTable::Click{target, message, now, screen};
         }
     }
+    if (down)
+        notifyParentsOfPress(target, message, screen);
     post(target, sent, flags, clientPoint(target, screen), screen);
 }
 

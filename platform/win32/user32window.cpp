@@ -775,6 +775,11 @@ HWND GetParent(HWND handle)
 
 HWND SetParent(HWND handle, HWND parent)
 {
+    // HWND_MESSAGE parks the window among the message-only windows: never
+    // shown, its style and rectangle kept for when it gets a parent again.
+    const bool messageOnly = parent == HWND_MESSAGE;
+    if (messageOnly)
+        parent = nullptr;
     HWND old = nullptr;
     {
         WindowLock lock;
@@ -791,16 +796,19 @@ HWND SetParent(HWND handle, HWND parent)
                 SetLastError(ERROR_INVALID_PARAMETER);
                 return nullptr;
             }
-        old = window->parent ? window->parent : GetDesktopWindow();
+        old = window->parent ? window->parent : window->messageOnly ? HWND_MESSAGE : GetDesktopWindow();
         table.markForPresent(*window);
         std::erase(table.siblingsOf(*window), handle);
         window->parent = parent;
+        window->messageOnly = messageOnly;
         if (parent)
         {
             window->style |= WS_CHILD;
             window->style &= ~WS_POPUP;
             table.siblingsOf(*window).insert(table.siblingsOf(*window).begin(), handle);
         }
+        else if (messageOnly)
+            table.siblingsOf(*window).insert(table.siblingsOf(*window).begin(), handle);
         else
         {
             window->style &= ~WS_CHILD;
@@ -808,7 +816,7 @@ HWND SetParent(HWND handle, HWND parent)
         }
         table.markForPresent(*window);
     }
-    if (!parent)
+    if (!parent && !messageOnly)
         updatePresenter(handle);
     else if (old == GetDesktopWindow())
         forgetPresenterWindow(handle);

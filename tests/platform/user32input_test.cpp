@@ -331,3 +331,36 @@ TEST_F(User32Input, LeaveTrackingTellsOnceWhenThePointerLeaves)
     pump();
     EXPECT_EQ(c.messagesOf(child, {WM_MOUSELEAVE}).size(), 1u);
 }
+
+// A press in a child tells each parent first, at its own client point, up
+// to a child that asks not to tell; releases tell nobody.
+TEST_F(User32Input, APressInAChildIsToldToItsParents)
+{
+    RecordingClass c(u"Parents");
+    HWND top = c.create(u"Top", kTop, {100, 100, 300, 300});
+    HWND middle = c.create(u"", kChild, {10, 10, 190, 190}, top);
+    HWND inner = c.create(u"", kChild, {20, 30, 120, 80}, middle);
+    HWND quiet = c.create(u"", kChild, {130, 30, 170, 80}, middle, WS_EX_NOPARENTNOTIFY);
+    pump();
+    c.log.clear();
+    injectMouseButton(POINT{135, 145}, MouseButton::Right, true);
+    injectMouseButton(POINT{135, 145}, MouseButton::Right, false);
+    pump();
+    for (HWND parent : {middle, top})
+    {
+        ASSERT_EQ(c.messagesOf(parent, {WM_PARENTNOTIFY}).size(), 1u);
+        const Received told = *c.last(parent, WM_PARENTNOTIFY);
+        EXPECT_EQ(told.wParam, static_cast<WPARAM>(WM_RBUTTONDOWN));
+        POINT client{135, 145};
+        ScreenToClient(parent, &client);
+        EXPECT_EQ(GET_X_LPARAM(told.lParam), client.x);
+        EXPECT_EQ(GET_Y_LPARAM(told.lParam), client.y);
+    }
+    EXPECT_EQ(c.messagesOf(inner, {WM_RBUTTONDOWN}).size(), 1u);
+    c.log.clear();
+    injectClick(POINT{245, 145});
+    pump();
+    EXPECT_EQ(c.messagesOf(quiet, {WM_LBUTTONDOWN}).size(), 1u);
+    EXPECT_TRUE(c.messagesOf(middle, {WM_PARENTNOTIFY}).empty());
+    DestroyWindow(top);
+}

@@ -1,5 +1,7 @@
 #include "windowtesting.h"
 
+#include <algorithm>
+
 using namespace windowtesting;
 
 namespace
@@ -182,6 +184,43 @@ TEST_F(User32Window, TreeOfParentsChildrenAndOwners)
     // Destroying the owner destroys what it owns.
     DestroyWindow(top);
     EXPECT_FALSE(IsWindow(popup));
+}
+
+// A child parked under the message-only parent leaves its parent's
+// children and comes back where it was, with its style.
+TEST_F(User32Window, AChildParkedAsMessageOnlyComesBackWhereItWas)
+{
+    RecordingClass c(u"Parked");
+    HWND top = c.create(u"Top", kTopLevel, {0, 0, 300, 200});
+    HWND child = c.create(u"", kChild, {20, 30, 70, 60}, top);
+    RECT before{};
+    GetWindowRect(child, &before);
+
+    EXPECT_EQ(SetParent(child, HWND_MESSAGE), top);
+    EXPECT_EQ(GetParent(child), nullptr);
+    EXPECT_EQ(GetWindow(top, GW_CHILD), nullptr);
+    EXPECT_FALSE(IsChild(top, child));
+    std::vector<HWND> topLevels;
+    EnumWindows(
+        [](HWND w, LPARAM list)
+        {
+            reinterpret_cast<std::vector<HWND>*>(list)->push_back(w);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&topLevels));
+    EXPECT_EQ(std::count(topLevels.begin(), topLevels.end(), child), 0);
+
+    EXPECT_EQ(SetParent(child, top), HWND_MESSAGE);
+    EXPECT_EQ(GetParent(child), top);
+    EXPECT_TRUE(GetWindowLongW(child, GWL_STYLE) & WS_CHILD);
+    RECT after{};
+    GetWindowRect(child, &after);
+    EXPECT_EQ(after.left, before.left);
+    EXPECT_EQ(after.top, before.top);
+    EXPECT_EQ(after.right, before.right);
+    EXPECT_EQ(after.bottom, before.bottom);
+    DestroyWindow(top);
+    EXPECT_FALSE(IsWindow(child));
 }
 
 TEST_F(User32Window, FramesOfTheClassicStyles)

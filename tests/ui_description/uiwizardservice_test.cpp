@@ -255,6 +255,23 @@ TEST(UIWizardService, ComponentsBuildTemplatesOfTheirOwnWizard)
     UIWizard::setCurrent(nullptr);
 }
 
+// Handing a template view to a plug-in needs the component library's
+// wrappers; without them nothing goes out and the built view is not kept.
+TEST(UIWizardService, PlugViewsNeedTheWrappersOfTheComponents)
+{
+    SharedRef<FUnknown> made(ClassFactory::instance()->createByClassID(IUIWizardService::iid));
+    auto* service = static_cast<IUIWizardService*>(made.get());
+    ASSERT_EQ(service->loadDescriptionText("<template name=\"t\"/>"), 0);
+    for (const bool older : {false, true})
+    {
+        FUnknown* view = reinterpret_cast<FUnknown*>(1);
+        EXPECT_EQ(older ? service->createPlugViewObsolete("t", nullptr, &view)
+                        : service->createPlugView("t", nullptr, &view),
+                  1);
+        EXPECT_EQ(view, nullptr);
+    }
+}
+
 // A skin path comes as an object with a path face; anything else is an
 // invalid argument, and a skin that does not load shows why.
 TEST(UIWizardService, SkinPathsComeAsPathObjects)

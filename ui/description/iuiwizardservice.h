@@ -49,4 +49,11 @@ public:
     // bitmap collection or a cursor): 0 and the object with one reference
     // for the caller, or 1 and null when there is none.
     virtual std::int32_t getResource(const char* name, FUnknown** object) = 0;
+    // The named template built as a view with the controller and wrapped
+    // as an embedded view that the caller puts into a native window of its
+    // own, for plug-ins of the older interface generation
+    // (IEmbeddedViewOld2) and of the current one (IEmbeddedView): 0 and
+    // the embedded view (one reference for the caller), or 1 and null.
+    virtual std::int32_t createPlugViewObsolete(const char* name, FUnknown* controller, FUnknown** view) = 0;
+    virtual std::int32_t createPlugView(const char* name, FUnknown* controller, FUnknown** view) = 0;
 };

@@ -1,6 +1,7 @@
 #include "ui/description/uiwizardservice.h"
 
 #include "files/ipath.h"
+#include "ui/description/hostplugviewmaker.h"
 #include "ui/description/uidescription.h"
 #include "ui/description/uistructuralelements.h"
 #include "ui/description/uiviewbuilder.h"
@@ -243,4 +244,32 @@ std::int32_t UIWizardService::getResource(const char* name, FUnknown** object)
     found->addRef();
     *object = found;
     return 0;
+}
+
+std::int32_t UIWizardService::wrapView(const char* name, FUnknown* controller, bool older, FUnknown** view)
+{
+    if (!view)
+        return E_INVALIDARG;
+    *view = nullptr;
+    FUnknown* made = nullptr;
+    if (createView(name, controller, &made) != 0)
+        return 1;
+    UView* built = asView(unknownToCmObject(made));
+    if (!built)
+    {
+        made->release();
+        return 1;
+    }
+    *view = makeHostPlugView(built, older);
+    return *view ? 0 : 1;
+}
+
+std::int32_t UIWizardService::createPlugViewObsolete(const char* name, FUnknown* controller, FUnknown** view)
+{
+    return wrapView(name, controller, true, view);
+}
+
+std::int32_t UIWizardService::createPlugView(const char* name, FUnknown* controller, FUnknown** view)
+{
+    return wrapView(name, controller, false, view);
 }

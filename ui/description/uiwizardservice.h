@@ -39,6 +39,8 @@ public:
     std::int32_t openWindow(const char* name, FUnknown* controller, FUnknown** window) override;
     std::int32_t openPanel(const char* name, FUnknown* controller, FUnknown** window) override;
     std::int32_t getResource(const char* name, FUnknown** object) override;
+    std::int32_t createPlugViewObsolete(const char* name, FUnknown* controller, FUnknown** view) override;
+    std::int32_t createPlugView(const char* name, FUnknown* controller, FUnknown** view) override;
 
     // The windows it opened that are still open.
     [[nodiscard]] std::int32_t countOpenWindows() const { return static_cast<std::int32_t>(windows.size()); }
@@ -53,6 +55,8 @@ private:
     // service's wizard is current; null when none was made.
     [[nodiscard]] UView* buildView(const char* name, FUnknown* controller);
     std::int32_t openOwnWindow(const char* name, FUnknown* controller, std::int32_t kind, FUnknown** window);
+    // The template's view wrapped for a plug-in of either generation.
+    std::int32_t wrapView(const char* name, FUnknown* controller, bool older, FUnknown** view);
     void windowClosed(FUnknown* window) override;
 
     UIWizard* wizard;

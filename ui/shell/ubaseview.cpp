@@ -5,7 +5,9 @@
 #include "files/fdefaults.h"
 #include "files/translatedtext.h"
 #include "ui/graphics/udrawport.h"
+#include "ui/shell/iembeddedview.h"
 #include "ui/shell/iplatformwindow.h"
+#include "ui/shell/plugviewhost.h"
 #include "ui/shell/ucommandmenuitem.h"
 #include "ui/shell/ucontroller.h"
 #include "ui/shell/udialog.h"
@@ -23,6 +25,20 @@ namespace
 // The controller of the innermost base view with controller focus on a
 // click's path, while the click goes down the tree; main thread only.
 IController* focusClaim = nullptr;
+
+// Whether a view below holds a plug-in's embedded view that answers the
+// resize query with success (0).
+bool holdsResizablePlugView(const UView& view)
+{
+    for (UView* sub : view.getSubViews())
+    {
+        if (auto* host = dynamic_cast<PlugViewHost*>(sub); host && host->getEmbeddedView()->isResizable() == 0)
+            return true;
+        if (holdsResizablePlugView(*sub))
+            return true;
+    }
+    return false;
+}
 
 UView* makeBaseView(const Rect& rect, const char16_t* title)
 {
@@ -431,6 +447,9 @@ UWindow* UBaseView::setWindowized(std::int32_t state, bool placeOnScreen, bool s
             if (IPlatformWindow* platform = oldWindow->getPlatformWindow())
                 platform->getFramePosition(state == kPanelWindow, position);
     }
+    // A plug-in view that can be resized makes the window sizable too.
+    if (holdsResizablePlugView(*this))
+        windowStyle |= UWindow::kSizable | UWindow::kMaximizeBox;
     UWindow* window = nullptr;
     switch (state)
     {
