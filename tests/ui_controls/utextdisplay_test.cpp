@@ -97,47 +97,6 @@ TEST(TextDisplay, TitleLiesBesideAHundredPixelValueArea)
     value->release();
 }
 
-// The focus mark is a dotted frame around the title, right of the value
-// area; losing the focus paints it over in the parent's background. The LED
-// look has none.
-TEST(TextDisplay, TheFocusIsMarkedAroundTheTitleAndErasedWhenLost)
-{
-    struct Case
-    {
-        const char* name;
-        std::uint32_t style;
-        bool marked;
-    };
-    const Case cases[] = {{"data field", 0, true}, {"LED look", UTextDisplay::kLed, false}};
-    for (const Case& c : cases)
-    {
-        ViewTestHost host(300, 40);
-        auto* value = new UStringValue(u"v");
-        auto* display = host.add(new UTextDisplay(Rect(0, 10, 280, 30), c.style, value, u"Version", -1));
-        host.runIdle();
-        const std::int32_t left = display->getBoundsRect().right + 4;
-        auto darkOnTopEdge = [&]
-        {
-            std::int32_t dark = 0;
-            for (std::int32_t x = left; x < left + 20; ++x)
-                dark += host.pixel(x, 10) == RGB(0, 0, 0) ? 1 : 0;
-            return dark;
-        };
-        display->drawFocus(true);
-        if (c.marked)
-        {
-            // Dotted: every second pixel.
-            EXPECT_GE(darkOnTopEdge(), 8) << c.name;
-            EXPECT_LT(darkOnTopEdge(), 20) << c.name;
-        }
-        else
-            EXPECT_EQ(darkOnTopEdge(), 0) << c.name;
-        display->drawFocus(false);
-        EXPECT_EQ(darkOnTopEdge(), 0) << c.name;
-        value->release();
-    }
-}
-
 TEST(TextDisplay, HideInactiveBlanksTheTextOfADisabledValue)
 {
     struct Case

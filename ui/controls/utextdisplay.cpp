@@ -339,33 +339,6 @@ bool UTextDisplay::onMouseEnter(Point& local)
     return UView::onMouseEnter(local);
 }
 
-void UTextDisplay::drawFocus(bool focused)
-{
-    UScheme* scheme = getScheme();
-    if (hasStyle(kLed) || title.isEmpty() || !scheme)
-        return;
-    const std::int32_t b = fieldBorder(scheme);
-    const Rect area(bounds.left - b, bounds.top - b, bounds.right + b, bounds.bottom + b);
-    const std::int32_t w = measureStringWidth(schemeFont(scheme, "label"), title.text16());
-    Rect mark(-1, 0, w + 1, frame.height() - 1);
-    const std::int32_t dx = hasStyle(kTitleRight) ? area.left - w - 3 : area.right + 5;
-    mark.left += dx;
-    mark.right += dx;
-    UDrawPort port(this);
-    port.beginLocalCoordinates();
-    // The parent's background first erases an earlier mark.
-    UBrush* background = parent ? parent->getStyle() : nullptr;
-    port.setPen(UPen(background ? static_cast<const RgbColor&>(background->getColor())
-                                : RgbColor::fromPacked(0xFFFFFF)));
-    port.frameRect(mark);
-    if (!focused)
-        return;
-    UPen dotted(0);
-    dotted.style = 2;
-    port.setPen(dotted);
-    port.frameRect(mark);
-}
-
 void UTextDisplay::setTitle(const char16_t* text)
 {
     // The title lies outside the bounds: the parent repaints the frame.

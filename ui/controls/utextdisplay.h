@@ -70,9 +70,6 @@ public:
     // "TD Mouse Down" ("Tag", "Control"); its non-zero answer handles it.
     bool onMouseDown(Point& local) override;
     bool onMouseEnter(Point& local) override;
-    // The focus is marked by a dotted frame around the title (none in the
-    // LED look or without a title); losing it erases the mark.
-    void drawFocus(bool focused) override;
     void setTitle(const char16_t* text) override;
     bool setFrame(const Rect& rect, bool redraw) override;
     bool sizeChanged(const Rect& oldBounds) override;
