@@ -2,7 +2,7 @@
 
 // ProgressReporter: the progress record that a progress dialog hands to long
 // operations (file copies, file streams, archive building). The operations
-// report what they do through it and ask it whether the user cancelled. The
+// report what they do through it and ask it whether the user aborted. The
 // record belongs to the dialog; callers neither count nor free it.
 //
 // This base keeps the values itself, so an operation can be driven and
@@ -21,8 +21,8 @@ public:
 
     // True while at least one begin is open.
     virtual bool isActive() const { return activeLevels > 0; }
-    // True once the cancel flag (when one was given) is set.
-    virtual bool isCanceled() const { return cancelFlag && *cancelFlag != 0; }
+    // True once the abort flag (when one was given) is set.
+    virtual bool isAborted() const { return abortFlag && *abortFlag != 0; }
     // Opens and closes one level of activity.
     virtual void begin() { ++activeLevels; }
     virtual void end()
@@ -32,11 +32,11 @@ public:
     }
     // The info text shown beside the progress.
     virtual void setText(const char16_t* newText) { text = newText ? newText : u""; }
-    // A byte of the caller's that becomes 1 when the user cancels.
-    virtual void setCancelFlag(std::uint8_t* flag) { cancelFlag = flag; }
-    virtual std::uint8_t* getCancelFlag() const { return cancelFlag; }
-    virtual void setRangeMin(std::int32_t value) { rangeMin = value; }
-    virtual void setRangeMax(std::int32_t value) { rangeMax = value; }
+    // A byte of the caller's that becomes 1 when the user aborts.
+    virtual void setAbortFlag(std::uint8_t* flag) { abortFlag = flag; }
+    virtual std::uint8_t* getAbortFlag() const { return abortFlag; }
+    virtual void setMin(std::int32_t value) { rangeMin = value; }
+    virtual void setMax(std::int32_t value) { rangeMax = value; }
     virtual void setPosition(std::int32_t value) { position = value; }
     virtual std::int32_t getPosition() const { return position; }
     virtual void advance(std::int32_t amount) { position += amount; }
@@ -49,21 +49,21 @@ public:
     virtual std::int32_t getStepCount() const { return stepCount; }
 
     void setStepCount(std::int32_t count) { stepCount = count; }
-    // Cancels as the user does: the cancel flag's byte becomes 1 (nothing
+    // Aborts as the user does: the abort flag's byte becomes 1 (nothing
     // without a flag).
     void abort()
     {
-        if (std::uint8_t* byte = getCancelFlag())
+        if (std::uint8_t* byte = getAbortFlag())
             *byte = 1;
     }
 
     const std::u16string& getText() const { return text; }
-    std::int32_t getRangeMin() const { return rangeMin; }
-    std::int32_t getRangeMax() const { return rangeMax; }
+    std::int32_t getMin() const { return rangeMin; }
+    std::int32_t getMax() const { return rangeMax; }
 
 private:
     std::int32_t activeLevels = 0;
-    std::uint8_t* cancelFlag = nullptr;
+    std::uint8_t* abortFlag = nullptr;
     std::u16string text;
     std::int32_t rangeMin = 0;
     std::int32_t rangeMax = 0;

@@ -16,7 +16,11 @@
 #include "components/modulerecords.h"
 #include "files/fdefaultpool.h"
 #include "files/fdefaults.h"
+#include "files/fnpath.h"
+#include "platform/win32.h"
+#include "ui/shell/fregistry.h"
 #include "ui/shell/uapplication.h"
+#include "ui/shell/umenu.h"
 #include "ui/values/ustringlistvalue.h"
 
 #include <algorithm>
@@ -425,6 +429,44 @@ UStringListValue* FComponentRegistry::makeNameList(const char* category)
     for (std::size_t i = first; i < last; ++i)
         list->addString(components[i]->getName().c_str());
     return list;
+}
+
+UMenu* FComponentRegistry::makeMenu(const char* category, CmObject* receiver)
+{
+    auto [first, last] = categoryRange(category);
+    if (first == last)
+        return nullptr;
+    auto* menu = new UMenu(nullptr, 0, nullptr);
+    for (std::size_t i = first; i < last; ++i)
+        menu->addItem(components[i]->getName().c_str(), static_cast<std::int32_t>(i - first), receiver);
+    return menu;
+}
+
+std::int32_t FComponentRegistry::scanSharedFolder()
+{
+    String folder;
+    WCHAR common[MAX_PATH] = {};
+    if (SHGetSpecialFolderPathW(nullptr, common, CSIDL_PROGRAM_FILES_COMMON, FALSE))
+        folder.assign16(common);
+    else
+    {
+        const FNPath programFiles(String(u"Software\\Microsoft\\Windows\\CurrentVersion\\ProgramFilesDir"),
+                                  FPath::kFile);
+        static_cast<void>(FRegistry::readString(FRegistry::kLocalMachine, &programFiles, folder));
+    }
+    if (!folder.isEmpty())
+        folder.append16(u"\\Velmorant\\Shared Components");
+    const FNPath setting(String(u"Software\\Velmorant\\Shared Components\\Path"), FPath::kFile);
+    String stored;
+    if (FRegistry::readString(FRegistry::kLocalMachine, &setting, stored))
+        folder = stored;
+    else if (!folder.isEmpty())
+        // An empty text is not stored: it would stand for the folder on
+        // every later run, although none was found.
+        FRegistry::writeString(FRegistry::kLocalMachine, &setting, folder.text16());
+    if (folder.isEmpty())
+        return 0;
+    return scanFolder(FNPath(folder, FPath::kFolder), nullptr);
 }
 
 void FComponentRegistry::writeAvailability(const char* category)

@@ -36,6 +36,7 @@
 
 class CmObject;
 class FViewComponent;
+class UMenu;
 class UStringListValue;
 
 class FComponentRegistry : public FModuleFileRegistry, public ComponentLookup, public ComponentCategories
@@ -116,6 +117,17 @@ public:
 
     // The names of the category's components, a new value; null when none.
     UStringListValue* makeNameList(const char* category);
+    // A new menu with an item per component of the category: its name,
+    // its position in the category as tag, and the receiver of the items'
+    // "MenuSelect" (not owned). Null when the category is empty.
+    UMenu* makeMenu(const char* category, CmObject* receiver);
+    // Scans the folder of components that programs share: the path stored
+    // under "Software\Velmorant\Shared Components" ("Path") of the local
+    // machine's registry, else "Velmorant\Shared Components" in the common
+    // program files, which is then stored there. On this host both the
+    // folder and that registry are the user's own. The number of modules
+    // added.
+    std::int32_t scanSharedFolder();
     // Stores every component's active flag of the category.
     void writeAvailability(const char* category);
     // Empties the component and view lists (at the end of the run).

@@ -9,6 +9,7 @@
 #include "files/fnpath.h"
 #include "files/recursivefileiterator.h"
 #include "ui/shell/uapplication.h"
+#include "ui/shell/umenu.h"
 #include "ui/values/ustringlistvalue.h"
 
 namespace
@@ -239,6 +240,19 @@ UStringListValue* FModuleFileRegistry::makeModuleNameList(const char16_t* first)
         list->addString(moduleName.text16());
     }
     return list;
+}
+
+UMenu* FModuleFileRegistry::makeModuleMenu(CmObject* receiver) const
+{
+    auto* menu = new UMenu(nullptr, 0, nullptr);
+    std::int32_t position = 0;
+    for (FModuleBase* module : modules)
+    {
+        String moduleName;
+        module->getName(moduleName);
+        menu->addItem(moduleName.text16(), position++, receiver);
+    }
+    return menu;
 }
 
 std::string FModuleFileRegistry::getCacheGroupName(FModuleBase* module) const

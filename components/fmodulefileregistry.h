@@ -27,6 +27,8 @@ class FFileType;
 class FModuleBase;
 class FNPath;
 class FPath;
+class CmObject;
+class UMenu;
 class UStringListValue;
 
 class FModuleFileRegistry
@@ -88,6 +90,9 @@ public:
     // The modules' names, after the first text and a separator when one is
     // given. A new value for the caller.
     UStringListValue* makeModuleNameList(const char16_t* first) const;
+    // A new menu with an item per module: its name, its position as tag,
+    // and the receiver of the items' "MenuSelect" (not owned).
+    UMenu* makeModuleMenu(CmObject* receiver) const;
 
     // The cache group of a module: the registry's name, the module's folder
     // below the registry's folder and its base name ("Components\Sub\Name").

@@ -61,7 +61,7 @@ bool FBufferedStream::placeInner(std::int64_t offset)
 
 bool FBufferedStream::cancelled() const
 {
-    return progress && progress->isCanceled();
+    return progress && progress->isAborted();
 }
 
 void FBufferedStream::loadBlock()

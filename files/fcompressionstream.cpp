@@ -23,7 +23,7 @@ bool reportProgress(ProgressReporter* progress, std::int64_t done)
         return true;
     const std::int32_t steps = std::max(progress->getStepCount(), 1);
     progress->setPosition(static_cast<std::int32_t>(done / steps));
-    return !progress->isCanceled();
+    return !progress->isAborted();
 }
 } // namespace
 

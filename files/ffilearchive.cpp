@@ -529,8 +529,8 @@ bool FFileArchive::extractFolder(FPath* at, FNPath* target, ProgressReporter* pr
         const std::int32_t steps = stepCountFor(total);
         progress->setStepCount(steps);
         progress->setText(u"");
-        progress->setRangeMin(0);
-        progress->setRangeMax(static_cast<std::int32_t>(total / steps));
+        progress->setMin(0);
+        progress->setMax(static_cast<std::int32_t>(total / steps));
         progress->setPosition(0);
     }
     return extractNode(node, &folder, progress);
@@ -561,7 +561,7 @@ bool FFileArchive::extractNode(FFileArchiveNode* node, FNPath* target, ProgressR
         ProgressOffsetForwarder forwarder(progress);
         if (!extractEntry(&inner, &destination, progress ? &forwarder : nullptr))
             return false;
-        if (progress && progress->isCanceled())
+        if (progress && progress->isAborted())
             return false;
     }
     return true;

@@ -61,7 +61,7 @@ bool FFileStream::progressStep(std::int64_t size)
 {
     if (!progress)
         return true;
-    if (progress->isCanceled())
+    if (progress->isAborted())
         return false;
     progress->setPosition(static_cast<std::int32_t>(progress->getPosition() + size));
     return true;

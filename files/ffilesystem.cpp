@@ -160,14 +160,14 @@ public:
         divisor = reporter->getStepCount();
         if (divisor <= 1)
             divisor = size > 0x7FFFFFFF ? size / 0x7FFFFFFF + 1 : 1;
-        if (!reporter->getCancelFlag())
+        if (!reporter->getAbortFlag())
         {
-            reporter->setCancelFlag(&localCancel);
+            reporter->setAbortFlag(&localCancel);
             usesLocalFlag = true;
         }
         reporter->begin();
-        reporter->setRangeMin(0);
-        reporter->setRangeMax(static_cast<std::int32_t>(size / divisor));
+        reporter->setMin(0);
+        reporter->setMax(static_cast<std::int32_t>(size / divisor));
         reporter->setPosition(0);
         String text(copyingFileText.text());
         text.append(source.name());
@@ -178,7 +178,7 @@ public:
         if (!reporter)
             return;
         if (usesLocalFlag)
-            reporter->setCancelFlag(nullptr);
+            reporter->setAbortFlag(nullptr);
         reporter->end();
     }
     CopyProgress(const CopyProgress&) = delete;
@@ -190,7 +190,7 @@ public:
         if (!reporter)
             return true;
         reporter->setPosition(static_cast<std::int32_t>(done / divisor));
-        return !reporter->isCanceled();
+        return !reporter->isAborted();
     }
 
 private:

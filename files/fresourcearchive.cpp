@@ -121,16 +121,16 @@ class CancelFlagScope
 public:
     explicit CancelFlagScope(ProgressReporter* progress) : progress(progress)
     {
-        if (progress && !progress->getCancelFlag())
+        if (progress && !progress->getAbortFlag())
         {
-            progress->setCancelFlag(&flag);
+            progress->setAbortFlag(&flag);
             installed = true;
         }
     }
     ~CancelFlagScope()
     {
         if (installed)
-            progress->setCancelFlag(nullptr);
+            progress->setAbortFlag(nullptr);
     }
     CancelFlagScope(const CancelFlagScope&) = delete;
     CancelFlagScope& operator=(const CancelFlagScope&) = delete;
@@ -465,7 +465,7 @@ bool FResourceArchive::addEntryData(FStream* source, FStream* target, FFileArchi
         if (progress)
         {
             progress->setPosition(static_cast<std::int32_t>(copied / std::max(progress->getStepCount(), 1)));
-            if (progress->isCanceled())
+            if (progress->isAborted())
             {
                 result = false;
                 break;
@@ -488,8 +488,8 @@ bool FResourceArchive::createFromFolder(FPath* folder, std::int32_t flags, Progr
         const std::int32_t steps = stepCountFor(total);
         progress->setStepCount(steps);
         progress->setText(u"");
-        progress->setRangeMin(0);
-        progress->setRangeMax(static_cast<std::int32_t>(total / steps));
+        progress->setMin(0);
+        progress->setMax(static_cast<std::int32_t>(total / steps));
         progress->setPosition(0);
         progress->begin();
     }
@@ -511,7 +511,7 @@ bool FResourceArchive::addFolder(FFileArchiveNode* parent, FPath* folder, std::i
     bool result = true;
     while (FPath* found = iterator->next())
     {
-        if (progress && progress->isCanceled())
+        if (progress && progress->isAborted())
             return false;
         SharedRef<FPath> item(static_cast<FPath*>(found->clone()));
         if (listener && !listener->accept(item))
@@ -547,7 +547,7 @@ bool FResourceArchive::addFolder(FFileArchiveNode* parent, FPath* folder, std::i
             if (!added)
             {
                 result = false;
-                if (progress && progress->isCanceled())
+                if (progress && progress->isAborted())
                     return false;
             }
             continue;
@@ -579,7 +579,7 @@ bool FResourceArchive::copyEntries(FFileArchiveNode* folder, FResourceArchive& t
     {
         if (child->isDeleted())
             continue;
-        if (progress && progress->isCanceled())
+        if (progress && progress->isAborted())
             return false;
         if (child->isFolder())
         {
@@ -626,8 +626,8 @@ bool FResourceArchive::save(std::int32_t flags, FPath* target, ProgressReporter*
         setCompressionEngine(nullptr);
     if (progress)
     {
-        progress->setRangeMin(0);
-        progress->setRangeMax(root->countEntries(false, true, nullptr));
+        progress->setMin(0);
+        progress->setMax(root->countEntries(false, true, nullptr));
         progress->setText(u"");
         progress->setPosition(0);
         progress->begin();

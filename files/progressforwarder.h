@@ -18,7 +18,7 @@ public:
     explicit ProgressForwarder(ProgressReporter* target) : target(target) {}
 
     bool isActive() const override { return target && target->isActive(); }
-    bool isCanceled() const override { return target && target->isCanceled(); }
+    bool isAborted() const override { return target && target->isAborted(); }
     void begin() override
     {
         if (target)
@@ -34,21 +34,21 @@ public:
         if (target)
             target->setText(text);
     }
-    void setCancelFlag(std::uint8_t* flag) override
+    void setAbortFlag(std::uint8_t* flag) override
     {
         if (target)
-            target->setCancelFlag(flag);
+            target->setAbortFlag(flag);
     }
-    std::uint8_t* getCancelFlag() const override { return target ? target->getCancelFlag() : nullptr; }
-    void setRangeMin(std::int32_t value) override
+    std::uint8_t* getAbortFlag() const override { return target ? target->getAbortFlag() : nullptr; }
+    void setMin(std::int32_t value) override
     {
         if (target)
-            target->setRangeMin(value);
+            target->setMin(value);
     }
-    void setRangeMax(std::int32_t value) override
+    void setMax(std::int32_t value) override
     {
         if (target)
-            target->setRangeMax(value);
+            target->setMax(value);
     }
     void setPosition(std::int32_t value) override
     {

@@ -193,6 +193,19 @@ std::string folderFromEnvironment(const char* variable)
     return folder;
 }
 
+std::string userFolderFromEnvironment(const char* variable, const char* belowHome)
+{
+    std::string folder = folderFromEnvironment(variable);
+    if (!folder.empty())
+        return folder;
+    folder = folderFromEnvironment("HOME");
+    if (folder.empty())
+        return folder;
+    if (folder != "/")
+        folder += '/';
+    return folder + belowHome;
+}
+
 bool createHostFolders(const std::string& folder)
 {
     for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1))

@@ -57,6 +57,10 @@ DWORD errorFromErrno(int error, bool parentMissing = false);
 // An absolute host folder named by an environment variable, without
 // trailing slashes; empty when the variable is unset or relative.
 std::string folderFromEnvironment(const char* variable);
+// The user's folder of a kind as the desktop names it: the folder of the
+// variable, else the relative folder below $HOME ("XDG_DATA_HOME",
+// ".local/share"); empty when neither is set.
+std::string userFolderFromEnvironment(const char* variable, const char* belowHome);
 
 // Creates the host folder and its missing parents (mode 0700 for new ones).
 bool createHostFolders(const std::string& folder);

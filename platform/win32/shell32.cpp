@@ -15,13 +15,10 @@ HRESULT SHGetFolderPathW(HWND, int folder, HANDLE, DWORD, LPWSTR path)
     {
     case CSIDL_APPDATA:
     case CSIDL_LOCAL_APPDATA:
-        host = win32::folderFromEnvironment("XDG_CONFIG_HOME");
-        if (host.empty())
-        {
-            host = win32::folderFromEnvironment("HOME");
-            if (!host.empty())
-                host += host == "/" ? ".config" : "/.config";
-        }
+        host = win32::userFolderFromEnvironment("XDG_CONFIG_HOME", ".config");
+        break;
+    case CSIDL_PROGRAM_FILES_COMMON:
+        host = win32::userFolderFromEnvironment("XDG_DATA_HOME", ".local/share");
         break;
     case CSIDL_PERSONAL:
         host = win32::folderFromEnvironment("HOME");
@@ -38,4 +35,10 @@ HRESULT SHGetFolderPathW(HWND, int folder, HANDLE, DWORD, LPWSTR path)
         return E_FAIL;
     std::memcpy(path, text.c_str(), (text.size() + 1) * sizeof(char16_t));
     return S_OK;
+}
+
+BOOL SHGetSpecialFolderPathW(HWND owner, LPWSTR path, int folder, BOOL create)
+{
+    const int flags = create ? CSIDL_FLAG_CREATE : 0;
+    return SHGetFolderPathW(owner, folder | flags, nullptr, SHGFP_TYPE_CURRENT, path) == S_OK ? TRUE : FALSE;
 }

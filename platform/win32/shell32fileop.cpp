@@ -28,15 +28,8 @@ int fail(DWORD error)
 // The user's trash folder; empty when the environment names no home.
 std::string trashFolder()
 {
-    std::string data = win32::folderFromEnvironment("XDG_DATA_HOME");
-    if (data.empty())
-    {
-        data = win32::folderFromEnvironment("HOME");
-        if (data.empty())
-            return {};
-        data += data == "/" ? ".local/share" : "/.local/share";
-    }
-    return data + "/Trash";
+    const std::string data = win32::userFolderFromEnvironment("XDG_DATA_HOME", ".local/share");
+    return data.empty() ? data : data + "/Trash";
 }
 
 // The trash's name for the n-th try: the name itself, then "stem.n.ext".

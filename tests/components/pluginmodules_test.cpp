@@ -1,13 +1,17 @@
 #include "tests/components/plugintesting.h"
 
+#include "base/fmessage.h"
 #include "base/sharedref.h"
 #include "components/fplugincomponent.h"
 #include "components/hostcontext.h"
 #include "components/imodulefactory.h"
+#include "ui/shell/fregistry.h"
+#include "ui/shell/umenu.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 namespace
 {
@@ -371,4 +375,107 @@ TEST_F(PluginModules, WrappersAdaptWhatAModuleMakesOrRefuseIt)
     EXPECT_EQ(wrapperCalls, 1);
     registry.asInterface()->releaseObject(made);
     EXPECT_FALSE(module->isLoaded());
+}
+
+namespace
+{
+// Copies a test module into a folder of the temporary tree.
+void installInto(const TempFolder& temp, const std::string& folder, const std::string& module)
+{
+    std::filesystem::create_directories(temp.host(folder));
+    std::filesystem::copy_file(std::string(QF_TEST_PLUGIN_DIR) + "/" + module + ".dll",
+                               temp.host(folder + "/" + module + ".dll"));
+}
+
+// Records the tags of the menu items chosen.
+class MenuReceiver : public CmObject
+{
+public:
+    std::int32_t receiveMessage(FMessage* message) override
+    {
+        if (message->isNamed("MenuSelect"))
+            tags.push_back(static_cast<std::int32_t>(message->getInt("Tag")));
+        return 1;
+    }
+    std::vector<std::int32_t> tags;
+};
+
+std::vector<std::u16string> titlesOf(UMenu* menu)
+{
+    std::vector<std::u16string> titles;
+    for (std::int32_t i = 0; i < menu->countItems(); ++i)
+        titles.emplace_back(menu->getItemAt(i)->getTitle().text16());
+    return titles;
+}
+} // namespace
+
+// The shared folder lies in the common program files, which on this host
+// are the user's data folder; once found it is stored in the registry,
+// and a stored path names it from then on.
+TEST_F(PluginModules, TheSharedFolderIsStoredOnceFoundAndTakenFromTheRegistryAfterwards)
+{
+    HomeEnvironment home;
+    EnvironmentVariable data("XDG_DATA_HOME", home.root.host("data"));
+    installInto(home.root, "data/Velmorant/Shared Components", "full");
+    installInto(home.root, "elsewhere", "uncached");
+    const FNPath setting(String(u"Software\\Velmorant\\Shared Components\\Path"), FPath::kFile);
+
+    {
+        TestRegistry registry(plugins, *pool);
+        EXPECT_EQ(registry.scanSharedFolder(), 1);
+        EXPECT_NE(registry.findByClassID(testClassID(1)), nullptr);
+        String stored;
+        ASSERT_TRUE(FRegistry::readString(FRegistry::kLocalMachine, &setting, stored));
+        EXPECT_EQ(std::u16string(stored.text16()), home.root.windows("data/Velmorant/Shared Components"));
+    }
+
+    ASSERT_TRUE(
+        FRegistry::writeString(FRegistry::kLocalMachine, &setting, home.root.windows("elsewhere").c_str()));
+    TestRegistry registry(plugins, *pool);
+    EXPECT_EQ(registry.scanSharedFolder(), 1);
+    EXPECT_NE(registry.findByClassID(testClassID(4)), nullptr);
+    EXPECT_EQ(registry.findByClassID(testClassID(1)), nullptr);
+}
+
+// Without a home nothing is found, and nothing is stored that would stand
+// for a folder on later runs.
+TEST_F(PluginModules, WithoutACommonFolderTheSharedFolderIsNeitherScannedNorStored)
+{
+    HomeEnvironment home;
+    const FNPath setting(String(u"Software\\Velmorant\\Shared Components\\Path"), FPath::kFile);
+    {
+        EnvironmentVariable data("XDG_DATA_HOME", std::nullopt);
+        EnvironmentVariable noHome("HOME", std::nullopt);
+        TestRegistry registry(plugins, *pool);
+        EXPECT_EQ(registry.scanSharedFolder(), 0);
+    }
+    String stored;
+    EXPECT_FALSE(FRegistry::readString(FRegistry::kLocalMachine, &setting, stored));
+}
+
+TEST_F(PluginModules, MenusListTheModulesAndTheComponentsOfACategoryByPosition)
+{
+    plugins.install("full");
+    plugins.install("uncached", "Sub");
+    TestRegistry registry(plugins, *pool);
+    ASSERT_EQ(registry.scan(), 2);
+    SharedRef<MenuReceiver> receiver(new MenuReceiver);
+
+    SharedRef<UMenu> modules(registry.makeModuleMenu(receiver.get()));
+    std::vector<std::u16string> expectedModules;
+    for (std::int32_t i = 0; i < registry.getModuleCount(); ++i)
+    {
+        String name;
+        registry.getModuleAt(i)->getName(name);
+        expectedModules.emplace_back(name.text16());
+    }
+    EXPECT_EQ(titlesOf(modules.get()), expectedModules);
+
+    SharedRef<UMenu> components(registry.makeMenu(kCategory, receiver.get()));
+    ASSERT_NE(components.get(), nullptr);
+    EXPECT_EQ(titlesOf(components.get()), (std::vector<std::u16string>{u"Alpha", u"Delta", u"beta"}));
+    components->getItemAt(2)->select();
+    modules->getItemAt(1)->select();
+    EXPECT_EQ(receiver->tags, (std::vector<std::int32_t>{2, 1}));
+    EXPECT_EQ(registry.makeMenu("No Such Category", receiver.get()), nullptr);
 }

@@ -116,7 +116,7 @@ TEST(FCompressionStream, CancelledProgressStopsTheCopy)
     SharedRef<FMemoryStream> target(new FMemoryStream);
     ProgressReporter progress;
     std::uint8_t cancel = 1;
-    progress.setCancelFlag(&cancel);
+    progress.setAbortFlag(&cancel);
     EXPECT_FALSE(compressStream(source, target, engine, 0.5f, &progress));
     EXPECT_EQ(source->tell(), 65536); // stopped after the first chunk
 }

@@ -90,7 +90,7 @@ TEST(FFileStream, ACancelledReportLeavesTheFileWhereItWas)
     ASSERT_NE(stream, nullptr);
     ProgressReporter reporter;
     std::uint8_t cancel = 0;
-    reporter.setCancelFlag(&cancel);
+    reporter.setAbortFlag(&cancel);
     stream->setProgress(&reporter);
     char buffer[4];
     EXPECT_EQ(stream->readRaw(buffer, 4), 4);

@@ -54,8 +54,8 @@ public:
     void setPosition(std::int32_t value) override
     {
         ProgressReporter::setPosition(value);
-        if (--remaining <= 0 && getCancelFlag())
-            *getCancelFlag() = 1;
+        if (--remaining <= 0 && getAbortFlag())
+            *getAbortFlag() = 1;
         positions.push_back(value);
     }
     std::int32_t remaining;
@@ -219,14 +219,14 @@ TEST(FNFileSystem, CopyProgressAndCancellation)
     FNPath cancelled = pathIn(folder, "cancelled.bin");
     EXPECT_EQ(fileSystem().copyFile(&source, &cancelled, &cancelling, nullptr), nullptr);
     EXPECT_FALSE(folder.exists("cancelled.bin"));
-    EXPECT_EQ(cancelling.getCancelFlag(), nullptr); // the local flag was taken away again
+    EXPECT_EQ(cancelling.getAbortFlag(), nullptr); // the local flag was taken away again
     EXPECT_FALSE(cancelling.isActive());
 
     CancellingReporter watching(1000);
     FNPath copied = pathIn(folder, "copied.bin");
     ASSERT_NE(fileSystem().copyFile(&source, &copied, &watching, nullptr), nullptr);
     EXPECT_EQ(folder.read("copied.bin"), big);
-    EXPECT_EQ(watching.getRangeMax(), static_cast<std::int32_t>(big.size()));
+    EXPECT_EQ(watching.getMax(), static_cast<std::int32_t>(big.size()));
     EXPECT_EQ(watching.positions.back(), static_cast<std::int32_t>(big.size()));
     EXPECT_EQ(watching.getText(), u"Copying File: big.bin");
 

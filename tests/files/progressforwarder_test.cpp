@@ -10,7 +10,7 @@ TEST(ProgressForwarder, PassesEveryOperationOnAndTheOffsetFormAddsWhereTheTarget
     target.setPosition(40);
     std::uint8_t cancelByte = 0;
     ProgressOffsetForwarder forwarder(&target);
-    forwarder.setCancelFlag(&cancelByte);
+    forwarder.setAbortFlag(&cancelByte);
     forwarder.setFlag(true);
     forwarder.begin();
     forwarder.setPosition(5);
@@ -19,10 +19,10 @@ TEST(ProgressForwarder, PassesEveryOperationOnAndTheOffsetFormAddsWhereTheTarget
     EXPECT_TRUE(target.getFlag());
     EXPECT_EQ(target.getPosition(), 48);
     EXPECT_EQ(forwarder.getPosition(), 8);
-    EXPECT_FALSE(forwarder.isCanceled());
+    EXPECT_FALSE(forwarder.isAborted());
     forwarder.abort();
     EXPECT_EQ(cancelByte, 1) << "the target's flag is the one set";
-    EXPECT_TRUE(target.isCanceled());
+    EXPECT_TRUE(target.isAborted());
 
     ProgressForwarder nowhere(nullptr);
     nowhere.setFlag(true);
@@ -35,11 +35,11 @@ TEST(ProgressReporter, AbortSetsTheCancelByteOnlyWhenThereIsOne)
 {
     ProgressReporter record;
     record.abort();
-    EXPECT_FALSE(record.isCanceled());
+    EXPECT_FALSE(record.isAborted());
     std::uint8_t cancelByte = 0;
-    record.setCancelFlag(&cancelByte);
-    EXPECT_FALSE(record.isCanceled());
+    record.setAbortFlag(&cancelByte);
+    EXPECT_FALSE(record.isAborted());
     record.abort();
     EXPECT_EQ(cancelByte, 1);
-    EXPECT_TRUE(record.isCanceled());
+    EXPECT_TRUE(record.isAborted());
 }

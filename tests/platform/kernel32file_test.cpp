@@ -444,9 +444,27 @@ TEST(Shell32, SpecialFoldersFollowTheEnvironment)
             S_OK);
         EXPECT_TRUE(root.exists("other/.config"));
     }
+    {
+        // The common program files are the user's data folder.
+        EnvironmentVariable data("XDG_DATA_HOME", std::nullopt);
+        ASSERT_EQ(SHGetFolderPathW(nullptr, CSIDL_PROGRAM_FILES_COMMON, nullptr, SHGFP_TYPE_CURRENT, path),
+                  S_OK);
+        EXPECT_EQ(std::u16string(path), root.windows("home/.local/share"));
+        EXPECT_FALSE(root.exists("home/.local/share"));
+        ASSERT_TRUE(SHGetSpecialFolderPathW(nullptr, path, CSIDL_PROGRAM_FILES_COMMON, TRUE));
+        EXPECT_TRUE(root.exists("home/.local/share"));
+        EnvironmentVariable ownData("XDG_DATA_HOME", root.host("data"));
+        ASSERT_TRUE(SHGetSpecialFolderPathW(nullptr, path, CSIDL_PROGRAM_FILES_COMMON, FALSE));
+        EXPECT_EQ(std::u16string(path), root.windows("data"));
+        EXPECT_FALSE(root.exists("data"));
+    }
     EnvironmentVariable home("HOME", std::nullopt);
     EXPECT_EQ(SHGetFolderPathW(nullptr, CSIDL_PERSONAL, nullptr, SHGFP_TYPE_CURRENT, path), E_FAIL);
     EXPECT_EQ(SHGetFolderPathW(nullptr, 0x7777, nullptr, SHGFP_TYPE_CURRENT, path), E_INVALIDARG);
+    {
+        EnvironmentVariable data("XDG_DATA_HOME", std::nullopt);
+        EXPECT_FALSE(SHGetSpecialFolderPathW(nullptr, path, CSIDL_PROGRAM_FILES_COMMON, FALSE));
+    }
 }
 
 TEST(Shlwapi, StripsPathsToTheirRoot)

@@ -148,14 +148,15 @@ TEST(Control, ATooltipOfACommandNamesItsKeys)
         const char* name;
         const char16_t* tip;
         const char* expected;
-        bool hasTip;
+        std::int32_t hasTip; // 2: a command with a key; 1: a tip text of its own
     };
     const Case cases[] = {
-        {"Edit", "Find", u"", "Find (Ctrl+F)", true},
-        {"Edit", "Find", u"Search the list", "Search the list (Ctrl+F)", true},
-        {"Edit", "Undo", u"", "Undo (-kc)", false},
-        {"Edit", "Missing", u"Plain", "Plain", true},
-        {"Edit", "Missing", u"", "", false},
+        {"Edit", "Find", u"", "Find (Ctrl+F)", 2},
+        {"Edit", "Find", u"Search the list", "Search the list (Ctrl+F)", 2},
+        {"Edit", "Undo", u"", "Undo (-kc)", 0},
+        {"Edit", "Undo", u"Take back", "Take back (-kc)", 1},
+        {"Edit", "Missing", u"Plain", "Plain", 1},
+        {"Edit", "Missing", u"", "", 0},
     };
     for (const Case& c : cases)
     {

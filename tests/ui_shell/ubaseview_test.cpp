@@ -6,6 +6,7 @@
 #include "base/sharedref.h"
 #include "files/fdefaultpool.h"
 #include "files/fdefaults.h"
+#include "ui/controls/ucontrol.h"
 #include "ui/description/uiviewbuilder.h"
 #include "ui/description/uiwizard.h"
 #include "ui/graphics/uscheme.h"
@@ -329,6 +330,58 @@ TEST_F(BaseViewTest, TheInnermostBaseViewWithControllerFocusOnAClickClaimsTheWin
     }
     // Hiding the view gives its claim up.
     outer->hide();
+    EXPECT_EQ(panel->getFocusController(), nullptr);
+    panel->closeNow();
+}
+
+// A control that acts without a click through the views (a native scroll
+// bar) claims the window for the nearest base view above it that takes the
+// focus for its controller, as a click there would.
+TEST_F(BaseViewTest, AControlActingOnItsOwnClaimsTheWindowForTheNearestBaseViewThatTakesIt)
+{
+    SharedRef<RecordingController> outerController(new RecordingController);
+    SharedRef<RecordingController> innerController(new RecordingController);
+    SharedRef<RecordingController> plainController(new RecordingController);
+    SharedRef<UBaseView> outer(new UBaseView(Rect(0, 0, 200, 100), 0, nullptr));
+    outer->setController(outerController.get());
+    outer->enableControllerFocus();
+    auto* inner = new UBaseView(Rect(10, 10, 60, 60), 0, nullptr);
+    inner->setController(innerController.get());
+    inner->enableControllerFocus();
+    auto* plain = new UBaseView(Rect(100, 10, 150, 60), 0, nullptr);
+    plain->setController(plainController.get());
+    auto* inInner = new UControl(Rect(0, 0, 20, 20), nullptr, nullptr, 0);
+    inner->addView(inInner);
+    auto* inPlain = new UControl(Rect(0, 0, 20, 20), nullptr, nullptr, 0);
+    plain->addView(inPlain);
+    auto* inOuter = new UControl(Rect(170, 70, 190, 90), nullptr, nullptr, 0);
+    outer->addView(inner);
+    outer->addView(plain);
+    outer->addView(inOuter);
+    UPanel* panel = panelAround(outer);
+
+    struct Case
+    {
+        const char* where;
+        UControl* control;
+        IController* claimed;
+    };
+    const Case cases[] = {
+        {"in the inner view", inInner, innerController.get()},
+        {"in a view without controller focus", inPlain, outerController.get()},
+        {"in the outer view alone", inOuter, outerController.get()},
+    };
+    for (const Case& test : cases)
+    {
+        panel->setFocusController(nullptr);
+        test.control->updateEnclosingBaseView();
+        EXPECT_EQ(panel->getFocusController(), test.claimed) << test.where;
+    }
+
+    // Without any base view that takes the focus nothing is claimed.
+    outer->setController(nullptr);
+    panel->setFocusController(nullptr);
+    inPlain->updateEnclosingBaseView();
     EXPECT_EQ(panel->getFocusController(), nullptr);
     panel->closeNow();
 }

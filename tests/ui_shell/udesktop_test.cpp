@@ -1,3 +1,4 @@
+#include "base/classfactory.h"
 #include "base/cmlinkedlist.h"
 #include "base/istring.h"
 #include "base/ivalue.h"
@@ -370,6 +371,43 @@ public:
     std::string text;
 };
 } // namespace
+
+// Components reach the desktop by any of its three IDs, asked of it or made
+// by the class factory; before there is a desktop the factory makes nothing.
+TEST_F(DesktopTest, EachOfTheDesktopsIDsReachesItsInterface)
+{
+    IDesktop* service = getDesktopInterface();
+    ASSERT_NE(service, nullptr);
+    const struct
+    {
+        const char* name;
+        const FUID& id;
+        const char* text;
+    } cases[] = {
+        {"first", IDesktop::iid, "{207C074C-5324-41C3-8979-A6F76DA5024D}"},
+        {"second", IDesktop::iid2, "{50D9A9D9-A590-4D19-A15F-7CC869D6FCF0}"},
+        {"third", IDesktop::iid3, "{5EE0477C-E17D-4CEB-BB19-AEF5E66954B8}"},
+    };
+    for (const auto& c : cases)
+    {
+        char text[FUID::kRegistryStringSize];
+        c.id.toRegistryString(text);
+        EXPECT_STREQ(text, c.text) << c.name;
+        void* asked = nullptr;
+        ASSERT_EQ(desktop().queryInterface(c.id, &asked), S_OK) << c.name;
+        EXPECT_EQ(asked, static_cast<void*>(service)) << c.name;
+        static_cast<IDesktop*>(asked)->release();
+        FUnknown* made = ClassFactory::instance()->createByClassID(c.id);
+        EXPECT_EQ(made, static_cast<FUnknown*>(service)) << c.name;
+        if (made)
+            made->release();
+    }
+    service->release();
+
+    controller.reset();
+    for (const auto& c : cases)
+        EXPECT_EQ(ClassFactory::instance()->createByClassID(c.id), nullptr) << c.name;
+}
 
 // Other parts reach the desktop through IDesktop: the value of the control
 // under the mouse comes through a proxy that follows it, with its name, and

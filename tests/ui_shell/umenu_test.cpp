@@ -80,6 +80,8 @@ TEST_F(MenuTest, ItemsHaveTheLowestFreeIdsAndGiveThemBack)
     auto* a = new UCommandMenuItem(u"A", 0, nullptr, nullptr, 0);
     auto* b = new UCommandMenuItem(u"B", 0, nullptr, nullptr, 0);
     auto* c = new UCommandMenuItem(u"C", 0, nullptr, nullptr, 0);
+    // The platform's popup answers 0 when nothing was chosen.
+    EXPECT_GE(a->getID(), 100);
     EXPECT_NE(a->getID(), b->getID());
     const std::int32_t freed = b->getID();
     b->release();

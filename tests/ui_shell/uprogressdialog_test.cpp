@@ -297,8 +297,8 @@ TEST_F(ProgressDialogTest, ProgressAndTextsGoToTheControllersValues)
     EXPECT_EQ(dialog->getProgressBar()->getStyleFlags(), 4u);
 
     ProgressReporter* reporter = dialog->getProgressReporter();
-    reporter->setRangeMin(0);
-    reporter->setRangeMax(200);
+    reporter->setMin(0);
+    reporter->setMax(200);
     reporter->setPosition(50);
     reporter->advance(25);
     EXPECT_EQ(progress->getMax(), 200);
@@ -307,12 +307,12 @@ TEST_F(ProgressDialogTest, ProgressAndTextsGoToTheControllersValues)
     reporter->setText(u"Writing");
     EXPECT_EQ(valueText(*dialog, ProgressDialogController::kInfoTag), "Writing");
     std::uint8_t abortByte = 0;
-    reporter->setCancelFlag(&abortByte);
+    reporter->setAbortFlag(&abortByte);
     EXPECT_EQ(dialog->getAbortFlag(), &abortByte);
-    EXPECT_FALSE(reporter->isCanceled());
+    EXPECT_FALSE(reporter->isAborted());
     UKeyCode escape = key(UKeyCode::kEscape);
     dialog->onKeyDown(escape);
-    EXPECT_TRUE(reporter->isCanceled());
+    EXPECT_TRUE(reporter->isAborted());
     dialog->cancel();
 }
 

@@ -1,8 +1,12 @@
+#include "base/cmstring.h"
+#include "base/fmessage.h"
+#include "base/sharedref.h"
 #include "base/upoint.h"
 #include "files/fattributes.h"
 #include "files/fdefaultpool.h"
 #include "files/fdefaults.h"
 #include "recordingplatformmenu.h"
+#include "ui/controls/ucontrol.h"
 #include "ui/controls/ulabel.h"
 #include "ui/graphics/textmeasure.h"
 #include "ui/shell/ucommandmenuitem.h"
@@ -616,3 +620,60 @@ TEST_F(WindowLifecycleTest, LabelsAreAddedAtTheirPlaceAndAsWideAsTheirText)
     window->release();
 }
 } // namespace
+
+namespace
+{
+// Answers "GetToolTip" with its own text for the control it is asked about.
+class TipGivingController : public FController
+{
+public:
+    explicit TipGivingController(const char* tip) : tip(tip) {}
+    std::int32_t receiveMessage(FMessage* message) override
+    {
+        if (!message->isNamed("GetToolTip"))
+            return 0;
+        asked = message->getObject("control");
+        auto* result = dynamic_cast<CmString*>(message->getObject("result"));
+        if (!result)
+            return 0;
+        result->assign8(tip);
+        return 1;
+    }
+    const char* tip;
+    CmObject* asked = nullptr;
+};
+} // namespace
+
+// A control asks its window's controller for its tip first, its value's
+// target only when the window has no controller.
+TEST_F(WindowLifecycleTest, AControlAsksItsWindowsControllerForItsTipBeforeItsValuesTarget)
+{
+    SharedRef<TipGivingController> windowController(new TipGivingController("from the window"));
+    SharedRef<TipGivingController> target(new TipGivingController("from the target"));
+    struct Case
+    {
+        const char* name;
+        bool withController;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"window with a controller", true, "from the window"},
+        {"window without a controller", false, "from the target"},
+    };
+    for (const Case& test : cases)
+    {
+        auto* window = new UPanel(Rect(100, 100, 300, 200), UWindow::kTitle, u"Tips");
+        if (test.withController)
+            window->setController(windowController.get());
+        auto* control = new UControl(Rect(10, 10, 50, 30), nullptr, nullptr, 0);
+        control->setTarget(target.get(), 0);
+        control->setTooltip(u"own tip");
+        window->addView(control);
+        window->show();
+        String tip;
+        control->getTooltip(tip, nullptr);
+        EXPECT_EQ(tip.text8(), std::string(test.expected)) << test.name;
+        window->closeNow();
+    }
+    EXPECT_NE(windowController->asked, nullptr);
+}

@@ -4,8 +4,10 @@
 #include "base/fmessage.h"
 #include "base/upoint.h"
 #include "ui/controls/icontrolclicklistener.h"
+#include "ui/description/templateview.h"
 #include "ui/values/commandlookup.h"
 #include "ui/values/uintvalue.h"
+#include "ui/values/urootview.h"
 #include "ui/values/uvalue.h"
 #include "ui/values/viewdesktop.h"
 
@@ -127,7 +129,12 @@ std::int32_t UControl::receiveMessage(FMessage* message)
 
 void UControl::getTooltip(String& out, Point* where)
 {
-    if (CmObject* receiver = value->getTarget())
+    CmObject* receiver = nullptr;
+    if (URootView* window = getRootView())
+        receiver = window->getControllerObject();
+    if (!receiver)
+        receiver = value->getTarget();
+    if (receiver)
     {
         FMessage message("GetToolTip");
         CmString* result = new CmString;
@@ -157,12 +164,12 @@ void UControl::getTooltip(String& out, Point* where)
     UView::getTooltip(out, where);
 }
 
-bool UControl::hasTooltip()
+std::int32_t UControl::hasTooltip()
 {
     String commandTitle;
     String keyText;
     if (describeCommand(commandTitle, keyText) && !keyText.isEmpty())
-        return true;
+        return 2;
     return UView::hasTooltip();
 }
 
@@ -310,6 +317,16 @@ void UControl::notifyTargetClick()
         return;
     listener->controlClicked(static_cast<IValue*>(value), ViewDesktop::get().getModifiers());
     listener->release();
+}
+
+void UControl::updateEnclosingBaseView()
+{
+    for (UView* view = getParent(); view; view = view->getParent())
+    {
+        TemplateView* templateView = TemplateView::of(view);
+        if (templateView && templateView->claimFocusController())
+            return;
+    }
 }
 
 bool UControl::isInModalDialog()

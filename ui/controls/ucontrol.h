@@ -47,14 +47,15 @@ public:
     void updateFrom(CmObject* changed, std::int32_t message) override;
     // "Wheel" steps the value (1 handled); every other message answers 0.
     std::int32_t receiveMessage(FMessage* message) override;
-    // A "GetToolTip" answer of the value's target; else, for a control bound
-    // to a command (the view attributes "commandCategory" and
-    // "commandName"), the view's text or the command's title followed by
-    // the command's keys, or " (-kc)" when no key is bound; else the view's
-    // text.
+    // A "GetToolTip" answer of the window's controller object, or without
+    // one of the value's target; else, for a control bound to a command
+    // (the view attributes "commandCategory" and "commandName"), the view's
+    // text or the command's title followed by the command's keys, or
+    // " (-kc)" when no key is bound; else the view's text.
     void getTooltip(String& out, Point* where) override;
-    // Also true for a control bound to a command that has a key.
-    bool hasTooltip() override;
+    // 2 for a control bound to a command that has a key; else the view's
+    // answer.
+    std::int32_t hasTooltip() override;
     bool findValueAt(Point* where, bool editableOnly, UValue*& value, String& name) override;
     bool attached(UView* parent) override { return UView::attached(parent); }
 
@@ -104,6 +105,10 @@ public:
     // Tells the value's target of a click when it offers
     // IControlClickListener; switches call it as they are clicked.
     void notifyTargetClick();
+    // Before the control acts on its own (a native scroll bar that starts
+    // scrolling), the nearest template view above it that takes the
+    // focus for its controller does so, as a click into it would.
+    void updateEnclosingBaseView();
     // Whether the control's window is a modal dialog, where the space bar
     // switches check boxes.
     [[nodiscard]] bool isInModalDialog();

@@ -48,6 +48,10 @@ public:
     virtual void setBackgroundColor(const UBrush& brush) = 0;
     // Counted.
     virtual void setController(IController* controller) = 0;
+    // With a controller and controller focus enabled: the controller
+    // becomes its window's focus controller; true. False otherwise, so a
+    // control that asks goes on to the next template view above.
+    virtual bool claimFocusController() = 0;
 
 protected:
     ~TemplateView() = default;

@@ -686,8 +686,8 @@ bool UIDescription::write(FStream& stream, ProgressReporter* progress)
     if (progress)
     {
         progress->begin();
-        progress->setRangeMin(0);
-        progress->setRangeMax(1);
+        progress->setMin(0);
+        progress->setMax(1);
     }
     bool written = true;
     // No declaration and no root tag: the sections and the templates stand

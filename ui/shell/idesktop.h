@@ -1,8 +1,9 @@
 #pragma once
 
 // IDesktop: how other parts and plug-ins reach the desktop (asked of it with
-// queryInterface, or through getDesktopInterface): the value under the
-// mouse, the front document window and panel, and the mouse position.
+// queryInterface, made by class ID, or through getDesktopInterface): the
+// value under the mouse, the front document window and panel, and the mouse
+// position.
 //
 // Threads: main thread only.
 
@@ -32,7 +33,11 @@ public:
     // Moves the mouse cursor to a point of the screen; 0.
     virtual std::int32_t setMousePosition(std::int32_t x, std::int32_t y) = 0;
 
-    static constexpr FUID iid{0x47AD38CC, 0xA4DC4788, 0xA9427247, 0x0AEC6726};
+    // The desktop answers all three, and each is also a class ID that
+    // makes no object but answers the desktop's interface.
+    static constexpr FUID iid{0x207C074C, 0x532441C3, 0x8979A6F7, 0x6DA5024D};
+    static constexpr FUID iid2{0x50D9A9D9, 0xA5904D19, 0xA15F7CC8, 0x69D6FCF0};
+    static constexpr FUID iid3{0x5EE0477C, 0xE17D4CEB, 0xBB19AEF5, 0xE66954B8};
 
 protected:
     ~IDesktop() = default;

@@ -60,6 +60,8 @@ void MsScrollBar::onScroll(WORD code)
     SharedRef<MsScrollBar> self(this);
     if (!scrolling)
     {
+        // A gesture on the bar is a click into its template's view as well.
+        view->updateEnclosingBaseView();
         FMessage started(bar()->isVertical() ? "VerticalScroll" : "HorizontalScroll");
         window->receiveMessage(&started);
         scrolling = true;

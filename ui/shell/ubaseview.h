@@ -80,6 +80,7 @@ public:
     void setScheme(UScheme* newScheme) override { scheme = newScheme; }
     void setBackgroundColor(const UBrush& brush) override;
     void setController(IController* newController) override;
+    bool claimFocusController() override;
 
     // ---- Own ----
 
@@ -88,9 +89,6 @@ public:
     virtual void setWindowTitle(const char16_t* text);
 
     IController* getController() const { return controller; }
-    // With a controller and controller focus: the window's focus controller
-    // becomes the controller; true.
-    bool claimFocusController();
     const Rect& getSizeLimits() const { return sizeLimits; }
     void setWindowRect(const Rect& rect) { windowRect = rect; }
     const Rect& getWindowRect() const { return windowRect; }

@@ -5,6 +5,7 @@
 #include "base/fmessage.h"
 #include "base/fstring.h"
 #include "base/istring.h"
+#include "base/metaclass.h"
 #include "base/sharedref.h"
 #include "files/useralert.h"
 #include "platform/win32/user32.h"
@@ -25,6 +26,17 @@
 namespace
 {
 UDesktop* desktopInstance = nullptr;
+
+// Components made by one of the desktop's IDs get the desktop itself (null
+// before it exists).
+FUnknown* createDesktopInterface()
+{
+    return getDesktopInterface();
+}
+
+MetaClass desktopByID1(nullptr, createDesktopInterface, &IDesktop::iid);
+MetaClass desktopByID2(nullptr, createDesktopInterface, &IDesktop::iid2);
+MetaClass desktopByID3(nullptr, createDesktopInterface, &IDesktop::iid3);
 
 struct Monitor
 {
@@ -431,7 +443,7 @@ void UDesktop::setCaptureWindow(UWindow* window)
 
 std::int32_t UDesktop::queryInterface(const FUID& iid, void** obj)
 {
-    if (iid == IDesktop::iid)
+    if (iid == IDesktop::iid || iid == IDesktop::iid2 || iid == IDesktop::iid3)
     {
         addRef();
         *obj = static_cast<IDesktop*>(&serviceSide);

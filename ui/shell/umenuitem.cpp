@@ -1,36 +1,30 @@
 #include "ui/shell/umenuitem.h"
 
+#include "base/bitset.h"
 #include "files/translator.h"
 #include "platform/win32/wintypes.h"
 #include "ui/shell/iplatformmenu.h"
 #include "ui/shell/umenu.h"
 #include "ui/shell/upluginmenutarget.h"
 
-#include <vector>
-
 namespace
 {
-// The IDs in use, grown in steps of 256; the lowest free one is handed out.
-std::vector<bool> usedIDs;
+// The command IDs of menu items, from 100: the platform's popup tracking
+// answers 0 for "nothing chosen", so no item may have that ID.
+IDSet& menuIDs()
+{
+    static IDSet* ids = new IDSet(100, 256); // never destroyed: items may go at exit
+    return *ids;
+}
 
 std::int32_t takeID()
 {
-    for (std::size_t id = 0; id < usedIDs.size(); ++id)
-        if (!usedIDs[id])
-        {
-            usedIDs[id] = true;
-            return static_cast<std::int32_t>(id);
-        }
-    const std::size_t id = usedIDs.size();
-    usedIDs.resize(usedIDs.size() + 256, false);
-    usedIDs[id] = true;
-    return static_cast<std::int32_t>(id);
+    return menuIDs().allocate();
 }
 
 void giveBackID(std::int32_t id)
 {
-    if (id >= 0 && static_cast<std::size_t>(id) < usedIDs.size())
-        usedIDs[static_cast<std::size_t>(id)] = false;
+    menuIDs().release(id);
 }
 } // namespace
 

@@ -10,10 +10,10 @@
 // once (updateItem with the code of the change). A detached item changes
 // only its fields.
 //
-// Every item has a unique ID, the lowest number not in use from 0, which
-// the platform menu uses as its command ID; destroying the item gives it
-// back. Plug-ins reach the item through IMenuItem (a member face that
-// counts the item).
+// Every item has a unique ID, the lowest number not in use from 100 (0
+// is the platform's "nothing chosen"), which the platform menu uses as its
+// command ID; destroying the item gives it back. Plug-ins reach the item
+// through IMenuItem (a member face that counts the item).
 //
 // Threads: main thread only.
 

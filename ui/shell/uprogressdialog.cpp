@@ -352,7 +352,7 @@ void UProgressDialog::updateTimeEstimate()
 
 // ---- The progress record ----
 
-bool UProgressDialog::Reporter::isCanceled() const
+bool UProgressDialog::Reporter::isAborted() const
 {
     const std::uint8_t* flag = dialog.getAbortFlag();
     return flag && *flag != 0;
@@ -363,12 +363,12 @@ void UProgressDialog::Reporter::setText(const char16_t* text)
     dialog.setInfo(text);
 }
 
-void UProgressDialog::Reporter::setRangeMin(std::int32_t value)
+void UProgressDialog::Reporter::setMin(std::int32_t value)
 {
     dialog.setProgressMin(value);
 }
 
-void UProgressDialog::Reporter::setRangeMax(std::int32_t value)
+void UProgressDialog::Reporter::setMax(std::int32_t value)
 {
     dialog.setProgressMax(value);
 }

@@ -125,12 +125,12 @@ private:
     {
     public:
         explicit Reporter(UProgressDialog& dialog) : dialog(dialog) {}
-        bool isCanceled() const override;
+        bool isAborted() const override;
         void setText(const char16_t* text) override;
-        void setCancelFlag(std::uint8_t* flag) override { dialog.setAbortFlag(flag); }
-        std::uint8_t* getCancelFlag() const override { return dialog.getAbortFlag(); }
-        void setRangeMin(std::int32_t value) override;
-        void setRangeMax(std::int32_t value) override;
+        void setAbortFlag(std::uint8_t* flag) override { dialog.setAbortFlag(flag); }
+        std::uint8_t* getAbortFlag() const override { return dialog.getAbortFlag(); }
+        void setMin(std::int32_t value) override;
+        void setMax(std::int32_t value) override;
         void setPosition(std::int32_t value) override;
         std::int32_t getPosition() const override;
         void advance(std::int32_t amount) override { setPosition(getPosition() + amount); }

@@ -429,6 +429,11 @@ void UWindow::postMouseMove(UView* view)
         messenger->post(this, new FMessage("handleMouseMove"), true);
 }
 
+CmObject* UWindow::getControllerObject()
+{
+    return unknownToCmObject(controller);
+}
+
 // ---- Remembered state ----
 
 const FString& UWindow::getSettingsName()

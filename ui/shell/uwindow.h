@@ -152,6 +152,8 @@ public:
     void resetBounds() override;
     void invalidateAll() override;
     void forgetView(UView* view) override;
+    // The controller when it is an object of the framework.
+    CmObject* getControllerObject() override;
 
     // ---- Window operations ----
 

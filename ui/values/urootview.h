@@ -67,6 +67,10 @@ public:
     void setMouseOverView(UView* view) { mouseOverView = view; }
     // Forgets the view as the mouse-over view (it leaves the window).
     virtual void forgetView(UView* view);
+    // The object behind the window, which its controls ask first for their
+    // tool tips ("GetToolTip"); borrowed, null when there is none. A plain
+    // root has none; the shell's windows answer their controller.
+    virtual CmObject* getControllerObject() { return nullptr; }
 
 private:
     Rect invalidArea;

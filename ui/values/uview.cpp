@@ -396,9 +396,9 @@ void UView::getTooltip(String& out, Point*)
     out = tooltip;
 }
 
-bool UView::hasTooltip()
+std::int32_t UView::hasTooltip()
 {
-    return !tooltip.isEmpty();
+    return tooltip.isEmpty() ? 0 : 1;
 }
 
 void UView::invalidateParentFrame()

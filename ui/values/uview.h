@@ -181,7 +181,9 @@ public:
     virtual void sendToBack(UView* child);
     virtual void setTitle(const char16_t* text);
     virtual void getTooltip(String& out, Point* where);
-    virtual bool hasTooltip();
+    // Non-zero when the view has a tip to show: 1 when its tip text is not
+    // empty (a control bound to a command with a key answers 2).
+    virtual std::int32_t hasTooltip();
 
     // ---- Size ----
 
