@@ -287,7 +287,7 @@ TEST(SwitchViewMakers, ASwitchPlaysTheAnimationsItsEventsName)
         EXPECT_FALSE(events.hasEntry(titled)) << "a titled switch has no picture to animate";
         // A shaped switch still finds its shape under the animated bitmap.
         auto* shaped = static_cast<USwitch*>(top->getSubViews()[2]);
-        auto* pixels = static_cast<UDIBitmap*>(wizard.getDescription()->getBitmap("sw"));
+        auto* pixels = static_cast<UDIBitmap*>(wizard.getDescription()->getResource("sw", true));
         pixels->getRow(0)[3] = 0;
         Point transparent(0, 0);
         EXPECT_FALSE(shaped->onMouseDown(transparent)) << "the click passes a transparent pixel";
