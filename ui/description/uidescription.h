@@ -34,6 +34,7 @@ class UIConditionContext;
 class UICursorElement;
 class UIElement;
 class UISkinElement;
+class URegionSet;
 
 class UIDescription : public CmObject
 {
@@ -93,6 +94,15 @@ public:
     // it. Made on first use and kept by the element; null without such a
     // resource or when none of its bitmaps reads. Borrowed.
     [[nodiscard]] UBitmapCollection* getBitmapCollection(const char* name);
+
+    // ---- Shapes ----
+    // The window shape of the "shape" resource of that name: one area per
+    // "area" child whose "bitmap" names a bitmap resource with a mask
+    // colour, the bitmap's other pixels making the area's region, placed
+    // by the area's "attach" flags and "offset". Made on first use and kept
+    // by the element; null without such a resource or when it has no
+    // children. Borrowed.
+    [[nodiscard]] URegionSet* getShapeRegion(const char* name);
 
     // ---- Cursors ----
     // The cursor of the "cursor" resource of that name, made from its file

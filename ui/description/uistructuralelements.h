@@ -18,6 +18,7 @@ class UBitmap;
 class UBitmapCollection;
 class UCursor;
 class UFont;
+class URegionSet;
 
 // Display texts ("title", "tip", "href"): converted through the system code
 // page and translated.
@@ -54,7 +55,6 @@ private:
     };
 UI_PLAIN_KIND(UIHeaderElement, 3)
 UI_PLAIN_KIND(UIResourcesElement, 6)
-UI_PLAIN_KIND(UIShapeElement, 18)
 UI_PLAIN_KIND(UISchemeElement, 21)
 UI_PLAIN_KIND(UIScriptsElement, 27)
 UI_PLAIN_KIND(UIDefinitionsElement, 29)
@@ -260,6 +260,24 @@ class UIBitmapFontElement : public UIElement
     String bitmap, chars, charWidth, fallback;
     std::uint16_t columns = 0;
     std::uint16_t givenWidth = 0;
+};
+
+// A window shape: its "area" children, and the region set made of them,
+// which the element keeps once made (UIDescription::getShapeRegion).
+class UIShapeElement : public UIElement
+{
+    DECLARE_UI_ELEMENT_KIND(UIShapeElement, UIElement, 18)
+    UIShapeElement() = default;
+    ~UIShapeElement() override;
+    UIShapeElement(const UIShapeElement&) = delete;
+    UIShapeElement& operator=(const UIShapeElement&) = delete;
+    // Borrowed; null until made.
+    [[nodiscard]] URegionSet* getRegionSet() const { return regionSet; }
+    // Keeps the caller's reference (null drops the set held).
+    void setRegionSet(URegionSet* made);
+
+private:
+    URegionSet* regionSet = nullptr;
 };
 
 class UIAreaElement : public UIElement
