@@ -24,7 +24,8 @@ bool isWithin(WindowTable& table, HWND window, HWND target)
 // The window that takes the activation when the active window leaves: the
 // next top-level window of the same thread below it in z-order that can be
 // active (visible, enabled, not minimized, not one that never activates and
-// not owned by the leaving window); null when there is none.
+// not owned by the leaving window; tool windows such as panels can take it);
+// null when there is none.
 HWND nextToActivate(WindowTable& table, HWND leaving, DWORD threadId)
 {
     for (HWND top : table.topLevels())
@@ -32,7 +33,7 @@ HWND nextToActivate(WindowTable& table, HWND leaving, DWORD threadId)
         const Window* w = table.find(top);
         if (!w || top == leaving || w->threadId != threadId || w->destroying || w->messageOnly ||
             !w->visible() || !w->enabled() || w->iconic || w->owner == leaving ||
-            (w->exStyle & (WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW)))
+            (w->exStyle & WS_EX_NOACTIVATE))
             continue;
         return top;
     }

@@ -164,6 +164,8 @@ TEST_F(User32Input, TheNextWindowTakesTheActivationWhenTheActiveOneLeaves)
     HWND first = c.create(u"First", kTop, {0, 0, 100, 100});
     HWND second = c.create(u"Second", kTop, {200, 0, 300, 100});
     HWND third = c.create(u"Third", kTop, {400, 0, 500, 100});
+    // A tool window (a panel) takes the activation like any other.
+    SetWindowLongW(second, GWL_EXSTYLE, GetWindowLongW(second, GWL_EXSTYLE) | WS_EX_TOOLWINDOW);
     pump();
     ASSERT_EQ(GetActiveWindow(), third);
     const auto activeAppMessages = [&] {
