@@ -97,7 +97,7 @@ TEST(URegionSetTest, TheOutlineFollowsTheWindowWhenItIsResized)
 // Only mask pixels are cut: an area without any cuts nothing, and neither
 // does one that is all mask (its region is empty and has no place). An
 // area whose pixels begin right of its bitmap's left edge cuts its mask
-// pixels where they are.
+// pixels where they are, its all-mask left column included.
 TEST(URegionSetTest, OnlyTheMaskPixelsOfAnAreaAreCut)
 {
     std::vector<Point> all;
@@ -118,6 +118,9 @@ TEST(URegionSetTest, OnlyTheMaskPixelsOfAnAreaAreCut)
                  0, &offset);
     set->applyToWindow(&window);
     EXPECT_FALSE(window.shows(22, 12));
+    // The bitmap's left column is all mask: it is cut too, where it lies.
+    for (std::int32_t y = 10; y < 14; ++y)
+        EXPECT_FALSE(window.shows(20, y)) << "20," << y;
     for (const Point& kept : {Point(21, 10), Point(23, 12), Point(21, 12), Point(24, 12)})
         EXPECT_TRUE(window.shows(kept.x, kept.y)) << kept.x << "," << kept.y;
     set->release();

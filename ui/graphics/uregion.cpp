@@ -8,7 +8,12 @@
 
 URegion::URegion(const Rect& rect) : handle(CreateRectRgn(rect.left, rect.top, rect.right, rect.bottom)) {}
 
-URegion::URegion(UBitmap& bitmap, const UColor& maskColor) : handle(createRegionFromBitmap(bitmap, maskColor)) {}
+URegion::URegion(UBitmap& bitmap, const UColor& maskColor) : handle(createRegionFromBitmap(bitmap, maskColor))
+{
+    BITMAP info{};
+    if (handle && GetObjectW(bitmap.getHandle(), sizeof info, &info) != 0)
+        bitmapRect = Rect(0, 0, info.bmWidth, info.bmHeight < 0 ? -info.bmHeight : info.bmHeight);
+}
 
 URegion::~URegion()
 {
@@ -73,12 +78,15 @@ void URegion::combine(const URegion& other, std::int32_t operation)
     CombineRgn(handle, handle, source ? source : empty, modes[operation]);
     if (empty)
         DeleteObject(empty);
+    bitmapRect = Rect(0, 0, 0, 0);
 }
 
 void URegion::offset(std::int32_t dx, std::int32_t dy)
 {
     if (handle)
         OffsetRgn(handle, dx, dy);
+    if (!bitmapRect.isEmpty())
+        bitmapRect.offset(dx, dy);
 }
 
 bool URegion::contains(const Point& point) const
@@ -92,6 +100,12 @@ Rect URegion::getBounds() const
     if (!handle || GetRgnBox(handle, &box) == NULLREGION)
         return Rect(0, 0, 0, 0);
     return Rect(box.left, box.top, box.right, box.bottom);
+}
+
+Rect URegion::getExtent() const
+{
+    const Rect bounds = getBounds();
+    return bounds.isEmpty() || bitmapRect.isEmpty() ? bounds : bitmapRect;
 }
 
 HRGN createRegionFromBitmap(UBitmap& bitmap, const UColor& maskColor)

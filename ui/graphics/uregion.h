@@ -55,12 +55,19 @@ public:
     [[nodiscard]] bool contains(const Point& point) const;
     // The bounding box; (0, 0, 0, 0) when empty or without platform region.
     [[nodiscard]] Rect getBounds() const;
+    // The rectangle the region was cut from: a bitmap's whole rectangle for
+    // a region made of one, so that mask rows and columns along the
+    // bitmap's edges count as its cut-out pixels too; else (and once the
+    // region was combined or is empty) the bounding box.
+    [[nodiscard]] Rect getExtent() const;
 
 private:
     ~URegion();
 
     volatile std::int32_t refCount = 1;
     HRGN handle = nullptr;
+    // The bitmap's rectangle for a region made of one; empty otherwise.
+    Rect bitmapRect;
 };
 
 // The pixels of the bitmap whose colour differs from the mask colour

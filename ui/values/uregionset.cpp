@@ -70,9 +70,10 @@ void URegionSet::applyToWindow(ShapedWindow* window)
         URegion* region = static_cast<URegionView*>(view)->getRegion();
         if (!region || !region->getHandle(false))
             continue;
-        // The area's mask pixels: its bounding box minus the region, both in
-        // the bitmap's coordinates, moved to where the area lies now.
-        const Rect box = region->getBounds();
+        // The area's mask pixels: its extent (the whole bitmap) minus the
+        // region, both in the bitmap's coordinates, moved to where the area
+        // lies now.
+        const Rect box = region->getExtent();
         const Rect& frame = view->getFrame();
         SetRectRgn(cut, box.left, box.top, box.right, box.bottom);
         CombineRgn(cut, cut, region->getHandle(false), RGN_XOR);

@@ -2,7 +2,7 @@
 
 #include "ui/graphics/uregion.h"
 
-URegionView::URegionView(URegion* area) : UView(area ? area->getBounds() : Rect(0, 0, 0, 0)), region(area) {}
+URegionView::URegionView(URegion* area) : UView(area ? area->getExtent() : Rect(0, 0, 0, 0)), region(area) {}
 
 URegionView::URegionView(const URegionView& other) : UView(other), region(other.region)
 {

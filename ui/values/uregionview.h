@@ -17,7 +17,8 @@ public:
     DECLARE_CLASS_NAMES(URegionView, UView)
 
     // Takes over the caller's reference to region; the frame is the
-    // region's bounding box.
+    // region's extent (the bitmap's rectangle it was cut from, else its
+    // bounding box).
     explicit URegionView(URegion* region);
     // A copy holds a reference of its own on the same region.
     URegionView(const URegionView& other);
