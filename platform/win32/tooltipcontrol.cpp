@@ -192,6 +192,8 @@ LRESULT toolTipProcedure(HWND tip, UINT message, WPARAM wParam, LPARAM lParam)
         state->background = GetSysColor(COLOR_INFOBK);
         state->foreground = GetSysColor(COLOR_INFOTEXT);
         SetWindowLongPtrW(tip, stateSlot, reinterpret_cast<LONG_PTR>(state));
+        // A tip is a tool window that never takes the activation.
+        SetWindowLongW(tip, GWL_EXSTYLE, GetWindowLongW(tip, GWL_EXSTYLE) | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE);
         return DefWindowProcW(tip, message, wParam, lParam);
     }
     TipState* state = stateOf(tip);

@@ -21,6 +21,25 @@ bool isWithin(WindowTable& table, HWND window, HWND target)
     return false;
 }
 
+// The window that takes the activation when the active window leaves: the
+// next top-level window of the same thread below it in z-order that can be
+// active (visible, enabled, not minimized, not one that never activates and
+// not owned by the leaving window; tool windows such as panels can take it);
+// null when there is none.
+HWND nextToActivate(WindowTable& table, HWND leaving, DWORD threadId)
+{
+    for (HWND top : table.topLevels())
+    {
+        const Window* w = table.find(top);
+        if (!w || top == leaving || w->threadId != threadId || w->destroying || w->messageOnly ||
+            !w->visible() || !w->enabled() || w->iconic || w->owner == leaving ||
+            (w->exStyle & WS_EX_NOACTIVATE))
+            continue;
+        return top;
+    }
+    return nullptr;
+}
+
 bool ownWindow(HWND handle)
 {
     WindowLock lock;
@@ -36,7 +55,7 @@ namespace win32
 void activateWindow(HWND topLevel, WORD how)
 {
     HWND previous = nullptr;
-    bool previousIconic = false, iconic = false;
+    bool previousIconic = false, iconic = false, applicationWasActive = false;
     {
         WindowLock lock;
         WindowTable& table = lock.table();
@@ -51,6 +70,8 @@ void activateWindow(HWND topLevel, WORD how)
         previous = table.active;
         if (previous == topLevel)
             return;
+        // A window being destroyed is told nothing, but the application stays active.
+        applicationWasActive = previous != nullptr;
         if (Window* old = table.find(previous); old && !old->destroying)
             previousIconic = old->iconic;
         else
@@ -70,7 +91,7 @@ void activateWindow(HWND topLevel, WORD how)
         SetFocus(nullptr);
         return;
     }
-    if (!previous)
+    if (!applicationWasActive)
         SendMessageW(topLevel, WM_ACTIVATEAPP, TRUE, 0);
     BringWindowToTop(topLevel);
     SendMessageW(topLevel, WM_NCACTIVATE, TRUE, 0);
@@ -89,7 +110,7 @@ void activateWindow(HWND topLevel, WORD how)
 void windowLeaving(HWND window, Leaving how)
 {
     bool hadFocus = false, hadCapture = false, wasActive = false;
-    HWND owner = nullptr;
+    HWND owner = nullptr, next = nullptr;
     {
         WindowLock lock;
         WindowTable& table = lock.table();
@@ -97,7 +118,11 @@ void windowLeaving(HWND window, Leaving how)
         hadCapture = table.capture && isWithin(table, table.capture, window);
         wasActive = how != Leaving::Disabled && table.active == window;
         if (Window* w = table.find(window))
+        {
             owner = w->owner;
+            if (wasActive)
+                next = nextToActivate(table, window, w->threadId);
+        }
         if (how == Leaving::Destroyed)
         {
             if (table.underPointer && isWithin(table, table.underPointer, window))
@@ -112,11 +137,13 @@ void windowLeaving(HWND window, Leaving how)
         SetFocus(nullptr);
     if (wasActive)
     {
-        // Activation goes back to the owner when it can take it (the window a dialog belonged to).
+        // Activation goes back to the owner when it can take it (the window a
+        // dialog belonged to), else to the thread's next window in z-order;
+        // the application becomes inactive only when none is left.
         if (owner && IsWindowVisible(owner) && IsWindowEnabled(owner))
             activateWindow(owner, WA_ACTIVE);
         else
-            activateWindow(nullptr, WA_INACTIVE);
+            activateWindow(next, next ? WA_ACTIVE : WA_INACTIVE);
     }
 }
 

@@ -34,7 +34,8 @@ void readDisplayEvents();
 void activateWindow(HWND topLevel, WORD how);
 // A window is being hidden, disabled or destroyed: the focus and the
 // capture leave it and its descendants; activation leaves a hidden or
-// destroyed window (for its owner when that can take it), but stays with a
+// destroyed window (for its owner when that can take it, else for the
+// thread's next top-level window in z-order that can), but stays with a
 // disabled one, as a window behind a modal dialog disables it while active.
 enum class Leaving
 {

@@ -175,6 +175,13 @@ HWND WindowTable::windowAt(const std::vector<HWND>& windows, POINT screen,
             !contains(windowOrigin(*window), window->rect.right - window->rect.left,
                       window->rect.bottom - window->rect.top, screen))
             continue;
+        if (window->shape)
+        {
+            const POINT origin = windowOrigin(*window);
+            if (!pixman_region32_contains_point(window->shape.get(), screen.x - origin.x, screen.y - origin.y,
+                                                nullptr))
+                continue;
+        }
         if (window->parent && !window->enabled())
             continue;
         const SIZE size = clientSize(*window);

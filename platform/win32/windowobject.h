@@ -66,6 +66,10 @@ struct Window
     BYTE layeredAlpha = 255;
     COLORREF layeredKey = 0;
 
+    // The window's region (SetWindowRgn), in window coordinates: only this
+    // part of the window rectangle is shown and hit. Null: all of it.
+    std::shared_ptr<pixman_region32_t> shape;
+
     bool isChild() const { return (style & WS_CHILD) != 0 && parent != nullptr; }
     bool visible() const { return (style & WS_VISIBLE) != 0; }
     bool enabled() const { return (style & WS_DISABLED) == 0; }
@@ -115,7 +119,8 @@ public:
     std::shared_ptr<gdi::Surface> surfaceOf(Window& window);
     // The deepest visible window at a screen point among windows (in z-order)
     // and their descendants, passing over those in skip; a disabled child's
-    // point belongs to its parent.
+    // point belongs to its parent, and a point outside a window's region
+    // belongs to what lies below.
     [[nodiscard]] HWND windowAt(const std::vector<HWND>& windows, POINT screen,
                                 const std::vector<HWND>& skip = {}) const;
     // Marks the window's top-level window for presenting.

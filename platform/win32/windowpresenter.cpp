@@ -77,6 +77,37 @@ void drawChildFrame(gdi::Surface& target, const Window& child, RECT outer, const
     }
 }
 
+void compose(WindowTable& table, const Window& window, gdi::Surface& target, POINT at, RECT clip);
+
+// Composes a window with a region (a child with its frame at outer): the
+// pixels of clip that lie outside the region keep what was below the window.
+void composeShaped(WindowTable& table, const Window& window, gdi::Surface& target, POINT at, RECT clip,
+                   const RECT* outer)
+{
+    const LONG width = clip.right - clip.left, height = clip.bottom - clip.top;
+    if (width <= 0 || height <= 0)
+        return;
+    std::vector<std::uint32_t> below(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    for (LONG y = 0; y < height; ++y)
+        std::memcpy(&below[static_cast<std::size_t>(y * width)],
+                    target.row(static_cast<int>(clip.top + y)) + clip.left * 4,
+                    static_cast<std::size_t>(width) * 4);
+    if (outer)
+        drawChildFrame(target, window, *outer, clip);
+    compose(table, window, target, at, clip);
+    // The region is relative to the window rectangle, the client area lies inside it.
+    const RECT inside = table.clientInWindow(window);
+    const LONG originX = at.x - inside.left, originY = at.y - inside.top;
+    for (LONG y = 0; y < height; ++y)
+    {
+        std::uint8_t* row = target.row(static_cast<int>(clip.top + y)) + clip.left * 4;
+        for (LONG x = 0; x < width; ++x)
+            if (!pixman_region32_contains_point(window.shape.get(), static_cast<int>(clip.left + x - originX),
+                                                static_cast<int>(clip.top + y - originY), nullptr))
+                std::memcpy(row + x * 4, &below[static_cast<std::size_t>(y * width + x)], 4);
+    }
+}
+
 // Copies a window's client pixels to target with its client top-left at
 // (x, y), limited to clip, then its visible children over them, bottom first.
 void compose(WindowTable& table, const Window& window, gdi::Surface& target, POINT at, RECT clip)
@@ -121,9 +152,15 @@ void compose(WindowTable& table, const Window& window, gdi::Surface& target, POI
                              std::min(clip.right, outer.right), std::min(clip.bottom, outer.bottom)};
         if (childClip.left >= childClip.right || childClip.top >= childClip.bottom)
             continue;
-        drawChildFrame(target, *child, outer, childClip);
         const RECT inside = table.clientInWindow(*child);
-        compose(table, *child, target, POINT{outer.left + inside.left, outer.top + inside.top}, childClip);
+        const POINT childAt{outer.left + inside.left, outer.top + inside.top};
+        if (child->shape)
+        {
+            composeShaped(table, *child, target, childAt, childClip, &outer);
+            continue;
+        }
+        drawChildFrame(target, *child, outer, childClip);
+        compose(table, *child, target, childAt, childClip);
     }
 }
 
@@ -201,6 +238,17 @@ void updatePresenter(HWND topLevel)
             state.colorKeyed = (window->layeredFlags & LWA_COLORKEY) != 0;
             state.colorKey = window->layeredKey;
         }
+        if (window->shape)
+        {
+            // The presenters show the client area: the region moves to its coordinates.
+            const RECT inside = table.clientInWindow(*window);
+            state.shaped = true;
+            int count = 0;
+            const pixman_box32_t* boxes = pixman_region32_rectangles(window->shape.get(), &count);
+            for (int i = 0; i < count; ++i)
+                state.shape.push_back(RECT{boxes[i].x1 - inside.left, boxes[i].y1 - inside.top,
+                                           boxes[i].x2 - inside.left, boxes[i].y2 - inside.top});
+        }
         thread = window->threadId;
         window->needsPresent = true;
     }
@@ -236,7 +284,11 @@ void presentPendingWindows(DWORD threadId)
             std::shared_ptr<gdi::Surface> pixels = gdi::Surface::create(size.cx, size.cy, 32, true);
             if (!pixels)
                 continue;
-            compose(table, *window, *pixels, POINT{0, 0}, RECT{0, 0, size.cx, size.cy});
+            // Outside a region the picture keeps the empty screen.
+            if (window->shape)
+                composeShaped(table, *window, *pixels, POINT{0, 0}, RECT{0, 0, size.cx, size.cy}, nullptr);
+            else
+                compose(table, *window, *pixels, POINT{0, 0}, RECT{0, 0, size.cx, size.cy});
             pending.push_back(Pending{top, pixels, window->text});
         }
     }

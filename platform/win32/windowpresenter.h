@@ -23,6 +23,7 @@
 #include "platform/win32/user32window.h"
 
 #include <string>
+#include <vector>
 
 namespace win32
 {
@@ -41,6 +42,11 @@ struct TopLevelState
     BYTE opacity = 255;
     bool colorKeyed = false;
     COLORREF colorKey = 0;
+    // A window with a region (SetWindowRgn) shows only these rectangles of
+    // its client area (client coordinates); the composed pixels outside
+    // them are the empty screen.
+    bool shaped = false;
+    std::vector<RECT> shape;
 };
 
 class WindowPresenter

@@ -26,6 +26,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
 #include <X11/keysym.h>
 
 namespace win32
@@ -33,6 +34,13 @@ namespace win32
 
 namespace
 {
+
+bool sameRects(const std::vector<RECT>& a, const std::vector<RECT>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const RECT& x, const RECT& y)
+                      { return x.left == y.left && x.top == y.top && x.right == y.right && x.bottom == y.bottom; });
+}
 
 // An event of the display, taken under the lock and handled after it.
 struct Incoming
@@ -252,6 +260,8 @@ struct X11Presenter::Impl
         std::u16string title;
         HWND owner = nullptr;
         BYTE opacity = 255;
+        bool shaped = false;
+        std::vector<RECT> shape; // the window's region in client coordinates, while shaped
         bool mapped = false;
         bool iconic = false;
     };
@@ -622,6 +632,25 @@ void X11Presenter::update(const TopLevelState& state)
             XChangeProperty(display, entry.native, impl->netWmWindowOpacity, XA_CARDINAL, 32, PropModeReplace,
                             reinterpret_cast<const unsigned char*>(&value), 1);
         }
+    }
+    if (state.shaped != entry.shaped || (state.shaped && !sameRects(state.shape, entry.shape)))
+    {
+        // The window's region becomes the window's outline on the display.
+        entry.shaped = state.shaped;
+        entry.shape = state.shape;
+        if (state.shaped)
+        {
+            std::vector<XRectangle> rects;
+            for (const RECT& r : state.shape)
+                if (r.right > r.left && r.bottom > r.top)
+                    rects.push_back(XRectangle{static_cast<short>(r.left), static_cast<short>(r.top),
+                                               static_cast<unsigned short>(r.right - r.left),
+                                               static_cast<unsigned short>(r.bottom - r.top)});
+            XShapeCombineRectangles(display, entry.native, ShapeBounding, 0, 0, rects.data(),
+                                    static_cast<int>(rects.size()), ShapeSet, Unsorted);
+        }
+        else
+            XShapeCombineMask(display, entry.native, ShapeBounding, 0, 0, None, ShapeSet);
     }
     const RECT& c = state.client;
     if ((c.left != entry.client.left || c.top != entry.client.top || c.right != entry.client.right ||

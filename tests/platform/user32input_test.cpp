@@ -1,5 +1,7 @@
 #include "windowtesting.h"
 
+#include "platform/win32/user32windowregion.h"
+
 using namespace windowtesting;
 using win32::injectClick;
 using win32::injectKey;
@@ -117,6 +119,84 @@ TEST_F(User32Input, APressActivatesItsWindowUnlessTheWindowEatsIt)
     pump();
     EXPECT_EQ(GetActiveWindow(), back);
     EXPECT_EQ(c.messagesOf(front, {WM_LBUTTONDOWN, WM_LBUTTONUP}), (std::vector<UINT>{WM_LBUTTONUP}));
+}
+
+// A point outside a window's region is not the window's: it belongs to the
+// window below, also for a child's region inside its parent.
+TEST_F(User32Input, APointOutsideAWindowRegionBelongsToTheWindowBelow)
+{
+    RecordingClass c(u"ShapedHits");
+    HWND back = c.create(u"Back", kTop, {0, 0, 100, 100});
+    HWND front = c.create(u"Front", kTop, {0, 0, 100, 100});
+    HWND child = c.create(u"", kChild, {50, 0, 100, 100}, front);
+    pump();
+    ASSERT_TRUE(SetWindowRgn(front, CreateRectRgn(0, 0, 80, 100), FALSE));
+    ASSERT_TRUE(SetWindowRgn(child, CreateRectRgn(0, 0, 10, 100), FALSE));
+    struct Case
+    {
+        POINT at;
+        HWND window;
+    };
+    const Case cases[] = {
+        {{10, 10}, front},
+        {{55, 10}, child},
+        {{70, 10}, front},
+        {{90, 10}, back},
+    };
+    for (const Case& test : cases)
+        EXPECT_EQ(WindowFromPoint(test.at), test.window) << test.at.x;
+
+    ASSERT_EQ(GetActiveWindow(), front);
+    injectClick(POINT{90, 10});
+    pump();
+    EXPECT_EQ(GetActiveWindow(), back);
+    EXPECT_EQ(c.messagesOf(front, {WM_LBUTTONDOWN}).size(), 0u);
+    EXPECT_EQ(c.messagesOf(back, {WM_LBUTTONDOWN}).size(), 1u);
+}
+
+// When the active window is hidden or destroyed and has no owner to take
+// the activation, the thread's next window in z-order that can be active
+// takes it, and the application stays active; it becomes inactive only
+// with its last window.
+TEST_F(User32Input, TheNextWindowTakesTheActivationWhenTheActiveOneLeaves)
+{
+    RecordingClass c(u"Panels");
+    HWND first = c.create(u"First", kTop, {0, 0, 100, 100});
+    HWND second = c.create(u"Second", kTop, {200, 0, 300, 100});
+    HWND third = c.create(u"Third", kTop, {400, 0, 500, 100});
+    // A tool window (a panel) takes the activation like any other.
+    SetWindowLongW(second, GWL_EXSTYLE, GetWindowLongW(second, GWL_EXSTYLE) | WS_EX_TOOLWINDOW);
+    pump();
+    ASSERT_EQ(GetActiveWindow(), third);
+    const auto activeAppMessages = [&] {
+        std::size_t count = 0;
+        for (HWND w : {first, second, third})
+            count += c.messagesOf(w, {WM_ACTIVATEAPP}).size();
+        return count;
+    };
+    c.log.clear();
+
+    // A disabled window is passed over.
+    EnableWindow(second, FALSE);
+    ShowWindow(third, SW_HIDE);
+    pump();
+    EXPECT_EQ(GetActiveWindow(), first);
+    EXPECT_TRUE(IsWindowVisible(first));
+    EXPECT_EQ(LOWORD(c.last(first, WM_ACTIVATE)->wParam), WA_ACTIVE);
+    EXPECT_EQ(activeAppMessages(), 0u);
+
+    EnableWindow(second, TRUE);
+    DestroyWindow(first);
+    pump();
+    EXPECT_EQ(GetActiveWindow(), second);
+    EXPECT_EQ(GetFocus(), second);
+    EXPECT_EQ(activeAppMessages(), 0u);
+
+    ShowWindow(second, SW_HIDE);
+    pump();
+    EXPECT_EQ(GetActiveWindow(), nullptr);
+    ASSERT_TRUE(c.last(second, WM_ACTIVATEAPP));
+    EXPECT_EQ(c.last(second, WM_ACTIVATEAPP)->wParam, static_cast<WPARAM>(FALSE));
 }
 
 TEST_F(User32Input, TheCaptureTakesTheMouseWhereverThePointerIs)

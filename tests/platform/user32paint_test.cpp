@@ -1,6 +1,8 @@
+#include "pngpixel.h"
 #include "tempfolder.h"
 #include "windowtesting.h"
 
+#include "platform/win32/user32windowregion.h"
 #include "platform/win32/windowpresenter.h"
 
 #include <filesystem>
@@ -44,19 +46,6 @@ struct SolidClass : RecordingClass
     std::vector<RECT> painted;
 };
 
-COLORREF pngPixel(const std::filesystem::path& file, int x, int y)
-{
-    HBITMAP bitmap = win32::loadPngAsBitmap(reinterpret_cast<LPCWSTR>(file.u16string().c_str()));
-    if (!bitmap)
-        return CLR_INVALID;
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    const COLORREF c = GetPixel(dc, x, y);
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    DeleteObject(bitmap);
-    return c;
-}
 } // namespace
 
 using User32Paint = WindowTest;
@@ -240,6 +229,71 @@ TEST_F(User32Paint, LayeredWindowsAreShownWithTheirOpacityAndColourKey)
     ASSERT_NE(user32, nullptr);
     EXPECT_NE(GetProcAddress(user32, "SetLayeredWindowAttributes"), nullptr);
     EXPECT_NE(GetProcAddress(user32, "UpdateLayeredWindow"), nullptr);
+}
+
+// A window with a region is shown only inside it: outside, what lies below
+// shows (the empty screen, or the parent under a child). The window owns
+// the region it was given; removing the region shows the whole window.
+TEST_F(User32Paint, AWindowIsShownOnlyInsideItsRegion)
+{
+    TempFolder folder;
+    SolidClass c(u"Shaped");
+    HWND w = c.make(u"Shaped", WS_POPUP | WS_VISIBLE, {0, 0, 40, 30}, kRed);
+    HWND child = c.make(u"", WS_CHILD | WS_VISIBLE, {20, 0, 40, 30}, kBlue, w);
+    const std::filesystem::path shot = folder.host("Shaped.png");
+    auto present = [&]
+    {
+        setenv("QF_SCREENSHOT_DIR", folder.host().c_str(), 1);
+        InvalidateRect(w, nullptr, FALSE);
+        pump();
+        unsetenv("QF_SCREENSHOT_DIR");
+    };
+
+    // The window keeps its left 30 columns but for a hole at (5, 5)-(10, 10);
+    // the child keeps its left 5 columns.
+    HRGN outline = CreateRectRgn(0, 0, 30, 30);
+    HRGN hole = CreateRectRgn(5, 5, 10, 10);
+    CombineRgn(outline, outline, hole, RGN_DIFF);
+    DeleteObject(hole);
+    ASSERT_TRUE(SetWindowRgn(w, outline, TRUE));
+    EXPECT_EQ(GetObjectType(outline), 0u) << "the window took the region over";
+    ASSERT_TRUE(SetWindowRgn(child, CreateRectRgn(0, 0, 5, 30), TRUE));
+
+    struct Case
+    {
+        const char* what;
+        int x, y;
+        COLORREF shaped, whole;
+    };
+    const Case cases[] = {
+        {"inside the window", 2, 2, kRed, kRed},
+        {"in the hole", 7, 7, RGB(0, 0, 0), kRed},
+        {"inside the child", 22, 5, kBlue, kBlue},
+        {"beside the child's region", 27, 5, kRed, kBlue},
+        {"outside the window's region", 35, 5, RGB(0, 0, 0), kBlue},
+    };
+    present();
+    for (const Case& test : cases)
+        EXPECT_EQ(pngPixel(shot, test.x, test.y), test.shaped) << test.what;
+
+    HRGN copy = CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(GetWindowRgn(w, copy), COMPLEXREGION);
+    EXPECT_TRUE(PtInRegion(copy, 2, 2));
+    EXPECT_FALSE(PtInRegion(copy, 7, 7));
+
+    ASSERT_TRUE(SetWindowRgn(w, nullptr, TRUE));
+    ASSERT_TRUE(SetWindowRgn(child, nullptr, TRUE));
+    EXPECT_EQ(GetWindowRgn(w, copy), ERROR);
+    present();
+    for (const Case& test : cases)
+        EXPECT_EQ(pngPixel(shot, test.x, test.y), test.whole) << test.what;
+    DeleteObject(copy);
+
+    // A region for a window that does not exist stays with the caller.
+    HRGN kept = CreateRectRgn(0, 0, 1, 1);
+    EXPECT_FALSE(SetWindowRgn(reinterpret_cast<HWND>(std::uintptr_t{0x7FFFFFF0}), kept, TRUE));
+    EXPECT_EQ(GetObjectType(kept), static_cast<DWORD>(OBJ_REGION));
+    DeleteObject(kept);
 }
 
 // A class's background can be replaced; every window of the class erases

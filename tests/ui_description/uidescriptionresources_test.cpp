@@ -3,6 +3,7 @@
 #include "tests/platform/tempfolder.h"
 #include "tests/ui_graphics/bmptestfile.h"
 #include "tests/ui_graphics/cursorfilewriter.h"
+#include "tests/ui_graphics/recordingshapedwindow.h"
 #include "ui/description/skingraphicsservices.h"
 #include "ui/description/uiattributelist.h"
 #include "ui/description/uidescription.h"
@@ -15,6 +16,7 @@
 #include "ui/graphics/uscheme.h"
 #include "ui/graphics/uskinbitmapcollection.h"
 #include "ui/values/ucursorview.h"
+#include "ui/values/uregionset.h"
 
 #include <gtest/gtest.h>
 
@@ -246,4 +248,44 @@ TEST_F(UIDescriptionResourcesTest, SkinCollectionsFollowTheReloadedDescription)
     }
     UIWizard::deleteInstance();
     GraphicsServices::install(nullptr);
+}
+
+// A shape is made once of its areas: each area's bitmap, without its pixels
+// of the mask colour, placed by the area's attachment and offset. Areas
+// whose bitmap is missing or has no mask colour add nothing; a shape
+// without areas, or a name no shape bears, gives none.
+TEST_F(UIDescriptionResourcesTest, ShapesAreMadeOfTheMaskedBitmapsOfTheirAreas)
+{
+    // two.bmp: blue, black over red, green; red is its mask colour.
+    temp.write("skin/shapes.xml", "<resources>"
+                                  "<bitmap name=\"two\" path=\"two.bmp\" mask=\"#FF0000\"/>"
+                                  "<bitmap name=\"plain\" path=\"two.bmp\"/>"
+                                  "<shape name=\"outline\">"
+                                  "<area bitmap=\"two\" attach=\"right\" offset=\"1,2\"/>"
+                                  "<area bitmap=\"plain\"/>"
+                                  "<area bitmap=\"absent\"/>"
+                                  "</shape>"
+                                  "<shape name=\"empty\"/>"
+                                  "</resources>");
+    UIWizard wizard;
+    ASSERT_TRUE(wizard.loadDescriptionFile(String(temp.windows("skin/shapes.xml").c_str())))
+        << wizard.getErrorText().text8();
+    UIDescription* description = wizard.getDescription();
+    URegionSet* shape = description->getShapeRegion("outline");
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(description->getShapeRegion("outline"), shape);
+    EXPECT_EQ(shape->getContainer().countSubViews(), 1);
+    EXPECT_EQ(description->getShapeRegion("empty"), nullptr);
+    EXPECT_EQ(description->getShapeRegion("two"), nullptr);
+    EXPECT_EQ(description->getShapeRegion("absent"), nullptr);
+
+    // The area lies at the right edge, one pixel beyond it and two down:
+    // its bitmap covers (199, 2) to (201, 4) of a window 200 wide, and its
+    // red pixel, the bottom-left one, is cut.
+    RecordingShapedWindow window(Point(200, 50));
+    shape->applyToWindow(&window);
+    EXPECT_FALSE(window.shows(199, 3));
+    EXPECT_TRUE(window.shows(199, 2));
+    EXPECT_TRUE(window.shows(198, 3));
+    EXPECT_TRUE(window.shows(0, 0));
 }

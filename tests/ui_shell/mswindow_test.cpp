@@ -633,3 +633,32 @@ TEST(NativeWindowsOfAnApplication, PanelsHideWhileTheApplicationIsInactive)
     }
     setPlatformWindowFactory(previous);
 }
+
+// Closing the active one of two panels leaves the other visible and active:
+// the activation passes to it, and the application stays active.
+TEST(NativeWindowsOfAnApplication, ClosingOneOfTwoPanelsLeavesTheOtherShownAndActive)
+{
+    useScratchEnvironment();
+    OneTimeProcedure::IsolatedLists procedures;
+    FakeEventHandler handler;
+    PlatformWindowFactory previous = setPlatformWindowFactory(createMsPlatformWindow);
+    {
+        UApplication application(1, u"TwoPanels", &handler);
+        auto* first = new UPanel(Rect(0, 0, 100, 100), UWindow::kTitle, u"First");
+        auto* second = new UPanel(Rect(200, 0, 300, 100), UWindow::kTitle, u"Second");
+        HWND firstHandle = handleOf(first);
+        HWND secondHandle = handleOf(second);
+        ASSERT_TRUE(firstHandle && secondHandle);
+        second->toFront();
+        ASSERT_EQ(GetActiveWindow(), secondHandle);
+        ASSERT_TRUE(application.isActive());
+
+        second->close();
+        EXPECT_TRUE(first->isVisible());
+        EXPECT_TRUE(IsWindowVisible(firstHandle));
+        EXPECT_EQ(GetActiveWindow(), firstHandle);
+        EXPECT_TRUE(application.isActive());
+        first->closeNow();
+    }
+    setPlatformWindowFactory(previous);
+}

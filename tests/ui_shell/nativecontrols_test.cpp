@@ -168,7 +168,7 @@ TEST_F(NativeControls, AStandardDialogGetsNativeButtonsThatTheMouseAndEnterPress
     };
     for (const Case& c : cases)
     {
-        auto* dialog = new UStandardDialog(new UView(Rect(0, 0, 240, 60)), 0, true, u"Upload", nullptr);
+        auto* dialog = new UStandardDialog(new UView(Rect(0, 0, 240, 60)), 0, true, u"Upload", nullptr, nullptr);
         std::string classes;
         Script script({[&]
                        {

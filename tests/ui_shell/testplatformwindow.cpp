@@ -1,5 +1,6 @@
 #include "testplatformwindow.h"
 
+#include "ui/graphics/ucolor.h"
 #include "ui/shell/platformwindowfactory.h"
 #include "ui/shell/udesktop.h"
 #include "ui/shell/uwindow.h"
@@ -53,6 +54,12 @@ std::int32_t TestPlatformWindow::queryInterface(const FUID& iid, void** obj)
     {
         addRef();
         *obj = static_cast<IPlatformWindow*>(this);
+        return S_OK;
+    }
+    if (iid == IPlatformWindowExtension::iid && extension)
+    {
+        extension->addRef();
+        *obj = extension;
         return S_OK;
     }
     *obj = nullptr;
@@ -129,4 +136,9 @@ void TestPlatformWindow::setModalState(std::int32_t newState)
             modalStep();
     }
     release();
+}
+
+void TestPlatformWindow::setTransparentColor(const UColor& color)
+{
+    transparentColors.push_back(color.packed());
 }

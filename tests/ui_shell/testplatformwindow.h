@@ -7,6 +7,7 @@
 // same rectangle: no decorations.
 
 #include "ui/shell/iplatformwindow.h"
+#include "ui/shell/iplatformwindowextension.h"
 
 #include <cstdint>
 #include <functional>
@@ -61,7 +62,7 @@ public:
     }
     bool addToolTip(UView*, const char16_t*) override { return false; }
     bool removeToolTip(UView*) override { return false; }
-    void setTransparentColor(const UColor&) override {}
+    void setTransparentColor(const UColor& color) override;
     bool getRestoreRect(Rect&) override { return false; }
 
     UWindow* window;
@@ -75,5 +76,9 @@ public:
     std::int32_t invalidations = 0;
     std::u16string title;
     std::vector<Rect> gripCorners;
+    // The transparent colours it was given (0xRRGGBB), in order.
+    std::vector<std::uint32_t> transparentColors;
+    // Answered to queryInterface when set (not counted).
+    IPlatformWindowExtension* extension = nullptr;
     std::vector<std::string> log;
 };

@@ -1,12 +1,15 @@
 #include "teststandardbutton.h"
 #include "ui/controls/ucontrol.h"
 #include "ui/graphics/uscheme.h"
+#include "ui/description/uiwizard.h"
+#include "ui/shell/onlinehelp.h"
 #include "ui/shell/ustandarddialog.h"
 #include "ui/values/uintvalue.h"
 #include "ui/values/ukeycode.h"
 #include "windowtest.h"
 
 #include <functional>
+#include <vector>
 
 namespace
 {
@@ -135,5 +138,85 @@ TEST_F(StandardDialogTest, AControllerWithItsOwnButtonsGetsNone)
     auto* content = new UView(Rect(0, 0, 200, 80));
     EXPECT_TRUE(runModalView(content, 0, false, nullptr, &dialogController));
     EXPECT_TRUE(checked);
+}
+
+// The help buttons the scheme makes in these tests: a plain view whose
+// title is its help topic.
+UView* makeHelpButton(const UScheme&, std::int32_t type, const Rect& size, std::uint32_t, UValue*,
+                      const char16_t* title)
+{
+    return type == UScheme::kHelpButton ? new UView(size, title) : nullptr;
+}
+
+class RecordingHelp final : public OnlineHelp
+{
+public:
+    bool showHelp(const char*) override { return true; }
+};
+
+// The help button of a dialog, found by its place: a plain view that is
+// neither the content nor the buttons' row.
+UView* helpButtonOf(UWindow* dialog)
+{
+    for (UView* view : dialog->getSubViews())
+        if (!view->isTypeOf("URowColumn", true) && !view->getTitle().isEmpty())
+            return view;
+    return nullptr;
+}
+
+// A template's help topic gives its dialog a help button at the bottom
+// left while the online help exists; a dialog without margins takes the
+// default scheme's "windowTransparency" as its transparent colour.
+TEST_F(StandardDialogTest, ATemplateDialogTakesItsHelpTopicAndWithoutMarginsItsTransparentColour)
+{
+    UScheme::StandardControlMaker previousMaker = UScheme::setStandardControlMaker(makeHelpButton);
+    UScheme::getDefault()->setNamedColor("windowTransparency", RgbColor(0, 0xFF00, 0xFF00));
+    auto* wizard = new UIWizard;
+    ASSERT_TRUE(wizard->loadDescriptionText("<templates><template name=\"Helped\" size=\"0,0,200,80\" "
+                                            "help=\"uploading\"/></templates>"));
+    struct Case
+    {
+        const char* what;
+        bool helpInstalled;
+        std::uint32_t style;
+        bool helpButton;
+        std::vector<std::uint32_t> transparent;
+    };
+    const Case cases[] = {
+        {"with online help", true, 0, true, {}},
+        {"without online help", false, 0, false, {}},
+        {"without margins", true, UWindow::kBackgroundDrag, true, {0x00FFFF}},
+    };
+    for (const Case& c : cases)
+    {
+        RecordingHelp help;
+        if (c.helpInstalled)
+            OnlineHelp::install(&help);
+        bool checked = false;
+        TestPlatformWindow::setModalStep(
+            [&]
+            {
+                UStandardDialog* dialog = running();
+                UView* helpButton = helpButtonOf(dialog);
+                EXPECT_EQ(helpButton != nullptr, c.helpButton) << c.what;
+                if (helpButton)
+                {
+                    EXPECT_STREQ(helpButton->getTitle().text8(), "uploading") << c.what;
+                    const std::int32_t m =
+                        dialog->getScheme()->getMetric(UScheme::schemeMetricIndex("margin"));
+                    EXPECT_EQ(helpButton->getFrame().left, m) << c.what;
+                    EXPECT_EQ(helpButton->getFrame().bottom, dialog->getHeight() - m) << c.what;
+                    EXPECT_EQ(helpButton->getAttachment(), UView::kAttachLeft | UView::kAttachBottom) << c.what;
+                }
+                EXPECT_EQ(TestPlatformWindow::of(dialog)->transparentColors, c.transparent) << c.what;
+                checked = true;
+                dialog->closeNow();
+            });
+        EXPECT_TRUE(runDialogTemplate("Helped", nullptr, c.style, nullptr, wizard, nullptr, nullptr)) << c.what;
+        EXPECT_TRUE(checked) << c.what;
+        OnlineHelp::install(nullptr);
+    }
+    wizard->release();
+    UScheme::setStandardControlMaker(previousMaker);
 }
 } // namespace

@@ -9,6 +9,7 @@
 #include "ui/controls/ucontrol.h"
 #include "ui/controls/ulabel.h"
 #include "ui/graphics/textmeasure.h"
+#include "ui/shell/iwindowstatecontroller.h"
 #include "ui/shell/ucommandmenuitem.h"
 #include "ui/shell/udocwindow.h"
 #include "ui/shell/upanel.h"
@@ -318,6 +319,92 @@ TEST_F(WindowLifecycleTest, TheStoredStateOfOneWindowRestoresAnother)
     ASSERT_TRUE(restored->restoreAttributes(attributes));
     EXPECT_EQ(restored->getState(), UWindow::kMaximized);
     EXPECT_EQ(static_cast<const Rect&>(restored->getFrame()), Rect(30, 40, 230, 140));
+    attributes->release();
+    restored->release();
+    stored->release();
+}
+
+namespace
+{
+// Keeps a number of its own with its window's state.
+class StateKeeper final : public IWindowStateController
+{
+public:
+    std::int32_t queryInterface(const FUID&, void** obj) override
+    {
+        *obj = nullptr;
+        return E_NOINTERFACE;
+    }
+    std::uint32_t addRef() override { return ++references; }
+    std::uint32_t release() override { return --references; }
+    void storeWindowState(UWindow* window, FAttributes* attributes) override
+    {
+        EXPECT_NE(window, nullptr);
+        attributes->setInt64("Keeper", number);
+    }
+    void restoreWindowState(UWindow*, FAttributes* attributes) override
+    {
+        attributes->getInt64("Keeper", number);
+    }
+
+    std::uint32_t references = 1;
+    std::int64_t number = 0;
+};
+
+class StateKeepingController : public RecordingController
+{
+public:
+    std::int32_t queryInterface(const FUID& iid, void** obj) override
+    {
+        if (iid == IWindowStateController::iid)
+        {
+            keeper.addRef();
+            *obj = &keeper;
+            return S_OK;
+        }
+        return RecordingController::queryInterface(iid, obj);
+    }
+    StateKeeper keeper;
+};
+} // namespace
+
+// Position, size, state and opacity go from one window to another through
+// the stored attributes, and so does what the controller keeps with them.
+TEST_F(WindowLifecycleTest, TheControllerKeepsItsOwnStateWithTheWindows)
+{
+    constexpr std::uint32_t kStyle = UWindow::kSizable | UWindow::kMinimizeBox | UWindow::kOpacityFlag |
+                                     UWindow::kRememberOpacity;
+    StateKeepingController storing;
+    storing.keeper.number = 42;
+    auto* stored = new UPanel(Rect(30, 40, 230, 140), kStyle, nullptr);
+    stored->setController(&storing);
+    stored->setOpacity(0.5f);
+    stored->setStateQuietly(UWindow::kMinimized);
+    auto* attributes = new FAttributes;
+    ASSERT_TRUE(stored->storeAttributes(attributes));
+
+    StateKeepingController restoring;
+    auto* restored = new UPanel(Rect(0, 0, 100, 100), kStyle, nullptr);
+    restored->setController(&restoring);
+    ASSERT_TRUE(restored->restoreAttributes(attributes));
+    EXPECT_EQ(restoring.keeper.number, 42);
+    EXPECT_EQ(restored->getState(), UWindow::kMinimized);
+    EXPECT_FLOAT_EQ(restored->getOpacity(), 0.5f);
+    EXPECT_EQ(static_cast<const Rect&>(restored->getFrame()), Rect(30, 40, 230, 140));
+    EXPECT_EQ(storing.keeper.references, 1u);
+    EXPECT_EQ(restoring.keeper.references, 1u);
+
+    // A controller without the interface adds nothing and reads nothing.
+    RecordingController plain;
+    auto* plainWindow = new UPanel(Rect(0, 0, 100, 100), kStyle, nullptr);
+    plainWindow->setController(&plain);
+    auto* plainAttributes = new FAttributes;
+    ASSERT_TRUE(plainWindow->storeAttributes(plainAttributes));
+    std::int64_t absent = -1;
+    EXPECT_FALSE(plainAttributes->getInt64("Keeper", absent));
+    plainAttributes->release();
+    plainWindow->release();
+
     attributes->release();
     restored->release();
     stored->release();

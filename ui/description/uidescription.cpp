@@ -26,7 +26,10 @@
 #include "ui/graphics/udynamicbitmap.h"
 #include "ui/graphics/ufilmstrip.h"
 #include "ui/graphics/ufont.h"
+#include "ui/graphics/ucolor.h"
+#include "ui/graphics/uregion.h"
 #include "ui/graphics/uscheme.h"
+#include "ui/values/uregionset.h"
 
 #include <cstring>
 #include <vector>
@@ -394,6 +397,35 @@ UCustomViewSettings* UIDescription::makeCustomSettings(const UICustomSettingsEle
             settings->addItem(item);
     }
     return settings;
+URegionSet* UIDescription::getShapeRegion(const char* name)
+{
+    UIElement* found = findResource(name, UIShapeElement::kType);
+    if (!found || found->getType() != UIShapeElement::kType || found->countChildren() == 0)
+        return nullptr;
+    auto& element = static_cast<UIShapeElement&>(*found);
+    if (element.getRegionSet())
+        return element.getRegionSet();
+    auto* set = new URegionSet;
+    for (std::int32_t i = 0; i < element.countChildren(); ++i)
+    {
+        UIElement* child = element.childAt(i);
+        if (child->getType() != UIAreaElement::kType)
+            continue;
+        const auto& area = static_cast<const UIAreaElement&>(*child);
+        UIElement* bitmapElement = findBitmapElement(String(area.bitmap).text8());
+        if (!bitmapElement || bitmapElement->getType() != UIBitmapElement::kType)
+            continue;
+        const auto& described = static_cast<const UIBitmapElement&>(*bitmapElement);
+        if (!described.mask)
+            continue;
+        UBitmap* bitmap = loadBitmap(static_cast<UIBitmapElement&>(*bitmapElement), true);
+        if (!bitmap)
+            continue;
+        const UColor mask(described.mask->red, described.mask->green, described.mask->blue);
+        set->addArea(new URegion(*bitmap, mask), static_cast<std::uint32_t>(area.attach), &area.offset);
+    }
+    element.setRegionSet(set);
+    return set;
 }
 
 UCursor* UIDescription::getCursor(const char* name)

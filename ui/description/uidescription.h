@@ -42,6 +42,7 @@ class UICursorElement;
 class UIElement;
 class UISkinElement;
 class UView;
+class URegionSet;
 
 class UIDescription : public CmObject
 {
@@ -163,6 +164,14 @@ public:
     // The settings an element describes with its "customitem" children
     // (the caller's reference).
     [[nodiscard]] static UCustomViewSettings* makeCustomSettings(const UICustomSettingsElement& element);
+    // ---- Shapes ----
+    // The window shape of the "shape" resource of that name: one area per
+    // "area" child whose "bitmap" names a bitmap resource with a mask
+    // colour, the bitmap's other pixels making the area's region, placed
+    // by the area's "attach" flags and "offset". Made on first use and kept
+    // by the element; null without such a resource or when it has no
+    // children. Borrowed.
+    [[nodiscard]] URegionSet* getShapeRegion(const char* name);
 
     // ---- Cursors ----
     // The cursor of the "cursor" resource of that name, made from its file

@@ -13,6 +13,7 @@
 #include "ui/graphics/ucursor.h"
 #include "ui/graphics/ufonttable.h"
 #include "ui/graphics/uscheme.h"
+#include "ui/values/uregionset.h"
 
 #include <cstdio>
 #include <cstring>
@@ -418,6 +419,18 @@ void UICollectionElement::setCollection(UBitmapCollection* made)
     if (collection)
         collection->release();
     collection = made;
+}
+
+UIShapeElement::~UIShapeElement()
+{
+    setRegionSet(nullptr);
+}
+
+void UIShapeElement::setRegionSet(URegionSet* made)
+{
+    if (regionSet)
+        regionSet->release();
+    regionSet = made;
 }
 
 UICursorElement::~UICursorElement()

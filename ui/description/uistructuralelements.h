@@ -19,6 +19,7 @@ class UBitmapCollection;
 class UBitmapFont;
 class UCursor;
 class UFont;
+class URegionSet;
 
 // Display texts ("title", "tip", "href"): converted through the system code
 // page and translated.
@@ -61,7 +62,6 @@ private:
     };
 UI_PLAIN_KIND(UIHeaderElement, 3)
 UI_PLAIN_KIND(UIResourcesElement, 6)
-UI_PLAIN_KIND(UIShapeElement, 18)
 UI_PLAIN_KIND(UISchemeElement, 21)
 UI_PLAIN_KIND(UIScriptsElement, 27)
 UI_PLAIN_KIND(UIDefinitionsElement, 29)
@@ -287,6 +287,24 @@ class UIBitmapFontElement : public UIElement
 
 private:
     UBitmapFont* font = nullptr;
+};
+
+// A window shape: its "area" children, and the region set made of them,
+// which the element keeps once made (UIDescription::getShapeRegion).
+class UIShapeElement : public UIElement
+{
+    DECLARE_UI_ELEMENT_KIND(UIShapeElement, UIElement, 18)
+    UIShapeElement() = default;
+    ~UIShapeElement() override;
+    UIShapeElement(const UIShapeElement&) = delete;
+    UIShapeElement& operator=(const UIShapeElement&) = delete;
+    // Borrowed; null until made.
+    [[nodiscard]] URegionSet* getRegionSet() const { return regionSet; }
+    // Keeps the caller's reference (null drops the set held).
+    void setRegionSet(URegionSet* made);
+
+private:
+    URegionSet* regionSet = nullptr;
 };
 
 class UIAreaElement : public UIElement

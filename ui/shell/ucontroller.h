@@ -223,7 +223,9 @@ private:
 
     std::int32_t mode;
     std::atomic<bool> quitting{false};
-    bool active = true;
+    // Inactive until the platform activates the application's first window,
+    // which is when the application (UApplication::isActive) hears of it.
+    bool active = false;
     bool menuTracking = false;
     bool inIdle = false;
     bool inMenuLoop = false;

@@ -4,8 +4,10 @@
 #include "base/cmlinkedlist.h"
 #include "base/cmobjectfilter.h"
 #include "base/fmessage.h"
+#include "base/fstring.h"
 #include "ui/controls/ucontrol.h"
 #include "ui/graphics/uscheme.h"
+#include "ui/shell/onlinehelp.h"
 #include "ui/values/icontroller.h"
 #include "ui/values/ukeycode.h"
 #include "ui/values/uvalue.h"
@@ -103,6 +105,26 @@ void UModalDialog::setDefaultButton(UControl* control)
         defaultButton->addRef();
         defaultButton->setDefaultFlag(true);
     }
+}
+
+void UModalDialog::addHelpButton(const char* helpTopic)
+{
+    UScheme* dialogScheme = getScheme();
+    if (!OnlineHelp::get() || !dialogScheme)
+        return;
+    auto metric = [dialogScheme](const char* metricName)
+    { return dialogScheme->getMetric(UScheme::schemeMetricIndex(metricName)); };
+    const std::int32_t m = metric("margin");
+    const std::int32_t h = metric("buttonheight");
+    const std::int32_t w = metric("buttonwidth");
+    const std::int32_t height = getHeight();
+    String topic(helpTopic ? helpTopic : "");
+    UView* button = dialogScheme->createStandardControl(UScheme::kHelpButton, Rect(m, height - m - h, m + w, height - m),
+                                                        0, nullptr, topic.text16());
+    if (!button)
+        return;
+    button->setAttachment(kAttachLeft | kAttachBottom);
+    addView(button);
 }
 
 UControl* UModalDialog::findControlByTag(UView* view, std::int32_t tag)

@@ -41,6 +41,9 @@ public:
     // Counted; the old one loses its default flag, the new one gets it.
     void setDefaultButton(UControl* control);
     UControl* getDefaultButton() const { return defaultButton; }
+    // When the online help exists (OnlineHelp), the scheme's help button for
+    // the topic at the bottom left, attached to the left and bottom edges.
+    void addHelpButton(const char* helpTopic);
     // Depth first: the first control below the view with that tag.
     static UControl* findControlByTag(UView* view, std::int32_t tag);
 

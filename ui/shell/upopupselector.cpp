@@ -146,6 +146,7 @@ PopupSelectorWindow::PopupSelectorWindow(UPopupSelector* selector, std::uint32_t
       column(column), accepted(accepted)
 {
     scrollView = findScrollView(content);
+    setShape(selector->getWindowShape());
     content->addRef();
     addView(content);
     *accepted = false;

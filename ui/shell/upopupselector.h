@@ -44,6 +44,9 @@ public:
     virtual bool getSelection(std::int32_t& row, std::int32_t& column) = 0;
     // Lets the selector take a press itself.
     virtual bool handleClick(const Point&) { return false; }
+    // The outline of the popup window (borrowed; the window holds its own
+    // reference), or null for a rectangular one.
+    virtual IWindowShape* getWindowShape() { return nullptr; }
 
     // Opens the popup with its top-left at the screen point (kept 8 pixels
     // inside the monitor holding it) and runs it; true when a choice was

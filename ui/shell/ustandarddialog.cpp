@@ -47,7 +47,7 @@ UStandardDialog::ButtonMaker UStandardDialog::getStandardButtonMaker()
 }
 
 UStandardDialog::UStandardDialog(UView* content, std::uint32_t styleFlags, bool withCancel,
-                                 const char16_t* title, IController* dialogController)
+                                 const char16_t* title, const char* helpTopic, IController* dialogController)
     : UModalDialog(content->getFrame(), styleFlags, title ? title : content->getTitle().text16())
 {
     setController(dialogController);
@@ -67,11 +67,14 @@ UStandardDialog::UStandardDialog(UView* content, std::uint32_t styleFlags, bool 
     else
     {
         sizeToFit(m, h + 2 * m);
-        const std::int32_t n = withCancel ? 2 : 1;
+        const bool withHelp = helpTopic && *helpTopic;
+        const std::int32_t n = 1 + (withCancel ? 1 : 0) + (withHelp ? 1 : 0);
         const std::int32_t needed = n * w + (n + 1) * m;
         if (getWidth() < needed)
             setSize(Point(needed, getHeight()));
         addStandardButtons(kOkTag, withCancel ? kCancelTag : kNoCancel, nullptr);
+        if (withHelp)
+            addHelpButton(helpTopic);
     }
     setSettingsName(content->className());
     setSizeLimits(Rect(getWidth(), getHeight(), kUnlimited, kUnlimited));
@@ -195,7 +198,7 @@ void UStandardDialog::cancel()
 bool runModalView(UView* content, std::uint32_t styleFlags, bool withCancel, const char16_t* title,
                   IController* controller)
 {
-    auto* dialog = new UStandardDialog(content, styleFlags, withCancel, title, controller);
+    auto* dialog = new UStandardDialog(content, styleFlags, withCancel, title, nullptr, controller);
     dialog->runModal();
     const bool accepted = !(withCancel && dialog->isCancelled());
     dialog->release();
@@ -218,6 +221,7 @@ bool runDialogTemplate(const char* templateName, IController* controller, std::u
 
     bool withCancel = false;
     String templateTitle;
+    String helpTopic;
     Rect sizeLimit;
     String background;
     UIElement* found = wizard->getDescription()->findTemplate(templateName);
@@ -226,6 +230,7 @@ bool runDialogTemplate(const char* templateName, IController* controller, std::u
         const auto& element = static_cast<const UITemplateElement&>(*found);
         withCancel = (element.buttons & kTemplateCancel) != 0;
         templateTitle = element.title;
+        helpTopic = element.help;
         if (styleFlags == 0)
             styleFlags = element.style;
         sizeLimit = element.sizeLimit;
@@ -234,11 +239,14 @@ bool runDialogTemplate(const char* templateName, IController* controller, std::u
     if (!title && !templateTitle.isEmpty())
         title = templateTitle.text16();
 
-    auto* dialog = new UStandardDialog(content, styleFlags, withCancel, title, controller);
+    auto* dialog = new UStandardDialog(content, styleFlags, withCancel, title,
+                                       helpTopic.isEmpty() ? nullptr : helpTopic.text8(), controller);
     dialog->setScheme(UScheme::getActive(UScheme::getDefault()));
     dialog->setSettingsName(settingsName ? settingsName : templateName);
     if (sizeLimit != Rect())
         dialog->setSizeLimits(sizeLimit);
+    if (styleFlags & UWindow::kNoMargins)
+        dialog->setTransparentColorByName("windowTransparency");
     DescriptionColor color;
     if (!background.isEmpty() && DescriptionServices::instance().parseColor(background.text8(), color))
         dialog->setBackgroundColor(UBrush(RgbColor(color.red, color.green, color.blue)));

@@ -43,9 +43,11 @@ public:
     static ButtonMaker getStandardButtonMaker();
 
     // Takes over the caller's reference to content. The title defaults to
-    // the content's; the dialog cannot be made smaller than it starts.
+    // the content's; a help topic (null or empty: none) adds a help button
+    // when the online help exists; the dialog cannot be made smaller than it
+    // starts.
     UStandardDialog(UView* content, std::uint32_t styleFlags, bool withCancel, const char16_t* title,
-                    IController* controller);
+                    const char* helpTopic, IController* controller);
     UStandardDialog(const UStandardDialog& other);
 
     CmObject* clone() const override { return new UStandardDialog(*this); }
@@ -75,9 +77,11 @@ private:
 // Builds the named template of the wizard (null: the application's) with
 // the controller and runs it in a standard dialog, with the scheme (null:
 // the dialog scheme) as the building scheme for the call. The template's
-// "buttons" "cancel" asks for a Cancel button; its title and window style
-// serve when title is null and styleFlags 0; its size limits and
-// background colour are the dialog's. The dialog's settings name is
+// "buttons" "cancel" asks for a Cancel button; its "help" is the dialog's
+// help topic; its title and window style serve when title is null and
+// styleFlags 0; its size limits and background colour are the dialog's. A
+// dialog without margins (style bits 0x8200) lets the screen through where
+// it shows the default scheme's colour "windowTransparency". The dialog's settings name is
 // settingsName, else the template's name. False, showing nothing, when the
 // template gives no view; else as runModalView.
 [[nodiscard]] bool runDialogTemplate(const char* templateName, IController* controller,

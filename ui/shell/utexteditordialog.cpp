@@ -25,7 +25,7 @@ UTextEditorView* newEditor(const Rect& frame, std::uint32_t style)
 } // namespace
 
 UTextEditorDialog::UTextEditorDialog(const Rect& frame, const char16_t* title, std::uint32_t editorStyle)
-    : UStandardDialog(newEditor(frame, editorStyle), kDialogWindowStyle, true, title, nullptr),
+    : UStandardDialog(newEditor(frame, editorStyle), kDialogWindowStyle, true, title, nullptr, nullptr),
       view(static_cast<UTextEditorView*>(getFirstSubView()))
 {
     setSizeLimits(Rect(kMinimumWidth, kMinimumHeight, kUnlimited, kUnlimited));

@@ -8,9 +8,15 @@
 #include "files/fattributes.h"
 #include "files/fdefaultpool.h"
 #include "files/fdefaults.h"
+#include "platform/win32/user32windowregion.h"
 #include "ui/controls/ulabel.h"
+#include "ui/graphics/iwindowshape.h"
+#include "ui/graphics/ucolor.h"
+#include "ui/graphics/uregion.h"
 #include "ui/graphics/uscheme.h"
 #include "ui/shell/iplatformwindow.h"
+#include "ui/shell/iplatformwindowextension.h"
+#include "ui/shell/iwindowstatecontroller.h"
 #include "ui/shell/platformwindowfactory.h"
 #include "ui/shell/ucontroller.h"
 #include "ui/shell/udesktop.h"
@@ -19,6 +25,21 @@
 #include "ui/values/uvalue.h"
 
 #include <algorithm>
+
+namespace
+{
+// Only this window's invalidations reach the platform while it is set.
+UWindow* exclusiveRedrawWindow = nullptr;
+
+// The controller's window-state interface with a reference, or null.
+IWindowStateController* windowStateOf(IController* controller)
+{
+    void* found = nullptr;
+    if (!controller || controller->queryInterface(IWindowStateController::iid, &found) != S_OK)
+        return nullptr;
+    return static_cast<IWindowStateController*>(found);
+}
+} // namespace
 
 UWindow* asWindow(CmObject* object)
 {
@@ -46,6 +67,8 @@ UWindow::UWindow(const UWindow& other)
       scheme(other.scheme)
 {
     windowFlags = other.windowFlags & kOwnBackground;
+    transparentColorSet = other.transparentColorSet;
+    transparentColor = other.transparentColor;
     setFlag(kVisible, false);
     if (scheme)
         scheme->addRef();
@@ -66,9 +89,13 @@ UWindow::~UWindow()
         auto& siblings = parentWindow->childWindows;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     }
+    if (exclusiveRedrawWindow == this)
+        exclusiveRedrawWindow = nullptr;
     setPlatformWindow(nullptr);
     if (controller)
         controller->release();
+    if (shape)
+        shape->release();
     if (scheme)
         scheme->release();
     if (buildingScheme)
@@ -220,6 +247,11 @@ bool UWindow::show()
         if (UBrush* brush = getStyle())
             platformWindow->setBackgroundColor(brush->getColor());
         platformWindow->setOpacity(opacity);
+        if (transparentColorSet)
+            platformWindow->setTransparentColor(UColor(transparentColor));
+        // A shape set before the native window existed is its outline now.
+        if (shape)
+            shape->applyToWindow(this);
     }
     setWindowFlag(kShowInProgress, true);
     const bool wasRegistered = (windowFlags & kRegistered) != 0;
@@ -540,6 +572,11 @@ bool UWindow::storeAttributes(FAttributes* attributes)
         attributes->setDouble("Opacity", opacity);
     if (styleFlags & kRememberSubViews)
         storeState(attributes);
+    if (auto* keeper = windowStateOf(controller))
+    {
+        keeper->storeWindowState(this, attributes);
+        keeper->release();
+    }
     return true;
 }
 
@@ -589,6 +626,11 @@ bool UWindow::restoreAttributes(FAttributes* attributes)
     }
     if (styleFlags & kRememberSubViews)
         restoreState(attributes);
+    if (auto* keeper = windowStateOf(controller))
+    {
+        keeper->restoreWindowState(this, attributes);
+        keeper->release();
+    }
     return true;
 }
 
@@ -747,6 +789,88 @@ void UWindow::setBackgroundColor(const UBrush& brush)
         platformWindow->setBackgroundColor(backgroundBrush.getColor());
 }
 
+void UWindow::setShape(IWindowShape* newShape)
+{
+    if (newShape == shape)
+        return;
+    IWindowShape* old = shape;
+    shape = newShape;
+    if (shape)
+    {
+        shape->addRef();
+        shape->applyToWindow(this);
+    }
+    else if (old)
+    {
+        // A region object without a region gives the whole rectangle back.
+        auto* rectangular = new URegion;
+        rectangular->applyToWindow(this);
+        rectangular->release();
+    }
+    if (old)
+        old->release();
+}
+
+Point UWindow::getShapeSize()
+{
+    Point size;
+    getSize(size);
+    return size;
+}
+
+bool UWindow::takeNativeShape(HRGN region)
+{
+    HWND handle = getPlatformHandle();
+    if (!handle)
+        return false;
+    // The outline is laid out on the client area; the native region is
+    // relative to the whole window, frame included.
+    RECT outer{};
+    POINT clientOrigin{0, 0};
+    if (region && GetWindowRect(handle, &outer) && ClientToScreen(handle, &clientOrigin))
+        OffsetRgn(region, clientOrigin.x - outer.left, clientOrigin.y - outer.top);
+    return SetWindowRgn(handle, region, TRUE) != 0;
+}
+
+void UWindow::setTransparentColor(const UColor& color)
+{
+    transparentColorSet = true;
+    transparentColor = color;
+    if (platformWindow)
+        platformWindow->setTransparentColor(color);
+}
+
+void UWindow::setTransparentColorByName(const char* colorName)
+{
+    UScheme* defaultScheme = UScheme::getDefault();
+    UColor color;
+    if (defaultScheme && colorName && defaultScheme->findNamedColor(colorName, color))
+        setTransparentColor(color);
+}
+
+void UWindow::notifyPlatformExtension(std::int32_t value)
+{
+    void* found = nullptr;
+    if (platformWindow && platformWindow->queryInterface(IPlatformWindowExtension::iid, &found) == S_OK && found)
+    {
+        auto* extension = static_cast<IPlatformWindowExtension*>(found);
+        extension->notify(value);
+        extension->release();
+    }
+}
+
+bool UWindow::queryPlatformExtension(std::int32_t value)
+{
+    void* found = nullptr;
+    if (!platformWindow || platformWindow->queryInterface(IPlatformWindowExtension::iid, &found) != S_OK ||
+        !found)
+        return false;
+    auto* extension = static_cast<IPlatformWindowExtension*>(found);
+    const bool answer = extension->query(value);
+    extension->release();
+    return answer;
+}
+
 void UWindow::setOpacity(float value)
 {
     opacity = value;
@@ -782,7 +906,7 @@ void UWindow::setStyleFlags(std::uint32_t bits)
 
 bool UWindow::invalidRect(Rect& local)
 {
-    if (!platformWindow)
+    if (!platformWindow || (exclusiveRedrawWindow && exclusiveRedrawWindow != this))
         return false;
     platformWindow->invalidRect(local);
     return true;
@@ -810,6 +934,30 @@ void UWindow::invalidateAll()
     }
     else if (platformWindow)
         platformWindow->update();
+}
+
+void UWindow::setExclusiveRedrawWindow(UWindow* window)
+{
+    if (window == exclusiveRedrawWindow)
+        return;
+    UWindow* previous = exclusiveRedrawWindow;
+    exclusiveRedrawWindow = window;
+    if (window)
+        return;
+    // What the others missed meanwhile is drawn again.
+    UDesktop* desktop = UDesktop::get();
+    if (!desktop)
+        return;
+    for (UWindow* other : desktop->getWindows())
+        if (other != previous)
+            other->invalidate();
+    if (FMessenger* messenger = FMessenger::instance())
+        messenger->post(desktop, new FMessage("redrawWindow"), true);
+}
+
+UWindow* UWindow::getExclusiveRedrawWindow()
+{
+    return exclusiveRedrawWindow;
 }
 
 WindowRedrawLock::WindowRedrawLock(UView* view)

@@ -21,6 +21,8 @@
 // messages ("closeWindow", "handleMouseMove") or the main-thread relay.
 
 #include "base/fstring.h"
+#include "ui/graphics/rgbcolor.h"
+#include "ui/graphics/shapedwindow.h"
 #include "ui/graphics/ubrush.h"
 #include "ui/shell/iwindow.h"
 #include "ui/values/urootview.h"
@@ -30,6 +32,8 @@
 
 class IController;
 class IPlatformWindow;
+class IWindowShape;
+class UColor;
 class UFont;
 class ULabel;
 class UMenuBar;
@@ -51,7 +55,7 @@ struct WindowMouseEvent
     std::int32_t modifiers = 0;
 };
 
-class UWindow : public URootView
+class UWindow : public URootView, public ShapedWindow
 {
 public:
     DECLARE_CLASS_NAMES(UWindow, URootView)
@@ -158,6 +162,14 @@ public:
     // ---- Window operations ----
 
     virtual std::int32_t getWindowType() = 0;
+    // Passes the value to the platform window's extension, when it offers
+    // one (IPlatformWindowExtension).
+    virtual void notifyPlatformExtension(std::int32_t value);
+    // Asks the platform window's extension; false without one.
+    virtual bool queryPlatformExtension(std::int32_t value);
+    // 20.
+    virtual std::int32_t getFixedMetric() { return 20; }
+    virtual void emptyHook() {}
     // The platform window runs a blocking modal loop.
     virtual bool isInModalLoop();
     virtual bool isModalWithoutLoop();
@@ -193,6 +205,11 @@ public:
     virtual void toFront();
     // The front-most window of its type on the desktop.
     virtual bool isActiveWindow();
+    // The window's outline: the old shape is released, a new one is held
+    // and applied at once, and again after every size change (and when the
+    // native window is made); removing a shape gives the window its whole
+    // rectangle back. Null removes it.
+    virtual void setShape(IWindowShape* newShape);
     virtual void setBackgroundColor(const UBrush& brush);
     virtual void setOpacity(float value);
     // The focus view when it is still in the window's tree, else null (and
@@ -239,6 +256,13 @@ public:
     std::uint32_t getWindowFlags() const { return windowFlags; }
     void setRestoreVisible(bool on) { setWindowFlag(kRestoreVisible, on); }
     float getOpacity() const { return opacity; }
+    IWindowShape* getShape() const { return shape; }
+    // The colour that shows what lies below the window where it is drawn
+    // (white switches it off); kept for the native window when it is made.
+    void setTransparentColor(const UColor& color);
+    // The default scheme's colour of that name as the transparent colour;
+    // nothing when the scheme has no such colour.
+    void setTransparentColorByName(const char* colorName);
     // Counted; null is the default scheme.
     void setScheme(UScheme* newScheme);
     const FString& getName() const { return name; }
@@ -290,6 +314,18 @@ public:
     bool constrainToDesktop(Point& point);
     void setStateQuietly(std::int32_t newState);
 
+    // While a window is set, only its invalidations reach the platform.
+    // Clearing it (null) invalidates every other window of the desktop and
+    // has them all redraw at the next idle turn ("redrawWindow"). A window
+    // that goes away while set clears it.
+    static void setExclusiveRedrawWindow(UWindow* window);
+    static UWindow* getExclusiveRedrawWindow();
+
+    // ---- ShapedWindow ----
+
+    Point getShapeSize() override;
+    bool takeNativeShape(HRGN region) override;
+
     // Process-wide switch (a preference): minimizing a window minimizes its
     // children too, and restoring restores all of them.
     static void setMinimizeChildrenWithParent(bool on);
@@ -323,6 +359,11 @@ protected:
     std::int32_t state = kNormal;
     UView* focusView = nullptr;
     UScheme* scheme = nullptr;
+    // Counted; null while the window is rectangular.
+    IWindowShape* shape = nullptr;
+    // The transparent colour, once one was set.
+    bool transparentColorSet = false;
+    RgbColor transparentColor;
     std::vector<UWindow*> childWindows;
     UWindow* parentWindow = nullptr;
     std::vector<IWindowListener*> listeners;

@@ -2,6 +2,7 @@
 
 #include "base/fmessage.h"
 #include "base/urect.h"
+#include "ui/graphics/iwindowshape.h"
 #include "ui/graphics/uscheme.h"
 #include "ui/shell/iplatformwindow.h"
 #include "ui/shell/ucontroller.h"
@@ -140,6 +141,8 @@ bool UWindow::sizeChanged(const Rect& oldBounds)
     message.setObject("Window", this, false);
     message.setObject("OldSize", new URect(oldBounds), true);
     sendToController(&message);
+    if (shape)
+        shape->windowResized(this);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "base/sharedref.h"
 #include "base/upoint.h"
 #include "ui/shell/contextmenu.h"
+#include "ui/shell/onlinehelp.h"
 #include "ui/shell/ucontroller.h"
 #include "ui/shell/udesktop.h"
 #include "ui/shell/ueventhandler.h"
@@ -305,6 +306,15 @@ bool UWindow::onKeyDown(UKeyCode& key)
                 postClose();
             return true;
         }
+    }
+    // F1 alone, or with Shift, Alt and Ctrl together (which shows the
+    // topic's name), asks the help for the window's topic.
+    constexpr std::uint8_t allThree = UKeyCode::kShift | UKeyCode::kAlt | UKeyCode::kControl;
+    if (key.virtualKey == UKeyCode::kF1 && (key.modifiers == 0 || key.modifiers == allThree) &&
+        OnlineHelp::get() && !name.isEmpty())
+    {
+        OnlineHelp::get()->showHelp(name.text8());
+        return true;
     }
     if (key.virtualKey == UKeyCode::kAppKey)
     {

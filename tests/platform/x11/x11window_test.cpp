@@ -3,6 +3,7 @@
 
 #include "platform/win32.h"
 #include "platform/win32/utf16.h"
+#include "platform/win32/user32windowregion.h"
 #include "platform/win32/windowpresenter.h"
 #include "platform/win32/x11presenter.h"
 
@@ -19,6 +20,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/shape.h>
 
 extern char** environ;
 
@@ -275,6 +277,59 @@ TEST(X11Window, ALayeredWindowAsksTheWindowManagerForItsOpacity)
     EXPECT_EQ(opacityOnDisplay(native), -1);
     DestroyWindow(top);
     UnregisterClassW(u"X11 Layered", nullptr);
+}
+
+// The rectangles of the window's outline on the display; empty when the
+// display has none for it.
+std::vector<XRectangle> outlineOnDisplay(unsigned long native)
+{
+    std::vector<XRectangle> rects;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return rects;
+    int count = 0, ordering = 0;
+    if (XRectangle* got = XShapeGetRectangles(display, native, ShapeBounding, &count, &ordering))
+    {
+        rects.assign(got, got + count);
+        XFree(got);
+    }
+    XCloseDisplay(display);
+    return rects;
+}
+
+// A window with a region has that outline on the display, moved to its
+// client area; without one it is its whole rectangle again.
+TEST(X11Window, AWindowRegionIsTheOutlineOnTheDisplay)
+{
+    if (std::getenv("QF_NO_XVFB"))
+        GTEST_SKIP() << "Xvfb is not installed";
+    auto* display = dynamic_cast<win32::X11Presenter*>(&win32::windowPresenter());
+    ASSERT_NE(display, nullptr) << "the display did not open";
+    WNDCLASSEXW info{};
+    info.cbSize = sizeof info;
+    info.lpfnWndProc = DefWindowProcW;
+    info.lpszClassName = u"X11 Shaped";
+    ASSERT_TRUE(RegisterClassExW(&info));
+    HWND top = CreateWindowExW(0, u"X11 Shaped", u"Shaped", WS_POPUP | WS_VISIBLE, 100, 100, 200, 100, nullptr,
+                               nullptr, nullptr, nullptr);
+    ASSERT_TRUE(top);
+    const unsigned long native = display->nativeWindow(top);
+    ASSERT_NE(native, 0u);
+    ASSERT_TRUE(SetWindowRgn(top, CreateRectRgn(10, 20, 60, 70), TRUE));
+    std::vector<XRectangle> outline = outlineOnDisplay(native);
+    ASSERT_EQ(outline.size(), 1u);
+    EXPECT_EQ(outline[0].x, 10);
+    EXPECT_EQ(outline[0].y, 20);
+    EXPECT_EQ(outline[0].width, 50);
+    EXPECT_EQ(outline[0].height, 50);
+
+    ASSERT_TRUE(SetWindowRgn(top, nullptr, TRUE));
+    outline = outlineOnDisplay(native);
+    ASSERT_EQ(outline.size(), 1u);
+    EXPECT_EQ(outline[0].width, 200);
+    EXPECT_EQ(outline[0].height, 100);
+    DestroyWindow(top);
+    UnregisterClassW(u"X11 Shaped", nullptr);
 }
 
 // A popup menu on the display: keys typed on the display move through it

@@ -1,0 +1,22 @@
+#pragma once
+
+// IWindowStateController: a window's controller that keeps state of its own
+// with the window's state. The window's storeAttributes and
+// restoreAttributes ask the controller for it (queryInterface) after their
+// own values.
+//
+// Threads: main thread only.
+
+#include "base/funknown.h"
+
+class FAttributes;
+class UWindow;
+
+class IWindowStateController : public FUnknown
+{
+public:
+    virtual void storeWindowState(UWindow* window, FAttributes* attributes) = 0;
+    virtual void restoreWindowState(UWindow* window, FAttributes* attributes) = 0;
+
+    static constexpr FUID iid{0xF63BE753, 0x817043E5, 0x92F5692F, 0xE01F4C7A};
+};
