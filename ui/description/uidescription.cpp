@@ -397,6 +397,8 @@ UCustomViewSettings* UIDescription::makeCustomSettings(const UICustomSettingsEle
             settings->addItem(item);
     }
     return settings;
+}
+
 URegionSet* UIDescription::getShapeRegion(const char* name)
 {
     UIElement* found = findResource(name, UIShapeElement::kType);
