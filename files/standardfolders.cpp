@@ -17,7 +17,8 @@ struct Folders
     String applicationFileName;
 };
 
-// The shell's id of the common program files folder; this host has none.
+// The shell's id of the common program files folder (the user's data folder
+// on this host).
 constexpr int kCommonProgramFilesFolder = 0x002B;
 
 String& vendorFolderName()

@@ -252,7 +252,7 @@ TEST_F(MsEventHandlerTest, AHandedOverDocumentIsOpenedOnlyWhenItIsAnAbsolutePath
         {u"\\\\server\\share\\update.chf", false},
         {u"update.chf", false},
         {u"..\\..\\update.chf", false},
-        {u"C:\\home\\ann\\up\x01date.chf", false},
+        {u"C:\\home\\ann\\up\x01" u"date.chf", false},
         {u"C:\\home\\ann\\up\ndate.chf", false},
     };
     for (const Case& c : cases)
@@ -408,7 +408,10 @@ TEST_F(MsEventHandlerTest, AnExceptionInTheLoopIsReportedAndTheLoopGoesOn)
                                   nullptr, nullptr);
     controller.setMenuTracking(true);
     PostMessageW(window, WM_USER + 1, 0, 0);
-    EXPECT_TRUE(controller.processOneMessage());
+    // Messages that earlier work left in the queue come first.
+    for (int turn = 0; turn < 100 && dialogs.texts.empty() && controller.processOneMessage(); ++turn)
+    {
+    }
     ASSERT_EQ(dialogs.texts.size(), 1u);
     const std::string text(dialogs.texts[0].begin(), dialogs.texts[0].end());
     EXPECT_NE(text.find("restart ui_shell_tests."), std::string::npos) << text;
@@ -451,6 +454,7 @@ TEST_F(MsEventHandlerTest, ADocumentApplicationKeepsItsFramePlace)
     EXPECT_EQ(size->top, 40);
     EXPECT_EQ(size->right, 530);
     EXPECT_EQ(size->bottom, 440);
+    size->release();
     EXPECT_EQ(stored.getInt64Value("maximized"), 0);
 
     FAttributes offScreen;

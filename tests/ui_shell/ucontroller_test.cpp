@@ -345,7 +345,9 @@ TEST_F(ControllerTest, FoldersByKindAreCopiesAndTheVendorFolderNamesTheSettingsF
             EXPECT_EQ(fullPath(*copy), fullPath(*c.folder)) << c.kind;
             copy->release();
         }
-        EXPECT_EQ(controller.getCommonFilesFolder(), nullptr) << "this host has no common program files";
+        ASSERT_NE(controller.getCommonFilesFolder(), nullptr);
+        EXPECT_NE(fullPath(*controller.getCommonFilesFolder()).find("\\Velmorant"), std::string::npos)
+            << "the common files folder is the vendor's folder in the user's data folder";
         EXPECT_EQ(controller.getApplicationFileName(), u"ui_shell_tests");
         EXPECT_EQ(controller.getVendorFolderName(), u"Velmorant");
         EXPECT_NE(fullPath(*controller.getSettingsFolder()).find("\\Velmorant\\"), std::string::npos);

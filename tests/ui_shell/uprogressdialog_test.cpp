@@ -475,11 +475,12 @@ TEST_F(ProgressDialogTest, TheControllerRunsOneProgressAtATimeAndEndsAnAbortedOn
     EXPECT_EQ(controller->beginProgressWindow(&owner), E_INVALIDARG) << "a controller of no window";
     auto* window = new UModalDialog(Rect(0, 0, 100, 60), 0, u"Work");
     window->setController(&owner);
+    EXPECT_EQ(controller->beginProgressWindow(&owner), E_INVALIDARG) << "not on the desktop before it is shown";
+    window->show();
     ASSERT_EQ(controller->beginProgressWindow(&owner), 0);
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->isModalWithoutLoop());
     EXPECT_EQ(controller->beginProgress(nullptr), E_FAIL) << "one at a time";
     EXPECT_EQ(controller->endProgress(), 0);
-    EXPECT_FALSE(window->isModalWithoutLoop());
-    EXPECT_EQ(desktop().findWindowByController(&owner), nullptr) << "closed";
+    EXPECT_EQ(desktop().findWindowByController(&owner), nullptr) << "closed (and gone: not touched again)";
 }

@@ -509,10 +509,14 @@ RECT MsEventHandler::storedFrameRect(RECT fallback)
         return fallback;
     std::int64_t maximized = 1;
     startMaximized = !settings.getInt64("maximized", maximized) || maximized != 0;
-    auto* size = static_cast<URect*>(settings.getObjectOfClass("size", "URect"));
-    if (!size || size->width() <= 0 || size->height() <= 0)
+    CmObject* stored = settings.getObjectOfClass("size", "URect");
+    if (!stored)
         return fallback;
-    RECT frame{size->left, size->top, size->right, size->bottom};
+    const Rect size = *static_cast<URect*>(stored);
+    stored->release();
+    if (size.width() <= 0 || size.height() <= 0)
+        return fallback;
+    RECT frame{size.left, size.top, size.right, size.bottom};
     // A frame that would lie (nearly) off the screen comes back to its corner.
     Rect screen;
     PlatformInfo::instance()->getScreenRect(screen);
