@@ -6,6 +6,7 @@
 #include "platform/win32/user32windowregion.h"
 #include "platform/win32/windowpresenter.h"
 #include "platform/win32/x11presenter.h"
+#include "tests/platform/pngpixel.h"
 
 #include <gtest/gtest.h>
 
@@ -169,18 +170,8 @@ COLORREF screenshotPixel(int x, int y)
     const char* folder = std::getenv("QF_SCREENSHOT_DIR");
     if (!folder)
         return CLR_INVALID;
-    const std::u16string path =
-        win32::utf8ToUtf16(std::string(folder) + "/") + win32::screenshotFileName(kTitle);
-    HBITMAP bitmap = win32::loadPngAsBitmap(path.c_str());
-    if (!bitmap)
-        return CLR_INVALID;
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    const COLORREF c = GetPixel(dc, x, y);
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    DeleteObject(bitmap);
-    return c;
+    const std::u16string name = win32::screenshotFileName(kTitle);
+    return pngPixel(std::filesystem::path(folder) / std::filesystem::path(name), x, y);
 }
 
 TEST(X11Window, AClickAndTypingReachAChildWindowAndTheDisplayShowsWhatItPaints)
