@@ -1,6 +1,9 @@
 #include "platform/win32/menuobject.h"
 
 #include "platform/win32/kernel32.h"
+#include "platform/win32/menubar.h"
+#include "platform/win32/user32message.h"
+#include "platform/win32/user32paint.h"
 #include "platform/win32/windowinternal.h"
 #include "platform/win32/windowobject.h"
 
@@ -350,11 +353,28 @@ BOOL SetMenu(HWND window, HMENU menu)
 {
     if (menu && !IsMenu(menu))
         return failWith(ERROR_INVALID_HANDLE);
-    WindowLock lock;
-    Window* found = lock.table().find(window);
-    if (!found || (found->style & WS_CHILD))
-        return failWith(ERROR_INVALID_WINDOW_HANDLE);
-    found->menu = menu;
+    SIZE before{}, after{};
+    {
+        WindowLock lock;
+        Window* found = lock.table().find(window);
+        if (!found || (found->style & WS_CHILD))
+            return failWith(ERROR_INVALID_WINDOW_HANDLE);
+        before = lock.table().clientSize(*found);
+        found->menu = menu;
+        found->menuBarStale = true;
+        found->menuBarHot = -1;
+        after = lock.table().clientSize(*found);
+        lock.table().markForPresent(*found);
+    }
+    // The window keeps its rectangle: the bar takes its room from the
+    // client area, which the window hears of as a move and a new size.
+    updatePresenter(window);
+    if (before.cx != after.cx || before.cy != after.cy)
+    {
+        WINDOWPOS pos{window, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE};
+        SendMessageW(window, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
+        InvalidateRect(window, nullptr, TRUE);
+    }
     return TRUE;
 }
 
@@ -367,6 +387,8 @@ HMENU GetMenu(HWND window)
 
 BOOL DrawMenuBar(HWND window)
 {
-    // Menu bars are kept with their windows; the presenters show none.
-    return GetMenu(window) != nullptr || IsWindow(window);
+    if (!IsWindow(window))
+        return FALSE;
+    invalidateMenuBar(window);
+    return TRUE;
 }

@@ -6,6 +6,7 @@
 #include "platform/win32/gdi32draw.h"
 #include "platform/win32/gdi32text.h"
 #include "platform/win32/kernel32.h"
+#include "platform/win32/menubar.h"
 #include "platform/win32/menuobject.h"
 #include "platform/win32/systemclasses.h"
 #include "platform/win32/user32.h"
@@ -54,6 +55,12 @@ struct Tracker
     // A release chooses only after a press inside the menu or a move over an
     // item: the release of the click that opened the menu chooses nothing.
     bool armed = false;
+    // The menu bar's loop: the window with the bar, and the bar item that is
+    // pressed (its menu open when levels is not empty) or highlighted.
+    HMENU bar = nullptr;
+    int barItem = -1;
+    // Keys drive the loop: an opened menu gets its first item selected.
+    bool byKeyboard = false;
 };
 
 thread_local Tracker* tracking = nullptr;
@@ -289,6 +296,133 @@ bool hitTest(const Tracker& tracker, POINT screen, std::size_t& index, int& item
     return false;
 }
 
+void closeAllLevels(Tracker& tracker)
+{
+    while (!tracker.levels.empty())
+    {
+        DestroyWindow(tracker.levels.back().window);
+        tracker.levels.pop_back();
+    }
+}
+
+// The bar item becomes the pressed one; with open its menu shows below it,
+// after the owner was told (WM_MENUSELECT, WM_INITMENUPOPUP) and could
+// update the items.
+void selectBarItem(Tracker& tracker, int index, bool open)
+{
+    std::optional<std::vector<MenuItemData>> items = menuItems(tracker.bar);
+    if (!items || index < 0 || static_cast<std::size_t>(index) >= items->size())
+        return;
+    closeAllLevels(tracker);
+    tracker.barItem = index;
+    setMenuBarPressed(tracker.owner, index);
+    const MenuItemData& item = (*items)[static_cast<std::size_t>(index)];
+    if (!open || !item.subMenu || (item.state & MFS_GRAYED))
+        return;
+    SendMessageW(tracker.owner, WM_MENUSELECT, MAKEWPARAM(static_cast<WORD>(index), MF_POPUP | MF_HILITE),
+                 reinterpret_cast<LPARAM>(tracker.bar));
+    SendMessageW(tracker.owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(item.subMenu),
+                 MAKELPARAM(static_cast<WORD>(index), 0));
+    const std::vector<RECT> rects = menuBarItemRects(tracker.owner);
+    RECT outer{};
+    if (static_cast<std::size_t>(index) >= rects.size() || !GetWindowRect(tracker.owner, &outer))
+        return;
+    const POINT below{outer.left + rects[static_cast<std::size_t>(index)].left,
+                      outer.top + rects[static_cast<std::size_t>(index)].bottom};
+    if (openLevel(tracker, item.subMenu, below, below.x))
+        for (std::size_t i = 0; i < tracker.levels.front().items.size(); ++i)
+            if (isChoosable(tracker.levels.front().items[i]))
+            {
+                // Opened by a key, the first item is ready for Return.
+                if (tracker.byKeyboard)
+                    tracker.levels.front().selected = static_cast<int>(i);
+                break;
+            }
+}
+
+void stepBarItem(Tracker& tracker, int direction)
+{
+    const int count = GetMenuItemCount(tracker.bar);
+    if (count <= 0)
+        return;
+    selectBarItem(tracker, ((tracker.barItem < 0 ? 0 : tracker.barItem) + direction + count) % count,
+                  !tracker.levels.empty());
+}
+
+// The mouse over the bar: moving onto another item opens it (while a menu
+// is open), a press opens an item or closes its open menu. False when the
+// point is not on the bar.
+bool handleBarMouse(Tracker& tracker, UINT message, POINT screen)
+{
+    if (!tracker.bar)
+        return false;
+    const int item = menuBarItemAt(tracker.owner, screen);
+    if (item < 0)
+        return false;
+    if (message == WM_MOUSEMOVE)
+    {
+        if (item != tracker.barItem)
+            selectBarItem(tracker, item, !tracker.levels.empty());
+    }
+    else if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN)
+    {
+        if (item == tracker.barItem && !tracker.levels.empty())
+            tracker.done = true;
+        else
+            selectBarItem(tracker, item, true);
+    }
+    return true;
+}
+
+// Keys of the bar's loop that the menus do not handle; true when taken.
+bool handleBarKey(Tracker& tracker, WPARAM key)
+{
+    if (!tracker.bar)
+        return false;
+    tracker.byKeyboard = true;
+    const bool open = !tracker.levels.empty();
+    switch (key)
+    {
+    case VK_MENU:
+    case VK_F10:
+        tracker.done = true;
+        return true;
+    case VK_LEFT:
+        if (open && tracker.levels.size() > 1)
+            return false;
+        stepBarItem(tracker, -1);
+        return true;
+    case VK_RIGHT:
+    {
+        if (open)
+        {
+            const Level& inner = tracker.levels.back();
+            if (inner.selected >= 0 && inner.items[static_cast<std::size_t>(inner.selected)].subMenu)
+                return false;
+        }
+        stepBarItem(tracker, 1);
+        return true;
+    }
+    case VK_ESCAPE:
+        if (tracker.levels.size() > 1)
+            return false;
+        if (open)
+            selectBarItem(tracker, tracker.barItem, false); // back to the highlighted bar
+        else
+            tracker.done = true;
+        return true;
+    case VK_UP:
+    case VK_DOWN:
+    case VK_RETURN:
+        if (open)
+            return false;
+        selectBarItem(tracker, tracker.barItem, true);
+        return true;
+    default:
+        return !open; // letters come as characters
+    }
+}
+
 bool choosesWith(const Tracker& tracker, UINT message)
 {
     return message == WM_LBUTTONUP || (message == WM_RBUTTONUP && (tracker.flags & TPM_RIGHTBUTTON));
@@ -302,6 +436,8 @@ void handleMouse(Tracker& tracker, const MSG& message)
     std::size_t index = 0;
     int item = -1;
     const bool inside = hitTest(tracker, screen, index, item);
+    if (!inside && handleBarMouse(tracker, message.message, screen))
+        return;
     switch (message.message)
     {
     case WM_MOUSEMOVE:
@@ -441,6 +577,22 @@ void handleCharacter(Tracker& tracker, char16_t typed)
     select(tracker, tracker.levels.size() - 1, next == matches.end() ? matches.front() : *next);
 }
 
+// The bar item whose mnemonic the character is opens; false when none has it.
+bool openBarItemOfMnemonic(Tracker& tracker, char16_t typed)
+{
+    std::optional<std::vector<MenuItemData>> items = menuItems(tracker.bar);
+    if (!items)
+        return false;
+    const char16_t wanted = folded(typed);
+    for (std::size_t i = 0; i < items->size(); ++i)
+        if (isChoosable((*items)[i]) && mnemonicOf((*items)[i]) == wanted)
+        {
+            selectBarItem(tracker, static_cast<int>(i), true);
+            return true;
+        }
+    return false;
+}
+
 // Takes the input of the thread while the menu is up; false for other
 // messages, which are dispatched as usual.
 bool handleInput(Tracker& tracker, const MSG& message)
@@ -473,13 +625,17 @@ bool handleInput(Tracker& tracker, const MSG& message)
         return true;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
-        handleKey(tracker, message.wParam);
+        if (!handleBarKey(tracker, message.wParam))
+            handleKey(tracker, message.wParam);
         if (message.wParam != VK_ESCAPE && message.wParam != VK_RETURN)
             TranslateMessage(&message); // the letters come as WM_CHAR
         return true;
     case WM_CHAR:
     case WM_SYSCHAR:
-        handleCharacter(tracker, static_cast<char16_t>(message.wParam));
+        if (tracker.bar && tracker.levels.empty())
+            openBarItemOfMnemonic(tracker, static_cast<char16_t>(message.wParam));
+        else
+            handleCharacter(tracker, static_cast<char16_t>(message.wParam));
         return true;
     case WM_KEYUP:
     case WM_SYSKEYUP:
@@ -634,6 +790,68 @@ void registerMenuClass()
                    });
 }
 } // namespace
+
+void trackMenuBar(HWND window, int item, bool open, bool byKeyboard)
+{
+    HMENU bar = GetMenu(window);
+    if (!bar || tracking || item < 0 || item >= GetMenuItemCount(bar))
+        return;
+    registerMenuClass();
+    Tracker tracker;
+    tracker.owner = window;
+    tracker.bar = bar;
+    tracker.byKeyboard = byKeyboard;
+    tracking = &tracker;
+    const HWND previousCapture = GetCapture();
+    SetCapture(window);
+    SendMessageW(window, WM_ENTERMENULOOP, FALSE, 0);
+    SendMessageW(window, WM_INITMENU, reinterpret_cast<WPARAM>(bar), 0);
+    selectBarItem(tracker, item, open);
+    while (!tracker.done && IsWindow(window))
+    {
+        MSG message{};
+        if (!GetMessageW(&message, nullptr, 0, 0))
+        {
+            PostQuitMessage(static_cast<int>(message.wParam)); // for the loop outside
+            break;
+        }
+        if (handleInput(tracker, message))
+            continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    closeAllLevels(tracker);
+    tracking = nullptr;
+    if (!IsWindow(window))
+        return;
+    setMenuBarPressed(window, -1);
+    if (GetCapture() == window && previousCapture != window)
+        ReleaseCapture();
+    SendMessageW(window, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+    SendMessageW(window, WM_EXITMENULOOP, FALSE, 0);
+    if (tracker.chosen)
+        PostMessageW(window, WM_COMMAND, tracker.chosen, 0);
+}
+
+void openMenuBarByKey(HWND window, char16_t character)
+{
+    HMENU bar = GetMenu(window);
+    if (!bar || GetMenuItemCount(bar) <= 0)
+        return;
+    if (!character)
+    {
+        trackMenuBar(window, 0, false, true);
+        return;
+    }
+    std::optional<std::vector<MenuItemData>> items = menuItems(bar);
+    const char16_t wanted = folded(character);
+    for (std::size_t i = 0; items && i < items->size(); ++i)
+        if (isChoosable((*items)[i]) && mnemonicOf((*items)[i]) == wanted)
+        {
+            trackMenuBar(window, static_cast<int>(i), true, true);
+            return;
+        }
+}
 
 HWND trackedMenuWindow(int level)
 {

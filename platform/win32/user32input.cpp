@@ -271,6 +271,12 @@ void mouse(POINT screen, UINT message, const ButtonMessages* button)
     if (!captured && (message == WM_MOUSEMOVE || down))
         SendMessageW(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target),
                      MAKELPARAM(static_cast<WORD>(hit), static_cast<WORD>(message)));
+    // A press on the menu bar is the window's to handle (its menu opens).
+    if (down && !captured && hit == HTMENU && message == WM_LBUTTONDOWN && IsWindow(target))
+    {
+        post(target, WM_NCLBUTTONDOWN, static_cast<WPARAM>(HTMENU), pointToLParam(screen.x, screen.y), screen);
+        return;
+    }
     if (!IsWindow(target) || (hit != HTCLIENT && !captured))
         return;
     UINT sent = message;

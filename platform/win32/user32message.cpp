@@ -4,6 +4,7 @@
 #include "platform/win32/gdi32.h"
 #include "platform/win32/kernel32.h"
 #include "platform/win32/kernel32thread.h"
+#include "platform/win32/menubar.h"
 #include "platform/win32/messagequeue.h"
 #include "platform/win32/sessionwindows.h"
 #include "platform/win32/user32draw.h"
@@ -67,6 +68,12 @@ LRESULT hitTest(HWND window, LPARAM lParam)
         return HTCLIENT;
     POINT clientTop{0, 0};
     ClientToScreen(window, &clientTop);
+    if (const RECT bar = menuBarRect(window); bar.bottom > bar.top)
+    {
+        const POINT local{screen.x - outer.left, screen.y - outer.top};
+        if (local.x >= bar.left && local.x < bar.right && local.y >= bar.top && local.y < bar.bottom)
+            return HTMENU;
+    }
     const LONG style = GetWindowLongW(window, GWL_STYLE);
     if ((static_cast<DWORD>(style) & WS_CAPTION) == WS_CAPTION && screen.y < clientTop.y)
         return HTCAPTION;
@@ -149,8 +156,31 @@ LRESULT CallWindowProcW(WNDPROC procedure, HWND window, UINT message, WPARAM wPa
 
 LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // Alt or F10 pressed and let go alone opens the menu bar by keyboard.
+    thread_local WPARAM lastKeyDown = 0;
     switch (message)
     {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        lastKeyDown = wParam;
+        return 0;
+    case WM_SYSKEYUP:
+        if ((wParam == VK_MENU || wParam == VK_F10) && lastKeyDown == wParam)
+        {
+            lastKeyDown = 0;
+            SendMessageW(GetAncestor(window, GA_ROOT), WM_SYSCOMMAND, SC_KEYMENU, 0);
+        }
+        return 0;
+    case WM_SYSCHAR:
+        // Alt with a letter: the menu bar item of that mnemonic.
+        lastKeyDown = 0;
+        SendMessageW(GetAncestor(window, GA_ROOT), WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wParam));
+        return 0;
+    case WM_NCLBUTTONDOWN:
+        if (wParam == static_cast<WPARAM>(HTMENU))
+            trackMenuBar(window, menuBarItemAt(window, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}), true,
+                         false);
+        return 0;
     case WM_NCCREATE:
     {
         const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
@@ -218,6 +248,9 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
             break;
         case SC_RESTORE:
             ShowWindow(window, SW_RESTORE);
+            break;
+        case SC_KEYMENU:
+            openMenuBarByKey(window, static_cast<char16_t>(lParam));
             break;
         default:
             break;

@@ -3,6 +3,7 @@
 #include "platform/win32/kernel32.h"
 #include "platform/win32/kernel32resource.h"
 #include "platform/win32/kernel32thread.h"
+#include "platform/win32/menubar.h"
 #include "platform/win32/messagequeue.h"
 #include "platform/win32/sessionwindows.h"
 #include "platform/win32/systemclasses.h"
@@ -1331,10 +1332,12 @@ void followDisplayGeometry(HWND topLevel, const RECT& client)
         Window* window = lock.table().find(topLevel);
         if (!window || window->parent)
             return;
+        // The display shows the menu bar with the client area.
+        const LONG bar = menuBarHeightLocked(*window);
         const RECT inside = lock.table().clientInWindow(*window);
         const LONG width = window->rect.right - window->rect.left;
         const LONG height = window->rect.bottom - window->rect.top;
-        outer = RECT{client.left - inside.left, client.top - inside.top,
+        outer = RECT{client.left - inside.left, client.top - inside.top + bar,
                      client.right + (width - inside.right), client.bottom + (height - inside.bottom)};
         if (outer.left == window->rect.left && outer.top == window->rect.top &&
             outer.right == window->rect.right && outer.bottom == window->rect.bottom)

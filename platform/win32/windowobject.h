@@ -34,6 +34,11 @@ struct Window
     HINSTANCE instance = nullptr;
     LONG_PTR id = 0;      // a child's ID
     HMENU menu = nullptr; // a top-level window's menu bar
+    // The menu bar's pixels, painted again when stale (menubar.h), and the
+    // bar item shown pressed while its menu is open (-1: none).
+    std::shared_ptr<gdi::Surface> menuBarPixels;
+    bool menuBarStale = true;
+    int menuBarHot = -1;
     LONG_PTR userData = 0;
     std::vector<BYTE> extraBytes; // the class's window bytes
 

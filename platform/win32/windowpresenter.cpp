@@ -1,6 +1,7 @@
 #include "platform/win32/windowpresenter.h"
 
 #include "platform/win32/headlesspresenter.h"
+#include "platform/win32/menubar.h"
 #include "platform/win32/messagequeue.h"
 #include "platform/win32/pngfile.h"
 #include "platform/win32/user32layered.h"
@@ -224,8 +225,10 @@ void updatePresenter(HWND topLevel)
             return;
         const POINT origin = table.clientOrigin(*window);
         const SIZE size = table.clientSize(*window);
+        // A menu bar is shown with the client area, above it.
+        const LONG bar = menuBarHeightLocked(*window);
         state.window = topLevel;
-        state.client = RECT{origin.x, origin.y, origin.x + size.cx, origin.y + size.cy};
+        state.client = RECT{origin.x, origin.y - bar, origin.x + size.cx, origin.y + size.cy};
         state.title = window->text;
         state.owner = window->owner;
         state.visible = window->visible();
@@ -246,8 +249,8 @@ void updatePresenter(HWND topLevel)
             int count = 0;
             const pixman_box32_t* boxes = pixman_region32_rectangles(window->shape.get(), &count);
             for (int i = 0; i < count; ++i)
-                state.shape.push_back(RECT{boxes[i].x1 - inside.left, boxes[i].y1 - inside.top,
-                                           boxes[i].x2 - inside.left, boxes[i].y2 - inside.top});
+                state.shape.push_back(RECT{boxes[i].x1 - inside.left, boxes[i].y1 - inside.top + bar,
+                                           boxes[i].x2 - inside.left, boxes[i].y2 - inside.top + bar});
         }
         thread = window->threadId;
         window->needsPresent = true;
@@ -270,6 +273,18 @@ void presentPendingWindows(DWORD threadId)
         std::u16string title;
     };
     std::vector<Pending> pending;
+    // Menu bars are painted first, without the lock (their texts are drawn).
+    std::vector<HWND> withBars;
+    {
+        WindowLock lock;
+        WindowTable& table = lock.table();
+        for (HWND top : table.topLevels())
+            if (Window* window = table.find(top); window && window->threadId == threadId && window->needsPresent &&
+                                                  menuBarHeightLocked(*window) > 0)
+                withBars.push_back(top);
+    }
+    for (HWND top : withBars)
+        paintMenuBarIfStale(top);
     {
         WindowLock lock;
         WindowTable& table = lock.table();
@@ -281,14 +296,23 @@ void presentPendingWindows(DWORD threadId)
                 continue;
             window->needsPresent = false;
             const SIZE size = table.clientSize(*window);
-            std::shared_ptr<gdi::Surface> pixels = gdi::Surface::create(size.cx, size.cy, 32, true);
+            const LONG bar = menuBarHeightLocked(*window);
+            std::shared_ptr<gdi::Surface> pixels = gdi::Surface::create(size.cx, size.cy + bar, 32, true);
             if (!pixels)
                 continue;
+            if (bar > 0 && window->menuBarPixels)
+            {
+                gdi::Surface& strip = *window->menuBarPixels;
+                const int width = std::min(strip.width(), pixels->width());
+                for (int y = 0; y < std::min<int>(strip.height(), bar); ++y)
+                    std::memcpy(pixels->row(y), strip.row(y), static_cast<std::size_t>(width) * 4);
+            }
             // Outside a region the picture keeps the empty screen.
+            const RECT client{0, bar, size.cx, size.cy + bar};
             if (window->shape)
-                composeShaped(table, *window, *pixels, POINT{0, 0}, RECT{0, 0, size.cx, size.cy}, nullptr);
+                composeShaped(table, *window, *pixels, POINT{0, bar}, client, nullptr);
             else
-                compose(table, *window, *pixels, POINT{0, 0}, RECT{0, 0, size.cx, size.cy});
+                compose(table, *window, *pixels, POINT{0, bar}, client);
             pending.push_back(Pending{top, pixels, window->text});
         }
     }

@@ -1,4 +1,5 @@
 #include "platform/win32.h"
+#include "platform/win32/menubar.h"
 #include "platform/win32/user32input.h"
 
 #include "dialogscript.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -261,6 +263,208 @@ TEST_F(PopupMenu, AReleaseWithoutAPressInsideChoosesNothing)
                      },
                      key(VK_ESCAPE)}),
               0u);
+}
+
+// A window with a menu bar: "&File" holds Open (1) and Save (2), "&Edit"
+// holds Cut (3) and the greyed Copy (4).
+class MenuBar : public WindowTest
+{
+protected:
+    void SetUp() override
+    {
+        window = ownerClass.create(u"Bar", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{100, 100, 400, 300});
+        SetActiveWindow(window);
+        SetFocus(window);
+        file = CreatePopupMenu();
+        append(file, itemInfo(1, u"&Open\tCtrl+O"));
+        append(file, itemInfo(2, u"&Save"));
+        edit = CreatePopupMenu();
+        append(edit, itemInfo(3, u"Cu&t"));
+        append(edit, itemInfo(4, u"&Copy", MFS_GRAYED));
+        bar = CreateMenu();
+        append(bar, itemInfo(10, u"&File", 0, file));
+        append(bar, itemInfo(11, u"&Edit", 0, edit));
+        RECT before{};
+        GetClientRect(window, &before);
+        ASSERT_TRUE(SetMenu(window, bar));
+        RECT after{};
+        GetClientRect(window, &after);
+        // The bar takes its room from the client area.
+        EXPECT_EQ(before.bottom - after.bottom, GetSystemMetrics(SM_CYMENU));
+        pump();
+    }
+    void TearDown() override
+    {
+        DestroyWindow(window);
+        DestroyMenu(bar);
+        WindowTest::TearDown();
+    }
+
+    POINT barItemCenter(int index) const
+    {
+        RECT outer{};
+        GetWindowRect(window, &outer);
+        const RECT r = win32::menuBarItemRects(window).at(static_cast<std::size_t>(index));
+        return POINT{outer.left + (r.left + r.right) / 2, outer.top + (r.top + r.bottom) / 2};
+    }
+    // The middle of a row of the open menu (two rows, a border of 3 around).
+    static POINT openItemCenter(int row)
+    {
+        RECT r{};
+        GetWindowRect(win32::trackedMenuWindow(0), &r);
+        const int height = (r.bottom - r.top - 6) / 2;
+        return POINT{r.left + 30, r.top + 3 + row * height + height / 2};
+    }
+    static Script::Step click(std::function<POINT()> where)
+    {
+        return [where] { win32::injectClick(where()); };
+    }
+    static Script::Step menuOpen()
+    {
+        return dialogscript::waitFor([] { return win32::trackedMenuWindow(0) != nullptr; });
+    }
+    // Runs the steps, the bar's loop starting from one of them, and answers
+    // the command the window got (0: none).
+    UINT run(std::vector<Script::Step> steps)
+    {
+        ownerClass.log.clear();
+        {
+            // One message at a time, so that no turn of the script's timer
+            // comes after its last step.
+            Script script(std::move(steps));
+            for (int turn = 0; turn < 20000 && !script.finished(); ++turn)
+            {
+                MSG message{};
+                if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+                {
+                    Sleep(1);
+                    continue;
+                }
+                TranslateMessage(&message);
+                DispatchMessageW(&message);
+            }
+            EXPECT_TRUE(script.finished());
+        }
+        pump();
+        EXPECT_EQ(win32::trackedMenuWindow(0), nullptr);
+        const auto command = ownerClass.last(window, WM_COMMAND);
+        return command ? LOWORD(command->wParam) : 0;
+    }
+
+    RecordingClass ownerClass{u"MenuBarWindow", 0, reinterpret_cast<HBRUSH>(static_cast<UINT_PTR>(COLOR_WINDOW + 1))};
+    HWND window = nullptr;
+    HMENU bar = nullptr;
+    HMENU file = nullptr;
+    HMENU edit = nullptr;
+};
+
+TEST_F(MenuBar, APressOnTheBarOpensItsMenuAndAChoiceIsPostedAsACommand)
+{
+    EXPECT_EQ(run({click([this] { return barItemCenter(1); }), menuOpen(), click([] { return openItemCenter(0); })}),
+              3u);
+    // The window was told in order: the loop begins, the item is
+    // highlighted and its menu about to show, the loop ends, the command.
+    EXPECT_EQ(ownerClass.messagesOf(window, {WM_INITMENU, WM_MENUSELECT, WM_INITMENUPOPUP, WM_COMMAND}),
+              (std::vector<UINT>{WM_INITMENU, WM_MENUSELECT, WM_INITMENUPOPUP, WM_MENUSELECT, WM_COMMAND}));
+    const auto opened = ownerClass.last(window, WM_INITMENUPOPUP);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(reinterpret_cast<HMENU>(opened->wParam), edit);
+    // The press on the bar reached the window as no client press.
+    EXPECT_TRUE(ownerClass.messagesOf(window, {WM_LBUTTONDOWN}).empty());
+}
+
+TEST_F(MenuBar, TheMouseMovesAlongTheBarAndClosesWhatItOpened)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<Script::Step> steps;
+        UINT chosen;
+    } cases[] = {
+        {"moving onto the next item opens its menu",
+         {click([this] { return barItemCenter(0); }), menuOpen(),
+          [this] { win32::injectMouseMove(barItemCenter(1)); },
+          dialogscript::waitFor([this] { return ownerClass.last(window, WM_INITMENUPOPUP) &&
+                                                reinterpret_cast<HMENU>(
+                                                    ownerClass.last(window, WM_INITMENUPOPUP)->wParam) == edit; }),
+          click([] { return openItemCenter(0); })},
+         3},
+        {"a second press on the open item closes it",
+         {click([this] { return barItemCenter(0); }), menuOpen(), click([this] { return barItemCenter(0); })},
+         0},
+        {"a greyed item takes no click",
+         {click([this] { return barItemCenter(1); }), menuOpen(), click([] { return openItemCenter(1); }),
+          key(VK_ESCAPE), key(VK_ESCAPE)},
+         0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(run(c.steps), c.chosen) << c.name;
+}
+
+TEST_F(MenuBar, AltF10AndMnemonicsOpenTheBarByKeyboard)
+{
+    const auto altWith = [](int k)
+    {
+        return [k]
+        {
+            win32::injectKey(VK_MENU, true);
+            win32::injectKey(k, true);
+            win32::injectKey(k, false);
+            win32::injectKey(VK_MENU, false);
+        };
+    };
+    const struct
+    {
+        const char* name;
+        std::vector<Script::Step> steps;
+        UINT chosen;
+    } cases[] = {
+        {"Alt alone, Down opens, Return chooses the first", {key(VK_MENU), key(VK_DOWN), key(VK_RETURN)}, 1},
+        {"F10 alone, Right to the next, Down, Return", {key(VK_F10), key(VK_RIGHT), key(VK_DOWN), key(VK_RETURN)},
+         3},
+        {"Alt with a mnemonic opens that menu", {altWith('E'), menuOpen(), key(VK_RETURN)}, 3},
+        {"Right in an open menu opens the next one", {key(VK_MENU), key(VK_DOWN), key(VK_RIGHT), key(VK_RETURN)},
+         3},
+        {"a letter on the highlighted bar opens its menu", {key(VK_F10), dialogscript::type(u"e"), key(VK_DOWN),
+                                                             key(VK_RETURN)},
+         3},
+        {"Escape closes the menu, then the bar", {key(VK_MENU), key(VK_DOWN), key(VK_ESCAPE), key(VK_ESCAPE)}, 0},
+        {"Alt again leaves the bar", {key(VK_MENU), key(VK_MENU)}, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(run(c.steps), c.chosen) << c.name;
+    // Alt with another key in between is no menu key: no loop began.
+    ownerClass.log.clear();
+    win32::injectKey(VK_MENU, true);
+    win32::injectKey(VK_SHIFT, true);
+    win32::injectKey(VK_SHIFT, false);
+    win32::injectKey(VK_MENU, false);
+    pump();
+    EXPECT_TRUE(ownerClass.messagesOf(window, {WM_INITMENU}).empty());
+}
+
+// The bar as a user sees it, its Edit item pressed and its menu open.
+TEST_F(MenuBar, Picture)
+{
+    TempFolder folder;
+    setenv("QF_SCREENSHOT_DIR", folder.host().c_str(), 1);
+    // The pictures are kept while the menu is open: the window's is
+    // written again when the bar is let go.
+    std::vector<std::string> kept;
+    const auto keep = [&]
+    {
+        for (const auto& [shot, name] :
+             {std::pair{"Bar.png", "menu bar.png"}, std::pair{"window.png", "menu bar menu.png"}})
+            if (std::filesystem::exists(folder.host(shot)))
+            {
+                std::filesystem::copy_file(folder.host(shot), name, std::filesystem::copy_options::overwrite_existing);
+                kept.emplace_back(name);
+            }
+    };
+    run({click([this] { return barItemCenter(1); }), menuOpen(), [] {}, [] {}, keep, key(VK_ESCAPE),
+         key(VK_ESCAPE)});
+    unsetenv("QF_SCREENSHOT_DIR");
+    EXPECT_EQ(kept, (std::vector<std::string>{"menu bar.png", "menu bar menu.png"}));
 }
 
 // The menu as a user sees it, with the check, the greyed item, the etched
