@@ -17,7 +17,7 @@
 // Threads: the window's thread; the functions take the window table's lock
 // themselves.
 
-#include "platform/win32/user32menu.h"
+#include "platform/win32/user32menubar.h"
 
 #include <vector>
 

@@ -3,6 +3,7 @@
 #include "platform/win32/kernel32.h"
 #include "platform/win32/messagequeue.h"
 #include "platform/win32/user32mdi.h"
+#include "platform/win32/user32menubar.h"
 #include "platform/win32/user32syscolors.h"
 #include "platform/win32/windowinternal.h"
 #include "platform/win32/windowobject.h"

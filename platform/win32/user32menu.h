@@ -28,10 +28,6 @@ inline constexpr UINT MF_GRAYED = 0x0001;
 inline constexpr UINT MF_DISABLED = 0x0002;
 inline constexpr UINT MF_UNCHECKED = 0x0000;
 inline constexpr UINT MF_CHECKED = 0x0008;
-// WM_MENUSELECT: the highlighted item opens a sub-menu (its position is
-// given), and it is highlighted.
-inline constexpr UINT MF_POPUP = 0x0010;
-inline constexpr UINT MF_HILITE = 0x0080;
 
 inline constexpr UINT MIIM_STATE = 0x0001;
 inline constexpr UINT MIIM_ID = 0x0002;
