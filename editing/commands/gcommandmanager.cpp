@@ -79,6 +79,16 @@ bool describeGlobalCommand(const char* category, const char* name, CommandMenuEn
     return true;
 }
 
+bool readGlobalActionNames(CmObject* object, FString& category, FString& name)
+{
+    auto* action = dynamic_cast<GAction*>(object);
+    if (!action)
+        return false;
+    category.assign(action->getCategory());
+    name.assign(action->getName());
+    return true;
+}
+
 // The program's manager, made at start-up; the first manager made.
 GCommandManager programManager;
 
@@ -110,6 +120,7 @@ GCommandManager::GCommandManager()
         setCommandFirer(fireGlobalCommand);
         setCommandKeys(&globalCommandKeys);
         setCommandMenuLookup(describeGlobalCommand);
+        setActionNamesReader(readGlobalActionNames);
     }
 }
 
@@ -136,6 +147,7 @@ GCommandManager::~GCommandManager()
         setCommandFirer(nullptr);
         setCommandKeys(nullptr);
         setCommandMenuLookup(nullptr);
+        setActionNamesReader(nullptr);
         globalManager = nullptr;
     }
     removeAllCommands();

@@ -30,13 +30,14 @@ public:
     // What popup chooses; null: nothing.
     static inline std::function<UMenuItem*(UMenu*)> choice;
 
-    explicit RecordingPlatformMenu(UMenu* menu) : menu(menu) { live.push_back(this); }
+    explicit RecordingPlatformMenu(CmObject* owner) : owner(owner) { live.push_back(this); }
     ~RecordingPlatformMenu() override { std::erase(live, this); }
 
-    static RecordingPlatformMenu* of(const UMenu* menu)
+    // The platform menu of a menu, or the platform bar of a menu bar.
+    static RecordingPlatformMenu* of(const CmObject* owner)
     {
         for (RecordingPlatformMenu* platform : live)
-            if (platform->menu == menu)
+            if (platform->owner == owner)
                 return platform;
         return nullptr;
     }
@@ -56,9 +57,17 @@ public:
         }
         return count;
     }
-    bool attach(UWindow*) override { return true; }
-    bool detach(UWindow*) override { return true; }
-    std::int32_t redraw(UWindow*) override { return 0; }
+    bool attach(UWindow* window) override
+    {
+        attachedTo.push_back(window);
+        return true;
+    }
+    bool detach(UWindow*) override
+    {
+        ++detaches;
+        return true;
+    }
+    std::int32_t redraw(UWindow*) override { return ++redraws; }
     void refresh() override { ++refreshes; }
     bool ownsHandle(HMENU) override { return false; }
     bool insertItem(UMenuItem* item, std::int32_t position) override
@@ -95,8 +104,11 @@ public:
         return out;
     }
 
-    UMenu* menu;
+    CmObject* owner;
     std::uint32_t count = 1;
+    std::vector<UWindow*> attachedTo;
+    int detaches = 0;
+    int redraws = 0;
     std::vector<UMenuItem*> shown;
     std::vector<std::pair<UMenuItem*, std::int32_t>> updates;
     std::vector<UMenuItem*> defaults;
@@ -108,8 +120,8 @@ class PlatformMenuScope
 {
 public:
     PlatformMenuScope()
-        : previous(setPlatformMenuFactory([](UMenu* menu) -> IPlatformMenu*
-                                          { return new RecordingPlatformMenu(menu); }))
+        : previous(setPlatformMenuFactory([](CmObject* owner) -> IPlatformMenu*
+                                          { return new RecordingPlatformMenu(owner); }))
     {
     }
     ~PlatformMenuScope()

@@ -9,6 +9,7 @@
 #include "base/metaclass.h"
 #include "ui/shell/ialertservice.h"
 #include "ui/shell/imenu.h"
+#include "ui/shell/imenubar.h"
 #include "ui/shell/imenuitem.h"
 #include "ui/shell/iplatforminfo.h"
 #include "ui/shell/iplatformmenu.h"
@@ -63,6 +64,7 @@ TEST(StartupRegistrations, InterfaceIdsHaveTheirPublishedValues)
         {"IMenuItem", IMenuItem::iid, "{622E9493-0065-41F6-B1DF-3CC22293CCE6}"},
         {"IMenu", IMenu::iid, "{12EF0904-61EE-43BC-81EF-D6283544BCB1}"},
         {"IMenuPopup", IMenuPopup::iid, "{CD7AA5E1-8C7D-4341-AA35-ED3019171C07}"},
+        {"IMenuBar", IMenuBar::iid, "{D176AC71-0546-47A3-85B4-951AC8F95AA8}"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(registryText(c.id), c.text) << c.name;

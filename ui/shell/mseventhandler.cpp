@@ -13,6 +13,7 @@
 #include "ui/graphics/uscreen.h"
 #include "platform/win32/kernel32atom.h"
 #include "platform/win32/user32modes.h"
+#include "platform/win32/user32menubar.h"
 #include "ui/shell/crashreporter.h"
 #include "ui/shell/iplatforminfo.h"
 #include "ui/shell/msplatformcontrols.h"
@@ -24,6 +25,7 @@
 #include "ui/shell/uapplication.h"
 #include "ui/shell/ucontroller.h"
 #include "ui/shell/udesktop.h"
+#include "ui/shell/umenubar.h"
 #include "ui/shell/uwindow.h"
 #include "ui/shell/uwindowsplatformmenu.h"
 
@@ -921,6 +923,22 @@ LRESULT MsEventHandler::frameProcedure(HWND window, UINT message, WPARAM wParam,
         if (controller)
             controller->setInMenuLoop(message == WM_ENTERMENULOOP);
         return 0;
+    case WM_COMMAND:
+        // A command of the main menu bar (not of a control).
+        if (UMenuBar* bar = controller ? controller->getMainMenuBar() : nullptr; bar && lParam == 0)
+        {
+            bar->selectByID(LOWORD(wParam));
+            return 0;
+        }
+        break;
+    case WM_MENUSELECT:
+        if (UMenuBar* bar = controller ? controller->getMainMenuBar() : nullptr;
+            bar && (HIWORD(wParam) & MF_POPUP))
+        {
+            const auto menu = reinterpret_cast<HMENU>(lParam);
+            bar->prepareMenu(menu, GetSubMenu(menu, LOWORD(wParam)));
+        }
+        break;
     case kOpenDocumentMessage:
         if (self)
             self->openHandedOverDocument(wParam);

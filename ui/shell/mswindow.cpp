@@ -2,6 +2,7 @@
 #include "ui/shell/oledroptarget.h"
 
 #include "base/fmessenger.h"
+#include "platform/win32/user32menubar.h"
 #include "ui/graphics/uscheme.h"
 #include "ui/graphics/uscreen.h"
 #include "ui/shell/iplatformeventhandler.h"
@@ -10,6 +11,7 @@
 #include "ui/shell/mstextedit.h"
 #include "ui/shell/ucontroller.h"
 #include "ui/shell/udesktop.h"
+#include "ui/shell/umenubar.h"
 #include "ui/shell/uwindow.h"
 #include "ui/shell/winglobal.h"
 
@@ -199,7 +201,8 @@ IPlatformWindow* createMsPlatformWindow(UWindow* window, HWND parentHandle)
     RECT outer{frame.left, frame.top, frame.right, frame.bottom};
     if (type != UWindow::kChild)
     {
-        AdjustWindowRectEx(&outer, style, FALSE, exStyle);
+        const bool hasBar = window->getMenuBar() && !window->getMenuBar()->hasFlag(UMenuBar::kNoPlatformBar);
+        AdjustWindowRectEx(&outer, style, hasBar ? TRUE : FALSE, exStyle);
         // The outer top-left goes where the frame's is.
         outer = RECT{frame.left, frame.top, frame.left + (outer.right - outer.left),
                      frame.top + (outer.bottom - outer.top)};
@@ -967,11 +970,32 @@ LRESULT MsWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
         onMdiActivate(reinterpret_cast<HWND>(wParam), reinterpret_cast<HWND>(lParam));
         break;
     case WM_COMMAND:
+        // A command of the window's menu bar.
+        if (lParam == 0 && HIWORD(wParam) == 0)
+        {
+            UMenuBar* bar = window->getMenuBar();
+            if (!bar)
+            {
+                answer = 1;
+                break;
+            }
+            window->toFront();
+            bar->selectByID(LOWORD(wParam));
+            break;
+        }
         // Only the native controls of this window's views are heard.
         if (MsControl* control = MsControl::fromHandle(reinterpret_cast<HWND>(lParam));
             control && HIWORD(wParam) == BN_CLICKED && GetParent(control->getHandle()) == hwnd)
             control->onCommand();
         answer = HIWORD(wParam) != 0 ? 1 : 0;
+        break;
+    case WM_MENUSELECT:
+        if (UMenuBar* bar = window->getMenuBar(); bar && (HIWORD(wParam) & MF_POPUP))
+        {
+            const auto menu = reinterpret_cast<HMENU>(lParam);
+            bar->prepareMenu(menu, GetSubMenu(menu, LOWORD(wParam)));
+        }
+        byDefault = true;
         break;
     case WM_HSCROLL:
     case WM_VSCROLL:

@@ -12,7 +12,7 @@ PlatformMenuFactory setPlatformMenuFactory(PlatformMenuFactory factory)
     return previous;
 }
 
-IPlatformMenu* createPlatformMenu(UMenu* menu)
+IPlatformMenu* createPlatformMenu(CmObject* owner)
 {
-    return installedFactory ? installedFactory(menu) : nullptr;
+    return installedFactory ? installedFactory(owner) : nullptr;
 }

@@ -7,14 +7,15 @@
 //
 // Threads: install before the first menu is attached; main thread only.
 
+class CmObject;
 class IPlatformMenu;
-class UMenu;
 
-// Makes the platform menu of the menu. One reference for the caller; null
+// Makes the platform menu of the owner: a menu bar for a menu bar
+// (UMenuBar), else a popup menu (UMenu). One reference for the caller; null
 // when the native menu could not be made.
-using PlatformMenuFactory = IPlatformMenu* (*)(UMenu* menu);
+using PlatformMenuFactory = IPlatformMenu* (*)(CmObject* owner);
 
 // Null removes the factory. Answers the one installed before.
 PlatformMenuFactory setPlatformMenuFactory(PlatformMenuFactory factory);
 
-[[nodiscard]] IPlatformMenu* createPlatformMenu(UMenu* menu);
+[[nodiscard]] IPlatformMenu* createPlatformMenu(CmObject* owner);

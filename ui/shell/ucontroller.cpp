@@ -17,6 +17,7 @@
 #include "ui/shell/shelldesktop.h"
 #include "ui/shell/uapplication.h"
 #include "ui/shell/udesktop.h"
+#include "ui/shell/umenubar.h"
 #include "ui/shell/uprogressdialog.h"
 #include "ui/shell/ueventhandler.h"
 #include "ui/shell/uwindow.h"
@@ -75,6 +76,7 @@ UController::UController(std::int32_t mode, IPlatformEventHandler* handler)
 UController::~UController()
 {
     OneTimeProcedure::runTerminate();
+    setMainMenuBar(nullptr);
     if (progressWindow)
         static_cast<void>(endProgress());
     eventHandler->shutdown(startFailed);
@@ -123,6 +125,9 @@ void UController::runMain(UApplication* application)
 {
     if (isQuitting())
         return;
+    // The main menu bar belongs to the main frame window.
+    if (mainMenuBar)
+        mainMenuBar->attach(nullptr);
     eventHandler->startApplication(application);
     if (!isQuitting())
         eventHandler->runLoop();
@@ -135,6 +140,8 @@ void UController::runMain(UApplication* application)
         }
         emptyReleaseList();
     }
+    if (mainMenuBar)
+        mainMenuBar->detach();
 }
 
 bool UController::requestQuit(std::int32_t flags)
@@ -417,6 +424,24 @@ bool UController::onKeyUp(const UKeyCode& key)
     if (focus && focus->onKeyUp(viewKey))
         return true;
     return desktop && desktop->onKeyUp(key);
+}
+
+void UController::setMainMenuBar(UMenuBar* bar)
+{
+    if (bar == mainMenuBar)
+        return;
+    UMenuBar* previous = mainMenuBar;
+    if (previous)
+        previous->detach();
+    mainMenuBar = bar;
+    if (bar)
+    {
+        bar->addRef();
+        if (previous)
+            bar->attach(nullptr);
+    }
+    if (previous)
+        previous->release();
 }
 
 bool UController::setMenuTracking(bool tracking)

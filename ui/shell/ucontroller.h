@@ -37,6 +37,7 @@ class MsEventHandler;
 class ShellDesktop;
 class UApplication;
 class UDesktop;
+class UMenuBar;
 class UWindow;
 struct UKeyCode;
 
@@ -135,6 +136,12 @@ public:
     ShellDesktop* getDesktop() const { return desktop; }
     IPlatformEventHandler* getEventHandler() const { return eventHandler; }
     std::int32_t getMode() const { return mode; }
+
+    // The main menu bar of the main frame window (counted; null for none),
+    // shown when the main loop starts. A bar that replaces another is shown
+    // at once; the old one's platform bar goes.
+    void setMainMenuBar(UMenuBar* bar);
+    UMenuBar* getMainMenuBar() const { return mainMenuBar; }
 
     bool setMenuTracking(bool tracking);
     bool isMenuTracking() const { return menuTracking; }
@@ -253,6 +260,7 @@ private:
     std::vector<FUnknown*> releaseList; // guarded by releaseLock
 
     std::vector<IKeyHandler*> keyHandlers;
+    UMenuBar* mainMenuBar = nullptr;
 
     // The open progress window (counted), and the byte its abort sets.
     UWindow* progressWindow = nullptr;

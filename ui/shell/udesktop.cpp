@@ -15,6 +15,7 @@
 #include "ui/shell/mainthreadrequestrelay.h"
 #include "ui/shell/ualertcontroller.h"
 #include "ui/shell/ucontroller.h"
+#include "ui/shell/umenubar.h"
 #include "ui/values/ukeycode.h"
 #include "ui/values/uvalue.h"
 #include "ui/values/uvalueproxy.h"
@@ -1079,6 +1080,9 @@ bool UDesktop::dispatchKey(const UKeyCode& key, bool down)
             continue;
         UKeyCode passed = key;
         if (down ? window->onKeyDown(passed) : window->onKeyUp(passed))
+            return true;
+        // A document window's own menu bar has its shortcuts.
+        if (down && type == kDocument && window->getMenuBar() && window->getMenuBar()->handleKey(key))
             return true;
     }
     return false;

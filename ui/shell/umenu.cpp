@@ -7,6 +7,7 @@
 #include "platform/win32/wintypes.h"
 #include "ui/shell/iplatformmenu.h"
 #include "ui/shell/platformmenufactory.h"
+#include "ui/shell/uapplication.h"
 #include "ui/shell/ucommandmenuitem.h"
 #include "ui/shell/ucontroller.h"
 #include "ui/values/commandlookup.h"
@@ -101,6 +102,8 @@ UMenu::UMenu(const UMenu& other) : UMenuItem(other)
 
 UMenu::~UMenu()
 {
+    if (UApplication* application = UApplication::get())
+        application->removeMenuTarget(this);
     detachPlatform();
     for (UMenuItem* item : items)
     {
@@ -506,11 +509,11 @@ void UMenu::tidy()
         lastVisible->setHidden(true);
 }
 
-void UMenu::assignMnemonics()
+void UMenu::assignMnemonicsOf(const std::vector<UMenuItem*>& row)
 {
     std::vector<char16_t> used;
     const bool fromSource = isAsianLanguage();
-    for (UMenuItem* item : items)
+    for (UMenuItem* item : row)
     {
         String text;
         if (fromSource)

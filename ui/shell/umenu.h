@@ -105,7 +105,9 @@ public:
     // (and shows separators that are needed again); nothing with kUntidied.
     void tidy();
     // Gives the items the first free letter of their titles as mnemonic.
-    void assignMnemonics();
+    void assignMnemonics() { assignMnemonicsOf(items); }
+    // The same over a row of items (a menu's, or a menu bar's menus).
+    static void assignMnemonicsOf(const std::vector<UMenuItem*>& row);
 
     // Inserts an attached item into the platform menu at its place among
     // the attached items.

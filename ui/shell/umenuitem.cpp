@@ -5,6 +5,7 @@
 #include "platform/win32/wintypes.h"
 #include "ui/shell/iplatformmenu.h"
 #include "ui/shell/umenu.h"
+#include "ui/shell/umenubar.h"
 #include "ui/shell/upluginmenutarget.h"
 
 namespace
@@ -96,6 +97,17 @@ void UMenuItem::setHidden(bool on)
     if (hasFlag(kHiddenFixed) || on == isHidden())
         return;
     setFlag(kHidden, on);
+    if (isMenuBar(parent))
+    {
+        // A menu of a bar leaves the platform bar or comes back into it.
+        auto* bar = static_cast<UMenuBar*>(parent);
+        IPlatformMenu* platform = bar->getPlatformBar();
+        if (isAttached() && platform && platform->updateItem(this, IPlatformMenu::kHiddenChanged))
+            return;
+        if (UMenu* menu = getSubMenu())
+            bar->attachMenu(menu, !on);
+        return;
+    }
     UMenu* menu = getParentMenu();
     if (isAttached())
     {
@@ -167,10 +179,21 @@ void UMenuItem::notifyPlatform(std::int32_t code)
 {
     if (!isAttached())
         return;
-    // A menu bar passes its items' changes on itself.
     if (UMenu* menu = getParentMenu())
+    {
         if (IPlatformMenu* platform = menu->getPlatformMenu())
             static_cast<void>(platform->updateItem(this, code));
+        return;
+    }
+    if (isMenuBar(parent))
+    {
+        auto* bar = static_cast<UMenuBar*>(parent);
+        if (IPlatformMenu* platform = bar->getPlatformBar())
+        {
+            static_cast<void>(platform->updateItem(this, code));
+            platform->redraw(bar->getWindow());
+        }
+    }
 }
 
 std::int32_t UMenuItem::Face::getKind()

@@ -19,7 +19,10 @@
 #include "ui/shell/iwindowstatecontroller.h"
 #include "ui/shell/platformwindowfactory.h"
 #include "ui/shell/ucontroller.h"
+#include "ui/shell/uapplication.h"
 #include "ui/shell/udesktop.h"
+#include "ui/shell/umenuitem.h"
+#include "ui/shell/umenubar.h"
 #include "ui/values/icontroller.h"
 #include "ui/values/ukeycode.h"
 #include "ui/values/uvalue.h"
@@ -76,6 +79,12 @@ UWindow::UWindow(const UWindow& other)
 
 UWindow::~UWindow()
 {
+    if (menuBar)
+    {
+        menuBar->detach();
+        menuBar->release();
+        menuBar = nullptr;
+    }
     // Children still listed go with their parent.
     std::vector<UWindow*> children;
     children.swap(childWindows);
@@ -84,11 +93,10 @@ UWindow::~UWindow()
         child->parentWindow = nullptr;
         child->release();
     }
+    // Through the parent, so that no window menu keeps an entry of a window
+    // that is gone.
     if (parentWindow)
-    {
-        auto& siblings = parentWindow->childWindows;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
-    }
+        parentWindow->removeChildWindow(this);
     if (exclusiveRedrawWindow == this)
         exclusiveRedrawWindow = nullptr;
     setPlatformWindow(nullptr);
@@ -134,9 +142,15 @@ std::int32_t UWindow::sendWindowMessage(const char* messageName)
 std::int32_t UWindow::receiveMessage(FMessage* message)
 {
     // The window-list entries of the window menu select their window; no
-    // other menu item belongs to a window, and menus are not here yet.
+    // other menu item belongs to a window.
     if (message->isNamed("MenuSelect"))
-        return -1;
+    {
+        auto* item = dynamic_cast<UMenuItem*>(message->getObject("MenuItem"));
+        if (!item || item->getTag() >= 0 || item->getCommand() != this)
+            return -1;
+        toFront();
+        return 1;
+    }
     if (message->isNamed("Activate"))
     {
         toFront();
@@ -247,6 +261,8 @@ bool UWindow::show()
         if (UBrush* brush = getStyle())
             platformWindow->setBackgroundColor(brush->getColor());
         platformWindow->setOpacity(opacity);
+        if (menuBar)
+            menuBar->attach(this);
         if (transparentColorSet)
             platformWindow->setTransparentColor(UColor(transparentColor));
         // A shape set before the native window existed is its outline now.
@@ -282,6 +298,8 @@ bool UWindow::show()
             platformWindow->show(true);
         if (!restoringLayout && getWindowType() == kDocument)
             toFront();
+        if (menuBar)
+            menuBar->attach(this);
     }
     setWindowFlag(kShowInProgress, false);
     return true;
@@ -646,6 +664,8 @@ void UWindow::addChildWindow(UWindow* child)
         child->parentWindow->removeChildWindow(child);
     childWindows.push_back(child);
     child->parentWindow = this;
+    for (UMenuBar* bar : barsListingChildren())
+        bar->addWindow(child);
     if (UDesktop* desktop = UDesktop::get())
         desktop->changed(1);
 }
@@ -656,9 +676,44 @@ bool UWindow::removeChildWindow(UWindow* child)
     if (found == childWindows.end())
         return false;
     childWindows.erase(found);
+    for (UMenuBar* bar : barsListingChildren())
+        bar->removeWindow(child);
     child->parentWindow = nullptr;
     if (UDesktop* desktop = UDesktop::get())
         desktop->changed(1);
+    return true;
+}
+
+std::vector<UMenuBar*> UWindow::barsListingChildren()
+{
+    std::vector<UMenuBar*> bars;
+    UApplication* application = UApplication::get();
+    if (!application || application->getMode() != 1)
+    {
+        if (UController* controller = UController::get(); controller && controller->getMainMenuBar())
+            bars.push_back(controller->getMainMenuBar());
+        return bars;
+    }
+    if (menuBar)
+        bars.push_back(menuBar);
+    for (UWindow* ancestor = parentWindow; ancestor; ancestor = ancestor->parentWindow)
+        if (ancestor->menuBar && (ancestor->windowFlags & kListsDescendants))
+            bars.push_back(ancestor->menuBar);
+    return bars;
+}
+
+bool UWindow::setMenuBar(UMenuBar* bar)
+{
+    if (bar)
+        bar->addRef();
+    if (menuBar)
+    {
+        menuBar->detach();
+        menuBar->release();
+    }
+    menuBar = bar;
+    if (menuBar && platformWindow)
+        menuBar->attach(this);
     return true;
 }
 
@@ -723,6 +778,13 @@ void UWindow::setTitle(const char16_t* text)
     URootView::setTitle(text);
     if (platformWindow)
         platformWindow->setTitle(getTitle().text16());
+    UApplication* application = UApplication::get();
+    UController* controller = UController::get();
+    UMenuBar* listing = application && application->getMode() == 1
+                            ? (parentWindow ? parentWindow->menuBar : nullptr)
+                            : (controller ? controller->getMainMenuBar() : nullptr);
+    if (listing)
+        listing->updateWindowTitle(this);
     sendWindowMessage("MsgWindowTitle");
     if (UDesktop* desktop = UDesktop::get())
         desktop->changed(1);

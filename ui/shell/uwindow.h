@@ -223,6 +223,9 @@ public:
     virtual UWindow* getParentWindow() { return parentWindow; }
     virtual const std::vector<UWindow*>& getChildWindows() { return childWindows; }
     virtual void setName(const char* text) { name = text; }
+    // The old bar leaves the window and is released; the new one is held
+    // and shown at once when the platform window exists. True.
+    virtual bool setMenuBar(UMenuBar* bar);
     virtual UScheme* getDefaultScheme();
 
     // ---- Non-virtual ----
@@ -236,8 +239,8 @@ public:
     // Counted; the window releases the one it had.
     void setPlatformWindow(IPlatformWindow* window);
     HWND getPlatformHandle() const;
-    // Menu bars come with the menus; until then no window has one.
-    UMenuBar* getMenuBar() const { return nullptr; }
+    // The window's own menu bar (counted), or null.
+    UMenuBar* getMenuBar() const { return menuBar; }
     std::int32_t getState() const { return state; }
     // The platform window reports the native state (with the messages of
     // setMinimized and setMaximized).
@@ -343,6 +346,10 @@ protected:
     // The "Window" message with the window as attribute.
     std::int32_t sendWindowMessage(const char* messageName);
     void finishRegistered();
+    // The menu bars whose window menus list this window's children: in
+    // application mode 1 this window's bar and those of its ancestors that
+    // list their descendants, else the main menu bar.
+    std::vector<UMenuBar*> barsListingChildren();
 
     std::uint32_t windowFlags = 0;
     IPlatformWindow* platformWindow = nullptr;
@@ -366,6 +373,7 @@ protected:
     RgbColor transparentColor;
     std::vector<UWindow*> childWindows;
     UWindow* parentWindow = nullptr;
+    UMenuBar* menuBar = nullptr;
     std::vector<IWindowListener*> listeners;
     // The scheme active while the window was built; made active again when
     // it is first shown. Counted.

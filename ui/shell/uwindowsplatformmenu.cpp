@@ -249,9 +249,9 @@ bool UWindowsPlatformMenu::updateItem(UMenuItem* item, std::int32_t code)
     return true;
 }
 
-IPlatformMenu* createWindowsPlatformMenu(UMenu* menu)
+IPlatformMenu* createWindowsPlatformMenu(CmObject* owner)
 {
-    auto* platform = new UWindowsPlatformMenu(UMenuItem::isMenuBar(menu));
+    auto* platform = new UWindowsPlatformMenu(UMenuItem::isMenuBar(owner));
     if (!platform->getHandle())
     {
         platform->release();

@@ -55,4 +55,4 @@ private:
     std::int32_t runningHeight = 0;
 };
 
-[[nodiscard]] IPlatformMenu* createWindowsPlatformMenu(UMenu* menu);
+[[nodiscard]] IPlatformMenu* createWindowsPlatformMenu(CmObject* owner);

@@ -8,6 +8,7 @@ std::atomic<CommandFinder> installedFinder{nullptr};
 std::atomic<CommandFirer> installedFirer{nullptr};
 std::atomic<CommandKeys*> installedKeys{nullptr};
 std::atomic<CommandMenuLookup> installedMenuLookup{nullptr};
+std::atomic<ActionNamesReader> installedActionNames{nullptr};
 } // namespace
 
 void setCommandFinder(CommandFinder finder)
@@ -51,4 +52,15 @@ bool lookUpCommandForMenu(const char* category, const char* name, CommandMenuEnt
 {
     CommandMenuLookup lookup = installedMenuLookup.load();
     return lookup && lookup(category, name, entry);
+}
+
+void setActionNamesReader(ActionNamesReader reader)
+{
+    installedActionNames.store(reader);
+}
+
+bool readActionNames(CmObject* action, FString& category, FString& name)
+{
+    ActionNamesReader reader = installedActionNames.load();
+    return action && reader && reader(action, category, name);
 }

@@ -52,6 +52,15 @@ using CommandFirer = std::int32_t (*)(const char* category, const char* name);
 void setCommandFirer(CommandFirer firer);
 std::int32_t fireCommand(const char* category, const char* name);
 
+// The category and name of an action (the object an "Interpret" or
+// "CanInterpret" message carries as "Action"), for receivers below the
+// command manager, which installs the reader. False while none is
+// installed or when the object is no action.
+using ActionNamesReader = bool (*)(CmObject* action, FString& category, FString& name);
+
+void setActionNamesReader(ActionNamesReader reader);
+[[nodiscard]] bool readActionNames(CmObject* action, FString& category, FString& name);
+
 // The key commands of the command manager.
 class CommandKeys
 {
