@@ -29,6 +29,8 @@ public:
     bool startApplication() override;
     // The setup dialog; then the application quits.
     void runMain() override;
+    // The program is its setup window alone: no menu bar.
+    UMenuBar* createMenuBar() override { return nullptr; }
 };
 
 // The entry's work: makes the application, runs it and lets it go.

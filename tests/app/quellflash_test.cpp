@@ -5,6 +5,9 @@
 
 #include "tests/app/programrun.h"
 #include "tests/app/uploadscript.h"
+#include "ui/shell/ucontroller.h"
+#include "ui/shell/uwindow.h"
+#include "ui/shell/winglobal.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +41,25 @@ TEST_F(Quellflash, UploadsTheChosenFirmwareThroughItsWindow)
     EXPECT_EQ(upload.portsAfter, upload.portsChosen);
     EXPECT_EQ(program.device().softwareImage(), program.firmware().software);
     EXPECT_EQ(program.device().hardwareImage(), program.firmware().hardware);
+}
+
+TEST_F(Quellflash, TheSetupWindowIsTheWholeProgramWithoutMenuBar)
+{
+    ASSERT_EQ(program.kernelFailure(), "");
+    bool looked = false;
+    program.run({waitFor([] { return findSetupWindow() != nullptr; }),
+                 [&looked]
+                 {
+                     looked = true;
+                     UWindow* setup = findSetupWindow();
+                     EXPECT_EQ(setup->getMenuBar(), nullptr);
+                     EXPECT_EQ(GetMenu(setup->getPlatformHandle()), nullptr);
+                     EXPECT_EQ(UController::get()->getMainMenuBar(), nullptr);
+                     EXPECT_EQ(GetMenu(getMainFrameWindow()), nullptr);
+                 },
+                 [this] { user.click(screenCenter(findButton(findSetupWindow(), "Quit"))); }});
+    EXPECT_TRUE(looked);
+    EXPECT_TRUE(program.scriptFinished());
 }
 
 TEST_F(Quellflash, ADeviceThatStopsAnsweringEndsInTheFailureAlert)

@@ -6,6 +6,10 @@
 #include "ui/description/uiwizard.h"
 #include "ui/shell/uapplication.h"
 #include "ui/shell/ucontroller.h"
+#include "ui/shell/umenu.h"
+#include "ui/shell/umenubar.h"
+#include "ui/shell/uwindowmenu.h"
+#include "ui/values/ukeycode.h"
 
 #include <gtest/gtest.h>
 
@@ -128,6 +132,84 @@ TEST_F(ApplicationTest, NamesDocumentsAndUniqueTimes)
 
     const std::uint32_t first = UApplication::nextUniqueTime();
     EXPECT_GT(UApplication::nextUniqueTime(), first);
+}
+
+// The start hands the standard menu bar to the controller; its items are
+// the standard items by tag, with their shortcuts, and send to the
+// application.
+TEST_F(ApplicationTest, TheStandardMenuBarCarriesTheStandardItems)
+{
+    StepApplication application(&handler);
+    application.run();
+    UMenuBar* bar = application.getController()->getMainMenuBar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(bar->countMenus(), 2);
+    EXPECT_EQ(bar->getMenuAt(0), application.getFileMenu());
+    EXPECT_EQ(bar->getMenuAt(1), application.getEditMenu());
+    EXPECT_EQ(std::u16string(application.getFileMenu()->getTitle().text16()), u"File");
+    EXPECT_EQ(std::u16string(application.getEditMenu()->getTitle().text16()), u"Edit");
+    EXPECT_TRUE(application.getEditMenu()->hasFlag(UMenuItem::kKeepEnabled));
+    // The main loop showed the bar and took it down again.
+    EXPECT_FALSE(bar->hasFlag(UMenuBar::kAttachedToWindow));
+
+    constexpr std::uint8_t ctrl = UKeyCode::kControl;
+    const struct
+    {
+        std::int32_t tag;
+        const char16_t* title;
+        UKeyCode shortcut;
+    } items[] = {
+        {1, u"New", {u'N', 0, ctrl}},       {2, u"Open...", {u'O', 0, ctrl}},   {3, u"Close", {u'W', 0, ctrl}},
+        {4, u"Save", {u'S', 0, ctrl}},      {5, u"Save As...", {}},             {6, u"Revert", {}},
+        {7, u"Quit", {u'Q', 0, ctrl}},      {8, u"Undo", {u'Z', 0, ctrl}},      {9, u"Redo", {u'Y', 0, ctrl}},
+        {10, u"Cut", {u'X', 0, ctrl}},      {11, u"Copy", {u'C', 0, ctrl}},     {12, u"Paste", {u'V', 0, ctrl}},
+        {13, u"Delete", {0, UKeyCode::kDelete, 0}}, {14, u"Select All", {u'A', 0, ctrl}},
+        {15, u"Select None", {}},
+    };
+    for (const auto& c : items)
+    {
+        UMenuItem* item = application.getStandardMenuItem(c.tag);
+        ASSERT_NE(item, nullptr) << c.tag;
+        EXPECT_EQ(item->getParentMenu(), c.tag <= 7 ? application.getFileMenu() : application.getEditMenu());
+        EXPECT_EQ(std::u16string(item->getTitle().text16()), c.title) << c.tag;
+        EXPECT_EQ(item->getCommand(), &application) << c.tag;
+        UKeyCode shortcut;
+        EXPECT_EQ(item->getShortcut(shortcut), c.shortcut.character || c.shortcut.virtualKey) << c.tag;
+        EXPECT_TRUE(shortcut.equals(c.shortcut)) << c.tag;
+    }
+    // Separators after Close and Revert, after Redo and Delete.
+    EXPECT_TRUE(application.getFileMenu()->getItemAt(3)->isSeparator());
+    EXPECT_TRUE(application.getFileMenu()->getItemAt(7)->isSeparator());
+    EXPECT_TRUE(application.getEditMenu()->getItemAt(2)->isSeparator());
+    EXPECT_TRUE(application.getEditMenu()->getItemAt(7)->isSeparator());
+    // Outside 1..16, and 16 without a window menu: none.
+    for (std::int32_t tag : {0, 16, 17, -1})
+        EXPECT_EQ(application.getStandardMenuItem(tag), nullptr) << tag;
+    ASSERT_TRUE(bar->addWindowMenuItems());
+    bar->getWindowMenu()->addItem(u"About", 16, &application);
+    EXPECT_NE(application.getStandardMenuItem(16), nullptr);
+
+    // Keys nobody else took reach the bar's shortcuts.
+    steps.clear();
+    bar->getWindowMenu()->findItemByTag(16)->setShortcut(UKeyCode(u'B', 0, ctrl));
+    EXPECT_TRUE(application.handleKey(UKeyCode(u'b', 0, ctrl)));
+    EXPECT_EQ(steps, std::vector<std::string>{"about"});
+    EXPECT_FALSE(application.handleKey(UKeyCode(u'K', 0, ctrl)));
+}
+
+TEST_F(ApplicationTest, AProgramWithoutMenuBarHasNone)
+{
+    class WithoutBar : public StepApplication
+    {
+    public:
+        using StepApplication::StepApplication;
+        UMenuBar* createMenuBar() override { return nullptr; }
+    };
+    WithoutBar application(&handler);
+    application.run();
+    EXPECT_EQ(application.getController()->getMainMenuBar(), nullptr);
+    EXPECT_EQ(application.getStandardMenuItem(1), nullptr);
+    EXPECT_FALSE(application.handleKey(UKeyCode(u'Q', 0, UKeyCode::kControl)));
 }
 
 // The application answers the standard Quit and About commands of its

@@ -16,6 +16,12 @@
 #include "ui/shell/iplatformeventhandler.h"
 #include "ui/shell/ucontroller.h"
 #include "ui/shell/ueventhandler.h"
+#include "ui/shell/ucommandmenuitem.h"
+#include "ui/shell/umenu.h"
+#include "ui/shell/umenubar.h"
+#include "ui/shell/uwindowmenu.h"
+#include "ui/values/commandlookup.h"
+#include "ui/values/ukeycode.h"
 
 #include <atomic>
 #include <ctime>
@@ -44,6 +50,12 @@ UApplication::~UApplication()
 {
     delete controller;
     controller = nullptr;
+    for (UMenu** menu : {&fileMenu, &editMenu})
+        if (*menu)
+        {
+            (*menu)->release();
+            *menu = nullptr;
+        }
     eventHook->release();
     eventHook = nullptr;
     OneTimeProcedure::freeLists();
@@ -104,6 +116,11 @@ void UApplication::run()
         OneTimeProcedure::freeLists();
         startFailed = true;
         return;
+    }
+    if (UMenuBar* bar = createMenuBar())
+    {
+        controller->setMainMenuBar(bar);
+        bar->release();
     }
     waitForSplash(splashStart);
     if (controller->isQuitting())
@@ -192,9 +209,85 @@ bool UApplication::canOpenDocument(const char16_t*)
     return false;
 }
 
-bool UApplication::handleKey(const UKeyCode&)
+bool UApplication::handleKey(const UKeyCode& key)
 {
-    return false;
+    if (UMenuBar* bar = controller ? controller->getMainMenuBar() : nullptr; bar && bar->handleKey(key))
+        return true;
+    CommandKeys* keys = getCommandKeys();
+    return keys && keys->fireKey(key);
+}
+
+UMenuBar* UApplication::createMenuBar()
+{
+    struct Entry
+    {
+        TranslatedText title;
+        std::int32_t tag; // 0: a separator
+        UKeyCode shortcut;
+    };
+    constexpr std::uint8_t ctrl = UKeyCode::kControl;
+    static Entry fileEntries[] = {
+        {TranslatedText("New"), 1, {u'N', 0, ctrl}},        {TranslatedText("Open..."), 2, {u'O', 0, ctrl}},
+        {TranslatedText("Close"), 3, {u'W', 0, ctrl}},      {TranslatedText("~-~"), 0, {}},
+        {TranslatedText("Save"), 4, {u'S', 0, ctrl}},       {TranslatedText("Save As..."), 5, {}},
+        {TranslatedText("Revert"), 6, {}},                  {TranslatedText("~-~"), 0, {}},
+        {TranslatedText("Quit"), 7, {u'Q', 0, ctrl}},
+    };
+    static Entry editEntries[] = {
+        {TranslatedText("Undo"), 8, {u'Z', 0, ctrl}},       {TranslatedText("Redo"), 9, {u'Y', 0, ctrl}},
+        {TranslatedText("~-~"), 0, {}},                     {TranslatedText("Cut"), 10, {u'X', 0, ctrl}},
+        {TranslatedText("Copy"), 11, {u'C', 0, ctrl}},      {TranslatedText("Paste"), 12, {u'V', 0, ctrl}},
+        {TranslatedText("Delete"), 13, {0, UKeyCode::kDelete, 0}}, {TranslatedText("~-~"), 0, {}},
+        {TranslatedText("Select All"), 14, {u'A', 0, ctrl}}, {TranslatedText("Select None"), 15, {}},
+    };
+    static TranslatedText fileTitle("File");
+    static TranslatedText editTitle("Edit");
+    // The items send to the application (not counted: the application
+    // outlives its menus).
+    const auto build = [this](const TranslatedText& title, std::uint32_t flags, Entry* entries, std::size_t count)
+    {
+        auto* menu = new UMenu(title.text(), flags, nullptr);
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            if (entries[i].tag == 0)
+            {
+                menu->addItem(UCommandMenuItem::kSeparatorTitle, 0, nullptr);
+                continue;
+            }
+            menu->addItem(entries[i].title.text(), entries[i].tag, this)->setShortcut(entries[i].shortcut);
+        }
+        return menu;
+    };
+    for (UMenu** menu : {&fileMenu, &editMenu})
+        if (*menu)
+            (*menu)->release();
+    fileMenu = build(fileTitle, 0, fileEntries, std::size(fileEntries));
+    editMenu = build(editTitle, UMenuItem::kKeepEnabled, editEntries, std::size(editEntries));
+    auto* bar = new UMenuBar;
+    for (UMenu* menu : {fileMenu, editMenu})
+    {
+        menu->addRef(); // the bar's reference; the application keeps its own
+        bar->addMenu(menu);
+    }
+    return bar;
+}
+
+UMenuItem* UApplication::getStandardMenuItem(std::int32_t tag)
+{
+    constexpr std::int32_t kLastFileTag = 7;
+    constexpr std::int32_t kLastEditTag = 15;
+    constexpr std::int32_t kAboutTag = 16;
+    UMenu* menu = nullptr;
+    if (tag >= 1 && tag <= kLastFileTag)
+        menu = fileMenu;
+    else if (tag > kLastFileTag && tag <= kLastEditTag)
+        menu = editMenu;
+    else if (tag == kAboutTag)
+    {
+        UMenuBar* bar = controller ? controller->getMainMenuBar() : nullptr;
+        menu = bar ? bar->getWindowMenu() : nullptr;
+    }
+    return menu ? menu->findItemByTag(tag) : nullptr;
 }
 
 void UApplication::setSplashTime(std::int32_t milliseconds)

@@ -26,6 +26,9 @@ class FComponentDescription;
 class IPlatformEventHandler;
 class UController;
 class UEventHandler;
+class UMenu;
+class UMenuBar;
+class UMenuItem;
 struct UKeyCode;
 
 class UApplication : public CmObject
@@ -94,8 +97,23 @@ public:
     // openDocument for each; true when one succeeded.
     virtual bool openDocuments(const std::vector<std::u16string>& paths);
     virtual bool canOpenDocument(const char16_t* path);
-    // A key no window took; false (no menu bar or command keys yet).
+    // A key no window took: the main menu bar's shortcuts, then the keys of
+    // the command table; whether one took it.
     virtual bool handleKey(const UKeyCode& key);
+
+    // The standard menu bar ("File" and "Edit", their items sent to the
+    // application); the start hands it to the controller as main menu bar.
+    // A program without menu bar answers null. The caller's reference.
+    virtual UMenuBar* createMenuBar();
+    // The standard item of that tag: 1 to 7 of the File menu, 8 to 15 of
+    // the Edit menu, 16 of the main menu bar's window menu; null for other
+    // tags and missing menus. Borrowed.
+    virtual UMenuItem* getStandardMenuItem(std::int32_t tag);
+    virtual UMenu* getFileMenu() { return fileMenu; }
+    virtual UMenu* getEditMenu() { return editMenu; }
+    // A menu that goes leaves the window manager's workspace menus; without
+    // a window manager there is nothing to leave.
+    virtual void removeMenuTarget(CmObject* target) { (void)target; }
 
     // The standard menu commands of the application: "MenuSelect" with the
     // tag 7 (Quit) asks the controller to quit, with 16 (About) shows the
@@ -125,6 +143,9 @@ private:
     std::u16string buildText;
     std::int32_t language = 0;
     UController* controller = nullptr;
+    // The standard menus createMenuBar built (counted), else null.
+    UMenu* fileMenu = nullptr;
+    UMenu* editMenu = nullptr;
     // The application-wide event hook, made with the application.
     UEventHandler* eventHook = nullptr;
 };
