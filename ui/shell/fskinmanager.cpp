@@ -77,7 +77,9 @@ FSkinManager* FSkinManager::get()
 
 void FSkinManager::setGlobal(FSkinManager* manager)
 {
-    if (FSkinManager* previous = std::exchange(globalManager, manager); previous && previous != manager)
+    // Publishing the same manager again hands over a second reference: the
+    // one held before goes.
+    if (FSkinManager* previous = std::exchange(globalManager, manager))
         previous->release();
 }
 
