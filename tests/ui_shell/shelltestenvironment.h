@@ -25,6 +25,8 @@ public:
     bool screenSaver = true;
     Point mousePosition;
     int cancelModes = 0;
+    // Whether a press starts a drag.
+    bool dragStarts = false;
 
     bool startup(std::int32_t) override { return startupAnswer; }
     void shutdown(bool) override {}
@@ -45,7 +47,7 @@ public:
     bool hasPendingEvents() override { return false; }
     bool waitKeyRelease(const UKeyCode&) override { return true; }
     bool detectDoubleClick() override { return false; }
-    bool detectDragStart() override { return false; }
+    bool detectDragStart() override { return dragStarts; }
     void getMousePosition(Point& where) override { where = mousePosition; }
     void setMousePosition(const Point&) override {}
     std::int32_t getMouseButtons() override { return buttons; }

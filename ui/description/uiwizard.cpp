@@ -402,10 +402,15 @@ std::int32_t UIWizard::receiveMessage(FMessage* message)
 
 void UIWizard::showValidationFailure()
 {
+    showValidationFailure(errorText, errorPosition);
+}
+
+void UIWizard::showValidationFailure(const String& reason, const String& position)
+{
     String text("Skin validation failed: ");
-    text.append(errorText);
+    text.append(reason);
     text.append8("\n");
-    text.append(errorPosition);
+    text.append(position);
     showAlert(text);
 }
 

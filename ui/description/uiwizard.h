@@ -106,6 +106,9 @@ public:
     // The same for a resource archive held in a data resource (RCDATA) of a
     // module.
     bool loadSkinArchiveResource(HMODULE module, const char16_t* name);
+    // The folder a skin path names (with a reference for the caller) and its
+    // description file's name in it; null for a path that is no skin.
+    [[nodiscard]] static SkinFolder* openSkinFileSystem(const ConstString& path, String& descriptionName);
     // Reads one description file of a skin folder and its includes (each
     // taken relative to the including file's folder when it names a
     // folder, else to the skin folder); a new description with one
@@ -129,6 +132,8 @@ public:
     std::int32_t receiveMessage(FMessage* message) override;
     // Shows the last failure to the user.
     void showValidationFailure();
+    // "Skin validation failed: ", the reason, a line break and where.
+    static void showValidationFailure(const String& reason, const String& position);
     // Takes a template out of the description's templates section and
     // deletes it; false (nothing deleted) when it is not one of them.
     bool removeTemplate(UIElement* templateElement);
@@ -202,9 +207,6 @@ public:
     void popVariable();
 
 private:
-    // The folder a skin path names and its description file's name in it;
-    // null for a path that is no skin.
-    [[nodiscard]] static SkinFolder* openSkinFileSystem(const ConstString& path, String& descriptionName);
     // Loads the skin's description (taking over the folder's reference) and
     // makes it the current one.
     bool loadSkin(SkinFolder* folder, const String& name);

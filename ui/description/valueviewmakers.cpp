@@ -1,7 +1,9 @@
 #include "ui/description/valueviewmakers.h"
 
+#include "ui/description/customviewfactory.h"
 #include "ui/description/uiclassregistry.h"
 #include "ui/description/uiviewelements.h"
+#include "ui/description/uiwizard.h"
 #include "ui/graphics/ubrush.h"
 #include "ui/graphics/uscheme.h"
 #include "ui/values/fcontroller.h"
@@ -35,8 +37,10 @@ UView* makeControl(const UIViewRequest& request)
     String className;
     if (!element.getClassName(className))
         return nullptr;
-    UIViewCreateFunction create = controlClassRegistry().find(className.text8());
-    return create ? create(element, request.controller) : nullptr;
+    if (UIViewCreateFunction create = controlClassRegistry().find(className.text8()))
+        return create(element, request.controller);
+    // A class that no library registers may be one of the application's.
+    return createCustomView(className.text8(), request.wizard.findDescription());
 }
 
 UView* makeDecor(const UIViewRequest& request)

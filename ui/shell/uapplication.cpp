@@ -2,6 +2,7 @@
 
 #include "base/fmessage.h"
 
+#include "base/fthread.h"
 #include "base/onetimeprocedure.h"
 #include "base/updatehandler.h"
 #include "files/fnpath.h"
@@ -13,6 +14,7 @@
 #include "platform/win32.h"
 #include "ui/description/uiwizard.h"
 #include "ui/graphics/uscheme.h"
+#include "ui/shell/fskinmanager.h"
 #include "ui/shell/iplatformeventhandler.h"
 #include "ui/shell/ucontroller.h"
 #include "ui/shell/ueventhandler.h"
@@ -48,6 +50,9 @@ UApplication::UApplication(std::int32_t mode, const char16_t* name, IPlatformEve
 
 UApplication::~UApplication()
 {
+    finishSkinLoading();
+    closeAbout();
+    FSkinManager::setGlobal(nullptr);
     delete controller;
     controller = nullptr;
     for (UMenu** menu : {&fileMenu, &editMenu})
@@ -152,6 +157,9 @@ void UApplication::completeStartup()
     String folderPath;
     if (const FNPath* folder = getApplicationFolder(); folder && folder->getFullPath(folderPath))
         SetCurrentDirectoryW(folderPath.text16());
+    // A program that cannot have its skin does not start.
+    if (finishSkinLoading() == kSkinLoadFailed)
+        controller->requestQuit(0);
     closeAbout();
 }
 

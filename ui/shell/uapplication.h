@@ -9,26 +9,36 @@
 // hook, main hook, documents, about box, keys) and tears the controller down
 // when it goes. The loop itself belongs to the controller (UController).
 //
-// What the shell does not have yet reaches the application through its
-// hooks: a splash window is the program's own (showAbout, closeAbout,
-// isSplashShown); menus, skins and the command manager's keys come with
-// their layers.
+// A program that shows a splash opens its about box from showAbout (true)
+// with openAboutDialog; start-up status texts then go to its info line. A
+// program with skins loads one with loadSkin, or its last one in the
+// background during start-up (startSkinLoading), consulting the skin
+// manager (FSkinManager) when it made one. Quellflash does neither.
 //
-// Threads: main thread only.
+// Threads: main thread only, except the background skin loader (see
+// startSkinLoading).
 
 #include "base/cmobject.h"
+#include "files/fnpath.h"
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 class FComponentDescription;
+class FThread;
 class IPlatformEventHandler;
+class UAboutDialog;
 class UController;
 class UEventHandler;
 class UMenu;
 class UMenuBar;
 class UMenuItem;
+class UIDescription;
+class UView;
+class UWindow;
 struct UKeyCode;
 
 class UApplication : public CmObject
@@ -81,13 +91,48 @@ public:
     // With splash false shows the name in an alert; with true a program
     // opens its about box as splash window (none here).
     virtual void showAbout(bool splash);
-    virtual void closeAbout() {}
+    // Closes the splash window, if one is shown.
+    virtual void closeAbout();
     // True while a splash window is shown; the start waits for it.
-    virtual bool isSplashShown() const { return false; }
-    // A line of progress for the about box while it is open (what start-up
-    // is doing, such as the plug-in module being read). The shell has no
-    // about box, so nothing is shown; a program with one overrides this.
-    virtual void setStartupStatus(const char16_t* text) { (void)text; }
+    bool isSplashShown() const { return splashWindow != nullptr; }
+    // A line of progress for the splash while it is shown (what start-up
+    // is doing, such as the plug-in module being read), after
+    // "Initializing: " when the about box asks for it; painted at once.
+    virtual void setStartupStatus(const char16_t* text);
+    // Opens the about box with the caller's reference: a modeless one is
+    // shown as the splash window (the open window holds that reference),
+    // a modal one runs until it is closed.
+    void openAboutDialog(UAboutDialog* dialog);
+
+    // ---- Skins ----
+    // States of the background skin load.
+    static constexpr std::int32_t kSkinLoadNone = -2;
+    static constexpr std::int32_t kSkinLoadFailed = -1;
+    static constexpr std::int32_t kSkinLoaded = 0;
+    static constexpr std::int32_t kSkinLoading = 1;
+    // Loads the skin file: the builder's description becomes the skin's.
+    // With a skin manager the file must validate and be listed. With
+    // showMessages every failure is told in an alert. On success, when
+    // shouldRememberSkin, the manager makes it current and the defaults
+    // keep it as "UApplication"/"LastSkinfile" (true); else false, the skin
+    // staying loaded.
+    bool loadSkin(const FNPath& path, bool showMessages);
+    // Tries, each path at most once, the remembered skin (when present and
+    // listed by the manager, if there is one), the manager's preferred skin
+    // and its first skin; true at the first that loads.
+    bool loadLastSkin(bool showMessages);
+    // Runs loadLastSkin without messages on a thread of its own;
+    // completeStartup waits for it and quits when it failed. The main
+    // thread leaves the view builder alone meanwhile.
+    void startSkinLoading();
+    [[nodiscard]] std::int32_t getSkinLoadState() const { return skinLoadState.load(); }
+    // Whether a loaded skin is remembered; true.
+    virtual bool shouldRememberSkin() { return true; }
+    void setSkinPath(const FNPath& path) { skinPath = path; }
+    [[nodiscard]] const FNPath& getSkinPath() const { return skinPath; }
+    // The view builder's hook for "control" elements of classes that only
+    // the application knows; null.
+    virtual UView* createCustomView(const char* className, UIDescription* description);
 
     // Told of every component the component registry adds; nothing here.
     virtual void componentRegistered(FComponentDescription* description) { (void)description; }
@@ -134,6 +179,8 @@ public:
 
 private:
     void waitForSplash(std::uint32_t splashStart);
+    // Waits until a background skin load has ended; its state.
+    std::int32_t finishSkinLoading();
 
     std::int32_t mode;
     bool active = false;
@@ -148,4 +195,10 @@ private:
     UMenu* editMenu = nullptr;
     // The application-wide event hook, made with the application.
     UEventHandler* eventHook = nullptr;
+    // The about box while it is the splash (counted), else null.
+    UWindow* splashWindow = nullptr;
+    std::atomic<std::int32_t> skinLoadState{kSkinLoadNone};
+    // The background skin loader while it exists (joined by the main thread).
+    std::unique_ptr<FThread> skinLoader;
+    FNPath skinPath;
 };
