@@ -2,7 +2,9 @@
 
 #include "base/cmstring.h"
 #include "base/fmessage.h"
+#include "base/onetimeprocedure.h"
 #include "base/upoint.h"
+#include "ui/controls/editmodifierservice.h"
 #include "ui/controls/icontrolclicklistener.h"
 #include "ui/description/templateview.h"
 #include "ui/values/commandlookup.h"
@@ -16,7 +18,10 @@
 namespace
 {
 constexpr const char* kStdDefControl = "StdDefControl";
-// The modifier keys of a reset-to-default click.
+// The edit modifier of the reset-to-default click and its default keys
+// (Control).
+constexpr const char* kControlsModifiers = "Controls";
+constexpr const char* kResetAction = "Reset to Default Value";
 constexpr std::int32_t kResetModifiers = 4;
 // Unit codes of values: 1 a switch (no wheel), 4 a value that runs the
 // other way on the wheel.
@@ -27,6 +32,14 @@ UValue* makeDefaultValue()
 {
     return new UIntValue(0, 100);
 }
+
+bool registerResetModifier()
+{
+    if (EditModifierService* service = EditModifierService::get())
+        service->registerAction(kControlsModifiers, kResetAction, kResetModifiers);
+    return true;
+}
+OneTimeProcedure resetModifierRegistration(true, registerResetModifier, "UControl", 50);
 } // namespace
 
 UControl::UControl()
@@ -290,8 +303,11 @@ bool UControl::isStdDefControl() const
 
 bool UControl::isResetToDefaultClick()
 {
+    // Without keys the click would reset on every plain press, and the
+    // control could never be edited by the mouse: no keys means no reset.
+    const std::int32_t keys = editModifiersOf(kControlsModifiers, kResetAction, kResetModifiers);
     ViewDesktop& desktop = ViewDesktop::get();
-    if (desktop.getLastMouseButton() != kLeftButton || desktop.getModifiers() != kResetModifiers)
+    if (keys == 0 || desktop.getLastMouseButton() != kLeftButton || desktop.getModifiers() != keys)
         return false;
     return value->resetToDefault();
 }
