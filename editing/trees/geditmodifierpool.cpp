@@ -5,7 +5,7 @@
 #include "editing/trees/geditmodifiers.h"
 #include "files/fattributes.h"
 #include "files/translator.h"
-#include "ui/controls/editmodifierservice.h"
+#include "ui/values/editmodifierservice.h"
 
 #include <cstring>
 

@@ -4,7 +4,7 @@
 // the order they were added; the pool owns them. One global pool serves the
 // whole program: features add their sets to it at start-up and ask it which
 // keys belong to an action. It is also the controls' edit modifier service
-// (ui/controls/editmodifierservice.h), installed while the program starts.
+// (ui/values/editmodifierservice.h), installed while the program starts.
 //
 // When the program switches the preference page on (enablePreferencePage)
 // and a preference manager exists, the first set added to the global pool

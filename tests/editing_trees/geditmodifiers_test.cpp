@@ -12,7 +12,7 @@
 #include "files/objectfile.h"
 #include "shelltestenvironment.h"
 #include "tests/editing_trees/freshprocess.h"
-#include "ui/controls/editmodifierservice.h"
+#include "ui/values/editmodifierservice.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "base/fmessage.h"
 #include "tests/ui_values/valuerecorder.h"
 #include "tests/ui_values/viewtesthost.h"
-#include "ui/controls/editmodifierservice.h"
+#include "ui/values/editmodifierservice.h"
 #include "ui/controls/ucontrol.h"
 #include "ui/values/commandlookup.h"
 #include "ui/values/uintvalue.h"

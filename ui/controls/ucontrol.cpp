@@ -4,7 +4,7 @@
 #include "base/fmessage.h"
 #include "base/onetimeprocedure.h"
 #include "base/upoint.h"
-#include "ui/controls/editmodifierservice.h"
+#include "ui/values/editmodifierservice.h"
 #include "ui/controls/icontrolclicklistener.h"
 #include "ui/description/templateview.h"
 #include "ui/values/commandlookup.h"
@@ -18,11 +18,6 @@
 namespace
 {
 constexpr const char* kStdDefControl = "StdDefControl";
-// The edit modifier of the reset-to-default click and its default keys
-// (Control).
-constexpr const char* kControlsModifiers = "Controls";
-constexpr const char* kResetAction = "Reset to Default Value";
-constexpr std::int32_t kResetModifiers = 4;
 // Unit codes of values: 1 a switch (no wheel), 4 a value that runs the
 // other way on the wheel.
 constexpr std::int32_t kSwitchUnit = 1;
@@ -36,7 +31,7 @@ UValue* makeDefaultValue()
 bool registerResetModifier()
 {
     if (EditModifierService* service = EditModifierService::get())
-        service->registerAction(kControlsModifiers, kResetAction, kResetModifiers);
+        service->registerAction(kControlsModifierSet, kResetToDefaultAction, kResetToDefaultKeys);
     return true;
 }
 OneTimeProcedure resetModifierRegistration(true, registerResetModifier, "UControl", 50);
@@ -303,13 +298,7 @@ bool UControl::isStdDefControl() const
 
 bool UControl::isResetToDefaultClick()
 {
-    // Without keys the click would reset on every plain press, and the
-    // control could never be edited by the mouse: no keys means no reset.
-    const std::int32_t keys = editModifiersOf(kControlsModifiers, kResetAction, kResetModifiers);
-    ViewDesktop& desktop = ViewDesktop::get();
-    if (keys == 0 || desktop.getLastMouseButton() != kLeftButton || desktop.getModifiers() != keys)
-        return false;
-    return value->resetToDefault();
+    return resetToDefaultOnClick(*value);
 }
 
 void UControl::leaveFocus()

@@ -1,4 +1,8 @@
-#include "ui/controls/editmodifierservice.h"
+#include "ui/values/editmodifierservice.h"
+
+#include "ui/values/uvalue.h"
+#include "ui/values/uview.h"
+#include "ui/values/viewdesktop.h"
 
 namespace
 {
@@ -23,4 +27,13 @@ std::int32_t editModifiersOf(const char* setName, const char* action, std::int32
     if (installed && installed->findModifiers(setName, action, found))
         return found;
     return defaultModifiers;
+}
+
+bool resetToDefaultOnClick(UValue& value)
+{
+    const std::int32_t keys = editModifiersOf(kControlsModifierSet, kResetToDefaultAction, kResetToDefaultKeys);
+    ViewDesktop& desktop = ViewDesktop::get();
+    if (keys == 0 || desktop.getLastMouseButton() != UView::kLeftButton || desktop.getModifiers() != keys)
+        return false;
+    return value.resetToDefault();
 }
