@@ -1,6 +1,7 @@
 #include "base/fmessage.h"
 #include "tests/ui_values/valuerecorder.h"
 #include "tests/ui_values/viewtesthost.h"
+#include "ui/values/editmodifierservice.h"
 #include "ui/controls/ucontrol.h"
 #include "ui/values/commandlookup.h"
 #include "ui/values/uintvalue.h"
@@ -97,6 +98,75 @@ TEST(Control, ControlLeftClickResetsToTheDefault)
     EXPECT_TRUE(control->isResetToDefaultClick());
     EXPECT_EQ(value->getValue(), 40);
     value->release();
+}
+
+namespace
+{
+// The user's assignments as the editing library's pool would answer them:
+// one action of one set, or nothing known.
+class OneModifierService : public EditModifierService
+{
+public:
+    explicit OneModifierService(const char* set, const char* action, std::int32_t keys)
+        : set(set), action(action), keys(keys)
+    {
+        previous = EditModifierService::install(this);
+    }
+    ~OneModifierService() override { EditModifierService::install(previous); }
+    OneModifierService(const OneModifierService&) = delete;
+    OneModifierService& operator=(const OneModifierService&) = delete;
+
+    void registerAction(const char*, const char*, std::int32_t) override {}
+    bool findModifiers(const char* setName, const char* actionName, std::int32_t& out) override
+    {
+        if (set != setName || action != actionName)
+            return false;
+        out = keys;
+        return true;
+    }
+
+private:
+    std::string set;
+    std::string action;
+    std::int32_t keys;
+    EditModifierService* previous = nullptr;
+};
+} // namespace
+
+// The keys of the reset click are the user's assignment of "Reset to
+// Default Value" in the set "Controls"; an action the service does not
+// know keeps Control, and an assignment of no keys never resets (a plain
+// click must stay an ordinary click).
+TEST(Control, ResetClickTakesTheKeysAssignedToTheEditModifier)
+{
+    struct Case
+    {
+        const char* name;
+        const char* set;
+        std::int32_t assigned;
+        std::int32_t held;
+        bool resets;
+    };
+    const Case cases[] = {
+        {"Shift assigned, Shift held", "Controls", 1, 1, true},
+        {"Shift assigned, Control held", "Controls", 1, 4, false},
+        {"Shift+Alt assigned, Shift held", "Controls", 3, 1, false},
+        {"no keys assigned, plain click", "Controls", 0, 0, false},
+        {"another set known only, Control held", "Sliders", 1, 4, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        OneModifierService service(c.set, "Reset to Default Value", c.assigned);
+        ViewTestHost host(100, 40);
+        auto* value = new UIntDefValue(0, 100, 40);
+        value->setValue(90);
+        auto* control = host.add(new UControl(Rect(0, 0, 50, 20), nullptr, value, 0));
+        ViewDesktop::get().setMouseState(UView::kLeftButton, 0, c.held);
+        EXPECT_EQ(control->isResetToDefaultClick(), c.resets);
+        EXPECT_EQ(value->getValue(), c.resets ? 40 : 90);
+        value->release();
+    }
 }
 
 TEST(Control, StandardDefaultNeedsAControlThatCanBeDefault)

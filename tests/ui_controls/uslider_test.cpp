@@ -69,6 +69,11 @@ TEST(Slider, ClicksAndDragsInEachMode)
         // Passing the default lands on it: 99/199 .. 100/199 holds 0.5.
         {"snaps to the default", USlider::kJump, 215, withDefault, 0, 5, {5, 104}, 0, 500},
         {"no default, no snap", USlider::kJump, 215, plain, 0, 5, {5, 104}, 0, 497},
+        // Control (the default keys of "Reset to Default Value") resets
+        // the value instead of moving it; Control with Shift does not.
+        {"control click resets", USlider::kJump, 116, withDefault, 900, 60, {60, 70}, UKeyCode::kControl, 500},
+        {"control+shift click moves", USlider::kJump, 116, withDefault, 0, 5, {5, 105},
+         UKeyCode::kControl | UKeyCode::kShift, 100},
         // Ramp beside the handle: the first step at once, 0.01 (1/300 with
         // shift), toward the pointer.
         {"ramp right", USlider::kRamp, 116, plain, 500, 100, {}, 0, 510},

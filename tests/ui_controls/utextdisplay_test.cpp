@@ -97,6 +97,75 @@ TEST(TextDisplay, TitleLiesBesideAHundredPixelValueArea)
     value->release();
 }
 
+// The focus mark is a dotted frame around the title (right of the value
+// area, or left of it with "title-right"), drawn as a focus rectangle over
+// the parent's background; losing the focus paints the frame over in that
+// background. The LED look has none.
+TEST(TextDisplay, TheFocusIsMarkedAroundTheTitleAndErasedWhenLost)
+{
+    struct Case
+    {
+        const char* name;
+        std::uint32_t style;
+        bool marked;
+        const char16_t* picture;
+    };
+    const Case cases[] = {
+        {"data field", 0, true, u"text_display_focus.png"},
+        {"title right", UTextDisplay::kTitleRight, true, nullptr},
+        {"LED look", UTextDisplay::kLed, false, u"text_display_led.png"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ViewTestHost host(300, 40);
+        auto* value = new UStringValue(u"1.02");
+        auto* display = host.add(new UTextDisplay(Rect(10, 10, 290, 30), c.style, value, u"Version", 120));
+        if (c.style & UTextDisplay::kLed)
+        {
+            // Lit digits, as the descriptions give LED displays.
+            UFont lit = UScheme::getCurrent()->getFont(UScheme::schemeFontIndex("smalllabel"));
+            lit.setColor(RgbColor(0, 0xFFFF, 0));
+            display->setFont(lit);
+        }
+        host.runIdle();
+        const COLORREF background = toColorRef(display->getParent()->getStyle()->getColor());
+        ASSERT_NE(background, RGB(255, 255, 255)) << "the mark must show on the host's white";
+        // Sixteen pixels of the mark's top edge next to the value area,
+        // where the title begins (or, with "title-right", ends): how many
+        // are the colour given.
+        const Rect area = display->getBoundsRect();
+        const std::int32_t left = c.style & UTextDisplay::kTitleRight ? 10 + area.left - 20 : 10 + area.right + 6;
+        auto onTopEdge = [&](COLORREF color)
+        {
+            std::int32_t count = 0;
+            for (std::int32_t x = left; x < left + 16; ++x)
+                count += host.pixel(x, 10) == color ? 1 : 0;
+            return count;
+        };
+        EXPECT_EQ(onTopEdge(RGB(255, 255, 255)), 16);
+        display->drawFocus(true);
+        if (c.picture)
+        {
+            EXPECT_TRUE(host.writePng(c.picture));
+        }
+        if (c.marked)
+        {
+            // Dotted: every second pixel differs from the background.
+            EXPECT_EQ(onTopEdge(background), 8);
+            display->drawFocus(false);
+            EXPECT_EQ(onTopEdge(background), 16);
+        }
+        else
+        {
+            EXPECT_EQ(onTopEdge(RGB(255, 255, 255)), 16);
+            display->drawFocus(false);
+            EXPECT_EQ(onTopEdge(RGB(255, 255, 255)), 16);
+        }
+        value->release();
+    }
+}
+
 TEST(TextDisplay, HideInactiveBlanksTheTextOfADisabledValue)
 {
     struct Case

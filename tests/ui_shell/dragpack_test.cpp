@@ -6,6 +6,8 @@
 #include "ui/shell/oledroptarget.h"
 #include "ui/shell/udragpack.h"
 #include "ui/shell/upanel.h"
+#include "ui/controls/utextdisplay.h"
+#include "ui/values/ustringvalue.h"
 #include "windowtest.h"
 
 #include <cstring>
@@ -78,6 +80,19 @@ IDataObject* filesFromOutside(const std::u16string& names)
     OpenClipboard(nullptr);
     EmptyClipboard();
     SetClipboardData(CF_HDROP, win32::globalBlockOf(bytes.data(), bytes.size()));
+    CloseClipboard();
+    IDataObject* data = nullptr;
+    OleGetClipboard(&data);
+    win32::clipboardEmpty();
+    return data;
+}
+
+// A data object as another program offers it: a text.
+IDataObject* textFromOutside(const std::u16string& text)
+{
+    OpenClipboard(nullptr);
+    EmptyClipboard();
+    SetClipboardData(CF_UNICODETEXT, win32::globalBlockOf(text.c_str(), (text.size() + 1) * 2));
     CloseClipboard();
     IDataObject* data = nullptr;
     OleGetClipboard(&data);
@@ -161,4 +176,44 @@ TEST_F(DragPackTest, ADragThatLeavesTellsTheViewAndEndsItsPack)
     EXPECT_EQ(effect, DROPEFFECT_NONE);
     EXPECT_EQ(log, (std::vector<std::string>{"back enter 150,150"}));
     EXPECT_EQ(UDragPack::getCurrent(), nullptr);
+}
+
+// A text display that takes drops gets the dropped text as its value's;
+// one that does not, or a drag without text, leaves the value alone.
+TEST_F(DragPackTest, TextDroppedOnATextDisplaySetsItsValue)
+{
+    struct Case
+    {
+        const char* name;
+        std::uint32_t style;
+        bool text;
+        DWORD effect;
+        const char16_t* shown;
+    };
+    back->takes = false;
+    const Case cases[] = {
+        {"takes drops, text", UTextDisplay::kAcceptsDrop, true, DROPEFFECT_COPY, u"Port 2"},
+        {"takes drops, files only", UTextDisplay::kAcceptsDrop, false, DROPEFFECT_NONE, u"Port 1"},
+        {"takes no drops", 0, true, DROPEFFECT_NONE, u"Port 1"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SharedRef<UStringValue> value(new UStringValue(u"Port 1"));
+        auto* display = new UTextDisplay(Rect(100, 100, 190, 120), c.style, value, nullptr);
+        back->addView(display);
+        IDataObject* dragged = c.text ? textFromOutside(u"Port 2") : data;
+        SharedRef<OleDropTarget> target(new OleDropTarget(window));
+        DWORD effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
+        ASSERT_EQ(target->DragEnter(dragged, MK_LBUTTON, POINTL{210, 210}, &effect), S_OK);
+        ASSERT_EQ(target->Drop(dragged, 0, POINTL{210, 210}, &effect), S_OK);
+        EXPECT_EQ(effect, c.effect);
+        String shown;
+        value->toString(shown);
+        EXPECT_EQ(std::u16string(shown.text16()), c.shown);
+        if (c.text)
+            dragged->Release();
+        back->removeView(display);
+        display->release();
+    }
 }

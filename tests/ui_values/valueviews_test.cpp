@@ -521,3 +521,35 @@ TEST(UValueBox, KeysAndArrowsStep)
     box->onKeyDown(up);
     EXPECT_EQ(value->getValue(), 51);
 }
+
+// A left click with Control (the reset-to-default click's keys) on the
+// box's arrows resets the value instead of stepping it; other keys or
+// buttons do not reset.
+TEST(UValueBox, ControlClickResetsToTheDefault)
+{
+    const struct
+    {
+        const char* name;
+        std::int32_t modifiers;
+        std::int32_t button;
+        bool resets;
+    } cases[] = {
+        {"Control, left", UKeyCode::kControl, UView::kLeftButton, true},
+        {"Control and Shift, left", UKeyCode::kControl | UKeyCode::kShift, UView::kLeftButton, false},
+        {"none, left", 0, UView::kLeftButton, false},
+        {"Control, right", UKeyCode::kControl, UView::kRightButton, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ViewTestHost host(100, 40);
+        SharedRef<UIntDefValue> value(new UIntDefValue(0, 100, 20));
+        value->setValue(50);
+        host.add(new UValueBox(Rect(0, 0, 60, 20), 0, value));
+        host.click({55, 3}, c.button, c.modifiers);
+        if (c.resets)
+            EXPECT_EQ(value->getValue(), 20);
+        else
+            EXPECT_NE(value->getValue(), 20);
+    }
+}

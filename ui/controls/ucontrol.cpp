@@ -2,7 +2,9 @@
 
 #include "base/cmstring.h"
 #include "base/fmessage.h"
+#include "base/onetimeprocedure.h"
 #include "base/upoint.h"
+#include "ui/values/editmodifierservice.h"
 #include "ui/controls/icontrolclicklistener.h"
 #include "ui/description/templateview.h"
 #include "ui/values/commandlookup.h"
@@ -16,8 +18,6 @@
 namespace
 {
 constexpr const char* kStdDefControl = "StdDefControl";
-// The modifier keys of a reset-to-default click.
-constexpr std::int32_t kResetModifiers = 4;
 // Unit codes of values: 1 a switch (no wheel), 4 a value that runs the
 // other way on the wheel.
 constexpr std::int32_t kSwitchUnit = 1;
@@ -27,6 +27,14 @@ UValue* makeDefaultValue()
 {
     return new UIntValue(0, 100);
 }
+
+bool registerResetModifier()
+{
+    if (EditModifierService* service = EditModifierService::get())
+        service->registerAction(kControlsModifierSet, kResetToDefaultAction, kResetToDefaultKeys);
+    return true;
+}
+OneTimeProcedure resetModifierRegistration(true, registerResetModifier, "UControl", 50);
 } // namespace
 
 UControl::UControl()
@@ -290,10 +298,7 @@ bool UControl::isStdDefControl() const
 
 bool UControl::isResetToDefaultClick()
 {
-    ViewDesktop& desktop = ViewDesktop::get();
-    if (desktop.getLastMouseButton() != kLeftButton || desktop.getModifiers() != kResetModifiers)
-        return false;
-    return value->resetToDefault();
+    return resetToDefaultOnClick(*value);
 }
 
 void UControl::leaveFocus()

@@ -95,7 +95,9 @@ public:
     // dialog's default button.
     void setStdDefControl(bool on);
     bool isStdDefControl() const;
-    // A left click with exactly the reset modifiers (Control) resets the
+    // A left click with exactly the keys of the edit modifier "Reset to
+    // Default Value" of the set "Controls" (Control unless the user chose
+    // others; the start-up procedure "UControl" registers it) resets the
     // value to its default as an edit; answers whether it did.
     [[nodiscard]] bool isResetToDefaultClick();
     // After an edit ended by Return, Enter or Escape the focus leaves the

@@ -6,6 +6,7 @@
 #include "ui/graphics/udrawport.h"
 #include "ui/graphics/upen.h"
 #include "ui/graphics/uscheme.h"
+#include "ui/values/droptextreader.h"
 #include "ui/values/ustringvalue.h"
 #include "ui/values/uvalue.h"
 
@@ -36,6 +37,14 @@ UColor schemeColor(UScheme* scheme, const char* name)
 std::int32_t fieldBorder(UScheme* scheme)
 {
     return scheme ? scheme->getMetric(UScheme::schemeMetricIndex("datafieldborder")) : 0;
+}
+
+// The shared colours of data fields: the UI description's colour of the
+// name, else standard colour 1; made on first use and kept.
+const UColor& defaultValueColor()
+{
+    static const UColor color("datafielddefault", UColor::kWhite);
+    return color;
 }
 
 // A value passed in, else a new text value; the control takes its own
@@ -193,13 +202,8 @@ UFont& UTextDisplay::getFont()
         scratch.setColor(schemeColor(scheme, hasStyle(kTransparent) ? "labelcolor" : "datafieldfore"));
     scratch.setMode(hasStyle(kTransparent) ? 0 : UFont::kOpaque);
     std::int32_t defaultValue = 0;
-    if (hasStyle(kShowDefault) && scheme && value->getDefault(&defaultValue) &&
-        value->getValue() == defaultValue)
-    {
-        UColor shown;
-        scheme->getColor("datafielddefault", UColor::kWhite, shown);
-        scratch.setColor(shown);
-    }
+    if (hasStyle(kShowDefault) && value->getDefault(&defaultValue) && value->getValue() == defaultValue)
+        scratch.setColor(defaultValueColor());
     return scratch;
 }
 
@@ -337,6 +341,65 @@ bool UTextDisplay::onMouseEnter(Point& local)
         setTooltip(text.text16());
     }
     return UView::onMouseEnter(local);
+}
+
+const UColor& UTextDisplay::getLedColor()
+{
+    static const UColor color("datafieldledgadget", UColor::kWhite);
+    return color;
+}
+
+void UTextDisplay::drawFocus(bool focused)
+{
+    UScheme* scheme = getScheme();
+    if (hasStyle(kLed) || title.isEmpty() || !scheme)
+        return;
+    const std::int32_t b = fieldBorder(scheme);
+    const std::int32_t w = measureStringWidth(schemeFont(scheme, "label"), title.text16());
+    Rect mark(-1, 0, w + 1, frame.height() - 1);
+    mark.offset(hasStyle(kTitleRight) ? bounds.left - b - w - 3 : bounds.right + b + 5, 0);
+    UDrawPort port(this);
+    port.beginLocalCoordinates();
+    // The parent's background first erases an earlier mark.
+    UBrush* background = parent ? parent->getStyle() : nullptr;
+    port.setPen(UPen(background ? static_cast<const RgbColor&>(background->getColor())
+                                : static_cast<const RgbColor&>(UColor::standard(UColor::kWhite))));
+    port.frameRect(mark);
+    if (!focused)
+        return;
+    UPen dotted(UColor::kBlack);
+    dotted.style = 2;
+    port.setPen(dotted);
+    port.frameRect(mark);
+}
+
+bool UTextDisplay::onDragEnter(Point&, CmObject* data)
+{
+    if (!hasStyle(kAcceptsDrop) || !dropOffersText(data))
+        return false;
+    setCursor("copy");
+    return true;
+}
+
+bool UTextDisplay::onDragLeave(Point&, CmObject*)
+{
+    resetCursor();
+    return true;
+}
+
+bool UTextDisplay::onDragOver(Point&, CmObject*)
+{
+    return hasStyle(kAcceptsDrop);
+}
+
+std::int32_t UTextDisplay::onDrop(Point&, CmObject* data)
+{
+    String text;
+    if (!hasStyle(kAcceptsDrop) || !readDropText(data, text))
+        return 0;
+    setText(text.text16());
+    invalidate();
+    return 2;
 }
 
 void UTextDisplay::setTitle(const char16_t* text)

@@ -44,6 +44,8 @@ public:
     static constexpr std::uint32_t kDoubleClick = 0x800;
     static constexpr std::uint32_t kAutoTooltip = 0x1000;
     static constexpr std::uint32_t kNoDraw = 0x2000;
+    // The display takes text dropped on it.
+    static constexpr std::uint32_t kAcceptsDrop = 0x4000;
 
     // Alignment flags of the value text (as the draw device's); none of a
     // direction centres in it.
@@ -70,6 +72,17 @@ public:
     // "TD Mouse Down" ("Tag", "Control"); its non-zero answer handles it.
     bool onMouseDown(Point& local) override;
     bool onMouseEnter(Point& local) override;
+    // The focus is marked by a dotted frame around the title (none in the
+    // LED look or without a title); losing it erases the mark in the
+    // parent's background.
+    void drawFocus(bool focused) override;
+    // With kAcceptsDrop a drag that offers text is taken (the "copy"
+    // cursor), and dropping it sets the text: 2 (copied), or 0 when the
+    // drag has no text.
+    bool onDragEnter(Point& local, CmObject* data) override;
+    bool onDragLeave(Point& local, CmObject* data) override;
+    bool onDragOver(Point& local, CmObject* data) override;
+    std::int32_t onDrop(Point& local, CmObject* data) override;
     void setTitle(const char16_t* text) override;
     bool setFrame(const Rect& rect, bool redraw) override;
     bool sizeChanged(const Rect& oldBounds) override;
@@ -101,6 +114,11 @@ public:
     // The horizontal inset of the value text: 0 when transparent without a
     // border, 5 for left-aligned text, else 1.
     std::int32_t textInset() const;
+
+    // The colour "datafieldledgadget" that LED-look data-field controls
+    // draw their gadgets in: the UI description's colour of that name,
+    // else standard colour 1, taken on first use and kept.
+    static const UColor& getLedColor();
 
 protected:
     // The brush the value area is filled with.

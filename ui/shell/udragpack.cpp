@@ -9,6 +9,7 @@
 #include "ui/shell/ucontroller.h"
 #include "ui/shell/udataconverter.h"
 #include "ui/shell/uwindow.h"
+#include "ui/values/droptextreader.h"
 #include "ui/values/uview.h"
 
 #include <cstdlib>
@@ -22,6 +23,17 @@ constexpr std::int32_t kAlt = 0x02;
 constexpr std::int32_t kCtrl = 0x04;
 // The message of an object that dies.
 constexpr std::int32_t kDestroyed = 2;
+
+// The text of the drag a view is handed as its drop data (the pack).
+bool readPackText(CmObject* data, String* out)
+{
+    auto* pack = data && data->isTypeOf("UDragPack", true) ? static_cast<UDragPack*>(data) : nullptr;
+    IDataSource* source = pack ? pack->getData() : nullptr;
+    if (!source || !source->hasText())
+        return false;
+    return !out || source->getText(*out);
+}
+const bool dropTextReaderInstalled = (setDropTextReader(readPackText), true);
 
 } // namespace
 

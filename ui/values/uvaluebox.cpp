@@ -5,6 +5,7 @@
 #include "ui/graphics/udrawport.h"
 #include "ui/graphics/ufont.h"
 #include "ui/graphics/uscheme.h"
+#include "ui/values/editmodifierservice.h"
 #include "ui/values/uintvalue.h"
 #include "ui/values/ukeycode.h"
 #include "ui/values/uvalue.h"
@@ -163,7 +164,7 @@ bool UValueBox::onMouseDown(Point& local)
 {
     (void)local;
     checkThread();
-    if (!isValueEnabled())
+    if (!isValueEnabled() || resetToDefaultOnClick(*getValue()))
         return true;
     if (!hasFocus() && canTakeFocus())
         takeFocus();
@@ -175,6 +176,8 @@ bool UValueBox::trackMouse(Point& framePoint)
     checkThread();
     if (!isValueEnabled())
         return true;
+    if (resetToDefaultOnClick(*getValue()))
+        return false;
     if (arrowWidth() == 0 || framePoint.x < bounds.right || framePoint.x >= bounds.right + arrowWidth())
         return false;
     const bool upper = framePoint.y < frame.height() / 2;

@@ -6,7 +6,8 @@
 // notch), the arrow and page keys, Control with "+" or "-". A value of a
 // wide range (more than 149 units, not whole steps only) moves by a
 // hundredth of its range per step (a two-thousandth with fine steps). Unit 4
-// reverses every direction.
+// reverses every direction. A click with the keys of the reset-to-default
+// click (editmodifierservice.h) resets the value instead.
 //
 // Text input and the popup slider belong to the text edit and slider
 // controls of the control library.
