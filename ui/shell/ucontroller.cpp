@@ -17,6 +17,7 @@
 #include "ui/shell/shelldesktop.h"
 #include "ui/shell/uapplication.h"
 #include "ui/shell/udesktop.h"
+#include "ui/shell/utooltipcollection.h"
 #include "ui/shell/uprogressdialog.h"
 #include "ui/shell/ueventhandler.h"
 #include "ui/shell/uwindow.h"
@@ -126,6 +127,7 @@ void UController::runMain(UApplication* application)
     eventHandler->startApplication(application);
     if (!isQuitting())
         eventHandler->runLoop();
+    UToolTipCollection::get().hide();
     for (;;)
     {
         {

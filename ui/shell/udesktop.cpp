@@ -15,6 +15,7 @@
 #include "ui/shell/mainthreadrequestrelay.h"
 #include "ui/shell/ualertcontroller.h"
 #include "ui/shell/ucontroller.h"
+#include "ui/shell/utooltipcollection.h"
 #include "ui/values/ukeycode.h"
 #include "ui/values/uvalue.h"
 #include "ui/values/uvalueproxy.h"
@@ -147,7 +148,10 @@ void UDesktop::addWindow(UWindow* window)
     if (type == kDocument || type == kDocumentLike)
     {
         if (UWindow* front = findWindowByType(kDocument))
+        {
+            UToolTipCollection::get().hide();
             front->onFocusLost();
+        }
     }
     windows.insert(windows.begin(), window);
 }
@@ -585,6 +589,7 @@ void UDesktop::forgetView(UView* view)
         savedFocusView = nullptr;
     if (leaving(editingView))
         editingView = nullptr;
+    UToolTipCollection::get().forgetView(view);
     URootView::forgetView(view);
 }
 
