@@ -255,6 +255,18 @@ void String::swap(String& other)
     setWide((otherWord & kWideFlag) != 0);
 }
 
+void String::wipe()
+{
+    if (data)
+    {
+        volatile char* bytes = static_cast<char*>(buffer());
+        const std::size_t size = static_cast<std::size_t>(length()) * (isWideString() ? 2 : 1);
+        for (std::size_t i = 0; i < size; ++i)
+            bytes[i] = 0;
+    }
+    freeBuffer();
+}
+
 void String::take(String& other)
 {
     if (&other == this)

@@ -97,6 +97,10 @@ public:
     void* detach();
     // Takes a terminated text allocated with malloc as the buffer.
     void adopt(void* buffer, bool wide);
+    // Overwrites the characters with zeros before the buffer is freed, so
+    // that a secret (a password) does not stay in freed memory; the string
+    // becomes empty and keeps its width.
+    void wipe();
 
     // Convert in place between the widths through the platform's code-page
     // conversion (code page 0 is the system ANSI code page, 65001 UTF-8). On

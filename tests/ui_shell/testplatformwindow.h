@@ -60,8 +60,16 @@ public:
         captured = on;
         return true;
     }
-    bool addToolTip(UView*, const char16_t*) override { return false; }
-    bool removeToolTip(UView*) override { return false; }
+    bool addToolTip(UView* view, const char16_t* text) override
+    {
+        tips.push_back({view, text ? text : u""});
+        return true;
+    }
+    bool removeToolTip(UView* view) override
+    {
+        tips.push_back({view, u"(removed)"});
+        return true;
+    }
     void setTransparentColor(const UColor& color) override;
     bool getRestoreRect(Rect&) override { return false; }
 
@@ -78,6 +86,14 @@ public:
     std::vector<Rect> gripCorners;
     // The transparent colours it was given (0xRRGGBB), in order.
     std::vector<std::uint32_t> transparentColors;
+    // The tips added (with their text) and removed ("(removed)"), in order.
+    struct Tip
+    {
+        UView* view;
+        std::u16string text;
+        bool operator==(const Tip&) const = default;
+    };
+    std::vector<Tip> tips;
     // Answered to queryInterface when set (not counted).
     IPlatformWindowExtension* extension = nullptr;
     std::vector<std::string> log;

@@ -1,5 +1,6 @@
 #include "ui/shell/mstextedit.h"
 
+#include "ui/controls/upassworddisplay.h"
 #include "ui/controls/utextedit.h"
 #include "ui/graphics/ubrush.h"
 #include "ui/shell/mscontrol.h"
@@ -47,6 +48,10 @@ MsTextEdit* MsTextEdit::create(UTextEdit* view, const Rect& windowRect)
     DWORD style = WS_CHILD | ES_AUTOHSCROLL;
     const std::uint8_t align = view->getTextAlign();
     style |= (align & kAlignRight) ? ES_RIGHT : (align & kAlignLeft) ? ES_LEFT : ES_CENTER;
+    // A password display's field shows the password as it shows it: hidden.
+    const bool password = view->hasStyle(UPasswordDisplay::kPasswordStyle);
+    if (password)
+        style |= ES_PASSWORD;
     Rect r = windowRect;
     int margin = 0;
     if (view->hasStyle(kTransparentStyle))
@@ -57,6 +62,8 @@ MsTextEdit* MsTextEdit::create(UTextEdit* view, const Rect& windowRect)
     }
     HWND hwnd = CreateWindowExW(0, u"EDIT", text.text16(), style, r.left, r.top, r.width(), r.height(),
                                 parent, nullptr, nullptr, nullptr);
+    if (password)
+        text.wipe();
     if (!hwnd)
         return nullptr;
     SendMessageW(hwnd, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(margin, margin));

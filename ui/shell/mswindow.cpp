@@ -544,9 +544,23 @@ bool MsWindow::addToolTip(UView* view, const char16_t* text)
     tool.rect = RECT{visible.left + origin.x, visible.top + origin.y, visible.right + origin.x,
                      visible.bottom + origin.y};
     tool.lpszText = reinterpret_cast<LPWSTR>(const_cast<char16_t*>(text ? text : u""));
-    // A tool of that view is replaced.
+    // The tip in the colours of the window's scheme.
+    if (UScheme* scheme = window->getScheme())
+    {
+        const UColor& back = scheme->getColor(UScheme::schemeColorIndex("tooltipback"));
+        const UColor& fore = scheme->getColor(UScheme::schemeColorIndex("tooltipfore"));
+        SendMessageW(toolTip, TTM_SETTIPBKCOLOR, back.toColorRef(), 0);
+        SendMessageW(toolTip, TTM_SETTIPTEXTCOLOR, fore.toColorRef(), 0);
+    }
+    // A tool of that view is replaced. Older tool-tip controls know only the
+    // shorter records.
     SendMessageW(toolTip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-    SendMessageW(toolTip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    for (UINT size : {48u, 44u, 40u})
+    {
+        tool.cbSize = size;
+        if (SendMessageW(toolTip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool)))
+            break;
+    }
     SendMessageW(toolTip, TTM_ACTIVATE, TRUE, 0);
     return true;
 }

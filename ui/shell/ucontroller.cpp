@@ -18,6 +18,7 @@
 #include "ui/shell/uapplication.h"
 #include "ui/shell/udesktop.h"
 #include "ui/shell/umenubar.h"
+#include "ui/shell/utooltipcollection.h"
 #include "ui/shell/uprogressdialog.h"
 #include "ui/shell/ueventhandler.h"
 #include "ui/shell/uwindow.h"
@@ -131,6 +132,7 @@ void UController::runMain(UApplication* application)
     eventHandler->startApplication(application);
     if (!isQuitting())
         eventHandler->runLoop();
+    UToolTipCollection::get().hide();
     for (;;)
     {
         {

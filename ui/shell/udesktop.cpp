@@ -16,6 +16,7 @@
 #include "ui/shell/ualertcontroller.h"
 #include "ui/shell/ucontroller.h"
 #include "ui/shell/umenubar.h"
+#include "ui/shell/utooltipcollection.h"
 #include "ui/values/ukeycode.h"
 #include "ui/values/uvalue.h"
 #include "ui/values/uvalueproxy.h"
@@ -148,7 +149,10 @@ void UDesktop::addWindow(UWindow* window)
     if (type == kDocument || type == kDocumentLike)
     {
         if (UWindow* front = findWindowByType(kDocument))
+        {
+            UToolTipCollection::get().hide();
             front->onFocusLost();
+        }
     }
     windows.insert(windows.begin(), window);
 }
@@ -586,6 +590,7 @@ void UDesktop::forgetView(UView* view)
         savedFocusView = nullptr;
     if (leaving(editingView))
         editingView = nullptr;
+    UToolTipCollection::get().forgetView(view);
     URootView::forgetView(view);
 }
 

@@ -5,11 +5,13 @@
 #include "base/cmobjectfilter.h"
 #include "base/fmessage.h"
 #include "base/fstring.h"
+#include "files/translatedtext.h"
 #include "ui/controls/ucontrol.h"
 #include "ui/graphics/uscheme.h"
 #include "ui/shell/onlinehelp.h"
 #include "ui/values/icontroller.h"
 #include "ui/values/ukeycode.h"
+#include "ui/values/urowcolumn.h"
 #include "ui/values/uvalue.h"
 
 #include <cwctype>
@@ -18,6 +20,7 @@
 namespace
 {
 constexpr std::uint32_t kDialogStyle = 0x404F0;
+UModalDialog::ButtonMaker buttonMaker = nullptr;
 
 class DefaultCandidateFilter : public CmObjectFilter
 {
@@ -279,4 +282,88 @@ void UModalDialog::updateFrom(CmObject* changed, std::int32_t message)
 {
     if (CmObject* object = unknownToCmObject(controller))
         object->updateFrom(changed, message);
+}
+
+UModalDialog::ButtonMaker UModalDialog::setStandardButtonMaker(ButtonMaker maker)
+{
+    ButtonMaker previous = buttonMaker;
+    buttonMaker = maker;
+    return previous;
+}
+
+UModalDialog::ButtonMaker UModalDialog::getStandardButtonMaker()
+{
+    return buttonMaker;
+}
+
+bool UModalDialog::hasOwnButtons() const
+{
+    return controller && controller->supports("hasOwnButtons");
+}
+
+void UModalDialog::addStandardButtons(std::int32_t okTag, std::int32_t cancelTag, Point* firstButtonPosition)
+{
+    if (hasOwnButtons() || !buttonMaker)
+        return;
+    UScheme* dialogScheme = getScheme();
+    auto metric = [dialogScheme](const char* metricName)
+    { return dialogScheme ? dialogScheme->getMetric(UScheme::schemeMetricIndex(metricName)) : 0; };
+    const std::int32_t m = metric("margin");
+    const std::int32_t h = metric("buttonheight");
+    Rect area(2 * m, getHeight() - 2 * m - h, getWidth() - 2 * m, getHeight());
+    if (styleFlags & kSizeGrip)
+        area.right -= metric("scrollbarwidth");
+    if (styleFlags & kNoMargins)
+        area.offset(0, 2);
+    else
+        area.offset(m, m);
+    area.offset(-4, -4);
+
+    auto* row = new URowColumn(Rect(0, 0, 0, 0), URowColumnLayout::kHorizontal);
+    URowColumnLayout& layout = row->getLayout();
+    layout.hMargin = 4;
+    layout.vMargin = 4;
+    layout.hSpacing = (styleFlags & kNoMargins) ? -2 : m;
+
+    static const TranslatedText okText("OK");
+    static const TranslatedText cancelText("Cancel");
+    struct Wanted
+    {
+        const TranslatedText& title;
+        const char* valueName;
+        std::int32_t tag;
+    };
+    std::vector<Wanted> wanted{{okText, "ok", okTag}};
+    if (cancelTag != kNoCancel)
+        wanted.push_back({cancelText, "cancel", cancelTag});
+    for (const Wanted& one : wanted)
+    {
+        UValue* value = controller ? controller->findValue(one.valueName) : nullptr;
+        UControl* button = buttonMaker(dialogScheme, one.title.text(), value);
+        if (!button)
+            continue;
+        if (!value)
+            button->setTarget(this, one.tag);
+        if (one.tag == okTag)
+            setDefaultButton(button);
+        row->addView(button);
+    }
+    row->sizeToFit(layout.hMargin, layout.vMargin);
+
+    // The row sits at the right end of the button area and stays at the
+    // bottom right when the dialog grows.
+    Rect rowFrame = row->getFrame();
+    rowFrame.moveTo(Point(area.right - rowFrame.width(), area.top));
+    row->setFrame(rowFrame, false);
+    row->setAttachment(kAttachRight | kAttachBottom);
+    addView(row);
+    const std::int32_t shortBy = rowFrame.width() + 4 * m - area.width();
+    if (shortBy > 0)
+        setSize(Point(getWidth() + shortBy, getHeight()));
+    if (firstButtonPosition && row->getFirstSubView())
+    {
+        Point position;
+        row->getFirstSubView()->frameToWindow(position);
+        *firstButtonPosition = position;
+    }
 }

@@ -15,11 +15,30 @@
 #include "ui/shell/uwindow.h"
 
 class UControl;
+class UScheme;
+class UValue;
 
 class UModalDialog : public UWindow
 {
 public:
     DECLARE_CLASS_NAMES(UModalDialog, UWindow)
+
+    // Tags of the standard buttons.
+    static constexpr std::int32_t kOkTag = 1;
+    static constexpr std::int32_t kCancelTag = -1;
+    // As cancelTag of addStandardButtons: no Cancel button.
+    static constexpr std::int32_t kNoCancel = -2;
+
+    // A standard push button with the title, showing the value (null: a
+    // value of its own); one reference for the caller, null when none can
+    // be made. The scheme's push button (standardbutton.h) is installed
+    // while the program starts; without a maker dialogs have no standard
+    // buttons.
+    using ButtonMaker = UControl* (*)(UScheme* scheme, const char16_t* title, UValue* value);
+    // Null removes the maker. Answers the one installed before.
+    static ButtonMaker setStandardButtonMaker(ButtonMaker maker);
+    // The installed maker, or null.
+    static ButtonMaker getStandardButtonMaker();
 
     // Always a caption with system menu, a border, keyboard navigation and
     // bits 0x20 and 0x40000 beside the given style; placed on the primary
@@ -44,8 +63,18 @@ public:
     // When the online help exists (OnlineHelp), the scheme's help button for
     // the topic at the bottom left, attached to the left and bottom edges.
     void addHelpButton(const char* helpTopic);
+    // OK and, unless cancelTag is kNoCancel, Cancel in a row at the bottom
+    // right, attached there; OK is the default button. A button without a
+    // value of the controller ("ok", "cancel") has the dialog as target
+    // with its tag. Nothing when the controller has its own buttons. The
+    // position of the first one (dialog coordinates) when asked for.
+    void addStandardButtons(std::int32_t okTag, std::int32_t cancelTag, Point* firstButtonPosition);
     // Depth first: the first control below the view with that tag.
     static UControl* findControlByTag(UView* view, std::int32_t tag);
+
+protected:
+    // The controller makes its own buttons ("hasOwnButtons").
+    bool hasOwnButtons() const;
 
 private:
     void chooseDefaultButton();

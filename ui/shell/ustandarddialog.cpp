@@ -16,8 +16,6 @@
 
 namespace
 {
-UStandardDialog::ButtonMaker buttonMaker = nullptr;
-
 constexpr std::int32_t kUnlimited = 0x7FFFFFFF;
 
 std::int32_t metric(UScheme* scheme, const char* name)
@@ -25,26 +23,9 @@ std::int32_t metric(UScheme* scheme, const char* name)
     return scheme ? scheme->getMetric(UScheme::schemeMetricIndex(name)) : 0;
 }
 
-bool hasOwnButtons(IController* controller)
-{
-    return controller && controller->supports("hasOwnButtons");
-}
-
 // The template's "buttons" flag that asks for a Cancel button.
 constexpr std::uint8_t kTemplateCancel = 0x2;
 } // namespace
-
-UStandardDialog::ButtonMaker UStandardDialog::setStandardButtonMaker(ButtonMaker maker)
-{
-    ButtonMaker previous = buttonMaker;
-    buttonMaker = maker;
-    return previous;
-}
-
-UStandardDialog::ButtonMaker UStandardDialog::getStandardButtonMaker()
-{
-    return buttonMaker;
-}
 
 UStandardDialog::UStandardDialog(UView* content, std::uint32_t styleFlags, bool withCancel,
                                  const char16_t* title, const char* helpTopic, IController* dialogController)
@@ -62,7 +43,7 @@ UStandardDialog::UStandardDialog(UView* content, std::uint32_t styleFlags, bool 
     content->setFrame(contentFrame, false);
     content->setAttachment(kAttachAll);
     addView(content);
-    if (hasOwnButtons(controller))
+    if (hasOwnButtons())
         sizeToFit(m, m);
     else
     {
@@ -81,72 +62,6 @@ UStandardDialog::UStandardDialog(UView* content, std::uint32_t styleFlags, bool 
 }
 
 UStandardDialog::UStandardDialog(const UStandardDialog& other) : UModalDialog(other) {}
-
-void UStandardDialog::addStandardButtons(std::int32_t okTag, std::int32_t cancelTag,
-                                         Point* firstButtonPosition)
-{
-    if (hasOwnButtons(controller) || !buttonMaker)
-        return;
-    UScheme* dialogScheme = getScheme();
-    const std::int32_t m = metric(dialogScheme, "margin");
-    const std::int32_t h = metric(dialogScheme, "buttonheight");
-    Rect area(2 * m, getHeight() - 2 * m - h, getWidth() - 2 * m, getHeight());
-    if (styleFlags & kSizeGrip)
-        area.right -= metric(dialogScheme, "scrollbarwidth");
-    if (styleFlags & kNoMargins)
-        area.offset(0, 2);
-    else
-        area.offset(m, m);
-    area.offset(-4, -4);
-
-    auto* row = new URowColumn(Rect(0, 0, 0, 0), URowColumnLayout::kHorizontal);
-    URowColumnLayout& layout = row->getLayout();
-    layout.hMargin = 4;
-    layout.vMargin = 4;
-    layout.hSpacing = (styleFlags & kNoMargins) ? -2 : m;
-
-    static const TranslatedText okText("OK");
-    static const TranslatedText cancelText("Cancel");
-    struct Wanted
-    {
-        const TranslatedText& title;
-        const char* valueName;
-        std::int32_t tag;
-    };
-    std::vector<Wanted> wanted{{okText, "ok", okTag}};
-    if (cancelTag != kNoCancel)
-        wanted.push_back({cancelText, "cancel", cancelTag});
-    for (const Wanted& one : wanted)
-    {
-        UValue* value = controller ? controller->findValue(one.valueName) : nullptr;
-        UControl* button = buttonMaker(dialogScheme, one.title.text(), value);
-        if (!button)
-            continue;
-        if (!value)
-            button->setTarget(this, one.tag);
-        if (one.tag == okTag)
-            setDefaultButton(button);
-        row->addView(button);
-    }
-    row->sizeToFit(layout.hMargin, layout.vMargin);
-
-    // The row sits at the right end of the button area and stays at the
-    // bottom right when the dialog grows.
-    Rect rowFrame = row->getFrame();
-    rowFrame.moveTo(Point(area.right - rowFrame.width(), area.top));
-    row->setFrame(rowFrame, false);
-    row->setAttachment(kAttachRight | kAttachBottom);
-    addView(row);
-    const std::int32_t shortBy = rowFrame.width() + 4 * m - area.width();
-    if (shortBy > 0)
-        setSize(Point(getWidth() + shortBy, getHeight()));
-    if (firstButtonPosition && row->getFirstSubView())
-    {
-        Point position;
-        row->getFirstSubView()->frameToWindow(position);
-        *firstButtonPosition = position;
-    }
-}
 
 void UStandardDialog::updateFrom(CmObject* changed, std::int32_t)
 {

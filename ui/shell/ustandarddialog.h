@@ -9,9 +9,7 @@
 // standard buttons; its values "ok" and "cancel", when it has them, are the
 // buttons' values.
 //
-// The buttons are made by the installed maker (setStandardButtonMaker): the
-// scheme's standard push button (standardbutton.h), installed while the
-// program starts; without a maker dialogs have no standard buttons.
+// The buttons are UModalDialog's standard buttons (addStandardButtons).
 //
 // Threads: main thread only.
 
@@ -26,21 +24,6 @@ class UStandardDialog : public UModalDialog
 {
 public:
     DECLARE_CLASS_NAMES(UStandardDialog, UModalDialog)
-
-    // Tags of the standard buttons.
-    static constexpr std::int32_t kOkTag = 1;
-    static constexpr std::int32_t kCancelTag = -1;
-    // As cancelTag of addStandardButtons: no Cancel button.
-    static constexpr std::int32_t kNoCancel = -2;
-
-    // A standard push button with the title, showing the value (null: a
-    // value of its own); one reference for the caller, null when none can
-    // be made.
-    using ButtonMaker = UControl* (*)(UScheme* scheme, const char16_t* title, UValue* value);
-    // Null removes the maker. Answers the one installed before.
-    static ButtonMaker setStandardButtonMaker(ButtonMaker maker);
-    // The installed maker, or null.
-    static ButtonMaker getStandardButtonMaker();
 
     // Takes over the caller's reference to content. The title defaults to
     // the content's; a help topic (null or empty: none) adds a help button
@@ -61,10 +44,6 @@ public:
     void cancel() override;
 
     bool isCancelled() const { return cancelled; }
-    // The buttons below the content, right-aligned; the position of the
-    // first one (dialog coordinates) when asked for.
-    void addStandardButtons(std::int32_t okTag, std::int32_t cancelTag, Point* firstButtonPosition);
-
 private:
     bool cancelled = true;
 };

@@ -10,6 +10,7 @@
 #include "ui/shell/ucontroller.h"
 #include "ui/shell/udesktop.h"
 #include "ui/shell/ueventhandler.h"
+#include "ui/shell/utooltipcollection.h"
 #include "ui/shell/uwindow.h"
 #include "ui/values/icontroller.h"
 #include "ui/values/ukeycode.h"
@@ -61,7 +62,10 @@ bool UWindow::dispatchMouseEvent(const WindowMouseEvent& event)
         }
         if (appController && appController->isMenuTracking())
             return false;
-        return trackMouseOver(event.point);
+        const bool answer = trackMouseOver(event.point);
+        if (areToolTipsEnabled() && isEnabled() && isActiveWindow())
+            UToolTipCollection::get().update(this, event.point);
+        return answer;
     }
     case WindowMouseEvent::kLeave:
     {
@@ -75,6 +79,7 @@ bool UWindow::dispatchMouseEvent(const WindowMouseEvent& event)
             hovered->onMouseLeave(local);
         }
         desktop->setMouseWindow(nullptr);
+        UToolTipCollection::get().hide();
         forgetMouseLocation();
         desktop->setCursor(nullptr, nullptr);
         return true;

@@ -119,3 +119,9 @@ void UStringValue::editString(const ConstString& newText)
     setString(newText);
     valueEdited();
 }
+
+void UStringValue::wipeText()
+{
+    LockScope<FLock> scope(textLock);
+    text.wipe();
+}

@@ -45,6 +45,9 @@ public:
     UStringValue* assignString(const ConstString& newText);
     // setString, then an edit whether the text changed or not.
     void editString(const ConstString& newText);
+    // Overwrites the text and empties it without telling the dependents: a
+    // password the value held is no longer needed.
+    void wipeText();
 
 private:
     FString text;
