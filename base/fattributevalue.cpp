@@ -228,6 +228,18 @@ bool FAttributeValue::isWideString() const
     return string && string->ConstString::isWideString();
 }
 
+FAttributeValue::StoredText FAttributeValue::storedText() const
+{
+    if (holdsReferencedText(flags))
+        return {payload.pointer, (flags & kWide) != 0};
+    const CmString* string = stringObject();
+    if (!string)
+        return {};
+    if (string->ConstString::isWideString())
+        return {string->ConstString::text16(), true};
+    return {string->ConstString::text8(), false};
+}
+
 std::int64_t FAttributeValue::getInt64()
 {
     if (getType() == kInteger)

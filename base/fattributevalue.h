@@ -90,6 +90,19 @@ public:
     const char* text8();
     const char16_t* text16();
     bool isWideString() const;
+    // The text as the value holds it now, without converting it: its
+    // characters in the width it has (an empty owned text is "", a value
+    // holding no text has none, 8-bit). Writers take it in one call where
+    // isWideString with text8 or text16 would ask three times.
+    struct StoredText
+    {
+        const void* chars = nullptr;
+        bool wide = false;
+
+        const char* text8() const { return static_cast<const char*>(chars); }
+        const char16_t* text16() const { return static_cast<const char16_t*>(chars); }
+    };
+    StoredText storedText() const;
 
     // Integers as they are, texts parsed (leading characters that are not
     // part of a number skipped); 0 otherwise. Floats never give integers and

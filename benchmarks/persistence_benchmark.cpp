@@ -11,6 +11,20 @@
 // least, so that the framework's figures, like the baselines', come from
 // a warm heap.
 //
+// The rates are computed from the wall clock. Someone saving a file waits
+// for the wall clock, and a file write also waits in the kernel without
+// using the CPU (for memory of the page cache, for the disk when a save
+// syncs): the plain fwrite baseline spends more than half of its time that
+// way, so rates from the CPU clock would leave out most of what a baseline
+// costs and compare unlike things. For the formatting and the reading,
+// which run on the CPU alone, the two clocks agree. The CPU column is
+// printed beside the wall column all the same.
+//
+// The binary form of a value is about half as long as its XML form, so
+// 10 MB of binary hold about twice the values that 10 MB of XML hold: the
+// items_per_second counter (sets of five values) compares the two forms
+// per value, where bytes per second favour the longer one.
+//
 // Run: persistence_benchmark (release build).
 
 #include "base/fstring.h"
@@ -78,19 +92,19 @@ std::int64_t binarySize(FAttributes* tree)
     return FBinaryAttrArchive(stream, FBinaryAttrArchive::kWriting).write(tree) ? stream->getSize() : 0;
 }
 
-// A tree whose form takes about 10 MB.
-FAttributes* treeOfSize(std::int64_t (*sizeOf)(FAttributes*))
+// The number of items whose form takes about 10 MB.
+std::int32_t itemsOfSize(std::int64_t (*sizeOf)(FAttributes*))
 {
     SharedRef<FAttributes> probe(makeTree(1000));
     const std::int64_t perThousand = sizeOf(probe);
-    return makeTree(static_cast<std::int32_t>(kTargetBytes * 1000 / (perThousand > 0 ? perThousand : 1)));
+    return static_cast<std::int32_t>(kTargetBytes * 1000 / (perThousand > 0 ? perThousand : 1));
 }
 
 struct Fixture
 {
     Fixture()
-        : xmlTree(treeOfSize(xmlSize)), binaryTree(treeOfSize(binarySize)), xmlBytes(new FMemoryStream),
-          binaryBytes(new FMemoryStream)
+        : xmlItems(itemsOfSize(xmlSize)), binaryItems(itemsOfSize(binarySize)), xmlTree(makeTree(xmlItems)),
+          binaryTree(makeTree(binaryItems)), xmlBytes(new FMemoryStream), binaryBytes(new FMemoryStream)
     {
         // Room for the whole form at once: a memory stream grows in small
         // steps, which is not what is measured here.
@@ -114,6 +128,9 @@ struct Fixture
         rmdir(hostFolder.c_str());
     }
 
+    // The items of each tree, for the items_per_second counters.
+    std::int32_t xmlItems;
+    std::int32_t binaryItems;
     SharedRef<FAttributes> xmlTree;
     SharedRef<FAttributes> binaryTree;
     SharedRef<FMemoryStream> xmlBytes;
@@ -175,6 +192,7 @@ void xmlWriteFile(benchmark::State& state)
         if (!writeOutputPlainly(writeXmlDocument))
             state.SkipWithError("writing failed");
     state.SetBytesProcessed(state.iterations() * fixture().xmlBytes->getSize());
+    state.SetItemsProcessed(state.iterations() * fixture().xmlItems);
 }
 
 void binaryWriteFile(benchmark::State& state)
@@ -184,6 +202,7 @@ void binaryWriteFile(benchmark::State& state)
         if (!writeOutputPlainly(writeBinaryFile))
             state.SkipWithError("writing failed");
     state.SetBytesProcessed(state.iterations() * fixture().binaryBytes->getSize());
+    state.SetItemsProcessed(state.iterations() * fixture().binaryItems);
 }
 
 void xmlWrite(benchmark::State& state)
@@ -200,6 +219,7 @@ void xmlWrite(benchmark::State& state)
             state.SkipWithError("writing failed");
     }
     state.SetBytesProcessed(state.iterations() * fixture().xmlBytes->getSize());
+    state.SetItemsProcessed(state.iterations() * fixture().xmlItems);
 }
 
 // The formatting alone: the same document into memory that holds it
@@ -216,6 +236,7 @@ void xmlFormat(benchmark::State& state)
             state.SkipWithError("writing failed");
     }
     state.SetBytesProcessed(state.iterations() * fixture().xmlBytes->getSize());
+    state.SetItemsProcessed(state.iterations() * fixture().xmlItems);
 }
 
 void xmlRead(benchmark::State& state)
@@ -230,6 +251,7 @@ void xmlRead(benchmark::State& state)
             state.SkipWithError("reading failed");
     }
     state.SetBytesProcessed(state.iterations() * bytes.getSize());
+    state.SetItemsProcessed(state.iterations() * fixture().xmlItems);
 }
 
 void expatParse(benchmark::State& state)
@@ -265,6 +287,7 @@ void binaryWrite(benchmark::State& state)
             state.SkipWithError("writing failed");
     }
     state.SetBytesProcessed(state.iterations() * fixture().binaryBytes->getSize());
+    state.SetItemsProcessed(state.iterations() * fixture().binaryItems);
 }
 
 void binaryFormat(benchmark::State& state)
@@ -278,6 +301,7 @@ void binaryFormat(benchmark::State& state)
             state.SkipWithError("writing failed");
     }
     state.SetBytesProcessed(state.iterations() * fixture().binaryBytes->getSize());
+    state.SetItemsProcessed(state.iterations() * fixture().binaryItems);
 }
 
 void binaryRead(benchmark::State& state)
@@ -291,6 +315,7 @@ void binaryRead(benchmark::State& state)
             state.SkipWithError("reading failed");
     }
     state.SetBytesProcessed(state.iterations() * bytes.getSize());
+    state.SetItemsProcessed(state.iterations() * fixture().binaryItems);
 }
 
 // The plain write of the same bytes to a file.
@@ -387,21 +412,21 @@ void safeSaveBinaryBytes(benchmark::State& state)
     safeSaveWrite(state, *fixture().binaryBytes);
 }
 
-BENCHMARK(xmlWrite)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(xmlWriteFile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(xmlFormat)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(fwriteXmlBytes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(durableFwriteXmlBytes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(safeSaveXmlBytes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(xmlRead)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(expatParse)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(binaryWrite)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(binaryWriteFile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(binaryFormat)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(fwriteBinaryBytes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(durableFwriteBinaryBytes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(safeSaveBinaryBytes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(binaryRead)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(xmlWrite)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(xmlWriteFile)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(xmlFormat)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(fwriteXmlBytes)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(durableFwriteXmlBytes)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(safeSaveXmlBytes)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(xmlRead)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(expatParse)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(binaryWrite)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(binaryWriteFile)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(binaryFormat)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(fwriteBinaryBytes)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(durableFwriteBinaryBytes)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(safeSaveBinaryBytes)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(binaryRead)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 } // namespace
 

@@ -177,8 +177,11 @@ bool FBinaryAttrArchive::writeAttributes(FAttributes* set)
             out->putValue(value->getDouble());
             break;
         case FAttributeValue::kText:
-            done = value->isWideString() ? writeText16(value->text16()) : writeText8(value->text8());
+        {
+            const FAttributeValue::StoredText text = value->storedText();
+            done = text.wide ? writeText16(text.text16()) : writeText8(text.text8());
             break;
+        }
         case FAttributeValue::kObject:
             done = writeObjectValue(value->getCmObject());
             break;

@@ -243,14 +243,14 @@ bool DocumentWriter::writeValue(FStringIDAttribute* value, std::int32_t level)
         put("<string");
         putNameAttribute(name);
         put(" value=\"");
-        if (value->isWideString())
+        if (const FAttributeValue::StoredText text = value->storedText(); text.wide)
         {
-            putEscaped16(value->text16());
+            putEscaped16(text.text16());
             put("\" wide=\"true\"/>\r\n");
         }
         else
         {
-            putEscaped8(value->text8());
+            putEscaped8(text.text8());
             put("\"/>\r\n");
         }
         return true;

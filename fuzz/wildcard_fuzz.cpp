@@ -49,7 +49,8 @@ void fuzzWildcard(const std::uint8_t* data, std::size_t size)
     }
     if (!text.empty() && !hasWildcards(text))
     {
-        const std::u16string tail = u"*" + text.substr(text.size() - 1);
+        std::u16string tail(1, u'*');
+        tail.push_back(text.back());
         FUZZ_CHECK(CmRegularExpression(tail.c_str(), true).matches(text.c_str()));
     }
 }

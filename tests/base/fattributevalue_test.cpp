@@ -256,6 +256,70 @@ TEST(AttributeValue, TextWidthsConvertInPlace)
     EXPECT_EQ(integer.text16(), nullptr);
 }
 
+TEST(AttributeValue, StoredTextAnswersTheHeldWidthWithoutConverting)
+{
+    char caller[] = "ref";
+    char16_t wideCaller[] = u"wref";
+    FAttributeValue referenced;
+    referenced.setString(caller, true);
+    FAttributeValue wideReferenced;
+    wideReferenced.setWideString(wideCaller, true);
+    FAttributeValue nullWideReference;
+    nullWideReference.setWideString(nullptr, true);
+    FAttributeValue owned;
+    owned.setString("own", false);
+    FAttributeValue wideOwned;
+    wideOwned.setWideString(u"wide", false);
+    FAttributeValue convertedInPlace;
+    convertedInPlace.setString("conv", false);
+    (void)convertedInPlace.text16();
+    FAttributeValue emptyOwned;
+    emptyOwned.setString("", false);
+    FAttributeValue object;
+    object.setObject(new CmString(u"obj"), FAttributeValue::kOwned);
+    FAttributeValue integer;
+    integer.setInt64(3);
+
+    const struct
+    {
+        const char* label;
+        FAttributeValue& value;
+        bool wide;
+        std::u16string text; // "-" for no characters at all
+    } cases[] = {
+        {"referenced 8-bit", referenced, false, u"ref"},
+        {"referenced 16-bit", wideReferenced, true, u"wref"},
+        {"null 16-bit reference", nullWideReference, true, u"-"},
+        {"owned 8-bit", owned, false, u"own"},
+        {"owned 16-bit", wideOwned, true, u"wide"},
+        {"owned, widened by text16", convertedInPlace, true, u"conv"},
+        {"empty owned", emptyOwned, false, u""},
+        {"string object", object, true, u"obj"},
+        {"integer", integer, false, u"-"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        const FAttributeValue::StoredText text = c.value.storedText();
+        EXPECT_EQ(text.wide, c.wide);
+        // The width the writers used to ask for separately.
+        EXPECT_EQ(c.value.isWideString(), c.wide);
+        if (c.text == u"-")
+        {
+            EXPECT_EQ(text.chars, nullptr);
+            continue;
+        }
+        ASSERT_NE(text.chars, nullptr);
+        if (c.wide)
+            EXPECT_EQ(std::u16string(text.text16()), c.text);
+        else
+            EXPECT_EQ(std::u16string(text.text8(), text.text8() + std::strlen(text.text8())), c.text);
+    }
+    // A reference answers the caller's own characters.
+    EXPECT_EQ(referenced.storedText().text8(), caller);
+    EXPECT_EQ(wideReferenced.storedText().text16(), wideCaller);
+}
+
 TEST(AttributeValue, NumbersComeFromTheirOwnTypeOrFromTexts)
 {
     struct Case

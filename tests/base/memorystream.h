@@ -47,7 +47,11 @@ inline std::string spacedHex(const std::string& digits)
 {
     std::string text;
     for (std::size_t i = 0; i + 1 < digits.size(); i += 2)
-        text += (text.empty() ? "" : " ") + digits.substr(i, 2);
+    {
+        if (!text.empty())
+            text.push_back(' ');
+        text.append(digits, i, 2);
+    }
     return text;
 }
 

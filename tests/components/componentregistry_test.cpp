@@ -292,7 +292,7 @@ TEST_F(CompiledInRegistry, TheInterfaceFindsComponentsByNameOrClassIDText)
     idOf(0xAB).toString(idText);
     const std::string valid = idText;
     for (const std::string& name :
-         {std::string(), std::string("Plain"), valid.substr(1), valid + "0", "Z" + valid.substr(1), valid})
+         {std::string(), std::string("Plain"), valid.substr(1), valid + "0", std::string("Z").append(valid, 1), valid})
     {
         FUnknown* object = face->getObject("UID", name.c_str());
         EXPECT_EQ(object != nullptr, name == valid) << name;

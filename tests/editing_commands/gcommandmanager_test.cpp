@@ -144,7 +144,12 @@ TEST(GCommandManagerTest, CollectKeysFindsEveryBindingOfACommandInTableOrder)
     String first, second;
     UKeyCode(0, 0x91 + ('S' - 'A'), UKeyCode::kControl).toString(first, true, false);
     UKeyCode(0, kF12, 0).toString(second, true, false);
-    EXPECT_EQ(std::string(text.text8()), "(" + std::string(first.text8()) + ", " + second.text8() + ")");
+    std::string expected(1, '(');
+    expected.append(first.text8());
+    expected.append(", ");
+    expected.append(second.text8());
+    expected.push_back(')');
+    EXPECT_EQ(std::string(text.text8()), expected);
 
     String none;
     EXPECT_FALSE(manager.getKeyText("Edit", "Paste", none));

@@ -170,7 +170,7 @@ TEST(GTree, LargeListsAreSortedAsAWhole)
     {
         char title[16];
         std::snprintf(title, sizeof title, "t%02d", i);
-        expected += (i ? " " : "") + std::string(title);
+        appendWord(expected, title);
     }
     EXPECT_EQ(subNames(root), expected);
     EXPECT_EQ(root->countAll(false), 60);

@@ -162,12 +162,20 @@ inline std::string nameOf(const GTreeEntry* entry)
     return title.text8();
 }
 
+// Appends word to words joined with spaces.
+inline void appendWord(std::string& out, const std::string& word)
+{
+    if (!out.empty())
+        out.push_back(' ');
+    out.append(word);
+}
+
 // The names of the sub-entries of an entry, in order, joined with spaces.
 inline std::string subNames(const GTreeEntry* entry)
 {
     std::string out;
     for (GTreeEntry* sub = entry->getFirstSubEntry(); sub; sub = sub->getNextSibling())
-        out += (out.empty() ? "" : " ") + nameOf(sub);
+        appendWord(out, nameOf(sub));
     return out;
 }
 
@@ -176,7 +184,7 @@ inline std::string walkNames(GTreeIterator it)
 {
     std::string out;
     while (GTreeEntry* entry = it.next())
-        out += (out.empty() ? "" : " ") + nameOf(entry);
+        appendWord(out, nameOf(entry));
     return out;
 }
 
@@ -186,6 +194,6 @@ inline std::string walkNamesBackward(GTreeIterator it)
     std::string out;
     it.last();
     while (GTreeEntry* entry = it.previous())
-        out += (out.empty() ? "" : " ") + nameOf(entry);
+        appendWord(out, nameOf(entry));
     return out;
 }

@@ -32,7 +32,7 @@ inline std::string rowNamesOf(GTreeViewerBase* viewer)
         GTreeViewerBase::RowRef ref;
         ref.row = i;
         viewer->locateRow(ref);
-        out += (out.empty() ? "" : " ") + nameOf(ref.entry);
+        appendWord(out, nameOf(ref.entry));
     }
     return out;
 }
@@ -86,7 +86,7 @@ public:
         std::string out;
         CmIterator* it = viewer->getTreeSelection()->newEntryIterator();
         while (!it->isDone())
-            out += (out.empty() ? "" : " ") + nameOf(static_cast<GTreeEntry*>(it->next()));
+            appendWord(out, nameOf(static_cast<GTreeEntry*>(it->next())));
         delete it;
         return out;
     }

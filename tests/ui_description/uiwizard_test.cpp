@@ -77,7 +77,12 @@ public:
     void offsetViews(std::int32_t since, const Point& offset) override
     {
         for (std::size_t i = static_cast<std::size_t>(since); i < views.size(); ++i)
-            views[i] += "@" + std::to_string(offset.x) + "," + std::to_string(offset.y);
+        {
+            views[i].push_back('@');
+            views[i].append(std::to_string(offset.x));
+            views[i].push_back(',');
+            views[i].append(std::to_string(offset.y));
+        }
     }
 };
 

@@ -29,7 +29,10 @@ public:
     {
         std::string line = "drawLineSegments";
         for (std::int32_t i = 0; i < count; ++i)
-            line += (i ? "," : " ") + std::to_string(c[i]);
+        {
+            line.push_back(i ? ',' : ' ');
+            line.append(std::to_string(c[i]));
+        }
         record(line);
     }
     void eraseRect(const Rect& r) override { record("eraseRect " + text(r)); }
@@ -76,7 +79,11 @@ private:
     {
         std::string line;
         for (std::int32_t i = 0; i < polygon.pointCount(); ++i)
-            line += (i ? " " : "") + text(polygon.pointAt(i));
+        {
+            if (i)
+                line.push_back(' ');
+            line.append(text(polygon.pointAt(i)));
+        }
         return line;
     }
 };

@@ -230,7 +230,9 @@ TEST_F(PortValueTest, PartnersTextNamesThreeAndCountsTheRest)
         std::vector<PPort*> sources;
         for (int i = 1; i <= c.partners; ++i)
         {
-            sources.push_back(new PMultiOutput(nullptr, ("s" + std::to_string(i)).c_str()));
+            std::string name(1, 's');
+            name.append(std::to_string(i));
+            sources.push_back(new PMultiOutput(nullptr, name.c_str()));
             EXPECT_TRUE(port->connect(sources.back()));
         }
         String text(u"untouched");
