@@ -64,6 +64,7 @@
 #include "platform/win32/user32layered.h"
 #include "platform/win32/user32mdi.h"
 #include "platform/win32/user32menu.h"
+#include "platform/win32/user32messagebox.h"
 #include "platform/win32/user32message.h"
 #include "platform/win32/user32monitor.h"
 #include "platform/win32/user32paint.h"

@@ -515,6 +515,11 @@ LSTATUS RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, DWORD* nameLength, DWO
                     });
 }
 
+LSTATUS RegEnumKeyW(HKEY key, DWORD index, LPWSTR name, DWORD nameLength)
+{
+    return RegEnumKeyExW(key, index, name, &nameLength, nullptr, nullptr, nullptr, nullptr);
+}
+
 LSTATUS RegEnumValueW(HKEY key, DWORD index, LPWSTR valueName, DWORD* valueNameLength, DWORD*, DWORD* type,
                       BYTE* data, DWORD* dataSize)
 {

@@ -71,6 +71,9 @@ LSTATUS RegDeleteKeyW(HKEY key, LPCWSTR subKey);
 // Subkeys and values in the order of their names, ignoring case.
 LSTATUS RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, DWORD* nameLength, DWORD* reserved, LPWSTR keyClass,
                       DWORD* classLength, LPFILETIME lastWriteTime);
+// The older form: the buffer's size in characters, with the terminating
+// null; a name that does not fit is ERROR_MORE_DATA.
+LSTATUS RegEnumKeyW(HKEY key, DWORD index, LPWSTR name, DWORD nameLength);
 LSTATUS RegEnumValueW(HKEY key, DWORD index, LPWSTR valueName, DWORD* valueNameLength, DWORD* reserved,
                       DWORD* type, BYTE* data, DWORD* dataSize);
 // The key's number of subkeys and values, the longest subkey and value

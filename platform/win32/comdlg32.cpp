@@ -2,6 +2,7 @@
 
 #include "platform/win32/filedialog.h"
 
+#include <algorithm>
 #include <mutex>
 
 namespace
@@ -93,9 +94,9 @@ BOOL runFileDialog(LPOPENFILENAMEW record, bool save)
     if (record->lpstrFile && record->nMaxFile)
     {
         // A start name with a folder starts in that folder.
-        std::u16string start(
-            reinterpret_cast<const char16_t*>(record->lpstrFile),
-            std::char_traits<char16_t>::length(reinterpret_cast<const char16_t*>(record->lpstrFile)));
+        // Read within the buffer: it need not hold a null.
+        const auto* file = reinterpret_cast<const char16_t*>(record->lpstrFile);
+        std::u16string start(file, std::find(file, file + record->nMaxFile, u'\0'));
         const std::size_t slash = start.find_last_of(u"\\/");
         if (slash != std::u16string::npos)
         {
@@ -107,6 +108,7 @@ BOOL runFileDialog(LPOPENFILENAMEW record, bool save)
     dialog.filters = filtersOf(record->lpstrFilter);
     dialog.filterIndex = record->nFilterIndex ? record->nFilterIndex - 1 : 0;
     dialog.fileMustExist = !save && (record->Flags & OFN_FILEMUSTEXIST);
+    dialog.multiple = !save && (record->Flags & OFN_ALLOWMULTISELECT);
     if (record->lpstrDefExt)
         dialog.defaultExtension = reinterpret_cast<const char16_t*>(record->lpstrDefExt);
 
@@ -139,23 +141,37 @@ BOOL runFileDialog(LPOPENFILENAMEW record, bool save)
         return FALSE;
     }
     const std::u16string& path = dialog.chosenPath;
-    // One more terminator closes the list of names that a multiple choice gives.
-    const std::size_t needed = path.size() + ((record->Flags & OFN_ALLOWMULTISELECT) ? 2 : 1);
+    // Several files: the folder, then each name, each ended by a null, and
+    // one more null closing the list. One file: its full path, closed by a
+    // second null when the list form was asked for.
+    std::u16string written = path + u'\0';
+    for (const std::u16string& name : dialog.chosenNames)
+        written += name + u'\0';
+    if (!dialog.chosenNames.empty() || (record->Flags & OFN_ALLOWMULTISELECT))
+        written += u'\0';
+    const std::size_t needed = written.size();
     if (!record->lpstrFile || record->nMaxFile < needed)
     {
+        // The size needed goes into the first character, as far as it holds it.
         if (record->lpstrFile && record->nMaxFile >= 1)
-            record->lpstrFile[0] = static_cast<WCHAR>(needed);
+            record->lpstrFile[0] = static_cast<WCHAR>(std::min<std::size_t>(needed, 0xFFFF));
         lastDialogError = FNERR_BUFFERTOOSMALL;
         return FALSE;
     }
-    std::copy(path.begin(), path.end(), reinterpret_cast<char16_t*>(record->lpstrFile));
-    std::fill_n(record->lpstrFile + path.size(), needed - path.size(), 0);
+    std::copy(written.begin(), written.end(), reinterpret_cast<char16_t*>(record->lpstrFile));
+    record->nFilterIndex = static_cast<DWORD>(dialog.chosenFilter + 1);
+    if (!dialog.chosenNames.empty())
+    {
+        // The first name follows the folder; a list has no one extension.
+        record->nFileOffset = static_cast<WORD>(std::min<std::size_t>(path.size() + 1, 0xFFFF));
+        record->nFileExtension = 0;
+        return TRUE;
+    }
     const std::size_t nameStart = path.rfind(u'\\') + 1;
     const std::size_t point = path.rfind(u'.');
     record->nFileOffset = static_cast<WORD>(nameStart);
     record->nFileExtension =
         static_cast<WORD>(point != std::u16string::npos && point >= nameStart ? point + 1 : 0);
-    record->nFilterIndex = static_cast<DWORD>(dialog.chosenFilter + 1);
     if (record->lpstrFileTitle && record->nMaxFileTitle > path.size() - nameStart)
     {
         std::copy(path.begin() + static_cast<std::ptrdiff_t>(nameStart), path.end(),

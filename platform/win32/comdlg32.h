@@ -11,8 +11,15 @@
 // with Return chooses that file or opens that folder; a name with * or ?
 // filters the list. Escape cancels.
 //
-// One file is chosen at a time, also with OFN_ALLOWMULTISELECT; it is
-// written as one full path. A hook (OFN_ENABLEHOOK) gets a child window of
+// A file chosen is written as its full path. With OFN_ALLOWMULTISELECT
+// (open only) several names of the folder shown may be typed at once, each
+// in double quotes; they are written as the folder, a null, each name ended
+// by a null, and one more null (nFileOffset: the first name); one file
+// chosen so is its full path followed by two nulls. Every name must be a
+// plain name that may be chosen, else none is. A buffer too small for what
+// was chosen fails with FNERR_BUFFERTOOSMALL and the size needed (in
+// characters, at most 0xFFFF) in its first character; nothing else is
+// written. A hook (OFN_ENABLEHOOK) gets a child window of
 // the dialog, empty at first: WM_INITDIALOG with the record, WM_NOTIFY with
 // CDN_INITDONE, CDN_FOLDERCHANGE, CDN_SELCHANGE and CDN_TYPECHANGE, and
 // WM_DESTROY; it may send the dialog (its parent) the CDM_* messages and move

@@ -116,6 +116,31 @@ LRESULT copyOut(const std::u16string& text, WPARAM room, LPARAM buffer)
     return needed;
 }
 
+// The names of a field holding several in double quotes ("a" "b"); a
+// name without quotes ends at a space. Empty names are left out.
+std::vector<std::u16string> quotedNames(const std::u16string& text)
+{
+    std::vector<std::u16string> names;
+    std::size_t at = 0;
+    while (at < text.size())
+    {
+        if (text[at] == u' ')
+        {
+            ++at;
+            continue;
+        }
+        const bool quoted = text[at] == u'"';
+        const std::size_t start = quoted ? at + 1 : at;
+        std::size_t end = text.find(quoted ? u'"' : u' ', start);
+        if (end == std::u16string::npos)
+            end = text.size();
+        if (end > start)
+            names.push_back(text.substr(start, end - start));
+        at = end + 1;
+    }
+    return names;
+}
+
 } // namespace
 
 std::u16string FileDialog::nameText() const
@@ -351,9 +376,38 @@ void FileDialog::accept()
         acceptName();
 }
 
+void FileDialog::acceptNames(const std::vector<std::u16string>& names)
+{
+    for (const std::u16string& name : names)
+    {
+        const std::u16string path = joinPath(folder, name);
+        const bool plainName = name.find_first_of(u"\\/:*?") == std::u16string::npos;
+        if (!plainName || isFolder(path) || (fileMustExist && attributesOf(path) == INVALID_FILE_ATTRIBUTES))
+        {
+            // One name that cannot be chosen: the field stays to be corrected.
+            HWND field = GetDlgItem(dialog, edt1);
+            SetFocus(field);
+            SendMessageW(field, EM_SETSEL, 0, -1);
+            return;
+        }
+    }
+    chosenNames = names;
+    finish(joinPath(folder, u""));
+}
+
 void FileDialog::acceptName()
 {
-    const std::u16string name = nameText();
+    std::u16string name = nameText();
+    if (multiple && mode == Mode::Open && name.find(u'"') != std::u16string::npos)
+    {
+        const std::vector<std::u16string> names = quotedNames(name);
+        if (names.size() > 1)
+        {
+            acceptNames(names);
+            return;
+        }
+        name = names.empty() ? std::u16string() : names[0];
+    }
     if (name.empty())
         return;
     if (name.find_first_of(u"*?") != std::u16string::npos)

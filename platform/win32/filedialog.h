@@ -43,6 +43,9 @@ public:
     std::vector<Filter> filters;
     std::size_t filterIndex = 0; // 0-based
     bool fileMustExist = false;
+    // Open mode: several names of the folder shown may be typed at once, each
+    // in double quotes ("a.syx" "b.syx"); chosenNames then holds them.
+    bool multiple = false;
     std::u16string defaultExtension; // without the point, added when saving a name without one
     // Called once the dialog and its controls exist, before it is shown.
     std::function<void(HWND dialog)> created;
@@ -58,7 +61,10 @@ public:
     // choice in chosenPath and chosenFilter. False also when the dialog
     // could not be made (failed then tells).
     [[nodiscard]] bool run();
+    // The file chosen, or, when several were (chosenNames not empty), their
+    // folder (no trailing backslash but at the root).
     std::u16string chosenPath;
+    std::vector<std::u16string> chosenNames;
     std::size_t chosenFilter = 0;
     bool failed = false;
 
@@ -77,6 +83,9 @@ private:
     void accept();
     // The name field: a file is chosen, a folder opened, a pattern filters.
     void acceptName();
+    // Several quoted names typed at once: all of them are chosen, or, when
+    // one is not a file that may be chosen, none.
+    void acceptNames(const std::vector<std::u16string>& names);
     void finish(std::u16string path);
     void tell(UINT code);
     std::u16string listEntry(int index) const;

@@ -155,20 +155,14 @@ bool FontInstance::setUp(const LOGFONTW& font, const FaceFile& file)
     m.tmAveCharWidth =
         roundToInt((os2 && os2->xAvgCharWidth > 0 ? os2->xAvgCharWidth : unitsPerEm / 2) * scale);
     m.tmMaxCharWidth = roundToInt(face_->max_advance_width * scale);
-    m.tmWeight = font.lfWeight == FW_DONTCARE ? FW_NORMAL : font.lfWeight;
     m.tmDigitizedAspectX = 96;
     m.tmDigitizedAspectY = 96;
     m.tmFirstChar = u' ';
     m.tmLastChar = u'\xFFFC';
     m.tmDefaultChar = u'?';
     m.tmBreakChar = u' ';
-    m.tmItalic = font.lfItalic ? 1 : 0;
-    m.tmUnderlined = font.lfUnderline ? 1 : 0;
-    m.tmStruckOut = font.lfStrikeOut ? 1 : 0;
     m.tmPitchAndFamily =
-        static_cast<BYTE>(TMPF_VECTOR | TMPF_TRUETYPE | (FT_IS_FIXED_WIDTH(face_) ? 0 : TMPF_FIXED_PITCH) |
-                          (font.lfPitchAndFamily & 0xF0));
-    m.tmCharSet = font.lfCharSet == DEFAULT_CHARSET ? ANSI_CHARSET : font.lfCharSet;
+        static_cast<BYTE>(TMPF_VECTOR | TMPF_TRUETYPE | (FT_IS_FIXED_WIDTH(face_) ? 0 : TMPF_FIXED_PITCH));
 
     const int thickness = std::max(1, roundToInt(face_->underline_thickness * scale));
     underline_.thickness = thickness;
@@ -178,6 +172,18 @@ bool FontInstance::setUp(const LOGFONTW& font, const FaceFile& file)
     strikeOut_.offset = -(os2 && os2->yStrikeoutPosition > 0 ? roundToInt(os2->yStrikeoutPosition * scale)
                                                              : roundToInt(ascent / 3.0));
     return true;
+}
+
+TEXTMETRICW FontInstance::metricsFor(const LOGFONTW& font) const
+{
+    TEXTMETRICW m = metrics_;
+    m.tmWeight = font.lfWeight == FW_DONTCARE ? FW_NORMAL : font.lfWeight;
+    m.tmItalic = font.lfItalic ? 1 : 0;
+    m.tmUnderlined = font.lfUnderline ? 1 : 0;
+    m.tmStruckOut = font.lfStrikeOut ? 1 : 0;
+    m.tmPitchAndFamily = static_cast<BYTE>(m.tmPitchAndFamily | (font.lfPitchAndFamily & 0xF0));
+    m.tmCharSet = font.lfCharSet == DEFAULT_CHARSET ? ANSI_CHARSET : font.lfCharSet;
+    return m;
 }
 
 const Glyph& FontInstance::glyph(char32_t character)

@@ -57,7 +57,13 @@ public:
     FontInstance(const FontInstance&) = delete;
     FontInstance& operator=(const FontInstance&) = delete;
 
-    const TEXTMETRICW& metrics() const { return metrics_; }
+    // The metrics of a logical font drawn by this instance. An instance is
+    // shared by every font of the same face, size and rendering, so what
+    // only the logical font decides (weight, italic, underline, strike-out,
+    // family, character set) comes from the font asked about.
+    [[nodiscard]] TEXTMETRICW metricsFor(const LOGFONTW& font) const;
+    // Only the size metrics are the instance's own.
+    const TEXTMETRICW& sizeMetrics() const { return metrics_; }
     bool antialiased() const { return antialiased_; }
     FontStroke underline() const { return underline_; }
     FontStroke strikeOut() const { return strikeOut_; }

@@ -19,6 +19,12 @@ std::shared_ptr<FontInstance> selectedFont(DeviceContext& context)
     return font ? font->instance() : nullptr;
 }
 
+// The metrics of the context's font as drawn by its instance.
+TEXTMETRICW selectedMetrics(DeviceContext& context, const FontInstance& instance)
+{
+    return instance.metricsFor(static_cast<const FontObject*>(context.state.font.get())->logFont);
+}
+
 RECT intersect(const RECT& a, const RECT& b)
 {
     return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
@@ -143,7 +149,7 @@ bool drawText(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR text
     if (count == 0)
         return true;
 
-    const TEXTMETRICW& metrics = font->metrics();
+    const TEXTMETRICW metrics = selectedMetrics(*context, *font);
     int baseline = origin.y;
     switch (state.textAlign & TA_BASELINE)
     {
@@ -244,7 +250,7 @@ BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, LPSIZE size)
     if (!font)
         return FALSE;
     size->cx = count > 0 ? font->advanceOf(text, count) : 0;
-    size->cy = font->metrics().tmHeight;
+    size->cy = font->sizeMetrics().tmHeight;
     return TRUE;
 }
 
@@ -256,7 +262,7 @@ BOOL GetTextMetricsW(HDC dc, LPTEXTMETRICW metrics)
     std::shared_ptr<FontInstance> font = selectedFont(*context);
     if (!font)
         return FALSE;
-    *metrics = font->metrics();
+    *metrics = selectedMetrics(*context, *font);
     return TRUE;
 }
 
@@ -279,7 +285,7 @@ int EnumFontsW(HDC dc, LPCWSTR faceName, FONTENUMPROCW callback, LPARAM data)
         TEXTMETRICW metrics{};
         const FaceFile file = FontCatalog::instance().resolve(font.lfFaceName, FW_NORMAL, false);
         if (std::shared_ptr<FontInstance> instance = FontInstance::realize(font, file))
-            metrics = instance->metrics();
+            metrics = instance->metricsFor(font);
         font.lfHeight = metrics.tmHeight;
         answer = callback(&font, &metrics, TRUETYPE_FONTTYPE, data);
         if (answer == 0)

@@ -8,6 +8,8 @@
 #include "platform/win32/kernelobject.h"
 #include "platform/win32/msimg32.h"
 #include "platform/win32/user32layered.h"
+#include "platform/win32/user32monitor.h"
+#include "platform/win32/user32syscolors.h"
 #include "platform/win32/utf16.h"
 
 #include <cstring>
@@ -58,8 +60,16 @@ const BuiltinExport msimg32Exports[] = {
     {"TransparentBlt", exported(&TransparentBlt)},
 };
 
-// Layered windows are looked up, as older systems lack them.
+// Layered windows and the monitor functions are looked up, as older
+// systems lack them.
 const BuiltinExport user32Exports[] = {
+    {"EnumDisplayDevicesW", exported(&EnumDisplayDevicesW)},
+    {"EnumDisplayMonitors", exported(&EnumDisplayMonitors)},
+    {"GetMonitorInfoW", exported(&GetMonitorInfoW)},
+    {"GetSystemMetrics", exported(&GetSystemMetrics)},
+    {"MonitorFromPoint", exported(&MonitorFromPoint)},
+    {"MonitorFromRect", exported(&MonitorFromRect)},
+    {"MonitorFromWindow", exported(&MonitorFromWindow)},
     {"SetLayeredWindowAttributes", exported(&SetLayeredWindowAttributes)},
     {"UpdateLayeredWindow", exported(&UpdateLayeredWindow)},
 };

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <string>
+#include <string_view>
 
 namespace
 {
@@ -99,5 +101,41 @@ BOOL SystemParametersInfoW(UINT action, UINT uiParam, LPVOID parameter, UINT)
         return FALSE;
     }
     *static_cast<RECT*>(parameter) = screenRect();
+    return TRUE;
+}
+
+namespace
+{
+constexpr std::u16string_view adapterName = u"\\\\.\\DISPLAY1";
+
+template <std::size_t N>
+void copyText(WCHAR (&into)[N], std::u16string_view text)
+{
+    const std::size_t length = std::min(text.size(), N - 1);
+    std::copy_n(text.data(), length, into);
+    std::fill(into + length, into + N, u'\0');
+}
+} // namespace
+
+BOOL EnumDisplayDevicesW(LPCWSTR device, DWORD index, PDISPLAY_DEVICEW info, DWORD)
+{
+    if (!info || info->cb < sizeof(DISPLAY_DEVICEW) || index > 0)
+        return FALSE;
+    if (!device)
+    {
+        copyText(info->DeviceName, adapterName);
+        copyText(info->DeviceString, u"Screen");
+        info->StateFlags = DISPLAY_DEVICE_ATTACHED_TO_DESKTOP | DISPLAY_DEVICE_PRIMARY_DEVICE;
+        copyText(info->DeviceID, u"");
+        copyText(info->DeviceKey, u"");
+        return TRUE;
+    }
+    if (std::u16string_view(reinterpret_cast<const char16_t*>(device)) != adapterName)
+        return FALSE;
+    copyText(info->DeviceName, std::u16string(adapterName) + u"\\Monitor0");
+    copyText(info->DeviceString, u"Monitor");
+    info->StateFlags = DISPLAY_DEVICE_ACTIVE | DISPLAY_DEVICE_ATTACHED;
+    copyText(info->DeviceID, u"");
+    copyText(info->DeviceKey, u"");
     return TRUE;
 }

@@ -355,6 +355,20 @@ struct X11Presenter::Impl
         XStoreName(display, entry.native, plain.c_str());
     }
 
+    // The window goes where the program put it, not where the window
+    // manager would: its place is the user's, and follows every move (a
+    // window manager reads it again when the window is mapped).
+    void setPlaceHints(::Window native, const RECT& c)
+    {
+        XSizeHints hints{};
+        hints.flags = PPosition | PSize | USPosition | USSize;
+        hints.x = c.left;
+        hints.y = c.top;
+        hints.width = static_cast<int>(c.right - c.left);
+        hints.height = static_cast<int>(c.bottom - c.top);
+        XSetWMNormalHints(display, native, &hints);
+    }
+
     Entry& create(const TopLevelState& state)
     {
         Entry& entry = byWindow[state.window];
@@ -372,14 +386,7 @@ struct X11Presenter::Impl
         entry.client = c;
         byNative[entry.native] = state.window;
         XSetWMProtocols(display, entry.native, &wmDeleteWindow, 1);
-        // The window goes where the program put it, not where the window manager would.
-        XSizeHints hints{};
-        hints.flags = PPosition | PSize | USPosition;
-        hints.x = c.left;
-        hints.y = c.top;
-        hints.width = static_cast<int>(c.right - c.left);
-        hints.height = static_cast<int>(c.bottom - c.top);
-        XSetWMNormalHints(display, entry.native, &hints);
+        setPlaceHints(entry.native, c);
         entry.gc = XCreateGC(display, entry.native, 0, nullptr);
         if (inputMethod)
             entry.inputContext =
@@ -658,6 +665,7 @@ void X11Presenter::update(const TopLevelState& state)
         c.right > c.left && c.bottom > c.top)
     {
         entry.client = c;
+        impl->setPlaceHints(entry.native, c);
         XMoveResizeWindow(display, entry.native, c.left, c.top, static_cast<unsigned>(c.right - c.left),
                           static_cast<unsigned>(c.bottom - c.top));
     }

@@ -79,6 +79,11 @@ TEST(Advapi32, KeysAndValuesPersistInTheSettingsFolder)
     length = 32;
     EXPECT_EQ(RegEnumKeyExW(parent, 1, name, &length, nullptr, nullptr, nullptr, nullptr),
               ERROR_NO_MORE_ITEMS);
+    // The older form takes the buffer's size with the null: "Velmorant" needs 10.
+    EXPECT_EQ(RegEnumKeyW(parent, 0, name, 9), ERROR_MORE_DATA);
+    ASSERT_EQ(RegEnumKeyW(parent, 0, name, 10), ERROR_SUCCESS);
+    EXPECT_EQ(std::u16string(name), u"Velmorant");
+    EXPECT_EQ(RegEnumKeyW(parent, 1, name, 32), ERROR_NO_MORE_ITEMS);
     EXPECT_EQ(RegDeleteKeyW(parent, u"Velmorant"), ERROR_ACCESS_DENIED); // has a subkey
     EXPECT_EQ(RegDeleteKeyW(parent, u"Velmorant\\Keys"), ERROR_SUCCESS);
     EXPECT_EQ(RegDeleteKeyW(parent, u"Velmorant"), ERROR_SUCCESS);

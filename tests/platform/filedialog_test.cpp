@@ -143,6 +143,65 @@ TEST_F(FileDialogs, SavingAddsTheDefaultExtensionAndTooSmallABufferFails)
     EXPECT_EQ(static_cast<std::size_t>(small.name[0]), files.folder.windows("top.wav").size() + 1);
 }
 
+// The list form of several files: the folder, each name, an empty one.
+std::u16string listForm(const std::u16string& folder, std::initializer_list<std::u16string> names)
+{
+    std::u16string list = folder + u'\0';
+    for (const std::u16string& name : names)
+        list += name + u'\0';
+    return list + u'\0';
+}
+
+TEST_F(FileDialogs, SeveralFilesAreChosenAtOnceInTheListForm)
+{
+    Files files;
+    const std::u16string sub = files.folder.windows("sub");
+    struct Case
+    {
+        const char* what;
+        std::vector<Script::Step> steps;
+        std::u16string written; // the buffer's start
+        WORD fileOffset;
+    };
+    const Case cases[] = {
+        {"two names", {type(u"\"song.wav\" \"loop.aif\""), key(VK_RETURN)},
+         listForm(sub, {u"song.wav", u"loop.aif"}), static_cast<WORD>(sub.size() + 1)},
+        {"one quoted name: its path and two nulls", {type(u"\"notes.txt\""), key(VK_RETURN)},
+         sub + u"\\notes.txt" + std::u16string(2, u'\0'), static_cast<WORD>(sub.size() + 1)},
+        // None is chosen while one cannot be; the field, selected, is typed over.
+        {"a missing name, then a folder, then corrected",
+         {type(u"\"song.wav\" \"none.wav\""), key(VK_RETURN), type(u"\"song.wav\" \"..\""), key(VK_RETURN),
+          type(u"\"song.wav\" \"notes.txt\""), key(VK_RETURN)},
+         listForm(sub, {u"song.wav", u"notes.txt"}), static_cast<WORD>(sub.size() + 1)},
+    };
+    for (const Case& c : cases)
+    {
+        OpenRecord open(sub, OFN_FILEMUSTEXIST | OFN_EXPLORER | OFN_ALLOWMULTISELECT);
+        Script script(c.steps);
+        ASSERT_TRUE(GetOpenFileNameW(&open.record)) << c.what;
+        EXPECT_TRUE(script.finished()) << c.what;
+        EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(open.name), c.written.size()), c.written)
+            << c.what;
+        EXPECT_EQ(open.record.nFileOffset, c.fileOffset) << c.what;
+    }
+
+    // Too small a buffer is an error, and only its first character is written: the size needed.
+    OpenRecord small(sub, OFN_FILEMUSTEXIST | OFN_EXPLORER | OFN_ALLOWMULTISELECT);
+    std::fill(std::begin(small.name), std::end(small.name), u'x');
+    small.name[0] = 0; // no start name
+    const std::u16string wanted = listForm(sub, {u"song.wav", u"loop.aif"});
+    small.record.nMaxFile = static_cast<DWORD>(wanted.size() - 1);
+    {
+        Script script({type(u"\"song.wav\" \"loop.aif\""), key(VK_RETURN)});
+        EXPECT_FALSE(GetOpenFileNameW(&small.record));
+        EXPECT_TRUE(script.finished());
+    }
+    EXPECT_EQ(CommDlgExtendedError(), FNERR_BUFFERTOOSMALL);
+    EXPECT_EQ(static_cast<std::size_t>(small.name[0]), wanted.size());
+    EXPECT_EQ(small.name[1], u'x');
+    EXPECT_EQ(small.name[wanted.size() - 1], u'x');
+}
+
 TEST_F(FileDialogs, TheHookHearsOfTheDialogAndAsksItForPaths)
 {
     Files files;

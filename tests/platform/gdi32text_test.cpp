@@ -330,11 +330,18 @@ TEST(Gdi32Text, UnderlineAndStrikeOutSpanTheWholeAdvance)
         bool underline;
         bool below; // the stroke is below the baseline, else above it
     };
+    // A plain font of the same face and size in use meanwhile shares its
+    // glyphs with the marked ones; the strokes still belong to the font.
+    Canvas plainCanvas(10, 10);
+    FontInContext plain(plainCanvas.dc, -20, u"Arial");
+    EXPECT_EQ(plain.metrics().tmUnderlined, 0);
     for (const Case& c : {Case{true, true}, Case{false, false}})
     {
         Canvas canvas(80, 40);
         FontInContext font(canvas.dc, -20, u"Arial", FW_NORMAL, ANTIALIASED_QUALITY, false, c.underline,
                            !c.underline);
+        EXPECT_EQ(font.metrics().tmUnderlined, c.underline ? 1 : 0);
+        EXPECT_EQ(font.metrics().tmStruckOut, c.underline ? 0 : 1);
         SetBkMode(canvas.dc, TRANSPARENT);
         SetTextAlign(canvas.dc, TA_BASELINE);
         const int baseline = 25, width = font.width(text);

@@ -450,3 +450,29 @@ TEST(User32Metrics, ClassicMetricsAndTheOneMonitor)
         reinterpret_cast<LPARAM>(&count));
     EXPECT_EQ(count, 1);
 }
+
+// One display adapter with one monitor; the monitor functions are also
+// found by name, as callers that allow for older systems look them up.
+TEST(User32Metrics, OneDisplayDeviceWithOneMonitor)
+{
+    DISPLAY_DEVICEW device{};
+    EXPECT_FALSE(EnumDisplayDevicesW(nullptr, 0, &device, 0)) << "cb not set";
+    device.cb = sizeof device;
+    ASSERT_TRUE(EnumDisplayDevicesW(nullptr, 0, &device, 0));
+    const std::u16string adapter = device.DeviceName;
+    EXPECT_EQ(adapter, u"\\\\.\\DISPLAY1");
+    EXPECT_EQ(device.StateFlags, DISPLAY_DEVICE_ATTACHED_TO_DESKTOP | DISPLAY_DEVICE_PRIMARY_DEVICE);
+    EXPECT_FALSE(EnumDisplayDevicesW(nullptr, 1, &device, 0));
+
+    ASSERT_TRUE(EnumDisplayDevicesW(adapter.c_str(), 0, &device, 0));
+    EXPECT_EQ(std::u16string(device.DeviceName), u"\\\\.\\DISPLAY1\\Monitor0");
+    EXPECT_EQ(device.StateFlags, DISPLAY_DEVICE_ACTIVE | DISPLAY_DEVICE_ATTACHED);
+    EXPECT_FALSE(EnumDisplayDevicesW(adapter.c_str(), 1, &device, 0));
+    EXPECT_FALSE(EnumDisplayDevicesW(u"\\\\.\\DISPLAY2", 0, &device, 0));
+
+    HMODULE user32 = GetModuleHandleW(u"user32");
+    ASSERT_TRUE(user32);
+    for (const char* name : {"GetSystemMetrics", "MonitorFromWindow", "MonitorFromRect", "MonitorFromPoint",
+                             "EnumDisplayMonitors", "EnumDisplayDevicesW", "GetMonitorInfoW"})
+        EXPECT_NE(GetProcAddress(user32, name), nullptr) << name;
+}

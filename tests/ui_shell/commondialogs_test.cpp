@@ -19,6 +19,7 @@
 #include "ui/shell/commondialogs.h"
 #include "ui/shell/folderfilter.h"
 #include "ui/shell/mscontrol.h"
+#include "ui/shell/shelldialogs.h"
 #include "ui/shell/uchildwindow.h"
 #include "ui/values/uintvalue.h"
 #include "ui/values/pathdialogservice.h"
@@ -139,6 +140,72 @@ TEST_F(CommonDialogs, AFileIsChosenWithTheKeyboardThroughTheSelector)
     Script folderScript({key(VK_TAB), key(VK_RETURN)});
     EXPECT_TRUE(PathDialogService::get()->run(request, chosen));
     EXPECT_EQ(fullText(&chosen).rfind(windows8(folder.windows()), 0), 0u) << fullText(&chosen);
+}
+
+namespace
+{
+// Keeps the alerts' texts.
+class AlertTexts : public ShellDialogs
+{
+public:
+    AlertTexts() : previous(ShellDialogs::get()) { ShellDialogs::install(this); }
+    ~AlertTexts() { ShellDialogs::install(previous); }
+    std::int32_t runAlert(const char16_t* text, std::int32_t, const char16_t*, const char16_t*,
+                          const char16_t*, bool*) override
+    {
+        texts.emplace_back(text);
+        return 1;
+    }
+    void runModal(CmObject*) override {}
+    std::vector<std::u16string> texts;
+
+private:
+    ShellDialogs* previous;
+};
+} // namespace
+
+// Several files chosen at once reach the selector; a choice longer than the
+// names' buffer holds is told to the user, not taken for a cancel.
+TEST_F(CommonDialogs, SeveralFilesAreChosenAtOnceAndTooManyAreTold)
+{
+    TempFolder folder;
+    std::u16string all;
+    for (int i = 0; i < 1000; ++i)
+    {
+        const std::string name = "take-" + std::to_string(1000 + i) + "-of-a-long-session.wav";
+        folder.write(name, "RIFF");
+        all += u"\"" + std::u16string(name.begin(), name.end()) + u"\" ";
+    }
+    FNPath start(FPath::kFolder);
+    start.fromNative(String(folder.windows().c_str()));
+    const FFileType wave(u"Wave", nullptr, u"wav");
+    const auto typeNames = [](const std::u16string& names)
+    {
+        return [names] { SetWindowTextW(GetDlgItem(GetActiveWindow(), edt1), names.c_str()); };
+    };
+    AlertTexts alerts;
+    {
+        auto* selector = new UFileSelector(UFileSelector::kOpenFiles, String("Takes"), wave, &start);
+        Script script({typeNames(u"\"take-1000-of-a-long-session.wav\" \"take-1999-of-a-long-session.wav\""),
+                       key(VK_RETURN)});
+        EXPECT_EQ(selector->run(), 2); // the number of paths chosen
+        EXPECT_TRUE(script.finished());
+        EXPECT_EQ(fullText(selector->getPath(0)), windows8(folder.windows("take-1000-of-a-long-session.wav")));
+        EXPECT_EQ(fullText(selector->getPath(1)), windows8(folder.windows("take-1999-of-a-long-session.wav")));
+        EXPECT_EQ(selector->getPath(2), nullptr);
+        selector->release();
+    }
+    EXPECT_TRUE(alerts.texts.empty());
+    {
+        auto* selector = new UFileSelector(UFileSelector::kOpenFiles, String("Takes"), wave, &start);
+        Script script({typeNames(all), key(VK_RETURN)});
+        EXPECT_EQ(selector->run(), 0);
+        EXPECT_TRUE(script.finished());
+        EXPECT_EQ(selector->getPath(0), nullptr);
+        selector->release();
+    }
+    ASSERT_EQ(alerts.texts.size(), 1u);
+    EXPECT_EQ(alerts.texts[0], u"Too many files were chosen at once. Please choose fewer files.");
 }
 
 // The file dialog opens where the user left it, unless that place is off

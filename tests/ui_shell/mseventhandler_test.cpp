@@ -2,6 +2,7 @@
 #include "base/onetimeprocedure.h"
 #include "platform/win32/user32input.h"
 #include "shelltestenvironment.h"
+#include "tests/platform/dialogscript.h"
 #include "ui/shell/mseventhandler.h"
 #include "base/urect.h"
 #include "files/fattributes.h"
@@ -10,7 +11,6 @@
 #include "platform/win32/kernel32atom.h"
 #include "platform/win32/user32modes.h"
 #include "ui/shell/crashreporter.h"
-#include "ui/shell/shelldialogs.h"
 #include "ui/shell/uapplication.h"
 #include "ui/shell/ucontroller.h"
 
@@ -234,6 +234,45 @@ TEST_F(MsEventHandlerTest, ASecondInstanceHandsItsDocumentToTheFirstAndEnds)
     application->release();
 }
 
+// A path longer than a global atom holds cannot be handed over: the second
+// instance tells the user, with the path, and hands nothing over.
+TEST_F(MsEventHandlerTest, APathTooLongToHandOverIsToldToTheUser)
+{
+    const std::u16string longest = u"C:\\" + std::u16string(251, u'a') + u".chf"; // 255
+    const std::u16string tooLong = u"C:\\" + std::u16string(252, u'a') + u".chf";
+    HWND firstInstance = CreateWindowExW(0, u"STATIC", nullptr, WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                         nullptr, nullptr);
+    std::vector<std::u16string> told;
+    {
+        dialogscript::Script script({[&]
+                                     {
+                                         WCHAR text[1024] = {};
+                                         GetWindowTextW(GetWindow(GetActiveWindow(), GW_CHILD), text, 1024);
+                                         told.emplace_back(text);
+                                     },
+                                     dialogscript::key(VK_RETURN)});
+        EXPECT_FALSE(MsEventHandler::handOverDocument(firstInstance, tooLong));
+        EXPECT_TRUE(script.finished());
+    }
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find(u"longer than 255 characters"), std::u16string::npos);
+    EXPECT_TRUE(told[0].ends_with(u"\n\n" + tooLong));
+    MSG message{};
+    EXPECT_FALSE(PeekMessageW(&message, firstInstance, MsEventHandler::kOpenDocumentMessage,
+                              MsEventHandler::kOpenDocumentMessage, PM_REMOVE))
+        << "nothing handed over";
+    DestroyWindow(firstInstance);
+
+    // The longest path an atom holds goes over and is opened.
+    auto* application = new DocumentApplication;
+    ASSERT_FALSE(application->hasStartFailed());
+    EXPECT_TRUE(MsEventHandler::handOverDocument(application->frame(), longest));
+    for (int turn = 0; turn < 2000 && application->opened.empty(); ++turn)
+        application->getController()->processOneMessage();
+    EXPECT_EQ(application->opened, std::vector<std::u16string>{longest});
+    application->release();
+}
+
 // The document comes from another process: only a drive's full path
 // without control characters is opened; the atom is gone either way.
 TEST_F(MsEventHandlerTest, AHandedOverDocumentIsOpenedOnlyWhenItIsAnAbsolutePath)
@@ -362,42 +401,48 @@ TEST_F(MsEventHandlerTest, TheScreenSaverSettingComesBackAndCancelModeEndsTheCap
 
 namespace
 {
-// Answers alerts with a chosen button and keeps their texts.
-class AnsweringDialogs : public ShellDialogs
-{
-public:
-    std::int32_t runAlert(const char16_t* text, std::int32_t, const char16_t*, const char16_t* second,
-                          const char16_t*, bool*) override
-    {
-        texts.emplace_back(text);
-        seconds.emplace_back(second ? second : u"");
-        return answer;
-    }
-    void runModal(CmObject*) override {}
-
-    std::int32_t answer = 1;
-    std::vector<std::u16string> texts;
-    std::vector<std::u16string> seconds;
-};
-
 LRESULT throwingProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_USER + 1)
         throw std::runtime_error("escaped");
     return DefWindowProcW(window, message, wParam, lParam);
 }
+
+// Notes what the running message box shows, then presses a key.
+struct CrashBoxSeen
+{
+    std::u16string caption;
+    std::u16string text;
+    bool topmost = false;
+    bool hasCancel = false;
+};
+
+dialogscript::Script::Step readCrashBox(std::vector<CrashBoxSeen>& seen)
+{
+    return [&seen]
+    {
+        HWND box = GetActiveWindow();
+        CrashBoxSeen one;
+        WCHAR buffer[1024] = {};
+        GetWindowTextW(box, buffer, 1024);
+        one.caption = buffer;
+        GetWindowTextW(GetWindow(box, GW_CHILD), buffer, 1024);
+        one.text = buffer;
+        one.topmost = (GetWindowLongW(box, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+        one.hasCancel = GetDlgItem(box, IDCANCEL) != nullptr;
+        seen.push_back(one);
+    };
+}
 } // namespace
 
 // An exception that escapes a message's handling is reported and told to
-// the user, and the loop goes on; after Cancel the run's further ones are
-// handled silently. Breakpoints never warn.
+// the user in the platform's message box, and the loop goes on; after
+// Cancel the run's further ones are handled silently. Breakpoints never warn.
 TEST_F(MsEventHandlerTest, AnExceptionInTheLoopIsReportedAndTheLoopGoesOn)
 {
+    using namespace dialogscript;
     UController controller(1);
     CrashReporterGuard guard;
-    AnsweringDialogs dialogs;
-    ShellDialogs* previous = ShellDialogs::get();
-    ShellDialogs::install(&dialogs);
 
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
@@ -407,34 +452,44 @@ TEST_F(MsEventHandlerTest, AnExceptionInTheLoopIsReportedAndTheLoopGoesOn)
     HWND window = CreateWindowExW(0, u"ThrowingWindow", nullptr, WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
                                   nullptr, nullptr);
     controller.setMenuTracking(true);
-    PostMessageW(window, WM_USER + 1, 0, 0);
-    // Messages that earlier work left in the queue come first.
-    for (int turn = 0; turn < 100 && dialogs.texts.empty() && controller.processOneMessage(); ++turn)
+    std::vector<CrashBoxSeen> seen;
     {
+        Script script({readCrashBox(seen), key(VK_RETURN)});
+        PostMessageW(window, WM_USER + 1, 0, 0);
+        // Messages that earlier work left in the queue come first.
+        for (int turn = 0; turn < 100 && seen.empty() && controller.processOneMessage(); ++turn)
+        {
+        }
+        EXPECT_TRUE(script.finished());
     }
-    ASSERT_EQ(dialogs.texts.size(), 1u);
-    const std::string text(dialogs.texts[0].begin(), dialogs.texts[0].end());
+    ASSERT_EQ(seen.size(), 1u);
+    const std::string text(seen[0].text.begin(), seen[0].text.end());
+    EXPECT_EQ(text.find("A serious problem has occurred: Please try to save your project"), 0u) << text;
     EXPECT_NE(text.find("restart ui_shell_tests."), std::string::npos) << text;
-    EXPECT_NE(text.find("Crash Log.txt"), std::string::npos) << text;
-    EXPECT_EQ(dialogs.seconds[0], u"Cancel");
+    EXPECT_NE(text.find("Crash Log.txt.\n\nClick 'OK' to be informed"), std::string::npos) << text;
+    EXPECT_EQ(seen[0].caption, u"Error");
+    EXPECT_TRUE(seen[0].topmost);
+    EXPECT_TRUE(seen[0].hasCancel);
     EXPECT_FALSE(controller.isMenuTracking());
+    EXPECT_FALSE(CrashReporter::warningsSuppressed()) << "OK keeps the warnings";
 
     CrashRecord breakpoint;
     breakpoint.code = 0x80000003;
-    EXPECT_EQ(CrashReporter::dispatchExceptionFilter(breakpoint), 1);
-    EXPECT_EQ(dialogs.texts.size(), 1u) << "no warning for a breakpoint";
+    EXPECT_EQ(CrashReporter::dispatchExceptionFilter(breakpoint), 1) << "no box for a breakpoint";
 
-    dialogs.answer = 2; // Cancel
-    PostMessageW(window, WM_USER + 1, 0, 0);
-    EXPECT_TRUE(controller.processOneMessage());
+    {
+        Script script({readCrashBox(seen), key(VK_ESCAPE)}); // Cancel
+        PostMessageW(window, WM_USER + 1, 0, 0);
+        EXPECT_TRUE(controller.processOneMessage());
+        EXPECT_TRUE(script.finished());
+    }
     EXPECT_TRUE(CrashReporter::warningsSuppressed());
     PostMessageW(window, WM_USER + 1, 0, 0);
     EXPECT_TRUE(controller.processOneMessage());
-    EXPECT_EQ(dialogs.texts.size(), 2u) << "silent after Cancel";
+    EXPECT_EQ(seen.size(), 2u) << "silent after Cancel";
 
     DestroyWindow(window);
     UnregisterClassW(u"ThrowingWindow", nullptr);
-    ShellDialogs::install(previous);
 }
 
 // A document application's frame keeps its place in the "Frame" settings;

@@ -1,11 +1,11 @@
 // What the platform information answers on this host (one monitor, the NT
 // family at version 10.0), the version codes of the systems the program
-// knows, and showing the last error through the shell's dialogs.
+// knows, and showing the last error in a message box.
 
 #include "ui/shell/platforminfo.h"
 
 #include "base/fstring.h"
-#include "ui/shell/shelldialogs.h"
+#include "tests/platform/dialogscript.h"
 
 #include <gtest/gtest.h>
 
@@ -112,39 +112,42 @@ TEST(PlatformInfo, OneMonitorIsTheScreen)
     EXPECT_EQ(info->getColorDepth(0), info->getColorDepth(-1));
 }
 
-class AlertRecorder : public ShellDialogs
-{
-public:
-    std::int32_t runAlert(const char16_t* text, std::int32_t kind, const char16_t*, const char16_t*,
-                          const char16_t*, bool*) override
-    {
-        texts.push_back(FString(text).text8());
-        kinds.push_back(kind);
-        return 1;
-    }
-    void runModal(CmObject*) override {}
-
-    std::vector<std::string> texts;
-    std::vector<std::int32_t> kinds;
-};
-
+// The last error is shown in the platform's message box, a warning titled
+// "Error"; an error without a text shows nothing.
 TEST(PlatformInfo, TheLastErrorIsShownAsAWarning)
 {
-    AlertRecorder alerts;
-    ShellDialogs::install(&alerts);
+    std::vector<std::u16string> captions, texts;
+    bool warningIcon = false;
+    dialogscript::Script script({[&]
+                                 {
+                                     HWND box = GetActiveWindow();
+                                     WCHAR buffer[256] = {};
+                                     GetWindowTextW(box, buffer, 256);
+                                     captions.emplace_back(buffer);
+                                     GetWindowTextW(GetWindow(box, GW_CHILD), buffer, 256);
+                                     texts.emplace_back(buffer);
+                                     // The yellow disc of the warning icon, left of its mark.
+                                     HDC dc = GetDC(box);
+                                     const COLORREF middle = GetPixel(dc, 12 + 6, 12 + 16);
+                                     ReleaseDC(box, dc);
+                                     warningIcon = GetRValue(middle) > 200 && GetGValue(middle) > 150 &&
+                                                   GetBValue(middle) < 100;
+                                 },
+                                 dialogscript::key(VK_RETURN)});
     SetLastError(ERROR_FILE_NOT_FOUND);
     PlatformInfo::instance()->showLastError();
+    EXPECT_TRUE(script.finished());
     WCHAR expected[256];
     ASSERT_GT(
         FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, ERROR_FILE_NOT_FOUND, 0, expected, 256, nullptr),
         0u);
-    EXPECT_EQ(alerts.texts, std::vector<std::string>{FString(expected).text8()});
-    EXPECT_EQ(alerts.kinds, std::vector<std::int32_t>{0});
+    EXPECT_EQ(texts, std::vector<std::u16string>{expected});
+    EXPECT_EQ(captions, std::vector<std::u16string>{u"Error"});
+    EXPECT_TRUE(warningIcon);
 
     SetLastError(0x7FFF1234); // no text for it
     PlatformInfo::instance()->showLastError();
-    EXPECT_EQ(alerts.texts.size(), 1u);
-    ShellDialogs::install(nullptr);
+    EXPECT_EQ(texts.size(), 1u);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "ui/controls/ucontrol.h"
 #include "ui/shell/umodaldialog.h"
+#include "ui/shell/upanel.h"
 #include "ui/values/uintvalue.h"
 #include "ui/values/ukeycode.h"
 #include "windowtest.h"
@@ -252,3 +253,50 @@ TEST_F(ModalDialogTest, TheDefaultHighlightFollowsTheFocusAmongButtons)
     dialog->closeNow();
 }
 } // namespace
+
+// A dialog without a place of its own opens centred over the active window,
+// else over the screen, and stays on the screen; one with a place keeps it.
+TEST_F(ModalDialogTest, ADialogWithoutAPlaceOpensCentredOverTheActiveWindow)
+{
+    struct Case
+    {
+        const char* what;
+        Rect active; // empty: no active window
+        Rect dialog;
+        Rect placed;
+    };
+    const Case cases[] = {
+        {"no active window: the screen", Rect(), Rect(0, 0, 200, 100), Rect(412, 334, 612, 434)},
+        {"over the active window", Rect(100, 100, 500, 400), Rect(0, 0, 200, 100), Rect(200, 200, 400, 300)},
+        {"kept on the screen", Rect(800, 600, 1024, 768), Rect(0, 0, 400, 300), Rect(624, 468, 1024, 768)},
+        {"a place of its own", Rect(100, 100, 500, 400), Rect(50, 60, 250, 160), Rect(50, 60, 250, 160)},
+    };
+    for (const Case& c : cases)
+    {
+        UPanel* owner = nullptr;
+        if (!c.active.isEmpty())
+        {
+            owner = new UPanel(c.active, 0, u"Owner");
+            owner->show();
+            desktop().onWindowActivated(owner, true);
+        }
+        auto* dialog = new UModalDialog(c.dialog, 0, nullptr);
+        Rect seen;
+        TestPlatformWindow::setModalStep(
+            [&]
+            {
+                seen = dialog->getFrame();
+                dialog->closeNow();
+            });
+        dialog->addRef();
+        dialog->runModal();
+        EXPECT_EQ(seen, c.placed) << c.what;
+        dialog->release();
+        dialog->release();
+        if (owner)
+        {
+            desktop().onWindowActivated(owner, false);
+            owner->closeNow();
+        }
+    }
+}

@@ -37,6 +37,7 @@ const TranslatedText fileNameText("File name:");
 const TranslatedText lookInText("Look in:");
 const TranslatedText typeText("Files of type:");
 const TranslatedText replaceText("Do you want to replace ");
+const TranslatedText tooManyText("Too many files were chosen at once. Please choose fewer files.");
 const TranslatedText yesText("Yes");
 const TranslatedText noText("No");
 
@@ -325,6 +326,10 @@ void runFileDialog(UFileSelector& selector)
     }
     if (!chosen)
     {
+        // A choice too long for the names' buffer is not a cancel: the user is told.
+        if (CommDlgExtendedError() == FNERR_BUFFERTOOSMALL)
+            if (ShellDialogs* dialogs = ShellDialogs::get())
+                dialogs->runAlert(tooManyText.text(), 0, nullptr, nullptr, nullptr, nullptr);
         selector.finished(false);
         return;
     }

@@ -6,7 +6,6 @@
 #include "files/translatedtext.h"
 #include "platform/win32.h"
 #include "platform/win32/hostpath.h"
-#include "ui/shell/shelldialogs.h"
 #include "ui/shell/uapplication.h"
 
 #include <algorithm>
@@ -78,7 +77,6 @@ const TranslatedText seriousProblem(
     "create this problem, and the created file %s.");
 const TranslatedText furtherWarnings("Click 'OK' to be informed about further occurences of serious problems, or "
                                      "'Cancel' to suppress these warnings in case of cascading warnings!");
-const TranslatedText cancelText("Cancel");
 // The program file and its time (when it was built, as far as this host
 // keeps it), read at install: a report names the build it comes from.
 char programPath[4096] = {};
@@ -173,8 +171,7 @@ void onFault(int signal, siginfo_t* info, void*)
     record.code = codeOfSignal(signal, info ? info->si_code : 0);
     record.address = info ? info->si_addr : nullptr;
     localtime_r(&now, &record.localTime);
-    if (installed)
-        CrashReporter::writeReport(installedFolder, record);
+    static_cast<void>(CrashReporter::unhandledExceptionFilter(record));
     // The handler was reset when it was entered: the fault, raised again,
     // ends the process as it would have without the reporter.
     std::raise(signal);
@@ -296,15 +293,18 @@ void CrashReporter::install()
         sigaction(signal, &action, nullptr);
 }
 
+std::int32_t CrashReporter::unhandledExceptionFilter(const CrashRecord& record)
+{
+    if (installed)
+        static_cast<void>(writeReport(installedFolder, record));
+    return 1;
+}
+
 std::int32_t CrashReporter::dispatchExceptionFilter(const CrashRecord& record)
 {
     if (record.code == 0x80000003 || record.code == 0x80000004 || suppressWarnings.load())
         return 1;
-    if (installed)
-        static_cast<void>(writeReport(installedFolder, record));
-    ShellDialogs* dialogs = ShellDialogs::get();
-    if (!dialogs)
-        return 1;
+    static_cast<void>(unhandledExceptionFilter(record));
     // The texts may come from a translation: they are filled in by the
     // checked formatting, which leaves a conversion that does not fit as
     // it stands.
@@ -315,7 +315,9 @@ std::int32_t CrashReporter::dispatchExceptionFilter(const CrashRecord& record)
     text.printChecked(ConstString(seriousProblem.text()), program, log);
     text.append16(u"\n\n");
     text.append(ConstString(furtherWarnings.text()));
-    if (dialogs->runAlert(text.text16(), 0, nullptr, cancelText.text(), nullptr, nullptr) == 2)
+    // The platform's own box, not the framework's alert: after a fault the
+    // framework's windows may be the part that is broken.
+    if (MessageBoxW(nullptr, text.text16(), nullptr, MB_TOPMOST | MB_ICONERROR | MB_OKCANCEL) == IDCANCEL)
         suppressWarnings.store(true);
     return 1;
 }

@@ -48,12 +48,18 @@ public:
     // The code of a C++ exception that escaped the code handling a message.
     static constexpr std::uint32_t kLanguageException = 0xE06D7363;
 
+    // A fault nobody handles: the report is written when the reporter is
+    // installed. 1: the process goes on to end (the fault handler raises
+    // the fault again after it).
+    static std::int32_t unhandledExceptionFilter(const CrashRecord& record);
+
     // A fault while a message was handled, after which the message loop
     // goes on. Breakpoints and single steps are let through at once; after
     // the user chose to be warned no more, every fault is. Otherwise the
     // report is written (when installed) and the user is told, with the
-    // program's name and the log's path, and asked whether to be warned of
-    // further ones: Cancel means no more. Always 1 (handled).
+    // program's name and the log's path, in the platform's message box (on
+    // top, error icon, OK and Cancel, no owner) and asked whether to be
+    // warned of further ones: Cancel means no more. Always 1 (handled).
     static std::int32_t dispatchExceptionFilter(const CrashRecord& record);
     // Whether the user chose to be warned no more in this run.
     static bool warningsSuppressed();

@@ -103,9 +103,7 @@ bool deleteKeyTree(std::int32_t root, const String& key, std::int32_t depth)
         for (DWORD index = 0;; ++index)
         {
             WCHAR name[kKeyNameLength];
-            DWORD length = kKeyNameLength;
-            const LSTATUS status =
-                RegEnumKeyExW(open.get(), index, name, &length, nullptr, nullptr, nullptr, nullptr);
+            const LSTATUS status = RegEnumKeyW(open.get(), index, name, kKeyNameLength);
             if (status == ERROR_NO_MORE_ITEMS)
                 break;
             if (status != ERROR_SUCCESS)

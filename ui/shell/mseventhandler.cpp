@@ -8,6 +8,7 @@
 #include "files/fattributes.h"
 #include "files/fnpath.h"
 #include "files/objectfile.h"
+#include "files/translatedtext.h"
 
 #include "ui/graphics/ubitmap.h"
 #include "ui/graphics/uscreen.h"
@@ -43,6 +44,11 @@ constexpr char kFrameRoot[] = "frame";
 // Global atom names hold at most 255 characters; the buffer as the message's
 // readers have it.
 constexpr int kAtomNameBuffer = 520;
+// The longest name a global atom holds.
+constexpr std::size_t kMaxAtomName = 255;
+
+const TranslatedText pathTooLongText("The document cannot be handed to the program that is already running: its "
+                                     "path is longer than 255 characters.");
 
 struct KeyEntry
 {
@@ -302,7 +308,9 @@ bool MsEventHandler::startup(std::int32_t startMode)
     if (HWND firstInstance = FindWindowW(className.c_str(), nullptr))
     {
         // Another instance of the program runs: it opens the document.
-        handOverDocument(firstInstance);
+        const std::u16string document = commandLineDocument(GetCommandLineW());
+        if (!document.empty())
+            static_cast<void>(handOverDocument(firstInstance, document));
         return false;
     }
     // The main thread is a COM apartment: the MIDI back-ends, the clipboard
@@ -456,11 +464,8 @@ bool MsEventHandler::isDocumentPath(const std::u16string& path)
     return path.size() > 3 && letter && path[1] == u':' && (path[2] == u'\\' || path[2] == u'/');
 }
 
-void MsEventHandler::handOverDocument(HWND firstInstance)
+bool MsEventHandler::handOverDocument(HWND firstInstance, const std::u16string& document)
 {
-    const std::u16string document = commandLineDocument(GetCommandLineW());
-    if (document.empty())
-        return;
     // The first instance has a current folder of its own: it gets the full path.
     std::u16string full = document;
     const FNPath path{ConstString(document.c_str()), FPath::kFile};
@@ -469,17 +474,27 @@ void MsEventHandler::handOverDocument(HWND firstInstance)
         WCHAR current[MAX_PATH];
         const DWORD length = GetCurrentDirectoryW(MAX_PATH, current);
         if (length == 0 || length >= MAX_PATH)
-            return;
+            return false;
         full = current;
         if (full.back() != u'\\')
             full += u'\\';
         full += document;
     }
+    if (full.size() > kMaxAtomName)
+    {
+        // The atom cannot carry it: the user hears why nothing opens.
+        std::u16string text = pathTooLongText.text();
+        text += u"\n\n" + full;
+        MessageBoxW(nullptr, reinterpret_cast<LPCWSTR>(text.c_str()), nullptr, MB_OK | MB_ICONWARNING);
+        return false;
+    }
     const ATOM atom = GlobalAddAtomW(full.c_str());
     if (atom == 0)
-        return; // a path too long for an atom cannot be handed over
-    if (!PostMessageW(firstInstance, kOpenDocumentMessage, atom, 0))
-        GlobalDeleteAtom(atom);
+        return false;
+    if (PostMessageW(firstInstance, kOpenDocumentMessage, atom, 0))
+        return true;
+    GlobalDeleteAtom(atom);
+    return false;
 }
 
 void MsEventHandler::openHandedOverDocument(WPARAM atom)

@@ -60,6 +60,12 @@ public:
     // a drive's full path ("C:\...") without control characters or
     // quotation marks, nothing else (no relative path, no other machine's).
     static bool isDocumentPath(const std::u16string& path);
+    // A second instance: the document of its command line, made a full
+    // path in the current folder, goes to the first instance's frame
+    // window as a global atom. A path longer than an atom holds (255
+    // characters) cannot go: the user is told in a message box, with the
+    // path. True when the document was handed over.
+    static bool handOverDocument(HWND firstInstance, const std::u16string& document);
 
     HWND getFrameWindow() const { return frameWindow; }
     // The MDI client inside the frame, which holds the document windows;
@@ -99,9 +105,6 @@ private:
     void destroyFrameWindow();
     // Pre-translation, translation and dispatch of the current message.
     void handleMessage();
-    // A second instance: the document of the command line, as a full path,
-    // goes to the first instance's frame window.
-    static void handOverDocument(HWND firstInstance);
     // The document another instance handed over; the atom is deleted.
     void openHandedOverDocument(WPARAM atom);
     // The document of the command line, opened by the application.

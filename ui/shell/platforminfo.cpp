@@ -1,10 +1,11 @@
 #include "ui/shell/platforminfo.h"
 
 #include "base/fstring.h"
+#include "files/translatedtext.h"
 #include "ui/shell/mseventhandler.h"
-#include "ui/shell/shelldialogs.h"
 #include "ui/shell/uapplication.h"
 #include "ui/shell/ucontroller.h"
+#include "ui/shell/winglobal.h"
 
 namespace
 {
@@ -12,6 +13,8 @@ namespace
 constexpr DWORD kWin9xPlatform = 1;
 
 std::int32_t cachedVersionCode = PlatformInfo::kUnknownWindows;
+
+const TranslatedText errorCaption("Error");
 
 BOOL collectMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM list)
 {
@@ -233,6 +236,7 @@ void PlatformInfo::showLastError()
                                         GetLastError(), 0, text, 1024, nullptr);
     if (length == 0)
         return;
-    if (ShellDialogs* dialogs = ShellDialogs::get())
-        dialogs->runAlert(text, 0, nullptr, nullptr, nullptr, nullptr);
+    // The owner system dialogs take, with the tool windows held off while the box runs.
+    SystemDialogScope scope(nullptr);
+    MessageBoxW(scope.getOwner(), text, errorCaption.text(), MB_ICONWARNING);
 }

@@ -9,6 +9,7 @@
 #include "ui/controls/ucontrol.h"
 #include "ui/graphics/uscheme.h"
 #include "ui/shell/onlinehelp.h"
+#include "ui/shell/udesktop.h"
 #include "ui/values/icontroller.h"
 #include "ui/values/ukeycode.h"
 #include "ui/values/urowcolumn.h"
@@ -82,7 +83,28 @@ UModalDialog::UModalDialog(const Rect& frame, std::uint32_t styleFlags, const ch
     : UWindow(frame, styleFlags | kDialogStyle, title)
 {
     UScheme::setActive(getScheme());
-    placeOnScreen();
+    // Its size is not final yet: centring waits for the modal run.
+    UWindow::placeOnScreen();
+}
+
+void UModalDialog::placeOnScreen()
+{
+    UDesktop* desktop = UDesktop::get();
+    if (!desktop || frame.left != 0 || frame.top != 0)
+    {
+        UWindow::placeOnScreen();
+        return;
+    }
+    Rect area;
+    UWindow* active = desktop->getActiveWindow();
+    if (active && active != this && active->isVisible())
+        area = active->getFrame();
+    else if (!desktop->getMonitorRect(desktop->getPrimaryMonitorIndex(), area, true))
+        area = desktop->getMainScreenRect();
+    Rect placed = frame;
+    placed.center(area);
+    desktop->placeInPrimaryMonitor(placed);
+    setPosition(Point(placed.left, placed.top));
 }
 
 UModalDialog::UModalDialog(const UModalDialog& other) : UWindow(other) {}

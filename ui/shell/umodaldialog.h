@@ -7,6 +7,9 @@
 // Escape close the dialog (asking the controller), and moves the default
 // highlight to a button that takes the focus.
 //
+// A dialog without a place of its own opens centred over the window it
+// belongs to (placeOnScreen).
+//
 // The outcome of a dialog lives in the dialog (and its controller); runModal
 // returns nothing.
 //
@@ -51,6 +54,12 @@ public:
     std::int32_t getWindowType() override { return kModalDialog; }
     // Chooses the default button and assigns access keys, then shows.
     bool show() override;
+    // Before a modal run: a dialog that was given no place of its own (its
+    // frame still at the screen's origin) is centred over the active
+    // window, or over the primary monitor's work area when no other window
+    // is active, so that it does not cover the corner of the window it
+    // belongs to; then it is kept on the primary monitor as every window is.
+    void placeOnScreen() override;
     bool onKeyDown(UKeyCode& key) override;
     // "OnViewTakeFocus" and "OnViewLooseFocus" move the default highlight.
     std::int32_t receiveMessage(FMessage* message) override;

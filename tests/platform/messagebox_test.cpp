@@ -1,0 +1,150 @@
+// The message box driven as a user would: keys and clicks injected while it
+// runs its own loop.
+
+#include "dialogscript.h"
+#include "windowtesting.h"
+
+using namespace windowtesting;
+using namespace dialogscript;
+
+namespace
+{
+
+HWND runningBox()
+{
+    return GetActiveWindow();
+}
+
+// A click on the running box's button with that ID.
+Script::Step clickButton(int id)
+{
+    return [id]
+    {
+        HWND button = GetDlgItem(runningBox(), id);
+        RECT r{};
+        GetClientRect(button, &r);
+        const POINT p = screenPoint(button, r.right / 2, r.bottom / 2);
+        win32::injectClick(p);
+    };
+}
+
+Script::Step closeWindow()
+{
+    return [] { PostMessageW(runningBox(), WM_CLOSE, 0, 0); };
+}
+
+} // namespace
+
+using MessageBoxes = WindowTest;
+
+TEST_F(MessageBoxes, TheButtonChosenIsTheAnswer)
+{
+    struct Case
+    {
+        const char* what;
+        UINT type;
+        std::vector<Script::Step> steps;
+        int answer;
+    };
+    const Case cases[] = {
+        {"OK with Return", MB_OK, {key(VK_RETURN)}, IDOK},
+        {"OK alone with Escape", MB_OK, {key(VK_ESCAPE)}, IDOK},
+        {"OK alone closed", MB_OK, {closeWindow()}, IDOK},
+        {"OK and Cancel with Escape", MB_OKCANCEL, {key(VK_ESCAPE)}, IDCANCEL},
+        {"OK and Cancel closed", MB_OKCANCEL, {closeWindow()}, IDCANCEL},
+        {"Cancel the default", MB_OKCANCEL | MB_DEFBUTTON2, {key(VK_RETURN)}, IDCANCEL},
+        {"Cancel clicked", MB_OKCANCEL, {clickButton(IDCANCEL)}, IDCANCEL},
+        {"No by Tab", MB_YESNO, {key(VK_TAB), key(VK_RETURN)}, IDNO},
+        // Without Cancel neither Escape nor closing answers.
+        {"Yes and No ignore Escape", MB_YESNO, {key(VK_ESCAPE), closeWindow(), key(VK_RETURN)}, IDYES},
+        {"Yes, No, Cancel with Escape", MB_YESNOCANCEL | MB_DEFBUTTON2, {key(VK_ESCAPE)}, IDCANCEL},
+        {"Ignore the default", MB_ABORTRETRYIGNORE | MB_DEFBUTTON3, {key(VK_RETURN)}, IDIGNORE},
+        {"Retry by Shift+Tab from Ignore", MB_ABORTRETRYIGNORE | MB_DEFBUTTON3,
+         {shift(true), key(VK_TAB), shift(false), key(VK_RETURN)}, IDRETRY},
+        {"Abort clicked", MB_ABORTRETRYIGNORE, {clickButton(IDABORT)}, IDABORT},
+        {"Retry and Cancel", MB_RETRYCANCEL, {key(VK_RETURN)}, IDRETRY},
+    };
+    for (const Case& c : cases)
+    {
+        Script script(c.steps);
+        EXPECT_EQ(MessageBoxW(nullptr, u"Text", u"Question", c.type | MB_ICONQUESTION), c.answer) << c.what;
+        EXPECT_TRUE(script.finished()) << c.what;
+        pump();
+    }
+}
+
+TEST_F(MessageBoxes, RunsCentredOnItsDisabledOwnerWithItsTextIconAndCaption)
+{
+    RecordingClass windows(u"MessageBoxOwner");
+    HWND owner = windows.create(u"Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{100, 80, 700, 580});
+    pump();
+    const std::u16string text = u"A serious problem & a long line that is wrapped because it is much wider "
+                                u"than a message box may grow, and then some more words.";
+    HWND box = nullptr;
+    bool ownerEnabled = true;
+    RECT boxRect{}, labelRect{};
+    std::u16string caption;
+    bool topmost = false;
+    COLORREF iconPixel = 0;
+    Script script({[&]
+                   {
+                       box = runningBox();
+                       ownerEnabled = IsWindowEnabled(owner);
+                       GetWindowRect(box, &boxRect);
+                       HWND label = GetWindow(box, GW_CHILD);
+                       GetWindowRect(label, &labelRect);
+                       WCHAR title[32] = {};
+                       GetWindowTextW(box, title, 32);
+                       caption = title;
+                       topmost = (GetWindowLongW(box, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+                       // The error icon's red disc, left of its mark.
+                       iconPixel = pixelOf(box, 12 + 6, 12 + 16);
+                   },
+                   key(VK_RETURN)});
+    EXPECT_EQ(MessageBoxW(owner, reinterpret_cast<LPCWSTR>(text.c_str()), nullptr,
+                          MB_OKCANCEL | MB_ICONERROR | MB_TOPMOST),
+              IDOK);
+    ASSERT_TRUE(script.finished());
+    EXPECT_NE(box, owner);
+    EXPECT_FALSE(ownerEnabled);
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    EXPECT_FALSE(IsWindow(box));
+    EXPECT_EQ(caption, u"Error");
+    EXPECT_TRUE(topmost);
+    // Centred on the owner (within a pixel of rounding).
+    EXPECT_NEAR((boxRect.left + boxRect.right) / 2, 400, 1);
+    EXPECT_NEAR((boxRect.top + boxRect.bottom) / 2, 330, 1);
+    // The text wraps to lines no wider than the box, right of the icon.
+    EXPECT_GT(labelRect.bottom - labelRect.top, 20);
+    EXPECT_LE(labelRect.right, boxRect.right);
+    EXPECT_GE(labelRect.left - boxRect.left, 12 + 32);
+    EXPECT_GT(GetRValue(iconPixel), 150);
+    EXPECT_LT(GetGValue(iconPixel), 100);
+}
+
+TEST_F(MessageBoxes, RefusesUnknownButtonsAndStaleOwners)
+{
+    struct Case
+    {
+        const char* what;
+        HWND owner;
+        UINT type;
+        DWORD error;
+    };
+    RecordingClass windows(u"MessageBoxGone");
+    HWND gone = windows.create(u"Gone", WS_OVERLAPPEDWINDOW, RECT{0, 0, 100, 100});
+    DestroyWindow(gone);
+    const Case cases[] = {
+        {"unknown buttons", nullptr, 0x6, ERROR_INVALID_MSGBOX_STYLE},
+        {"a third default of two", nullptr, MB_YESNO | MB_DEFBUTTON3, ERROR_INVALID_MSGBOX_STYLE},
+        {"a second default of one", nullptr, MB_OK | MB_DEFBUTTON2, ERROR_INVALID_MSGBOX_STYLE},
+        {"a destroyed owner", gone, MB_OK, ERROR_INVALID_WINDOW_HANDLE},
+    };
+    for (const Case& c : cases)
+    {
+        SetLastError(0);
+        EXPECT_EQ(MessageBoxW(c.owner, u"Text", u"Caption", c.type), 0) << c.what;
+        EXPECT_EQ(GetLastError(), c.error) << c.what;
+        EXPECT_EQ(GetActiveWindow(), nullptr) << c.what;
+    }
+}
