@@ -78,7 +78,8 @@ GEditModifierView::GEditModifierView(const Rect& frame, GEditModifierPool* pool)
     }
 
     const std::int32_t hintLeft = buttonRect.right + m;
-    auto* hintFrame = new UFrame(Rect(hintLeft, top, width - m, height - m), UFrame::kFrameRect, nullptr);
+    auto* hintFrame = new UFrame(Rect(hintLeft, top, width - m, height - m), UFrame::kFrameRect,
+                                 UScheme::schemeColorIndex("frame"), nullptr);
     hintFrame->setAttachment(kAttachBottom | kAttachLeft | kAttachRight);
     hintFrame->addView(new UTextView(Rect(2, 2, hintFrame->getWidth() - 2, hintFrame->getHeight() - 2),
                                      Translator::translate(u"Click the 'Assign' Button while Holding Down Modifier Keys"),

@@ -10,9 +10,9 @@
 #include "editing/trees/geditmodifiers.h"
 #include "files/fattributes.h"
 #include "files/objectfile.h"
-#include "shelltestenvironment.h"
 #include "tests/editing_trees/freshprocess.h"
 #include "ui/values/editmodifierservice.h"
+#include "windowtest.h"
 
 #include <gtest/gtest.h>
 
@@ -136,9 +136,11 @@ TEST(EditModifierPool, FindsSetsByTheirExactNameInTheOrderAdded)
 // The page keeps the global pool in "Edit Modifiers": one nested set per
 // set with one text per action. Reading it back changes the sets the pool
 // has and makes none of the others.
-TEST(EditModifierPool, TheSettingsFileKeepsTheKnownSets)
+// The program's controller makes the settings folder in the scratch one.
+using EditModifierFileTest = WindowTest;
+
+TEST_F(EditModifierFileTest, TheSettingsFileKeepsTheKnownSets)
 {
-    useScratchEnvironment();
     GEditModifierPool& pool = GEditModifierPool::global();
     ASSERT_EQ(pool.findModifiers("Stored & Read"), nullptr);
     pool.addModifiers(twoActions("Stored & Read"));
