@@ -33,6 +33,10 @@ constexpr std::uint32_t kTemplateStyleMark = 0x80000000;
 constexpr std::uint32_t kTextFieldStyle = 0x20011;
 constexpr std::uint32_t kLoginFieldStyle = 0x1;
 constexpr std::uint32_t kValueBoxStyle = 0x20001;
+// The field of a text with choices: bordered, its title at the left and the
+// field across the rest, up to the drop-down arrow.
+constexpr std::uint32_t kChoiceFieldStyle = UTextDisplay::kBorder | UTextDisplay::kTitleRight |
+                                            UTextDisplay::kSizeDisplay;
 constexpr std::int32_t kFieldTextWidth = 150;
 // Where every prompt opens.
 const Point kPromptPosition(150, 150);
@@ -376,8 +380,8 @@ bool askTextWithOption(const char16_t* title, const char16_t* prompt, const char
     const std::int32_t above = dialog->getHeight() - dialog->buttonRowHeight() - 2 * m;
     const std::int32_t top = (above - height) / 2;
     auto* input = new UStringValue(defaultText ? defaultText : u"");
-    auto* combo = new UComboBox(Rect(m, top, dialog->getWidth() - m, top + height), kLoginFieldStyle, input,
-                                options, prompt, kFieldTextWidth);
+    auto* combo = new UComboBox(Rect(m, top, dialog->getWidth() - m, top + height), kChoiceFieldStyle, input,
+                                options, prompt, -1);
     combo->setTextAlign(UTextDisplay::kAlignLeft);
     combo->setAttachment(UView::kAttachLeft | UView::kAttachRight);
     dialog->addView(combo);
