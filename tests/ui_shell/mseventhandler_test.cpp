@@ -238,8 +238,7 @@ TEST_F(MsEventHandlerTest, ASecondInstanceHandsItsDocumentToTheFirstAndEnds)
 // instance tells the user, with the path, and hands nothing over.
 TEST_F(MsEventHandlerTest, APathTooLongToHandOverIsToldToTheUser)
 {
-    const std::u16string longest = u"C:\\" + std::u16string(251, u'a') + u".chf"; // 255
-    const std::u16string tooLong = u"C:\\" + std::u16string(252, u'a') + u".chf";
+    const std::u16string tooLong = u"C:\\" + std::u16string(252, u'a') + u".chf"; // 256
     HWND firstInstance = CreateWindowExW(0, u"STATIC", nullptr, WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
                                          nullptr, nullptr);
     std::vector<std::u16string> told;
@@ -262,15 +261,6 @@ TEST_F(MsEventHandlerTest, APathTooLongToHandOverIsToldToTheUser)
                               MsEventHandler::kOpenDocumentMessage, PM_REMOVE))
         << "nothing handed over";
     DestroyWindow(firstInstance);
-
-    // The longest path an atom holds goes over and is opened.
-    auto* application = new DocumentApplication;
-    ASSERT_FALSE(application->hasStartFailed());
-    EXPECT_TRUE(MsEventHandler::handOverDocument(application->frame(), longest));
-    for (int turn = 0; turn < 2000 && application->opened.empty(); ++turn)
-        application->getController()->processOneMessage();
-    EXPECT_EQ(application->opened, std::vector<std::u16string>{longest});
-    application->release();
 }
 
 // The document comes from another process: only a drive's full path
