@@ -80,6 +80,9 @@ TEST(GFolderViewerTest, AReloadedFolderKeepsTheFocusByRow)
     q.row = 1;
     ASSERT_TRUE(folder->locateRow(q));
     folder->selectRow(q, true);
+    // Held, so that a new entry cannot take the old one's address.
+    q.entry->addRef();
+    SharedRef<GTreeEntry> oldFocus(q.entry);
 
     top->add("s");
     informer->updateEntry(tree->getRoot(), true, true);
