@@ -296,6 +296,14 @@ TEST_F(MsEventHandlerTest, AHandedOverDocumentIsOpenedOnlyWhenItIsAnAbsolutePath
         WCHAR name[16];
         EXPECT_EQ(GlobalGetAtomNameW(atom, name, 16), 0u) << "deleted";
     }
+    // The longest path an atom holds arrives whole.
+    const std::u16string longest = u"C:\\" + std::u16string(248, u'a') + u".chf";
+    ASSERT_EQ(longest.size(), 255u);
+    application->opened.clear();
+    SendMessageW(application->frame(), MsEventHandler::kOpenDocumentMessage, GlobalAddAtomW(longest.c_str()), 0);
+    ASSERT_EQ(application->opened.size(), 1u);
+    EXPECT_EQ(application->opened[0], longest);
+    application->opened.clear();
     // An integer atom names no document.
     SendMessageW(application->frame(), MsEventHandler::kOpenDocumentMessage, 0x1234, 0);
     EXPECT_TRUE(application->opened.empty());
