@@ -1,7 +1,8 @@
 #pragma once
 
-// DialogFrame: what the common dialogs of this layer (the file dialog and
-// folder browser, the colour dialog, the font dialog) share: a window class
+// DialogFrame: what the dialogs of this layer (the file dialog and folder
+// browser, the colour and font dialogs, message boxes and dialogs built from
+// templates) share: a window class
 // of their own whose procedure finds the dialog object in the window's own
 // bytes (GWLP_USERDATA stays free for hooks), a captioned popup centred on
 // its owner's top-level window (or the screen), and the modal loop that
