@@ -16,6 +16,8 @@
 #include <string>
 #include <thread>
 
+#include <unistd.h>
+
 namespace
 {
 
@@ -106,9 +108,11 @@ protected:
         return dynamic_cast<FUrlHttpHandler*>(url.getHandler());
     }
 
+    // The temporary folder is shared by test processes that run side by side:
+    // the process number keeps one test's file from replacing another's.
     std::string writeFile(const std::string& name, const std::string& content)
     {
-        const std::string path = ::testing::TempDir() + name;
+        const std::string path = ::testing::TempDir() + std::to_string(getpid()) + "-" + name;
         std::ofstream(path) << content;
         files.push_back(path);
         return path;
