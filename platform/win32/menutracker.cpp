@@ -789,6 +789,27 @@ void registerMenuClass()
                        RegisterClassExW(&info);
                    });
 }
+
+// Reads the thread's messages until the menus close, the window that must
+// live (when given) is gone, or a quit request comes (posted again for the
+// loop outside); the tracker sees the input first.
+void runLoop(Tracker& tracker, HWND mustLive)
+{
+    while (!tracker.done && (!mustLive || IsWindow(mustLive)))
+    {
+        MSG message{};
+        if (!GetMessageW(&message, nullptr, 0, 0))
+        {
+            PostQuitMessage(static_cast<int>(message.wParam));
+            break;
+        }
+        if (handleInput(tracker, message))
+            continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
 } // namespace
 
 void trackMenuBar(HWND window, int item, bool open, bool byKeyboard)
@@ -807,19 +828,7 @@ void trackMenuBar(HWND window, int item, bool open, bool byKeyboard)
     SendMessageW(window, WM_ENTERMENULOOP, FALSE, 0);
     SendMessageW(window, WM_INITMENU, reinterpret_cast<WPARAM>(bar), 0);
     selectBarItem(tracker, item, open);
-    while (!tracker.done && IsWindow(window))
-    {
-        MSG message{};
-        if (!GetMessageW(&message, nullptr, 0, 0))
-        {
-            PostQuitMessage(static_cast<int>(message.wParam)); // for the loop outside
-            break;
-        }
-        if (handleInput(tracker, message))
-            continue;
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
+    runLoop(tracker, window);
     closeAllLevels(tracker);
     tracking = nullptr;
     if (!IsWindow(window))
@@ -890,19 +899,7 @@ BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, LPTPMPAR
     SetCapture(tracker.levels.front().window);
     if (owner && !(flags & TPM_NONOTIFY))
         SendMessageW(owner, WM_ENTERMENULOOP, TRUE, 0);
-    while (!tracker.done)
-    {
-        MSG message{};
-        if (!GetMessageW(&message, nullptr, 0, 0))
-        {
-            PostQuitMessage(static_cast<int>(message.wParam)); // for the loop outside
-            break;
-        }
-        if (handleInput(tracker, message))
-            continue;
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
+    runLoop(tracker, nullptr);
     const HWND first = tracker.levels.front().window;
     closeLevelsAbove(tracker, 0);
     tracking = nullptr; // the capture's change below ends nothing now

@@ -319,6 +319,19 @@ public:
         return dialog->isAccepted();
     }
 
+    // run, then the typed text into text when accepted; a password is wiped
+    // from the value either way. Releases input.
+    bool runForText(UView* focus, UStringValue* input, bool password, String& text)
+    {
+        const bool accepted = run(focus);
+        if (accepted)
+            readText(input, text);
+        if (password)
+            wipePassword(input);
+        input->release();
+        return accepted;
+    }
+
 private:
     UCommonDialog* dialog;
 };
@@ -342,13 +355,7 @@ bool askText(const char16_t* title, const char16_t* prompt, const char16_t* defa
     {
         auto* input = new UStringValue(text.text16());
         dialog->setUserInput(input);
-        const bool accepted = dialog.run(dialog->getUserInputView());
-        if (accepted)
-            readText(input, text);
-        if (password)
-            wipePassword(input);
-        input->release();
-        return accepted;
+        return dialog.runForText(dialog->getUserInputView(), input, password, text);
     }
 
     UView* frame = dialog.addFrameView();
@@ -357,13 +364,7 @@ bool askText(const char16_t* title, const char16_t* prompt, const char16_t* defa
     UTextEdit* edit = password ? new UPasswordDisplay(field, kTextFieldStyle, input, prompt, kFieldTextWidth)
                                : new UTextEdit(field, kTextFieldStyle, input, prompt, kFieldTextWidth);
     addField(frame, edit);
-    const bool accepted = dialog.run(edit);
-    if (accepted)
-        readText(input, text);
-    if (password)
-        wipePassword(input);
-    input->release();
-    return accepted;
+    return dialog.runForText(edit, input, password, text);
 }
 
 bool askPassword(const char16_t* title, const char16_t* prompt, const char16_t* defaultText, String& text)
