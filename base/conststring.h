@@ -206,8 +206,8 @@ protected:
 // Writers of the string binary form for plain texts. count is the text's
 // length, or -1 to take it up to the terminator; a null text is empty.
 //
-// writeString8 writes N = count + 1 and the text's count characters with the
-// byte that follows them, its terminator.
+// writeString8 writes N = count + 1 and the count characters with their terminator; a text
+// that begins with the UTF-8 marker's bytes goes in the 16-bit form (the same characters).
 bool writeString8(FStreamer& streamer, const char* text, std::int32_t count = -1);
 // writeString16 writes the whole text up to its terminator as UTF-8 (count
 // only tells an empty text, 0, from the rest). False, with nothing written,

@@ -35,6 +35,15 @@ bool writeString8(FStreamer& streamer, const char* text, std::int32_t count)
     }
     if (count == INT32_MAX)
         return false;
+    // A reader takes bytes that begin with the marker for UTF-8 text and
+    // drops the marker, so such a text would come back changed. It is
+    // stored in the 16-bit form instead, which reads back as the same
+    // characters everywhere.
+    if (count >= kMarkerBytes && startsWithMarker(text))
+    {
+        String wide(text, count);
+        return wide.toWideString(CP_ACP) && writeString16(streamer, wide.text16(), wide.length());
+    }
     const std::int32_t size = count > 0 ? count + 1 : 0;
     if (!streamer.writeInt32(size))
         return false;

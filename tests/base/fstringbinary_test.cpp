@@ -138,20 +138,39 @@ TEST(StringBinaryForm, ReaderFailsOnShortStreams)
     EXPECT_FALSE(emptied.isWideString());
 }
 
-TEST(StringBinaryForm, AnEightBitTextStartingWithTheMarkerReadsAsUtf8)
+TEST(StringBinaryForm, AnEightBitTextStartingWithTheMarkerBytesComesBackWhole)
 {
-    // The marker may also begin the bytes (as other writers put it), so an
-    // 8-bit text that begins with the three characters of the marker reads
-    // back as UTF-8 without them.
-    MemoryStream m;
-    ASSERT_TRUE(String("\xEF\xBB\xBF"
-                       "abc")
-                    .write(m));
-    m.seek(0, 0);
-    String read;
-    EXPECT_TRUE(read.read(m));
-    EXPECT_TRUE(read.isWideString());
-    EXPECT_EQ(std::u16string(read.text16()), u"abc");
+    // A reader takes content that begins with the marker for UTF-8 and drops
+    // the marker (other writers put it there), so such an 8-bit text is
+    // written in the 16-bit form: the same characters of the system code
+    // page, which every reader gets back.
+    struct Case
+    {
+        const char* text;
+        const char* bytes;
+        const char16_t* read;
+    };
+    const Case cases[] = {
+        {"\xEF\xBB\xBF", "0A 00 00 00 C3 AF C2 BB C2 BF 00 EF BB BF", u"\u00EF\u00BB\u00BF"},
+        {"\xEF\xBB\xBF"
+         "abc",
+         "0D 00 00 00 C3 AF C2 BB C2 BF 61 62 63 00 EF BB BF", u"\u00EF\u00BB\u00BF"
+                                                              u"abc"},
+        // Only the beginning counts: the marker bytes elsewhere stay 8-bit.
+        {"a\xEF\xBB\xBF", "05 00 00 00 61 EF BB BF 00", u"a\u00EF\u00BB\u00BF"},
+        {"\xEF\xBB", "03 00 00 00 EF BB 00", u"\u00EF\u00BB"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.bytes);
+        const String text(c.text);
+        EXPECT_EQ(written(text), c.bytes);
+        MemoryStream m(bytesFromHex(c.bytes));
+        String read;
+        EXPECT_TRUE(read.read(m));
+        EXPECT_EQ(read.compare(0, text), 0);
+        EXPECT_EQ(std::u16string(read.text16()), c.read);
+    }
 }
 
 // Random texts of both widths written and read back in both byte orders,
