@@ -3,6 +3,7 @@
 #include "base/buffer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 MetaClass FBufferStream::metaClassRecord("FBufferStream", createObject<FBufferStream>, nullptr,
@@ -34,19 +35,46 @@ std::int64_t FBufferStream::seek(std::int64_t offset, std::int32_t mode)
 {
     if (!buffer)
         return kNoBuffer;
-    std::int64_t origin = 0;
-    if (mode == 1)
-        origin = buffer->getFillSize();
-    else if (mode == 2)
-        origin = buffer->getSize();
-    else if (mode != 0)
-        return buffer->getFillSize();
+    const std::int64_t fill = buffer->getFillSize();
     std::int64_t target = 0;
-    if (__builtin_add_overflow(origin, offset, &target))
-        target = offset < 0 ? -1 : buffer->getSize();
-    if (target >= 0)
-        buffer->setFillSize(static_cast<std::int32_t>(std::min<std::int64_t>(target, buffer->getSize())));
+    switch (mode)
+    {
+    case 0:
+        target = offset;
+        break;
+    case 1:
+        if (__builtin_add_overflow(fill, offset, &target))
+            return fill;
+        break;
+    case 2:
+        // Counted back from the allocated end; setFillSize refuses a target
+        // outside the allocated bytes.
+        if (__builtin_sub_overflow(static_cast<std::int64_t>(buffer->getSize()), offset, &target))
+            return fill;
+        if (target >= 0 && target <= kMaxCount)
+            buffer->setFillSize(static_cast<std::int32_t>(target));
+        return buffer->getFillSize();
+    default:
+        return fill;
+    }
+    if (target >= 0 && growTo(target))
+        buffer->setFillSize(static_cast<std::int32_t>(target));
     return buffer->getFillSize();
+}
+
+bool FBufferStream::growTo(std::int64_t size)
+{
+    if (size > kMaxCount)
+        return false;
+    const std::int32_t before = buffer->getSize();
+    if (size <= before)
+        return true;
+    if (!buffer->grow(static_cast<std::int32_t>(size)))
+        return false;
+    // Reads go up to the allocated size: the grown bytes read as zeros,
+    // never as what the heap held before.
+    std::memset(buffer->getData() + before, 0, static_cast<std::size_t>(buffer->getSize() - before));
+    return true;
 }
 
 std::int64_t FBufferStream::tell()

@@ -4,10 +4,15 @@
 // fill size is the stream's position and its allocated size the end of the
 // readable bytes; writes append at the position and grow the buffer.
 //
-// Seeks never allocate: a seek stays within the buffer's allocated bytes (a
-// target past them stops at their end, a negative one is refused and leaves
-// the position). Without a buffer (a stream made through the class registry)
-// every operation answers -1, as a stream with nothing beneath it does.
+// A seek from the start (mode 0) or from the position (mode 1) past the
+// allocated bytes grows the buffer to the target, whose new bytes read as
+// zeros; like a memory stream, it holds at most 0x7FFFFFFF bytes, so a target
+// beyond that is refused and leaves the position, as a negative one does. A
+// seek from the end (mode 2) counts the offset back from the allocated size
+// and never grows: seek(10, 2) stands 10 bytes before the end, and a target
+// outside the allocated bytes leaves the position. Without a buffer (a stream
+// made through the class registry) every operation answers -1, as a stream
+// with nothing beneath it does.
 
 #include "base/fstream.h"
 
@@ -39,5 +44,9 @@ public:
     Buffer* getBuffer() const { return buffer; }
 
 private:
+    // Grows the buffer to hold size bytes, the new ones zeroed; false when
+    // size is beyond the largest buffer or memory runs out.
+    [[nodiscard]] bool growTo(std::int64_t size);
+
     Buffer* buffer;
 };

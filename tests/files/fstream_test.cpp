@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -192,18 +195,34 @@ TEST(FStream, CopiesKeepFileTypeAndByteSwap)
     EXPECT_TRUE(static_cast<FMemoryStream*>(clone.get())->getFileType().isSet());
 }
 
-TEST(FBufferStream, SeeksStayInsideTheBuffer)
+TEST(FBufferStream, SeeksGrowForwardAndCountBackFromTheAllocatedEnd)
 {
     struct Case
     {
         std::int64_t offset;
         std::int32_t mode;
         std::int64_t result;
+        std::int32_t allocated; // the buffer's size afterwards
     };
     // A buffer of 10 bytes, at position 4.
     const Case cases[] = {
-        {8, 0, 8},  {20, 0, 10}, {-1, 0, 4}, {-2, 1, 2},  {100, 1, 10},
-        {-3, 2, 7}, {5, 2, 10},  {0, 2, 10}, {-11, 2, 4}, {3, 9, 4},
+        {8, 0, 8, 10},
+        {10, 0, 10, 10},
+        {20, 0, 20, 4096}, // grown in the buffer's quantum
+        {-1, 0, 4, 10},
+        {0x80000000LL, 0, 4, 10}, // beyond the largest buffer
+        {-2, 1, 2, 10},
+        {100, 1, 104, 4096},
+        {-5, 1, 4, 10},
+        {0x7FFFFFFCLL, 1, 4, 10},
+        {INT64_MAX, 1, 4, 10},
+        {3, 2, 7, 10}, // back from the end
+        {0, 2, 10, 10},
+        {10, 2, 0, 10},
+        {11, 2, 4, 10}, // before the start
+        {-3, 2, 4, 10}, // past the end: a seek from the end never grows
+        {INT64_MIN, 2, 4, 10},
+        {3, 9, 4, 10},
     };
     for (const Case& c : cases)
     {
@@ -213,8 +232,23 @@ TEST(FBufferStream, SeeksStayInsideTheBuffer)
         FBufferStream stream(&buffer);
         EXPECT_EQ(stream.seek(c.offset, c.mode), c.result);
         EXPECT_EQ(stream.tell(), c.result);
-        EXPECT_EQ(buffer.getSize(), 10) << "seeks never allocate";
+        EXPECT_EQ(buffer.getSize(), c.allocated);
+        EXPECT_EQ(hexOf(buffer.getData(), 10), hexOf(countingBytes(10).data(), 10));
     }
+}
+
+TEST(FBufferStream, BytesASeekGrewReadAsZeros)
+{
+    Buffer buffer(countingBytes(10).data(), 10);
+    FBufferStream stream(&buffer);
+    ASSERT_EQ(stream.seek(4196, 0), 4196);
+    ASSERT_EQ(buffer.getSize(), 8192);
+    EXPECT_EQ(stream.seek(10, 2), 8182);
+    std::vector<std::uint8_t> rest(8192, 0xFF);
+    stream.seek(8, 0);
+    EXPECT_EQ(stream.readRaw(rest.data(), 8192), 8192 - 8);
+    EXPECT_EQ(hexOf(rest.data(), 4), "08 09 00 00");
+    EXPECT_TRUE(std::all_of(rest.begin() + 2, rest.begin() + (8192 - 8), [](std::uint8_t b) { return b == 0; }));
 }
 
 TEST(FBufferStream, ReadsToTheEndAndAppends)
