@@ -31,6 +31,10 @@ TranslatedText minimizeAllTitle("Minimize All");
 TranslatedText restoreAllTitle("Restore All");
 TranslatedText windowsTitle("Windows...");
 
+// The controller class of the window browser that "Windows..." brings to the
+// front.
+constexpr const char* kWindowsBrowserClass = "GWindowsBrowserWindow";
+
 // The main menu bar's face, counted; null without one.
 FUnknown* createMainMenuBar()
 {
@@ -437,7 +441,11 @@ bool UMenuBar::addWindowMenuItems()
         menu->addItem(restoreAllTitle.text(), kRestoreAllTag, this);
     }
     menu->addItem(UCommandMenuItem::kSeparatorTitle, 0, nullptr);
-    menu->addItem(windowsTitle.text(), kWindowsBrowserTag, this);
+    UCommandMenuItem* browser = menu->addItem(windowsTitle.text(), kWindowsBrowserTag, this);
+    // A menu of fixed states is not asked again, so the item starts as it
+    // can act now.
+    if (browser && menu->hasFlag(UMenuItem::kEnabledFixed))
+        browser->setEnabled(menuCanSelect(kWindowsBrowserTag) > 0);
     windowMenu->setFirstWindowIndex(menu->countItems());
     addMenu(menu);
     return true;
@@ -669,7 +677,9 @@ std::int32_t UMenuBar::menuCanSelect(std::int32_t tag)
     switch (tag)
     {
     case kWindowsBrowserTag:
-        return 1;
+        // The item brings an open window browser to the front; without one
+        // it has nothing to act on.
+        return desktop && desktop->findWindowByControllerClass(kWindowsBrowserClass) ? 1 : 0;
     case kMinimizeTag:
         return front && front->hasStyle(UWindow::kMinimizeBox) ? 1 : 0;
     case kMaximizeTag:
@@ -691,7 +701,7 @@ std::int32_t UMenuBar::menuSelect(std::int32_t tag)
     case kWindowsBrowserTag:
         // The window list browser is a window of its own; an open one comes
         // to the front.
-        if (UWindow* browser = desktop ? desktop->findWindowByControllerClass("GWindowsBrowserWindow") : nullptr)
+        if (UWindow* browser = desktop ? desktop->findWindowByControllerClass(kWindowsBrowserClass) : nullptr)
             browser->toFront();
         break;
     case kMinimizeTag:

@@ -9,11 +9,11 @@
 // menu fire through handleKey, also for a bar that shows no platform bar
 // (kNoPlatformBar).
 //
-// A bar can carry a "Window" menu (addWindowMenuItems): the commands of the
-// category "Windows" (minimize, maximize, close, minimize and restore all),
-// "Windows..." and one entry per open window, at most kMostWindowEntries at
-// once, children indented under their parents; the others wait in the
-// window menu's overflow list and move up when a listed window goes.
+// A bar can carry a "Window" menu (addWindowMenuItems): the commands of the category "Windows"
+// (minimize, maximize, close, minimize and restore all), "Windows..." (enabled while a window browser
+// is open, which it brings to the front) and one entry per open window, at most kMostWindowEntries at
+// once, children indented under their parents; the others wait in the window menu's overflow list
+// and move up when a listed window goes.
 //
 // The bar holds one reference to each of its menus. Plug-ins reach the main
 // menu bar through IMenuBar, made by its ID as class ID.
