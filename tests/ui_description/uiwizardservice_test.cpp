@@ -93,7 +93,10 @@ TEST_F(SkinArchiveTest, ASkinLoadsFromItsArchive)
     ASSERT_TRUE(wizard.loadDescriptionFile(windows("skin.vqb"))) << wizard.getErrorText().text8();
     expectTheSkin(wizard);
 
-    UIDescription* loaded = wizard.getDescription();
+    // Held, so that the new description cannot take the old one's address.
+    SharedRef<UIDescription> held(wizard.getDescription());
+    held->addRef();
+    UIDescription* loaded = held.get();
     SharedRef<FMessage> message(new FMessage("ReloadDescription"));
     EXPECT_EQ(wizard.receiveMessage(message), 1);
     EXPECT_NE(wizard.getDescription(), loaded);

@@ -1,6 +1,7 @@
 // The list window that components open by class ID and write lines into.
 
 #include "base/classfactory.h"
+#include "base/sharedref.h"
 #include "platform/win32/wintypes.h"
 #include "ui/graphics/uscheme.h"
 #include "ui/shell/stringlistwindow.h"
@@ -102,7 +103,11 @@ TEST_F(StringListWindowTest, AWindowTheUserClosedIsReplacedOnTheNextOpen)
     IStringListWindow* lines = makeListWindow();
     ASSERT_EQ(lines->open(u"Log"), 0);
     auto* object = static_cast<StringListWindow*>(lines);
+    // Held, so that the closed window's memory cannot go to the next one and
+    // make the two look alike.
     UDocWindow* first = object->getWindow();
+    first->addRef();
+    const SharedRef<UDocWindow> holdFirst(first);
     ASSERT_EQ(lines->show(true), 0);
     first->closeNow();
 
