@@ -81,6 +81,27 @@ TEST_F(MiniportTest, RenderStreamPacksEventsOntoTheOutputPipe)
     EXPECT_EQ(free, allocator.freeCount()) << "both events went back to the allocator";
 }
 
+// An event of up to the inline buffer's size carries its bytes inline; one
+// byte more and they lie behind the pointer.
+TEST_F(MiniportTest, RenderStreamReadsEachEventFromItsFormAtTheInlineBoundary)
+{
+    static_assert(sizeof(DMUS_KERNEL_EVENT::uData.abData) == 4);
+    PMXF stream = runningStream(DMUS_STREAM_MIDI_RENDER);
+    PDMUS_KERNEL_EVENT inlineEvent = allocator.makeEvent({0xC0, 0x05, 0xC1, 0x06});
+    inlineEvent->pNextEvt = allocator.makeEvent({0x90, 0x3C, 0x40, 0xC2, 0x07});
+    stream->PutMessage(inlineEvent);
+
+    const Bytes expected = bytesOf({packet(0x0C, 0xC0, 0x05), packet(0x0C, 0xC1, 0x06),
+                                    packet(0x09, 0x90, 0x3C, 0x40), packet(0x0C, 0xC2, 0x07)});
+    Bytes sent;
+    while (sent.size() < expected.size() && target->waitForQueued(OUT_EP, 1))
+    {
+        Bytes more = target->complete(OUT_EP);
+        sent.insert(sent.end(), more.begin(), more.end());
+    }
+    EXPECT_EQ(expected, sent);
+}
+
 TEST_F(MiniportTest, EventsForAStoppedRenderStreamComeBackUnsent)
 {
     PMXF stream = nullptr;

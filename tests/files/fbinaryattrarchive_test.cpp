@@ -345,20 +345,33 @@ TEST(FBinaryAttrArchive, RefusesDamagedInput)
 
 TEST(FBinaryAttrArchive, BoundsTheNestingDepth)
 {
-    // Each level: count 1, name "a", type 2, code 6, then the next set.
-    std::vector<std::uint8_t> bytes;
-    const std::int32_t levels = FBinaryAttrArchive::kMaxDepth + 10;
-    for (std::int32_t i = 0; i < levels; ++i)
-        bytes.insert(bytes.end(), {1, 0, 0, 0, 2, 0, 0, 0, 'a', 0, 2, 0, 6, 0});
-    bytes.insert(bytes.end(), {0, 0, 0, 0});
-    bool done = false;
-    SharedRef<FAttributes> tree(readBack(bytes, &done));
-    // The set too deep is dropped like any nested set that fails.
-    FAttributes* level = tree;
-    std::int32_t depth = 0;
-    while (level && (level = level->getAttributes("a")))
-        ++depth;
-    EXPECT_LT(depth, levels);
+    // Sets nested exactly as deep as allowed are read whole; the set one
+    // level deeper is dropped like any nested set that fails.
+    const struct
+    {
+        std::int32_t levels;
+        std::int32_t read;
+    } cases[] = {
+        {FBinaryAttrArchive::kMaxDepth, FBinaryAttrArchive::kMaxDepth},
+        {FBinaryAttrArchive::kMaxDepth + 1, FBinaryAttrArchive::kMaxDepth},
+        {FBinaryAttrArchive::kMaxDepth + 10, FBinaryAttrArchive::kMaxDepth},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.levels);
+        // Each level: count 1, name "a", type 2, code 6, then the next set.
+        std::vector<std::uint8_t> bytes;
+        for (std::int32_t i = 0; i < c.levels; ++i)
+            bytes.insert(bytes.end(), {1, 0, 0, 0, 2, 0, 0, 0, 'a', 0, 2, 0, 6, 0});
+        bytes.insert(bytes.end(), {0, 0, 0, 0});
+        bool done = false;
+        SharedRef<FAttributes> tree(readBack(bytes, &done));
+        FAttributes* level = tree;
+        std::int32_t depth = 0;
+        while (level && (level = level->getAttributes("a")))
+            ++depth;
+        EXPECT_EQ(depth, c.read);
+    }
 }
 
 // ---- Objects of the enclosing object archive (codes 1 and 8) ----

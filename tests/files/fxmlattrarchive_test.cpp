@@ -382,6 +382,11 @@ TEST(FXmlAttrArchive, ReaderRefusesWhatDoesNotFit)
         EXPECT_EQ(read.get() != nullptr, c.reads);
     }
     EXPECT_EQ(readText(std::string(kHead) + "</Doc>\r\n", "Other"), nullptr);
+    // Without its document element a document is none, even when what it
+    // holds would read.
+    const std::string declaration = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n";
+    EXPECT_EQ(readText(declaration), nullptr);
+    EXPECT_EQ(readText(declaration + "<int name=\"i\" value=\"1\"/>\r\n"), nullptr);
 }
 
 TEST(FXmlAttrArchive, RootObjectDocumentsNameTheirRoots)

@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace
@@ -100,6 +103,32 @@ TEST_F(ObjectFile, AFailedSaveKeepsThePreviousFileAndLeavesNothingBehind)
          std::filesystem::directory_iterator(environment.root.host(settingsFile(""))))
         ++files;
     EXPECT_EQ(files, 1);
+}
+
+// A file shipped in the application folder serves until the user's settings
+// folder has one of the same name, which is then read instead.
+TEST_F(ObjectFile, TheSettingsFolderComesBeforeTheApplicationFolder)
+{
+    // The application folder is the test program's; the name is this
+    // process's own, so programs running side by side keep their files.
+    const std::string name = "Shipped" + std::to_string(getpid());
+    const std::filesystem::path shipped =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path() / (name + ".xml");
+    const auto document = [](int value) {
+        return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<Defaults>\r\n   <int name=\"value\" value=\"" +
+               std::to_string(value) + "\"/>\r\n</Defaults>\r\n";
+    };
+    std::ofstream(shipped, std::ios::binary) << document(1);
+    const String fileName(name.c_str());
+
+    Setting loaded;
+    EXPECT_TRUE(loadObjectFile(fileName, "Defaults", &loaded));
+    EXPECT_EQ(loaded.value, 1);
+
+    environment.root.write(settingsFile(name + ".xml"), document(2));
+    EXPECT_TRUE(loadObjectFile(fileName, "Defaults", &loaded));
+    EXPECT_EQ(loaded.value, 2);
+    std::filesystem::remove(shipped);
 }
 
 TEST_F(ObjectFile, NamesThatLeaveTheSettingsFolderAreRefused)

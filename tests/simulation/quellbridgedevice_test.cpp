@@ -219,6 +219,41 @@ TEST_F(QuellbridgeDeviceTest, ResetAppliesImagesAndSilencesTheDevice)
     EXPECT_EQ(versionBody(messages[0]), (Bytes{0, 1, 1, 0, 0x73, 0x15, 3, 7, 0x81, 0x22}));
 }
 
+// The version lies in the image's bytes 154 to 157: an image that ends
+// inside them leaves the version the device had.
+TEST_F(QuellbridgeDeviceTest, OnlyASoftwareImageThatHoldsTheVersionChangesIt)
+{
+    const struct
+    {
+        std::size_t length;
+        sim::QuellbridgeDevice::Version reported;
+    } cases[] = {
+        {157, {1, 2, 0x74, 0x22}}, // the version the device started with
+        {158, {3, 7, 0x81, 0x22}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.length);
+        sim::QuellbridgeDevice::Versions start;
+        device.setVersions(start);
+        Bytes software(c.length, 0x11);
+        const Bytes version = {3, 7, 0x81, 0x22};
+        std::copy(version.begin(), version.begin() + (c.length - 154), software.begin() + 154);
+        send(kUploadStart);
+        for (size_t offset = 0; offset < software.size(); offset += 14)
+            send(dataMessage(0x04, Bytes(software.begin() + offset,
+                                         software.begin() + std::min(software.size(), offset + 14))));
+        send(kSoftwareEnd);
+        send(kReset);
+        ASSERT_EQ(device.softwareImage(), software);
+        const sim::QuellbridgeDevice::Version reported = device.versions().software;
+        EXPECT_EQ((Bytes{reported.major, reported.minor, reported.yearMonth, reported.dayBcd}),
+                  (Bytes{c.reported.major, c.reported.minor, c.reported.yearMonth, c.reported.dayBcd}));
+        time += 1000ms;
+        readMessages();
+    }
+}
+
 TEST_F(QuellbridgeDeviceTest, ResetSilenceIsConfigurable)
 {
     device.setResetSilence(5000ms);
