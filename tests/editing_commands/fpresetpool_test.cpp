@@ -6,6 +6,7 @@
 #include "editing/commands/fpreset.h"
 #include "editing/commands/fpresetlist.h"
 #include "files/fnpath.h"
+#include "files/standardfolders.h"
 #include "tests/platform/tempfolder.h"
 
 #include <gtest/gtest.h>
@@ -108,6 +109,69 @@ TEST_F(FPresetPoolTest, PoolFileAndListFilesComeBackAsSaved)
     FPresetList* mine = loaded.findOrCreateList(u"Mine", true);
     EXPECT_EQ(mine->getStorageKind(), FPresetList::kOwnFile);
     EXPECT_EQ(objectText(mine->getPresetObject(0)), "own");
+}
+
+// At start the user's "Presets" folder (in the settings folder) is read; the
+// factory presets of the application folder are read only when it yields
+// nothing, and copied there when the user has no folder yet.
+TEST(FPresetPoolStartup, FactoryPresetsServeOnlyWhenTheUsersPoolDoesNotLoad)
+{
+    enum class User
+    {
+        Missing,
+        Empty,
+        WithPool
+    };
+    const struct
+    {
+        const char* what;
+        User user;
+        const char* presets; // of the list "Configurations" after start-up
+        bool copied;         // the factory pool file is in the user's folder
+    } cases[] = {
+        {"no user folder", User::Missing, "Factory", true},
+        {"an empty user folder", User::Empty, "Factory", false},
+        {"a user pool", User::WithPool, "Mine", false},
+    };
+    // The application folder is the test program's.
+    const std::filesystem::path factory =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path() / "Presets";
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        HomeEnvironment environment;
+        ASSERT_TRUE(setUpStandardFolders(u"Quellflash"));
+        const std::string user = "home/.config/Velmorant/Quellflash/Presets";
+        const auto savePoolWith = [](const char16_t* preset, std::int32_t kind)
+        {
+            FPresetPool pool;
+            pool.findOrCreateList(u"Configurations", false)->addPreset(text("x"), preset, true, -1);
+            return pool.savePool(FNPath(String(u"Presets"), kind, FPath::kFolder, nullptr, false));
+        };
+        std::filesystem::create_directories(factory);
+        ASSERT_TRUE(savePoolWith(u"Factory", FNPath::kApplicationFolder));
+        if (c.user != User::Missing)
+            environment.root.makeFolder(user);
+        if (c.user == User::WithPool)
+        {
+            ASSERT_TRUE(savePoolWith(u"Mine", FNPath::kSettingsFolder));
+        }
+
+        FPresetPool pool;
+        pool.loadAtStartup();
+        FPresetList* list = pool.findOrCreateList(u"Configurations", false);
+        std::string names;
+        for (std::int32_t i = 0; i < list->countPresets(); ++i)
+        {
+            const String name(list->getPresetName(i));
+            names += (names.empty() ? "" : " ") + std::string(name.text8());
+        }
+        EXPECT_EQ(names, c.presets);
+        EXPECT_EQ(environment.root.exists(user + "/RAMPresets.xml"), c.copied || c.user == User::WithPool);
+
+        std::filesystem::remove_all(factory);
+        tearDownStandardFolders();
+    }
 }
 
 TEST_F(FPresetPoolTest, NothingToKeepLeavesFilesAloneOrRemovesThem)

@@ -209,6 +209,14 @@ TEST(GTree, RemovingEntriesNeedsOneParentAndTheInformersConsent)
     GTreeEntry* leafEntry = root->getLastSubEntry();
     GTreeEntry* x = folderEntry->getFirstSubEntry();
 
+    // An entry may go only when each of its sub-entries may.
+    EXPECT_TRUE(tree->canRemove(folderEntry, false));
+    informer->kept = "x";
+    EXPECT_FALSE(tree->canRemove(x, false));
+    EXPECT_FALSE(tree->canRemove(folderEntry, false));
+    EXPECT_TRUE(tree->canRemove(leafEntry, false));
+    informer->kept.clear();
+
     EntryList mixed{leafEntry, x};
     EXPECT_FALSE(tree->removeEntries(mixed.list));
     EntryList none{};

@@ -230,6 +230,39 @@ TEST(GTreeViewerTest, PressesSelectRowsToggleExpandersAndClearBelowTheRows)
     EXPECT_EQ(f.selectedNames(), "");
 }
 
+// A press toggles the expander within two pixels around its box, which
+// without a scheme is 9 by 9: the presses that toggle form a run of 13
+// pixels across and down through it.
+TEST(GTreeViewerTest, TheExpanderTakesPressesTwoPixelsAroundItsBox)
+{
+    const auto toggles = [](Point p)
+    {
+        ViewerFixture f;
+        f.viewer->onMouseDown(p);
+        return f.rowNames() == "A A1 A2 B C";
+    };
+    const auto run = [&](const Point& from, const Point& step)
+    {
+        std::int32_t first = -1;
+        std::int32_t count = 0;
+        for (std::int32_t i = 0; i < 40; ++i)
+        {
+            if (!toggles(Point(from.x + i * step.x, from.y + i * step.y)))
+                continue;
+            if (first < 0)
+                first = i;
+            EXPECT_EQ(i, first + count) << "one run";
+            ++count;
+        }
+        return count;
+    };
+    ViewerFixture f;
+    const std::int32_t middle = f.viewer->rowToY(0) + 8; // the row's expander, as a user presses it
+    ASSERT_TRUE(toggles(Point(17, middle)));
+    EXPECT_EQ(run(Point(0, middle), Point(1, 0)), 9 + 2 * 2);
+    EXPECT_EQ(run(Point(17, middle - 20), Point(0, 1)), 9 + 2 * 2);
+}
+
 TEST(GTreeViewerTest, TheCurrentFolderFollowsTheSelectedEntry)
 {
     ViewerFixture f;

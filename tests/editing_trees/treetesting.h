@@ -130,6 +130,11 @@ public:
         removed += objects.count();
         return allowRemove;
     }
+    bool canRemove(CmObject* dataObject, bool) override
+    {
+        auto* item = dynamic_cast<TreeItem*>(dataObject);
+        return !item || item->name != kept;
+    }
     bool moveObjects(CmContainer& objects, CmObject*, CmObject*) override
     {
         moved += objects.count();
@@ -146,6 +151,7 @@ public:
     bool allowRemove = true;
     bool allowMove = true;
     std::string hidden;
+    std::string kept; // the name of items that may not be removed
     std::int32_t loads = 0;
     std::int32_t removed = 0;
     std::int32_t moved = 0;

@@ -165,6 +165,9 @@ TEST_F(HttpHandler, StatusDecidesAtTheEndOfTheHead)
         {"HTTP/1.0 404 Not Found\r\nContent-Length: 3\r\n\r\nno!", false},
         {"HTTP/1.0 503 Busy\r\n\r\n", false},
         {"HTTP/1.0 399 Odd\r\n\r\n", true},
+        {"HTTP/1.0 400 Bad Request\r\n\r\n", false},
+        {"HTTP/1.0 599 Odd\r\n\r\n", false},
+        {"HTTP/1.0 600 Odd\r\n\r\n", true},
         {"HTTP/1.0\r\n\r\n", true},
         {"garbage\r\n\r\n", true},
         // A head cut short counts when some of it came and it is no error.
