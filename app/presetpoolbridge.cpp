@@ -52,6 +52,8 @@ private:
     FPresetList& list;
 };
 
+PresetPoolBridge::PresetPoolBridge() = default;
+
 PresetPoolBridge::~PresetPoolBridge()
 {
     if (PresetPoolLink::get() == this)

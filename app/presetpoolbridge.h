@@ -21,7 +21,7 @@ class FPresetList;
 class PresetPoolBridge final : public PresetPoolLink
 {
 public:
-    PresetPoolBridge() = default;
+    PresetPoolBridge();
     PresetPoolBridge(const PresetPoolBridge&) = delete;
     PresetPoolBridge& operator=(const PresetPoolBridge&) = delete;
     ~PresetPoolBridge();
