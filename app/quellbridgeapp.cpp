@@ -1,6 +1,7 @@
 #include "app/quellbridgeapp.h"
 
 #include "app/loaderwindow.h"
+#include "app/presetpoolbridge.h"
 #include "ui/shell/ucontroller.h"
 #include "uploader/pport.h"
 #include "uploader/pportregistry.h"
@@ -9,6 +10,8 @@
 QuellbridgeApp::QuellbridgeApp(IPlatformEventHandler* handler)
     : UApplication(1, u"Quellbridge Firmware Uploader", handler)
 {
+    // Device presets live in the program's preset pool.
+    PresetPoolBridge::install();
     // The studio is the process's one; it makes itself the current one.
     static_cast<void>(new PStudio);
 }

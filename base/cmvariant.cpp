@@ -7,6 +7,7 @@
 #include "base/cmtime.h"
 #include "base/fstring.h"
 #include "base/fvariant.h"
+#include "base/ivalue.h"
 #include "base/textfunctions.h"
 #include "platform/win32.h"
 
@@ -265,6 +266,49 @@ bool CmVariant::toString(String& string) const
     default:
         return false;
     }
+}
+
+bool CmVariant::applyTo(FUnknown* value) const
+{
+    if (!value)
+        return false;
+    IValue2* target = nullptr;
+    if (value->queryInterface(IValue2::iid, reinterpret_cast<void**>(&target)) != S_OK || !target)
+        return false;
+    bool applied = true;
+    switch (getType())
+    {
+    case kInteger:
+        target->setIntValue(static_cast<std::int32_t>(getInt64()), false);
+        break;
+    case kFloat:
+    {
+        // Derived float kinds take fractions as well as the plain one does.
+        auto* object = dynamic_cast<CmObject*>(value);
+        if (object && object->isTypeOf("UFloatValue", true))
+            target->setFloatValue(static_cast<float>(getFloat()), false);
+        else
+            target->setIntValue(static_cast<std::int32_t>(getInt64()), false);
+        break;
+    }
+    case kString16:
+        target->setText(getString16() ? getString16() : u"", false);
+        break;
+    default:
+    {
+        String text;
+        applied = toString(text);
+        if (applied)
+        {
+            if (!text.isWideString())
+                (void)text.toWideString(0);
+            target->setText(text.text16() ? text.text16() : u"", false);
+        }
+        break;
+    }
+    }
+    target->release();
+    return applied;
 }
 
 void CmVariant::assign(const CmVariant& other)

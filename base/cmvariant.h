@@ -93,6 +93,14 @@ public:
     // for empty variants and other objects.
     bool toString(String& string) const;
 
+    // Writes the variant into a value (anything answering IValue2) without
+    // telling the value's target: an integer through its integer setter; a
+    // double as a float when the value is a float value, else truncated to
+    // an integer; texts, and the toString text of the other types, through
+    // its text setter. False, nothing written, when the object is not a
+    // value or the variant has no text form.
+    bool applyTo(FUnknown* value) const;
+
     // Deep copy: texts copied and objects cloned, both owned.
     void assign(const CmVariant& other);
 

@@ -23,7 +23,8 @@ bool saveBinaryFile(const ConstString& name, CmObject* object)
                           {
                               FBinaryObjectArchive archive(stream, true);
                               return object->writeBinary(archive) && archive.status() == 0;
-                          });
+                          },
+                          SaveBackup::KeepOld);
 }
 
 bool loadBinaryFile(const ConstString& name, CmObject* object)

@@ -6,6 +6,12 @@ namespace
 {
 const TranslatedText noError("No error occurred.");
 const TranslatedText unexpectedError("An unexpected error occurred. The system's description is: ");
+const TranslatedText readWriteError("A reading/writing error occurred. This disk is not working normaly.");
+const TranslatedText notFoundError("The file/folder could not be found at this location.");
+const TranslatedText invalidNameError("This name is too long.");
+const TranslatedText diskFullError("This disk is full.");
+const TranslatedText readOnlyError("This disk is read only.");
+const TranslatedText notAllowedError("This operation is not allowed.");
 } // namespace
 
 std::int32_t fileErrorFromSystem(std::int32_t systemError)
@@ -30,6 +36,29 @@ std::int32_t fileErrorFromSystem(std::int32_t systemError)
         return FileError::kNotAllowed;
     default:
         return FileError::kUnexpected;
+    }
+}
+
+const char16_t* fileErrorText(std::int32_t fileError)
+{
+    switch (fileError)
+    {
+    case FileError::kNone:
+        return noError.text();
+    case FileError::kReadWrite:
+        return readWriteError.text();
+    case FileError::kNotFound:
+        return notFoundError.text();
+    case FileError::kInvalidName:
+        return invalidNameError.text();
+    case FileError::kDiskFull:
+        return diskFullError.text();
+    case FileError::kReadOnly:
+        return readOnlyError.text();
+    case FileError::kNotAllowed:
+        return notAllowedError.text();
+    default:
+        return unexpectedError.text();
     }
 }
 

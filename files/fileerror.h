@@ -1,7 +1,8 @@
 #pragma once
 
 // The file error codes of the file systems and file streams, from the
-// system's error codes, and the text of a system error.
+// system's error codes, their translated texts, and the text of a system
+// error.
 
 #include "base/fstring.h"
 
@@ -27,3 +28,7 @@ std::int32_t fileErrorFromSystem(std::int32_t systemError);
 // for it (in the user's language), or the unexpected-error text when the
 // system has none. Both texts of our own are translated.
 void systemErrorText(std::int32_t systemError, String& text);
+
+// The translated text of a file error code; a code not in the list above
+// gives the unexpected-error text.
+const char16_t* fileErrorText(std::int32_t fileError);

@@ -873,11 +873,7 @@ bool FNFileSystem::formatFileSize(FPath* path, String& text, std::int32_t larges
             ++level;
         }
     }
-    // Bytes are whole: a plain count reads better than thousandths.
-    if (level == 1)
-        text.printChecked(u"%I64d %s", bytes, sizeUnits[0].text());
-    else
-        text.printChecked(u"%.3f %s", size, sizeUnits[level - 1].text());
+    text.printChecked(u"%.3f %s", size, sizeUnits[level - 1].text());
     return true;
 }
 

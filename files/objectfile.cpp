@@ -6,6 +6,9 @@
 #include "files/fxmlattrarchive.h"
 #include "files/safesave.h"
 #include "files/settingsfile.h"
+#include "files/commontexts.h"
+#include "files/ufileselector.h"
+#include "files/useralert.h"
 
 namespace
 {
@@ -25,13 +28,20 @@ bool saveObjectFileAs(const ConstString& name, const char* rootName, FAttributes
         return false;
     FNPath existing(path);
     if (askBeforeReplacing && FNFileSystem::instance()->exists(&existing))
-        return false;
+    {
+        String question(replaceQuestion.text());
+        question.append(String(name));
+        question.append(String(u"?"));
+        if (!askUser(question, CommonTexts::replace.text(), CommonTexts::cancel.text()))
+            return false;
+    }
     return saveFileSafely(path,
                           [rootName, set](FStream* stream)
                           {
                               FXmlAttrArchive archive(stream, FXmlAttrArchive::kWriting);
                               return archive.writeDocument(rootName, set);
-                          });
+                          },
+                          SaveBackup::KeepOld);
 }
 
 bool saveObjectFile(const ConstString& name, const char* rootName, CmObject* object, bool askBeforeReplacing)

@@ -7,8 +7,9 @@
 // folder (a separator, "..") is refused.
 //
 // Saving writes the document to a new file and puts it in the place of the
-// old one only when every byte was written (safesave.h): a failed save
-// leaves the previous file as it was. Loading reads the settings folder's
+// old one only when every byte was written (safesave.h), keeping the old
+// one as "<name>_old.xml" meanwhile: a failed save leaves the previous file
+// as it was. Loading reads the settings folder's
 // file, or else the application folder's, so that a file shipped with the
 // program serves until the user has one. All give true on success.
 
@@ -18,9 +19,9 @@ class CmObject;
 class FAttributes;
 
 // The object's storeAttributes, written under the root element rootName.
-// askBeforeReplacing asks the user before an existing file is replaced;
-// there is no one to ask here, so such a save of an existing file is
-// refused.
+// askBeforeReplacing asks the user "Do you want to replace <name>?"
+// (Replace, Cancel) before an existing file is replaced; Cancel, or no one
+// to ask, leaves the file and answers false.
 [[nodiscard]] bool saveObjectFile(const ConstString& name, const char* rootName, CmObject* object,
                                   bool askBeforeReplacing);
 [[nodiscard]] bool saveObjectFileAs(const ConstString& name, const char* rootName, FAttributes* set,

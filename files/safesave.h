@@ -5,12 +5,29 @@
 // target's place only when every byte was written. A failed save (a full
 // disk, a writer that fails) leaves the previous file as it was and no new
 // file behind.
+//
+// Settings files keep a backup while the new file takes the old one's
+// place (SaveBackup::KeepOld): the old file is renamed to its name with
+// "_old" before the extension (Defaults.xml becomes Defaults_old.xml, an
+// older backup is removed first), the new file is put in its place, and
+// the backup is removed once that succeeded, or renamed back when it did
+// not. A backup that cannot be made does not stop the save.
 
 #include <functional>
 
 class FNPath;
 class FStream;
 
+enum class SaveBackup
+{
+    None,
+    KeepOld,
+};
+
 // write gets the open stream of the new file and answers whether it wrote
 // everything. True when the target holds the new content.
-[[nodiscard]] bool saveFileSafely(const FNPath& target, const std::function<bool(FStream*)>& write);
+[[nodiscard]] bool saveFileSafely(const FNPath& target, const std::function<bool(FStream*)>& write,
+                                  SaveBackup backup = SaveBackup::None);
+
+// Where the backup of a settings file lies while it is saved.
+FNPath backupPathOf(const FNPath& target);

@@ -7,6 +7,9 @@
 
 #include <algorithm>
 
+const TranslatedText replaceQuestion("Do you want to replace ");
+const TranslatedText allFileTypes("All File Types");
+
 namespace
 {
 FileSelectorPlatform* installedPlatform = nullptr;

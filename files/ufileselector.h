@@ -17,6 +17,7 @@
 #include "base/cmobject.h"
 #include "base/ffiletype.h"
 #include "base/fstring.h"
+#include "files/translatedtext.h"
 
 #include <cstdint>
 #include <vector>
@@ -24,6 +25,12 @@
 class FNPath;
 class FPath;
 class UFileSelector;
+
+// The question before a file is replaced (followed by the file's name and
+// "?"), asked by the platform's save dialog and the settings saves, and the
+// name of the entry that offers files of every type.
+extern const TranslatedText replaceQuestion; // "Do you want to replace "
+extern const TranslatedText allFileTypes;    // "All File Types"
 
 // What the dialog tells the selector while it runs.
 class IFileSelectorNotify

@@ -14,6 +14,8 @@
 #include "ui/values/uvalue.h"
 #include "uploader/applicationlink.h"
 #include "uploader/iautomationclient.h"
+#include "uploader/ppresetbank.h"
+#include "uploader/ppresetchoicevalue.h"
 #include "uploader/psnapshotfilter.h"
 
 #include <cstring>
@@ -435,7 +437,36 @@ PPresetBank* PDeviceNode::getPresetBank(std::int32_t)
 
 UValue* PDeviceNode::getPresetChoiceValue()
 {
+    if (!presetChoice)
+    {
+        if (PPresetBank* bank = getPresetBank(0))
+            makePresetChoice(bank, bank->getCurrentChoice(this));
+    }
     return presetChoice;
+}
+
+void PDeviceNode::makePresetChoice(PPresetBank* bank, std::int32_t index)
+{
+    if (presetChoice)
+        presetChoice->release();
+    presetChoice = new PPresetChoiceValue(bank, this, index);
+    presetChoice->setTarget(this, 0, false);
+}
+
+void PDeviceNode::applyChosenPreset()
+{
+    auto* choice = dynamic_cast<PPresetChoiceValue*>(presetChoice);
+    if (!choice || !choice->getBank())
+        return;
+    std::int32_t inBank = 0;
+    PPresetBank* holder = choice->getBank()->findPreset(choice->getValue(), inBank);
+    if (!holder)
+        return;
+    if (FAttributes* preset = holder->getPresetAttributes(inBank))
+    {
+        (void)holder->applyPresetToNode(preset, this);
+        preset->release();
+    }
 }
 
 CmObject* PDeviceNode::createView(std::int32_t kind)
@@ -557,6 +588,11 @@ void PDeviceNode::updateFrom(CmObject* changedObject, std::int32_t message)
     if (message != UValue::kChanged || !changedObject || !changedObject->isTypeOf("UValue", true))
         return;
     auto* value = static_cast<UValue*>(changedObject);
+    if (value == presetChoice)
+    {
+        applyChosenPreset();
+        return;
+    }
     if (value == disableAutomation)
     {
         if (!automationClient)
@@ -698,8 +734,6 @@ bool PDeviceNode::restoreAttributes(FAttributes* attributes)
 {
     if (!attributes)
         return false;
-    // A stored preset index needs a preset choice value, which only nodes
-    // with a preset bank make; no node here has one.
     FString text;
     bool complete = attributes->getString("DeviceNode Name", text) || attributes->getString("Name", text);
     if (complete)
@@ -728,6 +762,13 @@ bool PDeviceNode::restoreAttributes(FAttributes* attributes)
             id->uid.fromString(text.text8());
             addClassID(id);
         }
+    }
+    // A stored choice needs the bank it counts in; without one it is dropped.
+    std::int64_t selected = 0;
+    if (attributes->getInt64("Selected Preset", selected))
+    {
+        if (PPresetBank* bank = getPresetBank(0))
+            makePresetChoice(bank, static_cast<std::int32_t>(selected));
     }
     return complete;
 }
@@ -783,8 +824,16 @@ bool PDeviceNode::readBinary(FObjectArchive& archive)
         presetChoice = nullptr;
         return true;
     }
-    // The index needs a preset bank, which no node here has.
-    return getPresetBank(0) != nullptr;
+    // The index is read whole even when it cannot be used, so that what
+    // follows the record is read from its place.
+    std::int32_t index = 0;
+    if (!stream->readInt32(index))
+        return false;
+    PPresetBank* bank = getPresetBank(0);
+    if (!bank)
+        return false;
+    makePresetChoice(bank, index);
+    return true;
 }
 
 namespace

@@ -157,9 +157,10 @@ public:
     // Around applying a preset of the bank to the node; false stops it.
     virtual bool beforePreset(std::int32_t, FAttributes*, PPresetBank*) { return true; }
     virtual bool afterPreset(std::int32_t, FAttributes*, PPresetBank*) { return true; }
-    // The preset choice value, or null. It is made only for a node that
-    // has a preset bank, by the preset choice, which is not part of the
-    // program yet: until then every node answers null.
+    // The preset choice value (a PPresetChoiceValue with the node as its
+    // target), made on first use for a node that has a preset bank,
+    // starting at the bank's current choice for the node; null without a
+    // bank.
     virtual UValue* getPresetChoiceValue();
     // The normalized values of the node's parameters (those of the filter,
     // when given and holding the node) under "Parameter Tags" and
@@ -265,6 +266,12 @@ private:
     bool isAutomationDisabled();
     UValue* getDisableAutomationValue();
     void enableSwitchEdited(UValue* value, bool writing);
+    // A new preset choice value on the bank at the index, replacing one
+    // held; the node is its target.
+    void makePresetChoice(PPresetBank* bank, std::int32_t index);
+    // Applies the preset that the preset choice value names, when its bank
+    // holds it.
+    void applyChosenPreset();
 
     UStringValue* title;
     FString nodeClassName;

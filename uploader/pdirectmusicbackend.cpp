@@ -3,6 +3,8 @@
 #include "base/fthread.h"
 #include "base/lockscope.h"
 #include "uploader/pdirectmusicinsocket.h"
+#include "uploader/pdirectmusicoutsocket.h"
+#include "uploader/pportowner.h"
 
 namespace
 {
@@ -65,6 +67,61 @@ private:
     PDirectMusicBackend& backend;
 };
 
+class PDirectMusicBackend::OutputThread : public FThread
+{
+public:
+    explicit OutputThread(PPortOwner* device)
+        : FThread("DirectMusic output"), device(device), wakeEvent(CreateEventW(nullptr, FALSE, FALSE, nullptr))
+    {
+    }
+    OutputThread(const OutputThread&) = delete;
+    OutputThread& operator=(const OutputThread&) = delete;
+    ~OutputThread() override
+    {
+        if (wakeEvent)
+            CloseHandle(wakeEvent);
+    }
+
+    bool hasEvent() const { return wakeEvent != nullptr; }
+    void wake() { SetEvent(wakeEvent); }
+
+protected:
+    std::int32_t run() override
+    {
+        DWORD wait = INFINITE;
+        while (!isStopRequested())
+        {
+            WaitForSingleObject(wakeEvent, wait);
+            if (isStopRequested())
+                break;
+            const double now = PMidiOutSocket::currentTime();
+            bool unfinished = false;
+            bool queued = false;
+            const std::int32_t count = device->countOwnedPorts(true);
+            for (std::int32_t i = 0; i < count; ++i)
+            {
+                auto* socket = dynamic_cast<PDirectMusicOutSocket*>(device->getOwnedPort(true, i));
+                if (!socket || !socket->isOpen())
+                    continue;
+                socket->processQueue(now);
+                unfinished = unfinished || !socket->isIdle();
+                queued = queued || socket->countQueued() > 0;
+            }
+            wait = unfinished ? 0 : queued ? kPassMs : INFINITE;
+        }
+        return kExitCode;
+    }
+
+    void onStopRequested() override { SetEvent(wakeEvent); }
+
+private:
+    static constexpr DWORD kPassMs = 2;
+    static constexpr std::int32_t kExitCode = 3367;
+
+    PPortOwner* const device;
+    const HANDLE wakeEvent;
+};
+
 PDirectMusicBackend::PDirectMusicBackend(IDirectMusic* directMusic) : directMusic(directMusic)
 {
     if (!directMusic)
@@ -76,6 +133,7 @@ PDirectMusicBackend::PDirectMusicBackend(IDirectMusic* directMusic) : directMusi
 
 PDirectMusicBackend::~PDirectMusicBackend()
 {
+    stopOutput();
     stopInput();
     if (masterClock)
         masterClock->Release();
@@ -115,6 +173,51 @@ bool PDirectMusicBackend::startInput()
     thread = started;
     measureClockOffset();
     return true;
+}
+
+bool PDirectMusicBackend::startOutput(PPortOwner* device)
+{
+    LockScope<FLock> scope(outputThreadLock);
+    if (outputThread || !device)
+        return false;
+    auto* started = new OutputThread(device);
+    started->setPriority(threadPriorityFor(highPriority.load()));
+    if (!started->hasEvent() || !started->start())
+    {
+        delete started;
+        return false;
+    }
+    outputThread = started;
+    return true;
+}
+
+bool PDirectMusicBackend::stopOutput()
+{
+    OutputThread* stopping = nullptr;
+    {
+        LockScope<FLock> scope(outputThreadLock);
+        stopping = outputThread;
+        outputThread = nullptr;
+    }
+    if (!stopping)
+        return true;
+    if (!stopping->terminate())
+        return false; // still running: it keeps its object and its event
+    delete stopping;
+    return true;
+}
+
+bool PDirectMusicBackend::isOutputRunning() const
+{
+    LockScope<FLock> scope(outputThreadLock);
+    return outputThread != nullptr;
+}
+
+void PDirectMusicBackend::wakeOutput()
+{
+    LockScope<FLock> scope(outputThreadLock);
+    if (outputThread)
+        outputThread->wake();
 }
 
 bool PDirectMusicBackend::stopInput()

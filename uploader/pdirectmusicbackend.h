@@ -15,8 +15,16 @@
 // at most 64 handles, the control event among them, so at most 63 input
 // sockets are open at a time; a further one is refused.
 //
-// Threads: startInput, stopInput, openInput and closeInput belong to the
-// main thread; the flags and the clock offset may be read on any thread.
+// The output thread serves the device's output sockets: it continues the
+// system-exclusive messages that leave in parts, sends what waited behind
+// them and the timed events when they are due. It sleeps until a socket
+// wakes it (PDirectMusicOutSocket::scheduleEvent); while a socket has timed
+// events queued it looks every 2 ms, while a message is left unfinished at
+// once again.
+//
+// Threads: startInput, stopInput, openInput, closeInput, startOutput and
+// stopOutput belong to the main thread; wakeOutput, the flags and the
+// clock offset may be used on any thread.
 
 #include "base/flock.h"
 #include "platform/win32.h"
@@ -25,6 +33,7 @@
 #include <cstdint>
 
 class PDirectMusicInSocket;
+class PPortOwner;
 
 class PDirectMusicBackend
 {
@@ -61,6 +70,16 @@ public:
     bool closeInput(PDirectMusicInSocket* socket);
     std::int32_t countOpenInputs() const;
 
+    // Starts the output thread over the device's sink ports; the device
+    // outlives the thread. False when it runs already or no thread was had.
+    [[nodiscard]] bool startOutput(PPortOwner* device);
+    // Asks the thread to end and waits for it. False when it did not end in
+    // time: it is then left running with what it uses.
+    bool stopOutput();
+    bool isOutputRunning() const;
+    // Lets the output thread look at the sockets again.
+    void wakeOutput();
+
     // Seconds to add to a DirectMusic time in seconds for the time on the
     // system millisecond timer's scale.
     double getClockOffset() const { return clockOffset.load(); }
@@ -81,6 +100,7 @@ public:
 
 private:
     class InputThread;
+    class OutputThread;
     // What the input thread does for its control event: an open request.
     void serveRequest();
     // The input of the socket whose read event that is; input lock held.
@@ -107,4 +127,7 @@ private:
     HANDLE controlEvent = nullptr;
     HANDLE acknowledgement = nullptr; // semaphore
     InputThread* thread = nullptr;    // main thread only
+
+    mutable FLock outputThreadLock{"PDirectMusicBackend output thread"};
+    OutputThread* outputThread = nullptr; // guarded by outputThreadLock
 };

@@ -132,6 +132,7 @@ bool PDirectMusicDevice::activate()
     if (!backend->getDirectMusic())
         return false;
     (void)backend->startInput();
+    (void)backend->startOutput(this);
     PMidiInterface::activate();
     readUseSystemTimestamp(kDefaultsGroup);
     return true;
@@ -141,6 +142,7 @@ bool PDirectMusicDevice::deactivate()
 {
     if (!backend->getDirectMusic())
         return false;
+    backend->stopOutput();
     PDevice::deactivate();
     backend->stopInput();
     return true;

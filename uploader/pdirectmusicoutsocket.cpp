@@ -2,6 +2,7 @@
 
 #include "base/fuid.h"
 #include "base/lockscope.h"
+#include "base/sharedref.h"
 #include "uploader/pdirectmusicbackend.h"
 #include "uploader/psysexevent.h"
 
@@ -21,18 +22,23 @@ constexpr REFERENCE_TIME kStampStep = 100;
 constexpr DWORD kPlayAbove = 8172;
 } // namespace
 
-PDirectMusicOutSocket::PDirectMusicOutSocket() = default;
+PDirectMusicOutSocket::PDirectMusicOutSocket()
+{
+    waitQueue.setOwnership(CmContainer::kSharing);
+}
 
 PDirectMusicOutSocket::PDirectMusicOutSocket(CmObject* owner, const GUID& portGuid, const char16_t* name,
                                              PDirectMusicBackend* backend)
     : PMidiOutSocket(owner, nullptr), portGuid(portGuid), backend(backend)
 {
+    waitQueue.setOwnership(CmContainer::kSharing);
     setName(name);
 }
 
 PDirectMusicOutSocket::PDirectMusicOutSocket(const PDirectMusicOutSocket& other)
     : PMidiOutSocket(other), portGuid(other.portGuid), backend(other.backend)
 {
+    waitQueue.setOwnership(CmContainer::kSharing);
 }
 
 PDirectMusicOutSocket::~PDirectMusicOutSocket()
@@ -93,6 +99,10 @@ bool PDirectMusicOutSocket::closeSystemPort()
         LockScope<FLock> portScope(portLock);
         systemPortOpen = false;
         queue.removeAll();
+        {
+            LockScope<FLock> waitScope(waitLock);
+            waitQueue.removeAll();
+        }
         if (port)
         {
             port->Activate(FALSE);
@@ -102,6 +112,7 @@ bool PDirectMusicOutSocket::closeSystemPort()
         if (buffer)
             buffer->Release();
         buffer = nullptr;
+        endCurrentMessage();
     }
     if (outputLock)
         outputLock->unlock();
@@ -110,19 +121,60 @@ bool PDirectMusicOutSocket::closeSystemPort()
 
 void PDirectMusicOutSocket::sendNow(PMidiEvent* event)
 {
-    if (!event)
-        return;
     LockScope<FLock> scope(portLock);
     if (!systemPortOpen || !port)
         return;
-    writeEvent(event);
+    PMidiEvent* chosen = event;
+    PMidiEvent* taken = nullptr;
+    {
+        LockScope<FLock> waitScope(waitLock);
+        if (currentMessage && event != currentMessage)
+        {
+            // Nothing may land inside the message: the event waits (as a
+            // copy, since the sender's event may be linked elsewhere).
+            if (event)
+            {
+                SharedRef<CmObject> copy(event->clone());
+                if (auto* waiting = dynamic_cast<PEvent*>(copy.get()))
+                    waitQueue.insertByTime(waiting);
+            }
+            chosen = currentMessage;
+        }
+        else if (!currentMessage && !waitQueue.isEmpty())
+        {
+            if (event)
+            {
+                SharedRef<CmObject> copy(event->clone());
+                if (auto* waiting = dynamic_cast<PEvent*>(copy.get()))
+                    waitQueue.insertByTime(waiting);
+            }
+            taken = takeWaiting();
+            chosen = taken;
+            // Asked only to make room: a whole message is not started then.
+            if (!event && taken->getStatus() == PMidiEvent::kSysex)
+                chosen = nullptr;
+        }
+    }
+    if (chosen)
+        writeEvent(chosen);
+    if (taken)
+        taken->release();
+}
+
+PMidiEvent* PDirectMusicOutSocket::takeWaiting()
+{
+    PEvent* first = waitQueue.peekFirst();
+    if (!first)
+        return nullptr;
+    first->addRef();
+    waitQueue.unlink(first);
+    return static_cast<PMidiEvent*>(first);
 }
 
 void PDirectMusicOutSocket::writeEvent(PMidiEvent* event)
 {
     REFERENCE_TIME time = 0;
-    const bool untimed = event->getStartTime() < 0.0;
-    if (untimed)
+    if (event->getStartTime() < 0.0)
     {
         untimedStamp += kStampStep;
         time = untimedStamp;
@@ -140,9 +192,7 @@ void PDirectMusicOutSocket::writeEvent(PMidiEvent* event)
 
     if (event->getStatus() == PMidiEvent::kSysex)
     {
-        // Its parts take stamps one after the other; the next event follows.
-        REFERENCE_TIME& stamp = untimed ? untimedStamp : lastStamp;
-        stamp = std::max(stamp, writeSysex(event, time));
+        writeSysexPart(event, time);
         return;
     }
     const DWORD message = event->getStatus() | static_cast<DWORD>(event->getData1()) << 8 |
@@ -152,36 +202,123 @@ void PDirectMusicOutSocket::writeEvent(PMidiEvent* event)
         (void)playBuffer();
 }
 
-REFERENCE_TIME PDirectMusicOutSocket::writeSysex(PMidiEvent* event, REFERENCE_TIME time)
+void PDirectMusicOutSocket::writeSysexPart(PMidiEvent* event, REFERENCE_TIME time)
 {
-    auto* sysex = dynamic_cast<PSysexEvent*>(event);
-    if (!sysex || sysex->getSize() <= 0)
-        return time;
-    if (usedBytes() > 0 && FAILED(playBuffer()))
-        return time;
-    const BYTE* bytes = sysex->getBytes();
-    const auto total = static_cast<DWORD>(sysex->getSize());
-    if (bytes[0] != PMidiEvent::kSysex)
+    if (usedBytes() > 0)
+        (void)playBuffer();
+    if (!currentMessage)
     {
-        const BYTE start = PMidiEvent::kSysex;
-        if (FAILED(packUnstructured(time, 0, 1, &start)))
-            return time;
-        time += kStampStep;
-    }
-    // Every part is played at once, so the whole message leaves now; a part
-    // that fails ends the message.
-    for (DWORD sent = 0; sent < total; sent += kPartSize)
-    {
-        const DWORD size = std::min(kPartSize, total - sent);
-        if (sent > 0)
-            time += kStampStep;
-        if (FAILED(packUnstructured(time, 0, size, bytes + sent)) || FAILED(playBuffer()))
+        auto* sysex = dynamic_cast<PSysexEvent*>(event);
+        if (!sysex || sysex->getSize() <= 0)
+            return;
+        sysex->addRef();
+        currentMessage = sysex;
+        bytesSent = 0;
+        if (sysex->getBytes()[0] != PMidiEvent::kSysex)
         {
-            buffer->Flush();
-            break;
+            const BYTE start = PMidiEvent::kSysex;
+            if (FAILED(packUnstructured(time, 0, 1, &start)))
+            {
+                endCurrentMessage();
+                return;
+            }
+            time += kStampStep;
         }
     }
-    return time;
+    const auto total = static_cast<DWORD>(currentMessage->getSize());
+    const DWORD size = std::min(kPartSize, total - bytesSent);
+    if (FAILED(packUnstructured(time, 0, size, currentMessage->getBytes() + bytesSent)) || FAILED(playBuffer()))
+    {
+        // The rest would arrive as a message with a hole in it.
+        if (buffer)
+            buffer->Flush();
+        endCurrentMessage();
+        return;
+    }
+    bytesSent += size;
+    if (bytesSent >= total)
+        endCurrentMessage();
+}
+
+void PDirectMusicOutSocket::endCurrentMessage()
+{
+    if (currentMessage)
+        currentMessage->release();
+    currentMessage = nullptr;
+    bytesSent = 0;
+}
+
+void PDirectMusicOutSocket::scheduleEvent(PMidiEvent* event)
+{
+    PMidiOutSocket::scheduleEvent(event);
+    if (backend && (event->getStartTime() >= 0.0 || !isIdle()))
+        backend->wakeOutput();
+}
+
+double PDirectMusicOutSocket::processQueue(double now)
+{
+    LockScope<FLock> queueScope(queueLock);
+    {
+        LockScope<FLock> portScope(portLock);
+        if (currentMessage)
+        {
+            sendNow(nullptr);
+            return 0.0;
+        }
+        PMidiEvent* waiting = nullptr;
+        {
+            LockScope<FLock> waitScope(waitLock);
+            waiting = takeWaiting();
+        }
+        if (waiting)
+        {
+            if (systemPortOpen && port)
+            {
+                writeEvent(waiting);
+                // Nothing else would play it: no send follows on this thread.
+                if (usedBytes() > 0)
+                    (void)playBuffer();
+            }
+            const double startTime = waiting->getStartTime();
+            waiting->release();
+            return startTime;
+        }
+    }
+    return PMidiOutSocket::processQueue(now);
+}
+
+void PDirectMusicOutSocket::allNotesOff()
+{
+    LockScope<FLock> queueScope(queueLock);
+    for (;;)
+    {
+        {
+            LockScope<FLock> portScope(portLock);
+            LockScope<FLock> waitScope(waitLock);
+            if (waitQueue.isEmpty())
+                break;
+            if (!systemPortOpen || !port)
+            {
+                waitQueue.removeAll();
+                break;
+            }
+        }
+        sendNow(nullptr);
+    }
+    PMidiOutSocket::allNotesOff();
+}
+
+bool PDirectMusicOutSocket::isIdle()
+{
+    LockScope<FLock> portScope(portLock);
+    LockScope<FLock> waitScope(waitLock);
+    return !currentMessage && waitQueue.isEmpty();
+}
+
+std::int32_t PDirectMusicOutSocket::countWaiting()
+{
+    LockScope<FLock> waitScope(waitLock);
+    return waitQueue.count();
 }
 
 void PDirectMusicOutSocket::flushOutput()

@@ -69,6 +69,12 @@ public:
     {
         return status < 0xF0 ? static_cast<std::uint8_t>(status & 0xF0) : status;
     }
+    // The translated display name of the kind of a status ("Note On",
+    // "SysEx", "MIDI Clock", ...); null for a status that names no kind.
+    static const char16_t* kindName(std::uint8_t status);
+    // The display name of the event's kind; the score events answer their
+    // own.
+    virtual const char16_t* getKindName() const { return kindName(status); }
 
 protected:
     std::uint8_t status;

@@ -19,6 +19,8 @@ public:
     PCrescendo& operator=(const PCrescendo&) = delete;
 
     CmObject* clone() const override { return new PCrescendo(*this); }
+    // "Score Dynamic".
+    const char16_t* getKindName() const override;
 
     double firstValue = 0.0;
     double secondValue = 0.0;
@@ -36,4 +38,6 @@ public:
     PDirection& operator=(const PDirection&) = delete;
 
     CmObject* clone() const override { return new PDirection(*this); }
+    // "Score Direction".
+    const char16_t* getKindName() const override;
 };

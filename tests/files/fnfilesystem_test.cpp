@@ -82,6 +82,8 @@ TEST(FNFileSystem, FailedOpensReportTheSystemError)
     EXPECT_EQ(fileSystem().openStream(&missing, FFileStream::kRead, &error), nullptr);
     EXPECT_EQ(error, static_cast<std::int32_t>(ERROR_FILE_NOT_FOUND));
     EXPECT_EQ(fileErrorFromSystem(error), FileError::kNotFound);
+    EXPECT_EQ(std::u16string(fileErrorText(fileErrorFromSystem(error))),
+              u"The file/folder could not be found at this location.");
 
     // 260 characters: no native text, so nothing is opened, tested or removed.
     const std::string longName(259 - folder.windows().size(), 'n');
@@ -90,6 +92,27 @@ TEST(FNFileSystem, FailedOpensReportTheSystemError)
     EXPECT_EQ(fileSystem().openFile(&tooLong, FFileStream::kWrite, nullptr), nullptr);
     EXPECT_FALSE(fileSystem().exists(&tooLong));
     EXPECT_FALSE(fileSystem().removeFile(&tooLong));
+}
+
+TEST(FNFileSystem, EveryFileErrorHasItsText)
+{
+    const struct
+    {
+        std::int32_t code;
+        const char16_t* text;
+    } cases[] = {
+        {FileError::kNone, u"No error occurred."},
+        {FileError::kReadWrite, u"A reading/writing error occurred. This disk is not working normaly."},
+        {FileError::kNotFound, u"The file/folder could not be found at this location."},
+        {FileError::kInvalidName, u"This name is too long."},
+        {FileError::kDiskFull, u"This disk is full."},
+        {FileError::kReadOnly, u"This disk is read only."},
+        {FileError::kNotAllowed, u"This operation is not allowed."},
+        {FileError::kUnexpected, u"An unexpected error occurred. The system's description is: "},
+        {-1234, u"An unexpected error occurred. The system's description is: "},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(std::u16string(fileErrorText(c.code)), c.text) << c.code;
 }
 
 TEST(FNFileSystem, ExistenceFoldersAndCaseInsensitiveLookup)
@@ -331,7 +354,7 @@ TEST(FNFileSystem, FormatsSizesAndReportsTheDrive)
     ASSERT_TRUE(fileSystem().formatFileSize(&big, text, 2));
     EXPECT_EQ(std::u16string(text.text16()), u"3072.000 KB");
     ASSERT_TRUE(fileSystem().formatFileSize(&small, text, 4));
-    EXPECT_EQ(std::u16string(text.text16()), u"500 Bytes");
+    EXPECT_EQ(std::u16string(text.text16()), u"500.000 Bytes");
     FNPath none = pathIn(folder, "none");
     EXPECT_FALSE(fileSystem().formatFileSize(&none, text, 4));
 

@@ -6,7 +6,10 @@
 
 #include "base/sharedref.h"
 #include "files/fattributes.h"
+#include "files/fnpath.h"
+#include "files/safesave.h"
 #include "files/standardfolders.h"
+#include "files/useralert.h"
 #include "tests/platform/tempfolder.h"
 
 #include <gtest/gtest.h>
@@ -80,11 +83,72 @@ TEST_F(ObjectFile, SavesAndLoadsInTheSettingsFolder)
 
     // Asking before replacing finds no one to ask: the file stays.
     Setting other(7);
+    ASSERT_EQ(getQuestionFunction(), nullptr);
     EXPECT_FALSE(saveObjectFile(u"Defaults", "Defaults", &other, true));
     EXPECT_EQ(environment.root.read(settingsFile("Defaults.xml")), text);
 
     EXPECT_TRUE(removeObjectFile(u"Defaults"));
     EXPECT_FALSE(loadObjectFile(u"Defaults", "Defaults", &loaded));
+}
+
+// Answers the save's question as told and keeps what it was asked.
+struct Asked
+{
+    static bool answer(const ConstString& text, const char16_t* first, const char16_t* second)
+    {
+        questions.push_back(String(text).text8() + std::string(" [") + String(first).text8() + "|" +
+                            String(second).text8() + "]");
+        return replace;
+    }
+    static inline std::vector<std::string> questions;
+    static inline bool replace = false;
+};
+
+TEST_F(ObjectFile, AskingBeforeReplacingTakesTheUsersAnswer)
+{
+    Setting first(1);
+    ASSERT_TRUE(saveObjectFile(u"Defaults", "Defaults", &first, true)) << "no file yet: nothing to ask";
+    setQuestionFunction(Asked::answer);
+    Asked::questions.clear();
+    Setting second(2);
+    Setting loaded;
+    for (const bool replace : {false, true})
+    {
+        Asked::replace = replace;
+        EXPECT_EQ(saveObjectFile(u"Defaults", "Defaults", &second, true), replace);
+        ASSERT_TRUE(loadObjectFile(u"Defaults", "Defaults", &loaded));
+        EXPECT_EQ(loaded.value, replace ? 2 : 1);
+    }
+    setQuestionFunction(nullptr);
+    EXPECT_EQ(Asked::questions, std::vector<std::string>(2, "Do you want to replace Defaults? [Replace|Cancel]"));
+}
+
+TEST_F(ObjectFile, TheBackupLiesBesideTheFileOnlyWhileItIsReplaced)
+{
+    const struct
+    {
+        const char* name;
+        const char* backup;
+    } cases[] = {{"Defaults.xml", "Defaults_old.xml"},
+                 {"Port Setup.bin", "Port Setup_old.bin"},
+                 {"lang", "lang_old"},
+                 {"a.b.xml", "a.b_old.xml"}};
+    for (const auto& c : cases)
+    {
+        const FNPath backup = backupPathOf(FNPath(String(c.name), FNPath::kSettingsFolder, FPath::kFile, nullptr, false));
+        EXPECT_EQ(std::string(String(backup.name()).text8()), c.backup);
+    }
+
+    Setting first(1);
+    ASSERT_TRUE(saveObjectFile(u"Defaults", "Defaults", &first, false));
+    // A backup an interrupted save left is replaced and then removed.
+    environment.root.write(settingsFile("Defaults_old.xml"), "stale");
+    Setting second(2);
+    ASSERT_TRUE(saveObjectFile(u"Defaults", "Defaults", &second, false));
+    EXPECT_FALSE(std::filesystem::exists(environment.root.host(settingsFile("Defaults_old.xml"))));
+    Setting loaded;
+    ASSERT_TRUE(loadObjectFile(u"Defaults", "Defaults", &loaded));
+    EXPECT_EQ(loaded.value, 2);
 }
 
 TEST_F(ObjectFile, AFailedSaveKeepsThePreviousFileAndLeavesNothingBehind)

@@ -432,7 +432,7 @@ int checkProgramTranslator()
     FNPath file(ConstString(environment.root.windows("size.bin").c_str()), FPath::kFile);
     environment.root.write("size.bin", "12345");
     FNFileSystem::instance()->formatFileSize(&file, size, 1);
-    check(size.equals16(u"5 Byte"), "file sizes");
+    check(size.equals16(u"5.000 Byte"), "file sizes");
     check(FNFileSystem::driveKindName(FNFileSystem::kHardDisk) == std::u16string_view(u"Festplatte"),
           "drive kinds");
 

@@ -302,30 +302,125 @@ TEST_F(DirectMusicBackEnd, OutputStampsFollowOneAnother)
     out->closeSystemPort();
 }
 
-TEST_F(DirectMusicBackEnd, ALongMessageLeavesWholeAndAFailedPartEndsIt)
+TEST_F(DirectMusicBackEnd, ALongMessageLeavesInPartsAndWhatComesMeanwhileWaits)
 {
     PDirectMusicBackend backend(road.directMusicObject());
     SharedRef<LoggingDirectMusicOut> out(
         new LoggingDirectMusicOut(nullptr, guidOf(u"Quellbridge Out 1"), u"Quellbridge Out 1", &backend));
     ASSERT_TRUE(out->openSystemPort());
+    using Pack = LoggingDirectMusicOut::Pack;
     const Bytes message = sysexMessage(300);
     out->sendNow(sysexEvent(message));
-    using Pack = LoggingDirectMusicOut::Pack;
-    EXPECT_EQ(out->log, (std::vector<Pack>{{10000100, Bytes(message.begin(), message.begin() + 256)},
-                                           {10000200, Bytes(message.begin() + 256, message.end())}}));
+    EXPECT_EQ(out->log, (std::vector<Pack>{{10000100, Bytes(message.begin(), message.begin() + 256)}}));
+    EXPECT_FALSE(out->isIdle());
 
-    // A part that fails is not followed by the rest of its message, and the
-    // next message goes out as usual.
+    // The controller must not land inside the message: the next send
+    // writes the rest of the message, and the controller waits.
+    out->sendNow(controller(-1.0));
+    EXPECT_EQ(out->log.size(), 2u);
+    EXPECT_EQ(out->log[1], (Pack{10000200, Bytes(message.begin() + 256, message.end())}));
+    EXPECT_EQ(out->countWaiting(), 1);
+    EXPECT_FALSE(out->isIdle());
+
+    EXPECT_EQ(out->processQueue(PMidiOutSocket::currentTime()), -1.0) << "the waiting event's start time";
+    ASSERT_EQ(out->log.size(), 3u);
+    EXPECT_EQ(out->log[2], (Pack{10000300, Bytes{0xB0, 7, 100}}));
+    EXPECT_TRUE(out->isIdle());
+    out->closeSystemPort();
+}
+
+TEST_F(DirectMusicBackEnd, AMessageWithoutItsStartGetsOneAndAFailedPartEndsIt)
+{
+    PDirectMusicBackend backend(road.directMusicObject());
+    SharedRef<LoggingDirectMusicOut> out(
+        new LoggingDirectMusicOut(nullptr, guidOf(u"Quellbridge Out 1"), u"Quellbridge Out 1", &backend));
+    ASSERT_TRUE(out->openSystemPort());
+    using Pack = LoggingDirectMusicOut::Pack;
+    out->sendNow(sysexEvent({0x01, 0x02, 0xF7}));
+    EXPECT_EQ(out->log, (std::vector<Pack>{{10000100, Bytes{0xF0}}, {10000200, Bytes{0x01, 0x02, 0xF7}}}));
+    EXPECT_TRUE(out->isIdle());
+
+    // The rest of a message whose part failed would arrive with a hole in
+    // it: it is not sent, and the next message goes out as usual.
     out->log.clear();
     out->failParts = 1;
-    out->sendNow(sysexEvent(message));
+    out->sendNow(sysexEvent(sysexMessage(300)));
     EXPECT_EQ(out->log.size(), 1u);
-    out->log.clear();
+    EXPECT_TRUE(out->isIdle());
     const Bytes next = {0xF0, 0x01, 0xF7};
     out->sendNow(sysexEvent(next));
-    ASSERT_EQ(out->log.size(), 1u);
-    EXPECT_EQ(out->log[0].bytes, next);
+    ASSERT_EQ(out->log.size(), 2u);
+    EXPECT_EQ(out->log[1].bytes, next);
     out->closeSystemPort();
+}
+
+TEST_F(DirectMusicBackEnd, AllNotesOffSendsTheWaitingShortEventsAndDropsTheWaitingMessages)
+{
+    PDirectMusicBackend backend(road.directMusicObject());
+    SharedRef<LoggingDirectMusicOut> out(
+        new LoggingDirectMusicOut(nullptr, guidOf(u"Quellbridge Out 1"), u"Quellbridge Out 1", &backend));
+    ASSERT_TRUE(out->openSystemPort());
+    // Four parts; the two sends after the first continue it, and their
+    // events wait.
+    const Bytes first = sysexMessage(1000);
+    out->sendNow(sysexEvent(first));
+    out->sendNow(sysexEvent(sysexMessage(10)));
+    out->sendNow(controller(-1.0));
+    EXPECT_EQ(out->countWaiting(), 2);
+    out->log.clear();
+
+    out->allNotesOff();
+    EXPECT_EQ(out->countWaiting(), 0);
+    ASSERT_EQ(out->log.size(), 2u) << "the last part of the current message and the controller";
+    EXPECT_EQ(out->log[0].bytes, Bytes(first.begin() + 768, first.end()));
+    EXPECT_EQ(out->log[1].bytes, (Bytes{0xB0, 7, 100}));
+    EXPECT_TRUE(out->isIdle());
+
+    // Closing finishes the message it started and forgets what waits.
+    out->sendNow(sysexEvent(first));
+    out->sendNow(sysexEvent(sysexMessage(10)));
+    out->log.clear();
+    out->closeSystemPort();
+    EXPECT_EQ(out->log.size(), 2u);
+    EXPECT_TRUE(out->isIdle());
+    EXPECT_EQ(out->countWaiting(), 0);
+}
+
+TEST_F(DirectMusicBackEnd, TheOutputThreadCarriesALongMessageToTheDeviceBeforeWhatFollows)
+{
+    SharedRef<PDirectMusicDevice> device(new PDirectMusicDevice(road.directMusicObject()));
+    PPort* out = device->findPort(nullptr, "Quellbridge Out 1", true);
+    ASSERT_NE(out, nullptr);
+    SharedRef<PMidiOutput> program(new PMidiOutput(nullptr, "program out", nullptr));
+    ASSERT_TRUE(program->connect(out));
+    ASSERT_TRUE(device->activate());
+    EXPECT_TRUE(device->getBackend().isOutputRunning());
+    road.device().takeReceivedMidi();
+
+    Bytes message = sysexMessage(700);
+    message[1] = 0x7D; // a maker the device does not answer
+    program->sendEvent(sysexEvent(message));
+    program->sendEvent(controller(-1.0));
+    Bytes expected = message;
+    expected.insert(expected.end(), {0xB0, 7, 100});
+    Bytes received;
+    for (int i = 0; i < 200 && received.size() < expected.size(); ++i)
+    {
+        const Bytes more = road.device().takeReceivedMidi();
+        received.insert(received.end(), more.begin(), more.end());
+        if (received.size() < expected.size())
+            Sleep(10);
+    }
+    ASSERT_EQ(received.size(), expected.size());
+    for (std::size_t i = 0; i < received.size(); ++i)
+        ASSERT_EQ(received[i], expected[i]) << i;
+    auto* socket = dynamic_cast<PDirectMusicOutSocket*>(out);
+    ASSERT_NE(socket, nullptr);
+    EXPECT_TRUE(socket->isIdle());
+
+    ASSERT_TRUE(device->deactivate());
+    EXPECT_FALSE(device->getBackend().isOutputRunning());
+    program->disconnectAll();
 }
 
 TEST(DirectMusicInput, AFailingReadEndsTheRound)

@@ -5,11 +5,13 @@
 
 #include "base/cmarray.h"
 #include "base/sharedref.h"
+#include "base/updatehandler.h"
 #include "files/fattributes.h"
 #include "files/fbinaryobjectarchive.h"
 #include "files/fmemorystream.h"
 #include "tests/uploader/parameternode.h"
 #include "uploader/fattribpreset.h"
+#include "uploader/ppresetchoicevalue.h"
 #include "uploader/presetpoollink.h"
 
 #include <gtest/gtest.h>
@@ -284,6 +286,142 @@ TEST(HostPresets, BinaryFormRoundTripsAndRefusesNewerVersions)
     newer.rewind();
     FBinaryObjectArchive newerReader(&newer, false);
     EXPECT_FALSE(read->readBinary(newerReader));
+}
+
+// A node whose presets live in a bank of the pool.
+class BankedNode : public ParameterNode
+{
+public:
+    BankedNode() : ParameterNode("Synth", {1}), bank(restoredBank("Banked")) {}
+    ~BankedNode() override { bank->release(); }
+    PPresetBank* getPresetBank(std::int32_t index) override { return index == 0 ? bank : nullptr; }
+    PHostPresets* bank;
+};
+
+// Stores presets whose parameter holds 10, 20, ... named "P1", "P2", ...
+void storePresets(BankedNode& node, int count)
+{
+    for (int i = 1; i <= count; ++i)
+    {
+        node.values[0]->setValue(10 * i);
+        ASSERT_TRUE(node.bank->storePreset(&node, (u"P" + std::u16string(1, char16_t(u'0' + i))).c_str()));
+    }
+    node.values[0]->setValue(0);
+}
+
+std::u16string textOf(UValue& value)
+{
+    String text;
+    value.toString(text);
+    return text.text16() ? text.text16() : u"";
+}
+
+TEST(PresetChoice, TheNodesChoiceNamesItsPresetAndAppliesItWhenEdited)
+{
+    FakePool pool;
+    SharedRef<BankedNode> node(new BankedNode);
+    storePresets(*node, 3);
+
+    UValue* choice = node->getPresetChoiceValue();
+    ASSERT_NE(choice, nullptr);
+    EXPECT_EQ(choice, node->getPresetChoiceValue()) << "made once";
+    EXPECT_TRUE(choice->isTypeOf("PPresetChoiceValue", false));
+    EXPECT_EQ(choice->getValue(), 0) << "the bank's current choice";
+    EXPECT_EQ(choice->getMax(), 2);
+    EXPECT_EQ(textOf(*choice), u"P1");
+
+    choice->setIntValue(2, true); // the user's choice
+    EXPECT_EQ(textOf(*choice), u"P3");
+    EXPECT_EQ(node->values[0]->getValue(), 30) << "the chosen preset is applied";
+    choice->setIntValue(7, true);
+    EXPECT_EQ(choice->getValue(), 2) << "held in the range";
+
+    // A node without presets has no choice.
+    SharedRef<ParameterNode> plain(new ParameterNode("Plain", {1}));
+    EXPECT_EQ(plain->getPresetChoiceValue(), nullptr);
+}
+
+TEST(PresetChoice, TheChoiceIsStoredAndReadBackInBothForms)
+{
+    FakePool pool;
+    SharedRef<BankedNode> node(new BankedNode);
+    storePresets(*node, 3);
+    node->getPresetChoiceValue()->setValue(1);
+
+    SharedRef<FAttributes> attributes(new FAttributes);
+    ASSERT_TRUE(node->storeAttributes(attributes));
+    SharedRef<BankedNode> restored(new BankedNode);
+    ASSERT_TRUE(restored->restoreAttributes(attributes));
+    ASSERT_NE(restored->getPresetChoiceValue(), nullptr);
+    EXPECT_EQ(restored->getPresetChoiceValue()->getValue(), 1);
+
+    // A record with a choice is read whole, with a bank to count in or
+    // without, so the next record is read from its place.
+    FMemoryStream stream;
+    {
+        FBinaryObjectArchive writer(&stream, true);
+        ASSERT_TRUE(node->writeBinary(writer));
+        ASSERT_TRUE(node->writeBinary(writer));
+    }
+    stream.rewind();
+    FBinaryObjectArchive reader(&stream, false);
+    SharedRef<BankedNode> read(new BankedNode);
+    ASSERT_TRUE(read->readBinary(reader));
+    EXPECT_EQ(read->getPresetChoiceValue()->getValue(), 1);
+    SharedRef<ParameterNode> withoutBank(new ParameterNode("Plain", {1}));
+    EXPECT_FALSE(withoutBank->readBinary(reader)) << "the choice has no bank here";
+    EXPECT_EQ(withoutBank->getPresetChoiceValue(), nullptr);
+    std::uint8_t next = 0;
+    EXPECT_FALSE(stream.readInt8(next)) << "both records were read to their end";
+}
+
+// A bank that tells its dependents where presets came or went.
+class ChangingBank : public PHostPresets
+{
+public:
+    using PHostPresets::PHostPresets;
+    std::int32_t getCurrentChoice(PDeviceNode*) override { return current; }
+    void presetsChanged(std::int32_t position, std::int32_t count)
+    {
+        changePosition = position;
+        changeCount = count;
+        FObject::changed(1);
+    }
+    std::int32_t current = 0;
+};
+
+TEST(PresetChoice, TheChoiceFollowsPresetsInsertedAndRemovedAndForgetsABankThatGoes)
+{
+    ASSERT_NE(UpdateHandler::instance(), nullptr) << "the bank tells its dependents through it";
+    SharedRef<ParameterNode> node(new ParameterNode("Synth", {1}));
+    auto* bank = new ChangingBank;
+    bank->current = 1;
+    SharedRef<PPresetChoiceValue> choice(new PPresetChoiceValue(bank, node, 5));
+    const struct
+    {
+        std::int32_t position;
+        std::int32_t count;
+        std::int32_t before;
+        std::int32_t after;
+    } cases[] = {
+        {2, 3, 5, 8},   // inserted before it: moves on
+        {9, 3, 5, 5},   // inserted after it
+        {0, -2, 5, 3},  // removed before it: moves back
+        {4, -3, 5, 1},  // removed with it: the bank's current choice
+        {5, 0, 5, 5},   // nothing changed
+    };
+    for (const auto& c : cases)
+    {
+        choice->setDisplayText(u"shown");
+        choice->updateFrom(nullptr, 1); // not from its bank: nothing
+        // The value's index is set directly, past the range of an empty bank.
+        SharedRef<PPresetChoiceValue> probe(new PPresetChoiceValue(bank, node, c.before));
+        bank->presetsChanged(c.position, c.count);
+        EXPECT_EQ(probe->getValue(), c.after) << c.position << " " << c.count;
+    }
+    bank->release();
+    EXPECT_EQ(choice->getBank(), nullptr);
+    EXPECT_EQ(choice->getMax(), 0);
 }
 
 } // namespace

@@ -201,4 +201,31 @@ TEST(OtherEvents, CopiesKeepTheirOwnFields)
     EXPECT_EQ(metaCopy->getData()[1], 'b');
 }
 
+TEST(MidiEvent, KindsHaveDisplayNames)
+{
+    const struct
+    {
+        std::uint8_t status;
+        const char16_t* name;
+    } cases[] = {
+        {0x93, u"Note On"},     {0x80, u"Note Off"},      {0xAF, u"PolyPress"},   {0xB0, u"Controller"},
+        {0xC1, u"PrgChange"},   {0xD2, u"Aftertouch"},    {0xE3, u"Pitchbend"},   {0xF0, u"SysEx"},
+        {0xF1, u"QuarterFrame"}, {0xF2, u"MIDI SongPtr"}, {0xF3, u"Song Select"}, {0xF5, u"Cable Select"},
+        {0xF8, u"MIDI Clock"},  {0xFA, u"MIDI Start"},    {0xFB, u"MIDI Cnt"},    {0xFC, u"MIDI Stop"},
+        {0xFE, u"Active Sensing"},
+    };
+    for (const auto& c : cases)
+    {
+        SharedRef<PMidiEvent> event(new PMidiEvent(c.status, 0, 0));
+        ASSERT_NE(event->getKindName(), nullptr) << int(c.status);
+        EXPECT_EQ(std::u16string(event->getKindName()), c.name) << int(c.status);
+    }
+    for (const std::uint8_t status : {0x00, 0x7F, 0xF4, 0xF6, 0xF7, 0xF9, 0xFD, 0xFF})
+        EXPECT_EQ(PMidiEvent::kindName(status), nullptr) << int(status);
+    SharedRef<PMidiEvent> dynamic(new PCrescendo);
+    SharedRef<PMidiEvent> direction(new PDirection);
+    EXPECT_EQ(std::u16string(dynamic->getKindName()), u"Score Dynamic");
+    EXPECT_EQ(std::u16string(direction->getKindName()), u"Score Direction");
+}
+
 } // namespace

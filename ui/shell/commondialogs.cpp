@@ -36,7 +36,6 @@ const TranslatedText saveText("Save");
 const TranslatedText fileNameText("File name:");
 const TranslatedText lookInText("Look in:");
 const TranslatedText typeText("Files of type:");
-const TranslatedText replaceText("Do you want to replace ");
 const TranslatedText tooManyText("Too many files were chosen at once. Please choose fewer files.");
 const TranslatedText yesText("Yes");
 const TranslatedText noText("No");
@@ -273,7 +272,7 @@ bool confirmReplace(FNPath& path)
     ShellDialogs* dialogs = ShellDialogs::get();
     if (!dialogs)
         return false;
-    const std::u16string question = textOf(String(replaceText.text())) + textOf(path.name()) + u"?";
+    const std::u16string question = textOf(String(replaceQuestion.text())) + textOf(path.name()) + u"?";
     return dialogs->runAlert(question.c_str(), 1, yesText.text(), noText.text(), nullptr, nullptr) == 1;
 }
 

@@ -82,6 +82,14 @@ public:
         return view->getVisibleRect(visible) && !visible.isEmpty();
     }
 };
+
+// The question hook of the code below the user interface (useralert.h).
+bool askUserQuestion(const ConstString& text, const char16_t* firstButton, const char16_t* secondButton)
+{
+    const String message(text);
+    return runAlertFromThread(message.text16(), firstButton, secondButton, nullptr, UAlertController::kQuestion) ==
+           1;
+}
 } // namespace
 
 UDesktop::UDesktop()
@@ -93,6 +101,7 @@ UDesktop::UDesktop()
     ViewDesktop::install(&viewSide);
     ShellDialogs::install(&dialogSide);
     setAlertFunction(showUserAlert);
+    setQuestionFunction(askUserQuestion);
 }
 
 UDesktop::~UDesktop()
@@ -105,6 +114,8 @@ UDesktop::~UDesktop()
         ShellDialogs::install(nullptr);
     if (getAlertFunction() == showUserAlert)
         setAlertFunction(nullptr);
+    if (getQuestionFunction() == askUserQuestion)
+        setQuestionFunction(nullptr);
     // Windows still registered hold their own reference; it goes with the
     // desktop.
     std::vector<UWindow*> left;
@@ -1062,6 +1073,7 @@ void UDesktop::showUserAlert(const ConstString& text, AlertKind kind)
     static_cast<void>(
         runAlertFromThread(message.text16(), nullptr, nullptr, nullptr, static_cast<std::int32_t>(kind)));
 }
+
 
 void UDesktop::DialogSide::runModal(CmObject* window)
 {
