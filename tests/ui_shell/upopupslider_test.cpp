@@ -2,7 +2,7 @@
 #include "base/sharedref.h"
 #include "shelltestenvironment.h"
 #include "testplatformwindow.h"
-#include "ui/controls/popupsliderservice.h"
+#include "ui/values/popupsliderservice.h"
 #include "ui/controls/uslider.h"
 #include "ui/graphics/uscheme.h"
 #include "ui/shell/ucontroller.h"

@@ -1,7 +1,7 @@
 #include "ui/controls/uslider.h"
 
 #include "base/fmessage.h"
-#include "ui/controls/popupsliderservice.h"
+#include "ui/values/popupsliderservice.h"
 #include "ui/graphics/ubrush.h"
 #include "ui/graphics/udrawport.h"
 #include "ui/graphics/upen.h"

@@ -1,6 +1,6 @@
 #include "ui/shell/upopupslider.h"
 
-#include "ui/controls/popupsliderservice.h"
+#include "ui/values/popupsliderservice.h"
 #include "ui/controls/uslider.h"
 #include "ui/graphics/uscheme.h"
 #include "ui/shell/ucontroller.h"
