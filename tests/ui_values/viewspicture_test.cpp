@@ -103,7 +103,7 @@ TEST(ViewsPicture, RackStringListAndOptionMenus)
         choices->addString(text);
     choices->setValue(1);
     auto* menu =
-        host.add(new UOptionMenu(Rect(180, 130, 260, 150), UOptionMenu::kBorder, choices, u"Speed", 70));
+        host.add(new UOptionMenu(Rect(180, 130, 260, 150), UOptionMenu::kBorder | UOptionMenu::kPopupSelect, choices, u"Speed", 70));
     SharedRef<UIntValue> flatValue(new UIntValue(0, 9));
     host.add(new UOptionMenu(Rect(300, 8, 400, 28), UOptionMenu::kRollover, flatValue));
     host.moveMouse({350, 18});
