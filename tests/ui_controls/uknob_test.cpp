@@ -6,8 +6,8 @@
 #include "base/sharedref.h"
 #include "tests/ui_values/scriptedmousedesktop.h"
 #include "tests/ui_values/viewtesthost.h"
-#include "ui/values/popupsliderservice.h"
 #include "ui/controls/uknob.h"
+#include "ui/values/popupsliderservice.h"
 #include "ui/values/uintvalue.h"
 #include "ui/values/ukeycode.h"
 

@@ -232,8 +232,8 @@ struct RecordedBars
         static std::vector<Request> list;
         return list;
     }
-    static UView* make(const UScheme&, std::int32_t type, const Rect& rect, std::uint32_t style, UValue* value,
-                       const char16_t*)
+    static UView* make(const UScheme&, std::int32_t type, const Rect& rect, std::uint32_t style,
+                       UValue* value, const char16_t*)
     {
         requests().push_back({type, rect, style, value});
         return new ProbeView(rect, 0x00FF00);

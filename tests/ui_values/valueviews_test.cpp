@@ -7,14 +7,14 @@
 #include "scripteddialog.h"
 #include "scriptedmousedesktop.h"
 #include "ui/graphics/textmeasure.h"
+#include "ui/values/inplacetexteditor.h"
 #include "ui/values/pathdialogservice.h"
+#include "ui/values/popupsliderservice.h"
 #include "ui/values/uintvalue.h"
 #include "ui/values/ulistbox.h"
 #include "ui/values/uoptionmenu.h"
 #include "ui/values/ustringlistvalue.h"
 #include "ui/values/ustringvalue.h"
-#include "ui/values/inplacetexteditor.h"
-#include "ui/values/popupsliderservice.h"
 #include "ui/values/uvaluebox.h"
 #include "ui/values/valuemenupopup.h"
 #include "valuerecorder.h"
@@ -95,7 +95,8 @@ TEST(UOptionMenu, WithPopupSelectAClickOpensAListAndTheKeysChooseInOneEditGestur
     value->setEditGestures(true);
     ValueRecorder target;
     value->setTarget(&target, 7, false);
-    auto* menu = host.add(new UOptionMenu(Rect(10, 10, 110, 30), UOptionMenu::kPopupSelect, value, u"Letter"));
+    auto* menu =
+        host.add(new UOptionMenu(Rect(10, 10, 110, 30), UOptionMenu::kPopupSelect, value, u"Letter"));
 
     host.click({40, 20});
     ASSERT_TRUE(menu->isOpen());
@@ -302,7 +303,8 @@ TEST(UOptionMenu, SpaceOpensATitledControlAndTheFocusMarksItsTitle)
 {
     ViewTestHost host(300, 160);
     SharedRef<UIntValue> value(new UIntValue(0, 3));
-    auto* titled = host.add(new UOptionMenu(Rect(10, 10, 110, 30), UOptionMenu::kPopupSelect, value, u"Letter"));
+    auto* titled =
+        host.add(new UOptionMenu(Rect(10, 10, 110, 30), UOptionMenu::kPopupSelect, value, u"Letter"));
     auto* untitled = host.add(new UOptionMenu(Rect(10, 120, 110, 140), 0, value));
     UKeyCode space = keyCode(UKeyCode::kSpace, u' ');
     EXPECT_FALSE(untitled->onKeyDown(space));
@@ -366,7 +368,8 @@ TEST(UOptionMenu, ThePopupListHasAThinBorderAndStaysInTheWindow)
 {
     ViewTestHost host(300, 120);
     SharedRef<UStringListValue> value(new UStringListValue(kLetters));
-    auto* menu = host.add(new UOptionMenu(Rect(10, 10, 60, 30), UOptionMenu::kPopupSelect, value, u"Letter", 80));
+    auto* menu =
+        host.add(new UOptionMenu(Rect(10, 10, 60, 30), UOptionMenu::kPopupSelect, value, u"Letter", 80));
     host.click({20, 20});
     ASSERT_TRUE(menu->isOpen());
     UListBox* popup = menu->getPopup();
@@ -649,7 +652,10 @@ namespace
 class MouseMode
 {
 public:
-    explicit MouseMode(std::int32_t mode) : before(UValueBox::getMouseMode()) { UValueBox::setMouseMode(mode); }
+    explicit MouseMode(std::int32_t mode) : before(UValueBox::getMouseMode())
+    {
+        UValueBox::setMouseMode(mode);
+    }
     ~MouseMode() { UValueBox::setMouseMode(before); }
 
 private:
@@ -771,7 +777,8 @@ TEST(UValueBox, TypedTextBecomesTheValue)
         ValueRecorder target;
         value->setTarget(&target, 3, false);
         auto* box = host.add(new UValueBox(Rect(0, 0, 60, 20), 0, value));
-        host.click({20, 10}, modeValue == UValueBox::kTextInputMode ? UView::kLeftButton : UView::kRightButton);
+        host.click({20, 10},
+                   modeValue == UValueBox::kTextInputMode ? UView::kLeftButton : UView::kRightButton);
         auto* editor = static_cast<FakeTextEditor*>(box->getTextEditor());
         ASSERT_NE(editor, nullptr);
         EXPECT_EQ(editor->shown(), u"50");

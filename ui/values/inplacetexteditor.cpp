@@ -12,8 +12,8 @@ InPlaceTextEditorMaker setInPlaceTextEditorMaker(InPlaceTextEditorMaker maker)
     return before;
 }
 
-UView* makeInPlaceTextEditor(const Rect& cell, const char16_t* text, const UFont& font, std::int32_t alignment,
-                             CmObject* target)
+UView* makeInPlaceTextEditor(const Rect& cell, const char16_t* text, const UFont& font,
+                             std::int32_t alignment, CmObject* target)
 {
     return installed ? installed(cell, text, font, alignment, target) : nullptr;
 }

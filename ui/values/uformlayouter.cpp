@@ -256,13 +256,15 @@ UView* UFormLayouter::addStandardControl(std::int32_t w, const char16_t* title, 
     Rect r;
     placeItem(w, r);
     UScheme* scheme = target ? target->getScheme() : UScheme::getActive(UScheme::getCurrent());
-    UView* view = scheme ? scheme->createStandardControl(UScheme::kPushButton, r, style, nullptr, title) : nullptr;
+    UView* view =
+        scheme ? scheme->createStandardControl(UScheme::kPushButton, r, style, nullptr, title) : nullptr;
     if (view)
         adopt(view, attach);
     return view;
 }
 
-UView* UFormLayouter::addStandardControlDefault(const char16_t* title, std::uint32_t attach, std::uint32_t style)
+UView* UFormLayouter::addStandardControlDefault(const char16_t* title, std::uint32_t attach,
+                                                std::uint32_t style)
 {
     return addStandardControl(metric(kControlWidthMetric), title, attach, style);
 }
@@ -277,8 +279,8 @@ UView* UFormLayouter::addTextEdit(std::int32_t w, std::int32_t displayWidth, con
     return view;
 }
 
-UView* UFormLayouter::addTextEditFullWidth(std::int32_t displayWidth, const char16_t* title, const char16_t* text,
-                                           std::uint32_t attach)
+UView* UFormLayouter::addTextEditFullWidth(std::int32_t displayWidth, const char16_t* title,
+                                           const char16_t* text, std::uint32_t attach)
 {
     return addTextEdit(area.width() - 2 * spacing, displayWidth, title, text, attach);
 }

@@ -106,7 +106,8 @@ public:
     // width when that gives none).
     UView* addLabelFitted(const char16_t* text, std::uint32_t attach);
     // The scheme's push button w wide (line height: control height).
-    UView* addStandardControl(std::int32_t w, const char16_t* title, std::uint32_t attach, std::uint32_t style);
+    UView* addStandardControl(std::int32_t w, const char16_t* title, std::uint32_t attach,
+                              std::uint32_t style);
     // The same, of the scheme's control width.
     UView* addStandardControlDefault(const char16_t* title, std::uint32_t attach, std::uint32_t style);
     // A text edit w wide holding text; the cursor goes to the next line.

@@ -425,8 +425,7 @@ bool UOptionMenu::runMenu()
     localToScreen(corner);
     menuShown = true;
     invalidateParentFrame();
-    popupValueMenu(corner, value,
-                   (style & kCommandMenu) ? kValueMenuCommand : kValueMenuDefaultCurrent);
+    popupValueMenu(corner, value, (style & kCommandMenu) ? kValueMenuCommand : kValueMenuDefaultCurrent);
     menuShown = false;
     if (!(style & kRollover) || hasFlag(kSelected))
         invalidateParentFrame();

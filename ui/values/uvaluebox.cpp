@@ -92,7 +92,8 @@ UValueBox::UValueBox(const Rect& frame, std::uint32_t style, UValue* value, cons
 }
 
 UValueBox::UValueBox(const UValueBox& other)
-    : UValueControl(other), style(other.style), displayWidth(other.displayWidth), displayHeight(other.displayHeight)
+    : UValueControl(other), style(other.style), displayWidth(other.displayWidth),
+      displayHeight(other.displayHeight)
 {
 }
 
@@ -130,7 +131,8 @@ std::int32_t UValueBox::titleWidth()
 {
     if (getTitle().isEmpty())
         return 0;
-    return measureStringWidth(schemeFont((style & kLed) ? kLedFont : UScheme::kLabelFont), getTitle().text16());
+    return measureStringWidth(schemeFont((style & kLed) ? kLedFont : UScheme::kLabelFont),
+                              getTitle().text16());
 }
 
 void UValueBox::resetBounds()
@@ -150,8 +152,9 @@ void UValueBox::sizeToFit(std::int32_t marginX, std::int32_t marginY)
     if (getTitle().isEmpty())
         return;
     resetBounds();
-    const std::int32_t width = titleWidth() + bounds.width() + kTitleGap +
-                               ((style & kLed) ? kLedArrowWidth : 2 * schemeMetric(kBorderMetric, 2) + kArrowWidth);
+    const std::int32_t width =
+        titleWidth() + bounds.width() + kTitleGap +
+        ((style & kLed) ? kLedArrowWidth : 2 * schemeMetric(kBorderMetric, 2) + kArrowWidth);
     const std::int32_t height = displayHeight + ((style & kHorizValueBar) ? kValueBarHeight : 0);
     if (width == frame.width() && height == frame.height())
         return;

@@ -45,17 +45,17 @@ public:
     DECLARE_CLASS_NAMES(UValueBox, UValueControl)
 
     // Style bits ("valuebox" style words).
-    static constexpr std::uint32_t kBorder = 0x1;                  // "border"
-    static constexpr std::uint32_t kSizeDisplay = 0x10;            // "size-display"
-    static constexpr std::uint32_t kLed = 0x20;                    // "led"
-    static constexpr std::uint32_t kTransparent = 0x200;           // "transparent"
-    static constexpr std::uint32_t kNoUpDown = 0x100000;           // "no-updown"
-    static constexpr std::uint32_t kPopupSlider = 0x200000;        // "popup-slider"
-    static constexpr std::uint32_t kPopupVertiSlider = 0x400000;   // "popup-verti-slider"
-    static constexpr std::uint32_t kNoSlider = 0x800000;           // "no-slider"
-    static constexpr std::uint32_t kHorizValueBar = 0x1000000;     // "horiz-valuebar"
-    static constexpr std::uint32_t kBilinear = 0x2000000;          // "bilinear"
-    static constexpr std::uint32_t kCloseAfterChange = 0x4000000;  // "close-after-change"
+    static constexpr std::uint32_t kBorder = 0x1;                 // "border"
+    static constexpr std::uint32_t kSizeDisplay = 0x10;           // "size-display"
+    static constexpr std::uint32_t kLed = 0x20;                   // "led"
+    static constexpr std::uint32_t kTransparent = 0x200;          // "transparent"
+    static constexpr std::uint32_t kNoUpDown = 0x100000;          // "no-updown"
+    static constexpr std::uint32_t kPopupSlider = 0x200000;       // "popup-slider"
+    static constexpr std::uint32_t kPopupVertiSlider = 0x400000;  // "popup-verti-slider"
+    static constexpr std::uint32_t kNoSlider = 0x800000;          // "no-slider"
+    static constexpr std::uint32_t kHorizValueBar = 0x1000000;    // "horiz-valuebar"
+    static constexpr std::uint32_t kBilinear = 0x2000000;         // "bilinear"
+    static constexpr std::uint32_t kCloseAfterChange = 0x4000000; // "close-after-change"
 
     static constexpr std::int32_t kArrowWidth = 10;
     static constexpr std::int32_t kLedArrowWidth = 7;
