@@ -73,7 +73,8 @@ TEST(SmallViewTree, ChoosingAnOptionWithTheKeysChangesTheValueAndOnlyItsPixels)
     column->setMargins(4, 4, 4, 8);
     auto* row = new URowColumn(Rect(0, 0, 370, 20), URowColumnLayout::kHorizontal);
     row->setMargins(0, 0, 20, 0);
-    auto* menu = new UOptionMenu(Rect(0, 0, 200, 20), UOptionMenu::kBorder, port, u"Port");
+    auto* menu =
+        new UOptionMenu(Rect(0, 0, 200, 20), UOptionMenu::kBorder | UOptionMenu::kPopupSelect, port, u"Port");
     row->addView(menu);
     row->addView(new UValueBox(Rect(0, 0, 60, 20), UValueBox::kBorder, channel));
     column->addView(row);

@@ -4,7 +4,7 @@
 
 #include "base/sharedref.h"
 #include "tests/ui_controls/framestrip.h"
-#include "tests/ui_controls/scriptedmousedesktop.h"
+#include "tests/ui_values/scriptedmousedesktop.h"
 #include "tests/ui_values/viewtesthost.h"
 #include "ui/controls/uanimatedknob.h"
 #include "ui/controls/ubitmapknob.h"

@@ -1,4 +1,4 @@
-#include "tests/ui_controls/scriptedmousedesktop.h"
+#include "tests/ui_values/scriptedmousedesktop.h"
 #include "tests/ui_values/viewtesthost.h"
 #include "ui/controls/ubitmapcheckbox.h"
 #include "ui/controls/ucustomcheckbox.h"

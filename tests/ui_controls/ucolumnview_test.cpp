@@ -2,7 +2,7 @@
 #include "base/sharedref.h"
 #include "files/fattributes.h"
 #include "files/fdefaultpool.h"
-#include "tests/ui_controls/scriptedmousedesktop.h"
+#include "tests/ui_values/scriptedmousedesktop.h"
 #include "tests/ui_values/viewtesthost.h"
 #include "ui/controls/ucolumn.h"
 #include "ui/controls/ucolumnlist.h"

@@ -22,7 +22,7 @@ struct FakeMenu
 {
     static inline std::int32_t choice = -1;
     static inline int openings = 0;
-    static std::int32_t popup(const Point&, UValue* value, bool)
+    static std::int32_t popup(const Point&, UValue* value, std::uint32_t)
     {
         ++openings;
         if (choice >= 0)

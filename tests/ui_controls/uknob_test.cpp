@@ -4,10 +4,10 @@
 
 #include "base/fmessage.h"
 #include "base/sharedref.h"
-#include "tests/ui_controls/scriptedmousedesktop.h"
+#include "tests/ui_values/scriptedmousedesktop.h"
 #include "tests/ui_values/viewtesthost.h"
-#include "ui/controls/popupsliderservice.h"
 #include "ui/controls/uknob.h"
+#include "ui/values/popupsliderservice.h"
 #include "ui/values/uintvalue.h"
 #include "ui/values/ukeycode.h"
 

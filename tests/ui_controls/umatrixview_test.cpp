@@ -1,5 +1,5 @@
 #include "tests/ui_controls/matrixtestdef.h"
-#include "tests/ui_controls/scriptedmousedesktop.h"
+#include "tests/ui_values/scriptedmousedesktop.h"
 #include "tests/ui_values/valuerecorder.h"
 #include "tests/ui_values/viewtesthost.h"
 #include "ui/controls/ucolumn.h"

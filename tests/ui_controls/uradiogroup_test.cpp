@@ -3,7 +3,7 @@
 
 #include "base/sharedref.h"
 #include "tests/ui_controls/framestrip.h"
-#include "tests/ui_controls/scriptedmousedesktop.h"
+#include "tests/ui_values/scriptedmousedesktop.h"
 #include "tests/ui_values/viewtesthost.h"
 #include "ui/controls/ucustomcheckbox.h"
 #include "ui/controls/uradiogroup.h"

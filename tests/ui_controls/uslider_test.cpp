@@ -4,7 +4,7 @@
 
 #include "base/fmessage.h"
 #include "base/sharedref.h"
-#include "tests/ui_controls/scriptedmousedesktop.h"
+#include "tests/ui_values/scriptedmousedesktop.h"
 #include "tests/ui_values/viewtesthost.h"
 #include "ui/controls/uslider.h"
 #include "ui/values/uintvalue.h"

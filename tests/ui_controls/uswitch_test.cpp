@@ -5,7 +5,7 @@
 #include "base/fmessage.h"
 #include "base/sharedref.h"
 #include "tests/ui_controls/framestrip.h"
-#include "tests/ui_controls/scriptedmousedesktop.h"
+#include "tests/ui_values/scriptedmousedesktop.h"
 #include "tests/ui_values/viewtesthost.h"
 #include "ui/controls/icontrolclicklistener.h"
 #include "ui/controls/ublinkswitch.h"

@@ -2,12 +2,12 @@
 #include "base/sharedref.h"
 #include "shelltestenvironment.h"
 #include "testplatformwindow.h"
-#include "ui/controls/popupsliderservice.h"
 #include "ui/controls/uslider.h"
 #include "ui/graphics/uscheme.h"
 #include "ui/shell/ucontroller.h"
 #include "ui/shell/udesktop.h"
 #include "ui/shell/upopupslider.h"
+#include "ui/values/popupsliderservice.h"
 #include "ui/values/uintvalue.h"
 
 #include <gtest/gtest.h>

@@ -62,7 +62,7 @@ TEST(ValueEntriesMenu, OffersTheEntriesAndSetsTheChoiceAsAnEdit)
 
     Shown shown;
     chooseIndex(shown, 2);
-    EXPECT_EQ(popupValueMenu(Point(5, 6), list, false), 2) << "the shell installed its menu";
+    EXPECT_EQ(popupValueMenu(Point(5, 6), list, kValueMenuPlain), 2) << "the shell installed its menu";
     EXPECT_EQ(shown.titles, (std::vector<std::u16string>{u"Slow", u"Medium", u"Fast"}));
     EXPECT_EQ(shown.checked, 1);
     EXPECT_EQ(list->getValue(), 2);
@@ -70,7 +70,7 @@ TEST(ValueEntriesMenu, OffersTheEntriesAndSetsTheChoiceAsAnEdit)
 
     Shown command;
     chooseIndex(command, -1);
-    EXPECT_EQ(popupValueMenu(Point(5, 6), list, true), -1);
+    EXPECT_EQ(popupValueMenu(Point(5, 6), list, kValueMenuCommand), -1);
     EXPECT_TRUE(command.popped);
     EXPECT_EQ(command.checked, -1) << "a command menu has no current entry";
     EXPECT_EQ(list->getValue(), 2);
@@ -80,16 +80,16 @@ TEST(ValueEntriesMenu, OffersTheEntriesAndSetsTheChoiceAsAnEdit)
     SharedRef<UIntValue> range(new UIntValue(-1, 1));
     Shown numbers;
     chooseIndex(numbers, 0);
-    EXPECT_EQ(popupValueMenu(Point(0, 0), range, false), 0);
+    EXPECT_EQ(popupValueMenu(Point(0, 0), range, kValueMenuPlain), 0);
     EXPECT_EQ(numbers.titles.size(), 3u);
     EXPECT_EQ(range->getValue(), -1);
 
     SharedRef<UIntValue> wide(new UIntValue(0, kMaxValueMenuEntries));
     Shown none;
     chooseIndex(none, 0);
-    EXPECT_EQ(popupValueMenu(Point(0, 0), wide, false), -1);
+    EXPECT_EQ(popupValueMenu(Point(0, 0), wide, kValueMenuPlain), -1);
     EXPECT_FALSE(none.popped) << "a menu that long is not shown";
-    EXPECT_EQ(popupValueMenu(Point(0, 0), nullptr, false), -1);
+    EXPECT_EQ(popupValueMenu(Point(0, 0), nullptr, kValueMenuPlain), -1);
 }
 
 // A "menu" switch on a value without a menu of its own pops up its
@@ -106,4 +106,35 @@ TEST(ValueEntriesMenu, AMenuSwitchOffersItsValuesEntries)
     host.click(Point(15, 15));
     EXPECT_EQ(shown.titles, (std::vector<std::u16string>{u"In", u"Out"}));
     EXPECT_EQ(value->getValue(), 1);
+}
+
+// Asked for it, the current entry is also the default item; choosing it
+// again is no edit.
+TEST(ValueEntriesMenu, TheCurrentEntryCanBeTheDefaultItem)
+{
+    PlatformMenuScope platformMenus;
+    SharedRef<UIntValue> value(new UIntValue(0, 3));
+    value->setValue(2);
+    EditRecorder target;
+    value->setTarget(&target, 0, false);
+    std::vector<std::int32_t> defaults;
+    std::int32_t checked = -1;
+    RecordingPlatformMenu::choice = [&](UMenu* popped) -> UMenuItem*
+    {
+        for (UMenuItem* item : RecordingPlatformMenu::of(popped)->defaults)
+            defaults.push_back(popped->indexOf(item));
+        for (std::int32_t i = 0; i < popped->countItems(); ++i)
+            if (popped->getItemAt(i)->isChecked())
+                checked = i;
+        return popped->getItemAt(2);
+    };
+    EXPECT_EQ(popupValueMenu(Point(0, 0), value, kValueMenuDefaultCurrent), 2);
+    EXPECT_EQ(defaults, std::vector<std::int32_t>{2});
+    EXPECT_EQ(checked, 2);
+    EXPECT_EQ(target.edits, 0);
+
+    defaults.clear();
+    EXPECT_EQ(popupValueMenu(Point(0, 0), value, kValueMenuPlain), 2);
+    EXPECT_TRUE(defaults.empty());
+    value->setTarget(nullptr, 0, false);
 }

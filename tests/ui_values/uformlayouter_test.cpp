@@ -1,6 +1,7 @@
 #include "base/sharedref.h"
 #include "ui/values/uformlayouter.h"
 #include "ui/values/uframe.h"
+#include "ui/values/ulistbox.h"
 #include "viewtesthost.h"
 
 #include <gtest/gtest.h>
@@ -89,4 +90,77 @@ TEST(UFormLayouter, EqualizedWidthsAreTheWidest)
     EXPECT_EQ(views[1]->getFrame().width(), 70);
     EXPECT_EQ(parent->countSubViews(), 2);
     EXPECT_EQ(equalizeWidths({}, nullptr, 5), 0);
+}
+
+namespace
+{
+// The control layer's maker, played: a plain view per request, noted.
+struct RecordedControls
+{
+    RecordedControls() { previous = UFormLayouter::setControlMaker(&make); }
+    ~RecordedControls()
+    {
+        UFormLayouter::setControlMaker(previous);
+        requests().clear();
+    }
+    static std::vector<UFormLayouter::ControlRequest>& requests()
+    {
+        static std::vector<UFormLayouter::ControlRequest> list;
+        return list;
+    }
+    static UView* make(const UFormLayouter::ControlRequest& request)
+    {
+        requests().push_back(request);
+        return new UView(request.rect);
+    }
+    UFormLayouter::ControlMaker previous = nullptr;
+};
+} // namespace
+
+// Labels, text edits, list boxes and separators go into the target at the
+// places the alignment gives, each line as high as its kind, and move the
+// cursor as their kind does.
+TEST(UFormLayouter, ViewsAreMadeAtTheirPlacesAndAddedToTheTarget)
+{
+    RecordedControls controls;
+    ViewTestHost host(300, 300);
+    auto* target = host.add(new UView(Rect(0, 0, 200, 300)));
+    UFormLayouter form(target);
+    form.setSpacing(4);
+    form.setAlignment(UFormLayouter::kRight);
+    form.moveToTop();
+    const std::int32_t line = target->getScheme()->getMetric(3);
+
+    UView* first = form.addLabel(50, u"Name", UView::kAttachRight);
+    UView* second = form.addLabel(30, u"Port", 0);
+    ASSERT_EQ(RecordedControls::requests().size(), 2u);
+    EXPECT_EQ(RecordedControls::requests()[0].kind, UFormLayouter::ControlKind::kLabel);
+    EXPECT_TRUE(RecordedControls::requests()[0].alignLeft);
+    EXPECT_EQ(first->getFrame(), URect(146, 4, 196, 4 + line));
+    EXPECT_EQ(second->getFrame().right, 142);
+    EXPECT_EQ(first->getAttachment(), UView::kAttachRight);
+    EXPECT_EQ(first->getParent(), target);
+
+    form.setAlignment(UFormLayouter::kLeft);
+    UView* edit = form.addTextEdit(120, 60, u"Title", u"text", 0);
+    EXPECT_EQ(edit->getFrame(), URect(4, 4, 124, 4 + line));
+    const auto& request = RecordedControls::requests().back();
+    EXPECT_EQ(request.kind, UFormLayouter::ControlKind::kTextEdit);
+    EXPECT_EQ(std::u16string(request.text), u"text");
+    EXPECT_EQ(request.displayWidth, 60);
+    EXPECT_EQ(form.getY(), 4 + 4 + line) << "a text edit ends its line";
+
+    UListBox* list = form.addListBoxFullWidth(50);
+    EXPECT_EQ(list->getFrame(), URect(4, 8 + line, 196, 58 + line));
+    EXPECT_EQ(list->getParent(), target);
+    EXPECT_EQ(form.getY(), 62 + line);
+
+    UView* separator = form.addSeparator();
+    EXPECT_EQ(separator->getFrame(), URect(0, 64 + line, 200, 66 + line));
+    EXPECT_EQ(form.getY(), 70 + line);
+
+    // Without the control layer nothing is made, but the cursor moves.
+    UFormLayouter::setControlMaker(nullptr);
+    EXPECT_EQ(form.addSeparator(), nullptr);
+    EXPECT_EQ(form.getY(), 78 + line);
 }

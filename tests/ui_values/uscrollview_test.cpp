@@ -1,5 +1,6 @@
 #include "base/sharedref.h"
 #include "probeview.h"
+#include "scriptedmousedesktop.h"
 #include "ui/values/uscroller.h"
 #include "ui/values/uscrollvalue.h"
 #include "ui/values/uscrollview.h"
@@ -205,4 +206,100 @@ TEST(UScrollView, ScrollingToAWindowPositionMovesTheViewsOrigin)
     item->localToWindow(origin);
     EXPECT_EQ(origin.y, 20);
     EXPECT_FALSE(item->scrollToPosition(Point(-1, 20)));
+}
+
+namespace
+{
+// The scheme's scroll bars while it lives: a probe view per bar, with what
+// the scheme was asked for.
+struct RecordedBars
+{
+    struct Request
+    {
+        std::int32_t type;
+        Rect rect;
+        std::uint32_t style;
+        UValue* value;
+    };
+    RecordedBars() { previous = UScheme::setStandardControlMaker(&make); }
+    ~RecordedBars()
+    {
+        UScheme::setStandardControlMaker(previous);
+        requests().clear();
+    }
+    static std::vector<Request>& requests()
+    {
+        static std::vector<Request> list;
+        return list;
+    }
+    static UView* make(const UScheme&, std::int32_t type, const Rect& rect, std::uint32_t style,
+                       UValue* value, const char16_t*)
+    {
+        requests().push_back({type, rect, style, value});
+        return new ProbeView(rect, 0x00FF00);
+    }
+    UScheme::StandardControlMaker previous = nullptr;
+};
+} // namespace
+
+// The bars are the scheme's scroll bars on the scroll view's own values,
+// across the bottom and down the right, leaving the corner between them.
+TEST(UScrollView, BarsAreTheSchemesScrollBarsOnItsValues)
+{
+    RecordedBars bars;
+    ViewTestHost host(300, 300);
+    auto* view = host.add(new UScrollView(Rect(0, 0, 200, 150), UScrollView::kHScroll | UScrollView::kVScroll,
+                                          new ProbeView(Rect(0, 0, 400, 400)), 0));
+    const std::int32_t b = view->getScheme()->getMetric(UScheme::kScrollBarWidth);
+    ASSERT_EQ(RecordedBars::requests().size(), 2u);
+    const auto& horizontal = RecordedBars::requests()[0];
+    const auto& vertical = RecordedBars::requests()[1];
+    EXPECT_EQ(horizontal.type, UScheme::kScrollBar);
+    EXPECT_EQ(horizontal.style, 0u);
+    EXPECT_EQ(horizontal.value, view->getHScroller());
+    EXPECT_EQ(vertical.type, UScheme::kScrollBar);
+    EXPECT_EQ(vertical.style, UScrollView::kVerticalBar);
+    EXPECT_EQ(vertical.value, view->getVScroller());
+    EXPECT_EQ(view->getHBar()->getFrame(), URect(0, 150 - b, 200 - b, 150));
+    EXPECT_EQ(view->getVBar()->getFrame(), URect(200 - b, 0, 200, 150 - b));
+    EXPECT_EQ(view->getClientWidth(), 200 - b);
+    EXPECT_EQ(view->getClientHeight(), 150 - b);
+    host.runIdle();
+    EXPECT_EQ(host.pixel(100, 150 - b / 2), RGB(0, 255, 0)) << "the horizontal bar is drawn";
+    EXPECT_EQ(host.pixel(200 - b / 2, 60), RGB(0, 255, 0)) << "the vertical bar is drawn";
+}
+
+// The middle button drags the content: the values follow the mouse pixel
+// for pixel (against its direction) until the button is released, and the
+// press reaches no view inside.
+TEST(UScrollView, TheMiddleButtonDragsTheContent)
+{
+    Scrolled s(0, Point(100, 100), Point(300, 300));
+    ScriptedMouseDesktop desktop(s.host, {{45, 40}, {30, 20}});
+    EXPECT_TRUE(s.host.mouseDown({50, 50}, UView::kMiddleButton));
+    s.host.runIdle();
+    EXPECT_EQ(s.view->getScrollX(), 20);
+    EXPECT_EQ(s.view->getScrollY(), 30);
+    EXPECT_EQ(s.content->getFrame().left, -20);
+    EXPECT_EQ(s.content->getFrame().top, -30);
+    EXPECT_TRUE(s.content->downs.empty());
+    EXPECT_EQ(desktop.getMouseButtons(), 0) << "the drag ends when the button is released";
+
+    s.host.mouseUp({30, 20}, UView::kMiddleButton);
+    s.host.mouseDown({50, 50}, UView::kLeftButton);
+    EXPECT_EQ(s.content->downs.size(), 1u) << "other buttons reach the content";
+    EXPECT_EQ(s.view->getScrollY(), 30);
+}
+
+// makePointVisible scrolls just far enough to bring the point into view,
+// and does nothing for a point already visible.
+TEST(UScrollView, MakePointVisibleBringsThePointIn)
+{
+    Scrolled s(0, Point(100, 100), Point(100, 500));
+    EXPECT_FALSE(s.content->makePointVisible(Point(10, 50)));
+    EXPECT_TRUE(s.content->makePointVisible(Point(10, 250)));
+    EXPECT_EQ(s.view->getScrollY(), 150) << "the point comes to the bottom edge";
+    s.host.runIdle();
+    EXPECT_TRUE(s.content->makePointVisible(Point(10, 40)));
+    EXPECT_EQ(s.view->getScrollY(), 40) << "and to the top edge from below";
 }

@@ -2,6 +2,7 @@
 #include "base/cmstring.h"
 #include "base/sharedref.h"
 #include "files/translator.h"
+#include "ui/values/inplacetexteditor.h"
 #include "ui/values/uintvalue.h"
 #include "ui/values/ulistbox.h"
 #include "ui/values/ustringlist.h"
@@ -76,11 +77,14 @@ class FakeRowEditors
 public:
     FakeRowEditors()
     {
-        UStringList::setRowEditorMaker(
-            [](const Rect& cell, const char16_t* text, const UFont&, CmObject* target) -> UView*
+        previous = setInPlaceTextEditorMaker(
+            [](const Rect& cell, const char16_t* text, const UFont&, std::int32_t, CmObject* target) -> UView*
             { return new FakeRowEditor(cell, text, target); });
     }
-    ~FakeRowEditors() { UStringList::setRowEditorMaker(nullptr); }
+    ~FakeRowEditors() { setInPlaceTextEditorMaker(previous); }
+
+private:
+    InPlaceTextEditorMaker previous;
 };
 
 FakeRowEditor* editorOf(const UStringList& list)
@@ -286,11 +290,12 @@ TEST(UStringList, TheListFlagsDecideWhichRequestsEditARow)
         EXPECT_FALSE(list->editRow(3, true)) << "no such row";
         EXPECT_FALSE(list->editRow(-1, true));
     }
-    UStringList::setRowEditorMaker(nullptr);
+    const InPlaceTextEditorMaker installed = setInPlaceTextEditorMaker(nullptr);
     ViewTestHost host(200, 200);
     auto* list = host.add(new UStringList(Rect(0, 0, 100, 100), UStringList::kEditable, nullptr));
     list->addItem(u"a");
     EXPECT_FALSE(list->editRow(0, true)) << "without the controls' editor";
+    setInPlaceTextEditorMaker(installed);
 }
 
 // The written text goes to the row that was opened, even when the selection

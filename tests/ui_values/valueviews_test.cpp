@@ -5,14 +5,18 @@
 #include "base/sharedref.h"
 #include "files/fnpath.h"
 #include "scripteddialog.h"
+#include "scriptedmousedesktop.h"
 #include "ui/graphics/textmeasure.h"
+#include "ui/values/inplacetexteditor.h"
 #include "ui/values/pathdialogservice.h"
+#include "ui/values/popupsliderservice.h"
 #include "ui/values/uintvalue.h"
 #include "ui/values/ulistbox.h"
 #include "ui/values/uoptionmenu.h"
 #include "ui/values/ustringlistvalue.h"
 #include "ui/values/ustringvalue.h"
 #include "ui/values/uvaluebox.h"
+#include "ui/values/valuemenupopup.h"
 #include "valuerecorder.h"
 #include "viewtesthost.h"
 
@@ -83,7 +87,7 @@ TEST(UOptionMenu, WheelStepsOverSeparatorsAndKeysStayInRange)
     EXPECT_FALSE(menu->onKeyDown(shifted));
 }
 
-TEST(UOptionMenu, ClickOpensThePopupAndTheKeysChooseInOneEditGesture)
+TEST(UOptionMenu, WithPopupSelectAClickOpensAListAndTheKeysChooseInOneEditGesture)
 {
     ViewTestHost host(200, 160);
     SharedRef<UStringListValue> value(new UStringListValue(kLetters));
@@ -91,7 +95,8 @@ TEST(UOptionMenu, ClickOpensThePopupAndTheKeysChooseInOneEditGesture)
     value->setEditGestures(true);
     ValueRecorder target;
     value->setTarget(&target, 7, false);
-    auto* menu = host.add(new UOptionMenu(Rect(10, 10, 110, 30), 0, value, u"Letter"));
+    auto* menu =
+        host.add(new UOptionMenu(Rect(10, 10, 110, 30), UOptionMenu::kPopupSelect, value, u"Letter"));
 
     host.click({40, 20});
     ASSERT_TRUE(menu->isOpen());
@@ -115,6 +120,89 @@ TEST(UOptionMenu, ClickOpensThePopupAndTheKeysChooseInOneEditGesture)
     host.key(0, UListBox::kEscape);
     EXPECT_FALSE(menu->isOpen());
     EXPECT_EQ(value->getValue(), 2);
+}
+
+namespace
+{
+// The shell's menu of a value's entries, played: it notes how it was asked
+// and whether the control looked open meanwhile, and chooses an entry (by
+// index from the minimum; -1 none) as the shell's menu does.
+struct PlayedValueMenu
+{
+    PlayedValueMenu() : previous(setValueMenuPopup(&popup)) { current = this; }
+    ~PlayedValueMenu()
+    {
+        setValueMenuPopup(previous);
+        current = nullptr;
+    }
+    PlayedValueMenu(const PlayedValueMenu&) = delete;
+    PlayedValueMenu& operator=(const PlayedValueMenu&) = delete;
+
+    static std::int32_t popup(const Point& screen, UValue* value, std::uint32_t flags)
+    {
+        PlayedValueMenu& self = *current;
+        self.screens.push_back(screen);
+        self.flags.push_back(flags);
+        self.openMeanwhile = self.menu && self.menu->isOpen();
+        if (self.choice < 0)
+            return -1;
+        if (!(flags & kValueMenuCommand) && value->getMin() + self.choice == value->getValue())
+            return self.choice;
+        value->beginEdit();
+        value->editIntValue(value->getMin() + self.choice);
+        value->endEdit(true);
+        return self.choice;
+    }
+
+    static inline PlayedValueMenu* current = nullptr;
+    ValueMenuPopup previous;
+    UOptionMenu* menu = nullptr;
+    std::int32_t choice = -1;
+    std::vector<Point> screens;
+    std::vector<std::uint32_t> flags;
+    bool openMeanwhile = false;
+};
+} // namespace
+
+// A click (or Space on a titled control) pops up the menu of the choices
+// under the control, the current choice marked as checked and default; the
+// arrow looks pressed while it is shown. A command menu marks nothing and
+// sets every choice, the current one too.
+TEST(UOptionMenu, AClickPopsUpTheMenuOfTheChoicesUnderTheControl)
+{
+    ViewTestHost host(200, 160);
+    SharedRef<UIntValue> value(new UIntValue(0, 3));
+    value->setValue(1);
+    ValueRecorder target;
+    value->setTarget(&target, 7, false);
+    PlayedValueMenu played;
+    auto* menu = host.add(new UOptionMenu(Rect(10, 10, 110, 30), 0, value, u"Letter"));
+    played.menu = menu;
+    played.choice = 3;
+    EXPECT_TRUE(host.click({40, 20}));
+    ASSERT_EQ(played.screens.size(), 1u);
+    Point under(0, 20);
+    menu->localToScreen(under);
+    EXPECT_EQ(played.screens[0], under) << "the menu opens under the control";
+    EXPECT_EQ(played.flags[0], std::uint32_t{kValueMenuDefaultCurrent});
+    EXPECT_TRUE(played.openMeanwhile);
+    EXPECT_FALSE(menu->isOpen());
+    EXPECT_EQ(value->getValue(), 3);
+    EXPECT_EQ(target.messages.size(), 1u);
+
+    menu->takeFocus();
+    played.choice = -1;
+    EXPECT_TRUE(host.key(UKeyCode::kSpace, u' '));
+    EXPECT_EQ(played.screens.size(), 2u);
+    EXPECT_EQ(value->getValue(), 3) << "a dismissed menu changes nothing";
+
+    auto* command = host.add(new UOptionMenu(Rect(10, 50, 110, 70), UOptionMenu::kCommandMenu, value, u"Do"));
+    played.choice = 3;
+    EXPECT_TRUE(host.click({20, 60}));
+    EXPECT_EQ(played.flags.back(), std::uint32_t{kValueMenuCommand});
+    EXPECT_EQ(target.messages.size(), 2u) << "the current choice fires again";
+    value->setTarget(nullptr, 0, false);
+    (void)command;
 }
 
 TEST(UOptionMenu, EmptyAndDisabledValuesOfferNothing)
@@ -215,7 +303,8 @@ TEST(UOptionMenu, SpaceOpensATitledControlAndTheFocusMarksItsTitle)
 {
     ViewTestHost host(300, 160);
     SharedRef<UIntValue> value(new UIntValue(0, 3));
-    auto* titled = host.add(new UOptionMenu(Rect(10, 10, 110, 30), 0, value, u"Letter"));
+    auto* titled =
+        host.add(new UOptionMenu(Rect(10, 10, 110, 30), UOptionMenu::kPopupSelect, value, u"Letter"));
     auto* untitled = host.add(new UOptionMenu(Rect(10, 120, 110, 140), 0, value));
     UKeyCode space = keyCode(UKeyCode::kSpace, u' ');
     EXPECT_FALSE(untitled->onKeyDown(space));
@@ -279,7 +368,8 @@ TEST(UOptionMenu, ThePopupListHasAThinBorderAndStaysInTheWindow)
 {
     ViewTestHost host(300, 120);
     SharedRef<UStringListValue> value(new UStringListValue(kLetters));
-    auto* menu = host.add(new UOptionMenu(Rect(10, 10, 60, 30), 0, value, u"Letter", 80));
+    auto* menu =
+        host.add(new UOptionMenu(Rect(10, 10, 60, 30), UOptionMenu::kPopupSelect, value, u"Letter", 80));
     host.click({20, 20});
     ASSERT_TRUE(menu->isOpen());
     UListBox* popup = menu->getPopup();
@@ -295,18 +385,19 @@ TEST(UOptionMenu, ThePopupListHasAThinBorderAndStaysInTheWindow)
     menu->closePopup();
 
     // Near the window's bottom the list moves up to fit.
-    auto* low = host.add(new UOptionMenu(Rect(10, 95, 60, 115), 0, value, u"Low"));
+    auto* low = host.add(new UOptionMenu(Rect(10, 95, 60, 115), UOptionMenu::kPopupSelect, value, u"Low"));
     host.click({20, 105});
     ASSERT_TRUE(low->isOpen());
     EXPECT_LE(low->getPopup()->getFrame().bottom, 120);
 }
 
-TEST(UOptionMenu, WithMenuBreakThePopupShowsEveryChoiceInColumns)
+TEST(UOptionMenu, WithMenuBreakThePopupListShowsEveryChoiceInColumns)
 {
     ViewTestHost host(400, 100);
     SharedRef<UIntValue> value(new UIntValue(0, 11));
     auto* menu = host.add(new UOptionMenu(
-        Rect(10, 10, 70, 30), UOptionMenu::kMenuBreak | UOptionMenu::kSizeDisplay, value, u"N", 50));
+        Rect(10, 10, 70, 30), UOptionMenu::kMenuBreak | UOptionMenu::kSizeDisplay | UOptionMenu::kPopupSelect,
+        value, u"N", 50));
     host.click({20, 20});
     ASSERT_TRUE(menu->isOpen());
     UListBox* popup = menu->getPopup();
@@ -334,7 +425,8 @@ TEST(UOptionMenu, WithMenuBreakThePopupShowsEveryChoiceInColumns)
 
     // Few choices: one column, every row shown without scrolling.
     SharedRef<UIntValue> few(new UIntValue(0, 2));
-    auto* small = host.add(new UOptionMenu(Rect(200, 10, 260, 30), UOptionMenu::kMenuBreak, few));
+    auto* small = host.add(
+        new UOptionMenu(Rect(200, 10, 260, 30), UOptionMenu::kMenuBreak | UOptionMenu::kPopupSelect, few));
     host.click({210, 20});
     ASSERT_TRUE(small->isOpen());
     EXPECT_EQ(small->getPopup()->getRowsPerColumn(), 0);
@@ -552,4 +644,205 @@ TEST(UValueBox, ControlClickResetsToTheDefault)
         else
             EXPECT_NE(value->getValue(), 20);
     }
+}
+
+namespace
+{
+// The mouse mode of all value boxes for one test.
+class MouseMode
+{
+public:
+    explicit MouseMode(std::int32_t mode) : before(UValueBox::getMouseMode())
+    {
+        UValueBox::setMouseMode(mode);
+    }
+    ~MouseMode() { UValueBox::setMouseMode(before); }
+
+private:
+    std::int32_t before;
+};
+
+// A text editor as the controls make one: a view on a text value whose
+// target is the box; write is the user writing the text.
+class FakeTextEditor : public UView
+{
+public:
+    FakeTextEditor(const Rect& cell, const char16_t* text, CmObject* target)
+        : UView(cell), value(new UStringValue(text))
+    {
+        value->setTarget(target, 0, false);
+        setWantsFocus(true);
+    }
+    ~FakeTextEditor() override { value->release(); }
+    void write(const char16_t* text) { value->editString(ConstString(text)); }
+    std::u16string shown() const { return value->getTextString().text16(); }
+
+private:
+    UStringValue* value;
+};
+
+class FakeTextEditors
+{
+public:
+    FakeTextEditors()
+    {
+        previous = setInPlaceTextEditorMaker(
+            [](const Rect& cell, const char16_t* text, const UFont&, std::int32_t, CmObject* target) -> UView*
+            { return new FakeTextEditor(cell, text, target); });
+    }
+    ~FakeTextEditors() { setInPlaceTextEditorMaker(previous); }
+
+private:
+    InPlaceTextEditorMaker previous;
+};
+
+// The popup slider, played: where and which way it was asked to open.
+struct PlayedPopupSlider
+{
+    PlayedPopupSlider() : previous(setPopupSliderOpener(&open)) { current = this; }
+    ~PlayedPopupSlider()
+    {
+        setPopupSliderOpener(previous);
+        current = nullptr;
+    }
+    static void open(UView*, const Point& screen, UValue*, std::int32_t direction)
+    {
+        current->points.push_back(screen);
+        current->directions.push_back(direction);
+    }
+    static inline PlayedPopupSlider* current = nullptr;
+    PopupSliderOpener previous;
+    std::vector<Point> points;
+    std::vector<std::int32_t> directions;
+};
+} // namespace
+
+// In the drag mode (the default) dragging up steps up: the first movement
+// one step, then one step per 3 pixels, keeping the rest; with unit 4
+// dragging up steps down.
+TEST(UValueBox, DraggingStepsByThePixelsMoved)
+{
+    for (const bool reversedUnit : {false, true})
+    {
+        SCOPED_TRACE(reversedUnit);
+        MouseMode mode(UValueBox::kDragStepMode);
+        ViewTestHost host(100, 80);
+        SharedRef<UIntValue> value(new UIntValue(0, 100));
+        value->setValue(50);
+        if (reversedUnit)
+            value->setUnit(UValueBox::kReversedUnit);
+        host.add(new UValueBox(Rect(0, 30, 60, 50), 0, value));
+        std::vector<std::int32_t> seen;
+        ScriptedMouseDesktop desktop(host, {{20, 30}, {20, 29}, {20, 29}, {20, 25}});
+        desktop.onStep = [&] { seen.push_back(value->getValue()); };
+        host.mouseDown({20, 40});
+        const std::int32_t s = reversedUnit ? -1 : 1;
+        // 10 up: one step; 1 more (11): 3 steps, 2 kept; 4 more (6): 2 steps.
+        EXPECT_EQ(seen, (std::vector<std::int32_t>{50, 50 + s, 50 + 4 * s, 50 + 4 * s, 50 + 6 * s}));
+        EXPECT_EQ(value->getValue(), 50 + 6 * s);
+    }
+}
+
+// In the click mode a left click steps down and a right click up, once for
+// a short press; a double click only takes the focus.
+TEST(UValueBox, InTheClickModeLeftStepsDownAndRightUp)
+{
+    MouseMode mode(UValueBox::kClickStepMode);
+    ViewTestHost host(100, 40);
+    SharedRef<UIntValue> value(new UIntValue(0, 100));
+    value->setValue(50);
+    auto* box = host.add(new UValueBox(Rect(0, 0, 60, 20), 0, value));
+    host.click({20, 10});
+    EXPECT_EQ(value->getValue(), 49);
+    host.click({20, 10}, UView::kRightButton);
+    host.click({20, 10}, UView::kRightButton);
+    EXPECT_EQ(value->getValue(), 51);
+    EXPECT_EQ(host.focus(), box);
+}
+
+// Text input (a left click in the text mode, a right click in the drag
+// mode) opens an editor over the display area with the value's text; the
+// written text becomes the value as one edit and closes the editor, which
+// also goes once the focus has left it.
+TEST(UValueBox, TypedTextBecomesTheValue)
+{
+    FakeTextEditors editors;
+    for (const std::int32_t modeValue : {UValueBox::kTextInputMode, UValueBox::kDragStepMode})
+    {
+        SCOPED_TRACE(modeValue);
+        MouseMode mode(modeValue);
+        ViewTestHost host(100, 40);
+        SharedRef<UIntValue> value(new UIntValue(0, 100));
+        value->setValue(50);
+        ValueRecorder target;
+        value->setTarget(&target, 3, false);
+        auto* box = host.add(new UValueBox(Rect(0, 0, 60, 20), 0, value));
+        host.click({20, 10},
+                   modeValue == UValueBox::kTextInputMode ? UView::kLeftButton : UView::kRightButton);
+        auto* editor = static_cast<FakeTextEditor*>(box->getTextEditor());
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->shown(), u"50");
+        EXPECT_EQ(editor->getFrame(), box->getBoundsRect());
+        EXPECT_EQ(host.focus(), editor);
+        editor->write(u"42");
+        EXPECT_EQ(value->getValue(), 42);
+        EXPECT_EQ(target.messages.size(), 1u);
+        EXPECT_EQ(box->getTextEditor(), nullptr);
+        value->setTarget(nullptr, 0, false);
+
+        ASSERT_TRUE(box->startTextInput());
+        ViewDesktop::get().takeFocusView(nullptr);
+        ViewDesktop::get().notifyListeners(0);
+        EXPECT_EQ(box->getTextEditor(), nullptr) << "the editor goes with the focus";
+        EXPECT_EQ(value->getValue(), 42);
+    }
+}
+
+// The popup slider opens below the box from the value bar and, with Alt in
+// the step modes, to its right; in the text mode "popup-verti-slider"
+// opens the vertical one on a plain click.
+TEST(UValueBox, PopupSliderOpensFromTheValueBarAndWithAlt)
+{
+    PlayedPopupSlider slider;
+    ViewTestHost host(200, 60);
+    SharedRef<UIntValue> value(new UIntValue(0, 100));
+    auto* bar = host.add(new UValueBox(Rect(0, 0, 60, 20), UValueBox::kHorizValueBar, value));
+    EXPECT_EQ(bar->getBoundsRect().bottom, 20 - UValueBox::kValueBarHeight);
+    host.click({20, 16});
+    ASSERT_EQ(slider.directions.size(), 1u);
+    EXPECT_EQ(slider.directions[0], 8) << "horizontal";
+    Point below(bar->getFrame().width() / 2, bar->getBoundsRect().bottom + 5);
+    bar->localToScreen(below);
+    EXPECT_EQ(slider.points[0], below);
+
+    auto* box = host.add(new UValueBox(Rect(100, 0, 160, 20), 0, value));
+    host.click({120, 10}, UView::kLeftButton, UKeyCode::kAlt);
+    ASSERT_EQ(slider.directions.size(), 2u);
+    EXPECT_EQ(slider.directions[1], 1) << "vertical, to the right";
+    (void)box;
+
+    MouseMode mode(UValueBox::kTextInputMode);
+    host.add(new UValueBox(Rect(0, 30, 60, 50), UValueBox::kPopupVertiSlider, value));
+    host.click({20, 40});
+    ASSERT_EQ(slider.directions.size(), 3u);
+    EXPECT_EQ(slider.directions[2], 1);
+}
+
+// A titled box fits its frame to the title, the display area and the
+// arrows (and the value bar's height), and fitting again changes nothing.
+TEST(UValueBox, SizeToFitMakesRoomForTheTitle)
+{
+    ViewTestHost host(300, 60);
+    SharedRef<UIntValue> value(new UIntValue(0, 100));
+    auto* box = host.add(new UValueBox(Rect(0, 0, 60, 20), UValueBox::kHorizValueBar, value, u"Channel"));
+    UScheme* scheme = box->getScheme();
+    const std::int32_t title = measureStringWidth(scheme->getFont(UScheme::kLabelFont), u"Channel");
+    const std::int32_t border = scheme->getMetric(5);
+    EXPECT_EQ(box->getFrame().width(), title + 50 + 6 + 2 * border + 10);
+    EXPECT_EQ(box->getFrame().height(), 20 + UValueBox::kValueBarHeight);
+    EXPECT_EQ(box->getBoundsRect().width(), 50);
+    EXPECT_EQ(box->getBoundsRect().height(), 20) << "the bar goes below the display area";
+    const Rect before = box->getFrame();
+    box->sizeToFit(0, 0);
+    EXPECT_EQ(box->getFrame(), URect(before));
 }

@@ -102,8 +102,8 @@ TEST(ViewsPicture, RackStringListAndOptionMenus)
     for (const char16_t* text : {u"Fast", u"Normal", u"~-~", u"Slow"})
         choices->addString(text);
     choices->setValue(1);
-    auto* menu =
-        host.add(new UOptionMenu(Rect(180, 130, 260, 150), UOptionMenu::kBorder, choices, u"Speed", 70));
+    auto* menu = host.add(new UOptionMenu(
+        Rect(180, 130, 260, 150), UOptionMenu::kBorder | UOptionMenu::kPopupSelect, choices, u"Speed", 70));
     SharedRef<UIntValue> flatValue(new UIntValue(0, 9));
     host.add(new UOptionMenu(Rect(300, 8, 400, 28), UOptionMenu::kRollover, flatValue));
     host.moveMouse({350, 18});

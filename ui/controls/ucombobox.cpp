@@ -128,7 +128,7 @@ std::int32_t UComboBox::openPopup()
     else
     {
         localToScreen(below);
-        chosen = popupValueMenu(below, menuValue, false);
+        chosen = popupValueMenu(below, menuValue, kValueMenuPlain);
     }
     if (chosen >= 0)
         copyChoice();

@@ -1,9 +1,9 @@
 #include "ui/controls/uknob.h"
 
 #include "base/fmessage.h"
-#include "ui/controls/popupsliderservice.h"
 #include "ui/graphics/udrawport.h"
 #include "ui/graphics/upen.h"
+#include "ui/values/popupsliderservice.h"
 #include "ui/values/uvalue.h"
 #include "ui/values/viewdesktop.h"
 

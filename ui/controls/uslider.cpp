@@ -1,12 +1,12 @@
 #include "ui/controls/uslider.h"
 
 #include "base/fmessage.h"
-#include "ui/controls/popupsliderservice.h"
 #include "ui/graphics/ubrush.h"
 #include "ui/graphics/udrawport.h"
 #include "ui/graphics/upen.h"
 #include "ui/graphics/upolygon.h"
 #include "ui/graphics/uscheme.h"
+#include "ui/values/popupsliderservice.h"
 #include "ui/values/ukeycode.h"
 #include "ui/values/uvalue.h"
 #include "ui/values/viewdesktop.h"

@@ -289,7 +289,7 @@ bool USwitchBase::onMouseDown(Point& local)
         else
         {
             localToScreen(corner);
-            popupValueMenu(corner, value, kind == kCommandMenu);
+            popupValueMenu(corner, value, kind == kCommandMenu ? kValueMenuCommand : kValueMenuPlain);
         }
         redrawWhole();
         if (kind == kCommandMenu)

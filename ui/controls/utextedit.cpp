@@ -6,8 +6,8 @@
 #include "ui/graphics/udrawdevice.h"
 #include "ui/graphics/udrawport.h"
 #include "ui/graphics/uscheme.h"
+#include "ui/values/inplacetexteditor.h"
 #include "ui/values/ukeycode.h"
-#include "ui/values/ustringlist.h"
 #include "ui/values/ustringvalue.h"
 #include "ui/values/uvalue.h"
 #include "ui/values/viewdesktop.h"
@@ -31,20 +31,21 @@ UValue* newTextValue(const char16_t* text)
 // The scheme's brush of fields edited in place.
 constexpr std::int32_t kInPlaceBrush = 28;
 
-// String lists edit their rows in a text edit over the row's cell, in the
-// list's font, left-aligned.
-UView* makeRowEditor(const Rect& cell, const char16_t* text, const UFont& font, CmObject* target)
+// Views of the value layer (a string list's row, a value box) have their
+// text edited in a text edit over the cell, in their font and alignment.
+UView* makeInPlaceEditor(const Rect& cell, const char16_t* text, const UFont& font, std::int32_t alignment,
+                         CmObject* target)
 {
     auto* edit = new UTextEdit(cell, 0, text, nullptr);
     edit->setFont(font);
     if (UScheme* scheme = edit->getScheme())
         edit->setBrush(scheme->getBrush(kInPlaceBrush));
-    edit->setTextAlign(1);
+    edit->setTextAlign(static_cast<std::uint8_t>(alignment));
     edit->setTarget(target, 0);
     return edit;
 }
 
-const bool rowEditorInstalled = (UStringList::setRowEditorMaker(makeRowEditor), true);
+const bool inPlaceEditorInstalled = (setInPlaceTextEditorMaker(makeInPlaceEditor), true);
 } // namespace
 
 UTextEdit::UTextEdit(const Rect& frame, std::uint32_t style, UValue* value, const char16_t* title,

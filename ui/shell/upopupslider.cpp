@@ -1,10 +1,10 @@
 #include "ui/shell/upopupslider.h"
 
-#include "ui/controls/popupsliderservice.h"
 #include "ui/controls/uslider.h"
 #include "ui/graphics/uscheme.h"
 #include "ui/shell/ucontroller.h"
 #include "ui/shell/udesktop.h"
+#include "ui/values/popupsliderservice.h"
 #include "ui/values/uframe.h"
 #include "ui/values/uvalue.h"
 

@@ -7,7 +7,7 @@
 // drag at once, while the button that opened it is still held; releasing
 // the button ends the drag and closes the popup. At most one is open.
 //
-// The controls open it through their seam (ui/controls/popupsliderservice.h),
+// The controls open it through their seam (ui/values/popupsliderservice.h),
 // which this file fills while the program starts.
 //
 // Threads: main thread only.

@@ -24,7 +24,7 @@ std::int64_t countEntries(UValue& value)
 }
 } // namespace
 
-std::int32_t popupValueEntriesMenu(const Point& screen, UValue* value, bool commandMenu)
+std::int32_t popupValueEntriesMenu(const Point& screen, UValue* value, std::uint32_t flags)
 {
     if (!value)
         return -1;
@@ -39,16 +39,21 @@ std::int32_t popupValueEntriesMenu(const Point& screen, UValue* value, bool comm
         value->toStringAt(minimum + index, title);
         menu->addItem(title.text16(), index, nullptr);
     }
+    const bool commandMenu = (flags & kValueMenuCommand) != 0;
     const std::int64_t current = static_cast<std::int64_t>(value->getValue()) - minimum;
     const std::int32_t checked =
         !commandMenu && current >= 0 && current < count ? static_cast<std::int32_t>(current) : -1;
+    const std::int32_t defaultTag =
+        checked >= 0 && (flags & kValueMenuDefaultCurrent) ? checked : UMenu::kNoDefaultTag;
     // The choice is taken here: the items have no receiver to select.
     std::int32_t tag = -1;
     UMenuItem* item = nullptr;
-    const std::int32_t chosen = menu->popup(screen, checked, &tag, UMenu::kNoDefaultTag, &item);
+    const std::int32_t chosen = menu->popup(screen, checked, &tag, defaultTag, &item);
     menu->release();
     if (chosen < 0 || !item)
         return -1;
+    if (tag == checked)
+        return tag; // the current entry: nothing to change
     value->beginEdit();
     value->editIntValue(minimum + tag);
     value->endEdit(true);

@@ -1,14 +1,31 @@
 #include "ui/values/uformlayouter.h"
 
+#include "ui/graphics/textmeasure.h"
 #include "ui/graphics/uscheme.h"
 #include "ui/values/uframe.h"
+#include "ui/values/ulistbox.h"
+#include "ui/values/ustringlistvalue.h"
 
 #include <algorithm>
 
 namespace
 {
+constexpr std::int32_t kControlHeightMetric = UScheme::kButtonHeight;
+constexpr std::int32_t kControlWidthMetric = UScheme::kButtonWidth;
 constexpr std::int32_t kTextLineMetric = 3;
+// The list box of a form: its own selection value, a list with style bits
+// of the form's kind.
+constexpr std::uint32_t kFormListStyle = 0x200010;
+
+UFormLayouter::ControlMaker controlMaker = nullptr;
 } // namespace
+
+UFormLayouter::ControlMaker UFormLayouter::setControlMaker(ControlMaker maker)
+{
+    const ControlMaker before = controlMaker;
+    controlMaker = maker;
+    return before;
+}
 
 UFormLayouter::UFormLayouter(const Rect& area) : area(area)
 {
@@ -203,6 +220,98 @@ UFrame* UFormLayouter::addFrame(std::int32_t w, std::int32_t h, std::int32_t sty
 UFrame* UFormLayouter::addFrameFullWidth(std::int32_t h, std::int32_t styleCode, const char16_t* title)
 {
     return addFrame(area.width() - 2 * spacing, h, styleCode, title);
+}
+
+UView* UFormLayouter::placeControl(std::int32_t w, std::int32_t height, ControlRequest request,
+                                   std::uint32_t attach)
+{
+    lineHeight = height;
+    placeItem(w, request.rect);
+    UView* view = controlMaker ? controlMaker(request) : nullptr;
+    if (view)
+        adopt(view, attach);
+    return view;
+}
+
+UView* UFormLayouter::addLabel(std::int32_t w, const char16_t* text, std::uint32_t attach)
+{
+    ControlRequest request{ControlKind::kLabel, Rect(), text};
+    request.alignLeft = mode == kLeft || mode == kRight;
+    return placeControl(w, metric(kTextLineMetric), request, attach);
+}
+
+UView* UFormLayouter::addLabelFitted(const char16_t* text, std::uint32_t attach)
+{
+    UScheme* scheme = target ? target->getScheme() : UScheme::getActive(UScheme::getCurrent());
+    std::int32_t w = scheme && text ? measureStringWidth(scheme->getFont(UScheme::kLabelFont), text) : 0;
+    if (w <= 0)
+        w = area.width();
+    return addLabel(w, text, attach);
+}
+
+UView* UFormLayouter::addStandardControl(std::int32_t w, const char16_t* title, std::uint32_t attach,
+                                         std::uint32_t style)
+{
+    lineHeight = metric(kControlHeightMetric);
+    Rect r;
+    placeItem(w, r);
+    UScheme* scheme = target ? target->getScheme() : UScheme::getActive(UScheme::getCurrent());
+    UView* view =
+        scheme ? scheme->createStandardControl(UScheme::kPushButton, r, style, nullptr, title) : nullptr;
+    if (view)
+        adopt(view, attach);
+    return view;
+}
+
+UView* UFormLayouter::addStandardControlDefault(const char16_t* title, std::uint32_t attach,
+                                                std::uint32_t style)
+{
+    return addStandardControl(metric(kControlWidthMetric), title, attach, style);
+}
+
+UView* UFormLayouter::addTextEdit(std::int32_t w, std::int32_t displayWidth, const char16_t* title,
+                                  const char16_t* text, std::uint32_t attach)
+{
+    ControlRequest request{ControlKind::kTextEdit, Rect(), text, title};
+    request.displayWidth = displayWidth;
+    UView* view = placeControl(w, metric(kTextLineMetric), request, attach);
+    newLine();
+    return view;
+}
+
+UView* UFormLayouter::addTextEditFullWidth(std::int32_t displayWidth, const char16_t* title,
+                                           const char16_t* text, std::uint32_t attach)
+{
+    return addTextEdit(area.width() - 2 * spacing, displayWidth, title, text, attach);
+}
+
+UListBox* UFormLayouter::addListBox(std::int32_t w, std::int32_t h)
+{
+    Rect r;
+    placeItem(w, r);
+    r.bottom = r.top + h;
+    auto* choices = new UStringListValue;
+    auto* list = new UListBox(r, choices, nullptr, kFormListStyle);
+    choices->release();
+    adopt(list, 0);
+    y += h + spacing;
+    return list;
+}
+
+UListBox* UFormLayouter::addListBoxFullWidth(std::int32_t h)
+{
+    return addListBox(area.width() - 2 * spacing, h);
+}
+
+UView* UFormLayouter::addSeparator()
+{
+    y += spacing / 2;
+    ControlRequest request{ControlKind::kSeparator, Rect(area.left, y, area.right, y + spacing / 2)};
+    UView* view = controlMaker ? controlMaker(request) : nullptr;
+    if (view)
+        adopt(view, 0);
+    y += spacing + spacing / 2;
+    return view;
 }
 
 std::int32_t equalizeWidths(const std::vector<UView*>& views, UView* parent, std::int32_t minimumWidth)

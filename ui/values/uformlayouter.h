@@ -7,9 +7,11 @@
 // centred, or with equal gaps; a bottom block can be started at the foot of
 // the area.
 //
-// Views of the controls and shell layers (labels, text edits, standard
-// controls, list boxes, separators) are made by those layers with the
-// rectangles placed here; this class makes the frames itself.
+// It makes frames, list boxes and the scheme's standard controls itself;
+// labels, text edits and separators belong to the controls, which lie
+// above, and come through the maker they install (setControlMaker; without
+// one those operations make nothing and answer null, the cursor moving as
+// if they had).
 //
 // equalizeWidths gives views a common width and adds them to a parent.
 //
@@ -21,6 +23,7 @@
 #include <vector>
 
 class UFrame;
+class UListBox;
 class UView;
 
 class UFormLayouter : public CmObject
@@ -33,6 +36,28 @@ public:
     static constexpr std::uint16_t kLeft = 1;
     static constexpr std::uint16_t kRight = 2;
     static constexpr std::uint16_t kEqualGaps = 3;
+
+    // The views of the control layer that a form is made of.
+    enum class ControlKind
+    {
+        kLabel,     // text; aligned left when alignLeft, else centred; fits its width
+        kTextEdit,  // a bordered text edit on a new string value holding text, with title and the
+                    // value area's width (displayWidth)
+        kSeparator, // a line across rect
+    };
+    struct ControlRequest
+    {
+        ControlKind kind;
+        Rect rect;
+        const char16_t* text = nullptr;
+        const char16_t* title = nullptr;
+        bool alignLeft = false;
+        std::int32_t displayWidth = -1;
+    };
+    // A new view (one reference) or null.
+    using ControlMaker = UView* (*)(const ControlRequest& request);
+    // Null removes the maker; answers the one installed before.
+    static ControlMaker setControlMaker(ControlMaker maker);
 
     // An empty area, no target; not reset.
     UFormLayouter() = default;
@@ -73,6 +98,30 @@ public:
     UFrame* addFrame(std::int32_t w, std::int32_t h, std::int32_t styleCode, const char16_t* title);
     UFrame* addFrameFullWidth(std::int32_t h, std::int32_t styleCode, const char16_t* title);
 
+    // The views below are borrowed with a target, else the caller owns
+    // them; attach: attachment bits given to the view when not 0.
+    // A label w wide on the current line (line height: text line).
+    UView* addLabel(std::int32_t w, const char16_t* text, std::uint32_t attach);
+    // A label as wide as its text in the scheme's label font (the area's
+    // width when that gives none).
+    UView* addLabelFitted(const char16_t* text, std::uint32_t attach);
+    // The scheme's push button w wide (line height: control height).
+    UView* addStandardControl(std::int32_t w, const char16_t* title, std::uint32_t attach,
+                              std::uint32_t style);
+    // The same, of the scheme's control width.
+    UView* addStandardControlDefault(const char16_t* title, std::uint32_t attach, std::uint32_t style);
+    // A text edit w wide holding text; the cursor goes to the next line.
+    UView* addTextEdit(std::int32_t w, std::int32_t displayWidth, const char16_t* title, const char16_t* text,
+                       std::uint32_t attach);
+    UView* addTextEditFullWidth(std::int32_t displayWidth, const char16_t* title, const char16_t* text,
+                                std::uint32_t attach);
+    // An empty list box w by h; the cursor goes below it.
+    UListBox* addListBox(std::int32_t w, std::int32_t h);
+    UListBox* addListBoxFullWidth(std::int32_t h);
+    // A separator line across the whole area, half a spacing high, with
+    // half a spacing above it and a spacing below.
+    UView* addSeparator();
+
     std::int32_t getX() const { return x; }
     std::int32_t getY() const { return y; }
     std::int32_t getSpacing() const { return spacing; }
@@ -84,6 +133,8 @@ private:
     std::int32_t metric(std::int32_t index) const;
     // Applies the attachment and adds the view to the target.
     void adopt(UView* view, std::uint32_t attachment);
+    // Places an item w wide at the line height and makes it.
+    UView* placeControl(std::int32_t w, std::int32_t height, ControlRequest request, std::uint32_t attach);
 
     URect area;
     std::int32_t x = 0;

@@ -13,6 +13,7 @@
 #include "ui/values/urootview.h"
 #include "ui/values/ustringlistvalue.h"
 #include "ui/values/uvalue.h"
+#include "ui/values/valuemenupopup.h"
 
 #include <algorithm>
 
@@ -346,6 +347,8 @@ bool UOptionMenu::openPopup()
     const std::int32_t count = countChoices();
     if (count == 0)
         return false;
+    if (!(style & kPopupSelect))
+        return runMenu();
 
     auto* choices = new UStringListValue;
     String text;
@@ -408,6 +411,26 @@ bool UOptionMenu::openPopup()
     invalidateParentFrame();
     if (list->canTakeFocus())
         list->takeFocus();
+    return true;
+}
+
+bool UOptionMenu::runMenu()
+{
+    // The menu runs its own loop, in which anything may happen to this
+    // control and its window.
+    addRef();
+    URootView* root = getRootView();
+    root->addRef();
+    Point corner(0, frame.height());
+    localToScreen(corner);
+    menuShown = true;
+    invalidateParentFrame();
+    popupValueMenu(corner, value, (style & kCommandMenu) ? kValueMenuCommand : kValueMenuDefaultCurrent);
+    menuShown = false;
+    if (!(style & kRollover) || hasFlag(kSelected))
+        invalidateParentFrame();
+    root->release();
+    release();
     return true;
 }
 

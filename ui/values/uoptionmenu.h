@@ -3,8 +3,12 @@
 // UOptionMenu: shows the current choice of an integer value (the value's
 // text for its number) with a drop-down arrow at its right; a click (or
 // Space, when the control takes the focus) offers every choice in a popup
-// list below it. The wheel and the keys step through the choices; a choice
-// whose text is "~-~" is a separator, which the wheel steps over.
+// menu below it (the shell's menu of the value's entries, through
+// popupValueMenu; none before the shell is there), the current choice
+// checked and the default item; with "commandmenu" no choice is marked and
+// every choice is set, the current one too. The wheel and the keys step
+// through the choices; a choice whose text is "~-~" is a separator, which
+// the wheel steps over.
 //
 // The frame holds the value area (the bounds), the arrow's room right of
 // it and, with a title, the title right of that; a titled control takes
@@ -13,12 +17,12 @@
 // bounds are the whole frame, and the arrow and a frame show only while the
 // mouse is over it.
 //
-// The popup is a framed list box (UListBox) put into the control's window
-// under the control; it takes the focus, Enter or a click chooses, Escape
-// cancels. The choice is applied inside one edit gesture. Menus of the
-// window layer take the popup's place when that layer comes; with
-// "menubreak" the popup list shows every choice, as a menu does, in columns
-// when the window is not high enough for one.
+// With "popupselect" the choices come in a popup list instead: a framed
+// list box (UListBox) put into the control's window under the control; it
+// takes the focus, Enter or a click chooses, Escape cancels. The choice is
+// applied inside one edit gesture. With "menubreak" the popup list shows
+// every choice, as a menu does, in columns when the window is not high
+// enough for one.
 //
 // A value that answers IMenuPopupSelector shows its choices in a popup of
 // its own: a click asks it to open that popup under the control (between
@@ -84,9 +88,11 @@ public:
     void setPopupRect(const Rect& rect) { popupRect = rect; }
     // The open popup list, borrowed; null when closed.
     UListBox* getPopup() const { return popup; }
-    bool isOpen() const { return popup != nullptr; }
-    // Opens the popup list (or the value's own popup); false when there is
-    // nothing to choose, no window or the value is missing or disabled.
+    // While the menu or the popup list is shown (the arrow looks pressed).
+    bool isOpen() const { return popup != nullptr || menuShown; }
+    // Opens the menu, the popup list or the value's own popup; false when
+    // there is nothing to choose, no window or the value is missing or
+    // disabled. The menu runs until it is closed.
     bool openPopup();
     // Closes it without a choice.
     void closePopup();
@@ -125,6 +131,8 @@ public:
 
 private:
     void listChosen(std::int32_t row) override;
+    // Shows the menu of the choices and sets the chosen one.
+    bool runMenu();
     // The value answers IMenuPopupSelector.
     bool runsOwnPopup() const;
     // Where the arrow is drawn, in frame coordinates.
@@ -143,4 +151,5 @@ private:
     // mouse handling, whose callers still hold it as the focus view.
     UListBox* popup = nullptr;
     UListBox* closedPopup = nullptr;
+    bool menuShown = false;
 };

@@ -1,6 +1,7 @@
 #include "ui/values/uscrollview.h"
 
 #include "base/fmessage.h"
+#include "ui/graphics/ucursor.h"
 #include "ui/graphics/udrawport.h"
 #include "ui/graphics/uscheme.h"
 #include "ui/values/urootview.h"
@@ -11,13 +12,6 @@
 
 namespace
 {
-UView* plainBar(const Rect& rect, bool, UValue*)
-{
-    return new UView(rect);
-}
-
-UScrollView::ScrollBarMaker barMaker = plainBar;
-
 constexpr std::int32_t kClientBrush = 22;
 constexpr std::int32_t kHeaderMetric = 15;
 constexpr std::int32_t kBarPlaceMetric = UScheme::kScrollBarWidth;
@@ -28,11 +22,6 @@ std::int32_t metric(UView* view, std::int32_t index, std::int32_t fallback)
     return scheme ? scheme->getMetric(index) : fallback;
 }
 } // namespace
-
-void UScrollView::setScrollBarMaker(ScrollBarMaker maker)
-{
-    barMaker = maker ? maker : plainBar;
-}
 
 UScrollView::UScrollView(const Rect& frame, std::uint64_t style, UView* content, std::int32_t headerHeight)
     : UView(frame), style(style), scrolledView(content), headerHeight(headerHeight)
@@ -156,9 +145,12 @@ UView* UScrollView::makeBar(bool vertical)
     UValue* value = vertical ? vValue : hValue;
     if (value)
         value->setMax(10);
-    UView* bar = barMaker(r, vertical, value);
+    UScheme* scheme = getScheme();
+    UView* bar = scheme ? scheme->createStandardControl(UScheme::kScrollBar, r, vertical ? kVerticalBar : 0,
+                                                        value, nullptr)
+                        : nullptr;
     if (!bar)
-        return nullptr;
+        bar = new UView(r); // no bar in this scheme: its place stays empty
     bar->setAttachment(vertical ? (kAttachTop | kAttachRight | kAttachBottom)
                                 : (kAttachLeft | kAttachRight | kAttachBottom));
     addView(bar);
@@ -605,6 +597,53 @@ bool UScrollView::drawBackground(Rect&)
     return true;
 }
 
+bool UScrollView::onMouseDown(Point& local)
+{
+    if (ViewDesktop::get().getLastMouseButton() != kMiddleButton)
+        return UView::onMouseDown(local);
+    if (!getRootView())
+        return false;
+    dragWithMiddleButton();
+    return true;
+}
+
+void UScrollView::dragWithMiddleButton()
+{
+    URootView* window = getRootView();
+    window->addRef();
+    addRef();
+    FMessage willScroll("WillScroll");
+    window->receiveMessage(&willScroll);
+    ViewDesktop& desktop = ViewDesktop::get();
+    Point click;
+    getMousePosition(click);
+    const std::int32_t startX = getScrollX();
+    const std::int32_t startY = getScrollY();
+    UCursor* before = desktop.getCurrentCursor();
+    desktop.setCursor(UCursor::getCursor("movehand"), this);
+    Point last = click;
+    for (;;)
+    {
+        Point now;
+        if (getMousePosition(now) && now != last)
+        {
+            last = now;
+            // Pixels are added to the values as they are, whatever the steps.
+            if (vValue)
+                vValue->setValue(startY + click.y - now.y);
+            if (hValue)
+                hValue->setValue(startX + click.x - now.x);
+        }
+        if (desktop.getMouseButtons() == 0 || !desktop.trackMouseStep())
+            break;
+    }
+    desktop.setCursor(before, this);
+    FMessage done("ScrollDone");
+    window->receiveMessage(&done);
+    release();
+    window->release();
+}
+
 bool UScrollView::sizeChanged(const Rect& oldBounds)
 {
     UView::sizeChanged(oldBounds);
@@ -684,6 +723,11 @@ bool UView::makeRectVisible(const Rect& rect, bool alignTop)
     move(scroll->getVScroller(), scroll->getStepV(), rect.top, rect.bottom, v.top, v.bottom);
     move(scroll->getHScroller(), scroll->getStepH(), rect.left, rect.right, v.left, v.right);
     return moved;
+}
+
+bool UView::makePointVisible(const Point& local)
+{
+    return makeRectVisible(Rect(local.x, local.y, local.x, local.y), false);
 }
 
 bool UView::scrollToPosition(const Point& position)

@@ -5,14 +5,18 @@
 // two scroll values, horizontal and vertical. Scrolling moves the content's
 // frame inside the client, never a bounds: the content's top-left lies at
 // (-offset x, -offset y) of the client, an offset being value x step pixels
-// (value pixels without a positive step). Bars are views on those values,
-// made by the scroll bar maker that the controls install; an optional
-// header view lies above the client (column titles).
+// (value pixels without a positive step). Bars are the scheme's standard
+// scroll bars on those values (UScheme::createStandardControl, which the
+// control layer fills; a scheme that makes none leaves a plain view in the
+// bar's place); an optional header view lies above the client (column
+// titles).
 //
 // The content moves when a value changes (the view depends on both values;
 // a change reaches it at idle unless the value notifies at once), with the
-// wheel ("Wheel" messages), the page keys of the views inside it, and
-// makeRectVisible of any view inside it.
+// bars, the wheel ("Wheel" messages), dragging with the middle button
+// (the window hears "WillScroll" before and "ScrollDone" after), the page
+// keys of the views inside it, and makeRectVisible or makePointVisible of
+// any view inside it.
 //
 // Threads: main thread only.
 
@@ -49,11 +53,8 @@ public:
     static constexpr std::uint64_t kAdjustTargetWidth = 0x20000;   // "adjusttargetwidth"
     static constexpr std::uint64_t kAdjustTargetHeight = 0x40000;  // "adjusttargetheight"
 
-    // Makes a scroll bar on the value, in the rectangle; vertical or not.
-    // The controls install theirs; until then a bar is a plain view that
-    // holds the bar's place.
-    using ScrollBarMaker = UView* (*)(const Rect& rect, bool vertical, UValue* value);
-    static void setScrollBarMaker(ScrollBarMaker maker);
+    // The style of the scheme's scroll bar across the vertical axis.
+    static constexpr std::uint32_t kVerticalBar = 0x1;
 
     // The content (taken over; may be null) goes into a new client; a
     // header height of -1 is the scheme's metric 15.
@@ -117,11 +118,16 @@ public:
     // "Wheel" scrolls; other messages but "ContextMenu" go to the content.
     std::int32_t receiveMessage(FMessage* message) override;
     bool drawBackground(Rect& update) override;
+    // The middle button drags the content (the values follow the mouse
+    // pixel for pixel) until it is released; other presses go to the views
+    // inside.
+    bool onMouseDown(Point& local) override;
     bool sizeChanged(const Rect& oldBounds) override;
     void resetBounds() override;
     bool attached(UView* parent) override;
 
 private:
+    void dragWithMiddleButton();
     void computeClientRect(Rect& out) const;
     void computeHBarRect(Rect& out) const;
     void computeVBarRect(Rect& out) const;

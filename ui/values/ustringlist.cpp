@@ -6,6 +6,7 @@
 #include "ui/graphics/textmeasure.h"
 #include "ui/graphics/udrawport.h"
 #include "ui/graphics/uscheme.h"
+#include "ui/values/inplacetexteditor.h"
 #include "ui/values/uintvalue.h"
 #include "ui/values/ukeycode.h"
 #include "ui/values/ustringvalue.h"
@@ -18,8 +19,6 @@ namespace
 // The scheme entries the list draws with.
 constexpr std::int32_t kListFont = 9;
 constexpr std::int32_t kRowHeightMetric = 7;
-
-UStringList::RowEditorMaker rowEditorMaker = nullptr;
 
 CmString* stringAt(const CmLinkedList& items, std::int32_t index)
 {
@@ -56,11 +55,6 @@ UStringList::~UStringList()
     if (closedEditor)
         closedEditor->release();
     selection->release();
-}
-
-void UStringList::setRowEditorMaker(RowEditorMaker maker)
-{
-    rowEditorMaker = maker;
 }
 
 void UStringList::rowsChanged()
@@ -228,7 +222,7 @@ bool UStringList::editRow(std::int32_t row, bool explicitRequest)
 {
     checkThread();
     const bool allowed = (listFlags & kEditOnRequest) ? explicitRequest : (listFlags & kEditable) != 0;
-    if (!allowed || row < 0 || row >= items.count() || !rowEditorMaker)
+    if (!allowed || row < 0 || row >= items.count())
         return false;
     const Rect cell = rows.cellOf(row, getWidth());
     if (cell.isEmpty() || cell.bottom > getHeight())
@@ -238,7 +232,7 @@ bool UStringList::editRow(std::int32_t row, bool explicitRequest)
         std::exchange(closedEditor, nullptr)->release();
     String text;
     getItemText(row, text);
-    UView* editor = rowEditorMaker(cell, text.text16(), font, this);
+    UView* editor = makeInPlaceTextEditor(cell, text.text16(), font, UDrawDevice::kAlignLeft, this);
     if (!editor || !addView(editor))
     {
         if (editor)

@@ -11,7 +11,7 @@
 // new text. With a header title the list has a header over its column.
 //
 // Rows are edited in place by a view over the row's cell that the controls
-// make (setRowEditorMaker): with kEditable a click on the selected row
+// make (makeInPlaceTextEditor): with kEditable a click on the selected row
 // opens it; with kEditOnRequest only editRow with an explicit request does.
 // The written text replaces the text of the row that was opened (not of
 // whatever row is selected by then) and selects that row again as an edit,
@@ -40,15 +40,6 @@ public:
     static constexpr std::uint32_t kFitColumn = 0x8001;
     static constexpr std::uint32_t kEditOnRequest = 0x1;
     static constexpr std::uint32_t kEditable = 0x2;
-
-    // Makes the view that edits text in place over cell (list coordinates),
-    // in font; it tells target updateFrom (its UStringValue, 1) when the
-    // text is written. Null when it cannot.
-    using RowEditorMaker = UView* (*)(const Rect& cell, const char16_t* text, const UFont& font,
-                                      CmObject* target);
-    // The controls install theirs; until then (and with null) no row is
-    // edited.
-    static void setRowEditorMaker(RowEditorMaker maker);
 
     // The frame's height is shortened to whole rows (the scheme's row height
     // of lists); the rows' font is the scheme's list font.

@@ -196,6 +196,8 @@ public:
     virtual bool constrainSize(Rect& proposed);
     // Scrolls enclosing scroll views so that local is visible.
     virtual bool makeRectVisible(const Rect& local, bool alignTop);
+    // makeRectVisible of the empty rectangle at the point (local).
+    bool makePointVisible(const Point& local);
     // Scrolls the nearest scroll view (three levels up at most) so that the
     // view's local origin comes to the window position (a negative
     // coordinate leaves that direction alone).

@@ -12,7 +12,7 @@ ValueMenuPopup setValueMenuPopup(ValueMenuPopup popup)
     return before;
 }
 
-std::int32_t popupValueMenu(const Point& screen, UValue* value, bool commandMenu)
+std::int32_t popupValueMenu(const Point& screen, UValue* value, std::uint32_t flags)
 {
-    return installed ? installed(screen, value, commandMenu) : -1;
+    return installed ? installed(screen, value, flags) : -1;
 }

@@ -1,4 +1,4 @@
-#include "ui/controls/popupsliderservice.h"
+#include "ui/values/popupsliderservice.h"
 
 namespace
 {

@@ -1,10 +1,10 @@
 #pragma once
 
 // The seam through which small controls (a slider with the "popup" style, a
-// knob with "popup-slider") open a popup slider: a popup window with one
-// slider that takes over the drag while the button that opened it is held.
-// Popup windows belong to the application shell, which lies above the
-// controls; it installs the opener when it starts. Until then nothing opens
+// knob with "popup-slider", a value box) open a popup slider: a popup
+// window with one slider that takes over the drag while the button that
+// opened it is held. Popup windows belong to the application shell, which
+// lies above the views and controls; it installs the opener when it starts. Until then nothing opens
 // and the press does nothing.
 //
 // Threads: main thread only.
