@@ -24,6 +24,7 @@ const FuzzHarness harnesses[] = {
     {"firmwarefile", fuzzFirmwareFile},
     {"pngfile", fuzzPngFile},
     {"uidescription", fuzzUIDescription},
+    {"compiledskin", fuzzCompiledSkin},
     {"bmpfile", fuzzBmpFile},
     {"versionreply", fuzzVersionReply},
     {"cursorfile", fuzzCursorFile},

@@ -54,3 +54,4 @@ void fuzzResourceArchive(const std::uint8_t* data, std::size_t size);
 void fuzzHttpResponseHead(const std::uint8_t* data, std::size_t size);
 void fuzzUrlText(const std::uint8_t* data, std::size_t size);
 void fuzzImageStream(const std::uint8_t* data, std::size_t size);
+void fuzzCompiledSkin(const std::uint8_t* data, std::size_t size);

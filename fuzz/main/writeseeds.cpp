@@ -33,8 +33,10 @@
 #include "tests/ui_graphics/cursorfilewriter.h"
 #include "simulation/firmwarefilewriter.h"
 #include "ui/description/uibinaryform.h"
+#include "ui/description/compiledskin.h"
 #include "ui/description/uidescription.h"
 #include "ui/description/uidescriptionreader.h"
+#include "ui/description/uistructuralelements.h"
 #include "ui/graphics/gdigraphichandler.h"
 #include "ui/graphics/imageimport.h"
 #include "ui/graphics/ubitmapfilehandler.h"
@@ -549,6 +551,42 @@ void writeUIDescriptionSeeds(SeedFolder& folder)
                  Seed().put<std::uint8_t>(1).put<std::uint8_t>(0).putBytes(dataOf(binary)));
 }
 
+// ---- Compiled skins ----
+
+// The sample description with a bitmap kept as pixels, as a cache file.
+void writeCompiledSkinSeeds(SeedFolder& folder)
+{
+    static const char sample[] =
+        "<header><info name=\"version\" value=\"1\"/><include file=\"colors.xml\"/></header>"
+        "<resources><bitmap name=\"knob\" path=\"knob.bmp\" mask=\"#FF00FF\"/></resources>"
+        "<scheme><color name=\"text\" value=\"#202020\"/></scheme>"
+        "<template name=\"Setup\"><row spacing=\"4\"><text name=\"version\" size=\"0,0,80,20\"/>"
+        "</row></template>";
+    UIDescriptionReader reader(sample, static_cast<std::int32_t>(sizeof sample - 1));
+    if (!reader.parse(nullptr))
+    {
+        folder.failed = true;
+        return;
+    }
+    UIDescription* description = reader.takeDescription(true);
+    UIElement* resources = description->findSection(UIResourcesElement::kType);
+    auto* bitmap = new UDIBitmap(Point(4, 3), 32, nullptr);
+    bitmap->fill(RgbColor(0x1200, 0x3400, 0x5600));
+    if (resources && resources->countChildren() == 1 && resources->childAt(0)->isType(UIBitmapElement::kType))
+        static_cast<UIBitmapElement*>(resources->childAt(0))->setBitmap(bitmap);
+    else
+    {
+        bitmap->release();
+        folder.failed = true;
+    }
+    FMemoryStream cache;
+    if (!compiledskin::write(cache, *description, "us"))
+        folder.failed = true;
+    description->release();
+    folder.write("compiledskin", "whole", Seed().put<std::uint8_t>(1).putBytes(dataOf(cache)));
+    folder.write("compiledskin", "header", Seed().put<std::uint8_t>(0).putBytes(dataOf(cache)));
+}
+
 // ---- BMP files ----
 
 // Small pictures of a palette depth, a packed depth and a direct depth,
@@ -706,6 +744,7 @@ int main(int argc, char** argv)
     writeFirmwareSeeds(folder);
     writePngSeeds(folder);
     writeUIDescriptionSeeds(folder);
+    writeCompiledSkinSeeds(folder);
     writeBmpSeeds(folder);
     writeCursorSeeds(folder);
     writeResourceArchiveSeeds(folder);

@@ -73,6 +73,7 @@ TEST_F(StandardControls, EachSchemeMakesTheClassOfAType)
         {UScheme::kRadioButton, "UCustomRadioButton", "UPlatformRadioButton"},
         {UScheme::kScrollBar, "UScrollBar", "UScrollBar"},
         {UScheme::kSlider, "USlider", "USlider"},
+        {UScheme::kProgressBar, "UPlatformProgressBar", "UPlatformProgressBar"},
         {UScheme::kKnob, "none", "none"},
         {UScheme::kSwitch, "none", "none"},
         {42, "none", "none"},

@@ -8,10 +8,12 @@
 #include "tests/platform/tempfolder.h"
 #include "tests/ui_graphics/bmptestfile.h"
 #include "tests/ui_values/viewtesthost.h"
+#include "ui/controls/dropfilereader.h"
 #include "ui/controls/uanimatedimage.h"
 #include "ui/controls/ucustomimage.h"
 #include "ui/graphics/udibitmap.h"
 #include "ui/graphics/ufilmstrip.h"
+#include "ui/values/uframe.h"
 #include "ui/values/uanimation.h"
 #include "ui/values/uvalue.h"
 
@@ -288,4 +290,90 @@ TEST(UImageTest, ACustomImageRemembersTheUsersPicture)
         EXPECT_EQ(drawn(*again, 4, 1), std::vector<std::string>{"????"});
     }
     FDefaultPool::instance().remove("CustomImageTest", 0);
+}
+
+namespace
+{
+// A drag of files, as the shell hands it to views.
+class FileDrag : public CmObject
+{
+public:
+    ~FileDrag() override
+    {
+        for (FNPath* file : files)
+            file->release();
+    }
+    std::vector<FNPath*> files;
+};
+
+FPath* fileOfDrag(CmObject* data, std::int32_t index)
+{
+    auto* drag = dynamic_cast<FileDrag*>(data);
+    return drag && index < static_cast<std::int32_t>(drag->files.size()) ? drag->files[index] : nullptr;
+}
+} // namespace
+
+// A custom image takes the first dropped file it can read, unless the mouse
+// rests over another view in front of it that is no image or frame; a file
+// that cannot be read leaves the picture as it was.
+TEST(UImageTest, ACustomImageTakesADroppedImageFile)
+{
+    const DropFileReader previous = setDropFileReader(fileOfDrag);
+    TempFolder folder;
+    BmpTestFile file;
+    file.width = 2;
+    file.height = 1;
+    file.pixels = {0, 0, 0, 0, 0, 0, 0, 0};
+    const std::vector<std::uint8_t> bytes = file.bytes();
+    folder.write("mine.bmp", std::string(bytes.begin(), bytes.end()));
+    folder.write("broken.bmp", "BM");
+    folder.write("notes.txt", "not a picture");
+    auto path = [&folder](const char* name)
+    { return new FNPath(ConstString(folder.windows(name).c_str()), FPath::kFile); };
+
+    ViewTestHost host(120, 60);
+    SharedRef<UDIBitmap> skin(new UDIBitmap(Point(2, 1), 24, nullptr));
+    auto* image = host.add(new UCustomImage(Rect(10, 10, 90, 50), skin, 0));
+    image->setKeyName("DroppedImageTest");
+    host.add(new UView(Rect(70, 10, 90, 30), u"button"));
+    host.add(new UFrame(Rect(10, 30, 30, 50), UFrame::kFrameRect, nullptr));
+
+    SharedRef<FileDrag> drag(new FileDrag);
+    drag->files = {path("notes.txt"), path("mine.bmp")};
+    SharedRef<FileDrag> text(new FileDrag);
+    text->files = {path("notes.txt")};
+    struct Case
+    {
+        const char* what;
+        Point mouse;
+        FileDrag* drag;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"over the image", Point(40, 20), drag, true},
+        {"over a frame in front", Point(15, 40), drag, true},
+        {"over a view in front", Point(80, 20), drag, false},
+        {"no image file", Point(40, 20), text, false},
+    };
+    for (const Case& c : cases)
+    {
+        host.moveMouse(c.mouse);
+        Point local(c.mouse.x - 10, c.mouse.y - 10);
+        EXPECT_EQ(image->onDragEnter(local, c.drag), c.accepted) << c.what;
+    }
+
+    Point local(30, 10);
+    EXPECT_EQ(image->onDrop(local, text), 0);
+    EXPECT_EQ(image->getCustomPath(), nullptr);
+    SharedRef<FileDrag> broken(new FileDrag);
+    broken->files = {path("broken.bmp")};
+    EXPECT_EQ(image->onDrop(local, broken), 2);
+    EXPECT_EQ(image->getCustomPath(), nullptr) << "a file without pixels changes nothing";
+    EXPECT_EQ(image->onDrop(local, drag), 2);
+    ASSERT_NE(image->getCustomPath(), nullptr);
+    EXPECT_STREQ(String(image->getCustomPath()->name()).text8(), "mine.bmp");
+
+    image->resetCustomBitmap();
+    FDefaultPool::instance().remove("DroppedImageTest", 0);
+    setDropFileReader(previous);
 }

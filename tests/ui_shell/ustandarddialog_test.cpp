@@ -3,6 +3,7 @@
 #include "ui/graphics/uscheme.h"
 #include "ui/description/uiwizard.h"
 #include "ui/shell/onlinehelp.h"
+#include "ui/shell/uhelpbutton.h"
 #include "ui/shell/ustandarddialog.h"
 #include "ui/values/uintvalue.h"
 #include "ui/values/ukeycode.h"
@@ -140,27 +141,17 @@ TEST_F(StandardDialogTest, AControllerWithItsOwnButtonsGetsNone)
     EXPECT_TRUE(checked);
 }
 
-// The help buttons the scheme makes in these tests: a plain view whose
-// title is its help topic.
-UView* makeHelpButton(const UScheme&, std::int32_t type, const Rect& size, std::uint32_t, UValue*,
-                      const char16_t* title)
-{
-    return type == UScheme::kHelpButton ? new UView(size, title) : nullptr;
-}
-
 class RecordingHelp final : public OnlineHelp
 {
 public:
     bool showHelp(const char*) override { return true; }
 };
 
-// The help button of a dialog, found by its place: a plain view that is
-// neither the content nor the buttons' row.
-UView* helpButtonOf(UWindow* dialog)
+UHelpButton* helpButtonOf(UWindow* dialog)
 {
     for (UView* view : dialog->getSubViews())
-        if (!view->isTypeOf("URowColumn", true) && !view->getTitle().isEmpty())
-            return view;
+        if (view->isTypeOf("UHelpButton", true))
+            return static_cast<UHelpButton*>(view);
     return nullptr;
 }
 
@@ -169,7 +160,6 @@ UView* helpButtonOf(UWindow* dialog)
 // default scheme's "windowTransparency" as its transparent colour.
 TEST_F(StandardDialogTest, ATemplateDialogTakesItsHelpTopicAndWithoutMarginsItsTransparentColour)
 {
-    UScheme::StandardControlMaker previousMaker = UScheme::setStandardControlMaker(makeHelpButton);
     UScheme::getDefault()->setNamedColor("windowTransparency", RgbColor(0, 0xFF00, 0xFF00));
     auto* wizard = new UIWizard;
     ASSERT_TRUE(wizard->loadDescriptionText("<templates><template name=\"Helped\" size=\"0,0,200,80\" "
@@ -197,11 +187,11 @@ TEST_F(StandardDialogTest, ATemplateDialogTakesItsHelpTopicAndWithoutMarginsItsT
             [&]
             {
                 UStandardDialog* dialog = running();
-                UView* helpButton = helpButtonOf(dialog);
+                UHelpButton* helpButton = helpButtonOf(dialog);
                 EXPECT_EQ(helpButton != nullptr, c.helpButton) << c.what;
                 if (helpButton)
                 {
-                    EXPECT_STREQ(helpButton->getTitle().text8(), "uploading") << c.what;
+                    EXPECT_STREQ(helpButton->getTopic().text8(), "uploading") << c.what;
                     const std::int32_t m =
                         dialog->getScheme()->getMetric(UScheme::schemeMetricIndex("margin"));
                     EXPECT_EQ(helpButton->getFrame().left, m) << c.what;
@@ -217,6 +207,5 @@ TEST_F(StandardDialogTest, ATemplateDialogTakesItsHelpTopicAndWithoutMarginsItsT
         OnlineHelp::install(nullptr);
     }
     wizard->release();
-    UScheme::setStandardControlMaker(previousMaker);
 }
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "ui/controls/ucustomcheckbox.h"
 #include "ui/controls/uplatformcheckbox.h"
+#include "ui/controls/uplatformprogressbar.h"
 #include "ui/controls/uscrollbar.h"
 #include "ui/controls/uslider.h"
 #include "ui/controls/utextbutton.h"
@@ -9,12 +10,21 @@
 
 namespace
 {
+HelpButtonMaker helpButtonMaker = nullptr;
+
 [[maybe_unused]] const bool installed = []
 {
     UScheme::setStandardControlMaker(makeStandardControl);
     return true;
 }();
 } // namespace
+
+HelpButtonMaker setHelpButtonMaker(HelpButtonMaker maker)
+{
+    HelpButtonMaker previous = helpButtonMaker;
+    helpButtonMaker = maker;
+    return previous;
+}
 
 UView* makeStandardControl(const UScheme& scheme, std::int32_t type, const Rect& size, std::uint32_t style,
                            UValue* value, const char16_t* title)
@@ -24,6 +34,8 @@ UView* makeStandardControl(const UScheme& scheme, std::int32_t type, const Rect&
     {
     case UScheme::kPushButton:
         return new UTextButton(size, value, title, style);
+    case UScheme::kHelpButton:
+        return helpButtonMaker ? helpButtonMaker(size, title) : nullptr;
     case UScheme::kCheckBox:
         if (system)
             return new UPlatformCheckBox(size, value, title);
@@ -36,6 +48,8 @@ UView* makeStandardControl(const UScheme& scheme, std::int32_t type, const Rect&
         return new UScrollBar(size, style, value);
     case UScheme::kSlider:
         return new USlider(size, style, value);
+    case UScheme::kProgressBar:
+        return new UPlatformProgressBar(size, value, style);
     default:
         return nullptr;
     }

@@ -3,6 +3,7 @@
 #include "files/fdefaultpool.h"
 #include "files/fdefaults.h"
 #include "files/fnpath.h"
+#include "ui/controls/dropfilereader.h"
 #include "ui/controls/scaledbitmapcache.h"
 #include "ui/description/uidescription.h"
 #include "ui/description/uiwizard.h"
@@ -159,4 +160,46 @@ bool UCustomImage::drawBackground(Rect& update)
     }
     source->release();
     return true;
+}
+
+bool UCustomImage::isForeignViewUnderMouse()
+{
+    URootView* window = getRootView();
+    Point mouse;
+    if (!window || !window->getWindowMousePosition(mouse))
+        return false;
+    UView* under = window->findViewAt(mouse, true, nullptr);
+    return under && under != this && !under->isTypeOf("UImage", true) && !under->isTypeOf("UFrame", true);
+}
+
+FNPath* UCustomImage::firstImageFile(CmObject* data)
+{
+    for (std::int32_t i = 0;; ++i)
+    {
+        FPath* file = dropFileAt(data, i);
+        if (!file)
+            return nullptr;
+        if (file->isTypeOf("FNPath", true) && findImportHandler(file->getFileType()))
+            return static_cast<FNPath*>(file);
+    }
+}
+
+bool UCustomImage::onDragEnter(Point&, CmObject* data)
+{
+    return !isForeignViewUnderMouse() && firstImageFile(data) != nullptr;
+}
+
+bool UCustomImage::onDragOver(Point&, CmObject*)
+{
+    return !isForeignViewUnderMouse();
+}
+
+std::int32_t UCustomImage::onDrop(Point&, CmObject* data)
+{
+    FNPath* file = firstImageFile(data);
+    if (!file)
+        return 0;
+    if (loadCustomBitmap(file))
+        invalidate();
+    return 2;
 }

@@ -9,6 +9,11 @@
 // copy of the view's size. resetCustomBitmap goes back to the skin's
 // picture and forgets the file.
 //
+// The user gives the image a file by dropping it there: the first dropped
+// file of a type the image import reads is loaded. A drop whose mouse rests
+// over another view in front of the image (a button beside it, say) is not
+// taken; other images and frames do not count.
+//
 // Threads: main thread only.
 
 #include "base/fstring.h"
@@ -44,6 +49,11 @@ public:
     FNPath* getCustomPath() const { return path; }
 
     bool drawBackground(Rect& update) override;
+    // Accepts a drag that holds a readable image file.
+    bool onDragEnter(Point& local, CmObject* data) override;
+    bool onDragOver(Point& local, CmObject* data) override;
+    // Loads the first readable image file; 2 when one was there, else 0.
+    std::int32_t onDrop(Point& local, CmObject* data) override;
     // Loads the remembered file.
     bool attached(UView* parent) override;
     // Remembers the file.
@@ -54,6 +64,11 @@ public:
 
 private:
     void makeKeyName();
+    // The topmost view under the window's mouse position is another view
+    // that is neither an image nor a frame.
+    [[nodiscard]] bool isForeignViewUnderMouse();
+    // The drag's first file that the image import reads (borrowed), or null.
+    [[nodiscard]] FNPath* firstImageFile(CmObject* data);
 
     String keyName;
     std::int32_t flags;

@@ -148,14 +148,22 @@ bool writeDescription(FStreamer& streamer, UIDescription& description)
     return writeSection(streamer, kTemplatesTag, description.findSection(UITemplatesElement::kType));
 }
 
+bool readHeaderSection(FStreamer& streamer, UIDescription& description)
+{
+    return readWholeSection(streamer, kHeaderTag, description, UIHeaderElement::kType);
+}
+
+bool readBodySections(FStreamer& streamer, UIDescription& description)
+{
+    return readSection(streamer, kResourcesTag, description, UIResourcesElement::kType) &&
+           readWholeSection(streamer, kSchemeTag, description, UISchemeElement::kType) &&
+           readSection(streamer, kTemplatesTag, description, UITemplatesElement::kType);
+}
+
 UIDescription* readDescription(FStreamer& streamer, bool headerOnly)
 {
     auto* description = new UIDescription;
-    bool ok = readWholeSection(streamer, kHeaderTag, *description, UIHeaderElement::kType);
-    if (ok && !headerOnly)
-        ok = readSection(streamer, kResourcesTag, *description, UIResourcesElement::kType) &&
-             readWholeSection(streamer, kSchemeTag, *description, UISchemeElement::kType) &&
-             readSection(streamer, kTemplatesTag, *description, UITemplatesElement::kType);
+    const bool ok = readHeaderSection(streamer, *description) && (headerOnly || readBodySections(streamer, *description));
     if (!ok)
     {
         description->release();

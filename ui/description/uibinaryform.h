@@ -32,6 +32,10 @@ inline constexpr std::int32_t kMaxNodeDepth = 256;
 [[nodiscard]] UIElement* readNode(FStreamer& streamer);
 
 [[nodiscard]] bool writeDescription(FStreamer& streamer, UIDescription& description);
+// The two halves of readDescription into a description being read: the
+// header section, then the resources, scheme and templates sections.
+[[nodiscard]] bool readHeaderSection(FStreamer& streamer, UIDescription& description);
+[[nodiscard]] bool readBodySections(FStreamer& streamer, UIDescription& description);
 // A new description (one reference for the caller), or null. With
 // headerOnly only the header section is read.
 [[nodiscard]] UIDescription* readDescription(FStreamer& streamer, bool headerOnly = false);

@@ -7,10 +7,12 @@
 #include "ui/description/stylekeywords.h"
 #include "ui/description/textparts.h"
 #include "ui/description/uiattributelist.h"
+#include "ui/graphics/compiledbitmap.h"
 #include "ui/graphics/ubitmap.h"
 #include "ui/graphics/ubitmapcollection.h"
 #include "ui/graphics/ubitmapfont.h"
 #include "ui/graphics/ucursor.h"
+#include "ui/graphics/udibitmap.h"
 #include "ui/graphics/ufonttable.h"
 #include "ui/graphics/uscheme.h"
 #include "ui/values/uregionset.h"
@@ -257,10 +259,15 @@ bool UIBitmapElement::readBinary(FStreamer& streamer)
     std::uint32_t tag = 0;
     if (!streamer.readInt16(alpha) || !streamer.readInt32(tag))
         return false;
-    // Decoded pixels belong to the graphics layer's cache entries, which this
-    // layer cannot read: a record that holds one is refused, so that the
-    // entry's bytes are never taken for the next element.
-    return tag != kBitmapTag;
+    setBitmap(nullptr);
+    if (tag == 0)
+        return true;
+    // The decoded pixels of a compiled skin; anything else is damage.
+    UDIBitmap* decoded = tag == kBitmapTag ? readCompiledBitmap(streamer) : nullptr;
+    if (!decoded)
+        return false;
+    setBitmap(decoded);
+    return true;
 }
 
 bool UIBitmapElement::writeBinary(FStreamer& streamer) const
@@ -269,7 +276,14 @@ bool UIBitmapElement::writeBinary(FStreamer& streamer) const
         return false;
     if (mask ? !(streamer.writeInt32(1) && uibinary::writeColor(streamer, *mask)) : !streamer.writeInt32(0))
         return false;
-    return streamer.writeInt16(alpha) && streamer.writeInt32(0);
+    if (!streamer.writeInt16(alpha))
+        return false;
+    // A bitmap read as pixels is kept with the element, so that a compiled
+    // skin needs no decoding; other bitmaps are read from their files again.
+    auto* decoded = bitmap && bitmap->isTypeOf("UDIBitmap", true) ? static_cast<UDIBitmap*>(bitmap) : nullptr;
+    if (decoded && decoded->hasPixels())
+        return streamer.writeInt32(kBitmapTag) && writeCompiledBitmap(streamer, *decoded, 0.0f);
+    return streamer.writeInt32(0);
 }
 
 void UIFilmStripElement::readAttributes(const UIAttributeList& attributes)

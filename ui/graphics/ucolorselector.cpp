@@ -3,6 +3,7 @@
 namespace
 {
 ColorSelectorPlatform* installedPlatform = nullptr;
+UColorSelector::OwnDialogRunner ownDialogRunner = nullptr;
 } // namespace
 
 ColorSelectorPlatform* ColorSelectorPlatform::get()
@@ -21,8 +22,17 @@ void UColorSelector::setColor(const UColor& newColor)
     changed(1);
 }
 
+UColorSelector::OwnDialogRunner UColorSelector::setOwnDialogRunner(OwnDialogRunner runner)
+{
+    OwnDialogRunner previous = ownDialogRunner;
+    ownDialogRunner = runner;
+    return previous;
+}
+
 bool UColorSelector::chooseColor()
 {
+    if (!usePlatformDialog)
+        return ownDialogRunner && ownDialogRunner(*this);
     ColorSelectorPlatform* platform = ColorSelectorPlatform::get();
     return platform && platform->runColorDialog(*this);
 }

@@ -1,11 +1,10 @@
 #pragma once
 
 // UColorSelector: the model of choosing a colour. It holds the colour (black
-// unless given) and lets the user choose another in the platform's colour
-// dialog, which the application shell installs as ColorSelectorPlatform;
-// setColor tells the selector's dependents (change 1). The framework's own
-// colour dialog (usePlatformDialog false) is not here yet: until it is,
-// chooseColor runs the platform's dialog either way.
+// unless given) and lets the user choose another, in the platform's colour
+// dialog (ColorSelectorPlatform) or in the framework's own (the own dialog
+// runner); the application shell installs both. setColor tells the
+// selector's dependents (change 1).
 //
 // Threads: main thread only.
 
@@ -52,9 +51,15 @@ public:
     void setColor(const UColor& newColor);
     bool usesPlatformDialog() const { return usePlatformDialog; }
 
-    // Lets the user choose; true when a colour was chosen (false also
-    // without a platform dialog).
+    // Lets the user choose in the platform's dialog or the own one; true
+    // when a colour was chosen (set on the selector), false when the user
+    // cancelled or the dialog is not installed.
     [[nodiscard]] bool chooseColor();
+
+    // Runs the own dialog on a selector: true when the user set its colour.
+    using OwnDialogRunner = bool (*)(UColorSelector& selector);
+    // Null removes it; answers the one installed before.
+    static OwnDialogRunner setOwnDialogRunner(OwnDialogRunner runner);
 
 private:
     UColor color;

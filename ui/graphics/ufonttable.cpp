@@ -1,6 +1,7 @@
 #include "ui/graphics/ufonttable.h"
 
 #include "base/conststring.h"
+#include "base/ffiletype.h"
 #include "base/fobjectarchive.h"
 #include "base/fstream.h"
 #include "base/fstring.h"
@@ -41,13 +42,23 @@ bool sameText(const char16_t* a, const char16_t* b)
     return a && b && std::u16string_view(a) == std::u16string_view(b);
 }
 
+// The type of the fonts the program brings along, made once.
+const FFileType& trueTypeFont()
+{
+    static const FFileType type(u"TrueType Font", nullptr, u"ttf");
+    return type;
+}
+
+// A file is of a type by its extension (in lower case).
 bool isTrueTypeFile(const char16_t* name)
 {
     const std::u16string_view text(name);
-    if (text.size() < 4)
+    const std::size_t dot = text.rfind(u'.');
+    if (dot == std::u16string_view::npos || dot + 1 == text.size())
         return false;
-    const ConstString extension(name + text.size() - 4);
-    return extension.compare(0, ConstString(u".ttf"), -1, true) == 0;
+    String extension(ConstString(name + dot + 1));
+    extension.toLower();
+    return trueTypeFont().isEqual(FFileType(nullptr, nullptr, extension.text16()));
 }
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "base/cmarray.h"
 #include "base/converter.h"
+#include "ui/controls/dropfilereader.h"
 #include "ui/shell/datacontainer.h"
 #include "ui/shell/draghandler.h"
 #include "ui/shell/dragmodifierpolicy.h"
@@ -34,6 +35,17 @@ bool readPackText(CmObject* data, String* out)
     return !out || source->getText(*out);
 }
 const bool dropTextReaderInstalled = (setDropTextReader(readPackText), true);
+
+// The files of the drag a view is handed as its drop data.
+FPath* readPackFile(CmObject* data, std::int32_t index)
+{
+    auto* pack = data && data->isTypeOf("UDragPack", true) ? static_cast<UDragPack*>(data) : nullptr;
+    IDataSource* source = pack ? pack->getData() : nullptr;
+    if (!source || !source->hasFiles() || index >= source->countFiles())
+        return nullptr;
+    return source->getFile(index);
+}
+const bool dropFileReaderInstalled = (setDropFileReader(readPackFile), true);
 
 } // namespace
 

@@ -9,14 +9,15 @@
 
 namespace
 {
-// Unit words shown to the user in the current language; "Copy" is the
-// text of the noun.
+// Unit words shown to the user in the current language. The copy word is
+// looked up as "Copy{{Noun}}", which tells translators it is the noun; a
+// language without it shows the plain English word.
 const TranslatedText monoText("Mono");
 const TranslatedText stereoText("Stereo");
 const TranslatedText channelsText("Channels");
 const TranslatedText sizeUnits[] = {TranslatedText("Bytes"), TranslatedText("KB"), TranslatedText("MB"),
                                     TranslatedText("GB")};
-const TranslatedText copyText("Copy");
+const TranslatedText copyText("Copy{{Noun}}");
 const TranslatedText unitNames[3][2] = {{TranslatedText("hours"), TranslatedText("hour")},
                                         {TranslatedText("minutes"), TranslatedText("minute")},
                                         {TranslatedText("seconds"), TranslatedText("second")}};
@@ -244,14 +245,26 @@ bool parseDateTime(const ConstString& text, std::int64_t* out)
     return true;
 }
 
+namespace
+{
+const char16_t* copyWord()
+{
+    const char16_t* word = copyText.text();
+    if (!word || !*word || ConstString(word).equals16(copyText.source()))
+        return u"Copy";
+    return word;
+}
+} // namespace
+
 String& makeCopyName(String& text)
 {
-    if (text.findFirst(0, ConstString(copyText.text())) >= 0)
+    const char16_t* word = copyWord();
+    if (text.findFirst(0, ConstString(word)) >= 0)
         text.incrementTrailingNumber(0, u' ', 2);
     else
     {
         text.appendChar16(u' ');
-        text.append16(copyText.text());
+        text.append16(word);
     }
     return text;
 }
