@@ -32,6 +32,14 @@ const FuzzHarness harnesses[] = {
     {"httpresponsehead", fuzzHttpResponseHead},
     {"urltext", fuzzUrlText},
     {"imagestream", fuzzImageStream},
+    {"cmtokens", fuzzCmTokens},
+    {"dmusicpin", fuzzDirectMusicPin},
+    {"dmusicroad", fuzzDirectMusicRoad},
+    {"usbdescriptors", fuzzUsbDescriptors},
+    {"inpipecall", fuzzInPipeCall},
+    {"scanformat", fuzzScanFormat},
+    {"dateformat", fuzzDateFormat},
+    {"textservices", fuzzTextServices},
 };
 } // namespace
 

@@ -7,8 +7,9 @@
 // inputs. A fault shows as a sanitizer report or a FUZZ_CHECK (fuzzinput.h)
 // that aborts.
 //
-// Harnesses that bring up a driver stack keep it for the inputs after the
-// first; the others keep no state between inputs.
+// Harnesses that reach the driver share one driver stack (driverstack.h),
+// kept for the inputs after the first; the others keep no state between
+// inputs.
 
 #include <cstddef>
 #include <cstdint>
@@ -55,3 +56,11 @@ void fuzzHttpResponseHead(const std::uint8_t* data, std::size_t size);
 void fuzzUrlText(const std::uint8_t* data, std::size_t size);
 void fuzzImageStream(const std::uint8_t* data, std::size_t size);
 void fuzzCompiledSkin(const std::uint8_t* data, std::size_t size);
+void fuzzCmTokens(const std::uint8_t* data, std::size_t size);
+void fuzzDirectMusicPin(const std::uint8_t* data, std::size_t size);
+void fuzzDirectMusicRoad(const std::uint8_t* data, std::size_t size);
+void fuzzUsbDescriptors(const std::uint8_t* data, std::size_t size);
+void fuzzInPipeCall(const std::uint8_t* data, std::size_t size);
+void fuzzScanFormat(const std::uint8_t* data, std::size_t size);
+void fuzzDateFormat(const std::uint8_t* data, std::size_t size);
+void fuzzTextServices(const std::uint8_t* data, std::size_t size);

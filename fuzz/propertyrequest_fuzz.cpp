@@ -6,54 +6,18 @@
 #include "driver/adapter.h"
 #include "driver/diodev.h"
 #include "driver/usbstat.h"
+#include "fuzz/driverstack.h"
 #include "fuzz/fuzzharness.h"
 #include "fuzz/fuzzinput.h"
-#include "platform/nt/pnpmanager.h"
 #include "platform/nt/portcls.h"
 #include "platform/nt/portdmusic.h"
-#include "platform/nt/quellbridgeids.h"
 #include "platform/nt/security.h"
-#include "simulation/quellbridgedevice.h"
-#include "simulation/usbbus.h"
 
 #include <cstring>
-#include <memory>
 #include <vector>
 
 namespace
 {
-// The driver started on one simulated Quellbridge, made once for all inputs
-// (bringing a stack up takes far longer than a request) and taken down at
-// exit.
-class DriverStack
-{
-public:
-    DriverStack()
-    {
-        FUZZ_CHECK(NT_SUCCESS(pnp.loadDriver(
-            DriverEntry, u"quellbridge", {nt::usbHardwareId(QB_USB_VENDOR_ID, QB_USB_PRODUCT_ID)}, &driver)));
-        bus.attach(device);
-        pnp.waitForIdle();
-        PDEVICE_OBJECT physical = bus.physicalDeviceObject(*device);
-        FUZZ_CHECK(physical != nullptr);
-        functionDevice = IoGetAttachedDevice(physical);
-    }
-    ~DriverStack()
-    {
-        bus.detach(*device);
-        pnp.waitForIdle();
-        pnp.unloadDriver(driver);
-    }
-
-    PDEVICE_OBJECT functionDevice = nullptr;
-
-private:
-    nt::PnpManager pnp;
-    sim::UsbBus bus{pnp};
-    std::shared_ptr<sim::QuellbridgeDevice> device = std::make_shared<sim::QuellbridgeDevice>();
-    PDRIVER_OBJECT driver = nullptr;
-};
-
 const GUID* const propertySets[] = {&KSPROPSETID_DevStatus, &KSPROPSETID_Synth};
 const ULONG verbs[] = {KSPROPERTY_TYPE_GET, KSPROPERTY_TYPE_SET, KSPROPERTY_TYPE_BASICSUPPORT};
 constexpr std::size_t kMaxValueSize = 512;
@@ -61,7 +25,7 @@ constexpr std::size_t kMaxValueSize = 512;
 
 void fuzzPropertyRequest(const std::uint8_t* data, std::size_t size)
 {
-    static DriverStack stack;
+    DriverStack& stack = DriverStack::shared();
     FuzzInput input(data, size);
     const std::uint8_t options = input.takeByte();
     // Mostly the driver's own sets, IDs and verbs; sometimes anything.
@@ -95,7 +59,7 @@ void fuzzPropertyRequest(const std::uint8_t* data, std::size_t size)
         value[offsetof(DevStatusPipeCall, endpointAddress)] &= 0x7F;
 
     ULONG answered = static_cast<ULONG>(valueSize);
-    (void)portcls::subdevicePropertyRequest(stack.functionDevice, QB_SUBDEVICE_NAME, pin, node, *set, id,
+    (void)portcls::subdevicePropertyRequest(stack.functionDevice(), QB_SUBDEVICE_NAME, pin, node, *set, id,
                                             verb, instance.empty() ? nullptr : instance.data(),
                                             static_cast<ULONG>(instance.size()),
                                             sizeQuery ? nullptr : value.data(), &answered, mode);

@@ -17,6 +17,7 @@
 #include "base/cmuid.h"
 #include "base/fobjectstreamarchive.h"
 #include "driver/diodev.h"
+#include "driver/usbstat.h"
 #include "files/fattributes.h"
 #include "files/fbinaryattrarchive.h"
 #include "files/fbinaryobjectarchive.h"
@@ -27,6 +28,7 @@
 #include "files/xmlreader.h"
 #include "platform/nt/portdmusic.h"
 #include "platform/win32.h"
+#include "platform/win32/dmusicbuffer.h"
 #include "simulation/quellbridgedevice.h"
 #include "simulation/sysexcodec.h"
 #include "simulation/usbmidipacket.h"
@@ -358,6 +360,101 @@ void writeCodePageSeeds(SeedFolder& folder)
     }
 }
 
+void writeTokenSeeds(SeedFolder& folder)
+{
+    // A settings line as the program writes one; then cuts at "=", at " ,"
+    // and at nothing, a copy, a reset and the rest of the line.
+    String line;
+    line.printf8("width = %d, height = %d", 10, 20);
+    const Seed cuts = Seed()
+                          .put<std::uint8_t>(3)
+                          .putText("=")
+                          .put<std::uint8_t>(0)
+                          .put<std::uint8_t>(4)
+                          .putText(" ,")
+                          .put<std::uint8_t>(0)
+                          .put<std::uint8_t>(2)
+                          .put<std::uint8_t>(1)
+                          .put<std::uint8_t>(0)
+                          .put<std::uint8_t>(5)
+                          .putText(" =,")
+                          .put<std::uint8_t>(0);
+    folder.write("cmtokens", "settings-line",
+                 Seed().put<std::uint8_t>(0).putText(line.text8()).put<std::uint8_t>(0).putBytes(cuts.bytes));
+}
+
+void writeScanFormatSeeds(SeedFolder& folder)
+{
+    // Option 1: a format, its terminator, then a text the project's printf
+    // wrote with the same format.
+    const char* const formats[] = {"%I64d,%x %lf", "%3c%hd %u%%", "%*d %e %o"};
+    const char* const names[] = {"format-numbers", "format-chars", "format-skipped"};
+    char text[96];
+    _snprintf(text, sizeof text, formats[0], static_cast<std::int64_t>(-9007199254740993), 0xBEEFu, -1.25);
+    folder.write("scanformat", names[0],
+                 Seed().put<std::uint8_t>(1).putText(formats[0]).put<std::uint8_t>(0).putText(text));
+    _snprintf(text, sizeof text, "abc%hd %u%%", static_cast<short>(-321), 77u);
+    folder.write("scanformat", names[1],
+                 Seed().put<std::uint8_t>(1).putText(formats[1]).put<std::uint8_t>(0).putText(text));
+    _snprintf(text, sizeof text, "%d %e %o", 5, 6.02e23, 0755);
+    folder.write("scanformat", names[2],
+                 Seed().put<std::uint8_t>(1).putText(formats[2]).put<std::uint8_t>(0).putText(text));
+    // Option 0 (2 with skipLeading): the number scans of a string.
+    String number;
+    number.printf8("%I64d", static_cast<std::int64_t>(-1234567890123));
+    folder.write("scanformat", "number", Seed().put<std::uint8_t>(0).putText(number.text8()));
+    folder.write("scanformat", "number-after-text",
+                 Seed().put<std::uint8_t>(2).putText(" size: ").putText(number.text8()));
+}
+
+void writeDateFormatSeeds(SeedFolder& folder)
+{
+    // Options: bit 0 time, bits 2-3 the locale, bit 5 a picture; the flags;
+    // the fields near their ranges; the picture's characters (bytes at 0xC0
+    // and above stand for the character of their low seven bits).
+    const auto picture = [](const char* text) {
+        Bytes bytes;
+        for (const char* c = text; *c; ++c)
+            bytes.push_back(static_cast<std::uint8_t>(0xC0 | *c));
+        return bytes;
+    };
+    const auto fields = [](Seed seed) {
+        return seed.put<std::uint16_t>(2004 - 1590)
+            .put<std::uint8_t>(1)
+            .put<std::uint8_t>(5)
+            .put<std::uint8_t>(13)
+            .put<std::uint8_t>(5)
+            .put<std::uint8_t>(9)
+            .put<std::uint16_t>(250);
+    };
+    folder.write("dateformat", "short-date", fields(Seed().put<std::uint8_t>(0).put<std::uint8_t>(DATE_SHORTDATE)));
+    folder.write("dateformat", "long-date", fields(Seed().put<std::uint8_t>(0).put<std::uint8_t>(DATE_LONGDATE)));
+    folder.write("dateformat", "date-picture",
+                 fields(Seed().put<std::uint8_t>(32).put<std::uint8_t>(0)).putBytes(picture("dddd', 'MMM d yy''")));
+    folder.write("dateformat", "time",
+                 fields(Seed().put<std::uint8_t>(1).put<std::uint8_t>(TIME_NOSECONDS)));
+    folder.write("dateformat", "time-picture",
+                 fields(Seed().put<std::uint8_t>(33).put<std::uint8_t>(0)).putBytes(picture("HH:mm:ss t 'h'")));
+}
+
+void writeTextServiceSeeds(SeedFolder& folder)
+{
+    // A text with letters of several scripts and a decomposed accent, folded
+    // and compared with a text that differs in a number.
+    const char16_t first[] = u"Gr\u00FC\u00DFe e\u0301t\u00C9 \u0130\u03A3 file9";
+    const char16_t second[] = u"GR\u00DCSSE file10";
+    Seed seed;
+    seed.put<std::uint8_t>(1 | 2).put<std::uint16_t>(850);
+    for (const char16_t* c = first; *c; ++c)
+        seed.put<char16_t>(*c);
+    seed.put<char16_t>(0);
+    for (const char16_t* c = second; *c; ++c)
+        seed.put<char16_t>(*c);
+    folder.write("textservices", "folded-and-compared", seed);
+    folder.write("textservices", "narrow",
+                 Seed().put<std::uint8_t>(4).put<std::uint16_t>(437).putText("Track 07").put<std::uint8_t>(0).putText("track 7"));
+}
+
 // ---- The driver and the device ----
 
 Bytes packetBytes(const std::vector<sim::UsbMidiPacket>& packets)
@@ -447,6 +544,7 @@ void writeDriverSeeds(SeedFolder& folder)
     device.put<std::uint8_t>(5).putShortRun(image);
     folder.write("simulateddevice", "upload", device);
 
+
     // The device's answers as the loader reads them: its version reply,
     // whole (choice 0) and as the body the harness frames (choice 1), and
     // an acknowledgement.
@@ -478,6 +576,60 @@ void writeDriverSeeds(SeedFolder& folder)
 // ---- Firmware files ----
 
 // The first byte chooses the kind: 0 "chf", 1 "bin", 2 "rbf".
+// The driver's pins, the road through it, its descriptors and pipe calls.
+void writeDriverRoadSeeds(SeedFolder& folder)
+{
+    // DirectMusic pins: a buffer the way the back-end fills it (a note and a
+    // version query), written to the render pin as raw records; the
+    // device's reply as USB MIDI packets; a read of 1,024 bytes.
+    DirectMusicBuffer* buffer = DirectMusicBuffer::create(256);
+    (void)buffer->PackStructured(0, 0, 0x7F3C90);
+    BYTE query[] = {0xF0, 0x7E, 0x7F, 0x11, 0x00, 0xF7};
+    (void)buffer->PackUnstructured(100, 0, sizeof query, query);
+    LPBYTE raw = nullptr;
+    DWORD used = 0;
+    (void)buffer->GetRawBufferPtr(&raw);
+    (void)buffer->GetUsedBytes(&used);
+    const Bytes records(raw, raw + used);
+    const Bytes reply = packetBytes(sim::packMidiMessages({0xF0, 0x7E, 0x7F, 0x12, 0x01, 0x02, 0xF7}));
+    Seed pin;
+    pin.put<std::uint8_t>(0).put<std::uint8_t>(0).put<std::uint8_t>(1).put<std::uint8_t>(0xE0).putShortRun(records);
+    pin.put<std::uint8_t>(0);
+    pin.put<std::uint8_t>(1).put<std::uint8_t>(static_cast<std::uint8_t>(reply.size() / 4)).putBytes(reply);
+    pin.put<std::uint8_t>(2).put<std::uint16_t>(1024);
+    folder.write("dmusicpin", "note-query-reply", pin);
+
+    // The whole road: buffers of 256 bytes, the note packed, the query packed
+    // raw, played; the reply sent by the device and read.
+    Seed road;
+    road.put<std::uint16_t>(224).put<std::uint16_t>(224);
+    road.put<std::uint8_t>(0).put<std::uint8_t>(0).put<std::uint16_t>(0).put<std::uint8_t>(0).put<std::uint8_t>(1).put<std::uint32_t>(0x7F3C90);
+    road.put<std::uint8_t>(0).put<std::uint8_t>(0).put<std::uint16_t>(100).put<std::uint8_t>(0).put<std::uint8_t>(0).putShortRun(Bytes(query, query + sizeof query));
+    road.put<std::uint8_t>(2);
+    road.put<std::uint8_t>(4).put<std::uint8_t>(static_cast<std::uint8_t>(reply.size() / 4)).putBytes(reply);
+    road.put<std::uint8_t>(5);
+    folder.write("dmusicroad", "note-query-reply", road);
+    buffer->Release();
+
+    // The Quellbridge's own descriptors, IDs kept as they are.
+    const sim::QuellbridgeDevice quellbridge;
+    const Bytes configuration = quellbridge.configurationDescriptor();
+    folder.write("usbdescriptors", "quellbridge",
+                 Seed()
+                     .put<std::uint8_t>(0)
+                     .putShortRun(quellbridge.deviceDescriptor())
+                     .put<std::uint16_t>(static_cast<std::uint16_t>(configuration.size()))
+                     .putBytes(configuration));
+
+    // An input transfer of 64 bytes on the first input pipe, into a record of
+    // 100, with the reply waiting at the device.
+    Seed call;
+    call.put<std::uint8_t>(0).put<std::uint8_t>(0).put<std::uint8_t>(64).put<std::uint32_t>(0);
+    call.put<std::uint16_t>(100 - sizeof(DevStatusPipeCall));
+    call.put<std::uint8_t>(static_cast<std::uint8_t>(reply.size() / 4 - 1)).putBytes(reply);
+    folder.write("inpipecall", "reply-waiting", call);
+}
+
 void writeFirmwareSeeds(SeedFolder& folder)
 {
     sim::FirmwareFileWriter chunks;
@@ -740,7 +892,12 @@ int main(int argc, char** argv)
     writeDateSeeds(folder);
     writeUidSeeds(folder);
     writeCodePageSeeds(folder);
+    writeTokenSeeds(folder);
+    writeScanFormatSeeds(folder);
+    writeDateFormatSeeds(folder);
+    writeTextServiceSeeds(folder);
     writeDriverSeeds(folder);
+    writeDriverRoadSeeds(folder);
     writeFirmwareSeeds(folder);
     writePngSeeds(folder);
     writeUIDescriptionSeeds(folder);

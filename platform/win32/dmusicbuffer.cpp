@@ -3,6 +3,7 @@
 #include "platform/win32/kernel32.h"
 
 #include <cstring>
+#include <limits>
 #include <new>
 
 DirectMusicBuffer* DirectMusicBuffer::create(DWORD size)
@@ -62,9 +63,14 @@ HRESULT DirectMusicBuffer::pack(REFERENCE_TIME time, DWORD channelGroup, DWORD f
 {
     if (size > maxBytes || DMUS_EVENT_SIZE(size) > maxBytes - usedBytes)
         return DMUS_E_BUFFER_FULL;
-    if (usedBytes == 0)
-        startTime = time;
-    const DMUS_EVENTHEADER header{size, channelGroup, time - startTime, flags};
+    // A record holds its time relative to the buffer's start; an event
+    // further from it than that field can say is refused.
+    const REFERENCE_TIME start = usedBytes == 0 ? time : startTime;
+    REFERENCE_TIME delta = 0;
+    if (__builtin_sub_overflow(time, start, &delta))
+        return E_INVALIDARG;
+    startTime = start;
+    const DMUS_EVENTHEADER header{size, channelGroup, delta, flags};
     BYTE* out = data.get() + usedBytes;
     std::memset(out, 0, DMUS_EVENT_SIZE(size));
     std::memcpy(out, &header, sizeof(header));
@@ -88,8 +94,11 @@ HRESULT DirectMusicBuffer::GetNextEvent(REFERENCE_TIME* time, LPDWORD channelGro
     std::memcpy(&header, data.get() + readPosition, sizeof(header));
     if (header.cbEvent > usedBytes - readPosition - sizeof(header))
         return S_FALSE; // a record cut short by SetUsedBytes ends the events
-    if (time)
-        *time = startTime + header.rtDelta;
+    // Records written straight into the buffer may hold any offset: the sum
+    // is held at the ends of the range instead of overflowing.
+    if (time && __builtin_add_overflow(startTime, header.rtDelta, time))
+        *time = header.rtDelta > 0 ? std::numeric_limits<REFERENCE_TIME>::max()
+                                   : std::numeric_limits<REFERENCE_TIME>::min();
     if (channelGroup)
         *channelGroup = header.dwChannelGroup;
     if (size)

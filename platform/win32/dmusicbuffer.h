@@ -2,6 +2,9 @@
 
 // The buffer CreateMusicBuffer makes: events as DMUS_EVENTHEADER records in a
 // block of fixed size, times kept relative to the time of the first event.
+// An event further from the first than a record's offset can say is refused
+// (E_INVALIDARG); a record's time is read as the start time plus its offset,
+// held at the ends of the range, since the caller may write both.
 
 #include "platform/win32/comobject.h"
 #include "platform/win32/dmusic.h"

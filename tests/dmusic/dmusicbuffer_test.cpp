@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstring>
+#include <limits>
 #include <vector>
 
 namespace
@@ -103,4 +106,39 @@ TEST_F(DirectMusicBufferTest, RefusesWhatDoesNotFitOrIsNoMessage)
     EXPECT_EQ(directMusic->CreateMusicBuffer(&description, &none, nullptr), E_INVALIDARG);
     description = {20, 0, GUID_NULL, 64};
     EXPECT_EQ(directMusic->CreateMusicBuffer(&description, &none, nullptr), E_INVALIDARG);
+}
+
+TEST_F(DirectMusicBufferTest, TimesAtTheEndsOfTheRangeNeverOverflow)
+{
+    constexpr REFERENCE_TIME earliest = std::numeric_limits<REFERENCE_TIME>::min();
+    constexpr REFERENCE_TIME latest = std::numeric_limits<REFERENCE_TIME>::max();
+    IDirectMusicBuffer* buffer = makeBuffer(directMusic, 128);
+    ASSERT_EQ(buffer->PackStructured(earliest, 0, 0x403C90), S_OK);
+    EXPECT_EQ(buffer->PackStructured(latest, 0, 0x403C90), E_INVALIDARG)
+        << "further from the first event than a record's offset can say";
+    DWORD used = 0;
+    buffer->GetUsedBytes(&used);
+    EXPECT_EQ(used, 24u) << "a refused event leaves the buffer as it was";
+    ASSERT_EQ(buffer->PackStructured(earliest + 5, 0, 0x403C80), S_OK);
+
+    // A record written straight into the buffer with an offset the start
+    // time cannot take reads with its time held at the end of the range.
+    LPBYTE raw = nullptr;
+    ASSERT_EQ(buffer->GetRawBufferPtr(&raw), S_OK);
+    ASSERT_EQ(buffer->SetStartTime(latest), S_OK);
+    REFERENCE_TIME offset = 10;
+    std::memcpy(raw + offsetof(DMUS_EVENTHEADER, rtDelta), &offset, sizeof offset);
+    REFERENCE_TIME time = 0;
+    buffer->ResetReadPtr();
+    ASSERT_EQ(buffer->GetNextEvent(&time, nullptr, nullptr, nullptr), S_OK);
+    EXPECT_EQ(time, latest);
+    ASSERT_EQ(buffer->SetStartTime(earliest), S_OK);
+    offset = -10;
+    std::memcpy(raw + offsetof(DMUS_EVENTHEADER, rtDelta), &offset, sizeof offset);
+    buffer->ResetReadPtr();
+    ASSERT_EQ(buffer->GetNextEvent(&time, nullptr, nullptr, nullptr), S_OK);
+    EXPECT_EQ(time, earliest);
+    ASSERT_EQ(buffer->GetNextEvent(&time, nullptr, nullptr, nullptr), S_OK);
+    EXPECT_EQ(time, earliest + 5);
+    buffer->Release();
 }
