@@ -263,6 +263,36 @@ void FileDialog::makeControls()
     if (filterIndex >= filters.size())
         filterIndex = 0;
     SendMessageW(types, LB_SETCURSEL, filterIndex, 0);
+    if (files)
+        fitTypeList();
+}
+
+void FileDialog::fitTypeList()
+{
+    // The types show in whole rows, as many as there are up to a few (the
+    // arrow keys and the wheel reach the others); the dialog grows below
+    // the list to hold them.
+    constexpr int mostRows = 4;
+    constexpr int margin = 10;
+    HWND types = GetDlgItem(dialog, cmb1);
+    const int rows = std::clamp(static_cast<int>(filters.size()), 1, mostRows);
+    const int rowHeight = static_cast<int>(SendMessageW(types, LB_GETITEMHEIGHT, 0, 0));
+    RECT outer{}, inner{};
+    GetWindowRect(types, &outer);
+    GetClientRect(types, &inner);
+    const int border = (outer.bottom - outer.top) - (inner.bottom - inner.top);
+    POINT origin{outer.left, outer.top};
+    ScreenToClient(dialog, &origin);
+    const int height = rows * rowHeight + border;
+    MoveWindow(types, origin.x, origin.y, outer.right - outer.left, height, TRUE);
+    const int needed = origin.y + height + margin;
+    if (needed <= clientHeight)
+        return;
+    RECT frame{0, 0, clientWidth, needed};
+    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(dialog, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongW(dialog, GWL_EXSTYLE)));
+    SetWindowPos(dialog, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 std::u16string FileDialog::listEntry(int index) const

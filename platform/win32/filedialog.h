@@ -76,6 +76,8 @@ private:
     static LRESULT procedure(void* self, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
     void makeControls();
+    // The type list is made as tall as its types need.
+    void fitTypeList();
     void showFolder(std::u16string path);
     void fillList();
     void listChosen(bool open);

@@ -1,8 +1,10 @@
 #include "platform/win32/user32dialog.h"
 
 #include "platform/win32/user32controls.h"
+#include "platform/win32/user32dialogbox.h"
 #include "platform/win32/user32focus.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,14 +37,27 @@ bool isPushButton(HWND window, DWORD kind)
            (static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)) & BS_TYPEMASK) == kind;
 }
 
-int defaultCommand(HWND dialog, HWND focus)
+// The command Return sends, as the system's dialog manager chooses it: the
+// focused push button, else the default push button the dialog names
+// (DM_GETDEFID), else the one styled BS_DEFPUSHBUTTON, else OK. None when
+// that button is disabled, or when OK is only the fallback and the dialog
+// has no OK button that could be pressed.
+std::optional<int> returnCommand(HWND dialog, HWND focus)
 {
-    if (focus && GetParent(focus) == dialog && isPushButton(focus, BS_PUSHBUTTON))
+    if (focus && GetParent(focus) == dialog && IsWindowEnabled(focus) &&
+        (SendMessageW(focus, WM_GETDLGCODE, 0, 0) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)))
         return GetDlgCtrlID(focus);
-    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-        if (isPushButton(child, BS_DEFPUSHBUTTON) && IsWindowEnabled(child))
-            return GetDlgCtrlID(child);
-    return IDOK;
+    std::optional<int> id;
+    const LRESULT named = SendMessageW(dialog, DM_GETDEFID, 0, 0);
+    if (HIWORD(static_cast<DWORD>(named)) == DC_HASDEFID)
+        id = LOWORD(static_cast<DWORD>(named));
+    for (HWND child = GetWindow(dialog, GW_CHILD); child && !id; child = GetWindow(child, GW_HWNDNEXT))
+        if (isPushButton(child, BS_DEFPUSHBUTTON))
+            id = GetDlgCtrlID(child);
+    HWND button = GetDlgItem(dialog, id.value_or(IDOK));
+    if ((button && !IsWindowEnabled(button)) || (!id && !button))
+        return std::nullopt;
+    return id.value_or(IDOK);
 }
 
 } // namespace
@@ -85,10 +100,10 @@ BOOL IsDialogMessageW(HWND dialog, LPMSG message)
         }
         if (!keeps && (key == VK_RETURN || key == VK_ESCAPE))
         {
-            const int id = key == VK_ESCAPE ? IDCANCEL : defaultCommand(dialog, GetFocus());
-            HWND button = GetDlgItem(dialog, id);
-            SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED),
-                         reinterpret_cast<LPARAM>(button));
+            const std::optional<int> id = key == VK_ESCAPE ? IDCANCEL : returnCommand(dialog, GetFocus());
+            if (id)
+                SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(*id), BN_CLICKED),
+                             reinterpret_cast<LPARAM>(GetDlgItem(dialog, *id)));
             return TRUE;
         }
     }

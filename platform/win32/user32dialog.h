@@ -18,8 +18,8 @@ HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous);
 
 // Handles a message read from the queue when it is meant for the dialog or
 // one of its descendants: Tab, Return and Escape as above, everything else
-// translated and dispatched. Return sends the dialog WM_COMMAND with the ID
-// of the focused push button, else of its default push button (BS_DEFPUSHBUTTON),
-// else IDOK; Escape sends WM_COMMAND with IDCANCEL. Answers FALSE, having
-// done nothing, for a message to another window.
+// translated and dispatched. Return sends WM_COMMAND with the ID of the focused
+// push button, else of the default one (see DM_GETDEFID), else IDOK; nothing
+// for a disabled button or a missing OK. Escape sends WM_COMMAND with
+// IDCANCEL. Answers FALSE, having done nothing, for another window's message.
 BOOL IsDialogMessageW(HWND dialog, LPMSG message);

@@ -63,6 +63,12 @@ inline constexpr DWORD DS_SETFONT = 0x0040;
 inline constexpr DWORD DS_MODALFRAME = 0x0080;
 inline constexpr DWORD DS_SETFOREGROUND = 0x0200;
 
+// A dialog's procedure may name its default push button: its answer to
+// DM_GETDEFID is then MAKELONG(id, DC_HASDEFID). Unanswered (0), the
+// default push button is the child styled BS_DEFPUSHBUTTON.
+inline constexpr UINT DM_GETDEFID = WM_USER + 0;
+inline constexpr WORD DC_HASDEFID = 0x534B;
+
 // -1 when the template or the owner's thread cannot make the dialog.
 INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialogTemplate, HWND owner,
                                 DLGPROC procedure, LPARAM parameter);

@@ -78,6 +78,11 @@ void activateWindow(HWND topLevel, WORD how)
             previous = nullptr;
         table.active = topLevel;
     }
+    // The display hears of the change, so that the keyboard goes where the activation went.
+    if (previous)
+        updatePresenter(previous);
+    if (topLevel)
+        updatePresenter(topLevel);
     if (previous)
     {
         SendMessageW(previous, WM_NCACTIVATE, FALSE, 0);

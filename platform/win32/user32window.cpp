@@ -118,15 +118,36 @@ void invalidateAfterResize(HWND handle, SIZE before, SIZE after)
     }
 }
 
-void placeInZOrder(WindowTable& table, Window& window, HWND insertAfter)
+// Whether a top-level window is owned, directly or through its owners, by another.
+bool isOwnedBy(WindowTable& table, const Window& window, HWND owner)
 {
-    std::vector<HWND>& siblings = table.siblingsOf(window);
-    std::erase(siblings, window.handle);
-    const bool topLevel = !window.parent;
-    if (insertAfter == HWND_TOPMOST && topLevel)
-        window.exStyle |= WS_EX_TOPMOST;
-    else if (insertAfter == HWND_NOTOPMOST && topLevel)
-        window.exStyle &= ~WS_EX_TOPMOST;
+    for (Window* up = table.find(window.owner); up; up = table.find(up->owner))
+        if (up->handle == owner)
+            return true;
+    return false;
+}
+
+// An owned window is above its owner, always: a dialog never hides behind
+// the window it belongs to, whichever of the two came to the top last. The
+// windows owned by the one just placed follow it above, keeping their order
+// among themselves.
+void keepOwnedAbove(WindowTable& table, std::vector<HWND>& siblings, HWND placed)
+{
+    std::vector<HWND> owned;
+    for (HWND h : siblings)
+        if (Window* w = table.find(h); w && h != placed && isOwnedBy(table, *w, placed))
+            owned.push_back(h);
+    if (owned.empty())
+        return;
+    for (HWND h : owned)
+        std::erase(siblings, h);
+    const auto at = std::find(siblings.begin(), siblings.end(), placed);
+    siblings.insert(at, owned.begin(), owned.end());
+}
+
+// Where the window goes among its siblings; the ownership rules come after.
+void placeAmongSiblings(WindowTable& table, std::vector<HWND>& siblings, Window& window, HWND insertAfter)
+{
     // Top-most windows stay above the others.
     auto firstOrdinary = std::find_if(siblings.begin(), siblings.end(),
                                       [&](HWND h)
@@ -146,6 +167,42 @@ void placeInZOrder(WindowTable& table, Window& window, HWND insertAfter)
     }
     auto after = std::find(siblings.begin(), siblings.end(), insertAfter);
     siblings.insert(after == siblings.end() ? siblings.begin() : after + 1, window.handle);
+}
+
+void placeInZOrder(WindowTable& table, Window& window, HWND insertAfter)
+{
+    std::vector<HWND>& siblings = table.siblingsOf(window);
+    std::erase(siblings, window.handle);
+    const bool topLevel = !window.parent;
+    if (insertAfter == HWND_TOPMOST && topLevel)
+        window.exStyle |= WS_EX_TOPMOST;
+    else if (insertAfter == HWND_NOTOPMOST && topLevel)
+        window.exStyle &= ~WS_EX_TOPMOST;
+    // The windows a top-most window owns are top-most too, so that they can
+    // be above it.
+    if (topLevel && !window.messageOnly)
+        if (Window* owner = table.find(window.owner); owner && (owner->exStyle & WS_EX_TOPMOST))
+            window.exStyle |= WS_EX_TOPMOST;
+    placeAmongSiblings(table, siblings, window, insertAfter);
+    if (topLevel && !window.messageOnly)
+    {
+        // What it owns follows it into the top-most windows, and out of them
+        // when it is made an ordinary window.
+        const bool intoTopMost = (window.exStyle & WS_EX_TOPMOST) != 0;
+        if (intoTopMost || insertAfter == HWND_NOTOPMOST)
+            for (HWND h : siblings)
+                if (Window* w = table.find(h); w && isOwnedBy(table, *w, window.handle))
+                    w->exStyle = intoTopMost ? w->exStyle | WS_EX_TOPMOST : w->exStyle & ~WS_EX_TOPMOST;
+        keepOwnedAbove(table, siblings, window.handle);
+        // Placed below its owner (or its owner above it): it goes just above the owner.
+        if (Window* owner = table.find(window.owner))
+        {
+            const auto self = std::find(siblings.begin(), siblings.end(), window.handle);
+            const auto ownerAt = std::find(siblings.begin(), siblings.end(), owner->handle);
+            if (ownerAt < self)
+                keepOwnedAbove(table, siblings, owner->handle);
+        }
+    }
 }
 
 struct PositionChange

@@ -233,6 +233,7 @@ void updatePresenter(HWND topLevel)
         state.owner = window->owner;
         state.visible = window->visible();
         state.iconic = window->iconic;
+        state.active = table.active == topLevel;
         state.popup = (window->style & WS_POPUP) && (window->style & WS_CAPTION) != WS_CAPTION;
         if (window->exStyle & WS_EX_LAYERED)
         {

@@ -37,6 +37,7 @@ struct TopLevelState
     HWND owner = nullptr; // the window it belongs to (dialogs stay above their owner)
     bool visible = false;
     bool iconic = false;
+    bool active = false; // the active window of the process: it should have the display's keyboard
     bool popup = false; // WS_POPUP without a caption: no frame from the window manager
     // A layered window's opacity (255: opaque) and colour key (when keyed).
     BYTE opacity = 255;

@@ -247,6 +247,19 @@ struct Channel
     }
 };
 
+XErrorHandler previousErrorHandler = nullptr;
+
+// The request code of XSetInputFocus (X_SetInputFocus of <X11/Xproto.h>,
+// whose types clash with the platform's own).
+constexpr unsigned char setInputFocusRequest = 42;
+
+int ignoreRefusedFocus(Display* display, XErrorEvent* error)
+{
+    if (error->request_code == setInputFocusRequest)
+        return 0;
+    return previousErrorHandler ? previousErrorHandler(display, error) : 0;
+}
+
 } // namespace
 
 struct X11Presenter::Impl
@@ -264,6 +277,7 @@ struct X11Presenter::Impl
         std::vector<RECT> shape; // the window's region in client coordinates, while shaped
         bool mapped = false;
         bool iconic = false;
+        bool active = false;
     };
 
     mutable std::mutex lock; // guards the display's use and everything below
@@ -273,6 +287,10 @@ struct X11Presenter::Impl
     int depth = 0;
     XIM inputMethod = nullptr;
     Atom wmProtocols = 0, wmDeleteWindow = 0, netWmName = 0, utf8String = 0, netWmWindowOpacity = 0;
+    Atom netActiveWindow = 0, netSupportingWmCheck = 0;
+    // Focus events the display made before the last request for the keyboard
+    // are stale: they must not take the activation back.
+    unsigned long focusRequested = 0;
     std::unordered_map<HWND, Entry> byWindow;
     std::unordered_map<::Window, HWND> byNative;
     std::set<DWORD> threads;      // the threads to wake when events come
@@ -367,6 +385,43 @@ struct X11Presenter::Impl
         hints.width = static_cast<int>(c.right - c.left);
         hints.height = static_cast<int>(c.bottom - c.top);
         XSetWMNormalHints(display, native, &hints);
+    }
+
+    // Whether a window manager runs: it then decides where the keyboard goes
+    // and is asked for it; without one the window takes the keyboard itself.
+    bool windowManagerRuns() const
+    {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        const bool found = XGetWindowProperty(display, RootWindow(display, screen), netSupportingWmCheck, 0, 1,
+                                              False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+                           data && count == 1;
+        if (data)
+            XFree(data);
+        return found;
+    }
+
+    // The keyboard goes to the window the program activated, as it does on
+    // Windows, not to wherever the pointer happens to be.
+    void takeKeyboard(::Window native)
+    {
+        focusRequested = NextRequest(display);
+        if (windowManagerRuns())
+        {
+            XEvent request{};
+            request.xclient.type = ClientMessage;
+            request.xclient.window = native;
+            request.xclient.message_type = netActiveWindow;
+            request.xclient.format = 32;
+            request.xclient.data.l[0] = 1; // asked by an application
+            request.xclient.data.l[1] = CurrentTime;
+            XSendEvent(display, RootWindow(display, screen), False,
+                       SubstructureRedirectMask | SubstructureNotifyMask, &request);
+        }
+        else
+            XSetInputFocus(display, native, RevertToPointerRoot, CurrentTime);
     }
 
     Entry& create(const TopLevelState& state)
@@ -517,7 +572,7 @@ struct X11Presenter::Impl
             in.kind = Incoming::CloseAsked;
             break;
         case FocusIn:
-            if (event.xfocus.mode != NotifyNormal)
+            if (event.xfocus.mode != NotifyNormal || event.xfocus.serial < focusRequested)
                 return;
             in.kind = Incoming::Activated;
             break;
@@ -588,6 +643,11 @@ std::unique_ptr<WindowPresenter> X11Presenter::open()
     impl->netWmName = XInternAtom(display, "_NET_WM_NAME", False);
     impl->utf8String = XInternAtom(display, "UTF8_STRING", False);
     impl->netWmWindowOpacity = XInternAtom(display, "_NET_WM_WINDOW_OPACITY", False);
+    impl->netActiveWindow = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    impl->netSupportingWmCheck = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    // Asking for the keyboard for a window the display does not show yet is
+    // refused with an error; the request is dropped, the program goes on.
+    previousErrorHandler = XSetErrorHandler(&ignoreRefusedFocus);
     // The input method follows the user's locale; without one, keys type through the keyboard map.
     XSetLocaleModifiers("");
     impl->inputMethod = XOpenIM(display, nullptr, nullptr, nullptr);
@@ -682,6 +742,9 @@ void X11Presenter::update(const TopLevelState& state)
         entry.mapped = false;
     }
     entry.iconic = state.iconic;
+    if (state.active && !entry.active && entry.mapped && !state.iconic)
+        impl->takeKeyboard(entry.native);
+    entry.active = state.active && entry.mapped;
     XFlush(display);
 }
 

@@ -18,6 +18,12 @@
 //   (WM_WINDOWPOSCHANGED, WM_MOVE, WM_SIZE);
 // - WM_DELETE_WINDOW into WM_CLOSE; gaining the focus into activation.
 //
+// The other way, the window the program activates gets the display's
+// keyboard, as on Windows, wherever the pointer is: the window manager is
+// asked for it (_NET_ACTIVE_WINDOW) when one runs, else the window takes it
+// (XSetInputFocus). Focus events the display made before that request are
+// stale and change nothing.
+//
 // Threads: the presenter locks itself; the events are read and turned into
 // messages on the thread that owns the windows (one thread showing windows
 // is what the framework does).

@@ -1,3 +1,4 @@
+#include "platform/win32/user32dialogbox.h"
 #include "windowtesting.h"
 
 using namespace windowtesting;
@@ -211,4 +212,86 @@ TEST_F(DialogControls, ADialogMovesTheFocusWithTabAndAnswersReturnAndEscape)
     // Messages for other windows are left to the caller.
     MSG foreign{GetDesktopWindow(), WM_NULL, 0, 0, 0, {}};
     EXPECT_FALSE(IsDialogMessageW(dialog, &foreign));
+}
+
+// Return presses what the dialog manager takes for the default: never a
+// disabled button, and OK only where there is one to press.
+TEST_F(DialogControls, ReturnPressesTheDefaultPushButtonOnlyWhenItCanBePressed)
+{
+    struct Button
+    {
+        int id;
+        DWORD kind;
+        bool enabled;
+    };
+    const struct
+    {
+        const char* what;
+        std::vector<Button> buttons;
+        LRESULT namedDefault; // the dialog's answer to DM_GETDEFID
+        int focusedButton;    // 0: the focus is in the edit field
+        std::vector<int> pressed;
+    } cases[] = {
+        {"the default push button", {{IDOK, BS_DEFPUSHBUTTON, true}, {IDCANCEL, BS_PUSHBUTTON, true}}, 0, 0, {IDOK}},
+        {"a disabled default push button", {{IDOK, BS_DEFPUSHBUTTON, false}, {IDCANCEL, BS_PUSHBUTTON, true}}, 0, 0,
+         {}},
+        {"another default push button", {{IDOK, BS_PUSHBUTTON, true}, {30, BS_DEFPUSHBUTTON, true}}, 0, 0, {30}},
+        {"no default: OK", {{IDOK, BS_PUSHBUTTON, true}, {IDCANCEL, BS_PUSHBUTTON, true}}, 0, 0, {IDOK}},
+        {"no default and OK disabled", {{IDOK, BS_PUSHBUTTON, false}, {IDCANCEL, BS_PUSHBUTTON, true}}, 0, 0, {}},
+        {"no default and no OK", {{IDCANCEL, BS_PUSHBUTTON, true}}, 0, 0, {}},
+        {"the default the dialog names",
+         {{IDOK, BS_DEFPUSHBUTTON, true}, {40, BS_PUSHBUTTON, true}},
+         MAKELONG(40, DC_HASDEFID),
+         0,
+         {40}},
+        {"a disabled button the dialog names",
+         {{IDOK, BS_DEFPUSHBUTTON, true}, {40, BS_PUSHBUTTON, false}},
+         MAKELONG(40, DC_HASDEFID),
+         0,
+         {}},
+        {"the focused push button before a disabled default",
+         {{IDOK, BS_DEFPUSHBUTTON, false}, {20, BS_PUSHBUTTON, true}},
+         0,
+         20,
+         {20}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        RecordingClass dialogClass(u"ReturnDialog");
+        dialogClass.handler = [&c](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT>
+        {
+            if (message == DM_GETDEFID && c.namedDefault)
+                return c.namedDefault;
+            return std::nullopt;
+        };
+        HWND dialog = dialogClass.create(u"ReturnDialog", kTop, {0, 0, 300, 200});
+        HWND name = child(u"EDIT", WS_TABSTOP | WS_BORDER, {10, 10, 200, 30}, dialog, 10);
+        HWND focus = name;
+        int x = 10;
+        for (const Button& b : c.buttons)
+        {
+            HWND button = child(u"BUTTON", WS_TABSTOP | b.kind, {x, 120, x + 80, 145}, dialog, b.id);
+            EnableWindow(button, b.enabled);
+            if (b.id == c.focusedButton)
+                focus = button;
+            x += 90;
+        }
+        SetFocus(focus);
+        injectKey(VK_RETURN, true);
+        injectKey(VK_RETURN, false);
+        MSG m{};
+        while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE))
+            if (!IsDialogMessageW(dialog, &m))
+            {
+                TranslateMessage(&m);
+                DispatchMessageW(&m);
+            }
+        std::vector<int> pressed;
+        for (const Received& r : dialogClass.log)
+            if (r.window == dialog && r.message == WM_COMMAND && HIWORD(r.wParam) == BN_CLICKED)
+                pressed.push_back(LOWORD(r.wParam));
+        EXPECT_EQ(pressed, c.pressed);
+        DestroyWindow(dialog);
+    }
 }

@@ -35,6 +35,9 @@ public:
         current = nullptr;
     }
     bool finished() const { return next == steps.size() && !overran && !gaveUp; }
+    // Whether the script had to end the dialog itself (Escape after the
+    // last step, or giving up): the dialog did not end of what the steps did.
+    bool endedTheDialog() const { return overran || gaveUp; }
 
     // From inside a step: run this step again at the next turn, or give up
     // waiting: the steps after it are skipped (they would act on what never

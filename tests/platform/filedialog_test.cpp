@@ -18,6 +18,9 @@ struct Files
         folder.write("sub/loop.aif", "FORM");
         folder.write("sub/notes.txt", "text");
         folder.write("top.wav", "RIFF");
+        // Hidden: the dialog lists neither.
+        folder.write(".cache/old.wav", "RIFF");
+        folder.write(".draft.wav", "RIFF");
     }
     TempFolder folder;
 };
@@ -60,6 +63,33 @@ TEST_F(FileDialogs, AFileIsChosenWithTheKeyboardAlone)
     EXPECT_EQ(open.record.nFilterIndex, 1u);
     EXPECT_EQ(open.record.nFileOffset, files.folder.windows("sub\\").size());
     EXPECT_EQ(open.record.nFileExtension, files.folder.windows("sub\\song.").size());
+}
+
+// The texts of a list box, top first.
+std::vector<std::u16string> entriesOf(HWND list)
+{
+    std::vector<std::u16string> entries;
+    const int count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i)
+    {
+        std::u16string text(static_cast<std::size_t>(SendMessageW(list, LB_GETTEXTLEN, i, 0)) + 1, u'\0');
+        SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text.data()));
+        text.pop_back();
+        entries.push_back(text);
+    }
+    return entries;
+}
+
+TEST_F(FileDialogs, HiddenFoldersAndFilesAreNotListed)
+{
+    Files files;
+    OpenRecord open(files.folder.windows());
+    open.record.nFilterIndex = 3; // any type
+    std::vector<std::u16string> listed;
+    Script script({[&] { listed = entriesOf(GetDlgItem(GetActiveWindow(), lst1)); }, key(VK_ESCAPE)});
+    EXPECT_FALSE(GetOpenFileNameW(&open.record));
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(listed, (std::vector<std::u16string>{u"..\\", u"sub\\", u"top.wav"}));
 }
 
 TEST_F(FileDialogs, TypedNamesOpenFoldersChooseFilesAndFilter)
@@ -118,13 +148,25 @@ TEST_F(FileDialogs, TypedNamesOpenFoldersChooseFilesAndFilter)
 TEST_F(FileDialogs, SavingAddsTheDefaultExtensionAndTooSmallABufferFails)
 {
     Files files;
-    OpenRecord save(files.folder.windows(), OFN_EXPLORER);
-    save.record.lpstrDefExt = u"wav";
+    files.folder.write("take.2/keep.txt", "x");
+    const struct
     {
-        Script script({type(u"new"), key(VK_RETURN)});
-        ASSERT_TRUE(GetSaveFileNameW(&save.record));
+        std::u16string typed;
+        std::string chosen;
+    } cases[] = {
+        {u"new", "new.wav"},
+        {u"new.aif", "new.aif"},
+        // A point in a folder's name is no extension of the file's.
+        {u"take.2\\new", "take.2\\new.wav"},
+    };
+    for (const auto& c : cases)
+    {
+        OpenRecord save(files.folder.windows(), OFN_EXPLORER);
+        save.record.lpstrDefExt = u"wav";
+        Script script({type(c.typed), key(VK_RETURN)});
+        ASSERT_TRUE(GetSaveFileNameW(&save.record)) << c.chosen;
+        EXPECT_EQ(save.chosen(), files.folder.windows(c.chosen));
     }
-    EXPECT_EQ(save.chosen(), files.folder.windows("new.wav"));
 
     // The owner is disabled while the dialog runs and enabled after.
     RecordingClass c(u"Owner");

@@ -9,6 +9,7 @@
 #include "ui/description/uiwizard.h"
 #include "ui/graphics/ubitmap.h"
 #include "ui/graphics/udrawport.h"
+#include "ui/graphics/uiconbitmap.h"
 #include "ui/graphics/uscheme.h"
 #include "ui/shell/alertservice.h"
 #include "ui/shell/mainthreadrequestrelay.h"
@@ -179,7 +180,7 @@ TEST_F(AlertTest, TheButtonPressedIsTheResult)
     }
 }
 
-TEST_F(AlertTest, ATickedNotAgainBoxIsKeptWhateverEndsTheAlert)
+TEST_F(AlertTest, TheNotAgainBoxIsKeptWhateverEndsTheAlert)
 {
     const struct
     {
@@ -188,11 +189,14 @@ TEST_F(AlertTest, ATickedNotAgainBoxIsKeptWhateverEndsTheAlert)
         std::int32_t endTag; // 0: Escape
         std::int32_t expected;
         const char* boxTitle;
+        bool untickedAgain; // the box ticked, then cleared before the end
     } cases[] = {
-        {"question, second button", UAlertController::kQuestion, 102, 2, "Do not ask again"},
-        {"warning, Escape", UAlertController::kWarning, 0, 0, "Do not display this warning again"},
-        {"information, first button", UAlertController::kInformation, 101, 1,
-         "Do not show this message again"},
+        {"question, second button", UAlertController::kQuestion, 102, 2, "Do not ask again", false},
+        {"warning, Escape", UAlertController::kWarning, 0, 0, "Do not display this warning again", false},
+        {"information, first button", UAlertController::kInformation, 101, 1, "Do not show this message again",
+         false},
+        {"ticked and cleared again, first button", UAlertController::kQuestion, 101, 1, "Do not ask again",
+         true},
     };
     for (const auto& c : cases)
     {
@@ -206,6 +210,8 @@ TEST_F(AlertTest, ATickedNotAgainBoxIsKeptWhateverEndsTheAlert)
                     if (control->getValueObject()->getTag() == UAlertController::kNotAgainTag)
                         boxTitle = String(control->getTitle()).text8();
                 runningAlert()->getValueByTag(UAlertController::kNotAgainTag)->setValue(1);
+                if (c.untickedAgain)
+                    runningAlert()->getValueByTag(UAlertController::kNotAgainTag)->setValue(0);
                 if (c.endTag)
                     press(c.endTag);
                 else
@@ -217,7 +223,7 @@ TEST_F(AlertTest, ATickedNotAgainBoxIsKeptWhateverEndsTheAlert)
                 }
             });
         EXPECT_EQ(runAlert(u"Replace the firmware?", c.kind, u"Yes", u"No", nullptr, &notAgain), c.expected);
-        EXPECT_TRUE(notAgain);
+        EXPECT_EQ(notAgain, !c.untickedAgain);
         EXPECT_EQ(boxTitle, c.boxTitle);
     }
 }
@@ -373,6 +379,72 @@ TEST_F(AlertTest, UserAlertsKeepTheirKind)
     ASSERT_TRUE(done.load()) << "the alert never ran";
     worker.join();
     EXPECT_EQ(kinds, std::vector<std::int32_t>{UAlertController::kInformation});
+}
+
+// The colour pixels of an icon, top row first; empty without one.
+std::vector<std::uint32_t> iconPixels(HICON icon)
+{
+    ICONINFO info{};
+    if (!icon || !GetIconInfo(icon, &info))
+        return {};
+    BITMAP record{};
+    GetObjectW(info.hbmColor, sizeof record, &record);
+    BITMAPINFO header{};
+    header.bmiHeader.biSize = sizeof header.bmiHeader;
+    header.bmiHeader.biWidth = record.bmWidth;
+    header.bmiHeader.biHeight = -record.bmHeight;
+    header.bmiHeader.biPlanes = 1;
+    header.bmiHeader.biBitCount = 32;
+    header.bmiHeader.biCompression = BI_RGB;
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(record.bmWidth) * record.bmHeight);
+    HDC dc = GetDC(nullptr);
+    GetDIBits(dc, info.hbmColor, 0, static_cast<UINT>(record.bmHeight), pixels.data(), &header, DIB_RGB_COLORS);
+    ReleaseDC(nullptr, dc);
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    return pixels;
+}
+
+// Each kind shows the system's icon of its own: the success of an upload
+// the information icon, not the warning's.
+TEST_F(AlertTest, TheIconFollowsTheKind)
+{
+    const struct
+    {
+        const char* name;
+        std::int32_t kind;
+        LPCWSTR icon;
+    } cases[] = {
+        {"warning", UAlertController::kWarning, IDI_EXCLAMATION},
+        {"question", UAlertController::kQuestion, IDI_QUESTION},
+        {"information", UAlertController::kInformation, IDI_ASTERISK},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<std::uint32_t> shown;
+        TestPlatformWindow::setModalStep(
+            [&]
+            {
+                std::function<void(UView*)> walk = [&](UView* view)
+                {
+                    for (UView* child : view->getSubViews())
+                    {
+                        if (auto* image = dynamic_cast<UImage*>(child))
+                            if (auto* icon = dynamic_cast<UIconBitmap*>(image->getCurrentBitmap()))
+                                shown = iconPixels(icon->getIcon());
+                        walk(child);
+                    }
+                };
+                walk(running());
+                press(101);
+            });
+        runAlert(u"Firmware Upload was successful.", c.kind);
+        const auto expected = iconPixels(
+            static_cast<HICON>(LoadImageW(nullptr, c.icon, IMAGE_ICON, 0, 0, LR_SHARED | LR_DEFAULTSIZE)));
+        ASSERT_FALSE(expected.empty());
+        EXPECT_TRUE(shown == expected);
+    }
 }
 
 // The alert service, made by its class ID, is one static object.

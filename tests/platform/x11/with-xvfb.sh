@@ -3,7 +3,16 @@
 # number (Xvfb picks it and tells it through -displayfd), stopped afterwards.
 # Screenshots go into a scratch folder named by QF_SCREENSHOT_DIR. Without
 # Xvfb the program runs with QF_NO_XVFB=1 and skips its tests.
+# Usage: with-xvfb.sh [--window-manager NAME] PROGRAM [ARGUMENTS...]
+# With a window manager (openbox, say) the display has one running before
+# the program starts, as a desktop has.
 set -u
+
+manager=""
+if [ "${1:-}" = "--window-manager" ]; then
+    manager="$2"
+    shift 2
+fi
 
 if ! command -v Xvfb >/dev/null 2>&1; then
     QF_NO_XVFB=1 "$@"
@@ -12,7 +21,12 @@ fi
 
 scratch=$(mktemp -d)
 pid=""
+wm=""
 cleanup() {
+    if [ -n "$wm" ]; then
+        kill "$wm" 2>/dev/null
+        wait "$wm" 2>/dev/null
+    fi
     if [ -n "$pid" ]; then
         kill "$pid" 2>/dev/null
         wait "$pid" 2>/dev/null
@@ -41,5 +55,26 @@ while ! grep -q '[0-9]' "$scratch/display" 2>/dev/null; do
     sleep 0.05
 done
 
+display=":$(tr -dc '0-9' < "$scratch/display")"
+if [ -n "$manager" ]; then
+    DISPLAY="$display" "$manager" >"$scratch/wm.log" 2>&1 &
+    wm=$!
+    # The window manager is there once it names itself on the root window.
+    tries=0
+    while ! DISPLAY="$display" xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+        if ! kill -0 "$wm" 2>/dev/null; then
+            echo "with-xvfb: $manager ended:" >&2
+            cat "$scratch/wm.log" >&2
+            exit 1
+        fi
+        tries=$((tries + 1))
+        if [ "$tries" -gt 400 ]; then
+            echo "with-xvfb: $manager did not start" >&2
+            exit 1
+        fi
+        sleep 0.05
+    done
+fi
+
 mkdir "$scratch/screenshots"
-DISPLAY=":$(tr -dc '0-9' < "$scratch/display")" QF_HEADLESS=0 QF_SCREENSHOT_DIR="$scratch/screenshots" "$@"
+DISPLAY="$display" QF_HEADLESS=0 QF_SCREENSHOT_DIR="$scratch/screenshots" "$@"

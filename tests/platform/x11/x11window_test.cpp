@@ -7,6 +7,7 @@
 #include "platform/win32/windowpresenter.h"
 #include "platform/win32/x11presenter.h"
 #include "tests/platform/pngpixel.h"
+#include "tests/platform/x11/xdotool.h"
 
 #include <gtest/gtest.h>
 
@@ -16,14 +17,9 @@
 #include <string>
 #include <vector>
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/shape.h>
-
-extern char** environ;
 
 namespace
 {
@@ -80,22 +76,6 @@ LRESULT procedure(HWND w, UINT message, WPARAM wParam, LPARAM lParam)
         break;
     }
     return DefWindowProcW(w, message, wParam, lParam);
-}
-
-// Starts a program without a shell; its arguments are passed as they are.
-pid_t start(const std::vector<std::string>& arguments)
-{
-    std::vector<char*> argv;
-    for (const std::string& a : arguments)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    return posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0 ? pid : -1;
-}
-
-bool ended(pid_t pid, int& status)
-{
-    return waitpid(pid, &status, WNOHANG) == pid;
 }
 
 // Runs the message loop until done() holds. The limit only keeps a broken
@@ -201,7 +181,7 @@ TEST(X11Window, AClickAndTypingReachAChildWindowAndTheDisplayShowsWhatItPaints)
         [&] { return shows(*display, top, 100, 70, kIdle) && shows(*display, top, 5, 5, kBackground); }));
 
     const std::string window = std::to_string(native);
-    const pid_t xdotool = start({"xdotool", "mousemove", "--window", window, "100", "70", "click", "1",
+    const pid_t xdotool = x11test::start({"xdotool", "mousemove", "--window", window, "100", "70", "click", "1",
                                  "sleep", "0.2", "type", "Hi"});
     ASSERT_GT(xdotool, 0) << "xdotool did not start";
     int status = 0;
@@ -209,7 +189,7 @@ TEST(X11Window, AClickAndTypingReachAChildWindowAndTheDisplayShowsWhatItPaints)
     ASSERT_TRUE(pumpUntil(
         [&]
         {
-            xdotoolEnded = xdotoolEnded || ended(xdotool, status);
+            xdotoolEnded = xdotoolEnded || x11test::ended(xdotool, status);
             return xdotoolEnded && button.typed.size() >= 2;
         }));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
@@ -224,7 +204,7 @@ TEST(X11Window, AClickAndTypingReachAChildWindowAndTheDisplayShowsWhatItPaints)
     EXPECT_EQ(screenshotPixel(5, 5), kBackground);
 
     // The display sizing the window tells it, with WM_SIZE, and it paints the new part.
-    const pid_t resize = start({"xdotool", "windowsize", window, "360", "240"});
+    const pid_t resize = x11test::start({"xdotool", "windowsize", window, "360", "240"});
     ASSERT_GT(resize, 0);
     ASSERT_TRUE(pumpUntil(
         [&]
@@ -367,7 +347,7 @@ TEST(X11Window, APopupMenuIsDrivenByTheDisplaysKeys)
     }
     // The pointer rests on the owner, away from the menu, so that the keys
     // go to the owner's window; the keys come once the menu is up.
-    const pid_t xdotool = start({"xdotool", "mousemove", "--window", window, "20", "150", "sleep", "1", "key",
+    const pid_t xdotool = x11test::start({"xdotool", "mousemove", "--window", window, "20", "150", "sleep", "1", "key",
                                  "Down", "key", "Down", "key", "Return"});
     ASSERT_GT(xdotool, 0) << "xdotool did not start";
     MenuOnDisplay::display = display;
