@@ -234,6 +234,7 @@ void updatePresenter(HWND topLevel)
         state.visible = window->visible();
         state.iconic = window->iconic;
         state.popup = (window->style & WS_POPUP) && (window->style & WS_CAPTION) != WS_CAPTION;
+        state.fixedSize = !(window->style & WS_THICKFRAME);
         if (window->exStyle & WS_EX_LAYERED)
         {
             if (window->layeredFlags & LWA_ALPHA)

@@ -38,6 +38,9 @@ struct TopLevelState
     bool visible = false;
     bool iconic = false;
     bool popup = false; // WS_POPUP without a caption: no frame from the window manager
+    // No sizing frame (WS_THICKFRAME): the user cannot size it, so the
+    // window manager is asked to keep its size.
+    bool fixedSize = false;
     // A layered window's opacity (255: opaque) and colour key (when keyed).
     BYTE opacity = 255;
     bool colorKeyed = false;
