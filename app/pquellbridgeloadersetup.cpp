@@ -1,6 +1,7 @@
 #include "app/pquellbridgeloadersetup.h"
 
 #include "base/fmessage.h"
+#include "files/fdefaultpool.h"
 #include "files/fnpath.h"
 #include "files/translatedtext.h"
 #include "files/useralert.h"
@@ -138,6 +139,8 @@ void PQuellbridgeLoaderSetup::applyPortSettings()
     auto* apply = new FMessage("Apply");
     portSelector->receiveMessage(apply);
     apply->release();
+    // The choice is kept at once, not only when the program ends.
+    static_cast<void>(FDefaultPool::instance().save(true));
 }
 
 void PQuellbridgeLoaderSetup::updateEnableState()
@@ -246,6 +249,18 @@ void PQuellbridgeLoaderSetup::readFirmware(UValue* pathValue)
     pathValue->toString(text);
     if (text.isEmpty() || !loader)
         return;
+    // The selector decides which path the field holds: a typed path that
+    // names no file goes back to the file in use, which stays chosen, so the
+    // field and the loader never tell of two different files.
+    if (pathSelector)
+    {
+        if (!pathSelector->applyText())
+        {
+            showAlert(invalidFileText.text());
+            return;
+        }
+        pathValue->toString(text);
+    }
     loader->showFirmwareInfo(nullptr);
     auto* firmware = new PQuellbridgeFirmware(FNPath(text, FPath::kFile));
     const std::uint32_t flags = firmware->getFlags();

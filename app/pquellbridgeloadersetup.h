@@ -7,6 +7,11 @@
 // actions on the studio's loader: reading a chosen file, choosing the
 // images, checking the device and starting an upload.
 //
+// A file typed (and taken with Return) or chosen with Browse... is read the
+// same way, from the path the selector accepted. A typed path that names no
+// file is refused with "Invalid firmware file.": the field goes back to the
+// file in use, which stays the one shown and uploaded.
+//
 // Controls find their values by name: the loader's values first (versions,
 // file texts, status), then the dialog's own.
 //
@@ -59,7 +64,8 @@ public:
     std::int32_t receiveMessage(FMessage* message) override;
     void updateFrom(CmObject* changed, std::int32_t message) override;
 
-    // Stores the port choice of the port selector and reconnects the loader.
+    // Stores the port choice of the port selector, reconnects the loader and
+    // writes the defaults (a no-op before the program read them).
     void applyPortSettings();
     // While the loader is busy everything but the status is inactive; Upload
     // needs a firmware as well.

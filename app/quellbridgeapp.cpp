@@ -2,6 +2,7 @@
 
 #include "app/loaderwindow.h"
 #include "app/presetpoolbridge.h"
+#include "files/fdefaultpool.h"
 #include "ui/shell/ucontroller.h"
 #include "uploader/pport.h"
 #include "uploader/pportregistry.h"
@@ -29,6 +30,12 @@ QuellbridgeApp::~QuellbridgeApp()
 
 bool QuellbridgeApp::startApplication()
 {
+    // The user's settings first: the loader, added by its start-up
+    // procedure, connects the ports stored there. A missing file is a first
+    // start; the pool is in use either way and is written at the end.
+    FDefaultPool& defaults = FDefaultPool::instance();
+    static_cast<void>(defaults.load());
+    defaults.afterLoad();
     if (PStudio* studio = PStudio::instance())
         static_cast<void>(studio->startStudio());
     PPortRegistry& registry = PPortRegistry::instance();
@@ -41,6 +48,10 @@ bool QuellbridgeApp::startApplication()
 void QuellbridgeApp::runMain()
 {
     static_cast<void>(runLoaderWindow());
+    // Written while the devices and their ports are still there ("Port
+    // Setup" stores the settings of the registered ports). A failed write
+    // keeps the previous file.
+    static_cast<void>(FDefaultPool::instance().save(true));
     if (UController* controller = UController::get())
         static_cast<void>(controller->requestQuit(0));
 }

@@ -6,6 +6,11 @@
 // its whole main activity and quits when the dialog closes, however it was
 // closed.
 //
+// The user's settings live in the defaults file "Defaults" of the settings
+// folder (the stored port choice among them) and in the files that the
+// pool's save hooks write ("Port Setup"): read before the studio starts,
+// written when the dialog has closed.
+//
 // Threads: main thread only.
 
 #include "ui/shell/uapplication.h"
@@ -24,10 +29,11 @@ public:
     QuellbridgeApp(const QuellbridgeApp&) = delete;
     QuellbridgeApp& operator=(const QuellbridgeApp&) = delete;
 
-    // Starts the studio, then enables every registered port. The loader
-    // joins the started studio from its start-up procedure.
+    // Reads the defaults, starts the studio, then enables every registered
+    // port. The loader joins the started studio from its start-up procedure.
     bool startApplication() override;
-    // The setup dialog; then the application quits.
+    // The setup dialog; then the defaults are written and the application
+    // quits.
     void runMain() override;
     // The program is its setup window alone: no menu bar.
     UMenuBar* createMenuBar() override { return nullptr; }

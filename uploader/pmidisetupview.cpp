@@ -58,6 +58,12 @@ PPortValue* PMidiSetupView::addMenu(bool input, Rect& rect)
 
     PPortFilter filter(input ? PPortFilter::kSourcePorts : PPortFilter::kSinkPorts, "midi");
     filter.excludedSubTypes.assign8("virtual|proxy");
+    // A connection joins two different devices: the device's own ports are
+    // never its partners.
+    for (std::int32_t i = 0; i < device->countInputs(); ++i)
+        filter.excludedPorts.add(device->getInput(i));
+    for (std::int32_t i = 0; i < device->countOutputs(); ++i)
+        filter.excludedPorts.add(device->getOutput(i));
     auto* value = new PPortValue(proxy, filter);
     value->setTarget(this, input ? kInputTag : kOutputTag, false);
     addView(new UOptionMenu(rect, kMenuStyle, value, input ? inputTitle.text() : outputTitle.text(),

@@ -9,8 +9,9 @@
 // without "Apply" leaves the device and its stored choice as they were.
 //
 // The menus offer the registered "midi" ports of the other direction that
-// are not "virtual", "proxy" or "alias". A device without an input (or
-// output) gets no menu for that direction.
+// are not "virtual", "proxy" or "alias" and are not the device's own (a
+// connection joins two devices). A device without an input (or output)
+// gets no menu for that direction.
 //
 // Threads: main thread only, like every view and device.
 

@@ -31,6 +31,7 @@ TranslatedText noFirmwareText("There is no valid firmware file selected.");
 TranslatedText softwareFailedText("Software Upload failed.");
 TranslatedText hardwareFailedText("Hardware Upload failed.");
 TranslatedText uploadFailedText("Firmware Upload failed.");
+TranslatedText noImageText("The file holds no image that can be uploaded.");
 // Why an image failed, below the image's failure text.
 TranslatedText noDataAckText("The Quellbridge did not confirm data message %d of %d in time.");
 TranslatedText noEndAckText("The Quellbridge did not confirm the end of the image in time.");
@@ -451,6 +452,11 @@ bool PQuellbridgeLoader::performUpload()
             }
             else
             {
+                // Nothing was sent: a failure, told as every other one is.
+                String text(uploadFailedText.text());
+                text.append16(u"\n\n");
+                text.append16(noImageText.text());
+                alert(text.text16());
                 setStatusText(uploadFailedText.text());
             }
         }

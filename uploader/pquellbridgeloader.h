@@ -15,7 +15,8 @@
 // acknowledgement, and the end message, waiting for its acknowledgement;
 // then the reset, a countdown while the device restarts and a version query.
 // A lost, late or surplus acknowledgement fails the image (see
-// PQuellbridgeReplies); an upload that sent no image fails too. Success is
+// PQuellbridgeReplies); an upload that sent no image fails too, with the
+// alert "Firmware Upload failed." as every failure has one. Success is
 // reported at idle on the main thread ("FirmwareUploadSuccessful").
 //
 // Answers are taken only from the port the loader's input is connected to

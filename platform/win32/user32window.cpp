@@ -1384,11 +1384,15 @@ namespace win32
 void followDisplayGeometry(HWND topLevel, const RECT& client)
 {
     RECT outer{};
+    SIZE kept{};
+    bool sizable = false;
     {
         WindowLock lock;
         Window* window = lock.table().find(topLevel);
         if (!window || window->parent)
             return;
+        sizable = (window->style & WS_THICKFRAME) != 0;
+        kept = SIZE{window->rect.right - window->rect.left, window->rect.bottom - window->rect.top};
         // The display shows the menu bar with the client area.
         const LONG bar = menuBarHeightLocked(*window);
         const RECT inside = lock.table().clientInWindow(*window);
@@ -1400,8 +1404,31 @@ void followDisplayGeometry(HWND topLevel, const RECT& client)
             outer.right == window->rect.right && outer.bottom == window->rect.bottom)
             return;
     }
-    setWindowPos(topLevel, nullptr, outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top,
-                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_FROMDISPLAY);
+    // The display sizes a window as the user could (a window manager that
+    // ignores the hints, or none at all, takes any size): a window without
+    // a sizing frame keeps its size, a sizable one stays within its limits
+    // (WM_GETMINMAXINFO). A size not taken goes back to the display.
+    LONG width = outer.right - outer.left;
+    LONG height = outer.bottom - outer.top;
+    if (!sizable)
+    {
+        width = kept.cx;
+        height = kept.cy;
+    }
+    else
+    {
+        MINMAXINFO limits{};
+        send(topLevel, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+        if (limits.ptMaxTrackSize.x > 0)
+            width = std::min<LONG>(width, limits.ptMaxTrackSize.x);
+        if (limits.ptMaxTrackSize.y > 0)
+            height = std::min<LONG>(height, limits.ptMaxTrackSize.y);
+        width = std::max<LONG>(width, limits.ptMinTrackSize.x);
+        height = std::max<LONG>(height, limits.ptMinTrackSize.y);
+    }
+    const bool taken = width == outer.right - outer.left && height == outer.bottom - outer.top;
+    setWindowPos(topLevel, nullptr, outer.left, outer.top, width, height,
+                 SWP_NOZORDER | SWP_NOACTIVATE | (taken ? SWP_FROMDISPLAY : 0));
 }
 
 } // namespace win32

@@ -56,7 +56,9 @@ void invalidateWindow(HWND window, const RECT* rect, bool erase);
 void updatePresenter(HWND topLevel);
 void forgetPresenterWindow(HWND topLevel);
 // The display moved or sized a top-level window (client rectangle on the
-// screen): the window follows without telling the display again.
+// screen): the window follows without telling the display again. A size
+// the window does not take (no sizing frame, or outside its
+// WM_GETMINMAXINFO limits) is corrected and the display told of it.
 void followDisplayGeometry(HWND topLevel, const RECT& client);
 
 } // namespace win32

@@ -235,6 +235,7 @@ void updatePresenter(HWND topLevel)
         state.iconic = window->iconic;
         state.active = table.active == topLevel;
         state.popup = (window->style & WS_POPUP) && (window->style & WS_CAPTION) != WS_CAPTION;
+        state.fixedSize = !(window->style & WS_THICKFRAME);
         if (window->exStyle & WS_EX_LAYERED)
         {
             if (window->layeredFlags & LWA_ALPHA)

@@ -39,6 +39,9 @@ struct TopLevelState
     bool iconic = false;
     bool active = false; // the active window of the process: it should have the display's keyboard
     bool popup = false; // WS_POPUP without a caption: no frame from the window manager
+    // No sizing frame (WS_THICKFRAME): the user cannot size it, so the
+    // window manager is asked to keep its size.
+    bool fixedSize = false;
     // A layered window's opacity (255: opaque) and colour key (when keyed).
     BYTE opacity = 255;
     bool colorKeyed = false;

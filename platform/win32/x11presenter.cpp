@@ -375,8 +375,9 @@ struct X11Presenter::Impl
 
     // The window goes where the program put it, not where the window
     // manager would: its place is the user's, and follows every move (a
-    // window manager reads it again when the window is mapped).
-    void setPlaceHints(::Window native, const RECT& c)
+    // window manager reads it again when the window is mapped). A window
+    // without a sizing frame asks to keep its size.
+    void setPlaceHints(::Window native, const RECT& c, bool fixedSize)
     {
         XSizeHints hints{};
         hints.flags = PPosition | PSize | USPosition | USSize;
@@ -384,6 +385,12 @@ struct X11Presenter::Impl
         hints.y = c.top;
         hints.width = static_cast<int>(c.right - c.left);
         hints.height = static_cast<int>(c.bottom - c.top);
+        if (fixedSize)
+        {
+            hints.flags |= PMinSize | PMaxSize;
+            hints.min_width = hints.max_width = hints.width;
+            hints.min_height = hints.max_height = hints.height;
+        }
         XSetWMNormalHints(display, native, &hints);
     }
 
@@ -441,7 +448,7 @@ struct X11Presenter::Impl
         entry.client = c;
         byNative[entry.native] = state.window;
         XSetWMProtocols(display, entry.native, &wmDeleteWindow, 1);
-        setPlaceHints(entry.native, c);
+        setPlaceHints(entry.native, c, state.fixedSize);
         entry.gc = XCreateGC(display, entry.native, 0, nullptr);
         if (inputMethod)
             entry.inputContext =
@@ -725,7 +732,7 @@ void X11Presenter::update(const TopLevelState& state)
         c.right > c.left && c.bottom > c.top)
     {
         entry.client = c;
-        impl->setPlaceHints(entry.native, c);
+        impl->setPlaceHints(entry.native, c, state.fixedSize);
         XMoveResizeWindow(display, entry.native, c.left, c.top, static_cast<unsigned>(c.right - c.left),
                           static_cast<unsigned>(c.bottom - c.top));
     }

@@ -10,6 +10,7 @@
 #include "simulation/firmwarefilewriter.h"
 #include "simulation/samplefirmware.h"
 #include "tests/platform/tempfolder.h"
+#include "tests/ui_values/scripteddialog.h"
 #include "tests/ui_values/viewtesthost.h"
 #include "tests/uploader/quellbridgeportdevice.h"
 #include "ui/controls/ulabel.h"
@@ -384,6 +385,58 @@ TEST_F(LoaderSetup, TheStatusLineIsVisibleExactlyWhileItHasText)
         EXPECT_EQ(recorder.seen.front(), c.first);
         EXPECT_EQ(recorder.seen.back(), c.last);
     }
+}
+
+// The path as the user picks it: typed (with Return) or chosen with
+// Browse..., the field, the file texts, Upload and the image sent always
+// tell of the same file, in one form of path.
+TEST_F(LoaderSetup, TypingAndBrowsingReadTheFileTheFieldShows)
+{
+    UIWizard wizard;
+    ASSERT_TRUE(wizard.loadDescriptionText(kLoaderSetupTemplate));
+    UIElement* root = wizard.getDescription()->findTemplate("QuellbridgeLoaderSetup");
+    ASSERT_NE(root, nullptr);
+    setup.reset(new Dialog);
+    SharedRef<UView> view{setup->createView(root->findChild("pathSelector", 0, true), &wizard)};
+    auto* selector = dynamic_cast<UPathSelectorView*>(view.get());
+    ASSERT_NE(selector, nullptr);
+    UStringValue* field = selector->getValue();
+    auto fieldText = [&] { return std::u16string(field->getTextString().text16()); };
+    auto fileText = [&] { return loaderText("firmwareFileDate"); };
+    ScriptedDialog dialog;
+    InstalledDialog installed(&dialog);
+    writeChf("first.chf", imageOf(300, 1), {});
+    writeChf("second.chf", {}, imageOf(200, 2));
+
+    // Typed in the host's form: the field shows the path as Browse gives it.
+    setup->setStringByName("path", std::u16string(folder.host("first.chf").begin(),
+                                                  folder.host("first.chf").end()).c_str());
+    EXPECT_EQ(fieldText(), folder.windows("first.chf"));
+    EXPECT_NE(fileText().find("first.chf"), std::string::npos) << fileText();
+    EXPECT_EQ(loader->getLoaderFlags() & (PQuellbridgeLoader::kSoftwareChosen | PQuellbridgeLoader::kHardwareChosen),
+              PQuellbridgeLoader::kSoftwareChosen);
+
+    // Chosen with Browse after a valid file: the new file is read.
+    dialog.answer = folder.windows("second.chf");
+    ASSERT_TRUE(selector->browse());
+    EXPECT_EQ(fieldText(), folder.windows("second.chf"));
+    EXPECT_NE(fileText().find("second.chf"), std::string::npos) << fileText();
+    EXPECT_EQ(loader->getLoaderFlags() & (PQuellbridgeLoader::kSoftwareChosen | PQuellbridgeLoader::kHardwareChosen),
+              PQuellbridgeLoader::kHardwareChosen);
+    EXPECT_TRUE(setup->isEnabled(Dialog::kUploadTag));
+    EXPECT_TRUE(alerts.empty());
+
+    // A typed path that names nothing: told, and the field goes back to the
+    // file that stays in use.
+    PQuellbridgeFirmware* inUse = loader->getFirmware();
+    setup->setStringByName("path", folder.windows("missing.chf").c_str());
+    EXPECT_EQ(alerts, std::vector<std::string>{"Invalid firmware file."});
+    EXPECT_EQ(fieldText(), folder.windows("second.chf"));
+    EXPECT_EQ(loader->getFirmware(), inUse);
+    EXPECT_NE(fileText().find("second.chf"), std::string::npos) << fileText();
+    EXPECT_TRUE(setup->isEnabled(Dialog::kUploadTag));
+    runIdle();
+    EXPECT_EQ(fieldText(), folder.windows("second.chf")) << "the selector agrees at idle";
 }
 
 TEST_F(LoaderSetup, ThePathSelectorOfTheTemplateShowsThePathValue)

@@ -4,6 +4,7 @@
 
 #include "base/sharedref.h"
 #include "files/fnpath.h"
+#include "tests/platform/tempfolder.h"
 #include "tests/ui_values/scripteddialog.h"
 #include "tests/ui_values/viewtesthost.h"
 #include "ui/controls/ucontrol.h"
@@ -28,6 +29,22 @@ std::u16string pathText(const FNPath& path)
     path.getFullPath(text);
     return text.text16();
 }
+
+// A value's target: counts the edits reported to it.
+class EditCounter : public CmObject
+{
+public:
+    void updateFrom(CmObject* changed, std::int32_t message) override
+    {
+        if (auto* value = dynamic_cast<UStringValue*>(changed); value && message == UValue::kChanged)
+        {
+            ++edits;
+            lastText = value->getTextString().text16();
+        }
+    }
+    int edits = 0;
+    std::u16string lastText;
+};
 } // namespace
 
 TEST(UPathSelectorView, TypedPathsThatDoNotExistAreRefused)
@@ -58,6 +75,40 @@ TEST(UPathSelectorView, TypedPathsThatDoNotExistAreRefused)
     EXPECT_EQ(pathText(*loose->getPath()), u"C:\\no\\such\\folder");
 }
 
+// Which existing things a selector that must find its path takes: files in
+// file mode, folders in folder mode.
+TEST(UPathSelectorView, FileModeTakesExistingFilesAndFolderModeExistingFolders)
+{
+    TempFolder folder;
+    folder.write("present.chf", "x");
+    struct Case
+    {
+        const char* what;
+        std::int32_t mode;
+        std::u16string typed;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"a file in file mode", UPathSelectorView::kFileMode, folder.windows("present.chf"), true},
+        {"a folder in folder mode", 0, folder.windows(), true},
+        {"a file in folder mode", 0, folder.windows("present.chf"), false},
+        {"nothing in file mode", UPathSelectorView::kFileMode, folder.windows("absent.chf"), false},
+    };
+    ViewTestHost host(400, 60);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SharedRef<UStringValue> value(new UStringValue);
+        auto* selector = host.add(new UPathSelectorView(Rect(0, 0, 350, 30), c.mode | UPathSelectorView::kMustExist,
+                                                        nullptr, nullptr, nullptr, value));
+        value->setString(ConstString(c.typed.c_str()));
+        EXPECT_EQ(selector->applyText(), c.taken);
+        EXPECT_EQ(pathText(*selector->getPath()), c.taken ? c.typed : u"");
+        EXPECT_EQ(textOf(*value), c.taken ? c.typed : u"") << "the field shows what is held";
+    }
+    host.runIdle();
+}
+
 TEST(UPathSelectorView, BrowseStartsAtTheTypedPathAndTakesTheChoice)
 {
     ViewTestHost host(400, 60);
@@ -78,10 +129,17 @@ TEST(UPathSelectorView, BrowseStartsAtTheTypedPathAndTakesTheChoice)
     EXPECT_EQ(std::u16string(dialog.startText.text16()), u"C:\\tmp\\typed.chf");
     EXPECT_EQ(textOf(*value), u"C:\\tmp\\typed.chf") << "cancelled: unchanged";
 
+    // The choice reaches the value's target as an edit, as a typed path
+    // does, so whoever acts on the path reads the new one.
+    EditCounter target;
+    value->setTarget(&target, 102, false);
     dialog.answer = u"C:\\tmp\\chosen.chf";
     EXPECT_TRUE(selector->browse());
     EXPECT_EQ(pathText(*selector->getPath()), u"C:\\tmp\\chosen.chf");
     EXPECT_EQ(textOf(*value), u"C:\\tmp\\chosen.chf");
+    EXPECT_EQ(target.edits, 1);
+    EXPECT_EQ(target.lastText, u"C:\\tmp\\chosen.chf");
+    value->setTarget(nullptr, 0, false);
 
     selector->setEnabled(false);
     EXPECT_FALSE(value->isEnabled());

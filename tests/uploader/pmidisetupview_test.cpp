@@ -180,6 +180,88 @@ TEST_F(MidiSetupViewTest, MenusLeaveOutVirtualProxyAndAliasPorts)
     EXPECT_FALSE(lists(outputs, "Fake")) << "the proxies are not registered";
 }
 
+// A device is never offered its own ports (the loader's "QuellbridgeLoader
+// Output" in its own input menu), while another device's ports stay.
+TEST_F(MidiSetupViewTest, MenusLeaveOutTheDevicesOwnPorts)
+{
+    SharedRef<PMidiDevice> own(new PMidiDevice("Own", nullptr));
+    own->addInput(new PMidiInput(own, "Own In", nullptr, nullptr, nullptr), true);
+    own->addOutput(new PMidiOutput(own, "Own Out", nullptr), true);
+    SharedRef<PMidiDevice> other(new PMidiDevice("Other", nullptr));
+    other->addInput(new PMidiInput(other, "Other In", nullptr, nullptr, nullptr), true);
+    other->addOutput(new PMidiOutput(other, "Other Out", nullptr), true);
+    SharedRef<PMidiSetupView> view(new PMidiSetupView(own));
+    const std::vector<std::string> inputs = menuTexts(view->getInputValue());
+    const std::vector<std::string> outputs = menuTexts(view->getOutputValue());
+    EXPECT_FALSE(lists(inputs, "Own Out"));
+    EXPECT_FALSE(lists(outputs, "Own In"));
+    EXPECT_TRUE(lists(inputs, "Other Out"));
+    EXPECT_TRUE(lists(outputs, "Other In"));
+    EXPECT_TRUE(lists(inputs, "Loopback In"));
+    for (PDevice* device : {own.get(), other.get()})
+    {
+        device->removeInput(device->getInput(0));
+        device->removeOutput(device->getOutput(0));
+    }
+}
+
+// The menus as a keyboard user has them: focused, the arrow keys and the
+// wheel step through the ports in the popup's order (separators skipped),
+// each step chosen as an edit; Space and Alt+Down open the popup.
+TEST_F(MidiSetupViewTest, TheKeysAndTheWheelStepThroughThePorts)
+{
+    PopupLoop loop;
+    ViewTestHost host(500, 400);
+    auto* view = host.add(new PMidiSetupView(device));
+    auto* menu = static_cast<UOptionMenu*>(view->getSubViews()[1]);
+    PPortValue* chooser = view->getOutputValue();
+    std::vector<PPort*> order; // the choosable rows, "Not Connected" first
+    chooser->prepareMenu();
+    for (std::int32_t row = 0; row < chooser->countMenuItems(); ++row)
+        if (chooser->isChoosable(row))
+            order.push_back(chooser->portAtRow(row));
+    chooser->releaseMenu();
+    ASSERT_GE(order.size(), 3u);
+    ASSERT_EQ(order[0], nullptr);
+    ASSERT_EQ(chooser->getValue(), 0);
+
+    auto keyOf = [](std::uint8_t code, std::uint8_t modifiers = 0) { return UKeyCode(0, code, modifiers); };
+    UKeyCode down = keyOf(UKeyCode::kDown), up = keyOf(UKeyCode::kUp);
+    EXPECT_TRUE(menu->onKeyDown(down));
+    EXPECT_EQ(chooser->getValue(), order[1]->getIndex());
+    EXPECT_TRUE(PPort::isConnectedTo(view->getOutputProxy(), order[1])) << "stepped as an edit";
+    EXPECT_TRUE(menu->onKeyDown(down));
+    EXPECT_EQ(chooser->getValue(), order[2]->getIndex());
+    EXPECT_TRUE(menu->onKeyDown(up));
+    EXPECT_EQ(chooser->getValue(), order[1]->getIndex());
+
+    SharedRef<FMessage> wheel(new FMessage("Wheel"));
+    wheel->setInt("Axis", 1);
+    wheel->setInt("Distance", 1); // away from the user: the previous choice
+    EXPECT_EQ(menu->receiveMessage(wheel), 1);
+    EXPECT_EQ(chooser->getValue(), 0);
+    EXPECT_TRUE(menu->onKeyDown(up)) << "at the first choice it stays";
+    EXPECT_EQ(chooser->getValue(), 0);
+
+    for (UKeyCode key : {keyOf(UKeyCode::kSpace), keyOf(UKeyCode::kDown, UKeyCode::kAlt)})
+    {
+        int opened = 0;
+        loop.setUser(
+            [&]
+            {
+                if (!PopupLoop::popup())
+                    return;
+                ++opened;
+                PopupLoop::press(UKeyCode::kEscape);
+            });
+        EXPECT_TRUE(menu->onKeyDown(key));
+        loop.setUser(nullptr);
+        EXPECT_EQ(opened, 1) << "the popup ran";
+        EXPECT_EQ(chooser->getValue(), 0) << "closed without a choice";
+    }
+    host.runIdle();
+}
+
 TEST_F(MidiSetupViewTest, ADeviceWithoutAnOutputGetsOnlyTheInputMenu)
 {
     SharedRef<PMidiDevice> inputOnly(new PMidiDevice("Input Only", nullptr));

@@ -364,6 +364,10 @@ TEST_F(Loader, OnlyChosenAndPresentImagesAreSentAndAnUploadOfNoneFails)
         if (!c.success)
         {
             EXPECT_EQ(valueText("firmwareUploadStatus"), "Firmware Upload failed.");
+            // The status line alone is easily missed: the user is told.
+            ASSERT_EQ(shownAlerts.size(), 1u);
+            EXPECT_EQ(shownAlerts[0].text.rfind("Firmware Upload failed.", 0), 0u) << shownAlerts[0].text;
+            EXPECT_EQ(shownAlerts[0].kind, AlertKind::Warning);
         }
     }
 }

@@ -160,17 +160,18 @@ bool UPathSelectorView::checkPath(FNPath& candidate) const
     return isFolderMode() ? files->folderExists(&candidate) : files->exists(&candidate);
 }
 
-void UPathSelectorView::applyText()
+bool UPathSelectorView::applyText()
 {
     FNPath typed(value->getTextString(), pathType());
-    if (!checkPath(typed))
-    {
-        String text;
-        path->getFullPath(text);
-        value->setString(ConstString(text));
-        return;
-    }
-    path->assign(typed);
+    const bool taken = checkPath(typed);
+    if (taken)
+        path->assign(typed);
+    // Refused: the held path comes back; taken: the text in the path's own
+    // form. Only a different text tells the value's dependents.
+    String text;
+    path->getFullPath(text);
+    value->setString(ConstString(text));
+    return taken;
 }
 
 bool UPathSelectorView::hasPath() const
@@ -198,7 +199,8 @@ bool UPathSelectorView::browse()
     PathDialogService* dialogs = PathDialogService::get();
     if (!dialogs || !isValueEnabled())
         return false;
-    applyText();
+    // A typed path is the dialog's start; a refused one leaves the held path.
+    static_cast<void>(applyText());
     PathDialogService::Request request;
     request.mode = isFolderMode()         ? PathDialogService::kFolder
                    : (style & kMustExist) ? PathDialogService::kOpenFile
@@ -212,7 +214,12 @@ bool UPathSelectorView::browse()
     if (picked)
     {
         path->assign(chosen);
-        updateText();
+        // As an edit, as a typed path is: the value's target reads the new
+        // path, even when it is the same file chosen again.
+        String text;
+        path->getFullPath(text);
+        value->editString(ConstString(text));
+        changed(1);
     }
     release();
     return picked;
@@ -227,7 +234,7 @@ void UPathSelectorView::updateFrom(CmObject* changed, std::int32_t message)
             return;
         if (button)
             button->setEnabled(value->isEnabled());
-        applyText();
+        static_cast<void>(applyText());
         this->changed(1);
         return;
     }

@@ -5,7 +5,16 @@
 // and a "Browse..." button (the scheme's push button) that asks the user
 // through the path dialog service. It keeps the accepted path (FNPath) and
 // the shown text (UStringValue); with kMustExist a text naming nothing that
-// exists is refused and the edit shows the held path again.
+// exists is refused and the edit shows the held path again. An accepted
+// text shows in the path's own form ("/tmp/a.chf" typed shows as
+// "C:\tmp\a.chf", as the dialog gives it), so the field has one form.
+//
+// Typing and choosing end alike: a path typed and taken with Return reaches
+// the value's target as an edit from the text edit; a path chosen with
+// Browse is written into the value as an edit too, so the target reads the
+// new path in both cases. The target hears of an edit before the selector
+// (a dependent, told at idle) checks the text: a target that acts on the
+// path asks applyText first and takes what it answers.
 //
 // Parts (frame coordinates of the selector; the label only with a title,
 // the button only with a button text and a scheme that makes push
@@ -57,8 +66,9 @@ public:
     // selector's dependents.
     void updateText();
     // Takes the value's text as the held path unless kMustExist refuses it
-    // (then the held path's text goes back into the value).
-    void applyText();
+    // (then the held path's text goes back into the value); a taken text is
+    // written back in the path's own form. False when refused.
+    [[nodiscard]] bool applyText();
     [[nodiscard]] bool checkPath(FNPath& candidate) const;
     bool hasPath() const;
     bool isFolderMode() const { return (style & kModeMask) != kFileMode; }
@@ -68,7 +78,8 @@ public:
     // Appended, not owned.
     void addFileType(FFileType* type) { fileTypes.push_back(type); }
     // Opens the dialog (first taking a typed text); a choice becomes the
-    // held path. False when there is no dialog or nothing was chosen.
+    // held path and reaches the value's target as an edit. False when
+    // there is no dialog or nothing was chosen.
     bool browse();
 
     // The parts (borrowed sub-views); null when absent.

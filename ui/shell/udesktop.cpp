@@ -17,8 +17,10 @@
 #include "ui/shell/ucontroller.h"
 #include "ui/shell/umenubar.h"
 #include "ui/shell/utooltipcollection.h"
+#include "ui/controls/ucontrol.h"
 #include "ui/values/ukeycode.h"
 #include "ui/values/uvalue.h"
+#include "ui/values/uvaluecontrol.h"
 #include "ui/values/uvalueproxy.h"
 
 #include <algorithm>
@@ -77,6 +79,10 @@ public:
     {
         UView* view = asView(object);
         if (!view || !view->wantsFocus() || !view->isVisible() || !view->isEnabled())
+            return false;
+        if (auto* control = dynamic_cast<UControl*>(view); control && !control->isValueEnabled())
+            return false;
+        if (auto* control = dynamic_cast<UValueControl*>(view); control && !control->isValueEnabled())
             return false;
         Rect visible;
         return view->getVisibleRect(visible) && !visible.isEmpty();
@@ -759,6 +765,12 @@ bool UDesktop::moveFocus(bool forward, bool controlsOnly, std::int32_t direction
         return false;
     takeFocusView(found);
     return true;
+}
+
+UView* UDesktop::firstInTabOrder(UView& root)
+{
+    FocusCandidateFilter candidates;
+    return root.findFirstDeep(candidates);
 }
 
 UView* UDesktop::moveInTabOrder(UView* focus, bool forward, bool controlsOnly)

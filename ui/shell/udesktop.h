@@ -145,7 +145,13 @@ public:
     // With a window: only when the editing view is in it.
     void endEditing(UWindow* window);
     // direction 0 tab order, 1 horizontal, 2 vertical. True when taken.
+    // The views that take part want the focus, are shown and enabled, and
+    // a control among them has its value enabled (a greyed button is
+    // skipped, as the platform's dialogs skip disabled controls).
     bool moveFocus(bool forward, bool controlsOnly, std::int32_t direction);
+    // The first view of the tree in tab order that moveFocus would stop
+    // at; null when none.
+    static UView* firstInTabOrder(UView& root);
     // Tab, Shift+Tab, Left and Right; true when taken.
     virtual bool handleNavigationKey(const UKeyCode& key);
     // A key no focus view took: navigation (presses only), then the front

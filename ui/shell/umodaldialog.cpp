@@ -208,7 +208,9 @@ void UModalDialog::chooseDefaultButton()
         if (lowest)
             setDefaultButton(lowest);
     }
-    if (defaultButton && !getFocusView())
+    // The focus starts on the default button while it can be pressed;
+    // otherwise show() gives it to the first control in tab order.
+    if (defaultButton && !getFocusView() && defaultButton->isEnabled() && defaultButton->isValueEnabled())
         setFocusView(defaultButton);
 }
 
@@ -243,7 +245,13 @@ bool UModalDialog::show()
 {
     chooseDefaultButton();
     assignAccessKeys();
-    return UWindow::show();
+    const bool shown = UWindow::show();
+    // Without a default button to start on, the keyboard starts where the
+    // window begins: its first control from the top left.
+    if (shown && !getFocusView())
+        if (UView* first = UDesktop::firstInTabOrder(*this))
+            first->takeFocus();
+    return shown;
 }
 
 bool UModalDialog::onKeyDown(UKeyCode& key)

@@ -5,7 +5,9 @@
 // lowest, then left-most control that can be default), gives its buttons
 // access keys from their titles, lets Enter press the default button and
 // Escape close the dialog (asking the controller), and moves the default
-// highlight to a button that takes the focus.
+// highlight to a button that takes the focus. The keyboard starts on the
+// default button while it can be pressed, else on the first control in
+// tab order (UDesktop::firstInTabOrder), the top left one.
 //
 // A dialog without a place of its own opens centred over the window it
 // belongs to (placeOnScreen).

@@ -531,12 +531,15 @@ void UWindow::applyRememberedState()
 
 // The size and location a window is remembered with: a maximized document
 // window in a frame application is remembered at its normal placement.
+// The location is where setPosition puts the window, the corner of its
+// outer frame (its frame's origin is the client area's): remembering the
+// client's corner would move the window by its title bar at every start.
 static void rememberedPlacement(UWindow& window, Point& size, Point& position)
 {
     Rect normal;
+    IPlatformWindow* platform = window.getPlatformWindow();
     if (window.getWindowType() == UWindow::kDocument && window.isMaximized() &&
-        UWindow::isDocumentApplication() && window.getPlatformWindow() &&
-        window.getPlatformWindow()->getRestoreRect(normal))
+        UWindow::isDocumentApplication() && platform && platform->getRestoreRect(normal))
     {
         size = Point(normal.width(), normal.height());
         position = Point(normal.left, normal.top);
@@ -544,6 +547,8 @@ static void rememberedPlacement(UWindow& window, Point& size, Point& position)
     }
     window.getSize(size);
     window.getPosition(position);
+    if (platform && platform->getRestoreRect(normal))
+        position = Point(normal.left, normal.top);
 }
 
 void UWindow::storeRememberedState()

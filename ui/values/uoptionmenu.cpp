@@ -523,12 +523,64 @@ bool UOptionMenu::trackMouse(Point& framePoint)
     return onMouseDown(local);
 }
 
+void UOptionMenu::stepOwnChoices(std::int32_t direction)
+{
+    // The value steps through its own items, which a value that fills its
+    // menu only when asked has between prepareMenu and releaseMenu.
+    void* options = nullptr;
+    auto* menu = value->queryInterface(IOptionMenu::iid, &options) == 0 ? static_cast<IOptionMenu*>(options)
+                                                                         : nullptr;
+    if (menu)
+        menu->prepareMenu();
+    if (direction < 0)
+        value->decrement();
+    else
+        value->increment();
+    if (menu)
+    {
+        menu->releaseMenu();
+        menu->release();
+    }
+}
+
 bool UOptionMenu::onKeyDown(UKeyCode& key)
 {
     checkThread();
-    // A value with a popup of its own has choices that are not its range.
-    if ((style & kCommandMenu) || !isValueEnabled() || key.modifiers != 0 || runsOwnPopup())
+    if ((style & kCommandMenu) || !isValueEnabled())
         return false;
+    // Alt+Down opens the choices, as the platform's drop-down lists do.
+    if (key.modifiers == UKeyCode::kAlt && key.virtualKey == UKeyCode::kDown)
+    {
+        if (!popup)
+            openPopup();
+        return true;
+    }
+    if (key.modifiers != 0)
+        return false;
+    if (runsOwnPopup())
+    {
+        // Its choices are not its range: the value steps through them.
+        switch (key.virtualKey)
+        {
+        case UKeyCode::kSpace:
+            if (!wantsFocus())
+                return false;
+            openPopup();
+            return true;
+        case UKeyCode::kUp:
+        case UKeyCode::kPageUp:
+        case kPadMinus:
+            stepOwnChoices(-1);
+            return true;
+        case UKeyCode::kDown:
+        case UKeyCode::kPageDown:
+        case kPadPlus:
+            stepOwnChoices(1);
+            return true;
+        default:
+            return false;
+        }
+    }
     const std::int32_t minimum = value->getMin();
     const std::int32_t maximum = value->getMax();
     const std::int32_t current = value->getValue();
@@ -577,10 +629,17 @@ std::int32_t UOptionMenu::receiveMessage(FMessage* message)
         return UValueControl::receiveMessage(message);
     const std::int64_t axis = message->getInt("Axis");
     std::int64_t distance = message->getInt("Distance");
-    if (axis == 2 || !isValueEnabled() || (style & kCommandMenu) || countChoices() == 0 || runsOwnPopup())
+    if (axis == 2 || !isValueEnabled() || (style & kCommandMenu))
         return 1;
     if (value->getUnit() != 4)
         distance = -distance;
+    if (runsOwnPopup())
+    {
+        stepOwnChoices(distance < 0 ? -1 : 1);
+        return 1;
+    }
+    if (countChoices() == 0)
+        return 1;
     String text;
     for (int step = 0; step < 2; ++step)
     {

@@ -25,10 +25,13 @@
 // enough for one.
 //
 // A value that answers IMenuPopupSelector shows its choices in a popup of
-// its own: a click asks it to open that popup under the control (between
-// the value's prepareMenu and releaseMenu when it answers IOptionMenu), the
-// control shows the value's own text, and the keys and the wheel leave it
-// alone (its numbers are keys, not positions among its choices).
+// its own: a click, Space (when focused) or Alt+Down asks it to open that
+// popup under the control (between the value's prepareMenu and releaseMenu
+// when it answers IOptionMenu), and the control shows the value's own text.
+// Its numbers are keys, not positions among its choices: the arrow keys
+// and the wheel have the value step to its previous or next choice
+// (increment, decrement), within the same brackets. Alt+Down opens every
+// option menu's choices, as the platform's drop-down lists do.
 //
 // Threads: main thread only.
 
@@ -142,6 +145,9 @@ private:
     void drawArrow(UDrawDevice& device, const Rect& rect);
     // Sets the value as one edit gesture.
     void choose(std::int32_t number);
+    // A value with a popup of its own: to its previous (negative) or next
+    // choice.
+    void stepOwnChoices(std::int32_t direction);
 
     std::uint32_t style;
     std::int32_t displayWidth;

@@ -19,6 +19,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/shape.h>
 
 namespace
@@ -248,6 +249,112 @@ TEST(X11Window, ALayeredWindowAsksTheWindowManagerForItsOpacity)
     EXPECT_EQ(opacityOnDisplay(native), -1);
     DestroyWindow(top);
     UnregisterClassW(u"X11 Layered", nullptr);
+}
+
+// The size of a native window as the display has it.
+SIZE sizeOnDisplay(unsigned long native)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return SIZE{};
+    ::Window root = 0;
+    int x = 0, y = 0;
+    unsigned int width = 0, height = 0, border = 0, depth = 0;
+    XGetGeometry(display, native, &root, &x, &y, &width, &height, &border, &depth);
+    XCloseDisplay(display);
+    return SIZE{static_cast<LONG>(width), static_cast<LONG>(height)};
+}
+
+// Sizes a native window from outside, as a window manager or xdotool does.
+void resizeOnDisplay(unsigned long native, unsigned int width, unsigned int height)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return;
+    XResizeWindow(display, native, width, height);
+    XSync(display, False);
+    XCloseDisplay(display);
+}
+
+LRESULT limitedProcedure(HWND w, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_GETMINMAXINFO)
+    {
+        DefWindowProcW(w, message, wParam, lParam);
+        auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+        info->ptMinTrackSize = POINT{250, 150};
+        return 0;
+    }
+    return DefWindowProcW(w, message, wParam, lParam);
+}
+
+// A window the user cannot size keeps its size whatever the display does
+// (and asks the window manager for it); a sizable one follows the display
+// within its limits.
+TEST(X11Window, TheDisplaySizesAWindowOnlyAsTheUserCould)
+{
+    if (std::getenv("QF_NO_XVFB"))
+        GTEST_SKIP() << "Xvfb is not installed";
+    auto* display = dynamic_cast<win32::X11Presenter*>(&win32::windowPresenter());
+    ASSERT_NE(display, nullptr) << "the display did not open";
+    WNDCLASSEXW info{};
+    info.cbSize = sizeof info;
+    info.lpfnWndProc = limitedProcedure;
+    info.lpszClassName = u"X11 Sized";
+    ASSERT_TRUE(RegisterClassExW(&info));
+    HWND fixed = CreateWindowExW(0, u"X11 Sized", u"Fixed", WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 50, 50, 300,
+                                 200, nullptr, nullptr, nullptr, nullptr);
+    HWND sizable = CreateWindowExW(0, u"X11 Sized", u"Sizable", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 400, 50, 300,
+                                   200, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(fixed);
+    ASSERT_TRUE(sizable);
+    auto clientOf = [](HWND w)
+    {
+        RECT client{};
+        GetClientRect(w, &client);
+        return SIZE{client.right, client.bottom};
+    };
+    const SIZE fixedClient = clientOf(fixed);
+    const unsigned long fixedNative = display->nativeWindow(fixed);
+    const unsigned long sizableNative = display->nativeWindow(sizable);
+
+    Display* reader = XOpenDisplay(nullptr);
+    ASSERT_NE(reader, nullptr);
+    XSizeHints hints{};
+    long supplied = 0;
+    ASSERT_TRUE(XGetWMNormalHints(reader, fixedNative, &hints, &supplied));
+    XCloseDisplay(reader);
+    EXPECT_TRUE((hints.flags & PMinSize) && (hints.flags & PMaxSize));
+    EXPECT_EQ(hints.min_width, fixedClient.cx);
+    EXPECT_EQ(hints.max_height, fixedClient.cy);
+
+    resizeOnDisplay(fixedNative, 120, 90);
+    EXPECT_TRUE(pumpUntil(
+        [&]
+        {
+            const SIZE shown = sizeOnDisplay(fixedNative);
+            return shown.cx == fixedClient.cx && shown.cy == fixedClient.cy;
+        }))
+        << "the display is given the window's size back";
+    EXPECT_EQ(clientOf(fixed).cx, fixedClient.cx);
+    EXPECT_EQ(clientOf(fixed).cy, fixedClient.cy);
+
+    // Larger is taken; smaller than its limit (an outer 250 by 150) is not.
+    resizeOnDisplay(sizableNative, 500, 300);
+    EXPECT_TRUE(pumpUntil([&] { return clientOf(sizable).cx == 500 && clientOf(sizable).cy == 300; }));
+    resizeOnDisplay(sizableNative, 60, 40);
+    EXPECT_TRUE(pumpUntil(
+        [&]
+        {
+            RECT outer{};
+            GetWindowRect(sizable, &outer);
+            const SIZE shown = sizeOnDisplay(sizableNative);
+            return outer.right - outer.left == 250 && outer.bottom - outer.top == 150 &&
+                   shown.cx == clientOf(sizable).cx && shown.cy == clientOf(sizable).cy;
+        }));
+    DestroyWindow(fixed);
+    DestroyWindow(sizable);
+    UnregisterClassW(u"X11 Sized", nullptr);
 }
 
 // The rectangles of the window's outline on the display; empty when the
