@@ -1,0 +1,513 @@
+// The quellflash binary as a person uses it: started as a program of its
+// own on a private X display (tests/platform/x11/with-xvfb.sh), with no
+// window manager and with openbox, driven only by mouse clicks and keys
+// sent to the X server (xdotool), and read only from the screen (tesseract)
+// and from the simulated Quellbridge's record: the log of every message it
+// took and the images it applied (see simulation/simulationsettings.h).
+// Each run keeps its home and settings folder, its firmware files and the
+// record in a scratch folder of its own; screenshots of the steps stay in
+// test-artefacts/e2e of the build tree.
+
+#include "simulation/firmwarefilewriter.h"
+#include "simulation/samplefirmware.h"
+#include "tests/app/x11/desktopsession.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace
+{
+using namespace e2e;
+using Bytes = std::vector<std::uint8_t>;
+
+const char* const kSetupTitle = "Quellbridge Firmware Uploader";
+const char* const kSuccess = "Firmware Upload was successful.";
+// The uploads of the sample firmware take seconds; an ASan build on a
+// loaded machine takes many times longer.
+constexpr auto kUploadTime = 300s;
+
+enum class WindowManager
+{
+    None,
+    Openbox,
+};
+
+std::string nameOf(WindowManager manager)
+{
+    return manager == WindowManager::None ? "NoWindowManager" : "Openbox";
+}
+
+// A second firmware file that differs from the sample in both images.
+sim::SampleFirmware otherFirmware()
+{
+    sim::SampleFirmware other;
+    other.software = sim::FirmwareFileWriter::rawSoftware(3000, 4, 2, 0xA3, 0x07);
+    other.hardware.resize(700);
+    for (std::size_t i = 0; i < other.hardware.size(); ++i)
+        other.hardware[i] = static_cast<std::uint8_t>(i * 13 + 5);
+    sim::FirmwareFileWriter file;
+    file.containerHeader()
+        .versions({2, 1, 7, 3, 10}, {}, {4, 2, 7, 3, 10})
+        .image("SWDT", "SWCS", other.software)
+        .image("HWDT", "HWCS", other.hardware);
+    other.file = std::move(file.bytes);
+    return other;
+}
+
+std::string readFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string asText(const Bytes& bytes)
+{
+    return std::string(bytes.begin(), bytes.end());
+}
+
+class QuellflashRun : public ::testing::TestWithParam<WindowManager>
+{
+protected:
+    void SetUp() override
+    {
+        if (std::getenv("QF_NO_XVFB"))
+            GTEST_SKIP() << "no Xvfb here";
+        ASSERT_TRUE(display.open()) << "no X display";
+        std::string pattern = (std::filesystem::temp_directory_path() / "qf-e2e-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        scratch = pattern;
+        for (const char* folder : {"home", "files", "record", "tmp", "ocr"})
+            std::filesystem::create_directories(scratch / folder);
+        writeFirmware("first.chf", sim::makeSampleFirmware());
+        writeFirmware("second.chf", otherFirmware());
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(test->test_suite_name()) + "-" + test->name();
+        std::replace(name.begin(), name.end(), '/', '-');
+        shotPrefix = std::string(QF_ARTEFACT_DIR) + "/" + name;
+        if (GetParam() == WindowManager::Openbox)
+        {
+            windowManager = std::make_unique<ChildProcess>(
+                std::vector<std::string>{"openbox", "--sm-disable"}, baseEnvironment(),
+                (scratch / "openbox.log").string());
+            ASSERT_TRUE(windowManager->started()) << "openbox did not start";
+            ASSERT_TRUE(waitUntil([&] { return display.windowManagerRunning(); }, 30s))
+                << "openbox did not take the screen";
+        }
+    }
+
+    void TearDown() override
+    {
+        if (program)
+            shot("end");
+        program.reset();
+        windowManager.reset();
+        // openbox leaves its mark on the root window; the next test's check must not see it.
+        if (!scratch.empty())
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(scratch, ignored);
+        }
+    }
+
+    void writeFirmware(const std::string& name, const sim::SampleFirmware& firmware)
+    {
+        std::ofstream(scratch / "files" / name, std::ios::binary) << asText(firmware.file);
+    }
+
+    std::vector<std::string> baseEnvironment() const
+    {
+        std::vector<std::string> environment = {
+            "DISPLAY=" + std::string(std::getenv("DISPLAY")),
+            "HOME=" + (scratch / "home").string(),
+            "XDG_CONFIG_HOME=" + (scratch / "home" / ".config").string(),
+            "TMPDIR=" + (scratch / "tmp").string(),
+            "PATH=" + std::string(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin"),
+        };
+        for (const char* passed : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+            if (const char* value = std::getenv(passed))
+                environment.push_back(std::string(passed) + "=" + value);
+        return environment;
+    }
+
+    // Starts the program in the firmware folder (where Browse opens), with
+    // the simulated Quellbridge, its record and `settings`, and waits for its
+    // window.
+    void start(const std::vector<std::string>& settings = {})
+    {
+        std::vector<std::string> environment = baseEnvironment();
+        environment.push_back("QF_HEADLESS=0");
+        environment.push_back("QF_SIMULATE_QUELLBRIDGE=1");
+        environment.push_back("QF_SIMULATED_LOG=" + logPath().string());
+        environment.push_back("QF_SIMULATED_IMAGES=" + (scratch / "record").string());
+        environment.insert(environment.end(), settings.begin(), settings.end());
+        program = std::make_unique<ChildProcess>(std::vector<std::string>{QF_QUELLFLASH_PATH}, environment,
+                                                 outputPath().string(), (scratch / "files").string());
+        ASSERT_TRUE(program->started());
+        ASSERT_TRUE(display.waitForWindow(kSetupTitle, 120s))
+            << "the window did not show; " << display.describeWindows() << "; output: " << readFile(outputPath());
+        // The window is drawn once the texts read.
+        ASSERT_TRUE(waitForText(kSetupTitle, "Browse...", 60s));
+        shot("started");
+    }
+
+    std::filesystem::path logPath() const { return scratch / "record" / "device.log"; }
+    std::filesystem::path outputPath() const { return scratch / "output.txt"; }
+    std::filesystem::path firmwarePath(const std::string& name) const { return scratch / "files" / name; }
+
+    void shot(const std::string& step)
+    {
+        static_cast<void>(display.savePng(shotPrefix + "-" + step + ".png"));
+    }
+
+    // The words of a window, or of the whole screen for an empty title.
+    std::vector<Word> words(const std::string& title)
+    {
+        std::optional<Box> area;
+        if (!title.empty())
+            area = display.findWindow(title);
+        else
+            area = Box{0, 0, 1024, 768};
+        if (!area)
+            return {};
+        return display.readWords(*area, (scratch / "ocr").string());
+    }
+
+    // Waits until the window (or the screen) reads the phrase; its place.
+    std::optional<Box> waitForPhrase(const std::string& title, const std::string& phrase,
+                                     std::chrono::milliseconds timeout = 60s, std::optional<Box> within = {})
+    {
+        std::optional<Box> found;
+        std::string lastRead;
+        const bool seen = waitUntil(
+            [&]
+            {
+                const std::vector<Word> read = words(title);
+                lastRead = textOf(read);
+                const std::vector<Box> boxes = findPhrases(read, phrase, within);
+                if (!boxes.empty())
+                    found = boxes.front();
+                return found.has_value();
+            },
+            timeout);
+        if (!seen)
+        {
+            shot("missing-" + phrase.substr(0, 20));
+            ADD_FAILURE() << "\"" << phrase << "\" not seen in " << (title.empty() ? "the screen" : title)
+                          << "; read: " << lastRead << "; windows: " << display.describeWindows();
+        }
+        return found;
+    }
+    [[nodiscard]] bool waitForText(const std::string& title, const std::string& phrase,
+                                   std::chrono::milliseconds timeout = 60s)
+    {
+        return waitForPhrase(title, phrase, timeout).has_value();
+    }
+
+    void clickPhrase(const std::string& title, const std::string& phrase, std::optional<Box> within = {})
+    {
+        const std::optional<Box> box = waitForPhrase(title, phrase, 60s, within);
+        ASSERT_TRUE(box) << "nothing to click for \"" << phrase << "\"";
+        click(box->centerX(), box->centerY());
+    }
+
+    // The setup window's area below and above a line, for phrases that
+    // stand twice in it (the two "Hardware Version:" rows, the two menus).
+    Box setupBelow(int y)
+    {
+        const std::optional<Box> setup = display.findWindow(kSetupTitle);
+        return setup ? Box{setup->x, y, setup->width, setup->y + setup->height - y} : Box{};
+    }
+
+    // Chooses a port by mouse: opens the menu that sits beside `label`
+    // ("MIDI Input"), and clicks the port in the menu that opens.
+    void choosePortByMouse(const std::string& label, const std::string& port)
+    {
+        const std::optional<Box> beside = waitForPhrase(kSetupTitle, label);
+        ASSERT_TRUE(beside);
+        // The menu's arrow stands just left of the label.
+        click(beside->x - 12, beside->centerY());
+        const std::optional<Box> item = waitForPhrase("", port, 30s, Box{0, beside->y + 8, 1024, 768});
+        ASSERT_TRUE(item) << "the menu beside " << label << " did not offer " << port;
+        shot("menu-" + port);
+        click(item->centerX(), item->centerY());
+        ASSERT_TRUE(waitForMenuText(label, port));
+    }
+
+    // Whether the menu beside `label` shows `text` (in time).
+    [[nodiscard]] bool waitForMenuText(const std::string& label, const std::string& text)
+    {
+        const std::optional<Box> beside = waitForPhrase(kSetupTitle, label);
+        if (!beside)
+            return false;
+        const Box row{beside->x - 320, beside->y - 4, 320, beside->height + 8};
+        return waitForPhrase(kSetupTitle, text, 30s, row).has_value();
+    }
+
+    // Chooses a file of the firmware folder through "Browse..." with the
+    // mouse: the file in the dialog's list, then "Open". The dialog opens
+    // where the program lives, so the folder is typed into its name field
+    // first, unless the dialog shows it already.
+    void browseByMouse(const std::string& file)
+    {
+        clickPhrase(kSetupTitle, "Browse...");
+        ASSERT_TRUE(display.waitForWindow("Open", 60s)) << display.describeWindows();
+        const std::optional<Box> dialog = display.findWindow("Open");
+        ASSERT_TRUE(dialog);
+        shot("file-dialog");
+        if (findPhrases(words("Open"), file).empty())
+        {
+            const std::optional<Box> label = waitForPhrase("Open", "File name:");
+            ASSERT_TRUE(label);
+            click(label->x + 190, label->centerY());
+            typeText((scratch / "files").string());
+            pressKeys("Return");
+        }
+        clickPhrase("Open", file);
+        // The button, not the title: the lowest "Open" in the dialog.
+        std::optional<Box> button;
+        ASSERT_TRUE(waitUntil(
+            [&]
+            {
+                const std::vector<Box> found = findPhrases(words("Open"), "Open");
+                for (const Box& box : found)
+                    if (box.y > dialog->y + dialog->height / 2)
+                        button = box;
+                return button.has_value();
+            },
+            60s));
+        click(button->centerX(), button->centerY());
+        ASSERT_TRUE(display.waitForNoWindow("Open", 60s)) << "the file dialog stayed open";
+    }
+
+    // Types the path into the setup window's path field and confirms it.
+    void typePath(const std::string& path)
+    {
+        const std::optional<Box> browse = waitForPhrase(kSetupTitle, "Browse...");
+        ASSERT_TRUE(browse);
+        // The field stands left of the button.
+        click(browse->x - 140, browse->centerY());
+        pressKeys("ctrl+a");
+        typeText(path);
+        pressKeys("Return");
+    }
+
+    // Waits for the alert that reads `phrase`, keeps a screenshot, closes it
+    // with a click on its OK button and waits until it is gone. Returns
+    // everything the screen read while the alert was open.
+    std::string closeAlertByMouse(const std::string& phrase, const std::string& step,
+                                  std::chrono::milliseconds timeout = kUploadTime)
+    {
+        const std::optional<Box> message = waitForPhrase("", phrase, timeout);
+        if (!message)
+            return {};
+        shot(step);
+        const std::string seen = textOf(words(""));
+        const std::vector<Box> ok = findPhrases(words(""), "OK", Box{0, message->y, 1024, 768 - message->y});
+        EXPECT_FALSE(ok.empty()) << "no OK button under the alert: " << seen;
+        if (ok.empty())
+            return seen;
+        click(ok.front().centerX(), ok.front().centerY());
+        EXPECT_TRUE(waitUntil([&] { return findPhrases(words(""), phrase).empty(); }, 60s))
+            << "the alert stayed open after a click on OK";
+        return seen;
+    }
+
+    void quitByMouse()
+    {
+        clickPhrase(kSetupTitle, "Quit");
+        const std::optional<int> status = program->waitForExit(60s);
+        EXPECT_EQ(status, 0) << "the program did not end cleanly after Quit; output: "
+                             << readFile(outputPath());
+        program.reset();
+    }
+
+    // The messages the simulated Quellbridge took, without their times.
+    std::vector<std::string> loggedMessages() const
+    {
+        std::vector<std::string> messages;
+        std::ifstream in(logPath());
+        for (std::string line; std::getline(in, line);)
+            if (!line.empty() && line[0] != '#' && line.size() > 10)
+                messages.push_back(line.substr(10));
+        return messages;
+    }
+
+    std::string appliedImage(const char* name) const { return readFile(scratch / "record" / name); }
+
+    XServer display;
+    std::filesystem::path scratch;
+    std::string shotPrefix;
+    std::unique_ptr<ChildProcess> windowManager;
+    std::unique_ptr<ChildProcess> program;
+};
+
+TEST_P(QuellflashRun, ChoosesAFileWithBrowseByMouseAndUploadsIt)
+{
+    start();
+    ASSERT_NO_FATAL_FAILURE(browseByMouse("second.chf"));
+    // The file's versions show: software 4.2 of 7/3/10.
+    EXPECT_TRUE(waitForText(kSetupTitle, "04.02"));
+    ASSERT_NO_FATAL_FAILURE(choosePortByMouse("MIDI Input", "Quellbridge In 1"));
+    ASSERT_NO_FATAL_FAILURE(choosePortByMouse("MIDI Output", "Quellbridge Out 1"));
+    clickPhrase(kSetupTitle, "Upload Firmware");
+    const std::string alert = closeAlertByMouse(kSuccess, "success-alert");
+    EXPECT_EQ(alert.find("failed"), std::string::npos) << alert;
+    const sim::SampleFirmware sent = otherFirmware();
+    EXPECT_EQ(appliedImage("software.bin"), asText(sent.software));
+    EXPECT_EQ(appliedImage("hardware.bin"), asText(sent.hardware));
+    shot("after-upload");
+    quitByMouse();
+}
+
+TEST_P(QuellflashRun, PortsChosenByMouseAndByKeyboardAreRememberedAfterARestart)
+{
+    start();
+    ASSERT_NO_FATAL_FAILURE(choosePortByMouse("MIDI Input", "Quellbridge In 1"));
+    // The focus is on the input menu now; the next tab stop is the output menu,
+    // which opens with Space and steps with the arrow keys.
+    pressKeys("Tab");
+    pressKeys("space");
+    ASSERT_TRUE(waitForPhrase("", "Quellbridge Out 1", 30s)) << "Space did not open the output menu";
+    shot("output-menu-by-keyboard");
+    pressKeys("Down");
+    pressKeys("Return");
+    EXPECT_TRUE(waitForMenuText("MIDI Output", "Quellbridge Out 1"));
+    quitByMouse();
+
+    start();
+    EXPECT_TRUE(waitForMenuText("MIDI Input", "Quellbridge In 1"));
+    EXPECT_TRUE(waitForMenuText("MIDI Output", "Quellbridge Out 1"));
+    quitByMouse();
+}
+
+INSTANTIATE_TEST_SUITE_P(, QuellflashRun, ::testing::Values(WindowManager::None, WindowManager::Openbox),
+                         [](const auto& info) { return nameOf(info.param); });
+
+// What is seen once is seen the same with a window manager: these run bare.
+class QuellflashBare : public QuellflashRun
+{
+};
+
+TEST_P(QuellflashBare, ATypedFileReplacedByABrowsedOneSendsTheBrowsedOne)
+{
+    start();
+    ASSERT_NO_FATAL_FAILURE(typePath(firmwarePath("first.chf").string()));
+    // The sample's software version, 3.10.
+    EXPECT_TRUE(waitForText(kSetupTitle, "03.10"));
+    ASSERT_NO_FATAL_FAILURE(browseByMouse("second.chf"));
+    EXPECT_TRUE(waitForText(kSetupTitle, "04.02"));
+    ASSERT_NO_FATAL_FAILURE(choosePortByMouse("MIDI Input", "Quellbridge In 1"));
+    ASSERT_NO_FATAL_FAILURE(choosePortByMouse("MIDI Output", "Quellbridge Out 1"));
+    clickPhrase(kSetupTitle, "Upload Firmware");
+    static_cast<void>(closeAlertByMouse(kSuccess, "success-alert"));
+    EXPECT_EQ(appliedImage("software.bin"), asText(otherFirmware().software));
+    quitByMouse();
+}
+
+TEST_P(QuellflashBare, KeyboardAloneUploadsFromStartToQuit)
+{
+    start();
+    // Tab order from the top left: input menu, output menu, Verify, the
+    // path field, Browse, Upload, Quit. The window opens with the first.
+    pressKeys("space");
+    ASSERT_TRUE(waitForPhrase("", "Quellbridge In 1", 30s)) << "Space did not open the input menu";
+    pressKeys("Down Return");
+    EXPECT_TRUE(waitForMenuText("MIDI Input", "Quellbridge In 1"));
+    pressKeys("Tab alt+Down");
+    ASSERT_TRUE(waitForPhrase("", "Quellbridge Out 1", 30s)) << "Alt+Down did not open the output menu";
+    pressKeys("Down Return");
+    EXPECT_TRUE(waitForMenuText("MIDI Output", "Quellbridge Out 1"));
+    pressKeys("Tab Tab");
+    typeText(firmwarePath("first.chf").string());
+    pressKeys("Return");
+    EXPECT_TRUE(waitForText(kSetupTitle, "03.10"));
+    shot("file-typed");
+    pressKeys("Tab Tab space");
+    ASSERT_TRUE(waitForPhrase("", kSuccess, kUploadTime));
+    shot("success-alert");
+    pressKeys("Return");
+    EXPECT_TRUE(waitUntil([&] { return findPhrases(words(""), kSuccess).empty(); }, 60s));
+    EXPECT_EQ(appliedImage("software.bin"), asText(sim::makeSampleFirmware().software));
+    pressKeys("Tab Return");
+    EXPECT_EQ(program->waitForExit(60s), 0) << "Tab and Return after the upload did not quit";
+}
+
+// A fault of the device always ends in the failure alert, never in success.
+struct Fault
+{
+    const char* name;
+    const char* setting;
+};
+
+class QuellflashFaults : public QuellflashRun
+{
+protected:
+    void runFault(const Fault& fault)
+    {
+        start({fault.setting});
+        ASSERT_NO_FATAL_FAILURE(typePath(firmwarePath("first.chf").string()));
+        EXPECT_TRUE(waitForText(kSetupTitle, "03.10"));
+        ASSERT_NO_FATAL_FAILURE(choosePortByMouse("MIDI Input", "Quellbridge In 1"));
+        ASSERT_NO_FATAL_FAILURE(choosePortByMouse("MIDI Output", "Quellbridge Out 1"));
+        clickPhrase(kSetupTitle, "Upload Firmware");
+        const std::string alert = closeAlertByMouse("Software Upload failed.", std::string(fault.name) + "-alert");
+        EXPECT_EQ(alert.find("successful"), std::string::npos) << alert;
+        EXPECT_FALSE(std::filesystem::exists(scratch / "record" / "software.bin")) << "an image was applied";
+        // The device took the upload's start: the failure is the device's.
+        const std::vector<std::string> taken = loggedMessages();
+        EXPECT_NE(std::find(taken.begin(), taken.end(), "F0 7E 7F 09 00 F7"), taken.end());
+        EXPECT_EQ(std::find(taken.begin(), taken.end(), "F0 7E 7F 03 00 F7"), taken.end()) << "a reset was sent";
+        quitByMouse();
+    }
+};
+
+TEST_P(QuellflashFaults, ALostAcknowledgementEndsInTheFailureAlert)
+{
+    runFault({"lost-ack", "QF_SIMULATED_ACK_FAULT=drop:5"});
+}
+
+TEST_P(QuellflashFaults, ASilentDeviceEndsInTheFailureAlert)
+{
+    runFault({"silent", "QF_SIMULATED_SILENT=1"});
+}
+
+TEST_P(QuellflashFaults, AnUnpluggedDeviceEndsInTheFailureAlert)
+{
+    runFault({"unplug", "QF_SIMULATED_UNPLUG_AFTER=20"});
+}
+
+INSTANTIATE_TEST_SUITE_P(, QuellflashBare, ::testing::Values(WindowManager::None),
+                         [](const auto& info) { return nameOf(info.param); });
+INSTANTIATE_TEST_SUITE_P(, QuellflashFaults, ::testing::Values(WindowManager::None),
+                         [](const auto& info) { return nameOf(info.param); });
+
+TEST(QuellflashSettings, SettingsThatDoNotReadStopTheProgramBeforeItsWindow)
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "qf-e2e-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::filesystem::path scratch = pattern;
+    const std::string output = (scratch / "output.txt").string();
+    {
+        ChildProcess program({QF_QUELLFLASH_PATH},
+                             {"HOME=" + scratch.string(), "QF_HEADLESS=1", "QF_SIMULATE_QUELLBRIDGE=1",
+                              "QF_SIMULATED_ACK_FAULT=lose:3"},
+                             output);
+        ASSERT_TRUE(program.started());
+        EXPECT_EQ(program.waitForExit(120s), 2);
+    }
+    const std::string said = readFile(output);
+    EXPECT_NE(said.find("QF_SIMULATED_ACK_FAULT"), std::string::npos) << said;
+    std::error_code ignored;
+    std::filesystem::remove_all(scratch, ignored);
+}
+} // namespace
