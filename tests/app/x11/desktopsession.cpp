@@ -210,6 +210,17 @@ std::optional<Box> XServer::findWindow(const std::string& title)
     return std::nullopt;
 }
 
+std::vector<std::pair<std::string, Box>> XServer::windows()
+{
+    std::vector<std::pair<std::string, WindowId>> found;
+    collect(DefaultRootWindow(display), found);
+    std::vector<std::pair<std::string, Box>> placed;
+    for (const auto& [name, window] : found)
+        if (const std::optional<Box> place = placeOf(window))
+            placed.emplace_back(name, *place);
+    return placed;
+}
+
 bool XServer::waitForWindow(const std::string& title, std::chrono::milliseconds timeout)
 {
     return waitUntil([&] { return findWindow(title).has_value(); }, timeout);

@@ -90,6 +90,9 @@ public:
     [[nodiscard]] bool waitForNoWindow(const std::string& title, std::chrono::milliseconds timeout = 30s);
     // Whether a window manager has announced itself on the screen.
     bool windowManagerRunning();
+    // Every viewable top-level window with a title (popups and alerts have
+    // one, if empty), with its place, in stacking order from the bottom.
+    std::vector<std::pair<std::string, Box>> windows();
     // Titles of every viewable window, for a failure's message.
     std::string describeWindows();
 

@@ -32,6 +32,8 @@ using Bytes = std::vector<std::uint8_t>;
 
 const char* const kSetupTitle = "Quellbridge Firmware Uploader";
 const char* const kSuccess = "Firmware Upload was successful.";
+constexpr int kInputMenu = 0;
+constexpr int kOutputMenu = 1;
 // The uploads of the sample firmware take seconds; an ASan build on a
 // loaded machine takes many times longer.
 constexpr auto kUploadTime = 300s;
@@ -169,20 +171,28 @@ protected:
         static_cast<void>(display.savePng(shotPrefix + "-" + step + ".png"));
     }
 
-    // The words of a window, or of the whole screen for an empty title.
+    // The words of a window; for an empty title, of every window but the
+    // setup window (the alerts, menus and dialogs in front of it). OCR reads
+    // each window apart: the black screen around them confuses it.
     std::vector<Word> words(const std::string& title)
     {
-        std::optional<Box> area;
-        if (!title.empty())
-            area = display.findWindow(title);
-        else
-            area = Box{0, 0, 1024, 768};
-        if (!area)
-            return {};
-        return display.readWords(*area, (scratch / "ocr").string());
+        std::vector<Word> read;
+        for (const auto& [name, place] : display.windows())
+        {
+            const bool wanted = title.empty() ? name.find(kSetupTitle) == std::string::npos
+                                              : name.find(title) != std::string::npos;
+            if (!wanted || place.width <= 0 || place.height <= 0)
+                continue;
+            const std::vector<Word> more = display.readWords(place, (scratch / "ocr").string());
+            read.insert(read.end(), more.begin(), more.end());
+            if (!title.empty())
+                break;
+        }
+        return read;
     }
 
-    // Waits until the window (or the screen) reads the phrase; its place.
+    // Waits until the window (or the windows in front, for an empty title)
+    // reads the phrase; its place.
     std::optional<Box> waitForPhrase(const std::string& title, const std::string& phrase,
                                      std::chrono::milliseconds timeout = 60s, std::optional<Box> within = {})
     {
@@ -202,7 +212,7 @@ protected:
         if (!seen)
         {
             shot("missing-" + phrase.substr(0, 20));
-            ADD_FAILURE() << "\"" << phrase << "\" not seen in " << (title.empty() ? "the screen" : title)
+            ADD_FAILURE() << "\"" << phrase << "\" not seen in " << (title.empty() ? "the windows in front" : title)
                           << "; read: " << lastRead << "; windows: " << display.describeWindows();
         }
         return found;
@@ -228,29 +238,51 @@ protected:
         return setup ? Box{setup->x, y, setup->width, setup->y + setup->height - y} : Box{};
     }
 
-    // Chooses a port by mouse: opens the menu that sits beside `label`
-    // ("MIDI Input"), and clicks the port in the menu that opens.
-    void choosePortByMouse(const std::string& label, const std::string& port)
+    // The port menus' rows, input (0) then output (1). OCR reads the labels
+    // beside them unreliably once a port is chosen; the "Core Version:" row
+    // under them reads well, and the menus stand above it as the window lays
+    // them out (rows of 20 pixels, 8 apart).
+    std::optional<Box> menuRow(int index)
     {
-        const std::optional<Box> beside = waitForPhrase(kSetupTitle, label);
-        ASSERT_TRUE(beside);
-        // The menu's arrow stands just left of the label.
-        click(beside->x - 12, beside->centerY());
-        const std::optional<Box> item = waitForPhrase("", port, 30s, Box{0, beside->y + 8, 1024, 768});
-        ASSERT_TRUE(item) << "the menu beside " << label << " did not offer " << port;
-        shot("menu-" + port);
-        click(item->centerX(), item->centerY());
-        ASSERT_TRUE(waitForMenuText(label, port));
+        const std::optional<Box> core = waitForPhrase(kSetupTitle, "Core Version:");
+        if (!core)
+            return std::nullopt;
+        const int center = core->centerY() - (index == 0 ? 64 : 36);
+        return Box{core->x - 4, center - 12, 292, 24};
     }
 
-    // Whether the menu beside `label` shows `text` (in time).
-    [[nodiscard]] bool waitForMenuText(const std::string& label, const std::string& text)
+    // Chooses a port by mouse: opens the menu and clicks the port in the
+    // menu that opens.
+    void choosePortByMouse(int menu, const std::string& port)
     {
-        const std::optional<Box> beside = waitForPhrase(kSetupTitle, label);
-        if (!beside)
+        const std::optional<Box> row = menuRow(menu);
+        ASSERT_TRUE(row);
+        click(row->centerX(), row->centerY());
+        const std::optional<Box> item = waitForPhrase("", port, 30s);
+        ASSERT_TRUE(item) << "the menu did not offer " << port;
+        shot("menu-" + port);
+        click(item->centerX(), item->centerY());
+        ASSERT_TRUE(waitForMenuText(menu, port));
+    }
+
+    // Whether the menu shows `text` (in time).
+    [[nodiscard]] bool waitForMenuText(int menu, const std::string& text)
+    {
+        const std::optional<Box> row = menuRow(menu);
+        if (!row)
             return false;
-        const Box row{beside->x - 320, beside->y - 4, 320, beside->height + 8};
-        return waitForPhrase(kSetupTitle, text, 30s, row).has_value();
+        std::string lastRead;
+        const bool seen = waitUntil(
+            [&]
+            {
+                const std::vector<Word> read = display.readWords(*row, (scratch / "ocr").string());
+                lastRead = textOf(read);
+                return !findPhrases(read, text).empty();
+            },
+            30s);
+        EXPECT_TRUE(seen) << "the " << (menu == 0 ? "input" : "output") << " menu shows \"" << lastRead
+                          << "\", not \"" << text << "\"";
+        return seen;
     }
 
     // Chooses a file of the firmware folder through "Browse..." with the
@@ -357,8 +389,8 @@ TEST_P(QuellflashRun, ChoosesAFileWithBrowseByMouseAndUploadsIt)
     ASSERT_NO_FATAL_FAILURE(browseByMouse("second.chf"));
     // The file's versions show: software 4.2 of 7/3/10.
     EXPECT_TRUE(waitForText(kSetupTitle, "04.02"));
-    ASSERT_NO_FATAL_FAILURE(choosePortByMouse("MIDI Input", "Quellbridge In 1"));
-    ASSERT_NO_FATAL_FAILURE(choosePortByMouse("MIDI Output", "Quellbridge Out 1"));
+    ASSERT_NO_FATAL_FAILURE(choosePortByMouse(kInputMenu, "Quellbridge In 1"));
+    ASSERT_NO_FATAL_FAILURE(choosePortByMouse(kOutputMenu, "Quellbridge Out 1"));
     clickPhrase(kSetupTitle, "Upload Firmware");
     const std::string alert = closeAlertByMouse(kSuccess, "success-alert");
     EXPECT_EQ(alert.find("failed"), std::string::npos) << alert;
@@ -372,7 +404,7 @@ TEST_P(QuellflashRun, ChoosesAFileWithBrowseByMouseAndUploadsIt)
 TEST_P(QuellflashRun, PortsChosenByMouseAndByKeyboardAreRememberedAfterARestart)
 {
     start();
-    ASSERT_NO_FATAL_FAILURE(choosePortByMouse("MIDI Input", "Quellbridge In 1"));
+    ASSERT_NO_FATAL_FAILURE(choosePortByMouse(kInputMenu, "Quellbridge In 1"));
     // The focus is on the input menu now; the next tab stop is the output menu,
     // which opens with Space and steps with the arrow keys.
     pressKeys("Tab");
@@ -381,12 +413,12 @@ TEST_P(QuellflashRun, PortsChosenByMouseAndByKeyboardAreRememberedAfterARestart)
     shot("output-menu-by-keyboard");
     pressKeys("Down");
     pressKeys("Return");
-    EXPECT_TRUE(waitForMenuText("MIDI Output", "Quellbridge Out 1"));
+    EXPECT_TRUE(waitForMenuText(kOutputMenu, "Quellbridge Out 1"));
     quitByMouse();
 
     start();
-    EXPECT_TRUE(waitForMenuText("MIDI Input", "Quellbridge In 1"));
-    EXPECT_TRUE(waitForMenuText("MIDI Output", "Quellbridge Out 1"));
+    EXPECT_TRUE(waitForMenuText(kInputMenu, "Quellbridge In 1"));
+    EXPECT_TRUE(waitForMenuText(kOutputMenu, "Quellbridge Out 1"));
     quitByMouse();
 }
 
@@ -406,8 +438,8 @@ TEST_P(QuellflashBare, ATypedFileReplacedByABrowsedOneSendsTheBrowsedOne)
     EXPECT_TRUE(waitForText(kSetupTitle, "03.10"));
     ASSERT_NO_FATAL_FAILURE(browseByMouse("second.chf"));
     EXPECT_TRUE(waitForText(kSetupTitle, "04.02"));
-    ASSERT_NO_FATAL_FAILURE(choosePortByMouse("MIDI Input", "Quellbridge In 1"));
-    ASSERT_NO_FATAL_FAILURE(choosePortByMouse("MIDI Output", "Quellbridge Out 1"));
+    ASSERT_NO_FATAL_FAILURE(choosePortByMouse(kInputMenu, "Quellbridge In 1"));
+    ASSERT_NO_FATAL_FAILURE(choosePortByMouse(kOutputMenu, "Quellbridge Out 1"));
     clickPhrase(kSetupTitle, "Upload Firmware");
     static_cast<void>(closeAlertByMouse(kSuccess, "success-alert"));
     EXPECT_EQ(appliedImage("software.bin"), asText(otherFirmware().software));
@@ -422,11 +454,11 @@ TEST_P(QuellflashBare, KeyboardAloneUploadsFromStartToQuit)
     pressKeys("space");
     ASSERT_TRUE(waitForPhrase("", "Quellbridge In 1", 30s)) << "Space did not open the input menu";
     pressKeys("Down Return");
-    EXPECT_TRUE(waitForMenuText("MIDI Input", "Quellbridge In 1"));
+    EXPECT_TRUE(waitForMenuText(kInputMenu, "Quellbridge In 1"));
     pressKeys("Tab alt+Down");
     ASSERT_TRUE(waitForPhrase("", "Quellbridge Out 1", 30s)) << "Alt+Down did not open the output menu";
     pressKeys("Down Return");
-    EXPECT_TRUE(waitForMenuText("MIDI Output", "Quellbridge Out 1"));
+    EXPECT_TRUE(waitForMenuText(kOutputMenu, "Quellbridge Out 1"));
     pressKeys("Tab Tab");
     typeText(firmwarePath("first.chf").string());
     pressKeys("Return");
@@ -457,8 +489,8 @@ protected:
         start({fault.setting});
         ASSERT_NO_FATAL_FAILURE(typePath(firmwarePath("first.chf").string()));
         EXPECT_TRUE(waitForText(kSetupTitle, "03.10"));
-        ASSERT_NO_FATAL_FAILURE(choosePortByMouse("MIDI Input", "Quellbridge In 1"));
-        ASSERT_NO_FATAL_FAILURE(choosePortByMouse("MIDI Output", "Quellbridge Out 1"));
+        ASSERT_NO_FATAL_FAILURE(choosePortByMouse(kInputMenu, "Quellbridge In 1"));
+        ASSERT_NO_FATAL_FAILURE(choosePortByMouse(kOutputMenu, "Quellbridge Out 1"));
         clickPhrase(kSetupTitle, "Upload Firmware");
         const std::string alert = closeAlertByMouse("Software Upload failed.", std::string(fault.name) + "-alert");
         EXPECT_EQ(alert.find("successful"), std::string::npos) << alert;
