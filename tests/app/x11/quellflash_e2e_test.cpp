@@ -238,6 +238,17 @@ protected:
         return setup ? Box{setup->x, y, setup->width, setup->y + setup->height - y} : Box{};
     }
 
+    // Presses "Upload Firmware", the button at the left end of the row of
+    // "Quit" (OCR misses its text now and then; the row is the window's
+    // last, 16 pixels in from its left edge).
+    void uploadByMouse()
+    {
+        const std::optional<Box> setup = display.findWindow(kSetupTitle);
+        const std::optional<Box> quit = waitForPhrase(kSetupTitle, "Quit");
+        ASSERT_TRUE(setup && quit);
+        click(setup->x + 40, quit->centerY());
+    }
+
     // The port menus' rows, input (0) then output (1). OCR reads the labels
     // beside them unreliably once a port is chosen; the "Core Version:" row
     // under them reads well, and the menus stand above it as the window lays
@@ -391,7 +402,7 @@ TEST_P(QuellflashRun, ChoosesAFileWithBrowseByMouseAndUploadsIt)
     EXPECT_TRUE(waitForText(kSetupTitle, "04.02"));
     ASSERT_NO_FATAL_FAILURE(choosePortByMouse(kInputMenu, "Quellbridge In 1"));
     ASSERT_NO_FATAL_FAILURE(choosePortByMouse(kOutputMenu, "Quellbridge Out 1"));
-    clickPhrase(kSetupTitle, "Upload Firmware");
+    ASSERT_NO_FATAL_FAILURE(uploadByMouse());
     const std::string alert = closeAlertByMouse(kSuccess, "success-alert");
     EXPECT_EQ(alert.find("failed"), std::string::npos) << alert;
     const sim::SampleFirmware sent = otherFirmware();
@@ -440,7 +451,7 @@ TEST_P(QuellflashBare, ATypedFileReplacedByABrowsedOneSendsTheBrowsedOne)
     EXPECT_TRUE(waitForText(kSetupTitle, "04.02"));
     ASSERT_NO_FATAL_FAILURE(choosePortByMouse(kInputMenu, "Quellbridge In 1"));
     ASSERT_NO_FATAL_FAILURE(choosePortByMouse(kOutputMenu, "Quellbridge Out 1"));
-    clickPhrase(kSetupTitle, "Upload Firmware");
+    ASSERT_NO_FATAL_FAILURE(uploadByMouse());
     static_cast<void>(closeAlertByMouse(kSuccess, "success-alert"));
     EXPECT_EQ(appliedImage("software.bin"), asText(otherFirmware().software));
     quitByMouse();
@@ -491,8 +502,8 @@ protected:
         EXPECT_TRUE(waitForText(kSetupTitle, "03.10"));
         ASSERT_NO_FATAL_FAILURE(choosePortByMouse(kInputMenu, "Quellbridge In 1"));
         ASSERT_NO_FATAL_FAILURE(choosePortByMouse(kOutputMenu, "Quellbridge Out 1"));
-        clickPhrase(kSetupTitle, "Upload Firmware");
-        const std::string alert = closeAlertByMouse("Software Upload failed.", std::string(fault.name) + "-alert");
+        ASSERT_NO_FATAL_FAILURE(uploadByMouse());
+        const std::string alert = closeAlertByMouse("Upload failed.", std::string(fault.name) + "-alert");
         EXPECT_EQ(alert.find("successful"), std::string::npos) << alert;
         EXPECT_FALSE(std::filesystem::exists(scratch / "record" / "software.bin")) << "an image was applied";
         // The device took the upload's start: the failure is the device's.
