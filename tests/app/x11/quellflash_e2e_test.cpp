@@ -96,6 +96,11 @@ protected:
         std::string name = std::string(test->test_suite_name()) + "-" + test->name();
         std::replace(name.begin(), name.end(), '/', '-');
         shotPrefix = std::string(QF_ARTEFACT_DIR) + "/" + name;
+        // Pictures of an earlier run of this test would mislead.
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator(QF_ARTEFACT_DIR, ignored))
+            if (entry.path().filename().string().rfind(name + "-", 0) == 0)
+                std::filesystem::remove(entry.path(), ignored);
         if (GetParam() == WindowManager::Openbox)
         {
             windowManager = std::make_unique<ChildProcess>(
@@ -171,16 +176,33 @@ protected:
         static_cast<void>(display.savePng(shotPrefix + "-" + step + ".png"));
     }
 
-    // The words of a window; for an empty title, of every window but the
-    // setup window (the alerts, menus and dialogs in front of it). OCR reads
-    // each window apart: the black screen around them confuses it.
+    // The setup window: the alerts carry the program's title too, so it is
+    // the largest window of that title.
+    std::optional<Box> setupWindow()
+    {
+        std::optional<Box> setup;
+        for (const auto& [name, place] : display.windows())
+            if (name.find(kSetupTitle) != std::string::npos &&
+                (!setup || place.width * place.height > setup->width * setup->height))
+                setup = place;
+        return setup;
+    }
+
+    // The words of the setup window (kSetupTitle), of another window by its
+    // title, or, for an empty title, of every window in front of the setup
+    // window (alerts, menus, dialogs). OCR reads each window apart: the
+    // black screen around them confuses it.
     std::vector<Word> words(const std::string& title)
     {
         std::vector<Word> read;
+        const std::optional<Box> setup = setupWindow();
+        auto isSetup = [&](const Box& place)
+        { return setup && place.x == setup->x && place.y == setup->y && place.width == setup->width; };
         for (const auto& [name, place] : display.windows())
         {
-            const bool wanted = title.empty() ? name.find(kSetupTitle) == std::string::npos
-                                              : name.find(title) != std::string::npos;
+            const bool wanted = title.empty()         ? !isSetup(place)
+                                : title == kSetupTitle ? isSetup(place)
+                                                       : name.find(title) != std::string::npos;
             if (!wanted || place.width <= 0 || place.height <= 0)
                 continue;
             const std::vector<Word> more = display.readWords(place, (scratch / "ocr").string());
@@ -230,20 +252,12 @@ protected:
         click(box->centerX(), box->centerY());
     }
 
-    // The setup window's area below and above a line, for phrases that
-    // stand twice in it (the two "Hardware Version:" rows, the two menus).
-    Box setupBelow(int y)
-    {
-        const std::optional<Box> setup = display.findWindow(kSetupTitle);
-        return setup ? Box{setup->x, y, setup->width, setup->y + setup->height - y} : Box{};
-    }
-
     // Presses "Upload Firmware", the button at the left end of the row of
     // "Quit" (OCR misses its text now and then; the row is the window's
     // last, 16 pixels in from its left edge).
     void uploadByMouse()
     {
-        const std::optional<Box> setup = display.findWindow(kSetupTitle);
+        const std::optional<Box> setup = setupWindow();
         const std::optional<Box> quit = waitForPhrase(kSetupTitle, "Quit");
         ASSERT_TRUE(setup && quit);
         click(setup->x + 40, quit->centerY());
@@ -355,14 +369,47 @@ protected:
             return {};
         shot(step);
         const std::string seen = textOf(words(""));
-        const std::vector<Box> ok = findPhrases(words(""), "OK", Box{0, message->y, 1024, 768 - message->y});
-        EXPECT_FALSE(ok.empty()) << "no OK button under the alert: " << seen;
-        if (ok.empty())
+        const std::optional<Box> ok = alertButton();
+        EXPECT_TRUE(ok) << "no OK button under the alert: " << seen;
+        if (!ok)
             return seen;
-        click(ok.front().centerX(), ok.front().centerY());
+        click(ok->centerX(), ok->centerY());
         EXPECT_TRUE(waitUntil([&] { return findPhrases(words(""), phrase).empty(); }, 60s))
-            << "the alert stayed open after a click on OK";
+            << "the alert stayed open after a click on OK at " << ok->centerX() << "," << ok->centerY();
         return seen;
+    }
+
+    // The alert's button. OCR misses the short "OK" in its frame, so the
+    // button is found as what is drawn black in the alert's lower part,
+    // under the message: its frame and its text.
+    std::optional<Box> alertButton()
+    {
+        const std::optional<Box> setup = setupWindow();
+        std::optional<Box> alert;
+        for (const auto& [name, place] : display.windows())
+            if (setup && !(place.x == setup->x && place.y == setup->y && place.width == setup->width) &&
+                (!alert || place.width * place.height > alert->width * alert->height))
+                alert = place;
+        if (!alert)
+            return std::nullopt;
+        const Box lower{alert->x, alert->y + alert->height * 3 / 5, alert->width, alert->height * 2 / 5};
+        const std::vector<std::uint32_t> pixels = display.capture(lower);
+        int left = lower.width, top = lower.height, right = -1, bottom = -1;
+        for (int y = 0; y < lower.height && !pixels.empty(); ++y)
+            for (int x = 0; x < lower.width; ++x)
+            {
+                const std::uint32_t pixel = pixels[static_cast<std::size_t>(y) * lower.width + x];
+                if ((pixel >> 16 & 0xFF) < 0x30 && (pixel >> 8 & 0xFF) < 0x30 && (pixel & 0xFF) < 0x30)
+                {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            }
+        if (right < 0)
+            return std::nullopt;
+        return Box{lower.x + left, lower.y + top, right - left + 1, bottom - top + 1};
     }
 
     void quitByMouse()
