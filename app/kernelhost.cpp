@@ -1,9 +1,8 @@
 #include "app/kernelhost.h"
 
 #include "platform/nt/quellbridgeids.h"
-#include "simulation/simulatedhardware.h"
 
-KernelHost::KernelHost(const std::string& driverModule)
+KernelHost::KernelHost(const std::string& driverModule, const sim::SimulatedHardware& hardware)
 {
     pnp = std::make_unique<nt::PnpManager>();
     bus = std::make_unique<sim::UsbBus>(*pnp);
@@ -15,7 +14,7 @@ KernelHost::KernelHost(const std::string& driverModule)
         problem = "the driver quellbridge did not load from " + driverModule;
         return;
     }
-    device = sim::attachSimulatedHardwareFromEnvironment(*bus);
+    device = hardware.attach(*bus);
     // The device's ports exist once the driver has started it.
     pnp->waitForIdle();
 }

@@ -3,15 +3,17 @@
 // KernelHost: what the operating system has running before the program
 // starts, brought up by the program on this host: the plug-and-play manager
 // with the machine's USB bus, and the driver quellbridge (a loadable module)
-// registered for the Quellbridge's USB IDs. A simulated Quellbridge is
-// plugged into the bus when the environment asks for one
-// (QF_SIMULATE_QUELLBRIDGE=1); no real USB device reaches this bus.
+// registered for the Quellbridge's USB IDs. The simulated hardware it is
+// given (a simulated Quellbridge, as the environment's settings ask; see
+// simulation/simulationsettings.h) is plugged into the bus; no real USB
+// device reaches this bus.
 //
 // Threads: made and destroyed on the main thread, before the MIDI layer
 // starts and after it has stopped; the PnP manager runs its own workers.
 
 #include "platform/nt/pnpmanager.h"
 #include "simulation/quellbridgedevice.h"
+#include "simulation/simulatedhardware.h"
 #include "simulation/usbbus.h"
 
 #include <memory>
@@ -21,8 +23,8 @@ class KernelHost
 {
 public:
     // Loads the driver from the module's path and plugs in the simulated
-    // device if asked; failure() says what did not come up.
-    explicit KernelHost(const std::string& driverModule);
+    // hardware (none by default); failure() says what did not come up.
+    explicit KernelHost(const std::string& driverModule, const sim::SimulatedHardware& hardware = {});
     // Unplugs the device, unloads the driver and takes the bus down.
     ~KernelHost();
     KernelHost(const KernelHost&) = delete;

@@ -57,6 +57,12 @@ QuellbridgeDevice::Versions QuellbridgeDevice::versions() const
     return current;
 }
 
+void QuellbridgeDevice::setSoftwareVersionAfterReset(std::optional<Version> version)
+{
+    std::lock_guard<std::mutex> guard(lock);
+    softwareAfterReset = version;
+}
+
 void QuellbridgeDevice::setTurnaround(std::chrono::milliseconds value)
 {
     std::lock_guard<std::mutex> guard(lock);
@@ -100,6 +106,18 @@ void QuellbridgeDevice::unplugAfterOutPackets(int packets)
 {
     std::lock_guard<std::mutex> guard(lock);
     unplugCountdown = std::max(packets, 0);
+}
+
+void QuellbridgeDevice::unplugAfterMessages(int messages)
+{
+    std::lock_guard<std::mutex> guard(lock);
+    unplugMessageCountdown = std::max(messages, 0);
+}
+
+void QuellbridgeDevice::setObserver(std::shared_ptr<Observer> newObserver)
+{
+    std::lock_guard<std::mutex> guard(lock);
+    observer = std::move(newObserver);
 }
 
 void QuellbridgeDevice::failTransfers(bool in, int count, UsbHandshake handshake)
@@ -361,13 +379,16 @@ UsbHandshake QuellbridgeDevice::receiveOut(std::uint8_t endpoint, const std::uin
                     takeMidiByte(packet[1 + i], time);
                 }
             }
-            if (unplugCountdown > 0 && --unplugCountdown == 0)
+            const bool packetsRanOut = unplugCountdown > 0 && --unplugCountdown == 0;
+            if (packetsRanOut || unplugDue)
             {
+                unplugDue = false;
                 leave = true; // the rest of the transfer never arrives
                 break;
             }
         }
     }
+    tellObserver();
     if (leave)
     {
         unplug();
@@ -441,6 +462,34 @@ void QuellbridgeDevice::wakeForOutput()
         wakeBusAt(due); // a hand-driven clock has no meaning for the bus
 }
 
+void QuellbridgeDevice::tellObserver()
+{
+    std::shared_ptr<Observer> listener;
+    std::vector<std::pair<std::vector<std::uint8_t>, TimePoint>> taken;
+    bool applied = false;
+    std::vector<std::uint8_t> software;
+    std::vector<std::uint8_t> hardware;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        listener = observer;
+        taken.swap(takenForObserver);
+        applied = imagesAppliedForObserver;
+        imagesAppliedForObserver = false;
+        if (applied && listener)
+        {
+            software.swap(appliedForObserver.first);
+            hardware.swap(appliedForObserver.second);
+        }
+        appliedForObserver = {};
+    }
+    if (!listener)
+        return;
+    for (const auto& [message, time] : taken)
+        listener->messageTaken(message, time);
+    if (applied)
+        listener->imagesApplied(software, hardware);
+}
+
 void QuellbridgeDevice::takeMidiByte(std::uint8_t byte, TimePoint time)
 {
     if (byte >= 0xF8)
@@ -477,6 +526,10 @@ void QuellbridgeDevice::takeMidiByte(std::uint8_t byte, TimePoint time)
 
 void QuellbridgeDevice::handleMessage(const std::vector<std::uint8_t>& message, TimePoint time)
 {
+    if (observer)
+        takenForObserver.emplace_back(message, time);
+    if (unplugMessageCountdown > 0 && --unplugMessageCountdown == 0)
+        unplugDue = true;
     if (message.size() < 6 || message[1] != 0x7E)
         return;
     switch (message[3])
@@ -583,6 +636,8 @@ void QuellbridgeDevice::acknowledge(TimePoint time)
 
 void QuellbridgeDevice::sendVersionReply(TimePoint time)
 {
+    if (replyFault == VersionReplyFault::Missing)
+        return;
     std::vector<std::uint8_t> body = {
         0,
         current.hardware,
@@ -615,8 +670,13 @@ void QuellbridgeDevice::sendVersionReply(TimePoint time)
 
 void QuellbridgeDevice::reset(TimePoint time)
 {
+    // What this reset applies, for the observer: only the kinds it applied.
+    appliedForObserver = {};
+    imagesAppliedForObserver = observer && (softwareComplete || hardwareComplete);
     if (softwareComplete)
     {
+        if (imagesAppliedForObserver)
+            appliedForObserver.first = completedSoftware;
         appliedSoftware = std::move(completedSoftware);
         completedSoftware.clear();
         softwareComplete = false;
@@ -628,10 +688,14 @@ void QuellbridgeDevice::reset(TimePoint time)
     }
     if (hardwareComplete)
     {
+        if (imagesAppliedForObserver)
+            appliedForObserver.second = completedHardware;
         appliedHardware = std::move(completedHardware);
         completedHardware.clear();
         hardwareComplete = false;
     }
+    if (softwareAfterReset)
+        current.software = *softwareAfterReset;
     resets++;
     uploadOpen = false;
     receiving.clear();

@@ -21,6 +21,8 @@
 // silence after reset) and make it misbehave (faulty acknowledgements and
 // version replies, MIDI clock in its output, failing or stalling transfers,
 // leaving the bus); all of them may be set from any thread at any time.
+// An observer hears of every message the device takes and of the images a
+// reset applies, so a run can keep a record of them.
 
 #include "simulation/usbfunction.h"
 #include "simulation/usbmidipacket.h"
@@ -30,7 +32,9 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace sim
@@ -81,6 +85,22 @@ public:
         None,
         Short,     // the reply's body unpacks to 9 bytes instead of 10
         Malformed, // byte 4 of the reply is not below the reply's length
+        Missing,   // the version query is not answered at all
+    };
+
+    // Hears what the device takes. Called on the thread that delivered the
+    // device's OUT transfers, without the device's lock held (so it may ask
+    // the device), in the order the device took them; it must not block long.
+    class Observer
+    {
+    public:
+        virtual ~Observer() = default;
+        // A whole system-exclusive message (F0 ... F7), at the time it arrived,
+        // also one the device does not understand.
+        virtual void messageTaken(const std::vector<std::uint8_t>& message, TimePoint time) = 0;
+        // A reset applied images (empty: that kind was not applied by it).
+        virtual void imagesApplied(const std::vector<std::uint8_t>& software,
+                                   const std::vector<std::uint8_t>& hardware) = 0;
     };
 
     // clock gives the device's time (tests may drive it by hand); the
@@ -90,6 +110,10 @@ public:
     // Versions the device reports (until a reset applies a new software image).
     void setVersions(const Versions& versions);
     Versions versions() const;
+    // The software version every later reset leaves the device reporting,
+    // whatever image it applied (a device that did not take its update);
+    // nothing: the version the applied image carries (the default).
+    void setSoftwareVersionAfterReset(std::optional<Version> version);
 
     // The device's turnaround: time from a message to any answer to it, the
     // version reply and acknowledgements alike (0 by default: at once).
@@ -108,6 +132,11 @@ public:
     // The device leaves the bus after it has taken `packets` more OUT packets,
     // in the middle of the transfer that carries the last of them.
     void unplugAfterOutPackets(int packets);
+    // The same after `messages` more system-exclusive messages: the last of
+    // them is taken (and answered, but the answer never leaves the device).
+    void unplugAfterMessages(int messages);
+    // Null for none. Set it before the device is attached.
+    void setObserver(std::shared_ptr<Observer> observer);
     // The next `count` transfers in one direction fail with the handshake
     // (UsbHandshake::Error or UsbHandshake::Stall).
     void failTransfers(bool in, int count, UsbHandshake handshake);
@@ -162,6 +191,8 @@ private:
     bool failNext(bool in, UsbHandshake& handshake);
     // Tells the bus when the device has output (called without the lock).
     void wakeForOutput();
+    // Tells the observer what the device took (called without the lock).
+    void tellObserver();
 
     Clock clock;
     mutable std::mutex lock;
@@ -176,6 +207,14 @@ private:
     int clockEvery = 0;
     int packetsSinceClock = 0;
     int unplugCountdown = 0;
+    int unplugMessageCountdown = 0;
+    bool unplugDue = false; // the message countdown ran out in the transfer being taken
+    std::optional<Version> softwareAfterReset;
+    std::shared_ptr<Observer> observer;
+    // What the observer is to hear once the lock is released.
+    std::vector<std::pair<std::vector<std::uint8_t>, TimePoint>> takenForObserver;
+    bool imagesAppliedForObserver = false;
+    std::pair<std::vector<std::uint8_t>, std::vector<std::uint8_t>> appliedForObserver; // software, hardware
     int failInCount = 0;
     int failOutCount = 0;
     UsbHandshake failInHandshake = UsbHandshake::Error;

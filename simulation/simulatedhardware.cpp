@@ -1,16 +1,34 @@
 #include "simulation/simulatedhardware.h"
 
-#include <cstdlib>
-#include <cstring>
-
 namespace sim
 {
-std::shared_ptr<QuellbridgeDevice> attachSimulatedHardwareFromEnvironment(UsbBus& bus)
+bool SimulatedHardware::configure(const SimulationSettings& wanted, std::string& error)
 {
-    const char* value = std::getenv(kSimulateQuellbridgeVariable);
-    if (value == nullptr || std::strcmp(value, "1") != 0)
+    std::shared_ptr<DeviceRecorder> opened;
+    if (!wanted.logFile.empty() || !wanted.imageFolder.empty())
+    {
+        opened = DeviceRecorder::open(wanted.logFile, wanted.imageFolder, error);
+        if (!opened)
+            return false;
+    }
+    settings = wanted;
+    recorder = std::move(opened);
+    return true;
+}
+
+bool SimulatedHardware::configureFromEnvironment(const char* const* environment, std::string& error)
+{
+    SimulationSettings read;
+    return readSimulationSettings(environment, read, error) && configure(read, error);
+}
+
+std::shared_ptr<QuellbridgeDevice> SimulatedHardware::attach(UsbBus& bus) const
+{
+    if (!settings.quellbridge)
         return nullptr;
     auto device = std::make_shared<QuellbridgeDevice>();
+    settings.applyTo(*device);
+    device->setObserver(recorder);
     if (bus.attach(device) == 0)
         return nullptr;
     return device;

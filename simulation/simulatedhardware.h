@@ -1,21 +1,42 @@
 #pragma once
 
 // Simulated hardware for a run of the program. No simulated device is
-// present unless asked for: setting the environment variable
-// QF_SIMULATE_QUELLBRIDGE to 1 attaches one simulated Quellbridge to the
-// machine's USB bus when the program brings the bus up. Tests attach
-// devices in code instead.
+// present unless asked for: the environment's settings (simulationsettings.h)
+// attach one simulated Quellbridge to the machine's USB bus when the program
+// brings the bus up, set how it behaves and where its record goes
+// (devicerecorder.h). Tests attach devices in code, or make this from
+// settings of their own.
+//
+// Threads: made on one thread and then only read; attach() may run on any.
 
+#include "simulation/devicerecorder.h"
 #include "simulation/quellbridgedevice.h"
+#include "simulation/simulationsettings.h"
 #include "simulation/usbbus.h"
 
 #include <memory>
+#include <string>
 
 namespace sim
 {
-constexpr const char* kSimulateQuellbridgeVariable = "QF_SIMULATE_QUELLBRIDGE";
+class SimulatedHardware
+{
+public:
+    // No simulated hardware.
+    SimulatedHardware() = default;
 
-// Attaches a simulated Quellbridge to the bus when the environment asks for
-// one and returns it; null otherwise.
-std::shared_ptr<QuellbridgeDevice> attachSimulatedHardwareFromEnvironment(UsbBus& bus);
+    // Takes the settings and opens the record files they name. On an error
+    // nothing is taken and `error` says what is wrong.
+    [[nodiscard]] bool configure(const SimulationSettings& settings, std::string& error);
+    // The same with the settings read from an environment block (`environ`).
+    [[nodiscard]] bool configureFromEnvironment(const char* const* environment, std::string& error);
+
+    // Attaches what was asked for to the bus and returns the simulated
+    // Quellbridge; null when none was asked for or the bus refused it.
+    std::shared_ptr<QuellbridgeDevice> attach(UsbBus& bus) const;
+
+private:
+    SimulationSettings settings;
+    std::shared_ptr<DeviceRecorder> recorder;
+};
 } // namespace sim

@@ -3,7 +3,9 @@
 // Before the application starts, the program brings up the kernel side that
 // the operating system would have running: the USB bus and the driver
 // quellbridge from the folder "drivers" beside the program, with a
-// simulated Quellbridge on the bus when QF_SIMULATE_QUELLBRIDGE=1.
+// simulated Quellbridge on the bus when QF_SIMULATE_QUELLBRIDGE=1 (and the
+// QF_SIMULATED_... settings of simulation/simulationsettings.h). Settings
+// that do not read stop the program before it starts.
 //
 //   quellflash [document]
 
@@ -14,6 +16,8 @@
 #include <cstdio>
 #include <string>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace
 {
@@ -31,7 +35,14 @@ std::string driverModulePath()
 int main()
 {
     CrashReporterGuard crashReporter;
-    KernelHost kernel(driverModulePath());
+    sim::SimulatedHardware hardware;
+    std::string problem;
+    if (!hardware.configureFromEnvironment(environ, problem))
+    {
+        std::fprintf(stderr, "quellflash: %s\n", problem.c_str());
+        return 2;
+    }
+    KernelHost kernel(driverModulePath(), hardware);
     // Without its driver the program still runs; it finds no Quellbridge.
     if (!kernel.failure().empty())
         std::fprintf(stderr, "quellflash: %s\n", kernel.failure().c_str());

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -31,23 +30,20 @@ std::vector<std::u16string> kernelPorts()
     return names;
 }
 
-struct Environment
+// Simulated hardware as a run's environment asks for it.
+sim::SimulatedHardware hardwareFor(std::vector<const char*> environment)
 {
-    explicit Environment(const char* value)
-    {
-        if (value)
-            setenv(sim::kSimulateQuellbridgeVariable, value, 1);
-        else
-            unsetenv(sim::kSimulateQuellbridgeVariable);
-    }
-    ~Environment() { unsetenv(sim::kSimulateQuellbridgeVariable); }
-};
+    environment.push_back(nullptr);
+    sim::SimulatedHardware hardware;
+    std::string problem;
+    EXPECT_TRUE(hardware.configureFromEnvironment(environment.data(), problem)) << problem;
+    return hardware;
+}
 
 TEST(KernelHost, TheSimulatedQuellbridgeComesOnlyWhenAskedFor)
 {
     {
-        Environment simulate("1");
-        KernelHost host(QF_DRIVER_MODULE_PATH);
+        KernelHost host(QF_DRIVER_MODULE_PATH, hardwareFor({"QF_SIMULATE_QUELLBRIDGE=1"}));
         ASSERT_EQ(host.failure(), "");
         ASSERT_NE(host.simulatedDevice(), nullptr);
         const std::vector<std::u16string> ports = kernelPorts();
@@ -55,14 +51,26 @@ TEST(KernelHost, TheSimulatedQuellbridgeComesOnlyWhenAskedFor)
     }
     // Gone with the host.
     EXPECT_TRUE(kernelPorts().empty());
-    for (const char* value : {static_cast<const char*>(nullptr), "0", "yes"})
+    for (const char* value : {static_cast<const char*>(nullptr), "QF_SIMULATE_QUELLBRIDGE=0"})
     {
-        Environment simulate(value);
-        KernelHost host(QF_DRIVER_MODULE_PATH);
+        KernelHost host(QF_DRIVER_MODULE_PATH, hardwareFor(value ? std::vector<const char*>{value}
+                                                                   : std::vector<const char*>{}));
         EXPECT_EQ(host.failure(), "");
         EXPECT_EQ(host.simulatedDevice(), nullptr) << (value ? value : "unset");
         EXPECT_TRUE(kernelPorts().empty()) << (value ? value : "unset");
     }
+}
+
+TEST(KernelHost, TheSimulatedQuellbridgeTakesTheEnvironmentsSettings)
+{
+    KernelHost host(QF_DRIVER_MODULE_PATH, hardwareFor({"QF_SIMULATE_QUELLBRIDGE=1",
+                                                        "QF_SIMULATED_SOFTWARE_VERSION=3.4 5/6/7"}));
+    ASSERT_NE(host.simulatedDevice(), nullptr);
+    const sim::QuellbridgeDevice::Version software = host.simulatedDevice()->versions().software;
+    EXPECT_EQ(software.major, 3);
+    EXPECT_EQ(software.minor, 4);
+    EXPECT_EQ(software.yearMonth, 0x76);
+    EXPECT_EQ(software.dayBcd, 0x05);
 }
 
 TEST(KernelHost, AMissingDriverIsReported)

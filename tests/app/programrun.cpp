@@ -13,6 +13,8 @@
 #include "ui/values/uvalue.h"
 #include "ui/values/uview.h"
 
+#include <gtest/gtest.h>
+
 #include <functional>
 
 void InjectedInput::click(POINT screen)
@@ -47,9 +49,14 @@ void InjectedInput::key(int virtualKey)
     win32::injectKey(virtualKey, false);
 }
 
-ProgramRun::ProgramRun() : simulate(sim::kSimulateQuellbridgeVariable, std::string("1"))
+ProgramRun::ProgramRun()
 {
-    kernel = std::make_unique<KernelHost>(QF_DRIVER_MODULE_PATH);
+    sim::SimulationSettings settings;
+    settings.quellbridge = true;
+    sim::SimulatedHardware hardware;
+    std::string problem;
+    EXPECT_TRUE(hardware.configure(settings, problem)) << problem;
+    kernel = std::make_unique<KernelHost>(QF_DRIVER_MODULE_PATH, hardware);
     sample = sim::makeSampleFirmware();
     home.root.write("home/sample-firmware.chf", std::string(sample.file.begin(), sample.file.end()));
     path = home.root.windows("home/sample-firmware.chf");

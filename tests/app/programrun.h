@@ -70,7 +70,6 @@ private:
     // get neither back-ends nor the loader.
     OneTimeProcedure::RegisteredLists procedures;
     HomeEnvironment home;
-    EnvironmentVariable simulate;
     std::unique_ptr<KernelHost> kernel;
     sim::SampleFirmware sample;
     std::u16string path;

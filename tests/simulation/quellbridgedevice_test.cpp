@@ -366,6 +366,92 @@ TEST_F(QuellbridgeDeviceTest, VersionReplyCanBeShortOrMalformed)
     EXPECT_GE(messages[0][4], messages[0].size());
 }
 
+TEST_F(QuellbridgeDeviceTest, VersionQueryCanGoUnanswered)
+{
+    device.setVersionReplyFault(sim::QuellbridgeDevice::VersionReplyFault::Missing);
+    send(kVersionQuery);
+    EXPECT_TRUE(readMessages().empty());
+    device.setVersionReplyFault(sim::QuellbridgeDevice::VersionReplyFault::None);
+    send(kVersionQuery);
+    EXPECT_EQ(readMessages().size(), 1u);
+}
+
+TEST_F(QuellbridgeDeviceTest, SoftwareVersionAfterResetCanIgnoreTheImage)
+{
+    Bytes software(160, 0x11);
+    software[154] = 3;
+    device.setSoftwareVersionAfterReset(sim::QuellbridgeDevice::Version{9, 8, 0x71, 0x01});
+    send(kUploadStart);
+    for (size_t offset = 0; offset < software.size(); offset += 14)
+        send(dataMessage(0x04, Bytes(software.begin() + offset,
+                                     software.begin() + std::min(software.size(), offset + 14))));
+    send(kSoftwareEnd);
+    send(kReset);
+    EXPECT_EQ(device.softwareImage(), software);
+    EXPECT_EQ(device.versions().software.major, 9);
+    EXPECT_EQ(device.versions().software.dayBcd, 0x01);
+}
+
+// What an observer of the device heard.
+struct HeardDevice : sim::QuellbridgeDevice::Observer
+{
+    std::vector<Bytes> messages;
+    std::vector<std::pair<Bytes, Bytes>> applied;
+    void messageTaken(const Bytes& message, sim::QuellbridgeDevice::TimePoint) override
+    {
+        messages.push_back(message);
+    }
+    void imagesApplied(const Bytes& software, const Bytes& hardware) override
+    {
+        applied.emplace_back(software, hardware);
+    }
+};
+
+TEST_F(QuellbridgeDeviceTest, ObserverHearsEveryMessageAndWhatEachResetApplied)
+{
+    auto heard = std::make_shared<HeardDevice>();
+    device.setObserver(heard);
+    const Bytes hardware = {0xDE, 0xAD};
+    const Bytes strange = {0xF0, 0x01, 0x02, 0xF7};
+    const std::vector<Bytes> sent = {kVersionQuery, strange, kUploadStart, dataMessage(0x02, hardware),
+                                     kHardwareEnd, kReset};
+    for (const Bytes& message : sent)
+        send(message);
+    EXPECT_EQ(heard->messages, sent);
+    ASSERT_EQ(heard->applied.size(), 1u);
+    EXPECT_TRUE(heard->applied[0].first.empty()); // no software image was sent
+    EXPECT_EQ(heard->applied[0].second, hardware);
+
+    // A reset with nothing complete applies nothing.
+    time += 2s;
+    send(kReset);
+    EXPECT_EQ(heard->applied.size(), 1u);
+}
+
+TEST(QuellbridgeOnTheBusTest, LeavesTheBusAfterTheChosenNumberOfMessages)
+{
+    nt::PnpManager pnp;
+    sim::UsbBus bus(pnp);
+    auto device = std::make_shared<sim::QuellbridgeDevice>();
+    device->unplugAfterMessages(2);
+    ASSERT_NE(bus.attach(device), 0);
+    const Bytes twoMessages = [] {
+        Bytes transfer;
+        for (const Bytes& message : {kVersionQuery, kUploadStart})
+            for (const Packet& packet : sim::packMidiMessages(message))
+                transfer.insert(transfer.end(), packet.begin(), packet.end());
+        return transfer;
+    }();
+    // The first message alone leaves it on the bus; the second takes it off.
+    EXPECT_EQ(device->receiveOut(sim::QuellbridgeDevice::kOutEndpoint, twoMessages.data(), 8),
+              sim::UsbHandshake::Ack);
+    EXPECT_TRUE(device->isAttached());
+    EXPECT_EQ(device->receiveOut(sim::QuellbridgeDevice::kOutEndpoint, twoMessages.data() + 8,
+                                 twoMessages.size() - 8),
+              sim::UsbHandshake::Error);
+    EXPECT_FALSE(device->isAttached());
+}
+
 TEST_F(QuellbridgeDeviceTest, MidiClockIsMixedIntoTheOutput)
 {
     device.setClockEveryPackets(1);
