@@ -311,18 +311,16 @@ std::vector<Word> XServer::readWords(const Box& area, const std::string& scratch
     const std::vector<std::uint32_t> pixels = capture(area);
     if (pixels.empty())
         return words;
-    // Grey, grown, on a white margin, as tesseract likes it: text that
-    // touches the picture's edge (a small menu's items) it misreads.
-    constexpr int margin = 16 * kOcrScale;
-    const int width = area.width * kOcrScale + 2 * margin;
-    const int height = area.height * kOcrScale + 2 * margin;
-    std::vector<std::uint32_t> grown(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0xFFFFFFu);
-    for (int y = 0; y < area.height * kOcrScale; ++y)
-        for (int x = 0; x < area.width * kOcrScale; ++x)
+    // Grey, grown, as tesseract likes it.
+    const int width = area.width * kOcrScale;
+    const int height = area.height * kOcrScale;
+    std::vector<std::uint32_t> grown(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
         {
             const std::uint32_t pixel = pixels[static_cast<std::size_t>(y / kOcrScale) * area.width + x / kOcrScale];
             const std::uint32_t grey = ((pixel >> 16 & 0xFF) * 30 + (pixel >> 8 & 0xFF) * 59 + (pixel & 0xFF) * 11) / 100;
-            grown[static_cast<std::size_t>(y + margin) * width + x + margin] = grey << 16 | grey << 8 | grey;
+            grown[static_cast<std::size_t>(y) * width + x] = grey << 16 | grey << 8 | grey;
         }
     const std::string picture = scratchFolder + "/ocr.png";
     if (!writePng(picture, width, height, grown))
@@ -344,8 +342,7 @@ std::vector<Word> XServer::readWords(const Box& area, const std::string& scratch
             continue;
         Word word;
         word.text = columns[11];
-        word.box = Box{area.x + (std::stoi(columns[6]) - margin) / kOcrScale,
-                       area.y + (std::stoi(columns[7]) - margin) / kOcrScale,
+        word.box = Box{area.x + std::stoi(columns[6]) / kOcrScale, area.y + std::stoi(columns[7]) / kOcrScale,
                        std::stoi(columns[8]) / kOcrScale, std::stoi(columns[9]) / kOcrScale};
         words.push_back(word);
     }
