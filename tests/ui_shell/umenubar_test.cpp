@@ -499,6 +499,7 @@ TEST_F(MenuBarTest, TheWindowMenuCommands)
     auto* browsing = new WindowsBrowserController;
     browser->setController(browsing);
     browsing->release();
+    ASSERT_TRUE(browser->show());
     EXPECT_EQ(bar->receiveMessage(&ask), 1);
     browser->setController(nullptr);
     browser->closeNow();
