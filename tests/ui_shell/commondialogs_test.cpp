@@ -420,6 +420,18 @@ TEST_F(NativeCommonDialogs, TheAccessoryViewIsShownAndItsValueReadBack)
     auto* accessory = new UView(Rect(0, 4, 300, 34), nullptr);
     auto* box = new UPlatformCheckBox(Rect(0, 4, 150, 26), checked, u"Play on select");
     accessory->addView(box);
+    // The same dialog without the view, for its height.
+    LONG plainHeight = 0;
+    {
+        Script plain({[&]
+                      {
+                          RECT client{};
+                          GetClientRect(GetActiveWindow(), &client);
+                          plainHeight = client.bottom;
+                      },
+                      key(VK_ESCAPE)});
+        EXPECT_EQ(selector->run(), 0);
+    }
     selector->setAccessoryView(accessory);
     bool shown = false;
     std::int32_t accessoryLeft = -1;
@@ -440,7 +452,7 @@ TEST_F(NativeCommonDialogs, TheAccessoryViewIsShownAndItsValueReadBack)
     EXPECT_TRUE(shown);
     // From the fields' left edge; the dialog grew by the view's height and the frame around it.
     EXPECT_EQ(accessoryLeft, 105);
-    EXPECT_EQ(dialogClient.bottom, 292 + 30 + 4 - 1);
+    EXPECT_EQ(dialogClient.bottom, plainHeight + 30 + 4 - 1);
     EXPECT_EQ(checkedWhileOpen, 1);
     EXPECT_EQ(checked->getValue(), 1);
     // The view's window went with the dialog; the view is the caller's again.
