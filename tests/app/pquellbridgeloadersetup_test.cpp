@@ -409,8 +409,8 @@ TEST_F(LoaderSetup, TypingAndBrowsingReadTheFileTheFieldShows)
     writeChf("second.chf", {}, imageOf(200, 2));
 
     // Typed in the host's form: the field shows the path as Browse gives it.
-    setup->setStringByName("path", std::u16string(folder.host("first.chf").begin(),
-                                                  folder.host("first.chf").end()).c_str());
+    const std::string host = folder.host("first.chf");
+    setup->setStringByName("path", std::u16string(host.begin(), host.end()).c_str());
     EXPECT_EQ(fieldText(), folder.windows("first.chf"));
     EXPECT_NE(fileText().find("first.chf"), std::string::npos) << fileText();
     EXPECT_EQ(loader->getLoaderFlags() & (PQuellbridgeLoader::kSoftwareChosen | PQuellbridgeLoader::kHardwareChosen),

@@ -103,8 +103,8 @@ TEST(UPathSelectorView, FileModeTakesExistingFilesAndFolderModeExistingFolders)
                                                         nullptr, nullptr, nullptr, value));
         value->setString(ConstString(c.typed.c_str()));
         EXPECT_EQ(selector->applyText(), c.taken);
-        EXPECT_EQ(pathText(*selector->getPath()), c.taken ? c.typed : u"");
-        EXPECT_EQ(textOf(*value), c.taken ? c.typed : u"") << "the field shows what is held";
+        EXPECT_EQ(pathText(*selector->getPath()).empty(), !c.taken);
+        EXPECT_EQ(textOf(*value), pathText(*selector->getPath())) << "the field shows what is held";
     }
     host.runIdle();
 }

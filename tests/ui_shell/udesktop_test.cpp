@@ -129,6 +129,34 @@ TEST_F(DesktopTest, ABroadcastSkipsAWindowClosedDuringIt)
     front->closeNow();
 }
 
+// The keyboard of a dialog starts on its default button while that can be
+// pressed, else on its first control from the top left; Tab passes over a
+// control whose value is disabled.
+TEST_F(DesktopTest, ADialogStartsOnItsDefaultButtonOnlyWhileItCanBePressed)
+{
+    for (const bool enabled : {true, false})
+    {
+        SCOPED_TRACE(enabled ? "default enabled" : "default disabled");
+        auto* dialog = new UModalDialog(Rect(0, 0, 300, 200), 0, nullptr);
+        auto* first = new FocusControl(Rect(10, 10, 80, 40));
+        auto* greyed = new FocusControl(Rect(100, 10, 170, 40));
+        auto* last = new FocusControl(Rect(190, 10, 260, 40));
+        greyed->setValueEnabled(false);
+        auto* button = new FocusControl(Rect(200, 160, 280, 184));
+        button->setValueEnabled(enabled);
+        for (UView* view : {static_cast<UView*>(first), static_cast<UView*>(greyed), static_cast<UView*>(last),
+                            static_cast<UView*>(button)})
+            dialog->addView(view);
+        dialog->setDefaultButton(button);
+        dialog->show();
+        EXPECT_EQ(dialog->getFocusView(), enabled ? static_cast<UView*>(button) : static_cast<UView*>(first));
+        first->takeFocus();
+        EXPECT_TRUE(desktop().handleNavigationKey(key(UKeyCode::kTab)));
+        EXPECT_EQ(desktop().getFocusView(), last) << "the greyed control is passed over";
+        dialog->closeNow();
+    }
+}
+
 class NavigationTest : public WindowTest
 {
 protected:
