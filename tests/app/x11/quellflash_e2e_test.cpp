@@ -484,6 +484,11 @@ TEST_P(QuellflashRun, PortsChosenByMouseAndByKeyboardAreRememberedAfterARestart)
     pressKeys("Down");
     pressKeys("Return");
     EXPECT_TRUE(waitForMenuText(kOutputMenu, "Quellbridge Out 1"));
+    // A port choice is kept once it is applied, which Verify does: the next
+    // tab stop, pressed with Space. Its version query reaches the device.
+    pressKeys("Tab");
+    pressKeys("space");
+    EXPECT_TRUE(waitUntil([&] { return !loggedMessages().empty(); }, 60s)) << "Verify sent nothing to the device";
     quitByMouse();
 
     start();
