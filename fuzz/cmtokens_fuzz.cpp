@@ -16,20 +16,6 @@ namespace
 constexpr std::size_t kMaxLength = 256;
 constexpr int kMaxCalls = 512;
 
-// Units up to the first zero, narrow bytes widened or byte pairs.
-std::u16string takeText(FuzzInput& input, bool pairs, std::size_t maxLength)
-{
-    std::u16string text;
-    while (!input.empty() && text.size() < maxLength)
-    {
-        const char16_t unit = pairs ? input.take<char16_t>() : char16_t(input.takeByte());
-        if (unit == 0)
-            break;
-        text += unit;
-    }
-    return text;
-}
-
 // Follows the tokenizer through the same text and checks each answer.
 class TokenWalk
 {
@@ -78,7 +64,7 @@ void fuzzCmTokens(const std::uint8_t* data, std::size_t size)
 {
     FuzzInput input(data, size);
     const std::uint8_t options = input.takeByte();
-    const std::u16string text = takeText(input, options & 1, kMaxLength);
+    const std::u16string text = input.takeText16(options & 1, kMaxLength);
     CmTokens tokens(text.c_str());
     TokenWalk walk(text);
     std::unique_ptr<CmTokens> copy;
@@ -110,7 +96,7 @@ void fuzzCmTokens(const std::uint8_t* data, std::size_t size)
         }
         default:
         {
-            const std::u16string separators = takeText(input, options & 2, 8);
+            const std::u16string separators = input.takeText16(options & 2, 8);
             const char16_t* token = tokens.nextToken(separators.c_str());
             walk.check(token, separators.c_str(), tokens.lastSeparator());
             break;

@@ -16,21 +16,6 @@ namespace
 {
 constexpr std::size_t kMaxLength = 64;
 
-// Bytes widened one by one (the characters dates are written with), or in
-// pairs (any character).
-std::u16string takeText(FuzzInput& input, bool pairs)
-{
-    std::u16string text;
-    while (!input.empty() && text.size() < kMaxLength)
-    {
-        const char16_t unit = pairs ? input.take<char16_t>() : char16_t(input.takeByte());
-        if (unit == 0)
-            break;
-        text += unit;
-    }
-    return text;
-}
-
 const ULONG parseFlags[] = {0, VAR_DATEVALUEONLY, VAR_TIMEVALUEONLY};
 } // namespace
 
@@ -38,7 +23,7 @@ void fuzzDateText(const std::uint8_t* data, std::size_t size)
 {
     FuzzInput input(data, size);
     const std::uint8_t options = input.takeByte();
-    const std::u16string text = takeText(input, options & 1);
+    const std::u16string text = input.takeText16(options & 1, kMaxLength);
     const ULONG flags = parseFlags[(options >> 1) % std::size(parseFlags)];
 
     DATE value = 0;

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -50,6 +51,21 @@ public:
     // A run whose length is the next byte.
     std::vector<std::uint8_t> takeShortRun() { return takeBytes(takeByte()); }
     std::vector<std::uint8_t> takeRest() { return takeBytes(remaining()); }
+
+    // 16-bit text up to its first zero unit and at most maxLength units:
+    // bytes widened one by one, or byte pairs (any unit).
+    std::u16string takeText16(bool pairs, std::size_t maxLength)
+    {
+        std::u16string text;
+        while (!empty() && text.size() < maxLength)
+        {
+            const char16_t unit = pairs ? take<char16_t>() : char16_t(takeByte());
+            if (unit == 0)
+                break;
+            text += unit;
+        }
+        return text;
+    }
 
 private:
     const std::uint8_t* data;

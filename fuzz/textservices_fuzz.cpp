@@ -24,20 +24,6 @@ int sign(std::int32_t value)
     return (value > 0) - (value < 0);
 }
 
-// Units up to the first zero, narrow bytes widened or byte pairs.
-std::u16string takeWide(FuzzInput& input, bool pairs)
-{
-    std::u16string text;
-    while (!input.empty() && text.size() < kMaxLength)
-    {
-        const char16_t unit = pairs ? input.take<char16_t>() : char16_t(input.takeByte());
-        if (unit == 0)
-            break;
-        text += unit;
-    }
-    return text;
-}
-
 // The low bytes of the units, up to the first zero byte.
 std::string narrowOf(const std::u16string& text)
 {
@@ -173,8 +159,8 @@ void fuzzTextServices(const std::uint8_t* data, std::size_t size)
     FuzzInput input(data, size);
     const std::uint8_t options = input.takeByte();
     const UINT crafted = input.take<std::uint16_t>();
-    const std::u16string first = takeWide(input, options & 1);
-    const std::u16string second = takeWide(input, options & 2);
+    const std::u16string first = input.takeText16(options & 1, kMaxLength);
+    const std::u16string second = input.takeText16(options & 2, kMaxLength);
 
     checkOtherCodePages(first, narrowOf(first), crafted);
     checkFold(first, options & 4);

@@ -1,5 +1,6 @@
 #include "uploader/pdirectmusicbackend.h"
 
+
 #include "base/fthread.h"
 #include "base/lockscope.h"
 #include "uploader/pdirectmusicinsocket.h"
@@ -67,23 +68,10 @@ private:
     PDirectMusicBackend& backend;
 };
 
-class PDirectMusicBackend::OutputThread : public FThread
+class PDirectMusicBackend::OutputThread : public POutputThread
 {
 public:
-    explicit OutputThread(PPortOwner* device)
-        : FThread("DirectMusic output"), device(device), wakeEvent(CreateEventW(nullptr, FALSE, FALSE, nullptr))
-    {
-    }
-    OutputThread(const OutputThread&) = delete;
-    OutputThread& operator=(const OutputThread&) = delete;
-    ~OutputThread() override
-    {
-        if (wakeEvent)
-            CloseHandle(wakeEvent);
-    }
-
-    bool hasEvent() const { return wakeEvent != nullptr; }
-    void wake() { SetEvent(wakeEvent); }
+    explicit OutputThread(PPortOwner* device) : POutputThread("DirectMusic output"), device(device) {}
 
 protected:
     std::int32_t run() override
@@ -91,7 +79,7 @@ protected:
         DWORD wait = INFINITE;
         while (!isStopRequested())
         {
-            WaitForSingleObject(wakeEvent, wait);
+            waitForWork(wait);
             if (isStopRequested())
                 break;
             const double now = PMidiOutSocket::currentTime();
@@ -112,14 +100,11 @@ protected:
         return kExitCode;
     }
 
-    void onStopRequested() override { SetEvent(wakeEvent); }
-
 private:
     static constexpr DWORD kPassMs = 2;
     static constexpr std::int32_t kExitCode = 3367;
 
     PPortOwner* const device;
-    const HANDLE wakeEvent;
 };
 
 PDirectMusicBackend::PDirectMusicBackend(IDirectMusic* directMusic) : directMusic(directMusic)
@@ -177,47 +162,26 @@ bool PDirectMusicBackend::startInput()
 
 bool PDirectMusicBackend::startOutput(PPortOwner* device)
 {
-    LockScope<FLock> scope(outputThreadLock);
-    if (outputThread || !device)
+    if (!device)
         return false;
-    auto* started = new OutputThread(device);
-    started->setPriority(threadPriorityFor(highPriority.load()));
-    if (!started->hasEvent() || !started->start())
-    {
-        delete started;
-        return false;
-    }
-    outputThread = started;
-    return true;
+    auto started = std::make_unique<OutputThread>(device);
+    (void)started->setPriority(threadPriorityFor(highPriority.load()));
+    return outputThread.start(std::move(started));
 }
 
 bool PDirectMusicBackend::stopOutput()
 {
-    OutputThread* stopping = nullptr;
-    {
-        LockScope<FLock> scope(outputThreadLock);
-        stopping = outputThread;
-        outputThread = nullptr;
-    }
-    if (!stopping)
-        return true;
-    if (!stopping->terminate())
-        return false; // still running: it keeps its object and its event
-    delete stopping;
-    return true;
+    return outputThread.stop();
 }
 
 bool PDirectMusicBackend::isOutputRunning() const
 {
-    LockScope<FLock> scope(outputThreadLock);
-    return outputThread != nullptr;
+    return outputThread.isRunning();
 }
 
 void PDirectMusicBackend::wakeOutput()
 {
-    LockScope<FLock> scope(outputThreadLock);
-    if (outputThread)
-        outputThread->wake();
+    outputThread.wake();
 }
 
 bool PDirectMusicBackend::stopInput()

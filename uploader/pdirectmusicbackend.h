@@ -28,6 +28,7 @@
 
 #include "base/flock.h"
 #include "platform/win32.h"
+#include "uploader/poutputthread.h"
 
 #include <atomic>
 #include <cstdint>
@@ -128,6 +129,5 @@ private:
     HANDLE acknowledgement = nullptr; // semaphore
     InputThread* thread = nullptr;    // main thread only
 
-    mutable FLock outputThreadLock{"PDirectMusicBackend output thread"};
-    OutputThread* outputThread = nullptr; // guarded by outputThreadLock
+    POutputThreadSlot outputThread{"PDirectMusicBackend output thread"};
 };

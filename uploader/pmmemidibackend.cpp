@@ -3,7 +3,6 @@
 #include "base/cmuid.h"
 #include "base/fthread.h"
 #include "base/fuid.h"
-#include "base/lockscope.h"
 #include "base/mmcss.h"
 #include "files/fdefaultpool.h"
 #include "uploader/pmmemidioutsocket.h"
@@ -12,24 +11,13 @@
 
 #include <cmath>
 
-class PMmeMidiBackend::OutputThread : public FThread
+class PMmeMidiBackend::OutputThread : public POutputThread
 {
 public:
     OutputThread(PPortOwner* device, std::atomic<double>& nextDue)
-        : FThread("Windows MIDI output"), device(device), nextDue(nextDue),
-          wakeEvent(CreateEventW(nullptr, FALSE, FALSE, nullptr))
+        : POutputThread("Windows MIDI output"), device(device), nextDue(nextDue)
     {
     }
-    OutputThread(const OutputThread&) = delete;
-    OutputThread& operator=(const OutputThread&) = delete;
-    ~OutputThread() override
-    {
-        if (wakeEvent)
-            CloseHandle(wakeEvent);
-    }
-
-    bool hasEvent() const { return wakeEvent != nullptr; }
-    void wake() { SetEvent(wakeEvent); }
 
 protected:
     std::int32_t run() override
@@ -38,7 +26,7 @@ protected:
         setMmcssPriority(true, true);
         while (!isStopRequested())
         {
-            WaitForSingleObject(wakeEvent, kPassMs);
+            waitForWork(kPassMs);
             const double now = static_cast<double>(timeGetTime()) / 1000.0;
             double due = PMidiOutSocket::kNothingDue;
             const std::int32_t count = device->countOwnedPorts(true);
@@ -53,15 +41,12 @@ protected:
         return kExitCode;
     }
 
-    void onStopRequested() override { SetEvent(wakeEvent); }
-
 private:
     static constexpr DWORD kPassMs = 2;
     static constexpr std::int32_t kExitCode = 1324;
 
     PPortOwner* const device;
     std::atomic<double>& nextDue;
-    const HANDLE wakeEvent;
 };
 
 PMmeMidiBackend::PMmeMidiBackend() : nextDue(PMidiOutSocket::kNothingDue) {}
@@ -73,57 +58,35 @@ PMmeMidiBackend::~PMmeMidiBackend()
 
 bool PMmeMidiBackend::startOutput(PPortOwner* device)
 {
-    LockScope<FLock> scope(lock);
-    if (thread || !device)
+    if (!device)
         return false;
-    auto* started = new OutputThread(device, nextDue);
+    auto started = std::make_unique<OutputThread>(device, nextDue);
     if (!isMmcssAvailable())
-        started->setPriority(threadPriorityFor(highPriority.load()));
-    if (!started->hasEvent() || !started->start())
-    {
-        delete started;
-        return false;
-    }
-    thread = started;
-    return true;
+        (void)started->setPriority(threadPriorityFor(highPriority.load()));
+    return outputThread.start(std::move(started));
 }
 
 bool PMmeMidiBackend::stopOutput()
 {
-    OutputThread* stopping = nullptr;
-    {
-        LockScope<FLock> scope(lock);
-        stopping = thread;
-        thread = nullptr;
-    }
-    if (!stopping)
-        return true;
-    if (!stopping->terminate())
-        return false; // still running: it keeps its object and its event
-    delete stopping;
-    return true;
+    return outputThread.stop();
 }
 
 bool PMmeMidiBackend::isRunning() const
 {
-    LockScope<FLock> scope(lock);
-    return thread != nullptr;
+    return outputThread.isRunning();
 }
 
 void PMmeMidiBackend::wake(double startTime)
 {
-    LockScope<FLock> scope(lock);
-    if (thread && nextDue.load() > startTime)
-        thread->wake();
+    if (nextDue.load() > startTime)
+        outputThread.wake();
 }
 
 void PMmeMidiBackend::setHighPriority(bool high)
 {
     if (highPriority.exchange(high) == high || isMmcssAvailable())
         return;
-    LockScope<FLock> scope(lock);
-    if (thread)
-        thread->setPriority(threadPriorityFor(high));
+    outputThread.setPriority(threadPriorityFor(high));
 }
 
 std::int32_t PMmeMidiBackend::threadPriorityFor(bool high)

@@ -18,6 +18,7 @@
 
 #include "base/flock.h"
 #include "platform/win32.h"
+#include "uploader/poutputthread.h"
 
 #include <atomic>
 #include <cstdint>
@@ -65,8 +66,7 @@ public:
 private:
     class OutputThread;
 
-    mutable FLock lock{"PMmeMidiBackend"};
-    OutputThread* thread = nullptr; // guarded by lock
+    POutputThreadSlot outputThread{"PMmeMidiBackend output thread"};
     std::atomic<double> nextDue;
     std::atomic<bool> highPriority{true};
     std::atomic<bool> useSystemTimestamp{false};
