@@ -11,6 +11,7 @@
 #include "ui/controls/dropfilereader.h"
 #include "ui/controls/uanimatedimage.h"
 #include "ui/controls/ucustomimage.h"
+#include "ui/graphics/ubitmapfilehandler.h"
 #include "ui/graphics/udibitmap.h"
 #include "ui/graphics/ufilmstrip.h"
 #include "ui/values/uframe.h"
@@ -318,6 +319,8 @@ FPath* fileOfDrag(CmObject* data, std::int32_t index)
 // that cannot be read leaves the picture as it was.
 TEST(UImageTest, ACustomImageTakesADroppedImageFile)
 {
+    // The program registers the bitmap files at start-up; a test alone does it here.
+    registerBitmapFileHandler();
     const DropFileReader previous = setDropFileReader(fileOfDrag);
     TempFolder folder;
     BmpTestFile file;

@@ -155,6 +155,13 @@ bool runCommand(const std::vector<std::string>& arguments, std::string* output)
 
 XServer::XServer() : display(XOpenDisplay(nullptr)) {}
 
+bool XServer::open()
+{
+    if (!display)
+        display = XOpenDisplay(nullptr);
+    return display != nullptr;
+}
+
 XServer::~XServer()
 {
     if (display)

@@ -81,7 +81,9 @@ public:
     ~XServer();
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
-    bool open() const { return display != nullptr; }
+    // Connects unless connected; the display may refuse a connection for a
+    // moment while an ending program's connections close.
+    bool open();
 
     // The viewable top-level window whose title holds `title` (client
     // windows under a window manager's frames included); its place on screen.

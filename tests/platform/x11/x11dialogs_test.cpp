@@ -121,6 +121,18 @@ Script::Step xdotool(std::function<std::vector<std::string>()> arguments)
     };
 }
 
+// Holds the script until the display shows a window of that title: a
+// window manager maps a new window in its own time, and a click before that
+// goes to whatever lies beneath.
+Script::Step untilTheDisplayShows(const std::u16string& title)
+{
+    std::string name = "^";
+    for (char16_t c : title)
+        name += static_cast<char>(c);
+    name += "$";
+    return xdotool([name] { return std::vector<std::string>{"search", "--sync", "--onlyvisible", "--name", name}; });
+}
+
 std::string nativeOf(HWND window)
 {
     auto* display = dynamic_cast<win32::X11Presenter*>(&win32::windowPresenter());
@@ -290,7 +302,7 @@ TEST_F(DialogsOnDisplay, AMessageBoxEndsWithAClickOnItsButton)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        Script script({waitFor([] { return shownDialog() != nullptr; }),
+        Script script({waitFor([] { return shownDialog() != nullptr; }), untilTheDisplayShows(u"Quellflash"),
                        clickAt([&c](HWND dialog) { return middleOf(dialog, c.button); })});
         EXPECT_EQ(MessageBoxW(owner, u"Firmware Upload was successful.", u"Quellflash", c.type), c.button);
         EXPECT_FALSE(script.endedTheDialog());
