@@ -443,6 +443,12 @@ void typeText(const std::string& text)
 
 void pressKeys(const std::string& keys)
 {
-    (void)runCommand({"xdotool", "key", "--delay", "50", keys});
+    // One argument per key, so that xdotool waits between them as a person
+    // would; within one argument it sends them all at once.
+    std::vector<std::string> command{"xdotool", "key", "--delay", "50"};
+    std::istringstream names(keys);
+    for (std::string name; names >> name;)
+        command.push_back(name);
+    (void)runCommand(command);
 }
 } // namespace e2e
