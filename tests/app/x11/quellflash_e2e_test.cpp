@@ -555,11 +555,18 @@ TEST_P(QuellflashBare, TheKeyboardAloneChoosesThePortsAndTheFileAndUploads)
     // Return took the path and handed the focus on to "Browse..."; the next
     // stop is "Upload Firmware".
     pressKeys("Tab space");
-    // The success alert is closed and the program quit with the mouse:
-    // without a window manager Return does not reach the alert yet.
-    static_cast<void>(closeAlertByMouse(kSuccess, "success-alert"));
+    // Return closes the success alert. The upload disabled the button that
+    // had the keyboard, so the window is left without a focus; Escape quits.
+    ASSERT_TRUE(waitForPhrase("", kSuccess, kUploadTime)) << "no success alert";
+    shot("success-alert");
+    pressKeys("Return");
+    EXPECT_TRUE(waitUntil([&] { return findPhrases(words(""), kSuccess).empty(); }, 60s))
+        << "Return did not close the alert";
     EXPECT_EQ(appliedImage("software.bin"), asText(sim::makeSampleFirmware().software));
-    quitByMouse();
+    pressKeys("Escape");
+    const std::optional<int> status = program->waitForExit(60s);
+    EXPECT_EQ(status, 0) << "Escape did not quit; output: " << readFile(outputPath());
+    program.reset();
 }
 
 // A fault of the device always ends in the failure alert, never in success.
