@@ -593,7 +593,18 @@ struct X11Presenter::Impl
 namespace
 {
 
-void handle(const Incoming& in)
+// Whether `owner` owns `window`, directly or through its owners.
+bool ownsWindow(HWND owner, HWND window)
+{
+    for (HWND up = GetWindow(window, GW_OWNER); up; up = GetWindow(up, GW_OWNER))
+        if (up == owner)
+            return true;
+    return false;
+}
+
+// Turns one event taken from the display into messages. Returns the window
+// that must ask for the keyboard again, if any.
+HWND handle(const Incoming& in)
 {
     POINT screen = in.at;
     switch (in.kind)
@@ -626,10 +637,23 @@ void handle(const Incoming& in)
         PostMessageW(in.window, WM_CLOSE, 0, 0);
         break;
     case Incoming::Activated:
-        if (GetActiveWindow() != in.window && IsWindowEnabled(in.window))
+    {
+        const HWND active = GetActiveWindow();
+        if (active == in.window)
+            break;
+        // A window manager hands the focus back to the owner when an owned
+        // window closes, and may do so only once the owner's next dialog is
+        // up. Activating a window from outside activates its active owned
+        // window on Windows, as the taskbar does; the keyboard is asked
+        // for that window again, so the display shows it active.
+        if (active && IsWindowVisible(active) && ownsWindow(in.window, active))
+            return active;
+        if (IsWindowEnabled(in.window))
             activateWindow(in.window, WA_ACTIVE);
         break;
     }
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -850,7 +874,15 @@ void X11Presenter::readEvents()
             impl->pending.pop_front();
         }
         // Handled without the lock: the messages they make come back here to update and present.
-        handle(in);
+        if (const HWND window = handle(in))
+        {
+            std::lock_guard guard(impl->lock);
+            if (auto found = impl->byWindow.find(window); found != impl->byWindow.end() && found->second.mapped)
+            {
+                impl->takeKeyboard(found->second.native);
+                XFlush(impl->display);
+            }
+        }
     }
 }
 
