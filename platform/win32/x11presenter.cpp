@@ -65,6 +65,7 @@ struct Incoming
     bool fromKeypad = false; // a navigation key of the keypad (NumLock off)
     std::u16string text;
     RECT area{}; // exposed part (client) or new client rectangle (screen)
+    HWND awaited = nullptr; // the window that had asked for the keyboard, when it went elsewhere
 };
 
 // The keypad's keys with NumLock off, as the navigation keys they stand for.
@@ -291,6 +292,8 @@ struct X11Presenter::Impl
     // Focus events the display made before the last request for the keyboard
     // are stale: they must not take the activation back.
     unsigned long focusRequested = 0;
+    // The window that asked for the keyboard and has not had it yet.
+    ::Window focusAwaited = 0;
     std::unordered_map<HWND, Entry> byWindow;
     std::unordered_map<::Window, HWND> byNative;
     std::set<DWORD> threads;      // the threads to wake when events come
@@ -415,6 +418,7 @@ struct X11Presenter::Impl
     void takeKeyboard(::Window native)
     {
         focusRequested = NextRequest(display);
+        focusAwaited = native;
         if (windowManagerRuns())
         {
             XEvent request{};
@@ -582,6 +586,9 @@ struct X11Presenter::Impl
             if (event.xfocus.mode != NotifyNormal || event.xfocus.serial < focusRequested)
                 return;
             in.kind = Incoming::Activated;
+            if (focusAwaited != event.xfocus.window)
+                in.awaited = windowOf(focusAwaited);
+            focusAwaited = 0;
             break;
         default:
             return;
@@ -641,12 +648,10 @@ HWND handle(const Incoming& in)
         const HWND active = GetActiveWindow();
         if (active == in.window)
             break;
-        // A window manager hands the focus back to the owner when an owned
-        // window closes, and may do so only once the owner's next dialog is
-        // up. Activating a window from outside activates its active owned
-        // window on Windows, as the taskbar does; the keyboard is asked
-        // for that window again, so the display shows it active.
-        if (active && IsWindowVisible(active) && ownsWindow(in.window, active))
+        // A window manager gives the focus back to the owner when a dialog
+        // goes away, and may do so after the owner's next dialog asked for
+        // it: that dialog stays active and asks once more.
+        if (active && active == in.awaited && IsWindowVisible(active) && ownsWindow(in.window, active))
             return active;
         if (IsWindowEnabled(in.window))
             activateWindow(in.window, WA_ACTIVE);

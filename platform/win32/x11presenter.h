@@ -22,8 +22,8 @@
 // keyboard, as on Windows, wherever the pointer is: the window manager is
 // asked for it (_NET_ACTIVE_WINDOW) when one runs, else the window takes it
 // (XSetInputFocus). Focus events the display made before that request are
-// stale and change nothing; the focus given to an owner while a window it
-// owns is active keeps that window active, as the taskbar does on Windows.
+// stale and change nothing; the focus a window manager gives back to an owner
+// after one of our windows went away keeps the owner's active dialog active.
 //
 // Threads: the presenter locks itself; the events are read and turned into
 // messages on the thread that owns the windows (one thread showing windows

@@ -469,4 +469,54 @@ TEST(X11Window, APopupMenuIsDrivenByTheDisplaysKeys)
     DestroyWindow(owner);
     UnregisterClassW(u"X11 Menu Owner", nullptr);
 }
+
+// The display's focus on an owner (a click on its frame, say) activates the
+// owner while a window it owns is active, as long as that window has had the
+// keyboard it asked for: only a window manager's focus given back to the
+// owner before the owned window had it leaves the owned window active.
+TEST(X11Window, TheDisplaysFocusOnAnOwnerActivatesIt)
+{
+    if (std::getenv("QF_NO_XVFB"))
+        GTEST_SKIP() << "Xvfb is not installed";
+    auto* display = dynamic_cast<win32::X11Presenter*>(&win32::windowPresenter());
+    ASSERT_NE(display, nullptr) << "the display did not open";
+    WNDCLASSEXW info{};
+    info.cbSize = sizeof info;
+    info.lpfnWndProc = DefWindowProcW;
+    info.lpszClassName = u"X11 Focus Owner";
+    ASSERT_TRUE(RegisterClassExW(&info));
+    HWND owner = CreateWindowExW(0, u"X11 Focus Owner", u"Focus Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100,
+                                 100, 400, 300, nullptr, nullptr, nullptr, nullptr);
+    HWND owned = CreateWindowExW(0, u"X11 Focus Owner", u"Owned", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 350, 150,
+                                 200, 120, owner, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(owner && owned);
+    SetActiveWindow(owned);
+    Display* connection = XOpenDisplay(nullptr);
+    ASSERT_NE(connection, nullptr);
+    const auto focusOnDisplay = [&]
+    {
+        ::Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(connection, &focus, &revert);
+        return static_cast<unsigned long>(focus);
+    };
+    ASSERT_TRUE(pumpUntil([&] { return focusOnDisplay() == display->nativeWindow(owned); }));
+
+    const pid_t xdotool = x11test::start({"xdotool", "windowfocus", std::to_string(display->nativeWindow(owner))});
+    ASSERT_GT(xdotool, 0) << "xdotool did not start";
+    int status = 0;
+    bool ended = false;
+    EXPECT_TRUE(pumpUntil(
+        [&]
+        {
+            ended = ended || x11test::ended(xdotool, status);
+            return ended && GetActiveWindow() == owner;
+        }))
+        << "the owner was not activated";
+
+    XCloseDisplay(connection);
+    DestroyWindow(owned);
+    DestroyWindow(owner);
+    UnregisterClassW(u"X11 Focus Owner", nullptr);
+}
 } // namespace
