@@ -910,6 +910,12 @@ bool X11Presenter::displayedPixel(HWND window, int x, int y, COLORREF& out) cons
     auto found = impl->byWindow.find(window);
     if (found == impl->byWindow.end())
         return false;
+    // A window manager shows a window in its own time; reading one it has not
+    // shown yet is an error of the display.
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(impl->display, found->second.native, &attributes) ||
+        attributes.map_state != IsViewable)
+        return false;
     XImage* image = XGetImage(impl->display, found->second.native, x, y, 1, 1, AllPlanes, ZPixmap);
     if (!image)
         return false;

@@ -155,18 +155,44 @@ COLORREF screenshotPixel(int x, int y)
     return pngPixel(std::filesystem::path(folder) / std::filesystem::path(name), x, y);
 }
 
-TEST(X11Window, AClickAndTypingReachAChildWindowAndTheDisplayShowsWhatItPaints)
+// Each test runs on the display the presenter opened (a private Xvfb).
+class X11Window : public ::testing::Test
 {
-    if (std::getenv("QF_NO_XVFB"))
-        GTEST_SKIP() << "Xvfb is not installed";
-    auto* display = dynamic_cast<win32::X11Presenter*>(&win32::windowPresenter());
-    ASSERT_NE(display, nullptr) << "the display did not open";
+protected:
+    void SetUp() override
+    {
+        if (std::getenv("QF_NO_XVFB"))
+            GTEST_SKIP() << "Xvfb is not installed";
+        display = dynamic_cast<win32::X11Presenter*>(&win32::windowPresenter());
+        ASSERT_NE(display, nullptr) << "the display did not open";
+    }
 
-    WNDCLASSEXW info{};
-    info.cbSize = sizeof info;
-    info.lpfnWndProc = procedure;
-    info.lpszClassName = u"X11 Test";
-    ASSERT_TRUE(RegisterClassExW(&info));
+    win32::X11Presenter* display = nullptr;
+};
+
+// A window class of one test, registered for as long as the test runs.
+struct WindowClass
+{
+    WindowClass(const char16_t* name, WNDPROC procedure) : name(name)
+    {
+        WNDCLASSEXW info{};
+        info.cbSize = sizeof info;
+        info.lpfnWndProc = procedure;
+        info.lpszClassName = name;
+        registered = RegisterClassExW(&info) != 0;
+    }
+    ~WindowClass() { UnregisterClassW(name, nullptr); }
+    WindowClass(const WindowClass&) = delete;
+    WindowClass& operator=(const WindowClass&) = delete;
+
+    const char16_t* name;
+    bool registered = false;
+};
+
+TEST_F(X11Window, AClickAndTypingReachAChildWindowAndTheDisplayShowsWhatItPaints)
+{
+    const WindowClass windowClass(u"X11 Test", procedure);
+    ASSERT_TRUE(windowClass.registered);
     HWND top = CreateWindowExW(0, u"X11 Test", kTitle.c_str(), WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100,
                                300, 200, nullptr, nullptr, nullptr, nullptr);
     HWND child = CreateWindowExW(0, u"X11 Test", u"", WS_CHILD | WS_VISIBLE, 40, 50, 120, 40, top,
@@ -219,20 +245,12 @@ TEST(X11Window, AClickAndTypingReachAChildWindowAndTheDisplayShowsWhatItPaints)
 
     DestroyWindow(top);
     EXPECT_EQ(display->nativeWindow(top), 0u);
-    UnregisterClassW(u"X11 Test", nullptr);
 }
 
-TEST(X11Window, ALayeredWindowAsksTheWindowManagerForItsOpacity)
+TEST_F(X11Window, ALayeredWindowAsksTheWindowManagerForItsOpacity)
 {
-    if (std::getenv("QF_NO_XVFB"))
-        GTEST_SKIP() << "Xvfb is not installed";
-    auto* display = dynamic_cast<win32::X11Presenter*>(&win32::windowPresenter());
-    ASSERT_NE(display, nullptr) << "the display did not open";
-    WNDCLASSEXW info{};
-    info.cbSize = sizeof info;
-    info.lpfnWndProc = DefWindowProcW;
-    info.lpszClassName = u"X11 Layered";
-    ASSERT_TRUE(RegisterClassExW(&info));
+    const WindowClass windowClass(u"X11 Layered", DefWindowProcW);
+    ASSERT_TRUE(windowClass.registered);
     HWND top = CreateWindowExW(WS_EX_LAYERED, u"X11 Layered", u"Layered", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
                                100, 100, 200, 100, nullptr, nullptr, nullptr, nullptr);
     ASSERT_TRUE(top);
@@ -248,7 +266,6 @@ TEST(X11Window, ALayeredWindowAsksTheWindowManagerForItsOpacity)
     SetWindowLongW(top, GWL_EXSTYLE, GetWindowLongW(top, GWL_EXSTYLE) & ~WS_EX_LAYERED);
     EXPECT_EQ(opacityOnDisplay(native), -1);
     DestroyWindow(top);
-    UnregisterClassW(u"X11 Layered", nullptr);
 }
 
 // The size of a native window as the display has it.
@@ -291,17 +308,10 @@ LRESULT limitedProcedure(HWND w, UINT message, WPARAM wParam, LPARAM lParam)
 // A window the user cannot size keeps its size whatever the display does
 // (and asks the window manager for it); a sizable one follows the display
 // within its limits.
-TEST(X11Window, TheDisplaySizesAWindowOnlyAsTheUserCould)
+TEST_F(X11Window, TheDisplaySizesAWindowOnlyAsTheUserCould)
 {
-    if (std::getenv("QF_NO_XVFB"))
-        GTEST_SKIP() << "Xvfb is not installed";
-    auto* display = dynamic_cast<win32::X11Presenter*>(&win32::windowPresenter());
-    ASSERT_NE(display, nullptr) << "the display did not open";
-    WNDCLASSEXW info{};
-    info.cbSize = sizeof info;
-    info.lpfnWndProc = limitedProcedure;
-    info.lpszClassName = u"X11 Sized";
-    ASSERT_TRUE(RegisterClassExW(&info));
+    const WindowClass windowClass(u"X11 Sized", limitedProcedure);
+    ASSERT_TRUE(windowClass.registered);
     HWND fixed = CreateWindowExW(0, u"X11 Sized", u"Fixed", WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 50, 50, 300,
                                  200, nullptr, nullptr, nullptr, nullptr);
     HWND sizable = CreateWindowExW(0, u"X11 Sized", u"Sizable", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 400, 50, 300,
@@ -354,7 +364,6 @@ TEST(X11Window, TheDisplaySizesAWindowOnlyAsTheUserCould)
         }));
     DestroyWindow(fixed);
     DestroyWindow(sizable);
-    UnregisterClassW(u"X11 Sized", nullptr);
 }
 
 // The rectangles of the window's outline on the display; empty when the
@@ -377,17 +386,10 @@ std::vector<XRectangle> outlineOnDisplay(unsigned long native)
 
 // A window with a region has that outline on the display, moved to its
 // client area; without one it is its whole rectangle again.
-TEST(X11Window, AWindowRegionIsTheOutlineOnTheDisplay)
+TEST_F(X11Window, AWindowRegionIsTheOutlineOnTheDisplay)
 {
-    if (std::getenv("QF_NO_XVFB"))
-        GTEST_SKIP() << "Xvfb is not installed";
-    auto* display = dynamic_cast<win32::X11Presenter*>(&win32::windowPresenter());
-    ASSERT_NE(display, nullptr) << "the display did not open";
-    WNDCLASSEXW info{};
-    info.cbSize = sizeof info;
-    info.lpfnWndProc = DefWindowProcW;
-    info.lpszClassName = u"X11 Shaped";
-    ASSERT_TRUE(RegisterClassExW(&info));
+    const WindowClass windowClass(u"X11 Shaped", DefWindowProcW);
+    ASSERT_TRUE(windowClass.registered);
     HWND top = CreateWindowExW(0, u"X11 Shaped", u"Shaped", WS_POPUP | WS_VISIBLE, 100, 100, 200, 100, nullptr,
                                nullptr, nullptr, nullptr);
     ASSERT_TRUE(top);
@@ -407,7 +409,6 @@ TEST(X11Window, AWindowRegionIsTheOutlineOnTheDisplay)
     EXPECT_EQ(outline[0].width, 200);
     EXPECT_EQ(outline[0].height, 100);
     DestroyWindow(top);
-    UnregisterClassW(u"X11 Shaped", nullptr);
 }
 
 // A popup menu on the display: keys typed on the display move through it
@@ -423,17 +424,10 @@ struct MenuOnDisplay
     }
 };
 
-TEST(X11Window, APopupMenuIsDrivenByTheDisplaysKeys)
+TEST_F(X11Window, APopupMenuIsDrivenByTheDisplaysKeys)
 {
-    if (std::getenv("QF_NO_XVFB"))
-        GTEST_SKIP() << "Xvfb is not installed";
-    auto* display = dynamic_cast<win32::X11Presenter*>(&win32::windowPresenter());
-    ASSERT_NE(display, nullptr) << "the display did not open";
-    WNDCLASSEXW info{};
-    info.cbSize = sizeof info;
-    info.lpfnWndProc = DefWindowProcW;
-    info.lpszClassName = u"X11 Menu Owner";
-    ASSERT_TRUE(RegisterClassExW(&info));
+    const WindowClass windowClass(u"X11 Menu Owner", DefWindowProcW);
+    ASSERT_TRUE(windowClass.registered);
     HWND owner = CreateWindowExW(0, u"X11 Menu Owner", u"Menu Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100,
                                  100, 300, 200, nullptr, nullptr, nullptr, nullptr);
     ASSERT_TRUE(owner);
@@ -467,24 +461,16 @@ TEST(X11Window, APopupMenuIsDrivenByTheDisplaysKeys)
     EXPECT_TRUE(MenuOnDisplay::shown);
     DestroyMenu(menu);
     DestroyWindow(owner);
-    UnregisterClassW(u"X11 Menu Owner", nullptr);
 }
 
 // The display's focus on an owner (a click on its frame, say) activates the
 // owner while a window it owns is active, as long as that window has had the
 // keyboard it asked for: only a window manager's focus given back to the
 // owner before the owned window had it leaves the owned window active.
-TEST(X11Window, TheDisplaysFocusOnAnOwnerActivatesIt)
+TEST_F(X11Window, TheDisplaysFocusOnAnOwnerActivatesIt)
 {
-    if (std::getenv("QF_NO_XVFB"))
-        GTEST_SKIP() << "Xvfb is not installed";
-    auto* display = dynamic_cast<win32::X11Presenter*>(&win32::windowPresenter());
-    ASSERT_NE(display, nullptr) << "the display did not open";
-    WNDCLASSEXW info{};
-    info.cbSize = sizeof info;
-    info.lpfnWndProc = DefWindowProcW;
-    info.lpszClassName = u"X11 Focus Owner";
-    ASSERT_TRUE(RegisterClassExW(&info));
+    const WindowClass windowClass(u"X11 Focus Owner", DefWindowProcW);
+    ASSERT_TRUE(windowClass.registered);
     HWND owner = CreateWindowExW(0, u"X11 Focus Owner", u"Focus Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100,
                                  100, 400, 300, nullptr, nullptr, nullptr, nullptr);
     HWND owned = CreateWindowExW(0, u"X11 Focus Owner", u"Owned", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 350, 150,
@@ -517,6 +503,5 @@ TEST(X11Window, TheDisplaysFocusOnAnOwnerActivatesIt)
     XCloseDisplay(connection);
     DestroyWindow(owned);
     DestroyWindow(owner);
-    UnregisterClassW(u"X11 Focus Owner", nullptr);
 }
 } // namespace
