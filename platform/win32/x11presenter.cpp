@@ -294,6 +294,10 @@ struct X11Presenter::Impl
     unsigned long focusRequested = 0;
     // The window that asked for the keyboard and has not had it yet.
     ::Window focusAwaited = 0;
+    // The window the display's last focus events left the keyboard with: one
+    // that asks for the keyboard while it has it gets no focus event and so
+    // must not wait for one.
+    ::Window focused = 0;
     std::unordered_map<HWND, Entry> byWindow;
     std::unordered_map<::Window, HWND> byNative;
     std::set<DWORD> threads;      // the threads to wake when events come
@@ -418,7 +422,7 @@ struct X11Presenter::Impl
     void takeKeyboard(::Window native)
     {
         focusRequested = NextRequest(display);
-        focusAwaited = native;
+        focusAwaited = focused == native ? 0 : native;
         if (windowManagerRuns())
         {
             XEvent request{};
@@ -582,9 +586,23 @@ struct X11Presenter::Impl
                 return;
             in.kind = Incoming::CloseAsked;
             break;
+        case FocusOut:
+            if (event.xfocus.mode == NotifyNormal && event.xfocus.window == focused)
+                focused = 0;
+            return;
         case FocusIn:
-            if (event.xfocus.mode != NotifyNormal || event.xfocus.serial < focusRequested)
+            if (event.xfocus.mode != NotifyNormal)
                 return;
+            focused = event.xfocus.window;
+            // The window that asked for the keyboard may get it before the
+            // request is seen (a window manager focuses a new window on its
+            // own): it waits no longer, though the event itself is stale.
+            if (event.xfocus.serial < focusRequested)
+            {
+                if (event.xfocus.window == focusAwaited)
+                    focusAwaited = 0;
+                return;
+            }
             in.kind = Incoming::Activated;
             if (focusAwaited != event.xfocus.window)
                 in.awaited = windowOf(focusAwaited);

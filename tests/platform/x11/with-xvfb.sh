@@ -74,6 +74,9 @@ if [ -n "$manager" ]; then
         fi
         sleep 0.05
     done
+    # It names itself before it has finished starting; a window shown in that
+    # moment may be managed without the focus the program asked for.
+    sleep 1
 fi
 
 mkdir "$scratch/screenshots"

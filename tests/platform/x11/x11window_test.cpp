@@ -486,7 +486,42 @@ TEST_F(X11Window, TheDisplaysFocusOnAnOwnerActivatesIt)
         XGetInputFocus(connection, &focus, &revert);
         return static_cast<unsigned long>(focus);
     };
-    ASSERT_TRUE(pumpUntil([&] { return focusOnDisplay() == display->nativeWindow(owned); }));
+    // A window manager may still be working through the activations the
+    // program asked for while the focus already shows the owned window; one
+    // answered late would take the focus back from the owner below. The
+    // owned window counts as settled once the focus and the manager's active
+    // window have named it for a while.
+    const auto rootWindowProperty = [&](const char* name) -> unsigned long
+    {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        unsigned long value = 0;
+        if (XGetWindowProperty(connection, DefaultRootWindow(connection), XInternAtom(connection, name, False), 0,
+                               1, False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+            data && count == 1)
+            value = *reinterpret_cast<unsigned long*>(data);
+        if (data)
+            XFree(data);
+        return value;
+    };
+    const bool managed = rootWindowProperty("_NET_SUPPORTING_WM_CHECK") != 0;
+    const auto managerActive = [&] { return rootWindowProperty("_NET_ACTIVE_WINDOW"); };
+    auto settledSince = std::chrono::steady_clock::time_point::max();
+    ASSERT_TRUE(pumpUntil(
+        [&]
+        {
+            const unsigned long native = display->nativeWindow(owned);
+            if (focusOnDisplay() != native || (managed && managerActive() != native))
+            {
+                settledSince = std::chrono::steady_clock::time_point::max();
+                return false;
+            }
+            const auto now = std::chrono::steady_clock::now();
+            settledSince = std::min(settledSince, now);
+            return now - settledSince > std::chrono::milliseconds(500);
+        }));
 
     const pid_t xdotool = x11test::start({"xdotool", "windowfocus", std::to_string(display->nativeWindow(owner))});
     ASSERT_GT(xdotool, 0) << "xdotool did not start";
