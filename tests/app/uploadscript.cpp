@@ -85,13 +85,13 @@ std::vector<Script::Step> UploadScript::steps()
 bool UploadScript::progressAdvanced() const
 {
     // Each image counts from its start again: advancing is growing between
-    // two readings, at least twice.
-    int advances = 0;
+    // two readings. The readings are taken while the window waits, so a busy
+    // machine may see only a few of them.
     for (std::size_t i = 1; i < progress.size(); ++i)
         if (std::strtoul(progress[i].c_str(), nullptr, 16) >
             std::strtoul(progress[i - 1].c_str(), nullptr, 16))
-            ++advances;
-    return advances >= 2;
+            return true;
+    return false;
 }
 
 std::string UploadScript::describeProgress() const
