@@ -8,7 +8,6 @@
 #include "ui/description/uidescription.h"
 #include "ui/description/uieventcollection.h"
 #include "ui/description/uieventhandler.h"
-#include "ui/description/uiscriptengine.h"
 #include "ui/description/uistructuralelements.h"
 #include "ui/description/uitemplatebuilder.h"
 #include "ui/description/uiviewelements.h"
@@ -633,37 +632,4 @@ TEST(UIEventCollection, FiringStartsStopsAndLetsEnd)
     EXPECT_FALSE(collection.hasEntry(view));
 }
 
-TEST(UIScriptExecutor, EventScriptsRunOnlyThroughAnEngine)
-{
-    SharedRef<UIDescription> description(new UIDescription);
-    auto* script = new UIScriptElement;
-    script->setName("flash");
-    script->setText("blink()");
-    description->getSection(UIScriptsElement::kType)->appendChild(script);
-
-    EXPECT_EQ(UIScriptExecutor::fromEventText(description, "script:missing", nullptr), nullptr);
-    EXPECT_EQ(UIScriptExecutor::fromEventText(description, "fadeIn", nullptr), nullptr);
-    SharedRef<UIScriptExecutor> named(UIScriptExecutor::fromEventText(description, "script:flash", nullptr));
-    SharedRef<UIScriptExecutor> inlined(
-        UIScriptExecutor::fromEventText(description, "inline:x = 1", nullptr));
-    ASSERT_TRUE(named.get() && inlined.get());
-    named->start();
-    EXPECT_FALSE(named->hasRun());
-
-    struct Engine : UIScriptEngine
-    {
-        std::vector<std::string> runs;
-        bool run(const char* sourceName, const char* text, void*) override
-        {
-            runs.push_back(std::string(sourceName) + ": " + text);
-            return true;
-        }
-    } engine;
-    UIScriptEngine::install(&engine);
-    named->start();
-    inlined->start();
-    UIScriptEngine::install(nullptr);
-    EXPECT_TRUE(named->hasRun());
-    EXPECT_EQ(engine.runs, (std::vector<std::string>{"flash: blink()", "inline: x = 1"}));
-}
 } // namespace

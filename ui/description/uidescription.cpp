@@ -12,7 +12,7 @@
 #include "ui/description/skinfolder.h"
 #include "ui/description/uiconditioncontext.h"
 #include "ui/description/uidescriptionwriter.h"
-#include "ui/description/uiscriptengine.h"
+#include "ui/description/uiscriptcontext.h"
 #include "ui/description/uistructuralelements.h"
 #include "ui/description/uiviewelements.h"
 #include "ui/description/descriptionschemesection.h"
@@ -670,16 +670,27 @@ void UIDescription::applyHeader()
     }
 }
 
+UIScript* UIDescription::getScriptObject(const char* name)
+{
+    auto* element = static_cast<UIScriptElement*>(findScript(name));
+    if (!element || !UIScriptContext::global())
+        return nullptr;
+    if (!element->getCompiled())
+    {
+        String sourceName;
+        sourceName.assign(location);
+        sourceName.toMultiByte(65001);
+        sourceName.append8("@");
+        sourceName.append8(name);
+        element->setCompiled(UIScript::compile(element->getText(), sourceName.text8()));
+    }
+    return element->getCompiled();
+}
+
 bool UIDescription::runOnLoad()
 {
-    UIElement* script = findScript("onLoad");
-    if (!script)
-        return false;
-    String sourceName;
-    sourceName.assign(location);
-    sourceName.toMultiByte(65001);
-    sourceName.append8("@onLoad");
-    return UIScriptEngine::runScript(sourceName.text8(), script->getText(), nullptr);
+    UIScript* script = getScriptObject("onLoad");
+    return script && script->runWithView(nullptr);
 }
 
 void UIDescription::merge(UIDescription* other)
