@@ -209,17 +209,17 @@ void UColorTheme::storeState()
 {
     auto* state = new FAttributes;
     storeAttributes(state);
-    const String group = groupOf(name);
-    FDefaultPool::instance().setObject(String(group).text8(), "State", state, 0);
+    String group = groupOf(name);
+    FDefaultPool::instance().setObject(group.text8(), "State", state, 0);
 }
 
 void UColorTheme::restoreState()
 {
-    const String group = groupOf(name);
-    SharedRef<CmObject> state(
-        FDefaultPool::instance().getObjectOfClass(String(group).text8(), "State", "FAttributes", 0));
-    if (state.get())
-        restoreAttributes(static_cast<FAttributes*>(state.get()));
+    String group = groupOf(name);
+    FDefaultPool& pool = FDefaultPool::instance();
+    const auto guard = pool.lock();
+    if (CmObject* state = pool.getObjectOfClass(group.text8(), "State", "FAttributes", 0))
+        restoreAttributes(static_cast<FAttributes*>(state));
 }
 
 bool UColorTheme::writeFile(const char16_t* path) const

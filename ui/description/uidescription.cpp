@@ -10,6 +10,7 @@
 #include "files/translator.h"
 #include "ui/description/descriptionpresets.h"
 #include "ui/description/skinfolder.h"
+#include "ui/description/ucolorthemebitmap.h"
 #include "ui/description/uiconditioncontext.h"
 #include "ui/description/uidescriptionwriter.h"
 #include "ui/description/uiscriptcontext.h"
@@ -231,17 +232,25 @@ UBitmap* UIDescription::getBitmapObject(UIElement& resource, bool withMask)
             base->release();
         }
         break;
-    case UIThemeBitmapElement::kType:
-        made = readBitmapFile(element, true);
-        if (!made)
+    case UIThemeBitmapElement::kType: {
+        UBitmap* base = readBitmapFile(element, true);
+        if (!base)
         {
             String name(element.path);
             name.toMultiByte(65001);
-            made = asDIBitmap(getResource(name.text8(), true));
-            if (made)
-                made->addRef();
+            base = asDIBitmap(getResource(name.text8(), true));
+            if (base)
+                base->addRef();
+        }
+        if (base)
+        {
+            String group(static_cast<const UIThemeBitmapElement&>(element).group);
+            group.toMultiByte(65001);
+            made = new UColorThemeBitmap(base, group.text8());
+            base->release();
         }
         break;
+    }
     default:
         made = readBitmapFile(element, true);
         break;

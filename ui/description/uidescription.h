@@ -114,7 +114,8 @@ public:
     // - "dbitmap": a nine-slice bitmap over the same, with the element's
     //   style and centre;
     // - "themebitmap": the bitmap of its file, else the device-independent
-    //   bitmap "path" names.
+    //   bitmap "path" names, tinted by its group of the current colour theme
+    //   (UColorThemeBitmap).
     // Only a section heeds withMask. Resources naming each other in a ring,
     // or more than kMaxResourceChain deep, make nothing.
     [[nodiscard]] UBitmap* getBitmapObject(UIElement& resource, bool withMask);
