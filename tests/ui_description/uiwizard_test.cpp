@@ -3,6 +3,7 @@
 #include "files/useralert.h"
 #include "platform/win32.h"
 #include "tests/platform/tempfolder.h"
+#include "tests/ui_values/viewtesthost.h"
 #include "ui/description/gpreferencevalueaccessor.h"
 #include "ui/description/uiclassregistry.h"
 #include "ui/description/uidescription.h"
@@ -630,6 +631,53 @@ TEST(UIEventCollection, FiringStartsStopsAndLetsEnd)
     EXPECT_EQ(log, "");
     collection.removeView(view);
     EXPECT_FALSE(collection.hasEntry(view));
+}
+
+TEST(UIEventCollection, PointerEventsFollowTheViewUnderThePointer)
+{
+    ViewTestHost host(200, 100);
+    UView* left = host.add(new UView(Rect(0, 0, 100, 100)));
+    UView* inner = new UView(Rect(10, 10, 50, 50));
+    left->addView(inner);
+    UView* right = host.add(new UView(Rect(100, 0, 200, 100)));
+    UIEventCollection& collection = UIEventCollection::instance();
+    std::string log;
+    collection.setHandler(left, 0, new RecordingHandler(log, "over left"));
+    collection.setHandler(left, 1, new RecordingHandler(log, "out left"));
+    collection.setHandler(right, 0, new RecordingHandler(log, "over right"));
+    collection.setHandler(right, 2, new RecordingHandler(log, "down right"));
+    collection.setHandler(inner, 3, new RecordingHandler(log, "up inner"));
+    collection.setTracking(true);
+
+    collection.trackMouse(&host.window(), Point(5, 5));
+    collection.trackMouse(&host.window(), Point(6, 6)); // the same view: nothing
+    collection.trackMouse(&host.window(), Point(150, 5));
+    // Each entry's new handler cuts the one it was running.
+    EXPECT_EQ(log, "start over left;cut over left;start out left;start over right;");
+    log.clear();
+    // Presses go to the deepest view with an entry; one without a handler
+    // for the event lets the running handler end.
+    collection.onMouseDown(&host.window(), Point(150, 50));
+    collection.onMouseUp(&host.window(), Point(20, 20));
+    collection.onMouseDown(&host.window(), Point(5, 95));
+    EXPECT_EQ(log, "cut over right;start down right;start up inner;end out left;");
+    log.clear();
+
+    // A modal window elsewhere holds the pointer events back.
+    UIEventCollection::setModalRootHook([]() -> URootView* { return reinterpret_cast<URootView*>(0x10); });
+    collection.trackMouse(&host.window(), Point(5, 5));
+    collection.onMouseDown(&host.window(), Point(150, 50));
+    EXPECT_EQ(log, "");
+    UIEventCollection::setModalRootHook(nullptr);
+
+    // The hovered view going leaves nothing to leave.
+    collection.removeView(right);
+    EXPECT_EQ(collection.getHoveredView(), nullptr);
+    collection.trackMouse(&host.window(), Point(5, 5));
+    EXPECT_EQ(log, "cut out left;start over left;");
+    collection.setTracking(false);
+    collection.removeView(left);
+    collection.removeView(inner);
 }
 
 } // namespace
