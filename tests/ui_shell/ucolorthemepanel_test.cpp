@@ -10,6 +10,8 @@
 #include "ui/graphics/ucolorselector.h"
 #include "ui/graphics/udibitmap.h"
 #include "ui/shell/ucolorthemepanel.h"
+#include "ui/shell/umenu.h"
+#include "ui/shell/umenuitem.h"
 
 #include <gtest/gtest.h>
 
@@ -162,4 +164,14 @@ TEST_F(ColorThemeEditor, Picture)
     // The first swatch shows its item's colour.
     const std::int32_t rowHeight = matrix->getRowHeight();
     EXPECT_EQ(host.pixel(10, 16 + rowHeight / 2), RGB(0xD4, 0xD0, 0xC8));
+}
+
+TEST(ColorThemeMenu, OffersTheEditorToTheManager)
+{
+    SharedRef<UMenu> menu(UColorThemePanel::createThemeMenu());
+    EXPECT_STREQ(String(menu->getTitle()).text8(), "Color Theme");
+    ASSERT_EQ(menu->countItems(), 1);
+    UMenuItem* edit = menu->getItemAt(0);
+    EXPECT_STREQ(String(edit->getTitle()).text8(), "Edit Theme...");
+    EXPECT_EQ(edit->getTag(), UColorThemeManager::kEditThemeTag);
 }

@@ -13,6 +13,7 @@
 #include "ui/graphics/uscheme.h"
 #include "ui/shell/ucommondialog.h"
 #include "ui/shell/udesktop.h"
+#include "ui/shell/umenu.h"
 #include "ui/values/ustringlistvalue.h"
 
 #include <vector>
@@ -24,6 +25,7 @@ const TranslatedText closeText("Close");
 const TranslatedText addItemText("Add Item");
 const TranslatedText renameItemText("Rename Item");
 const TranslatedText nameText("Name:");
+const TranslatedText editThemeText("Edit Theme...");
 
 constexpr std::int32_t kPanelWidth = 400;
 constexpr std::int32_t kPanelHeight = 300;
@@ -294,4 +296,12 @@ void UColorThemePanel::cancelOpen()
 {
     if (UColorThemePanel* panel = findOpenPanel())
         panel->cancel();
+}
+
+UMenu* UColorThemePanel::createThemeMenu()
+{
+    UColorThemeManager& manager = UColorThemeManager::instance();
+    auto* menu = new UMenu(colorThemeText.text(), 0, &manager);
+    menu->addItem(editThemeText.text(), static_cast<std::int32_t>(UColorThemeManager::kEditThemeTag), &manager);
+    return menu;
 }

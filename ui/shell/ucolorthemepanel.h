@@ -11,7 +11,8 @@
 // and a change of the current theme close the panel.
 //
 // The panel answers the colour theme manager's menu item "Edit Theme..."
-// (its hooks are installed at start-up): one panel at a time.
+// (its hooks are installed at start-up): one panel at a time. The theme
+// menu ("Color Theme") is made by createThemeMenu.
 //
 // Threads: main thread only.
 
@@ -23,6 +24,7 @@
 class UColorTheme;
 class UColorThemeItem;
 class UMatrixView;
+class UMenu;
 
 class UColorThemeMatrixDef : public UMatrixDef
 {
@@ -103,4 +105,7 @@ public:
     static void open();
     // The open panel, if any, closed as cancelled.
     static void cancelOpen();
+    // A new menu titled "Color Theme" whose item "Edit Theme..." sends the
+    // manager "MenuSelect" with UColorThemeManager::kEditThemeTag.
+    [[nodiscard]] static UMenu* createThemeMenu();
 };
