@@ -4,7 +4,7 @@
 #include "base/cmvariant.h"
 #include "base/fstring.h"
 #include "base/sharedref.h"
-#include "tests/ui_description/duktapescriptengine.h"
+#include "tests/ui_description/engine/duktapescriptengine.h"
 #include "tests/ui_values/viewtesthost.h"
 #include "ui/description/scriptobjectlist.h"
 #include "ui/description/ugraphicsview.h"

@@ -1,4 +1,4 @@
-#include "tests/ui_description/duktapescriptengine.h"
+#include "tests/ui_description/engine/duktapescriptengine.h"
 
 #include "base/fstring.h"
 
