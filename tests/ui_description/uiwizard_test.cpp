@@ -563,7 +563,7 @@ TEST(UIClassRegistry, UnknownClassesAndTheFirstOfEqualNames)
     // "main" and "dialog" are the graphics layer's; none is installed.
     EXPECT_EQ(UIWizard::findScheme("main"), nullptr);
 
-    UIClassRegistry<int> registry;
+    UIClassRegistry<UIClassRecord<int>> registry;
     EXPECT_EQ(registry.find("a"), 0);
     registry.add("a", 1);
     registry.add("a", 2);
