@@ -25,8 +25,9 @@ UColorThemeManager::PanelHook cancelPanel = nullptr;
 
 UColorThemeManager& UColorThemeManager::instance()
 {
-    static UColorThemeManager manager;
-    return manager;
+    // Never destroyed: themed bitmaps that go at exit still leave it.
+    static auto* manager = new UColorThemeManager;
+    return *manager;
 }
 
 UColorThemeManager::UColorThemeManager() = default;

@@ -41,7 +41,7 @@ public:
     // The theme used when none is named.
     static constexpr const char* kDefaultTheme = "UColorTheme";
 
-    // The program's manager, made on first use.
+    // The program's manager, made on first use and kept to the end.
     [[nodiscard]] static UColorThemeManager& instance();
 
     UColorThemeManager();

@@ -17,8 +17,8 @@
 // class. Results 0 handled, 1 not handled.
 //
 // UIScriptHost is what the application offers scripts ("alert", "theApp"):
-// the shell installs it; without it alerts show nothing and "theApp"
-// answers nothing.
+// an application that makes the UI script context installs it with the
+// context; without it alerts show nothing and "theApp" answers nothing.
 //
 // Threads: main thread only.
 
