@@ -161,17 +161,6 @@ bool UColorTheme::removeItem(UColorThemeItem* item)
     return false;
 }
 
-bool UColorTheme::getColor(RgbColor& out, const char* id) const
-{
-    for (UColorThemeItem* item : items)
-        if (id && std::strcmp(item->id.text8(), id) == 0)
-        {
-            out = item->getColor();
-            return true;
-        }
-    return false;
-}
-
 bool UColorTheme::storeAttributes(FAttributes* attributes)
 {
     if (!attributes)

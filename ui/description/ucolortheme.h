@@ -70,8 +70,6 @@ public:
     UColorThemeItem* findItem(const char* id, bool create);
     // Removes and releases the item; false when it is not the theme's.
     bool removeItem(UColorThemeItem* item);
-    // The item's colour; false (out untouched) without such an item.
-    bool getColor(RgbColor& out, const char* id) const;
 
     bool storeAttributes(FAttributes* attributes) override;
     // Finds or creates each named item of "Items" and restores it; items

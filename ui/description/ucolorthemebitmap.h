@@ -33,7 +33,6 @@ public:
     // Makes the copy again with the item's colour.
     void updateTint(const UColorThemeItem& item);
 
-    [[nodiscard]] const String& getGroup() const { return group; }
     [[nodiscard]] UBitmap* getSource() const { return source; }
 
 private:

@@ -26,8 +26,6 @@ public:
 
     bool drawContent(Rect& update) override;
 
-    [[nodiscard]] UIScript* getScript() const { return script; }
-
 private:
     UIScript* script;
 };

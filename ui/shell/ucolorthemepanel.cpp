@@ -253,14 +253,6 @@ UColorThemePanel::UColorThemePanel()
     setSizeLimits(Rect(kPanelWidth, kPanelHeight, 0x7FFFFFFF, 0x7FFFFFFF));
 }
 
-UColorThemeView* UColorThemePanel::getThemeView() const
-{
-    for (UView* view : getSubViews())
-        if (view->isTypeOf("UColorThemeView", true))
-            return static_cast<UColorThemeView*>(view);
-    return nullptr;
-}
-
 void UColorThemePanel::updateFrom(CmObject* changed, std::int32_t message)
 {
     if (changed && changed->isTypeOf("UValue", true))

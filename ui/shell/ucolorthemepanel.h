@@ -99,8 +99,6 @@ public:
     void updateFrom(CmObject* changed, std::int32_t message) override;
     void descriptionReloaded() override;
 
-    [[nodiscard]] UColorThemeView* getThemeView() const;
-
     // The open panel brought to the front, else a new one placed and shown.
     static void open();
     // The open panel, if any, closed as cancelled.
