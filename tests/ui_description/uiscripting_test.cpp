@@ -110,6 +110,7 @@ TEST(ScriptObjectList, WithoutAnEngineEveryRequestAsksTheRegistryAgainAndStaysEm
 TEST(ScriptObjectList, MakesTheEngineOnceAndANewContextPerRequest)
 {
     DuktapeScriptRegistry registry;
+    const std::int32_t enginesBefore = DuktapeScriptEngine::livingEngines();
     {
         ScriptObjectList list;
         IScriptContext* first = list.createContext();
@@ -117,11 +118,11 @@ TEST(ScriptObjectList, MakesTheEngineOnceAndANewContextPerRequest)
         ASSERT_TRUE(first && second);
         EXPECT_NE(first, second);
         EXPECT_EQ(registry.requests, 1);
-        EXPECT_EQ(DuktapeScriptEngine::livingEngines(), 1);
+        EXPECT_EQ(DuktapeScriptEngine::livingEngines(), enginesBefore + 1);
         first->release();
         second->release();
     }
-    EXPECT_EQ(DuktapeScriptEngine::livingEngines(), 0);
+    EXPECT_EQ(DuktapeScriptEngine::livingEngines(), enginesBefore);
 }
 
 TEST(FScriptContext, ErrorLinesNameSourceLineNumberTextAndDetail)
