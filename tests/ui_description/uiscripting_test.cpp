@@ -220,7 +220,8 @@ TEST_F(UIScripting, BitmapsAreMadeMeasuredAndCut)
 
 TEST_F(UIScripting, SchemePropertiesReadMetricsAndColours)
 {
-    if (!UScheme::getDefault())
+    const bool made = !UScheme::getDefault();
+    if (made)
         UScheme::createApplicationSchemes();
     UScheme* scheme = UScheme::getDefault();
     ASSERT_NE(scheme, nullptr);
@@ -234,6 +235,8 @@ TEST_F(UIScripting, SchemePropertiesReadMetricsAndColours)
     EXPECT_EQ(object.getProperty(-1, &value), 1);
     EXPECT_EQ(object.setProperty(0, &value), 1);
     EXPECT_EQ(evaluate("scheme.margin"), scheme->getMetric(0));
+    if (made)
+        UScheme::releaseApplicationSchemes();
 }
 
 TEST(UIScriptValues, ColoursAreBlueGreenRedIntegers)
