@@ -92,3 +92,10 @@ void FVariant::setObject(FUnknown* object)
     type = kObject;
     value.object = object;
 }
+
+void FVariant::setFunction(void* handle)
+{
+    clear();
+    type = kFunction;
+    value.function = handle;
+}

@@ -23,6 +23,7 @@ public:
         kObject = 0x8,
         kOwner = 0x10, // the variant frees the text or releases the object when cleared
         kString16 = 0x20,
+        kFunction = 0x200, // a script engine's opaque handle of a script function
     };
 
     FVariant() = default;
@@ -37,6 +38,7 @@ public:
     void setString8(const char* text);
     void setString16(const char16_t* text);
     void setObject(FUnknown* object);
+    void setFunction(void* handle);
 
     std::uint16_t getType() const { return type; }
     bool isOwner() const { return (type & kOwner) != 0; }
@@ -47,6 +49,7 @@ public:
     const char* getString8() const { return (type & kString8) ? value.string8 : nullptr; }
     const char16_t* getString16() const { return (type & kString16) ? value.string16 : nullptr; }
     FUnknown* getObject() const { return (type & kObject) ? value.object : nullptr; }
+    void* getFunction() const { return (type & kFunction) ? value.function : nullptr; }
 
 private:
     void copyFrom(const FVariant& other);
@@ -59,5 +62,6 @@ private:
         const char* string8;
         const char16_t* string16;
         FUnknown* object;
+        void* function;
     } value = {0};
 };

@@ -5,7 +5,6 @@
 #include "ui/description/uiconditioncontext.h"
 #include "ui/description/uidescription.h"
 #include "ui/description/uidescriptionreader.h"
-#include "ui/description/uiscriptengine.h"
 #include "ui/description/uistructuralelements.h"
 #include "ui/description/uiviewelements.h"
 
@@ -24,19 +23,6 @@ UIDescription* parse(const char* text)
     return reader.takeDescription(true);
 }
 
-// Records the scripts it is asked to run.
-class RecordingEngine : public UIScriptEngine
-{
-public:
-    RecordingEngine() { install(this); }
-    ~RecordingEngine() override { install(nullptr); }
-    bool run(const char* sourceName, const char* script, void*) override
-    {
-        runs.push_back(std::string(sourceName) + ": " + script);
-        return true;
-    }
-    std::vector<std::string> runs;
-};
 
 TEST(UIDescription, MergeMovesSectionsAndTheLastMergedTemplateAnswers)
 {
@@ -140,15 +126,6 @@ TEST(UIDescription, IncludesWhoseConditionHolds)
     EXPECT_TRUE(translations[0].equals16(u"lang\\t.xml"));
 }
 
-TEST(UIDescription, OnLoadRunsOnlyThroughAnEngine)
-{
-    SharedRef<UIDescription> description(parse("<scripts><script name=\"onLoad\">go()</script></scripts>"));
-    EXPECT_FALSE(description->runOnLoad());
-    RecordingEngine engine;
-    EXPECT_TRUE(description->runOnLoad());
-    ASSERT_EQ(engine.runs.size(), 1u);
-    EXPECT_EQ(engine.runs[0], "@onLoad: go()");
-}
 
 TEST(SkinFolder, OpensOnlyFilesInsideItsFolder)
 {

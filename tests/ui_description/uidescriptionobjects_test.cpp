@@ -1,6 +1,7 @@
 #include "tests/platform/tempfolder.h"
 #include "tests/ui_graphics/bmptestfile.h"
 #include "ui/description/ucustomviewsettings.h"
+#include "ui/description/ucolorthemebitmap.h"
 #include "ui/description/uidescription.h"
 #include "ui/description/uistructuralelements.h"
 #include "ui/description/uiwizard.h"
@@ -118,7 +119,10 @@ TEST_F(UIDescriptionObjectsTest, EachBitmapKindMakesItsObjectOnce)
     ASSERT_NE(nine, nullptr);
     EXPECT_EQ(nine->getDelegate(), grid);
 
-    EXPECT_EQ(description->getResource("themed", true), grid);
+    auto* themed = dynamic_cast<UColorThemeBitmap*>(description->getResource("themed", true));
+    ASSERT_NE(themed, nullptr);
+    EXPECT_EQ(themed->getSource(), grid);
+    EXPECT_EQ(themed->getWidth(), grid->getWidth());
     // A theme bitmap is made only over a device-independent bitmap.
     EXPECT_EQ(description->getResource("themedStrip", true), nullptr);
 

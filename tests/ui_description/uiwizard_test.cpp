@@ -3,12 +3,12 @@
 #include "files/useralert.h"
 #include "platform/win32.h"
 #include "tests/platform/tempfolder.h"
+#include "tests/ui_values/viewtesthost.h"
 #include "ui/description/gpreferencevalueaccessor.h"
 #include "ui/description/uiclassregistry.h"
 #include "ui/description/uidescription.h"
 #include "ui/description/uieventcollection.h"
 #include "ui/description/uieventhandler.h"
-#include "ui/description/uiscriptengine.h"
 #include "ui/description/uistructuralelements.h"
 #include "ui/description/uitemplatebuilder.h"
 #include "ui/description/uiviewelements.h"
@@ -563,7 +563,7 @@ TEST(UIClassRegistry, UnknownClassesAndTheFirstOfEqualNames)
     // "main" and "dialog" are the graphics layer's; none is installed.
     EXPECT_EQ(UIWizard::findScheme("main"), nullptr);
 
-    UIClassRegistry<int> registry;
+    UIClassRegistry<UIClassRecord<int>> registry;
     EXPECT_EQ(registry.find("a"), 0);
     registry.add("a", 1);
     registry.add("a", 2);
@@ -633,37 +633,51 @@ TEST(UIEventCollection, FiringStartsStopsAndLetsEnd)
     EXPECT_FALSE(collection.hasEntry(view));
 }
 
-TEST(UIScriptExecutor, EventScriptsRunOnlyThroughAnEngine)
+TEST(UIEventCollection, PointerEventsFollowTheViewUnderThePointer)
 {
-    SharedRef<UIDescription> description(new UIDescription);
-    auto* script = new UIScriptElement;
-    script->setName("flash");
-    script->setText("blink()");
-    description->getSection(UIScriptsElement::kType)->appendChild(script);
+    ViewTestHost host(200, 100);
+    UView* left = host.add(new UView(Rect(0, 0, 100, 100)));
+    UView* inner = new UView(Rect(10, 10, 50, 50));
+    left->addView(inner);
+    UView* right = host.add(new UView(Rect(100, 0, 200, 100)));
+    UIEventCollection& collection = UIEventCollection::instance();
+    std::string log;
+    collection.setHandler(left, 0, new RecordingHandler(log, "over left"));
+    collection.setHandler(left, 1, new RecordingHandler(log, "out left"));
+    collection.setHandler(right, 0, new RecordingHandler(log, "over right"));
+    collection.setHandler(right, 2, new RecordingHandler(log, "down right"));
+    collection.setHandler(inner, 3, new RecordingHandler(log, "up inner"));
+    collection.setTracking(true);
 
-    EXPECT_EQ(UIScriptExecutor::fromEventText(description, "script:missing", nullptr), nullptr);
-    EXPECT_EQ(UIScriptExecutor::fromEventText(description, "fadeIn", nullptr), nullptr);
-    SharedRef<UIScriptExecutor> named(UIScriptExecutor::fromEventText(description, "script:flash", nullptr));
-    SharedRef<UIScriptExecutor> inlined(
-        UIScriptExecutor::fromEventText(description, "inline:x = 1", nullptr));
-    ASSERT_TRUE(named.get() && inlined.get());
-    named->start();
-    EXPECT_FALSE(named->hasRun());
+    collection.trackMouse(&host.window(), Point(5, 5));
+    collection.trackMouse(&host.window(), Point(6, 6)); // the same view: nothing
+    collection.trackMouse(&host.window(), Point(150, 5));
+    // Each entry's new handler cuts the one it was running.
+    EXPECT_EQ(log, "start over left;cut over left;start out left;start over right;");
+    log.clear();
+    // Presses go to the deepest view with an entry; one without a handler
+    // for the event lets the running handler end.
+    collection.onMouseDown(&host.window(), Point(150, 50));
+    collection.onMouseUp(&host.window(), Point(20, 20));
+    collection.onMouseDown(&host.window(), Point(5, 95));
+    EXPECT_EQ(log, "cut over right;start down right;start up inner;end out left;");
+    log.clear();
 
-    struct Engine : UIScriptEngine
-    {
-        std::vector<std::string> runs;
-        bool run(const char* sourceName, const char* text, void*) override
-        {
-            runs.push_back(std::string(sourceName) + ": " + text);
-            return true;
-        }
-    } engine;
-    UIScriptEngine::install(&engine);
-    named->start();
-    inlined->start();
-    UIScriptEngine::install(nullptr);
-    EXPECT_TRUE(named->hasRun());
-    EXPECT_EQ(engine.runs, (std::vector<std::string>{"flash: blink()", "inline: x = 1"}));
+    // A modal window elsewhere holds the pointer events back.
+    UIEventCollection::setModalRootHook([]() -> URootView* { return reinterpret_cast<URootView*>(0x10); });
+    collection.trackMouse(&host.window(), Point(5, 5));
+    collection.onMouseDown(&host.window(), Point(150, 50));
+    EXPECT_EQ(log, "");
+    UIEventCollection::setModalRootHook(nullptr);
+
+    // The hovered view going leaves nothing to leave.
+    collection.removeView(right);
+    EXPECT_EQ(collection.getHoveredView(), nullptr);
+    collection.trackMouse(&host.window(), Point(5, 5));
+    EXPECT_EQ(log, "cut out left;start over left;");
+    collection.setTracking(false);
+    collection.removeView(left);
+    collection.removeView(inner);
 }
+
 } // namespace

@@ -1,20 +1,20 @@
 #include "ui/description/uiclassregistry.h"
 
-UIClassRegistry<UIViewCreateFunction>& viewClassRegistry()
+UIClassRegistry<UViewClass>& viewClassRegistry()
 {
-    static UIClassRegistry<UIViewCreateFunction> registry;
+    static UIClassRegistry<UViewClass> registry;
     return registry;
 }
 
-UIClassRegistry<UIViewCreateFunction>& controlClassRegistry()
+UIClassRegistry<UControlClass>& controlClassRegistry()
 {
-    static UIClassRegistry<UIViewCreateFunction> registry;
+    static UIClassRegistry<UControlClass> registry;
     return registry;
 }
 
-UIClassRegistry<UScheme*>& schemeRegistry()
+UIClassRegistry<USchemeClass>& schemeRegistry()
 {
-    static UIClassRegistry<UScheme*> registry;
+    static UIClassRegistry<USchemeClass> registry;
     return registry;
 }
 

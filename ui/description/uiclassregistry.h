@@ -11,7 +11,6 @@
 
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
 class IController;
@@ -23,34 +22,61 @@ class UView;
 // new view with one reference, or null when it cannot.
 using UIViewCreateFunction = UView* (*)(UIElement& element, IController* controller);
 
-template <class Target> class UIClassRegistry
+// One entry of a registry: a class name as templates write it and what it
+// stands for.
+template <class Target> struct UIClassRecord
+{
+    using TargetType = Target;
+    std::string name;
+    Target target{};
+};
+// View classes ("view" elements by name), control classes ("control"
+// elements by "class") and schemes (a template's "scheme", not counted).
+struct UViewClass : UIClassRecord<UIViewCreateFunction>
+{
+};
+struct UControlClass : UIClassRecord<UIViewCreateFunction>
+{
+};
+struct USchemeClass : UIClassRecord<UScheme*>
+{
+};
+
+template <class Record> class UIClassRegistry
 {
 public:
-    void add(const char* name, Target target) { entries.emplace_back(name ? name : "", target); }
+    using Target = typename Record::TargetType;
+
+    void add(const char* name, Target target)
+    {
+        Record record;
+        record.name = name ? name : "";
+        record.target = target;
+        entries.push_back(record);
+    }
     [[nodiscard]] bool contains(const char* name) const { return findEntry(name) != nullptr; }
     // The first registration's target; null for an unknown name.
     [[nodiscard]] Target find(const char* name) const
     {
-        const Entry* entry = findEntry(name);
-        return entry ? entry->second : Target{};
+        const Record* entry = findEntry(name);
+        return entry ? entry->target : Target{};
     }
 
 private:
-    using Entry = std::pair<std::string, Target>;
-    const Entry* findEntry(const char* name) const
+    const Record* findEntry(const char* name) const
     {
-        for (const Entry& entry : entries)
-            if (name && entry.first == name)
+        for (const Record& entry : entries)
+            if (name && entry.name == name)
                 return &entry;
         return nullptr;
     }
-    std::vector<Entry> entries;
+    std::vector<Record> entries;
 };
 
-[[nodiscard]] UIClassRegistry<UIViewCreateFunction>& viewClassRegistry();
-[[nodiscard]] UIClassRegistry<UIViewCreateFunction>& controlClassRegistry();
+[[nodiscard]] UIClassRegistry<UViewClass>& viewClassRegistry();
+[[nodiscard]] UIClassRegistry<UControlClass>& controlClassRegistry();
 // The registry holds the schemes it is given without counting them.
-[[nodiscard]] UIClassRegistry<UScheme*>& schemeRegistry();
+[[nodiscard]] UIClassRegistry<USchemeClass>& schemeRegistry();
 
 void registerViewClass(const char* name, UIViewCreateFunction create);
 void registerControlClass(const char* name, UIViewCreateFunction create);

@@ -10,9 +10,10 @@
 #include "files/translator.h"
 #include "ui/description/descriptionpresets.h"
 #include "ui/description/skinfolder.h"
+#include "ui/description/ucolorthemebitmap.h"
 #include "ui/description/uiconditioncontext.h"
 #include "ui/description/uidescriptionwriter.h"
-#include "ui/description/uiscriptengine.h"
+#include "ui/description/uiscriptcontext.h"
 #include "ui/description/uistructuralelements.h"
 #include "ui/description/uiviewelements.h"
 #include "ui/description/descriptionschemesection.h"
@@ -231,17 +232,25 @@ UBitmap* UIDescription::getBitmapObject(UIElement& resource, bool withMask)
             base->release();
         }
         break;
-    case UIThemeBitmapElement::kType:
-        made = readBitmapFile(element, true);
-        if (!made)
+    case UIThemeBitmapElement::kType: {
+        UBitmap* base = readBitmapFile(element, true);
+        if (!base)
         {
             String name(element.path);
             name.toMultiByte(65001);
-            made = asDIBitmap(getResource(name.text8(), true));
-            if (made)
-                made->addRef();
+            base = asDIBitmap(getResource(name.text8(), true));
+            if (base)
+                base->addRef();
+        }
+        if (base)
+        {
+            String group(static_cast<const UIThemeBitmapElement&>(element).group);
+            group.toMultiByte(65001);
+            made = new UColorThemeBitmap(base, group.text8());
+            base->release();
         }
         break;
+    }
     default:
         made = readBitmapFile(element, true);
         break;
@@ -670,16 +679,27 @@ void UIDescription::applyHeader()
     }
 }
 
+UIScript* UIDescription::getScriptObject(const char* name)
+{
+    auto* element = static_cast<UIScriptElement*>(findScript(name));
+    if (!element || !UIScriptContext::global())
+        return nullptr;
+    if (!element->getCompiled())
+    {
+        String sourceName;
+        sourceName.assign(location);
+        sourceName.toMultiByte(65001);
+        sourceName.append8("@");
+        sourceName.append8(name);
+        element->setCompiled(UIScript::compile(element->getText(), sourceName.text8()));
+    }
+    return element->getCompiled();
+}
+
 bool UIDescription::runOnLoad()
 {
-    UIElement* script = findScript("onLoad");
-    if (!script)
-        return false;
-    String sourceName;
-    sourceName.assign(location);
-    sourceName.toMultiByte(65001);
-    sourceName.append8("@onLoad");
-    return UIScriptEngine::runScript(sourceName.text8(), script->getText(), nullptr);
+    UIScript* script = getScriptObject("onLoad");
+    return script && script->runWithView(nullptr);
 }
 
 void UIDescription::merge(UIDescription* other)

@@ -44,6 +44,8 @@ class UISkinElement;
 class UView;
 class URegionSet;
 
+class UIScript;
+
 class UIDescription : public CmObject
 {
 public:
@@ -112,7 +114,8 @@ public:
     // - "dbitmap": a nine-slice bitmap over the same, with the element's
     //   style and centre;
     // - "themebitmap": the bitmap of its file, else the device-independent
-    //   bitmap "path" names.
+    //   bitmap "path" names, tinted by its group of the current colour theme
+    //   (UColorThemeBitmap).
     // Only a section heeds withMask. Resources naming each other in a ring,
     // or more than kMaxResourceChain deep, make nothing.
     [[nodiscard]] UBitmap* getBitmapObject(UIElement& resource, bool withMask);
@@ -209,8 +212,14 @@ public:
     void applyHeader();
 
     // ---- Scripts ----
-    // Runs the "onLoad" script through the installed script engine; false
-    // when there is none, no such script or it failed.
+    // The script of that name compiled in the UI script context, made on
+    // first use and kept by its element until its text changes; its source
+    // name is the description's location, "@" and the name. Null without a
+    // UI script context, without such a script or when it does not compile.
+    // Borrowed.
+    [[nodiscard]] UIScript* getScriptObject(const char* name);
+    // Runs the "onLoad" script; false when there is none, it cannot be
+    // compiled or it failed.
     bool runOnLoad();
 
     // Moves the content of other's sections into this description's

@@ -1,6 +1,7 @@
 #include "ui/description/uieventcollection.h"
 
 #include "ui/description/uieventhandler.h"
+#include "ui/values/urootview.h"
 #include "ui/values/viewgonehook.h"
 
 namespace
@@ -101,6 +102,11 @@ bool UIEventCollection::fire(UView* view, std::int32_t event)
 
 void UIEventCollection::removeView(UView* view)
 {
+    if (view == hoveredView)
+    {
+        hoveredView = nullptr;
+        hoveredEntry = nullptr;
+    }
     entries.erase(view);
 }
 
@@ -113,4 +119,87 @@ UIEventHandler* UIEventCollection::getHandler(UView* view, std::int32_t event) c
 {
     auto found = entries.find(view);
     return found != entries.end() ? found->second->getHandler(event) : nullptr;
+}
+
+namespace
+{
+UIEventCollection::ModalRootHook modalRootHook = nullptr;
+
+// Whether a modal window is open that is not the given one.
+bool blockedByModal(URootView* window)
+{
+    URootView* modal = modalRootHook ? modalRootHook() : nullptr;
+    return modal && modal != window;
+}
+} // namespace
+
+void UIEventCollection::setModalRootHook(ModalRootHook hook)
+{
+    modalRootHook = hook;
+}
+
+UIEventEntry* UIEventCollection::findEntry(UView* view) const
+{
+    auto found = entries.find(view);
+    return found != entries.end() ? found->second.get() : nullptr;
+}
+
+void UIEventCollection::trackMouse(UView* view, const Point& point)
+{
+    if (!view || blockedByModal(view->getRootView()))
+        return;
+    UView* under = view->findViewAt(point, true, nullptr);
+    if (!under || !under->isVisible() || under == hoveredView)
+        return;
+    if (hoveredEntry)
+    {
+        hoveredEntry->fire(1);
+        hoveredEntry = nullptr;
+    }
+    if (UIEventEntry* entry = findEntry(under))
+    {
+        entry->fire(0);
+        hoveredEntry = entry;
+    }
+    hoveredView = under;
+}
+
+UIEventEntry* UIEventCollection::findEntryAt(UView* view, const Point& point) const
+{
+    if (!view)
+        return nullptr;
+    for (UView* sub : view->getSubViews())
+    {
+        if (!sub->isVisible())
+            continue;
+        Point local = point;
+        sub->parentToLocal(local);
+        Rect size;
+        sub->getSizeRect(size);
+        if (!size.pointInside(local))
+            continue;
+        if (UIEventEntry* inner = findEntryAt(sub, local))
+            return inner;
+        if (UIEventEntry* own = findEntry(sub))
+            return own;
+    }
+    return nullptr;
+}
+
+void UIEventCollection::onMouseButton(URootView* window, const Point& point, std::int32_t event)
+{
+    if (!window || blockedByModal(window))
+        return;
+    if (UIEventEntry* entry = findEntryAt(static_cast<UView*>(window), point))
+        entry->fire(event);
+}
+
+void UIEventCollection::onMouseDown(URootView* window, const Point& point)
+{
+    onMouseButton(window, point, 2);
+}
+
+void UIEventCollection::onMouseUp(URootView* window, const Point& point)
+{
+    onMouseButton(window, point, 3);
 }

@@ -5,13 +5,23 @@
 // switched on (4), off (5). The template builder installs them, switches
 // fire their on and off events, and a view that goes removes its entry.
 // UIEventEntry keeps one view's handlers and the one that runs.
+//
+// The pointer events (0 to 3) fire only while the tracking switch is on:
+// windows then pass pointer movement, presses and releases to trackMouse,
+// onMouseDown and onMouseUp before their own handling. The switch is off
+// unless a skin that uses pointer events turns it on (setTracking); while a
+// modal window is open (the shell answers which, setModalRootHook), only
+// that window's pointer events count.
 // Main thread only.
+
+#include "base/point.h"
 
 #include <cstdint>
 #include <map>
 #include <memory>
 
 class UIEventHandler;
+class URootView;
 class UView;
 
 class UIEventEntry
@@ -57,6 +67,32 @@ public:
     [[nodiscard]] bool hasEntry(UView* view) const;
     [[nodiscard]] UIEventHandler* getHandler(UView* view, std::int32_t event) const;
 
+    // ---- Pointer events ----
+    void setTracking(bool on) { tracking = on; }
+    [[nodiscard]] bool isTracking() const { return tracking; }
+    // The window of the open modal dialog, null when none is open.
+    using ModalRootHook = URootView* (*)();
+    static void setModalRootHook(ModalRootHook hook);
+
+    // The pointer moved over the view (point in its coordinates): the view
+    // under it that was not hovered before hears "onMouseover", the one
+    // hovered before "onMouseout".
+    void trackMouse(UView* view, const Point& point);
+    // A press or release in the window (point in its coordinates) starts
+    // "onMousedown" or "onMouseup" of the entry under the point.
+    void onMouseDown(URootView* window, const Point& point);
+    void onMouseUp(URootView* window, const Point& point);
+    // The entry of the deepest visible sub-view of the view under the
+    // point (the view's coordinates) that has one; null when none.
+    [[nodiscard]] UIEventEntry* findEntryAt(UView* view, const Point& point) const;
+    [[nodiscard]] UView* getHoveredView() const { return hoveredView; }
+
 private:
+    [[nodiscard]] UIEventEntry* findEntry(UView* view) const;
+    void onMouseButton(URootView* window, const Point& point, std::int32_t event);
+
     std::map<UView*, std::unique_ptr<UIEventEntry>> entries;
+    UView* hoveredView = nullptr; // not counted
+    UIEventEntry* hoveredEntry = nullptr;
+    bool tracking = false;
 };

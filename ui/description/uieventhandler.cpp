@@ -3,7 +3,7 @@
 #include "ui/description/uidescription.h"
 #include "ui/description/uielement.h"
 #include "ui/description/uieventcollection.h"
-#include "ui/description/uiscriptengine.h"
+#include "ui/description/uiscriptcontext.h"
 
 #include <cstring>
 
@@ -38,36 +38,35 @@ UIScriptExecutor* UIScriptExecutor::fromEventText(UIDescription* description, co
         const char* name = text + sizeof kScript - 1;
         if (!description || !description->findScript(name))
             return nullptr;
-        return new UIScriptExecutor(description, name, name, true, view);
+        return new UIScriptExecutor(description, name, nullptr, view);
     }
     if (std::strncmp(text, kInline, sizeof kInline - 1) == 0)
-        return new UIScriptExecutor(description, "inline", text + sizeof kInline - 1, false, view);
+    {
+        UIScript* script = UIScript::compile(text + sizeof kInline - 1, nullptr);
+        return script ? new UIScriptExecutor(nullptr, nullptr, script, view) : nullptr;
+    }
     return nullptr;
 }
 
-UIScriptExecutor::UIScriptExecutor(UIDescription* owner, const char* name, const char* text, bool isNamed,
+UIScriptExecutor::UIScriptExecutor(UIDescription* owner, const char* scriptName, UIScript* compiled,
                                    UView* target)
-    : description(owner), sourceName(name), script(text), named(isNamed), view(target)
+    : description(owner), name(scriptName), script(compiled), view(target)
 {
     if (description)
         description->addRef();
-    sourceName.toMultiByte(65001);
-    script.toMultiByte(65001);
+    name.toMultiByte(65001);
 }
 
 UIScriptExecutor::~UIScriptExecutor()
 {
     if (description)
         description->release();
+    if (script)
+        script->release();
 }
 
 void UIScriptExecutor::start()
 {
-    const char* text = script.text8();
-    if (named)
-    {
-        UIElement* element = description ? description->findScript(script.text8()) : nullptr;
-        text = element ? element->getText() : nullptr;
-    }
-    ran = text && UIScriptEngine::runScript(sourceName.text8(), text, view);
+    UIScript* toRun = script ? script : (description ? description->getScriptObject(name.text8()) : nullptr);
+    ran = toRun && toRun->runWithView(view);
 }

@@ -4,14 +4,15 @@
 // events (the pointer entering or leaving it, a press, a release, a switch
 // turned on or off; UIEventCollection). UIScriptExecutor is the handler of
 // the "script:" and "inline:" event texts of a switch: it runs its script
-// through the installed script engine (UIScriptEngine), so with none
-// installed nothing runs. Handlers of animation names are
+// in the UI script context (UIScript::runWithView) with its view, so
+// without that context nothing runs. Handlers of animation names are
 // UAnimationExecutors (uanimationexecutor.h). Main thread only.
 
 #include "base/cmobject.h"
 #include "base/fstring.h"
 
 class UIDescription;
+class UIScript;
 class UIEventEntry;
 class UView;
 
@@ -39,8 +40,9 @@ public:
     DECLARE_CMOBJECT_CLASS(UIScriptExecutor, UIEventHandler)
 
     // The handler of an event text: "script:" and the name of a script of
-    // the description, or "inline:" and a script text; null for any other
-    // text and for a script the description does not have.
+    // the description, or "inline:" and a script text, compiled now; null
+    // for any other text, for a script the description does not have and
+    // for an inline script without a UI script context.
     [[nodiscard]] static UIScriptExecutor* fromEventText(UIDescription* description, const char* text,
                                                          UView* view);
     // Whether the text is a script's ("script:" or "inline:"), found or not;
@@ -51,19 +53,17 @@ public:
 
     // Runs the script with its view; a script runs to its end here.
     void start() override;
-    // True when the last start ran the script.
+    // True when the last start ran the script without an error.
     [[nodiscard]] bool hasRun() const { return ran; }
 
 private:
-    UIScriptExecutor(UIDescription* description, const char* sourceName, const char* script, bool named,
-                     UView* view);
+    UIScriptExecutor(UIDescription* description, const char* name, UIScript* script, UView* view);
 
-    // Named scripts are looked up when they run, so that a reloaded
-    // description's text counts; the description is kept for that.
+    // Named scripts are looked up when they run, so that a changed text
+    // counts; the description is kept for that.
     UIDescription* description;
-    String sourceName;
-    String script;
-    bool named;
+    String name;
+    UIScript* script; // an inline script's, counted
     UView* view;
     bool ran = false;
 };

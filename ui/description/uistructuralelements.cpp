@@ -1,5 +1,7 @@
 #include "ui/description/uistructuralelements.h"
 
+#include "ui/description/uiscriptcontext.h"
+
 #include "base/fstreamer.h"
 #include "files/translator.h"
 #include "ui/description/descriptionpath.h"
@@ -745,10 +747,29 @@ void UIDefineElement::readAttributes(const UIAttributeList& attributes)
     value = attributes.getNumber("value", 0);
 }
 
+UIScriptElement::~UIScriptElement()
+{
+    setCompiled(nullptr);
+}
+
+void UIScriptElement::setText(const char* text)
+{
+    script.assign8(text ? text : "");
+    setCompiled(nullptr);
+}
+
+void UIScriptElement::setCompiled(UIScript* script)
+{
+    if (compiled)
+        compiled->release();
+    compiled = script;
+}
+
 void UIScriptElement::appendText(const char* text, std::int32_t length)
 {
     // The decoder's output is not terminated.
     script.append8(std::string(text, static_cast<std::size_t>(length)).c_str());
+    setCompiled(nullptr);
 }
 
 bool UIScriptElement::readBinary(FStreamer& streamer)

@@ -112,6 +112,7 @@ class UIResElement : public UIElement
 // keeps once read (UIDescription::getBitmapObject); the kinds derived from
 // it keep their film strip, drawn bitmap or section in the same place. New
 // attributes drop what was made from the old ones.
+class UIScript;
 class UIBitmapElement : public UIResElement
 {
     DECLARE_UI_ELEMENT_KIND(UIBitmapElement, UIResElement, 8)
@@ -368,12 +369,23 @@ public:
 class UIScriptElement : public UIElement
 {
     DECLARE_UI_ELEMENT_KIND(UIScriptElement, UIElement, 28)
-    void setText(const char* text) override { script.assign8(text ? text : ""); }
+    UIScriptElement() = default;
+    ~UIScriptElement() override;
+    UIScriptElement(const UIScriptElement&) = delete;
+    UIScriptElement& operator=(const UIScriptElement&) = delete;
+    void setText(const char* text) override;
     const char* getText() const override { return script.text8(); }
     void appendText(const char* text, std::int32_t length);
     bool readBinary(FStreamer& streamer) override;
     bool writeBinary(FStreamer& streamer) const override;
+    // The compiled script, kept while the text stays (UIDescription::
+    // getScriptObject); takes the caller's reference. Borrowed.
+    [[nodiscard]] UIScript* getCompiled() const { return compiled; }
+    void setCompiled(UIScript* script);
     String script;
+
+private:
+    UIScript* compiled = nullptr;
 };
 
 class UICustomSettingsElement : public UIElement

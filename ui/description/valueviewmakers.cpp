@@ -1,6 +1,8 @@
 #include "ui/description/valueviewmakers.h"
 
 #include "ui/description/customviewfactory.h"
+#include "ui/description/ugraphicsview.h"
+#include "ui/description/uidescription.h"
 #include "ui/description/uiclassregistry.h"
 #include "ui/description/uiviewelements.h"
 #include "ui/description/uiwizard.h"
@@ -101,6 +103,18 @@ UView* makeExpandView(const UIViewRequest& request)
     view->setName(id.text16());
     return view;
 }
+
+UView* makeGraphicsView(const UIViewRequest& request)
+{
+    const auto& element = static_cast<const UIGraphicsElement&>(request.element);
+    UIDescription* description = request.wizard.getDescription();
+    String name(element.script);
+    name.toMultiByte(65001);
+    UIScript* script = description ? description->getScriptObject(name.text8()) : nullptr;
+    if (!script)
+        return nullptr;
+    return new UGraphicsView(request.rect, titleOrNull(request.title), script);
+}
 } // namespace
 
 UIViewMaker valueViewMaker(std::int32_t elementType)
@@ -121,6 +135,8 @@ UIViewMaker valueViewMaker(std::int32_t elementType)
         return makeListBox;
     case UIExpandableElement::kType:
         return makeExpandView;
+    case UIGraphicsElement::kType:
+        return makeGraphicsView;
     default:
         return nullptr;
     }
