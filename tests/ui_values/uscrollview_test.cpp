@@ -303,3 +303,108 @@ TEST(UScrollView, MakePointVisibleBringsThePointIn)
     EXPECT_TRUE(s.content->makePointVisible(Point(10, 40)));
     EXPECT_EQ(s.view->getScrollY(), 40) << "and to the top edge from below";
 }
+
+namespace
+{
+// A desktop with an edit field open over a view.
+class EditingDesktop : public ViewDesktop
+{
+public:
+    explicit EditingDesktop(UView* editing) : editing(editing) { ViewDesktop::install(this); }
+    ~EditingDesktop() override { ViewDesktop::install(nullptr); }
+    UView* getEditingView() override { return editing; }
+    void endEditing() override
+    {
+        editing = nullptr;
+        ++ended;
+    }
+
+    UView* editing;
+    int ended = 0;
+};
+} // namespace
+
+// Scrolling closes an edit field over the content, unless the view keeps it.
+TEST(UScrollView, ScrollingClosesAnEditFieldOverTheContent)
+{
+    for (const std::uint64_t style : {std::uint64_t(0), UScrollView::kKeepEditControl})
+    {
+        SCOPED_TRACE(style);
+        Scrolled s(style, Point(100, 200), Point(100, 500));
+        auto* field = new UView(Rect(0, 10, 80, 30));
+        s.content->addView(field);
+        EditingDesktop desktop(field);
+        s.view->scrollToY(40);
+        s.host.runIdle();
+        EXPECT_EQ(s.content->getFrame().top, -40);
+        EXPECT_EQ(desktop.ended, style == 0 ? 1 : 0);
+    }
+    // An edit field elsewhere stays open.
+    Scrolled s(0, Point(100, 200), Point(100, 500));
+    auto* elsewhere = s.host.add(new UView(Rect(200, 0, 250, 20)));
+    EditingDesktop desktop(elsewhere);
+    s.view->scrollToY(40);
+    s.host.runIdle();
+    EXPECT_EQ(desktop.ended, 0);
+}
+
+// With "displaceneighbours" the views in a bar's margins step aside for a
+// bar too short to show beside them, which then takes their place.
+TEST(UScrollView, ShortBarsDisplaceTheirNeighbours)
+{
+    ViewTestHost host(400, 300);
+    auto* view = host.add(new UScrollView(Rect(0, 0, 200, 100),
+                                          UScrollView::kHScroll | UScrollView::kDisplaceNeighbours,
+                                          new UView(Rect(0, 0, 600, 80)), 0));
+    auto* left = new UView(Rect(0, 84, 30, 100));
+    auto* right = new UView(Rect(170, 84, 200, 100));
+    left->setAttachment(UView::kAttachLeft | UView::kAttachBottom);
+    right->setAttachment(UView::kAttachRight | UView::kAttachBottom);
+    view->addView(left);
+    view->addView(right);
+    view->setHBarMargins(30, 30);
+    ASSERT_NE(view->getHBar(), nullptr);
+    EXPECT_EQ(view->getHBar()->getFrame().left, 30);
+    EXPECT_EQ(view->getHBar()->getFrame().right, 170);
+    EXPECT_TRUE(left->hasFlag(UView::kVisible));
+    EXPECT_TRUE(right->hasFlag(UView::kVisible));
+
+    // 100 wide, the bar would keep 40 pixels between its neighbours.
+    view->setFrame(Rect(0, 0, 100, 100), true);
+    EXPECT_EQ(view->getHBar()->getFrame().left, 0);
+    EXPECT_EQ(view->getHBar()->getFrame().right, 100);
+    EXPECT_FALSE(left->hasFlag(UView::kVisible));
+    EXPECT_FALSE(right->hasFlag(UView::kVisible));
+
+    view->setFrame(Rect(0, 0, 200, 100), true);
+    EXPECT_TRUE(left->hasFlag(UView::kVisible));
+    EXPECT_EQ(view->getHBar()->getFrame().width(), 140);
+}
+
+namespace
+{
+// The root of a window that shows a size grip.
+class GripRoot : public URootView
+{
+public:
+    GripRoot() : URootView(Rect(0, 0, 200, 200)) {}
+    bool showsSizeGrip() const override { return true; }
+};
+} // namespace
+
+// A view in the window's bottom-right corner keeps its bar clear of the
+// window's size grip; one away from the corner does not.
+TEST(UScrollView, BarsKeepClearOfTheWindowsSizeGrip)
+{
+    const std::int32_t b = UScheme::getCurrent() ? UScheme::getCurrent()->getMetric(UScheme::kScrollBarWidth) : 16;
+    auto* root = new GripRoot;
+    auto* corner = new UScrollView(Rect(0, 100, 200, 200), UScrollView::kHScroll, new UView(Rect(0, 0, 500, 50)), 0);
+    auto* away = new UScrollView(Rect(0, 0, 150, 90), UScrollView::kHScroll, new UView(Rect(0, 0, 500, 50)), 0);
+    root->addView(corner);
+    root->addView(away);
+    corner->setHBarMargins(-1, -1);
+    away->setHBarMargins(-1, -1);
+    EXPECT_EQ(corner->getHBar()->getFrame().right, 200 - b);
+    EXPECT_EQ(away->getHBar()->getFrame().right, 150);
+    root->release();
+}

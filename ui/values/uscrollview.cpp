@@ -10,6 +10,8 @@
 
 #include <algorithm>
 
+#include <optional>
+
 namespace
 {
 constexpr std::int32_t kClientBrush = 22;
@@ -90,49 +92,120 @@ void UScrollView::computeClientRect(Rect& out) const
     out.bottom = bounds.height() - ((style & kHScroll) ? b : 0);
 }
 
-void UScrollView::computeHBarRect(Rect& out) const
+bool UScrollView::computeGripOverlap() const
 {
+    auto* self = const_cast<UScrollView*>(this);
+    URootView* window = self->getRootView();
+    if (!window || !window->showsSizeGrip())
+        return false;
+    const std::int32_t b = metric(self, kBarPlaceMetric, 16);
+    Point corner(bounds.width(), bounds.height());
+    self->localToWindow(corner);
+    return corner.x >= window->getWidth() - b && corner.y >= window->getHeight() - b;
+}
+
+void UScrollView::computeBarPlace(bool vertical, Rect& whole, Rect& withMargins) const
+{
+    gripOverlap = computeGripOverlap();
     const std::int32_t b = metric(const_cast<UScrollView*>(this), kBarPlaceMetric, 16);
     const std::int32_t w = bounds.width();
     const std::int32_t h = bounds.height();
-    out = Rect(0, h - b, w, h);
-    if (style & kVScroll)
-        out.right -= b;
-    if (barMargins.right > 0)
-        out.right -= barMargins.right;
-    if (barMargins.left > 0)
-        out.left += barMargins.left;
+    if (vertical)
+    {
+        Rect clientRect;
+        computeClientRect(clientRect);
+        whole = Rect(w - b, clientRect.top, w, h);
+        if ((style & kHScroll) || gripOverlap)
+            whole.bottom -= b;
+        withMargins = whole;
+        if (barMargins.top > 0)
+            withMargins.top += barMargins.top;
+        if (barMargins.bottom > 0)
+            withMargins.bottom -= barMargins.bottom;
+    }
+    else
+    {
+        whole = Rect(0, h - b, w, h);
+        if ((style & kVScroll) || gripOverlap)
+            whole.right -= b;
+        withMargins = whole;
+        if (barMargins.left > 0)
+            withMargins.left += barMargins.left;
+        if (barMargins.right > 0)
+            withMargins.right -= barMargins.right;
+    }
+}
+
+bool UScrollView::isLongBesideNeighbours(const Rect& withMargins, bool vertical)
+{
+    return (vertical ? withMargins.height() : withMargins.width()) > kShortestBetweenNeighbours;
+}
+
+void UScrollView::computeHBarRect(Rect& out) const
+{
+    Rect withMargins;
+    computeBarPlace(false, out, withMargins);
+    // Too short a bar between its neighbours takes their place instead.
+    if (!(style & kDisplaceNeighbours) || isLongBesideNeighbours(withMargins, false))
+        out = withMargins;
 }
 
 void UScrollView::computeVBarRect(Rect& out) const
 {
-    const std::int32_t b = metric(const_cast<UScrollView*>(this), kBarPlaceMetric, 16);
-    Rect clientRect;
-    computeClientRect(clientRect);
-    const std::int32_t w = bounds.width();
-    const std::int32_t h = bounds.height();
-    out = Rect(w - b, clientRect.top, w, h);
-    if (style & kHScroll)
-        out.bottom -= b;
-    if (barMargins.top > 0)
-        out.top += barMargins.top;
-    if (barMargins.bottom > 0)
-        out.bottom -= barMargins.bottom;
+    Rect withMargins;
+    computeBarPlace(true, out, withMargins);
+    if (!(style & kDisplaceNeighbours) || isLongBesideNeighbours(withMargins, true))
+        out = withMargins;
+}
+
+void UScrollView::displaceNeighbours()
+{
+    Rect hWhole;
+    Rect hShort;
+    Rect vWhole;
+    Rect vShort;
+    computeBarPlace(false, hWhole, hShort);
+    computeBarPlace(true, vWhole, vShort);
+    auto inMargin = [](std::int32_t edge, std::int32_t start, std::int32_t margin)
+    { return margin > 0 && edge >= start && edge < start + margin; };
+    for (UView* view : getSubViews())
+    {
+        if (view == client || view == hBar || view == vBar)
+            continue;
+        const Rect f = view->getFrame();
+        std::optional<bool> shown;
+        if (hBar && (inMargin(f.left, 0, barMargins.left) ||
+                     inMargin(f.left, hWhole.right - barMargins.right, barMargins.right)))
+            shown = isLongBesideNeighbours(hShort, false);
+        else if (vBar && (inMargin(f.top, 0, barMargins.top) ||
+                          inMargin(f.top, vWhole.bottom - barMargins.bottom, barMargins.bottom)))
+            shown = isLongBesideNeighbours(vShort, true);
+        if (shown.has_value())
+        {
+            if (*shown)
+                view->show();
+            else
+                view->hide();
+        }
+    }
 }
 
 void UScrollView::layoutBars()
 {
-    Rect r;
+    Rect hRect;
+    Rect vRect;
     if (hBar)
     {
-        computeHBarRect(r);
-        hBar->setFrame(r, true);
+        computeHBarRect(hRect);
+        hBar->setFrame(hRect, true);
     }
     if (vBar)
     {
-        computeVBarRect(r);
-        vBar->setFrame(r, true);
+        computeVBarRect(vRect);
+        vBar->setFrame(vRect, true);
     }
+    if (style & kDisplaceNeighbours)
+        displaceNeighbours();
 }
 
 UView* UScrollView::makeBar(bool vertical)
@@ -528,6 +601,18 @@ void UScrollView::updateFrom(CmObject* changed, std::int32_t message)
         h.left -= dx;
         headerView->setFrame(h, false);
         headerView->invalidate();
+    }
+    // An edit field over the content would stay where the content left.
+    if (!(style & kKeepEditControl))
+    {
+        ViewDesktop& desktop = ViewDesktop::get();
+        UView* editing = desktop.getEditingView();
+        if (editing && editing->isDescendantOf(this))
+        {
+            desktop.endEditing();
+            if (URootView* window = getRootView())
+                window->invalidateAll();
+        }
     }
     // This window has no pixels to move: the client is painted again.
     URootView* window = getRootView();
