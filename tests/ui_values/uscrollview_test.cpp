@@ -408,3 +408,63 @@ TEST(UScrollView, BarsKeepClearOfTheWindowsSizeGrip)
     EXPECT_EQ(away->getHBar()->getFrame().right, 150);
     root->release();
 }
+
+namespace
+{
+// A target of whole rows of 20 pixels: positions go to the row boundary in
+// the direction of the move.
+class RowTarget : public IScrollTarget
+{
+public:
+    std::int32_t getScrollRange() override { return 1000; }
+    std::int32_t adjustScrollPosition(std::int32_t wanted, std::int32_t direction) override
+    {
+        directions.push_back(direction);
+        return direction == kForward ? (wanted + 19) / 20 * 20 : wanted / 20 * 20;
+    }
+    std::vector<std::int32_t> directions;
+};
+} // namespace
+
+// With a scroll target, moves towards the mouse and to a rectangle are
+// paced: a second step right after the first is not due and moves nothing;
+// a due step lands where the target puts it.
+TEST(UScrollView, ScrollTargetsPaceAndPlaceTheSteps)
+{
+    Scrolled s(0, Point(100, 200), Point(100, 1000));
+    auto* list = new ProbeView(Rect(0, 0, 100, 1000));
+    s.content->addView(list);
+    RowTarget target;
+    s.vertical()->setScrollTarget(&target);
+    EXPECT_EQ(s.vertical()->getScrollRange(), 1000);
+    s.view->scrollToY(100);
+    s.host.runIdle();
+
+    UScroller scroller(20);
+    s.host.moveMouse(Point(50, -10));
+    ASSERT_TRUE(scroller.prepare(list));
+    EXPECT_EQ(scroller.getPendingVertical(), -40) << "70 wanted, the row at 60";
+    EXPECT_FALSE(scroller.prepare(list)) << "the next step is not due yet";
+    EXPECT_EQ(scroller.getPendingVertical(), 0);
+
+    // makeRectVisible of a row below is paced the same way.
+    UScrollValue fresh;
+    fresh.setMax(900);
+    fresh.setScrollTarget(&target);
+    s.view->setVScrollValue(&fresh);
+    s.view->scrollToY(100);
+    s.host.runIdle();
+    EXPECT_TRUE(list->makeRectVisible(Rect(0, 330, 100, 345), false));
+    EXPECT_EQ(s.view->getScrollY(), 160) << "145 wanted, the row at 160";
+    EXPECT_EQ(target.directions.back(), IScrollTarget::kForward);
+    EXPECT_FALSE(list->makeRectVisible(Rect(0, 500, 100, 520), false));
+    EXPECT_EQ(s.view->getScrollY(), 160);
+    s.view->setVScrollValue(nullptr);
+}
+
+// Without a scroll target the range is the maximum and the visible size.
+TEST(UScrollView, ScrollRangeWithoutATarget)
+{
+    Scrolled s(0, Point(100, 200), Point(100, 500));
+    EXPECT_EQ(s.vertical()->getScrollRange(), 500);
+}

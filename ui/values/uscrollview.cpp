@@ -10,6 +10,7 @@
 
 #include <algorithm>
 
+#include <cstdlib>
 #include <optional>
 
 namespace
@@ -786,6 +787,8 @@ bool UView::makeRectVisible(const Rect& rect, bool alignTop)
     Rect v;
     getVisibleRect(v);
     bool moved = false;
+    // A paced step that is not due yet moves nothing at all.
+    bool paced = false;
     const auto move = [&](UValue* value, std::int32_t step, std::int32_t rLow, std::int32_t rHigh,
                           std::int32_t vLow, std::int32_t vHigh)
     {
@@ -795,19 +798,39 @@ bool UView::makeRectVisible(const Rect& rect, bool alignTop)
             return;
         const std::int32_t c = step > 0 ? value->getValue() * step : value->getValue();
         std::int32_t t;
+        std::int32_t d;
         if (rLow < vLow || rHigh - rLow > vHigh - vLow || alignTop)
-            t = c - (vLow - rLow);
+        {
+            d = vLow - rLow;
+            t = c - d;
+        }
         else
-            t = c + (rHigh - vHigh);
+        {
+            d = rHigh - vHigh;
+            t = c + d;
+        }
         if (step > 0)
             t /= step;
         const std::int32_t before = value->getValue();
+        UScrollValue* scrollValue = asScrollValue(value);
+        if (scrollValue && scrollValue->getScrollTarget())
+        {
+            // The farther out, the sooner the next step.
+            if (!scrollValue->isDue(static_cast<float>(std::abs(d)) / 50.0f))
+            {
+                paced = true;
+                return;
+            }
+            t = scrollValue->getScrollTarget()->adjustScrollPosition(
+                t, t > before ? IScrollTarget::kForward : IScrollTarget::kBackward);
+        }
         value->setValue(t);
         moved = moved || value->getValue() != before;
     };
     move(scroll->getVScroller(), scroll->getStepV(), rect.top, rect.bottom, v.top, v.bottom);
-    move(scroll->getHScroller(), scroll->getStepH(), rect.left, rect.right, v.left, v.right);
-    return moved;
+    if (!paced)
+        move(scroll->getHScroller(), scroll->getStepH(), rect.left, rect.right, v.left, v.right);
+    return moved && !paced;
 }
 
 bool UView::makePointVisible(const Point& local)
