@@ -121,7 +121,7 @@ TEST(UScrollView, MakeRectVisibleScrollsOnlyWhatSticksOut)
     EXPECT_EQ(s.view->getScrollY(), 0);
     EXPECT_TRUE(row->makeRectVisible(Rect(0, 250, 10, 300), false));
     EXPECT_EQ(s.view->getScrollY(), 100); // its bottom to the bottom
-    s.host.runIdle();
+    EXPECT_EQ(s.content->getFrame().top, -100) << "the content moves at once";
     // Visible now: 100 to 300. Taller than that and out below: its top.
     EXPECT_TRUE(row->makeRectVisible(Rect(0, 150, 10, 950), false));
     EXPECT_EQ(s.view->getScrollY(), 150);

@@ -1,6 +1,7 @@
 #include "ui/values/uscrollview.h"
 
 #include "base/fmessage.h"
+#include "base/updatehandler.h"
 #include "ui/graphics/ucursor.h"
 #include "ui/graphics/udrawport.h"
 #include "ui/graphics/uscheme.h"
@@ -830,6 +831,9 @@ bool UView::makeRectVisible(const Rect& rect, bool alignTop)
     move(scroll->getVScroller(), scroll->getStepV(), rect.top, rect.bottom, v.top, v.bottom);
     if (!paced)
         move(scroll->getHScroller(), scroll->getStepH(), rect.left, rect.right, v.left, v.right);
+    // The content moves now, so that what follows sees it in its new place.
+    if (moved && !isUpdateDeferred())
+        UpdateHandler::instance()->deliverDeferred(nullptr);
     return moved && !paced;
 }
 
