@@ -2,6 +2,7 @@
 
 #include "base/cmarray.h"
 #include "files/ufileselector.h"
+#include "platform/win32/kernel32resource.h"
 #include "ui/graphics/ppathtoudibitmapfilter.h"
 
 #include "base/classfactory.h"
@@ -377,4 +378,20 @@ TEST(ImageImportTest, PathsConvertToBitmaps)
     ASSERT_NE(bitmap, nullptr);
     EXPECT_TRUE(bitmap->hasPixels());
     made->release();
+}
+
+// A data resource of the program reads as an image by its content; a
+// missing one gives an empty bitmap.
+TEST(ImageImportTest, ReadsDataResources)
+{
+    const std::vector<std::uint8_t> bytes = smallBitmapFile();
+    ASSERT_TRUE(win32::registerResource(nullptr, RT_RCDATA, MAKEINTRESOURCEW(4711), bytes.data(),
+                                        static_cast<DWORD>(bytes.size())));
+    SharedRef<UDIBitmap> bitmap(importBitmap(4711, nullptr, 24));
+    ASSERT_TRUE(bitmap->hasPixels());
+    EXPECT_EQ(bitmap->getRow(0)[2], 3);
+    EXPECT_EQ(bitmap->getConstantAlpha(), 255);
+    win32::unregisterResource(nullptr, RT_RCDATA, MAKEINTRESOURCEW(4711));
+    SharedRef<UDIBitmap> missing(importBitmap(4711, nullptr, 24));
+    EXPECT_FALSE(missing->hasPixels());
 }

@@ -17,6 +17,7 @@
 // Threads: main thread only.
 
 #include "base/ffiletype.h"
+#include "platform/win32/wintypes.h"
 
 #include <cstdint>
 
@@ -67,6 +68,10 @@ const FFileType& getMetaBitmapType();
 [[nodiscard]] UDIBitmap* importBitmap(FStream* stream, std::int32_t depth);
 // The same from a file, chosen by the path's file type.
 [[nodiscard]] UDIBitmap* importBitmap(FNPath* path, std::int32_t depth);
+// The same from the data resource (RT_RCDATA) of that number of a module
+// (null: the program), its type detected from its content; the bitmap has
+// the constant alpha 255.
+[[nodiscard]] UDIBitmap* importBitmap(std::int32_t resourceNumber, HMODULE module, std::int32_t depth);
 
 // Appends the table's file types (the table's own objects, borrowed, in the
 // order they were registered), the catch-all type left out; with

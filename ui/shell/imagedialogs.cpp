@@ -130,7 +130,7 @@ std::int32_t ImagePreviewView::receiveMessage(FMessage* message)
     UDIBitmap* bitmap = importBitmap(path, 24);
     if (bitmap->hasPixels())
     {
-        bitmap->setAlpha(255);
+        bitmap->setConstantAlpha(255);
         image->replaceBitmap(bitmap);
     }
     bitmap->release();
