@@ -4,6 +4,7 @@
 #include "ui/values/uscroller.h"
 #include "ui/values/uscrollvalue.h"
 #include "ui/values/uscrollview.h"
+#include "valuerecorder.h"
 #include "viewtesthost.h"
 
 #include <gtest/gtest.h>
@@ -467,4 +468,22 @@ TEST(UScrollView, ScrollRangeWithoutATarget)
 {
     Scrolled s(0, Point(100, 200), Point(100, 500));
     EXPECT_EQ(s.vertical()->getScrollRange(), 500);
+}
+
+// Steps never fall below 1; a new visible size is told to the dependents.
+TEST(UScrollView, ScrollValueStepsAndVisibleSize)
+{
+    SharedRef<UScrollValue> value(new UScrollValue);
+    value->setLineStep(0);
+    value->setPageStep(-3);
+    EXPECT_EQ(value->getLineStep(), 1);
+    EXPECT_EQ(value->getPageStep(), 1);
+    ValueRecorder recorder;
+    value->addDependent(&recorder);
+    value->setVisibleSize(40);
+    ValueRecorder::flush();
+    value->setVisibleSize(40);
+    ValueRecorder::flush();
+    EXPECT_EQ(recorder.messages.size(), 1u);
+    value->removeDependent(&recorder);
 }

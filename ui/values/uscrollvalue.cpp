@@ -31,3 +31,11 @@ bool UScrollValue::isDue(float speed)
     pacing = true;
     return true;
 }
+
+void UScrollValue::setVisibleSize(std::int32_t size)
+{
+    if (size == visibleSize)
+        return;
+    visibleSize = size;
+    changed(1);
+}

@@ -15,6 +15,8 @@
 
 #include "ui/values/uintvalue.h"
 
+#include <algorithm>
+
 class IScrollTarget
 {
 public:
@@ -43,11 +45,13 @@ public:
     CmObject* clone() const override { return new UScrollValue(*this); }
 
     std::int32_t getLineStep() const { return lineStep; }
-    void setLineStep(std::int32_t step) { lineStep = step; }
+    // Steps are at least 1, so that a step always moves.
+    void setLineStep(std::int32_t step) { lineStep = std::max(step, 1); }
     std::int32_t getPageStep() const { return pageStep; }
-    void setPageStep(std::int32_t step) { pageStep = step; }
+    void setPageStep(std::int32_t step) { pageStep = std::max(step, 1); }
     std::int32_t getVisibleSize() const { return visibleSize; }
-    void setVisibleSize(std::int32_t size) { visibleSize = size; }
+    // Tells the dependents (the bar sizes its thumb) when it changes.
+    void setVisibleSize(std::int32_t size);
 
     // Not owned; null for none. A copy shares it.
     void setScrollTarget(IScrollTarget* target) { scrollTarget = target; }
