@@ -10,6 +10,7 @@
 #include "ui/graphics/imageimport.h"
 #include "ui/graphics/ubitmap.h"
 #include "ui/values/uintvalue.h"
+#include "tests/ui_values/viewtesthost.h"
 #include "windowtest.h"
 
 #include <gtest/gtest.h>
@@ -87,4 +88,36 @@ TEST_F(ImageDialogsTest, OptionsDialogConfirmsOnlyWithOk)
         dialog->updateFrom(button.get(), 1);
         EXPECT_EQ(dialog->isConfirmed(), tag == UModalDialog::kOkTag);
     }
+}
+
+// The preview shows the selected picture scaled down into its frame, its
+// aspect kept: written to "image_preview.png".
+TEST(ImagePreviewPicture, ShowsThePictureScaledDown)
+{
+    TempFolder folder;
+    // 400 by 200: the left half blue, the right half red (rows bottom up,
+    // blue, green, red bytes; 1200 bytes a row need no padding).
+    BmpTestFile file;
+    file.width = 400;
+    file.height = 200;
+    for (std::int32_t y = 0; y < file.height; ++y)
+        for (std::int32_t x = 0; x < file.width; ++x)
+        {
+            const bool left = x < file.width / 2;
+            file.pixels.insert(file.pixels.end(), {std::uint8_t(left ? 255 : 0), 0, std::uint8_t(left ? 0 : 255)});
+        }
+    const std::vector<std::uint8_t> bytes = file.bytes();
+    folder.write("halves.bmp", std::string(bytes.begin(), bytes.end()));
+    ViewTestHost host(220, 170);
+    auto* preview = host.add(new ImagePreviewView(Rect(10, 10, 210, 160)));
+    SharedRef<FNPath> image(new FNPath(ConstString(folder.windows("halves.bmp").c_str()), FPath::kFile));
+    SharedRef<FMessage> selected(selectorMessage("NewSelectedPath", image.get()));
+    EXPECT_EQ(preview->receiveMessage(selected.get()), 1);
+    host.runIdle();
+    EXPECT_TRUE(host.writePng(u"image_preview.png"));
+    // Half as high as wide, centred: blue left and red right of the middle,
+    // nothing drawn above and below it.
+    EXPECT_EQ(host.pixel(110 - 40, 85), RGB(0, 0, 255));
+    EXPECT_EQ(host.pixel(110 + 40, 85), RGB(255, 0, 0));
+    EXPECT_EQ(host.pixel(110, 18), RGB(255, 255, 255));
 }
