@@ -678,7 +678,7 @@ bool UScrollView::drawBackground(Rect&)
     Rect all;
     getWindowSizeRect(all);
     if (style & kBorder)
-        scheme->drawBevel(port, all, hBar && vBar);
+        scheme->drawBevel(port, all, gripOverlap || (hBar && vBar));
     else
         scheme->drawCellFrame(port, all, false);
     return true;
