@@ -744,9 +744,17 @@ bool UScrollView::sizeChanged(const Rect& oldBounds)
         window->resumePainting();
         if (hBar && vBar)
         {
-            // The corner between the bars belongs to neither.
+            // The corner between the bars belongs to neither; a bevel's
+            // corner mark around it moves with the growth.
             const std::int32_t b = metric(this, kBarPlaceMetric, 16);
             Rect corner(bounds.width() - b, bounds.height() - b, bounds.width(), bounds.height());
+            if (style & kBorder)
+            {
+                corner.right += 2;
+                corner.bottom += 2;
+                corner.left -= std::max(0, bounds.width() - oldBounds.width());
+                corner.top -= std::max(0, bounds.height() - oldBounds.height());
+            }
             invalidRect(corner);
         }
     }
