@@ -252,6 +252,8 @@ public:
     bool isMaximized() const { return state == kMaximized; }
     std::uint32_t getStyleFlags() const { return styleFlags; }
     bool hasStyle(std::uint32_t bits) const { return (styleFlags & bits) != 0; }
+    // A sizable window with the size grip style.
+    bool showsSizeGrip() const override { return (styleFlags & (kSizeGrip | kSizable)) == (kSizeGrip | kSizable); }
     // Once the platform window exists only kMaximizeBox may change.
     void setStyleFlag(std::uint32_t bit, bool on);
     // Only before the platform window exists.
