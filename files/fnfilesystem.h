@@ -186,19 +186,14 @@ private:
         std::int32_t moveFile(FUnknown* from, FUnknown* to, std::int32_t update) override;
         std::int32_t makeValidName(char16_t* name) override;
         std::int32_t pathFromText(const char16_t* text, IPath** path) override;
-        std::int32_t selectFile(std::int32_t, const char16_t*, const FileTypeRecord*, IPath**) override
-        {
-            return E_NOTIMPL;
-        }
+        std::int32_t selectFile(std::int32_t save, const char16_t* title, const FileTypeRecord* type,
+                                IPath** path) override;
         std::int32_t folderExists(FUnknown* path) override;
         std::int32_t createFolder(FUnknown* path) override;
         std::int32_t getVolumeSerial(FUnknown* path, std::int32_t* serial) override;
-        std::int32_t selectFolder(FUnknown*, const char16_t*, FUnknown*, IPath**) override
-        {
-            return E_NOTIMPL;
-        }
+        std::int32_t selectFolder(FUnknown* unused, const char16_t* title, FUnknown* start, IPath** path) override;
         std::int32_t getFileTime(FUnknown* path, std::int32_t which, FUnknown* time) override;
-        std::int32_t selectFiles(void*) override { return E_NOTIMPL; }
+        std::int32_t selectFiles(void* request) override;
 
     private:
         // The stream of an open call as its IByteStream.
