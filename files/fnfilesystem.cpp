@@ -9,6 +9,7 @@
 #include "base/onetimeprocedure.h"
 #include "base/sharedref.h"
 #include "files/archivepaths.h"
+#include "files/devicechangewindow.h"
 #include "files/farchivemanager.h"
 #include "files/fdefaultpool.h"
 #include "files/filedialogs.h"
@@ -1046,13 +1047,27 @@ bool FNFileSystem::moveToRecycleBin(FPath* path)
 
 void FNFileSystem::addVolumeListener(CmObject* listener)
 {
-    if (listener)
-        volumeListeners.add(listener);
+    if (!listener)
+        return;
+    if (volumeListeners.count() == 0)
+    {
+        deviceWindow = std::make_unique<DeviceChangeWindow>();
+        static_cast<void>(deviceWindow->create());
+    }
+    volumeListeners.add(listener);
 }
 
 bool FNFileSystem::removeVolumeListener(CmObject* listener)
 {
-    return volumeListeners.remove(listener);
+    const bool removed = volumeListeners.remove(listener);
+    if (volumeListeners.count() == 0)
+        deviceWindow.reset();
+    return removed;
+}
+
+HWND FNFileSystem::getDeviceWindow() const
+{
+    return deviceWindow ? deviceWindow->getHandle() : nullptr;
 }
 
 bool FNFileSystem::postVolumeMessage(const char* name, const FNPath& rootPath)

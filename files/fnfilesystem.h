@@ -21,9 +21,11 @@
 #include "files/ifilesystem.h"
 
 #include <cstdint>
+#include <memory>
 
 class CmContainer;
 class FFileType;
+class DeviceChangeWindow;
 class FNPath;
 class FUrl;
 
@@ -136,12 +138,15 @@ public:
     // defaults pool's load hook reads it, its save hook stores it. Empty
     // until then. Borrowed; main thread.
     FNPath& getGlobalDefaultFolder() { return *globalDefaultFolder; }
-    // Objects that receive "VolMount" and "VolUnmount" messages. This host
-    // sends no device-change broadcasts, so messages come only from
-    // postVolumeMessage. The list holds no references: a listener removes
-    // itself before it goes. Main thread only.
+    // Objects that receive "VolMount" and "VolUnmount" messages, made from
+    // the device-change broadcasts by the hidden window "VelmorantDevWnd"
+    // (devicechangewindow.h), which exists exactly while listeners do, or
+    // posted with postVolumeMessage. The list holds no references: a
+    // listener removes itself before it goes. Main thread only.
     void addVolumeListener(CmObject* listener);
     bool removeVolumeListener(CmObject* listener);
+    // The device-change window; null while no listener is registered.
+    HWND getDeviceWindow() const;
     // Posts a copy of a "VolMount" or "VolUnmount" message with the root
     // path (a copy, owned by the message) under "kRootPath" to each
     // listener, delivered at idle; false for any other name.
@@ -203,6 +208,7 @@ private:
     };
 
     CmLinkedList volumeListeners;
+    std::unique_ptr<DeviceChangeWindow> deviceWindow;
     FNPath* globalDefaultFolder; // counted
     Face face{*this};
 };
