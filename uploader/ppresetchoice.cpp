@@ -197,7 +197,8 @@ UView* PPresetChoice::makeBrowserPart(const char* name, const Rect& frame)
     }
     if (std::strcmp(name, "filter") == 0)
     {
-        auto* field = new UTextEdit(frame, 0, PPresetChoiceInformer::getFilter().text16(), nullptr);
+        auto* field =
+            new UTextEdit(frame, UTextDisplay::kBorder, PPresetChoiceInformer::getFilter().text16(), nullptr);
         attachFilter(field);
         return field;
     }

@@ -239,3 +239,28 @@ TEST_F(PresetChoiceBox, ActivatingAPresetAppliesItAndTheActiveOneIsMarked)
 }
 
 } // namespace
+
+// The browser's filter field and tree over a bank tree with the active
+// preset selected, written as preset_browser_picture.png into the test's
+// working folder (the build folder) for a look.
+#include "tests/ui_values/viewtesthost.h"
+
+namespace
+{
+
+TEST_F(PresetChoiceBox, BrowserPicture)
+{
+    fillBankTree();
+    SharedRef<BankedNode> node(new BankedNode);
+    node->getPresetChoiceValue()->setValue(3); // Snare
+    SharedRef<PPresetChoice> box(new PPresetChoice(Rect(0, 0, 80, 20), 0, node));
+    PPresetChoiceInformer(nullptr, nullptr).setFilter(String(u"a"));
+    ViewTestHost host(230, 220);
+    host.add(box->makeBrowserPart("filter", Rect(0, 0, 230, 20)));
+    host.add(box->makeBrowserPart("tree", Rect(0, 20, 230, 220)));
+    box->getInformer()->refreshTree(false);
+    host.runIdle();
+    EXPECT_TRUE(host.writePng(u"preset_browser_picture.png"));
+}
+
+} // namespace
