@@ -10,6 +10,9 @@
 #include "tests/ui_shell/recordingplatformmenu.h"
 #include "tests/uploader/popuploop.h"
 #include "tests/uploader/presettesting.h"
+#include "ui/description/uiattributelist.h"
+#include "ui/description/uielementtable.h"
+#include "ui/description/uiviewelements.h"
 #include "ui/shell/udesktop.h"
 #include "ui/shell/umenu.h"
 #include "uploader/pbrowsepreset.h"
@@ -236,6 +239,47 @@ TEST_F(PresetChoiceBox, ActivatingAPresetAppliesItAndTheActiveOneIsMarked)
     EXPECT_TRUE(informer->activateEntry(third, 0)) << "the active one only closes the browser";
     EXPECT_EQ(node->values[0]->getValue(), 30);
     EXPECT_FALSE(informer->canRemove(third->getDataObject(), false));
+}
+
+} // namespace
+
+namespace
+{
+
+// A node makes its preset choice box for the control "Presets" of class
+// "PresetChoice" in the element's rectangle, and leaves other elements to
+// the builder.
+TEST_F(PresetChoiceBox, ANodeMakesTheBoxForItsPresetsElement)
+{
+    SharedRef<BankedNode> node(nodeWith(2));
+    QueryPtr<IController> controller(node.get(), IController::iid);
+    ASSERT_NE(controller.get(), nullptr);
+    struct Case
+    {
+        const char* name;
+        const char* className;
+        bool made;
+    };
+    for (const Case& c : {Case{"Presets", "PresetChoice", true}, Case{"Presets", "combobox", false},
+                          Case{"Other", "PresetChoice", false}})
+    {
+        SCOPED_TRACE(std::string(c.name) + " " + c.className);
+        std::unique_ptr<UIElement> element(createElementByType(findElementType("control")));
+        UIAttributeList attributes;
+        attributes.set("name", c.name);
+        attributes.set("class", c.className);
+        attributes.set("size", "10, 20, 90, 18");
+        element->readAttributes(attributes);
+        UView* view = controller->createView(element.get(), nullptr);
+        EXPECT_EQ(view != nullptr, c.made);
+        if (auto* box = dynamic_cast<PPresetChoice*>(view))
+        {
+            EXPECT_EQ(box->getNode(), node.get());
+            EXPECT_EQ(box->getValue(), node->getPresetChoiceValue());
+        }
+        if (view)
+            view->release();
+    }
 }
 
 } // namespace
