@@ -409,6 +409,8 @@ bool FBinaryAttrArchive::readAttributes(FAttributes* target, std::int32_t depth)
         // of looping over a stream that has nothing left.
         if (!name.read(*stream) || !stream->readInt16(type))
             return false;
+        // Plain values take the name and text as read: the reader copies
+        // neither into the value.
         const char* key = name.text8();
         switch (type)
         {
@@ -417,7 +419,9 @@ bool FBinaryAttrArchive::readAttributes(FAttributes* target, std::int32_t depth)
             std::int64_t value = 0;
             if (!stream->readInt64(value))
                 return false;
-            target->list.setInt(key, value, kAppend);
+            auto* element = new FStringIDAttribute(name);
+            element->setInt64(value);
+            target->list.add(element);
             break;
         }
         case FAttributeValue::kFloat:
@@ -425,7 +429,9 @@ bool FBinaryAttrArchive::readAttributes(FAttributes* target, std::int32_t depth)
             double value = 0;
             if (!stream->readDouble(value))
                 return false;
-            target->list.setFloat(key, value, kAppend);
+            auto* element = new FStringIDAttribute(name);
+            element->setDouble(value);
+            target->list.add(element);
             break;
         }
         case FAttributeValue::kText:
@@ -435,10 +441,9 @@ bool FBinaryAttrArchive::readAttributes(FAttributes* target, std::int32_t depth)
                 return false;
             if (text.isEmpty())
                 break;
-            if (text.isWideString())
-                target->list.setWideString(key, text.text16(), 0, kAppend);
-            else
-                target->list.setString(key, text.text8(), 0, kAppend);
+            auto* element = new FStringIDAttribute(name);
+            element->takeString(text);
+            target->list.add(element);
             break;
         }
         case FAttributeValue::kObject:
@@ -601,9 +606,11 @@ bool FBinaryAttrArchive::readBlock(FAttributes* target, const char* name)
     if (!stream->readInt32(size) || size < 0)
         return false;
     // The block grows as bytes arrive, so a damaged size cannot make the
-    // reader allocate more than the stream holds.
+    // reader allocate more than the stream holds. Trees hold many small
+    // blocks: one that fits a chunk is allocated once, at its size.
     auto* block = new FMemoryStream;
     std::uint8_t chunk[4096];
+    block->reserve(size < static_cast<std::int32_t>(sizeof chunk) ? size : sizeof chunk);
     for (std::int32_t left = size; left > 0;)
     {
         const std::int32_t wanted = left < static_cast<std::int32_t>(sizeof chunk) ? left : sizeof chunk;
@@ -614,8 +621,7 @@ bool FBinaryAttrArchive::readBlock(FAttributes* target, const char* name)
         }
         left -= wanted;
     }
-    // A memory stream grows in steps of 4096 bytes; trees hold many small
-    // blocks, which would otherwise keep a whole step each.
+    // A larger block grew in steps of 4096 bytes and keeps no slack.
     block->shrinkToFit();
     block->rewind();
     return target->list.setObject(name, block, FAttributeList::kOwned, kAppend);
