@@ -6,10 +6,12 @@
 #include "tests/ui_values/viewtesthost.h"
 #include "ui/controls/ucolumn.h"
 #include "ui/controls/ucolumnlist.h"
+#include "ui/controls/contextmenuitems.h"
 #include "ui/controls/ucolumnview.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace
@@ -177,5 +179,63 @@ TEST(ColumnView, MenuChoicesShowAndHideColumns)
     EXPECT_EQ(choose(UColumnView::kShowAllTag), 1);
     EXPECT_EQ(f.columns->getVisibleCount(), 3);
     EXPECT_EQ(choose(UColumnView::kColumnTag + 3), 0) << "no column 3";
+}
+
+// A menu that records the items the header offers, as "title/tag" texts
+// with "/on" for a checked one, through the seam the shell fills with its
+// menus.
+class RecordingMenu : public CmObject
+{
+public:
+    std::vector<std::string> items;
+};
+
+bool recordItem(CmObject* menu, const char16_t* title, std::int32_t tag, CmObject*, bool checked)
+{
+    auto* recording = dynamic_cast<RecordingMenu*>(menu);
+    if (!recording)
+        return false;
+    recording->items.push_back(std::string(String(title).text8()) + "/" + std::to_string(tag) +
+                               (checked ? "/on" : ""));
+    return true;
+}
+
+TEST(ColumnView, TheContextMenuOffersTheHideableColumnsAndTheDialog)
+{
+    ContextMenuItems::install(recordItem);
+    struct Case
+    {
+        std::int32_t hideable;
+        std::int32_t answer;
+        std::vector<std::string> items;
+    };
+    const Case cases[] = {
+        {0, 2, {}},
+        {1, 1, {"Col/103/on"}},
+        {3,
+         1,
+         {"Col/103/on", "Col/104", "Col/105/on", "~-~/0", "Show All/100", "Hide All/101", "~-~/0",
+          "More.../102"}},
+    };
+    for (const Case& c : cases)
+    {
+        HeaderFixture f(UColumnList::kHideable | UColumnList::kColumnMenu);
+        for (std::int32_t i = 0; i < 3; ++i)
+            f.columns->getColumnAt(i)->setFlag(UColumn::kHideable, i < c.hideable);
+        f.columns->setColumnVisible(1, false);
+        SharedRef<RecordingMenu> menu(new RecordingMenu);
+        FMessage message("ContextMenu");
+        message.setObject("Menu", menu.get(), false);
+        EXPECT_EQ(f.header->receiveMessage(&message), c.answer) << c.hideable;
+        EXPECT_EQ(menu->items, c.items) << c.hideable;
+    }
+    // Without the list's column menu flag the header offers nothing.
+    HeaderFixture plain;
+    SharedRef<RecordingMenu> menu(new RecordingMenu);
+    FMessage message("ContextMenu");
+    message.setObject("Menu", menu.get(), false);
+    EXPECT_EQ(plain.header->receiveMessage(&message), 0);
+    EXPECT_TRUE(menu->items.empty());
+    ContextMenuItems::install(nullptr);
 }
 } // namespace

@@ -6,6 +6,8 @@
 #include "files/fattributes.h"
 #include "files/fdefaultpool.h"
 #include "files/fdefaults.h"
+#include "files/translatedtext.h"
+#include "ui/controls/contextmenuitems.h"
 #include "ui/controls/ucolumn.h"
 #include "ui/controls/ucolumnlist.h"
 #include "ui/graphics/udrawport.h"
@@ -190,8 +192,11 @@ void UColumnView::updateFrom(CmObject* changed, std::int32_t message)
 
 std::int32_t UColumnView::receiveMessage(FMessage* message)
 {
-    if (!message || !columns || !columns->hasFlag(UColumnList::kColumnMenu) ||
-        !message->isNamed("MenuSelect"))
+    if (!message || !columns || !columns->hasFlag(UColumnList::kColumnMenu))
+        return 0;
+    if (message->isNamed("ContextMenu"))
+        return addContextMenuItems(message->getObject("Menu"));
+    if (!message->isNamed("MenuSelect"))
         return 0;
     std::int64_t tag = 0;
     if (message->getInt("Tag", &tag) != 0)
@@ -229,6 +234,33 @@ std::int32_t UColumnView::receiveMessage(FMessage* message)
         return 1;
     }
     return 0;
+}
+
+std::int32_t UColumnView::addContextMenuItems(CmObject* menu)
+{
+    std::int32_t added = 0;
+    for (std::int32_t i = 0; i < columns->getCount(); ++i)
+    {
+        const UColumn* column = columns->getColumnAt(i);
+        if (!column->hasFlag(UColumn::kHideable))
+            continue;
+        ContextMenuItems::addItem(menu, column->getTitle().text16(), kColumnTag + column->getNumber(), this,
+                                  column->isVisible());
+        ++added;
+    }
+    if (added == 0)
+        return 2;
+    if (added == 1)
+        return 1;
+    static TranslatedText showAll("Show All");
+    static TranslatedText hideAll("Hide All");
+    static TranslatedText more("More...");
+    ContextMenuItems::addSeparator(menu);
+    ContextMenuItems::addItem(menu, showAll.text(), kShowAllTag, this);
+    ContextMenuItems::addItem(menu, hideAll.text(), kHideAllTag, this);
+    ContextMenuItems::addSeparator(menu);
+    ContextMenuItems::addItem(menu, more.text(), kMoreTag, this);
+    return 1;
 }
 
 // ---- Drawing ----

@@ -11,8 +11,10 @@
 // under that name in the defaults ("ColumnListSetup") and stores them again
 // when it goes.
 //
-// The header's context menu of columns waits for the menus; its choices
-// ("MenuSelect" with the column tags, "Show All", "Hide All") are handled.
+// With the list's kColumnMenu flag the header adds to its context menu an
+// item per hideable column (checked while visible) and, with more than one,
+// "Show All", "Hide All" and "More..." (the column dialog), through the
+// shell's menus (contextmenuitems.h), and handles their choices.
 //
 // Threads: main thread only; the sizing and moving loops run inside the
 // mouse-down handler through the desktop's tracking steps.
@@ -80,6 +82,8 @@ public:
     bool onMouseLeave(Point& local) override;
 
 private:
+    // The items of the context menu; the message's answer.
+    std::int32_t addContextMenuItems(CmObject* menu);
     void drawCell(UDrawDevice& device, const Rect& cell, const UColumn* column);
     // Finds the sizing and hot column under the x and sets the cursor on a
     // change.
