@@ -1,0 +1,11 @@
+#pragma once
+
+// The makers of the descriptions' kinds that decorate a panel rather than
+// edit a value in a field: "hoverpad" an invisible pad whose value is 1
+// while the mouse rests on it (its style words "hesitate" and "modified").
+// They are registered with the view builder while the program starts
+// (static initialisation); registering again changes nothing.
+//
+// Threads: main thread only.
+
+void registerPanelViewMakers();
