@@ -2,11 +2,11 @@
 #include "base/sharedref.h"
 #include "files/fattributes.h"
 #include "files/fdefaultpool.h"
+#include "tests/ui_controls/recordingmenu.h"
 #include "tests/ui_values/scriptedmousedesktop.h"
 #include "tests/ui_values/viewtesthost.h"
 #include "ui/controls/ucolumn.h"
 #include "ui/controls/ucolumnlist.h"
-#include "ui/controls/contextmenuitems.h"
 #include "ui/controls/ucolumnview.h"
 
 #include <gtest/gtest.h>
@@ -181,28 +181,9 @@ TEST(ColumnView, MenuChoicesShowAndHideColumns)
     EXPECT_EQ(choose(UColumnView::kColumnTag + 3), 0) << "no column 3";
 }
 
-// A menu that records the items the header offers, as "title/tag" texts
-// with "/on" for a checked one, through the seam the shell fills with its
-// menus.
-class RecordingMenu : public CmObject
-{
-public:
-    std::vector<std::string> items;
-};
-
-bool recordItem(CmObject* menu, const char16_t* title, std::int32_t tag, CmObject*, bool checked)
-{
-    auto* recording = dynamic_cast<RecordingMenu*>(menu);
-    if (!recording)
-        return false;
-    recording->items.push_back(std::string(String(title).text8()) + "/" + std::to_string(tag) +
-                               (checked ? "/on" : ""));
-    return true;
-}
-
 TEST(ColumnView, TheContextMenuOffersTheHideableColumnsAndTheDialog)
 {
-    ContextMenuItems::install(recordItem);
+    RecordingMenus menus;
     struct Case
     {
         std::int32_t hideable;
@@ -236,6 +217,5 @@ TEST(ColumnView, TheContextMenuOffersTheHideableColumnsAndTheDialog)
     message.setObject("Menu", menu.get(), false);
     EXPECT_EQ(plain.header->receiveMessage(&message), 0);
     EXPECT_TRUE(menu->items.empty());
-    ContextMenuItems::install(nullptr);
 }
 } // namespace

@@ -3,11 +3,18 @@
 namespace
 {
 ContextMenuItems::AddItem installed = nullptr;
-}
+ContextMenuItems::CountItems counter = nullptr;
+} // namespace
 
-void ContextMenuItems::install(AddItem add)
+void ContextMenuItems::install(AddItem add, CountItems count)
 {
     installed = add;
+    counter = count;
+}
+
+std::int32_t ContextMenuItems::countItems(CmObject* menu)
+{
+    return counter && menu ? counter(menu) : 0;
 }
 
 bool ContextMenuItems::isInstalled()

@@ -6,7 +6,9 @@
 // adds an item to one of its menus at start-up; until then, and for an
 // object that is no menu, nothing is added.
 //
-// An added item fires "MenuSelect" with its tag at the target when chosen.
+// An added item fires "MenuSelect" with its tag at the target when chosen;
+// before the menu opens the target is asked "MenuCanSelect" with the tag
+// and enables the item by answering 1.
 //
 // Threads: main thread only.
 
@@ -21,11 +23,14 @@ public:
     // nothing was added.
     using AddItem = bool (*)(CmObject* menu, const char16_t* title, std::int32_t tag, CmObject* target,
                              bool checked);
+    // The items the menu holds; 0 for an object that is no menu.
+    using CountItems = std::int32_t (*)(CmObject* menu);
 
-    static void install(AddItem add);
+    static void install(AddItem add, CountItems count);
     [[nodiscard]] static bool isInstalled();
 
     static bool addItem(CmObject* menu, const char16_t* title, std::int32_t tag, CmObject* target,
                         bool checked = false);
     static bool addSeparator(CmObject* menu);
+    [[nodiscard]] static std::int32_t countItems(CmObject* menu);
 };

@@ -20,9 +20,16 @@ bool addMenuItem(CmObject* object, const char16_t* title, std::int32_t tag, CmOb
     return true;
 }
 
+std::int32_t countMenuItems(CmObject* object)
+{
+    if (!object || !object->isTypeOf("UMenu", true))
+        return 0;
+    return static_cast<UMenu*>(object)->countItems();
+}
+
 bool installContextMenuItems()
 {
-    ContextMenuItems::install(addMenuItem);
+    ContextMenuItems::install(addMenuItem, countMenuItems);
     return true;
 }
 
