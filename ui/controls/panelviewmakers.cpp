@@ -1,8 +1,12 @@
 #include "ui/controls/panelviewmakers.h"
 
+#include "ui/controls/requestbitmap.h"
+#include "ui/controls/ubitmapdisplay.h"
+#include "ui/controls/ubitmapscale.h"
 #include "ui/controls/uhoverpad.h"
 #include "ui/description/uiviewelements.h"
 #include "ui/description/uiviewmaker.h"
+#include "ui/values/icontroller.h"
 
 namespace
 {
@@ -10,6 +14,33 @@ UView* makeHoverPad(const UIViewRequest& request)
 {
     const auto& element = static_cast<const UIHoverPadElement&>(request.element);
     return new UHoverPad(request.rect, request.value, element.style);
+}
+
+// Only with its strip.
+UView* makeBitmapDisplay(const UIViewRequest& request)
+{
+    const auto& element = static_cast<const UIBitmapDisplayElement&>(request.element);
+    UBitmap* strip = requestBitmap(request, element.bitmap);
+    if (!strip)
+        return nullptr;
+    return new UBitmapDisplay(request.rect, request.value, strip, static_cast<std::uint32_t>(element.style));
+}
+
+// Only with both pictures; "maximum" names the peak value.
+UView* makeBitmapScale(const UIViewRequest& request)
+{
+    const auto& element = static_cast<const UIBitmapScaleElement&>(request.element);
+    UBitmap* lit = requestBitmap(request, element.bitmap);
+    UBitmap* background = requestBitmap(request, element.background);
+    if (!lit || !background)
+        return nullptr;
+    UValue* peak = request.controller && !element.maximum.isEmpty()
+                       ? request.controller->findValue(String(element.maximum).text8())
+                       : nullptr;
+    auto* scale = new UBitmapScale(request.rect, request.value, static_cast<std::uint32_t>(element.style), lit,
+                                   background, element.offset, peak);
+    scale->setSegmentSize(element.segmentSize);
+    return scale;
 }
 
 [[maybe_unused]] const bool registered = []
@@ -22,4 +53,6 @@ UView* makeHoverPad(const UIViewRequest& request)
 void registerPanelViewMakers()
 {
     registerViewMaker(UIHoverPadElement::kType, makeHoverPad);
+    registerViewMaker(UIBitmapDisplayElement::kType, makeBitmapDisplay);
+    registerViewMaker(UIBitmapScaleElement::kType, makeBitmapScale);
 }
