@@ -4,6 +4,7 @@
 #include "ui/controls/ubitmapdisplay.h"
 #include "ui/controls/ubitmapscale.h"
 #include "ui/controls/uhoverpad.h"
+#include "ui/controls/uupdownbox.h"
 #include "ui/description/uiviewelements.h"
 #include "ui/description/uiviewmaker.h"
 #include "ui/values/icontroller.h"
@@ -43,6 +44,13 @@ UView* makeBitmapScale(const UIViewRequest& request)
     return scale;
 }
 
+UView* makeUpDownBox(const UIViewRequest& request)
+{
+    const auto& element = static_cast<const UIUpDownBoxElement&>(request.element);
+    return new UUpDownBox(request.rect, element.style, request.value,
+                          request.title.isEmpty() ? nullptr : request.title.text16());
+}
+
 [[maybe_unused]] const bool registered = []
 {
     registerPanelViewMakers();
@@ -55,4 +63,5 @@ void registerPanelViewMakers()
     registerViewMaker(UIHoverPadElement::kType, makeHoverPad);
     registerViewMaker(UIBitmapDisplayElement::kType, makeBitmapDisplay);
     registerViewMaker(UIBitmapScaleElement::kType, makeBitmapScale);
+    registerViewMaker(UIUpDownBoxElement::kType, makeUpDownBox);
 }

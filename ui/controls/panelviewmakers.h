@@ -6,7 +6,8 @@
 // "bitmapdisplay" a frame of a strip picked by the value (only when its
 // "bitmap" exists), "bitmapscale" a bar meter of a lit and an unlit picture
 // ("bitmap", "background", both needed) with a peak value the controller
-// has under "maximum", its "segmentsize" and the background's "offset".
+// has under "maximum", its "segmentsize" and the background's "offset",
+// "updownbox" an arrow box of the style's form.
 // They are registered with the view builder while the program starts
 // (static initialisation); registering again changes nothing.
 //
