@@ -4,9 +4,13 @@
 #include "ui/controls/ubitmapdisplay.h"
 #include "ui/controls/ubitmapscale.h"
 #include "ui/controls/uhoverpad.h"
+#include "ui/controls/uscrolldisplay.h"
 #include "ui/controls/uupdownbox.h"
+#include "ui/description/uidescription.h"
 #include "ui/description/uiviewelements.h"
 #include "ui/description/uiviewmaker.h"
+#include "ui/description/uiwizard.h"
+#include "ui/graphics/uscheme.h"
 #include "ui/values/icontroller.h"
 
 namespace
@@ -51,6 +55,35 @@ UView* makeUpDownBox(const UIViewRequest& request)
                           request.title.isEmpty() ? nullptr : request.title.text16());
 }
 
+// A ticker in the list background; "bitmapfont" (when the description has
+// it) draws the text in a bitmap font, "modeval" names the mode value.
+UView* makeScrollDisplay(const UIViewRequest& request)
+{
+    const auto& element = static_cast<const UIScrollDisplayElement&>(request.element);
+    UScrollDisplayDef* definition = nullptr;
+    if (!element.bitmapFont.isEmpty())
+    {
+        String fontName = request.substitute(element.bitmapFont, false);
+        fontName.toMultiByte(65001);
+        if (UBitmapFont* font = request.wizard.getDescription()->getBitmapFont(fontName.text8()))
+            definition = new UBitmapScrollDisplayDef(font);
+    }
+    UValue* mode = request.controller && !element.modeVal.isEmpty()
+                       ? request.controller->findValue(String(element.modeVal).text8())
+                       : nullptr;
+    auto* ticker = new UScrollDisplay(request.rect, request.value, 0, definition, mode,
+                                      request.title.isEmpty() ? nullptr : request.title.text16());
+    if (request.scheme)
+        ticker->setBrush(request.scheme->getBrush(UScheme::schemeColorIndex("listback")));
+    ticker->setStep(element.step);
+    ticker->setGap(element.distance);
+    // A rate of 0 or less would run the timer flat out: the default stays.
+    if (element.rate > 0)
+        ticker->setInterval(element.rate);
+    ticker->layoutCopies();
+    return ticker;
+}
+
 [[maybe_unused]] const bool registered = []
 {
     registerPanelViewMakers();
@@ -64,4 +97,5 @@ void registerPanelViewMakers()
     registerViewMaker(UIBitmapDisplayElement::kType, makeBitmapDisplay);
     registerViewMaker(UIBitmapScaleElement::kType, makeBitmapScale);
     registerViewMaker(UIUpDownBoxElement::kType, makeUpDownBox);
+    registerViewMaker(UIScrollDisplayElement::kType, makeScrollDisplay);
 }

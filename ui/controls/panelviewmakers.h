@@ -7,7 +7,8 @@
 // "bitmap" exists), "bitmapscale" a bar meter of a lit and an unlit picture
 // ("bitmap", "background", both needed) with a peak value the controller
 // has under "maximum", its "segmentsize" and the background's "offset",
-// "updownbox" an arrow box of the style's form.
+// "updownbox" an arrow box of the style's form, "scrolldisplay" a ticker
+// ("step", "distance", "rate", "modeval", "bitmapfont").
 // They are registered with the view builder while the program starts
 // (static initialisation); registering again changes nothing.
 //
