@@ -326,6 +326,68 @@ TEST(Switch, EnterActsAsAClick_APulseForMomentaryKinds)
         }
 }
 
+namespace
+{
+// A switch whose key pauses are recorded instead of waited: the pause, the
+// value and the pressed look at each.
+class PausingSwitch : public USwitch
+{
+public:
+    using USwitch::USwitch;
+    struct Pause
+    {
+        std::uint32_t ms;
+        std::int32_t value;
+        bool pressed;
+    };
+    std::vector<Pause> pauses;
+
+protected:
+    void pause(std::uint32_t milliseconds) override
+    {
+        pauses.push_back({milliseconds, getValueObject()->getValue(), isPressed()});
+    }
+};
+} // namespace
+
+// The key's pulse holds the maximum and the pressed look for 130 ms; a
+// notifying switch keeps its pressed look that long; on/off waits only
+// inside edit brackets.
+TEST(Switch, EnterHoldsThePulseAndThePressedLookFor130Ms)
+{
+    struct Case
+    {
+        std::uint32_t style;
+        bool brackets;
+        std::size_t pauses;
+        std::int32_t heldValue;
+        bool heldPressed;
+    };
+    const Case cases[] = {
+        {USwitchBase::kOn, false, 1, 1, true},     {USwitchBase::kPush, false, 1, 1, true},
+        {USwitchBase::kNotify, false, 1, 0, true}, {USwitchBase::kOnOff, false, 0, 0, false},
+        {USwitchBase::kOnOff, true, 1, 1, false},
+    };
+    for (const Case& c : cases)
+    {
+        ViewTestHost host(200, 60);
+        SharedRef<UIntValue> value(new UIntValue(0, 1));
+        value->setEditGestures(c.brackets);
+        auto* control = host.add(new PausingSwitch(Rect(10, 10, 50, 30), value, nullptr, c.style));
+        UKeyCode code;
+        code.virtualKey = UKeyCode::kReturn;
+        EXPECT_TRUE(control->onKeyDown(code));
+        ASSERT_EQ(control->pauses.size(), c.pauses) << "case " << (&c - cases);
+        if (c.pauses == 0)
+            continue;
+        EXPECT_LE(control->pauses[0].ms, USwitchBase::kKeyPressMs);
+        EXPECT_GT(control->pauses[0].ms, 100u);
+        EXPECT_EQ(control->pauses[0].value, c.heldValue) << "case " << (&c - cases);
+        EXPECT_EQ(control->pauses[0].pressed, c.heldPressed) << "case " << (&c - cases);
+        EXPECT_FALSE(control->isPressed());
+    }
+}
+
 TEST(Switch, TheFrameFollowsTheValueThePressAndThePointer)
 {
     struct Case
