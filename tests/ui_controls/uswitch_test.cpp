@@ -3,6 +3,7 @@
 // pick, and the variants' own behaviour.
 
 #include "base/fmessage.h"
+#include "base/fmessenger.h"
 #include "base/sharedref.h"
 #include "tests/ui_controls/framestrip.h"
 #include "tests/ui_values/scriptedmousedesktop.h"
@@ -13,6 +14,7 @@
 #include "ui/controls/uiconswitch.h"
 #include "ui/controls/ustatetextswitch.h"
 #include "ui/controls/uswitch.h"
+#include "ui/controls/utextedit.h"
 #include "ui/controls/utextswitch.h"
 #include "ui/controls/utransparentbutton.h"
 #include "ui/graphics/textmeasure.h"
@@ -22,6 +24,7 @@
 #include "ui/values/uintvalue.h"
 #include "ui/values/ukeycode.h"
 #include "ui/values/ustringvalue.h"
+#include "ui/values/viewdesktop.h"
 
 #include <gtest/gtest.h>
 
@@ -776,4 +779,50 @@ TEST(CustomSwitch, ItsOwnerDrawsTheFace)
     control->invalidate();
     host.runIdle();
     EXPECT_EQ(lastDraw.count, calls);
+}
+
+namespace
+{
+// A desktop that reports every press as a double click.
+class DoubleClicks : public ViewDesktop
+{
+public:
+    DoubleClicks() { ViewDesktop::install(this); }
+    ~DoubleClicks() override { ViewDesktop::install(nullptr); }
+    DoubleClicks(const DoubleClicks&) = delete;
+    DoubleClicks& operator=(const DoubleClicks&) = delete;
+    bool isDoubleClick() override { return true; }
+};
+} // namespace
+
+// A double click on a text switch with "edit" opens an editor on its text;
+// once the edit ends, the switch removes the editor at idle and shows the
+// edited text.
+TEST(TextSwitch, ADoubleClickEditsTheTitleInPlace)
+{
+    ViewTestHost host(200, 60);
+    SharedRef<UIntValue> value(new UIntValue(0, 1));
+    auto* control = host.add(
+        new UTextSwitch(Rect(10, 10, 110, 30), nullptr, u"Port 1", USwitchBase::kPush | UTextSwitch::kEdit, value));
+    DoubleClicks desktop;
+    EXPECT_TRUE(host.mouseDown(Point(20, 20)));
+    host.mouseUp(Point(20, 20));
+    ASSERT_TRUE(control->getEditor());
+    EXPECT_EQ(value->getValue(), 0) << "the double click does not press the switch";
+    EXPECT_EQ(host.focus(), control->getEditor());
+    EXPECT_TRUE(static_cast<UTextEdit*>(control->getEditor())->isEditing());
+    host.key(UKeyCode::kEnd);
+    host.type(u"0");
+    host.key(UKeyCode::kReturn);
+    host.runIdle();
+    FMessenger::instance()->deliverPosted();
+    EXPECT_EQ(control->getEditor(), nullptr);
+    EXPECT_EQ(control->countSubViews(), 0);
+    EXPECT_TRUE(control->getTitle().equals16(u"Port 10"));
+
+    // Without "edit" a double click is a click.
+    auto* plain = host.add(new UTextSwitch(Rect(120, 10, 190, 30), nullptr, u"Plain", USwitchBase::kOnOff, value));
+    host.click(Point(130, 20));
+    EXPECT_EQ(plain->getEditor(), nullptr);
+    EXPECT_EQ(value->getValue(), 1);
 }
