@@ -3,9 +3,11 @@
 #include "ui/controls/requestbitmap.h"
 #include "ui/controls/ubitmapdisplay.h"
 #include "ui/controls/ubitmapscale.h"
+#include "ui/controls/ucustomview.h"
 #include "ui/controls/uhoverpad.h"
 #include "ui/controls/uscrolldisplay.h"
 #include "ui/controls/uupdownbox.h"
+#include "ui/description/ucustomviewsettings.h"
 #include "ui/description/uidescription.h"
 #include "ui/description/uiviewelements.h"
 #include "ui/description/uiviewmaker.h"
@@ -84,6 +86,18 @@ UView* makeScrollDisplay(const UIViewRequest& request)
     return ticker;
 }
 
+// The "customsettings" resource of the element's name.
+UView* makeCustomView(const UIViewRequest& request)
+{
+    const char* name = request.element.getName8();
+    UCustomViewSettings* settings = *name ? request.wizard.getDescription()->getCustomSettings(name) : nullptr;
+    if (!settings)
+        return nullptr;
+    auto* view = new UCustomView(request.rect, settings, request.wizard, request.controller);
+    settings->release();
+    return view;
+}
+
 [[maybe_unused]] const bool registered = []
 {
     registerPanelViewMakers();
@@ -98,4 +112,5 @@ void registerPanelViewMakers()
     registerViewMaker(UIBitmapScaleElement::kType, makeBitmapScale);
     registerViewMaker(UIUpDownBoxElement::kType, makeUpDownBox);
     registerViewMaker(UIScrollDisplayElement::kType, makeScrollDisplay);
+    registerViewMaker(UICustomViewElement::kType, makeCustomView);
 }
