@@ -92,7 +92,7 @@ bool UUpDownBox::drawContent(Rect&)
 void UUpDownBox::drawTwoPart(UDrawDevice& device, UScheme& scheme)
 {
     const bool led = hasStyle(kLed);
-    const UColor arrowColor = led ? UTextDisplay::getLedColor() : scheme.getColor(0);
+    const UColor arrowColor = led ? UTextDisplay::getLedColor() : UColor::standard(0);
     const bool leftRight = hasStyle(kLeftRight);
     const std::int32_t m = led ? 2 : 1;
     for (const bool up : {true, false})
@@ -162,7 +162,7 @@ void UUpDownBox::drawSingle(UDrawDevice& device, UScheme& scheme)
         arrow.addPoint(Point(c.x - u, c.y - u / 2));
         arrow.addPoint(Point(c.x + u, c.y - u / 2));
     }
-    const UColor arrowColor = led ? UTextDisplay::getLedColor() : scheme.getColor(0);
+    const UColor arrowColor = led ? UTextDisplay::getLedColor() : UColor::standard(0);
     device.setPen(UPen(arrowColor));
     device.setBrush(UBrush(arrowColor));
     device.fillPolygon(arrow);
