@@ -67,6 +67,14 @@ TEST(HoverPad, OnePadIsActiveAndTheFirstGoesBeforeTheNextComes)
     // The wheel is not the pad's.
     FMessage wheel("Wheel");
     EXPECT_EQ(pads.padA->receiveMessage(&wheel), 0);
+    // A pad that leaves its window while active lets go.
+    pads.host.moveMouse(Point(10, 10));
+    EXPECT_EQ(UHoverPad::getActive(), pads.padA);
+    // The window hands its reference back.
+    pads.host.window().removeView(pads.padA);
+    EXPECT_EQ(UHoverPad::getActive(), nullptr);
+    EXPECT_EQ(pads.a->getValue(), 0);
+    pads.padA->release();
 }
 
 TEST(HoverPad, HesitatingPadsWaitForThePointerToRest)

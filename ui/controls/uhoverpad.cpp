@@ -166,3 +166,11 @@ std::int32_t UHoverPad::receiveMessage(FMessage* message)
         return 0;
     return UControl::receiveMessage(message);
 }
+
+bool UHoverPad::detached(UView* parentView)
+{
+    stopTimer();
+    if (activePad == this)
+        activate(nullptr);
+    return UControl::detached(parentView);
+}

@@ -50,6 +50,8 @@ public:
     std::int32_t receiveMessage(FMessage* message) override;
     void updateFrom(CmObject* changed, std::int32_t message) override;
     void onTimer(WinPlatformTimer* timer) override;
+    // A pad leaving its window is no longer hovered.
+    bool detached(UView* parent) override;
 
 private:
     void stopTimer();
