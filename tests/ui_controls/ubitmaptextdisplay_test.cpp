@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 // Glyphs "0" to "9", each a cell of 6 by 10 pixels in one row.
@@ -58,4 +60,59 @@ TEST(BitmapTextDisplay, WithoutAValueItShowsItsTitleAndTheSuffixFollows)
     String shortText(u"0123");
     EXPECT_FALSE(display.abbreviateBitmapText(shortText, Rect(0, 0, 5, 10)));
     EXPECT_TRUE(shortText.equals16(u"0123"));
+}
+
+namespace
+{
+// The box of the image's pixels that are not black.
+Rect drawnBox(UDIBitmap& image)
+{
+    Rect box(1 << 20, 1 << 20, -1, -1);
+    for (std::int32_t y = 0; y < image.getHeight(); ++y)
+    {
+        const std::uint8_t* row = image.getRow(y);
+        for (std::int32_t x = 0; x < image.getWidth(); ++x)
+            if (row[x * 4] || row[x * 4 + 1] || row[x * 4 + 2])
+            {
+                box.left = std::min(box.left, x);
+                box.top = std::min(box.top, y);
+                box.right = std::max(box.right, x + 1);
+                box.bottom = std::max(box.bottom, y + 1);
+            }
+    }
+    return box;
+}
+} // namespace
+
+// One glyph of 6 by 10 pixels, drawn left-aligned 4 pixels in, turned with
+// the view: a quarter turn puts it near the bottom (it reads upwards), the
+// other quarter near the top, a half turn at the right.
+TEST(BitmapRotateTextDisplay, TheTextIsTurnedWithTheView)
+{
+    SharedRef<UDIBitmap> glyphs(frameStrip(60, 10, 1));
+    SharedRef<UBitmapFont> font(digitFont(glyphs.get()));
+    struct Case
+    {
+        std::uint32_t turn;
+        Rect frame;
+        Rect box;
+    };
+    const Case cases[] = {
+        {UBitmapRotateTextDisplay::kRotate90, Rect(0, 0, 10, 30), Rect(0, 20, 10, 26)},
+        {UBitmapRotateTextDisplay::kRotate270, Rect(0, 0, 10, 30), Rect(0, 4, 10, 10)},
+        {UBitmapRotateTextDisplay::kRotate180, Rect(0, 0, 30, 10), Rect(20, 0, 26, 10)},
+        {UBitmapRotateTextDisplay::kRotate360, Rect(0, 0, 30, 10), Rect(4, 0, 10, 10)},
+    };
+    for (const Case& c : cases)
+    {
+        ViewTestHost host(100, 60);
+        auto* value = new UStringValue(u"1");
+        auto* display = new UBitmapRotateTextDisplay(c.frame, c.turn, value, font.get(), nullptr, -1);
+        display->setTextAlign(UTextDisplay::kAlignLeft | UTextDisplay::kAlignTop);
+        EXPECT_EQ(display->getRotatedImage(), nullptr);
+        host.add(display);
+        ASSERT_TRUE(display->getRotatedImage());
+        EXPECT_EQ(drawnBox(*display->getRotatedImage()), c.box) << c.turn;
+        value->release();
+    }
 }

@@ -79,8 +79,11 @@ UView* makeBitmapText(const UIViewRequest& request)
     if (!font)
         return makeTextDisplay(request);
     const String title = request.substitute(request.title, true);
-    return finishDisplay(request, new UBitmapTextDisplay(request.withDefaultSize(kDataFieldWidth, kDataFieldHeight),
-                                                         element.style, request.value, font, titleOrNull(title),
+    const Rect rect = request.withDefaultSize(kDataFieldWidth, kDataFieldHeight);
+    if (element.style & UBitmapRotateTextDisplay::kRotateMask)
+        return finishDisplay(request, new UBitmapRotateTextDisplay(rect, element.style, request.value, font,
+                                                                   titleOrNull(title), element.displayWidth));
+    return finishDisplay(request, new UBitmapTextDisplay(rect, element.style, request.value, font, titleOrNull(title),
                                                          element.displayWidth));
 }
 

@@ -2,8 +2,12 @@
 
 #include "ui/controls/utextblock.h"
 #include "ui/graphics/ubitmapfont.h"
+#include "ui/graphics/udibitmap.h"
 #include "ui/graphics/udrawport.h"
+#include "ui/graphics/uoffscreen.h"
 #include "ui/values/uvalue.h"
+
+#include <cstring>
 
 namespace
 {
@@ -105,4 +109,95 @@ void UBitmapTextDisplay::sizeToFit(std::int32_t marginX, std::int32_t marginY)
     setFrame(Rect(frame.left, frame.top, frame.left + extent.width() + marginX,
                   frame.top + extent.height() + marginY),
              true);
+}
+
+// ---- UBitmapRotateTextDisplay ----
+
+UBitmapRotateTextDisplay::UBitmapRotateTextDisplay(const UBitmapRotateTextDisplay& other)
+    : UBitmapTextDisplay(other), rotated(other.rotated)
+{
+    if (rotated)
+        rotated->addRef();
+}
+
+UBitmapRotateTextDisplay::~UBitmapRotateTextDisplay()
+{
+    if (rotated)
+        rotated->release();
+}
+
+void UBitmapRotateTextDisplay::render()
+{
+    const std::int32_t w = getWidth();
+    const std::int32_t h = getHeight();
+    if (w <= 0 || h <= 0)
+        return;
+    const bool quarter = hasStyle(kRotate90 | kRotate270);
+    // The text is drawn upright into an image as long as the turned text.
+    const std::int32_t sw = quarter ? h : w;
+    const std::int32_t sh = quarter ? w : h;
+    auto* upright = new UDIBitmap(Point(sw, sh), 32, nullptr);
+    std::memset(upright->getPixels(), 0, static_cast<std::size_t>(sw) * sh * 4);
+    {
+        auto* device = new UOffscreen(upright, nullptr);
+        drawBitmapText(*device, Rect(0, 0, sw, sh));
+        device->release();
+    }
+    if (!rotated)
+        rotated = new UDIBitmap(Point(w, h), 32, nullptr);
+    const std::int32_t rw = rotated->getWidth();
+    const std::int32_t rh = rotated->getHeight();
+    for (std::int32_t y = 0; y < sh; ++y)
+    {
+        const std::uint8_t* from = upright->getRow(y);
+        for (std::int32_t x = 0; x < sw; ++x)
+        {
+            std::int32_t tx = x;
+            std::int32_t ty = y;
+            if (hasStyle(kRotate90))
+            {
+                tx = y;
+                ty = sw - 1 - x;
+            }
+            else if (hasStyle(kRotate270))
+            {
+                tx = sh - 1 - y;
+                ty = x;
+            }
+            else if (hasStyle(kRotate180))
+            {
+                tx = sw - 1 - x;
+                ty = sh - 1 - y;
+            }
+            if (tx < 0 || ty < 0 || tx >= rw || ty >= rh)
+                continue;
+            std::memcpy(rotated->getRow(ty) + tx * 4, from + x * 4, 4);
+        }
+    }
+    rotated->setConstantAlpha(hasStyle(kOpaqueImage) ? 255 : -1);
+    upright->release();
+    invalidate();
+}
+
+bool UBitmapRotateTextDisplay::attached(UView* parentView)
+{
+    if (!rotated)
+        render();
+    return UBitmapTextDisplay::attached(parentView);
+}
+
+void UBitmapRotateTextDisplay::updateFrom(CmObject* changed, std::int32_t message)
+{
+    if (changed == value && message == UValue::kChanged && rotated)
+        render();
+    UBitmapTextDisplay::updateFrom(changed, message);
+}
+
+bool UBitmapRotateTextDisplay::drawContent(Rect&)
+{
+    if (!rotated)
+        return true;
+    UDrawPort port(this);
+    port.drawBitmapAt(rotated, Point(0, 0), kBitmapNormal);
+    return true;
 }

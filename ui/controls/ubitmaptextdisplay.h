@@ -7,11 +7,17 @@
 // "bitmaptext" element whose "bitmapfont" the description has (a plain text
 // display without it).
 //
+// UBitmapRotateTextDisplay draws the same text turned by a quarter turn
+// either way or a half turn, from an image rendered when the view first
+// enters a window (of the size the view has then) and again on every
+// change of the value.
+//
 // Threads: main thread only.
 
 #include "ui/controls/utextdisplay.h"
 
 class UBitmapFont;
+class UDIBitmap;
 
 class UBitmapTextDisplay : public UTextDisplay
 {
@@ -46,4 +52,37 @@ public:
 
 private:
     UBitmapFont* bitmapFont = nullptr;
+};
+
+class UBitmapRotateTextDisplay : public UBitmapTextDisplay
+{
+public:
+    DECLARE_CLASS_NAMES(UBitmapRotateTextDisplay, UBitmapTextDisplay)
+
+    // Style bits of the turn (beside the text display's).
+    static constexpr std::uint32_t kRotate90 = 0x8000;
+    static constexpr std::uint32_t kRotate180 = 0x10000;
+    static constexpr std::uint32_t kRotate270 = 0x20000;
+    static constexpr std::uint32_t kRotate360 = 0x40000;
+    static constexpr std::uint32_t kRotateMask = kRotate90 | kRotate180 | kRotate270 | kRotate360;
+    // The turned image is opaque (alpha 255) instead of carrying no alpha.
+    static constexpr std::uint32_t kOpaqueImage = 0x80000;
+
+    using UBitmapTextDisplay::UBitmapTextDisplay;
+    UBitmapRotateTextDisplay(const UBitmapRotateTextDisplay& other);
+    ~UBitmapRotateTextDisplay() override;
+    CmObject* clone() const override { return new UBitmapRotateTextDisplay(*this); }
+
+    // The turned text, or null before the view first entered a window.
+    UDIBitmap* getRotatedImage() const { return rotated; }
+
+    void updateFrom(CmObject* changed, std::int32_t message) override;
+    bool drawContent(Rect& update) override;
+    bool attached(UView* parent) override;
+
+private:
+    // Draws the text upright and turns it into the image.
+    void render();
+
+    UDIBitmap* rotated = nullptr;
 };
