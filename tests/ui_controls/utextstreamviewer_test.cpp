@@ -1,8 +1,16 @@
 #include "files/fmemorystream.h"
+#include "files/fnpath.h"
+#include "tests/platform/tempfolder.h"
 #include "tests/ui_values/viewtesthost.h"
 #include "ui/controls/ukeywordlist.h"
+#include "ui/controls/utexteditcontroller.h"
 #include "ui/controls/utextstreamviewer.h"
+#include "ui/description/uiviewbuilder.h"
+#include "ui/description/uiwizard.h"
 #include "ui/graphics/textmeasure.h"
+#include "ui/values/pathdialogservice.h"
+#include "ui/values/urootview.h"
+#include "ui/values/uvalue.h"
 #include "ui/values/uscrollview.h"
 
 #include <gtest/gtest.h>
@@ -120,4 +128,81 @@ TEST_F(StreamViewerInWindow, KeywordsAreDrawnInTheListsColourAndLongLinesWidenTh
     // The 400-character line is wider than 2,500 pixels at this font.
     EXPECT_GT(viewer->getFrame().width(), UTextStreamViewer::kContentWidth);
     EXPECT_TRUE(host.writePng(u"text_stream_viewer.png"));
+}
+
+namespace
+{
+// A file dialog that answers the next path, or cancels without one.
+class ScriptedPaths : public PathDialogService
+{
+public:
+    ScriptedPaths() { PathDialogService::install(this); }
+    ~ScriptedPaths() override { PathDialogService::install(nullptr); }
+    ScriptedPaths(const ScriptedPaths&) = delete;
+    ScriptedPaths& operator=(const ScriptedPaths&) = delete;
+    bool run(const Request& request, FNPath& out) override
+    {
+        modes.push_back(request.mode);
+        offered = request.fileTypes ? request.fileTypes->size() : 0;
+        if (next.empty())
+            return false;
+        out = FNPath(String(next.c_str()), FPath::kFile);
+        next.clear();
+        return true;
+    }
+    std::u16string next;
+    std::vector<std::int32_t> modes;
+    std::size_t offered = 0;
+};
+
+const char* const kEditorWindow =
+    "<template name=\"editor\" size=\"0,0,300,200\">"
+    "<view name=\"editView\" size=\"0,0,300,200\"/>"
+    "</template>";
+} // namespace
+
+// The controller makes the viewer in its template, opens a chosen text file
+// into it and saves the shown text under a new name, titling the window.
+TEST(TextEditController, OpensAndSavesTextFilesInItsViewer)
+{
+    TempFolder temp;
+    temp.write("notes.txt", "first line\r\nsecond line\r\n");
+    ScriptedPaths paths;
+    ViewTestHost host(320, 220);
+    UIWizard wizard;
+    ASSERT_TRUE(wizard.loadDescriptionText(kEditorWindow)) << wizard.getErrorText().text8();
+    auto* controller = new UTextEditController(nullptr);
+    UIViewBuilder builder(wizard);
+    UView* view = builder.buildTemplate("editor", controller);
+    ASSERT_TRUE(view);
+    host.add(view);
+    ASSERT_TRUE(controller->getViewer());
+    EXPECT_EQ(controller->getViewer()->countLines(), 1);
+
+    // Cancelled: nothing changes.
+    controller->findValue("openFile")->setValue(1);
+    host.runIdle();
+    controller->findValue("openFile")->setValue(0);
+    host.runIdle();
+    EXPECT_EQ(controller->getStream(), nullptr);
+    EXPECT_EQ(paths.offered, 1u);
+
+    paths.next = temp.windows("notes.txt");
+    controller->findValue("openFile")->setValue(1);
+    host.runIdle();
+    controller->findValue("openFile")->setValue(0);
+    host.runIdle();
+    ASSERT_TRUE(controller->getStream());
+    EXPECT_EQ(controller->getViewer()->countLines(), 2);
+    EXPECT_EQ(temp.read("notes.txt"), "first line\r\nsecond line\r\n") << "opening leaves the file";
+    EXPECT_TRUE(host.window().getTitle().equals16(u"notes.txt"));
+
+    paths.next = temp.windows("copy.txt");
+    controller->findValue("saveFile")->setValue(1);
+    host.runIdle();
+    EXPECT_EQ(temp.read("copy.txt"), "first line\r\nsecond line\r\n");
+    EXPECT_TRUE(host.window().getTitle().equals16(u"copy.txt"));
+    EXPECT_EQ(paths.modes, std::vector<std::int32_t>({PathDialogService::kOpenFile, PathDialogService::kOpenFile,
+                                                      PathDialogService::kSaveFile}));
+    controller->release();
 }

@@ -33,6 +33,7 @@ UTextStreamViewer::UTextStreamViewer(const Rect& frame, FStream* newStream)
     : UView(frame), font(UFont::kCourierFace, 14)
 {
     setWantsFocus(true);
+    indexLines();
     setStream(newStream);
 }
 
