@@ -2,12 +2,15 @@
 #include "base/sharedref.h"
 #include "files/fattributes.h"
 #include "files/fdefaultpool.h"
+#include "tests/platform/tempfolder.h"
 #include "tests/ui_controls/recordingmenu.h"
+#include "tests/ui_graphics/bmptestfile.h"
 #include "tests/ui_values/scriptedmousedesktop.h"
 #include "tests/ui_values/viewtesthost.h"
 #include "ui/controls/ucolumn.h"
 #include "ui/controls/ucolumnlist.h"
 #include "ui/controls/ucolumnview.h"
+#include "ui/description/uiwizard.h"
 
 #include <gtest/gtest.h>
 
@@ -110,10 +113,17 @@ TEST(ColumnView, DraggingAColumnMovesIt)
 {
     HeaderFixture f(UColumnList::kMove | UColumnList::kSize);
     ScriptedMouseDesktop desktop(f.host, {{100, 8}, {160, 8}});
+    // The framed header cell follows the pointer sideways while dragged:
+    // the first column (0..50) grabbed at 20 lies at 80 when the pointer is
+    // at 100.
+    std::vector<std::int32_t> pictureLefts;
+    desktop.onStep = [&] { pictureLefts.push_back(f.header->getDragPictureLeft()); };
     f.host.moveMouse(Point(20, 8));
     f.host.mouseDown(Point(20, 8));
     f.host.mouseUp(Point(160, 8));
     EXPECT_EQ(f.numbers(), (std::vector<std::int32_t>{1, 2, 0}));
+    ASSERT_GE(pictureLefts.size(), 2u);
+    EXPECT_EQ(pictureLefts[1], 80);
 }
 
 TEST(ColumnView, TheArrangementIsStoredAndRestoredByName)
@@ -219,3 +229,39 @@ TEST(ColumnView, TheContextMenuOffersTheHideableColumnsAndTheDialog)
     EXPECT_TRUE(menu->items.empty());
 }
 } // namespace
+
+// A column with a bitmap title shows the skin's picture "bmColumn" and its
+// name without blanks in place of the title.
+TEST(ColumnView, BitmapTitlesShowTheSkinsPicture)
+{
+    TempFolder temp;
+    BmpTestFile bmp;
+    bmp.width = 8;
+    bmp.height = 6;
+    for (std::int32_t i = 0; i < 8 * 6; ++i)
+        bmp.pixels.insert(bmp.pixels.end(), {0x00, 0x00, 0xFF});
+    const std::vector<std::uint8_t> bytes = bmp.bytes();
+    temp.write("skin/red.bmp", std::string(bytes.begin(), bytes.end()));
+    temp.write("skin/main.xml", "<resources><bitmap name=\"bmColumnMIDIPort\" path=\"red.bmp\"/></resources>");
+    UIWizard wizard;
+    ASSERT_TRUE(wizard.loadDescriptionFile(String(temp.windows("skin/main.xml").c_str())))
+        << wizard.getErrorText().text8();
+    UIWizard* before = UIWizard::current();
+    UIWizard::setCurrent(&wizard);
+
+    ViewTestHost host(300, 30);
+    SharedRef<UColumnList> columns(new UColumnList(UColumnList::kMove));
+    columns->addColumn(60, u"MIDI Port")->setFlag(UColumn::kBitmapTitle, true);
+    columns->addColumn(60, u"Plain")->setFlag(UColumn::kBitmapTitle, true);
+    host.add(new UColumnView(Rect(0, 0, 200, 16), columns.get(), nullptr));
+    host.runIdle();
+    // The picture lies 3 pixels into the cell, vertically centred.
+    EXPECT_EQ(host.pixel(5, 8), RGB(0xFF, 0x00, 0x00));
+    // Without a picture the title is drawn as text (no red anywhere).
+    bool red = false;
+    for (std::int32_t x = 60; x < 120; ++x)
+        for (std::int32_t y = 0; y < 16; ++y)
+            red = red || host.pixel(x, y) == RGB(0xFF, 0x00, 0x00);
+    EXPECT_FALSE(red);
+    UIWizard::setCurrent(before);
+}
