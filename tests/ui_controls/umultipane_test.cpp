@@ -245,6 +245,12 @@ TEST(TabView, ItsTabsDriveAMultiPaneOnTheSameValue)
     EXPECT_EQ(tabs->getActivePane(), 2);
     host.runIdle();
     EXPECT_EQ(shownPane(*panes), shown.pane[2]);
+    // With "respectValue" a tab view takes the value's tab when given it;
+    // without, it writes its own into the value.
+    auto* respecting = new UTabView(Rect(0, 0, 100, 20), UTabbedPanes::kRespectValue);
+    respecting->setSelectValue(value);
+    EXPECT_EQ(respecting->getActivePane(), 2);
+    respecting->release();
     // Below its tabs a click is not the tab view's.
     Point below(150, 29);
     EXPECT_EQ(tabs->getTabArea().bottom, UScheme::getCurrent()->getMetric(12));

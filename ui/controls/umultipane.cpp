@@ -112,7 +112,7 @@ void UTabbedPanes::setSelectValue(UValue* value)
     value->addRef();
     if (value->getMax() < countPanes() - 1)
         value->setMax(countPanes() - 1);
-    if (isTypeOf("UTabView", true) && (style & kRespectValue))
+    if (showsValueOnSet())
         showValuePane();
     else if (activeIndex >= 0)
         editSelectValue(activeIndex);

@@ -80,6 +80,9 @@ public:
 protected:
     // Where the tab row lies (frame coordinates) for the current size.
     virtual Rect placeTabRow() const = 0;
+    // Whether a new select value shows its pane at once (else the pane
+    // shown sets the value).
+    virtual bool showsValueOnSet() const { return false; }
     // Shows the pane the select value names.
     void showValuePane();
     void computeTabs();
@@ -164,4 +167,6 @@ public:
 
 protected:
     Rect placeTabRow() const override;
+    // With "respectValue" the value picks the tab at once.
+    bool showsValueOnSet() const override { return (style & kRespectValue) != 0; }
 };
