@@ -6,6 +6,7 @@
 #include "ui/description/stylekeywords.h"
 #include "ui/description/uiclassregistry.h"
 #include "ui/description/uiviewelements.h"
+#include "ui/graphics/ufont.h"
 #include "ui/graphics/uscheme.h"
 #include "ui/values/icontroller.h"
 
@@ -100,5 +101,8 @@ UView* createComboBoxView(UIElement& element, IController* controller)
     std::int32_t alignment = 0;
     if (control->getJustification(alignment))
         box->setTextAlign(static_cast<std::uint8_t>(alignment));
+    UFont font;
+    if (element.applyFont(font))
+        box->setFont(font);
     return box;
 }

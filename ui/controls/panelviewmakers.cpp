@@ -12,6 +12,7 @@
 #include "ui/description/uiviewelements.h"
 #include "ui/description/uiviewmaker.h"
 #include "ui/description/uiwizard.h"
+#include "ui/graphics/ufont.h"
 #include "ui/graphics/uscheme.h"
 #include "ui/values/icontroller.h"
 
@@ -77,6 +78,9 @@ UView* makeScrollDisplay(const UIViewRequest& request)
                                       request.title.isEmpty() ? nullptr : request.title.text16());
     if (request.scheme)
         ticker->setBrush(request.scheme->getBrush(UScheme::schemeColorIndex("listback")));
+    UFont font;
+    if (element.applyFont(font))
+        ticker->setFont(font);
     ticker->setStep(element.step);
     ticker->setGap(element.distance);
     // A rate of 0 or less would run the timer flat out: the default stays.

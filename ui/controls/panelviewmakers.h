@@ -8,7 +8,8 @@
 // ("bitmap", "background", both needed) with a peak value the controller
 // has under "maximum", its "segmentsize" and the background's "offset",
 // "updownbox" an arrow box of the style's form, "scrolldisplay" a ticker
-// ("step", "distance", "rate", "modeval", "bitmapfont"), "customview" the
+// ("step", "distance", "rate", "modeval", "bitmapfont", the font of an
+// enclosing "font" element), "customview" the
 // custom view of the "customsettings" resource of its name.
 // They are registered with the view builder while the program starts
 // (static initialisation); registering again changes nothing.
