@@ -6,8 +6,11 @@
 #include "tests/ui_controls/recordingmenu.h"
 #include "tests/ui_values/viewtesthost.h"
 #include "ui/controls/ucustomview.h"
+#include "ui/controls/ucustomviewsetupcontroller.h"
+#include "ui/controls/umatrixview.h"
 #include "ui/description/uiviewbuilder.h"
 #include "ui/description/uiwizard.h"
+#include "ui/values/uvalue.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +34,10 @@ const char* const kPanels =
     "<template name=\"logo\" size=\"0,0,20,20\"/>"
     "<template name=\"version\" size=\"0,0,40,20\"/>"
     "<template name=\"compact\" size=\"0,0,70,15\"/>"
+    "<template name=\"CustomViewSetup\" size=\"0,0,200,100\">"
+    "<view name=\"visibleItems\" size=\"0,0,90,100\"/>"
+    "<view name=\"hiddenItems\" size=\"100,0,190,100\"/>"
+    "</template>"
     "<template name=\"t\" size=\"0,0,300,100\">"
     "<customview name=\"custom view test\" size=\"0,0,10,10\"/>"
     "</template>";
@@ -81,8 +88,9 @@ TEST_F(CustomViewTest, ShownItemsLineUpAndTheMenuTogglesThem)
     FMessage contextMenu("ContextMenu");
     contextMenu.setObject("Menu", menu.get(), false);
     EXPECT_EQ(view->receiveMessage(&contextMenu), 2);
-    EXPECT_EQ(menu->items, std::vector<std::string>({"Ports/1/on", "State/2", "Version/4/on", "~-~/0",
-                                                     "Show All/1001", "Default/2001", "~-~/0", "Compact/1002"}));
+    EXPECT_EQ(menu->items,
+              std::vector<std::string>({"Ports/1/on", "State/2", "Version/4/on", "~-~/0", "Show All/1001",
+                                        "Default/2001", "~-~/0", "Compact/1002", "~-~/0", "Setup.../2023"}));
     auto choose = [&](std::int32_t tag)
     {
         FMessage message("MenuSelect");
@@ -152,4 +160,53 @@ TEST_F(CustomViewTest, StoredSetupsAreTakenOrRefused)
     UCustomView* second = build();
     ASSERT_TRUE(second);
     EXPECT_EQ(widths(*second), std::vector<std::int32_t>({20, 40}));
+}
+
+// The setup dialog's lists show the offered items by their state; its
+// buttons show, hide and move the selected ones in the view at once.
+TEST_F(CustomViewTest, TheSetupDialogShowsHidesAndMovesItems)
+{
+    UCustomView* view = build();
+    ASSERT_TRUE(view);
+    auto* setup = new UCustomViewSetupController(*view);
+    UIViewBuilder builder(wizard);
+    UView* dialog = builder.buildTemplate(UCustomView::kSetupTemplate, setup);
+    ASSERT_TRUE(dialog);
+    host.add(dialog);
+    UMatrixView* visible = setup->getList(false);
+    UMatrixView* hidden = setup->getList(true);
+    ASSERT_TRUE(visible && hidden);
+    // "logo" is fixed: listed nowhere.
+    EXPECT_EQ(setup->listedItems(false), std::vector<std::int32_t>({0, 3}));
+    EXPECT_EQ(setup->listedItems(true), std::vector<std::int32_t>({1}));
+    EXPECT_EQ(visible->getRowCount(), 2);
+
+    auto press = [&](const char* name)
+    {
+        setup->findValue(name)->setValue(1);
+        host.runIdle();
+        setup->findValue(name)->setValue(0);
+        host.runIdle();
+    };
+    hidden->selectRow(0);
+    press("showItems");
+    EXPECT_EQ(widths(*view), std::vector<std::int32_t>({50, 30, 20, 40}));
+    EXPECT_EQ(hidden->getRowCount(), 0);
+    EXPECT_EQ(visible->getRowCount(), 3);
+
+    // "version" (the last listed) moves up past "state".
+    visible->selectRow(2);
+    press("moveUp");
+    EXPECT_EQ(widths(*view), std::vector<std::int32_t>({50, 40, 30, 20}));
+    EXPECT_TRUE(visible->isRowSelected(1));
+    // The top item moving up changes nothing.
+    for (std::int32_t row = 0; row < visible->getRowCount(); ++row)
+        visible->deselectRow(row);
+    visible->selectRow(0);
+    press("moveUp");
+    EXPECT_EQ(widths(*view), std::vector<std::int32_t>({50, 40, 30, 20}));
+    press("hideItems");
+    EXPECT_EQ(widths(*view), std::vector<std::int32_t>({40, 30, 20}));
+    EXPECT_EQ(setup->listedItems(true), std::vector<std::int32_t>({0}));
+    setup->release();
 }

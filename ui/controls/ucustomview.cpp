@@ -6,7 +6,9 @@
 #include "files/fdefaults.h"
 #include "files/translatedtext.h"
 #include "ui/controls/contextmenuitems.h"
+#include "ui/controls/ucustomviewsetupcontroller.h"
 #include "ui/description/ucustomviewsettings.h"
+#include "ui/description/uidescription.h"
 #include "ui/description/uiviewbuilder.h"
 #include "ui/description/uiwizard.h"
 #include "ui/values/icontroller.h"
@@ -19,6 +21,8 @@ namespace
 constexpr const char* kSetupKey = "Setup";
 constexpr const char* kVariantKey = "Variant";
 constexpr std::uint16_t kVariantFlag = UCustomViewSettings::kVariant;
+// The setup dialog's window style.
+constexpr std::uint32_t kSetupDialogStyle = 0x2000;
 } // namespace
 
 UCustomView::UCustomView(const Rect& frame, UCustomViewSettings* settings, UIWizard& wizard,
@@ -102,6 +106,27 @@ void UCustomView::showAll()
     for (Entry& entry : items)
         entry.hidden = false;
     rebuild();
+}
+
+bool UCustomView::isItemFixed(std::int32_t index) const
+{
+    const UCustomSettingsItem* item = itemAt(index);
+    return item && isFixed(*item);
+}
+
+bool UCustomView::isItemAvailable(std::int32_t index) const
+{
+    const UCustomSettingsItem* item = itemAt(index);
+    return item && isAvailable(*item);
+}
+
+void UCustomView::moveItem(std::int32_t from, std::int32_t to)
+{
+    if (from < 0 || from >= countItems() || to < 0 || to >= countItems() || from == to)
+        return;
+    const Entry moved = items[static_cast<std::size_t>(from)];
+    items.erase(items.begin() + from);
+    items.insert(items.begin() + to, moved);
 }
 
 void UCustomView::setCurrentVariant(std::int32_t variant)
@@ -283,6 +308,13 @@ std::int32_t UCustomView::receiveMessage(FMessage* message)
                 ContextMenuItems::addItem(menu, String(variants[static_cast<std::size_t>(v)]->getTitle()).text16(),
                                           kFirstVariantTag + v, this, v == currentVariant);
         }
+        if (wizard.getDescription()->findTemplate(kSetupTemplate))
+        {
+            static TranslatedText setupText("Setup...");
+            if (ContextMenuItems::countItems(menu) > 0)
+                ContextMenuItems::addSeparator(menu);
+            ContextMenuItems::addItem(menu, setupText.text(), kSetupTag, this);
+        }
         return 2;
     }
     if (message->isNamed("MenuCanSelect") && message->getInt("Tag") == kShowAllTag)
@@ -311,6 +343,13 @@ void UCustomView::handleMenu(std::int32_t tag)
         showAll();
     else if (tag >= kFirstVariantTag && tag < kFirstVariantTag + countVariants())
         setCurrentVariant(tag - kFirstVariantTag);
+    else if (tag == kSetupTag)
+    {
+        static TranslatedText setupTitle("Setup...");
+        auto* setup = new UCustomViewSetupController(*this);
+        wizard.runTemplateDialog(kSetupTemplate, setup, kSetupDialogStyle, setupTitle.text(), -1);
+        setup->release();
+    }
     else if (tag == kDefaultTag)
     {
         // The settings as the template gives them.

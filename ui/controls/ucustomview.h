@@ -11,7 +11,9 @@
 //
 // The user changes the setup from the context menu ("Customize View"
 // entries: the items, "Show All", "Default" and the variants, added through
-// the context menu seam). The setup (hidden items, their order and the
+// the context menu seam) and, when the description has the template
+// "CustomViewSetup", from the setup dialog ("Setup...",
+// UCustomViewSetupController). The setup (hidden items, their order and the
 // variant) is kept in the defaults group named after the settings
 // ("Setup", "Variant"); a stored setup that misses items or reuses
 // positions leaves the order as it is, and a variant out of range is
@@ -49,6 +51,9 @@ public:
     static constexpr std::int32_t kShowAllTag = 1001;
     static constexpr std::int32_t kFirstVariantTag = 1002;
     static constexpr std::int32_t kDefaultTag = 2001;
+    static constexpr std::int32_t kSetupTag = 2023;
+    // The description's template of the setup dialog.
+    static constexpr const char* kSetupTemplate = "CustomViewSetup";
 
     // Holds the settings; the wizard (whose description has the templates)
     // and the controller are not counted and must outlive the view.
@@ -70,6 +75,10 @@ public:
     void setItemHidden(std::int32_t index, bool hidden);
     void showAll();
     void setCurrentVariant(std::int32_t variant);
+    // Moves the item at from to the position to (both in display order).
+    void moveItem(std::int32_t from, std::int32_t to);
+    bool isItemFixed(std::int32_t index) const;
+    bool isItemAvailable(std::int32_t index) const;
     // Builds the views of the setup again.
     void rebuild();
 
