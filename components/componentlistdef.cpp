@@ -174,7 +174,11 @@ bool ComponentListDef::cellClicked(const Rect& /*cell*/, std::int32_t column, st
         else if (manager.startServiceByClassID(component->getClassID()))
             component->setActive(true);
         else
+        {
+            // Making the instance marked it active; it did not start.
+            component->setActive(false);
             showAlert(String(failedText.text()), AlertKind::Warning);
+        }
         manager.writeAllAvailability();
         if (getView())
             getView()->invalidate();
