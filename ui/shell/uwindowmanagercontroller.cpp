@@ -46,7 +46,7 @@ const char* const UWindowManagerController::kTemplateText =
       </col>
       <col spacing="4">
         <label name="layoutsTitle" size="0,0,300,20" title="Workspace Presets (Global)"/>
-        <view name="layoutList" size="0,0,275,180"/>
+        <view name="layoutList" size="0,0,300,180"/>
         <row spacing="4">
           <button name="newLayout" title="New"/>
           <button name="removeLayout" title="Remove"/>
@@ -382,7 +382,11 @@ UMatrixView* UWindowManagerController::createListView(const Rect& frame, bool wo
     columns->addColumn(55, lockedTitle.text(), 15);
     if (workspaces)
         columns->addColumn(25, idTitle.text(), 15);
-    auto* view = new UMatrixView(frame, 0x24200016, new LayoutListDef(*this, workspaces), columns, kHeaderHeight, 0);
+    // No focus cell (UMatrixView::kCellFocus): the cell area invalidates its
+    // focus row from inside its own painting, which would repaint the lists
+    // for ever.
+    constexpr std::uint64_t kListStyle = 0x24200016 & ~UMatrixView::kCellFocus;
+    auto* view = new UMatrixView(frame, kListStyle, new LayoutListDef(*this, workspaces), columns, kHeaderHeight, 0);
     UWindowManager& windows = manager();
     view->setRowCount(workspaces ? windows.workspaceCount() : windows.layoutCount());
     const std::int32_t selected = workspaces ? windows.activeIndex() : windows.currentLayoutIndex();
