@@ -1,5 +1,7 @@
+#include "base/classfactory.h"
 #include "base/sharedref.h"
 #include "files/fattributes.h"
+#include "ui/shell/uplugwindowmanager.h"
 #include "ui/shell/uwindowlayout.h"
 #include "windowlayouttest.h"
 
@@ -158,5 +160,63 @@ TEST_F(UWindowLayoutTest, TheAttributeFormKeepsEveryFieldAndACloneIsDeep)
     EXPECT_NE(copy->getState(0), read->getState(0));
     EXPECT_NE(copy->getState(0)->getState(), read->getState(0)->getState());
     EXPECT_TRUE(copy->getName().equals16(u"Mixing"));
+}
+} // namespace
+
+namespace
+{
+// A plug-in's window factory: its windows are panels named by its ID, made
+// with a controller of their own, which is what it hands back.
+class PlugMixerFactory : public FObject, public IPlugWindowFactory
+{
+public:
+    std::int32_t queryInterface(const FUID& iid, void** obj) override { return FObject::queryInterface(iid, obj); }
+    std::uint32_t addRef() override { return FObject::addRef(); }
+    std::uint32_t release() override { return FObject::release(); }
+    const char* getID() override { return "PlugMixer"; }
+    std::int32_t canStore(IWindow*, std::int32_t) override { return storable ? 0 : 1; }
+    FUnknown* createWindow(std::int32_t) override
+    {
+        auto* controller = new RecordingController;
+        auto* panel = new UPanel(Rect(0, 0, 100, 80), UWindow::kTitle, nullptr);
+        panel->setSettingsName("PlugMixer");
+        panel->setController(controller);
+        panel->show();
+        return static_cast<IController*>(controller);
+    }
+    bool storable = true;
+};
+
+TEST_F(UWindowLayoutTest, APlugInsFactoryRegisteredThroughTheHostServiceTakesPartInLayouts)
+{
+    FUnknown* service = ClassFactory::instance()->createByClassID(IPlugWindowManager::iid);
+    ASSERT_NE(service, nullptr);
+    void* found = nullptr;
+    ASSERT_EQ(service->queryInterface(IPlugWindowManager::iid, &found), 0);
+    auto* windows = static_cast<IPlugWindowManager*>(found);
+    SharedRef<PlugMixerFactory> plug(new PlugMixerFactory);
+    ASSERT_EQ(windows->registerFactory(plug), 0);
+
+    UWindow* made = manager().findFactoryByID("PlugMixer")->createWindow(0);
+    ASSERT_NE(made, nullptr);
+    made->setPosition(Point(60, 70));
+    SharedRef<UWindowLayout> layout(new UWindowLayout);
+    ASSERT_TRUE(layout->capture(0));
+    ASSERT_EQ(layout->countStates(), 1);
+    EXPECT_TRUE(desktop().closeAll());
+    ASSERT_TRUE(layout->restore(0));
+    ASSERT_EQ(windowsOf("PlugMixer").size(), 1u);
+    EXPECT_EQ(positionOf(windowsOf("PlugMixer")[0]), Point(60, 70));
+
+    // A window the plug-in does not store is left out.
+    plug->storable = false;
+    ASSERT_TRUE(layout->capture(0));
+    EXPECT_EQ(layout->countStates(), 0);
+
+    EXPECT_EQ(windows->unregisterFactory(plug), 0);
+    EXPECT_EQ(windows->unregisterFactory(plug), 1);
+    EXPECT_EQ(manager().findFactoryByID("PlugMixer"), nullptr);
+    windows->release();
+    service->release();
 }
 } // namespace
