@@ -278,6 +278,12 @@ public:
     std::int32_t getSettingsVersion() const { return settingsVersion; }
     void setSettingsVersion(std::int32_t version) { settingsVersion = version; }
     void setRedrawSuspended(bool on);
+    // A layout gave the window its stored attributes: the remembered state
+    // of its settings group is not applied over them.
+    void markStateApplied() { setWindowFlag(kStateApplied, true); }
+    // Whether the window was to be maximized after a layout's restore;
+    // clears the wish.
+    bool takeMaximizePending();
     // Shows the window and runs it modally until it closes. Document
     // windows do not run modally.
     void runModal();
