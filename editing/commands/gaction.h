@@ -18,6 +18,8 @@
 #include <cstdint>
 #include <vector>
 
+class GActionNode;
+
 class GAction : public CmObject
 {
 public:
@@ -100,6 +102,17 @@ public:
     // or "CanInterpret"; its answer, or -1 without a target.
     std::int32_t interpret(bool perform);
 
+    // The node holding the action in a processor's history; null while in
+    // none. Set and cleared by the node only.
+    GActionNode* getHistoryNode() const { return historyNode; }
+    void setHistoryNode(GActionNode* node) { historyNode = node; }
+    // The action before this one in its history; null for the first one or
+    // outside a history.
+    GAction* getPrevious() const;
+    // The actions that can follow this one, one per branch; 0 outside a
+    // history.
+    std::int32_t countFollowers() const;
+
 private:
     // Runs type on the targets in [from, to) forwards or backwards; stops at
     // the first failure and answers its index, or -1.
@@ -113,4 +126,6 @@ private:
     String title;
     FAttributeList attributes;
     CmTime time;
+    // A copy belongs to no history.
+    GActionNode* historyNode = nullptr;
 };
