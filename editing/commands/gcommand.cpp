@@ -4,6 +4,8 @@
 #include "base/fmessenger.h"
 #include "editing/commands/gaction.h"
 #include "editing/commands/gcommandmanager.h"
+#include "editing/commands/gkeycommand.h"
+#include "files/fattributes.h"
 #include "files/translator.h"
 #include "ui/shell/uapplication.h"
 #include "ui/shell/ucontroller.h"
@@ -149,4 +151,23 @@ void GCommand::updateFrom(CmObject* changed, std::int32_t)
 {
     if (changed && changed->isTypeOf("UValue", true) && static_cast<UValue*>(changed)->getValue() != 0)
         fire(0);
+}
+
+bool GCommand::storeKeyAttributes(const GCommandManager& manager, FAttributes* attributes) const
+{
+    if (name.isEmpty() || !attributes)
+        return false;
+    attributes->setString("Name", name, true);
+    std::vector<GKeyCommand*> keys;
+    manager.collectKeys(category.text8(), name.text8(), keys);
+    for (GKeyCommand* entry : keys)
+    {
+        String text;
+        entry->getKey().toString(text, false, false);
+        if (keys.size() == 1)
+            attributes->setWideText("Key", text.text16(), true);
+        else
+            attributes->appendString("Key", text.text16(), true);
+    }
+    return true;
 }

@@ -14,12 +14,17 @@
 #include "ui/values/ukeycode.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
+class FAttributes;
 class GCommand;
 class GCommandCategory;
 class GKeyCommand;
+class GMacroCommand;
 class String;
+class UMenu;
+class UMenuItem;
 
 // One entry of a table of default keys.
 struct GDefaultKey
@@ -105,6 +110,49 @@ public:
     std::int32_t countKeyCommands() const { return static_cast<std::int32_t>(keyTable.size()); }
     GKeyCommand* getKeyCommand(std::int32_t index) const;
 
+    // ---- Macros (each answers null or false while macros are disabled) ----
+
+    // An existing macro of the name gets the key as default key and
+    // binding; else a new one is registered with it.
+    GMacroCommand* addMacro(const char* name, const UKeyCode& key);
+    // An existing macro of the name; null when a command of that name in
+    // "Macro" is no macro; else a new one.
+    GMacroCommand* createMacro(const char* name, const char16_t* title);
+    // A menu "Macros" (tag 1024) listing the macros, kept filled while the
+    // manager lives; the caller receives a reference of its own.
+    UMenu* createMacroMenu();
+    void fillMacroMenu(UMenu* menu);
+    void refreshMacroMenus();
+    bool isMacroMenu(const UMenu* menu) const;
+
+    // ---- Menus ----
+
+    // Every menu item of the program's menu bars that fires a command shows
+    // the command's first binding.
+    void updateMenuKeys();
+    // Every menu item that fires the command shows the key.
+    void setMenuItemKeys(GCommand* command, const UKeyCode& key);
+
+    // ---- Stored forms (the key command files) ----
+
+    // "Categories" (every command, with its "Key" texts) and, while macros
+    // are enabled, "Macros".
+    bool storeAttributes(FAttributes* attributes) override;
+    // Macros first, then the bindings: a listed command loses the bindings
+    // it has and takes the listed ones. Bindings of commands not registered
+    // wait for them (only when none were waiting before).
+    bool restoreAttributes(FAttributes* attributes) override;
+    // The legacy binary form: a count and one record per binding, unbound
+    // commands with an empty key. Reading checks every record before it
+    // changes anything: a damaged file changes nothing and answers false.
+    bool readBinary(FObjectArchive& archive) override;
+    bool writeBinary(FObjectArchive& archive) override;
+    // "Key Commands" from the settings (or the application) folder, else the
+    // legacy "Key Commands.bin" of the application folder, which is removed
+    // when it cannot be read.
+    void loadKeyCommands();
+    [[nodiscard]] bool saveKeyCommands();
+
     // ---- Firing and dispatch ----
 
     // Fires the command bound to the key; true when the key was consumed.
@@ -126,10 +174,20 @@ private:
 
     bool isGlobal() const;
     std::int32_t askHandlers(FMessage* message);
+    void storeCategories(FAttributes* attributes);
+    void storeMacros(FAttributes* attributes);
+    void restoreMacros(FAttributes* attributes);
+    void restoreKeyCommands(FAttributes* attributes);
+    // Binds the entry: for a registered command in place of whatever holds
+    // its key, else as pending when allowed (the entry is released
+    // otherwise). Takes over the caller's reference.
+    void takeKeyEntry(GKeyCommand* entry, bool pendingAllowed);
+    void forEachCommandItem(GCommand* command, const std::function<void(UMenuItem*)>& visit);
 
     std::vector<CmObject*> handlers;           // not counted
     std::vector<GCommandCategory*> categories; // counted
     std::vector<GKeyCommand*> keyTable;        // counted, sorted by command
     std::vector<GKeyCommand*> pending;         // counted
+    std::vector<UMenu*> macroMenus;            // counted
     std::uint32_t flags = 0;
 };
