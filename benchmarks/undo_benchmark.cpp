@@ -6,12 +6,19 @@
 // same order, so the ratio of the two times is what the history adds on top
 // of the changes themselves (the aim: within 3x).
 //
+// The history is measured alone, and then as in the program, with the
+// update handler that tells a processor's dependents of every step (no
+// application here, so no "UpdateEditMenus" is posted). The difference is
+// the cost of one notification per step in the update handler (its lock,
+// its lookup and the references it takes on the processor).
+//
 // The history's memory per action is reported as the counter
 // history_bytes_per_action: the heap that 100,000 performed actions take,
 // less the heap of the same 100,000 targets held in a plain array.
 //
 // Run: undo_benchmark (release build).
 
+#include "base/updatehandler.h"
 #include "editing/commands/gaction.h"
 #include "editing/commands/gactionprocessor.h"
 #include "editing/commands/gactiontarget.h"
@@ -87,7 +94,7 @@ void directChanges(benchmark::State& state)
         target->release();
 }
 
-void historyUndoRedo(benchmark::State& state)
+void undoRedo(benchmark::State& state)
 {
     std::vector<std::int32_t> document(1000, 0);
     std::vector<SetValueTarget*> targets;
@@ -117,8 +124,25 @@ void historyUndoRedo(benchmark::State& state)
     state.counters["target_bytes_per_action"] = static_cast<double>(targetsOnly - before) / kActions;
     processor->release();
 }
+
+// The history alone: no update handler is installed yet, so a change
+// notification ends at once.
+void historyUndoRedo(benchmark::State& state)
+{
+    undoRedo(state);
+}
+
+// As in the program: the update handler looks for the processor's
+// dependents at every step.
+void historyUndoRedoNotifying(benchmark::State& state)
+{
+    UpdateHandler::instance(true);
+    undoRedo(state);
+}
 } // namespace
 
+// In this order: the update handler, once made, stays.
 BENCHMARK(directChanges)->Unit(benchmark::kMillisecond);
 BENCHMARK(historyUndoRedo)->Unit(benchmark::kMillisecond);
+BENCHMARK(historyUndoRedoNotifying)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

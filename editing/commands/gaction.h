@@ -119,13 +119,15 @@ private:
     std::int32_t runObjects(std::int32_t type, std::int32_t from, std::int32_t to, bool backwards);
     void releaseObjects();
 
+    // The fields that undo and redo read lie together at the front, so that
+    // a step through a long history touches few cache lines per action.
     std::vector<IAction*> objects;
     std::int32_t state = kActionFailed;
+    // A copy belongs to no history.
+    GActionNode* historyNode = nullptr;
     FString category;
     FString name;
     String title;
     FAttributeList attributes;
     CmTime time;
-    // A copy belongs to no history.
-    GActionNode* historyNode = nullptr;
 };

@@ -24,17 +24,47 @@ GActionNode::~GActionNode()
     }
 }
 
+std::int32_t GActionNode::childCount() const
+{
+    if (children)
+        return static_cast<std::int32_t>(children->size());
+    return activeChild ? 1 : 0;
+}
+
 GActionNode* GActionNode::childAt(std::int32_t index) const
 {
     if (index < 0 || index >= childCount())
         return nullptr;
-    return children[static_cast<std::size_t>(index)];
+    return children ? (*children)[static_cast<std::size_t>(index)] : activeChild;
+}
+
+std::vector<GActionNode*> GActionNode::listChildren() const
+{
+    if (children)
+        return *children;
+    if (activeChild)
+        return {activeChild};
+    return {};
+}
+
+void GActionNode::setChildren(std::vector<GActionNode*>&& list)
+{
+    if (list.size() >= 2)
+    {
+        if (!children)
+            children = std::make_unique<std::vector<GActionNode*>>();
+        *children = std::move(list);
+        return;
+    }
+    children.reset();
+    activeChild = list.empty() ? nullptr : list.front();
 }
 
 std::int32_t GActionNode::indexOf(const GActionNode* child) const
 {
-    const auto found = std::find(children.begin(), children.end(), child);
-    return found == children.end() ? -1 : static_cast<std::int32_t>(found - children.begin());
+    const std::vector<GActionNode*> list = listChildren();
+    const auto found = std::find(list.begin(), list.end(), child);
+    return found == list.end() ? -1 : static_cast<std::int32_t>(found - list.begin());
 }
 
 void GActionNode::addChild(GActionNode* child)
@@ -45,43 +75,49 @@ void GActionNode::addChild(GActionNode* child)
 void GActionNode::insertChild(GActionNode* child, std::int32_t index, bool activate)
 {
     child->parent = this;
-    if (index < 0 || index >= childCount())
-        children.push_back(child);
+    std::vector<GActionNode*> list = listChildren();
+    if (index < 0 || index >= static_cast<std::int32_t>(list.size()))
+        list.push_back(child);
     else
-        children.insert(children.begin() + index, child);
-    if (activate || !activeChild)
-        activeChild = child;
+        list.insert(list.begin() + index, child);
+    GActionNode* active = activate || !activeChild ? child : activeChild;
+    setChildren(std::move(list));
+    activeChild = active;
 }
 
 void GActionNode::removeChild(GActionNode* child)
 {
-    const std::int32_t index = indexOf(child);
-    if (index < 0)
+    std::vector<GActionNode*> list = listChildren();
+    const auto found = std::find(list.begin(), list.end(), child);
+    if (found == list.end())
         return;
-    children.erase(children.begin() + index);
+    list.erase(found);
     child->parent = nullptr;
-    if (activeChild == child)
-        activeChild = children.empty() ? nullptr : children.front();
+    GActionNode* active = activeChild == child ? (list.empty() ? nullptr : list.front()) : activeChild;
+    setChildren(std::move(list));
+    activeChild = active;
 }
 
 void GActionNode::unlinkChild(GActionNode* child)
 {
-    const std::int32_t index = indexOf(child);
-    if (index < 0)
+    std::vector<GActionNode*> list = listChildren();
+    const auto found = std::find(list.begin(), list.end(), child);
+    if (found == list.end())
         return;
     const bool wasActive = activeChild == child;
-    children.erase(children.begin() + index);
-    child->parent = nullptr;
-    std::int32_t at = index;
-    for (GActionNode* grandChild : child->children)
-    {
+    const std::vector<GActionNode*> grandChildren = child->listChildren();
+    for (GActionNode* grandChild : grandChildren)
         grandChild->parent = this;
-        children.insert(children.begin() + at++, grandChild);
-    }
+    const auto at = list.erase(found);
+    list.insert(at, grandChildren.begin(), grandChildren.end());
+    child->parent = nullptr;
+    GActionNode* active = activeChild;
     if (wasActive)
-        activeChild = child->activeChild ? child->activeChild : (children.empty() ? nullptr : children.front());
-    child->children.clear();
+        active = child->activeChild ? child->activeChild : (list.empty() ? nullptr : list.front());
+    child->children.reset();
     child->activeChild = nullptr;
+    setChildren(std::move(list));
+    activeChild = active;
 }
 
 void GActionNode::deleteTree(GActionNode* node)
@@ -95,8 +131,10 @@ void GActionNode::deleteTree(GActionNode* node)
     {
         GActionNode* next = pending.front();
         pending.pop_front();
-        pending.insert(pending.end(), next->children.begin(), next->children.end());
-        next->children.clear();
+        const std::vector<GActionNode*> below = next->listChildren();
+        pending.insert(pending.end(), below.begin(), below.end());
+        next->children.reset();
+        next->activeChild = nullptr;
         delete next;
     }
 }

@@ -10,6 +10,7 @@
 // Threads: main thread only.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class GAction;
@@ -26,7 +27,7 @@ public:
     virtual ~GActionNode();
 
     virtual GAction* getAction() const { return action; }
-    virtual std::int32_t childCount() const { return static_cast<std::int32_t>(children.size()); }
+    virtual std::int32_t childCount() const;
     // Null outside the range.
     virtual GActionNode* childAt(std::int32_t index) const;
 
@@ -57,9 +58,15 @@ public:
     static void deleteTree(GActionNode* node);
 
 private:
+    // The children in order, the active one included. With a single child
+    // only the active-child link records it: most nodes of a history have
+    // one, and a node stays within one cache line.
+    std::vector<GActionNode*> listChildren() const;
+    void setChildren(std::vector<GActionNode*>&& list);
+
     GAction* action;
     GActionNode* parent = nullptr;
     GActionNode* activeChild = nullptr;
-    std::vector<GActionNode*> children;
+    std::unique_ptr<std::vector<GActionNode*>> children;
     std::int32_t branch = 0;
 };
