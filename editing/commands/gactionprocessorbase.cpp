@@ -3,6 +3,7 @@
 #include "base/fmessage.h"
 #include "base/fmessenger.h"
 #include "editing/commands/gaction.h"
+#include "editing/commands/gapplication.h"
 #include "ui/shell/uapplication.h"
 
 MetaClass GActionProcessorBase::metaClassRecord("GActionProcessorBase", createObject<CmObject>, nullptr,
@@ -17,6 +18,8 @@ GActionProcessorBase::~GActionProcessorBase()
 {
     if (defaultProcessor == this)
         defaultProcessor = nullptr;
+    else if (GApplication* application = GApplication::get())
+        application->processorDestroyed(this);
 }
 
 bool GActionProcessorBase::perform(GAction* action, const char16_t* title)

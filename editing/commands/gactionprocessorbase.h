@@ -41,7 +41,8 @@ public:
     GActionProcessorBase() = default;
     GActionProcessorBase(const GActionProcessorBase&) = delete;
     GActionProcessorBase& operator=(const GActionProcessorBase&) = delete;
-    // Stops being the default processor.
+    // Stops being the default processor, or the editing application's
+    // current one.
     ~GActionProcessorBase() override;
 
     // Gives the action the title (when one is given), carries it out and,

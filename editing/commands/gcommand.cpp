@@ -3,6 +3,7 @@
 #include "base/fmessage.h"
 #include "base/fmessenger.h"
 #include "editing/commands/gaction.h"
+#include "editing/commands/gapplication.h"
 #include "editing/commands/gcommandmanager.h"
 #include "editing/commands/gkeycommand.h"
 #include "files/fattributes.h"
@@ -12,6 +13,7 @@
 #include "ui/values/uvalue.h"
 
 #include <cstring>
+#include <string>
 
 MetaClass GCommand::metaClassRecord("GCommand", createObject<GCommand>, nullptr, &CmObject::metaClassRecord);
 
@@ -77,6 +79,11 @@ std::int32_t GCommand::fire(std::int32_t keyCode)
         lastFired().assign(*this);
     if (!isEnabled())
         return -1;
+    if (GApplication* application = GApplication::get())
+    {
+        const std::string usageCategory = std::string("GCommandFire-") + String(category).text8();
+        application->recordUsage(usageCategory.c_str(), name.text8(), 1);
+    }
 
     auto* action = new GAction(category.text8(), name.text8());
     String actionTitle(title.isEmpty() ? static_cast<const ConstString&>(name) : title);
