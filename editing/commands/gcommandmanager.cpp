@@ -6,6 +6,7 @@
 #include "editing/commands/gcommandcategory.h"
 #include "editing/commands/gkeycommand.h"
 #include "editing/commands/gmacrocommand.h"
+#include "editing/commands/gplugcommandhandler.h"
 #include "editing/commands/keycommandimport.h"
 #include "files/translator.h"
 #include "ui/shell/uapplication.h"
@@ -137,6 +138,9 @@ GCommandManager::GCommandManager(const GCommandManager& other)
     // The copy is not global: it is not its own handler.
     handlers.erase(std::remove(handlers.begin(), handlers.end(), static_cast<const CmObject*>(&other)),
                    handlers.end());
+    for (CmObject* handler : handlers)
+        if (dynamic_cast<GPlugCommandHandler*>(handler))
+            handler->addRef();
     for (GCommandCategory* category : other.categories)
         categories.push_back(static_cast<GCommandCategory*>(category->clone()));
     for (GKeyCommand* entry : other.keyTable)
@@ -160,6 +164,11 @@ GCommandManager::~GCommandManager()
     for (UMenu* menu : macroMenus)
         menu->release();
     macroMenus.clear();
+    // The plug-ins' handlers belong to the list.
+    for (CmObject* handler : handlers)
+        if (dynamic_cast<GPlugCommandHandler*>(handler))
+            handler->release();
+    handlers.clear();
     removeAllCommands();
 }
 

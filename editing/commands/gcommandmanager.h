@@ -11,6 +11,7 @@
 
 #include "base/cmobject.h"
 #include "editing/commands/actiontarget.h"
+#include "editing/commands/iplugcommandmanager.h"
 #include "ui/values/ukeycode.h"
 
 #include <cstdint>
@@ -56,6 +57,10 @@ public:
 
     // The global manager; null before start-up made it and after exit.
     static GCommandManager* instance();
+
+    // Answers both IDs of IPlugCommandManager with the plug-in face.
+    std::int32_t queryInterface(const FUID& iid, void** obj) override;
+    IPlugCommandManager* getPlugInterface() { return &plugFace; }
 
     // ---- Registration (texts are 8-bit) ----
 
@@ -172,6 +177,39 @@ public:
 private:
     static constexpr std::uint32_t kMacrosEnabled = 4;
 
+    // The face plug-ins use; counting it changes nothing.
+    class PlugFace : public IPlugCommandManager
+    {
+    public:
+        explicit PlugFace(GCommandManager& manager) : manager(manager) {}
+        std::int32_t queryInterface(const FUID& iid, void** obj) override { return manager.queryInterface(iid, obj); }
+        std::uint32_t addRef() override { return 1; }
+        std::uint32_t release() override { return 1; }
+        std::int32_t registerCommand(const char* category, const char* name) override;
+        std::int32_t unregisterCommand(const char* category, const char* name) override;
+        std::int32_t addCommandHandler(IPlugCommandHandler* handler) override;
+        std::int32_t removeCommandHandler(IPlugCommandHandler* handler) override;
+        std::int32_t executeCommand(const char* category, const char* name) override;
+        std::int32_t canExecuteCommand(const char* category, const char* name) override;
+        std::int32_t getCategoryCount() override;
+        std::int32_t getCategoryName(std::int32_t index, const char** name) override;
+        std::int32_t getCategoryIndex(const char* name) override;
+        std::int32_t getCategoryTitle(std::int32_t index, const char** title) override;
+        std::int32_t getCommandCount(std::int32_t categoryIndex) override;
+        std::int32_t getCommandName(std::int32_t categoryIndex, std::int32_t commandIndex, const char** name) override;
+        std::int32_t getCommandTitle(std::int32_t categoryIndex, std::int32_t commandIndex,
+                                     const char** title) override;
+        std::int32_t getCommandIndex(std::int32_t categoryIndex, const char* name) override;
+        std::int32_t getLastCommand(const char** category, const char** name) override;
+        std::int32_t getCategoryTitleW(std::int32_t index, const char16_t** title) override;
+        std::int32_t getCommandTitleW(std::int32_t categoryIndex, std::int32_t commandIndex,
+                                      const char16_t** title) override;
+
+    private:
+        GCommand* commandAt(std::int32_t categoryIndex, std::int32_t commandIndex) const;
+        GCommandManager& manager;
+    };
+
     bool isGlobal() const;
     std::int32_t askHandlers(FMessage* message);
     void storeCategories(FAttributes* attributes);
@@ -190,4 +228,5 @@ private:
     std::vector<GKeyCommand*> pending;         // counted
     std::vector<UMenu*> macroMenus;            // counted
     std::uint32_t flags = 0;
+    PlugFace plugFace{*this};
 };
