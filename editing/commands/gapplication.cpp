@@ -1,6 +1,7 @@
 #include "editing/commands/gapplication.h"
 
 #include "base/fmessage.h"
+#include "base/fmessenger.h"
 #include "base/onetimeprocedure.h"
 #include "editing/commands/gaction.h"
 #include "editing/commands/gactionprocessor.h"
@@ -184,6 +185,9 @@ GApplication::GApplication(std::int32_t mode, const char16_t* name, IPlatformEve
 
 GApplication::~GApplication()
 {
+    // "UpdateEditMenus" and the like may still wait for delivery.
+    if (FMessenger* messenger = FMessenger::instance())
+        messenger->cancel(this);
     if (UController* controller = getController())
         controller->removeIdleListener(this);
     GActionProcessor* processor = defaultProcessor;
@@ -318,9 +322,18 @@ std::int32_t GApplication::interpret(FMessage* message, bool perform)
         revertActiveDocument();
         return -1;
     }
-    if (is(*action, "File", "Preferences") || is(*action, "File", "Key Commands"))
+    if (is(*action, "File", "Preferences"))
     {
-        // Their editors are not part of this program.
+        GPreferenceManager* preferences = GPreferenceManager::getGlobal();
+        if (!preferences)
+            return -1;
+        if (perform)
+            preferences->openEditor(nullptr);
+        return 1;
+    }
+    if (is(*action, "File", "Key Commands"))
+    {
+        // The key command editor is not part of this program.
         return -1;
     }
     if (is(*action, "File", "Quit"))

@@ -59,6 +59,10 @@ public:
     // preferences their controls stacked by sort key (each preference
     // touched); else the page's own preference's view. Null when none.
     static UView* buildPageView(GPreferenceEntry* page, const Rect& area);
+    // The modal preference editor, on the page whose path after its first
+    // part equals the title (null: the page shown last). False without a
+    // window layer to run it.
+    bool openEditor(const char16_t* pageTitle);
     void loadAll();
     void storeAll();
 
