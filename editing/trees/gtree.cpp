@@ -757,3 +757,8 @@ bool GTree::restoreAttributes(FAttributes* attributes)
     flags = static_cast<std::uint32_t>(storedFlags) & ~kModified;
     return true;
 }
+
+bool GTree::getSelectedEntries(CmContainer& container)
+{
+    return informer && informer->collectSelection(container, false, nullptr);
+}

@@ -1,0 +1,129 @@
+#pragma once
+
+// The tree commands: the three structural edits of a GTree made undoable.
+// Each is an action target (GActionTarget) that a viewer or an application
+// puts into a GAction ("Insert", "Move", "Create Folder", ...) and hands to
+// an action processor, which carries it out and keeps it for undo and redo.
+// Every execution tells the tree's dependents with one deferred change (1).
+//
+// An edit below an entry whose sub-entries came from the informer (entry
+// flag kLoaded) is carried out but not offered for undo (state
+// kActionNotUndoable), since reloading the entry rebuilds those
+// sub-entries; a command made with forceUndoable is undoable all the same.
+//
+// A command answers false when the tree refused its edit (an informer that
+// refuses the removal, a move the tree does not make), so that the action
+// fails and no undo step is recorded for an edit that never happened.
+//
+// A command holds an entry while the entry is out of the tree: the insert
+// command while it is undone, the remove command while it is done (or done
+// without undo). Main thread only.
+
+#include "base/fstring.h"
+#include "editing/commands/gactiontarget.h"
+
+#include <cstdint>
+
+class GTree;
+class GTreeEntry;
+
+class GTreeCommand : public GActionTarget
+{
+public:
+    DECLARE_CMOBJECT_CLASS(GTreeCommand, GActionTarget)
+
+    // Undoable even below an entry loaded from the informer.
+    static constexpr std::int32_t kForceUndoable = 0x2;
+
+    GTreeCommand(GTree* tree, bool forceUndoable);
+
+    GTree* getTree() const { return tree; }
+    std::int32_t getFlags() const { return flags; }
+
+protected:
+    // Below a loaded parent the edit cannot be undone unless forced.
+    void noteParent(GTreeEntry* parent);
+    // The one deferred change of the tree.
+    void announce();
+    // Whether the filter accepts one of the objects (nulls are skipped).
+    static bool anyMatches(IActionFilter* filter, std::initializer_list<CmObject*> objects);
+
+    GTree* tree;       // not counted
+    std::int32_t flags;
+};
+
+class GTreeInsertCommand : public GTreeCommand
+{
+public:
+    DECLARE_CMOBJECT_CLASS(GTreeInsertCommand, GTreeCommand)
+
+    // Nothing is inserted before the command is carried out. A data object
+    // that is itself a GTreeEntry is the entry inserted.
+    GTreeInsertCommand(GTree* tree, GTreeEntry* parent, CmObject* dataObject, const ConstString& title,
+                       bool forceUndoable);
+    GTreeInsertCommand(const GTreeInsertCommand& other);
+    ~GTreeInsertCommand() override;
+    CmObject* clone() const override { return new GTreeInsertCommand(*this); }
+
+    bool doIt() override;
+    bool undoIt() override;
+    bool redoIt() override;
+    bool matchesFilter(IActionFilter* filter, std::int32_t mode) override;
+
+    // The entry inserted; null before the first doIt or when it was refused.
+    GTreeEntry* getEntry() const { return entry; }
+
+private:
+    GTreeEntry* parent;   // not counted
+    GTreeEntry* entry = nullptr; // counted only while undone
+    CmObject* dataObject; // not counted
+    FString title;
+};
+
+class GTreeRemoveCommand : public GTreeCommand
+{
+public:
+    DECLARE_CMOBJECT_CLASS(GTreeRemoveCommand, GTreeCommand)
+
+    // The entry must have a parent entry.
+    GTreeRemoveCommand(GTree* tree, GTreeEntry* entry, bool forceUndoable);
+    GTreeRemoveCommand(const GTreeRemoveCommand& other);
+    ~GTreeRemoveCommand() override;
+    CmObject* clone() const override { return new GTreeRemoveCommand(*this); }
+
+    bool doIt() override;
+    // Puts the entry back at the end of its parent (or its sorted place).
+    bool undoIt() override;
+    bool redoIt() override { return doIt(); }
+    bool matchesFilter(IActionFilter* filter, std::int32_t mode) override;
+
+private:
+    // Whether the command holds the entry (it is out of the tree).
+    bool holdsEntry();
+
+    GTreeEntry* entry;            // counted while out of the tree
+    GTreeEntry* parent = nullptr; // not counted; recorded by doIt
+};
+
+class GTreeMoveCommand : public GTreeCommand
+{
+public:
+    DECLARE_CMOBJECT_CLASS(GTreeMoveCommand, GTreeCommand)
+
+    GTreeMoveCommand(GTree* tree, GTreeEntry* entry, GTreeEntry* target, bool forceUndoable);
+    GTreeMoveCommand(const GTreeMoveCommand& other) = default;
+    CmObject* clone() const override { return new GTreeMoveCommand(*this); }
+
+    // Moves the entry into the target; the former parent becomes the
+    // target, so the next execution moves it back.
+    bool doIt() override;
+    bool undoIt() override { return doIt(); }
+    bool redoIt() override { return doIt(); }
+    bool matchesFilter(IActionFilter* filter, std::int32_t mode) override;
+
+    GTreeEntry* getTarget() const { return target; }
+
+private:
+    GTreeEntry* entry;  // not counted
+    GTreeEntry* target; // not counted
+};
