@@ -575,6 +575,9 @@ bool GFolderViewer::onMouseDown(Point& local)
 
 void GFolderViewer::handlePress(const Point& local)
 {
+    // A tool's gesture takes the press first.
+    if (pressWithTool(local) >= 0)
+        return;
     setEditControl(nullptr);
     ViewDesktop& desktop = ViewDesktop::get();
     GTreeInformer* informer = getInformer();

@@ -50,7 +50,7 @@ public:
     // runs.
     static constexpr std::uint16_t kTellsController = 0x1;
 
-    GManipulator() = default;
+    GManipulator();
     // Phase start, kTellsController.
     GManipulator(GViewer* view, const Point& startPoint);
     GManipulator(const GManipulator& other);
@@ -114,6 +114,7 @@ public:
     explicit GNullManipulator(bool handled);
     GNullManipulator(const GNullManipulator& other);
     CmObject* clone() const override { return new GNullManipulator(*this); }
+    using GManipulator::perform;
 
 private:
     bool perform(GManipulator* manipulator) override;

@@ -478,6 +478,9 @@ bool GTreeViewer::onMouseDown(Point& local)
 
 bool GTreeViewer::handlePress(const Point& local)
 {
+    // A tool's gesture takes the press first.
+    if (pressWithTool(local) >= 0)
+        return true;
     setEditControl(nullptr);
     ViewDesktop& desktop = ViewDesktop::get();
     const std::int32_t modifiers = desktop.getModifiers();
