@@ -39,6 +39,8 @@ GEditController::GEditController() : toolIndex(new UIntValue(0, 0)), windowContr
 {
     units.setOwnership(CmContainer::kOwning);
     toolIndex->setTarget(this, kToolIndexTag, false);
+    // A chosen tool is in the viewers before the next press.
+    toolIndex->setImmediateNotify(true);
     toolIndex->addDependent(this);
     windowController->setOwner(this);
 }
@@ -306,7 +308,11 @@ void GEditController::resetToolIndex()
     CmLinkedList tools;
     collectTools(tools, true);
     toolIndex->setMax(std::max(tools.count() - 1, 0));
+    // The units take the first tool also when the index was 0 already.
+    const bool unchanged = toolIndex->getValue() == 0;
     toolIndex->editIntValue(0);
+    if (unchanged)
+        updateFrom(toolIndex, 1);
 }
 
 void GEditController::selectToolIndex(std::int32_t index)
