@@ -278,7 +278,8 @@ void GTreeViewerBase::sizeToContent(bool useContentWidth, bool withRowHeight)
 
 std::int32_t GTreeViewerBase::visibleDescendants(GTreeEntry* entry)
 {
-    if (entry->getVisibleRows() >= 0)
+    // The cache holds 16 bits: a count that filled it is counted again.
+    if (entry->getVisibleRows() >= 0 && entry->getVisibleRows() < INT16_MAX)
         return entry->getVisibleRows();
     std::int32_t count = 0;
     if (entry->hasFlags(GTreeEntry::kOpen))
@@ -996,15 +997,14 @@ void GTreeViewerBase::drawRows(UDrawDevice& port, const Rect& area, std::int32_t
     GTreeIterator it(tree, flags);
     std::int32_t y = topMargin - (hasStyle(kHideRoot) ? rowHeight : 0);
     std::int32_t row = hasStyle(kHideRoot) ? -1 : 0;
-    for (GTreeEntry* entry = it.first(); entry; it.next(), entry = it.current(), y += rowHeight, ++row)
+    // One row: its tree lines, expander and name (or its cell).
+    auto drawRow = [&](GTreeEntry* entry, std::int32_t y, std::int32_t row)
     {
-        if (y >= area.bottom)
-            break;
         if (otherColumn)
         {
             if (y + rowHeight > area.top && row >= 0)
                 informer->drawCell(entry, port, Rect(columnLeft, y, columnRight, y + rowHeight), column, row);
-            continue;
+            return;
         }
         const std::int32_t depth = entry->getDepth();
         const std::int32_t x = indent * depth + leftMargin + all.left + columnLeft;
@@ -1024,13 +1024,35 @@ void GTreeViewerBase::drawRows(UDrawDevice& port, const Rect& area, std::int32_t
             }
         }
         if (y + rowHeight <= area.top)
-            continue;
+            return;
         if (depth > 0 && !hasStyle(kAllOpen))
             drawExpander(port, entry, x, y);
         if (entry == tree->getRoot() && hasStyle(kHideRoot))
-            continue;
+            return;
         Rect cell(x, y, all.right, y + rowHeight + (hasStyle(kRowLines) ? 1 : 0));
         drawName(port, cell, entry, false, true);
+    };
+    GTreeEntry* entry = it.first();
+    while (entry && y < area.bottom)
+    {
+        // A block of rows that ends above the area is passed over whole: its
+        // tree lines end inside it too. So a page deep down the tree costs
+        // the rows of the blocks it passes, not every row above it.
+        const std::int32_t below = entry->hasFlags(GTreeEntry::kOpen) ? visibleDescendants(entry) : 0;
+        if (below > 0 && y + (below + 1) * rowHeight <= area.top)
+        {
+            y += (below + 1) * rowHeight;
+            row += below + 1;
+            it.nextSkippingBelow();
+        }
+        else
+        {
+            drawRow(entry, y, row);
+            y += rowHeight;
+            ++row;
+            it.next();
+        }
+        entry = it.current();
     }
 }
 
