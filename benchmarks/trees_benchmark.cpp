@@ -7,7 +7,8 @@
 // blocks.
 //
 // Run: trees_benchmark (release build). Each benchmark reports its time as
-// a ratio to the walk measured in the same run.
+// a ratio to the walk measured in the same run; painting is a scroll of
+// the tree view by one page and the repaint of the window.
 
 #include "base/sharedref.h"
 #include "base/updatehandler.h"
@@ -16,10 +17,10 @@
 #include "editing/trees/gtreeinformer.h"
 #include "editing/trees/gtreeiterator.h"
 #include "editing/trees/gtreeselection.h"
+#include "editing/trees/gtreeview.h"
 #include "editing/trees/gtreeviewer.h"
-#include "ui/graphics/ubitmap.h"
-#include "ui/graphics/uoffscreen.h"
-#include "ui/graphics/uscheme.h"
+#include "ui/values/uscrollview.h"
+#include "viewtesthost.h"
 
 #include <benchmark/benchmark.h>
 
@@ -38,11 +39,8 @@ using Clock = std::chrono::steady_clock;
 class Fixture
 {
 public:
-    Fixture()
+    Fixture() : host(400, kPageRows * 16)
     {
-        UpdateHandler::instance();
-        if (!UScheme::getCurrent())
-            UScheme::createApplicationSchemes();
         tree = new GTree(u"Root", nullptr, 0);
         for (std::int32_t f = 0; f < kFolders; ++f)
         {
@@ -57,18 +55,14 @@ public:
         }
         tree->openAll(true);
         informer = new GTreeInformer(tree, GTreeInformer::kMixedSelection);
-        viewer = new GTreeViewer(Rect(0, 0, 400, kPageRows * 16), informer,
-                                 GTreeViewer::kHideRoot | GTreeViewer::kMultiSelect);
-        bitmap = new UBitmap(Point(400, kPageRows * 16));
-        device = new UOffscreen(bitmap, viewer);
-        viewer->setDrawDevice(device);
+        view = host.add(new GTreeView(Rect(0, 0, 400, kPageRows * 16), informer,
+                                      GTreeViewer::kHideRoot | GTreeViewer::kMultiSelect, UScrollView::kVScroll));
+        viewer = view->getTreeViewer();
+        host.runIdle();
     }
     ~Fixture()
     {
-        viewer->setDrawDevice(nullptr);
-        device->release();
-        bitmap->release();
-        viewer->release();
+        host.window().removeAllViews();
         informer->release();
         tree->release();
     }
@@ -92,20 +86,18 @@ public:
             benchmark::DoNotOptimize(walk());
         return std::chrono::duration<double>(Clock::now() - start).count() / kRounds;
     }
-    // Paints the page of rows starting at the row, as a scroll there
-    // does.
+    // Scrolls to the row and paints the page shown.
     void paintPage(std::int32_t firstRow)
     {
-        const std::int32_t top = viewer->rowToY(firstRow);
-        Rect page(0, top, 400, top + kPageRows * viewer->getRowHeight());
-        viewer->draw(page);
+        view->scrollToY(viewer->rowToY(firstRow));
+        host.runIdle();
     }
 
+    ViewTestHost host;
     GTree* tree;
     GTreeInformer* informer;
+    GTreeView* view;
     GTreeViewer* viewer;
-    UBitmap* bitmap;
-    UOffscreen* device;
 };
 
 // Runs the body in the benchmark's loop and reports its time per round as
@@ -146,19 +138,23 @@ void BM_SizeToContent(benchmark::State& state)
     timeAgainstWalk(state, f, [&] { f.viewer->sizeToContent(true, true); });
 }
 
+// Alternating between two neighbouring pages, so that every round scrolls
+// and paints a page.
 void BM_PaintPageAtTop(benchmark::State& state)
 {
     Fixture f;
-    f.paintPage(0);
-    timeAgainstWalk(state, f, [&] { f.paintPage(10); });
+    std::int32_t row = 0;
+    timeAgainstWalk(state, f, [&] { f.paintPage(row = row == 0 ? kPageRows : 0); });
 }
 
 void BM_PaintPageFarDown(benchmark::State& state)
 {
     Fixture f;
-    f.paintPage(0);
-    const std::int32_t deep = f.viewer->countRows() - 2 * kPageRows;
-    timeAgainstWalk(state, f, [&] { f.paintPage(deep); });
+    const std::int32_t deep = f.viewer->countRows() - 3 * kPageRows;
+    f.paintPage(deep);
+    state.counters["scrolled_to"] = f.view->getScrollY();
+    std::int32_t row = deep;
+    timeAgainstWalk(state, f, [&] { f.paintPage(row = row == deep ? deep + kPageRows : deep); });
 }
 
 void BM_SelectAll(benchmark::State& state)

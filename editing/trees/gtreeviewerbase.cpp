@@ -278,9 +278,13 @@ void GTreeViewerBase::sizeToContent(bool useContentWidth, bool withRowHeight)
 
 std::int32_t GTreeViewerBase::visibleDescendants(GTreeEntry* entry)
 {
-    // The cache holds 16 bits: a count that filled it is counted again.
+    // The entry's cache holds 16 bits; a count that fills it is kept here,
+    // valid while the entry's cache stays full (a change empties it).
     if (entry->getVisibleRows() >= 0 && entry->getVisibleRows() < INT16_MAX)
         return entry->getVisibleRows();
+    if (entry->getVisibleRows() == INT16_MAX)
+        if (auto large = largeCounts.find(entry); large != largeCounts.end())
+            return large->second;
     std::int32_t count = 0;
     if (entry->hasFlags(GTreeEntry::kOpen))
     {
@@ -292,6 +296,8 @@ std::int32_t GTreeViewerBase::visibleDescendants(GTreeEntry* entry)
             ++count;
     }
     entry->setVisibleRows(static_cast<std::int16_t>(std::min<std::int32_t>(count, INT16_MAX)));
+    if (count >= INT16_MAX)
+        largeCounts[entry] = count;
     return count;
 }
 
@@ -1018,9 +1024,12 @@ void GTreeViewerBase::drawRows(UDrawDevice& port, const Rect& area, std::int32_t
             {
                 // Down to the middle of the last row below, both ends on even
                 // rows so that the dots of neighbouring lines meet.
-                const std::int32_t from = (y + rowHeight) & ~1;
-                const std::int32_t to = (y + below * rowHeight + rowHeight / 2) & ~1;
-                line(port, x + 10, from, x + 10, to);
+                // Only its part in the area is drawn; the cut ends stay on
+                // even rows, so the dots keep their places.
+                const std::int32_t from = std::max((y + rowHeight) & ~1, (area.top & ~1) - 2);
+                const std::int32_t to = std::min((y + below * rowHeight + rowHeight / 2) & ~1, (area.bottom & ~1) + 2);
+                if (from < to)
+                    line(port, x + 10, from, x + 10, to);
             }
         }
         if (y + rowHeight <= area.top)

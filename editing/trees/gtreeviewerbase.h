@@ -39,6 +39,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 
 class GTree;
 class GTreeEntry;
@@ -346,4 +347,6 @@ protected:
 private:
     // The walk of the current type-ahead pass.
     std::unique_ptr<GTreeIterator> keySearch;
+    // Counts of visible rows too large for an entry's own cache.
+    std::unordered_map<const GTreeEntry*, std::int32_t> largeCounts;
 };
