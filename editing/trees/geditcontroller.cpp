@@ -5,7 +5,11 @@
 #include "editing/commands/gaction.h"
 #include "editing/trees/geditunitcontroller.h"
 #include "editing/trees/gselecttool.h"
+#include "editing/trees/gdrawtool.h"
 #include "editing/trees/gtool.h"
+#include "editing/trees/gtoolbutton.h"
+#include "ui/controls/uradiogroup.h"
+#include "ui/description/uielement.h"
 #include "files/fattributes.h"
 #include "files/fdefaultpool.h"
 #include "ui/shell/ubaseview.h"
@@ -192,6 +196,42 @@ UWindow* GEditController::findWindow() const
                 return asWindow;
     UDesktop* desktop = UDesktop::get();
     return desktop ? desktop->findWindowByController(const_cast<GEditController*>(this)) : nullptr;
+}
+
+UView* GEditController::createToolGroup(const Rect& rect)
+{
+    CmLinkedList tools;
+    if (!collectTools(tools, true))
+        return nullptr;
+    auto* group = new URadioGroup(rect, nullptr, toolIndex, 0);
+    UBitmap* withOptions = toolResourceBitmap("bmOnOffButtonJoinedMO");
+    UBitmap* plain = toolResourceBitmap("bmOnOffButtonJoinedM");
+    std::int32_t x = 0;
+    for (std::int32_t i = 0; i < tools.count(); ++i)
+    {
+        auto* tool = static_cast<GTool*>(tools.at(i));
+        UBitmap* strip = tool->countOptions() > 0 || (tool->getFlags() & GTool::kPalette) ? withOptions : plain;
+        const Rect cell = getToolButtonRect(strip);
+        // A hidden tool keeps its place in the group's order, unseen.
+        const bool hidden = (tool->getFlags() & GTool::kHidden) != 0;
+        const Rect frame = hidden ? Rect(x, 0, x, 0) : Rect(x, 0, x + cell.width(), cell.height());
+        tool->addRef();
+        group->addView(new GToolButton(frame, strip, tool, 0, nullptr));
+        if (!hidden)
+            x += cell.width();
+    }
+    group->sizeToFit(0, 0);
+    return group;
+}
+
+UView* GEditController::createView(UIElement* element, UIWizard* builder)
+{
+    if (element && element->getName().equals8("toolGroup"))
+        return createToolGroup(element->getRect());
+    for (std::int32_t i = 0; i < units.count(); ++i)
+        if (UView* view = getUnit(i)->createView(element, builder))
+            return view;
+    return nullptr;
 }
 
 // ---- Units ----

@@ -82,6 +82,9 @@ public:
     // Replaces the toolbar (titled "__Toolbar__") on top of the frame.
     virtual bool setToolbar(UView* toolbar, UView* frame);
     UWindow* findWindow() const;
+    // A radio group bound to the tool index with one button per tool
+    // (hidden tools get a button of no size); null without tools.
+    [[nodiscard]] UView* createToolGroup(const Rect& rect);
 
     // ---- Units ----
     virtual bool addUnit(GEditUnitController* unit);
@@ -137,6 +140,8 @@ public:
     UValue* findValue(const char* name) override;
     bool supports(const char* name) override;
     IController* getSubController(const char* name) override;
+    // "toolGroup" is built here; other elements by the units.
+    UView* createView(UIElement* element, UIWizard* builder) override;
     UView* viewCreated(UView* view, UIElement* element) override;
 
 private:

@@ -19,7 +19,9 @@
 #include "editing/trees/gselecttool.h"
 #include "editing/trees/gsizemanipulator.h"
 #include "editing/trees/gsizetool.h"
+#include "editing/trees/gtoolbutton.h"
 #include "editing/trees/gviewer.h"
+#include "ui/controls/uradiogroup.h"
 #include "tests/ui_values/viewtesthost.h"
 #include "ui/graphics/ubrush.h"
 #include "ui/graphics/udrawport.h"
@@ -263,7 +265,14 @@ public:
         view->addView(viewer);
         return view;
     }
-    UView* createToolbar() override { return new UView(Rect(0, 0, 10, 0)); }
+    // A toolbar of the tool buttons.
+    UView* createToolbar() override
+    {
+        auto* toolbar = new UView(Rect(0, 0, 10, 0));
+        if (UView* group = getEditController()->createToolGroup(Rect(0, 0, 10, 10)))
+            toolbar->addView(group);
+        return toolbar;
+    }
     bool getTitle(String& out) override
     {
         out.assign(u"Boxes");

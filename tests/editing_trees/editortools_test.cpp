@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace
 {
 TEST(EditorToolsTest, TheFrameHasItsToolbarOnTopAndTheViewerTakesTheFirstTool)
@@ -35,6 +37,53 @@ TEST(EditorToolsTest, TheFrameHasItsToolbarOnTopAndTheViewerTakesTheFirstTool)
     EXPECT_EQ(e.toolName(), "Select Tool");
     // The viewer works with a copy of the unit's tool.
     EXPECT_NE(e.viewer->getTool(), e.unit->getTool());
+}
+
+// A press on a tool's button in the toolbar makes it the viewers' tool;
+// the buttons follow tool commands too.
+TEST(EditorToolsTest, TheToolbarsButtonsChooseTheTool)
+{
+    BoxEditor e;
+    std::vector<GToolButton*> buttons;
+    std::function<void(UView*)> collect = [&](UView* view)
+    {
+        for (UView* sub : view->getSubViews())
+        {
+            if (auto* button = dynamic_cast<GToolButton*>(sub))
+                buttons.push_back(button);
+            collect(sub);
+        }
+    };
+    collect(e.frame);
+    ASSERT_EQ(buttons.size(), 4u);
+    EXPECT_EQ(std::string(buttons[2]->getTool()->getName()), "Draw Tool");
+    Point middle(buttons[2]->getWidth() / 2, buttons[2]->getHeight() / 2);
+    buttons[2]->localToWindow(middle);
+    e.host.click(middle);
+    e.host.runIdle();
+    EXPECT_EQ(e.toolName(), "Draw Tool");
+    EXPECT_EQ(e.command("Tool", "Next Tool"), 1);
+    e.host.runIdle();
+    EXPECT_EQ(buttons[3]->getValueObject()->getValue(), buttons[3]->getValueObject()->getMax());
+    EXPECT_EQ(buttons[2]->getValueObject()->getValue(), buttons[2]->getValueObject()->getMin());
+}
+
+TEST(EditorToolsTest, AHiddenToolKeepsItsPlaceInTheGroupWithoutASize)
+{
+    SharedRef<GEditController> controller(new GEditController());
+    auto* unit = new GEditUnitController();
+    unit->addTool(new GSelectTool());
+    auto* hidden = new GSizeTool();
+    hidden->setFlags(hidden->getFlags() | GTool::kHidden);
+    unit->addTool(hidden);
+    unit->addTool(new GDrawTool());
+    controller->addUnit(unit);
+    SharedRef<UView> group(controller->createToolGroup(Rect(0, 0, 10, 10)));
+    ASSERT_NE(group.get(), nullptr);
+    const auto& buttons = group->getSubViews();
+    ASSERT_EQ(buttons.size(), 3u);
+    EXPECT_EQ(buttons[1]->getFrame().width(), 0);
+    EXPECT_EQ(buttons[2]->getFrame().left, buttons[0]->getFrame().right);
 }
 
 TEST(EditorToolsTest, ToolCommandsStepThroughTheToolsAndWrapAround)
