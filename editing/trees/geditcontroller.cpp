@@ -190,10 +190,12 @@ bool GEditController::setToolbar(UView* toolbar, UView* frame)
 
 UWindow* GEditController::findWindow() const
 {
+    // A frame view may answer as a window of its own: the platform window
+    // is the one above.
     for (std::int32_t i = 0; i < units.count(); ++i)
-        if (UView* window = getUnit(i)->getWindow())
-            if (auto* asWindow = dynamic_cast<UWindow*>(window))
-                return asWindow;
+        for (UView* view = getUnit(i)->getWindow(); view; view = view->getParent())
+            if (view->isTypeOf("UWindow", true))
+                return static_cast<UWindow*>(view);
     UDesktop* desktop = UDesktop::get();
     return desktop ? desktop->findWindowByController(const_cast<GEditController*>(this)) : nullptr;
 }
