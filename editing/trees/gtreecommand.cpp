@@ -31,6 +31,28 @@ GTreeCommand::GTreeCommand(GTree* tree, bool forceUndoable)
 {
 }
 
+void GTreeCommand::hold(GTreeEntry*& slot, GTreeEntry* entry)
+{
+    if (entry)
+        entry->addRef();
+    if (slot)
+        slot->release();
+    slot = entry;
+}
+
+bool GTreeCommand::relinkInto(GTreeEntry* parent, GTreeEntry* entry)
+{
+    applyExpandableTest(tree, entry, parent);
+    entry->addRef();
+    if (!parent->insertEntry(tree, entry, -1))
+    {
+        entry->release();
+        return false;
+    }
+    tree->setModified(true);
+    return true;
+}
+
 void GTreeCommand::noteParent(GTreeEntry* parent)
 {
     if (parent && parent->hasFlags(GTreeEntry::kLoaded) && !(flags & kForceUndoable))
@@ -56,23 +78,24 @@ bool GTreeCommand::anyMatches(IActionFilter* filter, std::initializer_list<CmObj
 
 GTreeInsertCommand::GTreeInsertCommand(GTree* tree, GTreeEntry* parent, CmObject* dataObject,
                                        const ConstString& title, bool forceUndoable)
-    : GTreeCommand(tree, forceUndoable), parent(parent), dataObject(dataObject)
+    : GTreeCommand(tree, forceUndoable), dataObject(dataObject)
 {
+    hold(this->parent, parent);
     this->title.assign(title);
 }
 
 GTreeInsertCommand::GTreeInsertCommand(const GTreeInsertCommand& other)
-    : GTreeCommand(other), parent(other.parent), entry(other.entry), dataObject(other.dataObject)
+    : GTreeCommand(other), dataObject(other.dataObject)
 {
+    hold(parent, other.parent);
+    hold(entry, other.entry);
     title.assign(other.title);
-    if (entry && getState() == kActionUndone)
-        entry->addRef();
 }
 
 GTreeInsertCommand::~GTreeInsertCommand()
 {
-    if (entry && getState() == kActionUndone)
-        entry->release();
+    hold(entry, nullptr);
+    hold(parent, nullptr);
 }
 
 bool GTreeInsertCommand::doIt()
@@ -88,13 +111,14 @@ bool GTreeInsertCommand::doIt()
             given->release();
             return false;
         }
-        entry = given;
+        hold(entry, given);
     }
     else
     {
-        entry = parent->insertObject(tree, title, dataObject, -1);
-        if (!entry)
+        GTreeEntry* made = parent->insertObject(tree, title, dataObject, -1);
+        if (!made)
             return false;
+        hold(entry, made);
         tree->setModified(true);
     }
     if (parent->hasLoadedSubEntries() || tree->loadSubEntries(parent))
@@ -109,27 +133,16 @@ bool GTreeInsertCommand::doIt()
 
 bool GTreeInsertCommand::undoIt()
 {
-    if (!entry)
+    if (!entry || !tree->removeEntry(entry))
         return false;
-    entry->addRef();
-    if (!tree->removeEntry(entry))
-    {
-        entry->release();
-        return false;
-    }
     announce();
     return true;
 }
 
 bool GTreeInsertCommand::redoIt()
 {
-    if (!entry)
+    if (!entry || !relinkInto(parent, entry))
         return false;
-    applyExpandableTest(tree, entry, parent);
-    if (!parent->insertEntry(tree, entry, -1))
-        return false;
-    // The list took over the command's reference.
-    tree->setModified(true);
     announce();
     return true;
 }
@@ -144,53 +157,39 @@ bool GTreeInsertCommand::matchesFilter(IActionFilter* filter, std::int32_t mode)
 // ---- Remove ----
 
 GTreeRemoveCommand::GTreeRemoveCommand(GTree* tree, GTreeEntry* entry, bool forceUndoable)
-    : GTreeCommand(tree, forceUndoable), entry(entry)
+    : GTreeCommand(tree, forceUndoable)
 {
+    hold(this->entry, entry);
 }
 
-GTreeRemoveCommand::GTreeRemoveCommand(const GTreeRemoveCommand& other)
-    : GTreeCommand(other), entry(other.entry), parent(other.parent)
+GTreeRemoveCommand::GTreeRemoveCommand(const GTreeRemoveCommand& other) : GTreeCommand(other)
 {
-    if (holdsEntry())
-        entry->addRef();
+    hold(entry, other.entry);
+    hold(parent, other.parent);
 }
 
 GTreeRemoveCommand::~GTreeRemoveCommand()
 {
-    if (holdsEntry())
-        entry->release();
-}
-
-bool GTreeRemoveCommand::holdsEntry()
-{
-    return entry && (getState() == kActionDone || getState() == kActionNotUndoable);
+    hold(entry, nullptr);
+    hold(parent, nullptr);
 }
 
 bool GTreeRemoveCommand::doIt()
 {
-    parent = entry ? entry->getParentEntry() : nullptr;
+    hold(parent, entry ? entry->getParentEntry() : nullptr);
     if (!tree || !parent)
         return false;
     noteParent(parent);
-    entry->addRef();
     if (!tree->removeEntry(entry))
-    {
-        entry->release();
         return false;
-    }
     announce();
     return true;
 }
 
 bool GTreeRemoveCommand::undoIt()
 {
-    if (!entry || !parent)
+    if (!entry || !parent || !relinkInto(parent, entry))
         return false;
-    applyExpandableTest(tree, entry, parent);
-    if (!parent->insertEntry(tree, entry, -1))
-        return false;
-    // The list took over the command's reference.
-    tree->setModified(true);
     announce();
     return true;
 }
@@ -204,8 +203,22 @@ bool GTreeRemoveCommand::matchesFilter(IActionFilter* filter, std::int32_t mode)
 // ---- Move ----
 
 GTreeMoveCommand::GTreeMoveCommand(GTree* tree, GTreeEntry* entry, GTreeEntry* target, bool forceUndoable)
-    : GTreeCommand(tree, forceUndoable), entry(entry), target(target)
+    : GTreeCommand(tree, forceUndoable)
 {
+    hold(this->entry, entry);
+    hold(this->target, target);
+}
+
+GTreeMoveCommand::GTreeMoveCommand(const GTreeMoveCommand& other) : GTreeCommand(other)
+{
+    hold(entry, other.entry);
+    hold(target, other.target);
+}
+
+GTreeMoveCommand::~GTreeMoveCommand()
+{
+    hold(entry, nullptr);
+    hold(target, nullptr);
 }
 
 bool GTreeMoveCommand::doIt()
@@ -216,7 +229,7 @@ bool GTreeMoveCommand::doIt()
     noteParent(former);
     if (!tree->moveEntry(entry, target))
         return false;
-    target = former;
+    hold(target, former);
     if (!former->hasLoadedSubEntries())
     {
         former->setFlags(GTreeEntry::kOpen, false);

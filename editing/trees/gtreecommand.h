@@ -15,9 +15,10 @@
 // refuses the removal, a move the tree does not make), so that the action
 // fails and no undo step is recorded for an edit that never happened.
 //
-// A command holds an entry while the entry is out of the tree: the insert
-// command while it is undone, the remove command while it is done (or done
-// without undo). Main thread only.
+// A command holds a reference to every entry it names (the entry, its
+// parent or target), so that an entry that left the tree by other means
+// (a reload, an edit made without a command) stays a valid object for
+// as long as the history keeps the command. Main thread only.
 
 #include "base/fstring.h"
 #include "editing/commands/gactiontarget.h"
@@ -41,6 +42,11 @@ public:
     std::int32_t getFlags() const { return flags; }
 
 protected:
+    // Replaces what the slot holds, with references.
+    static void hold(GTreeEntry*& slot, GTreeEntry* entry);
+    // Links the entry into the parent for the parent's list (which takes a
+    // reference of its own); false when the parent refused it.
+    bool relinkInto(GTreeEntry* parent, GTreeEntry* entry);
     // Below a loaded parent the edit cannot be undone unless forced.
     void noteParent(GTreeEntry* parent);
     // The one deferred change of the tree.
@@ -62,6 +68,7 @@ public:
     GTreeInsertCommand(GTree* tree, GTreeEntry* parent, CmObject* dataObject, const ConstString& title,
                        bool forceUndoable);
     GTreeInsertCommand(const GTreeInsertCommand& other);
+    GTreeInsertCommand& operator=(const GTreeInsertCommand&) = delete;
     ~GTreeInsertCommand() override;
     CmObject* clone() const override { return new GTreeInsertCommand(*this); }
 
@@ -74,9 +81,9 @@ public:
     GTreeEntry* getEntry() const { return entry; }
 
 private:
-    GTreeEntry* parent;   // not counted
-    GTreeEntry* entry = nullptr; // counted only while undone
-    CmObject* dataObject; // not counted
+    GTreeEntry* parent = nullptr; // counted
+    GTreeEntry* entry = nullptr;  // counted; null before the first doIt
+    CmObject* dataObject;         // not counted
     FString title;
 };
 
@@ -88,6 +95,7 @@ public:
     // The entry must have a parent entry.
     GTreeRemoveCommand(GTree* tree, GTreeEntry* entry, bool forceUndoable);
     GTreeRemoveCommand(const GTreeRemoveCommand& other);
+    GTreeRemoveCommand& operator=(const GTreeRemoveCommand&) = delete;
     ~GTreeRemoveCommand() override;
     CmObject* clone() const override { return new GTreeRemoveCommand(*this); }
 
@@ -98,11 +106,8 @@ public:
     bool matchesFilter(IActionFilter* filter, std::int32_t mode) override;
 
 private:
-    // Whether the command holds the entry (it is out of the tree).
-    bool holdsEntry();
-
-    GTreeEntry* entry;            // counted while out of the tree
-    GTreeEntry* parent = nullptr; // not counted; recorded by doIt
+    GTreeEntry* entry = nullptr;  // counted
+    GTreeEntry* parent = nullptr; // counted; recorded by doIt
 };
 
 class GTreeMoveCommand : public GTreeCommand
@@ -111,7 +116,9 @@ public:
     DECLARE_CMOBJECT_CLASS(GTreeMoveCommand, GTreeCommand)
 
     GTreeMoveCommand(GTree* tree, GTreeEntry* entry, GTreeEntry* target, bool forceUndoable);
-    GTreeMoveCommand(const GTreeMoveCommand& other) = default;
+    GTreeMoveCommand(const GTreeMoveCommand& other);
+    GTreeMoveCommand& operator=(const GTreeMoveCommand&) = delete;
+    ~GTreeMoveCommand() override;
     CmObject* clone() const override { return new GTreeMoveCommand(*this); }
 
     // Moves the entry into the target; the former parent becomes the
@@ -124,6 +131,6 @@ public:
     GTreeEntry* getTarget() const { return target; }
 
 private:
-    GTreeEntry* entry;  // not counted
-    GTreeEntry* target; // not counted
+    GTreeEntry* entry = nullptr;  // counted
+    GTreeEntry* target = nullptr; // counted
 };

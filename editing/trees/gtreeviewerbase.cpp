@@ -76,6 +76,7 @@ GTreeViewerBase::GTreeViewerBase(const Rect& frame, GTreeInformer* informer, std
 
 GTreeViewerBase::~GTreeViewerBase()
 {
+    destroying = true;
     setEditControl(nullptr);
     if (FMessenger* messenger = FMessenger::instance())
         messenger->cancel(this);

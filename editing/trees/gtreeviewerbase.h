@@ -343,6 +343,8 @@ protected:
     UKeySelector* keySelector = nullptr; // counted
     std::int32_t dragCopyModifiers = 4;
     std::int32_t secondDragModifiers = 0;
+    // Set while the destructor ends the inline edit.
+    bool destroying = false;
 
 private:
     // The walk of the current type-ahead pass.

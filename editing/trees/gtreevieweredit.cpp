@@ -397,7 +397,8 @@ void GTreeViewerBase::setEditControl(UTextEdit* edit)
         setWantsFocus(true);
         const bool hadFocus = old->hasFocus();
         old->release();
-        if (hadFocus || ViewDesktop::get().getFocusView() == nullptr)
+        // A viewer that is going away does not take the focus.
+        if (!destroying && (hadFocus || ViewDesktop::get().getFocusView() == nullptr))
             takeFocus();
         editState = kEditIdle;
         editRect = nullptr;
