@@ -8,6 +8,11 @@
 #include "editing/trees/gdrawtool.h"
 #include "editing/trees/gtool.h"
 #include "editing/trees/gtoolbutton.h"
+#include "editing/trees/gtoolpopup.h"
+#include "editing/commands/gpreferencemanager.h"
+#include "editing/commands/gpreferencevalue.h"
+#include "ui/shell/contextmenu.h"
+#include "ui/shell/ucontroller.h"
 #include "ui/controls/uradiogroup.h"
 #include "ui/description/uielement.h"
 #include "files/fattributes.h"
@@ -37,7 +42,51 @@ bool named(const FString& text, const char* name)
 {
     return text.equals8(name);
 }
+
+// Whether a right click opens the tool popup, and whether one is being
+// turned into it.
+bool popupToolbox = true;
+bool rightClickRunning = false;
+
+// The pointer in screen coordinates.
+Point pointerOnScreen()
+{
+    POINT at{};
+    GetCursorPos(&at);
+    return Point(at.x, at.y);
+}
+
+// Between the preference's value and the flag.
+void popupToolboxValue(UValue* value, std::int32_t apply)
+{
+    if (apply)
+        popupToolbox = value->getValue() != 0;
+    else
+        value->setValue(popupToolbox ? 1 : 0);
+}
 } // namespace
+
+bool GEditController::isPopupToolbox()
+{
+    return popupToolbox;
+}
+
+void GEditController::setPopupToolbox(bool on)
+{
+    popupToolbox = on;
+}
+
+bool GEditController::registerPopupToolboxPreference()
+{
+    GPreferenceManager* manager = GPreferenceManager::getGlobal();
+    if (!manager)
+        return false;
+    auto* preference = new GPreferenceValue(GPreferenceValue::kCheckBox, u"Popup Toolbox on right Click",
+                                            &popupToolboxValue, 0);
+    preference->setDefaultsKey("GEditor", "Popup Toolbox");
+    static const char16_t* const kPath[] = {u"Editing", u"Tools", nullptr};
+    return manager->addPreference(preference, kPath);
+}
 
 GEditController::GEditController() : toolIndex(new UIntValue(0, 0)), windowController(new UWindowController())
 {
@@ -566,6 +615,9 @@ std::int32_t GEditController::receiveMessage(FMessage* message)
         return 1;
     if (message->isNamed("ContextMenu"))
     {
+        // The right click is becoming the tool popup.
+        if (rightClickRunning)
+            return -1;
         if (activeUnit && activeUnit->receiveMessage(message) == -1)
             return -1;
         return 1;
@@ -590,6 +642,12 @@ std::int32_t GEditController::receiveMessage(FMessage* message)
                     processor->redo();
                 return 1;
             }
+            if (named(category, "Tool") && named(name, "Popup Tools"))
+            {
+                if (perform)
+                    GToolPopup::open(this, pointerOnScreen(), false);
+                return 1;
+            }
             if (named(category, "Tool") && interpretToolCommand(action, !perform))
                 return 1;
         }
@@ -612,6 +670,20 @@ std::int32_t GEditController::receiveMessage(FMessage* message)
         for (std::int32_t i = 0; i < units.count(); ++i)
             getUnit(i)->receiveMessage(message);
         return 1;
+    }
+    if (message->isNamed("RightMouseClick") && hasToolChoice())
+    {
+        // Without modifiers when the popup toolbox is on, with some when off.
+        const bool plain = ViewDesktop::get().getModifiers() == 0;
+        if (plain == popupToolbox)
+        {
+            rightClickRunning = true;
+            auto* view = dynamic_cast<UView*>(message->getObject("MouseView"));
+            if (!view || !showContextMenu(view, true))
+                GToolPopup::open(this, pointerOnScreen(), true);
+            rightClickRunning = false;
+            return 1;
+        }
     }
     if (message->isNamed("MsgWindowOnActivate"))
     {

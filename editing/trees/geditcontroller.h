@@ -124,6 +124,13 @@ public:
     // "Left" 11, "Right" 13, "Up" 12, "Down" 14, "Top" 10, "Bottom" 9; the
     // "Add" forms extend.
     static bool parseNavigationCommand(const char* name, std::uint8_t& key, bool& extend);
+    // Whether a right click without modifiers opens the tool popup (with
+    // modifiers when off); on at start.
+    static bool isPopupToolbox();
+    static void setPopupToolbox(bool on);
+    // The preference "Popup Toolbox on right Click" under "Editing" and
+    // "Tools" of the global preference manager; false without one.
+    static bool registerPopupToolboxPreference();
     static GEditController* editControllerOf(CmObject* object);
 
     std::uint32_t getFlags() const { return flags; }

@@ -4,6 +4,8 @@
 
 #include "base/sharedref.h"
 #include "tests/editing_trees/editortesting.h"
+#include "editing/trees/gtoolbutton.h"
+#include "editing/trees/gtoolpopup.h"
 #include "ui/shell/uwindow.h"
 #include "windowtest.h"
 
@@ -41,6 +43,33 @@ TEST_F(EditorWindowTest, TheWindowCarriesTheUnitsTitleToolbarAndViewer)
     const Rect screen = desktop().getScreenRect();
     EXPECT_EQ(limits.right, screen.width() * 3 / 2);
     EXPECT_EQ(limits.bottom, screen.height() * 3 / 2);
+    window->close();
+    idle();
+    window->release();
+}
+// The popup of the tools: a row of four cells for four tools; choosing a
+// button selects its tool in the editor.
+TEST_F(EditorWindowTest, ThePopupsButtonsSelectTheTool)
+{
+    SharedRef<GEditController> controller(new GEditController());
+    auto* unit = new BoxUnit();
+    controller->addUnit(unit);
+    UWindow* window = controller->createWindow(Rect(40, 50, 340, 280), UWindow::kTitle);
+    window->addRef();
+    window->show();
+    GToolPopup* popup = GToolPopup::open(controller.get(), Point(100, 100), false);
+    ASSERT_NE(popup, nullptr);
+    popup->addRef();
+    const auto& buttons = popup->getSubViews();
+    ASSERT_EQ(buttons.size(), 4u);
+    EXPECT_EQ(buttons[3]->getFrame().top, buttons[0]->getFrame().top);
+    EXPECT_EQ(buttons[3]->getFrame().left, 3 * buttons[0]->getFrame().width());
+    Point onDraw(buttons[2]->getFrame().left + 5, buttons[2]->getFrame().top + 5);
+    EXPECT_TRUE(popup->onMouseDown(onDraw));
+    popup->onMouseUp(onDraw);
+    idle();
+    EXPECT_STREQ(unit->viewer->getTool()->getName(), "Draw Tool");
+    popup->release();
     window->close();
     idle();
     window->release();
