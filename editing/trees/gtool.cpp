@@ -4,6 +4,7 @@
 #include "editing/trees/geditmodifierpool.h"
 #include "editing/trees/geditmodifiers.h"
 #include "editing/trees/gmanipulator.h"
+#include "editing/trees/gtoolpanel.h"
 #include "editing/trees/gviewer.h"
 #include "ui/graphics/ubitmap.h"
 #include "ui/graphics/ucursor.h"
@@ -78,7 +79,47 @@ GTool::GTool(const GTool& other)
         options.add(new GToolOption(*static_cast<GToolOption*>(it->next())));
 }
 
-GTool::~GTool() = default;
+GTool::~GTool()
+{
+    closeOptionsPanel();
+}
+
+void GTool::openOptionsPanel(CmObject* listener)
+{
+    if (optionsPanel || options.isEmpty())
+        return;
+    optionsPanel = new GToolPanel(this, listener);
+    optionsPanel->addDependent(this);
+    optionsPanel->show();
+}
+
+void GTool::refreshOptionsPanel(bool select)
+{
+    if (optionsPanel)
+        optionsPanel->selectCurrentOption(select);
+}
+
+void GTool::closeOptionsPanel()
+{
+    if (!optionsPanel)
+        return;
+    GToolPanel* panel = optionsPanel;
+    optionsPanel = nullptr;
+    panel->removeDependent(this);
+    panel->close();
+}
+
+void GTool::updateFrom(CmObject* changed, std::int32_t message)
+{
+    // The palette goes away.
+    if (optionsPanel && changed == optionsPanel && message == 2)
+    {
+        optionsPanel->removeDependent(this);
+        optionsPanel = nullptr;
+        return;
+    }
+    CmObject::updateFrom(changed, message);
+}
 
 GManipulator* GTool::createManipulator(GViewer*, const Point&)
 {
@@ -123,6 +164,8 @@ void GTool::setOption(std::int32_t tag)
     changed(1);
     if (editor)
         sendToolConfigure(editor, this, tag);
+    if (optionsPanel)
+        optionsPanel->selectCurrentOption(true);
 }
 
 void GTool::addOption(const char16_t* name, std::int32_t tag, UBitmap* icon, UCursor* cursor)

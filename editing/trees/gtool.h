@@ -24,6 +24,7 @@
 #include <cstdint>
 
 class GManipulator;
+class GToolPanel;
 class GViewer;
 class UBitmap;
 class UCursor;
@@ -100,6 +101,16 @@ public:
     virtual void setCrossHairByUser(bool on) { crossHairByUser = on; }
     // Chooses the option by tag; announced and sent to the editor.
     virtual void setOption(std::int32_t tag);
+    // Opens the options as a palette (GToolPanel) that tells the listener
+    // of a choice; nothing when one is open or there are no options.
+    virtual void openOptionsPanel(CmObject* listener);
+    // The open palette shows the current option (select) or none.
+    virtual void refreshOptionsPanel(bool select);
+    // Closes the open palette.
+    void closeOptionsPanel();
+    GToolPanel* getOptionsPanel() const { return optionsPanel; }
+    // The palette told of its end.
+    void updateFrom(CmObject* changed, std::int32_t message) override;
 
     // ---- Options ----
     // The first option added becomes the current one.
@@ -131,6 +142,7 @@ protected:
     std::int32_t currentOption = 0;
     std::int32_t cursorType = kOptionCursor;
     std::int32_t selectionKinds = 0;
+    GToolPanel* optionsPanel = nullptr; // the open palette; this tool depends on it
 };
 
 // ---- Edit modifiers of the tools ----

@@ -80,21 +80,31 @@ bool GToolButton::onMouseDown(Point& local)
     if (!tool || !value || value->getValue() != value->getMax() || tool->countOptions() == 0)
         return UIconSwitch::onMouseDown(local);
     auto* menu = new UMenu(nullptr, 0, nullptr);
-    for (std::int32_t i = 0; i < tool->countOptions(); ++i)
+    const std::int32_t count = tool->countOptions();
+    for (std::int32_t i = 0; i < count; ++i)
         menu->addItem(tool->getOptionAt(i)->getName().text16(), i, nullptr);
+    if (tool->getFlags() & GTool::kPalette)
+    {
+        menu->addItem(u"~-~", -1, nullptr);
+        menu->addItem(u"Open as Palette", count, nullptr);
+    }
     std::int32_t current = tool->getOptionIndex();
     if (current < 0 || current >= tool->countOptions())
         current = 0;
     Point corner(0, getHeight());
     localToScreen(corner);
     std::int32_t chosen = -1;
-    if (menu->popup(corner, current, &chosen) >= 0 && chosen >= 0 && chosen < tool->countOptions() &&
-        chosen != tool->getOptionIndex())
+    CmObject* listener = value->getTarget();
+    if (menu->popup(corner, current, &chosen) >= 0 && chosen >= 0)
     {
-        tool->setOptionAt(chosen);
-        CmObject* listener = value->getTarget();
-        if (listener)
-            listener->updateFrom(tool, 1);
+        if (chosen >= count)
+            tool->openOptionsPanel(listener);
+        else if (chosen != tool->getOptionIndex())
+        {
+            tool->setOptionAt(chosen);
+            if (listener)
+                listener->updateFrom(tool, 1);
+        }
     }
     menu->release();
     return true;

@@ -5,7 +5,10 @@
 #include "base/sharedref.h"
 #include "tests/editing_trees/editortesting.h"
 #include "editing/trees/gtoolbutton.h"
+#include "editing/trees/gtoolpanel.h"
 #include "editing/trees/gtoolpopup.h"
+#include "ui/controls/uradiogroup.h"
+#include "ui/values/uvalue.h"
 #include "ui/shell/uwindow.h"
 #include "windowtest.h"
 
@@ -73,5 +76,61 @@ TEST_F(EditorWindowTest, ThePopupsButtonsSelectTheTool)
     window->close();
     idle();
     window->release();
+}
+TEST(GToolPanelTest, OptionsFillRowsOfAtMostSix)
+{
+    struct Case
+    {
+        std::int32_t count;
+        std::int32_t rows;
+        std::int32_t columns;
+    };
+    for (const Case& c : {Case{6, 1, 6}, Case{7, 2, 4}, Case{13, 3, 5}, Case{1, 1, 1}})
+    {
+        SCOPED_TRACE(c.count);
+        std::int32_t rows = 0;
+        std::int32_t columns = 0;
+        GToolPanel::layout(c.count, rows, columns);
+        EXPECT_EQ(rows, c.rows);
+        EXPECT_EQ(columns, c.columns);
+    }
+}
+
+// Records what it is told.
+class ToolListener : public CmObject
+{
+public:
+    void updateFrom(CmObject* changed, std::int32_t message) override
+    {
+        if (message == 1 && dynamic_cast<GTool*>(changed))
+            ++told;
+    }
+    std::int32_t told = 0;
+};
+
+// The palette of a tool's options: one switch per option; a switch sets
+// the tool's option and tells the listener; one palette per tool.
+TEST_F(EditorWindowTest, ThePaletteSetsTheToolsOptionOncePerTool)
+{
+    SharedRef<GSelectTool> tool(new GSelectTool(nullptr, true));
+    tool->addOption(u"Objects", 10, nullptr, nullptr);
+    tool->addOption(u"Points", 20, nullptr, nullptr);
+    tool->addOption(u"Areas", 30, nullptr, nullptr);
+    SharedRef<ToolListener> listener(new ToolListener());
+    tool->openOptionsPanel(listener.get());
+    GToolPanel* panel = tool->getOptionsPanel();
+    ASSERT_NE(panel, nullptr);
+    tool->openOptionsPanel(listener.get());
+    EXPECT_EQ(tool->getOptionsPanel(), panel);
+    URadioGroup* group = panel->getGroup();
+    ASSERT_EQ(group->getSubViews().size(), 3u);
+    auto* second = static_cast<UControl*>(group->getSubViews()[1]);
+    second->getValueObject()->editIntValue(1);
+    idle();
+    EXPECT_EQ(tool->getCurrentOption(), 20);
+    EXPECT_EQ(listener->told, 1);
+    tool->closeOptionsPanel();
+    idle();
+    EXPECT_EQ(tool->getOptionsPanel(), nullptr);
 }
 } // namespace
