@@ -1,6 +1,7 @@
 #include "editing/trees/geditcontroller.h"
 
 #include "base/fmessage.h"
+#include "base/sharedref.h"
 #include "base/fstring.h"
 #include "editing/commands/gaction.h"
 #include "editing/trees/geditunitcontroller.h"
@@ -12,6 +13,12 @@
 #include "editing/commands/gpreferencemanager.h"
 #include "editing/commands/gpreferencevalue.h"
 #include "ui/shell/contextmenu.h"
+#include "editing/commands/gcommand.h"
+#include "editing/commands/gcommandcategory.h"
+#include "editing/commands/gcommandmanager.h"
+#include "ui/shell/ucommandmenuitem.h"
+#include "ui/shell/umenu.h"
+#include "ui/shell/umenubar.h"
 #include "ui/shell/ucontroller.h"
 #include "ui/controls/uradiogroup.h"
 #include "ui/description/uielement.h"
@@ -614,14 +621,7 @@ std::int32_t GEditController::receiveMessage(FMessage* message)
     if (message->isNamed("MsgWindowSizeStart") || message->isNamed("MsgWindowSizeEnd"))
         return 1;
     if (message->isNamed("ContextMenu"))
-    {
-        // The right click is becoming the tool popup.
-        if (rightClickRunning)
-            return -1;
-        if (activeUnit && activeUnit->receiveMessage(message) == -1)
-            return -1;
-        return 1;
-    }
+        return fillContextMenu(message);
     const bool perform = message->isNamed("Interpret");
     if (perform || message->isNamed("CanInterpret"))
         if (auto* action = dynamic_cast<GAction*>(message->getObject("Action")))
@@ -764,6 +764,156 @@ bool GEditController::restoreAttributes(FAttributes* attributes)
         attributes->restoreNext("Controller", getUnit(i));
     attributes->rewindList("Controller");
     return true;
+}
+
+// ---- Context menu ----
+
+namespace
+{
+constexpr const char16_t* kSeparator = u"~-~";
+// A submenu item's flag.
+constexpr std::uint32_t kSubmenuFlag = 1024;
+
+// "First - Second".
+String joinTitles(const String& first, const String& second)
+{
+    String text(first);
+    text.append16(u" - ");
+    text.append(second);
+    return text;
+}
+} // namespace
+
+bool GEditController::canInterpret(FMessage* message)
+{
+    return receiveMessage(message) > 0;
+}
+
+void GEditController::addMenuCommands(UMenu* contextMenu, UMenu* menu, bool& pendingSeparator, UMenu* submenu)
+{
+    if (!contextMenu || !menu)
+        return;
+    std::vector<UMenu*> nested;
+    std::vector<UMenuItem*> collected;
+    for (UMenuItem* item : menu->getItems())
+    {
+        if (UMenu* sub = item->getSubMenu(); sub && sub != item)
+        {
+            nested.push_back(sub);
+            continue;
+        }
+        auto* command = dynamic_cast<GCommand*>(item->getCommand());
+        if (!command || item->hasFlag(UMenuItem::kHidden) || command->getCategory().equals8("File"))
+            continue;
+        SharedRef<GAction> action(new GAction(command->getCategory().text8(), command->getName().text8()));
+        FMessage ask("CanInterpret");
+        ask.setObject("Action", action.get(), false);
+        if (canInterpret(&ask))
+            collected.push_back(item);
+    }
+    const bool isNested = submenu != nullptr;
+    if (!collected.empty() && pendingSeparator)
+    {
+        contextMenu->addItem(kSeparator, 0, nullptr);
+        pendingSeparator = false;
+    }
+    UMenu* target = submenu ? submenu : contextMenu;
+    UMenu* made = nullptr;
+    if (collected.size() == 1 && !isNested)
+    {
+        UMenuItem* item = collected.front();
+        UCommandMenuItem* copy =
+            target->addItem(joinTitles(menu->getTitle(), item->getTitle()).text16(), item->getTag(), item->getCommand());
+        if (copy)
+            copy->setFlag(UMenuItem::kChecked, item->isChecked());
+    }
+    else if (!collected.empty() || isNested)
+    {
+        made = new UMenu(menu->getTitle().text16(), kSubmenuFlag, nullptr);
+        for (UMenuItem* item : collected)
+            if (UCommandMenuItem* copy = made->addItem(item->getTitle().text16(), item->getTag(), item->getCommand()))
+                copy->setFlag(UMenuItem::kChecked, item->isChecked());
+        target->appendItem(made);
+    }
+    for (UMenu* sub : nested)
+        addMenuCommands(contextMenu, sub, pendingSeparator, isNested && made ? made : submenu);
+}
+
+void GEditController::addCategoryCommands(UMenu* contextMenu, bool& pendingSeparator)
+{
+    GCommandManager* commands = GCommandManager::instance();
+    if (!commands)
+        return;
+    for (GCommandCategory* category : commands->getCategories())
+    {
+        if (category->getName().equals8("File"))
+            continue;
+        std::vector<GCommand*> collected;
+        for (GCommand* command : category->getCommands())
+        {
+            SharedRef<GAction> action(new GAction(category->getName().text8(), command->getName().text8()));
+            FMessage ask("CanInterpret");
+            ask.setObject("Action", action.get(), false);
+            if (receiveMessage(&ask) > 0)
+                collected.push_back(command);
+        }
+        if (collected.empty())
+            continue;
+        if (pendingSeparator)
+        {
+            contextMenu->addItem(kSeparator, 0, nullptr);
+            pendingSeparator = false;
+        }
+        String categoryTitle(category->getTitle().isEmpty() ? category->getName() : category->getTitle());
+        if (collected.size() == 1)
+        {
+            contextMenu->addItem(joinTitles(categoryTitle, String(collected.front()->getTitle())).text16(), 0,
+                                 collected.front());
+            continue;
+        }
+        auto* submenu = new UMenu(categoryTitle.text16(), kSubmenuFlag, nullptr);
+        for (GCommand* command : collected)
+            submenu->addItem(String(command->getTitle()).text16(), 0, command);
+        contextMenu->appendItem(submenu);
+    }
+}
+
+void GEditController::addToolMenuItems(UMenu* menu)
+{
+    CmLinkedList tools;
+    if (!menu || !collectTools(tools, false) || tools.count() < 2)
+        return;
+    for (std::int32_t i = 0; i < tools.count(); ++i)
+    {
+        auto* tool = static_cast<GTool*>(tools.at(i));
+        menu->insertCommandItem("Tool", tool->getName(), tool->getTitle(), -1);
+    }
+}
+
+std::int32_t GEditController::fillContextMenu(FMessage* message)
+{
+    // The right click is becoming the tool popup.
+    if (rightClickRunning)
+        return -1;
+    auto* menu = dynamic_cast<UMenu*>(message->getObject("Menu"));
+    if (menu && !(flags & kNoMenuCommands))
+    {
+        bool pendingSeparator = menu->countItems() > 0;
+        UMenuBar* bar = nullptr;
+        if (auto* window = dynamic_cast<UWindow*>(message->getObject("Window")))
+            bar = window->getMenuBar();
+        if (!bar)
+            if (UController* controller = UController::get())
+                bar = controller->getMainMenuBar();
+        if (bar)
+            for (std::int32_t i = 0; i < bar->countMenus(); ++i)
+                addMenuCommands(menu, bar->getMenuAt(i), pendingSeparator, nullptr);
+        else
+            addCategoryCommands(menu, pendingSeparator);
+    }
+    if (activeUnit && activeUnit->receiveMessage(message) == -1)
+        return -1;
+    return 1;
 }
 
 // ---- IController ----

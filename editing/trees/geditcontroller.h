@@ -28,6 +28,7 @@ class GEditUnitController;
 class GTool;
 class String;
 class UIntValue;
+class UMenu;
 class UWindow;
 class UWindowController;
 
@@ -82,6 +83,15 @@ public:
     // Replaces the toolbar (titled "__Toolbar__") on top of the frame.
     virtual bool setToolbar(UView* toolbar, UView* frame);
     UWindow* findWindow() const;
+    // Adds the commands of a window menu that this window can interpret to
+    // the context menu: one item titled "Menu - Item", or a submenu named
+    // after the menu; nested menus in turn. pendingSeparator: a separator
+    // goes before the first item added.
+    void addMenuCommands(UMenu* contextMenu, UMenu* menu, bool& pendingSeparator, UMenu* submenu);
+    // Whether this window can do the command of the message's action.
+    bool canInterpret(FMessage* message);
+    // The tools as "Tool" commands; only with a choice of tools.
+    void addToolMenuItems(UMenu* menu);
     // A radio group bound to the tool index with one button per tool
     // (hidden tools get a button of no size); null without tools.
     [[nodiscard]] UView* createToolGroup(const Rect& rect);
@@ -154,6 +164,10 @@ public:
 private:
     // The units in turn; 2 lets the others hear it too.
     std::int32_t askUnits(FMessage* message);
+    // The "ContextMenu" message: the menu's commands, then the active unit.
+    std::int32_t fillContextMenu(FMessage* message);
+    // The commands of the categories (but "File") this window can do.
+    void addCategoryCommands(UMenu* contextMenu, bool& pendingSeparator);
 
     IActionHistory* history = nullptr; // not counted
     UIntValue* toolIndex;              // counted

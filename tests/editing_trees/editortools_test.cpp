@@ -8,6 +8,8 @@
 #include "editing/trees/ucrosshaircursor.h"
 #include "tests/editing_trees/editortesting.h"
 #include "tests/ui_values/scriptedmousedesktop.h"
+#include "editing/commands/gcommandmanager.h"
+#include "ui/shell/umenu.h"
 #include "ui/values/uintvalue.h"
 
 #include <gtest/gtest.h>
@@ -234,5 +236,45 @@ TEST(EditorToolsTest, CtrlConstrainsADirectGestureToOneAxis)
         ASSERT_FALSE(e.viewer->dots.empty());
         EXPECT_EQ(e.viewer->dots.back(), c.expected);
     }
+}
+// The context menu takes the commands of a window menu that the editor can
+// do: one as "Menu - Item", several in a submenu; "File" never.
+TEST(EditorToolsTest, TheContextMenuOffersTheMenusCommandsTheEditorCanDo)
+{
+    BoxEditor e;
+    GCommandManager* commands = GCommandManager::instance();
+    for (const auto& [category, name] : {std::pair{"Edit", "Undo"}, std::pair{"Edit", "Redo"},
+                                         std::pair{"File", "Save"}, std::pair{"Tool", "Next Tool"},
+                                         std::pair{"Tool", "Previous Tool"}})
+        commands->registerCommandWithKey(category, name, UKeyCode());
+    // Something to undo, nothing to redo.
+    ASSERT_EQ(e.command("Tool", "Size Tool"), 1);
+    {
+        ScriptedMouseDesktop desktop(e.host, {e.at(100, 90)});
+        e.host.mouseDown(e.at(70, 50));
+        e.host.mouseUp(e.at(100, 90));
+    }
+    UMenu edit(u"Edit", 0, nullptr);
+    edit.insertCommandItem("Edit", "Undo", u"Undo", -1);
+    edit.insertCommandItem("Edit", "Redo", u"Redo", -1);
+    edit.insertCommandItem("File", "Save", u"Save", -1);
+    UMenu tools(u"Tools", 0, nullptr);
+    tools.insertCommandItem("Tool", "Next Tool", u"Next", -1);
+    tools.insertCommandItem("Tool", "Previous Tool", u"Previous", -1);
+    SharedRef<UMenu> context(new UMenu(nullptr, 0, nullptr));
+    context->addItem(u"Viewer's own", 1, nullptr);
+    bool pending = true;
+    e.controller->addMenuCommands(context.get(), &edit, pending, nullptr);
+    e.controller->addMenuCommands(context.get(), &tools, pending, nullptr);
+    ASSERT_EQ(context->countItems(), 4);
+    EXPECT_TRUE(context->getItemAt(1)->getTitle().equals16(u"~-~"));
+    EXPECT_TRUE(context->getItemAt(2)->getTitle().equals16(u"Edit - Undo"));
+    UMenu* sub = context->getItemAt(3)->getSubMenu();
+    ASSERT_NE(sub, nullptr);
+    EXPECT_TRUE(sub->getTitle().equals16(u"Tools"));
+    EXPECT_EQ(sub->countItems(), 2);
+    edit.removeAll();
+    tools.removeAll();
+    context->removeAll();
 }
 } // namespace
