@@ -174,6 +174,23 @@ public:
         out = b->rect;
         return true;
     }
+    bool getObjectsBounds(CmObject* container, Rect& out) override
+    {
+        auto* selection = dynamic_cast<GSelection*>(container);
+        if (!selection)
+            return false;
+        out = Rect();
+        std::unique_ptr<CmIterator> it(selection->newIterator());
+        while (!it->isDone())
+            if (auto* b = dynamic_cast<Box*>(it->next()))
+            {
+                if (out.isEmpty())
+                    out = b->rect;
+                else
+                    out.join(b->rect);
+            }
+        return true;
+    }
     bool extraHook(GManipulator*, const Point& point) override
     {
         dots.push_back(point);

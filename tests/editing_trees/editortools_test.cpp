@@ -9,6 +9,8 @@
 #include "tests/editing_trees/editortesting.h"
 #include "tests/ui_values/scriptedmousedesktop.h"
 #include "editing/commands/gcommandmanager.h"
+#include "editing/trees/selectionmovefeedback.h"
+#include "ui/shell/udragpack.h"
 #include "ui/shell/umenu.h"
 #include "ui/values/uintvalue.h"
 
@@ -276,5 +278,39 @@ TEST(EditorToolsTest, TheContextMenuOffersTheMenusCommandsTheEditorCanDo)
     edit.removeAll();
     tools.removeAll();
     context->removeAll();
+}
+// Dragging the selection over its viewer shows a dotted outline of the
+// selection where it would land, and leaving takes it away again.
+TEST(EditorToolsTest, TheMoveFeedbackOutlinesTheSelectionWhereItWouldLand)
+{
+    BoxEditor e;
+    e.viewer->getSelection()->add(e.viewer->box("one"));
+    SharedRef<UDragPack> pack(new UDragPack(e.viewer->getSelection(), e.viewer, 0));
+    SelectionMoveFeedback feedback(e.viewer, pack.get());
+    // The outline's left edge runs down from where the box would land.
+    Point over(150, 120);
+    e.viewer->localToScreen(over);
+    feedback.over(*pack, e.viewer, over);
+    const Rect drawn = feedback.getDrawnRect();
+    ASSERT_FALSE(drawn.isEmpty());
+    auto inkDown = [&](std::int32_t x, std::int32_t top, std::int32_t bottom)
+    {
+        std::int32_t ink = 0;
+        for (std::int32_t y = top; y < bottom; ++y)
+        {
+            Point p(x, y);
+            e.viewer->localToWindow(p);
+            ink += e.host.pixel(p.x, p.y) == RGB(0, 0, 0) ? 1 : 0;
+        }
+        return ink;
+    };
+    const std::int32_t left = drawn.left + 2;
+    EXPECT_GT(inkDown(left, drawn.top + 2, drawn.bottom - 2), 5);
+    EXPECT_EQ(drawn.width() - 4, 60);
+    e.host.writePng(u"editor_move_feedback.png");
+    ViewDesktop::get().setMouseState(0, UView::kLeftButton, 0);
+    feedback.leave(*pack, e.viewer);
+    ViewDesktop::get().setMouseState(0, 0, 0);
+    EXPECT_EQ(inkDown(left, drawn.top + 2, drawn.bottom - 2), 0);
 }
 } // namespace
