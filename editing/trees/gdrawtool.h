@@ -21,7 +21,7 @@ public:
 
     [[nodiscard]] GManipulator* createManipulator(GViewer* view, const Point& point) override;
     UCursor* getCursor(const Point& point) override;
-    const char16_t* getTitle() const override { return u"Draw"; }
+    const char16_t* getTitle() const override;
     const char* getName() const override { return "Draw Tool"; }
     UBitmap* getIcon() override;
 };
@@ -37,7 +37,7 @@ public:
 
     [[nodiscard]] GManipulator* createManipulator(GViewer* view, const Point& point) override;
     UCursor* getCursor(const Point& point) override;
-    const char16_t* getTitle() const override { return u"Line"; }
+    const char16_t* getTitle() const override;
     const char* getName() const override { return "Curve Tool"; }
     UBitmap* getIcon() override;
 };

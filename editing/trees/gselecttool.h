@@ -21,7 +21,7 @@ public:
     CmObject* clone() const override { return new GSelectTool(*this); }
 
     [[nodiscard]] GManipulator* createManipulator(GViewer* view, const Point& point) override;
-    const char16_t* getTitle() const override { return u"Object Selection"; }
+    const char16_t* getTitle() const override;
     const char* getName() const override { return "Select Tool"; }
     UBitmap* getIcon() override;
 

@@ -19,7 +19,7 @@ public:
 
     [[nodiscard]] GManipulator* createManipulator(GViewer* view, const Point& point) override;
     UCursor* getCursor(const Point& point) override;
-    const char16_t* getTitle() const override { return u"Size Objects"; }
+    const char16_t* getTitle() const override;
     const char* getName() const override { return "Size Tool"; }
     UBitmap* getIcon() override;
 

@@ -13,6 +13,7 @@
 #include "editing/trees/gsizemanipulator.h"
 #include "editing/trees/gsizetool.h"
 #include "editing/trees/gviewer.h"
+#include "files/translatedtext.h"
 #include "ui/description/uidescription.h"
 #include "ui/description/uiwizard.h"
 #include "ui/graphics/ucursor.h"
@@ -24,6 +25,11 @@
 
 namespace
 {
+const TranslatedText selectTitle("Object Selection");
+const TranslatedText sizeTitle("Size Objects");
+const TranslatedText drawTitle("Draw");
+const TranslatedText lineTitle("Line");
+
 bool dragStarts()
 {
     UController* controller = UController::get();
@@ -75,6 +81,11 @@ GSelectTool::GSelectTool(GViewer* editor, bool palette) : GTool(editor)
 {
     flags = kSelects | (palette ? kPalette : 0);
     selectionKinds = 1;
+}
+
+const char16_t* GSelectTool::getTitle() const
+{
+    return selectTitle.text();
 }
 
 UBitmap* GSelectTool::getIcon()
@@ -213,6 +224,11 @@ GSizeTool::GSizeTool(GViewer* editor, std::uint32_t sizeStyle) : GTool(editor), 
     flags = kSelects;
 }
 
+const char16_t* GSizeTool::getTitle() const
+{
+    return sizeTitle.text();
+}
+
 UBitmap* GSizeTool::getIcon()
 {
     return toolResourceBitmap("bmTrimIcon");
@@ -268,6 +284,11 @@ GDrawTool::GDrawTool(GViewer* editor) : GTool(editor)
     crossHairByDefault = true;
 }
 
+const char16_t* GDrawTool::getTitle() const
+{
+    return drawTitle.text();
+}
+
 UBitmap* GDrawTool::getIcon()
 {
     return toolResourceBitmap("bmDrawIcon");
@@ -289,6 +310,11 @@ GManipulator* GDrawTool::createManipulator(GViewer* view, const Point& point)
 }
 
 // ---- GLineTool ----
+
+const char16_t* GLineTool::getTitle() const
+{
+    return lineTitle.text();
+}
 
 UBitmap* GLineTool::getIcon()
 {
