@@ -259,4 +259,23 @@ TEST(FolderBrowsingTest, ColumnsSplitTheRowsAndAPressInACellEditsIt)
     f.idle();
     EXPECT_FALSE(v->hasColumns());
 }
+// Stepping the cell edit from the last cell of the last row wraps to the
+// first cell of the first row, where the name opens for renaming.
+TEST(FolderBrowsingTest, StepsThroughTheCellsWrapAroundTheRows)
+{
+    ExplorerFixture f(true);
+    f.openFolder("docs");
+    GFolderViewer* v = f.folderViewer;
+    f.host.click(f.rowPoint(v, 3));
+    ASSERT_EQ(selected(v), "beta.txt");
+    v->setEditTarget(v->getFocusEntry(), 0);
+    v->stepEditCell(1);
+    EXPECT_EQ(f.informer->editedColumn, 1);
+    EXPECT_EQ(f.informer->editMode, 2);
+    EXPECT_EQ(fileName(f.informer->editedEntry), "beta.txt");
+    v->stepEditCell(1);
+    EXPECT_EQ(fileName(v->getFocusEntry()), "a.txt");
+    EXPECT_NE(v->getEditControl(), nullptr);
+    v->setEditControl(nullptr);
+}
 } // namespace
