@@ -1,0 +1,231 @@
+#include "network/protocolhandler.h"
+
+#include "base/classfactory.h"
+#include "base/fthread.h"
+#include "base/lockscope.h"
+#include "network/remotefactory.h"
+#include "network/remotenode.h"
+#include "network/remoteobject.h"
+
+#include <algorithm>
+
+MetaClass ProtocolHandler::metaClassRecord("ProtocolHandler", createObject<ProtocolHandler>, nullptr,
+                                           &CmObject::metaClassRecord);
+MetaClass IPCBinding::metaClassRecord("IPCBinding", createObject<IPCBinding>, nullptr,
+                                      &ProtocolHandler::metaClassRecord);
+
+namespace
+{
+
+std::string idText(const FUID& id)
+{
+    char text[FUID::kStringSize];
+    id.toString(text);
+    return text;
+}
+
+// Accepts exactly one sender.
+class OneSender : public ISenderCheck
+{
+public:
+    explicit OneSender(const FUID& id) : id(id) {}
+    bool accepts(const FUID& sender) const override { return sender == id; }
+
+private:
+    FUID id;
+};
+
+} // namespace
+
+ProtocolHandler* ProtocolHandler::create(const char* className)
+{
+    ClassFactory* factory = ClassFactory::instance();
+    if (!factory)
+        return nullptr;
+    FUnknown* created = factory->createByName(className ? className : "HttpBinding");
+    CmObject* object = unknownToCmObject(created);
+    if (object && object->isTypeOf("ProtocolHandler", true))
+        return static_cast<ProtocolHandler*>(object);
+    if (created)
+        created->release();
+    return nullptr;
+}
+
+bool ProtocolHandler::connect(IProtocolOwner* newOwner)
+{
+    owner = newOwner;
+    return true;
+}
+
+std::int32_t ProtocolHandler::addStreamServer(FUnknown*)
+{
+    return E_NOTIMPL;
+}
+
+CmObject* ProtocolHandler::connectToStreamServer(FUnknown*, ConnectionDescription*)
+{
+    return nullptr;
+}
+
+IPCBinding::~IPCBinding()
+{
+    disconnect();
+}
+
+bool IPCBinding::bind(const char* name, const FUID& peerID, const char* childPath, IIPCChannelCallback* callback)
+{
+    if (!name || !*name)
+        return false;
+    const bool master = childPath != nullptr;
+    const std::string ownName = master ? std::string(name) : std::string(name) + "_master";
+    const std::string peerName = master ? std::string(name) + "_master" : std::string(name);
+
+    SharedMemoryChannel* channel = createSharedMemoryChannel(peerName.c_str(), master);
+    channel->setPeerAttribute("uniqueID", idText(peerID));
+    channel->setPeerAttribute("name", peerName);
+    channel->setPeerAttribute("address", "localhost:0");
+    (void)RemoteFactory::instance();
+    // The entry exists before the server runs: calls that arrive check their
+    // sender against it.
+    {
+        LockScope scope(lock);
+        entries.push_back({channel, nullptr, callback, peerID});
+    }
+    auto abandon = [&](FSystemProcess* process) {
+        {
+            LockScope scope(lock);
+            entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                         [channel](const Entry& e) { return e.channel == channel; }),
+                          entries.end());
+        }
+        channel->stop();
+        channel->release();
+        if (process)
+        {
+            process->stop();
+            process->release();
+        }
+        return false;
+    };
+    if (!channel->getError().empty() || !channel->startServer(this, ownName.c_str()))
+        return abandon(nullptr);
+
+    if (master)
+    {
+        auto* process = new FSystemProcess(childPath, this, 0);
+        if (!process->start({idText(peerID), idText(RemoteObjectRegistry::instance().getNodeID())}))
+            return abandon(process);
+        {
+            LockScope scope(lock);
+            for (Entry& entry : entries)
+                if (entry.channel == channel)
+                    entry.process = process;
+        }
+        std::int32_t waited = 0;
+        while (!channel->isServerRunning())
+        {
+            if (waited >= kChildWaitMs || !process->isRunning())
+                return abandon(process);
+            threadSleep(100);
+            waited += 100;
+        }
+    }
+    if (IProtocolOwner* current = owner)
+        current->nodeAvailable(channel);
+    return true;
+}
+
+FSystemProcess* IPCBinding::getProcess(const char* name)
+{
+    const std::string peerName = std::string(name ? name : "") + "_master";
+    LockScope scope(lock);
+    for (const Entry& entry : entries)
+        if (entry.channel->getName() == peerName)
+            return entry.process;
+    return nullptr;
+}
+
+std::int32_t IPCBinding::countChannels()
+{
+    LockScope scope(lock);
+    return static_cast<std::int32_t>(entries.size());
+}
+
+std::int32_t IPCBinding::receiveCall(FMemoryStream* request, FMemoryStream* reply)
+{
+    IProtocolOwner* current = owner;
+    if (!current)
+        return 0;
+    // The server thread serves one name; any of the bound peers may use it,
+    // and the call must name one of them.
+    class BoundPeers : public ISenderCheck
+    {
+    public:
+        explicit BoundPeers(IPCBinding& binding) : binding(binding) {}
+        bool accepts(const FUID& sender) const override
+        {
+            LockScope scope(binding.lock);
+            return std::any_of(binding.entries.begin(), binding.entries.end(),
+                               [&sender](const Entry& entry) { return entry.peerID == sender; });
+        }
+
+    private:
+        IPCBinding& binding;
+    };
+    return current->receiveCall(request, reply, BoundPeers(*this));
+}
+
+void IPCBinding::dropEntry(const Entry& entry)
+{
+    entry.channel->stop();
+    if (IProtocolOwner* current = owner)
+        current->nodeUnavailable(entry.channel);
+    if (entry.callback)
+        entry.callback->channelEnded(entry.channel);
+    entry.channel->release();
+    if (entry.process)
+        entry.process->release();
+}
+
+void IPCBinding::processEnded(FSystemProcess* process)
+{
+    Entry ended{};
+    {
+        LockScope scope(lock);
+        auto found =
+            std::find_if(entries.begin(), entries.end(), [process](const Entry& e) { return e.process == process; });
+        if (found == entries.end())
+            return;
+        ended = *found;
+        entries.erase(found);
+    }
+    // The process object stays alive until the monitor is done with it: it
+    // is released on the next disconnect, not here.
+    ended.process->addRef();
+    dropEntry(ended);
+    LockScope scope(lock);
+    endedProcesses.push_back(process);
+}
+
+void IPCBinding::disconnect()
+{
+    std::vector<Entry> leaving;
+    {
+        LockScope scope(lock);
+        leaving.swap(entries);
+    }
+    for (const Entry& entry : leaving)
+    {
+        if (entry.process)
+            entry.process->stop();
+        dropEntry(entry);
+    }
+    std::vector<FSystemProcess*> ended;
+    {
+        LockScope scope(lock);
+        ended.swap(endedProcesses);
+    }
+    for (FSystemProcess* process : ended)
+        process->release();
+    owner = nullptr;
+}
