@@ -242,7 +242,7 @@ void HttpBinding::serviceAdded(const NNetworkServiceDescription& service)
     auto* message = new FMessage(kPortAvailable);
     channel->addRef();
     message->setObject("Port", channel, true);
-    FMessenger::instance()->post(static_cast<CmObject*>(this), message);
+    postToSelf(message);
 }
 
 void HttpBinding::serviceRemoved(const NNetworkServiceDescription& service)
@@ -259,7 +259,20 @@ void HttpBinding::serviceRemoved(const NNetworkServiceDescription& service)
     }
     auto* message = new FMessage(kPortUnavailable);
     message->setObject("Port", channel, true);
-    FMessenger::instance()->post(static_cast<CmObject*>(this), message);
+    postToSelf(message);
+}
+
+void HttpBinding::postToSelf(FMessage* message)
+{
+    // Without a messenger (a program without a main loop) the news is
+    // delivered at once.
+    if (FMessenger* messenger = FMessenger::instance())
+    {
+        messenger->post(static_cast<CmObject*>(this), message);
+        return;
+    }
+    receiveMessage(message);
+    message->release();
 }
 
 std::int32_t HttpBinding::countChannels()

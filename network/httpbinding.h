@@ -112,6 +112,8 @@ public:
     std::int32_t handleRequest(NHttpRequest& request) override;
 
 private:
+    // Posts to this binding (takes over the message).
+    void postToSelf(FMessage* message);
     // Whether sender is the UID of a channel to the host.
     bool isKnownPeer(const FUID& sender, const std::string& peerHost);
 

@@ -178,25 +178,28 @@ void RemoteNode::releaseStream(NodeMemoryStream* stream)
     stream->inUse = false;
 }
 
-std::int32_t RemoteNode::call(const Reference& target, DispatchMessage& message)
+bool writeRemoteCall(FStream& stream, const FUID& senderID, const Reference& target, DispatchMessage& message)
 {
+    // The target travels without its type information.
     Reference reference(target.getNodeID(), target.getObjectID(), target.getName().c_str(), nullptr);
     CmUID sender;
-    sender.uid = RemoteObjectRegistry::instance().getNodeID();
-
+    sender.uid = senderID;
     FAttributes set;
     CmLinkedList arguments;
     arguments.setOwnership(CmContainer::kOwning);
     for (std::int32_t i = 0; i < message.countArguments(); ++i)
         arguments.add(toWireValue(message.getArgument(i)));
-    if (!set.storeObject("Sender", &sender) || !set.storeObject("Reference", &reference) ||
-        !set.storeObject("Message", &message) || !set.storeObject("Arguments", &arguments))
-        return E_FAIL;
+    return set.storeObject("Sender", &sender) && set.storeObject("Reference", &reference) &&
+           set.storeObject("Message", &message) && set.storeObject("Arguments", &arguments) &&
+           writeTaggedSet(stream, set);
+}
 
+std::int32_t RemoteNode::call(const Reference& target, DispatchMessage& message)
+{
     NodeMemoryStream* request = acquireStream();
     NodeMemoryStream* reply = acquireStream();
     std::int32_t result = E_FAIL;
-    if (writeTaggedSet(*request, set))
+    if (writeRemoteCall(*request, RemoteObjectRegistry::instance().getNodeID(), target, message))
     {
         request->setFileType(xmlFileType());
         request->rewind();

@@ -173,6 +173,15 @@ void RemoteObjectRegistry::complete(Object* object)
     }
 }
 
+bool RemoteObjectRegistry::setNodeID(const FUID& id)
+{
+    LockScope scope(lock);
+    if (!objects.empty() || !id.isValid())
+        return false;
+    nodeID = id;
+    return true;
+}
+
 bool RemoteObjectRegistry::registerObject(Object* object)
 {
     if (!object)

@@ -91,6 +91,10 @@ public:
     static void destroy();
 
     const FUID& getNodeID() const { return nodeID; }
+    // Gives this node the ID a partner expects of it (a child process
+    // started by an IPC binding gets its ID as an argument); only while no
+    // object is registered. Whether it was taken.
+    bool setNodeID(const FUID& id);
     const std::string& getNodeName() const { return nodeName; }
 
     // Completes the object (this node's ID, a new object ID, a TypeInfo of
