@@ -80,6 +80,8 @@ bool IPCBinding::bind(const char* name, const FUID& peerID, const char* childPat
     const std::string ownName = master ? std::string(name) : std::string(name) + "_master";
     const std::string peerName = master ? std::string(name) + "_master" : std::string(name);
 
+    // This call holds a reference to the channel and the process of its own
+    // throughout: the child may end (and its entry go) while it waits.
     SharedMemoryChannel* channel = createSharedMemoryChannel(peerName.c_str(), master);
     channel->setPeerAttribute("uniqueID", idText(peerID));
     channel->setPeerAttribute("name", peerName);
@@ -87,52 +89,75 @@ bool IPCBinding::bind(const char* name, const FUID& peerID, const char* childPat
     (void)RemoteFactory::instance();
     // The entry exists before the server runs: calls that arrive check their
     // sender against it.
+    channel->addRef();
     {
         LockScope scope(lock);
         entries.push_back({channel, nullptr, callback, peerID});
     }
-    auto abandon = [&](FSystemProcess* process) {
+    FSystemProcess* process = nullptr;
+    auto finish = [&](bool bound) {
+        if (!bound)
         {
-            LockScope scope(lock);
-            entries.erase(std::remove_if(entries.begin(), entries.end(),
-                                         [channel](const Entry& e) { return e.channel == channel; }),
-                          entries.end());
+            Entry leaving{};
+            {
+                LockScope scope(lock);
+                auto found = std::find_if(entries.begin(), entries.end(),
+                                          [channel](const Entry& e) { return e.channel == channel; });
+                if (found != entries.end())
+                {
+                    leaving = *found;
+                    entries.erase(found);
+                }
+            }
+            channel->stop();
+            if (process)
+                process->stop();
+            if (leaving.channel)
+                leaving.channel->release();
+            if (leaving.process)
+                leaving.process->release();
         }
-        channel->stop();
-        channel->release();
         if (process)
-        {
-            process->stop();
             process->release();
-        }
-        return false;
+        channel->release();
+        return bound;
     };
     if (!channel->getError().empty() || !channel->startServer(this, ownName.c_str()))
-        return abandon(nullptr);
+        return finish(false);
 
     if (master)
     {
-        auto* process = new FSystemProcess(childPath, this, 0);
-        if (!process->start({idText(peerID), idText(RemoteObjectRegistry::instance().getNodeID())}))
-            return abandon(process);
+        process = new FSystemProcess(childPath, this, 0);
         {
             LockScope scope(lock);
             for (Entry& entry : entries)
                 if (entry.channel == channel)
+                {
+                    process->addRef();
                     entry.process = process;
+                }
         }
+        if (!process->start({idText(peerID), idText(RemoteObjectRegistry::instance().getNodeID())}))
+            return finish(false);
         std::int32_t waited = 0;
         while (!channel->isServerRunning())
         {
-            if (waited >= kChildWaitMs || !process->isRunning())
-                return abandon(process);
+            // A child that ended has taken its entry with it.
+            if (waited >= kChildWaitMs || !hasChannel(channel))
+                return finish(false);
             threadSleep(100);
             waited += 100;
         }
     }
     if (IProtocolOwner* current = owner)
         current->nodeAvailable(channel);
-    return true;
+    return finish(true);
+}
+
+bool IPCBinding::hasChannel(SharedMemoryChannel* channel)
+{
+    LockScope scope(lock);
+    return std::any_of(entries.begin(), entries.end(), [channel](const Entry& e) { return e.channel == channel; });
 }
 
 FSystemProcess* IPCBinding::getProcess(const char* name)

@@ -113,6 +113,7 @@ private:
         FUID peerID;
     };
     void dropEntry(const Entry& entry);
+    bool hasChannel(SharedMemoryChannel* channel);
 
     FLock lock{"FLock"};
     std::vector<Entry> entries;

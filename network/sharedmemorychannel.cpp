@@ -144,6 +144,14 @@ SharedMemoryChannel::~SharedMemoryChannel()
 {
     if (server)
         server->stopAndWait();
+    // A channel stopped because its peer went removes the peer's names, which
+    // nobody serves any more.
+    if (stopped)
+    {
+        win32::SharedMemoryBlock::unlink(win32::sharedObjectName(name, "-write"));
+        win32::NamedEvent::unlink(win32::sharedObjectName(name, "-remote"));
+        win32::NamedEvent::unlink(win32::sharedObjectName(name, nullptr));
+    }
 }
 
 SharedMemoryChannel* createSharedMemoryChannel(const char* name, bool serverFlag)

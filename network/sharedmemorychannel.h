@@ -78,7 +78,8 @@ public:
 
     // Starts serving under ownName (the handler is not counted).
     bool startServer(ISharedMemoryRequestHandler* handler, const char* ownName) override;
-    // Ends a waiting call (it answers 1) and the server.
+    // Ends a waiting call (it answers 1) and the server; the peer is taken to
+    // be gone, so the channel removes the peer's names when it goes.
     void stop() override;
     bool isServerRunning() const override;
     const std::string& getName() const override { return name; }

@@ -84,7 +84,6 @@ int serveIpc(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    FMessenger messenger;
     if (!OneTimeProcedure::runInit(99))
         return 1;
     const char* mode = std::getenv("QF_PEER_MODE");
@@ -94,7 +93,8 @@ int main(int argc, char** argv)
     const pid_t parent = getppid();
     while (getppid() == parent)
     {
-        messenger.deliverPosted();
+        if (FMessenger* messenger = FMessenger::instance())
+            messenger->deliverPosted();
         threadSleep(5);
     }
     shutdownRemoteObjects();
