@@ -4,13 +4,18 @@
 //
 // QF_PEER_MODE=http: arguments are the parent's port and node ID; it prints
 // its own port and node ID on a line and knows the parent as its one peer.
+// QF_PEER_MODE=messenger: a network messenger whose receiver "Echo" answers
+// "Ping" with "Pong"; the argument is its broadcast port, and it prints its
+// message port.
 // QF_PEER_MODE=ipc: started by an IPC binding with its own node ID and the
 // parent's; it binds the name in QF_IPC_NAME and calls in once.
 
 #include "base/fmessenger.h"
 #include "base/onetimeprocedure.h"
 #include "base/fthread.h"
+#include "base/cmstring.h"
 #include "network/httpbinding.h"
+#include "network/nmessenger.h"
 #include "network/protocolhandler.h"
 #include "network/remotefactory.h"
 #include "network/remotenode.h"
@@ -80,6 +85,42 @@ int serveIpc(int argc, char** argv)
     return 0;
 }
 
+// Answers "Ping" with "Pong" to the port the ping names, echoing its text.
+class Echo : public CmObject
+{
+public:
+    std::int32_t receiveMessage(FMessage* message) override
+    {
+        if (!message->isNamed("Ping"))
+            return 0;
+        CmObject* from = message->getObject("kMsgRemoteIPAddr");
+        const std::int64_t port = message->getInt("replyPort");
+        if (!from || port <= 0)
+            return 1;
+        auto* pong = new FMessage("Pong");
+        pong->setString8("text", message->getString8("text"));
+        pong->setInt("pid", ::getpid());
+        NMessenger::instance()->sendToRemote(static_cast<CmString*>(from)->text8(), static_cast<std::uint16_t>(port),
+                                             "Test", pong);
+        pong->release();
+        return 1;
+    }
+};
+
+int serveMessages(int argc, char** argv)
+{
+    if (argc < 2)
+        return 2;
+    auto* messenger = new NMessenger(0, static_cast<std::uint16_t>(std::atoi(argv[1])));
+    if (!messenger->start())
+        return 3;
+    auto* echo = new Echo;
+    FMessenger::instance()->registerReceiver("Echo", echo);
+    std::printf("%u\n", messenger->getMessagePort());
+    std::fflush(stdout);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -87,7 +128,13 @@ int main(int argc, char** argv)
     if (!OneTimeProcedure::runInit(99))
         return 1;
     const char* mode = std::getenv("QF_PEER_MODE");
-    const int started = mode && std::strcmp(mode, "ipc") == 0 ? serveIpc(argc, argv) : serveHttp(argc, argv);
+    int started = 0;
+    if (mode && std::strcmp(mode, "ipc") == 0)
+        started = serveIpc(argc, argv);
+    else if (mode && std::strcmp(mode, "messenger") == 0)
+        started = serveMessages(argc, argv);
+    else
+        started = serveHttp(argc, argv);
     if (started != 0)
         return started;
     const pid_t parent = getppid();
