@@ -222,7 +222,10 @@ NMessenger::NMessenger(std::uint16_t messagePort, std::uint16_t broadcastPort)
     {
         LockScope scope(instanceLock());
         if (!processMessenger)
+        {
             processMessenger = this;
+            FMessenger::setRemoteMessenger(this);
+        }
     }
     if (FMessenger* messenger = FMessenger::instance())
     {
@@ -239,7 +242,10 @@ NMessenger::~NMessenger()
     {
         LockScope scope(instanceLock());
         if (processMessenger == this)
+        {
             processMessenger = nullptr;
+            FMessenger::setRemoteMessenger(nullptr);
+        }
     }
     if (FMessenger* messenger = FMessenger::instance())
     {

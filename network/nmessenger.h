@@ -21,7 +21,8 @@
 //   it lists are not trusted, so an announcement cannot make this program
 //   connect elsewhere.
 //
-// The first messenger made is the process-wide one (instance()).
+// The first messenger made is the process-wide one (instance()), and
+// FMessenger forwards to it the messages its callers ask to forward.
 //
 // Threads: the two receiver threads, one "Important Message" thread per
 // delivery and the "Name Server" worker; receiveMessage runs on the main
@@ -30,6 +31,7 @@
 #include "base/cmobject.h"
 #include "base/flock.h"
 #include "base/fmessage.h"
+#include "base/fmessenger.h"
 
 #include <atomic>
 #include <cstdint>
@@ -61,7 +63,7 @@ private:
     CmObject* attached = nullptr;
 };
 
-class NMessenger : public CmObject
+class NMessenger : public CmObject, public RemoteMessenger
 {
 public:
     DECLARE_CLASS_NAMES(NMessenger, CmObject)
@@ -124,7 +126,7 @@ public:
     // peer, each on an "Important Message" thread of its own. A peer that
     // cannot be reached is forgotten. The message is not taken over.
     void sendToRemote(const char* address, std::uint16_t port, const char* receiverName, FMessage* message);
-    void sendToRemotes(const char* receiverName, FMessage* message);
+    void sendToRemotes(const char* receiverName, FMessage* message) override;
     // Waits until every delivery started so far has ended (tests, shutdown).
     void waitForDeliveries();
 

@@ -191,6 +191,27 @@ TEST(NMessenger, AMessageSaysWhereItCameFromWhateverItClaims)
     receiver->release();
 }
 
+TEST(NMessenger, TheFrameworksMessengerForwardsWhatItIsAskedToForward)
+{
+    Messenger m;
+    ASSERT_TRUE(m.messenger->start());
+    EXPECT_EQ(FMessenger::getRemoteMessenger(), m.messenger);
+    m.messenger->addRemote("127.0.0.1", m.messenger->getMessagePort());
+    auto* receiver = new Recorder;
+    FMessenger::instance()->registerReceiver("Test", receiver);
+    FMessenger::instance()->postByName("Test", new FMessage("Local"), false);
+    FMessenger::instance()->postByName("Test", new FMessage("Forwarded"), true);
+    m.messenger->waitForDeliveries();
+    // Here at once, and once more through the network.
+    ASSERT_TRUE(waitFor([&] { return receiver->messages.size() == 3; }));
+    int forwarded = 0;
+    for (FMessage* message : receiver->messages)
+        forwarded += message->isNamed("Forwarded") ? 1 : 0;
+    EXPECT_EQ(forwarded, 2);
+    FMessenger::instance()->unregisterReceiver("Test");
+    receiver->release();
+}
+
 TEST(NMessenger, AMessagePostedToAnotherProcessIsAnswered)
 {
     Messenger m;
