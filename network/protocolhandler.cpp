@@ -69,7 +69,8 @@ CmObject* ProtocolHandler::connectToStreamServer(FUnknown*, ConnectionDescriptio
 
 IPCBinding::~IPCBinding()
 {
-    disconnect();
+    // No process is watched any more (each watch holds a reference).
+    dropAll();
 }
 
 bool IPCBinding::bind(const char* name, const FUID& peerID, const char* childPath, IIPCChannelCallback* callback)
@@ -111,7 +112,7 @@ bool IPCBinding::bind(const char* name, const FUID& peerID, const char* childPat
             }
             channel->stop();
             if (process)
-                process->stop();
+                stopProcess(process);
             if (leaving.channel)
                 leaving.channel->release();
             if (leaving.process)
@@ -137,8 +138,18 @@ bool IPCBinding::bind(const char* name, const FUID& peerID, const char* childPat
                     entry.process = process;
                 }
         }
+        {
+            // Held before the start: the monitor may report at once.
+            LockScope scope(lock);
+            watched.push_back(process);
+            addRef();
+        }
         if (!process->start({idText(peerID), idText(RemoteObjectRegistry::instance().getNodeID())}))
+        {
+            if (endWatch(process))
+                release();
             return finish(false);
+        }
         std::int32_t waited = 0;
         while (!channel->isServerRunning())
         {
@@ -203,13 +214,36 @@ std::int32_t IPCBinding::receiveCall(FMemoryStream* request, FMemoryStream* repl
 void IPCBinding::dropEntry(const Entry& entry)
 {
     entry.channel->stop();
-    if (IProtocolOwner* current = owner)
+    IProtocolOwner* current = nullptr;
+    {
+        LockScope scope(lock);
+        current = owner;
+    }
+    if (current)
         current->nodeUnavailable(entry.channel);
     if (entry.callback)
         entry.callback->channelEnded(entry.channel);
     entry.channel->release();
     if (entry.process)
         entry.process->release();
+}
+
+bool IPCBinding::endWatch(FSystemProcess* process)
+{
+    LockScope scope(lock);
+    auto found = std::find(watched.begin(), watched.end(), process);
+    if (found == watched.end())
+        return false;
+    watched.erase(found);
+    return true;
+}
+
+void IPCBinding::stopProcess(FSystemProcess* process)
+{
+    // After stop the monitor reports it no more.
+    process->stop();
+    if (endWatch(process))
+        release();
 }
 
 void IPCBinding::processEnded(FSystemProcess* process)
@@ -219,30 +253,54 @@ void IPCBinding::processEnded(FSystemProcess* process)
         LockScope scope(lock);
         auto found =
             std::find_if(entries.begin(), entries.end(), [process](const Entry& e) { return e.process == process; });
-        if (found == entries.end())
-            return;
-        ended = *found;
-        entries.erase(found);
+        if (found != entries.end())
+        {
+            ended = *found;
+            entries.erase(found);
+            // The process object stays alive until the monitor is done with
+            // it: it is released on the next disconnect, not here.
+            process->addRef();
+            endedProcesses.push_back(process);
+        }
     }
-    // The process object stays alive until the monitor is done with it: it
-    // is released on the next disconnect, not here.
-    ended.process->addRef();
-    dropEntry(ended);
-    LockScope scope(lock);
-    endedProcesses.push_back(process);
+    if (ended.channel)
+        dropEntry(ended);
+    // Last: this may let the binding go.
+    if (endWatch(process))
+        release();
 }
 
 void IPCBinding::disconnect()
 {
+    // Held while the processes stop: stopping may let go of the last watch
+    // reference.
+    addRef();
+    dropAll();
+    release();
+}
+
+void IPCBinding::dropAll()
+{
     std::vector<Entry> leaving;
+    IProtocolOwner* current = nullptr;
     {
         LockScope scope(lock);
         leaving.swap(entries);
+        current = owner;
+    }
+    // The owner hears of these channels going; a report of the monitor that
+    // comes later finds no owner.
+    for (const Entry& entry : leaving)
+        if (current)
+            current->nodeUnavailable(entry.channel);
+    {
+        LockScope scope(lock);
+        owner = nullptr;
     }
     for (const Entry& entry : leaving)
     {
         if (entry.process)
-            entry.process->stop();
+            stopProcess(entry.process);
         dropEntry(entry);
     }
     std::vector<FSystemProcess*> ended;
@@ -252,5 +310,4 @@ void IPCBinding::disconnect()
     }
     for (FSystemProcess* process : ended)
         process->release();
-    owner = nullptr;
 }

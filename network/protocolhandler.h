@@ -113,11 +113,21 @@ private:
         FUID peerID;
     };
     void dropEntry(const Entry& entry);
+    // Withdraws and lets go of every channel and process.
+    void dropAll();
     bool hasChannel(SharedMemoryChannel* channel);
+    // Stops a process and lets go of the binding's watch on it.
+    void stopProcess(FSystemProcess* process);
+    // Ends the watch on a process: whether it was still held (the caller
+    // then releases the binding's reference for it).
+    bool endWatch(FSystemProcess* process);
 
     FLock lock{"FLock"};
     std::vector<Entry> entries;
     // Processes whose end was reported: released at disconnect, since the
     // monitor thread still holds them while it reports.
     std::vector<FSystemProcess*> endedProcesses;
+    // Started processes the monitor may still report; the binding holds a
+    // reference to itself for each, so it outlives a report under way.
+    std::vector<FSystemProcess*> watched;
 };

@@ -1,6 +1,9 @@
 #include "network/workerthread.h"
 
+#include "base/funknown.h"
 #include "base/lockscope.h"
+
+#include <algorithm>
 
 WorkerThread::WorkerThread(const char* name, std::int32_t priority)
     : FThread(name ? name : "Worker Thread"), startPriority(priority)
@@ -135,6 +138,151 @@ void WorkerThread::stop()
     }
     wakeEvent.signal();
     resumeEvent.signal();
+    if (!notStarted)
+        waitForEnd(-1);
+    delete this;
+}
+
+PreferWorkerThread::PreferWorkerThread(const char* name) : FThread(name ? name : "Prefer Worker Thread")
+{
+    setPriority(0);
+}
+
+PreferWorkerThread::~PreferWorkerThread() = default;
+
+void PreferWorkerThread::discard(const Record& record)
+{
+    record.job->cancel();
+    record.job->destroy();
+    if (record.owner)
+        record.owner->release();
+}
+
+bool PreferWorkerThread::addJobFor(IWorkerJob* job, FUnknown* owner, std::int32_t value)
+{
+    if (!job)
+        return false;
+    {
+        LockScope scope(queueLock);
+        if (stopping)
+            return false;
+        if (owner && std::any_of(jobs.begin(), jobs.end(), [owner](const Record& r) { return r.owner == owner; }))
+            return false;
+        if (owner)
+            owner->addRef();
+        jobs.push_back({job, value, owner});
+        if (notStarted.exchange(false))
+        {
+            start();
+            setPriority(0);
+        }
+    }
+    if (!paused)
+        wakeEvent.signal();
+    return true;
+}
+
+bool PreferWorkerThread::prefer(FUnknown* owner)
+{
+    LockScope scope(queueLock);
+    if (owner && currentOwner == owner)
+        return true;
+    auto found = std::find_if(jobs.begin(), jobs.end(), [owner](const Record& r) { return r.owner == owner; });
+    if (!owner || found == jobs.end())
+        return false;
+    const Record record = *found;
+    jobs.erase(found);
+    jobs.push_front(record);
+    return true;
+}
+
+void PreferWorkerThread::pause()
+{
+    LockScope scope(queueLock);
+    if (currentJob)
+        currentJob->cancel();
+    paused = true;
+}
+
+void PreferWorkerThread::resume()
+{
+    if (paused.exchange(false))
+        wakeEvent.signal();
+}
+
+void PreferWorkerThread::clearJobs()
+{
+    paused = false;
+    std::deque<Record> dropped;
+    {
+        LockScope scope(queueLock);
+        if (currentJob)
+            currentJob->cancel();
+        dropped.swap(jobs);
+    }
+    for (const Record& record : dropped)
+        discard(record);
+    wakeEvent.signal();
+}
+
+std::int32_t PreferWorkerThread::getQueuedJobCount()
+{
+    LockScope scope(queueLock);
+    return static_cast<std::int32_t>(jobs.size());
+}
+
+std::int32_t PreferWorkerThread::run()
+{
+    while (!stopping)
+    {
+        if (paused)
+        {
+            wakeEvent.wait();
+            continue;
+        }
+        Record record{};
+        {
+            LockScope scope(queueLock);
+            if (!jobs.empty())
+            {
+                record = jobs.front();
+                jobs.pop_front();
+                currentJob = record.job;
+                currentOwner = record.owner;
+            }
+        }
+        if (!record.job)
+        {
+            wakeEvent.wait();
+            continue;
+        }
+        record.job->run(record.value);
+        record.job->destroy();
+        {
+            LockScope scope(queueLock);
+            currentJob = nullptr;
+            currentOwner = nullptr;
+        }
+        if (record.owner)
+            record.owner->release();
+    }
+    return 0;
+}
+
+void PreferWorkerThread::stop()
+{
+    std::deque<Record> dropped;
+    {
+        LockScope scope(queueLock);
+        stopping = true;
+        paused = false;
+        if (currentJob)
+            currentJob->cancel();
+        dropped.swap(jobs);
+    }
+    for (const Record& record : dropped)
+        discard(record);
+    wakeEvent.signal();
     if (!notStarted)
         waitForEnd(-1);
     delete this;

@@ -6,6 +6,10 @@
 // goes before the waiting ones. The thread starts with the first job, so a
 // worker that never got one has no thread.
 //
+// PreferWorkerThread: the same with an owner beside each job (counted while
+// the job waits and runs): an owner has at most one waiting job, and prefer
+// moves an owner's job to the front.
+//
 // A worker is not counted: its owner ends it with stop, which deletes it.
 // stop cancels the running job (IWorkerJob::cancel) and discards the waiting
 // ones (cancel, then destroy), then waits for the thread to end: a thread is
@@ -23,6 +27,8 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+
+class FUnknown;
 
 // A job of a worker thread: a plain object, not counted.
 class IWorkerJob
@@ -101,4 +107,51 @@ private:
     Record currentRecord{};
     // The running job was cancelled for good while it ran.
     bool discardCurrent = false;
+};
+
+class PreferWorkerThread : public FThread, public IWorkerThread
+{
+public:
+    // A null name gives "Prefer Worker Thread"; priority 0.
+    explicit PreferWorkerThread(const char* name = nullptr);
+    PreferWorkerThread(const PreferWorkerThread&) = delete;
+    PreferWorkerThread& operator=(const PreferWorkerThread&) = delete;
+
+    bool addJob(IWorkerJob* job, std::int32_t value) override { return addJobFor(job, nullptr, value); }
+    // False (the job untouched) when the owner already has a waiting job.
+    bool addJobFor(IWorkerJob* job, FUnknown* owner, std::int32_t value);
+    // True when the owner's job runs now or is (now) the first waiting one;
+    // false when the owner has no job.
+    bool prefer(FUnknown* owner);
+    // Cancels the running job and holds the queue until resume.
+    void pause() override;
+    void resume() override;
+    // Cancels the running job and discards the waiting ones.
+    virtual void clearJobs();
+    void stop() override;
+
+    std::int32_t getQueuedJobCount();
+
+protected:
+    ~PreferWorkerThread() override;
+    std::int32_t run() override;
+
+private:
+    struct Record
+    {
+        IWorkerJob* job;
+        std::int32_t value;
+        FUnknown* owner;
+    };
+    static void discard(const Record& record);
+
+    FSyncEvent wakeEvent;
+    FLock queueLock;
+    std::deque<Record> jobs;
+    std::atomic<bool> notStarted{true};
+    std::atomic<bool> stopping{false};
+    std::atomic<bool> paused{false};
+    // The running job and its owner; under queueLock.
+    IWorkerJob* currentJob = nullptr;
+    FUnknown* currentOwner = nullptr;
 };

@@ -69,6 +69,16 @@ bool waitFor(const std::function<bool()>& condition)
     return false;
 }
 
+// A counted owner for the per-owner rules.
+class Owner : public FUnknown
+{
+public:
+    std::int32_t queryInterface(const FUID&, void**) override { return E_NOINTERFACE; }
+    std::uint32_t addRef() override { return ++count; }
+    std::uint32_t release() override { return --count; }
+    std::atomic<std::uint32_t> count{1};
+};
+
 TEST(WorkerThread, RunsJobsInArrivalOrderAndAnUrgentJobFirst)
 {
     Journal journal;
@@ -126,6 +136,53 @@ TEST(WorkerThread, AWorkerThatNeverGotAJobStopsAtOnceAndAPausedOneWakes)
     worker->stop();
 }
 
+TEST(PreferWorkerThread, AnOwnerHasOneWaitingJobAndPreferMovesItFirst)
+{
+    Journal journal;
+    FSyncEvent gate;
+    Owner first;
+    Owner second;
+    Owner third;
+    auto* worker = new PreferWorkerThread;
+    ASSERT_TRUE(worker->addJob(new NotingJob(journal, "running", &gate), 0));
+    ASSERT_TRUE(waitFor([&] { return worker->getQueuedJobCount() == 0; }));
+    ASSERT_TRUE(worker->addJobFor(new NotingJob(journal, "first"), &first, 0));
+    ASSERT_TRUE(worker->addJobFor(new NotingJob(journal, "second"), &second, 0));
+    ASSERT_TRUE(worker->addJobFor(new NotingJob(journal, "third"), &third, 0));
+    auto* refused = new NotingJob(journal, "refused");
+    EXPECT_FALSE(worker->addJobFor(refused, &second, 0));
+    delete refused;
+    EXPECT_EQ(second.count, 2u);
+    EXPECT_TRUE(worker->prefer(&third));
+    EXPECT_FALSE(worker->prefer(nullptr));
+    gate.signal();
+    ASSERT_TRUE(waitFor([&] { return journal.get().size() == 8; }));
+    const std::vector<std::string> expected = {"running", "destroy running", "third", "destroy third",
+                                               "first",   "destroy first",   "second", "destroy second"};
+    EXPECT_EQ(journal.get(), expected);
+    EXPECT_TRUE(waitFor([&] { return first.count == 1 && second.count == 1 && third.count == 1; }));
+    worker->stop();
+}
+
+TEST(PreferWorkerThread, ClearJobsDiscardsTheWaitingJobsAndReleasesTheirOwners)
+{
+    Journal journal;
+    FSyncEvent gate;
+    Owner owner;
+    auto* worker = new PreferWorkerThread("Test Prefer");
+    ASSERT_TRUE(worker->addJob(new NotingJob(journal, "running", &gate), 0));
+    ASSERT_TRUE(waitFor([&] { return worker->getQueuedJobCount() == 0; }));
+    ASSERT_TRUE(worker->addJobFor(new NotingJob(journal, "waiting"), &owner, 0));
+    worker->clearJobs();
+    EXPECT_EQ(owner.count, 1u);
+    gate.signal();
+    ASSERT_TRUE(waitFor([&] { return journal.get().size() == 5; }));
+    const std::vector<std::string> expected = {"cancel running", "cancel waiting", "destroy waiting", "running",
+                                               "destroy running"};
+    EXPECT_EQ(journal.get(), expected);
+    worker->stop();
+}
+
 // A pool job that waits for a gate and counts.
 class GateJob final : public IPoolJob
 {
@@ -150,16 +207,6 @@ private:
     FSyncEvent& gate;
     std::atomic<int>& ran;
     std::atomic<int>& finished;
-};
-
-// A counted owner for the pool's per-owner rule.
-class Owner : public FUnknown
-{
-public:
-    std::int32_t queryInterface(const FUID&, void**) override { return E_NOINTERFACE; }
-    std::uint32_t addRef() override { return ++count; }
-    std::uint32_t release() override { return --count; }
-    std::atomic<std::uint32_t> count{1};
 };
 
 TEST(MultiWorkerPool, StartsWorkersUpToTheMaximumAndTheRestWait)
