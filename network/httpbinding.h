@@ -1,6 +1,7 @@
 #pragma once
 
-// HttpBinding: the default protocol handler of the remote objects. It makes
+// HttpBinding: the default protocol handler of the remote objects (with the
+// direct stream connections of StreamProtocolHandler). It makes
 // this node reachable through an HttpServer (remote calls are HTTP POST
 // requests to the path "RemoteCall"; the server listens on the loopback
 // address) and keeps an HttpChannel for every compatible peer it is told of
@@ -26,7 +27,7 @@
 #include "network/httpserver.h"
 #include "network/nhttpservercore.h"
 #include "network/nnetworkservicedescription.h"
-#include "network/protocolhandler.h"
+#include "network/streamprotocolhandler.h"
 #include "network/remotenode.h"
 
 #include <cstdint>
@@ -75,7 +76,7 @@ private:
     std::int32_t connectionsOpened = 0;
 };
 
-class HttpBinding : public ProtocolHandler, public IHttpRequestHandler
+class HttpBinding : public StreamProtocolHandler, public IHttpRequestHandler
 {
 public:
     DECLARE_CMOBJECT_CLASS(HttpBinding, ProtocolHandler)

@@ -39,7 +39,7 @@ private:
 };
 
 // Serves one connection on a pool worker.
-class HttpServer::ConnectionJob : public IPoolJob
+class HttpServer::ConnectionJob final : public IPoolJob
 {
 public:
     ConnectionJob(HttpServer& server, NStream* stream) : server(server), connection(stream) {}

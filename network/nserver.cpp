@@ -60,6 +60,11 @@ NStream* NServer::accept()
     return stream;
 }
 
+bool NServer::hasPendingConnection()
+{
+    return socket.isValid() && state == kListening && socket.wait(NSocket::kReadable, -1);
+}
+
 void NServer::close()
 {
     socket.close();

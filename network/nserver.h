@@ -42,6 +42,8 @@ public:
     bool listenLocal(std::int32_t backlog);
     // One accepted connection as a new connected stream (count 1), or null.
     NStream* accept();
+    // Whether a connection waits to be accepted (looks without waiting).
+    bool hasPendingConnection();
     // Closes the socket; state 3.
     void close();
     // The bound port (stored), 0 when it cannot be queried.

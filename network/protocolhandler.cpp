@@ -57,12 +57,12 @@ bool ProtocolHandler::connect(IProtocolOwner* newOwner)
     return true;
 }
 
-std::int32_t ProtocolHandler::addStreamServer(FUnknown*)
+std::int32_t ProtocolHandler::addStreamServer(IStreamServerListener*)
 {
     return E_NOTIMPL;
 }
 
-CmObject* ProtocolHandler::connectToStreamServer(FUnknown*, ConnectionDescription*)
+NetworkConnection* ProtocolHandler::connectToStreamServer(FUnknown*, ConnectionDescription*)
 {
     return nullptr;
 }

@@ -31,6 +31,8 @@
 
 class ConnectionDescription;
 class IProtocolOwner;
+class IStreamServerListener;
+class NetworkConnection;
 
 class ProtocolHandler : public CmObject
 {
@@ -48,10 +50,11 @@ public:
     // Stores the owner (not counted); true.
     virtual bool connect(IProtocolOwner* newOwner);
     virtual void disconnect() { owner = nullptr; }
-    // The direct stream connections; this base has none.
-    virtual std::int32_t addStreamServer(FUnknown* listener);
-    virtual void removeStreamServer(FUnknown*) {}
-    virtual CmObject* connectToStreamServer(FUnknown* object, ConnectionDescription* description);
+    // The direct stream connections (streamprotocolhandler.h); this base
+    // has none.
+    virtual std::int32_t addStreamServer(IStreamServerListener* listener);
+    virtual void removeStreamServer(IStreamServerListener*) {}
+    virtual NetworkConnection* connectToStreamServer(FUnknown* object, ConnectionDescription* description);
 
     IProtocolOwner* getOwner() const { return owner; }
 
