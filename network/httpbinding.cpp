@@ -209,11 +209,24 @@ bool HttpBinding::connect(IProtocolOwner* newOwner)
     ownService.port = created->getPort();
     server = std::move(created);
     owner = newOwner;
+    finder = INetworkFindServiceManager::obtain();
+    if (finder)
+    {
+        finder->registerService(ownService);
+        finder->browse(this, kServiceType, "tcp");
+    }
     return true;
 }
 
 void HttpBinding::disconnect()
 {
+    if (finder)
+    {
+        finder->stopBrowse(this, kServiceType, "tcp");
+        finder->unregisterService(ownService);
+        finder->release();
+        finder = nullptr;
+    }
     if (server)
     {
         server->stop();

@@ -10,6 +10,11 @@
 // reach the node manager as posted messages ("Port Available", "Port
 // Unavailable"), on the main thread.
 //
+// Where a component provides the find-service manager
+// (inetworkfindservicemanager.h), the binding announces its service once the
+// server listens and browses for its peers' services; without one, peers are
+// named to it with serviceAdded.
+//
 // A remote call over HTTP is accepted only from a peer the binding knows:
 // the call's "Sender" must be the "UID" of one of its channels whose host is
 // the address the request came from. Bodies are bounded by the server's
@@ -25,6 +30,7 @@
 
 #include "base/flock.h"
 #include "network/httpserver.h"
+#include "network/inetworkfindservicemanager.h"
 #include "network/nhttpservercore.h"
 #include "network/nnetworkservicedescription.h"
 #include "network/streamprotocolhandler.h"
@@ -76,7 +82,7 @@ private:
     std::int32_t connectionsOpened = 0;
 };
 
-class HttpBinding : public StreamProtocolHandler, public IHttpRequestHandler
+class HttpBinding : public StreamProtocolHandler, public IHttpRequestHandler, public INetworkServiceListener
 {
 public:
     DECLARE_CMOBJECT_CLASS(HttpBinding, ProtocolHandler)
@@ -101,8 +107,8 @@ public:
     const NNetworkServiceDescription& getService() const { return ownService; }
     HttpServer* getServer() const { return server.get(); }
 
-    void serviceAdded(const NNetworkServiceDescription& service);
-    void serviceRemoved(const NNetworkServiceDescription& service);
+    void serviceAdded(const NNetworkServiceDescription& service) override;
+    void serviceRemoved(const NNetworkServiceDescription& service) override;
     std::int32_t countChannels();
 
     // "Port Available" and "Port Unavailable" reach the owner here.
@@ -120,6 +126,8 @@ private:
 
     std::unique_ptr<HttpServer> server;
     NNetworkServiceDescription ownService;
+    // Held while connected; null without a find-service component.
+    INetworkFindServiceManager* finder = nullptr;
     FLock channelsLock{"FLock"};
     std::vector<HttpChannel*> channels;
 };
