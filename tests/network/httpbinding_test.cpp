@@ -6,6 +6,7 @@
 #include "network/nstream.h"
 #include "network/remotenode.h"
 #include "network/remoteobject.h"
+#include "fakefinder.h"
 
 #include <gtest/gtest.h>
 
@@ -159,71 +160,10 @@ TEST(HttpChannel, AnEmptyReplyToACallThatWantsOneFailsAndConnectionCloseReconnec
 namespace
 {
 
-// A find-service manager of the test's own, made by the class ID while a
-// test switches it on: it keeps what is registered and reports one peer
-// service to whoever browses.
-class FakeFinder : public FObject, public INetworkFindServiceManager
-{
-public:
-    std::int32_t queryInterface(const FUID& iid, void** obj) override
-    {
-        if (iid == INetworkFindServiceManager::iid)
-        {
-            addRef();
-            *obj = static_cast<INetworkFindServiceManager*>(this);
-            return 0;
-        }
-        return FObject::queryInterface(iid, obj);
-    }
-    std::uint32_t addRef() override { return FObject::addRef(); }
-    std::uint32_t release() override { return FObject::release(); }
-    std::int32_t registerService(const NNetworkServiceDescription& service) override
-    {
-        registered.push_back(service);
-        return 0;
-    }
-    std::int32_t unregisterService(const NNetworkServiceDescription& service) override
-    {
-        ++unregistered;
-        (void)service;
-        return 0;
-    }
-    std::int32_t browse(INetworkServiceListener* listener, const char* type, const char*) override
-    {
-        browsing = listener;
-        browsedType = type;
-        listener->serviceAdded(peer);
-        return 0;
-    }
-    std::int32_t stopBrowse(INetworkServiceListener* listener, const char*, const char*) override
-    {
-        if (browsing == listener)
-            browsing = nullptr;
-        return 0;
-    }
-
-    std::vector<NNetworkServiceDescription> registered;
-    int unregistered = 0;
-    INetworkServiceListener* browsing = nullptr;
-    std::string browsedType;
-    NNetworkServiceDescription peer = service("found", 1, "1.0", "00000000000000000000000000000005");
-};
-
-FakeFinder* activeFinder = nullptr;
-
-FUnknown* makeFinder()
-{
-    if (!activeFinder)
-        return nullptr;
-    activeFinder->addRef();
-    return static_cast<FObject*>(activeFinder);
-}
-
-MetaClass fakeFinderRecord("TestFindServiceManager", makeFinder, &INetworkFindServiceManager::iid);
-
 TEST(HttpBindingDiscovery, TheServiceIsAnnouncedAndFoundPeersBecomeNodes)
 {
     activeFinder = new FakeFinder;
+    activeFinder->peer = service("found", 1, "1.0", "00000000000000000000000000000005");
     HttpServer::Options options;
     options.firstPort = 0;
     HttpBinding::setServerOptions(options);
