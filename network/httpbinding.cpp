@@ -2,7 +2,9 @@
 
 #include "base/fmessage.h"
 #include "base/fmessenger.h"
+#include "base/fthread.h"
 #include "base/lockscope.h"
+#include "base/mainthread.h"
 #include "files/fmemorystream.h"
 #include "network/localhost.h"
 #include "network/nhttpconnection.h"
@@ -10,8 +12,11 @@
 #include "network/nsocket.h"
 #include "network/nstream.h"
 #include "network/remoteobject.h"
+#include "network/workerthread.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <vector>
 
 MetaClass HttpChannel::metaClassRecord("HttpChannel", nullptr, nullptr, nullptr);
@@ -66,6 +71,8 @@ HttpChannel::HttpChannel(const NNetworkServiceDescription& service) : service(se
 
 HttpChannel::~HttpChannel()
 {
+    if (worker)
+        worker->stop();
     closeStream();
 }
 
@@ -97,9 +104,104 @@ void HttpChannel::closeStream()
     stream = nullptr;
 }
 
-std::int32_t HttpChannel::call(FStream* request, FStream* reply, bool wantReply, std::int32_t)
+std::int32_t HttpChannel::call(FStream* request, FStream* reply, bool wantReply, std::int32_t timeoutMs)
 {
+    if (isMainThread())
+        return callAsync(request, reply, wantReply, timeoutMs);
     return callSync(request, reply, wantReply);
+}
+
+namespace
+{
+
+// One exchange on the channel's worker. It works on streams of its own, so
+// a caller that stopped waiting (or never waited) may reuse its streams at
+// once. Two owners: the worker and the caller; the last one deletes it.
+class CallJob final : public IWorkerJob
+{
+public:
+    CallJob(HttpChannel* channel, FMemoryStream* request, bool wantReply) : channel(channel), wantReply(wantReply)
+    {
+        channel->addRef();
+        if (request && request->getSize() > 0)
+            (void)this->request.writeRaw(request->getData(), request->getSize());
+        this->request.rewind();
+        this->request.setFileType(request ? request->getFileType() : FFileType());
+    }
+    void run(std::int32_t) override
+    {
+        result = channel->callSync(&request, &reply, wantReply);
+        done = true;
+    }
+    void destroy() override
+    {
+        done = true;
+        drop();
+    }
+    void cancel() override {}
+    void drop()
+    {
+        if (--owners == 0)
+        {
+            channel->release();
+            delete this;
+        }
+    }
+
+    HttpChannel* channel;
+    FMemoryStream request;
+    FMemoryStream reply;
+    bool wantReply;
+    std::atomic<std::int32_t> result{kPeerUnreachable};
+    std::atomic<bool> done{false};
+    std::atomic<int> owners{2};
+};
+
+} // namespace
+
+std::int32_t HttpChannel::callAsync(FStream* request, FStream* reply, bool wantReply, std::int32_t timeoutMs)
+{
+    auto* body = dynamic_cast<FMemoryStream*>(request);
+    if (!body || !reply)
+        return E_INVALIDARG;
+    {
+        LockScope scope(lock);
+        if (!worker)
+            worker = new WorkerThread(nullptr, 0);
+    }
+    auto* job = new CallJob(this, body, wantReply);
+    worker->addJob(job, 0);
+    if (!wantReply)
+    {
+        job->drop();
+        return 0;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    while (!job->done)
+    {
+        if (FMessenger* messenger = FMessenger::instance())
+            messenger->deliverPosted();
+        if (timeoutMs != -1 && std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(timeoutMs))
+            break;
+        threadSleep(1);
+    }
+    std::int32_t result = kPeerUnreachable;
+    if (job->done)
+    {
+        result = job->result;
+        if (result == 0)
+        {
+            if (auto* memory = dynamic_cast<FMemoryStream*>(reply))
+                memory->reset();
+            if (job->reply.getSize() > 0 &&
+                reply->writeRaw(job->reply.getData(), job->reply.getSize()) != job->reply.getSize())
+                result = E_FAIL;
+            reply->rewind();
+            reply->setFileType(job->reply.getFileType());
+        }
+    }
+    job->drop();
+    return result;
 }
 
 std::int32_t HttpChannel::callSync(FStream* request, FStream* reply, bool wantReply)

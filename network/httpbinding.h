@@ -22,7 +22,10 @@
 //
 // HttpChannel: the client side to one peer. It keeps one connection open
 // between calls (HTTP/1.1 without "Connection"), switches TCP no-delay on,
-// and serialises its exchanges with its lock.
+// and serialises its exchanges with its lock. A call made on the main thread
+// runs on the channel's worker thread while the main thread goes on
+// delivering posted messages, so the program stays alive while it waits; a
+// call that wants no reply returns at once there.
 //
 // Threads: handleRequest runs on the server's workers; serviceAdded and
 // serviceRemoved on the finder's thread (the channel list is locked);
@@ -42,6 +45,7 @@
 #include <vector>
 
 class NStream;
+class WorkerThread;
 
 class HttpChannel : public RemoteChannel
 {
@@ -63,6 +67,10 @@ public:
     // success.
     std::int32_t call(FStream* request, FStream* reply, bool wantReply, std::int32_t timeoutMs) override;
     std::int32_t callSync(FStream* request, FStream* reply, bool wantReply);
+    // On the worker thread, delivering posted messages while it waits; a
+    // timeout of -1 waits without limit, one that runs out answers -667
+    // (the exchange itself still ends on the worker).
+    std::int32_t callAsync(FStream* request, FStream* reply, bool wantReply, std::int32_t timeoutMs);
 
     const NNetworkServiceDescription& getService() const { return service; }
     const std::string& getHost() const { return host; }
@@ -80,6 +88,8 @@ private:
     FLock lock{"FLock"};
     NStream* stream = nullptr;
     std::int32_t connectionsOpened = 0;
+    // Made on the first call from the main thread.
+    WorkerThread* worker = nullptr;
 };
 
 class HttpBinding : public StreamProtocolHandler, public IHttpRequestHandler, public INetworkServiceListener

@@ -1,3 +1,4 @@
+#include "base/fmessage.h"
 #include "base/fmessenger.h"
 #include "files/fmemorystream.h"
 #include "network/httpbinding.h"
@@ -10,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -124,6 +128,64 @@ public:
     std::string body;
     bool closeEach = false;
 };
+
+// Answers after the main thread delivered a message it posts: only a caller
+// that keeps delivering while it waits gets "delivered".
+class NeedsTheMainThread : public IHttpRequestHandler, public CmObject
+{
+public:
+    std::int32_t handleRequest(NHttpRequest& request) override
+    {
+        std::int64_t length = 0;
+        if (request.getHeaders().getContentLength(length) && length > 0)
+        {
+            std::string skipped(static_cast<std::size_t>(length), '\0');
+            (void)static_cast<NHttpConnection*>(request.getConnection())->readFully(skipped.data(), length);
+        }
+        FMessenger::instance()->post(static_cast<CmObject*>(this), new FMessage("Ping"));
+        for (int i = 0; i < 200 && !delivered; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const std::string body = delivered ? "delivered" : "late";
+        NHttpResponse& response = request.getResponse();
+        response.setStatus(200);
+        response.getHeaders().setContentLength(static_cast<std::int64_t>(body.size()));
+        const std::string bytes = response.headText() + body;
+        (void)request.getConnection()->writeRaw(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+        return 0;
+    }
+    std::int32_t receiveMessage(FMessage* message) override
+    {
+        delivered = message->isNamed("Ping");
+        return 1;
+    }
+    std::atomic<bool> delivered{false};
+};
+
+TEST(HttpChannel, ACallOnTheMainThreadKeepsDeliveringPostedMessages)
+{
+    ASSERT_NE(FMessenger::instance(), nullptr);
+    HttpServer::Options options;
+    options.firstPort = 0;
+    HttpServer server(nullptr, options);
+    auto* handler = new NeedsTheMainThread;
+    server.getCore().addHandler(handler);
+    ASSERT_TRUE(server.start());
+    auto* channel = new HttpChannel(service("main", server.getPort(), "1.0", "00000000000000000000000000000006"));
+    FMemoryStream request;
+    ASSERT_TRUE(request.writeInt32(std::int32_t(7)));
+    FMemoryStream reply;
+    ASSERT_EQ(channel->call(&request, &reply, true, -1), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(reply.getData()), static_cast<std::size_t>(reply.getSize())),
+              "delivered");
+    // A time-out that runs out first answers -667; the exchange still ends.
+    handler->delivered = false;
+    EXPECT_EQ(channel->call(&request, &reply, true, 0), kPeerUnreachable);
+    server.stop();
+    channel->release();
+    server.getCore().removeHandler(handler);
+    FMessenger::instance()->cancel(static_cast<CmObject*>(handler));
+    handler->release();
+}
 
 TEST(HttpChannel, AnEmptyReplyToACallThatWantsOneFailsAndConnectionCloseReconnects)
 {
