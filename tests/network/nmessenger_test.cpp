@@ -2,6 +2,8 @@
 #include "base/fmessage.h"
 #include "base/fmessenger.h"
 #include "files/fmemorystream.h"
+#include "files/furl.h"
+#include "files/furlhandler.h"
 #include "network/fsystemprocess.h"
 #include "network/nmessenger.h"
 
@@ -208,6 +210,29 @@ TEST(NMessenger, TheFrameworksMessengerForwardsWhatItIsAskedToForward)
     for (FMessage* message : receiver->messages)
         forwarded += message->isNamed("Forwarded") ? 1 : 0;
     EXPECT_EQ(forwarded, 2);
+    FMessenger::instance()->unregisterReceiver("Test");
+    receiver->release();
+}
+
+TEST(NMessenger, AnStmpUrlOpensAConnectionToAMessagePort)
+{
+    Messenger m;
+    ASSERT_TRUE(m.messenger->start());
+    auto* receiver = new Recorder;
+    FMessenger::instance()->registerReceiver("Test", receiver);
+    auto* url = new FUrl("stmp", "127.0.0.1", m.messenger->getMessagePort(), u"", nullptr, nullptr);
+    FUrlHandler* handler = FUrlHandler::createFor(url);
+    ASSERT_NE(handler, nullptr);
+    EXPECT_TRUE(handler->isTypeOf("NUrlMsgHandler", false));
+    ASSERT_TRUE(handler->open());
+    auto* message = new FMessage("ByUrl");
+    ASSERT_TRUE(NMessenger::writeMessage(*handler->getStream(), "Test", message));
+    message->release();
+    handler->close();
+    handler->release();
+    url->release();
+    ASSERT_TRUE(waitFor([&] { return !receiver->messages.empty(); }));
+    EXPECT_TRUE(receiver->messages[0]->isNamed("ByUrl"));
     FMessenger::instance()->unregisterReceiver("Test");
     receiver->release();
 }
