@@ -375,7 +375,8 @@ bool FBinaryAttrArchive::read(FAttributes* target)
         return false;
     records.clear();
     pending.clear();
-    bool done = readAttributes(target, 0);
+    refusedClass = false;
+    bool done = readAttributes(target, 0) && !refusedClass;
     // The tables hold references of their own: a set dropped on the way
     // takes its records and mentions with it.
     for (FXmlReference* mention : pending)
@@ -633,6 +634,11 @@ FXmlInstance* FBinaryAttrArchive::readRecord(std::int32_t depth)
     std::int64_t id = 0;
     if (!className.read(*stream) || !stream->readInt64(id))
         return nullptr;
+    if (classFilter && !classFilter(className.text8()))
+    {
+        refusedClass = true;
+        return nullptr;
+    }
     FAttributes* set = readSet(depth);
     if (!set)
         return nullptr;
@@ -656,7 +662,7 @@ FXmlReference* FBinaryAttrArchive::readMention()
 bool FBinaryAttrArchive::readArchivedObjects(FAttributes* target, const char* name)
 {
     std::int32_t count = 0;
-    if (!objectArchive || !stream->readInt32(count))
+    if (!objectArchive || classFilter || !stream->readInt32(count))
         return false;
     auto* items = new FObjectList(true);
     target->list.setObject(name, items, FAttributeList::kOwned, kAppend);
@@ -691,7 +697,7 @@ bool FBinaryAttrArchive::readArchivedObjects(FAttributes* target, const char* na
 
 bool FBinaryAttrArchive::readArchivedObject(FAttributes* target, const char* name)
 {
-    if (!objectArchive)
+    if (!objectArchive || classFilter)
         return false;
     CmObject* object = objectArchive->readContainedObject(nullptr);
     const std::int32_t status = objectArchive->status();
@@ -710,6 +716,12 @@ CmObject* FBinaryAttrArchive::readNamedClassObject(std::int32_t depth, bool& cla
     classRead = className.read(*stream);
     if (!classRead)
         return nullptr;
+    if (classFilter && !classFilter(className.text8()))
+    {
+        refusedClass = true;
+        classRead = false;
+        return nullptr;
+    }
     FAttributes* set = readSet(depth);
     if (!set)
         return nullptr;
