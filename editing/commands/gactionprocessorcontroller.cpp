@@ -147,7 +147,7 @@ UView* GActionProcessorController::createView(UIElement* element, UIWizard*)
         const std::uint64_t style =
             UScrollView::kVScroll | UScrollView::kBorder | UScrollView::kTitle | UMatrixView::kCellFocus;
         return new UMatrixView(element->getRect(), style, new GActionProcessorDef(this),
-                               GActionProcessorDef::makeColumns(), 16, 0);
+                               GActionProcessorDef::createHistoryColumns(), 16, 0);
     }
     if (element->getName().equals8("branches"))
     {

@@ -9,6 +9,9 @@
 #include "editing/commands/gactionprocessordef.h"
 #include "editing/commands/gaction.h"
 #include "editing/commands/gactiontarget.h"
+#include "base/sharedref.h"
+#include "ui/controls/ucolumn.h"
+#include "ui/controls/ucolumnlist.h"
 #include "ui/controls/umatrixview.h"
 #include "ui/description/uiviewbuilder.h"
 #include "ui/description/uiwizard.h"
@@ -147,6 +150,27 @@ TEST_F(UndoHistoryDialogTest, TheTableShowsTheLineAndClicksMoveThePosition)
     EXPECT_EQ(text, "abcd") << "the empty row redoes everything";
     controller->moveHistoryTo(0);
     EXPECT_EQ(text, "");
+}
+
+TEST(UndoHistoryTable, HasFiveColumnsWithTheirWidths)
+{
+    SharedRef<UColumnList> columns(GActionProcessorDef::createHistoryColumns());
+    ASSERT_EQ(columns->getCount(), 5);
+    struct Expected
+    {
+        const char* title;
+        std::int32_t width;
+        std::int32_t minimum;
+    };
+    const Expected expected[] = {
+        {"#", 20, 10}, {"Action", 150, 10}, {"Time", 80, 10}, {"State", 80, 10}, {"Details", 250, 100}};
+    for (std::int32_t i = 0; i < 5; ++i)
+    {
+        SCOPED_TRACE(expected[i].title);
+        EXPECT_EQ(std::string(columns->getColumnAt(i)->getName().text8()), expected[i].title);
+        EXPECT_EQ(columns->getColumnAt(i)->getWidth(), expected[i].width);
+        EXPECT_EQ(columns->getColumnAt(i)->getMinWidth(), expected[i].minimum);
+    }
 }
 
 TEST_F(UndoHistoryDialogTest, TheDiagramViewsAndActivatesBranches)
