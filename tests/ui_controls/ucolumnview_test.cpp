@@ -242,7 +242,8 @@ TEST(ColumnView, BitmapTitlesShowTheSkinsPicture)
         bmp.pixels.insert(bmp.pixels.end(), {0x00, 0x00, 0xFF});
     const std::vector<std::uint8_t> bytes = bmp.bytes();
     temp.write("skin/red.bmp", std::string(bytes.begin(), bytes.end()));
-    temp.write("skin/main.xml", "<resources><bitmap name=\"bmColumnMIDIPort\" path=\"red.bmp\"/></resources>");
+    temp.write("skin/main.xml",
+               "<resources><bitmap name=\"bmColumnMIDIPort\" path=\"red.bmp\"/></resources>");
     UIWizard wizard;
     ASSERT_TRUE(wizard.loadDescriptionFile(String(temp.windows("skin/main.xml").c_str())))
         << wizard.getErrorText().text8();

@@ -299,8 +299,8 @@ void UColumnView::drawCell(UDrawDevice& device, const Rect& cell, const UColumn*
             const auto fw = static_cast<std::int32_t>(w * scale);
             const auto fh = static_cast<std::int32_t>(h * scale);
             const std::int32_t top = text.top + (text.height() - fh) / 2;
-            device.drawBitmap(picture, Rect(0, 0, w, h), Rect(text.left + 3, top, text.left + 3 + fw, top + fh),
-                              kBitmapTransparent);
+            const Rect target(text.left + 3, top, text.left + 3 + fw, top + fh);
+            device.drawBitmap(picture, Rect(0, 0, w, h), target, kBitmapTransparent);
             return;
         }
     Rect saved;

@@ -42,8 +42,9 @@ void moveBar(UView* bar, std::int32_t delta)
 
 UView* viewAt(const std::vector<UView*>& list, std::int32_t index)
 {
-    return index >= 0 && index < static_cast<std::int32_t>(list.size()) ? list[static_cast<std::size_t>(index)]
-                                                                        : nullptr;
+    return index >= 0 && index < static_cast<std::int32_t>(list.size())
+               ? list[static_cast<std::size_t>(index)]
+               : nullptr;
 }
 } // namespace
 
@@ -143,9 +144,9 @@ USeparatorView::USeparatorView(UView* first, UView* second, std::uint32_t flags,
 }
 
 USeparatorView::USeparatorView(const USeparatorView& other)
-    : UView(other), firstViews(other.firstViews), secondViews(other.secondViews), movedViews(other.movedViews),
-      flags(other.flags & ~kMoving), minFirst(other.minFirst), minSecond(other.minSecond),
-      resetPos(other.resetPos), bitmap(other.bitmap)
+    : UView(other), firstViews(other.firstViews), secondViews(other.secondViews),
+      movedViews(other.movedViews), flags(other.flags & ~kMoving), minFirst(other.minFirst),
+      minSecond(other.minSecond), resetPos(other.resetPos), bitmap(other.bitmap)
 {
     if (bitmap)
         bitmap->addRef();
@@ -380,8 +381,9 @@ bool USeparatorView::drawContent(Rect&)
     {
         port.setBrush(scheme->getBrush(UScheme::kWindowBack));
         port.fillRect(all);
-        scheme->drawSeparator(port, isStacked() ? Rect(0, all.height() / 2 - 1, all.right, all.height() / 2 + 1)
-                                                : Rect(all.width() / 2 - 1, 0, all.width() / 2 + 1, all.bottom));
+        scheme->drawSeparator(port, isStacked()
+                                        ? Rect(0, all.height() / 2 - 1, all.right, all.height() / 2 + 1)
+                                        : Rect(all.width() / 2 - 1, 0, all.width() / 2 + 1, all.bottom));
     }
     return true;
 }
@@ -450,7 +452,8 @@ bool USeparatorView::onMouseDown(Point& local)
             low = std::max(low, (stacked ? barOrigin.y : barOrigin.x) + leastMove);
         }
     }
-    std::int32_t high = windowEdge(secondViews.front(), true) - minSecond - (stacked ? getHeight() : getWidth());
+    std::int32_t high =
+        windowEdge(secondViews.front(), true) - minSecond - (stacked ? getHeight() : getWidth());
     if (flags & kFirstMaximum)
         high = low + minSecond;
     else if (flags & kSecondMaximum)
@@ -465,7 +468,8 @@ bool USeparatorView::onMouseDown(Point& local)
             break;
         if (!window->getWindowMousePosition(mouse))
             continue;
-        const std::int32_t wanted = std::clamp((stacked ? mouse.y : mouse.x) - grab, low, std::max(low, high));
+        const std::int32_t wanted =
+            std::clamp((stacked ? mouse.y : mouse.x) - grab, low, std::max(low, high));
         if (wanted == last)
             continue;
         const std::int32_t change = wanted - last;
