@@ -513,9 +513,11 @@ void UColumnView::moveColumn(Point local)
     draggedColumn = column;
     {
         UDrawPort port(this);
-        USprite picture(this, cell, 0, drawDragPicture, Point(local.x - cell.left, local.y - cell.top), this);
-        picture.setPosition(local);
-        picture.show(port, cell);
+        USprite picture(this, cell, 0, drawDragPicture, local, this);
+        // The picture may go anywhere along the header.
+        const Rect header(0, 0, getWidth(), getHeight());
+        picture.setLimits(header);
+        picture.show(port, header);
         while (getMouseButtons() != 0 && desktop.trackMouseStep())
         {
             getMousePosition(where);

@@ -7,11 +7,13 @@
 #include "ui/graphics/ubitmap.h"
 #include "ui/graphics/udrawport.h"
 #include "ui/graphics/uscheme.h"
+#include "ui/graphics/usprite.h"
 #include "ui/values/uextensibleview.h"
 #include "ui/values/urootview.h"
 #include "ui/values/viewdesktop.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace
 {
@@ -388,6 +390,13 @@ bool USeparatorView::drawContent(Rect&)
     return true;
 }
 
+std::int32_t USeparatorView::drawFeedback(UDrawPort& port, USprite& sprite)
+{
+    port.setBrushColor(kFeedbackColor);
+    port.fillRect(sprite.getRect());
+    return 0;
+}
+
 bool USeparatorView::onMouseEnter(Point&)
 {
     if (flags & kInactive)
@@ -415,7 +424,7 @@ bool USeparatorView::onMouseDown(Point& local)
         return true;
     }
     URootView* window = getRootView();
-    if (!window || firstViews.empty() || secondViews.empty())
+    if (!window || !parent || firstViews.empty() || secondViews.empty())
         return false;
     FMessage begin("Begin Manipulation");
     window->receiveMessage(&begin);
@@ -462,21 +471,41 @@ bool USeparatorView::onMouseDown(Point& local)
     std::int32_t last = stacked ? barOrigin.y : barOrigin.x;
     std::int32_t total = 0;
     Point mouse = start;
-    for (;;)
     {
-        if (getMouseButtons() == 0 || !desktop.trackMouseStep())
-            break;
-        if (!window->getWindowMousePosition(mouse))
-            continue;
-        const std::int32_t wanted =
-            std::clamp((stacked ? mouse.y : mouse.x) - grab, low, std::max(low, high));
-        if (wanted == last)
-            continue;
-        const std::int32_t change = wanted - last;
-        last = wanted;
-        total += change;
-        if (flags & kLive)
-            moveBy(change, true);
+        // Without live dragging a bar of the feedback colour follows the
+        // mouse over the parent, and the views move once at the release.
+        UDrawPort port(parent);
+        const Rect bar = frame;
+        std::unique_ptr<USprite> feedback;
+        if (!(flags & kLive))
+        {
+            Rect all;
+            parent->getSizeRect(all);
+            // The pointer stands for the bar's top-left corner.
+            feedback = std::make_unique<USprite>(parent, bar, 0, drawFeedback, Point(bar.left, bar.top), this);
+            feedback->setLimits(all);
+            feedback->show(port, all);
+        }
+        for (;;)
+        {
+            if (getMouseButtons() == 0 || !desktop.trackMouseStep())
+                break;
+            if (!window->getWindowMousePosition(mouse))
+                continue;
+            const std::int32_t wanted =
+                std::clamp((stacked ? mouse.y : mouse.x) - grab, low, std::max(low, high));
+            if (wanted == last)
+                continue;
+            const std::int32_t change = wanted - last;
+            last = wanted;
+            total += change;
+            if (flags & kLive)
+                moveBy(change, true);
+            else
+                feedback->moveTo(port, stacked ? Point(bar.left, bar.top + total) : Point(bar.left + total, bar.top));
+        }
+        if (feedback)
+            feedback->hide(port);
     }
     if (!(flags & kLive) && total != 0)
         moveBy(total, true);
