@@ -76,7 +76,8 @@ TEST(SeparatorView, DraggingStopsAtTheSmallestSizes)
         {
             seen.push_back(s.first->getFrame().right);
             const COLORREF pixel = s.host.pixel(c.firstRight + 2, 40);
-            feedbackShown = feedbackShown || pixel == RGB(feedback.red >> 8, feedback.green >> 8, feedback.blue >> 8);
+            feedbackShown =
+                feedbackShown || pixel == RGB(feedback.red >> 8, feedback.green >> 8, feedback.blue >> 8);
         };
         s.host.mouseDown(Point(100, 40));
         s.host.mouseUp(Point(c.toX + 1, 40));

@@ -482,7 +482,8 @@ bool USeparatorView::onMouseDown(Point& local)
             Rect all;
             parent->getSizeRect(all);
             // The pointer stands for the bar's top-left corner.
-            feedback = std::make_unique<USprite>(parent, bar, 0, drawFeedback, Point(bar.left, bar.top), this);
+            feedback =
+                std::make_unique<USprite>(parent, bar, 0, drawFeedback, Point(bar.left, bar.top), this);
             feedback->setLimits(all);
             feedback->show(port, all);
         }
@@ -502,7 +503,8 @@ bool USeparatorView::onMouseDown(Point& local)
             if (flags & kLive)
                 moveBy(change, true);
             else
-                feedback->moveTo(port, stacked ? Point(bar.left, bar.top + total) : Point(bar.left + total, bar.top));
+                feedback->moveTo(port, stacked ? Point(bar.left, bar.top + total)
+                                               : Point(bar.left + total, bar.top));
         }
         if (feedback)
             feedback->hide(port);
