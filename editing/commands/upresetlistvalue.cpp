@@ -136,14 +136,20 @@ UPresetListValue::UPresetListValue(CmObject* owner, FPresetList* list, IPresetSt
     : mode(kStorageMode), owner(owner), emptyText("-"), list(list), storage(storage)
 {
     if (list)
+    {
+        list->addRef();
         list->retain();
+    }
 }
 
 UPresetListValue::UPresetListValue(CmObject* trackedObject, FPresetList* list, std::int32_t mode)
     : mode(mode), emptyText("-"), list(list)
 {
     if (list)
+    {
+        list->addRef();
         list->retain();
+    }
     tracked.setPresetAndClient(trackedObject, this);
     enableNotify(false);
     updateFrom(trackedObject, 1);
@@ -154,7 +160,10 @@ UPresetListValue::~UPresetListValue()
 {
     tracked.setPreset(nullptr);
     if (list)
+    {
         list->releaseList();
+        list->release();
+    }
 }
 
 std::int32_t UPresetListValue::getMin()

@@ -117,7 +117,7 @@ private:
     FPresetPointer tracked;
     CmObject* owner = nullptr;
     FString emptyText;
-    FPresetList* list;
+    FPresetList* list; // counted, and retained as its kind asks
     IPresetStorage* storage = nullptr;
     IPresetNameCallback* nameCallback = nullptr;
 };
