@@ -333,8 +333,12 @@ std::int32_t GApplication::interpret(FMessage* message, bool perform)
     }
     if (is(*action, "File", "Key Commands"))
     {
-        // The key command editor is not part of this program.
-        return -1;
+        GCommandManager* manager = GCommandManager::instance();
+        if (!manager)
+            return -1;
+        if (perform)
+            manager->openEditor();
+        return 1;
     }
     if (is(*action, "File", "Quit"))
     {
