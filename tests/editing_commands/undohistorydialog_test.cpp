@@ -14,7 +14,11 @@
 #include "ui/description/uiwizard.h"
 #include "ui/shell/shelldialogs.h"
 #include "ui/values/uvalue.h"
+#include "base/sharedref.h"
+#include "ui/graphics/uscheme.h"
+#include "ui/shell/uwindow.h"
 #include "viewtesthost.h"
+#include "windowtest.h"
 
 #include <gtest/gtest.h>
 
@@ -191,5 +195,40 @@ TEST_F(UndoHistoryDialogTest, TheDiagramViewsAndActivatesBranches)
     EXPECT_TRUE(GActionProcessor::areBranchesEnabled());
     EXPECT_EQ(branches->getValue(), 1);
     EXPECT_EQ(processor->getBranchCount(), 2);
+}
+} // namespace
+
+namespace
+{
+class UndoHistoryWindowTest : public WindowTest
+{
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        UScheme::createApplicationSchemes();
+    }
+    void TearDown() override
+    {
+        UScheme::releaseApplicationSchemes();
+        WindowTest::TearDown();
+    }
+};
+
+TEST_F(UndoHistoryWindowTest, OpeningTwiceBringsTheSameWindowToTheFront)
+{
+    SharedRef<GActionProcessor> processor(new GActionProcessor);
+    const std::int32_t before = desktop().getWindowCount();
+    ASSERT_TRUE(showUndoHistory(processor, nullptr));
+    EXPECT_EQ(desktop().getWindowCount(), before + 1);
+    ASSERT_TRUE(showUndoHistory(processor, nullptr));
+    EXPECT_EQ(desktop().getWindowCount(), before + 1);
+
+    SharedRef<GActionProcessor> other(new GActionProcessor);
+    ASSERT_TRUE(showUndoHistory(other, nullptr));
+    EXPECT_EQ(desktop().getWindowCount(), before + 2);
+    for (UWindow* window : std::vector<UWindow*>(desktop().getWindows()))
+        window->closeNow();
+    idle();
 }
 } // namespace
