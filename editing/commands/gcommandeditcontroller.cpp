@@ -18,6 +18,7 @@
 #include "files/fxmlattrarchive.h"
 #include "files/translator.h"
 #include "ui/shell/shelldialogs.h"
+#include "ui/shell/ucommondialog.h"
 #include "editing/commands/ukeycodeedit.h"
 #include "ui/description/uielement.h"
 #include "ui/description/uiwizard.h"
@@ -52,6 +53,12 @@ const char* const GCommandEditController::kTemplateText =
         <button name="resetCurrent" title="Reset"/>
         <button name="resetAll" title="Reset All"/>
         <button name="importKeyFile" title="Import..."/>
+      </col>
+      <col>
+        <view name="altKeySetList" size="0,0,160,160"/>
+        <button name="storeAlternateSet" title="Store..."/>
+        <button name="loadAlternateSet" title="Load"/>
+        <button name="deleteAlternateSet" title="Delete"/>
       </col>
     </row>
   </col>
@@ -102,6 +109,9 @@ GCommandEditController::GCommandEditController(GCommandManager* manager) : manag
                                     {kResetCurrent, "resetCurrent"},
                                     {kSearch, "search"},
                                     {kImportKeyFile, "importKeyFile"},
+                                    {kStoreAlternateSet, "storeAlternateSet"},
+                                    {kLoadAlternateSet, "loadAlternateSet"},
+                                    {kDeleteAlternateSet, "deleteAlternateSet"},
                                     {kNewMacro, "newMacro"},
                                     {kDeleteMacro, "deleteMacro"},
                                     {kAddToMacro, "addToMacro"}})
@@ -112,7 +122,10 @@ GCommandEditController::GCommandEditController(GCommandManager* manager) : manag
     commandRows->setTarget(this, kCommandList, false);
     keyRows = new UStringListValue;
     keyRows->setTarget(this, kKeyList, false);
+    alternateRows = new UStringListValue;
+    alternateRows->setTarget(this, kAlternateSetList, false);
     fillCommandList();
+    fillAlternateSetList();
     // The editor opens on the command fired last.
     focusCommand(manager->findCommand(GCommand::lastFired().getCategory().text8(),
                                       GCommand::lastFired().getName().text8()));
@@ -129,6 +142,8 @@ GCommandEditController::~GCommandEditController()
     commandRows->release();
     keyRows->setTarget(nullptr, kKeyList, false);
     keyRows->release();
+    alternateRows->setTarget(nullptr, kAlternateSetList, false);
+    alternateRows->release();
     if (modified)
     {
         manager->updateMenuKeys();
@@ -153,6 +168,25 @@ void GCommandEditController::focusCommand(GCommand* command)
     const std::int32_t row = at == commands.end() ? -1 : static_cast<std::int32_t>(at - commands.begin());
     if (commandRows->getValue() != row)
         commandRows->setValue(row);
+}
+
+void GCommandEditController::fillAlternateSetList()
+{
+    const std::vector<String> names = listAlternateSets();
+    std::vector<const char16_t*> pointers;
+    for (const String& name : names)
+        pointers.push_back(name.text16());
+    pointers.push_back(nullptr);
+    alternateRows->removeAll();
+    alternateRows->addStrings(pointers.data());
+}
+
+String GCommandEditController::selectedAlternateSet() const
+{
+    const std::vector<String> names = listAlternateSets();
+    const std::int32_t row = alternateRows->getValue();
+    return row >= 0 && row < static_cast<std::int32_t>(names.size()) ? names[static_cast<std::size_t>(row)]
+                                                                       : String();
 }
 
 void GCommandEditController::fillCommandList()
@@ -464,6 +498,8 @@ UView* GCommandEditController::createView(UIElement* element, UIWizard*)
         return new UListBox(frame, commandRows, Translator::translate(u"Commands"));
     if (element->getName().equals8("keyList"))
         return new UListBox(frame, keyRows, Translator::translate(u"Keys"));
+    if (element->getName().equals8("altKeySetList"))
+        return new UListBox(frame, alternateRows, Translator::translate(u"Alternative Key Sets"));
     if (element->getName().equals8("keyInput") && !keyField)
     {
         keyField = new UKeyCodeEdit(frame, 0);
@@ -513,7 +549,7 @@ void GCommandEditController::updateFrom(CmObject* changed, std::int32_t message)
             focusCommand(commands[static_cast<std::size_t>(row)]);
         return;
     }
-    if (value == keyRows)
+    if (value == keyRows || value == alternateRows)
         return;
     if (value->getTag() == kSearchText)
     {
@@ -558,6 +594,22 @@ void GCommandEditController::updateFrom(CmObject* changed, std::int32_t message)
             fillKeyList();
             modified = true;
         }
+        break;
+    case kStoreAlternateSet:
+    {
+        String name;
+        if (askText(Translator::translate(u"Name"), Translator::translate(u"Name"), u"", name) &&
+            storeAlternateSet(name.text16()))
+            fillAlternateSetList();
+        break;
+    }
+    case kLoadAlternateSet:
+        if (const String name = selectedAlternateSet(); !name.isEmpty())
+            loadAlternateSet(name.text16());
+        break;
+    case kDeleteAlternateSet:
+        if (const String name = selectedAlternateSet(); !name.isEmpty() && deleteAlternateSet(name.text16()))
+            fillAlternateSetList();
         break;
     case kNewMacro:
         newMacro();

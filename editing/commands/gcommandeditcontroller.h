@@ -53,6 +53,7 @@ public:
     // The list values of the dialog.
     static constexpr std::int32_t kCommandList = 10020;
     static constexpr std::int32_t kKeyList = 10015;
+    static constexpr std::int32_t kAlternateSetList = 10021;
 
     // The dialog's built-in template "KeyCommands", used when the program's
     // description has none.
@@ -98,7 +99,8 @@ public:
     bool deleteAlternateSet(const char16_t* name);
 
     // "commandList" (every command, "category - title"), "keyList" (the
-    // focused command's keys) and "keyInput" (the key field).
+    // focused command's keys), "keyInput" (the key field) and
+    // "altKeySetList" (the alternate key sets).
     UView* createView(UIElement* element, UIWizard* builder) override;
     // Runs the editor dialog; the key command file is saved on OK.
     static bool runEditor(GCommandManager* manager);
@@ -113,6 +115,9 @@ private:
     std::vector<GCommand*> allCommands() const;
     void fillKeyList();
     void fillCommandList();
+    void fillAlternateSetList();
+    // The name of the set selected in the list; empty when none.
+    String selectedAlternateSet() const;
     // The button's alert; true for the first button.
     bool ask(const char16_t* question, const char16_t* firstButton) const;
 
@@ -125,5 +130,6 @@ private:
     bool modified = false;
     UStringListValue* commandRows;
     UStringListValue* keyRows;
+    UStringListValue* alternateRows;
     UKeyCodeEdit* keyField = nullptr; // counted
 };
