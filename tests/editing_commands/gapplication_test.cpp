@@ -10,6 +10,9 @@
 #include "editing/commands/gcommandmanager.h"
 #include "editing/commands/gdocument.h"
 #include "editing/commands/gmaxundovalue.h"
+#include "editing/commands/gpreferenceentry.h"
+#include "editing/commands/gpreferencemanager.h"
+#include "editing/commands/gpreferencevalue.h"
 #include "editing/commands/grecentdocumentpaths.h"
 #include "files/fattributes.h"
 #include "base/fobjectarchive.h"
@@ -349,5 +352,51 @@ TEST(GApplicationDocumentTest, SavesReadsBackAndKeepsThePathWhenSavingFails)
     EXPECT_FALSE(application.saveDocument(document, &nowhere));
     EXPECT_TRUE(document->isModified());
     GRecentDocumentPaths::shared().clear();
+}
+} // namespace
+
+namespace
+{
+TEST(GApplicationPreferencesTest, MaximumUndoReadsTextAsUnlimitedAndBranchesSwitch)
+{
+    UpdateHandler::instance(true);
+    auto* manager = new GPreferenceManager;
+    GPreferenceManager::setGlobal(manager);
+    manager->release();
+    GApplication::createApplicationPreferences(GApplication::kMaxUndoPreference |
+                                               GApplication::kUndoBranchesPreference);
+    GPreferenceValue* maximum = nullptr;
+    GPreferenceValue* branches = nullptr;
+    manager->getRoot()->forEachPreference([&](GPreference* preference) {
+        auto* value = dynamic_cast<GPreferenceValue*>(preference);
+        if (value && value->getName().equals16(u"Maximum Undo"))
+            maximum = value;
+        if (value && value->getName().equals16(u"Enable Undo Branches"))
+            branches = value;
+    });
+    ASSERT_NE(maximum, nullptr);
+    ASSERT_NE(branches, nullptr);
+
+    GActionProcessor::setMaxUndoCount(50);
+    UValue* edit = maximum->beginEdit();
+    EXPECT_EQ(edit->getValue(), 50) << "the editor shows the program's count";
+    edit->setString(u"no limit");
+    String shown;
+    edit->toString(shown);
+    EXPECT_EQ(std::u16string(shown.text16()), u"\u221E");
+    maximum->apply();
+    EXPECT_EQ(GActionProcessor::getMaxUndoCount(), -1);
+
+    branches->beginEdit()->setValue(1);
+    branches->apply();
+    EXPECT_TRUE(GActionProcessor::areBranchesEnabled());
+    branches->getEditValue()->setValue(0);
+    branches->apply();
+    EXPECT_FALSE(GActionProcessor::areBranchesEnabled());
+
+    maximum->discardEdit();
+    branches->discardEdit();
+    GPreferenceManager::setGlobal(nullptr);
+    GActionProcessor::setMaxUndoCount(-1);
 }
 } // namespace
