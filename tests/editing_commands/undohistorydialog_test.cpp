@@ -153,6 +153,45 @@ TEST_F(UndoHistoryDialogTest, TheTableShowsTheLineAndClicksMoveThePosition)
     EXPECT_EQ(text, "");
 }
 
+// Matches the typing of vowels.
+class VowelFilter : public IActionFilter
+{
+public:
+    bool matches(FObject* object) override
+    {
+        auto* typing = dynamic_cast<Typing*>(object);
+        return typing && std::string("aeiou").find(typing->letter) != std::string::npos;
+    }
+};
+
+TEST_F(UndoHistoryDialogTest, ARegisteredFilterNarrowsTheTableAndTheSteps)
+{
+    static bool registered = false;
+    if (!registered)
+        registerActionFilter(new VowelFilter, true, u"Vowels");
+    registered = true;
+    for (char letter : {'a', 'b', 'e', 'c'})
+        type(letter);
+    GActionProcessorController chooser(processor);
+    EXPECT_TRUE(chooser.supports("hasFilters"));
+    UValue* choice = chooser.getValueByTag(GActionProcessorController::kFilterList);
+    ASSERT_NE(choice, nullptr);
+    EXPECT_EQ(chooser.shownActions().size(), 4u);
+    choice->setValue(1);
+    EXPECT_EQ(chooser.shownActions().size(), 2u);
+
+    // Undo steps back to the newest vowel.
+    UValue* undo = chooser.getValueByTag(GActionProcessorController::kPerformUndo);
+    undo->setValue(1);
+    undo->valueEdited();
+    undo->setValue(0);
+    EXPECT_EQ(text, "ab");
+
+    GActionProcessorController fixed(processor, new VowelFilter);
+    EXPECT_FALSE(fixed.supports("hasFilters"));
+    EXPECT_EQ(fixed.getValueByTag(GActionProcessorController::kFilterList), nullptr);
+}
+
 TEST_F(UndoHistoryDialogTest, TheDiagramViewsAndActivatesBranches)
 {
     GActionProcessor::setBranchesEnabled(true);
