@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 const char* const GCommandEditController::kTemplateText =
     R"(<template name="KeyCommands" title="Key Commands">
@@ -61,6 +62,16 @@ const char* const GCommandEditController::kTemplateText =
         <button name="deleteAlternateSet" title="Delete"/>
       </col>
     </row>
+    <variant condition="macroCommands">
+      <row>
+        <view name="macroView" size="0,0,300,120"/>
+        <col>
+          <button name="newMacro" title="New Macro"/>
+          <button name="addToMacro" title="Add Command"/>
+          <button name="deleteMacro" title="Delete"/>
+        </col>
+      </row>
+    </variant>
   </col>
 </template>
 )";
@@ -124,8 +135,11 @@ GCommandEditController::GCommandEditController(GCommandManager* manager) : manag
     keyRows->setTarget(this, kKeyList, false);
     alternateRows = new UStringListValue;
     alternateRows->setTarget(this, kAlternateSetList, false);
+    macroRows = new UStringListValue;
+    macroRows->setTarget(this, kMacroList, false);
     fillCommandList();
     fillAlternateSetList();
+    fillMacroList();
     // The editor opens on the command fired last.
     focusCommand(manager->findCommand(GCommand::lastFired().getCategory().text8(),
                                       GCommand::lastFired().getName().text8()));
@@ -144,6 +158,8 @@ GCommandEditController::~GCommandEditController()
     keyRows->release();
     alternateRows->setTarget(nullptr, kAlternateSetList, false);
     alternateRows->release();
+    macroRows->setTarget(nullptr, kMacroList, false);
+    macroRows->release();
     if (modified)
     {
         manager->updateMenuKeys();
@@ -168,6 +184,65 @@ void GCommandEditController::focusCommand(GCommand* command)
     const std::int32_t row = at == commands.end() ? -1 : static_cast<std::int32_t>(at - commands.begin());
     if (commandRows->getValue() != row)
         commandRows->setValue(row);
+}
+
+void GCommandEditController::fillMacroList()
+{
+    std::vector<std::u16string> texts;
+    if (GCommandCategory* macros = manager->findCategory(GMacroCommand::kCategory))
+    {
+        for (GCommand* command : macros->getCommands())
+        {
+            auto* macro = dynamic_cast<GMacroCommand*>(command);
+            if (!macro)
+                continue;
+            texts.emplace_back(String(macro->getTitle()).text16());
+            for (GCommand* step : macro->getSteps())
+            {
+                GCommandCategory* category = manager->findCategory(step->getCategory().text8());
+                texts.push_back(u"    " + (category ? std::u16string(category->getTitle().text16()) : u"") + u" - " +
+                                String(step->getTitle()).text16());
+            }
+        }
+    }
+    std::vector<const char16_t*> pointers;
+    for (const std::u16string& text : texts)
+        pointers.push_back(text.c_str());
+    pointers.push_back(nullptr);
+    macroRows->removeAll();
+    macroRows->addStrings(pointers.data());
+}
+
+void GCommandEditController::focusMacroRow(std::int32_t row)
+{
+    GCommandCategory* macros = manager->findCategory(GMacroCommand::kCategory);
+    if (!macros || row < 0)
+        return;
+    std::int32_t at = 0;
+    for (GCommand* command : macros->getCommands())
+    {
+        auto* macro = dynamic_cast<GMacroCommand*>(command);
+        if (!macro)
+            continue;
+        if (at++ == row)
+        {
+            focusMacro(macro);
+            return;
+        }
+        for (GCommand* step : macro->getSteps())
+        {
+            if (at++ == row)
+            {
+                focusMacro(macro, step);
+                return;
+            }
+        }
+    }
+}
+
+bool GCommandEditController::supports(const char* name)
+{
+    return name && std::string_view(name) == "macroCommands" && manager->areMacrosEnabled();
 }
 
 void GCommandEditController::fillAlternateSetList()
@@ -498,6 +573,8 @@ UView* GCommandEditController::createView(UIElement* element, UIWizard*)
         return new UListBox(frame, commandRows, Translator::translate(u"Commands"));
     if (element->getName().equals8("keyList"))
         return new UListBox(frame, keyRows, Translator::translate(u"Keys"));
+    if (element->getName().equals8("macroView"))
+        return new UListBox(frame, macroRows, Translator::translate(u"Macros"));
     if (element->getName().equals8("altKeySetList"))
         return new UListBox(frame, alternateRows, Translator::translate(u"Alternative Key Sets"));
     if (element->getName().equals8("keyInput") && !keyField)
@@ -547,6 +624,11 @@ void GCommandEditController::updateFrom(CmObject* changed, std::int32_t message)
         if (row >= 0 && row < static_cast<std::int32_t>(commands.size()) &&
             commands[static_cast<std::size_t>(row)] != focused)
             focusCommand(commands[static_cast<std::size_t>(row)]);
+        return;
+    }
+    if (value == macroRows)
+    {
+        focusMacroRow(value->getValue());
         return;
     }
     if (value == keyRows || value == alternateRows)
@@ -613,12 +695,17 @@ void GCommandEditController::updateFrom(CmObject* changed, std::int32_t message)
         break;
     case kNewMacro:
         newMacro();
+        fillMacroList();
+        fillCommandList();
         break;
     case kDeleteMacro:
         deleteMacro();
+        fillMacroList();
+        fillCommandList();
         break;
     case kAddToMacro:
         addToMacro();
+        fillMacroList();
         break;
     default:
         break;

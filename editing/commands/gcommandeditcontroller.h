@@ -54,6 +54,7 @@ public:
     static constexpr std::int32_t kCommandList = 10020;
     static constexpr std::int32_t kKeyList = 10015;
     static constexpr std::int32_t kAlternateSetList = 10021;
+    static constexpr std::int32_t kMacroList = 10022;
 
     // The dialog's built-in template "KeyCommands", used when the program's
     // description has none.
@@ -99,11 +100,13 @@ public:
     bool deleteAlternateSet(const char16_t* name);
 
     // "commandList" (every command, "category - title"), "keyList" (the
-    // focused command's keys), "keyInput" (the key field) and
-    // "altKeySetList" (the alternate key sets).
+    // focused command's keys), "keyInput" (the key field), "altKeySetList"
+    // (the alternate key sets) and "macroView" (the macros and their steps).
     UView* createView(UIElement* element, UIWizard* builder) override;
     // Runs the editor dialog; the key command file is saved on OK.
     static bool runEditor(GCommandManager* manager);
+    // "macroCommands": macros are enabled.
+    bool supports(const char* name) override;
 
     void updateFrom(CmObject* changed, std::int32_t message) override;
     // "Interpret" of "File" / "Key Commands" while open: 1 (the dialog
@@ -116,6 +119,10 @@ private:
     void fillKeyList();
     void fillCommandList();
     void fillAlternateSetList();
+    // The macros, each followed by its steps (indented).
+    void fillMacroList();
+    // The macro and step of a row of the macro list.
+    void focusMacroRow(std::int32_t row);
     // The name of the set selected in the list; empty when none.
     String selectedAlternateSet() const;
     // The button's alert; true for the first button.
@@ -131,5 +138,6 @@ private:
     UStringListValue* commandRows;
     UStringListValue* keyRows;
     UStringListValue* alternateRows;
+    UStringListValue* macroRows;
     UKeyCodeEdit* keyField = nullptr; // counted
 };

@@ -138,8 +138,13 @@ TEST_F(GCommandEditControllerTest, SearchFindsTheNextMatchInAnyCaseAndWrapsAroun
 
 TEST_F(GCommandEditControllerTest, MacrosAreMadeOneAtATimeAndRefuseUndo)
 {
+    EXPECT_FALSE(controller->supports("macroCommands"));
     manager->setMacrosEnabled(true);
-    controller->newMacro();
+    EXPECT_TRUE(controller->supports("macroCommands")) << "the dialog shows its macro part";
+    UValue* newMacro = controller->getValueByTag(GCommandEditController::kNewMacro);
+    newMacro->setValue(1);
+    newMacro->valueEdited();
+    newMacro->setValue(0);
     controller->newMacro();
     ASSERT_NE(manager->findCategory("Macro"), nullptr);
     EXPECT_EQ(manager->findCategory("Macro")->getCommands().size(), 1u) << "the first has no step yet";
