@@ -972,3 +972,9 @@ UView* GEditController::viewCreated(UView* view, UIElement* element)
             return other;
     return view;
 }
+
+void GEditController::templateViewCreated(UView* view, UIElement* templateElement)
+{
+    for (std::int32_t i = 0; i < units.count(); ++i)
+        getUnit(i)->templateViewCreated(view, templateElement);
+}

@@ -147,6 +147,8 @@ public:
     // "toolGroup" is built here; other elements by the units.
     UView* createView(UIElement* element, UIWizard* builder) override;
     UView* viewCreated(UView* view, UIElement* element) override;
+    // Passed to every unit.
+    void templateViewCreated(UView* view, UIElement* templateElement) override;
 
 private:
     // The units in turn; 2 lets the others hear it too.
