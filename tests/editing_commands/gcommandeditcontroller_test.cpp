@@ -210,7 +210,9 @@ TEST(UKeyCodeEditTest, TakesKeysButLeavesTheDialogItsOwn)
         const UKeyCode before = field.getKey();
         EXPECT_EQ(field.onKeyDown(pressed), c.taken);
         if (!c.taken)
+        {
             EXPECT_EQ(field.getKey().toInt(), before.toInt());
+        }
     }
     EXPECT_EQ(field.getKey().character, u'K');
     String shown;

@@ -102,7 +102,9 @@ TEST(GExplorerViewTest, TheSplitDividesTheWidthAndTheTitleRowSitsAboveTheFolder)
         EXPECT_EQ(view->getFolderView()->getFrame().top, c.folderTop);
         EXPECT_EQ(view->getTitleView() != nullptr, c.titleRow);
         if (c.titleRow)
+        {
             EXPECT_EQ(view->getTitleView()->getFrame().height(), GExplorerView::kTitleRowHeight);
+        }
     }
 }
 } // namespace

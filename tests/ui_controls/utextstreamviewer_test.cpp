@@ -25,8 +25,10 @@ FMemoryStream* streamOf(const std::string& bytes)
 {
     auto* stream = new FMemoryStream;
     if (!bytes.empty())
+    {
         EXPECT_EQ(stream->writeRaw(bytes.data(), static_cast<std::int64_t>(bytes.size())),
                   static_cast<std::int64_t>(bytes.size()));
+    }
     stream->seek(0, 0);
     return stream;
 }
