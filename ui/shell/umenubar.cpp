@@ -13,6 +13,7 @@
 #include "ui/shell/ucontroller.h"
 #include "ui/shell/udesktop.h"
 #include "ui/shell/uwindow.h"
+#include "ui/shell/uwindowmanager.h"
 #include "ui/shell/uwindowmenu.h"
 #include "ui/values/commandlookup.h"
 #include "ui/values/ukeycode.h"
@@ -441,6 +442,13 @@ bool UMenuBar::addWindowMenuItems()
         menu->addItem(restoreAllTitle.text(), kRestoreAllTag, this);
     }
     menu->addItem(UCommandMenuItem::kSeparatorTitle, 0, nullptr);
+    // The window manager's workspaces, while it is switched on.
+    if (UWindowManager::isEnabled())
+    {
+        UWindowManager* manager = UWindowManager::instance();
+        menu->appendItem(manager->createWorkspacesMenu());
+        menu->setTitle(manager->windowMenuTitle().text16());
+    }
     UCommandMenuItem* browser = menu->addItem(windowsTitle.text(), kWindowsBrowserTag, this);
     // A menu of fixed states is not asked again, so the item starts as it
     // can act now.
