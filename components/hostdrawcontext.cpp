@@ -1,5 +1,6 @@
 #include "components/hostdrawcontext.h"
 
+#include "base/converter.h"
 #include "base/metaclass.h"
 #include "ui/graphics/ubitmap.h"
 #include "ui/graphics/ubrush.h"
@@ -58,12 +59,6 @@ template <class Draw> std::int32_t drawInMode(std::int32_t mode, Draw frame, Dra
     }
 }
 } // namespace
-
-CmObject* hostObjectOfClass(FUnknown* object, const char* className)
-{
-    CmObject* found = unknownToCmObject(object);
-    return found && found->isTypeOf(className, true) ? found : nullptr;
-}
 
 // ---- HostDrawContext ----
 
@@ -140,7 +135,7 @@ std::int32_t HostDrawContext::setFont(const char16_t* face, std::int32_t size, s
 
 std::int32_t HostDrawContext::setFontObject(FUnknown* object)
 {
-    auto* font = static_cast<UFont*>(hostObjectOfClass(object, "UFont"));
+    auto* font = static_cast<UFont*>(Converter::objectOfClass(object, "UFont"));
     if (!device || !font)
         return 1;
     device->setFont(*font);
@@ -186,7 +181,7 @@ std::int32_t HostDrawContext::drawEllipse(const Rect& rect, std::int32_t mode)
 
 std::int32_t HostDrawContext::drawPolygon(FUnknown* object, std::int32_t mode)
 {
-    auto* polygon = static_cast<UHostPolygon*>(hostObjectOfClass(object, "UHostPolygon"));
+    auto* polygon = static_cast<UHostPolygon*>(Converter::objectOfClass(object, "UHostPolygon"));
     if (!device || !polygon)
         return 1;
     const UPolygon& points = polygon->getPolygon();
@@ -197,7 +192,7 @@ std::int32_t HostDrawContext::drawPolygon(FUnknown* object, std::int32_t mode)
 
 std::int32_t HostDrawContext::drawPolyline(FUnknown* object)
 {
-    auto* polygon = static_cast<UHostPolygon*>(hostObjectOfClass(object, "UHostPolygon"));
+    auto* polygon = static_cast<UHostPolygon*>(Converter::objectOfClass(object, "UHostPolygon"));
     if (!device || !polygon)
         return 1;
     device->drawPolyline(polygon->getPolygon());
@@ -223,7 +218,7 @@ std::int32_t HostDrawContext::getStringWidth(const char16_t* text, std::int32_t*
 
 std::int32_t HostDrawContext::drawBitmap(FUnknown* object, const Rect& source, const Rect& target)
 {
-    auto* bitmap = static_cast<UBitmap*>(hostObjectOfClass(object, "UBitmap"));
+    auto* bitmap = static_cast<UBitmap*>(Converter::objectOfClass(object, "UBitmap"));
     if (!device || !bitmap)
         return 1;
     device->drawBitmap(bitmap, source, target, kBitmapTransparent);
@@ -232,7 +227,7 @@ std::int32_t HostDrawContext::drawBitmap(FUnknown* object, const Rect& source, c
 
 std::int32_t HostDrawContext::drawBitmapAt(FUnknown* object, const Point& point)
 {
-    auto* bitmap = static_cast<UBitmap*>(hostObjectOfClass(object, "UBitmap"));
+    auto* bitmap = static_cast<UBitmap*>(Converter::objectOfClass(object, "UBitmap"));
     if (!device || !bitmap)
         return 1;
     // Mode 0 is no mode of the devices': they draw it as a plain copy.
@@ -302,7 +297,7 @@ bool HostOffscreenContext::take(UBitmap* newBitmap)
 
 std::int32_t HostOffscreenContext::useBitmap(FUnknown* object)
 {
-    auto* given = static_cast<UBitmap*>(hostObjectOfClass(object, "UBitmap"));
+    auto* given = static_cast<UBitmap*>(Converter::objectOfClass(object, "UBitmap"));
     if (bitmap || !given)
         return 1;
     given->addRef();

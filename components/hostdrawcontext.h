@@ -98,6 +98,3 @@ public:
 private:
     UPolygon polygon;
 };
-
-// The framework object of that class behind an interface, or null.
-CmObject* hostObjectOfClass(FUnknown* object, const char* className);

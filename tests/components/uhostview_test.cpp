@@ -1,6 +1,7 @@
 #include "components/uhostview.h"
 
 #include "base/classfactory.h"
+#include "base/converter.h"
 #include "base/fmessage.h"
 #include "base/sharedref.h"
 #include "components/hostdrawcontext.h"
@@ -160,7 +161,7 @@ TEST(HostOffscreen, DrawsIntoItsOneBitmap)
     context->release();
 
     ASSERT_EQ(offscreen->getBitmap(&bitmap, 255), 0);
-    auto* dib = static_cast<UDIBitmap*>(hostObjectOfClass(bitmap, "UDIBitmap"));
+    auto* dib = static_cast<UDIBitmap*>(Converter::objectOfClass(bitmap, "UDIBitmap"));
     ASSERT_NE(dib, nullptr);
     EXPECT_EQ(dib->getWidth(), 8);
     const std::uint8_t* pixel = dib->getRow(2) + 3 * 4;
