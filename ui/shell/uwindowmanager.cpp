@@ -710,11 +710,8 @@ bool UWindowManager::restoreProject(FAttributes* attributes)
         activeWorkspace = workspaces[static_cast<std::size_t>(active)];
     if (FAttributes* layoutSet = attributes->getAttributes("Project Layouts"))
     {
-        if (hasFlag(kUseProjectLayouts))
-            currentLayout = nullptr;
+        currentLayout = nullptr;
         readLayouts(layoutSet, projectLayouts);
-        if (!hasFlag(kUseProjectLayouts) || !currentLayout)
-            currentLayout = hasFlag(kUseProjectLayouts) ? nullptr : currentLayout;
         changedAndModified();
     }
     if (hasFlag(kAutoInstantiate) && workspaceCount() == 1 && layouts.size() > 1)
