@@ -1,8 +1,10 @@
 #include "app/presetpoolbridge.h"
 
 #include "base/fstring.h"
+#include "base/sharedref.h"
 #include "editing/commands/fpresetlist.h"
 #include "editing/commands/fpresetpool.h"
+#include "editing/commands/upresetlistvalue.h"
 #include "files/fattributes.h"
 
 class PresetPoolBridge::ListLink final : public PresetList
@@ -23,12 +25,11 @@ public:
         return preset;
     }
 
-    bool addPreset(FAttributes* preset, const char16_t* name) override
+    bool storePreset(CmObject* owner, IPresetStorage& storage, IPresetNameCallback* names) override
     {
-        if (!preset)
-            return false;
-        preset->addRef(); // the list takes this reference over
-        return list.addPreset(preset, name, true, -1) >= 0;
+        SharedRef<UPresetListValue> value(new UPresetListValue(owner, &list, &storage));
+        value->setNameCallback(names);
+        return value->storePreset(nullptr);
     }
 
     bool removePreset(std::int32_t index) override { return list.removePreset(index); }

@@ -29,7 +29,8 @@ PHostPresets::PHostPresets(PresetList* subList, PHostPresets* parent)
 }
 
 PHostPresets::PHostPresets(const PHostPresets& other)
-    : PPresetBank(other), storageType(other.storageType), bankID(other.bankID), list(other.list)
+    : PPresetBank(other), IPresetStorage(), IPresetNameCallback(), storageType(other.storageType),
+      bankID(other.bankID), list(other.list), pendingName(other.pendingName)
 {
 }
 
@@ -182,13 +183,28 @@ FAttributes* PHostPresets::getPresetData(CmObject* object)
     return nullptr;
 }
 
+CmObject* PHostPresets::createPresetObject(CmObject* owner)
+{
+    return getPresetData(owner);
+}
+
+bool PHostPresets::askPresetName(CmObject*, String& name)
+{
+    if (!pendingName)
+        return false;
+    name.assign16(pendingName);
+    return true;
+}
+
 bool PHostPresets::storePreset(CmObject* object, const char16_t* presetName)
 {
     PresetList* presets = object ? getList() : nullptr;
     if (!presets)
         return false;
-    SharedRef<FAttributes> data(getPresetData(object));
-    return data && presets->addPreset(data, presetName);
+    pendingName = presetName;
+    const bool stored = presets->storePreset(object, *this, presetName ? this : nullptr);
+    pendingName = nullptr;
+    return stored;
 }
 
 bool PHostPresets::replacePreset(std::int32_t index, CmObject* object, const char16_t* presetName)

@@ -7,18 +7,23 @@
 // name (a path part, a separator, a drive, "." or "..") names no list, so
 // stored data never leads the pool outside its "Presets" folder.
 //
+// A bank is the IPresetStorage of the presets it stores (a node's snapshot,
+// or an attribute set itself) and, while it stores one under a given name,
+// the IPresetNameCallback that hands the pool that name.
+//
 // Kept as the attributes "Bank Name", "Storage Type" and "Bank ID", and in
 // binary as a version (0), the name, the storage type and the bank ID.
 //
 // Threads: main thread.
 
+#include "editing/commands/upresetlistvalue.h"
 #include "uploader/ppresetbank.h"
 
 #include <cstdint>
 
 class PresetList;
 
-class PHostPresets : public PPresetBank
+class PHostPresets : public PPresetBank, public IPresetStorage, public IPresetNameCallback
 {
 public:
     DECLARE_CMOBJECT_CLASS(PHostPresets, PPresetBank)
@@ -54,7 +59,8 @@ public:
     // Applies the preset at the index to the node, then moves its choice.
     bool selectPreset(std::int32_t index, PDeviceNode* node) override;
     std::int32_t getCurrentChoice(PDeviceNode*) override { return 0; }
-    // Adds the object's data (getPresetData) as a preset of that name.
+    // Adds the object's data (getPresetData) as a preset of that name (the
+    // user names it without one); false when nothing was stored.
     bool storePreset(CmObject* object, const char16_t* presetName) override;
     bool replacePreset(std::int32_t index, CmObject* object, const char16_t* presetName) override;
     bool removePreset(std::int32_t index) override;
@@ -67,6 +73,14 @@ public:
     // A new preset for a device node (its snapshot), or the object itself
     // for an attribute set, with a reference for the caller; null else.
     FAttributes* getPresetData(CmObject* object);
+
+    // IPresetStorage: getPresetData. Presets reach nodes through
+    // selectPreset, so applying through the storage does nothing.
+    CmObject* createPresetObject(CmObject* owner) override;
+    void applyPresetObject(CmObject*, CmObject*) override {}
+    // IPresetNameCallback: the name of the preset being stored; false when
+    // none was given.
+    bool askPresetName(CmObject* object, String& name) override;
 
     void setBankID(const ConstString& id) { bankID.assign(id); }
     std::int32_t getStorageType() const { return storageType; }
@@ -87,4 +101,6 @@ private:
     // The bank looked its list up in the pool, so it hands it back when it
     // goes; sub-banks and copies only use theirs.
     bool listFromPool = false;
+    // Set only while storePreset runs.
+    const char16_t* pendingName = nullptr;
 };

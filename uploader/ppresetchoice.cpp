@@ -10,6 +10,7 @@
 #include "ui/shell/umenu.h"
 #include "ui/shell/upopupwindow.h"
 #include "ui/values/ustringvalue.h"
+#include "ui/values/viewdesktop.h"
 #include "uploader/pdevicenode.h"
 #include "uploader/ppresetbank.h"
 #include "uploader/ppresetchoicevalue.h"
@@ -20,13 +21,47 @@
 
 namespace
 {
-// The browser's tree viewer: indented, whole rows selected.
+// The browser's tree viewer: root hidden, typing selects by name, and a
+// double click or Return tells the window (PresetBrowserWindow).
 constexpr std::int32_t kTreeIndent = 2;
-constexpr std::uint32_t kTreeStyle = 0x802;
+constexpr std::uint32_t kTreeStyle =
+    GTreeViewerBase::kHideRoot | GTreeViewerBase::kTypeAhead | GTreeViewerBase::kSendsActivation;
 constexpr std::int32_t kTreeRowHeight = 16;
 constexpr std::int32_t kFilterHeight = 20;
 // Style of the browser's popup window.
 constexpr std::uint32_t kBrowserWindowStyle = 0x400;
+
+// The browser's popup window: the activation its tree viewer sends (a
+// value of tag 1) activates the tree's focus entry, and the browser closes.
+class PresetBrowserWindow final : public UPopupWindow
+{
+public:
+    PresetBrowserWindow(const Rect& frame, PPresetChoiceInformer* informer)
+        : UPopupWindow(frame, kBrowserWindowStyle, nullptr), informer(informer)
+    {
+        informer->addRef();
+    }
+    PresetBrowserWindow(const PresetBrowserWindow&) = delete;
+    PresetBrowserWindow& operator=(const PresetBrowserWindow&) = delete;
+    ~PresetBrowserWindow() override { informer->release(); }
+    // A copy would be a plain popup without the browser.
+    CmObject* clone() const override { return nullptr; }
+
+    void updateFrom(CmObject* changed, std::int32_t message) override
+    {
+        auto* activation = dynamic_cast<UValue*>(changed);
+        if (message == 1 && activation && activation->getTag() == kActivationTag)
+        {
+            static_cast<void>(informer->activateFocusEntry(PPresetChoiceInformer::kCloseAfterApply));
+            return;
+        }
+        UPopupWindow::updateFrom(changed, message);
+    }
+
+private:
+    static constexpr std::int32_t kActivationTag = 1;
+    PPresetChoiceInformer* informer; // counted
+};
 
 bool walkToTag(PPresetBank* bank, std::int32_t& counter, std::int32_t tag, std::int32_t& number)
 {
@@ -115,10 +150,30 @@ bool PPresetChoice::onMouseDown(Point& local)
     getBounds(bounds);
     if (!bounds.pointInside(local))
         return UValueBox::onMouseDown(local);
-    const bool enabled = !getValue() || !getValue()->isTypeOf("PPresetChoiceValue", true) || isValueEnabled();
+    auto* choice = dynamic_cast<PPresetChoiceValue*>(getValue());
+    const bool enabled = !choice || isValueEnabled();
+    if ((getStyle() & kRenameOnDoubleClick) && choice && choice->getBank())
+    {
+        if (!enabled)
+            return true;
+        if (choice->getBank()->canRenamePresets() && ViewDesktop::get().isDoubleClick())
+        {
+            // The typed name reaches the value's text entry, which renames.
+            if (startTextInput() && canTakeFocus())
+                takeFocus();
+            return true;
+        }
+    }
     if (enabled)
         static_cast<void>(doPresetChoice());
     return true;
+}
+
+void PPresetChoice::updateFrom(CmObject* changed, std::int32_t message)
+{
+    if ((getStyle() & kRedrawAtOnce) && message == 1 && changed && changed == getValue() && isVisible())
+        redraw();
+    UValueBox::updateFrom(changed, message);
 }
 
 void PPresetChoice::fillMenu(UMenu& menu, PPresetBank* bank, std::int32_t& counter, std::int32_t current,
@@ -244,7 +299,7 @@ UWindow* PPresetChoice::popupPresetBrowser(const Point& screen)
     if (UView* tree = makeBrowserPart("tree", Rect(0, kFilterHeight, frame.width(), frame.height())))
         browser->addView(tree);
 
-    auto* window = new UPopupWindow(frame, kBrowserWindowStyle, nullptr);
+    auto* window = new PresetBrowserWindow(frame, treeInformer);
     window->setFocusView(focusView);
     window->addView(browser);
     treeInformer->refreshTree(true);

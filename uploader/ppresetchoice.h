@@ -11,6 +11,12 @@
 // preset the user selects. Choosing from the menu edits the value, which
 // applies the preset through the node.
 //
+// With kRenameOnDoubleClick a double click on the box types a new name for
+// the chosen preset in place, when its bank lets presets be renamed. With
+// kRedrawAtOnce the box paints a change of its value at once instead of at
+// the next idle time. A double click or Return on a browser entry activates
+// it (PPresetChoiceInformer::activateEntry) and the browser closes.
+//
 // The browser's parts are made through the box's controller face, as a
 // template's elements would be: "tree" gives the tree viewer (which takes
 // the keyboard focus), and "filter", a text edit, gets the filter text and
@@ -34,6 +40,11 @@ class PPresetChoice : public UValueBox
 public:
     DECLARE_CLASS_NAMES(PPresetChoice, UValueBox)
 
+    // Style bits, beside the value box's.
+    static constexpr std::uint32_t kRenameOnDoubleClick = 0x800;
+    // The value box's 0x1000000 draws the value bar.
+    static constexpr std::uint32_t kRedrawAtOnce = 0x8000000;
+
     // Banks with no sub-banks and at most this many presets get the menu.
     static constexpr std::int32_t kMaxMenuPresets = 30;
     // The browser's width and the room kept below it when it opens upwards.
@@ -51,9 +62,13 @@ public:
     // The node's preset choice value becomes the box's value (the informer
     // is made again for it); without one, an empty string value.
     void bindValue();
-    // Inside the box an enabled choice runs doPresetChoice; the press is
-    // consumed. Not while the box has the keyboard focus.
+    // Inside the box an enabled choice runs doPresetChoice, or, with
+    // kRenameOnDoubleClick and a bank that renames presets, a double click
+    // starts typing the preset's new name; the press is consumed. Not while
+    // the box has the keyboard focus.
     bool onMouseDown(Point& local) override;
+    // With kRedrawAtOnce a change of the value is painted at once.
+    void updateFrom(CmObject* changed, std::int32_t message) override;
     // The menu or the browser at the box's bottom-left corner. False
     // without a bank or when the menu was cancelled.
     bool doPresetChoice();

@@ -8,6 +8,9 @@
 #include "editing/trees/gtreeentry.h"
 #include "editing/trees/gtreeselection.h"
 #include "editing/trees/gtreeviewerbase.h"
+#include "files/translatedtext.h"
+#include "ui/controls/ucolumnlist.h"
+#include "ui/graphics/uskinbitmap.h"
 #include "ui/shell/utimer.h"
 #include "ui/shell/uwindow.h"
 #include "ui/values/ustringvalue.h"
@@ -19,6 +22,8 @@
 
 namespace
 {
+const TranslatedText patchBanksText("Patch Banks");
+
 // Shared by every browser of the run: the next one opens with it.
 FString& filterText()
 {
@@ -59,6 +64,37 @@ GTree* treeOn(CmObject* start)
 PPresetInformerBase::PPresetInformerBase(CmObject* start) : GTreeInformer(treeOn(start), 3)
 {
     tree->release(); // held by this informer only
+}
+
+PPresetInformerBase::~PPresetInformerBase()
+{
+    for (USkinBitmap* icon : {presetIcon, bankIcon})
+        if (icon)
+            icon->release();
+}
+
+UBitmap* PPresetInformerBase::skinIcon(USkinBitmap*& slot, const char* name)
+{
+    if (!slot)
+        slot = new USkinBitmap(name);
+    return slot->isValid() ? slot : nullptr;
+}
+
+bool PPresetInformerBase::getEntryIcon(GTreeEntry* entry, bool, UBitmap*& icon)
+{
+    CmObject* data = entry ? entry->getDataObject() : nullptr;
+    icon = nullptr;
+    if (dynamic_cast<PBrowsePreset*>(data))
+        icon = skinIcon(presetIcon, "bmDevtreePresetOpen");
+    else if (PPresetBank::cast(data))
+        icon = skinIcon(bankIcon, "bmDevtreePresetSlotOpen");
+    return icon != nullptr;
+}
+
+bool PPresetInformerBase::setupColumns(CmObject*, UColumnList& columns, std::int32_t)
+{
+    columns.clear();
+    return columns.addColumn(kColumnWidth, patchBanksText.text()) != nullptr;
 }
 
 bool PPresetInformerBase::getDisplayName(CmObject* dataObject, String& out)
@@ -133,6 +169,9 @@ PPresetChoiceInformer::~PPresetChoiceInformer()
 {
     if (timer)
         UTimer::stop(timer);
+    for (USkinBitmap* icon : {activeIcon, normalIcon})
+        if (icon)
+            icon->release();
     // A "WantFocus" still waiting must not reach an informer that is gone.
     if (FMessenger* messenger = FMessenger::instance())
         messenger->cancel(static_cast<FObject*>(this));
@@ -146,6 +185,15 @@ const FString& PPresetChoiceInformer::getFilter()
 PPresetBank* PPresetChoiceInformer::topBank() const
 {
     return tree && tree->getRoot() ? PPresetBank::cast(tree->getRoot()->getDataObject()) : nullptr;
+}
+
+bool PPresetChoiceInformer::getEntryIcon(GTreeEntry* entry, bool open, UBitmap*& icon)
+{
+    if (!entry || !dynamic_cast<PBrowsePreset*>(entry->getDataObject()))
+        return PPresetInformerBase::getEntryIcon(entry, open, icon);
+    icon = isActivePreset(entry) ? skinIcon(activeIcon, "bmPresetSelectIcon")
+                                 : skinIcon(normalIcon, "bmPresetNormalIcon");
+    return icon != nullptr;
 }
 
 bool PPresetChoiceInformer::isExpandable(CmObject* dataObject, GTreeEntry* parentEntry)
@@ -282,6 +330,14 @@ bool PPresetChoiceInformer::activateEntry(GTreeEntry* entry, std::int32_t flags)
         tree->openEntry(entry, !entry->hasFlags(GTreeEntry::kOpen));
     redrawViewers();
     return true;
+}
+
+bool PPresetChoiceInformer::activateFocusEntry(std::int32_t flags)
+{
+    for (std::int32_t i = 0; i < countViewers(); ++i)
+        if (auto* viewer = dynamic_cast<GTreeViewerBase*>(getViewer(i)); viewer && viewer->getFocusEntry())
+            return activateEntry(viewer->getFocusEntry(), flags);
+    return false;
 }
 
 void PPresetChoiceInformer::selectionChanged(CmObject*)

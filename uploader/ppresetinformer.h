@@ -11,6 +11,11 @@
 // ActivePresetFilter finds the entry of the preset that is the node's
 // current choice.
 //
+// Both show one column, "Patch Banks", and the skin's icons when the skin
+// has them: "bmDevtreePresetOpen" for presets and "bmDevtreePresetSlotOpen"
+// for banks; the choice informer marks the active preset with
+// "bmPresetSelectIcon" and the others with "bmPresetNormalIcon".
+//
 // Running numbers: a bank's presets are numbered from its first index
 // (PPresetBank::getFirstIndex), so preset i of bank B is B's first index +
 // i; the node's current choice is its preset choice value's value, or the
@@ -27,6 +32,8 @@ class GTreeEntry;
 class PBrowsePreset;
 class PDeviceNode;
 class PPresetBank;
+class UColumnList;
+class USkinBitmap;
 class UTimer;
 
 class PPresetInformerBase : public GTreeInformer
@@ -38,11 +45,19 @@ public:
     // gains a reference as the root entry's data), held by this informer
     // only.
     explicit PPresetInformerBase(CmObject* start);
-    PPresetInformerBase(const PPresetInformerBase& other) = default;
+    // The same tree; the icons are found again on first use.
+    PPresetInformerBase(const PPresetInformerBase& other) : GTreeInformer(other) {}
+    PPresetInformerBase& operator=(const PPresetInformerBase&) = delete;
+    ~PPresetInformerBase() override;
     CmObject* clone() const override { return new PPresetInformerBase(*this); }
 
     // A node's title, a bank's name, a preset's name, a string's text.
     bool getDisplayName(CmObject* dataObject, String& out) override;
+    // A preset's or a bank's skin icon (borrowed); false for others and
+    // while the skin has none.
+    bool getEntryIcon(GTreeEntry* entry, bool open, UBitmap*& icon) override;
+    // The one column "Patch Banks", 100 wide.
+    bool setupColumns(CmObject* objectOrEntry, UColumnList& columns, std::int32_t mode) override;
     bool isExpandable(CmObject* dataObject, GTreeEntry* parentEntry) override;
     // A node: its preset banks; a bank: its sub-banks, then its presets.
     // Every object comes with a reference the tree takes over.
@@ -52,6 +67,18 @@ public:
 
     // The nearest device node at or above the entry; null when none.
     virtual PDeviceNode* getDeviceNode(GTreeEntry* entry);
+
+    // The width of the "Patch Banks" column.
+    static constexpr std::int32_t kColumnWidth = 100;
+
+protected:
+    // The skin's bitmap of that name, made on first use into the slot; null
+    // while the skin has none. Borrowed.
+    static UBitmap* skinIcon(USkinBitmap*& slot, const char* name);
+
+private:
+    USkinBitmap* presetIcon = nullptr; // counted
+    USkinBitmap* bankIcon = nullptr;   // counted
 };
 
 class PPresetChoiceInformer : public PPresetInformerBase
@@ -70,6 +97,8 @@ public:
     ~PPresetChoiceInformer() override;
     CmObject* clone() const override { return new PPresetChoiceInformer(*this); }
 
+    // A preset's icon tells whether it is the active one.
+    bool getEntryIcon(GTreeEntry* entry, bool open, UBitmap*& icon) override;
     bool isExpandable(CmObject* dataObject, GTreeEntry* parentEntry) override;
     // Without a filter as the base. With one: a node gives its first bank,
     // the top bank the highest banks whose names hold the filter, a lower
@@ -93,6 +122,9 @@ public:
     // the window closes. Other entries open or close. False when applying
     // failed.
     bool activateEntry(GTreeEntry* entry, std::int32_t flags);
+    // activateEntry on the focus entry of the first tree viewer that has
+    // one; false when none has.
+    bool activateFocusEntry(std::int32_t flags);
 
     // Sets the filter shared by every browser and reloads the tree; the same
     // text changes nothing.
@@ -125,6 +157,8 @@ private:
     PDeviceNode* node = nullptr; // not counted
     UTimer* timer = nullptr;     // counted
     bool selectionPending = false;
+    USkinBitmap* activeIcon = nullptr; // counted
+    USkinBitmap* normalIcon = nullptr; // counted
 };
 
 // Accepts the entries of the active preset of an informer's tree.

@@ -6,6 +6,10 @@
 // and sub-lists. The preset layer installs its pool here; until then no
 // list is found.
 //
+// Storing goes through the pool's own storing (the preset list value of
+// editing/commands/upresetlistvalue.h), which takes the data from the
+// bank's IPresetStorage and the name from its IPresetNameCallback.
+//
 // Names given to the pool are plain file names: banks check the names that
 // come from stored data before they ask (PHostPresets::isPlainBankID).
 //
@@ -15,7 +19,10 @@
 
 #include <cstdint>
 
+class CmObject;
 class FAttributes;
+class IPresetNameCallback;
+class IPresetStorage;
 
 class PresetList
 {
@@ -25,8 +32,10 @@ public:
     virtual const char16_t* getPresetName(std::int32_t index) = 0;
     // With a reference for the caller; null outside the list.
     virtual FAttributes* getPreset(std::int32_t index) = 0;
-    // The list keeps its own reference to the preset.
-    virtual bool addPreset(FAttributes* preset, const char16_t* name) = 0;
+    // Adds, as a new preset, what the storage makes of the owner, named by
+    // the name source (by the user without one); false when nothing was
+    // stored: no data, no name, or a name the list already has.
+    virtual bool storePreset(CmObject* owner, IPresetStorage& storage, IPresetNameCallback* names) = 0;
     virtual bool removePreset(std::int32_t index) = 0;
     virtual std::int32_t countSubLists() = 0;
     // Borrowed; the list keeps its sub-lists.

@@ -33,6 +33,8 @@ TEST(PresetPoolBridge, DeviceBanksKeepTheirPresetsInThePool)
     ASSERT_EQ(list->countPresets(), 1);
     EXPECT_EQ(std::u16string(list->getPresetName(0)), u"Seven");
     EXPECT_EQ(list->getStorageKind(), FPresetList::kOwnFile) << "a list with a file of its own";
+    EXPECT_FALSE(bank->storePreset(preset, u"Seven")) << "a name the list has is refused, not overwritten";
+    EXPECT_EQ(list->countPresets(), 1);
 
     SharedRef<FAttributes> read(bank->getPresetAttributes(0));
     ASSERT_NE(read.get(), nullptr);

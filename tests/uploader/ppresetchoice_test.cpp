@@ -308,3 +308,241 @@ TEST_F(PresetChoiceBox, BrowserPicture)
 }
 
 } // namespace
+
+// The browser's column, its skin icons, activation from the keyboard, and
+// the box's rename in place and painting at once.
+#include "base/fmessenger.h"
+#include "base/updatehandler.h"
+#include "editing/trees/gtreeviewerbase.h"
+#include "tests/ui_values/scriptedmousedesktop.h"
+#include "ui/controls/ucolumn.h"
+#include "ui/controls/ucolumnlist.h"
+#include "ui/graphics/graphicsservices.h"
+#include "ui/graphics/udibitmap.h"
+#include "ui/shell/uwindow.h"
+#include "ui/values/ukeycode.h"
+#include "ui/values/ustringvalue.h"
+#include "uploader/ppresetchoicevalue.h"
+
+#include <map>
+#include <utility>
+
+namespace
+{
+
+// A skin with a bitmap for each name it is given.
+class IconSkin : public GraphicsServices
+{
+public:
+    explicit IconSkin(std::initializer_list<const char*> names)
+    {
+        for (const char* name : names)
+            bitmaps[name] = new UDIBitmap(Point(16, 16), 32, nullptr);
+        GraphicsServices::install(this);
+    }
+    ~IconSkin() override
+    {
+        GraphicsServices::install(nullptr);
+        for (auto& [name, bitmap] : bitmaps)
+            bitmap->release();
+    }
+    UBitmap* findSkinBitmap(const char* name) override
+    {
+        auto it = bitmaps.find(name);
+        if (it == bitmaps.end())
+            return nullptr;
+        it->second->addRef();
+        return it->second;
+    }
+    // The name of the skin bitmap the icon stands for, or "none".
+    std::string nameOf(UBitmap* icon) const
+    {
+        for (const auto& [name, bitmap] : bitmaps)
+            if (icon && icon->getBitmap() == bitmap)
+                return name;
+        return "none";
+    }
+    std::map<std::string, UBitmap*> bitmaps;
+};
+
+TEST_F(PresetChoiceBox, TheBrowserShowsOnePatchBanksColumnAndTheSkinsIcons)
+{
+    fillBankTree();
+    SharedRef<BankedNode> node(new BankedNode);
+    node->getPresetChoiceValue()->setValue(3); // Snare
+    SharedRef<PPresetChoiceInformer> informer(new PPresetChoiceInformer(node->bank, node));
+    SharedRef<UColumnList> columns(new UColumnList);
+    ASSERT_TRUE(informer->setupColumns(nullptr, *columns, 0));
+    ASSERT_EQ(columns->getCount(), 1);
+    EXPECT_TRUE(columns->getColumnAt(0)->getTitle().equals16(u"Patch Banks"));
+    EXPECT_EQ(columns->getColumnAt(0)->getWidth(), 100);
+
+    informer->refreshTree(false);
+    const auto iconOf = [&](GTreeInformer& shown, const std::u16string& name, const IconSkin& skin)
+    {
+        UBitmap* icon = nullptr;
+        const bool has = shown.getEntryIcon(entryNamed(*informer, name), false, icon);
+        EXPECT_EQ(has, icon != nullptr);
+        return skin.nameOf(icon);
+    };
+    {
+        IconSkin skin{"bmDevtreePresetOpen", "bmDevtreePresetSlotOpen", "bmPresetSelectIcon", "bmPresetNormalIcon"};
+        EXPECT_EQ(iconOf(*informer, u"Snare", skin), "bmPresetSelectIcon");
+        EXPECT_EQ(iconOf(*informer, u"Kick", skin), "bmPresetNormalIcon");
+        EXPECT_EQ(iconOf(*informer, u"Drums", skin), "bmDevtreePresetSlotOpen");
+        // The plain informer does not tell the active preset apart.
+        PPresetInformerBase plain(node->bank);
+        EXPECT_EQ(iconOf(plain, u"Snare", skin), "bmDevtreePresetOpen");
+    }
+    // A skin without them gives no icon.
+    SharedRef<PPresetChoiceInformer> later(new PPresetChoiceInformer(node->bank, node));
+    IconSkin bare{};
+    UBitmap* icon = nullptr;
+    EXPECT_FALSE(later->getEntryIcon(entryNamed(*informer, u"Kick"), false, icon));
+}
+
+TEST_F(PresetChoiceBox, ReturnInTheBrowserAppliesTheFocusPresetAndClosesIt)
+{
+    SharedRef<BankedNode> node(nodeWith(31));
+    SharedRef<PPresetChoice> box(new PPresetChoice(Rect(0, 0, 80, 20), 0, node));
+    UWindow* browser = box->popupPresetBrowser(Point(10, 10));
+    ASSERT_NE(browser, nullptr);
+    PPresetChoiceInformer* informer = box->getInformer();
+    auto* viewer = dynamic_cast<GTreeViewerBase*>(informer->getViewer(0));
+    ASSERT_NE(viewer, nullptr);
+
+    GTreeEntry* third = entryNamed(*informer, u"P3");
+    ASSERT_NE(third, nullptr);
+    viewer->selectEntry(third, false, true, true);
+    ASSERT_EQ(viewer->getFocusEntry(), third);
+    UKeyCode returnKey;
+    returnKey.virtualKey = UKeyCode::kReturn;
+    static_cast<void>(viewer->onKeyDown(returnKey));
+    EXPECT_EQ(node->values[0]->getValue(), 30) << "the focus preset is applied";
+    EXPECT_EQ(node->getPresetChoiceValue()->getValue(), 2);
+    EXPECT_TRUE(FMessenger::instance()->isPending(browser, "closeWindow"));
+    FMessenger::instance()->cancel(browser);
+}
+
+// A bank whose presets may be renamed; it keeps the names it was given.
+class RenamingBank final : public PHostPresets
+{
+public:
+    bool canRenamePresets() const override { return allowed; }
+    bool renamePreset(const char16_t* text, std::int32_t index) override
+    {
+        renamed.emplace_back(text, index);
+        return true;
+    }
+    bool allowed = true;
+    std::vector<std::pair<std::u16string, std::int32_t>> renamed;
+};
+
+// A node whose presets, the pool's list "Renaming" with three, live in a
+// RenamingBank.
+class RenamingNode final : public ParameterNode
+{
+public:
+    explicit RenamingNode(FakePool& pool) : ParameterNode("Synth", {1})
+    {
+        static_cast<FakeList*>(pool.getPresetList(ConstString("Renaming")))->fill(3);
+        SharedRef<FAttributes> attributes(new FAttributes);
+        attributes->setString("Bank ID", ConstString("Renaming"), true);
+        EXPECT_TRUE(bank->restoreAttributes(attributes));
+    }
+    ~RenamingNode() override { bank->release(); }
+    PPresetBank* getPresetBank(std::int32_t index) override { return index == 0 ? bank : nullptr; }
+    RenamingBank* bank = new RenamingBank;
+};
+
+// A desktop that calls every press a double click, or none.
+class ClickDesktop : public ScriptedMouseDesktop
+{
+public:
+    ClickDesktop(ViewTestHost& host, bool doubleClick) : ScriptedMouseDesktop(host, {}), doubleClick(doubleClick) {}
+    bool isDoubleClick() override { return doubleClick; }
+    bool doubleClick;
+};
+
+TEST_F(PresetChoiceBox, ADoubleClickTypesTheChosenPresetsNewNameWhereTheBankAllowsIt)
+{
+    struct Case
+    {
+        const char* what;
+        std::uint32_t style;
+        bool doubleClick;
+        bool bankRenames;
+        bool enabled;
+        bool edits;
+        bool menu;
+    };
+    const std::uint32_t rename = PPresetChoice::kRenameOnDoubleClick;
+    for (const Case& c : {Case{"double click", rename, true, true, true, true, false},
+                          Case{"single click", rename, false, true, true, false, true},
+                          Case{"bank without renaming", rename, true, false, true, false, true},
+                          Case{"style without renaming", 0, true, true, true, false, true},
+                          Case{"disabled value", rename, true, true, false, false, false}})
+    {
+        SCOPED_TRACE(c.what);
+        SharedRef<RenamingNode> node(new RenamingNode(pool));
+        node->bank->allowed = c.bankRenames;
+        node->getPresetChoiceValue()->setValue(1);
+        node->getPresetChoiceValue()->setEnabled(c.enabled);
+        ViewTestHost host(200, 40);
+        auto* box = host.add(new PPresetChoice(Rect(0, 0, 80, 20), c.style, node));
+        bool menuShown = false;
+        RecordingPlatformMenu::choice = [&](UMenu*) -> UMenuItem*
+        {
+            menuShown = true;
+            return nullptr;
+        };
+        {
+            ClickDesktop desktop(host, c.doubleClick);
+            Point inside(10, 10);
+            EXPECT_TRUE(box->onMouseDown(inside)) << "the press is consumed";
+        }
+        EXPECT_EQ(box->getTextEditor() != nullptr, c.edits);
+        EXPECT_EQ(menuShown, c.menu);
+        if (!box->getTextEditor())
+            continue;
+        SharedRef<UStringValue> typed(new UStringValue);
+        typed->setString(u"Lead");
+        box->updateFrom(typed, 1); // the editor's text is written
+        EXPECT_EQ(box->getTextEditor(), nullptr);
+        using Renamed = std::vector<std::pair<std::u16string, std::int32_t>>;
+        EXPECT_EQ(node->bank->renamed, (Renamed{{u"Lead", 1}}));
+    }
+}
+
+// Counts the box's paints.
+class CountingChoice final : public PPresetChoice
+{
+public:
+    using PPresetChoice::PPresetChoice;
+    bool drawContent(Rect& update) override
+    {
+        ++paints;
+        return PPresetChoice::drawContent(update);
+    }
+    int paints = 0;
+};
+
+TEST_F(PresetChoiceBox, WithItsStyleTheBoxPaintsAChangeAtOnce)
+{
+    for (const std::uint32_t style : {0u, PPresetChoice::kRedrawAtOnce})
+    {
+        SCOPED_TRACE(style);
+        SharedRef<BankedNode> node(nodeWith(3));
+        ViewTestHost host(200, 40);
+        auto* box = host.add(new CountingChoice(Rect(0, 0, 80, 20), style, node));
+        host.runIdle();
+        const int before = box->paints;
+        node->getPresetChoiceValue()->setValue(2);
+        UpdateHandler::instance()->deliverDeferred(nullptr); // the box hears of it, nothing is painted yet
+        EXPECT_EQ(box->paints > before, style != 0);
+        host.runIdle();
+        EXPECT_GT(box->paints, before) << "painted by the next idle time in any case";
+    }
+}
+
+} // namespace

@@ -40,7 +40,18 @@ public:
         presets[index]->addRef();
         return presets[index];
     }
-    bool addPreset(FAttributes* preset, const char16_t* presetName) override
+    // Stores only presets that are named.
+    bool storePreset(CmObject* owner, IPresetStorage& storage, IPresetNameCallback* names) override
+    {
+        String presetName;
+        if (!names || !names->askPresetName(nullptr, presetName))
+            return false;
+        SharedRef<CmObject> made(storage.createPresetObject(owner));
+        auto* preset = dynamic_cast<FAttributes*>(made.get());
+        return preset && addPreset(preset, presetName.text16());
+    }
+    // The list keeps its own reference to the preset.
+    bool addPreset(FAttributes* preset, const char16_t* presetName)
     {
         preset->addRef();
         presets.push_back(preset);

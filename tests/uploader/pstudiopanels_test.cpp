@@ -14,11 +14,13 @@
 #include "ui/shell/ubaseview.h"
 #include "ui/shell/udocwindow.h"
 #include "ui/shell/upanel.h"
+#include "ui/shell/uwindowmanager.h"
 #include "ui/values/commandlookup.h"
 #include "ui/values/uintvalue.h"
 #include "ui/values/urowcolumn.h"
 #include "uploader/ppanelentry.h"
 #include "uploader/ppanelstrip.h"
+#include "uploader/ppanelstripfactory.h"
 
 #include <gtest/gtest.h>
 
@@ -329,3 +331,37 @@ TEST_F(StudioPanels, RemovingAllDevicesRemovesThePanelEntries)
 }
 
 } // namespace
+
+TEST_F(StudioPanels, AWindowLayoutBringsTheStripBackWhereItStood)
+{
+    UWindowManager::releaseInstance();
+    UWindowManager& manager = *UWindowManager::instance();
+    (new PPanelStripFactory)->release(); // the manager keeps it
+    manager.initProject(nullptr);
+    addEntries();
+    studio->showPanelStrip();
+    ASSERT_NE(studio->getPanelStrip(), nullptr);
+    studio->getPanelStrip()->setPosition(Point(40, 60));
+    ASSERT_EQ(manager.newLayout(false), 0);
+
+    ASSERT_TRUE(studio->getPanelStrip()->close());
+    ASSERT_EQ(studio->getPanelStrip(), nullptr);
+    ASSERT_TRUE(manager.restoreLayout(0));
+    PPanelStrip* strip = studio->getPanelStrip();
+    ASSERT_NE(strip, nullptr) << "the studio shows its strip again";
+    Point position;
+    strip->getPosition(position);
+    EXPECT_EQ(position, Point(40, 60));
+    EXPECT_EQ(dynamic_cast<URowColumn*>(strip->getSubViews().at(1))->countSubViews(), 4);
+
+    // Restored again, the strip on the desktop is taken, not a second one.
+    strip->setPosition(Point(300, 200));
+    ASSERT_TRUE(manager.restoreLayout(0));
+    EXPECT_EQ(studio->getPanelStrip(), strip);
+    std::vector<UWindow*> strips;
+    desktop().collectWindowsByClass("PPanelStrip", strips);
+    EXPECT_EQ(strips.size(), 1u);
+    strip->getPosition(position);
+    EXPECT_EQ(position, Point(40, 60));
+    UWindowManager::releaseInstance();
+}
