@@ -110,10 +110,35 @@ FStringIDAttribute* FAttributeList::find(const char* name) const
 
 std::int32_t FAttributeList::indexOf(const char* name) const
 {
-    if (!array)
+    // Searched by the name itself, in the order FStringIDAttribute::compare
+    // keeps: a key value would copy the name on every lookup, and the values'
+    // own compare asks each one for its class first.
+    const std::int32_t total = count();
+    if (total == 0)
         return -1;
-    const FStringIDAttribute key(name);
-    return indexOfKey(key);
+    const ConstString key(name);
+    CmObject* const* values = sortedValues();
+    const auto compareAt = [&](std::int32_t index)
+    { return static_cast<const FStringIDAttribute*>(values[index])->getName().compare(0, key); };
+    std::int32_t low = 0;
+    std::int32_t high = total - 1;
+    while (low <= high)
+    {
+        std::int32_t mid = (low + high) >> 1;
+        const std::int32_t result = compareAt(mid);
+        if (result == 0)
+        {
+            // Appended values share a name: the first of them.
+            while (mid > 0 && compareAt(mid - 1) == 0)
+                --mid;
+            return mid;
+        }
+        if (result < 0)
+            low = mid + 1;
+        else
+            high = mid - 1;
+    }
+    return -1;
 }
 
 FStringIDAttribute* FAttributeList::at(std::int32_t index) const

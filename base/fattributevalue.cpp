@@ -7,6 +7,8 @@
 #include "base/icopyable.h"
 #include "base/sharedref.h"
 
+#include <typeinfo>
+
 MetaClass FAttributeValue::metaClassRecord("FAttributeValue", createObject<FAttributeValue>, nullptr,
                                            &CmObject::metaClassRecord);
 MetaClass FStringIDAttribute::metaClassRecord("FStringIDAttribute", createObject<FStringIDAttribute>, nullptr,
@@ -372,6 +374,14 @@ bool FAttributeValue::readBinary(FObjectArchive& archive)
     }
 }
 
+bool FStringIDAttribute::isNameKeyed(const CmObject* other)
+{
+    // Lists compare their values on every insert and search, and nearly all
+    // of them are exactly of this class: that is answered without walking
+    // the class names.
+    return other && (typeid(*other) == typeid(FStringIDAttribute) || other->isTypeOf("FStringIDAttribute", true));
+}
+
 FStringIDAttribute::FStringIDAttribute(const char* name, std::uint16_t marks)
     : FAttributeValue(marks), name(name)
 {
@@ -384,14 +394,14 @@ FStringIDAttribute::FStringIDAttribute(String& name, std::uint16_t marks) : FAtt
 
 bool FStringIDAttribute::isEqual(const CmObject* other) const
 {
-    if (!other || !other->isTypeOf("FStringIDAttribute", true))
+    if (!isNameKeyed(other))
         return CmObject::isEqual(other);
     return name.equals(static_cast<const FStringIDAttribute*>(other)->name);
 }
 
 std::int32_t FStringIDAttribute::compare(const CmObject* other) const
 {
-    if (!other || !other->isTypeOf("FStringIDAttribute", true))
+    if (!isNameKeyed(other))
         return CmObject::compare(other);
     return name.compare(0, static_cast<const FStringIDAttribute*>(other)->name);
 }

@@ -168,6 +168,9 @@ public:
     CmObject* clone() const override { return new FStringIDAttribute(*this); }
 
 private:
+    // other is an FStringIDAttribute or of a class derived from it.
+    static bool isNameKeyed(const CmObject* other);
+
     FString name;
 };
 

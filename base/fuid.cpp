@@ -25,10 +25,20 @@ std::uint32_t parseHex(const char* text, int digits)
     return value;
 }
 
+// The digits of value, most significant first, in upper case, then a
+// terminator. IDs travel as text in every remote call: no formatter here.
+void writeHexDigits(char* out, std::uint32_t value, int digits)
+{
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    for (int i = digits - 1; i >= 0; --i, value >>= 4)
+        out[i] = kDigits[value & 0xF];
+    out[digits] = '\0';
+}
+
 void writeHexBytes(char* out, const std::uint8_t* bytes, int count)
 {
     for (int i = 0; i < count; ++i)
-        std::snprintf(out + 2 * i, 3, "%02X", bytes[i]);
+        writeHexDigits(out + 2 * i, bytes[i], 2);
 }
 
 } // namespace
@@ -70,7 +80,9 @@ void FUID::toString(char* buffer) const
     if (!buffer)
         return;
     const std::uint32_t l2 = getLong2();
-    std::snprintf(buffer, 17, "%08X%04X%04X", getLong1(), l2 >> 16, l2 & 0xFFFF);
+    writeHexDigits(buffer, getLong1(), 8);
+    writeHexDigits(buffer + 8, l2 >> 16, 4);
+    writeHexDigits(buffer + 12, l2 & 0xFFFF, 4);
     writeHexBytes(buffer + 16, data + 8, 8);
 }
 

@@ -38,8 +38,6 @@ enum ObjectCode : std::int16_t
     kObjectList = 201,
 };
 
-constexpr std::int32_t kAppend = FAttributeList::kAppend;
-
 template <class T> bool isExactly(const CmObject* object)
 {
     return typeid(*object) == typeid(T);
@@ -411,8 +409,8 @@ bool FBinaryAttrArchive::readAttributes(FAttributes* target, std::int32_t depth)
         if (!name.read(*stream) || !stream->readInt16(type))
             return false;
         // Plain values take the name and text as read: the reader copies
-        // neither into the value.
-        const char* key = name.text8();
+        // neither into the value. Names are kept 8-bit.
+        name.text8();
         switch (type)
         {
         case FAttributeValue::kInteger:
@@ -448,7 +446,7 @@ bool FBinaryAttrArchive::readAttributes(FAttributes* target, std::int32_t depth)
             break;
         }
         case FAttributeValue::kObject:
-            if (!readObjectValue(target, key, depth))
+            if (!readObjectValue(target, name, depth))
                 return false;
             break;
         default:
@@ -456,6 +454,13 @@ bool FBinaryAttrArchive::readAttributes(FAttributes* target, std::int32_t depth)
         }
     }
     return true;
+}
+
+bool FBinaryAttrArchive::appendObject(FAttributes* target, String& name, CmObject* object)
+{
+    auto* element = new FStringIDAttribute(name);
+    element->setObject(object, FAttributeValue::kOwned);
+    return target->list.add(element);
 }
 
 FAttributes* FBinaryAttrArchive::readSet(std::int32_t depth)
@@ -467,8 +472,12 @@ FAttributes* FBinaryAttrArchive::readSet(std::int32_t depth)
     return nullptr;
 }
 
-bool FBinaryAttrArchive::readObjectValue(FAttributes* target, const char* name, std::int32_t depth)
+bool FBinaryAttrArchive::readObjectValue(FAttributes* target, String& name, std::int32_t depth)
 {
+    // Lists of numbers and nested sets go through the tree's setters, which
+    // find the value of the name; every other object is appended under the
+    // name as read (which it takes over).
+    const char* key = name.text8();
     std::int16_t code = 0;
     if (!stream->readInt16(code))
         return false;
@@ -478,7 +487,7 @@ bool FBinaryAttrArchive::readObjectValue(FAttributes* target, const char* name, 
     case kNestedSet:
         // A nested set that fails is dropped; reading goes on.
         if (FAttributes* set = readSet(depth))
-            target->setObject(name, set, true);
+            target->setObject(key, set, true);
         return true;
     case kIntList:
         if (!stream->readInt32(count))
@@ -488,7 +497,7 @@ bool FBinaryAttrArchive::readObjectValue(FAttributes* target, const char* name, 
             std::int64_t value = 0;
             if (!stream->readInt64(value))
                 return false;
-            target->appendInt(name, value);
+            target->appendInt(key, value);
         }
         return true;
     case kFloatList:
@@ -499,7 +508,7 @@ bool FBinaryAttrArchive::readObjectValue(FAttributes* target, const char* name, 
             double value = 0;
             if (!stream->readDouble(value))
                 return false;
-            target->appendFloat(name, value);
+            target->appendFloat(key, value);
         }
         return true;
     case kStringList:
@@ -510,7 +519,7 @@ bool FBinaryAttrArchive::readObjectValue(FAttributes* target, const char* name, 
         if (!stream->readInt32(count))
             return false;
         auto* sets = new FSubList;
-        target->list.setObject(name, sets, FAttributeList::kOwned, kAppend);
+        appendObject(target, name, sets);
         for (std::int32_t i = 0; i < count; ++i)
         {
             FAttributes* set = readSet(depth);
@@ -525,18 +534,18 @@ bool FBinaryAttrArchive::readObjectValue(FAttributes* target, const char* name, 
     case kRecord:
         // A record that fails to read is dropped; reading goes on.
         if (FXmlInstance* record = readRecord(depth))
-            target->list.setObject(name, record, FAttributeList::kOwned, kAppend);
+            appendObject(target, name, record);
         return true;
     case kMention:
         if (FXmlReference* mention = readMention())
-            return target->list.setObject(name, mention, FAttributeList::kOwned, kAppend);
+            return appendObject(target, name, mention);
         return false;
     case kObjectList:
     {
         if (!stream->readInt32(count))
             return false;
         auto* items = new FObjectList(true);
-        target->list.setObject(name, items, FAttributeList::kOwned, kAppend);
+        appendObject(target, name, items);
         for (std::int32_t i = 0; i < count; ++i)
         {
             std::int16_t itemCode = 0;
@@ -562,7 +571,7 @@ bool FBinaryAttrArchive::readObjectValue(FAttributes* target, const char* name, 
     case kArchivedObjects:
         return readArchivedObjects(target, name);
     case kArchivedObject:
-        return readArchivedObject(target, name);
+        return readArchivedObject(target, key);
     case kNamedObjects:
         return readNamedObjects(target, name, depth);
     case kNamedObject:
@@ -572,13 +581,13 @@ bool FBinaryAttrArchive::readObjectValue(FAttributes* target, const char* name, 
     }
 }
 
-bool FBinaryAttrArchive::readStringList(FAttributes* target, const char* name, bool utf8)
+bool FBinaryAttrArchive::readStringList(FAttributes* target, String& name, bool utf8)
 {
     std::int32_t count = 0;
     if (!stream->readInt32(count))
         return false;
     auto* texts = new FStringList(true);
-    target->list.setObject(name, texts, FAttributeList::kOwned, kAppend);
+    appendObject(target, name, texts);
     for (std::int32_t i = 0; i < count; ++i)
     {
         String text;
@@ -601,7 +610,7 @@ bool FBinaryAttrArchive::readStringList(FAttributes* target, const char* name, b
     return true;
 }
 
-bool FBinaryAttrArchive::readBlock(FAttributes* target, const char* name)
+bool FBinaryAttrArchive::readBlock(FAttributes* target, String& name)
 {
     std::int32_t size = 0;
     if (!stream->readInt32(size) || size < 0)
@@ -625,7 +634,7 @@ bool FBinaryAttrArchive::readBlock(FAttributes* target, const char* name)
     // A larger block grew in steps of 4096 bytes and keeps no slack.
     block->shrinkToFit();
     block->rewind();
-    return target->list.setObject(name, block, FAttributeList::kOwned, kAppend);
+    return appendObject(target, name, block);
 }
 
 FXmlInstance* FBinaryAttrArchive::readRecord(std::int32_t depth)
@@ -659,13 +668,13 @@ FXmlReference* FBinaryAttrArchive::readMention()
     return mention;
 }
 
-bool FBinaryAttrArchive::readArchivedObjects(FAttributes* target, const char* name)
+bool FBinaryAttrArchive::readArchivedObjects(FAttributes* target, String& name)
 {
     std::int32_t count = 0;
     if (!objectArchive || classFilter || !stream->readInt32(count))
         return false;
     auto* items = new FObjectList(true);
-    target->list.setObject(name, items, FAttributeList::kOwned, kAppend);
+    appendObject(target, name, items);
     for (std::int32_t added = 0; added < count;)
     {
         const std::int64_t before = stream->tell();
@@ -739,13 +748,13 @@ CmObject* FBinaryAttrArchive::readNamedClassObject(std::int32_t depth, bool& cla
     return object;
 }
 
-bool FBinaryAttrArchive::readNamedObjects(FAttributes* target, const char* name, std::int32_t depth)
+bool FBinaryAttrArchive::readNamedObjects(FAttributes* target, String& name, std::int32_t depth)
 {
     std::int32_t count = 0;
     if (!stream->readInt32(count))
         return false;
     auto* items = new FObjectList(true);
-    target->list.setObject(name, items, FAttributeList::kOwned, kAppend);
+    appendObject(target, name, items);
     for (std::int32_t i = 0; i < count; ++i)
     {
         bool classRead = false;
@@ -757,10 +766,10 @@ bool FBinaryAttrArchive::readNamedObjects(FAttributes* target, const char* name,
     return true;
 }
 
-bool FBinaryAttrArchive::readNamedObject(FAttributes* target, const char* name, std::int32_t depth)
+bool FBinaryAttrArchive::readNamedObject(FAttributes* target, String& name, std::int32_t depth)
 {
     bool classRead = false;
     if (CmObject* object = readNamedClassObject(depth, classRead))
-        target->list.setObject(name, object, FAttributeList::kOwned, kAppend);
+        appendObject(target, name, object);
     return true;
 }

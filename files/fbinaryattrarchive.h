@@ -29,6 +29,7 @@
 class BlockWriter;
 class CmObject;
 class ConstString;
+class String;
 class FAttributes;
 class FObjectArchive;
 class FXmlInstance;
@@ -97,16 +98,21 @@ private:
     [[nodiscard]] bool writeRecord(CmObject* object, std::int64_t id);
 
     [[nodiscard]] bool readAttributes(FAttributes* target, std::int32_t depth);
-    [[nodiscard]] bool readObjectValue(FAttributes* target, const char* name, std::int32_t depth);
+    // The readers of object values take the name as read; those that append
+    // a value take over its characters.
+    [[nodiscard]] bool readObjectValue(FAttributes* target, String& name, std::int32_t depth);
+    // The object owned under the name, without a copy of the name or a
+    // lookup; false (the object released) when the list cannot grow.
+    static bool appendObject(FAttributes* target, String& name, CmObject* object);
     [[nodiscard]] FAttributes* readSet(std::int32_t depth);
     [[nodiscard]] FXmlInstance* readRecord(std::int32_t depth);
     [[nodiscard]] FXmlReference* readMention();
-    [[nodiscard]] bool readStringList(FAttributes* target, const char* name, bool utf8);
-    [[nodiscard]] bool readBlock(FAttributes* target, const char* name);
-    [[nodiscard]] bool readArchivedObjects(FAttributes* target, const char* name);
+    [[nodiscard]] bool readStringList(FAttributes* target, String& name, bool utf8);
+    [[nodiscard]] bool readBlock(FAttributes* target, String& name);
+    [[nodiscard]] bool readArchivedObjects(FAttributes* target, String& name);
     [[nodiscard]] bool readArchivedObject(FAttributes* target, const char* name);
-    [[nodiscard]] bool readNamedObjects(FAttributes* target, const char* name, std::int32_t depth);
-    [[nodiscard]] bool readNamedObject(FAttributes* target, const char* name, std::int32_t depth);
+    [[nodiscard]] bool readNamedObjects(FAttributes* target, String& name, std::int32_t depth);
+    [[nodiscard]] bool readNamedObject(FAttributes* target, String& name, std::int32_t depth);
     [[nodiscard]] CmObject* readNamedClassObject(std::int32_t depth, bool& classRead);
 
     FObjectArchive* objectArchive;

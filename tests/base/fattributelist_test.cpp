@@ -71,6 +71,15 @@ TEST(AttributeList, TheAppendFlagAddsAValueOfTheSameName)
     list.setInt("x", 3, FAttributeList::kAppend);
     EXPECT_EQ(list.count(), 2);
     EXPECT_EQ(namesOf(list), (std::vector<std::string>{"x", "x"}));
+
+    // Among neighbours, so that the search meets a later one of the run
+    // first: lookups still find the first value of the name.
+    for (const char* name : {"v", "w", "y", "z"})
+        list.setInt(name, 0);
+    list.setInt("x", 4, FAttributeList::kAppend);
+    EXPECT_EQ(namesOf(list), (std::vector<std::string>{"v", "w", "x", "x", "x", "y", "z"}));
+    EXPECT_EQ(list.indexOf("x"), 2);
+    EXPECT_EQ(list.find("x")->getInt64(), 2);
 }
 
 TEST(AttributeList, MarksAreSetOnCreationAndKeptOnUpdate)
