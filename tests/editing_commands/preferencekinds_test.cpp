@@ -1,3 +1,4 @@
+#include "editing/commands/gpathpreference.h"
 #include "editing/commands/gprefboolvalue.h"
 #include "editing/commands/gpreflink.h"
 
@@ -5,10 +6,14 @@
 #include "files/fattributes.h"
 #include "files/fdefaultpool.h"
 #include "files/fdefaults.h"
+#include "files/fnpath.h"
+#include "ui/controls/upathselectorview.h"
 #include "ui/shell/ulinkview.h"
 #include "ui/values/uvalue.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace
 {
@@ -17,6 +22,13 @@ std::int32_t stateIn(FAttributes* attributes)
     std::int32_t state = -1;
     EXPECT_TRUE(attributes->getInt("State", state));
     return state;
+}
+
+std::string textOf(const FNPath& path)
+{
+    String text;
+    (void)path.getFullPath(text);
+    return text.text8();
 }
 } // namespace
 
@@ -117,4 +129,63 @@ TEST(GPrefLinkTest, ViewNeedsANameAndATarget)
             view->release();
         link->release();
     }
+}
+
+TEST(GPathPreferenceTest, DefaultsHoldAPathObject)
+{
+    auto* program = new FNPath(u"C:\\Data\\Old\\", FPath::kFolder);
+    auto* preference = new GPathPreference(u"Folder", program);
+    FDefaultPool& pool = FDefaultPool::instance();
+    preference->setDefaultsKey("PathPrefTest", "Folder");
+    *program = FNPath(u"C:\\Data\\New\\", FPath::kFolder);
+    // Registering stored the path once; a second key set keeps it.
+    preference->setDefaultsKey("PathPrefTest", "Folder");
+    preference->loadFromDefaults();
+    EXPECT_EQ(textOf(*program), "C:\\Data\\Old");
+
+    *program = FNPath(u"C:\\Data\\New\\", FPath::kFolder);
+    preference->storeToDefaults();
+    *program = FNPath(u"C:\\Other\\", FPath::kFolder);
+    preference->loadFromDefaults();
+    EXPECT_EQ(textOf(*program), "C:\\Data\\New");
+
+    preference->release();
+    program->release();
+    const auto guard = pool.lock();
+    pool.remove("PathPrefTest", 0);
+}
+
+TEST(GPathPreferenceTest, EditorEditsACopyUntilApply)
+{
+    auto* program = new FNPath(u"C:\\Data\\", FPath::kFolder);
+    auto* preference = new GPathPreference(u"Folder", program);
+    UView* view = preference->createView(URect(0, 0, 300, 60));
+    ASSERT_NE(view, nullptr);
+    UPathSelectorView* control = preference->getControl();
+    EXPECT_EQ(static_cast<UView*>(control), view);
+    EXPECT_NE(control->getPath(), program);
+
+    auto* chosen = new FNPath(u"C:\\Chosen\\", FPath::kFolder);
+    control->setPath(chosen);
+    chosen->release();
+    EXPECT_EQ(textOf(*program), "C:\\Data");
+    // Attributes carry what the editor shows.
+    auto* attributes = new FAttributes;
+    EXPECT_TRUE(preference->storeAttributes(attributes));
+    preference->apply();
+    EXPECT_EQ(textOf(*program), "C:\\Chosen");
+
+    preference->resetToDefault();
+    EXPECT_EQ(textOf(*program), "C:\\Data");
+    EXPECT_EQ(textOf(*control->getPath()), "C:\\Data");
+
+    preference->discardEdit();
+    EXPECT_EQ(preference->getControl(), nullptr);
+    EXPECT_TRUE(preference->restoreAttributes(attributes));
+    EXPECT_EQ(textOf(*program), "C:\\Chosen");
+
+    attributes->release();
+    view->release();
+    preference->release();
+    program->release();
 }
