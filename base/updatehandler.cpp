@@ -106,10 +106,20 @@ std::int32_t UpdateHandler::queryInterface(const FUID& iid, void** obj)
     return FObject::queryInterface(iid, obj);
 }
 
-UpdateHandler::Bucket& UpdateHandler::bucketOf(FUnknown* identity)
+std::size_t UpdateHandler::bucketIndexOf(FUnknown* identity)
 {
     // Bits 12 to 19 of the address spread objects of one allocation arena.
-    return buckets[(reinterpret_cast<std::uintptr_t>(identity) >> 12) & 0xFF];
+    return (reinterpret_cast<std::uintptr_t>(identity) >> 12) & 0xFF;
+}
+
+UpdateHandler::Bucket& UpdateHandler::bucketOf(FUnknown* identity)
+{
+    return buckets[bucketIndexOf(identity)];
+}
+
+void UpdateHandler::publishSize(std::size_t index)
+{
+    bucketSizes[index].store(buckets[index].count(), std::memory_order_release);
 }
 
 bool UpdateHandler::hasDependents(FUnknown* identity)
@@ -194,6 +204,7 @@ std::int32_t UpdateHandler::addDependent(FUnknown* object, IDependent* dependent
         return 1;
     Lock scope(lock);
     bucketOf(identity).add({identity, dependent});
+    publishSize(bucketIndexOf(identity));
     return 0;
 }
 
@@ -216,10 +227,14 @@ std::int32_t UpdateHandler::removeDependent(FUnknown* object, IDependent* depend
     if (!identity)
     {
         // Pending deferred changes of the objects stay queued.
-        for (Bucket& bucket : buckets)
+        for (std::size_t index = 0; index < kBucketCount; ++index)
+        {
+            Bucket& bucket = buckets[index];
             for (std::int32_t i = bucket.count() - 1; i >= 0; --i)
                 if (bucket.at(i)->dependent == dependent)
                     bucket.removeAt(i);
+            publishSize(index);
+        }
         return 0;
     }
 
@@ -238,6 +253,7 @@ std::int32_t UpdateHandler::removeDependent(FUnknown* object, IDependent* depend
             else
                 othersRemain = true;
         }
+        publishSize(bucketIndexOf(identity));
         if (othersRemain)
             return 0;
     }
@@ -257,6 +273,7 @@ std::int32_t UpdateHandler::notifyNow(FUnknown* object, std::int32_t message)
 
     DependentCopy copy;
     Update::UpdateData running{identity, copy.data(), 0};
+    if (bucketSizes[bucketIndexOf(identity)].load(std::memory_order_acquire) > 0)
     {
         Lock scope(lock);
         Bucket& bucket = bucketOf(identity);

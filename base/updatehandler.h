@@ -26,6 +26,7 @@
 #include "base/tlinkedlist.h"
 #include "base/torderedarray.h"
 
+#include <atomic>
 #include <cstdint>
 
 // The message that announces that an object is being destroyed (sent, for
@@ -106,11 +107,14 @@ public:
     std::int32_t deliverDeferred(FUnknown* object) override;
 
 private:
-    static constexpr int kBucketCount = 256;
+    static constexpr std::size_t kBucketCount = 256;
 
     using Bucket = TOrderedArray<Update::Dependency>;
 
+    static std::size_t bucketIndexOf(FUnknown* identity);
     Bucket& bucketOf(FUnknown* identity);
+    // Called with the lock held after a bucket changed.
+    void publishSize(std::size_t index);
     bool hasDependents(FUnknown* identity);
     bool isInProgress(FUnknown* identity);
     void clearFromRunningNotifications(FUnknown* identity, IDependent* dependent);
@@ -120,6 +124,11 @@ private:
     // Re-entrant: dependents and afterUpdate hooks may call back in.
     FLock lock;
     Bucket buckets[kBucketCount];
+    // Each bucket's entry count, published after every change under the lock.
+    // A notification that finds its bucket empty needs neither the lock nor a
+    // lookup: most changes are of objects that nobody watches, and an undo
+    // history, for one, notifies at every step.
+    std::atomic<std::int32_t> bucketSizes[kBucketCount] = {};
     TLinkedList<Update::DeferedChange> deferred;
     TLinkedList<Update::UpdateData> inProgress;
 };

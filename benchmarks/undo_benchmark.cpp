@@ -9,8 +9,9 @@
 // The history is measured alone, and then as in the program, with the
 // update handler that tells a processor's dependents of every step (no
 // application here, so no "UpdateEditMenus" is posted). The difference is
-// the cost of one notification per step in the update handler (its lock,
-// its lookup and the references it takes on the processor).
+// the cost of one notification per step in the update handler: the
+// references it takes on the processor, and its lock and lookup only when
+// other objects in the processor's bucket have dependents.
 //
 // The history's memory per action is reported as the counter
 // history_bytes_per_action: the heap that 100,000 performed actions take,

@@ -1,5 +1,6 @@
 #include "editing/commands/ffilepresetlist.h"
 
+#include "base/ffiletype.h"
 #include "base/sharedref.h"
 #include "editing/commands/fpreset.h"
 #include "editing/commands/fpresetpool.h"
@@ -18,7 +19,6 @@ MetaClass FFilePresetList::metaClassRecord("FFilePresetList", nullptr, nullptr,
 
 namespace
 {
-constexpr const char16_t* kPresetExtension = u"xml";
 // Presets and sub-lists read from one folder at most.
 constexpr std::size_t kMaxEntries = 10000;
 
@@ -46,7 +46,7 @@ std::string rootName(const FString& prefix)
 bool hasPresetExtension(const FPath& path)
 {
     String extension;
-    return path.getExtension(extension) && extension.equals16(kPresetExtension);
+    return path.getExtension(extension) && extension.equals(FPresetPool::presetFileType().getExtension());
 }
 } // namespace
 
@@ -188,8 +188,9 @@ std::int32_t FFilePresetList::addPreset(CmObject* object, const char16_t* preset
         return -1;
     FNFileSystem& fileSystem = *FNFileSystem::instance();
     String fileName(presetName);
-    fileName.append16(u".").append16(kPresetExtension);
+    fileName.append16(u".").append(FPresetPool::presetFileType().getExtension());
     FNPath file(fileName, *folder, FPath::kFile);
+    file.setFileType(FPresetPool::presetFileType());
     if (!fileSystem.folderExists(folder) || fileSystem.exists(&file))
         return -1;
     SharedRef<FAttributes> set(new FAttributes);

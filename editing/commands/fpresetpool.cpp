@@ -1,6 +1,7 @@
 #include "editing/commands/fpresetpool.h"
 
 #include "base/cmarray.h"
+#include "base/ffiletype.h"
 #include "base/sharedref.h"
 #include "editing/commands/fpreset.h"
 #include "editing/commands/ffilepresetlist.h"
@@ -23,7 +24,6 @@ namespace
 {
 constexpr const char16_t* kFolderName = u"Presets";
 constexpr const char16_t* kPoolFileName = u"RAMPresets.xml";
-constexpr const char16_t* kListExtension = u"pxml";
 constexpr const char16_t* kLegacyFileName = u"Presets2.bin";
 constexpr const char* kDocumentElement = "Presets";
 constexpr const char* kPoolRoot = "Pool";
@@ -67,10 +67,10 @@ bool readRootDocument(FNPath& file, const char* rootName, CmObject* object, bool
     return read;
 }
 
-bool hasExtension(const FPath& path, const char16_t* wanted)
+bool hasExtension(const FPath& path, const FFileType& type)
 {
     String extension;
-    return path.getExtension(extension) && extension.equals16(wanted);
+    return path.getExtension(extension) && extension.equals(type.getExtension());
 }
 
 void loadHook()
@@ -96,6 +96,18 @@ FPresetPool::~FPresetPool()
 {
     for (FPresetList* list : lists)
         list->release();
+}
+
+const FFileType& FPresetPool::presetFileType()
+{
+    static const FFileType type(u"Velmorant Preset File", u"TEXT", u"xml", u"xml");
+    return type;
+}
+
+const FFileType& FPresetPool::listFileType()
+{
+    static const FFileType type(u"Velmorant Preset File", u"TEXT", u"pxml", u"pxml");
+    return type;
 }
 
 FPresetPool& FPresetPool::instance()
@@ -177,14 +189,17 @@ bool FPresetPool::savePool(const FNPath& folder)
         return true;
     FNFileSystem& fileSystem = *FNFileSystem::instance();
     // A pool file that cannot be written keeps the one saved before.
-    (void)writeRootDocument(FNPath(String(kPoolFileName), folder, FPath::kFile), kPoolRoot, this);
+    FNPath poolFile(String(kPoolFileName), folder, FPath::kFile);
+    poolFile.setFileType(presetFileType());
+    (void)writeRootDocument(poolFile, kPoolRoot, this);
     for (FPresetList* list : lists)
     {
         if (list->getStorageKind() != FPresetList::kOwnFile || !FNPath::isPlainName(list->getName()))
             continue;
         String fileName(list->getName());
-        fileName.append16(u".").append16(kListExtension);
+        fileName.append16(u".").append(listFileType().getExtension());
         FNPath file(fileName, folder, FPath::kFile);
+        file.setFileType(listFileType());
         SharedRef<FAttributes> probe(new FAttributes);
         if (!list->storeAttributes(probe))
         {
@@ -208,7 +223,7 @@ bool FPresetPool::loadPool(const FNPath& folder)
     std::int32_t listFiles = 0;
     for (FPath* entry = iterator.next(); entry && listFiles < kMaxLists; entry = iterator.next())
     {
-        if (entry->isFolder() || !hasExtension(*entry, kListExtension))
+        if (entry->isFolder() || !hasExtension(*entry, listFileType()))
             continue;
         ++listFiles;
         FNPath file(*static_cast<FNPath*>(entry));

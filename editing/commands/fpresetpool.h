@@ -19,6 +19,7 @@
 #include <vector>
 
 class FFilePresetList;
+class FFileType;
 class FNPath;
 class FPresetList;
 
@@ -36,6 +37,12 @@ public:
 
     // The program's pool.
     static FPresetPool& instance();
+
+    // The types of the preset files, known only here (not registered): the
+    // pool file and the presets of folder lists ("xml"), and the files of
+    // lists kept in a file of their own ("pxml").
+    static const FFileType& presetFileType();
+    static const FFileType& listFileType();
 
     // The first list of that name (any kind), else a new one; borrowed.
     FPresetList* findOrCreateList(const char16_t* name, bool ownFile);

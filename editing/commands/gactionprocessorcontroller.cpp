@@ -185,10 +185,10 @@ std::vector<GAction*> GActionProcessorController::shownActions() const
     return actions;
 }
 
-void GActionProcessorController::moveHistoryTo(std::int32_t row)
+bool GActionProcessorController::moveHistoryTo(std::int32_t row)
 {
     if (!processor || viewedBranch >= 0)
-        return;
+        return false;
     const std::vector<GAction*> actions = shownActions();
     row = std::clamp<std::int32_t>(row, 0, static_cast<std::int32_t>(actions.size()));
     // The action that must end up as the undo action: the one before the
@@ -211,8 +211,10 @@ void GActionProcessorController::moveHistoryTo(std::int32_t row)
         }
     }
     processor->setBusy(false);
+    const bool reached = processor->getUndoAction() == wanted;
     updateValues();
     changed(kHistoryChanged);
+    return reached;
 }
 
 UView* GActionProcessorController::createView(UIElement* element, UIWizard*)

@@ -64,8 +64,9 @@ public:
 
     // Moves the history position so that the action at the row of the
     // shown line is the first undone one (the row after the last one:
-    // everything done). Steps until there or until a step fails.
-    void moveHistoryTo(std::int32_t row);
+    // everything done). Steps until there or until a step fails; false
+    // when it did not get there.
+    bool moveHistoryTo(std::int32_t row);
     // The actions of the shown line (filtered), in order.
     std::vector<GAction*> shownActions() const;
 

@@ -216,8 +216,30 @@ bool GActionProcessorDef::cellClicked(const Rect&, std::int32_t column, std::int
         return false;
     if (controller->getViewedBranch() >= 0)
         return false;
-    controller->moveHistoryTo(row);
+    if (controller->moveHistoryTo(row))
+        followDrag(row);
     return true;
+}
+
+void GActionProcessorDef::followDrag(std::int32_t row)
+{
+    UMatrixClient* cells = view ? view->getCellArea() : nullptr;
+    if (!cells)
+        return;
+    ViewDesktop& desktop = ViewDesktop::get();
+    std::int32_t followed = row;
+    while (UView::getMouseButtons() != 0 && desktop.trackMouseStep())
+    {
+        Point where;
+        if (!cells->getMousePosition(where))
+            continue;
+        const std::int32_t under = where.y < 0 ? 0 : std::min(view->getRowAtY(where.y), countRows() - 1);
+        if (under == followed)
+            continue;
+        followed = under;
+        if (!controller->moveHistoryTo(under))
+            return;
+    }
 }
 
 bool GActionProcessorDef::handleKey(UKeyCode& key)

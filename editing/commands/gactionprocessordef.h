@@ -4,8 +4,9 @@
 // of the shown line and an empty last row for the position after them.
 // Columns "#", "Action", "Time", "State" and "Details"; done actions in the
 // table's text colour, the others dimmed; a line marks the history
-// position between the last done row and the next. A click (or a drag)
-// moves the position there; a double-click in "Details" edits the action's
+// position between the last done row and the next. A click moves the
+// position there, and a drag scrubs through the history (above the rows
+// counts as the first row, below them as the empty last row); a double-click in "Details" edits the action's
 // description.
 //
 // Threads: main thread only.
@@ -61,6 +62,10 @@ public:
 
 private:
     class Listener;
+
+    // While the mouse button stays down the history follows the row under
+    // the pointer (scrubbing) until the button is released or a step fails.
+    void followDrag(std::int32_t row);
 
     GActionProcessorController* controller;
     Listener* listener;

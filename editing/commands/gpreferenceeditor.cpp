@@ -8,6 +8,7 @@
 #include "editing/commands/fpresetlist.h"
 #include "editing/commands/fpresetpool.h"
 #include "editing/commands/gpreferencemanager.h"
+#include "editing/commands/gpreferencestorecolumn.h"
 #include "editing/commands/upresetlistvalue.h"
 #include "editing/commands/upresetoptionmenu.h"
 #include "files/fdefaultpool.h"
@@ -130,6 +131,7 @@ GPreferenceEditor::GPreferenceEditor(GPreferenceManager* manager, std::int32_t f
     auto* main = new UFrame(Rect(m, m, kWidth - m, kHeight - 2 * m - h), 2, nullptr);
     main->setAttachment(UView::kAttachLeft | UView::kAttachTop | UView::kAttachRight | UView::kAttachBottom);
     addView(main);
+    mainFrame = main;
     const Rect inside(0, 0, main->getFrame().width(), main->getFrame().height());
 
     pages = collectPages(manager->getRoot());
@@ -240,6 +242,19 @@ void GPreferenceEditor::addPresetRow(std::int32_t m, std::int32_t h)
             }
         }
     }
+    storeMarked = new UValue;
+    storeMarked->setTarget(this, kStoreMarkedOnly, false);
+    if (UScheme* scheme = getScheme())
+    {
+        if (UView* box = scheme->createStandardControl(UScheme::kCheckBox,
+                                                       Rect(left, m, kWidth - 3 * m, m + h), 0, storeMarked,
+                                                       Translator::translate(u"Store marked preferences only")))
+        {
+            // It takes the room the "Store" column adds to the dialog.
+            box->setAttachment(UView::kAttachLeft | UView::kAttachRight | UView::kAttachBottom);
+            row->addView(box);
+        }
+    }
     addView(row);
 }
 
@@ -247,6 +262,11 @@ GPreferenceEditor::~GPreferenceEditor()
 {
     if (presets)
         presets->release();
+    if (storeMarked)
+    {
+        storeMarked->setTarget(nullptr, kStoreMarkedOnly, false);
+        storeMarked->release();
+    }
     manager->getRoot()->forEachPreference([](GPreference* preference) {
         preference->discardEdit();
         preference->setTouched(false);
@@ -311,6 +331,36 @@ void GPreferenceEditor::showPage(std::int32_t index)
     cached->addRef();
     pageArea->addView(cached);
     pageView = cached;
+}
+
+void GPreferenceEditor::toggleStoreColumn(bool on)
+{
+    if (on == (storeColumn != nullptr))
+        return;
+    const std::int32_t shift = on ? GPreferenceStoreColumn::kWidth : -GPreferenceStoreColumn::kWidth;
+    const Rect outer = getFrame();
+    setFrame(Rect(outer.left, outer.top, outer.right + shift, outer.bottom), true);
+    // The title and the page move right by the column and keep their width.
+    for (UView* view : {static_cast<UView*>(titleDisplay), static_cast<UView*>(pageArea)})
+    {
+        const Rect frame = view->getFrame();
+        view->setFrame(Rect(frame.left + shift, frame.top, frame.right, frame.bottom), true);
+    }
+    if (on)
+    {
+        const Rect list = pageList->getFrame();
+        storeColumn = new GPreferenceStoreColumn(
+            Rect(list.right, list.top, list.right + GPreferenceStoreColumn::kWidth, list.bottom), pages, pageList);
+        storeColumn->setAttachment(UView::kAttachLeft | UView::kAttachTop | UView::kAttachBottom);
+        mainFrame->addView(storeColumn);
+    }
+    else
+    {
+        mainFrame->removeView(storeColumn);
+        storeColumn->release();
+        storeColumn = nullptr;
+    }
+    manager->setStoreMarkedOnly(on);
 }
 
 void GPreferenceEditor::applyTouched()
@@ -381,6 +431,11 @@ void GPreferenceEditor::updateFrom(CmObject* changed, std::int32_t message)
     if (value && tag == kDefaults && value->getValue() > value->getMin())
     {
         resetShownPage();
+        return;
+    }
+    if (value && value == storeMarked)
+    {
+        toggleStoreColumn(value->getValue() > 0);
         return;
     }
     if (value && presets && value->getValue() > value->getMin() &&

@@ -18,6 +18,7 @@
 #include <vector>
 
 class GPreferenceEntry;
+class GPreferenceStoreColumn;
 class GPreferenceManager;
 class UFrame;
 class UListBox;
@@ -38,6 +39,7 @@ public:
     static constexpr std::int32_t kStorePreset = 1002;
     static constexpr std::int32_t kRenamePreset = 1003;
     static constexpr std::int32_t kDeletePreset = 1004;
+    static constexpr std::int32_t kStoreMarkedOnly = 1005;
     // The page list's value.
     static constexpr std::int32_t kPageList = 2000;
 
@@ -65,6 +67,13 @@ public:
     // Applies every touched preference.
     void applyTouched();
     void resetShownPage();
+    // Shows or hides the "Store" column beside the pages (the dialog
+    // widens by its width); while it is shown, storing a preset writes
+    // only the marked pages.
+    void toggleStoreColumn(bool on);
+    GPreferenceStoreColumn* getStoreColumn() const { return storeColumn; }
+    // "Store marked preferences only"; null unless presets are enabled.
+    UValue* getStoreMarkedValue() const { return storeMarked; }
 
     // "Interpret" of "File" / "Preferences" closes the dialog.
     std::int32_t receiveMessage(FMessage* message) override;
@@ -81,6 +90,9 @@ private:
     UPresetListValue* presets = nullptr;
     UTextDisplay* titleDisplay = nullptr;
     UFrame* pageArea = nullptr;
+    UFrame* mainFrame = nullptr;
+    GPreferenceStoreColumn* storeColumn = nullptr;
+    UValue* storeMarked = nullptr; // counted
     UView* pageView = nullptr;
     std::map<GPreferenceEntry*, UView*> cache; // counted
     std::int32_t shownPage = -1;

@@ -72,6 +72,7 @@ public:
     bool arePresetsEnabled() const { return presetsEnabled; }
     // While set, storeAttributes writes only the marked pages.
     void setStoreMarkedOnly(bool on) { storeMarkedOnly = on; }
+    bool isStoreMarkedOnly() const { return storeMarkedOnly; }
 
     // Each preference with a persistent name as a nested set of that name.
     bool storeAttributes(FAttributes* attributes) override;

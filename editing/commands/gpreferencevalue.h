@@ -81,6 +81,7 @@ public:
     // Non-null: the live value's target becomes the preference with the tag
     // and the callback refreshes it.
     void setCallback(Callback function, std::int32_t tag);
+    Callback getCallback() const { return callback; }
     // Shown after a number or text field ("ms").
     void setUnit(const char16_t* text) { unit.assign16(text); }
     const String& getUnit() const { return unit; }

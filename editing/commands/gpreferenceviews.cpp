@@ -2,11 +2,15 @@
 // preference, and the page view of a page of value preferences, as the
 // preference editor shows them.
 
+#include "editing/commands/gpathpreference.h"
 #include "editing/commands/gpreferencemanager.h"
 #include "editing/commands/gpreferencevalue.h"
 
 #include "base/urect.h"
 #include "editing/commands/gpreferenceentry.h"
+#include "files/fnpath.h"
+#include "files/translatedtext.h"
+#include "ui/controls/upathselectorview.h"
 #include "ui/controls/ulabel.h"
 #include "ui/controls/upassworddisplay.h"
 #include "ui/controls/utextdisplay.h"
@@ -122,6 +126,17 @@ UView* GPreferenceValue::createView(const URect& frame)
     default:
         return nullptr;
     }
+}
+
+UView* GPathPreference::createView(const URect& frame)
+{
+    static TranslatedText browse("Browse...");
+    const std::int32_t height = 2 * metric("buttonheight", 20);
+    auto* shown = new FNPath(*path);
+    control = new UPathSelectorView(Rect(frame.left, frame.top, frame.right, frame.top + height), kSelectorStyle,
+                                    shown, getName().text16(), browse.text(), nullptr);
+    shown->release();
+    return control;
 }
 
 UView* GPreferenceManager::buildPageView(GPreferenceEntry* page, const Rect& area)

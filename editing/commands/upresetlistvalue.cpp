@@ -2,6 +2,7 @@
 
 #include "base/fmessage.h"
 #include "editing/commands/fpresetlist.h"
+#include "editing/commands/ipresethook.h"
 #include "files/fattributes.h"
 #include "files/translator.h"
 #include "ui/shell/shelldialogs.h"
@@ -148,8 +149,26 @@ UPresetListValue::UPresetListValue(CmObject* trackedObject, FPresetList* list, s
     enableNotify(true);
 }
 
+bool UPresetListValue::addHook(FUnknown* object)
+{
+    void* answer = nullptr;
+    if (!object || object->queryInterface(IPresetHook::iid, &answer) != S_OK || !answer)
+        return false;
+    hooks.push_back(static_cast<IPresetHook*>(answer));
+    return true;
+}
+
+IPresetHook* UPresetListValue::getHook(std::int32_t index) const
+{
+    if (index < 0 || index >= countHooks())
+        return nullptr;
+    return hooks[static_cast<std::size_t>(index)];
+}
+
 UPresetListValue::~UPresetListValue()
 {
+    for (IPresetHook* hook : hooks)
+        hook->release();
     tracked.setPreset(nullptr);
     if (!list)
         return;

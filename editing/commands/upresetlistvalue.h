@@ -15,8 +15,10 @@
 #include "ui/values/uvalue.h"
 
 #include <cstdint>
+#include <vector>
 
 class FPresetList;
+class IPresetHook;
 class UMenu;
 
 // What a preset holds for an owner that is no preset object itself.
@@ -94,6 +96,12 @@ public:
 
     void setEmptyText(const char16_t* text) { emptyText.assign16(text); }
     void setNameCallback(IPresetNameCallback* callback) { nameCallback = callback; }
+    // Appends the hook when the object answers IPresetHook (held until the
+    // value goes); false otherwise.
+    bool addHook(FUnknown* object);
+    std::int32_t countHooks() const { return static_cast<std::int32_t>(hooks.size()); }
+    // Borrowed; null outside the range.
+    IPresetHook* getHook(std::int32_t index) const;
     FPresetList* getList() const { return list; }
     CmObject* getTracked() const { return tracked.getPreset(); }
     PresetLocation getCurrentLocation() const;
@@ -121,4 +129,5 @@ private:
     FPresetList* list; // held (holdList)
     IPresetStorage* storage = nullptr;
     IPresetNameCallback* nameCallback = nullptr;
+    std::vector<IPresetHook*> hooks; // counted
 };

@@ -2,6 +2,7 @@
 
 #include "base/cmarray.h"
 #include "base/cmstring.h"
+#include "base/ffiletype.h"
 #include "base/sharedref.h"
 #include "editing/commands/ffilepresetlist.h"
 #include "editing/commands/fpreset.h"
@@ -323,4 +324,23 @@ TEST(FPresetPoolLegacyTest, TheOldBinaryPoolIsImportedOnceAndThenGone)
     EXPECT_EQ(objectText(sounds->getPreset(0)->getObject()), "warm");
     EXPECT_FALSE(std::filesystem::exists(legacy));
     tearDownStandardFolders();
+}
+
+TEST(FPresetPoolFileTypes, PoolAndListFilesAreTextPresetFiles)
+{
+    struct Case
+    {
+        const FFileType& type;
+        const char* extension;
+    };
+    const Case cases[] = {{FPresetPool::presetFileType(), "xml"}, {FPresetPool::listFileType(), "pxml"}};
+    for (const Case& test : cases)
+    {
+        EXPECT_STREQ(test.type.getName().text8(), "Velmorant Preset File");
+        EXPECT_EQ(test.type.getMacType(), FFileType::macTypeFromText(u"TEXT"));
+        EXPECT_STREQ(test.type.getExtension().text8(), test.extension);
+        EXPECT_STREQ(test.type.getUnixType().text8(), test.extension);
+    }
+    // Neither is registered: a path's own type lookup does not know them.
+    EXPECT_EQ(FFileType::findByExtension(u"pxml"), nullptr);
 }

@@ -8,6 +8,7 @@
 #include "editing/commands/gpreferencevalue.h"
 #include "editing/commands/fpresetlist.h"
 #include "editing/commands/gpreferenceentry.h"
+#include "editing/commands/gpreferencestorecolumn.h"
 #include "editing/commands/upresetlistvalue.h"
 #include "files/standardfolders.h"
 #include "tests/platform/tempfolder.h"
@@ -26,7 +27,9 @@
 #include "windowtest.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -193,6 +196,75 @@ TEST_F(GPreferenceEditorTest, PresetsStoreAndRestoreThePreferences)
     EXPECT_EQ(programDelay, 120);
     editor->release();
     programDelay = 200;
+    tearDownStandardFolders();
+}
+} // namespace
+
+namespace
+{
+// "Store marked preferences only" shows the "Store" column: marks go to the
+// clicked page and the pages below it, or with a modifier to every page,
+// and only while it shows does the manager store marked pages alone. The
+// dialog with the column is written as "store_column/Preferences.png".
+TEST_F(GPreferenceEditorTest, StoreColumnMarksPagesWhileShown)
+{
+    HomeEnvironment environment;
+    ASSERT_TRUE(setUpStandardFolders(u"Quellflash"));
+    manager->setPresetsEnabled(true);
+    PlatformWindowFactory previous = setPlatformWindowFactory(createMsPlatformWindow);
+    PlatformControlService::install(&MsPlatformControls::instance());
+    auto* editor = new GPreferenceEditor(manager, 1);
+    UValue* storeMarked = editor->getStoreMarkedValue();
+    ASSERT_NE(storeMarked, nullptr);
+    // As the user meets it: the shown dialog (at the size it remembers).
+    std::filesystem::create_directories("store_column");
+    setenv("QF_SCREENSHOT_DIR", "store_column", 1);
+    editor->show();
+    idle();
+    const std::int32_t width = editor->getFrame().width();
+
+    storeMarked->setValue(1);
+    editor->updateFrom(storeMarked, 1);
+    GPreferenceStoreColumn* column = editor->getStoreColumn();
+    ASSERT_NE(column, nullptr);
+    EXPECT_TRUE(manager->isStoreMarkedOnly());
+    EXPECT_EQ(editor->getFrame().width(), width + GPreferenceStoreColumn::kWidth);
+
+    // Pages: General, Editing, Editing-Controls.
+    const std::vector<GPreferenceEntry*> pages = GPreferenceEditor::collectPages(manager->getRoot());
+    ASSERT_EQ(pages.size(), 3u);
+    auto marks = [&] {
+        std::string out;
+        for (GPreferenceEntry* page : pages)
+            out += (page->getFlags() & GPreferenceEntry::kMarked) ? 'x' : '-';
+        return out;
+    };
+    column->toggle(1, false);
+    EXPECT_EQ(marks(), "-xx");
+    column->toggle(2, false);
+    EXPECT_EQ(marks(), "-x-");
+    column->toggle(0, true);
+    EXPECT_EQ(marks(), "xxx");
+    column->toggle(2, false);
+
+    editor->invalidateAll();
+    MSG message{};
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+    {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    unsetenv("QF_SCREENSHOT_DIR");
+
+    storeMarked->setValue(0);
+    editor->updateFrom(storeMarked, 1);
+    EXPECT_EQ(editor->getStoreColumn(), nullptr);
+    EXPECT_FALSE(manager->isStoreMarkedOnly());
+    EXPECT_EQ(editor->getFrame().width(), width);
+    editor->closeNow();
+    idle();
+    PlatformControlService::install(nullptr);
+    setPlatformWindowFactory(previous);
     tearDownStandardFolders();
 }
 } // namespace

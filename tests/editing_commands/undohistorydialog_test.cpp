@@ -20,6 +20,8 @@
 #include "base/sharedref.h"
 #include "ui/graphics/uscheme.h"
 #include "ui/shell/uwindow.h"
+#include "tests/ui_values/scriptedmousedesktop.h"
+#include "ui/controls/umatrixclient.h"
 #include "viewtesthost.h"
 #include "windowtest.h"
 
@@ -154,6 +156,35 @@ TEST_F(UndoHistoryDialogTest, TheTableShowsTheLineAndClicksMoveThePosition)
     EXPECT_EQ(text, "abcd") << "the empty row redoes everything";
     controller->moveHistoryTo(0);
     EXPECT_EQ(text, "");
+}
+
+TEST_F(UndoHistoryDialogTest, DraggingInTheTableScrubsThroughTheHistory)
+{
+    for (char letter : {'a', 'b', 'c', 'd'})
+        type(letter);
+    ViewTestHost host(600, 520);
+    UView* window = build(host);
+    auto* table = find<UMatrixView>(window);
+    ASSERT_NE(table, nullptr);
+    UMatrixClient* cells = table->getCellArea();
+    // A point of the cells at a local y, in the host's coordinates.
+    auto at = [&](std::int32_t y)
+    {
+        Point p(10, y);
+        cells->localToWindow(p);
+        return p;
+    };
+    auto rowMiddle = [&](std::int32_t row) { return at(table->getRowTop(row) + table->getRowHeight() / 2); };
+
+    // Pressed on D's row, then over B's, above the rows, below them.
+    ScriptedMouseDesktop desktop(host, {rowMiddle(1), at(-5), at(table->getRowTop(4) + 100)});
+    std::vector<std::string> seen;
+    desktop.onStep = [&] { seen.push_back(text); };
+    host.click(rowMiddle(3));
+    // Each step runs before the pointer moves on, so the first one sees the
+    // press alone.
+    EXPECT_EQ(seen, (std::vector<std::string>{"abc", "a", "", "abcd"}));
+    EXPECT_EQ(text, "abcd");
 }
 
 TEST(UndoHistoryTable, HasFiveColumnsWithTheirWidths)

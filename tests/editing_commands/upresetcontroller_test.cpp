@@ -1,0 +1,100 @@
+// The preset controller's values and menu, and the preset hook with the
+// same three commands.
+
+#include "editing/commands/upresetcontroller.h"
+#include "editing/commands/upresetcontrollerhook.h"
+
+#include "base/cmstring.h"
+#include "base/sharedref.h"
+#include "base/updatehandler.h"
+#include "editing/commands/fpresetlist.h"
+#include "editing/commands/upresetlistvalue.h"
+#include "ui/shell/umenuvalue.h"
+#include "ui/values/uvalue.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class FixedName : public IPresetNameCallback
+{
+public:
+    bool askPresetName(CmObject*, String& out) override
+    {
+        out.assign16(u"Stored");
+        return true;
+    }
+};
+
+// The user's edit of a value.
+void edit(UValue* value, std::int32_t to)
+{
+    value->setValue(to);
+    value->valueEdited();
+}
+
+class PresetControllerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        UpdateHandler::instance(true);
+        value->setNameCallback(&names);
+    }
+
+    FixedName names;
+    SharedRef<FPresetList> list{new FPresetList(u"Sounds")};
+    SharedRef<CmString> tracked{new CmString("soft")};
+    UPresetListValue* value = new UPresetListValue(tracked, list, 0);
+};
+
+TEST_F(PresetControllerTest, ValuesAreMadeOnceAndStoreAndRemove)
+{
+    auto* controller = new UPresetController(value);
+    EXPECT_EQ(controller->findValue("preset list"), value);
+    UValue* store = controller->findValue("store preset");
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(controller->findValue("store preset"), store);
+    EXPECT_EQ(controller->findValue("no such value"), nullptr);
+
+    edit(store, 1);
+    EXPECT_EQ(list->countPresets(), 1);
+    edit(store, 0);
+    EXPECT_EQ(list->countPresets(), 1) << "releasing the button stores nothing";
+
+    edit(controller->findValue("remove preset"), 1);
+    EXPECT_EQ(list->countPresets(), 0);
+
+    auto* menu = dynamic_cast<UMenuValue*>(controller->findValue("storeremovemenu"));
+    ASSERT_NE(menu, nullptr);
+    edit(menu, UPresetController::kSaveItem);
+    EXPECT_EQ(list->countPresets(), 1);
+    edit(menu, UPresetController::kRemoveItem);
+    EXPECT_EQ(list->countPresets(), 0);
+    controller->release();
+}
+
+TEST_F(PresetControllerTest, HookRunsTheCommandsOnItsTarget)
+{
+    auto* hook = new UPresetControllerHook(value);
+    auto* idle = new UPresetControllerHook(nullptr);
+    EXPECT_EQ(hook->getCommandCount(), 3);
+    EXPECT_STREQ(String(hook->getCommandTitle(UPresetControllerHook::kSavePreset)).text8(), "Save Preset...");
+    EXPECT_EQ(hook->getCommandTitle(3), nullptr);
+
+    EXPECT_FALSE(idle->performCommand(UPresetControllerHook::kSavePreset, nullptr, nullptr));
+    EXPECT_TRUE(hook->performCommand(UPresetControllerHook::kSavePreset, nullptr, nullptr));
+    EXPECT_EQ(list->countPresets(), 1);
+    EXPECT_TRUE(hook->performCommand(UPresetControllerHook::kRemovePreset, nullptr, nullptr));
+    EXPECT_EQ(list->countPresets(), 0);
+
+    // The value holds what it was given as a hook, and only hooks.
+    EXPECT_TRUE(value->addHook(static_cast<IPresetHook*>(idle)));
+    EXPECT_FALSE(value->addHook(static_cast<CmObject*>(tracked.get())));
+    EXPECT_EQ(value->countHooks(), 1);
+    EXPECT_EQ(value->getHook(0), static_cast<IPresetHook*>(idle));
+    idle->release();
+    hook->release();
+    value->release();
+}
+} // namespace
