@@ -119,7 +119,7 @@ void GTreeViewer::calcContentSize(Rect& out)
     for (GTreeEntry* entry = getTree() ? it.first() : nullptr; entry; it.next(), entry = it.current(), ++rows)
     {
         const std::int32_t nameWidth = nameWidthOf(entry);
-        width = std::max(width, entry->getDepth() * indent + leftMargin + iconWidthOf(entry) +
+        width = std::max(width, it.getDepth() * indent + leftMargin + iconWidthOf(entry) +
                                     (nameWidth > 0 ? nameWidth + 4 : 0));
     }
     if (hasStyle(kHideRoot) && rows > 0)
