@@ -308,10 +308,18 @@ TEST(EditorToolsTest, TheMoveFeedbackOutlinesTheSelectionWhereItWouldLand)
     const std::int32_t left = drawn.left + 2;
     EXPECT_GT(inkDown(left, drawn.top + 2, drawn.bottom - 2), 5);
     EXPECT_EQ(drawn.width() - 4, 60);
+    // A move repaints the old place and draws the outline at the new one.
+    Point further(190, 130);
+    e.viewer->localToScreen(further);
+    feedback.over(*pack, e.viewer, further);
+    const Rect moved = feedback.getDrawnRect();
+    ASSERT_GT(moved.left, drawn.left + 10);
+    EXPECT_EQ(inkDown(left, drawn.top + 2, drawn.bottom - 2), 0);
+    EXPECT_GT(inkDown(moved.left + 2, moved.top + 2, moved.bottom - 2), 5);
     e.host.writePng(u"editor_move_feedback.png");
     ViewDesktop::get().setMouseState(0, UView::kLeftButton, 0);
     feedback.leave(*pack, e.viewer);
     ViewDesktop::get().setMouseState(0, 0, 0);
-    EXPECT_EQ(inkDown(left, drawn.top + 2, drawn.bottom - 2), 0);
+    EXPECT_EQ(inkDown(moved.left + 2, moved.top + 2, moved.bottom - 2), 0);
 }
 } // namespace
