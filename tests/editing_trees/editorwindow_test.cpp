@@ -2,6 +2,7 @@
 // toolbar and the unit's content, its title, its size limits, and the
 // window the controller finds again.
 
+#include "base/fmessage.h"
 #include "base/sharedref.h"
 #include "tests/editing_trees/editortesting.h"
 #include "editing/trees/gtoolbutton.h"
@@ -9,10 +10,14 @@
 #include "editing/trees/gtoolpopup.h"
 #include "ui/controls/uradiogroup.h"
 #include "ui/values/uvalue.h"
+#include "ui/shell/upanel.h"
 #include "ui/shell/uwindow.h"
 #include "windowtest.h"
 
 #include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -50,6 +55,58 @@ TEST_F(EditorWindowTest, TheWindowCarriesTheUnitsTitleToolbarAndViewer)
     idle();
     window->release();
 }
+// The unit's identity names the window's settings, on a window the
+// controller makes and on one it is put into; a resize reaches the
+// controller's hook with the old and the new size.
+TEST_F(EditorWindowTest, TheWindowTakesTheUnitsIdentityAndResizesReachTheHook)
+{
+    class SizedController : public GEditController
+    {
+    public:
+        void windowSized(const Rect& oldSize, const Rect& newSize) override
+        {
+            sizes.emplace_back(oldSize, newSize);
+        }
+        std::vector<std::pair<Rect, Rect>> sizes;
+    };
+    class NamedUnit : public BoxUnit
+    {
+    public:
+        bool getWindowIdentity(String& name, std::int32_t* number) override
+        {
+            name.assign(u"Box Editor");
+            *number = 7;
+            return true;
+        }
+    };
+    SharedRef<SizedController> controller(new SizedController());
+    controller->addUnit(new NamedUnit());
+    UWindow* window = controller->createWindow(Rect(40, 50, 340, 280), UWindow::kTitle | UWindow::kSizable);
+    ASSERT_NE(window, nullptr);
+    window->addRef();
+    window->show();
+    EXPECT_STREQ(window->getSettingsName().text8(), "Box Editor");
+    EXPECT_EQ(window->getSettingsVersion(), 7);
+
+    Rect before;
+    window->getSizeRect(before);
+    window->setSize(Point(before.width() + 40, before.height() + 20));
+    ASSERT_EQ(controller->sizes.size(), 1u);
+    EXPECT_EQ(controller->sizes[0].first, before);
+    EXPECT_EQ(controller->sizes[0].second.width(), before.width() + 40);
+
+    SharedRef<UPanel> other(new UPanel(Rect(0, 0, 100, 100), UWindow::kTitle, u""));
+    FMessage windowized("Windowized");
+    windowized.setObject("Window", other.get(), false);
+    EXPECT_EQ(controller->receiveMessage(&windowized), 1);
+    EXPECT_TRUE(other->getTitle().equals16(u"Boxes"));
+    EXPECT_STREQ(other->getSettingsName().text8(), "Box Editor");
+    EXPECT_EQ(other->getSettingsVersion(), 7);
+    window->close();
+    idle();
+    window->release();
+}
+
 // The popup of the tools: a row of four cells for four tools; choosing a
 // button selects its tool in the editor.
 TEST_F(EditorWindowTest, ThePopupsButtonsSelectTheTool)
