@@ -393,6 +393,7 @@ void GTreeViewer::gotoParent()
 
 void GTreeViewer::stepHorizontal(bool left)
 {
+    setEditControl(nullptr);
     GTreeEntry* focus = getFocusEntry();
     GTree* tree = getTree();
     if (!focus || !tree)
@@ -420,6 +421,7 @@ void GTreeViewer::stepHorizontal(bool left)
 
 void GTreeViewer::stepExpand(bool plus)
 {
+    setEditControl(nullptr);
     GTreeEntry* focus = getFocusEntry();
     GTree* tree = getTree();
     if (!focus || !tree || hasStyle(kAllOpen))
