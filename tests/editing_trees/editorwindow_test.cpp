@@ -5,10 +5,12 @@
 #include "base/fmessage.h"
 #include "base/sharedref.h"
 #include "tests/editing_trees/editortesting.h"
+#include "editing/trees/gtool.h"
 #include "editing/trees/gtoolbutton.h"
 #include "editing/trees/gtoolpanel.h"
 #include "editing/trees/gtoolpopup.h"
 #include "ui/controls/uradiogroup.h"
+#include "ui/values/ukeycode.h"
 #include "ui/values/uvalue.h"
 #include "ui/shell/upanel.h"
 #include "ui/shell/uwindow.h"
@@ -102,6 +104,46 @@ TEST_F(EditorWindowTest, TheWindowTakesTheUnitsIdentityAndResizesReachTheHook)
     EXPECT_TRUE(other->getTitle().equals16(u"Boxes"));
     EXPECT_STREQ(other->getSettingsName().text8(), "Box Editor");
     EXPECT_EQ(other->getSettingsVersion(), 7);
+    window->close();
+    idle();
+    window->release();
+}
+
+// Shift and Ctrl reach the tool's modifier word only in the window the
+// events go to.
+TEST_F(EditorWindowTest, ModifierKeysReachTheToolOnlyInTheEventWindow)
+{
+    SharedRef<GEditController> controller(new GEditController());
+    auto* unit = new BoxUnit();
+    controller->addUnit(unit);
+    UWindow* window = controller->createWindow(Rect(40, 50, 340, 280), UWindow::kTitle);
+    ASSERT_NE(window, nullptr);
+    window->addRef();
+    window->show();
+    GTool* tool = unit->viewer->getTool();
+    ASSERT_NE(tool, nullptr);
+    auto key = [&](std::uint8_t code, bool down)
+    {
+        UKeyCode k(0, code, 0);
+        if (down)
+        {
+            unit->viewer->onKeyDown(k);
+        }
+        else
+        {
+            unit->viewer->onKeyUp(k);
+        }
+    };
+    desktop().setMouseWindow(window);
+    key(UKeyCode::kShiftKey, true);
+    EXPECT_EQ(tool->getModifiers(), UKeyCode::kShift);
+    desktop().setMouseWindow(nullptr);
+    key(UKeyCode::kCtrlKey, true);
+    key(UKeyCode::kShiftKey, false);
+    EXPECT_EQ(tool->getModifiers(), UKeyCode::kShift);
+    desktop().setMouseWindow(window);
+    key(UKeyCode::kShiftKey, false);
+    EXPECT_EQ(tool->getModifiers(), 0);
     window->close();
     idle();
     window->release();
