@@ -12,6 +12,7 @@
 #include "ui/controls/uradiogroup.h"
 #include "ui/values/ukeycode.h"
 #include "ui/values/uvalue.h"
+#include "ui/shell/udocwindow.h"
 #include "ui/shell/upanel.h"
 #include "ui/shell/uwindow.h"
 #include "windowtest.h"
@@ -207,10 +208,13 @@ public:
     std::int32_t told = 0;
 };
 
-// The palette of a tool's options: one switch per option; a switch sets
-// the tool's option and tells the listener; one palette per tool.
+// The palette of a tool's options: one switch per option and a hidden one
+// that stands for none; a switch sets the tool's option and tells the
+// listener; one palette per tool, a child of the front document window.
 TEST_F(EditorWindowTest, ThePaletteSetsTheToolsOptionOncePerTool)
 {
+    auto* document = new UDocWindow(Rect(10, 10, 300, 200), UWindow::kTitle, u"Document");
+    document->show();
     SharedRef<GSelectTool> tool(new GSelectTool(nullptr, true));
     tool->addOption(u"Objects", 10, nullptr, nullptr);
     tool->addOption(u"Points", 20, nullptr, nullptr);
@@ -221,15 +225,35 @@ TEST_F(EditorWindowTest, ThePaletteSetsTheToolsOptionOncePerTool)
     ASSERT_NE(panel, nullptr);
     tool->openOptionsPanel(listener.get());
     EXPECT_EQ(tool->getOptionsPanel(), panel);
+    EXPECT_EQ(panel->getParentWindow(), document);
     URadioGroup* group = panel->getGroup();
-    ASSERT_EQ(group->getSubViews().size(), 3u);
+    ASSERT_EQ(group->getSubViews().size(), 4u);
+    const Rect shown(0, 0, group->getWidth(), group->getHeight());
+    EXPECT_FALSE(group->getSubViews()[3]->getFrame().overlaps(shown));
     auto* second = static_cast<UControl*>(group->getSubViews()[1]);
     second->getValueObject()->editIntValue(1);
     idle();
     EXPECT_EQ(tool->getCurrentOption(), 20);
     EXPECT_EQ(listener->told, 1);
+    // Without a selected option no shown switch is on.
+    auto onCount = [&]
+    {
+        std::int32_t on = 0;
+        for (std::size_t i = 0; i < 3; ++i)
+            on += static_cast<UControl*>(group->getSubViews()[i])->getValueObject()->getValue() != 0 ? 1 : 0;
+        return on;
+    };
+    panel->selectCurrentOption(false);
+    idle();
+    EXPECT_EQ(onCount(), 0);
+    panel->selectCurrentOption(true);
+    idle();
+    EXPECT_EQ(onCount(), 1);
+    EXPECT_NE(second->getValueObject()->getValue(), 0);
     tool->closeOptionsPanel();
     idle();
     EXPECT_EQ(tool->getOptionsPanel(), nullptr);
+    document->close();
+    idle();
 }
 } // namespace
