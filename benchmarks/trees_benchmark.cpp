@@ -1,7 +1,8 @@
 // A tree of 100,000 titled entries (100 folders of 10 folders of 100
 // leaves, all open) shown by a tree viewer: building the viewer's rows
-// (walking them), sizing the viewer to them (every name measured), painting one page of rows
-// near the top and far down, and selecting all rows, each against walking
+// (walking them), sizing the viewer to them (the names' widths measured
+// once, then kept), painting one page of rows near the top and far down,
+// and selecting all rows, each against walking
 // the same tree with the iterator. The page painted far down costs what the
 // page near the top costs: rows above the page are passed over by whole
 // blocks.
@@ -131,7 +132,8 @@ void BM_BuildRows(benchmark::State& state)
     timeAgainstWalk(state, f, [&] { benchmark::DoNotOptimize(f.viewer->countRows()); });
 }
 
-// Sizing measures every name in the entry font.
+// Sizing walks the rows; the names were measured in the entry font the
+// first time and their widths are kept.
 void BM_SizeToContent(benchmark::State& state)
 {
     Fixture f;

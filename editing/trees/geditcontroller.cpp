@@ -3,6 +3,7 @@
 #include "base/fmessage.h"
 #include "base/sharedref.h"
 #include "base/fstring.h"
+#include "base/urect.h"
 #include "editing/commands/gaction.h"
 #include "editing/commands/gactionprocessor.h"
 #include "editing/commands/gactionprocessorcontroller.h"
@@ -140,7 +141,18 @@ UWindow* GEditController::createWindow(const Rect& position, std::uint32_t style
     Rect limits = windowRect;
     if (getSizeLimits(limits))
         window->setSizeLimits(limits);
+    applyWindowIdentity(window);
     return window;
+}
+
+void GEditController::applyWindowIdentity(UWindow* window)
+{
+    String name;
+    std::int32_t number = 0;
+    if (!window || !getWindowIdentity(name, &number))
+        return;
+    window->setSettingsName(name.text8());
+    window->setSettingsVersion(number);
 }
 
 UView* GEditController::createView(const Rect& frameRect)
@@ -623,6 +635,20 @@ std::int32_t GEditController::receiveMessage(FMessage* message)
 {
     if (!message)
         return 0;
+    if (message->isNamed("MsgWindowSized"))
+    {
+        // The hook first, then the window controller.
+        auto* window = dynamic_cast<UWindow*>(message->getObject("Window"));
+        auto* oldSize = dynamic_cast<URect*>(message->getObject("OldSize"));
+        if (window && oldSize)
+        {
+            Rect now;
+            window->getSizeRect(now);
+            windowSized(*oldSize, now);
+        }
+        (void)windowController->receiveMessage(message);
+        return 1;
+    }
     if (windowController->receiveMessage(message) != 0)
         return 1;
     if (message->isNamed("MsgWindowSizeStart") || message->isNamed("MsgWindowSizeEnd"))
@@ -722,6 +748,7 @@ std::int32_t GEditController::receiveMessage(FMessage* message)
             String title;
             if (window->getTitle().isEmpty() && getTitle(title))
                 window->setTitle(title.text16());
+            applyWindowIdentity(window);
         }
         return 1;
     }

@@ -62,9 +62,13 @@ public:
     // In: the window rectangle; out: minimum width and height (left, top)
     // and maximum width and height (right, bottom).
     virtual bool getSizeLimits(Rect& limits);
+    // The window was resized (old and new size rectangles); nothing here.
     virtual void windowSized(const Rect&, const Rect&) {}
     virtual bool getTitle(String& out);
     virtual bool getWindowIdentity(String& name, std::int32_t* number);
+    // The identity (settings name and version) onto the window, when the
+    // active unit gives one.
+    void applyWindowIdentity(UWindow* window);
     virtual void updateTitle();
     virtual bool getHelpTopic(String& out);
     // Replaces the toolbar (titled "__Toolbar__") on top of the frame.

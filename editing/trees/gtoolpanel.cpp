@@ -5,6 +5,8 @@
 #include "editing/trees/gtoolbutton.h"
 #include "ui/controls/uiconswitch.h"
 #include "ui/controls/uradiogroup.h"
+#include "ui/controls/uswitchbase.h"
+#include "ui/shell/udesktop.h"
 #include "ui/values/uintvalue.h"
 #include "ui/values/uvaluecontainer.h"
 
@@ -24,6 +26,10 @@ GToolPanel::GToolPanel(GTool* tool, CmObject* listener)
     : UPanel(Rect(100, 100, 120, 120), kPanelStyle, tool ? tool->getTitle() : nullptr), values(new UValueContainer()),
       tool(tool), listener(listener)
 {
+    // The palette belongs to the front document window.
+    if (UDesktop* desktop = UDesktop::get())
+        if (UWindow* owner = desktop->findWindowByType(UWindow::kDocument))
+            owner->addChildWindow(this);
     buildSwitches();
 }
 
@@ -65,6 +71,10 @@ void GToolPanel::buildSwitches()
     }
     group->sizeToFit(0, 0);
     sizeToFit(0, 0);
+    // One more member, out of sight: the group's maximum, chosen when no
+    // option is to show as selected.
+    UValue* none = values->addValue(this, kFirstOptionTag + count, nullptr);
+    group->addView(new USwitchBase(Rect(10000, 10000, 10001, 10001), none, nullptr, USwitchBase::kOnOff));
 }
 
 void GToolPanel::selectCurrentOption(bool select)

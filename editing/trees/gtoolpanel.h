@@ -3,8 +3,11 @@
 // GToolPanel: a small panel window with one switch per option of a tool,
 // opened as a palette from the tool's button menu ("Open as Palette"). The
 // switches form a radio group, laid out in rows of at most six; choosing
-// one sets the tool's option and tells the listener. A tool has at most one
-// panel open (GTool::openOptionsPanel).
+// one sets the tool's option and tells the listener. The group has one more
+// member far outside the panel, its maximum, which selectCurrentOption
+// (false) chooses so that no shown switch is on. The panel is a child
+// window of the front document window. A tool has at most one panel open
+// (GTool::openOptionsPanel).
 //
 // Main thread only.
 

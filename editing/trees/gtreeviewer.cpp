@@ -119,7 +119,7 @@ void GTreeViewer::calcContentSize(Rect& out)
     for (GTreeEntry* entry = getTree() ? it.first() : nullptr; entry; it.next(), entry = it.current(), ++rows)
     {
         const std::int32_t nameWidth = nameWidthOf(entry);
-        width = std::max(width, entry->getDepth() * indent + leftMargin + iconWidthOf(entry) +
+        width = std::max(width, it.getDepth() * indent + leftMargin + iconWidthOf(entry) +
                                     (nameWidth > 0 ? nameWidth + 4 : 0));
     }
     if (hasStyle(kHideRoot) && rows > 0)
@@ -393,6 +393,7 @@ void GTreeViewer::gotoParent()
 
 void GTreeViewer::stepHorizontal(bool left)
 {
+    setEditControl(nullptr);
     GTreeEntry* focus = getFocusEntry();
     GTree* tree = getTree();
     if (!focus || !tree)
@@ -420,6 +421,7 @@ void GTreeViewer::stepHorizontal(bool left)
 
 void GTreeViewer::stepExpand(bool plus)
 {
+    setEditControl(nullptr);
     GTreeEntry* focus = getFocusEntry();
     GTree* tree = getTree();
     if (!focus || !tree || hasStyle(kAllOpen))

@@ -240,17 +240,35 @@ std::int32_t GTreeViewerBase::iconWidthOf(GTreeEntry* entry)
 
 std::int32_t GTreeViewerBase::nameWidthOf(GTreeEntry* entry)
 {
-    String name;
-    if (!informer || !entryName(getTree(), entry, name))
+    GTree* tree = getTree();
+    if (!informer || !tree || !entry)
         return 0;
-    return measureStringWidth(informer->getAppearance().getEntryFont(), name.text16());
+    // A title is read where it is; a data object's name is asked for.
+    const String* title = entry->getTitle();
+    String name;
+    if (!title)
+    {
+        if (!tree->getEntryName(entry, name))
+            return 0;
+        title = &name;
+    }
+    if (title->isEmpty())
+        return 0;
+    if (!nameWidths.inPass())
+        nameWidths.useFont(informer->getAppearance().getEntryFont());
+    return nameWidths.widthOf(entry, title->text16());
 }
 
 void GTreeViewerBase::sizeToContent(bool useContentWidth, bool withRowHeight)
 {
     Rect size;
     if (!columnList || useContentWidth)
+    {
+        if (informer)
+            nameWidths.beginPass(informer->getAppearance().getEntryFont());
         calcContentSize(size);
+        nameWidths.endPass();
+    }
     else
     {
         size = Rect(0, 0, columnList->getTotalWidth(), getHeight());

@@ -35,6 +35,7 @@
 // Main thread only, like every view.
 
 #include "editing/trees/gviewer.h"
+#include "editing/trees/namewidthcache.h"
 #include "editing/trees/ukeyselector.h"
 
 #include <cstdint>
@@ -351,4 +352,7 @@ private:
     std::unique_ptr<GTreeIterator> keySearch;
     // Counts of visible rows too large for an entry's own cache.
     std::unordered_map<const GTreeEntry*, std::int32_t> largeCounts;
+    // The names' widths in the entry font; a pass of calcContentSize over
+    // all rows measures only names it has not met as they are.
+    NameWidthCache nameWidths;
 };

@@ -14,6 +14,7 @@
 #include "editing/trees/selectionmovefeedback.h"
 #include "editing/trees/ucrosshaircursor.h"
 #include "ui/shell/datacontainer.h"
+#include "ui/shell/udesktop.h"
 #include "ui/shell/udragpack.h"
 #include "ui/values/ukeycode.h"
 #include "ui/values/uscrollview.h"
@@ -378,6 +379,11 @@ void GViewer::noteModifierKey(const UKeyCode& key, bool down)
         bit = UKeyCode::kAlt;
     if (bit == 0 || !getWindow())
         return;
+    // Only the viewer of the window the events go to follows the keys; a
+    // viewer in a window behind keeps its tool's word.
+    if (UDesktop* desktop = UDesktop::get())
+        if (desktop->getMouseWindow() != getWindow())
+            return;
     const std::int32_t before = current->getModifiers();
     const std::int32_t after = down ? before | bit : before & ~bit;
     if (after == before)

@@ -2,6 +2,8 @@
 
 #include "editing/trees/gselection.h"
 #include "editing/trees/gviewer.h"
+#include "base/sharedref.h"
+#include "ui/graphics/uoffscreen.h"
 #include "ui/graphics/textmeasure.h"
 #include "ui/graphics/udrawport.h"
 #include "ui/graphics/ufont.h"
@@ -99,21 +101,30 @@ void SelectionMoveFeedback::computeRect(UDragPack& pack, Rect& out, bool draw)
     out = Rect(p.x, p.y, p.x + size.x, p.y + size.y);
     if (!draw)
         return;
-    UDrawPort port(viewer);
-    UPen pen(0);
-    pen.style = kDotted;
-    port.setPen(pen);
-    port.moveTo(Point(out.left, out.top));
-    port.lineTo(Point(out.right - 1, out.top));
-    port.lineTo(Point(out.right - 1, out.bottom - 1));
-    port.lineTo(Point(out.left, out.bottom - 1));
-    port.lineTo(Point(out.left, out.top));
+    SharedRef<UDrawPort> port(getFeedbackPort(nullptr));
+    if (port)
+    {
+        UPen pen(0);
+        // The overlay repaints rather than inverts: a dotted outline.
+        pen.style = overlay.getMode() != UOverlayPainter::kOverlay ? kDotted : 0;
+        port->setPen(pen);
+        port->moveTo(Point(out.left, out.top));
+        port->lineTo(Point(out.right - 1, out.top));
+        port->lineTo(Point(out.right - 1, out.bottom - 1));
+        port->lineTo(Point(out.left, out.bottom - 1));
+        port->lineTo(Point(out.left, out.top));
+    }
     Rect grown = out;
     grown.inset(-2);
     if (drawnRect.isEmpty())
         drawnRect = grown;
     else
         drawnRect.join(grown);
+}
+
+UDrawPort* SelectionMoveFeedback::getFeedbackPort(UView* view) const
+{
+    return UOverlayPainter::createPort(view ? view : viewer);
 }
 
 bool SelectionMoveFeedback::getLabelRect(Rect& out) const
@@ -138,25 +149,15 @@ void SelectionMoveFeedback::drawLabel(bool draw)
         viewer->redrawRect(box);
         return;
     }
-    UDrawPort port(viewer);
-    port.setFont(labelFont(viewer));
-    port.setBrushColor(1);
-    port.setPenColor(0);
-    port.fillRect(box);
-    port.frameRect(box);
-    port.drawStringInRect(label.text16(), box, UDrawDevice::kAlignLeft, 0);
-}
-
-void SelectionMoveFeedback::erase(bool now)
-{
-    if (drawnRect.isEmpty())
+    SharedRef<UDrawPort> port(getFeedbackPort(nullptr));
+    if (!port)
         return;
-    Rect area = drawnRect;
-    drawnRect = Rect();
-    if (now)
-        viewer->redrawRect(area);
-    else
-        viewer->invalidRect(area);
+    port->setFont(labelFont(viewer));
+    port->setBrushColor(1);
+    port->setPenColor(0);
+    port->fillRect(box);
+    port->frameRect(box);
+    port->drawStringInRect(label.text16(), box, UDrawDevice::kAlignLeft, 0);
 }
 
 void SelectionMoveFeedback::enter(UDragPack& pack, UView*)
@@ -180,17 +181,35 @@ void SelectionMoveFeedback::enter(UDragPack& pack, UView*)
 void SelectionMoveFeedback::over(UDragPack& pack, UView*, const Point& point)
 {
     computeDestination(pack, point, destination);
+    // What must be repainted: the old feedback and the new one.
+    Rect area = drawnRect;
+    Rect now;
+    computeRect(pack, now, false);
+    now.inset(-2);
+    if (area.isEmpty())
+        area = now;
+    else
+        area.join(now);
     if (!viewer->getMousePosition(labelAnchor))
         labelAnchor = destination;
     label.assign(u"");
-    viewer->getDropInfo(destination, &pack, label);
+    Rect box;
+    if (viewer->getDropInfo(destination, &pack, label) && getLabelRect(box))
+        area.join(box);
     if (flags & kCrossHair)
         viewer->moveCrossHair(destination, &pack, false);
-    // The old feedback goes with a repaint of the viewer, the new is drawn.
-    erase(true);
-    computeRect(pack, drawnRect, true);
-    drawLabel(true);
-    Rect box;
+    cutToVisible(viewer, area);
+    {
+        // The viewer's content, then the feedback, into one buffer that
+        // the port copies to the window when it ends (or straight to the
+        // window, clipped to the area, when no buffer is free).
+        UDrawPort buffer(viewer, new UOffscreen(viewer, area), nullptr, 0);
+        Rect update = area;
+        viewer->draw(update);
+        drawnRect = Rect();
+        computeRect(pack, drawnRect, true);
+        drawLabel(true);
+    }
     if (getLabelRect(box))
         drawnRect.join(box);
     cutToVisible(viewer, drawnRect);
@@ -198,7 +217,9 @@ void SelectionMoveFeedback::over(UDragPack& pack, UView*, const Point& point)
 
 void SelectionMoveFeedback::leave(UDragPack&, UView*)
 {
-    erase(ViewDesktop::get().getMouseButtons() != 0);
+    if (!drawnRect.isEmpty())
+        overlay.repaint(drawnRect, viewer, ViewDesktop::get().getMouseButtons() != 0);
+    drawnRect = Rect();
     if (flags & kCrossHair)
         viewer->hideCrossHair(false);
 }

@@ -5,8 +5,11 @@
 // (snapped by the viewer), an optional label beside the pointer (the
 // viewer's getDropInfo), and optionally the cross-hair at the destination.
 // It is the drag's handler while the drag is over the viewer; it draws on
-// the viewer and erases by repainting the viewer's content there. The drop
-// of a viewer's own selection reads its grab offset.
+// the viewer through an overlay painter that redraws the viewer where the
+// feedback was. A move repaints the old and new places in one pass off
+// screen (the viewer's content, then the feedback) and copies the result to
+// the window, so the outline does not flicker. The drop of a viewer's own
+// selection reads its grab offset.
 //
 // Main thread only.
 
@@ -14,11 +17,12 @@
 #include "base/point.h"
 #include "base/rect.h"
 #include "ui/shell/draghandler.h"
+#include "ui/shell/uoverlaywindow.h"
 
 #include <cstdint>
 
 class GViewer;
-class UDrawDevice;
+class UDrawPort;
 
 class SelectionMoveFeedback : public DragHandler
 {
@@ -40,6 +44,9 @@ public:
     // The label's box; false without a label.
     bool getLabelRect(Rect& out) const;
     void drawLabel(bool draw);
+    // A new port of the overlay on the view (the viewer when null), for the
+    // caller to release.
+    [[nodiscard]] UDrawPort* getFeedbackPort(UView* view) const;
 
     const Point& getGrabOffset() const { return grabOffset; }
     // Where the drag started, in the viewer.
@@ -49,10 +56,9 @@ public:
     void setFlags(std::int32_t value) { flags = value; }
 
 private:
-    // Repaints what the feedback covers: at once, or only marked.
-    void erase(bool now);
-
     GViewer* viewer; // not counted
+    // Redraws the viewer at once where asked, else invalidates.
+    UOverlayPainter overlay{UOverlayPainter::kRedraw};
     Point grabOffset;
     Point reference;
     Point destination;

@@ -11,6 +11,9 @@
 #include "files/fdefaultpool.h"
 #include "files/fdefaults.h"
 #include "ui/controls/ucolorcell.h"
+#include "ui/description/uielement.h"
+#include "ui/description/uiviewbuilder.h"
+#include "ui/description/uiwizard.h"
 #include "ui/graphics/ucolorselector.h"
 #include "ui/values/ucolorvalue.h"
 #include "ui/values/uview.h"
@@ -33,7 +36,42 @@ bool colorOf(UColorValue* value, std::uint32_t& out)
     out = color.packed();
     return true;
 }
+// The wizard holding the built-in template, parsed on first use and kept
+// for the rest of the run; it never becomes the current one.
+UIWizard* builtInWizard()
+{
+    static UIWizard* wizard = []
+    {
+        auto* made = new UIWizard;
+        if (UIWizard::current() == made)
+            UIWizard::setCurrent(nullptr);
+        static_cast<void>(made->loadDescriptionText(UCrossHairPreference::kTemplateText));
+        return made;
+    }();
+    return wizard;
+}
 } // namespace
+
+const char* const UCrossHairPreference::kTemplateText =
+    R"(<template name="CrossHairCursorPreference" title="Cross Hair Cursor">
+  <col margin="8" spacing="0,0,6,6">
+    <checkbox name="enabled" title="Use Cross Hair Cursor" size="0,0,220,20"/>
+    <row spacing="0,0,6,6">
+      <label title="Mask Width" size="0,0,90,20"/>
+      <edit name="maskWidth" size="0,0,40,20" style="border"/>
+    </row>
+    <row spacing="0,0,6,6">
+      <label title="Mask Colour" size="0,0,90,20"/>
+      <view name="maskColor" size="0,0,40,20"/>
+    </row>
+    <row spacing="0,0,6,6">
+      <label title="Line Colour" size="0,0,90,20"/>
+      <view name="lineColor" size="0,0,40,20"/>
+    </row>
+    <checkbox name="lineStyle" title="Dashed Line" size="0,0,220,20"/>
+  </col>
+</template>
+)";
 
 // ---- MaskWidthValue ----
 
@@ -177,12 +215,27 @@ UView* UCrossHairPreference::createView(const URect& frame)
     ViewTemplateBuilder* builder = ViewTemplateBuilder::get();
     UView* view = builder ? builder->buildView(kTemplate, controller) : nullptr;
     if (!view)
+        view = UIViewBuilder(*builtInWizard()).buildTemplate(String(kTemplate).text8(), controller);
+    if (!view)
         return nullptr;
     updateValues();
     Rect at = view->getFrame();
     at.offset(frame.left - at.left, frame.top - at.top);
     view->setFrame(at, false);
     return view;
+}
+
+UView* UCrossHairPreference::PageController::createView(UIElement* element, UIWizard*)
+{
+    if (!element)
+        return nullptr;
+    const bool mask = element->getName().equals8("maskColor");
+    if (!mask && !element->getName().equals8("lineColor"))
+        return nullptr;
+    // Made on request, like every value of the page.
+    page.findValue(mask ? "maskColor" : "lineColor");
+    return new UColorCell(element->getRect(), page.colorValue(mask ? kMaskColor : kLineColor), UColorCell::kOutline,
+                          0);
 }
 
 void UCrossHairPreference::storeToDefaults()

@@ -6,7 +6,9 @@
 // "enabled", "maskWidth", "maskColor", "lineColor" and "lineStyle"; the
 // page applies them to the settings, stores them in the defaults group
 // "UCrossHairCursor" and as attributes, and toggles the cross-hair from the
-// command "Preferences"/"Tools - Use Cross Hair Cursor".
+// command "Preferences"/"Tools - Use Cross Hair Cursor". A skin without the
+// template gets the built-in one (kTemplateText), whose colour views
+// ("maskColor", "lineColor") are colour cells made by the page.
 //
 // MaskWidthValue shows a mask width w (1 to 3) as the band's full width
 // 2w - 1 (1, 3, 5) and reads such a text back.
@@ -45,6 +47,8 @@ public:
     static constexpr const char* kCommandCategory = "Preferences";
     static constexpr const char* kCommandName = "Tools - Use Cross Hair Cursor";
     static constexpr const char* kDefaultsGroup = "UCrossHairCursor";
+    // The page's template for skins that have none.
+    static const char* const kTemplateText;
 
     // Handles the toggle command while it lives.
     UCrossHairPreference();
@@ -58,7 +62,8 @@ public:
     void resetToDefault() override;
     // The values to the shared settings.
     void apply() override;
-    // The template "CrossHairCursorPreference" at the frame; null without.
+    // The template "CrossHairCursorPreference" of the skin, else the
+    // built-in one, at the frame; null when neither builds.
     UView* createView(const URect& frame) override;
     void storeToDefaults() override;
     void loadFromDefaults() override;
@@ -79,6 +84,8 @@ private:
     public:
         explicit PageController(UCrossHairPreference& page) : page(page) {}
         UValue* findValue(const char* name) override { return page.findValue(name); }
+        // Colour cells for the colour values' views.
+        UView* createView(UIElement* element, UIWizard* builder) override;
 
     private:
         UCrossHairPreference& page;

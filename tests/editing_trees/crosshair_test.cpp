@@ -10,9 +10,15 @@
 #include "editing/trees/geditcontroller.h"
 #include "editing/trees/ucrosshairpreference.h"
 #include "files/fattributes.h"
+#include "ui/controls/ucolorcell.h"
+#include "ui/controls/ucontrol.h"
 #include "tests/ui_values/viewtesthost.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
 
 namespace
 {
@@ -111,6 +117,42 @@ TEST(CrossHairTest, ThePageAppliesItsValuesAndRestoresThemFromAttributes)
     EXPECT_EQ(getLineStyle(), 0);
 }
 // The pages the editors add to the program's preferences.
+// Without a skin template the page is built from its own: the check box,
+// the mask width as the band's full width and the two colours, each bound
+// to the page's values. Written as "crosshair_page.png".
+TEST(CrossHairTest, ThePageShowsItsBuiltInTemplateWithoutASkin)
+{
+    SettingsGuard guard;
+    setMaskColor(0xff8000);
+    SharedRef<UCrossHairPreference> page(new UCrossHairPreference());
+    ViewTestHost host(260, 170);
+    UView* view = page->createView(URect(4, 6, 260, 170));
+    ASSERT_NE(view, nullptr);
+    host.add(view);
+    host.runIdle();
+    EXPECT_EQ(view->getFrame().left, 4);
+    EXPECT_EQ(view->getFrame().top, 6);
+
+    std::vector<UColorCell*> cells;
+    std::vector<UValue*> bound;
+    std::function<void(UView*)> collect = [&](UView* at)
+    {
+        if (auto* cell = dynamic_cast<UColorCell*>(at))
+            cells.push_back(cell);
+        if (auto* control = dynamic_cast<UControl*>(at))
+            bound.push_back(control->getValueObject());
+        for (UView* sub : at->getSubViews())
+            collect(sub);
+    };
+    collect(view);
+    ASSERT_EQ(cells.size(), 2u);
+    EXPECT_EQ(cells[0]->getColor().packed(), 0xff8000u);
+    EXPECT_EQ(cells[1]->getColor().packed(), defaultLineColor());
+    for (const char* name : {"enabled", "maskWidth", "maskColor", "lineColor", "lineStyle"})
+        EXPECT_NE(std::find(bound.begin(), bound.end(), page->findValue(name)), bound.end()) << name;
+    host.writePng(u"crosshair_page.png");
+}
+
 TEST(CrossHairTest, TheCrossHairAndToolboxPreferencesJoinTheManager)
 {
     SettingsGuard guard;

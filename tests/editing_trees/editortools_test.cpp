@@ -10,6 +10,7 @@
 #include "tests/ui_values/scriptedmousedesktop.h"
 #include "editing/commands/gcommandmanager.h"
 #include "editing/trees/selectionmovefeedback.h"
+#include "ui/graphics/uoffscreen.h"
 #include "ui/shell/udragpack.h"
 #include "ui/shell/umenu.h"
 #include "ui/values/uintvalue.h"
@@ -308,10 +309,21 @@ TEST(EditorToolsTest, TheMoveFeedbackOutlinesTheSelectionWhereItWouldLand)
     const std::int32_t left = drawn.left + 2;
     EXPECT_GT(inkDown(left, drawn.top + 2, drawn.bottom - 2), 5);
     EXPECT_EQ(drawn.width() - 4, 60);
+    // A move repaints the old place and draws the outline at the new one,
+    // in one pass through the shared back buffer.
+    ASSERT_GT(UOffscreen::sharedBitmapSize().x, 0);
+    Point further(190, 130);
+    e.viewer->localToScreen(further);
+    feedback.over(*pack, e.viewer, further);
+    const Rect moved = feedback.getDrawnRect();
+    ASSERT_GT(moved.left, drawn.left + 10);
+    EXPECT_EQ(inkDown(left, drawn.top + 2, drawn.bottom - 2), 0);
+    EXPECT_GT(inkDown(moved.left + 2, moved.top + 2, moved.bottom - 2), 5);
+    EXPECT_EQ(UOffscreen::sharedOffscreenCount(), 0);
     e.host.writePng(u"editor_move_feedback.png");
     ViewDesktop::get().setMouseState(0, UView::kLeftButton, 0);
     feedback.leave(*pack, e.viewer);
     ViewDesktop::get().setMouseState(0, 0, 0);
-    EXPECT_EQ(inkDown(left, drawn.top + 2, drawn.bottom - 2), 0);
+    EXPECT_EQ(inkDown(moved.left + 2, moved.top + 2, moved.bottom - 2), 0);
 }
 } // namespace

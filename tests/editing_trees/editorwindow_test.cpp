@@ -2,17 +2,25 @@
 // toolbar and the unit's content, its title, its size limits, and the
 // window the controller finds again.
 
+#include "base/fmessage.h"
 #include "base/sharedref.h"
 #include "tests/editing_trees/editortesting.h"
+#include "editing/trees/gtool.h"
 #include "editing/trees/gtoolbutton.h"
 #include "editing/trees/gtoolpanel.h"
 #include "editing/trees/gtoolpopup.h"
 #include "ui/controls/uradiogroup.h"
+#include "ui/values/ukeycode.h"
 #include "ui/values/uvalue.h"
+#include "ui/shell/udocwindow.h"
+#include "ui/shell/upanel.h"
 #include "ui/shell/uwindow.h"
 #include "windowtest.h"
 
 #include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -50,6 +58,98 @@ TEST_F(EditorWindowTest, TheWindowCarriesTheUnitsTitleToolbarAndViewer)
     idle();
     window->release();
 }
+// The unit's identity names the window's settings, on a window the
+// controller makes and on one it is put into; a resize reaches the
+// controller's hook with the old and the new size.
+TEST_F(EditorWindowTest, TheWindowTakesTheUnitsIdentityAndResizesReachTheHook)
+{
+    class SizedController : public GEditController
+    {
+    public:
+        void windowSized(const Rect& oldSize, const Rect& newSize) override
+        {
+            sizes.emplace_back(oldSize, newSize);
+        }
+        std::vector<std::pair<Rect, Rect>> sizes;
+    };
+    class NamedUnit : public BoxUnit
+    {
+    public:
+        bool getWindowIdentity(String& name, std::int32_t* number) override
+        {
+            name.assign(u"Box Editor");
+            *number = 7;
+            return true;
+        }
+    };
+    SharedRef<SizedController> controller(new SizedController());
+    controller->addUnit(new NamedUnit());
+    UWindow* window = controller->createWindow(Rect(40, 50, 340, 280), UWindow::kTitle | UWindow::kSizable);
+    ASSERT_NE(window, nullptr);
+    window->addRef();
+    window->show();
+    EXPECT_STREQ(window->getSettingsName().text8(), "Box Editor");
+    EXPECT_EQ(window->getSettingsVersion(), 7);
+
+    Rect before;
+    window->getSizeRect(before);
+    window->setSize(Point(before.width() + 40, before.height() + 20));
+    ASSERT_EQ(controller->sizes.size(), 1u);
+    EXPECT_EQ(controller->sizes[0].first, before);
+    EXPECT_EQ(controller->sizes[0].second.width(), before.width() + 40);
+
+    SharedRef<UPanel> other(new UPanel(Rect(0, 0, 100, 100), UWindow::kTitle, u""));
+    FMessage windowized("Windowized");
+    windowized.setObject("Window", other.get(), false);
+    EXPECT_EQ(controller->receiveMessage(&windowized), 1);
+    EXPECT_TRUE(other->getTitle().equals16(u"Boxes"));
+    EXPECT_STREQ(other->getSettingsName().text8(), "Box Editor");
+    EXPECT_EQ(other->getSettingsVersion(), 7);
+    window->close();
+    idle();
+    window->release();
+}
+
+// Shift and Ctrl reach the tool's modifier word only in the window the
+// events go to.
+TEST_F(EditorWindowTest, ModifierKeysReachTheToolOnlyInTheEventWindow)
+{
+    SharedRef<GEditController> controller(new GEditController());
+    auto* unit = new BoxUnit();
+    controller->addUnit(unit);
+    UWindow* window = controller->createWindow(Rect(40, 50, 340, 280), UWindow::kTitle);
+    ASSERT_NE(window, nullptr);
+    window->addRef();
+    window->show();
+    GTool* tool = unit->viewer->getTool();
+    ASSERT_NE(tool, nullptr);
+    auto key = [&](std::uint8_t code, bool down)
+    {
+        UKeyCode k(0, code, 0);
+        if (down)
+        {
+            unit->viewer->onKeyDown(k);
+        }
+        else
+        {
+            unit->viewer->onKeyUp(k);
+        }
+    };
+    desktop().setMouseWindow(window);
+    key(UKeyCode::kShiftKey, true);
+    EXPECT_EQ(tool->getModifiers(), UKeyCode::kShift);
+    desktop().setMouseWindow(nullptr);
+    key(UKeyCode::kCtrlKey, true);
+    key(UKeyCode::kShiftKey, false);
+    EXPECT_EQ(tool->getModifiers(), UKeyCode::kShift);
+    desktop().setMouseWindow(window);
+    key(UKeyCode::kShiftKey, false);
+    EXPECT_EQ(tool->getModifiers(), 0);
+    window->close();
+    idle();
+    window->release();
+}
+
 // The popup of the tools: a row of four cells for four tools; choosing a
 // button selects its tool in the editor.
 TEST_F(EditorWindowTest, ThePopupsButtonsSelectTheTool)
@@ -108,10 +208,13 @@ public:
     std::int32_t told = 0;
 };
 
-// The palette of a tool's options: one switch per option; a switch sets
-// the tool's option and tells the listener; one palette per tool.
+// The palette of a tool's options: one switch per option and a hidden one
+// that stands for none; a switch sets the tool's option and tells the
+// listener; one palette per tool, a child of the front document window.
 TEST_F(EditorWindowTest, ThePaletteSetsTheToolsOptionOncePerTool)
 {
+    auto* document = new UDocWindow(Rect(10, 10, 300, 200), UWindow::kTitle, u"Document");
+    document->show();
     SharedRef<GSelectTool> tool(new GSelectTool(nullptr, true));
     tool->addOption(u"Objects", 10, nullptr, nullptr);
     tool->addOption(u"Points", 20, nullptr, nullptr);
@@ -122,15 +225,35 @@ TEST_F(EditorWindowTest, ThePaletteSetsTheToolsOptionOncePerTool)
     ASSERT_NE(panel, nullptr);
     tool->openOptionsPanel(listener.get());
     EXPECT_EQ(tool->getOptionsPanel(), panel);
+    EXPECT_EQ(panel->getParentWindow(), document);
     URadioGroup* group = panel->getGroup();
-    ASSERT_EQ(group->getSubViews().size(), 3u);
+    ASSERT_EQ(group->getSubViews().size(), 4u);
+    const Rect shown(0, 0, group->getWidth(), group->getHeight());
+    EXPECT_FALSE(group->getSubViews()[3]->getFrame().overlaps(shown));
     auto* second = static_cast<UControl*>(group->getSubViews()[1]);
     second->getValueObject()->editIntValue(1);
     idle();
     EXPECT_EQ(tool->getCurrentOption(), 20);
     EXPECT_EQ(listener->told, 1);
+    // Without a selected option no shown switch is on.
+    auto onCount = [&]
+    {
+        std::int32_t on = 0;
+        for (std::size_t i = 0; i < 3; ++i)
+            on += static_cast<UControl*>(group->getSubViews()[i])->getValueObject()->getValue() != 0 ? 1 : 0;
+        return on;
+    };
+    panel->selectCurrentOption(false);
+    idle();
+    EXPECT_EQ(onCount(), 0);
+    panel->selectCurrentOption(true);
+    idle();
+    EXPECT_EQ(onCount(), 1);
+    EXPECT_NE(second->getValueObject()->getValue(), 0);
     tool->closeOptionsPanel();
     idle();
     EXPECT_EQ(tool->getOptionsPanel(), nullptr);
+    document->close();
+    idle();
 }
 } // namespace

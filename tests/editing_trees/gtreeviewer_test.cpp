@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "base/sharedref.h"
+#include "ui/graphics/ufont.h"
 
 #include <functional>
 #include <vector>
@@ -75,6 +76,31 @@ TEST(GTreeViewerTest, TheClientNeverBecomesSmallerThanItsContainer)
     EXPECT_EQ(f.viewer->getWidth(), 300);
     EXPECT_EQ(f.viewer->getHeight(), 400);
     container->release();
+}
+
+// Sizing keeps the names' widths from one time to the next: a renamed
+// entry and another font must still be measured anew.
+TEST(GTreeViewerTest, TheContentWidthFollowsRenamesAndTheEntryFont)
+{
+    ViewerFixture f;
+    f.informer->getAppearance().setFont(UFont(UFont::kHelveticaFace, 12));
+    f.viewer->setFrame(Rect(0, 0, 10, 10), false);
+    f.viewer->sizeToContent(true, true);
+    const std::int32_t narrow = f.viewer->getWidth();
+    ASSERT_TRUE(f.c->setTitle(u"C with a name much longer than the others"));
+    f.viewer->sizeToContent(true, true);
+    const std::int32_t wide = f.viewer->getWidth();
+    EXPECT_GT(wide, narrow);
+    ASSERT_TRUE(f.c->setTitle(u"C"));
+    f.viewer->sizeToContent(true, true);
+    EXPECT_EQ(f.viewer->getWidth(), narrow);
+
+    f.informer->getAppearance().setFont(UFont(UFont::kHelveticaFace, 40));
+    f.viewer->sizeToContent(true, true);
+    EXPECT_GT(f.viewer->getWidth(), narrow);
+    f.informer->getAppearance().setFont(UFont(UFont::kHelveticaFace, 12));
+    f.viewer->sizeToContent(true, true);
+    EXPECT_EQ(f.viewer->getWidth(), narrow);
 }
 
 TEST(GTreeViewerTest, UpDownHomeAndEndMoveTheFocusWithinTheRows)

@@ -131,6 +131,32 @@ TEST(GTreeViewerEditTest, AskingToRenameDoesNotStartTheRename)
     host.window().removeAllViews();
 }
 
+// Opening, closing or climbing by key ends an open rename first.
+TEST(GTreeViewerEditTest, StepKeysEndTheRename)
+{
+    struct Case
+    {
+        const char* name;
+        std::uint8_t code;
+        char16_t character;
+    };
+    for (const Case& c : {Case{"Left", UKeyCode::kLeft, 0}, Case{"Right", UKeyCode::kRight, 0},
+                          Case{"plus", 0, u'+'}, Case{"minus", 0, u'-'}})
+    {
+        SCOPED_TRACE(c.name);
+        ViewTestHost host(200, 150);
+        ViewerFixture f;
+        f.viewer->addRef();
+        host.add(f.viewer);
+        f.select(u"B");
+        ASSERT_EQ(command(f.viewer, "Edit", "Rename", true), 1);
+        ASSERT_NE(f.viewer->getEditControl(), nullptr);
+        f.key(c.code, 0, c.character);
+        EXPECT_EQ(f.viewer->getEditControl(), nullptr);
+        host.window().removeAllViews();
+    }
+}
+
 TEST(GTreeViewerEditTest, ANewFolderIsUndoableAndOpenForItsName)
 {
     DefaultHistory history;
