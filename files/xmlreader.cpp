@@ -510,7 +510,10 @@ bool XmlReader::readAttribute(const char* token, std::int32_t length, CmArray& a
 
 void XmlReader::returnToPool(CmArray& attributes)
 {
-    for (std::int32_t i = 0; i < attributes.count(); ++i)
+    // Last first, so that the next tag takes back the first attribute for
+    // its first attribute, and so on: tags of a kind repeat their names in
+    // order, and an attribute's texts then mostly fit the buffers it holds.
+    for (std::int32_t i = attributes.count() - 1; i >= 0; --i)
     {
         CmObject* attribute = attributes.at(i);
         if (!attributePool.add(attribute))

@@ -89,6 +89,16 @@ private:
         FXmlAttribute* attribute;
     };
     static constexpr std::int32_t kIndexed = 16;
+    // One of 64 bits for a name, from its first two letters (the
+    // terminator of a shorter name counts as one).
+    [[nodiscard]] static std::uint64_t nameBit(const char* name)
+    {
+        const auto first = static_cast<std::uint8_t>(name[0]);
+        const auto second = first ? static_cast<std::uint8_t>(name[1]) : 0u;
+        return std::uint64_t{1} << ((first * 7u + second) & 63u);
+    }
     mutable Named index[kIndexed] = {};
+    // The bits of the indexed names.
+    mutable std::uint64_t indexedNames = 0;
     mutable std::int32_t indexedCount = -1;
 };
