@@ -419,7 +419,12 @@ bool XmlReader::skipElement()
 
 void XmlReader::readStartTag(const char* name, void* user)
 {
-    CmArray attributes(0, 10);
+    // One array per nesting of parse, reused from tag to tag: a handler that
+    // reads its content runs a nested parse, whose tags use the next one.
+    const auto level = static_cast<std::size_t>(parseDepth);
+    while (tagAttributes.size() <= level)
+        tagAttributes.push_back(std::make_unique<CmArray>(0, 10));
+    CmArray& attributes = *tagAttributes[level];
     char token[kTokenSize + 1];
     std::int32_t length = 0;
     bool empty = false;
@@ -478,24 +483,26 @@ bool XmlReader::readAttribute(const char* token, std::int32_t length, CmArray& a
     const std::int32_t valueLength = static_cast<std::int32_t>(token + length - valueStart) - 2;
     if (valueLength < 0 || valueLength > kMaxValueLength)
         return false;
-    char value[kMaxValueLength + 1];
-    std::memcpy(value, valueStart + 1, static_cast<std::size_t>(valueLength));
-    value[valueLength] = 0;
-    bool high = false;
-    decodeEntities(value, &high, (flags & kMacEntities) != 0);
-
     FXmlAttribute* attribute = nullptr;
     if (attributePool.count() > 0)
     {
         attribute = static_cast<FXmlAttribute*>(attributePool.at(attributePool.count() - 1));
         attributePool.removeAt(attributePool.count() - 1);
-        attribute->name.assign8(token, nameLength, false);
-        attribute->value.assign8(value);
     }
     else
-    {
         attribute = new FXmlAttribute;
-        attribute->name.assign8(token, nameLength, false);
+    attribute->name.assign8(token, nameLength, false);
+    // Most values hold no reference: they are taken as they stand.
+    const char* quoted = valueStart + 1;
+    bool high = false;
+    if (!std::memchr(quoted, '&', static_cast<std::size_t>(valueLength)))
+        attribute->value.assign8(quoted, valueLength, false);
+    else
+    {
+        char value[kMaxValueLength + 1];
+        std::memcpy(value, quoted, static_cast<std::size_t>(valueLength));
+        value[valueLength] = 0;
+        decodeEntities(value, &high, (flags & kMacEntities) != 0);
         attribute->value.assign8(value);
     }
     if ((flags & kAnsiValues) != 0 && high)

@@ -20,6 +20,8 @@
 #include "base/fstring.h"
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 class FStream;
 class String;
@@ -190,6 +192,8 @@ private:
     CmBuffer readBuffer;
     CmStack elementStack;
     CmArray attributePool{0, 10};
+    // The attributes of the tag being read, one array per nesting of parse.
+    std::vector<std::unique_ptr<CmArray>> tagAttributes;
     std::uint32_t flags = 0;
     std::uint32_t codePage = 0;
 };

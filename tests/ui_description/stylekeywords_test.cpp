@@ -36,6 +36,21 @@ TEST(StyleKeywords, ChoiceTakesTableOrderNotTextOrder)
     EXPECT_EQ(static_cast<std::int64_t>(parseStyleChoice("solidrect", styletables::decor)), -1);
 }
 
+// Answers are remembered per table and per kind of lookup: asking the same
+// text again, of another table or the other way, must not give the last
+// answer.
+TEST(StyleKeywords, RepeatedTextsAnswerForEachTableAndLookup)
+{
+    for (std::int32_t round = 0; round < 2; ++round)
+    {
+        EXPECT_EQ(parseStyleFlags("push on", styletables::switchMode), 0x2u);
+        EXPECT_EQ(parseStyleChoice("push on", styletables::switchMode), 0x0u);
+        EXPECT_EQ(parseStyleFlags("left top", styletables::attach), 0x300u);
+        EXPECT_EQ(parseStyleFlags("left top", styletables::justification), 0x11u);
+        EXPECT_EQ(parseStyleFlags("left top", styletables::attach.first(1)), 0x100u);
+    }
+}
+
 TEST(StyleKeywords, FlagsBackToText)
 {
     String text;

@@ -6,6 +6,7 @@
 #include "files/fxmlattribute.h"
 #include "ui/description/descriptionservices.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -128,8 +129,14 @@ void UIAttributeList::copyFromAttributes(const CmArray& other)
     removeAll();
     indexedCount = -1;
     setOwnership(kNotOwning);
-    for (std::int32_t i = 0; i < other.count(); ++i)
-        add(other.at(i));
+    const std::int32_t total = other.count();
+    if (total > size() && !reallocate(total))
+        return;
+    // Every tag passes here: the pointers are copied as one run. A list that
+    // does not own its attributes retains none of them.
+    CmObject* const* run = other.elementRun();
+    std::copy(run, run + total, items);
+    elementCount = total;
 }
 
 UIAttributeList* UIAttributeList::cloneList() const
@@ -146,28 +153,22 @@ FXmlAttribute* UIAttributeList::attributeAt(std::int32_t index) const
     return static_cast<FXmlAttribute*>(at(index));
 }
 
-FXmlAttribute* UIAttributeList::find(const char* name) const
+void UIAttributeList::indexNames() const
 {
     const std::int32_t total = count();
-    if (indexedCount != total)
-    {
-        indexedNames = 0;
-        for (std::int32_t i = 0; i < total && i < kIndexed; ++i)
-        {
-            FXmlAttribute* attribute = attributeAt(i);
-            index[i] = Named{attribute ? attribute->name.text8() : "", attribute};
-            indexedNames |= nameBit(index[i].name);
-        }
-        indexedCount = total;
-    }
-    // An element reader asks for every attribute its kind knows, and most
-    // are absent: their bit alone answers.
-    if (total <= kIndexed && (indexedNames & nameBit(name)) == 0)
-        return nullptr;
+    indexedNames = 0;
     for (std::int32_t i = 0; i < total && i < kIndexed; ++i)
-        if (index[i].attribute && index[i].name[0] == name[0] && std::strcmp(index[i].name, name) == 0)
-            return index[i].attribute;
-    for (std::int32_t i = kIndexed; i < total; ++i)
+    {
+        FXmlAttribute* attribute = attributeAt(i);
+        index[i] = Named{attribute ? attribute->name.text8() : "", attribute};
+        indexedNames |= nameBit(index[i].name);
+    }
+    indexedCount = total;
+}
+
+FXmlAttribute* UIAttributeList::findBeyondIndex(const char* name) const
+{
+    for (std::int32_t i = kIndexed; i < count(); ++i)
     {
         FXmlAttribute* attribute = attributeAt(i);
         if (attribute && std::strcmp(attribute->name.text8(), name) == 0)
