@@ -175,6 +175,19 @@ void FAttributeValue::setWideString(const char16_t* text, bool byReference)
     payload.pointer = byReference ? static_cast<void*>(const_cast<char16_t*>(text)) : new CmString(text);
 }
 
+void FAttributeValue::takeString(String& text)
+{
+    const bool wide = text.isWideString();
+    CmString* owned = ownedString();
+    if (!owned)
+        owned = new CmString;
+    else
+        payload.pointer = nullptr; // kept across assignType's clear
+    assignType(static_cast<std::uint16_t>(kText | (wide ? kWide : 0)));
+    owned->take(text);
+    payload.pointer = owned;
+}
+
 void FAttributeValue::setPointer(void* pointer)
 {
     assignType(kPointer);
@@ -362,6 +375,11 @@ bool FAttributeValue::readBinary(FObjectArchive& archive)
 FStringIDAttribute::FStringIDAttribute(const char* name, std::uint16_t marks)
     : FAttributeValue(marks), name(name)
 {
+}
+
+FStringIDAttribute::FStringIDAttribute(String& name, std::uint16_t marks) : FAttributeValue(marks)
+{
+    this->name.take(name);
 }
 
 bool FStringIDAttribute::isEqual(const CmObject* other) const

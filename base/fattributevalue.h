@@ -78,6 +78,9 @@ public:
     // byReference, the caller's pointer, which must outlive the value.
     void setString(const char* text, bool byReference);
     void setWideString(const char16_t* text, bool byReference);
+    // Takes over the characters of text (which becomes empty) as an owned
+    // text of its width; readers hand over what they read without a copy.
+    void takeString(String& text);
     // A pointer the value never frees and never stores.
     void setPointer(void* pointer);
     void* getPointer() const;
@@ -150,6 +153,9 @@ public:
     DECLARE_CMOBJECT_CLASS(FStringIDAttribute, FAttributeValue)
 
     explicit FStringIDAttribute(const char* name = nullptr, std::uint16_t marks = 0);
+    // Takes over the characters of name (which becomes empty) in the width
+    // it has: a reader that holds the name already copies nothing.
+    explicit FStringIDAttribute(String& name, std::uint16_t marks = 0);
     FStringIDAttribute(const FStringIDAttribute& other) = default;
 
     const FString& getName() const { return name; }

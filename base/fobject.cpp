@@ -8,6 +8,8 @@
 
 #include <cstring>
 
+#include <malloc.h>
+
 namespace
 {
 
@@ -31,9 +33,23 @@ struct SingletonRegistry
 // destroyed after every global): FObject's ID and the singletons' registry
 // exist before the first class registers, and the singletons are released
 // only once all globals are gone.
+//
+// It also sets up the C heap for the object model. Framework data lives in
+// many small objects made and freed in bulk (a settings tree read from a
+// file, a tree view's entries, a document's values). With the C library's
+// fast bins every such block, once freed, waits unmerged, and the next large
+// request or large free walks all of them to merge them: freeing a tree of a
+// million objects and reading the next one touched every freed block again,
+// which doubled the cost of reading an attribute file. Without fast bins a
+// freed block merges with its free neighbours at once, and small requests
+// are still served from the per-thread caches.
 struct ObjectModelLifetime
 {
-    ObjectModelLifetime() { objectIid.generate(); }
+    ObjectModelLifetime()
+    {
+        mallopt(M_MXFAST, 0);
+        objectIid.generate();
+    }
     ~ObjectModelLifetime() { FObject::deleteSingletons(); }
 
     SingletonRegistry singletons;

@@ -104,6 +104,8 @@ const MetaClass* FObjectStreamArchive::readClass(std::int32_t& marker, std::uint
         const std::unique_ptr<char[]> name(stream->readStr8());
         if (!name)
             return nullptr;
+        if (classFilter && !classFilter(name.get()))
+            return fail(kWrongClass), nullptr;
         MetaClass* metaClass = ClassFactory::instance()->findByName(name.get());
         if (!stream->readInt16(version))
             return fail(kEntryUnreadable), nullptr;

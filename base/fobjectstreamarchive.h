@@ -57,6 +57,13 @@ public:
     // writing), for readBinary implementations that read older layouts.
     std::uint16_t classVersion() const { return currentVersion; }
 
+    // Decides which classes a read may name: a class it refuses ends the
+    // reading with kWrongClass before any object of it is made. For readers
+    // of data from outside that expects only a few classes (the network
+    // messenger).
+    using ClassFilter = bool (*)(const char* className);
+    void setClassFilter(ClassFilter filter) { classFilter = filter; }
+
     // The number given to an object or class already written, 0 when none.
     std::int32_t indexOfObject(const void* address);
     // Gives the address the next number.
@@ -91,6 +98,7 @@ private:
     bool appendEntry(const Entry& entry);
 
     std::uint16_t currentVersion = 0;
+    ClassFilter classFilter = nullptr;
     std::int32_t nextIndex = 1;
     TArray<Entry>* readTable = nullptr;
     CmBTreeDictionary* writeTable = nullptr;

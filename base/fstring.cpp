@@ -303,19 +303,19 @@ bool String::toWideString(std::uint32_t codePage)
     if (data && length() > 0)
     {
         const char* text = static_cast<const char*>(data);
-        const int needed = MultiByteToWideChar(codePage, 0, text, -1, nullptr, 0);
-        if (needed <= 0)
-            return false;
-        auto* wide =
-            static_cast<char16_t*>(std::malloc((static_cast<std::size_t>(needed) + 1) * sizeof(char16_t)));
+        // A byte never gives more than one 16-bit unit, so the bytes' count
+        // is room enough and one conversion pass does.
+        const int room = length() + 1;
+        auto* wide = static_cast<char16_t*>(std::malloc(static_cast<std::size_t>(room) * sizeof(char16_t)));
         if (!wide)
             return false;
-        if (MultiByteToWideChar(codePage, 0, text, -1, wide, needed) == 0)
+        const int needed = MultiByteToWideChar(codePage, 0, text, -1, wide, room);
+        if (needed <= 0)
         {
             std::free(wide);
             return false;
         }
-        wide[needed] = 0;
+        wide[needed - 1] = 0;
         std::free(buffer());
         data = wide;
         setWide(true);

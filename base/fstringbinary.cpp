@@ -104,33 +104,67 @@ bool String::read(FStreamer& streamer)
     if (size < 1)
         return true;
 
-    auto* bytes = static_cast<char*>(std::malloc(static_cast<std::size_t>(size) + 1));
+    // Nearly every stored text is short: its bytes are read on the stack,
+    // so that a UTF-8 text is widened into its only allocation.
+    constexpr std::int32_t kShortBytes = 1024;
+    char shortBytes[kShortBytes + 1];
+    const bool isShort = size <= kShortBytes;
+    auto* bytes = isShort ? shortBytes : static_cast<char*>(std::malloc(static_cast<std::size_t>(size) + 1));
     if (!bytes)
         return false;
+    const auto freeBytes = [&] {
+        if (!isShort)
+            std::free(bytes);
+    };
     if (streamer.readRaw(bytes, size) != size)
     {
-        std::free(bytes);
+        freeBytes();
         return false;
     }
 
-    std::int32_t end = size - 1; // the last byte of the content
+    std::int32_t first = 0;       // the first byte of the content
+    std::int32_t last = size - 1; // its last byte
     bool isUtf8 = false;
     if (size > kMarkerBytes)
     {
         if (startsWithMarker(bytes + size - kMarkerBytes))
         {
-            end -= kMarkerBytes;
+            last -= kMarkerBytes;
             isUtf8 = true;
         }
         else if (startsWithMarker(bytes))
         {
-            std::memmove(bytes, bytes + kMarkerBytes, static_cast<std::size_t>(size - kMarkerBytes));
-            end -= kMarkerBytes;
+            first = kMarkerBytes;
             isUtf8 = true;
         }
     }
     // The content normally ends with its terminator; one is added otherwise.
-    bytes[bytes[end] == 0 ? end : end + 1] = 0;
+    bytes[bytes[last] == 0 ? last : last + 1] = 0;
+    const char* content = bytes + first;
+
+    if (isUtf8)
+    {
+        // A byte never gives more than one 16-bit unit.
+        const int room = static_cast<int>(std::strlen(content)) + 1;
+        auto* wide = static_cast<char16_t*>(std::malloc(static_cast<std::size_t>(room) * sizeof(char16_t)));
+        if (wide && MultiByteToWideChar(CP_UTF8, 0, content, -1, wide, room) > 0)
+        {
+            freeBytes();
+            adopt(wide, true);
+            return true;
+        }
+        std::free(wide);
+        // Not convertible: the bytes stay as they are, and the caller learns
+        // that they are not the text that was stored.
+        assign8(content);
+        freeBytes();
+        return false;
+    }
+    if (isShort)
+    {
+        assign8(content);
+        return true;
+    }
     adopt(bytes, false);
-    return isUtf8 ? toWideString(CP_UTF8) : true;
+    return true;
 }

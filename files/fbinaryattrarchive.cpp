@@ -375,7 +375,8 @@ bool FBinaryAttrArchive::read(FAttributes* target)
         return false;
     records.clear();
     pending.clear();
-    bool done = readAttributes(target, 0);
+    refusedClass = false;
+    bool done = readAttributes(target, 0) && !refusedClass;
     // The tables hold references of their own: a set dropped on the way
     // takes its records and mentions with it.
     for (FXmlReference* mention : pending)
@@ -409,6 +410,8 @@ bool FBinaryAttrArchive::readAttributes(FAttributes* target, std::int32_t depth)
         // of looping over a stream that has nothing left.
         if (!name.read(*stream) || !stream->readInt16(type))
             return false;
+        // Plain values take the name and text as read: the reader copies
+        // neither into the value.
         const char* key = name.text8();
         switch (type)
         {
@@ -417,7 +420,9 @@ bool FBinaryAttrArchive::readAttributes(FAttributes* target, std::int32_t depth)
             std::int64_t value = 0;
             if (!stream->readInt64(value))
                 return false;
-            target->list.setInt(key, value, kAppend);
+            auto* element = new FStringIDAttribute(name);
+            element->setInt64(value);
+            target->list.add(element);
             break;
         }
         case FAttributeValue::kFloat:
@@ -425,7 +430,9 @@ bool FBinaryAttrArchive::readAttributes(FAttributes* target, std::int32_t depth)
             double value = 0;
             if (!stream->readDouble(value))
                 return false;
-            target->list.setFloat(key, value, kAppend);
+            auto* element = new FStringIDAttribute(name);
+            element->setDouble(value);
+            target->list.add(element);
             break;
         }
         case FAttributeValue::kText:
@@ -435,10 +442,9 @@ bool FBinaryAttrArchive::readAttributes(FAttributes* target, std::int32_t depth)
                 return false;
             if (text.isEmpty())
                 break;
-            if (text.isWideString())
-                target->list.setWideString(key, text.text16(), 0, kAppend);
-            else
-                target->list.setString(key, text.text8(), 0, kAppend);
+            auto* element = new FStringIDAttribute(name);
+            element->takeString(text);
+            target->list.add(element);
             break;
         }
         case FAttributeValue::kObject:
@@ -601,9 +607,11 @@ bool FBinaryAttrArchive::readBlock(FAttributes* target, const char* name)
     if (!stream->readInt32(size) || size < 0)
         return false;
     // The block grows as bytes arrive, so a damaged size cannot make the
-    // reader allocate more than the stream holds.
+    // reader allocate more than the stream holds. Trees hold many small
+    // blocks: one that fits a chunk is allocated once, at its size.
     auto* block = new FMemoryStream;
     std::uint8_t chunk[4096];
+    block->reserve(size < static_cast<std::int32_t>(sizeof chunk) ? size : sizeof chunk);
     for (std::int32_t left = size; left > 0;)
     {
         const std::int32_t wanted = left < static_cast<std::int32_t>(sizeof chunk) ? left : sizeof chunk;
@@ -614,8 +622,7 @@ bool FBinaryAttrArchive::readBlock(FAttributes* target, const char* name)
         }
         left -= wanted;
     }
-    // A memory stream grows in steps of 4096 bytes; trees hold many small
-    // blocks, which would otherwise keep a whole step each.
+    // A larger block grew in steps of 4096 bytes and keeps no slack.
     block->shrinkToFit();
     block->rewind();
     return target->list.setObject(name, block, FAttributeList::kOwned, kAppend);
@@ -627,6 +634,11 @@ FXmlInstance* FBinaryAttrArchive::readRecord(std::int32_t depth)
     std::int64_t id = 0;
     if (!className.read(*stream) || !stream->readInt64(id))
         return nullptr;
+    if (classFilter && !classFilter(className.text8()))
+    {
+        refusedClass = true;
+        return nullptr;
+    }
     FAttributes* set = readSet(depth);
     if (!set)
         return nullptr;
@@ -650,7 +662,7 @@ FXmlReference* FBinaryAttrArchive::readMention()
 bool FBinaryAttrArchive::readArchivedObjects(FAttributes* target, const char* name)
 {
     std::int32_t count = 0;
-    if (!objectArchive || !stream->readInt32(count))
+    if (!objectArchive || classFilter || !stream->readInt32(count))
         return false;
     auto* items = new FObjectList(true);
     target->list.setObject(name, items, FAttributeList::kOwned, kAppend);
@@ -685,7 +697,7 @@ bool FBinaryAttrArchive::readArchivedObjects(FAttributes* target, const char* na
 
 bool FBinaryAttrArchive::readArchivedObject(FAttributes* target, const char* name)
 {
-    if (!objectArchive)
+    if (!objectArchive || classFilter)
         return false;
     CmObject* object = objectArchive->readContainedObject(nullptr);
     const std::int32_t status = objectArchive->status();
@@ -704,6 +716,12 @@ CmObject* FBinaryAttrArchive::readNamedClassObject(std::int32_t depth, bool& cla
     classRead = className.read(*stream);
     if (!classRead)
         return nullptr;
+    if (classFilter && !classFilter(className.text8()))
+    {
+        refusedClass = true;
+        classRead = false;
+        return nullptr;
+    }
     FAttributes* set = readSet(depth);
     if (!set)
         return nullptr;

@@ -56,6 +56,14 @@ public:
     // read stays in target).
     [[nodiscard]] bool read(FAttributes* target);
 
+    // Decides which classes a read may name (an object record or a named
+    // object); the archive objects of codes 1 and 8 are refused whenever a
+    // filter is set. A class it refuses fails the whole read, before any
+    // object of that class is made. For readers of data from outside that
+    // expects only a few classes (remote calls).
+    using ClassFilter = bool (*)(const char* className);
+    void setClassFilter(ClassFilter filter) { classFilter = filter; }
+
 private:
     [[nodiscard]] bool writeAttributes(FAttributes* set);
     // A name in the string binary form.
@@ -102,6 +110,9 @@ private:
     [[nodiscard]] CmObject* readNamedClassObject(std::int32_t depth, bool& classRead);
 
     FObjectArchive* objectArchive;
+    ClassFilter classFilter = nullptr;
+    // A read met a class the filter refuses.
+    bool refusedClass = false;
     // Writing: the block the values go into and what the objects met are
     // written as, while write runs.
     BlockWriter* out = nullptr;

@@ -128,10 +128,12 @@ std::int64_t FMemoryStream::writeRaw(const void* data, std::int64_t count)
         const auto blockStart = reinterpret_cast<std::uintptr_t>(memory);
         const bool fromOwnBlock = memory && from >= blockStart && from < blockStart + allocatedSize;
         const std::int64_t end = position + count;
-        if (end <= allocatedSize)
-            size = end;
-        else if (!resize(end))
+        if (end > allocatedSize && !growTo(roundUpToStep(end)))
             return 0;
+        // A gap that a seek past the end left reads back as zeros.
+        if (position > size)
+            std::memset(memory + size, 0, static_cast<std::size_t>(position - size));
+        size = end;
         if (fromOwnBlock)
             data = memory + (from - blockStart);
     }
@@ -271,29 +273,42 @@ bool FMemoryStream::resize(std::int64_t newSize)
         position = 0;
         return newSize == 0;
     }
-    if (newSize <= allocatedSize)
-    {
-        size = newSize;
-        return true;
-    }
-    if (newSize > kMaxSize || (memory && !ownsMemory))
+    if (newSize > kMaxSize || (newSize > allocatedSize && !growTo(roundUpToStep(newSize))))
     {
         allocationError = true;
         return false;
     }
-    const std::int64_t target = roundUpToStep(newSize);
-    auto* grown = static_cast<std::uint8_t*>(std::realloc(memory, static_cast<std::size_t>(target)));
+    // Only the bytes that join the data are cleared: they never read back as
+    // leftovers of the heap or of earlier data, and the room beyond the data
+    // costs nothing until it is used.
+    if (newSize > size)
+        std::memset(memory + size, 0, static_cast<std::size_t>(newSize - size));
+    size = newSize;
+    return true;
+}
+
+bool FMemoryStream::reserve(std::int64_t capacity)
+{
+    if (capacity <= allocatedSize)
+        return true;
+    return capacity <= kMaxSize && growTo(capacity);
+}
+
+bool FMemoryStream::growTo(std::int64_t capacity)
+{
+    if (memory && !ownsMemory)
+    {
+        allocationError = true;
+        return false;
+    }
+    auto* grown = static_cast<std::uint8_t*>(std::realloc(memory, static_cast<std::size_t>(capacity)));
     if (!grown)
     {
         allocationError = true;
         return false;
     }
-    // Every byte of an owned block is initialised, so bytes a write skipped
-    // never read back as leftovers of the heap.
-    std::memset(grown + allocatedSize, 0, static_cast<std::size_t>(target - allocatedSize));
     memory = grown;
-    allocatedSize = target;
-    size = newSize;
+    allocatedSize = capacity;
     ownsMemory = true;
     return true;
 }

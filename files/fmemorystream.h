@@ -113,6 +113,10 @@ public:
     // of memory is refused: the stream becomes invalid and keeps its data.
     // True when the data is newSize bytes afterwards.
     bool resize(std::int64_t newSize);
+    // Makes room for capacity bytes without changing the data: a block too
+    // small is reallocated to exactly capacity, so a reader that knows a size
+    // allocates once and keeps no slack. Refused like resize's growth.
+    bool reserve(std::int64_t capacity);
     // Reallocates an owned block to exactly the data size (frees it when the
     // size is 0). False for a borrowed block; a failed reallocation keeps the
     // larger block.
@@ -128,6 +132,10 @@ public:
 private:
     void freeBlock();
     void becomeEmpty();
+    // Reallocates an owned (or no) block to capacity bytes; the bytes past
+    // the data stay uninitialised. A borrowed block or no memory leaves the
+    // stream invalid.
+    bool growTo(std::int64_t capacity);
 
     std::uint8_t* memory = nullptr;
     std::int64_t allocatedSize = 0;

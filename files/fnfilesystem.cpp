@@ -1,14 +1,18 @@
 #include "files/fnfilesystem.h"
 
+#include "base/cmarray.h"
 #include "base/cmcontainer.h"
 #include "base/cmtime.h"
+#include "base/ffiletype.h"
 #include "base/fmessage.h"
 #include "base/fmessenger.h"
 #include "base/onetimeprocedure.h"
 #include "base/sharedref.h"
 #include "files/archivepaths.h"
+#include "files/devicechangewindow.h"
 #include "files/farchivemanager.h"
 #include "files/fdefaultpool.h"
+#include "files/filedialogs.h"
 #include "files/ffilestream.h"
 #include "files/fnfileiterator.h"
 #include "files/fnpath.h"
@@ -1043,13 +1047,27 @@ bool FNFileSystem::moveToRecycleBin(FPath* path)
 
 void FNFileSystem::addVolumeListener(CmObject* listener)
 {
-    if (listener)
-        volumeListeners.add(listener);
+    if (!listener)
+        return;
+    if (volumeListeners.count() == 0)
+    {
+        deviceWindow = std::make_unique<DeviceChangeWindow>();
+        static_cast<void>(deviceWindow->create());
+    }
+    volumeListeners.add(listener);
 }
 
 bool FNFileSystem::removeVolumeListener(CmObject* listener)
 {
-    return volumeListeners.remove(listener);
+    const bool removed = volumeListeners.remove(listener);
+    if (volumeListeners.count() == 0)
+        deviceWindow.reset();
+    return removed;
+}
+
+HWND FNFileSystem::getDeviceWindow() const
+{
+    return deviceWindow ? deviceWindow->getHandle() : nullptr;
 }
 
 bool FNFileSystem::postVolumeMessage(const char* name, const FNPath& rootPath)
@@ -1225,6 +1243,55 @@ std::int32_t FNFileSystem::Face::pathFromText(const char16_t* text, IPath** path
         return E_INVALIDARG;
     *path = (new FNPath(ConstString(text), FPath::kFile))->asInterface();
     return kDone;
+}
+
+std::int32_t FNFileSystem::Face::selectFile(std::int32_t save, const char16_t* title, const FileTypeRecord* type,
+                                            IPath** path)
+{
+    if (!type || !path)
+        return E_INVALIDARG;
+    FFileType fileType;
+    fileType.fromRecord(*type);
+    const ConstString titleText(title ? title : u"");
+    FNPath* chosen = save ? selectFileToSaveOfType(titleText, fileType, nullptr)
+                          : selectFileToOpenOfType(titleText, fileType, nullptr);
+    *path = chosen ? chosen->asInterface() : nullptr;
+    return chosen ? kDone : kFailed;
+}
+
+std::int32_t FNFileSystem::Face::selectFolder(FUnknown*, const char16_t* title, FUnknown* start, IPath** path)
+{
+    if (!path)
+        return E_INVALIDARG;
+    FNPath* startFolder = start ? castToPath(start) : nullptr;
+    if (start && !startFolder)
+        return E_INVALIDARG;
+    FNPath* chosen = ::selectFolder(ConstString(title ? title : u""), startFolder);
+    *path = chosen ? chosen->asInterface() : nullptr;
+    return chosen ? kDone : kFailed;
+}
+
+std::int32_t FNFileSystem::Face::selectFiles(void* request)
+{
+    auto* asked = static_cast<FileSelectionRequest*>(request);
+    if (!asked || !asked->chosen || asked->fileTypeCount < 0 || (asked->fileTypeCount > 0 && !asked->fileTypes))
+        return E_INVALIDARG;
+    FNPath* startFolder = asked->startFolder ? castToPath(asked->startFolder) : nullptr;
+    if (asked->startFolder && !startFolder)
+        return E_INVALIDARG;
+    CmArray types(asked->fileTypeCount, 1);
+    types.setOwnership(CmContainer::kOwning);
+    for (std::int32_t i = 0; i < asked->fileTypeCount; ++i)
+    {
+        auto* type = new FFileType;
+        type->fromRecord(asked->fileTypes[i]);
+        types.add(type);
+    }
+    FileDialogContext context;
+    context.selectorFlags = asked->flags;
+    const std::int32_t count = selectFilesToOpen(ConstString(asked->title ? asked->title : u""), *asked->chosen,
+                                                 &types, asked->typeIndex, startFolder, context);
+    return count > 0 ? kDone : kFailed;
 }
 
 std::int32_t FNFileSystem::Face::folderExists(FUnknown* path)

@@ -21,9 +21,11 @@
 #include "files/ifilesystem.h"
 
 #include <cstdint>
+#include <memory>
 
 class CmContainer;
 class FFileType;
+class DeviceChangeWindow;
 class FNPath;
 class FUrl;
 
@@ -136,12 +138,15 @@ public:
     // defaults pool's load hook reads it, its save hook stores it. Empty
     // until then. Borrowed; main thread.
     FNPath& getGlobalDefaultFolder() { return *globalDefaultFolder; }
-    // Objects that receive "VolMount" and "VolUnmount" messages. This host
-    // sends no device-change broadcasts, so messages come only from
-    // postVolumeMessage. The list holds no references: a listener removes
-    // itself before it goes. Main thread only.
+    // Objects that receive "VolMount" and "VolUnmount" messages, made from
+    // the device-change broadcasts by the hidden window "VelmorantDevWnd"
+    // (devicechangewindow.h), which exists exactly while listeners do, or
+    // posted with postVolumeMessage. The list holds no references: a
+    // listener removes itself before it goes. Main thread only.
     void addVolumeListener(CmObject* listener);
     bool removeVolumeListener(CmObject* listener);
+    // The device-change window; null while no listener is registered.
+    HWND getDeviceWindow() const;
     // Posts a copy of a "VolMount" or "VolUnmount" message with the root
     // path (a copy, owned by the message) under "kRootPath" to each
     // listener, delivered at idle; false for any other name.
@@ -186,19 +191,14 @@ private:
         std::int32_t moveFile(FUnknown* from, FUnknown* to, std::int32_t update) override;
         std::int32_t makeValidName(char16_t* name) override;
         std::int32_t pathFromText(const char16_t* text, IPath** path) override;
-        std::int32_t selectFile(std::int32_t, const char16_t*, const FileTypeRecord*, IPath**) override
-        {
-            return E_NOTIMPL;
-        }
+        std::int32_t selectFile(std::int32_t save, const char16_t* title, const FileTypeRecord* type,
+                                IPath** path) override;
         std::int32_t folderExists(FUnknown* path) override;
         std::int32_t createFolder(FUnknown* path) override;
         std::int32_t getVolumeSerial(FUnknown* path, std::int32_t* serial) override;
-        std::int32_t selectFolder(FUnknown*, const char16_t*, FUnknown*, IPath**) override
-        {
-            return E_NOTIMPL;
-        }
+        std::int32_t selectFolder(FUnknown* unused, const char16_t* title, FUnknown* start, IPath** path) override;
         std::int32_t getFileTime(FUnknown* path, std::int32_t which, FUnknown* time) override;
-        std::int32_t selectFiles(void*) override { return E_NOTIMPL; }
+        std::int32_t selectFiles(void* request) override;
 
     private:
         // The stream of an open call as its IByteStream.
@@ -208,6 +208,7 @@ private:
     };
 
     CmLinkedList volumeListeners;
+    std::unique_ptr<DeviceChangeWindow> deviceWindow;
     FNPath* globalDefaultFolder; // counted
     Face face{*this};
 };

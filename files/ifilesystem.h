@@ -3,13 +3,31 @@
 // IFileSystem: the global file system as other components see it. Paths are
 // passed as any interface of a path object; one that is no native path
 // gives E_INVALIDARG. Results are 0 on success and 1 on failure unless said
-// otherwise. The file dialogs of the interface need the application's file
-// selector, which this program does not have: they answer E_NOTIMPL.
+// otherwise. The file dialogs run the native file system's dialogs
+// (files/filedialogs.h); a cancelled dialog answers 1.
 
 #include "base/ibytestream.h"
 #include "files/ipath.h"
 
 #include <cstdint>
+
+class CmContainer;
+
+// What selectFiles asks for and where the chosen paths go.
+struct FileSelectionRequest
+{
+    const char16_t* title = nullptr;
+    // fileTypeCount records; the one at typeIndex is shown first.
+    const FileTypeRecord* fileTypes = nullptr;
+    std::int32_t fileTypeCount = 0;
+    std::int32_t typeIndex = 0;
+    // Any interface of a native folder path, or null.
+    FUnknown* startFolder = nullptr;
+    // Added to the selector's flags (UFileSelector::kShowNetwork, ...).
+    std::uint32_t flags = 0;
+    // Receives the chosen paths and shares them; must be given.
+    CmContainer* chosen = nullptr;
+};
 
 class IFileSystem : public FUnknown
 {
@@ -36,6 +54,8 @@ public:
     virtual std::int32_t makeValidName(char16_t* name) = 0;
     // A new native path of the text; 0.
     virtual std::int32_t pathFromText(const char16_t* text, IPath** path) = 0;
+    // One file of the type (a save dialog when save is not 0); the chosen
+    // path's IPath with a reference.
     virtual std::int32_t selectFile(std::int32_t save, const char16_t* title, const FileTypeRecord* type,
                                     IPath** path) = 0;
     virtual std::int32_t folderExists(FUnknown* path) = 0;
@@ -47,5 +67,6 @@ public:
     // which: 0 modified, 1 created (E_INVALIDARG otherwise); the time goes
     // to a CmTime object given by any of its interfaces.
     virtual std::int32_t getFileTime(FUnknown* path, std::int32_t which, FUnknown* time) = 0;
+    // request is a FileSelectionRequest; 0 when at least one file was chosen.
     virtual std::int32_t selectFiles(void* request) = 0;
 };

@@ -22,13 +22,23 @@ NServer::~NServer()
 
 bool NServer::listen(std::int32_t backlog)
 {
+    return bindAndListen(backlog, INADDR_ANY);
+}
+
+bool NServer::listenLocal(std::int32_t backlog)
+{
+    return bindAndListen(backlog, INADDR_LOOPBACK);
+}
+
+bool NServer::bindAndListen(std::int32_t backlog, std::uint32_t address)
+{
     if (!socket.isValid())
         return false;
     state = kBinding;
     sockaddr_in local{};
     local.sin_family = AF_INET;
     local.sin_port = htons(static_cast<u_short>(port));
-    local.sin_addr.s_addr = htonl(INADDR_ANY);
+    local.sin_addr.s_addr = htonl(address);
     if (::bind(socket.getHandle(), reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0 ||
         ::listen(socket.getHandle(), backlog) != 0)
     {
@@ -48,6 +58,11 @@ NStream* NServer::accept()
     auto* stream = new NStream(accepted);
     accepted->release();
     return stream;
+}
+
+bool NServer::hasPendingConnection()
+{
+    return socket.isValid() && state == kListening && socket.wait(NSocket::kReadable, -1);
 }
 
 void NServer::close()

@@ -37,8 +37,13 @@ public:
     // Binds every local address at the port and listens. False, with the
     // socket closed (state 3), when either step fails.
     bool listen(std::int32_t backlog);
+    // Binds the loopback address only (127.0.0.1), so that only programs of
+    // this machine can connect; otherwise as listen.
+    bool listenLocal(std::int32_t backlog);
     // One accepted connection as a new connected stream (count 1), or null.
     NStream* accept();
+    // Whether a connection waits to be accepted (looks without waiting).
+    bool hasPendingConnection();
     // Closes the socket; state 3.
     void close();
     // The bound port (stored), 0 when it cannot be queried.
@@ -50,6 +55,8 @@ public:
     std::int32_t getState() const { return state; }
 
 private:
+    // address in host byte order.
+    bool bindAndListen(std::int32_t backlog, std::uint32_t address);
     void resolveBoundAddress();
 
     FString hostName;

@@ -10,11 +10,13 @@
 #include "files/fattributes.h"
 #include "files/translator.h"
 #include "base/mainthread.h"
+#include "ui/description/uiviewelements.h"
 #include "ui/values/ustringvalue.h"
 #include "ui/values/uvalue.h"
 #include "uploader/applicationlink.h"
 #include "uploader/iautomationclient.h"
 #include "uploader/ppresetbank.h"
+#include "uploader/ppresetchoice.h"
 #include "uploader/ppresetchoicevalue.h"
 #include "uploader/psnapshotfilter.h"
 
@@ -645,6 +647,16 @@ std::int32_t PDeviceNode::receiveMessage(FMessage* message)
         if (getParameterName(static_cast<UValue*>(object)->getTag(), *out))
             return 1;
     return -1;
+}
+
+UView* PDeviceNode::ControllerFace::createView(UIElement* element, UIWizard*)
+{
+    auto* control = dynamic_cast<UIControlElement*>(element);
+    String className;
+    if (!control || !control->getName().equals8("Presets") || !control->getClassName(className) ||
+        !className.equals8("PresetChoice"))
+        return nullptr;
+    return new PPresetChoice(control->getRect(), 0, &node);
 }
 
 bool PDeviceNode::ControllerFace::supports(const char* name)

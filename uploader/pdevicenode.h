@@ -223,8 +223,9 @@ private:
         UValue* findValue(const char* name) override { return node.findValue(name); }
         bool supports(const char* name) override;
         IController* getSubController(const char*) override { return nullptr; }
-        // Preset elements wait for the preset choice view.
-        UView* createView(UIElement*, UIWizard*) override { return nullptr; }
+        // The element "Presets" of class "PresetChoice" becomes the node's
+        // preset choice box; other elements are the builder's.
+        UView* createView(UIElement* element, UIWizard* builder) override;
         UView* viewCreated(UView* view, UIElement*) override { return view; }
         void templateViewCreated(UView*, UIElement*) override {}
         void notify(CmObject*, std::int32_t) override {}

@@ -10,11 +10,18 @@
 #include "files/fdefaultpool.h"
 #include "files/translatedtext.h"
 #include "files/useralert.h"
+#include "ui/shell/ubaseview.h"
+#include "ui/shell/udesktop.h"
+#include "ui/shell/udocwindow.h"
+#include "ui/shell/upanel.h"
+#include "ui/values/commandlookup.h"
 #include "uploader/applicationlink.h"
 #include "uploader/commandhandlers.h"
 #include "uploader/idevicedetector.h"
 #include "uploader/pdevice.h"
 #include "uploader/pdevicetree.h"
+#include "uploader/ppanelentry.h"
+#include "uploader/ppanelstrip.h"
 #include "uploader/ppendingdevicesetting.h"
 #include "uploader/pport.h"
 #include "uploader/pportregistry.h"
@@ -48,6 +55,8 @@ PStudio::PStudio()
 {
     pendingSettings.setOwnership(CmContainer::kOwning);
     deviceClasses.setOwnership(CmContainer::kOwning);
+    panelEntries.setOwnership(CmContainer::kSharing);
+    panelListeners.setOwnership(CmContainer::kSharing);
     currentStudio = this;
     deviceClasses.append(new CmString("Device Class"));
     tree = new PDeviceTree;
@@ -63,6 +72,8 @@ PStudio::~PStudio()
         messenger->cancel(static_cast<FObject*>(this));
     if (CommandHandlers* handlers = CommandHandlers::get(); handlers && isStarted())
         handlers->removeHandler(this);
+    if (panelStrip)
+        panelStrip->removeDependent(this);
     if (currentStudio == this)
         currentStudio = nullptr;
     tree->getRootNode()->removeAllChildren();
@@ -146,6 +157,8 @@ bool PStudio::stopStudio()
             device->deactivate();
         UpdateHandler::instance(true)->deliverDeferred(nullptr);
     }
+    if (panelStrip)
+        panelStrip->close();
     flags &= ~kStarted;
     return true;
 }
@@ -153,6 +166,7 @@ bool PStudio::stopStudio()
 void PStudio::removeAllDevices()
 {
     tree->getRootNode()->removeAllChildren();
+    panelEntries.removeAll();
 }
 
 bool PStudio::nameTaken(const ConstString& name, const PDevice* except) const
@@ -320,11 +334,148 @@ std::int32_t PStudio::receiveMessage(FMessage* message)
                 device->receiveMessage(message);
         return 1;
     }
+    if (message->isNamed("MenuSelect"))
+    {
+        const std::int64_t tag = message->getInt("Tag");
+        if (tag < kPanelMenuTags || tag > kPanelMenuTags + 0xFFF)
+            return 0;
+        static_cast<void>(openPanel(static_cast<std::int32_t>(tag & 0xFFF)));
+        return 1;
+    }
+    if (message->isNamed("Interpret"))
+        return interpretPanelAction(message);
     return 0;
+}
+
+std::int32_t PStudio::interpretPanelAction(FMessage* message)
+{
+    FString category;
+    FString name;
+    if (!readActionNames(message->getObject("Action"), category, name) || !category.equals8("Devices"))
+        return 0;
+    if (name.equals8("Show Panel"))
+    {
+        showPanelStrip();
+        return 1;
+    }
+    if (name.equals8("Setup"))
+        return 0;
+    static_cast<void>(openPanelByName(name));
+    return 1;
+}
+
+void PStudio::addPanelEntry(PPanelEntry* entry)
+{
+    if (entry)
+        panelEntries.append(entry);
+}
+
+PPanelEntry* PStudio::getPanelEntry(std::int32_t index) const
+{
+    return static_cast<PPanelEntry*>(panelEntries.at(index));
+}
+
+void PStudio::addPanelListener(CmObject* listener)
+{
+    if (listener && !panelListeners.contains(listener))
+        panelListeners.append(listener);
+}
+
+void PStudio::removePanelListener(CmObject* listener)
+{
+    panelListeners.remove(listener);
+}
+
+UWindow* PStudio::openPanel(std::int32_t index)
+{
+    PPanelEntry* entry = getPanelEntry(index);
+    if (!entry)
+        return nullptr;
+    UView* contents = entry->getContents();
+    if (!contents)
+        return createPanelWindow(entry, true);
+    auto* window = dynamic_cast<UWindow*>(contents->getRootView());
+    if (!window)
+        return nullptr;
+    if (!dynamic_cast<UPanel*>(window) && !window->isVisible())
+    {
+        window->show();
+        window->toFront();
+        return window;
+    }
+    // Asking for an open panel again closes it.
+    if (window->canClose())
+        window->cancel();
+    return nullptr;
+}
+
+UWindow* PStudio::openPanelByName(const ConstString& name)
+{
+    for (std::int32_t i = 0; i < countPanelEntries(); ++i)
+        if (getPanelEntry(i)->getName().equals(name))
+            return openPanel(i);
+    return nullptr;
+}
+
+UWindow* PStudio::createPanelWindow(PPanelEntry* entry, bool show)
+{
+    UView* made = entry ? entry->make() : nullptr;
+    if (!made)
+        return nullptr;
+    auto* window = dynamic_cast<UWindow*>(made);
+    if (!window)
+    {
+        if (auto* base = dynamic_cast<UBaseView*>(made))
+        {
+            window = base->setWindowized(UBaseView::kStoredState, true, false, nullptr);
+            made->release(); // the window holds the view now
+        }
+        else
+        {
+            const Rect& frame = made->getFrame();
+            constexpr std::uint32_t kPanelWindowStyle = 253;
+            window = new UDocWindow(Rect(100, 100, 100 + frame.width(), 100 + frame.height()), kPanelWindowStyle,
+                                    made->getTitle().text16());
+            window->addView(made);
+        }
+        if (!window)
+            return nullptr;
+    }
+    if (show)
+        window->show();
+    if (UDesktop* desktop = UDesktop::get())
+        if (!desktop->containsWindow(window))
+            desktop->addWindow(window);
+    SharedRef<FMessage> opened(new FMessage("Device Panel OpenClose"));
+    opened->setInt("ID", entry->getID());
+    opened->setObject("Window", window, false);
+    for (std::int32_t i = 0; i < panelListeners.count(); ++i)
+        panelListeners.at(i)->receiveMessage(opened);
+    return window;
+}
+
+void PStudio::showPanelStrip()
+{
+    if (panelStrip)
+    {
+        panelStrip->toFront();
+        return;
+    }
+    panelStrip = new PPanelStrip;
+    panelStrip->addDependent(this);
 }
 
 void PStudio::updateFrom(CmObject* changedObject, std::int32_t message)
 {
+    if (panelStrip && changedObject == static_cast<CmObject*>(panelStrip))
+    {
+        if (message == 2)
+        {
+            panelStrip->removeDependent(this);
+            panelStrip = nullptr;
+        }
+        return;
+    }
     if (!isStarted())
         return;
     if (changedObject == &PPortRegistry::instance() && message == PPort::kPortsChanged)

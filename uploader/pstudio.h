@@ -11,8 +11,12 @@
 // (instance) until the application clears that at shutdown, or the studio
 // goes.
 //
-// The studio's device panels and their strip belong to the window layer and
-// are not part of it here.
+// Its panel side keeps the device panels that devices and components offer
+// (PPanelEntry, shared with whoever added them): "MenuSelect" with a tag in
+// 0x12000-0x12FFF and the "Devices" actions of "Interpret" open them by
+// index or name, asking for an open one again closes it, panel listeners
+// hear "Device Panel OpenClose" when one is made, and the panel strip
+// (PPanelStrip) offers a button for each.
 //
 // Threads: the studio is a main-thread object. Start and stop come from the
 // application, messages at idle time, notifications from the port registry;
@@ -27,7 +31,10 @@
 
 class PDevice;
 class PDeviceTree;
+class PPanelEntry;
+class PPanelStrip;
 class PPendingDeviceSetting;
+class UWindow;
 
 class PStudio : public CmObject
 {
@@ -62,7 +69,7 @@ public:
     // Deactivates the devices from the last to the first. True.
     bool stopStudio();
     bool isStarted() const { return (flags & kStarted) != 0; }
-    // From the last device to the first.
+    // From the last device to the first, then every panel entry.
     void removeAllDevices();
     // Takes over the caller's reference when it answers true. Renames a
     // device whose display name another device has ("Name 2", "Name 3",
@@ -80,11 +87,44 @@ public:
     // themselves as "Remote Devices" found by "Plug and Play".
     void detectDevices();
 
-    // "DetectDevices" runs detection, "Quitting" goes to every device.
+    // "DetectDevices" runs detection, "Quitting" goes to every device;
+    // "MenuSelect" (tag 0x12000 + index) and "Interpret" with a "Devices"
+    // action open panels ("Show Panel" the strip, "Setup" is not handled).
     std::int32_t receiveMessage(FMessage* message) override;
-    // While started: a port registered or unregistered (100) brings
-    // detection at idle; every notification goes on to the devices.
+    // The panel strip going away (2) is forgotten. While started: a port
+    // registered or unregistered (100) brings detection at idle; every
+    // notification goes on to the devices.
     void updateFrom(CmObject* changed, std::int32_t message) override;
+
+    // ---- Panels ----
+
+    // Tags of "MenuSelect" that open panels: kPanelMenuTags + index.
+    static constexpr std::int32_t kPanelMenuTags = 0x12000;
+
+    // The studio adds a reference of its own.
+    void addPanelEntry(PPanelEntry* entry);
+    std::int32_t countPanelEntries() const { return panelEntries.count(); }
+    // Null outside the list. Borrowed.
+    PPanelEntry* getPanelEntry(std::int32_t index) const;
+    // Listeners receive "Device Panel OpenClose" with "ID" and "Window" when
+    // a panel window is made; the studio holds a reference to each.
+    void addPanelListener(CmObject* listener);
+    void removePanelListener(CmObject* listener);
+    // Makes the entry's panel when it has none (shown); brings a hidden
+    // window that is no panel to the front; closes an open one, which
+    // answers null. Null for an index outside the list or when nothing
+    // could be made. Borrowed: a shown window holds itself.
+    UWindow* openPanel(std::int32_t index);
+    // The first entry of that name, as openPanel.
+    UWindow* openPanelByName(const ConstString& name);
+    // Runs the entry's create function and puts what it made into a window
+    // unless it is one: a base view in its own window, any other view in a
+    // new window of its size. Tells the panel listeners. Borrowed.
+    UWindow* createPanelWindow(PPanelEntry* entry, bool show);
+    // Brings the strip forward, or makes it.
+    void showPanelStrip();
+    // Null while there is none. Borrowed: the strip holds itself.
+    PPanelStrip* getPanelStrip() const { return panelStrip; }
 
     // Waits for the device whose node ID it names; taken over.
     void addPendingSetting(PPendingDeviceSetting* setting);
@@ -132,10 +172,14 @@ private:
     // Activates the device; marks it when that fails. True on success.
     bool activateDevice(PDevice* device);
     void reportDevicesChanged();
+    std::int32_t interpretPanelAction(FMessage* message);
 
     PDeviceTree* tree = nullptr;
     CmLinkedList pendingSettings;
     CmLinkedList deviceClasses;
+    CmLinkedList panelEntries;
+    CmLinkedList panelListeners;
+    PPanelStrip* panelStrip = nullptr; // not counted; the studio is its dependent
     std::uint32_t flags = 0;
     ListFace listFace{*this};
 };

@@ -1,5 +1,7 @@
 #include "editing/commands/fmultipreset.h"
 
+#include "base/fobjectarchive.h"
+#include "base/fstream.h"
 #include "editing/commands/fpresetpointer.h"
 #include "files/fattributes.h"
 
@@ -138,4 +140,34 @@ bool FMultiPreset::restoreAttributes(FAttributes* attributes)
             addPreset(object);
     attributes->rewindList("Objects");
     return true;
+}
+
+bool FMultiPreset::readBinary(FObjectArchive& archive)
+{
+    FStream* stream = archive.stream;
+    std::int16_t copyFlag = 0;
+    std::int32_t count = 0;
+    if (!stream || !stream->readInt16(copyFlag) || !stream->readInt32(count))
+        return false;
+    removeAll();
+    copy = copyFlag != 0;
+    for (std::int32_t index = 0; index < count && index < kMaxElements; ++index)
+    {
+        CmObject* preset = archive.readObject("CmObject", true);
+        if (!preset)
+            return false;
+        addPreset(preset);
+    }
+    return archive.status() == FObjectArchive::kOk;
+}
+
+bool FMultiPreset::writeBinary(FObjectArchive& archive)
+{
+    FStream* stream = archive.stream;
+    if (!stream || !stream->writeInt16(static_cast<std::int16_t>(copy ? 1 : 0)) || !stream->writeInt32(countPresets()))
+        return false;
+    for (std::int32_t index = 0; index < countPresets(); ++index)
+        if (!archive.writeObject(getPreset(index), true))
+            return false;
+    return archive.status() == FObjectArchive::kOk;
 }

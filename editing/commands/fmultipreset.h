@@ -29,6 +29,9 @@ public:
     std::int32_t countPresets() const { return static_cast<std::int32_t>(objects.size()); }
     // Takes over the caller's reference.
     void addPreset(CmObject* preset);
+    // The legacy binary form: the copy flag, the count, the presets.
+    bool readBinary(FObjectArchive& archive) override;
+    bool writeBinary(FObjectArchive& archive) override;
     // Borrowed; null outside the list.
     CmObject* getPreset(std::int32_t index) const;
     // Element by element, the presets of other (a multi preset of as many

@@ -1,5 +1,8 @@
 #include "editing/commands/fpreset.h"
 
+#include "base/fobjectarchive.h"
+#include "base/fstream.h"
+
 #include "files/fattributes.h"
 
 MetaClass FPreset::metaClassRecord("FPreset", createObject<FPreset>, nullptr, &CmObject::metaClassRecord);
@@ -73,4 +76,27 @@ bool FPreset::restoreAttributes(FAttributes* attributes)
     attributes->getInt64("Unrenamed", unrenamed);
     flags = (noModify ? 0 : kModifiable) | (unrenamed ? 0 : kRenamed);
     return true;
+}
+
+bool FPreset::readBinary(FObjectArchive& archive)
+{
+    FStream* stream = archive.stream;
+    String text;
+    if (!stream || !text.readBinary(*stream))
+        return false;
+    name.assign(text);
+    // The preset takes over the archive's reference.
+    setObject(archive.readObject("CmObject", true));
+    std::int32_t storedFlags = 0;
+    if (!stream->readInt32(storedFlags))
+        return false;
+    flags = storedFlags;
+    return archive.status() == FObjectArchive::kOk;
+}
+
+bool FPreset::writeBinary(FObjectArchive& archive)
+{
+    FStream* stream = archive.stream;
+    return stream && name.writeBinary(*stream) && archive.writeObject(object, true) &&
+           stream->writeInt32(flags) && archive.status() == FObjectArchive::kOk;
 }

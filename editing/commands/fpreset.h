@@ -34,6 +34,9 @@ public:
     std::int32_t compare(const CmObject* other) const override;
     // "Name", "Object" (shared), "No Modify" for a factory preset and
     // "Unrenamed" while the name is the program's.
+    // The legacy binary form: the name, the object as one entry, the flags.
+    bool readBinary(FObjectArchive& archive) override;
+    bool writeBinary(FObjectArchive& archive) override;
     bool storeAttributes(FAttributes* attributes) override;
     bool restoreAttributes(FAttributes* attributes) override;
 

@@ -1,5 +1,9 @@
 #include "editing/commands/fpresetlist.h"
 
+#include "base/cmarray.h"
+#include "base/fobjectarchive.h"
+#include "base/fstream.h"
+
 #include "editing/commands/fpreset.h"
 #include "files/fattributes.h"
 
@@ -229,4 +233,55 @@ bool FPresetList::restoreAttributes(FAttributes* attributes)
     }
     --restoreDepth;
     return true;
+}
+
+bool FPresetList::readBinary(FObjectArchive& archive)
+{
+    FStream* stream = archive.stream;
+    String text;
+    if (!stream || !text.readBinary(*stream))
+        return false;
+    name.assign(text);
+    for (FPreset* preset : presets)
+        preset->release();
+    presets.clear();
+    CmArray read;
+    const bool complete = read.readBinary(archive);
+    // Whatever mode the file gives the container, every element read came
+    // with a reference for this reader, which the array now releases.
+    read.setOwnership(CmContainer::kOwning);
+    for (std::int32_t index = 0; index < read.count() && presets.size() < kMaxPresets; ++index)
+    {
+        if (auto* preset = dynamic_cast<FPreset*>(read.at(index)))
+        {
+            preset->addRef();
+            presets.push_back(preset);
+        }
+    }
+    return complete && archive.status() == FObjectArchive::kOk;
+}
+
+bool FPresetList::writeBinary(FObjectArchive& archive)
+{
+    FStream* stream = archive.stream;
+    if (!stream || !name.writeBinary(*stream))
+        return false;
+    // Written as a list that owns its presets, as the list itself does.
+    CmArray written;
+    written.setOwnership(CmContainer::kOwning);
+    for (FPreset* preset : presets)
+    {
+        if (!preset->isModifiable())
+            continue;
+        preset->addRef();
+        written.add(preset);
+    }
+    return written.writeBinary(archive) && archive.status() == FObjectArchive::kOk;
+}
+
+std::vector<FPreset*> FPresetList::takePresets()
+{
+    std::vector<FPreset*> taken;
+    taken.swap(presets);
+    return taken;
 }

@@ -71,6 +71,14 @@ public:
     void removeAll();
     FPreset* getPreset(std::int32_t index);
 
+    // The legacy binary form: the name and a container of the modifiable
+    // presets (sub-lists are not part of it). Reading replaces the presets.
+    bool readBinary(FObjectArchive& archive) override;
+    bool writeBinary(FObjectArchive& archive) override;
+    // Hands the presets over (the caller gets their references); the list
+    // keeps none.
+    std::vector<FPreset*> takePresets();
+
     // "ID", "Presets" (the modifiable presets that have an object) and
     // "SubLists" (those that wrote anything); false when nothing was
     // written. Restoring needs "ID".

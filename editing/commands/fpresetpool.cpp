@@ -1,9 +1,12 @@
 #include "editing/commands/fpresetpool.h"
 
+#include "base/cmarray.h"
 #include "base/sharedref.h"
+#include "editing/commands/fpreset.h"
 #include "editing/commands/ffilepresetlist.h"
 #include "editing/commands/fpresetlist.h"
 #include "files/fattributes.h"
+#include "files/fbinaryobjectarchive.h"
 #include "files/fdefaultpool.h"
 #include "files/ffilestream.h"
 #include "files/fnfileiterator.h"
@@ -21,6 +24,7 @@ namespace
 constexpr const char16_t* kFolderName = u"Presets";
 constexpr const char16_t* kPoolFileName = u"RAMPresets.xml";
 constexpr const char16_t* kListExtension = u"pxml";
+constexpr const char16_t* kLegacyFileName = u"Presets2.bin";
 constexpr const char* kDocumentElement = "Presets";
 constexpr const char* kPoolRoot = "Pool";
 constexpr const char* kListRoot = "PresetList";
@@ -225,10 +229,59 @@ void FPresetPool::loadAtStartup()
     if (user.isResolved() && factory.isResolved() && !fileSystem.folderExists(&user) &&
         fileSystem.folderExists(&factory) && fileSystem.createFolder(&user))
         fileSystem.copyFolderContents(&factory, &user, -1);
-    if (!(user.isResolved() && loadPool(user)) && factory.isResolved())
-        loadPool(factory);
+    bool loaded = user.isResolved() && loadPool(user);
+    if (!loaded && factory.isResolved())
+        loaded = loadPool(factory);
+    if (!loaded)
+        importLegacyPool();
     for (void (*callback)() : loadCallbacks)
         callback();
+}
+
+void FPresetPool::importLegacyPool()
+{
+    FNPath legacy(String(kLegacyFileName), FNPath::kApplicationFolder, FPath::kFile, nullptr, false);
+    FNFileSystem& fileSystem = *FNFileSystem::instance();
+    if (!legacy.isResolved() || fileSystem.getFileSize(&legacy) > kMaxFileSize)
+        return;
+    FStream* stream = fileSystem.openStream(&legacy, FFileStream::kRead | FFileStream::kShareRead, nullptr);
+    if (!stream)
+        return;
+    {
+        FBinaryObjectArchive archive(stream, false);
+        static_cast<void>(readBinary(archive));
+    }
+    fileSystem.closeStream(stream);
+    // Imported once: whatever it held is in the pool now.
+    fileSystem.removeFile(&legacy);
+}
+
+bool FPresetPool::readBinary(FObjectArchive& archive)
+{
+    CmArray read;
+    const bool complete = read.readBinary(archive);
+    // Whatever mode the file gives the container, every element read came
+    // with a reference for this reader, which the array now releases.
+    read.setOwnership(CmContainer::kOwning);
+    for (std::int32_t index = 0; index < read.count(); ++index)
+    {
+        auto* list = dynamic_cast<FPresetList*>(read.at(index));
+        if (!list || list->getName().isEmpty())
+            continue;
+        FPresetList* target = findOrCreateList(list->getName().text16(), false);
+        for (FPreset* preset : list->takePresets())
+        {
+            if (target)
+            {
+                CmObject* object = preset->getObject();
+                if (object)
+                    object->addRef();
+                target->addPreset(object, preset->getName().text16(), preset->isModifiable(), -1);
+            }
+            preset->release();
+        }
+    }
+    return complete && archive.status() == FObjectArchive::kOk;
 }
 
 void FPresetPool::saveToSettings()

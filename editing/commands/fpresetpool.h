@@ -57,6 +57,11 @@ public:
     // The user's folder (first filled from the factory folder when it does
     // not exist yet), else the factory folder; then the load callbacks.
     void loadAtStartup();
+    // The legacy binary pool ("Presets2.bin"): a container of lists whose
+    // presets are appended to the pool's lists of the same names. Writing
+    // writes nothing.
+    bool readBinary(FObjectArchive& archive) override;
+    bool writeBinary(FObjectArchive&) override { return true; }
     void saveToSettings();
     void addLoadCallback(void (*callback)());
 
@@ -65,6 +70,10 @@ public:
     bool restoreAttributes(FAttributes* attributes) override;
 
 private:
+    // "Presets2.bin" of the application folder, read into the pool and
+    // deleted.
+    void importLegacyPool();
+
     std::vector<FPresetList*> lists;           // counted
     std::vector<FFilePresetList*> folderLists; // not counted: their holders keep them
     std::vector<void (*)()> loadCallbacks;

@@ -2,6 +2,7 @@
 
 #include "base/cmbuffer.h"
 #include "base/fmessage.h"
+#include "editing/commands/gactionnode.h"
 #include "editing/commands/actiontarget.h"
 
 namespace
@@ -277,4 +278,15 @@ std::int32_t GAction::interpret(bool perform)
     const std::int32_t answer = target->dispatchMessage(message);
     message->release();
     return answer;
+}
+
+GAction* GAction::getPrevious() const
+{
+    GActionNode* parent = historyNode ? historyNode->getParent() : nullptr;
+    return parent ? parent->getAction() : nullptr;
+}
+
+std::int32_t GAction::countFollowers() const
+{
+    return historyNode ? historyNode->childCount() : 0;
 }

@@ -18,6 +18,8 @@
 #include <cstdint>
 #include <vector>
 
+class GActionNode;
+
 class GAction : public CmObject
 {
 public:
@@ -100,14 +102,29 @@ public:
     // or "CanInterpret"; its answer, or -1 without a target.
     std::int32_t interpret(bool perform);
 
+    // The node holding the action in a processor's history; null while in
+    // none. Set and cleared by the node only.
+    GActionNode* getHistoryNode() const { return historyNode; }
+    void setHistoryNode(GActionNode* node) { historyNode = node; }
+    // The action before this one in its history; null for the first one or
+    // outside a history.
+    GAction* getPrevious() const;
+    // The actions that can follow this one, one per branch; 0 outside a
+    // history.
+    std::int32_t countFollowers() const;
+
 private:
     // Runs type on the targets in [from, to) forwards or backwards; stops at
     // the first failure and answers its index, or -1.
     std::int32_t runObjects(std::int32_t type, std::int32_t from, std::int32_t to, bool backwards);
     void releaseObjects();
 
+    // The fields that undo and redo read lie together at the front, so that
+    // a step through a long history touches few cache lines per action.
     std::vector<IAction*> objects;
     std::int32_t state = kActionFailed;
+    // A copy belongs to no history.
+    GActionNode* historyNode = nullptr;
     FString category;
     FString name;
     String title;

@@ -1,5 +1,7 @@
 #include "editing/commands/gactiontarget.h"
 
+#include "editing/commands/gaction.h"
+#include "editing/commands/gactionprocessorbase.h"
 #include "platform/win32.h"
 
 MetaClass GActionTarget::metaClassRecord("GActionTarget", nullptr, nullptr, &CmObject::metaClassRecord);
@@ -43,4 +45,17 @@ bool GActionTarget::execute(std::int32_t type)
 bool GActionTarget::matchesFilter(IActionFilter* filter, std::int32_t)
 {
     return filter && filter->matches(this);
+}
+
+bool GActionTarget::performObjectAction(const char16_t* title, GActionProcessorBase* processor)
+{
+    if (!processor)
+        processor = GActionProcessorBase::getDefault();
+    if (!processor)
+        return false;
+    auto* action = new GAction;
+    action->addObject(static_cast<IAction*>(this), true);
+    const bool performed = processor->perform(action, title);
+    action->release();
+    return performed;
 }

@@ -7,6 +7,8 @@
 #include "base/cmobject.h"
 #include "editing/commands/iaction.h"
 
+class GActionProcessorBase;
+
 class GActionTarget : public CmObject, public IAction
 {
 public:
@@ -25,6 +27,11 @@ public:
     // A target that cannot be undone sets kActionNotUndoable before or while
     // doing; execute keeps that state.
     virtual void setState(std::int32_t newState) { state = newState; }
+
+    // Carries this target out as an action of its own through the
+    // processor, else the default one; false without either, or when it was
+    // not carried out.
+    bool performObjectAction(const char16_t* title, GActionProcessorBase* processor = nullptr);
 
     // IAction
     bool execute(std::int32_t type) override;

@@ -3,13 +3,17 @@
 #include "base/fmessage.h"
 #include "base/fmessenger.h"
 #include "editing/commands/gaction.h"
+#include "editing/commands/gapplication.h"
 #include "editing/commands/gcommandmanager.h"
+#include "editing/commands/gkeycommand.h"
+#include "files/fattributes.h"
 #include "files/translator.h"
 #include "ui/shell/uapplication.h"
 #include "ui/shell/ucontroller.h"
 #include "ui/values/uvalue.h"
 
 #include <cstring>
+#include <string>
 
 MetaClass GCommand::metaClassRecord("GCommand", createObject<GCommand>, nullptr, &CmObject::metaClassRecord);
 
@@ -75,6 +79,11 @@ std::int32_t GCommand::fire(std::int32_t keyCode)
         lastFired().assign(*this);
     if (!isEnabled())
         return -1;
+    if (GApplication* application = GApplication::get())
+    {
+        const std::string usageCategory = std::string("GCommandFire-") + String(category).text8();
+        application->recordUsage(usageCategory.c_str(), name.text8(), 1);
+    }
 
     auto* action = new GAction(category.text8(), name.text8());
     String actionTitle(title.isEmpty() ? static_cast<const ConstString&>(name) : title);
@@ -149,4 +158,23 @@ void GCommand::updateFrom(CmObject* changed, std::int32_t)
 {
     if (changed && changed->isTypeOf("UValue", true) && static_cast<UValue*>(changed)->getValue() != 0)
         fire(0);
+}
+
+bool GCommand::storeKeyAttributes(const GCommandManager& manager, FAttributes* attributes) const
+{
+    if (name.isEmpty() || !attributes)
+        return false;
+    attributes->setString("Name", name, true);
+    std::vector<GKeyCommand*> keys;
+    manager.collectKeys(category.text8(), name.text8(), keys);
+    for (GKeyCommand* entry : keys)
+    {
+        String text;
+        entry->getKey().toString(text, false, false);
+        if (keys.size() == 1)
+            attributes->setWideText("Key", text.text16(), true);
+        else
+            attributes->appendString("Key", text.text16(), true);
+    }
+    return true;
 }

@@ -14,6 +14,9 @@
 #include <cstdint>
 #include <vector>
 
+class FAttributes;
+class GCommandManager;
+
 class GCommand : public CmObject
 {
 public:
@@ -65,6 +68,11 @@ public:
     std::int32_t receiveMessage(FMessage* message) override;
     // A switch bound to the command fires it when it is turned on.
     void updateFrom(CmObject* changed, std::int32_t message) override;
+
+    // The command's item of the key command file: "Name" and its bindings
+    // in the manager as "Key" (one text, or a list of texts for two or
+    // more; English key names). False, nothing written, without a name.
+    bool storeKeyAttributes(const GCommandManager& manager, FAttributes* attributes) const;
 
     // Copies category, name, title, default keys and flags.
     void assign(const GCommand& other);

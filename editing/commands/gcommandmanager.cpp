@@ -5,7 +5,15 @@
 #include "editing/commands/gcommand.h"
 #include "editing/commands/gcommandcategory.h"
 #include "editing/commands/gkeycommand.h"
+#include "editing/commands/gmacrocommand.h"
+#include "editing/commands/gplugcommandhandler.h"
+#include "editing/commands/keycommandimport.h"
+#include "files/translator.h"
 #include "ui/shell/uapplication.h"
+#include "ui/shell/ucontroller.h"
+#include "ui/shell/ucommandmenuitem.h"
+#include "ui/shell/umenu.h"
+#include "ui/shell/umenubar.h"
 #include "ui/shell/udesktop.h"
 #include "ui/shell/uwindow.h"
 #include "ui/values/commandlookup.h"
@@ -130,6 +138,9 @@ GCommandManager::GCommandManager(const GCommandManager& other)
     // The copy is not global: it is not its own handler.
     handlers.erase(std::remove(handlers.begin(), handlers.end(), static_cast<const CmObject*>(&other)),
                    handlers.end());
+    for (CmObject* handler : handlers)
+        if (dynamic_cast<GPlugCommandHandler*>(handler))
+            handler->addRef();
     for (GCommandCategory* category : other.categories)
         categories.push_back(static_cast<GCommandCategory*>(category->clone()));
     for (GKeyCommand* entry : other.keyTable)
@@ -150,6 +161,14 @@ GCommandManager::~GCommandManager()
         setActionNamesReader(nullptr);
         globalManager = nullptr;
     }
+    for (UMenu* menu : macroMenus)
+        menu->release();
+    macroMenus.clear();
+    // The plug-ins' handlers belong to the list.
+    for (CmObject* handler : handlers)
+        if (dynamic_cast<GPlugCommandHandler*>(handler))
+            handler->release();
+    handlers.clear();
     removeAllCommands();
 }
 
@@ -284,6 +303,8 @@ bool GCommandManager::removeCommand(const char* category, const char* name)
     removeKeysOfCommand(category, name);
     found->removeCommand(command);
     deferChanged(1);
+    if (found->getName().equals8(GMacroCommand::kCategory))
+        refreshMacroMenus();
     return true;
 }
 
@@ -511,6 +532,16 @@ std::int32_t GCommandManager::receiveMessage(FMessage* message)
             action->interpret(true);
         return 1;
     }
+    const bool perform = message->isNamed("Interpret");
+    if (perform || message->isNamed("CanInterpret"))
+    {
+        auto* action = dynamic_cast<GAction*>(message->getObject("Action"));
+        if (!action || !action->getName().equals8("Toggle Alternate Key Commands"))
+            return 0;
+        if (!perform)
+            return 1;
+        return KeyCommandImport::loadNextAlternateKeySet() ? 1 : -1;
+    }
     return 0;
 }
 
@@ -543,4 +574,143 @@ void GCommandManager::addHandler(CmObject* handler)
 void GCommandManager::removeHandler(CmObject* handler)
 {
     handlers.erase(std::remove(handlers.begin(), handlers.end(), handler), handlers.end());
+}
+
+// ---- Macros ----
+
+namespace
+{
+constexpr std::int32_t kMacroMenuTag = 1024;
+
+// A lower-case letter shows in upper case on a menu.
+UKeyCode menuKey(const UKeyCode& key)
+{
+    UKeyCode shown = key;
+    if (shown.character >= u'a' && shown.character <= u'z')
+        shown.character = static_cast<char16_t>(shown.character - u'a' + u'A');
+    return shown;
+}
+} // namespace
+
+GMacroCommand* GCommandManager::addMacro(const char* name, const UKeyCode& key)
+{
+    if (!areMacrosEnabled() || isEmptyText(name))
+        return nullptr;
+    if (GCommand* existing = findCommand(GMacroCommand::kCategory, name))
+    {
+        auto* macro = dynamic_cast<GMacroCommand*>(existing);
+        if (!macro)
+            return nullptr;
+        macro->addDefaultKey(key);
+        addKeyCommand(GMacroCommand::kCategory, name, key);
+        return macro;
+    }
+    auto* macro = new GMacroCommand(name, key);
+    registerCommand(macro);
+    addKeyCommand(GMacroCommand::kCategory, name, key);
+    refreshMacroMenus();
+    return macro;
+}
+
+GMacroCommand* GCommandManager::createMacro(const char* name, const char16_t* title)
+{
+    if (!areMacrosEnabled() || isEmptyText(name))
+        return nullptr;
+    if (GCommand* existing = findCommand(GMacroCommand::kCategory, name))
+        return dynamic_cast<GMacroCommand*>(existing);
+    auto* macro = new GMacroCommand(name, title);
+    registerCommand(macro);
+    refreshMacroMenus();
+    return macro;
+}
+
+UMenu* GCommandManager::createMacroMenu()
+{
+    if (!areMacrosEnabled())
+        return nullptr;
+    auto* menu = new UMenu(Translator::translate(u"Macros"), 0, nullptr);
+    menu->setTag(kMacroMenuTag);
+    menu->addRef();
+    macroMenus.push_back(menu);
+    fillMacroMenu(menu);
+    return menu;
+}
+
+void GCommandManager::fillMacroMenu(UMenu* menu)
+{
+    if (!menu)
+        return;
+    menu->removeAll();
+    GCommandCategory* macros = findCategory(GMacroCommand::kCategory);
+    if (!macros)
+        return;
+    for (GCommand* macro : macros->getCommands())
+    {
+        String title(macro->getTitle());
+        UMenuItem* item = menu->addItem(title.text16(), 0, macro);
+        std::vector<GKeyCommand*> keys;
+        if (item && collectKeys(GMacroCommand::kCategory, macro->getName().text8(), keys))
+            item->setShortcut(menuKey(keys.front()->getKey()));
+    }
+}
+
+void GCommandManager::refreshMacroMenus()
+{
+    for (UMenu* menu : macroMenus)
+        fillMacroMenu(menu);
+}
+
+bool GCommandManager::isMacroMenu(const UMenu* menu) const
+{
+    return std::find(macroMenus.begin(), macroMenus.end(), menu) != macroMenus.end();
+}
+
+// ---- Menus ----
+
+void GCommandManager::forEachCommandItem(GCommand* command, const std::function<void(UMenuItem*)>& visit)
+{
+    std::vector<UMenuBar*> bars;
+    UApplication* application = UApplication::get();
+    if (UController* controller = application ? application->getController() : nullptr)
+        if (UMenuBar* bar = controller->getMainMenuBar())
+            bars.push_back(bar);
+    if (UDesktop* desktop = UDesktop::get())
+        for (UWindow* window : desktop->getWindows())
+            if (UMenuBar* bar = window->getMenuBar(); bar && std::find(bars.begin(), bars.end(), bar) == bars.end())
+                bars.push_back(bar);
+    std::vector<UMenu*> work;
+    for (UMenuBar* bar : bars)
+        for (std::int32_t index = 0; index < bar->countMenus(); ++index)
+            if (UMenu* menu = bar->getMenuAt(index))
+                work.push_back(menu);
+    for (std::size_t next = 0; next < work.size(); ++next)
+    {
+        for (UMenuItem* item : work[next]->getItems())
+        {
+            if (UMenu* sub = item->getSubMenu(); sub && sub != work[next])
+                work.push_back(sub);
+            else if (CmObject* fired = item->getCommand();
+                     fired && (command ? fired == command : dynamic_cast<GCommand*>(fired) != nullptr))
+                visit(item);
+        }
+    }
+}
+
+void GCommandManager::updateMenuKeys()
+{
+    forEachCommandItem(nullptr, [this](UMenuItem* item) {
+        auto* command = static_cast<GCommand*>(item->getCommand());
+        std::vector<GKeyCommand*> keys;
+        if (collectKeys(command->getCategory().text8(), command->getName().text8(), keys))
+            item->setShortcut(menuKey(keys.front()->getKey()));
+        else
+            item->setShortcut(UKeyCode());
+    });
+}
+
+void GCommandManager::setMenuItemKeys(GCommand* command, const UKeyCode& key)
+{
+    if (!command)
+        return;
+    forEachCommandItem(command, [&key](UMenuItem* item) { item->setShortcut(menuKey(key)); });
 }

@@ -11,15 +11,21 @@
 
 #include "base/cmobject.h"
 #include "editing/commands/actiontarget.h"
+#include "editing/commands/iplugcommandmanager.h"
 #include "ui/values/ukeycode.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
+class FAttributes;
 class GCommand;
 class GCommandCategory;
 class GKeyCommand;
+class GMacroCommand;
 class String;
+class UMenu;
+class UMenuItem;
 
 // One entry of a table of default keys.
 struct GDefaultKey
@@ -51,6 +57,10 @@ public:
 
     // The global manager; null before start-up made it and after exit.
     static GCommandManager* instance();
+
+    // Answers both IDs of IPlugCommandManager with the plug-in face.
+    std::int32_t queryInterface(const FUID& iid, void** obj) override;
+    IPlugCommandManager* getPlugInterface() { return &plugFace; }
 
     // ---- Registration (texts are 8-bit) ----
 
@@ -105,6 +115,49 @@ public:
     std::int32_t countKeyCommands() const { return static_cast<std::int32_t>(keyTable.size()); }
     GKeyCommand* getKeyCommand(std::int32_t index) const;
 
+    // ---- Macros (each answers null or false while macros are disabled) ----
+
+    // An existing macro of the name gets the key as default key and
+    // binding; else a new one is registered with it.
+    GMacroCommand* addMacro(const char* name, const UKeyCode& key);
+    // An existing macro of the name; null when a command of that name in
+    // "Macro" is no macro; else a new one.
+    GMacroCommand* createMacro(const char* name, const char16_t* title);
+    // A menu "Macros" (tag 1024) listing the macros, kept filled while the
+    // manager lives; the caller receives a reference of its own.
+    UMenu* createMacroMenu();
+    void fillMacroMenu(UMenu* menu);
+    void refreshMacroMenus();
+    bool isMacroMenu(const UMenu* menu) const;
+
+    // ---- Menus ----
+
+    // Every menu item of the program's menu bars that fires a command shows
+    // the command's first binding.
+    void updateMenuKeys();
+    // Every menu item that fires the command shows the key.
+    void setMenuItemKeys(GCommand* command, const UKeyCode& key);
+
+    // ---- Stored forms (the key command files) ----
+
+    // "Categories" (every command, with its "Key" texts) and, while macros
+    // are enabled, "Macros".
+    bool storeAttributes(FAttributes* attributes) override;
+    // Macros first, then the bindings: a listed command loses the bindings
+    // it has and takes the listed ones. Bindings of commands not registered
+    // wait for them (only when none were waiting before).
+    bool restoreAttributes(FAttributes* attributes) override;
+    // The legacy binary form: a count and one record per binding, unbound
+    // commands with an empty key. Reading checks every record before it
+    // changes anything: a damaged file changes nothing and answers false.
+    bool readBinary(FObjectArchive& archive) override;
+    bool writeBinary(FObjectArchive& archive) override;
+    // "Key Commands" from the settings (or the application) folder, else the
+    // legacy "Key Commands.bin" of the application folder, which is removed
+    // when it cannot be read.
+    void loadKeyCommands();
+    [[nodiscard]] bool saveKeyCommands();
+
     // ---- Firing and dispatch ----
 
     // Fires the command bound to the key; true when the key was consumed.
@@ -124,12 +177,56 @@ public:
 private:
     static constexpr std::uint32_t kMacrosEnabled = 4;
 
+    // The face plug-ins use; counting it changes nothing.
+    class PlugFace : public IPlugCommandManager
+    {
+    public:
+        explicit PlugFace(GCommandManager& manager) : manager(manager) {}
+        std::int32_t queryInterface(const FUID& iid, void** obj) override { return manager.queryInterface(iid, obj); }
+        std::uint32_t addRef() override { return 1; }
+        std::uint32_t release() override { return 1; }
+        std::int32_t registerCommand(const char* category, const char* name) override;
+        std::int32_t unregisterCommand(const char* category, const char* name) override;
+        std::int32_t addCommandHandler(IPlugCommandHandler* handler) override;
+        std::int32_t removeCommandHandler(IPlugCommandHandler* handler) override;
+        std::int32_t executeCommand(const char* category, const char* name) override;
+        std::int32_t canExecuteCommand(const char* category, const char* name) override;
+        std::int32_t getCategoryCount() override;
+        std::int32_t getCategoryName(std::int32_t index, const char** name) override;
+        std::int32_t getCategoryIndex(const char* name) override;
+        std::int32_t getCategoryTitle(std::int32_t index, const char** title) override;
+        std::int32_t getCommandCount(std::int32_t categoryIndex) override;
+        std::int32_t getCommandName(std::int32_t categoryIndex, std::int32_t commandIndex, const char** name) override;
+        std::int32_t getCommandTitle(std::int32_t categoryIndex, std::int32_t commandIndex,
+                                     const char** title) override;
+        std::int32_t getCommandIndex(std::int32_t categoryIndex, const char* name) override;
+        std::int32_t getLastCommand(const char** category, const char** name) override;
+        std::int32_t getCategoryTitleW(std::int32_t index, const char16_t** title) override;
+        std::int32_t getCommandTitleW(std::int32_t categoryIndex, std::int32_t commandIndex,
+                                      const char16_t** title) override;
+
+    private:
+        GCommand* commandAt(std::int32_t categoryIndex, std::int32_t commandIndex) const;
+        GCommandManager& manager;
+    };
+
     bool isGlobal() const;
     std::int32_t askHandlers(FMessage* message);
+    void storeCategories(FAttributes* attributes);
+    void storeMacros(FAttributes* attributes);
+    void restoreMacros(FAttributes* attributes);
+    void restoreKeyCommands(FAttributes* attributes);
+    // Binds the entry: for a registered command in place of whatever holds
+    // its key, else as pending when allowed (the entry is released
+    // otherwise). Takes over the caller's reference.
+    void takeKeyEntry(GKeyCommand* entry, bool pendingAllowed);
+    void forEachCommandItem(GCommand* command, const std::function<void(UMenuItem*)>& visit);
 
     std::vector<CmObject*> handlers;           // not counted
     std::vector<GCommandCategory*> categories; // counted
     std::vector<GKeyCommand*> keyTable;        // counted, sorted by command
     std::vector<GKeyCommand*> pending;         // counted
+    std::vector<UMenu*> macroMenus;            // counted
     std::uint32_t flags = 0;
+    PlugFace plugFace{*this};
 };

@@ -30,6 +30,14 @@ public:
     void setName(const char* text) { name.assign8(text); }
     bool isCommand(const char* categoryText, const char* nameText) const;
 
+    // The record of the legacy key command file: category and name as
+    // strings, then three bytes: the character's low byte, the key number
+    // (or the character's high byte, flagged by bit 7 of the third byte)
+    // and the modifiers. A record without key says the command has none.
+    bool readBinary(FObjectArchive& archive) override;
+    bool writeBinary(FObjectArchive& archive) override;
+    bool hasKey() const { return key.character != 0 || key.virtualKey != 0; }
+
     // Equal command (case-sensitive); ordered by category, then name.
     bool isEqual(const CmObject* other) const override;
     std::int32_t compare(const CmObject* other) const override;

@@ -1,5 +1,8 @@
 #include "editing/commands/gpreferencemanager.h"
 
+#include "editing/commands/gpreferenceeditor.h"
+#include "ui/shell/shelldialogs.h"
+
 #include "base/fmessage.h"
 #include "base/onetimeprocedure.h"
 #include "editing/commands/gaction.h"
@@ -331,4 +334,27 @@ UValue* GPreferenceManager::findValueByReference(const char16_t* reference)
     path.push_back(nullptr);
     auto* value = dynamic_cast<GPreferenceValue*>(globalManager->getPreference(path.data()));
     return value ? value->getValue() : nullptr;
+}
+
+bool GPreferenceManager::openEditor(const char16_t* pageTitle)
+{
+    ShellDialogs* dialogs = ShellDialogs::get();
+    if (!dialogs)
+        return false;
+    std::int32_t focus = -1;
+    if (pageTitle && *pageTitle)
+    {
+        const std::vector<GPreferenceEntry*> pages = GPreferenceEditor::collectPages(getRoot());
+        for (std::size_t index = 0; index < pages.size() && focus < 0; ++index)
+        {
+            const std::u16string path(GPreferenceEditor::pathText(getRoot(), pages[index]).text16());
+            const std::size_t dash = path.find(u'-');
+            if (dash != std::u16string::npos && path.substr(dash + 1) == pageTitle)
+                focus = static_cast<std::int32_t>(index);
+        }
+    }
+    auto* editor = new GPreferenceEditor(this, focus);
+    dialogs->runModal(editor);
+    editor->release();
+    return true;
 }

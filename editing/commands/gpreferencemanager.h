@@ -18,6 +18,8 @@
 class GAction;
 class GPreference;
 class GPreferenceEntry;
+class UView;
+struct Rect;
 class GPreferenceValue;
 class UValue;
 
@@ -53,6 +55,14 @@ public:
     bool collectPreferences(Path path, std::vector<GPreference*>& out);
     // The preference of the entry at the path; borrowed, null when none.
     GPreference* getPreference(Path path);
+    // The view of a page as the editor shows it: for a page of value
+    // preferences their controls stacked by sort key (each preference
+    // touched); else the page's own preference's view. Null when none.
+    static UView* buildPageView(GPreferenceEntry* page, const Rect& area);
+    // The modal preference editor, on the page whose path after its first
+    // part equals the title (null: the page shown last). False without a
+    // window layer to run it.
+    bool openEditor(const char16_t* pageTitle);
     void loadAll();
     void storeAll();
 

@@ -58,6 +58,8 @@ public:
     void apply() override;
     void discardEdit() override;
     bool isValuePreference() const override { return true; }
+    // The control of the kind on the edit value (made and filled first).
+    UView* createView(const URect& frame) override;
     // Registers the current value under the key where nothing is stored yet.
     void setDefaultsKey(const char* group, const char* key) override;
     void storeToDefaults() override;

@@ -6,9 +6,16 @@
 #include "editing/trees/gtreeiterator.h"
 #include "editing/trees/gtreeselection.h"
 #include "editing/trees/gtreeviewer.h"
+#include "base/fmessage.h"
+#include "base/updatehandler.h"
+#include "editing/commands/gaction.h"
+#include "ui/controls/ucolumn.h"
+#include "ui/controls/ucolumnlist.h"
+#include "ui/controls/utextedit.h"
 #include "ui/graphics/ubrush.h"
 #include "ui/graphics/udrawport.h"
 #include "ui/values/ukeycode.h"
+#include "ui/shell/ucontroller.h"
 #include "ui/values/viewdesktop.h"
 
 #include <algorithm>
@@ -25,10 +32,11 @@ bool contains(const GTreeEntry* outer, const GTreeEntry* entry)
 } // namespace
 
 GFolderViewer::GFolderViewer(const Rect& frame, GTreeViewer* followed)
-    : GTreeViewerBase(frame, followed ? followed->getInformer() : nullptr), followed(followed)
+    : GTreeViewerBase(frame, followed ? followed->getInformer() : nullptr, 1), followed(followed)
 {
     style = kMultiSelect;
     setViewerOptions(getViewerOptions() | kWholeRowSelection);
+    savedSelection.setOwnership(CmContainer::kSharing);
     if (followed)
     {
         followed->addRef();
@@ -37,10 +45,11 @@ GFolderViewer::GFolderViewer(const Rect& frame, GTreeViewer* followed)
     }
 }
 
-GFolderViewer::GFolderViewer(const Rect& frame, GTreeInformer* informer) : GTreeViewerBase(frame, informer)
+GFolderViewer::GFolderViewer(const Rect& frame, GTreeInformer* informer) : GTreeViewerBase(frame, informer, 1)
 {
     style = kMultiSelect;
     setViewerOptions(getViewerOptions() | kWholeRowSelection);
+    savedSelection.setOwnership(CmContainer::kSharing);
 }
 
 GFolderViewer::~GFolderViewer()
@@ -75,21 +84,55 @@ void GFolderViewer::setFolder(GTreeEntry* folder)
 {
     getTreeSelection()->removeAll();
     setFocusEntry(nullptr);
+    editColumn = 0;
     setOwnFolder(folder);
-    if (folder)
+    bool columnsChanged = false;
+    GTree* tree = getTree();
+    if (folder && tree)
     {
-        if (GTree* tree = getTree())
-            tree->markEntry(folder, true);
+        tree->markEntry(folder, true);
         RowRef first;
         if (firstRow(first))
             setFocusEntry(first.entry);
+        GTreeInformer* informer = getInformer();
+        if (columnList && informer)
+        {
+            CmObject* subject = folder->getDataObject() ? folder->getDataObject() : folder;
+            if (informer->setupColumns(subject, *columnList, 1))
+            {
+                columnList->changed(1);
+                columnsChanged = true;
+            }
+            if (columnList->hasFlag(UColumnList::kSort))
+            {
+                std::int32_t key = columnList->getSortingColumn() + 1;
+                if (columnList->hasFlag(UColumnList::kSortDescending))
+                    key = -key;
+                if (key != folder->getSortKey())
+                {
+                    folder->setSortKey(static_cast<std::int16_t>(key));
+                    folder->sortSubEntries(tree);
+                }
+            }
+        }
     }
     if (isAttached())
     {
         sizeToContent(true, true);
-        invalidate();
+        if (!columnsChanged)
+            invalidate();
     }
     changed(1);
+}
+
+GTreeEntry* GFolderViewer::getDropTarget()
+{
+    GTreeInformer* informer = getInformer();
+    GTree* tree = getTree();
+    GTreeEntry* target = informer ? informer->getDropTarget() : nullptr;
+    if (target && (!tree || target != tree->getRoot()))
+        return target;
+    return getCurrentFolder();
 }
 
 void GFolderViewer::openFolder(GTreeEntry* entry)
@@ -118,10 +161,162 @@ void GFolderViewer::gotoParent()
 bool GFolderViewer::activateFocus()
 {
     GTreeEntry* focus = getFocusEntry();
+    GTreeInformer* informer = getInformer();
+    RowRef ref;
+    ref.entry = focus;
+    if (focus && informer && !editControl && cellEditAllowed() && locateRow(ref))
+    {
+        Rect cell;
+        cellRect(ref, editColumn, cell);
+        if (informer->editCell(focus, cell, editColumn, this, 0))
+            return true;
+        Rect rect;
+        if (editColumn == informer->getNameColumn() && renameAllowed() && getRowRect(ref, rect) &&
+            startRename(focus, rect))
+            return true;
+    }
     if (!focus || !focus->hasFlags(GTreeEntry::kExpandable))
         return false;
     openFolder(focus);
     return true;
+}
+
+void GFolderViewer::stepHorizontal(bool left)
+{
+    if (editControl || !hasColumns() || !getFocusEntry())
+        return;
+    const std::int32_t count = columnList->getVisibleCount();
+    std::int32_t index = std::max(columnList->getVisibleIndex(editColumn), 0);
+    index += left ? -1 : 1;
+    if (index < 0 || index >= count)
+    {
+        // Wrapping moves a row, as Up or Down would.
+        UKeyCode key(0, left ? UKeyCode::kUp : UKeyCode::kDown, 0);
+        const GTreeEntry* before = getFocusEntry();
+        GTreeViewerBase::onKeyDown(key);
+        if (getFocusEntry() == before)
+            return;
+        index = left ? count - 1 : 0;
+    }
+    editColumn = columnList->getColumnAtIndex(index);
+    redrawEntry(getFocusEntry(), -1);
+    scrollColumnVisible(editColumn);
+}
+
+void GFolderViewer::stepEditCell(std::int32_t direction)
+{
+    RowRef ref;
+    ref.entry = getFocusEntry();
+    Rect rect;
+    GTreeInformer* informer = getInformer();
+    if (!ref.entry || !informer || !locateRow(ref) || !getRowRect(ref, rect))
+        return;
+    const std::int32_t columns = hasColumns() ? columnList->getVisibleCount() : 1;
+    const std::int32_t rows = countRows();
+    const std::int32_t startColumn = editColumn;
+    const std::int32_t startRow = ref.row;
+    std::int32_t row = ref.row;
+    std::int32_t index = hasColumns() ? std::max(columnList->getVisibleIndex(editColumn), 0) : 0;
+    const std::int32_t firstIndex = index;
+    for (;;)
+    {
+        const std::int32_t oldRow = row;
+        const std::int32_t oldIndex = index;
+        switch (direction)
+        {
+        case 0:
+            if (--index < 0)
+            {
+                index = columns - 1;
+                row = row > 0 ? row - 1 : rows - 1;
+            }
+            break;
+        case 1:
+            if (++index >= columns)
+            {
+                index = 0;
+                row = row + 1 < rows ? row + 1 : 0;
+            }
+            break;
+        case 2:
+            row = row > 0 ? row - 1 : rows - 1;
+            break;
+        case 3:
+            row = row + 1 < rows ? row + 1 : 0;
+            break;
+        default:
+            break;
+        }
+        if ((row == oldRow && index == oldIndex) || (row == startRow && index == firstIndex))
+        {
+            editColumn = startColumn;
+            return;
+        }
+        RowRef at;
+        at.row = row;
+        if (!locateRow(at))
+        {
+            editColumn = startColumn;
+            return;
+        }
+        if (row != oldRow)
+            gotoRow(at, true, true);
+        editColumn = hasColumns() ? columnList->getColumnAtIndex(index) : informer->getNameColumn();
+        if (!scrollColumnVisible(editColumn))
+            return;
+        Rect cell;
+        cellRect(at, editColumn, cell);
+        if (cellEditAllowed() && informer->editCell(at.entry, cell, editColumn, this, 2))
+            return;
+        Rect name;
+        if (editColumn == informer->getNameColumn() && renameAllowed() && getRowRect(at, name))
+        {
+            name.offset(leftMargin, 0);
+            if (startRename(at.entry, name))
+                return;
+        }
+    }
+}
+
+bool GFolderViewer::onKeyDown(UKeyCode& key)
+{
+    const std::uint8_t code = key.virtualKey;
+    const bool stepKey = code == UKeyCode::kTab || code == UKeyCode::kUp || code == UKeyCode::kDown ||
+                         code == UKeyCode::kPageUp || code == UKeyCode::kPageDown;
+    if (stepKey && editControl)
+    {
+        std::int32_t direction = 0;
+        if (code == UKeyCode::kTab)
+            direction = (key.modifiers & UKeyCode::kShift) ? 0 : 1;
+        else
+            direction = code == UKeyCode::kUp ? 2 : code == UKeyCode::kDown ? 3 : code == UKeyCode::kPageUp ? 4 : 5;
+        style |= kSteppingEdit;
+        setEditControl(nullptr);
+        UpdateHandler::instance()->deliverDeferred(nullptr);
+        stepEditCell(direction);
+        style &= ~kSteppingEdit;
+        return true;
+    }
+    if (code == UKeyCode::kTab)
+        return false;
+    return GTreeViewerBase::onKeyDown(key);
+}
+
+std::int32_t GFolderViewer::receiveMessage(FMessage* message)
+{
+    const bool perform = message && message->isNamed("Interpret");
+    if (perform || (message && message->isNamed("CanInterpret")))
+    {
+        auto* action = dynamic_cast<GAction*>(message->getObject("Action"));
+        if (action && action->getCategory().equals8("Edit") && action->getName().equals8("Select All"))
+        {
+            if (!perform)
+                return 0;
+            selectAllRows(true);
+            return 1;
+        }
+    }
+    return GTreeViewerBase::receiveMessage(message);
 }
 
 // ---- Rows and geometry ----
@@ -160,6 +355,13 @@ bool GFolderViewer::getRowRect(RowRef& ref, Rect& out)
         return false;
     const std::int32_t nameWidth = nameWidthOf(ref.entry);
     const std::int32_t y = rowToY(ref.row);
+    std::int32_t left = 0;
+    std::int32_t right = 0;
+    if (getInformer() && columnRange(getInformer()->getNameColumn(), left, right))
+    {
+        out = Rect(left + leftMargin, y, right + leftMargin, y + rowHeight);
+        return true;
+    }
     out = Rect(leftMargin, y, leftMargin + iconWidthOf(ref.entry) + (nameWidth > 0 ? nameWidth + 4 : 0),
                y + rowHeight);
     return true;
@@ -175,6 +377,8 @@ void GFolderViewer::calcContentSize(Rect& out)
         const std::int32_t nameWidth = nameWidthOf(entry);
         width = std::max(width, leftMargin + iconWidthOf(entry) + (nameWidth > 0 ? nameWidth + 4 : 0));
     }
+    if (hasColumns())
+        width = columnList->getTotalWidth();
     out = Rect(0, 0, width, rows * rowHeight + 2 * topMargin);
 }
 
@@ -227,7 +431,11 @@ void GFolderViewer::selectRow(RowRef& ref, bool exclusive)
 void GFolderViewer::noteBeforeReload()
 {
     GTreeEntry* folder = getCurrentFolder();
+    savedSelection.removeAll();
+    if (GTreeInformer* informer = getInformer())
+        informer->saveSelection(*getTreeSelection(), savedSelection);
     getTreeSelection()->removeAll();
+    setEditControl(nullptr);
     if (reloadedFolder)
         reloadedFolder->release();
     reloadedFolder = folder;
@@ -255,10 +463,16 @@ void GFolderViewer::restoreAfterReload(std::int32_t message)
         RowRef ref;
         ref.entry = focus;
         ref.row = focus ? -1 : std::min(reloadFocusRow, countRows() - 1);
-        if ((ref.entry || ref.row >= 0) && locateRow(ref))
-        {
+        const bool found = (ref.entry || ref.row >= 0) && locateRow(ref);
+        if (found)
             setFocusEntry(ref.entry);
-            selection->add(ref.entry);
+        if (informer)
+            informer->restoreSelection(folder, *selection, savedSelection);
+        savedSelection.removeAll();
+        if (found)
+        {
+            if (selection->isEmpty())
+                selection->add(ref.entry);
             scrollRowVisible(ref.row);
         }
         if (message & GTreeInformer::kUpdateRedraw)
@@ -283,6 +497,26 @@ void GFolderViewer::updateFrom(CmObject* changed, std::int32_t message)
     {
         if (followed->getCurrentFolder() != ownFolder)
             setFolder(followed->getCurrentFolder());
+        return;
+    }
+    if (columnList && changed == columnList && columnList->hasFlag(UColumnList::kSortingChanged))
+    {
+        if (GTreeEntry* folder = getCurrentFolder(); folder && tree)
+        {
+            if (columnList->hasFlag(UColumnList::kOrderToggled))
+                folder->reverseOrder();
+            else
+            {
+                std::int32_t key = columnList->getSortingColumn() + 1;
+                if (columnList->hasFlag(UColumnList::kSortDescending))
+                    key = -key;
+                folder->setSortKey(static_cast<std::int16_t>(key));
+                folder->sortSubEntries(tree);
+            }
+        }
+        invalidate();
+        if (followed)
+            followed->invalidate();
         return;
     }
     auto* entry = dynamic_cast<GTreeEntry*>(changed);
@@ -334,16 +568,95 @@ bool GFolderViewer::onMouseDown(Point& local)
         takeFocus();
     // The press may end in a change that releases this viewer.
     addRef();
-    ViewDesktop& desktop = ViewDesktop::get();
-    RowRef ref;
-    ref.row = yToRow(local.y);
-    if (desktop.getModifiers() & (UKeyCode::kShift | UKeyCode::kControl))
-        trackSelection(local);
-    else if (ref.row >= 0 && locateRow(ref) && !trackSelection(local) && desktop.isDoubleClick() &&
-             ref.entry->hasFlags(GTreeEntry::kExpandable))
-        openFolder(ref.entry);
+    handlePress(local);
     release();
     return true;
+}
+
+void GFolderViewer::handlePress(const Point& local)
+{
+    // A tool's gesture takes the press first.
+    if (pressWithTool(local) >= 0)
+        return;
+    setEditControl(nullptr);
+    ViewDesktop& desktop = ViewDesktop::get();
+    GTreeInformer* informer = getInformer();
+    if (desktop.getModifiers() & (UKeyCode::kShift | UKeyCode::kControl))
+    {
+        trackSelection(local, false);
+        return;
+    }
+    GTreeSelection* selection = getTreeSelection();
+    if (selection->count() == 1 && pendingEditRow >= 0)
+    {
+        const std::int32_t selectedRow = rowOfEntry(selection->firstAdded());
+        const bool same = selectedRow == pendingEditRow;
+        pendingEditRow = -1;
+        if (!same)
+            return;
+    }
+    RowRef ref;
+    ref.row = yToRow(local.y);
+    Rect rowRect;
+    if (ref.row < 0 || !locateRow(ref) || !getRowRect(ref, rowRect))
+        return;
+    Rect iconArea = rowRect;
+    if (renameAllowed())
+        iconArea.right = iconArea.left + iconWidthOf(ref.entry);
+    const bool inside = iconArea.pointInside(local) || hasStyle(kWholeRowIsName);
+    const bool wasSelected = selection->contains(ref.entry);
+    if (ref.entry->hasFlags(GTreeEntry::kEditable) && dragAllowed(false) && inside)
+    {
+        if (!wasSelected)
+            selectRow(ref, true);
+        if (UController* controller = UController::get(); controller && controller->isDragStart())
+        {
+            startDrag();
+            return;
+        }
+    }
+    if (trackSelection(local, false))
+        return;
+    const bool doubleClick = desktop.isDoubleClick();
+    if (hasStyle(kSendsActivation) && doubleClick)
+    {
+        sendActivation(1);
+        return;
+    }
+    const bool mayStart = !hasStyle(kWholeRowIsName) || wasSelected;
+    if (informer && cellEditAllowed())
+    {
+        const std::int32_t nameColumn = informer->getNameColumn();
+        std::int32_t column = hasColumns() ? columnAtX(local.x) : nameColumn;
+        if (column < 0)
+            column = nameColumn;
+        const bool countsDouble = doubleClick && ((inside && column == nameColumn) || hasStyle(kWholeRowIsName));
+        GTreeEntry* parent = ref.entry->getParentEntry();
+        if (parent && parent->hasFlags(GTreeEntry::kLoaded))
+        {
+            ref.entry = nullptr;
+            if (!locateRow(ref))
+                return;
+        }
+        if (ref.entry->getDataObject() && (mayStart || countsDouble))
+        {
+            Rect cell;
+            cellRect(ref, column, cell);
+            if (column == nameColumn)
+                cell.left += iconWidthOf(ref.entry) + 3;
+            setEditTarget(ref.entry, column);
+            if (informer->editCell(ref.entry, cell, column, this, countsDouble ? 1 : 0))
+            {
+                pendingEditRow = ref.row;
+                return;
+            }
+        }
+    }
+    if (renameAllowed() && !iconArea.pointInside(local) && rowRect.pointInside(local) && mayStart && wasSelected &&
+        !doubleClick && startRename(ref.entry, rowRect))
+        return;
+    if (doubleClick && ref.entry->hasFlags(GTreeEntry::kExpandable))
+        openFolder(ref.entry);
 }
 
 // ---- Drawing ----
@@ -359,11 +672,10 @@ bool GFolderViewer::drawContent(Rect& update)
 {
     UDrawPort port(this);
     drawBackground(port, update);
+    drawColumnLines(port, update);
     drawRowLines(port, update);
-    GTreeInformer* informer = getInformer();
-    if (!informer)
+    if (!getInformer())
         return UView::drawContent(update);
-    GTreeSelection* selection = getTreeSelection();
     const std::int32_t right = std::min(getWidth(), update.right);
     std::unique_ptr<GTreeIterator> rows = newRowIterator();
     std::int32_t index = 0;
@@ -375,12 +687,10 @@ bool GFolderViewer::drawContent(Rect& update)
             break;
         if (top + rowHeight <= update.top)
             continue;
-        if ((getViewerOptions() & kWholeRowSelection) && selection->contains(entry))
-        {
-            port.setBrush(UBrush(informer->getAppearance().getColor(GTreeAppearance::kSelection)));
-            port.fillRect(Rect(0, top, right, top + rowHeight));
-        }
-        drawName(port, Rect(leftMargin, top, right, top + rowHeight), entry, false, true);
+        RowRef ref;
+        ref.entry = entry;
+        ref.row = index;
+        drawRowColumns(port, ref, top, right);
     }
     return UView::drawContent(update);
 }

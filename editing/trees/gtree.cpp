@@ -259,9 +259,10 @@ bool GTree::moveEntries(CmContainer& entries, GTreeEntry* newParent)
         {
             // Both parents show what the informer supplies: they are loaded
             // again instead of moving entries.
+            // A parent inside the other is reloaded with it.
             if (!oldParent->contains(newParent, true))
                 informer->updateEntry(newParent, false, true);
-            if (!oldParent->contains(newParent, true))
+            if (!newParent->contains(oldParent, true))
                 informer->updateEntry(oldParent, false, true);
             return true;
         }
@@ -756,4 +757,9 @@ bool GTree::restoreAttributes(FAttributes* attributes)
     adoptRoot(newRoot);
     flags = static_cast<std::uint32_t>(storedFlags) & ~kModified;
     return true;
+}
+
+bool GTree::getSelectedEntries(CmContainer& container)
+{
+    return informer && informer->collectSelection(container, false, nullptr);
 }

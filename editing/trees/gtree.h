@@ -126,6 +126,9 @@ public:
     // root, top down, joined with the separator. False when a data object
     // has no name.
     bool getPathText(GTreeEntry* entry, String& out, char16_t separator, GTreeEntry* stopEntry);
+    // The selected entries of every viewer of the tree, each once; true
+    // when the container grew; false without an informer.
+    bool getSelectedEntries(CmContainer& container);
     // The title of an entry without data object, else the informer's name
     // of its data object; false without either.
     bool getEntryName(GTreeEntry* entry, String& out);

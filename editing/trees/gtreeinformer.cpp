@@ -4,6 +4,8 @@
 #include "base/fstring.h"
 #include "editing/trees/gtree.h"
 #include "editing/trees/gtreeentry.h"
+#include "editing/trees/gviewer.h"
+#include "editing/trees/gselection.h"
 
 #include <memory>
 
@@ -181,6 +183,58 @@ void GTreeInformer::mouseOverEntry(GTreeEntry*, std::int32_t, std::int32_t) {}
 
 void GTreeInformer::selectionChanged(CmObject*) {}
 
+bool GTreeInformer::drawCell(GTreeEntry*, UDrawDevice&, const Rect&, std::int32_t, std::int32_t)
+{
+    return false;
+}
+
+bool GTreeInformer::setupColumns(CmObject*, UColumnList&, std::int32_t)
+{
+    return false;
+}
+
+bool GTreeInformer::isColumnSelectable(std::int32_t)
+{
+    return true;
+}
+
+bool GTreeInformer::editCell(GTreeEntry*, const Rect&, std::int32_t, UView*, std::int32_t)
+{
+    return false;
+}
+
+bool GTreeInformer::cellEdited(GTreeEntry*, std::int32_t, UValue*, const Rect*)
+{
+    return false;
+}
+
+void GTreeInformer::saveSelection(CmContainer&, CmContainer&) {}
+
+void GTreeInformer::restoreSelection(GTreeEntry*, CmContainer&, CmContainer&) {}
+
+bool GTreeInformer::collectSelection(CmContainer& container, bool objectsMode, CmObject* viewer)
+{
+    const std::int32_t before = container.count();
+    for (std::int32_t i = 0; CmObject* shown = getViewer(i); ++i)
+    {
+        if (viewer && shown != viewer)
+            continue;
+        auto* asViewer = dynamic_cast<GViewer*>(shown);
+        GSelection* selection = asViewer ? asViewer->getSelection() : nullptr;
+        if (!selection || selection->isEmpty())
+            continue;
+        std::unique_ptr<CmIterator> it(objectsMode ? selection->newIterator() : selection->newEntryIterator());
+        while (!it->isDone())
+        {
+            CmObject* object = it->next();
+            if (!object || (objectsMode && dynamic_cast<GTreeEntry*>(object)) || container.contains(object))
+                continue;
+            container.add(object);
+        }
+    }
+    return container.count() > before;
+}
+
 void GTreeInformer::addViewer(CmObject* viewer)
 {
     if (viewer && !viewers.contains(viewer))
@@ -317,6 +371,32 @@ bool GTreeObjectsInformer::getEntryIcon(GTreeEntry* entry, bool open, UBitmap*& 
         return true;
     icon = nullptr;
     return false;
+}
+
+bool GTreeObjectsInformer::drawCell(GTreeEntry* entry, UDrawDevice& port, const Rect& rect, std::int32_t column,
+                                    std::int32_t row)
+{
+    return entry && anyInformer(informers, [&](GTreeInformer* informer)
+                                { return informer->drawCell(entry, port, rect, column, row); });
+}
+
+bool GTreeObjectsInformer::setupColumns(CmObject* objectOrEntry, UColumnList& columns, std::int32_t mode)
+{
+    return anyInformer(informers, [&](GTreeInformer* informer)
+                       { return informer->setupColumns(objectOrEntry, columns, mode); });
+}
+
+bool GTreeObjectsInformer::editCell(GTreeEntry* entry, const Rect& rect, std::int32_t column, UView* viewer,
+                                    std::int32_t mode)
+{
+    return entry && viewer && anyInformer(informers, [&](GTreeInformer* informer)
+                                          { return informer->editCell(entry, rect, column, viewer, mode); });
+}
+
+bool GTreeObjectsInformer::cellEdited(GTreeEntry* entry, std::int32_t column, UValue* value, const Rect* context)
+{
+    return entry && anyInformer(informers, [&](GTreeInformer* informer)
+                                { return informer->cellEdited(entry, column, value, context); });
 }
 
 bool GTreeObjectsInformer::isExpandable(CmObject* dataObject, GTreeEntry* parentEntry)

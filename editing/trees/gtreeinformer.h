@@ -26,6 +26,7 @@
 
 #include "base/cmlinkedlist.h"
 #include "base/cmobject.h"
+#include "base/rect.h"
 #include "editing/trees/gtreeappearance.h"
 
 #include <cstdint>
@@ -35,6 +36,9 @@ class GTree;
 class GTreeEntry;
 class String;
 class UBitmap;
+class UColumnList;
+class UDrawDevice;
+class UValue;
 class UView;
 struct UKeyCode;
 
@@ -76,6 +80,21 @@ public:
     virtual std::int32_t getObjectIcon(CmObject* dataObject, bool open, UBitmap*& icon);
     // The icon of an entry (borrowed); false when it has none [false].
     virtual bool getEntryIcon(GTreeEntry* entry, bool open, UBitmap*& icon);
+    // Draws one cell of a row (column -1: what follows the name of a row
+    // without columns); true when it drew [false].
+    virtual bool drawCell(GTreeEntry* entry, UDrawDevice& port, const Rect& rect, std::int32_t column,
+                          std::int32_t row);
+    // Sets up the columns for an object or entry (null: the viewer's first
+    // set-up; mode 0 tree viewer, 1 folder viewer); false: no columns
+    // [false].
+    virtual bool setupColumns(CmObject* objectOrEntry, UColumnList& columns, std::int32_t mode);
+    virtual bool isColumnSelectable(std::int32_t column); // [true]
+    // Starts an edit of a cell (mode 0 click, 1 double-click, 2 Tab, 4
+    // "Open"); true when it took it [false].
+    virtual bool editCell(GTreeEntry* entry, const Rect& rect, std::int32_t column, UView* viewer,
+                          std::int32_t mode);
+    // A cell edit ended with a changed value [false].
+    virtual bool cellEdited(GTreeEntry* entry, std::int32_t column, UValue* value, const Rect* context);
     // A key a viewer did not use, for its focus entry; true when used
     // [false].
     virtual bool handleKey(GTreeEntry* entry, UView* viewer, const UKeyCode& key);
@@ -110,6 +129,11 @@ public:
     virtual std::int32_t compareEntries(GTreeEntry* a, GTreeEntry* b);
     virtual std::int32_t getFocusKey(GTreeEntry* entry);                      // [0]
     virtual GTreeEntry* findEntryByKey(GTreeEntry* folder, std::int32_t key); // [null]
+    // Before a folder is rebuilt: notes what the selection holds in a form
+    // that survives the rebuild (into saved) [nothing].
+    virtual void saveSelection(CmContainer& selection, CmContainer& saved);
+    // After the rebuild: selects in the folder what saved notes [nothing].
+    virtual void restoreSelection(GTreeEntry* folder, CmContainer& selection, CmContainer& saved);
     virtual void mouseOverEntry(GTreeEntry* entry, std::int32_t row, std::int32_t column);
     // The object a viewer hands out for the data object [itself].
     virtual CmObject* getObjectFor(CmObject* dataObject) { return dataObject; }
@@ -131,6 +155,10 @@ public:
     // The nearest data object of the class at or above the parent of the
     // entry whose data object is equal to the object.
     CmObject* findParentObject(CmObject* object, const char* className);
+    // Adds the selected entries (with objectsMode the objects they stand
+    // for, leaving out entries) of every viewer, or only of the given one,
+    // each once; whether the container grew.
+    bool collectSelection(CmContainer& container, bool objectsMode, CmObject* viewer);
 
     GTreeAppearance& getAppearance() { return appearance; }
     void resetAppearance() { appearance.reset(); }
@@ -171,6 +199,12 @@ public:
     // The first answer above 0 (negative answers are not passed on).
     std::int32_t getObjectIcon(CmObject* dataObject, bool open, UBitmap*& icon) override;
     bool getEntryIcon(GTreeEntry* entry, bool open, UBitmap*& icon) override;
+    bool drawCell(GTreeEntry* entry, UDrawDevice& port, const Rect& rect, std::int32_t column,
+                  std::int32_t row) override;
+    bool setupColumns(CmObject* objectOrEntry, UColumnList& columns, std::int32_t mode) override;
+    bool editCell(GTreeEntry* entry, const Rect& rect, std::int32_t column, UView* viewer,
+                  std::int32_t mode) override;
+    bool cellEdited(GTreeEntry* entry, std::int32_t column, UValue* value, const Rect* context) override;
     bool isExpandable(CmObject* dataObject, GTreeEntry* parentEntry) override;
     // True whatever the sub-informers answer.
     bool isEntryShown(GTreeEntry* entry) override;

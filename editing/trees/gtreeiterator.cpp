@@ -37,6 +37,11 @@ GTreeEntry* GTreeIterator::stepForward(GTreeEntry* entry)
         parents.push_back(entry);
         return entry->getFirstSubEntry();
     }
+    return stepOver(entry);
+}
+
+GTreeEntry* GTreeIterator::stepOver(GTreeEntry* entry)
+{
     // The start entry and the root have no siblings in this walk.
     GTreeEntry* at = entry;
     while (at == start || !at->getNextSibling())
@@ -122,4 +127,16 @@ GTreeEntry* GTreeIterator::previous()
         currentEntry = at;
     }
     return answer;
+}
+
+GTreeEntry* GTreeIterator::nextSkippingBelow()
+{
+    GTreeEntry* was = currentEntry;
+    if (!was)
+        return nullptr;
+    GTreeEntry* at = stepOver(was);
+    while (at && !visits(at))
+        at = stepForward(at);
+    currentEntry = at;
+    return was;
 }

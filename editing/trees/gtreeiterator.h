@@ -42,6 +42,9 @@ public:
     // null when the walk was over.
     GTreeEntry* next();
     GTreeEntry* previous();
+    // As next, but the walk passes over the sub-entries of the current
+    // entry.
+    GTreeEntry* nextSkippingBelow();
 
     bool done() const { return currentEntry == nullptr; }
     GTreeEntry* current() const { return currentEntry; }
@@ -51,6 +54,8 @@ public:
 private:
     bool visits(GTreeEntry* entry) const;
     GTreeEntry* stepForward(GTreeEntry* entry);
+    // The next sibling, climbing out of finished parents; null at the end.
+    GTreeEntry* stepOver(GTreeEntry* entry);
     GTreeEntry* stepBackward(GTreeEntry* entry);
     // The last entry below (or the entry itself) that the walk reaches,
     // pushing the entries passed on the way.

@@ -5,6 +5,9 @@
 #include "editing/trees/gtreeinformer.h"
 #include "editing/trees/gtreeiterator.h"
 #include "editing/trees/gtreeselection.h"
+#include "ui/controls/ucolumn.h"
+#include "ui/controls/ucolumnlist.h"
+#include "ui/shell/ucontroller.h"
 #include "ui/graphics/udrawport.h"
 #include "ui/values/ukeycode.h"
 #include "ui/values/viewdesktop.h"
@@ -15,8 +18,14 @@
 namespace
 {
 // The constructor flags that become style bits as they are.
-constexpr std::uint32_t kCopiedFlags = 0x7FA | 0xFF000;
-constexpr std::uint32_t kColumnLines = 0x40;
+constexpr std::uint32_t kCopiedFlags = 0x7FA | 0xFF000 | 0x800;
+
+// Whether the application sees the press become a drag.
+bool controllerSeesDrag()
+{
+    UController* controller = UController::get();
+    return controller && controller->isDragStart();
+}
 
 // Whether the entry is the other or lies below it.
 bool liesWithin(const GTreeEntry* entry, const GTreeEntry* other)
@@ -28,9 +37,10 @@ bool liesWithin(const GTreeEntry* entry, const GTreeEntry* other)
 GTreeViewer::GTreeViewer(const Rect& frame, GTreeInformer* informer, std::uint32_t flags)
     : GTreeViewerBase(frame, informer)
 {
-    style = (flags & kCopiedFlags) | ((flags & kHideLeaves) ? 0 : kShowLeaves);
+    style = (flags & kCopiedFlags & ~kTypeAhead) | ((flags & kHideLeaves) ? 0 : kShowLeaves);
     if ((style & kColumnLines) && (style & kRowLines))
         setMargins(0, 0);
+    setTypeAhead((flags & kTypeAhead) != 0);
     if (GTree* tree = getTree())
     {
         if (hasStyle(kAllOpen))
@@ -95,7 +105,7 @@ bool GTreeViewer::getRowRect(RowRef& ref, Rect& out)
         return false;
     if (ref.row < 0 && !locateRow(ref))
         return false;
-    const std::int32_t x = indent * ref.depth + leftMargin;
+    const std::int32_t x = indent * ref.depth + leftMargin + nameColumnOffset();
     const std::int32_t y = rowToY(ref.row);
     out = Rect(x, y, x + iconWidthOf(ref.entry) + nameWidth + 4, y + rowHeight);
     return true;
@@ -114,6 +124,13 @@ void GTreeViewer::calcContentSize(Rect& out)
     }
     if (hasStyle(kHideRoot) && rows > 0)
         --rows;
+    if (hasColumns())
+    {
+        // The name column is at least as wide as the names.
+        if (UColumn* name = columnList->findColumn(getInformer()->getNameColumn()))
+            columnList->setMinWidth(name->getNumber(), width + leftMargin);
+        width = columnList->getTotalWidth();
+    }
     out = Rect(0, 0, width, rows * rowHeight + 2 * topMargin);
 }
 
@@ -295,7 +312,74 @@ bool GTreeViewer::toggleFocus()
 
 bool GTreeViewer::activateFocus()
 {
+    GTreeEntry* focus = getFocusEntry();
+    GTreeInformer* informer = getInformer();
+    RowRef ref;
+    ref.entry = focus;
+    Rect rect;
+    if (focus && informer && cellEditAllowed() && locateRow(ref) && getRowRect(ref, rect))
+    {
+        std::int32_t left = 0;
+        std::int32_t right = 0;
+        if (columnList && columnList->getColumnRangeAt(0, left, right))
+        {
+            rect.left = left;
+            rect.right = right;
+        }
+        if (informer->editCell(focus, rect, 0, this, 0))
+            return true;
+        if (renameAllowed() && getRowRect(ref, rect) && startRename(focus, rect))
+            return true;
+    }
     return toggleFocus();
+}
+
+GTreeEntry* GTreeViewer::getDropTarget()
+{
+    GTreeInformer* informer = getInformer();
+    return informer ? informer->getDropTarget() : nullptr;
+}
+
+void GTreeViewer::selectAllRows(bool all)
+{
+    GTreeInformer* informer = getInformer();
+    GTree* tree = getTree();
+    if (!all || !tree || (informer && (informer->getOptions() & GTreeInformer::kMixedSelection)))
+    {
+        GTreeViewerBase::selectAllRows(all);
+        return;
+    }
+    // Only the members of one folder may be selected together.
+    GTreeSelection* selection = getTreeSelection();
+    GTreeEntry* first = selection->firstAdded();
+    GTreeEntry* folder = nullptr;
+    if (first && first->getDataObject())
+        folder = first->getParentEntry();
+    else if (first && first->hasLoadedSubEntries())
+    {
+        folder = first;
+        selection->removeAll();
+        if (!folder->hasFlags(GTreeEntry::kOpen))
+        {
+            tree->openEntry(folder, true);
+            sizeToContent(true, true);
+        }
+    }
+    if (!folder)
+        return;
+    const bool notified = selection->notifies();
+    selection->setNotify(false);
+    for (GTreeEntry* sub = folder->getFirstSubEntry(); sub; sub = sub->getNextSibling())
+    {
+        if (!hasStyle(kShowLeaves) && !sub->hasFlags(GTreeEntry::kExpandable))
+            continue;
+        if (!getFocusEntry())
+            setFocusEntry(sub);
+        if (!selection->contains(sub))
+            selection->add(sub);
+    }
+    selection->setNotify(notified);
+    invalidate();
 }
 
 void GTreeViewer::gotoParent()
@@ -353,7 +437,7 @@ bool GTreeViewer::clickExpander(const Point& local, RowRef& ref)
     if (!tree || !ref.entry || ref.depth < 1 || hasStyle(kAllOpen) ||
         !tree->hasChildren(ref.entry, !hasStyle(kShowLeaves)))
         return false;
-    Rect box = expanderRect(indent * ref.depth + leftMargin, rowToY(ref.row));
+    Rect box = expanderRect(indent * ref.depth + leftMargin + nameColumnOffset(), rowToY(ref.row));
     box.inset(-2);
     if (!box.pointInside(local))
         return false;
@@ -387,39 +471,112 @@ bool GTreeViewer::onMouseDown(Point& local)
         takeFocus();
     // The press may end in a change that releases this viewer.
     addRef();
-    const std::int32_t modifiers = ViewDesktop::get().getModifiers();
-    bool answer = true;
+    const bool answer = handlePress(local);
+    release();
+    return answer;
+}
+
+bool GTreeViewer::handlePress(const Point& local)
+{
+    // A tool's gesture takes the press first.
+    if (pressWithTool(local) >= 0)
+        return true;
+    setEditControl(nullptr);
+    ViewDesktop& desktop = ViewDesktop::get();
+    const std::int32_t modifiers = desktop.getModifiers();
+    GTreeInformer* informer = getInformer();
+    if (hasStyle(kMultiSelect) && (modifiers & (UKeyCode::kShift | UKeyCode::kControl)))
+    {
+        bool drag = false;
+        if ((modifiers & dragCopyModifiers) == dragCopyModifiers && dragAllowed(true))
+            drag = controllerSeesDrag();
+        trackSelection(local, drag);
+        if (drag)
+            startDrag();
+        return true;
+    }
     RowRef ref;
     ref.row = yToRow(local.y);
     Rect rowRect;
-    if (hasStyle(kMultiSelect) && (modifiers & (UKeyCode::kShift | UKeyCode::kControl)))
-        trackSelection(local);
-    else if (ref.row < 0 || !locateRow(ref))
+    if (ref.row < 0 || !locateRow(ref))
     {
         setFocusEntry(nullptr);
         selectAllRows(false);
-        answer = false;
+        return false;
     }
-    else if (!clickExpander(local, ref))
+    if (clickExpander(local, ref))
+        return true;
+    const bool hasRect = getRowRect(ref, rowRect);
+    const std::int32_t column = hasColumns() ? columnAtX(local.x) : 0;
+    const std::int32_t nameColumn = informer ? informer->getNameColumn() : 0;
+    Rect nameArea = rowRect;
+    nameArea.left += iconWidthOf(ref.entry);
+    const bool doubleClick = desktop.isDoubleClick();
+    GTreeSelection* selection = getTreeSelection();
+    if (!informer || informer->isColumnSelectable(column))
     {
-        GTreeSelection* selection = getTreeSelection();
         const bool wasSelected = selection->contains(ref.entry);
-        const bool onName = getRowRect(ref, rowRect) && rowRect.pointInside(local) &&
-                            local.x >= rowRect.left + iconWidthOf(ref.entry);
-        GTreeInformer* informer = getInformer();
-        const bool selectsAlone = informer && (informer->getOptions() & GTreeInformer::kClickSelectsAlone);
-        if (!wasSelected)
+        if (ref.entry->hasFlags(GTreeEntry::kEditable) && dragAllowed(false) &&
+            ((hasRect && rowRect.pointInside(local)) || hasStyle(kWholeRowIsName)))
         {
-            if (!trackSelection(local) && ViewDesktop::get().isDoubleClick() && ref.entry == getFocusEntry())
-                toggleFocus();
+            if (!wasSelected)
+                selectRow(ref, true);
+            if (controllerSeesDrag())
+            {
+                startDrag();
+                return true;
+            }
         }
-        else if (ViewDesktop::get().isDoubleClick() && ref.entry == getFocusEntry())
-            toggleFocus();
-        else if (selection->count() > 1 && (selectsAlone || !onName))
-            selectRow(ref, true);
+        if (!wasSelected && trackSelection(local, false))
+            return true;
+        if (hasStyle(kSendsActivation) && doubleClick)
+        {
+            sendActivation(1);
+            return true;
+        }
+        GTreeEntry* parent = ref.entry->getParentEntry();
+        if (parent && parent->hasFlags(GTreeEntry::kLoaded))
+        {
+            // The tracking may have rebuilt the rows.
+            ref.entry = nullptr;
+            if (!locateRow(ref))
+                return true;
+        }
+        if (wasSelected && hasRect && nameArea.pointInside(local) && !doubleClick)
+        {
+            const bool selectsAlone = informer && (informer->getOptions() & GTreeInformer::kClickSelectsAlone);
+            if (selectsAlone && selection->count() > 1)
+            {
+                selectRow(ref, true);
+                return true;
+            }
+            if (renameAllowed())
+                return startRename(ref.entry, rowRect);
+            return true;
+        }
     }
-    release();
-    return answer;
+    if (!cellEditAllowed())
+    {
+        if (doubleClick && ref.entry == getFocusEntry() && column == nameColumn)
+            toggleFocus();
+        else if ((!informer || informer->isColumnSelectable(column)) && hasStyle(kMultiSelect))
+            selectRow(ref, true);
+        return true;
+    }
+    if (column == nameColumn && !doubleClick)
+    {
+        if ((!informer || informer->isColumnSelectable(column)) && hasStyle(kMultiSelect))
+            selectRow(ref, true);
+        return true;
+    }
+    Rect cell;
+    cellRect(ref, column, cell);
+    setEditTarget(ref.entry, column);
+    if (informer && informer->editCell(ref.entry, cell, column, this, doubleClick && column == nameColumn ? 1 : 0))
+        return true;
+    if (doubleClick && ref.entry == getFocusEntry())
+        toggleFocus();
+    return true;
 }
 
 // ---- Changes ----
@@ -527,7 +684,28 @@ bool GTreeViewer::drawContent(Rect& update)
 {
     UDrawPort port(this);
     drawBackground(port, update);
+    drawColumnLines(port, update);
     drawRowLines(port, update);
-    drawRows(port, update);
+    if (!hasColumns())
+        drawRows(port, update);
+    else
+    {
+        // One pass per column, each clipped to its column.
+        Rect saved;
+        port.getClipRect(saved);
+        std::int32_t x = 0;
+        for (std::int32_t i = 0; i < columnList->getVisibleCount() && x <= update.right; ++i)
+        {
+            UColumn* column = columnList->getVisibleColumn(i);
+            Rect cell(x, update.top, x + column->getWidth() - (hasStyle(kColumnLines) ? 1 : 0), update.bottom);
+            x += column->getWidth();
+            cell.bound(update);
+            if (cell.isEmpty())
+                continue;
+            port.setClipRect(cell);
+            drawRows(port, cell, column->getNumber());
+        }
+        port.setClipRect(saved);
+    }
     return UView::drawContent(update);
 }

@@ -7,10 +7,12 @@
 // (the viewer's change), so that followers can show that folder.
 //
 // Mouse: a press selects the row under it (Ctrl toggles and Shift extends
-// with multiple selection), follows the mouse while the button is held,
-// and a press on an expander opens or closes the entry. Keys: those of
+// with multiple selection), follows the mouse while the button is held
+// (with a rubber band when asked), a press on an expander opens or closes
+// the entry, a press on the name of a selected entry renames it and a
+// press in another column hands the cell to the informer. Keys: those of
 // GTreeViewerBase; Left and Right close, open and climb, '+' and '-' open
-// and close, Return toggles the focus entry.
+// and close, Return edits or renames the focus entry, else toggles it.
 //
 // Main thread only, like every view.
 
@@ -43,6 +45,9 @@ public:
     // ---- GTreeViewerBase ----
     void selectEntry(GTreeEntry* entry, bool collapseOld, bool scroll, bool select) override;
     bool activateFocus() override;
+    GTreeEntry* getDropTarget() override;
+    // Without mixed selection only the members of one folder.
+    void selectAllRows(bool all) override;
     void gotoParent() override;
     void calcContentSize(Rect& out) override;
     [[nodiscard]] std::unique_ptr<GTreeIterator> newRowIterator() override;
@@ -63,6 +68,8 @@ protected:
     bool showsOpen(GTreeEntry* entry) override;
 
 private:
+    // A press, with the viewer held.
+    bool handlePress(const Point& local);
     // The walk flags of the rows.
     std::int32_t rowWalkFlags() const;
     // The current folder, marked in the tree; null clears.

@@ -7,6 +7,13 @@
 #include "editing/trees/gtreeinformer.h"
 #include "editing/trees/gtreeiterator.h"
 #include "editing/trees/gtreeselection.h"
+#include "editing/trees/urubberband.h"
+#include "base/fmessenger.h"
+#include "base/bitset.h"
+#include "ui/controls/ucolumn.h"
+#include "ui/controls/ucolumnlist.h"
+#include "ui/controls/utextedit.h"
+#include "ui/values/uvalue.h"
 #include "ui/graphics/textmeasure.h"
 #include "ui/graphics/ubitmap.h"
 #include "ui/graphics/ubrush.h"
@@ -42,7 +49,7 @@ void line(UDrawDevice& port, std::int32_t x1, std::int32_t y1, std::int32_t x2, 
 }
 } // namespace
 
-GTreeViewerBase::GTreeViewerBase(const Rect& frame, GTreeInformer* informer)
+GTreeViewerBase::GTreeViewerBase(const Rect& frame, GTreeInformer* informer, std::int32_t columnMode)
     : GViewer(frame), informer(informer)
 {
     if (informer)
@@ -54,10 +61,32 @@ GTreeViewerBase::GTreeViewerBase(const Rect& frame, GTreeInformer* informer)
     }
     setWantsFocus(true);
     setSelection(createSelection());
+    if (informer)
+    {
+        auto* list = new UColumnList(3);
+        if (informer->setupColumns(nullptr, *list, columnMode))
+        {
+            columnList = list;
+            columnList->addDependent(this);
+        }
+        else
+            list->release();
+    }
 }
 
 GTreeViewerBase::~GTreeViewerBase()
 {
+    destroying = true;
+    setEditControl(nullptr);
+    if (FMessenger* messenger = FMessenger::instance())
+        messenger->cancel(this);
+    if (columnList)
+    {
+        columnList->removeDependent(this);
+        columnList->release();
+    }
+    if (keySelector)
+        keySelector->release();
     if (informer)
     {
         if (GTree* tree = informer->getTree())
@@ -219,9 +248,15 @@ std::int32_t GTreeViewerBase::nameWidthOf(GTreeEntry* entry)
 
 void GTreeViewerBase::sizeToContent(bool useContentWidth, bool withRowHeight)
 {
-    (void)useContentWidth; // one column: the content decides the width
     Rect size;
-    calcContentSize(size);
+    if (!columnList || useContentWidth)
+        calcContentSize(size);
+    else
+    {
+        size = Rect(0, 0, columnList->getTotalWidth(), getHeight());
+        if (withRowHeight)
+            size.bottom = countRows() * rowHeight + 2 * topMargin;
+    }
     if (!withRowHeight)
         size.bottom = size.top + getHeight();
     std::int32_t width = size.width();
@@ -244,8 +279,13 @@ void GTreeViewerBase::sizeToContent(bool useContentWidth, bool withRowHeight)
 
 std::int32_t GTreeViewerBase::visibleDescendants(GTreeEntry* entry)
 {
-    if (entry->getVisibleRows() >= 0)
+    // The entry's cache holds 16 bits; a count that fills it is kept here,
+    // valid while the entry's cache stays full (a change empties it).
+    if (entry->getVisibleRows() >= 0 && entry->getVisibleRows() < INT16_MAX)
         return entry->getVisibleRows();
+    if (entry->getVisibleRows() == INT16_MAX)
+        if (auto large = largeCounts.find(entry); large != largeCounts.end())
+            return large->second;
     std::int32_t count = 0;
     if (entry->hasFlags(GTreeEntry::kOpen))
     {
@@ -257,7 +297,172 @@ std::int32_t GTreeViewerBase::visibleDescendants(GTreeEntry* entry)
             ++count;
     }
     entry->setVisibleRows(static_cast<std::int16_t>(std::min<std::int32_t>(count, INT16_MAX)));
+    if (count >= INT16_MAX)
+        largeCounts[entry] = count;
     return count;
+}
+
+// ---- Columns ----
+
+void GTreeViewerBase::setColumnList(UColumnList* list)
+{
+    if (list == columnList)
+        return;
+    if (columnList)
+    {
+        columnList->removeDependent(this);
+        columnList->release();
+    }
+    columnList = list;
+    if (columnList)
+    {
+        columnList->addRef();
+        columnList->addDependent(this);
+    }
+    if (isAttached())
+    {
+        sizeToContent(true, false);
+        invalidate();
+    }
+}
+
+std::int32_t GTreeViewerBase::nameColumnOffset() const
+{
+    std::int32_t left = 0;
+    std::int32_t right = 0;
+    if (informer && columnRange(informer->getNameColumn(), left, right))
+        return left;
+    return 0;
+}
+
+bool GTreeViewerBase::hasColumns() const
+{
+    return columnList && columnList->getVisibleCount() > 1;
+}
+
+std::int32_t GTreeViewerBase::columnAtX(std::int32_t x) const
+{
+    if (!hasColumns())
+        return -1;
+    const std::int32_t column = columnList->getColumnAtX(x);
+    if (column >= 0)
+        return column;
+    if (hasStyle(kPastLastColumnIsFirst))
+        return 0;
+    return columnList->getColumnAtIndex(columnList->getVisibleCount() - 1);
+}
+
+bool GTreeViewerBase::columnRange(std::int32_t column, std::int32_t& left, std::int32_t& right) const
+{
+    if (!hasColumns())
+        return false;
+    UColumn* at = columnList->findColumn(column);
+    return at && at->isVisible() && columnList->getColumnRange(column, left, right);
+}
+
+bool GTreeViewerBase::scrollColumnVisible(std::int32_t column)
+{
+    std::int32_t left = 0;
+    std::int32_t right = 0;
+    Rect visible;
+    if (!columnRange(column, left, right) || !getVisibleRect(visible))
+        return true;
+    if (left < visible.left || right > visible.right)
+        makeRectVisible(Rect(left, visible.top, left + visible.width(), visible.bottom), false);
+    return right - left <= visible.width();
+}
+
+bool GTreeViewerBase::cellRect(RowRef& ref, std::int32_t column, Rect& out)
+{
+    if (!getRowRect(ref, out))
+    {
+        const std::int32_t top = rowToY(ref.row);
+        out = Rect(leftMargin, top, getWidth(), top + rowHeight);
+    }
+    std::int32_t left = 0;
+    std::int32_t right = 0;
+    if (columnRange(column, left, right))
+    {
+        out.left = left;
+        out.right = right;
+    }
+    return true;
+}
+
+void GTreeViewerBase::drawRowColumns(UDrawDevice& port, RowRef& ref, std::int32_t top, std::int32_t right)
+{
+    GTreeAppearance& appearance = informer->getAppearance();
+    GTreeEntry* entry = ref.entry;
+    const bool selected = getTreeSelection()->contains(entry);
+    if (selected && (getViewerOptions() & kWholeRowSelection))
+    {
+        port.setBrush(UBrush(appearance.getColor(GTreeAppearance::kSelection)));
+        port.fillRect(Rect(0, top, right, top + rowHeight));
+    }
+    if (!hasColumns())
+    {
+        const std::int32_t used = drawName(port, Rect(leftMargin, top, right, top + rowHeight), entry,
+                                           (getViewerOptions() & kWholeRowSelection) != 0, true);
+        Rect rest(leftMargin + used + 11, top, right, top + rowHeight);
+        informer->drawCell(entry, port, rest, -1, ref.row);
+        return;
+    }
+    const std::int32_t nameColumn = informer->getNameColumn();
+    std::int32_t x = 0;
+    for (std::int32_t i = 0; i < columnList->getVisibleCount() && x < right; ++i)
+    {
+        UColumn* column = columnList->getVisibleColumn(i);
+        const std::int32_t width = column->getWidth();
+        const Rect cell(x, top, x + width - 1, top + rowHeight);
+        x += width;
+        const std::int32_t number = column->getNumber();
+        if (editControl && entry == editEntry && number == editColumn)
+            continue;
+        Rect saved;
+        port.getClipRect(saved);
+        Rect clip = cell;
+        clip.bound(saved);
+        port.setClipRect(clip);
+        if (number == nameColumn)
+        {
+            const std::int32_t iconWidth = iconWidthOf(entry);
+            if (informer->drawCell(entry, port, cell, number, ref.row))
+            {
+                if (iconWidth > 0)
+                    drawIcon(port, entry, Point(cell.left + leftMargin, cell.top));
+            }
+            else
+                drawName(port, Rect(cell.left + leftMargin, cell.top, cell.right, cell.bottom), entry,
+                         (getViewerOptions() & kWholeRowSelection) != 0, false);
+        }
+        else
+            informer->drawCell(entry, port, cell, number, ref.row);
+        port.setClipRect(saved);
+        if (entry == focusEntry && number == editColumn && hasFocus())
+        {
+            port.setPen(UPen(appearance.getColor(GTreeAppearance::kFocus)));
+            port.frameRect(cell);
+        }
+    }
+}
+
+void GTreeViewerBase::drawColumnLines(UDrawDevice& port, const Rect& area)
+{
+    if (!hasStyle(kColumnLines) || !hasColumns())
+        return;
+    port.setPen(UPen(informer->getAppearance().getColor(GTreeAppearance::kLine)));
+    const std::int32_t count = columnList->getVisibleCount();
+    std::int32_t x = 0;
+    for (std::int32_t i = 0; i < count; ++i)
+    {
+        x += columnList->getVisibleColumn(i)->getWidth();
+        if (x > area.right + 1)
+            break;
+        if (i == count - 1 && !hasStyle(kPastLastColumnIsFirst))
+            break;
+        if (x - 1 >= area.left)
+            line(port, x - 1, area.top, x - 1, area.bottom);
+    }
 }
 
 // ---- Row operations ----
@@ -410,12 +615,14 @@ void GTreeViewerBase::selectRange(std::int32_t anchorRow, const RowRef& to)
     invalidate();
 }
 
-bool GTreeViewerBase::trackSelection(const Point& local)
+bool GTreeViewerBase::trackSelection(const Point& local, bool dragRequested)
 {
     RowRef pressed;
     pressed.row = yToRow(local.y);
     if (pressed.row < 0 || !locateRow(pressed))
         return true;
+    if (columnList)
+        editColumn = std::max(columnAtX(local.x), 0);
     GTreeSelection* selection = getTreeSelection();
     ViewDesktop& desktop = ViewDesktop::get();
     const std::int32_t modifiers = desktop.getModifiers();
@@ -427,7 +634,7 @@ bool GTreeViewerBase::trackSelection(const Point& local)
             selectRow(pressed, false);
             sendEntrySelected(pressed.entry);
         }
-        else
+        else if (!dragRequested)
             deselectRow(pressed);
         setFocusEntry(pressed.entry);
         invalidate();
@@ -447,12 +654,34 @@ bool GTreeViewerBase::trackSelection(const Point& local)
         sendEntrySelected(pressed.entry);
     }
     std::int32_t currentRow = pressed.row;
+    // The band only shows the dragged area; the rows under the mouse make
+    // the selection.
+    std::unique_ptr<URubberBand, void (*)(URubberBand*)> band(
+        hasStyle(kRubberSelect)
+            ? new URubberBand(this, Rect(local.x, local.y, local.x, local.y), local,
+                              URubberBand::kRightEdge | URubberBand::kBottomEdge | URubberBand::kMayCross)
+            : nullptr,
+        [](URubberBand* b)
+        {
+            b->hide();
+            b->release();
+        });
+    if (band)
+        band->show();
     Point where;
-    while (desktop.getMouseButtons() != 0 && desktop.trackMouseStep())
+    while (!hasStyle(kNoDragSelect) && desktop.getMouseButtons() != 0 && desktop.trackMouseStep())
     {
         if (!getMousePosition(where))
             continue;
-        makeRectVisible(Rect(where.x, where.y, where.x + 1, where.y + 1), false);
+        Rect visible;
+        if (getVisibleRect(visible) && !visible.pointInside(where))
+        {
+            if (band)
+                band->hide();
+            makePointVisible(where);
+        }
+        if (band)
+            band->track(where);
         RowRef now;
         now.row = std::min(std::max(yToRow(where.y), 0), countRows() - 1);
         if (now.row == currentRow || !locateRow(now))
@@ -471,6 +700,48 @@ bool GTreeViewerBase::trackSelection(const Point& local)
 void GTreeViewerBase::updateFrom(CmObject* changed, std::int32_t message)
 {
     GTree* tree = getTree();
+    if (editControl && changed == editControl->getValueObject())
+    {
+        if (message != UValue::kDestroyed)
+            commitRename();
+        return;
+    }
+    if (editControl && changed == editControl)
+    {
+        // The field closed: the edit ends once the field's own handling is
+        // over.
+        if (message == UValue::kChanged && !editControl->isEditing() && !hasStyle(kSteppingEdit))
+        {
+            auto* reset = new FMessage("ResetEditControl");
+            if (UValue* value = editControl->getValueObject())
+                reset->setInt("Tag", value->getTag());
+            if (editState == kRenaming)
+                reset->setInt("Canceled", 1);
+            if (FMessenger* messenger = FMessenger::instance())
+                messenger->post(this, reset, true);
+            else
+                reset->release();
+        }
+        return;
+    }
+    if (columnList && changed == columnList)
+    {
+        if (columnList->hasFlag(UColumnList::kSortingChanged))
+        {
+            if (tree)
+            {
+                std::int32_t key = columnList->getSortingColumn() + 1;
+                if (columnList->hasFlag(UColumnList::kSortDescending))
+                    key = -key;
+                tree->getRoot()->setSortKey(static_cast<std::int16_t>(key));
+                tree->sortAll();
+            }
+        }
+        else
+            sizeToContent(false, false);
+        invalidate();
+        return;
+    }
     if (!tree || changed != tree)
     {
         GViewer::updateFrom(changed, message);
@@ -495,6 +766,8 @@ void GTreeViewerBase::updateFrom(CmObject* changed, std::int32_t message)
 
 bool GTreeViewerBase::onKeyDown(UKeyCode& key)
 {
+    if (keySelector && keySelector->handleKey(key))
+        return true;
     const std::uint8_t code = key.virtualKey;
     const bool plain = key.modifiers == 0;
     RowRef ref;
@@ -518,7 +791,14 @@ bool GTreeViewerBase::onKeyDown(UKeyCode& key)
         return true;
     }
     if (code == UKeyCode::kReturn || code == UKeyCode::kEnter)
+    {
+        if (hasStyle(kSendsActivation))
+        {
+            sendActivation(1);
+            return false;
+        }
         return focusEntry && activateFocus();
+    }
     if (code == UKeyCode::kEscape)
     {
         UView* window = getWindow();
@@ -533,7 +813,10 @@ bool GTreeViewerBase::onKeyDown(UKeyCode& key)
         code == UKeyCode::kPageDown)
         if (plain || (hasStyle(kMultiSelect) &&
                       (key.modifiers == UKeyCode::kShift || key.modifiers == UKeyCode::kControl)))
+        {
+            setEditControl(nullptr);
             return moveByKey(key);
+        }
     if (focusEntry && informer)
         return informer->handleKey(focusEntry, this, key);
     return false;
@@ -698,7 +981,7 @@ void GTreeViewerBase::drawRowLines(UDrawDevice& port, const Rect& area)
     }
 }
 
-void GTreeViewerBase::drawRows(UDrawDevice& port, const Rect& area)
+void GTreeViewerBase::drawRows(UDrawDevice& port, const Rect& area, std::int32_t column)
 {
     GTree* tree = getTree();
     if (!tree || !informer)
@@ -713,14 +996,25 @@ void GTreeViewerBase::drawRows(UDrawDevice& port, const Rect& area)
     const std::int32_t flags =
         GTreeIterator::kDescend | GTreeIterator::kOnlyOpen | GTreeIterator::kAskInformer |
         (hasStyle(kShowLeaves) ? GTreeIterator::kRootWalk : GTreeIterator::kOnlyExpandable);
+    const bool otherColumn = column >= 0 && column != informer->getNameColumn();
+    std::int32_t columnLeft = 0;
+    std::int32_t columnRight = 0;
+    if (column >= 0)
+        columnRange(column, columnLeft, columnRight);
     GTreeIterator it(tree, flags);
     std::int32_t y = topMargin - (hasStyle(kHideRoot) ? rowHeight : 0);
-    for (GTreeEntry* entry = it.first(); entry; it.next(), entry = it.current(), y += rowHeight)
+    std::int32_t row = hasStyle(kHideRoot) ? -1 : 0;
+    // One row: its tree lines, expander and name (or its cell).
+    auto drawRow = [&](GTreeEntry* entry, std::int32_t y, std::int32_t row)
     {
-        if (y >= area.bottom)
-            break;
+        if (otherColumn)
+        {
+            if (y + rowHeight > area.top && row >= 0)
+                informer->drawCell(entry, port, Rect(columnLeft, y, columnRight, y + rowHeight), column, row);
+            return;
+        }
         const std::int32_t depth = entry->getDepth();
-        const std::int32_t x = indent * depth + leftMargin + all.left;
+        const std::int32_t x = indent * depth + leftMargin + all.left + columnLeft;
         const std::int32_t middle = y + rowHeight / 2;
         if (treeLines)
         {
@@ -731,19 +1025,44 @@ void GTreeViewerBase::drawRows(UDrawDevice& port, const Rect& area)
             {
                 // Down to the middle of the last row below, both ends on even
                 // rows so that the dots of neighbouring lines meet.
-                const std::int32_t from = (y + rowHeight) & ~1;
-                const std::int32_t to = (y + below * rowHeight + rowHeight / 2) & ~1;
-                line(port, x + 10, from, x + 10, to);
+                // Only its part in the area is drawn; the cut ends stay on
+                // even rows, so the dots keep their places.
+                const std::int32_t from = std::max((y + rowHeight) & ~1, (area.top & ~1) - 2);
+                const std::int32_t to = std::min((y + below * rowHeight + rowHeight / 2) & ~1, (area.bottom & ~1) + 2);
+                if (from < to)
+                    line(port, x + 10, from, x + 10, to);
             }
         }
         if (y + rowHeight <= area.top)
-            continue;
+            return;
         if (depth > 0 && !hasStyle(kAllOpen))
             drawExpander(port, entry, x, y);
         if (entry == tree->getRoot() && hasStyle(kHideRoot))
-            continue;
+            return;
         Rect cell(x, y, all.right, y + rowHeight + (hasStyle(kRowLines) ? 1 : 0));
         drawName(port, cell, entry, false, true);
+    };
+    GTreeEntry* entry = it.first();
+    while (entry && y < area.bottom)
+    {
+        // A block of rows that ends above the area is passed over whole: its
+        // tree lines end inside it too. So a page deep down the tree costs
+        // the rows of the blocks it passes, not every row above it.
+        const std::int32_t below = entry->hasFlags(GTreeEntry::kOpen) ? visibleDescendants(entry) : 0;
+        if (below > 0 && y + (below + 1) * rowHeight <= area.top)
+        {
+            y += (below + 1) * rowHeight;
+            row += below + 1;
+            it.nextSkippingBelow();
+        }
+        else
+        {
+            drawRow(entry, y, row);
+            y += rowHeight;
+            ++row;
+            it.next();
+        }
+        entry = it.current();
     }
 }
 

@@ -15,6 +15,8 @@
 #include "base/cmstring.h"
 #include "base/cmtime.h"
 #include "base/cmuid.h"
+#include "base/cmvariant.h"
+#include "base/fmessage.h"
 #include "base/fobjectstreamarchive.h"
 #include "driver/diodev.h"
 #include "driver/usbstat.h"
@@ -26,16 +28,20 @@
 #include "files/fresourcearchive.h"
 #include "files/fxmlwriter.h"
 #include "files/xmlreader.h"
+#include "network/nmessenger.h"
+#include "network/remoteinterfaces.h"
+#include "network/remotenode.h"
+#include "network/remotevalues.h"
 #include "platform/nt/portdmusic.h"
 #include "platform/win32.h"
 #include "platform/win32/dmusicbuffer.h"
+#include "simulation/firmwarefilewriter.h"
 #include "simulation/quellbridgedevice.h"
 #include "simulation/sysexcodec.h"
 #include "simulation/usbmidipacket.h"
 #include "tests/ui_graphics/cursorfilewriter.h"
-#include "simulation/firmwarefilewriter.h"
-#include "ui/description/uibinaryform.h"
 #include "ui/description/compiledskin.h"
+#include "ui/description/uibinaryform.h"
 #include "ui/description/uidescription.h"
 #include "ui/description/uidescriptionreader.h"
 #include "ui/description/uistructuralelements.h"
@@ -828,6 +834,53 @@ void writeResourceArchiveSeeds(SeedFolder& folder)
 
 void writeNetworkSeeds(SeedFolder& folder)
 {
+    folder.write("httprequest", "keepalive",
+                 Seed().putText("GET /a HTTP/1.1\r\nHost: x\r\n\r\nPOST /b HTTP/1.1\r\nContent-Length: 3\r\n\r\n"
+                                "abcGET /c HTTP/1.0\r\n\r\n"));
+    folder.write("httprequest", "malformed", Seed().putText("GET\r\nX: " + std::string(300, 'x') + "\r\n\r\n"));
+    // Limit, operations (line, until, word, token), then the text.
+    folder.write("streamtextscanner", "head",
+                 Seed()
+                     .put<std::uint8_t>(40)
+                     .put<std::uint8_t>(5)
+                     .put<std::uint8_t>(1)
+                     .put<std::uint8_t>(2)
+                     .put<std::uint8_t>(0x82)
+                     .put<std::uint8_t>(3)
+                     .put<std::uint8_t>(0)
+                     .putText("GET /x HTTP/1.1\r\nHost: a b\r\n\r\n"));
+    {
+        FMemoryStream stream;
+        stream.byteSwap = 1;
+        auto* message = new FMessage("Ping");
+        message->setInt("replyPort", 6991);
+        message->setString8("text", "hello");
+        if (NMessenger::writeMessage(stream, "Echo", message))
+            folder.write("messengermessage", "ping", Seed().put<std::uint8_t>(1).putBytes(dataOf(stream)));
+        else
+            folder.failed = true;
+        message->release();
+    }
+    {
+        // A call of the harness's target: ITestMe's testCollection with a
+        // text and a reference in the collection.
+        registerRemoteInterfaces();
+        FMemoryStream stream;
+        const Reference target(FUID(0x11111111, 0x22222222, 0x33333333, 0x44444444),
+                               FUID(0x55555555, 0x66666666, 0x77777777, 0x88888888), "target", nullptr);
+        DispatchMessage message(ITestMe::iid, 1, DispatchMessage::kWantsReply);
+        auto* collection = new Collection;
+        collection->setOwnership(CmContainer::kOwning);
+        collection->add(new CmString("text"));
+        collection->add(new Reference(target));
+        auto* argument = new CmVariant;
+        argument->adoptObject(collection);
+        message.addArgument(argument);
+        if (writeRemoteCall(stream, FUID(1, 2, 3, 4), target, message))
+            folder.write("remotecall", "testcollection", dataOf(stream));
+        else
+            folder.failed = true;
+    }
     folder.write("httpresponsehead", "ok",
                  Seed().putText("HTTP/1.0 200 OK\r\nContent-Length: 5\r\nServer: x\r\n\r\nhello"));
     folder.write("httpresponsehead", "redirect",

@@ -5,6 +5,7 @@
 #include "platform/win32/hostpath.h"
 #include "platform/win32/kernel32file.h"
 #include "platform/win32/shell32.h"
+#include "platform/win32/shell32icons.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -185,6 +186,24 @@ HRESULT SHGetFolderLocation(HWND owner, int folder, HANDLE token, DWORD, PIDLIST
         return found;
     *list = newList(ITEMIDLIST{reinterpret_cast<const char16_t*>(path)});
     return S_OK;
+}
+
+HRESULT SHGetSpecialFolderLocation(HWND owner, int folder, PIDLIST_ABSOLUTE* list)
+{
+    if (!list)
+        return E_INVALIDARG;
+    *list = nullptr;
+    if (folder == CSIDL_DESKTOP || folder == CSIDL_DRIVES || folder == CSIDL_BITBUCKET)
+    {
+        *list = newList(ITEMIDLIST{u"", folder});
+        return S_OK;
+    }
+    return SHGetFolderLocation(owner, folder, nullptr, 0, list);
+}
+
+int win32::virtualFolderOf(PCIDLIST_ABSOLUTE list)
+{
+    return list ? list->virtualFolder : -1;
 }
 
 HRESULT SHGetMalloc(IMalloc** allocator)

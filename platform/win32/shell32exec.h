@@ -16,3 +16,15 @@
 // started; FALSE with the last error: the document's error when it is
 // missing, ERROR_FILE_NOT_FOUND when the program cannot be started.
 BOOL ShellOpenDocumentW(LPCWSTR application, LPCWSTR document);
+
+// Opens the existing document at the anchor (a page or mark inside it, may
+// be null) with the opener as above, handed over as one "file://" URL with
+// the path and the anchor escaped.
+BOOL ShellOpenDocumentAtW(LPCWSTR application, LPCWSTR document, LPCWSTR anchor);
+
+// Opens the address with the opener as above (the desktop's "xdg-open" when
+// application is null), as its one argument. Only web ("http://",
+// "https://"), mail ("mailto:") and file ("file://") addresses are opened;
+// others, and addresses holding control characters, fail with
+// ERROR_INVALID_PARAMETER.
+BOOL ShellOpenUrlW(LPCWSTR application, LPCWSTR url);

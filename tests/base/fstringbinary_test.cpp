@@ -240,6 +240,45 @@ TEST(StringBinaryForm, RandomTextsRoundTrip)
 
 // A stream cut anywhere gives back every string it holds whole and fails
 // on the one it cuts; no read runs past the cut.
+// Short texts are read on the stack and long ones on the heap: texts whose
+// stored bytes lie on either side of that border come back whole, in both
+// widths and with the marker at either end.
+TEST(StringBinaryForm, TextsOnEitherSideOfTheShortLimitReadBackWhole)
+{
+    for (const std::int32_t bytes : {1, 1022, 1023, 1024, 1025, 1026, 5000})
+    {
+        SCOPED_TRACE(bytes);
+        std::string narrow(static_cast<std::size_t>(bytes - 1), 'n');
+        // Two-byte characters, with the marker after them (three bytes):
+        // the stored size is bytes.
+        const std::int32_t pairs = bytes > 4 ? (bytes - 4) / 2 : 0;
+        std::u16string wide(static_cast<std::size_t>(pairs), u'\u00E9');
+        for (const bool isWide : {false, true})
+        {
+            MemoryStream m;
+            ASSERT_TRUE(isWide ? String(wide.c_str()).write(m) : String(narrow.c_str()).write(m));
+            m.position = 0;
+            String read;
+            EXPECT_TRUE(read.read(m));
+            if (isWide)
+                EXPECT_EQ(std::u16string(read.text16()), wide);
+            else
+                EXPECT_EQ(std::string(read.text8()), narrow);
+        }
+        // The marker in front, as other writers put it.
+        std::vector<std::uint8_t> stored = {0, 0, 0, 0, 0xEF, 0xBB, 0xBF};
+        stored.insert(stored.end(), narrow.begin(), narrow.end());
+        stored.push_back(0);
+        const auto size = static_cast<std::uint32_t>(stored.size() - 4);
+        std::memcpy(stored.data(), &size, 4);
+        MemoryStream front(stored);
+        String read;
+        EXPECT_TRUE(read.read(front));
+        EXPECT_TRUE(read.isWideString());
+        EXPECT_EQ(read.length(), static_cast<std::int32_t>(narrow.size()));
+    }
+}
+
 TEST(StringBinaryForm, CutStreamsGiveTheWholeStringsAndFailOnTheCutOne)
 {
     const String strings[] = {String(u"h\u00E9llo \U0001F600"), String("plain"), String(u"")};

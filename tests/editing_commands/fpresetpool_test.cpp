@@ -1,10 +1,13 @@
 #include "editing/commands/fpresetpool.h"
 
+#include "base/cmarray.h"
 #include "base/cmstring.h"
 #include "base/sharedref.h"
 #include "editing/commands/ffilepresetlist.h"
 #include "editing/commands/fpreset.h"
 #include "editing/commands/fpresetlist.h"
+#include "files/fbinaryobjectarchive.h"
+#include "files/fmemorystream.h"
 #include "files/fnpath.h"
 #include "files/standardfolders.h"
 #include "tests/platform/tempfolder.h"
@@ -12,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace
@@ -286,3 +290,37 @@ TEST_F(FPresetPoolTest, FolderListsAreSharedUntilTheLastHolderGivesThemBack)
     EXPECT_EQ(pool.getPresetList(u"../Up", FPresetList::kFolder, &base), nullptr);
 }
 } // namespace
+
+// The legacy binary pool in the application folder is imported when no
+// "Presets" folder yields anything, and deleted afterwards.
+TEST(FPresetPoolLegacyTest, TheOldBinaryPoolIsImportedOnceAndThenGone)
+{
+    HomeEnvironment environment;
+    ASSERT_TRUE(setUpStandardFolders(u"Quellflash"));
+    const std::filesystem::path legacy =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path() / "Presets2.bin";
+    {
+        SharedRef<FPresetList> sounds(new FPresetList(u"Sounds"));
+        sounds->addPreset(text("warm"), u"Warm", true, -1);
+        sounds->addPreset(text("factory"), u"Factory", false, -1);
+        CmArray lists;
+        lists.setOwnership(CmContainer::kNotOwning);
+        lists.add(sounds);
+        FMemoryStream stream;
+        {
+            FBinaryObjectArchive archive(&stream, true);
+            ASSERT_TRUE(lists.writeBinary(archive));
+        }
+        std::ofstream(legacy, std::ios::binary)
+            .write(reinterpret_cast<const char*>(stream.getData()), static_cast<std::streamsize>(stream.getSize()));
+    }
+
+    FPresetPool pool;
+    pool.loadAtStartup();
+    FPresetList* sounds = pool.findOrCreateList(u"Sounds", false);
+    ASSERT_EQ(sounds->countPresets(), 1) << "only modifiable presets are in the binary form";
+    EXPECT_EQ(std::string(String(sounds->getPresetName(0)).text8()), "Warm");
+    EXPECT_EQ(objectText(sounds->getPreset(0)->getObject()), "warm");
+    EXPECT_FALSE(std::filesystem::exists(legacy));
+    tearDownStandardFolders();
+}

@@ -11,7 +11,8 @@ namespace
 {
 TEST(GFolderViewerTest, ShowsTheCurrentFolderOfTheViewerItFollows)
 {
-    ViewerFixture f(0);
+    // Return renames when renaming is allowed: here it is not.
+    ViewerFixture f(0, GTreeInformer::kNoRenameInPlace);
     SharedRef<GFolderViewer> folder(new GFolderViewer(Rect(0, 0, 200, 100), f.viewer));
     EXPECT_EQ(rowNamesOf(folder), "");
     EXPECT_EQ(folder->getFocusEntry(), nullptr);

@@ -21,15 +21,19 @@ const UColor kWhite(0xFF00, 0xFF00, 0xFF00);
 class Picture
 {
 public:
-    explicit Picture(GTreeViewer* viewer)
+    // The whole viewer, or only the area (white elsewhere).
+    explicit Picture(GTreeViewer* viewer, const Rect* area = nullptr)
         : bitmap(new UBitmap(Point(viewer->getWidth(), viewer->getHeight())))
     {
         // The offscreen lets the bitmap go when it goes, so that it can be
         // read.
         auto* device = new UOffscreen(bitmap, viewer);
+        PatBlt(device->getDC(), 0, 0, viewer->getWidth(), viewer->getHeight(), WHITENESS);
         viewer->setDrawDevice(device);
         Rect all;
         viewer->getSizeRect(all);
+        if (area)
+            all = *area;
         viewer->draw(all);
         viewer->setDrawDevice(nullptr);
         device->release();
@@ -82,5 +86,30 @@ TEST(GTreeViewerPictureTest, TheSelectedNameIsFilledAndTheFocusFramed)
     ASSERT_TRUE(f.viewer->getRowRect(c, rect));
     EXPECT_EQ(picture.at(rect.left + 1, rect.top + 1), kWhite.toColorRef());
     EXPECT_EQ(picture.at(2, f.viewer->rowToY(2) + 1), kWhite.toColorRef());
+}
+// Painting only the lower rows passes over the blocks of rows above them;
+// what it paints there is what painting everything paints.
+TEST(GTreeViewerPictureTest, PaintingTheLowerRowsAloneMatchesPaintingAll)
+{
+    ViewerFixture f(GTreeViewer::kHideRoot);
+    f.tree->openEntry(f.a, true);
+    f.tree->openEntry(f.b, true);
+    // A B, each with a deeper folder of its own, and C.
+    GTreeEntry* deep = f.tree->insertTitle(f.b, u"B2", -1);
+    f.tree->insertTitle(deep, u"B21", -1);
+    f.tree->openEntry(deep, true);
+    f.select(u"C");
+    f.viewer->setFrame(Rect(0, 0, 160, 150), false);
+    ASSERT_EQ(f.rowNames(), "A A1 A2 B B1 B2 B21 C");
+    const std::int32_t top = f.viewer->rowToY(6);
+    const Rect lower(0, top, 160, 150);
+    Picture all(f.viewer);
+    Picture part(f.viewer, &lower);
+    part.save(u"tree_viewer_lower_rows.png");
+    std::int32_t differing = 0;
+    for (std::int32_t y = lower.top; y < lower.bottom; ++y)
+        for (std::int32_t x = lower.left; x < lower.right; ++x)
+            differing += all.at(x, y) != part.at(x, y) ? 1 : 0;
+    EXPECT_EQ(differing, 0);
 }
 } // namespace

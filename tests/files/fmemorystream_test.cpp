@@ -149,14 +149,40 @@ TEST(FMemoryStream, WriteBeyondTheEndFillsTheGapWithZeros)
     EXPECT_EQ(stream.writeRaw(&x, 1), 1);
     EXPECT_EQ(hexOf(stream), "00 00 00 00 00 00 00 00 00 00 78");
 
-    // A gap that earlier, longer content left behind reads as that content,
-    // still never as uninitialised memory.
+    // Where earlier, longer content lay in the kept block, a gap reads as
+    // zeros too, and so do bytes that resizing adds.
     FMemoryStream reused;
     fill(reused, {1, 2, 3, 4, 5});
     reused.reset();
     reused.seek(3, 0);
     EXPECT_EQ(reused.writeRaw(&x, 1), 1);
-    EXPECT_EQ(hexOf(reused), "01 02 03 78");
+    EXPECT_EQ(hexOf(reused), "00 00 00 78");
+    reused.reset();
+    ASSERT_TRUE(reused.resize(2));
+    EXPECT_EQ(hexOf(reused), "00 00");
+}
+
+TEST(FMemoryStream, ReserveAllocatesExactlyWithoutChangingTheData)
+{
+    FMemoryStream stream;
+    ASSERT_TRUE(stream.reserve(20));
+    EXPECT_EQ(stream.getAllocatedSize(), 20);
+    EXPECT_EQ(stream.getSize(), 0);
+    fill(stream, countingBytes(20));
+    EXPECT_EQ(stream.getAllocatedSize(), 20) << "the data fits the room reserved";
+    EXPECT_TRUE(stream.reserve(10)) << "a smaller room is there already";
+    EXPECT_EQ(stream.getAllocatedSize(), 20);
+    const std::uint8_t x = 'x';
+    stream.seek(0, 2);
+    EXPECT_EQ(stream.writeRaw(&x, 1), 1);
+    EXPECT_EQ(stream.getAllocatedSize(), 4096) << "writing beyond it grows in steps again";
+    EXPECT_EQ(stream.getSize(), 21);
+
+    EXPECT_FALSE(stream.reserve(FMemoryStream::kMaxSize + 1));
+    std::uint8_t block[8] = {};
+    FMemoryStream borrowed(block, sizeof block);
+    EXPECT_FALSE(borrowed.reserve(16));
+    EXPECT_EQ(borrowed.getData(), block);
 }
 
 TEST(FMemoryStream, GrowthIsBoundedByMaxSize)

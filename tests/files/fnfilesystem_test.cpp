@@ -497,7 +497,6 @@ TEST(FNFileSystem, ComponentsReachItThroughIFileSystem)
 
     CmObject notAPath;
     EXPECT_EQ(face->exists(&notAPath, nullptr), E_INVALIDARG);
-    EXPECT_EQ(face->selectFile(0, u"Open", nullptr, nullptr), E_NOTIMPL);
 
     IPath* folderPath = nullptr;
     ASSERT_EQ(face->pathFromText(folder.windows("sub").c_str(), &folderPath), 0);

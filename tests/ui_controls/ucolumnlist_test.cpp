@@ -1,6 +1,8 @@
 #include "base/bitset.h"
+#include "base/fobjectstreamarchive.h"
 #include "base/sharedref.h"
 #include "files/fattributes.h"
+#include "files/fmemorystream.h"
 #include "tests/ui_values/valuerecorder.h"
 #include "ui/controls/ucolumn.h"
 #include "ui/controls/ucolumnlist.h"
@@ -234,3 +236,101 @@ TEST(ColumnList, CopiesOwnTheirColumnsAndTheAttributeFormReadsBack)
     EXPECT_FALSE(restored->findColumn(0)->hasAttributes());
 }
 } // namespace
+
+namespace
+{
+// The list as an archived object in a new memory stream (one reference
+// for the caller).
+FMemoryStream* archived(UColumnList& list)
+{
+    auto* stream = new FMemoryStream;
+    {
+        FObjectStreamArchive archive(stream, true);
+        EXPECT_TRUE(archive.writeObject(&list));
+    }
+    stream->seek(0, 0);
+    return stream;
+}
+
+// Reads a list back from the stream (one reference for the caller); null
+// when it is refused.
+UColumnList* readList(FMemoryStream* stream)
+{
+    FObjectStreamArchive archive(stream, false);
+    return static_cast<UColumnList*>(archive.readObject("UColumnList"));
+}
+} // namespace
+
+TEST(ColumnList, TheBinaryFormReadsBackAndMarksTheListTranslated)
+{
+    UColumnList list(UColumnList::kMove | UColumnList::kSort);
+    list.addColumn(80, u"Port", 40, 0, u"The MIDI port");
+    list.addColumn(60, u"State");
+    list.getColumnAt(1)->getAttributes().setInt64("Shade", 3);
+    list.getColumnAt(1)->setFlag(UColumn::kFixedWidth, true);
+    list.setSortingColumn(1);
+    SharedRef<FMemoryStream> stream(archived(list));
+    SharedRef<UColumnList> read(readList(stream.get()));
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->getCount(), 2);
+    EXPECT_EQ(read->getFlags(), UColumnList::kMove | UColumnList::kSort | UColumnList::kTranslate);
+    EXPECT_EQ(read->getSortingColumn(), 1);
+    const UColumn* port = read->getColumnAt(0);
+    EXPECT_EQ(port->getWidth(), 80);
+    EXPECT_EQ(port->getMinWidth(), 40);
+    EXPECT_TRUE(port->getName().equals16(u"Port"));
+    EXPECT_TRUE(port->getTitle().equals16(u"Port"));
+    const UColumn* state = read->getColumnAt(1);
+    EXPECT_EQ(state->getNumber(), 1);
+    EXPECT_TRUE(state->hasFlag(UColumn::kFixedWidth));
+    std::int64_t shade = 0;
+    EXPECT_TRUE(const_cast<UColumn*>(state)->getAttributes().getInt64("Shade", shade));
+    EXPECT_EQ(shade, 3);
+}
+
+// A stored list cut anywhere is refused without reading past its end, and
+// a column number outside the range is refused; stored widths are held to
+// their range.
+TEST(ColumnList, CutOrOutOfRangeStoredListsAreRefusedOrClamped)
+{
+    UColumnList list(UColumnList::kMove);
+    list.addColumn(80, u"Port");
+    list.addColumn(60, u"State");
+    SharedRef<FMemoryStream> whole(archived(list));
+    const std::int64_t size = whole->getSize();
+    for (std::int64_t cut = 0; cut < size; ++cut)
+    {
+        SharedRef<FMemoryStream> part(new FMemoryStream);
+        ASSERT_EQ(part->writeRaw(whole->getData(), cut), cut);
+        part->seek(0, 0);
+        SharedRef<UColumnList> read(readList(part.get()));
+        EXPECT_EQ(read.get(), nullptr) << "cut at " << cut << " of " << size;
+    }
+
+    struct Case
+    {
+        std::int32_t number;
+        std::int32_t width;
+        bool accepted;
+        std::int32_t readWidth;
+    };
+    const Case cases[] = {
+        {UColumn::kMaxNumber, 50, true, 50},
+        {UColumn::kMaxNumber + 1, 50, false, 0},
+        {-1, 50, false, 0},
+        {2, -20, true, 0},
+        {2, 0x7FFFFFFF, true, UColumn::kMaxWidth},
+    };
+    for (const Case& c : cases)
+    {
+        UColumnList odd(UColumnList::kMove);
+        odd.addColumn(10, u"A");
+        odd.getColumnAt(0)->setNumber(c.number);
+        odd.getColumnAt(0)->setWidth(c.width);
+        SharedRef<FMemoryStream> stream(archived(odd));
+        SharedRef<UColumnList> read(readList(stream.get()));
+        EXPECT_EQ(read.get() != nullptr, c.accepted) << c.number << " " << c.width;
+        if (read && c.accepted)
+            EXPECT_EQ(read->getColumnAt(0)->getWidth(), c.readWidth);
+    }
+}

@@ -2,14 +2,19 @@
 #include "base/sharedref.h"
 #include "files/fattributes.h"
 #include "files/fdefaultpool.h"
+#include "tests/platform/tempfolder.h"
+#include "tests/ui_controls/recordingmenu.h"
+#include "tests/ui_graphics/bmptestfile.h"
 #include "tests/ui_values/scriptedmousedesktop.h"
 #include "tests/ui_values/viewtesthost.h"
 #include "ui/controls/ucolumn.h"
 #include "ui/controls/ucolumnlist.h"
 #include "ui/controls/ucolumnview.h"
+#include "ui/description/uiwizard.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace
@@ -108,10 +113,17 @@ TEST(ColumnView, DraggingAColumnMovesIt)
 {
     HeaderFixture f(UColumnList::kMove | UColumnList::kSize);
     ScriptedMouseDesktop desktop(f.host, {{100, 8}, {160, 8}});
+    // The framed header cell follows the pointer sideways while dragged:
+    // the first column (0..50) grabbed at 20 lies at 80 when the pointer is
+    // at 100.
+    std::vector<std::int32_t> pictureLefts;
+    desktop.onStep = [&] { pictureLefts.push_back(f.header->getDragPictureLeft()); };
     f.host.moveMouse(Point(20, 8));
     f.host.mouseDown(Point(20, 8));
     f.host.mouseUp(Point(160, 8));
     EXPECT_EQ(f.numbers(), (std::vector<std::int32_t>{1, 2, 0}));
+    ASSERT_GE(pictureLefts.size(), 2u);
+    EXPECT_EQ(pictureLefts[1], 80);
 }
 
 TEST(ColumnView, TheArrangementIsStoredAndRestoredByName)
@@ -178,4 +190,78 @@ TEST(ColumnView, MenuChoicesShowAndHideColumns)
     EXPECT_EQ(f.columns->getVisibleCount(), 3);
     EXPECT_EQ(choose(UColumnView::kColumnTag + 3), 0) << "no column 3";
 }
+
+TEST(ColumnView, TheContextMenuOffersTheHideableColumnsAndTheDialog)
+{
+    RecordingMenus menus;
+    struct Case
+    {
+        std::int32_t hideable;
+        std::int32_t answer;
+        std::vector<std::string> items;
+    };
+    const Case cases[] = {
+        {0, 2, {}},
+        {1, 1, {"Col/103/on"}},
+        {3,
+         1,
+         {"Col/103/on", "Col/104", "Col/105/on", "~-~/0", "Show All/100", "Hide All/101", "~-~/0",
+          "More.../102"}},
+    };
+    for (const Case& c : cases)
+    {
+        HeaderFixture f(UColumnList::kHideable | UColumnList::kColumnMenu);
+        for (std::int32_t i = 0; i < 3; ++i)
+            f.columns->getColumnAt(i)->setFlag(UColumn::kHideable, i < c.hideable);
+        f.columns->setColumnVisible(1, false);
+        SharedRef<RecordingMenu> menu(new RecordingMenu);
+        FMessage message("ContextMenu");
+        message.setObject("Menu", menu.get(), false);
+        EXPECT_EQ(f.header->receiveMessage(&message), c.answer) << c.hideable;
+        EXPECT_EQ(menu->items, c.items) << c.hideable;
+    }
+    // Without the list's column menu flag the header offers nothing.
+    HeaderFixture plain;
+    SharedRef<RecordingMenu> menu(new RecordingMenu);
+    FMessage message("ContextMenu");
+    message.setObject("Menu", menu.get(), false);
+    EXPECT_EQ(plain.header->receiveMessage(&message), 0);
+    EXPECT_TRUE(menu->items.empty());
+}
 } // namespace
+
+// A column with a bitmap title shows the skin's picture "bmColumn" and its
+// name without blanks in place of the title.
+TEST(ColumnView, BitmapTitlesShowTheSkinsPicture)
+{
+    TempFolder temp;
+    BmpTestFile bmp;
+    bmp.width = 8;
+    bmp.height = 6;
+    for (std::int32_t i = 0; i < 8 * 6; ++i)
+        bmp.pixels.insert(bmp.pixels.end(), {0x00, 0x00, 0xFF});
+    const std::vector<std::uint8_t> bytes = bmp.bytes();
+    temp.write("skin/red.bmp", std::string(bytes.begin(), bytes.end()));
+    temp.write("skin/main.xml", "<resources><bitmap name=\"bmColumnMIDIPort\" path=\"red.bmp\"/></resources>");
+    UIWizard wizard;
+    ASSERT_TRUE(wizard.loadDescriptionFile(String(temp.windows("skin/main.xml").c_str())))
+        << wizard.getErrorText().text8();
+    UIWizard* before = UIWizard::current();
+    UIWizard::setCurrent(&wizard);
+
+    ViewTestHost host(300, 30);
+    SharedRef<UColumnList> columns(new UColumnList(UColumnList::kMove));
+    columns->addColumn(60, u"MIDI Port")->setFlag(UColumn::kBitmapTitle, true);
+    columns->addColumn(60, u"Plain")->setFlag(UColumn::kBitmapTitle, true);
+    host.add(new UColumnView(Rect(0, 0, 200, 16), columns.get(), nullptr));
+    host.runIdle();
+    // The picture lies 3 pixels into the cell, vertically centred.
+    EXPECT_EQ(host.pixel(5, 8), RGB(0xFF, 0x00, 0x00));
+    // Without a picture the title is drawn as text (no red anywhere).
+    bool red = false;
+    for (std::int32_t x = 60; x < 120; ++x)
+        for (std::int32_t y = 0; y < 16; ++y)
+            red = red || host.pixel(x, y) == RGB(0xFF, 0x00, 0x00);
+    EXPECT_FALSE(red);
+    UIWizard::setCurrent(before);
+}

@@ -1,3 +1,8 @@
+#include "ui/controls/uselectallnoneview.h"
+#include "tests/ui_controls/recordingmenu.h"
+#include "base/upoint.h"
+#include "base/sharedref.h"
+#include "base/bitset.h"
 #include "tests/ui_controls/matrixtestdef.h"
 #include "tests/ui_values/scriptedmousedesktop.h"
 #include "tests/ui_values/valuerecorder.h"
@@ -556,3 +561,53 @@ TEST(MatrixView, Picture)
     EXPECT_NE(host.pixel(inSelection.x, inSelection.y), host.pixel(outside.x, outside.y));
 }
 } // namespace
+
+// The companion view adds "Select All" and "Select None" after what the
+// menu holds, enables each while it would change something, and selects
+// the matrix view's rows or the bits it was given.
+TEST(SelectAllNoneView, SelectsAllOrNoRowsFromTheContextMenu)
+{
+    RecordingMenus menus;
+    MatrixFixture f(kSelectStyle);
+    auto* companion = new USelectAllNoneView(f.view, nullptr);
+    EXPECT_EQ(companion->getFrame().width(), f.view->getWidth());
+    f.view->addView(companion);
+
+    SharedRef<RecordingMenu> menu(new RecordingMenu);
+    menu->items.push_back("Copy/5");
+    SharedRef<UPoint> where(new UPoint(1, 1));
+    FMessage contextMenu("ContextMenu");
+    contextMenu.setObject("Menu", menu.get(), false);
+    contextMenu.setObject("Where", where.get(), false);
+    EXPECT_EQ(companion->receiveMessage(&contextMenu), 2);
+    EXPECT_EQ(menu->items, std::vector<std::string>({"Copy/5", "~-~/0", "Select All/0", "Select None/1"}));
+
+    auto ask = [&](const char* name, std::int32_t tag)
+    {
+        FMessage message(name);
+        message.setInt("Tag", tag);
+        return companion->receiveMessage(&message);
+    };
+    EXPECT_EQ(ask("MenuCanSelect", USelectAllNoneView::kSelectAllTag), 1);
+    EXPECT_EQ(ask("MenuCanSelect", USelectAllNoneView::kSelectNoneTag), 0);
+    EXPECT_EQ(ask("MenuSelect", USelectAllNoneView::kSelectAllTag), 1);
+    EXPECT_EQ(f.selected().size(), 10u);
+    EXPECT_EQ(ask("MenuCanSelect", USelectAllNoneView::kSelectAllTag), 0);
+    EXPECT_EQ(ask("MenuCanSelect", USelectAllNoneView::kSelectNoneTag), 1);
+    EXPECT_EQ(ask("MenuSelect", USelectAllNoneView::kSelectNoneTag), 1);
+    EXPECT_TRUE(f.selected().empty());
+
+    // Over a bit set of its own.
+    BitSet bits(5);
+    bits.set(2);
+    USelectAllNoneView overBits(f.view, &bits);
+    FMessage selectAll("MenuSelect");
+    selectAll.setInt("Tag", USelectAllNoneView::kSelectAllTag);
+    overBits.receiveMessage(&selectAll);
+    EXPECT_EQ(bits.countSet(), 5);
+    EXPECT_TRUE(f.selected().empty());
+    // Without a position there is no menu.
+    FMessage noWhere("ContextMenu");
+    noWhere.setObject("Menu", menu.get(), false);
+    EXPECT_EQ(overBits.receiveMessage(&noWhere), -1);
+}

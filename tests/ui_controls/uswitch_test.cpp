@@ -3,6 +3,7 @@
 // pick, and the variants' own behaviour.
 
 #include "base/fmessage.h"
+#include "base/fmessenger.h"
 #include "base/sharedref.h"
 #include "tests/ui_controls/framestrip.h"
 #include "tests/ui_values/scriptedmousedesktop.h"
@@ -13,6 +14,7 @@
 #include "ui/controls/uiconswitch.h"
 #include "ui/controls/ustatetextswitch.h"
 #include "ui/controls/uswitch.h"
+#include "ui/controls/utextedit.h"
 #include "ui/controls/utextswitch.h"
 #include "ui/controls/utransparentbutton.h"
 #include "ui/graphics/textmeasure.h"
@@ -22,6 +24,7 @@
 #include "ui/values/uintvalue.h"
 #include "ui/values/ukeycode.h"
 #include "ui/values/ustringvalue.h"
+#include "ui/values/viewdesktop.h"
 
 #include <gtest/gtest.h>
 
@@ -324,6 +327,68 @@ TEST(Switch, EnterActsAsAClick_APulseForMomentaryKinds)
             EXPECT_FALSE(control->onKeyDown(code));
             value->setTarget(nullptr, 0, false);
         }
+}
+
+namespace
+{
+// A switch whose key pauses are recorded instead of waited: the pause, the
+// value and the pressed look at each.
+class PausingSwitch : public USwitch
+{
+public:
+    using USwitch::USwitch;
+    struct Pause
+    {
+        std::uint32_t ms;
+        std::int32_t value;
+        bool pressed;
+    };
+    std::vector<Pause> pauses;
+
+protected:
+    void pause(std::uint32_t milliseconds) override
+    {
+        pauses.push_back({milliseconds, getValueObject()->getValue(), isPressed()});
+    }
+};
+} // namespace
+
+// The key's pulse holds the maximum and the pressed look for 130 ms; a
+// notifying switch keeps its pressed look that long; on/off waits only
+// inside edit brackets.
+TEST(Switch, EnterHoldsThePulseAndThePressedLookFor130Ms)
+{
+    struct Case
+    {
+        std::uint32_t style;
+        bool brackets;
+        std::size_t pauses;
+        std::int32_t heldValue;
+        bool heldPressed;
+    };
+    const Case cases[] = {
+        {USwitchBase::kOn, false, 1, 1, true},     {USwitchBase::kPush, false, 1, 1, true},
+        {USwitchBase::kNotify, false, 1, 0, true}, {USwitchBase::kOnOff, false, 0, 0, false},
+        {USwitchBase::kOnOff, true, 1, 1, false},
+    };
+    for (const Case& c : cases)
+    {
+        ViewTestHost host(200, 60);
+        SharedRef<UIntValue> value(new UIntValue(0, 1));
+        value->setEditGestures(c.brackets);
+        auto* control = host.add(new PausingSwitch(Rect(10, 10, 50, 30), value, nullptr, c.style));
+        UKeyCode code;
+        code.virtualKey = UKeyCode::kReturn;
+        EXPECT_TRUE(control->onKeyDown(code));
+        ASSERT_EQ(control->pauses.size(), c.pauses) << "case " << (&c - cases);
+        if (c.pauses == 0)
+            continue;
+        EXPECT_LE(control->pauses[0].ms, USwitchBase::kKeyPressMs);
+        EXPECT_GT(control->pauses[0].ms, 100u);
+        EXPECT_EQ(control->pauses[0].value, c.heldValue) << "case " << (&c - cases);
+        EXPECT_EQ(control->pauses[0].pressed, c.heldPressed) << "case " << (&c - cases);
+        EXPECT_FALSE(control->isPressed());
+    }
 }
 
 TEST(Switch, TheFrameFollowsTheValueThePressAndThePointer)
@@ -714,4 +779,50 @@ TEST(CustomSwitch, ItsOwnerDrawsTheFace)
     control->invalidate();
     host.runIdle();
     EXPECT_EQ(lastDraw.count, calls);
+}
+
+namespace
+{
+// A desktop that reports every press as a double click.
+class DoubleClicks : public ViewDesktop
+{
+public:
+    DoubleClicks() { ViewDesktop::install(this); }
+    ~DoubleClicks() override { ViewDesktop::install(nullptr); }
+    DoubleClicks(const DoubleClicks&) = delete;
+    DoubleClicks& operator=(const DoubleClicks&) = delete;
+    bool isDoubleClick() override { return true; }
+};
+} // namespace
+
+// A double click on a text switch with "edit" opens an editor on its text;
+// once the edit ends, the switch removes the editor at idle and shows the
+// edited text.
+TEST(TextSwitch, ADoubleClickEditsTheTitleInPlace)
+{
+    ViewTestHost host(200, 60);
+    SharedRef<UIntValue> value(new UIntValue(0, 1));
+    auto* control = host.add(
+        new UTextSwitch(Rect(10, 10, 110, 30), nullptr, u"Port 1", USwitchBase::kPush | UTextSwitch::kEdit, value));
+    DoubleClicks desktop;
+    EXPECT_TRUE(host.mouseDown(Point(20, 20)));
+    host.mouseUp(Point(20, 20));
+    ASSERT_TRUE(control->getEditor());
+    EXPECT_EQ(value->getValue(), 0) << "the double click does not press the switch";
+    EXPECT_EQ(host.focus(), control->getEditor());
+    EXPECT_TRUE(static_cast<UTextEdit*>(control->getEditor())->isEditing());
+    host.key(UKeyCode::kEnd);
+    host.type(u"0");
+    host.key(UKeyCode::kReturn);
+    host.runIdle();
+    FMessenger::instance()->deliverPosted();
+    EXPECT_EQ(control->getEditor(), nullptr);
+    EXPECT_EQ(control->countSubViews(), 0);
+    EXPECT_TRUE(control->getTitle().equals16(u"Port 10"));
+
+    // Without "edit" a double click is a click.
+    auto* plain = host.add(new UTextSwitch(Rect(120, 10, 190, 30), nullptr, u"Plain", USwitchBase::kOnOff, value));
+    host.click(Point(130, 20));
+    EXPECT_EQ(plain->getEditor(), nullptr);
+    EXPECT_EQ(value->getValue(), 1);
 }

@@ -1,3 +1,4 @@
+#include "base/fmessenger.h"
 #include "tests/ui_values/valuerecorder.h"
 #include "tests/ui_values/viewtesthost.h"
 #include "ui/controls/utextedit.h"
@@ -66,6 +67,26 @@ TEST(TextEdit, TypedTextIsWrittenOnReturnOrEnterAndTheFocusLeaves)
         EXPECT_EQ(textOf(f.value), u"abc");
         EXPECT_EQ(f.edits.messages.size(), 1u);
     }
+}
+
+// With "close-on-return-escape" Return and Escape also ask the window to
+// close; without it nothing is posted.
+TEST(TextEdit, CloseOnReturnEscapePostsCloseWindow)
+{
+    FMessenger* messenger = FMessenger::instance();
+    ASSERT_TRUE(messenger);
+    for (const std::uint32_t style : {0u, UTextEdit::kCloseOnReturnEscape})
+        for (const std::uint8_t endKey : {kReturn, kEscape})
+        {
+            EditFixture f(u"", style);
+            EXPECT_TRUE(f.host.click({50, 20}));
+            f.host.type(u"x");
+            EXPECT_TRUE(f.host.key(endKey));
+            EXPECT_EQ(messenger->isPending(static_cast<UView*>(&f.host.window()), "closeWindow"), style != 0)
+                << style << " " << int(endKey);
+            messenger->cancel(static_cast<UView*>(&f.host.window()));
+            EXPECT_EQ(textOf(f.value), endKey == kReturn ? u"x" : u"");
+        }
 }
 
 TEST(TextEdit, CaretKeysSelectionAndDeletion)

@@ -1,3 +1,7 @@
+#include "base/fmessage.h"
+#include "base/sharedref.h"
+#include "platform/win32/processclipboard.h"
+#include "tests/ui_controls/recordingmenu.h"
 #include "tests/ui_values/viewtesthost.h"
 #include "ui/controls/utextblock.h"
 #include "ui/controls/utextview.h"
@@ -5,6 +9,9 @@
 #include "ui/values/ustringvalue.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 TEST(TextView, FollowsItsValue)
 {
@@ -52,4 +59,69 @@ TEST(TextView, DrawsItsLinesFromTheTop)
     EXPECT_TRUE(inkInRow(10));
     EXPECT_TRUE(inkInRow(10 + line));
     EXPECT_FALSE(inkInRow(10 + 2 * line));
+}
+
+namespace
+{
+// Records "Text Edit" messages.
+class EditTarget : public CmObject
+{
+public:
+    std::int32_t receiveMessage(FMessage* message) override
+    {
+        if (message->isNamed("Text Edit") && message->getObject("TextView"))
+            ++edits;
+        return 1;
+    }
+    int edits = 0;
+};
+
+// The edit dialog the shell would run: it confirms with the next text.
+const char16_t* dialogAnswer = nullptr;
+Rect dialogRect;
+bool answerDialog(UView*, const Rect& rect, const char16_t*, const UFont&, String& text)
+{
+    dialogRect = rect;
+    if (!dialogAnswer)
+        return false;
+    text.assign16(dialogAnswer);
+    return true;
+}
+} // namespace
+
+// With "edit" the view offers "Copy", which puts its text on the clipboard,
+// and a click edits the text; without it neither menus nor clicks are the
+// view's.
+TEST(TextView, TheEditFlagOffersCopyAndEditsOnAClick)
+{
+    RecordingMenus menus;
+    UTextView::setEditDialog(answerDialog);
+    ViewTestHost host(200, 100);
+    EditTarget target;
+    auto* view = host.add(new UTextView(Rect(10, 10, 110, 40), u"Port 1", UTextView::kEdit, nullptr));
+    view->setTarget(&target);
+    SharedRef<RecordingMenu> menu(new RecordingMenu);
+    FMessage contextMenu("ContextMenu");
+    contextMenu.setObject("Menu", menu.get(), false);
+    EXPECT_EQ(view->receiveMessage(&contextMenu), 2);
+    EXPECT_EQ(menu->items, std::vector<std::string>({"Copy/1"}));
+    FMessage copy("MenuSelect");
+    copy.setInt("Tag", UTextView::kCopyTag);
+    EXPECT_EQ(view->receiveMessage(&copy), 1);
+    EXPECT_EQ(win32::clipboardText(), u"Port 1");
+
+    dialogAnswer = nullptr;
+    EXPECT_TRUE(host.click(Point(20, 20)));
+    EXPECT_TRUE(view->getTitle().equals16(u"Port 1"));
+    EXPECT_EQ(target.edits, 0);
+    EXPECT_EQ(dialogRect.width(), 100);
+    dialogAnswer = u"Port 2";
+    EXPECT_TRUE(host.click(Point(20, 20)));
+    EXPECT_TRUE(view->getTitle().equals16(u"Port 2"));
+    EXPECT_EQ(target.edits, 1);
+
+    auto* plain = host.add(new UTextView(Rect(10, 50, 110, 80), u"Plain", 0, nullptr));
+    EXPECT_EQ(plain->receiveMessage(&contextMenu), 0);
+    EXPECT_FALSE(host.click(Point(20, 60)));
+    UTextView::setEditDialog(nullptr);
 }

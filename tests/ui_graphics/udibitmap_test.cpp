@@ -130,6 +130,20 @@ TEST(UDIBitmapTest, ConstantAlphaDecidesBetweenBlendAndCopy)
     EXPECT_EQ(info.bytesPerRow, 8);
 }
 
+// A picture without alpha of its own drawn stretched with a constant alpha
+// covers what lies under it by that alpha alone.
+TEST(UDIBitmapTest, StretchedPictureWithoutAlphaStaysOpaque)
+{
+    UDIBitmap picture(Point(2, 1), 24, nullptr);
+    ASSERT_TRUE(picture.hasPixels());
+    for (std::int32_t x = 0; x < 2; ++x)
+        picture.getRow(0)[3 * x + 2] = 0xFF; // red
+    picture.setConstantAlpha(255);
+    Canvas canvas(4, 2);
+    canvas.device->drawBitmap(&picture, Rect(0, 0, 2, 1), Rect(0, 0, 4, 2), kBitmapNormal);
+    EXPECT_EQ(canvas.at(3, 1), RGB(255, 0, 0));
+}
+
 TEST(UDIBitmapTest, KeyColourBakesIntoAlphaOnlyWithConstantAlpha)
 {
     for (std::int16_t alpha : {-1, 255})

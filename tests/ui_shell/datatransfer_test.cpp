@@ -6,9 +6,11 @@
 #include "platform/win32.h"
 #include "platform/win32/processclipboard.h"
 #include "ui/shell/clipboardobjects.h"
+#include "ui/graphics/udibitmap.h"
 #include "ui/shell/datacontainer.h"
 #include "ui/shell/oledataobject.h"
 #include "ui/shell/oledropsource.h"
+#include "ui/shell/oleimportdatasource.h"
 #include "ui/shell/uclipboard.h"
 #include "ui/shell/udataconverter.h"
 
@@ -232,3 +234,52 @@ TEST(DropSource, GoesOnWhileAButtonIsHeldAndCancelsOnEscape)
         EXPECT_EQ(source->QueryContinueDrag(c.escape, c.keys), c.answer) << c.keys;
     EXPECT_EQ(source->GiveFeedback(DROPEFFECT_COPY), DRAGDROP_S_USEDEFAULTCURSORS) << "no cursor of its own";
 }
+
+namespace
+{
+// A bitmap copied to the clipboard comes back through the platform's data
+// object as a bitmap of the same size and the same colours: what another
+// program reading the clipboard, and the program itself after a restart of
+// the clipboard's owner, get.
+TEST_F(DataTransfer, ABitmapCopiedToTheClipboardIsPastedBackWhole)
+{
+    SharedRef<UDIBitmap> picture(new UDIBitmap(Point(7, 5), 32, nullptr));
+    for (std::int32_t y = 0; y < 5; ++y)
+    {
+        std::uint8_t* row = picture->getRow(y);
+        for (std::int32_t x = 0; x < 7; ++x)
+        {
+            row[x * 4 + 0] = static_cast<std::uint8_t>(30 * x);      // blue
+            row[x * 4 + 1] = static_cast<std::uint8_t>(50 * y);      // green
+            row[x * 4 + 2] = static_cast<std::uint8_t>(x * y * 7);   // red
+            row[x * 4 + 3] = 255;
+        }
+    }
+    SharedRef<IDataContainer> source(newDataContainer());
+    picture->addRef();
+    source->setBitmap(picture.get());
+    EXPECT_EQ(OleDataObject::formatsOf(source.get()), (std::vector<CLIPFORMAT>{CF_DIB}));
+    SharedRef<OleDataObject> exported(new OleDataObject(source.get()));
+    ASSERT_EQ(OleSetClipboard(exported.get()), S_OK);
+
+    IDataObject* onClipboard = nullptr;
+    ASSERT_EQ(OleGetClipboard(&onClipboard), S_OK);
+    // The import source takes over the clipboard's reference.
+    SharedRef<OleImportDataSource> pasted(new OleImportDataSource(nullptr));
+    pasted->setDataObject(onClipboard);
+    ASSERT_TRUE(pasted->hasBitmap());
+    UBitmap* bitmap = pasted->getBitmap();
+    ASSERT_NE(bitmap, nullptr);
+    ASSERT_TRUE(bitmap->isTypeOf("UDIBitmap", true));
+    auto* back = static_cast<UDIBitmap*>(bitmap);
+    ASSERT_EQ(back->getWidth(), 7);
+    ASSERT_EQ(back->getHeight(), 5);
+    const std::int32_t step = back->getDepth() / 8;
+    for (std::int32_t y = 0; y < 5; ++y)
+        for (std::int32_t x = 0; x < 7; ++x)
+            for (std::int32_t channel = 0; channel < 3; ++channel)
+                EXPECT_EQ(back->getRow(y)[x * step + channel], picture->getRow(y)[x * 4 + channel])
+                    << x << "," << y << " channel " << channel;
+    EXPECT_EQ(pasted->getBitmap(), bitmap) << "read once";
+}
+} // namespace

@@ -16,6 +16,7 @@
 #include "ui/shell/iplatformwindow.h"
 #include "ui/shell/iprogressservice.h"
 #include "ui/shell/iwindow.h"
+#include "ui/shell/uplugwindowmanager.h"
 #include "ui/values/icontroller.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +66,7 @@ TEST(StartupRegistrations, InterfaceIdsHaveTheirPublishedValues)
         {"IMenu", IMenu::iid, "{12EF0904-61EE-43BC-81EF-D6283544BCB1}"},
         {"IMenuPopup", IMenuPopup::iid, "{CD7AA5E1-8C7D-4341-AA35-ED3019171C07}"},
         {"IMenuBar", IMenuBar::iid, "{D176AC71-0546-47A3-85B4-951AC8F95AA8}"},
+        {"IPlugWindowManager", IPlugWindowManager::iid, "{23F569F3-6EBE-44D6-9C03-64CE6908C3E8}"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(registryText(c.id), c.text) << c.name;

@@ -4,6 +4,7 @@
 #include "ui/values/uscroller.h"
 #include "ui/values/uscrollvalue.h"
 #include "ui/values/uscrollview.h"
+#include "valuerecorder.h"
 #include "viewtesthost.h"
 
 #include <gtest/gtest.h>
@@ -121,7 +122,7 @@ TEST(UScrollView, MakeRectVisibleScrollsOnlyWhatSticksOut)
     EXPECT_EQ(s.view->getScrollY(), 0);
     EXPECT_TRUE(row->makeRectVisible(Rect(0, 250, 10, 300), false));
     EXPECT_EQ(s.view->getScrollY(), 100); // its bottom to the bottom
-    s.host.runIdle();
+    EXPECT_EQ(s.content->getFrame().top, -100) << "the content moves at once";
     // Visible now: 100 to 300. Taller than that and out below: its top.
     EXPECT_TRUE(row->makeRectVisible(Rect(0, 150, 10, 950), false));
     EXPECT_EQ(s.view->getScrollY(), 150);
@@ -302,4 +303,187 @@ TEST(UScrollView, MakePointVisibleBringsThePointIn)
     s.host.runIdle();
     EXPECT_TRUE(s.content->makePointVisible(Point(10, 40)));
     EXPECT_EQ(s.view->getScrollY(), 40) << "and to the top edge from below";
+}
+
+namespace
+{
+// A desktop with an edit field open over a view.
+class EditingDesktop : public ViewDesktop
+{
+public:
+    explicit EditingDesktop(UView* editing) : editing(editing) { ViewDesktop::install(this); }
+    ~EditingDesktop() override { ViewDesktop::install(nullptr); }
+    UView* getEditingView() override { return editing; }
+    void endEditing() override
+    {
+        editing = nullptr;
+        ++ended;
+    }
+
+    UView* editing;
+    int ended = 0;
+};
+} // namespace
+
+// Scrolling closes an edit field over the content, unless the view keeps it.
+TEST(UScrollView, ScrollingClosesAnEditFieldOverTheContent)
+{
+    for (const std::uint64_t style : {std::uint64_t(0), UScrollView::kKeepEditControl})
+    {
+        SCOPED_TRACE(style);
+        Scrolled s(style, Point(100, 200), Point(100, 500));
+        auto* field = new UView(Rect(0, 10, 80, 30));
+        s.content->addView(field);
+        EditingDesktop desktop(field);
+        s.view->scrollToY(40);
+        s.host.runIdle();
+        EXPECT_EQ(s.content->getFrame().top, -40);
+        EXPECT_EQ(desktop.ended, style == 0 ? 1 : 0);
+    }
+    // An edit field elsewhere stays open.
+    Scrolled s(0, Point(100, 200), Point(100, 500));
+    auto* elsewhere = s.host.add(new UView(Rect(200, 0, 250, 20)));
+    EditingDesktop desktop(elsewhere);
+    s.view->scrollToY(40);
+    s.host.runIdle();
+    EXPECT_EQ(desktop.ended, 0);
+}
+
+// With "displaceneighbours" the views in a bar's margins step aside for a
+// bar too short to show beside them, which then takes their place.
+TEST(UScrollView, ShortBarsDisplaceTheirNeighbours)
+{
+    ViewTestHost host(400, 300);
+    auto* view = host.add(new UScrollView(Rect(0, 0, 200, 100),
+                                          UScrollView::kHScroll | UScrollView::kDisplaceNeighbours,
+                                          new UView(Rect(0, 0, 600, 80)), 0));
+    auto* left = new UView(Rect(0, 84, 30, 100));
+    auto* right = new UView(Rect(170, 84, 200, 100));
+    left->setAttachment(UView::kAttachLeft | UView::kAttachBottom);
+    right->setAttachment(UView::kAttachRight | UView::kAttachBottom);
+    view->addView(left);
+    view->addView(right);
+    view->setHBarMargins(30, 30);
+    ASSERT_NE(view->getHBar(), nullptr);
+    EXPECT_EQ(view->getHBar()->getFrame().left, 30);
+    EXPECT_EQ(view->getHBar()->getFrame().right, 170);
+    EXPECT_TRUE(left->hasFlag(UView::kVisible));
+    EXPECT_TRUE(right->hasFlag(UView::kVisible));
+
+    // 100 wide, the bar would keep 40 pixels between its neighbours.
+    view->setFrame(Rect(0, 0, 100, 100), true);
+    EXPECT_EQ(view->getHBar()->getFrame().left, 0);
+    EXPECT_EQ(view->getHBar()->getFrame().right, 100);
+    EXPECT_FALSE(left->hasFlag(UView::kVisible));
+    EXPECT_FALSE(right->hasFlag(UView::kVisible));
+
+    view->setFrame(Rect(0, 0, 200, 100), true);
+    EXPECT_TRUE(left->hasFlag(UView::kVisible));
+    EXPECT_EQ(view->getHBar()->getFrame().width(), 140);
+}
+
+namespace
+{
+// The root of a window that shows a size grip.
+class GripRoot : public URootView
+{
+public:
+    GripRoot() : URootView(Rect(0, 0, 200, 200)) {}
+    bool showsSizeGrip() const override { return true; }
+};
+} // namespace
+
+// A view in the window's bottom-right corner keeps its bar clear of the
+// window's size grip; one away from the corner does not.
+TEST(UScrollView, BarsKeepClearOfTheWindowsSizeGrip)
+{
+    const std::int32_t b = UScheme::getCurrent() ? UScheme::getCurrent()->getMetric(UScheme::kScrollBarWidth) : 16;
+    auto* root = new GripRoot;
+    auto* corner = new UScrollView(Rect(0, 100, 200, 200), UScrollView::kHScroll, new UView(Rect(0, 0, 500, 50)), 0);
+    auto* away = new UScrollView(Rect(0, 0, 150, 90), UScrollView::kHScroll, new UView(Rect(0, 0, 500, 50)), 0);
+    root->addView(corner);
+    root->addView(away);
+    corner->setHBarMargins(-1, -1);
+    away->setHBarMargins(-1, -1);
+    EXPECT_EQ(corner->getHBar()->getFrame().right, 200 - b);
+    EXPECT_EQ(away->getHBar()->getFrame().right, 150);
+    root->release();
+}
+
+namespace
+{
+// A target of whole rows of 20 pixels: positions go to the row boundary in
+// the direction of the move.
+class RowTarget : public IScrollTarget
+{
+public:
+    std::int32_t getScrollRange() override { return 1000; }
+    std::int32_t adjustScrollPosition(std::int32_t wanted, std::int32_t direction) override
+    {
+        directions.push_back(direction);
+        return direction == kForward ? (wanted + 19) / 20 * 20 : wanted / 20 * 20;
+    }
+    std::vector<std::int32_t> directions;
+};
+} // namespace
+
+// With a scroll target, moves towards the mouse and to a rectangle are
+// paced: a second step right after the first is not due and moves nothing;
+// a due step lands where the target puts it.
+TEST(UScrollView, ScrollTargetsPaceAndPlaceTheSteps)
+{
+    Scrolled s(0, Point(100, 200), Point(100, 1000));
+    auto* list = new ProbeView(Rect(0, 0, 100, 1000));
+    s.content->addView(list);
+    RowTarget target;
+    s.vertical()->setScrollTarget(&target);
+    EXPECT_EQ(s.vertical()->getScrollRange(), 1000);
+    s.view->scrollToY(100);
+    s.host.runIdle();
+
+    UScroller scroller(20);
+    s.host.moveMouse(Point(50, -10));
+    ASSERT_TRUE(scroller.prepare(list));
+    EXPECT_EQ(scroller.getPendingVertical(), -40) << "70 wanted, the row at 60";
+    EXPECT_FALSE(scroller.prepare(list)) << "the next step is not due yet";
+    EXPECT_EQ(scroller.getPendingVertical(), 0);
+
+    // makeRectVisible of a row below is paced the same way.
+    UScrollValue fresh;
+    fresh.setMax(900);
+    fresh.setScrollTarget(&target);
+    s.view->setVScrollValue(&fresh);
+    s.view->scrollToY(100);
+    s.host.runIdle();
+    EXPECT_TRUE(list->makeRectVisible(Rect(0, 330, 100, 345), false));
+    EXPECT_EQ(s.view->getScrollY(), 160) << "145 wanted, the row at 160";
+    EXPECT_EQ(target.directions.back(), IScrollTarget::kForward);
+    EXPECT_FALSE(list->makeRectVisible(Rect(0, 500, 100, 520), false));
+    EXPECT_EQ(s.view->getScrollY(), 160);
+    s.view->setVScrollValue(nullptr);
+}
+
+// Without a scroll target the range is the maximum and the visible size.
+TEST(UScrollView, ScrollRangeWithoutATarget)
+{
+    Scrolled s(0, Point(100, 200), Point(100, 500));
+    EXPECT_EQ(s.vertical()->getScrollRange(), 500);
+}
+
+// Steps never fall below 1; a new visible size is told to the dependents.
+TEST(UScrollView, ScrollValueStepsAndVisibleSize)
+{
+    SharedRef<UScrollValue> value(new UScrollValue);
+    value->setLineStep(0);
+    value->setPageStep(-3);
+    EXPECT_EQ(value->getLineStep(), 1);
+    EXPECT_EQ(value->getPageStep(), 1);
+    ValueRecorder recorder;
+    value->addDependent(&recorder);
+    value->setVisibleSize(40);
+    ValueRecorder::flush();
+    value->setVisibleSize(40);
+    ValueRecorder::flush();
+    EXPECT_EQ(recorder.messages.size(), 1u);
+    value->removeDependent(&recorder);
 }

@@ -15,6 +15,7 @@
 #include "ui/values/uoptionmenu.h"
 #include "ui/values/ustringlistvalue.h"
 #include "ui/values/ustringvalue.h"
+#include "ui/values/slidermode.h"
 #include "ui/values/uvaluebox.h"
 #include "ui/values/valuemenupopup.h"
 #include "valuerecorder.h"
@@ -845,4 +846,22 @@ TEST(UValueBox, SizeToFitMakesRoomForTheTitle)
     const Rect before = box->getFrame();
     box->sizeToFit(0, 0);
     EXPECT_EQ(box->getFrame(), URect(before));
+}
+
+// In the touch slider mode only the value bar's handle opens the popup
+// slider; a press elsewhere on the bar does nothing.
+TEST(UValueBox, InTheTouchModeOnlyTheHandleOpensTheSlider)
+{
+    PlayedPopupSlider slider;
+    const std::int16_t previous = SliderMode::get();
+    SliderMode::set(SliderMode::kTouch);
+    ViewTestHost host(200, 60);
+    SharedRef<UIntValue> value(new UIntValue(0, 100));
+    host.add(new UValueBox(Rect(0, 0, 60, 20), UValueBox::kHorizValueBar, value));
+    host.click({40, 16});
+    EXPECT_TRUE(slider.directions.empty());
+    EXPECT_EQ(value->getValue(), 0);
+    host.click({2, 16});
+    EXPECT_EQ(slider.directions.size(), 1u);
+    SliderMode::set(previous);
 }

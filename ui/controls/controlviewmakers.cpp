@@ -1,6 +1,7 @@
 #include "ui/controls/controlviewmakers.h"
 
 #include "files/translatedtext.h"
+#include "ui/controls/ubitmaptextdisplay.h"
 #include "ui/controls/ulabel.h"
 #include "ui/controls/uoptiontoggle.h"
 #include "ui/controls/upathselectorview.h"
@@ -8,8 +9,10 @@
 #include "ui/controls/utextdisplay.h"
 #include "ui/controls/utextedit.h"
 #include "ui/controls/utextview.h"
+#include "ui/description/uidescription.h"
 #include "ui/description/uiviewelements.h"
 #include "ui/description/uiviewmaker.h"
+#include "ui/description/uiwizard.h"
 #include "ui/graphics/ubrush.h"
 #include "ui/values/ustringvalue.h"
 #include "ui/values/uvalue.h"
@@ -62,6 +65,26 @@ UView* makeTextDisplay(const UIViewRequest& request)
     return finishDisplay(request, new UTextDisplay(request.withDefaultSize(kDataFieldWidth, kDataFieldHeight),
                                                    element.style, request.value, titleOrNull(title),
                                                    element.displayWidth));
+}
+
+// With the bitmap font "bitmapfont" names, a display in that font; else a
+// plain text display.
+UView* makeBitmapText(const UIViewRequest& request)
+{
+    const auto& element = static_cast<const UIBitmapTextElement&>(request.element);
+    String fontName = request.substitute(element.bitmapFont, false);
+    fontName.toMultiByte(65001);
+    UBitmapFont* font =
+        fontName.isEmpty() ? nullptr : request.wizard.getDescription()->getBitmapFont(fontName.text8());
+    if (!font)
+        return makeTextDisplay(request);
+    const String title = request.substitute(request.title, true);
+    const Rect rect = request.withDefaultSize(kDataFieldWidth, kDataFieldHeight);
+    if (element.style & UBitmapRotateTextDisplay::kRotateMask)
+        return finishDisplay(request, new UBitmapRotateTextDisplay(rect, element.style, request.value, font,
+                                                                   titleOrNull(title), element.displayWidth));
+    return finishDisplay(request, new UBitmapTextDisplay(rect, element.style, request.value, font, titleOrNull(title),
+                                                         element.displayWidth));
 }
 
 // An option cycled by clicking its text.
@@ -140,7 +163,7 @@ UView* makePathSelector(const UIViewRequest& request)
 void registerControlViewMakers()
 {
     registerViewMaker(UITextElement::kType, makeTextDisplay);
-    registerViewMaker(UIBitmapTextElement::kType, makeTextDisplay);
+    registerViewMaker(UIBitmapTextElement::kType, makeBitmapText);
     registerViewMaker(UIOptToggleElement::kType, makeOptionToggle);
     registerViewMaker(UIEditElement::kType, makeTextEdit);
     registerViewMaker(UITextViewElement::kType, makeTextView);

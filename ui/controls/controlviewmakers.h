@@ -1,7 +1,8 @@
 #pragma once
 
 // The makers that turn the descriptions' text kinds into controls: "text"
-// (and "bitmaptext", until bitmap fonts are drawn) a text display, "edit" a
+// a text display ("bitmaptext" one in its "bitmapfont", when the description
+// has it), "edit" a
 // text edit, "opttoggle" an option toggle (a display a click steps),
 // "textview" a text view, "label" a label, "rationalbox" a
 // rational value box and "pathselector" a path selector with its

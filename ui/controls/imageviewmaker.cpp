@@ -1,5 +1,6 @@
 #include "ui/controls/imageviewmaker.h"
 
+#include "ui/controls/requestbitmap.h"
 #include "ui/controls/uanimatedimage.h"
 #include "ui/controls/uimage.h"
 #include "ui/description/stylekeywords.h"
@@ -16,16 +17,6 @@
 
 namespace
 {
-// The bitmap resource a text names once the walk's variables are in place.
-UBitmap* bitmapNamed(const UIViewRequest& request, const String& text)
-{
-    if (text.isEmpty())
-        return nullptr;
-    String name = request.substitute(text, false);
-    name.toMultiByte(65001);
-    return request.wizard.getDescription()->getResource(name.text8(), true);
-}
-
 // The bitmap collection a text names, likewise.
 UBitmapCollection* collectionNamed(const UIViewRequest& request, const String& text)
 {
@@ -60,7 +51,7 @@ void applyAnimationMode(const UIElement& element, UAnimation& animation)
 UView* makeImage(const UIViewRequest& request)
 {
     const auto& element = static_cast<const UIImageElement&>(request.element);
-    UImage* image = UImage::create(request.rect, bitmapNamed(request, element.bitmap),
+    UImage* image = UImage::create(request.rect, requestBitmap(request, element.bitmap),
                                    static_cast<std::int32_t>(element.style), element.margins);
     if (!image)
         return nullptr;
@@ -82,7 +73,7 @@ UView* makeImage(const UIViewRequest& request)
         if (child->getType() != UIPropertyElement::kType || std::strcmp(child->getName8(), "bitmap") != 0)
             continue;
         String name(child->getData());
-        if (UBitmap* bitmap = bitmapNamed(request, name))
+        if (UBitmap* bitmap = requestBitmap(request, name))
             listed = image->addBitmap(bitmap) || listed;
     }
     if (listed && request.controller && !element.getName().isEmpty())

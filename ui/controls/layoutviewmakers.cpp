@@ -2,6 +2,7 @@
 
 #include "base/onetimeprocedure.h"
 #include "ui/controls/ualternateview.h"
+#include "ui/controls/umultipane.h"
 #include "ui/description/descriptionservices.h"
 #include "ui/description/stylekeywords.h"
 #include "ui/description/uiclassregistry.h"
@@ -48,6 +49,24 @@ UView* makeExtensibleView(const UIViewRequest& request)
     extension.toWideString(0);
     return new UExtensibleView(request.rect, request.value, static_cast<std::int32_t>(element.style), base,
                                dynamic_cast<CmObject*>(controller), extension.text16());
+}
+
+// "hideFrame" makes the tab row alone, else panes with tabs; the element's
+// children become the panes as the builder adds them.
+UView* makeMultiPane(const UIViewRequest& request)
+{
+    const auto& element = static_cast<const UIMultiPaneElement&>(request.element);
+    UTabbedPanes* view = nullptr;
+    if (element.style & UTabbedPanes::kHideFrame)
+        view = new UTabView(request.rect, element.style);
+    else
+        view = new UMultiPane(request.rect, element.style);
+    if (!request.title.isEmpty())
+        view->setTitle(request.title.text16());
+    view->setSelectValue(request.value);
+    if (element.tabWidth > 0)
+        view->setPresetTabWidth(element.tabWidth);
+    return view;
 }
 
 // The words of an expansion box's "boxStyle".
@@ -114,4 +133,5 @@ void registerLayoutViewMakers()
     registerViewMaker(UIAlternativeElement::kType, makeAlternateView);
     registerViewMaker(UIRackElement::kType, makeRack);
     registerViewMaker(UIExtensibleElement::kType, makeExtensibleView);
+    registerViewMaker(UIMultiPaneElement::kType, makeMultiPane);
 }

@@ -1,5 +1,6 @@
 #include "ui/controls/switchviewmakers.h"
 
+#include "ui/controls/requestbitmap.h"
 #include "ui/controls/uanimatedknob.h"
 #include "ui/controls/ubitmapknob.h"
 #include "ui/controls/ubitmapslider.h"
@@ -42,16 +43,6 @@ const char16_t* titleOrNull(const String& title)
     return title.isEmpty() ? nullptr : title.text16();
 }
 
-// The bitmap resource a text names once the walk's variables are in place.
-UBitmap* bitmapNamed(const UIViewRequest& request, const String& text)
-{
-    if (text.isEmpty())
-        return nullptr;
-    String name = request.substitute(text, false);
-    name.toMultiByte(65001);
-    return request.wizard.getDescription()->getResource(name.text8(), true);
-}
-
 UValue* controllerValue(const UIViewRequest& request, const String& name)
 {
     if (!request.controller || name.isEmpty())
@@ -85,8 +76,8 @@ UAnimatedBitmap* makeAnimationBitmap(const UISwitchElement& element, UBitmap* st
 USwitchBase* makeUntitledSwitch(const UIViewRequest& request, const UISwitchElement& element,
                                 UAnimatedBitmap*& animated)
 {
-    UBitmap* strip = bitmapNamed(request, element.bitmap);
-    UBitmap* icon = bitmapNamed(request, element.icon);
+    UBitmap* strip = requestBitmap(request, element.bitmap);
+    UBitmap* icon = requestBitmap(request, element.icon);
     animated = makeAnimationBitmap(element, strip, icon);
     if (animated)
         (icon ? icon : strip) = animated;
@@ -110,8 +101,8 @@ USwitchBase* makeUntitledSwitch(const UIViewRequest& request, const UISwitchElem
 UView* makeTitledSwitch(const UIViewRequest& request, const UISwitchElement& element)
 {
     const Rect rect = request.withDefaultSize(kButtonWidth, kButtonHeight);
-    UBitmap* strip = bitmapNamed(request, element.bitmap);
-    if (UBitmap* icon = bitmapNamed(request, element.icon))
+    UBitmap* strip = requestBitmap(request, element.bitmap);
+    if (UBitmap* icon = requestBitmap(request, element.icon))
         return new UTransparentButton(rect, request.value, icon, element.style, request.title.text16());
     UTextSwitch* text = nullptr;
     UValue* named = controllerValue(request, request.title);
@@ -205,7 +196,7 @@ UView* makeRadioGroup(const UIViewRequest& request)
 // A film strip resource, or null (also for a plain bitmap).
 UFilmStrip* filmStripNamed(const UIViewRequest& request, const String& text)
 {
-    UBitmap* bitmap = bitmapNamed(request, text);
+    UBitmap* bitmap = requestBitmap(request, text);
     return bitmap && bitmap->isTypeOf("UFilmStrip", true) ? static_cast<UFilmStrip*>(bitmap) : nullptr;
 }
 
@@ -224,12 +215,12 @@ UView* makeSlider(const UIViewRequest& request)
     UView* slider = nullptr;
     if (UFilmStrip* ribbon = filmStripNamed(request, element.bitmap))
         slider = new URibbonSlider(frameSized(request.rect, *ribbon), element.style, request.value, ribbon,
-                                   element.rotaryMultiplier, bitmapNamed(request, element.handle));
+                                   element.rotaryMultiplier, requestBitmap(request, element.handle));
     else if (!element.handle.isEmpty() || !element.background.isEmpty())
     {
         auto* skinned = new UBitmapSlider(request.rect, element.style, request.value,
-                                          bitmapNamed(request, element.handle),
-                                          bitmapNamed(request, element.background), element.offset);
+                                          requestBitmap(request, element.handle),
+                                          requestBitmap(request, element.background), element.offset);
         if (element.stripColor != DescriptionColor())
             skinned->setColor(
                 RgbColor(element.stripColor.red, element.stripColor.green, element.stripColor.blue));
@@ -249,12 +240,12 @@ UView* makeKnob(const UIViewRequest& request)
     if (element.knobMode)
         UKnob::setKnobMode(static_cast<std::int16_t>(*element.knobMode));
     UView* knob = nullptr;
-    UBitmap* background = bitmapNamed(request, element.background);
+    UBitmap* background = requestBitmap(request, element.background);
     if (UFilmStrip* strip = filmStripNamed(request, element.bitmap))
         knob = new UAnimatedKnob(frameSized(request.rect, *strip), element.style, request.value, strip);
     else if (background)
         knob = new UBitmapKnob(request.rect, element.style, request.value,
-                               bitmapNamed(request, element.handle), background, element.offset);
+                               requestBitmap(request, element.handle), background, element.offset);
     else if (request.scheme)
         knob = request.scheme->createStandardControl(UScheme::kKnob, request.rect, element.style,
                                                      request.value, nullptr);

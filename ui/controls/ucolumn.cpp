@@ -1,7 +1,11 @@
 #include "ui/controls/ucolumn.h"
 
+#include "base/fobjectarchive.h"
+#include "base/fstream.h"
 #include "files/fattributes.h"
 #include "files/translator.h"
+
+#include <algorithm>
 
 MetaClass UColumn::metaClassRecord("UColumn", createObject<UColumn>, nullptr, &CmObject::metaClassRecord, 2);
 
@@ -84,5 +88,45 @@ bool UColumn::restoreAttributes(FAttributes* source)
         attributes = std::make_unique<FAttributes>(*stored);
     else
         attributes.reset();
-    return true;
+    return holdStoredRange();
+}
+
+bool UColumn::holdStoredRange()
+{
+    width = std::clamp(width, 0, kMaxWidth);
+    minWidth = std::clamp(minWidth, 0, kMaxWidth);
+    return number >= 0 && number <= kMaxNumber;
+}
+
+bool UColumn::readBinary(FObjectArchive& archive)
+{
+    FStream* stream = archive.stream;
+    if (!stream)
+        return false;
+    const std::int16_t version = archive.getVersion();
+    bool good = stream->readInt32(width) && stream->readInt32(minWidth) && name.read(*stream) &&
+                stream->readInt32(number);
+    if (good && version == 0)
+    {
+        bool movable = false;
+        good = stream->readBool(movable);
+        setFlag(kMovable, movable);
+    }
+    else if (good)
+        good = stream->readInt32(flags);
+    attributes.reset();
+    if (good && version >= 2)
+        good = getAttributes().readBinary(archive);
+    rebuildTitle();
+    return good && holdStoredRange() && archive.status() == 0;
+}
+
+bool UColumn::writeBinary(FObjectArchive& archive)
+{
+    FStream* stream = archive.stream;
+    if (!stream || !stream->writeInt32(width) || !stream->writeInt32(minWidth) || !name.write(*stream) ||
+        !stream->writeInt32(number) || !stream->writeInt32(flags))
+        return false;
+    FAttributes none;
+    return (attributes ? *attributes : none).writeBinary(archive) && archive.status() == 0;
 }

@@ -29,6 +29,11 @@ public:
     static constexpr std::uint32_t kFixedWidth = 0x20;
     static constexpr std::uint32_t kBitmapTitle = 0x40;
 
+    // Stored columns hold their widths to 0..kMaxWidth; a stored number
+    // outside 0..kMaxNumber is refused (numbers index the lists' sets).
+    static constexpr std::int32_t kMaxWidth = 0x7FFF;
+    static constexpr std::int32_t kMaxNumber = 0xFFFF;
+
     // minWidth -1 is the width. Movable and visible; the title is the
     // name's translation when translate is set, else the name itself
     // (kLiteralTitle).
@@ -63,13 +68,21 @@ public:
     // empty, "attributes".
     bool storeAttributes(FAttributes* attributes) override;
     // Missing widths become 100 and 50; the title is made again from the
-    // name.
+    // name. False for a number out of range.
     bool restoreAttributes(FAttributes* attributes) override;
+    // Width, smallest width, the name, the number and the flags, then the
+    // free attributes. Reads the forms of every class version: version 0
+    // has a 16-bit movable flag in place of the flags, versions 0 and 1 no
+    // attributes.
+    bool readBinary(FObjectArchive& archive) override;
+    bool writeBinary(FObjectArchive& archive) override;
 
 private:
     // The name when literal or empty, else its translation (the name again
     // when that is empty).
     void rebuildTitle();
+    // Holds the widths to their range; false for a number outside it.
+    bool holdStoredRange();
 
     std::unique_ptr<FAttributes> attributes;
     std::int32_t width;

@@ -1,6 +1,9 @@
 #include "ui/controls/ucolumnlist.h"
 
 #include "base/bitset.h"
+#include "base/cmcontainer.h"
+#include "base/fobjectarchive.h"
+#include "base/fstream.h"
 #include "files/fattributes.h"
 #include "ui/controls/ucolumn.h"
 #include "ui/graphics/textmeasure.h"
@@ -393,6 +396,7 @@ bool UColumnList::restoreAttributes(FAttributes* attributes)
         return false;
     clear();
     attributes->rewindList("Columns");
+    bool complete = true;
     for (;;)
     {
         auto* column = new UColumn;
@@ -401,9 +405,67 @@ bool UColumnList::restoreAttributes(FAttributes* attributes)
             column->release();
             break;
         }
+        if (column->getNumber() < 0 || column->getNumber() > UColumn::kMaxNumber)
+        {
+            // A number out of range is refused with its column.
+            column->release();
+            complete = false;
+            continue;
+        }
         columns.push_back(column);
     }
     attributes->getInt("Flags", flags);
     attributes->getInt("SortingCol", sortingColumn);
-    return true;
+    flags &= ~kChangeMarkers;
+    return complete;
+}
+
+bool UColumnList::readBinary(FObjectArchive& archive)
+{
+    FStream* stream = archive.stream;
+    if (!stream)
+        return false;
+    clear();
+    const std::int16_t version = archive.getVersion();
+    std::int16_t ownership = 0;
+    std::int32_t count = 0;
+    bool good = stream->readInt16(ownership) && stream->readInt32(count);
+    // Nothing is reserved for the count: each column takes its own bytes,
+    // so a damaged count ends at the stream's end.
+    for (std::int32_t i = 0; good && i < count; ++i)
+    {
+        CmObject* object = archive.readContainedObject("UColumn");
+        auto* column = static_cast<UColumn*>(object);
+        if (!column || std::find(columns.begin(), columns.end(), column) != columns.end())
+        {
+            if (column)
+                column->release();
+            good = false;
+            break;
+        }
+        columns.push_back(column);
+    }
+    if (good && version == 0)
+    {
+        std::int32_t word = 0;
+        good = stream->readInt32(word);
+        flags = static_cast<std::uint16_t>(word & 0xFFFF);
+        sortingColumn = 0;
+    }
+    else if (good)
+        good = stream->readInt16(flags) && stream->readInt16(sortingColumn);
+    flags = static_cast<std::uint16_t>((flags & ~kChangeMarkers) | kTranslate);
+    return good && archive.status() == 0;
+}
+
+bool UColumnList::writeBinary(FObjectArchive& archive)
+{
+    FStream* stream = archive.stream;
+    if (!stream || !stream->writeInt16(CmContainer::kOwning) ||
+        !stream->writeInt32(static_cast<std::int32_t>(columns.size())))
+        return false;
+    for (UColumn* column : columns)
+        if (!archive.writeObject(column, true))
+            return false;
+    return stream->writeInt16(flags) && stream->writeInt16(sortingColumn) && archive.status() == 0;
 }

@@ -48,6 +48,8 @@ public:
     static constexpr std::uint16_t kSortingChanged = 0x40;
     static constexpr std::uint16_t kOrderToggled = 0x80;
     static constexpr std::uint16_t kVisibilityChanged = 0x100;
+    // The markers, which a stored list never carries.
+    static constexpr std::uint16_t kChangeMarkers = kSortingChanged | kOrderToggled | kVisibilityChanged;
     // The header answers its context menu with the columns.
     static constexpr std::uint16_t kColumnMenu = 0x200;
 
@@ -133,6 +135,13 @@ public:
     // "Columns" (a list of column objects), "Flags", "SortingCol".
     bool storeAttributes(FAttributes* attributes) override;
     bool restoreAttributes(FAttributes* attributes) override;
+    // The columns as a container's binary form (the ownership mode, the
+    // count, each column as an archived object), then the 16-bit flags and
+    // sorting column; a stored version 0 has one 32-bit flag word and no
+    // sorting column. Reading empties the list first and sets kTranslate;
+    // a column refused, or one stored twice, fails the read.
+    bool readBinary(FObjectArchive& archive) override;
+    bool writeBinary(FObjectArchive& archive) override;
 
 private:
     UColumn* makeColumn(std::int32_t width, const char16_t* name, std::int32_t minWidth,

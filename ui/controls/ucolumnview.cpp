@@ -6,10 +6,16 @@
 #include "files/fattributes.h"
 #include "files/fdefaultpool.h"
 #include "files/fdefaults.h"
+#include "files/translatedtext.h"
+#include "ui/controls/contextmenuitems.h"
 #include "ui/controls/ucolumn.h"
 #include "ui/controls/ucolumnlist.h"
+#include "ui/description/uidescription.h"
+#include "ui/description/uiwizard.h"
+#include "ui/graphics/ubitmap.h"
 #include "ui/graphics/udrawport.h"
 #include "ui/graphics/uscheme.h"
+#include "ui/graphics/usprite.h"
 #include "ui/values/urootview.h"
 #include "ui/values/viewdesktop.h"
 
@@ -190,8 +196,11 @@ void UColumnView::updateFrom(CmObject* changed, std::int32_t message)
 
 std::int32_t UColumnView::receiveMessage(FMessage* message)
 {
-    if (!message || !columns || !columns->hasFlag(UColumnList::kColumnMenu) ||
-        !message->isNamed("MenuSelect"))
+    if (!message || !columns || !columns->hasFlag(UColumnList::kColumnMenu))
+        return 0;
+    if (message->isNamed("ContextMenu"))
+        return addContextMenuItems(message->getObject("Menu"));
+    if (!message->isNamed("MenuSelect"))
         return 0;
     std::int64_t tag = 0;
     if (message->getInt("Tag", &tag) != 0)
@@ -231,6 +240,33 @@ std::int32_t UColumnView::receiveMessage(FMessage* message)
     return 0;
 }
 
+std::int32_t UColumnView::addContextMenuItems(CmObject* menu)
+{
+    std::int32_t added = 0;
+    for (std::int32_t i = 0; i < columns->getCount(); ++i)
+    {
+        const UColumn* column = columns->getColumnAt(i);
+        if (!column->hasFlag(UColumn::kHideable))
+            continue;
+        ContextMenuItems::addItem(menu, column->getTitle().text16(), kColumnTag + column->getNumber(), this,
+                                  column->isVisible());
+        ++added;
+    }
+    if (added == 0)
+        return 2;
+    if (added == 1)
+        return 1;
+    static TranslatedText showAll("Show All");
+    static TranslatedText hideAll("Hide All");
+    static TranslatedText more("More...");
+    ContextMenuItems::addSeparator(menu);
+    ContextMenuItems::addItem(menu, showAll.text(), kShowAllTag, this);
+    ContextMenuItems::addItem(menu, hideAll.text(), kHideAllTag, this);
+    ContextMenuItems::addSeparator(menu);
+    ContextMenuItems::addItem(menu, more.text(), kMoreTag, this);
+    return 1;
+}
+
 // ---- Drawing ----
 
 void UColumnView::drawCell(UDrawDevice& device, const Rect& cell, const UColumn* column)
@@ -252,6 +288,21 @@ void UColumnView::drawCell(UDrawDevice& device, const Rect& cell, const UColumn*
     text.right -= kTextEndInset;
     if (text.right <= text.left)
         return;
+    if (column->hasFlag(UColumn::kBitmapTitle))
+        if (UBitmap* picture = titleBitmap(*column))
+        {
+            // Fitted into the text area, keeping its proportions.
+            const std::int32_t w = std::max(picture->getWidth(), 1);
+            const std::int32_t h = std::max(picture->getHeight(), 1);
+            const double scale = std::min(1.0, std::min(static_cast<double>(text.width()) / w,
+                                                        static_cast<double>(text.height()) / h));
+            const auto fw = static_cast<std::int32_t>(w * scale);
+            const auto fh = static_cast<std::int32_t>(h * scale);
+            const std::int32_t top = text.top + (text.height() - fh) / 2;
+            device.drawBitmap(picture, Rect(0, 0, w, h), Rect(text.left + 3, top, text.left + 3 + fw, top + fh),
+                              kBitmapTransparent);
+            return;
+        }
     Rect saved;
     device.getClipRect(saved);
     Rect clip = text;
@@ -422,18 +473,62 @@ void UColumnView::sizeColumn(Point local)
     }
 }
 
+UBitmap* UColumnView::titleBitmap(const UColumn& column)
+{
+    UIWizard* wizard = UIWizard::current() ? UIWizard::current() : UIWizard::existingInstance();
+    UIDescription* description = wizard ? wizard->findDescription() : nullptr;
+    if (!description)
+        return nullptr;
+    std::u16string name(u"bmColumn");
+    for (const char16_t* c = column.getName().text16(); c && *c; ++c)
+        if (*c != u' ')
+            name += *c;
+    String resource(name.c_str());
+    resource.toMultiByte(65001);
+    return description->getResource(resource.text8(), true);
+}
+
+// The dragged column's header cell, framed, as the drag picture.
+std::int32_t UColumnView::drawDragPicture(UDrawPort& port, USprite& sprite)
+{
+    auto* header = static_cast<UColumnView*>(sprite.getOwner());
+    const Rect& r = sprite.getRect();
+    header->drawCell(port, r, header->draggedColumn);
+    port.setPenColor(0);
+    port.frameRect(r);
+    return 0;
+}
+
 void UColumnView::moveColumn(Point local)
 {
     UColumn* column = hotColumn;
+    const std::int32_t index = columns->indexOf(column);
+    std::int32_t cellLeft = 0;
+    std::int32_t cellRight = 0;
+    columns->getColumnRangeAt(index, cellLeft, cellRight);
+    const Rect cell(cellLeft, 0, cellRight, getHeight());
     const std::int32_t startX = local.x;
     Point where = local;
     ViewDesktop& desktop = ViewDesktop::get();
-    while (getMouseButtons() != 0 && desktop.trackMouseStep())
-        getMousePosition(where);
+    draggedColumn = column;
+    {
+        UDrawPort port(this);
+        USprite picture(this, cell, 0, drawDragPicture, Point(local.x - cell.left, local.y - cell.top), this);
+        picture.setPosition(local);
+        picture.show(port, cell);
+        while (getMouseButtons() != 0 && desktop.trackMouseStep())
+        {
+            getMousePosition(where);
+            // The picture follows the pointer sideways only.
+            picture.moveTo(port, Point(where.x, local.y));
+            dragPictureLeft = picture.getRect().left;
+        }
+        picture.hide(port);
+    }
+    draggedColumn = nullptr;
     const std::int32_t movement = where.x - startX;
     if (movement == 0)
         return;
-    const std::int32_t index = columns->indexOf(column);
     std::int32_t left = 0;
     std::int32_t right = 0;
     columns->getColumnRangeAt(index, left, right);

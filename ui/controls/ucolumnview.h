@@ -11,8 +11,13 @@
 // under that name in the defaults ("ColumnListSetup") and stores them again
 // when it goes.
 //
-// The header's context menu of columns waits for the menus; its choices
-// ("MenuSelect" with the column tags, "Show All", "Hide All") are handled.
+// With the list's kColumnMenu flag the header adds to its context menu an
+// item per hideable column (checked while visible) and, with more than one,
+// "Show All", "Hide All" and "More..." (the column dialog), through the
+// shell's menus (contextmenuitems.h), and handles their choices. A column
+// dragged to a new place shows its framed header cell following the
+// pointer; a column with kBitmapTitle shows the skin picture "bmColumn"
+// and its name without blanks in place of its title, when there is one.
 //
 // Threads: main thread only; the sizing and moving loops run inside the
 // mouse-down handler through the desktop's tracking steps.
@@ -24,8 +29,11 @@
 #include <cstdint>
 
 class UColumn;
+class UBitmap;
 class UColumnList;
 class UDrawDevice;
+class UDrawPort;
+class USprite;
 
 class UColumnView : public UView
 {
@@ -70,6 +78,8 @@ public:
     void setFont(const UFont& newFont) { font = newFont; }
     UColumn* getSizingColumn() const { return sizingColumn; }
     UColumn* getHotColumn() const { return hotColumn; }
+    // The drag picture's left edge at the last step of a drag.
+    std::int32_t getDragPictureLeft() const { return dragPictureLeft; }
 
     void updateFrom(CmObject* changed, std::int32_t message) override;
     std::int32_t receiveMessage(FMessage* message) override;
@@ -80,6 +90,11 @@ public:
     bool onMouseLeave(Point& local) override;
 
 private:
+    // The items of the context menu; the message's answer.
+    std::int32_t addContextMenuItems(CmObject* menu);
+    // The skin picture "bmColumn" + the name without blanks, or null.
+    UBitmap* titleBitmap(const UColumn& column);
+    static std::int32_t drawDragPicture(UDrawPort& port, USprite& sprite);
     void drawCell(UDrawDevice& device, const Rect& cell, const UColumn* column);
     // Finds the sizing and hot column under the x and sets the cursor on a
     // change.
@@ -96,4 +111,7 @@ private:
     UFont font;
     String setupName;
     bool busy = false;
+    // While a column is dragged: it, and the drag picture's left edge.
+    UColumn* draggedColumn = nullptr;
+    std::int32_t dragPictureLeft = 0;
 };

@@ -13,13 +13,13 @@
 
 #include "platform/win32.h"
 
+#include "ui/values/slidermode.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-std::int16_t sliderMode = USlider::kJumpMode;
-
 // The value's unit code of values that run the other way.
 constexpr std::int32_t kReversedUnit = 4;
 constexpr std::int32_t kShift = 1;
@@ -53,12 +53,12 @@ USlider::~USlider() = default;
 
 void USlider::setSliderMode(std::int16_t mode)
 {
-    sliderMode = mode;
+    SliderMode::set(mode);
 }
 
 std::int16_t USlider::getSliderMode()
 {
-    return sliderMode;
+    return SliderMode::get();
 }
 
 void USlider::resetBounds()
@@ -122,7 +122,7 @@ float USlider::positionToValue(const Point& p, std::int32_t travel, bool fine, f
 
 std::int16_t USlider::clickMode(const Point& local) const
 {
-    std::int16_t mode = sliderMode;
+    std::int16_t mode = SliderMode::get();
     if (style & kJump)
         mode = kJumpMode;
     else if (style & kTouch)

@@ -385,26 +385,35 @@ bool USwitchBase::onKeyDown(UKeyCode& key)
     switch (kind)
     {
     case kOnOff:
+        notifyTargetClick();
         if (brackets)
             value->beginEdit();
         value->editIntValue(value->getValue() == value->getMin() ? value->getMax() : value->getMin());
-        redrawWhole();
         if (brackets)
+        {
+            redrawWhole();
+            pause(kKeyPressMs);
             value->endEdit(true);
+        }
+        else
+            redrawWhole();
         break;
     case kPush:
     case kOn:
     case kButton:
     case kRepeat:
     {
-        // A key is a pulse, also for "on": the switch is not latched by it.
+        // A key is a pulse held for a moment, also for "on": the switch is
+        // not latched by it.
         setPressed(true);
         if (brackets)
             value->beginEdit();
         const bool stepped = (kind == kPush || kind == kButton) && stepValue();
         if (!stepped)
-        {
             value->editIntValue(value->getMax());
+        pause(kKeyPressMs);
+        if (!stepped)
+        {
             if (kind == kButton)
                 value->setValue(value->getMin());
             else
@@ -417,14 +426,26 @@ bool USwitchBase::onKeyDown(UKeyCode& key)
     }
     case kNotify:
     case kPostMessage:
+    {
         setPressed(true);
+        const std::uint32_t start = GetTickCount();
         sendMouseDownMessage();
+        // The pressed look stays long enough to be seen.
+        const std::uint32_t spent = GetTickCount() - start;
+        if (spent < kKeyPressMs)
+            pause(kKeyPressMs - spent);
         setPressed(false);
         break;
+    }
     default:
         break;
     }
     return true;
+}
+
+void USwitchBase::pause(std::uint32_t milliseconds)
+{
+    Sleep(milliseconds);
 }
 
 bool USwitchBase::sendMouseDownMessage()

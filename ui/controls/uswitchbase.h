@@ -87,8 +87,13 @@ public:
     bool onMouseMove(Point& local) override;
     bool onMouseEnter(Point& local) override;
     bool onMouseLeave(Point& local) override;
-    // Return and Enter act as a click (a pulse for the momentary kinds).
+    // Return and Enter act as a click: on/off toggles (held kKeyPressMs
+    // within edit brackets), the momentary kinds pulse, holding the maximum
+    // and the pressed look kKeyPressMs, and the notifying kinds keep the
+    // pressed look at least that long.
     bool onKeyDown(UKeyCode& key) override;
+
+    static constexpr std::uint32_t kKeyPressMs = 130;
     // A dotted frame inside the switch; off repaints without it.
     void drawFocus(bool focused) override;
 
@@ -118,6 +123,8 @@ public:
 
 protected:
     void redrawWhole();
+    // Waits with the window as it is; tests pass the time themselves.
+    virtual void pause(std::uint32_t milliseconds);
     void setPressed(bool on);
     // Steps a value whose range is above 1 as a click does (true), else
     // false.

@@ -27,20 +27,16 @@ bool isBlankOrLineEnd(char16_t c)
     return c == u' ' || isLineEnd(c);
 }
 
-std::int32_t widthOn(UDrawDevice& device, const std::u16string& text)
-{
-    return device.getStringWidth(text.c_str());
-}
 } // namespace
 
-bool abbreviateText(UDrawDevice& device, String& text, const Rect& rect, std::int32_t mode)
+bool abbreviateText(String& text, const Rect& rect, std::int32_t mode, const TextWidthFunction& widthOf)
 {
     const std::u16string source(text.text16());
     const std::int32_t n = static_cast<std::int32_t>(source.size());
     if (n < 8)
         return false;
     const std::int32_t limit = rect.width();
-    if (widthOn(device, source) < limit)
+    if (widthOf(source) < limit)
         return true;
     if (mode == 0)
     {
@@ -48,7 +44,7 @@ bool abbreviateText(UDrawDevice& device, String& text, const Rect& rect, std::in
         for (std::int32_t k = n - 5; k >= 3; --k)
         {
             const std::u16string candidate = source.substr(0, static_cast<std::size_t>(k)) + kEllipsis + tail;
-            if (widthOn(device, candidate) < limit)
+            if (widthOf(candidate) < limit)
             {
                 text.assign16(candidate.c_str());
                 return true;
@@ -62,13 +58,19 @@ bool abbreviateText(UDrawDevice& device, String& text, const Rect& rect, std::in
         const std::size_t tailStart = static_cast<std::size_t>(std::min(half + i, n));
         const std::u16string candidate =
             source.substr(0, static_cast<std::size_t>(half - i)) + kEllipsis + source.substr(tailStart);
-        if (widthOn(device, candidate) < limit)
+        if (widthOf(candidate) < limit)
         {
             text.assign16(candidate.c_str());
             return true;
         }
     }
     return true;
+}
+
+bool abbreviateText(UDrawDevice& device, String& text, const Rect& rect, std::int32_t mode)
+{
+    return abbreviateText(text, rect, mode,
+                          [&device](const std::u16string& line) { return device.getStringWidth(line.c_str()); });
 }
 
 UTextBlock::UTextBlock(const char16_t* text, const Rect& rect, const UFont& font)

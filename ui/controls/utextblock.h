@@ -18,6 +18,7 @@
 #include "ui/graphics/ufont.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,9 @@ class UDrawDevice;
 // shortening fits, stays as it is. Answers false for texts of fewer than
 // 8 characters, which are never shortened.
 bool abbreviateText(UDrawDevice& device, String& text, const Rect& rect, std::int32_t mode);
+// The same with the widths a function measures (a bitmap font's, say).
+using TextWidthFunction = std::function<std::int32_t(const std::u16string&)>;
+bool abbreviateText(String& text, const Rect& rect, std::int32_t mode, const TextWidthFunction& widthOf);
 
 class UTextBlock
 {

@@ -1,12 +1,14 @@
 #include "ui/controls/utextedit.h"
 
 #include "base/fmessage.h"
+#include "base/fmessenger.h"
 #include "ui/controls/platformcontrolservice.h"
 #include "ui/graphics/textmeasure.h"
 #include "ui/graphics/udrawdevice.h"
 #include "ui/graphics/udrawport.h"
 #include "ui/graphics/uscheme.h"
 #include "ui/values/inplacetexteditor.h"
+#include "ui/values/urootview.h"
 #include "ui/values/ukeycode.h"
 #include "ui/values/ustringvalue.h"
 #include "ui/values/uvalue.h"
@@ -265,6 +267,14 @@ bool UTextEdit::onMouseDown(Point& local)
     return true;
 }
 
+void UTextEdit::postCloseWindow()
+{
+    URootView* window = getRootView();
+    FMessenger* messenger = FMessenger::instance();
+    if (window && messenger)
+        messenger->post(window, new FMessage("closeWindow"));
+}
+
 bool UTextEdit::onKeyDown(UKeyCode& key)
 {
     switch (key.virtualKey)
@@ -278,7 +288,10 @@ bool UTextEdit::onKeyDown(UKeyCode& key)
     case kReturn:
     case UKeyCode::kEnter:
         closeEdit(true, true);
-        leaveFocus();
+        if (hasStyle(kCloseOnReturnEscape))
+            postCloseWindow();
+        else
+            leaveFocus();
         return true;
     case kEscape:
     {
@@ -296,6 +309,8 @@ bool UTextEdit::onKeyDown(UKeyCode& key)
         held->enableNotify(true);
         held->release();
         invalidate();
+        if (hasStyle(kCloseOnReturnEscape))
+            postCloseWindow();
         release();
         return true;
     }

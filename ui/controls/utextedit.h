@@ -38,6 +38,8 @@ public:
     // Style bits added to the text display's.
     static constexpr std::uint32_t kImmediate = 0x8000;
     static constexpr std::uint32_t kAlwaysNotify = 0x10000;
+    // Return, Enter and Escape also post "closeWindow" to the window (in
+    // place of passing the focus on after Return).
     static constexpr std::uint32_t kCloseOnReturnEscape = 0x20000;
     static constexpr std::uint32_t kNoFocusRightClick = 0x80000;
 
@@ -92,6 +94,7 @@ public:
     std::int32_t getMaxLength() const { return maxLength; }
 
 private:
+    void postCloseWindow();
     // Releases the native field and forgets it.
     void releaseNativeField();
 

@@ -186,8 +186,11 @@ bool UTextEditorView::findNext()
     if (findText.isEmpty())
         return false;
     QueryPtr<IPlatformTextEditor> editor(native);
-    if (editor && !editor->find(findText.text16(), findFlags))
-        showAlert(String(textNotFound.text()));
+    if (!editor)
+        return false;
+    if (editor->find(findText.text16(), findFlags))
+        return true;
+    showAlert(String(textNotFound.text()));
     return false;
 }
 

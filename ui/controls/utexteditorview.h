@@ -80,7 +80,7 @@ public:
     // Keeps text and flags as the last search and runs findNext.
     bool find(const char16_t* text, std::int32_t flags);
     // Searches the last search's text; a text not found shows the alert
-    // "Text not found.". False in every case.
+    // "Text not found.". Whether it was found.
     bool findNext();
     const String& getFindText() const { return findText; }
     std::int32_t getFindFlags() const { return findFlags; }

@@ -1,5 +1,8 @@
 #include "ui/controls/utextswitch.h"
 
+#include "base/fmessage.h"
+#include "base/fmessenger.h"
+#include "ui/controls/utextedit.h"
 #include "ui/graphics/textmeasure.h"
 #include "ui/graphics/ubrush.h"
 #include "ui/graphics/udrawport.h"
@@ -54,6 +57,11 @@ UTextSwitch::UTextSwitch(const UTextSwitch& other)
 
 UTextSwitch::~UTextSwitch()
 {
+    if (editor)
+    {
+        editor->removeDependent(this);
+        editor->release();
+    }
     textValue->removeDependent(this);
     textValue->release();
 }
@@ -70,6 +78,13 @@ void UTextSwitch::bindText(UStringValue* text)
 
 void UTextSwitch::updateFrom(CmObject* changed, std::int32_t message)
 {
+    if (editor && changed == editor)
+    {
+        // Not inside the editor's own notification.
+        if (FMessenger* messenger = FMessenger::instance())
+            messenger->post(this, new FMessage("Remove EditControl"));
+        return;
+    }
     if (changed == textValue)
     {
         if (message == UValue::kChanged)
@@ -201,4 +216,49 @@ void UTextSwitch::sizeToFit(std::int32_t, std::int32_t)
         parent->setSubViewFrame(this, r, isVisible());
     else
         setFrame(r, false);
+}
+
+bool UTextSwitch::onMouseDown(Point& local)
+{
+    if (!value->isEnabled())
+        return true;
+    if (hasStyle(kEdit) && !editor && ViewDesktop::get().isDoubleClick())
+    {
+        auto* edit = new UTextEdit(Rect(0, 0, getWidth(), getHeight()), UTextDisplay::kLed, textValue, nullptr, -1);
+        edit->setFont(font);
+        edit->setBrush(UBrush(UColor::standard(1)));
+        edit->setTextAlign(UTextDisplay::kAlignLeft);
+        editor = edit;
+        editor->addRef();
+        editor->addDependent(this);
+        addView(edit);
+        edit->takeFocus();
+        return true;
+    }
+    return USwitch::onMouseDown(local);
+}
+
+void UTextSwitch::removeEditor()
+{
+    if (!editor)
+        return;
+    UView* gone = editor;
+    editor = nullptr;
+    gone->removeDependent(this);
+    if (removeView(gone))
+        gone->release();
+    gone->release();
+    String shown;
+    textValue->toString(shown);
+    setTitle(shown.text16());
+}
+
+std::int32_t UTextSwitch::receiveMessage(FMessage* message)
+{
+    if (message && message->isNamed("Remove EditControl"))
+    {
+        removeEditor();
+        return 1;
+    }
+    return USwitch::receiveMessage(message);
 }

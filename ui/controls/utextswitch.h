@@ -7,6 +7,11 @@
 // when the switch is made on one, so a controller can rename the button).
 // Without a strip it widens itself to its title (sizeToFit).
 //
+// With "edit" (the bit of "clickthrough") a double click opens a text edit
+// over the switch on its string value; when the edit ends the switch posts
+// itself "Remove EditControl", so that the edit is not removed inside its
+// own notification, and takes the edited text as its title.
+//
 // Threads: main thread only.
 
 #include "ui/controls/uswitch.h"
@@ -28,8 +33,16 @@ public:
 
     CmObject* clone() const override { return new UTextSwitch(*this); }
 
-    // The text value's changes rename the switch.
+    // The same bit as kClickThrough: on a text switch it edits in place.
+    static constexpr std::uint32_t kEdit = kClickThrough;
+
+    // The text value's changes rename the switch; the editor's end.
     void updateFrom(CmObject* changed, std::int32_t message) override;
+    // "Remove EditControl" closes the editor.
+    std::int32_t receiveMessage(FMessage* message) override;
+    // With kEdit a double click opens the editor.
+    bool onMouseDown(Point& local) override;
+    [[nodiscard]] UView* getEditor() const { return editor; }
     bool drawContent(Rect& update) override;
     void setTitle(const char16_t* text) override;
     // Without a strip, a frame narrower than the title (and its room) is
@@ -50,9 +63,12 @@ public:
 
 private:
     void bindText(UStringValue* text);
+    void removeEditor();
 
     UFont font;
     Point textOffset;
     UStringValue* textValue = nullptr;
     std::uint32_t textAlign = 0;
+    // The in-place editor while editing; counted.
+    UView* editor = nullptr;
 };

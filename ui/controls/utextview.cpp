@@ -1,6 +1,10 @@
 #include "ui/controls/utextview.h"
 
+#include "base/fmessage.h"
 #include "base/fstring.h"
+#include "files/translatedtext.h"
+#include "platform/win32/processclipboard.h"
+#include "ui/controls/contextmenuitems.h"
 #include "ui/controls/utextblock.h"
 #include "ui/graphics/udrawport.h"
 #include "ui/graphics/uscheme.h"
@@ -119,4 +123,63 @@ bool UTextView::sizeChanged(const Rect& oldBounds)
     else if (!title.isEmpty())
         invalidate();
     return result;
+}
+
+namespace
+{
+UTextView::EditDialog editDialog = nullptr;
+} // namespace
+
+void UTextView::setEditDialog(EditDialog dialog)
+{
+    editDialog = dialog;
+}
+
+std::int32_t UTextView::receiveMessage(FMessage* message)
+{
+    if (!message || !(flags & kEdit))
+        return 0;
+    if (message->isNamed("ContextMenu"))
+    {
+        CmObject* menu = message->getObject("Menu");
+        if (!menu)
+            return 0;
+        static TranslatedText copy("Copy");
+        ContextMenuItems::addItem(menu, copy.text(), kCopyTag, this);
+        return 2;
+    }
+    if (message->isNamed("MenuSelect") && message->getInt("Tag") == kCopyTag)
+    {
+        win32::setClipboardText(std::u16string(title.text16()));
+        return 1;
+    }
+    return 0;
+}
+
+bool UTextView::onMouseDown(Point& local)
+{
+    if (!(flags & kEdit))
+        return UView::onMouseDown(local);
+    if (!editDialog)
+        return true;
+    Rect rect = editRect;
+    if (rect.isEmpty())
+    {
+        getSizeRect(rect);
+        Point origin(0, 0);
+        localToScreen(origin);
+        rect.offset(origin.x, origin.y);
+    }
+    static TranslatedText editTitle("Edit");
+    String text(title);
+    if (!editDialog(this, rect, editTitle.text(), font, text))
+        return true;
+    setTitle(text.text16());
+    if (target)
+    {
+        FMessage message("Text Edit");
+        message.setObject("TextView", this, false);
+        target->receiveMessage(&message);
+    }
+    return true;
 }

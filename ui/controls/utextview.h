@@ -7,8 +7,15 @@
 // construction, wrapping at a maximum width when one is given) and shorten
 // an over-long text with "..." ("fit-string").
 //
+// With "edit" its context menu offers "Copy" (the text onto the clipboard)
+// and a click edits the text in a modal dialog titled "Edit" over the edit
+// rectangle (the view's size when empty); the dialog comes from the shell
+// through setEditDialog, and without one a click does nothing. After an
+// edit the target hears "Text Edit" ("TextView").
+//
 // Threads: main thread only.
 
+#include "base/fstring.h"
 #include "ui/graphics/ufont.h"
 #include "ui/values/uview.h"
 
@@ -48,6 +55,25 @@ public:
     bool sizeChanged(const Rect& oldBounds) override;
     void sizeToFit(std::int32_t marginX, std::int32_t marginY) override;
 
+    // Runs a modal text editor dialog over rect (screen coordinates) with
+    // the title, font and text; true, with the edited text, when the user
+    // confirmed.
+    using EditDialog = bool (*)(UView* view, const Rect& rect, const char16_t* title, const UFont& font,
+                                String& text);
+    // The shell installs its dialog; null removes it.
+    static void setEditDialog(EditDialog dialog);
+
+    // Only with "edit": "ContextMenu" and "MenuSelect" of "Copy".
+    std::int32_t receiveMessage(FMessage* message) override;
+    // With "edit" the click opens the edit dialog; handled.
+    bool onMouseDown(Point& local) override;
+
+    void setTarget(CmObject* object) { target = object; }
+    // Screen coordinates.
+    void setEditRect(const Rect& rect) { editRect = rect; }
+
+    static constexpr std::int32_t kCopyTag = 1;
+
     virtual void setFont(const UFont& newFont);
     const UFont& getFont() const { return font; }
     std::uint32_t getTextFlags() const { return flags; }
@@ -56,8 +82,12 @@ private:
     // Gives the frame the size, keeping its top-left corner.
     void applySize(std::int32_t width, std::int32_t height);
 
+    // The dialog's rectangle; empty: the view's size.
+    Rect editRect;
     UFont font;
     std::uint32_t flags;
+    // Not counted.
+    CmObject* target = nullptr;
     UValue* value = nullptr;
     std::int32_t minWidth;
     std::int32_t minHeight;

@@ -135,6 +135,10 @@ bool softwareAlphaBlend(UPhysicalDrawDevice& device, const Rect& target, UBitmap
             SelectObject(to, previousTo);
             DeleteDC(from);
             DeleteDC(to);
+            // A picture without alpha covers what lies under it: the copy's
+            // alpha bytes, which the stretch leaves empty, say so.
+            if (depth < 32)
+                scaled->setAlpha(255);
         }
         else
             scaled->drawFrom(bitmap, source, area, kBitmapNormal);

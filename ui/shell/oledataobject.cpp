@@ -1,7 +1,11 @@
 #include "ui/shell/oledataobject.h"
 
 #include "base/fstring.h"
+#include "base/sharedref.h"
+#include "files/fmemorystream.h"
 #include "files/fpath.h"
+#include "ui/graphics/ubitmapfilehandler.h"
+#include "ui/graphics/udibitmap.h"
 #include "ui/shell/idatasource.h"
 #include "ui/shell/oleformatenumerator.h"
 
@@ -60,6 +64,8 @@ std::vector<CLIPFORMAT> OleDataObject::formatsOf(IDataSource* source)
         formats.push_back(CF_HDROP);
     if (source->hasRichText())
         formats.push_back(static_cast<CLIPFORMAT>(richTextFormat()));
+    if (source->hasBitmap())
+        formats.push_back(CF_DIB);
     return formats;
 }
 
@@ -90,6 +96,8 @@ HRESULT OleDataObject::QueryGetData(FORMATETC* format)
         return source->hasFiles() ? S_OK : DV_E_FORMATETC;
     if (number == richTextFormat())
         return source->hasRichText() ? S_OK : DV_E_FORMATETC;
+    if (number == CF_DIB)
+        return source->hasBitmap() ? S_OK : DV_E_FORMATETC;
     return DV_E_FORMATETC;
 }
 
@@ -140,7 +148,22 @@ HGLOBAL OleDataObject::render(UINT format)
         appendBytes(list, &end, sizeof end);
         return makeGlobalBlock(list.data(), list.size());
     }
+    if (format == CF_DIB && source->hasBitmap())
+        return renderBitmap(source->getBitmap());
     return nullptr;
+}
+
+HGLOBAL OleDataObject::renderBitmap(UBitmap* bitmap)
+{
+    // The block is the bitmap file image that the bitmap reader takes back.
+    UDIBitmap* dib = bitmap && bitmap->isTypeOf("UDIBitmap", true) ? static_cast<UDIBitmap*>(bitmap) : nullptr;
+    if (!dib)
+        return nullptr;
+    SharedRef<FMemoryStream> stream(new FMemoryStream);
+    UBitmapFileHandler writer;
+    if (!writer.write(dib, stream, 0) || stream->getSize() <= 0)
+        return nullptr;
+    return makeGlobalBlock(stream->getData(), static_cast<SIZE_T>(stream->getSize()));
 }
 
 HRESULT OleDataObject::EnumFormatEtc(DWORD, IEnumFORMATETC** out)

@@ -2,8 +2,8 @@
 
 // OleDataObject: any data source (IDataSource) exported as the platform's
 // data object, for the clipboard and for drags: it renders 8-bit and 16-bit
-// text, the files as a dropped-file list and rich text ("Rich Text Format")
-// when asked. An interface query it does not answer itself goes to the
+// text, the files as a dropped-file list, rich text ("Rich Text Format")
+// and a device-independent bitmap (as its bitmap file image) when asked. An interface query it does not answer itself goes to the
 // source, so that a paste or a drop inside the program reaches the source
 // itself through the IDataSource ID.
 //
@@ -15,6 +15,7 @@
 #include <vector>
 
 class IDataSource;
+class UBitmap;
 
 class OleDataObject : public CmObject, public IDataObject
 {
@@ -46,6 +47,9 @@ public:
 private:
     // The block of a format, null when it cannot be rendered.
     HGLOBAL render(UINT format);
+    // A device-independent bitmap as the bitmap file image; null for other
+    // bitmaps.
+    static HGLOBAL renderBitmap(UBitmap* bitmap);
 
     IDataSource* source; // counted
 };

@@ -1,7 +1,11 @@
 #include "ui/shell/oleimportdatasource.h"
 
 #include "base/fstring.h"
+#include "base/sharedref.h"
+#include "files/fmemorystream.h"
 #include "files/fnpath.h"
+#include "ui/graphics/ubitmapfilehandler.h"
+#include "ui/graphics/udibitmap.h"
 #include "ui/shell/oledataobject.h"
 
 #include <algorithm>
@@ -24,16 +28,46 @@ OleImportDataSource::OleImportDataSource(IDataObject* dataObject) : dataObject(d
 }
 
 OleImportDataSource::OleImportDataSource(const OleImportDataSource& other)
-    : CmObject(other), IDataSource(), dataObject(other.dataObject), files(other.files)
+    : CmObject(other), IDataSource(), dataObject(other.dataObject), files(other.files), bitmap(other.bitmap)
 {
     if (dataObject)
         dataObject->AddRef();
+    if (bitmap)
+        bitmap->addRef();
 }
 
 OleImportDataSource::~OleImportDataSource()
 {
     if (dataObject)
         dataObject->Release();
+    if (bitmap)
+        bitmap->release();
+}
+
+bool OleImportDataSource::hasBitmap()
+{
+    return bitmap || offers(CF_DIB);
+}
+
+UBitmap* OleImportDataSource::getBitmap()
+{
+    if (bitmap)
+        return bitmap;
+    bool given = false;
+    std::vector<BYTE> bytes = bytesOf(CF_DIB, given);
+    if (!given || bytes.empty())
+        return nullptr;
+    // The block is another program's: the reader checks every size in it.
+    SharedRef<FMemoryStream> stream(new FMemoryStream(bytes.data(), static_cast<std::int64_t>(bytes.size())));
+    auto* read = new UDIBitmap;
+    UBitmapFileHandler reader;
+    if (!reader.read(read, stream, 32, 0, nullptr))
+    {
+        read->release();
+        return nullptr;
+    }
+    bitmap = read;
+    return bitmap;
 }
 
 std::int32_t OleImportDataSource::queryInterface(const FUID& iid, void** obj)

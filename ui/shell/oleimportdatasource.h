@@ -45,9 +45,9 @@ public:
     bool hasFiles() override;
     std::int32_t countFiles() override;
     FPath* getFile(std::int32_t index) override;
-    // Bitmaps are not exchanged with other programs here.
-    bool hasBitmap() override { return false; }
-    UBitmap* getBitmap() override { return nullptr; }
+    // The bitmap is read once and kept.
+    bool hasBitmap() override;
+    UBitmap* getBitmap() override;
 
 private:
     bool offers(UINT format);
@@ -57,4 +57,5 @@ private:
 
     IDataObject* dataObject = nullptr; // counted
     CmArray files{0, 10};              // owning
+    UBitmap* bitmap = nullptr;         // counted, read once
 };

@@ -21,6 +21,7 @@
 #include "ui/shell/ucommandmenuitem.h"
 #include "ui/shell/umenu.h"
 #include "ui/shell/umenubar.h"
+#include "ui/shell/uwindowmanager.h"
 #include "ui/shell/uwindowmenu.h"
 #include "ui/values/commandlookup.h"
 #include "ui/values/ukeycode.h"
@@ -278,6 +279,12 @@ UMenuBar* UApplication::createMenuBar()
         bar->addMenu(menu);
     }
     return bar;
+}
+
+void UApplication::removeMenuTarget(CmObject* target)
+{
+    if (target && target->isTypeOf("UMenu", true) && UWindowManager::hasInstance())
+        UWindowManager::instance()->forgetMenu(static_cast<UMenu*>(target));
 }
 
 UMenuItem* UApplication::getStandardMenuItem(std::int32_t tag)

@@ -158,7 +158,7 @@ public:
     virtual UMenu* getEditMenu() { return editMenu; }
     // A menu that goes leaves the window manager's workspace menus; without
     // a window manager there is nothing to leave.
-    virtual void removeMenuTarget(CmObject* target) { (void)target; }
+    virtual void removeMenuTarget(CmObject* target);
 
     // The standard menu commands of the application: "MenuSelect" with the
     // tag 7 (Quit) asks the controller to quit, with 16 (About) shows the

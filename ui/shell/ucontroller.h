@@ -152,6 +152,8 @@ public:
     std::int16_t getLastMouseButton() const { return lastMouseButton; }
     Point getLastMousePosition() const { return lastMousePosition; }
     std::int32_t getDragDelay() const { return dragDelay; }
+    // Milliseconds a press must last before it drags ("Drag Delay").
+    void setDragDelay(std::int32_t milliseconds) { dragDelay = milliseconds; }
 
     // Forwarded to the platform event handler.
     bool waitKeyRelease(const UKeyCode& key);

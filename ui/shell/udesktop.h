@@ -243,6 +243,8 @@ private:
         void keepResponsive() override;
         bool dispatchKeyDown(const UKeyCode& key) override { return desktop.dispatchKey(key, true); }
         bool passFocusOn(UView* view) override { return desktop.passFocusOn(view); }
+        UView* getEditingView() override { return desktop.editingView; }
+        void endEditing() override { desktop.endEditing(nullptr); }
 
     private:
         UDesktop& desktop;

@@ -989,6 +989,13 @@ void UWindow::setRedrawSuspended(bool on)
     setWindowFlag(kRedrawSuspended, on);
 }
 
+bool UWindow::takeMaximizePending()
+{
+    const bool pending = (windowFlags & kMaximizePending) != 0;
+    setWindowFlag(kMaximizePending, false);
+    return pending;
+}
+
 void UWindow::invalidateAll()
 {
     if (windowFlags & kRedrawSuspended)

@@ -252,6 +252,8 @@ public:
     bool isMaximized() const { return state == kMaximized; }
     std::uint32_t getStyleFlags() const { return styleFlags; }
     bool hasStyle(std::uint32_t bits) const { return (styleFlags & bits) != 0; }
+    // A sizable window with the size grip style.
+    bool showsSizeGrip() const override { return (styleFlags & (kSizeGrip | kSizable)) == (kSizeGrip | kSizable); }
     // Once the platform window exists only kMaximizeBox may change.
     void setStyleFlag(std::uint32_t bit, bool on);
     // Only before the platform window exists.
@@ -276,6 +278,12 @@ public:
     std::int32_t getSettingsVersion() const { return settingsVersion; }
     void setSettingsVersion(std::int32_t version) { settingsVersion = version; }
     void setRedrawSuspended(bool on);
+    // A layout gave the window its stored attributes: the remembered state
+    // of its settings group is not applied over them.
+    void markStateApplied() { setWindowFlag(kStateApplied, true); }
+    // Whether the window was to be maximized after a layout's restore;
+    // clears the wish.
+    bool takeMaximizePending();
     // Shows the window and runs it modally until it closes. Document
     // windows do not run modally.
     void runModal();

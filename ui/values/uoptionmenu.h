@@ -95,8 +95,9 @@ public:
     bool isOpen() const { return popup != nullptr || menuShown; }
     // Opens the menu, the popup list or the value's own popup; false when
     // there is nothing to choose, no window or the value is missing or
-    // disabled. The menu runs until it is closed.
-    bool openPopup();
+    // disabled. The menu runs until it is closed. Option popups open a
+    // popup of their own instead.
+    virtual bool openPopup();
     // Closes it without a choice.
     void closePopup();
 

@@ -71,6 +71,9 @@ public:
     // tool tips ("GetToolTip"); borrowed, null when there is none. A plain
     // root has none; the shell's windows answer their controller.
     virtual CmObject* getControllerObject() { return nullptr; }
+    // The window shows a size grip in its bottom-right corner (scroll views
+    // keep their bars clear of it).
+    virtual bool showsSizeGrip() const { return false; }
 
 private:
     Rect invalidArea;

@@ -1,5 +1,7 @@
 #include "ui/values/uscroller.h"
 
+#include "ui/values/uscrollvalue.h"
+
 #include "base/updatehandler.h"
 #include "ui/values/uscrollview.h"
 #include "ui/values/uvalue.h"
@@ -31,21 +33,38 @@ bool UScroller::prepare(UView* view)
     if (!view->getVisibleRect(visible) || !view->getMousePosition(mouse))
         return false;
     const Rect m(mouse.x - margin, mouse.y - margin, mouse.x + margin, mouse.y + margin);
-    const auto pending = [](UValue* value, std::int32_t step, std::int32_t mLow, std::int32_t mHigh,
-                            std::int32_t vLow, std::int32_t vHigh) -> std::int32_t
+    // A paced step that is not due yet asks for no change at all.
+    bool paced = false;
+    const auto pending = [&](UValue* value, std::int32_t step, std::int32_t mLow, std::int32_t mHigh,
+                             std::int32_t vLow, std::int32_t vHigh) -> std::int32_t
     {
-        if (!value || (mLow >= vLow && mHigh <= vHigh))
+        if (!value || paced || (mLow >= vLow && mHigh <= vHigh))
             return 0;
         const std::int32_t c = step > 0 ? value->getValue() * step : value->getValue();
-        std::int32_t target = mLow < vLow ? c - (vLow - mLow) : c + (mHigh - vHigh);
+        const std::int32_t beyond = mLow < vLow ? vLow - mLow : mHigh - vHigh;
+        std::int32_t target = mLow < vLow ? c - beyond : c + beyond;
         if (step > 0)
             target = (target + step / 2) / step;
+        UScrollValue* scrollValue = asScrollValue(value);
+        if (scrollValue && scrollValue->getScrollTarget())
+        {
+            const float speed = margin > 0 ? static_cast<float>(beyond) / static_cast<float>(margin) : 1.0f;
+            if (!scrollValue->isDue(speed))
+            {
+                paced = true;
+                return 0;
+            }
+            target = scrollValue->getScrollTarget()->adjustScrollPosition(
+                target, target > value->getValue() ? IScrollTarget::kForward : IScrollTarget::kBackward);
+        }
         return value->constrain(target) - value->getValue();
     };
     pendingV = pending(scrollView->getVScroller(), scrollView->getStepV(), m.top, m.bottom, visible.top,
                        visible.bottom);
     pendingH = pending(scrollView->getHScroller(), scrollView->getStepH(), m.left, m.right, visible.left,
                        visible.right);
+    if (paced)
+        pendingH = pendingV = 0;
     return pendingH != 0 || pendingV != 0;
 }
 

@@ -5,9 +5,34 @@
 // the part that is visible, all in the units of the scrolled content. The
 // scroll view sets them from the content's and the client's sizes.
 //
+// A scroll target (IScrollTarget, optional, not owned) is what the value
+// scrolls when it knows better than the value: its whole range, and where
+// a wanted position really lands (a whole row, say). Scrolling towards the
+// mouse is paced through isDue: the nearer the mouse to the edge, the
+// slower the steps.
+//
 // Threads: main thread only, like the views that own them.
 
 #include "ui/values/uintvalue.h"
+
+#include <algorithm>
+
+class IScrollTarget
+{
+public:
+    // Directions of adjustScrollPosition.
+    static constexpr std::int32_t kNoDirection = 0;
+    static constexpr std::int32_t kBackward = 1;
+    static constexpr std::int32_t kForward = 2;
+
+    // The whole range in the value's units.
+    virtual std::int32_t getScrollRange() = 0;
+    // The position to go to for a wanted one, moving in the direction.
+    virtual std::int32_t adjustScrollPosition(std::int32_t wanted, std::int32_t direction) = 0;
+
+protected:
+    ~IScrollTarget() = default;
+};
 
 class UScrollValue : public UIntValue
 {
@@ -20,16 +45,32 @@ public:
     CmObject* clone() const override { return new UScrollValue(*this); }
 
     std::int32_t getLineStep() const { return lineStep; }
-    void setLineStep(std::int32_t step) { lineStep = step; }
+    // Steps are at least 1, so that a step always moves.
+    void setLineStep(std::int32_t step) { lineStep = std::max(step, 1); }
     std::int32_t getPageStep() const { return pageStep; }
-    void setPageStep(std::int32_t step) { pageStep = step; }
+    void setPageStep(std::int32_t step) { pageStep = std::max(step, 1); }
     std::int32_t getVisibleSize() const { return visibleSize; }
-    void setVisibleSize(std::int32_t size) { visibleSize = size; }
+    // Tells the dependents (the bar sizes its thumb) when it changes.
+    void setVisibleSize(std::int32_t size);
+
+    // Not owned; null for none. A copy shares it.
+    void setScrollTarget(IScrollTarget* target) { scrollTarget = target; }
+    IScrollTarget* getScrollTarget() const { return scrollTarget; }
+    // The target's range, else the maximum plus the visible size.
+    std::int32_t getScrollRange() const;
+    // Pacing of repeated scrolls at a speed of 0 (slowest) to 1: false while
+    // the interval started by the last true answer runs, else starts an
+    // interval of (1 - speed) x 450 + 50 ms and answers true.
+    bool isDue(float speed);
 
 private:
     std::int32_t lineStep = 1;
     std::int32_t pageStep = 10;
     std::int32_t visibleSize = 0;
+    IScrollTarget* scrollTarget = nullptr;
+    // The tick the running interval ends at; none before the first.
+    std::uint32_t dueTick = 0;
+    bool pacing = false;
 };
 
 // The object as a scroll value, or null.

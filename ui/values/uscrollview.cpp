@@ -1,6 +1,7 @@
 #include "ui/values/uscrollview.h"
 
 #include "base/fmessage.h"
+#include "base/updatehandler.h"
 #include "ui/graphics/ucursor.h"
 #include "ui/graphics/udrawport.h"
 #include "ui/graphics/uscheme.h"
@@ -9,6 +10,9 @@
 #include "ui/values/viewdesktop.h"
 
 #include <algorithm>
+
+#include <cstdlib>
+#include <optional>
 
 namespace
 {
@@ -90,49 +94,120 @@ void UScrollView::computeClientRect(Rect& out) const
     out.bottom = bounds.height() - ((style & kHScroll) ? b : 0);
 }
 
-void UScrollView::computeHBarRect(Rect& out) const
+bool UScrollView::computeGripOverlap() const
 {
+    auto* self = const_cast<UScrollView*>(this);
+    URootView* window = self->getRootView();
+    if (!window || !window->showsSizeGrip())
+        return false;
+    const std::int32_t b = metric(self, kBarPlaceMetric, 16);
+    Point corner(bounds.width(), bounds.height());
+    self->localToWindow(corner);
+    return corner.x >= window->getWidth() - b && corner.y >= window->getHeight() - b;
+}
+
+void UScrollView::computeBarPlace(bool vertical, Rect& whole, Rect& withMargins) const
+{
+    gripOverlap = computeGripOverlap();
     const std::int32_t b = metric(const_cast<UScrollView*>(this), kBarPlaceMetric, 16);
     const std::int32_t w = bounds.width();
     const std::int32_t h = bounds.height();
-    out = Rect(0, h - b, w, h);
-    if (style & kVScroll)
-        out.right -= b;
-    if (barMargins.right > 0)
-        out.right -= barMargins.right;
-    if (barMargins.left > 0)
-        out.left += barMargins.left;
+    if (vertical)
+    {
+        Rect clientRect;
+        computeClientRect(clientRect);
+        whole = Rect(w - b, clientRect.top, w, h);
+        if ((style & kHScroll) || gripOverlap)
+            whole.bottom -= b;
+        withMargins = whole;
+        if (barMargins.top > 0)
+            withMargins.top += barMargins.top;
+        if (barMargins.bottom > 0)
+            withMargins.bottom -= barMargins.bottom;
+    }
+    else
+    {
+        whole = Rect(0, h - b, w, h);
+        if ((style & kVScroll) || gripOverlap)
+            whole.right -= b;
+        withMargins = whole;
+        if (barMargins.left > 0)
+            withMargins.left += barMargins.left;
+        if (barMargins.right > 0)
+            withMargins.right -= barMargins.right;
+    }
+}
+
+bool UScrollView::isLongBesideNeighbours(const Rect& withMargins, bool vertical)
+{
+    return (vertical ? withMargins.height() : withMargins.width()) > kShortestBetweenNeighbours;
+}
+
+void UScrollView::computeHBarRect(Rect& out) const
+{
+    Rect withMargins;
+    computeBarPlace(false, out, withMargins);
+    // Too short a bar between its neighbours takes their place instead.
+    if (!(style & kDisplaceNeighbours) || isLongBesideNeighbours(withMargins, false))
+        out = withMargins;
 }
 
 void UScrollView::computeVBarRect(Rect& out) const
 {
-    const std::int32_t b = metric(const_cast<UScrollView*>(this), kBarPlaceMetric, 16);
-    Rect clientRect;
-    computeClientRect(clientRect);
-    const std::int32_t w = bounds.width();
-    const std::int32_t h = bounds.height();
-    out = Rect(w - b, clientRect.top, w, h);
-    if (style & kHScroll)
-        out.bottom -= b;
-    if (barMargins.top > 0)
-        out.top += barMargins.top;
-    if (barMargins.bottom > 0)
-        out.bottom -= barMargins.bottom;
+    Rect withMargins;
+    computeBarPlace(true, out, withMargins);
+    if (!(style & kDisplaceNeighbours) || isLongBesideNeighbours(withMargins, true))
+        out = withMargins;
+}
+
+void UScrollView::displaceNeighbours()
+{
+    Rect hWhole;
+    Rect hShort;
+    Rect vWhole;
+    Rect vShort;
+    computeBarPlace(false, hWhole, hShort);
+    computeBarPlace(true, vWhole, vShort);
+    auto inMargin = [](std::int32_t edge, std::int32_t start, std::int32_t margin)
+    { return margin > 0 && edge >= start && edge < start + margin; };
+    for (UView* view : getSubViews())
+    {
+        if (view == client || view == hBar || view == vBar)
+            continue;
+        const Rect f = view->getFrame();
+        std::optional<bool> shown;
+        if (hBar && (inMargin(f.left, 0, barMargins.left) ||
+                     inMargin(f.left, hWhole.right - barMargins.right, barMargins.right)))
+            shown = isLongBesideNeighbours(hShort, false);
+        else if (vBar && (inMargin(f.top, 0, barMargins.top) ||
+                          inMargin(f.top, vWhole.bottom - barMargins.bottom, barMargins.bottom)))
+            shown = isLongBesideNeighbours(vShort, true);
+        if (shown.has_value())
+        {
+            if (*shown)
+                view->show();
+            else
+                view->hide();
+        }
+    }
 }
 
 void UScrollView::layoutBars()
 {
-    Rect r;
+    Rect hRect;
+    Rect vRect;
     if (hBar)
     {
-        computeHBarRect(r);
-        hBar->setFrame(r, true);
+        computeHBarRect(hRect);
+        hBar->setFrame(hRect, true);
     }
     if (vBar)
     {
-        computeVBarRect(r);
-        vBar->setFrame(r, true);
+        computeVBarRect(vRect);
+        vBar->setFrame(vRect, true);
     }
+    if (style & kDisplaceNeighbours)
+        displaceNeighbours();
 }
 
 UView* UScrollView::makeBar(bool vertical)
@@ -529,6 +604,18 @@ void UScrollView::updateFrom(CmObject* changed, std::int32_t message)
         headerView->setFrame(h, false);
         headerView->invalidate();
     }
+    // An edit field over the content would stay where the content left.
+    if (!(style & kKeepEditControl))
+    {
+        ViewDesktop& desktop = ViewDesktop::get();
+        UView* editing = desktop.getEditingView();
+        if (editing && editing->isDescendantOf(this))
+        {
+            desktop.endEditing();
+            if (URootView* window = getRootView())
+                window->invalidateAll();
+        }
+    }
     // This window has no pixels to move: the client is painted again.
     URootView* window = getRootView();
     bool paint = false;
@@ -591,7 +678,7 @@ bool UScrollView::drawBackground(Rect&)
     Rect all;
     getWindowSizeRect(all);
     if (style & kBorder)
-        scheme->drawBevel(port, all, hBar && vBar);
+        scheme->drawBevel(port, all, gripOverlap || (hBar && vBar));
     else
         scheme->drawCellFrame(port, all, false);
     return true;
@@ -657,9 +744,17 @@ bool UScrollView::sizeChanged(const Rect& oldBounds)
         window->resumePainting();
         if (hBar && vBar)
         {
-            // The corner between the bars belongs to neither.
+            // The corner between the bars belongs to neither; a bevel's
+            // corner mark around it moves with the growth.
             const std::int32_t b = metric(this, kBarPlaceMetric, 16);
             Rect corner(bounds.width() - b, bounds.height() - b, bounds.width(), bounds.height());
+            if (style & kBorder)
+            {
+                corner.right += 2;
+                corner.bottom += 2;
+                corner.left -= std::max(0, bounds.width() - oldBounds.width());
+                corner.top -= std::max(0, bounds.height() - oldBounds.height());
+            }
             invalidRect(corner);
         }
     }
@@ -701,6 +796,8 @@ bool UView::makeRectVisible(const Rect& rect, bool alignTop)
     Rect v;
     getVisibleRect(v);
     bool moved = false;
+    // A paced step that is not due yet moves nothing at all.
+    bool paced = false;
     const auto move = [&](UValue* value, std::int32_t step, std::int32_t rLow, std::int32_t rHigh,
                           std::int32_t vLow, std::int32_t vHigh)
     {
@@ -710,19 +807,42 @@ bool UView::makeRectVisible(const Rect& rect, bool alignTop)
             return;
         const std::int32_t c = step > 0 ? value->getValue() * step : value->getValue();
         std::int32_t t;
+        std::int32_t d;
         if (rLow < vLow || rHigh - rLow > vHigh - vLow || alignTop)
-            t = c - (vLow - rLow);
+        {
+            d = vLow - rLow;
+            t = c - d;
+        }
         else
-            t = c + (rHigh - vHigh);
+        {
+            d = rHigh - vHigh;
+            t = c + d;
+        }
         if (step > 0)
             t /= step;
         const std::int32_t before = value->getValue();
+        UScrollValue* scrollValue = asScrollValue(value);
+        if (scrollValue && scrollValue->getScrollTarget())
+        {
+            // The farther out, the sooner the next step.
+            if (!scrollValue->isDue(static_cast<float>(std::abs(d)) / 50.0f))
+            {
+                paced = true;
+                return;
+            }
+            t = scrollValue->getScrollTarget()->adjustScrollPosition(
+                t, t > before ? IScrollTarget::kForward : IScrollTarget::kBackward);
+        }
         value->setValue(t);
         moved = moved || value->getValue() != before;
     };
     move(scroll->getVScroller(), scroll->getStepV(), rect.top, rect.bottom, v.top, v.bottom);
-    move(scroll->getHScroller(), scroll->getStepH(), rect.left, rect.right, v.left, v.right);
-    return moved;
+    if (!paced)
+        move(scroll->getHScroller(), scroll->getStepH(), rect.left, rect.right, v.left, v.right);
+    // The content moves now, so that what follows sees it in its new place.
+    if (moved && !isUpdateDeferred())
+        UpdateHandler::instance()->deliverDeferred(nullptr);
+    return moved && !paced;
 }
 
 bool UView::makePointVisible(const Point& local)

@@ -16,7 +16,11 @@
 // bars, the wheel ("Wheel" messages), dragging with the middle button
 // (the window hears "WillScroll" before and "ScrollDone" after), the page
 // keys of the views inside it, and makeRectVisible or makePointVisible of
-// any view inside it.
+// any view inside it. Scrolling closes an edit field open over the content
+// (unless "keepeditcontrol"). The bars keep clear of the window's size grip
+// when the view reaches the window's bottom-right corner, and with
+// "displaceneighbours" share their margins with the views there, which
+// step aside for a bar too short to show beside them.
 //
 // Threads: main thread only.
 
@@ -129,14 +133,27 @@ public:
 private:
     void dragWithMiddleButton();
     void computeClientRect(Rect& out) const;
+    // Also notes whether the window's size grip covers the bottom-right
+    // corner (gripOverlap), which the bars then keep clear of.
     void computeHBarRect(Rect& out) const;
     void computeVBarRect(Rect& out) const;
+    bool computeGripOverlap() const;
+    // A bar's place along its edge, without and with its margins.
+    void computeBarPlace(bool vertical, Rect& whole, Rect& withMargins) const;
+    static bool isLongBesideNeighbours(const Rect& withMargins, bool vertical);
     void layoutBars();
+    // With "displaceneighbours": the views in the bars' margins are shown
+    // beside a bar longer than kShortestBetweenNeighbours, else hidden.
+    void displaceNeighbours();
     UView* makeBar(bool vertical);
     void replaceValue(UValue*& slot, UValue* value);
     std::int32_t offsetOf(UValue* value, std::int32_t step) const;
 
+    // The shortest bar that leaves room to the views in its margins.
+    static constexpr std::int32_t kShortestBetweenNeighbours = 44;
+
     std::uint64_t style;
+    mutable bool gripOverlap = false;
     UView* scrolledView = nullptr;
     UScrollClient* client = nullptr;
     UView* headerView = nullptr;

@@ -12,6 +12,7 @@
 #include "ui/values/editmodifierservice.h"
 #include "ui/values/inplacetexteditor.h"
 #include "ui/values/popupsliderservice.h"
+#include "ui/values/slidermode.h"
 #include "ui/values/uintvalue.h"
 #include "ui/values/ukeycode.h"
 #include "ui/values/urootview.h"
@@ -295,6 +296,9 @@ bool UValueBox::onMouseDown(Point& local)
     const bool alt = desktop.getModifiers() == UKeyCode::kAlt;
     if ((style & kHorizValueBar) && button == kLeftButton && local.y >= bounds.height() - kValueBarReach)
     {
+        // In touch mode only the handle is taken, which trackMouse finds.
+        if (SliderMode::get() == SliderMode::kTouch)
+            return false;
         openPopupSlider(true);
         return true;
     }
@@ -428,10 +432,15 @@ bool UValueBox::trackMouse(Point& framePoint)
         return false;
     if (trackArrows(framePoint))
         return true;
-    if ((style & kHorizValueBar) && valueBarStrip().pointInside(framePoint))
+    if (style & kHorizValueBar)
     {
-        openPopupSlider(true);
-        return true;
+        const Rect strip = valueBarStrip();
+        const Rect taken = SliderMode::get() == SliderMode::kTouch ? valueBarHandle(strip) : strip;
+        if (taken.pointInside(framePoint))
+        {
+            openPopupSlider(true);
+            return true;
+        }
     }
     return false;
 }

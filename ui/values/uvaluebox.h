@@ -30,7 +30,8 @@
 //
 // "horiz-valuebar" draws a thin bar under the text, its handle at the
 // value's position ("bilinear": filled from the middle); a press on it
-// opens the popup slider. Every change (key, wheel, arrow, mouse, text) is
+// opens the popup slider, in the "touch" slider mode (slidermode.h) a
+// press on its handle only. Every change (key, wheel, arrow, mouse, text) is
 // bracketed by the value's edit gestures when it has them, and with
 // "close-after-change" the box's window is asked to close ("closeWindow",
 // posted) after each one.

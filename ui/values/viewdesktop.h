@@ -78,6 +78,10 @@ public:
     // the front windows), asked by a view that passes on a key it does not
     // take. True when it was taken; the built-in desktop takes none.
     virtual bool dispatchKeyDown(const UKeyCode&) { return false; }
+    // The view that edits in place (a text field over a list row), or null;
+    // endEditing closes it.
+    virtual UView* getEditingView() { return nullptr; }
+    virtual void endEditing() {}
 
     // Views that get the idle tick (notifyHook) while they listen; adding
     // twice lists a view once.

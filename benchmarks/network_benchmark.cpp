@@ -1,0 +1,485 @@
+// The network library's servers and remote calls against bare transports of
+// the same bytes, each pair in the same run (the baseline runs first):
+//
+//   bare_socket_http / http_server      one keep-alive connection, one GET and
+//                                       its 64-byte answer after another: a
+//                                       plain socket loop that only finds the
+//                                       head's end and sends a fixed answer,
+//                                       against the HTTP server (core,
+//                                       handler chain, worker pool).
+//                                       ratio_to_bare is requests per second
+//                                       of the server over the loop's.
+//   bare_http_exchange / remote_call_http
+//                                       a remote call (ITestMe's
+//                                       testCollection with a text) over an
+//                                       HTTP channel, against posting the same
+//                                       request bytes and getting the same
+//                                       reply bytes back over the same
+//                                       channel with no remote objects.
+//   bare_shared_memory / remote_call_shared_memory
+//                                       the same over the shared-memory
+//                                       channel.
+//
+// The remote-call ratios are time per call over the baseline's.
+//
+// Run: network_benchmark --benchmark_repetitions=5 (the median is the figure
+// to compare).
+
+#include "base/cmstring.h"
+#include "base/cmvariant.h"
+#include "base/onetimeprocedure.h"
+#include "files/fmemorystream.h"
+#include "base/fmessenger.h"
+#include "network/httpbinding.h"
+#include "network/httpserver.h"
+#include "network/nhttpconnection.h"
+#include "network/nhttpmessage.h"
+#include "network/nserver.h"
+#include "network/nsocket.h"
+#include "network/nstream.h"
+#include "network/remoteinterfaces.h"
+#include "network/remotenode.h"
+#include "network/remoteobject.h"
+#include "network/sharedmemorychannel.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+namespace
+{
+
+const std::string kAnswerBody(64, 'a');
+
+std::string fixedAnswer()
+{
+    return "HTTP/1.1 200 OK\r\nContent-Length: 64\r\nServer: NHttpServerCore/1.0\r\n\r\n" + kAnswerBody;
+}
+
+const std::string kRequest = "GET /page HTTP/1.1\r\nHost: bench\r\n\r\n";
+
+struct Release
+{
+    void operator()(CmObject* object) const { object->release(); }
+};
+
+// One client exchange: the request, then the head and body of the answer.
+bool exchange(NStream& stream, NHttpConnection& connection)
+{
+    if (stream.writeRaw(kRequest.data(), static_cast<std::int64_t>(kRequest.size())) !=
+        static_cast<std::int64_t>(kRequest.size()))
+        return false;
+    NHttpResponse response;
+    if (response.read(connection) != NHttpReadResult::Ok)
+        return false;
+    std::int64_t length = 0;
+    char body[256];
+    return response.getHeaders().getContentLength(length) && length == 64 && connection.readFully(body, length);
+}
+
+double bareHttpSeconds = 0;
+double bareCallSeconds = 0;
+double bareSharedSeconds = 0;
+
+double secondsPer(benchmark::State& state, std::chrono::steady_clock::duration elapsed)
+{
+    return std::chrono::duration<double>(elapsed).count() / static_cast<double>(state.iterations());
+}
+
+void BareSocketHttp(benchmark::State& state)
+{
+    std::unique_ptr<NServer, Release> server(new NServer(0, 6));
+    if (!server->listenLocal(1))
+    {
+        state.SkipWithError("no server");
+        return;
+    }
+    const std::uint16_t port = server->getPort();
+    std::thread loop([&] {
+        std::unique_ptr<NStream, Release> connection(server->accept());
+        if (!connection)
+            return;
+        const std::string answer = fixedAnswer();
+        std::string pending;
+        char buffer[4096];
+        NSocket* socket = connection->getSocket();
+        for (;;)
+        {
+            const std::int32_t got = socket->receive(buffer, sizeof buffer);
+            if (got <= 0)
+                return;
+            pending.append(buffer, static_cast<std::size_t>(got));
+            for (std::size_t end; (end = pending.find("\r\n\r\n")) != std::string::npos;)
+            {
+                pending.erase(0, end + 4);
+                if (socket->send(answer.data(), static_cast<std::int32_t>(answer.size())) <= 0)
+                    return;
+            }
+        }
+    });
+    {
+        std::unique_ptr<NStream, Release> client(new NStream(true));
+        client->connect("127.0.0.1", port, 6);
+        (void)client->getSocket()->setNoDelay(true);
+        NHttpConnection connection(client.get());
+        const auto start = std::chrono::steady_clock::now();
+        for (auto _ : state)
+            if (!exchange(*client, connection))
+            {
+                state.SkipWithError("exchange failed");
+                break;
+            }
+        bareHttpSeconds = secondsPer(state, std::chrono::steady_clock::now() - start);
+        client->close();
+    }
+    loop.join();
+}
+
+class FixedAnswer : public IHttpRequestHandler
+{
+public:
+    std::int32_t handleRequest(NHttpRequest& request) override
+    {
+        NHttpResponse& response = request.getResponse();
+        response.setStatus(200);
+        response.getHeaders().setContentLength(64);
+        const std::string bytes = response.headText() + kAnswerBody;
+        (void)request.getConnection()->writeRaw(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+        return 0;
+    }
+};
+
+void HttpServerRequests(benchmark::State& state)
+{
+    HttpServer::Options options;
+    options.firstPort = 0;
+    HttpServer server(nullptr, options);
+    FixedAnswer handler;
+    server.getCore().addHandler(&handler);
+    if (!server.start())
+    {
+        state.SkipWithError("no server");
+        return;
+    }
+    {
+        std::unique_ptr<NStream, Release> client(new NStream(true));
+        client->connect("127.0.0.1", server.getPort(), 6);
+        (void)client->getSocket()->setNoDelay(true);
+        NHttpConnection connection(client.get());
+        const auto start = std::chrono::steady_clock::now();
+        for (auto _ : state)
+            if (!exchange(*client, connection))
+            {
+                state.SkipWithError("exchange failed");
+                break;
+            }
+        const double seconds = secondsPer(state, std::chrono::steady_clock::now() - start);
+        if (bareHttpSeconds > 0)
+            state.counters["ratio_to_bare"] = bareHttpSeconds / seconds;
+    }
+    server.stop();
+    server.getCore().removeHandler(&handler);
+}
+
+// A target that echoes the collection.
+class Echo : public Object, public ITestMe
+{
+public:
+    std::int32_t queryInterface(const FUID& iid, void** obj) override
+    {
+        if (iid == ITestMe::iid)
+        {
+            addRef();
+            *obj = static_cast<ITestMe*>(this);
+            return 0;
+        }
+        return Object::queryInterface(iid, obj);
+    }
+    std::uint32_t addRef() override { return Object::addRef(); }
+    std::uint32_t release() override { return Object::release(); }
+    std::int32_t invoke(DispatchMessage* message) override { return dispatchTestMe(*this, *message); }
+    void testObject(FUnknown*) override {}
+    Collection* testCollection(Collection* collection) override
+    {
+        collection->addRef();
+        return collection;
+    }
+};
+
+// The node's remote objects with an echo target, called through a channel to
+// this very node.
+struct LoopNode
+{
+    LoopNode()
+    {
+        HttpServer::Options options;
+        options.firstPort = 0;
+        HttpBinding::setServerOptions(options);
+        RemoteNodeManager& manager = RemoteNodeManager::instance();
+        binding = static_cast<HttpBinding*>(manager.getProtocolHandler());
+        target = new Echo;
+        target->registerObject();
+        char id[FUID::kStringSize];
+        RemoteObjectRegistry::instance().getNodeID().toString(id);
+        ownID = id;
+    }
+    ~LoopNode()
+    {
+        target->unregisterObject();
+        target->release();
+        shutdownRemoteObjects();
+    }
+    static DispatchMessage* newCall()
+    {
+        auto* message = new DispatchMessage(ITestMe::iid, 1, DispatchMessage::kWantsReply);
+        auto* collection = new Collection;
+        collection->setOwnership(CmContainer::kOwning);
+        collection->add(new CmString("a short text"));
+        auto* argument = new CmVariant;
+        argument->adoptObject(collection);
+        message->addArgument(argument);
+        return message;
+    }
+    // The request and reply bytes of one call.
+    bool recordCall(FMemoryStream& request, FMemoryStream& reply)
+    {
+        std::unique_ptr<DispatchMessage, Release> message(newCall());
+        if (!writeRemoteCall(request, RemoteObjectRegistry::instance().getNodeID(), target->getReference(), *message))
+            return false;
+        request.rewind();
+        class Any : public ISenderCheck
+        {
+        public:
+            bool accepts(const FUID&) const override { return true; }
+        };
+        const bool done = RemoteNodeManager::instance().receiveCall(&request, &reply, Any()) == 0;
+        request.rewind();
+        reply.rewind();
+        return done;
+    }
+
+    HttpBinding* binding = nullptr;
+    Echo* target = nullptr;
+    std::string ownID;
+};
+
+NNetworkServiceDescription serviceAt(const char* name, std::uint16_t port, const std::string& uid)
+{
+    NNetworkServiceDescription service(name, HttpBinding::kServiceType, "tcp");
+    service.host = "127.0.0.1";
+    service.port = port;
+    service.setProperty("Protocol Version", HttpBinding::kProtocolVersion);
+    service.setProperty("UID", uid);
+    return service;
+}
+
+// Answers POST RemoteCall with fixed reply bytes.
+class FixedReply : public IHttpRequestHandler
+{
+public:
+    explicit FixedReply(FMemoryStream& reply) : reply(reply) {}
+    std::int32_t handleRequest(NHttpRequest& request) override
+    {
+        auto* connection = static_cast<NHttpConnection*>(request.getConnection());
+        std::int64_t length = 0;
+        if (!request.getHeaders().getContentLength(length) || length <= 0)
+            return 1;
+        std::string body(static_cast<std::size_t>(length), '\0');
+        if (!connection->readFully(body.data(), length))
+            return 1;
+        NHttpResponse& response = request.getResponse();
+        response.setStatus(200);
+        response.getHeaders().setContentLength(reply.getSize());
+        response.getHeaders().setContentType(reply.getFileType());
+        std::string bytes = response.headText();
+        bytes.append(reinterpret_cast<const char*>(reply.getData()), static_cast<std::size_t>(reply.getSize()));
+        (void)connection->writeRaw(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+        return 0;
+    }
+    FMemoryStream& reply;
+};
+
+void BareHttpExchange(benchmark::State& state)
+{
+    LoopNode node;
+    FMemoryStream request;
+    FMemoryStream reply;
+    if (!node.binding || !node.recordCall(request, reply))
+    {
+        state.SkipWithError("no call to record");
+        return;
+    }
+    HttpServer::Options options;
+    options.firstPort = 0;
+    HttpServer server(nullptr, options);
+    FixedReply handler(reply);
+    server.getCore().addHandler(&handler);
+    if (!server.start())
+    {
+        state.SkipWithError("no server");
+        return;
+    }
+    {
+        std::unique_ptr<HttpChannel, Release> channel(new HttpChannel(serviceAt("bare", server.getPort(), node.ownID)));
+        FMemoryStream answer;
+        const auto start = std::chrono::steady_clock::now();
+        for (auto _ : state)
+        {
+            request.rewind();
+            if (channel->callSync(&request, &answer, true) != 0)
+            {
+                state.SkipWithError("exchange failed");
+                break;
+            }
+        }
+        bareCallSeconds = secondsPer(state, std::chrono::steady_clock::now() - start);
+    }
+    server.stop();
+    server.getCore().removeHandler(&handler);
+}
+
+void RemoteCallHttp(benchmark::State& state)
+{
+    LoopNode node;
+    if (!node.binding)
+    {
+        state.SkipWithError("no binding");
+        return;
+    }
+    node.binding->serviceAdded(serviceAt("loop", node.binding->getService().port, node.ownID));
+    if (FMessenger* messenger = FMessenger::instance())
+        messenger->deliverPosted();
+    RemoteNode* loop = RemoteNodeManager::instance().findNode(RemoteObjectRegistry::instance().getNodeID());
+    if (!loop)
+    {
+        state.SkipWithError("no node");
+        return;
+    }
+    std::unique_ptr<DispatchMessage, Release> message(LoopNode::newCall());
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+        if (loop->call(node.target->getReference(), *message) != 0)
+        {
+            state.SkipWithError("call failed");
+            break;
+        }
+    const double seconds = secondsPer(state, std::chrono::steady_clock::now() - start);
+    if (bareCallSeconds > 0)
+        state.counters["ratio_to_bare"] = seconds / bareCallSeconds;
+}
+
+// Serves a shared-memory name in this process: either the fixed reply, or
+// the node's own call handling.
+class SharedServer : public ISharedMemoryRequestHandler
+{
+public:
+    explicit SharedServer(FMemoryStream* fixed) : fixed(fixed) {}
+    std::int32_t receiveCall(FMemoryStream* request, FMemoryStream* reply) override
+    {
+        if (fixed)
+        {
+            reply->reset();
+            return reply->writeRaw(fixed->getData(), fixed->getSize()) == fixed->getSize() ? 0 : 1;
+        }
+        class Any : public ISenderCheck
+        {
+        public:
+            bool accepts(const FUID&) const override { return true; }
+        };
+        return RemoteNodeManager::instance().receiveCall(request, reply, Any());
+    }
+    FMemoryStream* fixed;
+};
+
+std::string sharedName(const char* what)
+{
+    return std::string("bench-") + what + "-" + std::to_string(::getpid());
+}
+
+void BareSharedMemory(benchmark::State& state)
+{
+    LoopNode node;
+    FMemoryStream request;
+    FMemoryStream reply;
+    if (!node.recordCall(request, reply))
+    {
+        state.SkipWithError("no call to record");
+        return;
+    }
+    SharedServer handler(&reply);
+    const std::string name = sharedName("bare");
+    std::unique_ptr<SharedMemoryChannel, Release> server(createSharedMemoryChannel((name + "-x").c_str(), true));
+    server->startServer(&handler, name.c_str());
+    std::unique_ptr<SharedMemoryChannel, Release> channel(createSharedMemoryChannel(name.c_str(), false));
+    FMemoryStream answer;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+        if (channel->call(&request, &answer, true, 5000) != 0)
+        {
+            state.SkipWithError("exchange failed");
+            break;
+        }
+    bareSharedSeconds = secondsPer(state, std::chrono::steady_clock::now() - start);
+    server->stop();
+    channel->stop();
+}
+
+void RemoteCallSharedMemory(benchmark::State& state)
+{
+    LoopNode node;
+    SharedServer handler(nullptr);
+    const std::string name = sharedName("call");
+    std::unique_ptr<SharedMemoryChannel, Release> server(createSharedMemoryChannel((name + "-x").c_str(), true));
+    server->startServer(&handler, name.c_str());
+    SharedMemoryChannel* channel = createSharedMemoryChannel(name.c_str(), false);
+    channel->setPeerAttribute("uniqueID", node.ownID);
+    channel->setPeerAttribute("name", "loop");
+    RemoteNodeManager::instance().nodeAvailable(channel);
+    RemoteNode* loop = RemoteNodeManager::instance().findNode(RemoteObjectRegistry::instance().getNodeID());
+    if (!loop)
+    {
+        state.SkipWithError("no node");
+        channel->release();
+        return;
+    }
+    std::unique_ptr<DispatchMessage, Release> message(LoopNode::newCall());
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+        if (loop->call(node.target->getReference(), *message) != 0)
+        {
+            state.SkipWithError("call failed");
+            break;
+        }
+    const double seconds = secondsPer(state, std::chrono::steady_clock::now() - start);
+    if (bareSharedSeconds > 0)
+        state.counters["ratio_to_bare"] = seconds / bareSharedSeconds;
+    server->stop();
+    channel->stop();
+    channel->release();
+}
+
+BENCHMARK(BareSocketHttp)->Name("bare_socket_http")->UseRealTime();
+BENCHMARK(HttpServerRequests)->Name("http_server")->UseRealTime();
+BENCHMARK(BareHttpExchange)->Name("bare_http_exchange")->UseRealTime();
+BENCHMARK(RemoteCallHttp)->Name("remote_call_http")->UseRealTime();
+BENCHMARK(BareSharedMemory)->Name("bare_shared_memory")->UseRealTime();
+BENCHMARK(RemoteCallSharedMemory)->Name("remote_call_shared_memory")->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!OneTimeProcedure::runInit(99))
+        return 1;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    OneTimeProcedure::runTerminate();
+    return 0;
+}

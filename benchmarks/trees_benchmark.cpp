@@ -1,0 +1,173 @@
+// A tree of 100,000 titled entries (100 folders of 10 folders of 100
+// leaves, all open) shown by a tree viewer: building the viewer's rows
+// (walking them), sizing the viewer to them (every name measured), painting one page of rows
+// near the top and far down, and selecting all rows, each against walking
+// the same tree with the iterator. The page painted far down costs what the
+// page near the top costs: rows above the page are passed over by whole
+// blocks.
+//
+// Run: trees_benchmark (release build). Each benchmark reports its time as
+// a ratio to the walk measured in the same run; painting is a scroll of
+// the tree view by one page and the repaint of the window.
+
+#include "base/sharedref.h"
+#include "base/updatehandler.h"
+#include "editing/trees/gtree.h"
+#include "editing/trees/gtreeentry.h"
+#include "editing/trees/gtreeinformer.h"
+#include "editing/trees/gtreeiterator.h"
+#include "editing/trees/gtreeselection.h"
+#include "editing/trees/gtreeview.h"
+#include "editing/trees/gtreeviewer.h"
+#include "ui/values/uscrollview.h"
+#include "viewtesthost.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+
+namespace
+{
+constexpr std::int32_t kFolders = 100;
+constexpr std::int32_t kSubFolders = 10;
+constexpr std::int32_t kLeaves = 100;
+constexpr std::int32_t kPageRows = 40;
+
+using Clock = std::chrono::steady_clock;
+
+class Fixture
+{
+public:
+    Fixture() : host(400, kPageRows * 16)
+    {
+        tree = new GTree(u"Root", nullptr, 0);
+        for (std::int32_t f = 0; f < kFolders; ++f)
+        {
+            GTreeEntry* folder = tree->insertTitle(tree->getRoot(), String(("F" + std::to_string(f)).c_str()), -1);
+            for (std::int32_t s = 0; s < kSubFolders; ++s)
+            {
+                GTreeEntry* sub = tree->insertTitle(folder, String(("S" + std::to_string(s)).c_str()), -1);
+                for (std::int32_t l = 0; l < kLeaves; ++l)
+                    tree->insertTitle(sub, String(("L" + std::to_string(l)).c_str()), -1)
+                        ->setFlags(GTreeEntry::kExpandable, false);
+            }
+        }
+        tree->openAll(true);
+        informer = new GTreeInformer(tree, GTreeInformer::kMixedSelection);
+        view = host.add(new GTreeView(Rect(0, 0, 400, kPageRows * 16), informer,
+                                      GTreeViewer::kHideRoot | GTreeViewer::kMultiSelect, UScrollView::kVScroll));
+        viewer = view->getTreeViewer();
+        host.runIdle();
+    }
+    ~Fixture()
+    {
+        host.window().removeAllViews();
+        informer->release();
+        tree->release();
+    }
+    Fixture(const Fixture&) = delete;
+    Fixture& operator=(const Fixture&) = delete;
+
+    // The iterator's walk over every entry: the baseline.
+    std::int64_t walk() const
+    {
+        std::int64_t count = 0;
+        GTreeIterator it(tree, GTree::kDefaultWalk);
+        for (GTreeEntry* entry = it.first(); entry; it.next(), entry = it.current())
+            ++count;
+        return count;
+    }
+    double walkSeconds() const
+    {
+        constexpr int kRounds = 5;
+        const auto start = Clock::now();
+        for (int k = 0; k < kRounds; ++k)
+            benchmark::DoNotOptimize(walk());
+        return std::chrono::duration<double>(Clock::now() - start).count() / kRounds;
+    }
+    // Scrolls to the row and paints the page shown.
+    void paintPage(std::int32_t firstRow)
+    {
+        view->scrollToY(viewer->rowToY(firstRow));
+        host.runIdle();
+    }
+
+    ViewTestHost host;
+    GTree* tree;
+    GTreeInformer* informer;
+    GTreeView* view;
+    GTreeViewer* viewer;
+};
+
+// Runs the body in the benchmark's loop and reports its time per round as
+// a ratio to the walk.
+template <class Body> void timeAgainstWalk(benchmark::State& state, Fixture& f, Body body)
+{
+    const double walk = f.walkSeconds();
+    const auto start = Clock::now();
+    std::int64_t rounds = 0;
+    for (auto _ : state)
+    {
+        body();
+        ++rounds;
+    }
+    const double each = std::chrono::duration<double>(Clock::now() - start).count() / double(rounds);
+    state.counters["ratio_to_walk"] = each / walk;
+    state.counters["entries"] = static_cast<double>(f.walk());
+}
+
+void BM_Walk(benchmark::State& state)
+{
+    Fixture f;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(f.walk());
+}
+
+// The rows are a walk of the open entries that the informer shows.
+void BM_BuildRows(benchmark::State& state)
+{
+    Fixture f;
+    timeAgainstWalk(state, f, [&] { benchmark::DoNotOptimize(f.viewer->countRows()); });
+}
+
+// Sizing measures every name in the entry font.
+void BM_SizeToContent(benchmark::State& state)
+{
+    Fixture f;
+    timeAgainstWalk(state, f, [&] { f.viewer->sizeToContent(true, true); });
+}
+
+// Alternating between two neighbouring pages, so that every round scrolls
+// and paints a page.
+void BM_PaintPageAtTop(benchmark::State& state)
+{
+    Fixture f;
+    std::int32_t row = 0;
+    timeAgainstWalk(state, f, [&] { f.paintPage(row = row == 0 ? kPageRows : 0); });
+}
+
+void BM_PaintPageFarDown(benchmark::State& state)
+{
+    Fixture f;
+    const std::int32_t deep = f.viewer->countRows() - 3 * kPageRows;
+    f.paintPage(deep);
+    state.counters["scrolled_to"] = f.view->getScrollY();
+    std::int32_t row = deep;
+    timeAgainstWalk(state, f, [&] { f.paintPage(row = row == deep ? deep + kPageRows : deep); });
+}
+
+void BM_SelectAll(benchmark::State& state)
+{
+    Fixture f;
+    timeAgainstWalk(state, f, [&] { f.viewer->selectAllRows(true); });
+}
+} // namespace
+
+BENCHMARK(BM_Walk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SizeToContent)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintPageAtTop)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaintPageFarDown)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SelectAll)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

@@ -1,0 +1,148 @@
+// Undo history cost: undoing and redoing 100,000 small actions through an
+// action processor, beside applying the same changes directly to the same
+// targets in the same run. Each action is one target that sets one element
+// of a document (an array of numbers) and sets the old value back on undo.
+// The direct baseline calls the targets' own undo and redo steps in the
+// same order, so the ratio of the two times is what the history adds on top
+// of the changes themselves (the aim: within 3x).
+//
+// The history is measured alone, and then as in the program, with the
+// update handler that tells a processor's dependents of every step (no
+// application here, so no "UpdateEditMenus" is posted). The difference is
+// the cost of one notification per step in the update handler (its lock,
+// its lookup and the references it takes on the processor).
+//
+// The history's memory per action is reported as the counter
+// history_bytes_per_action: the heap that 100,000 performed actions take,
+// less the heap of the same 100,000 targets held in a plain array.
+//
+// Run: undo_benchmark (release build).
+
+#include "base/updatehandler.h"
+#include "editing/commands/gaction.h"
+#include "editing/commands/gactionprocessor.h"
+#include "editing/commands/gactiontarget.h"
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace
+{
+constexpr std::int32_t kActions = 100000;
+
+class SetValueTarget : public GActionTarget
+{
+public:
+    SetValueTarget(std::vector<std::int32_t>& document, std::int32_t index, std::int32_t value)
+        : document(document), index(index), newValue(value)
+    {
+    }
+    bool doIt() override
+    {
+        oldValue = document[static_cast<std::size_t>(index)];
+        document[static_cast<std::size_t>(index)] = newValue;
+        return true;
+    }
+    bool undoIt() override
+    {
+        document[static_cast<std::size_t>(index)] = oldValue;
+        return true;
+    }
+    bool redoIt() override
+    {
+        document[static_cast<std::size_t>(index)] = newValue;
+        return true;
+    }
+
+private:
+    std::vector<std::int32_t>& document;
+    std::int32_t index;
+    std::int32_t newValue;
+    std::int32_t oldValue = 0;
+};
+
+std::size_t heapInUse()
+{
+    return mallinfo2().uordblks;
+}
+
+void directChanges(benchmark::State& state)
+{
+    std::vector<std::int32_t> document(1000, 0);
+    std::vector<SetValueTarget*> targets;
+    const std::size_t before = heapInUse();
+    for (std::int32_t i = 0; i < kActions; ++i)
+    {
+        targets.push_back(new SetValueTarget(document, i % 1000, i));
+        (void)targets.back()->execute(IAction::kDo);
+    }
+    const std::size_t after = heapInUse();
+    for (auto _ : state)
+    {
+        for (auto at = targets.rbegin(); at != targets.rend(); ++at)
+            (*at)->undoIt();
+        for (SetValueTarget* target : targets)
+            target->redoIt();
+        benchmark::DoNotOptimize(document.data());
+    }
+    state.counters["target_bytes_per_action"] = static_cast<double>(after - before) / kActions;
+    for (SetValueTarget* target : targets)
+        target->release();
+}
+
+void undoRedo(benchmark::State& state)
+{
+    std::vector<std::int32_t> document(1000, 0);
+    std::vector<SetValueTarget*> targets;
+    const std::size_t before = heapInUse();
+    for (std::int32_t i = 0; i < kActions; ++i)
+        targets.push_back(new SetValueTarget(document, i % 1000, i));
+    const std::size_t targetsOnly = heapInUse();
+    auto* processor = new GActionProcessor;
+    for (SetValueTarget* target : targets)
+    {
+        auto* action = new GAction("Edit", "Set");
+        action->addObject(target, false);
+        (void)processor->perform(action, u"Set Value");
+        action->release();
+    }
+    const std::size_t withHistory = heapInUse();
+    for (auto _ : state)
+    {
+        for (std::int32_t i = 0; i < kActions; ++i)
+            (void)processor->undo();
+        for (std::int32_t i = 0; i < kActions; ++i)
+            (void)processor->redo();
+        benchmark::DoNotOptimize(document.data());
+    }
+    state.counters["history_bytes_per_action"] =
+        static_cast<double>(withHistory - targetsOnly) / kActions;
+    state.counters["target_bytes_per_action"] = static_cast<double>(targetsOnly - before) / kActions;
+    processor->release();
+}
+
+// The history alone: no update handler is installed yet, so a change
+// notification ends at once.
+void historyUndoRedo(benchmark::State& state)
+{
+    undoRedo(state);
+}
+
+// As in the program: the update handler looks for the processor's
+// dependents at every step.
+void historyUndoRedoNotifying(benchmark::State& state)
+{
+    UpdateHandler::instance(true);
+    undoRedo(state);
+}
+} // namespace
+
+// In this order: the update handler, once made, stays.
+BENCHMARK(directChanges)->Unit(benchmark::kMillisecond);
+BENCHMARK(historyUndoRedo)->Unit(benchmark::kMillisecond);
+BENCHMARK(historyUndoRedoNotifying)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

@@ -1,0 +1,62 @@
+#include "editing/commands/gactionprocessorbase.h"
+
+#include "base/fmessage.h"
+#include "base/fmessenger.h"
+#include "editing/commands/gaction.h"
+#include "editing/commands/gapplication.h"
+#include "ui/shell/uapplication.h"
+
+MetaClass GActionProcessorBase::metaClassRecord("GActionProcessorBase", createObject<CmObject>, nullptr,
+                                                &CmObject::metaClassRecord);
+
+namespace
+{
+GActionProcessorBase* defaultProcessor = nullptr;
+}
+
+GActionProcessorBase::~GActionProcessorBase()
+{
+    if (defaultProcessor == this)
+        defaultProcessor = nullptr;
+    else if (GApplication* application = GApplication::get())
+        application->processorDestroyed(this);
+}
+
+bool GActionProcessorBase::perform(GAction* action, const char16_t* title)
+{
+    if (!action)
+        return false;
+    if (title)
+        action->setTitle(title);
+    if (!action->execute())
+        return false;
+    return execute(action);
+}
+
+void GActionProcessorBase::setSuspended(bool suspend)
+{
+    const bool wasSuspended = suspendCount > 0;
+    suspendCount += suspend ? 1 : -1;
+    if (suspendCount < 0)
+        suspendCount = 0;
+    if (wasSuspended != (suspendCount > 0))
+        postUpdateEditMenus();
+}
+
+GActionProcessorBase* GActionProcessorBase::getDefault()
+{
+    return defaultProcessor;
+}
+
+void GActionProcessorBase::setDefault(GActionProcessorBase* processor)
+{
+    defaultProcessor = processor;
+}
+
+void GActionProcessorBase::postUpdateEditMenus()
+{
+    UApplication* application = UApplication::get();
+    FMessenger* messenger = FMessenger::instance();
+    if (application && messenger)
+        messenger->post(application, new FMessage("UpdateEditMenus"), true);
+}

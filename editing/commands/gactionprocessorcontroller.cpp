@@ -1,0 +1,264 @@
+#include "editing/commands/gactionprocessorcontroller.h"
+
+#include "base/fmessage.h"
+#include "editing/commands/gaction.h"
+#include "editing/commands/gactionbranchview.h"
+#include "editing/commands/gactionnodeiterator.h"
+#include "editing/commands/gactionprocessor.h"
+#include "editing/commands/gactionprocessordef.h"
+#include "files/translator.h"
+#include "ui/controls/ucolumnlist.h"
+#include "ui/controls/umatrixview.h"
+#include "ui/description/uielement.h"
+#include "ui/description/uiviewbuilder.h"
+#include "ui/description/uiwizard.h"
+#include "ui/shell/shelldialogs.h"
+#include "ui/shell/udesktop.h"
+#include "ui/shell/upanel.h"
+#include "ui/values/uscrollview.h"
+#include "ui/values/uvalue.h"
+
+#include <algorithm>
+
+const char* const GActionProcessorController::kTemplateText =
+    R"(<template name="UndoRedoDialog" title="Edit History">
+  <col spacing="0,0,5,5" attach="all">
+    <view name="matrix" size="0,0,580,300" attach="all"/>
+    <row spacing="2,2,5,5">
+      <checkbox name="branchesEnabled" title="Enable Branches" size="0,0,140,20"/>
+      <button name="activateSelected" title="Activate Selected" size="0,0,120,20" style="rollover"/>
+      <button name="removeInactive" title="Remove Inactive" size="0,0,120,20" style="rollover"/>
+    </row>
+    <view name="branches" size="0,0,580,176" attach="all"/>
+  </col>
+</template>
+)";
+
+namespace
+{
+constexpr const char16_t* kRemoveQuestion = u"This will remove all inactive redo branches.\n\nDo you want to go on?";
+
+// "Go on" or "Cancel"; true to go on.
+bool confirmRemoval()
+{
+    ShellDialogs* dialogs = ShellDialogs::get();
+    return dialogs && dialogs->runAlert(Translator::translate(kRemoveQuestion), 1, Translator::translate(u"Go on"),
+                                        Translator::translate(u"Cancel"), nullptr, nullptr) == 1;
+}
+} // namespace
+
+GActionProcessorController::GActionProcessorController(GActionProcessor* processor, IActionFilter* fixedFilter)
+    : processor(processor), filter(fixedFilter)
+{
+    if (processor)
+    {
+        processor->addRef();
+        processor->addDependent(this);
+    }
+    addValue(this, kActivateSelected, "activateSelected");
+    addValue(this, kRemoveInactive, "removeInactive");
+    addIntValue(0, 1, this, kBranchesEnabled, "branchesEnabled");
+    addValue(this, kPerformUndo, "performUndo");
+    addValue(this, kPerformRedo, "performRedo");
+    updateValues();
+}
+
+GActionProcessorController::~GActionProcessorController()
+{
+    if (processor)
+    {
+        processor->removeDependent(this);
+        processor->release();
+    }
+}
+
+void GActionProcessorController::setViewedBranch(std::int32_t branch)
+{
+    viewedBranch = processor && branch == processor->getActiveBranch() ? -1 : branch;
+}
+
+std::int32_t GActionProcessorController::getShownBranch() const
+{
+    if (viewedBranch >= 0)
+        return viewedBranch;
+    return processor ? processor->getActiveBranch() : 0;
+}
+
+void GActionProcessorController::updateValues()
+{
+    const std::int32_t count = processor ? processor->getBranchCount() : 1;
+    const std::int32_t active = processor ? processor->getActiveBranch() : 0;
+    getValueByTag(kActivateSelected)->setEnabled(viewedBranch >= 0 && viewedBranch != active);
+    getValueByTag(kRemoveInactive)->setEnabled(count > 1);
+    UValue* branches = getValueByTag(kBranchesEnabled);
+    if (branches->getValue() != (GActionProcessor::areBranchesEnabled() ? 1 : 0))
+        branches->setValue(GActionProcessor::areBranchesEnabled() ? 1 : 0);
+}
+
+std::vector<GAction*> GActionProcessorController::shownActions() const
+{
+    std::vector<GAction*> actions;
+    if (!processor)
+        return actions;
+    IActionIterator* walk = processor->newIterator(viewedBranch >= 0 ? viewedBranch : GActionProcessor::kActiveLine);
+    while (!walk->isDone())
+        if (GAction* action = walk->next(); action && (!filter || action->matches(filter.get(), 0)))
+            actions.push_back(action);
+    walk->release();
+    return actions;
+}
+
+void GActionProcessorController::moveHistoryTo(std::int32_t row)
+{
+    if (!processor || viewedBranch >= 0)
+        return;
+    const std::vector<GAction*> actions = shownActions();
+    row = std::clamp<std::int32_t>(row, 0, static_cast<std::int32_t>(actions.size()));
+    // The action that must end up as the undo action: the one before the
+    // clicked row, or none.
+    GAction* wanted = row > 0 ? actions[static_cast<std::size_t>(row - 1)] : nullptr;
+    const bool undoing = row > 0 ? wanted->getState() != kActionDone
+                                 : processor->getUndoAction() != nullptr;
+    const bool redoing = row > 0 && wanted->getState() == kActionUndone;
+    processor->setBusy(true);
+    if (redoing)
+    {
+        while (processor->getUndoAction() != wanted && processor->redo())
+        {
+        }
+    }
+    else if (undoing || (wanted && processor->getUndoAction() != wanted))
+    {
+        while (processor->getUndoAction() != wanted && processor->undo())
+        {
+        }
+    }
+    processor->setBusy(false);
+    updateValues();
+    changed(kHistoryChanged);
+}
+
+UView* GActionProcessorController::createView(UIElement* element, UIWizard*)
+{
+    if (!element)
+        return nullptr;
+    if (element->getName().equals8("matrix"))
+    {
+        const std::uint64_t style =
+            UScrollView::kVScroll | UScrollView::kBorder | UScrollView::kTitle | UMatrixView::kCellFocus;
+        return new UMatrixView(element->getRect(), style, new GActionProcessorDef(this),
+                               GActionProcessorDef::makeColumns(), 16, 0);
+    }
+    if (element->getName().equals8("branches"))
+    {
+        const Rect frame = element->getRect();
+        auto* diagram = new GActionBranchView(Rect(0, 0, frame.width(), frame.height()), this);
+        auto* scroll = new UScrollView(frame, UScrollView::kVScroll | UScrollView::kHScroll | UScrollView::kBorder,
+                                       diagram, 0);
+        return scroll;
+    }
+    return nullptr;
+}
+
+void GActionProcessorController::updateFrom(CmObject* changedObject, std::int32_t message)
+{
+    if (changedObject == processor)
+    {
+        if (processor->isBusy())
+            return;
+        if (message == GActionProcessorBase::kChangeRecorded && viewedBranch >= 0)
+        {
+            viewedBranch = -1;
+            updateValues();
+            changed(kViewedBranchChanged);
+        }
+        updateValues();
+        changed(kHistoryChanged);
+        return;
+    }
+    auto* value = dynamic_cast<UValue*>(changedObject);
+    if (!value || message != 1)
+        return;
+    const bool pressed = value->getValue() > value->getMin();
+    switch (value->getTag())
+    {
+    case kActivateSelected:
+        if (pressed && processor && viewedBranch >= 0 && processor->activateBranch(viewedBranch))
+        {
+            viewedBranch = -1;
+            updateValues();
+            changed(kViewedBranchChanged);
+        }
+        break;
+    case kRemoveInactive:
+        if (pressed && processor && processor->getBranchCount() > 1 && confirmRemoval())
+            processor->removeInactiveBranches();
+        break;
+    case kBranchesEnabled:
+        if (value->getValue() == (GActionProcessor::areBranchesEnabled() ? 1 : 0))
+            break;
+        if (!value->getValue() && GActionProcessor::hasInactiveBranches() && !confirmRemoval())
+        {
+            value->setValue(1);
+            break;
+        }
+        GActionProcessor::setBranchesEnabled(value->getValue() != 0);
+        updateValues();
+        break;
+    case kPerformUndo:
+        if (pressed && processor)
+            static_cast<void>(filter ? processor->undoTo(filter.get()) : processor->undo());
+        break;
+    case kPerformRedo:
+        if (pressed && processor)
+            static_cast<void>(filter ? processor->redoTo(filter.get()) : processor->redo());
+        break;
+    default:
+        break;
+    }
+}
+
+std::int32_t GActionProcessorController::receiveMessage(FMessage* message)
+{
+    if (message->isNamed("ModelCompare"))
+        return processor && message->getObject("Model") == processor ? 1 : 0;
+    return UValueContainer::receiveMessage(message);
+}
+
+bool showUndoHistory(GActionProcessor* processor, UWindow* parent)
+{
+    UDesktop* desktop = UDesktop::get();
+    if (!processor || !desktop)
+        return false;
+    for (UWindow* window : desktop->getWindows())
+    {
+        auto* controller = dynamic_cast<GActionProcessorController*>(window->getControllerObject());
+        if (controller && controller->getProcessor() == processor)
+        {
+            window->toFront();
+            return true;
+        }
+    }
+    auto* controller = new GActionProcessorController(processor);
+    auto* wizard = new UIWizard;
+    bool opened = false;
+    if (wizard->loadDescriptionText(GActionProcessorController::kTemplateText))
+    {
+        UIViewBuilder builder(*wizard);
+        if (UView* view = builder.buildTemplate("UndoRedoDialog", controller))
+        {
+            Rect frame = view->getFrame();
+            frame.offset(100, 100);
+            auto* panel = new UPanel(frame, 0, Translator::translate(u"Edit History"));
+            panel->setController(controller);
+            panel->addView(view);
+            if (parent)
+                parent->addChildWindow(panel);
+            panel->show();
+            opened = true;
+        }
+    }
+    wizard->release();
+    controller->release();
+    return opened;
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+// GActionProcessorDef: the table of the history window, one row per action
+// of the shown line and an empty last row for the position after them.
+// Columns "#", "Action", "Time", "State" and "Details"; done actions in the
+// table's text colour, the others dimmed; a line marks the history
+// position between the last done row and the next. A click (or a drag)
+// moves the position there; a double-click in "Details" edits the action's
+// description.
+//
+// Threads: main thread only.
+
+#include "ui/controls/umatrixdef.h"
+
+#include <cstdint>
+#include <vector>
+
+class GAction;
+class GActionProcessorController;
+class UColumnList;
+
+class GActionProcessorDef : public UMatrixDef
+{
+public:
+    enum Column : std::int32_t
+    {
+        kNumber,
+        kAction,
+        kTime,
+        kState,
+        kDetails,
+    };
+
+    // Holds a reference on the controller and listens to it.
+    explicit GActionProcessorDef(GActionProcessorController* controller);
+    ~GActionProcessorDef() override;
+
+    // The table's columns with their titles and widths.
+    static UColumnList* makeColumns();
+
+    void rebuild();
+    std::int32_t countRows() const { return static_cast<std::int32_t>(rows.size()) + 1; }
+    std::int32_t getLastDoneRow() const { return lastDoneRow; }
+    // The text of a cell as it is drawn.
+    String cellText(std::int32_t column, std::int32_t row) const;
+
+    bool drawCell(UDrawDevice& device, const Rect& rect, std::int32_t column, std::int32_t row) override;
+    bool cellClicked(const Rect& rect, std::int32_t column, std::int32_t row, bool byKey) override;
+    bool handleKey(UKeyCode& key) override;
+    void attachChanged(bool attached) override;
+
+    // The controller's notifications.
+    void controllerChanged(std::int32_t message);
+
+private:
+    class Listener;
+
+    GActionProcessorController* controller;
+    Listener* listener;
+    std::vector<GAction*> rows; // borrowed from the history
+    std::int32_t lastDoneRow = -1;
+};

@@ -1,0 +1,443 @@
+#include "editing/commands/gcommandeditcontroller.h"
+
+#include "base/cmregularexpression.h"
+#include "base/fmessage.h"
+#include "base/sharedref.h"
+#include "editing/commands/gaction.h"
+#include "editing/commands/gcommand.h"
+#include "editing/commands/gcommandcategory.h"
+#include "editing/commands/gcommandmanager.h"
+#include "editing/commands/gkeycommand.h"
+#include "editing/commands/gmacrocommand.h"
+#include "editing/commands/keycommandimport.h"
+#include "files/fattributes.h"
+#include "files/fnfileiterator.h"
+#include "files/fnfilesystem.h"
+#include "files/fnpath.h"
+#include "files/safesave.h"
+#include "files/fxmlattrarchive.h"
+#include "files/translator.h"
+#include "ui/shell/shelldialogs.h"
+#include "ui/values/uvalue.h"
+
+#include <algorithm>
+#include <string>
+
+namespace
+{
+constexpr const char16_t* kAlternateFolder = u"Alt_Keycommands";
+
+std::u16string replaceMarks(std::u16string text, const std::vector<std::u16string>& parts)
+{
+    for (const std::u16string& part : parts)
+    {
+        const std::size_t mark = text.find(u"%s");
+        if (mark == std::u16string::npos)
+            break;
+        text.replace(mark, 2, part);
+    }
+    return text;
+}
+
+FNPath alternateFolder()
+{
+    return FNPath(String(kAlternateFolder), FNPath::kSettingsFolder, FPath::kFolder, nullptr, false);
+}
+
+// The set's file in the folder; the folder must be resolved.
+FNPath alternateFile(const FNPath& folder, const char16_t* name)
+{
+    std::u16string file = std::u16string(name) + u".xml";
+    return FNPath(String(file.c_str()), folder, FPath::kFile);
+}
+
+bool validSetName(const char16_t* name)
+{
+    return name && *name && FNPath::isPlainName(String(name));
+}
+} // namespace
+
+GCommandEditController::GCommandEditController(GCommandManager* manager) : manager(manager)
+{
+    for (const auto& [tag, name] : {std::pair{kOk, "ok"},
+                                    {kResetAll, "resetAll"},
+                                    {kFindCommandFromKey, "findCommandFromKey"},
+                                    {kRemoveKeyCommand, "removeKeyCommand"},
+                                    {kAssignKeyCommand, "assignKeyCommand"},
+                                    {kResetCurrent, "resetCurrent"},
+                                    {kSearch, "search"},
+                                    {kImportKeyFile, "importKeyFile"},
+                                    {kNewMacro, "newMacro"},
+                                    {kDeleteMacro, "deleteMacro"},
+                                    {kAddToMacro, "addToMacro"}})
+        addValue(this, tag, name);
+    addStringValue(this, kAssignedCommand, "assignedCommand");
+    addStringValue(this, kSearchText, "searchText");
+}
+
+GCommandEditController::~GCommandEditController()
+{
+    if (modified)
+    {
+        manager->updateMenuKeys();
+        manager->refreshMacroMenus();
+    }
+}
+
+std::vector<GCommand*> GCommandEditController::allCommands() const
+{
+    std::vector<GCommand*> commands;
+    for (GCommandCategory* category : manager->getCategories())
+        commands.insert(commands.end(), category->getCommands().begin(), category->getCommands().end());
+    return commands;
+}
+
+void GCommandEditController::focusCommand(GCommand* command)
+{
+    focused = command;
+    fillKeyList();
+}
+
+void GCommandEditController::fillKeyList()
+{
+    keyTexts.clear();
+    std::vector<GKeyCommand*> keys;
+    if (focused)
+        manager->collectKeys(focused->getCategory().text8(), focused->getName().text8(), keys);
+    for (GKeyCommand* entry : keys)
+    {
+        String text;
+        entry->getKey().toString(text, true, false);
+        keyTexts.push_back(text);
+    }
+}
+
+void GCommandEditController::setInputKey(const UKeyCode& key)
+{
+    inputKey = key;
+    String shown;
+    if (GKeyCommand* entry = manager->findKeyEntry(key))
+        if (GCommand* command = manager->findCommand(entry->getCategory().text8(), entry->getName().text8()))
+        {
+            GCommandCategory* category = manager->findCategory(command->getCategory().text8());
+            std::u16string text = category ? std::u16string(category->getTitle().text16()) : u"";
+            text += u" - " + std::u16string(command->getTitle().text16());
+            shown.assign16(text.c_str());
+        }
+    getValueByTag(kAssignedCommand)->setString(shown.text16());
+}
+
+bool GCommandEditController::ask(const char16_t* question, const char16_t* firstButton) const
+{
+    ShellDialogs* dialogs = ShellDialogs::get();
+    return dialogs && dialogs->runAlert(question, 1, Translator::translate(firstButton),
+                                        Translator::translate(u"Cancel"), nullptr, nullptr) == 1;
+}
+
+void GCommandEditController::assignKey()
+{
+    String keyText;
+    inputKey.toString(keyText, true, false);
+    if (!focused || keyText.isEmpty())
+        return;
+    for (const String& listed : keyTexts)
+        if (listed.equals16(keyText.text16()))
+            return;
+    if (GKeyCommand* holder = manager->findKeyEntry(inputKey))
+    {
+        if (GCommand* other = manager->findCommand(holder->getCategory().text8(), holder->getName().text8()))
+        {
+            GCommandCategory* category = manager->findCategory(other->getCategory().text8());
+            const std::u16string question = replaceMarks(
+                Translator::translate(u"\"%s\" is already used as key command by \"%s->%s\".\nDo you want to "
+                                      u"reassign this existing key command?"),
+                {keyText.text16(), category ? category->getTitle().text16() : u"", other->getTitle().text16()});
+            if (!ask(question.c_str(), u"Assign"))
+                return;
+        }
+    }
+    manager->removeKeyEntry(inputKey);
+    manager->addKeyCommand(focused->getCategory().text8(), focused->getName().text8(), inputKey);
+    fillKeyList();
+    setInputKey(inputKey);
+    modified = true;
+}
+
+void GCommandEditController::removeKey(std::int32_t row)
+{
+    if (row < 0 || row >= static_cast<std::int32_t>(keyTexts.size()))
+        return;
+    const String text = keyTexts[static_cast<std::size_t>(row)];
+    const std::u16string question =
+        replaceMarks(Translator::translate(u"Do you want to remove this key command\n\"%s\" ?"), {text.text16()});
+    if (!ask(question.c_str(), u"Remove"))
+        return;
+    UKeyCode key;
+    key.parse(text.text16(), true);
+    manager->removeKeyEntry(key);
+    fillKeyList();
+    modified = true;
+    String input;
+    inputKey.toString(input, true, false);
+    if (input.equals16(text.text16()))
+        setInputKey(UKeyCode());
+}
+
+void GCommandEditController::resetCurrent()
+{
+    if (!focused)
+        return;
+    manager->removeKeysOfCommand(focused->getCategory().text8(), focused->getName().text8());
+    for (const UKeyCode& key : focused->getDefaultKeys())
+    {
+        manager->removeKeyEntry(key);
+        manager->addKeyCommand(focused->getCategory().text8(), focused->getName().text8(), key);
+    }
+    fillKeyList();
+    setInputKey(inputKey);
+    modified = true;
+}
+
+void GCommandEditController::findCommandFromKey()
+{
+    String text;
+    inputKey.toString(text, true, false);
+    if (text.isEmpty())
+        return;
+    if (GKeyCommand* entry = manager->findKeyEntry(inputKey))
+        if (GCommand* command = manager->findCommand(entry->getCategory().text8(), entry->getName().text8()))
+            focusCommand(command);
+}
+
+void GCommandEditController::search(const char16_t* text)
+{
+    if (!text || !*text)
+        return;
+    std::u16string pattern(text);
+    if (pattern.front() != u'*')
+        pattern.insert(pattern.begin(), u'*');
+    if (pattern.back() != u'*')
+        pattern.push_back(u'*');
+    const CmRegularExpression expression(pattern.c_str(), 0);
+    const std::vector<GCommand*> commands = allCommands();
+    const auto start = std::find(commands.begin(), commands.end(), focused);
+    const std::size_t first = start == commands.end() ? 0 : static_cast<std::size_t>(start - commands.begin()) + 1;
+    for (std::size_t step = 0; step < commands.size(); ++step)
+    {
+        GCommand* candidate = commands[(first + step) % commands.size()];
+        const bool newCategory = (first + step) % commands.size() == 0 ||
+                                 !commands[(first + step - 1) % commands.size()]->getCategory().equals(
+                                     candidate->getCategory());
+        GCommandCategory* category = manager->findCategory(candidate->getCategory().text8());
+        if (expression.matches(String(candidate->getTitle()).text16()) ||
+            (newCategory && category && expression.matches(category->getTitle().text16())))
+        {
+            focusCommand(candidate);
+            return;
+        }
+    }
+}
+
+void GCommandEditController::resetAll()
+{
+    if (!ask(Translator::translate(u"Do you want to reset all key commands?"), u"Reset All"))
+        return;
+    manager->resetKeyCommands();
+    fillKeyList();
+    setInputKey(inputKey);
+    modified = true;
+}
+
+void GCommandEditController::focusMacro(GMacroCommand* macro, GCommand* step)
+{
+    focusedMacro = macro;
+    focusedStep = step;
+}
+
+void GCommandEditController::newMacro()
+{
+    if (GCommandCategory* macros = manager->findCategory(GMacroCommand::kCategory))
+        for (GCommand* command : macros->getCommands())
+            if (auto* macro = dynamic_cast<GMacroCommand*>(command); macro && macro->getSteps().empty())
+                return;
+    if (GMacroCommand* made = manager->createMacro("New Command", nullptr))
+    {
+        focusMacro(made);
+        modified = true;
+    }
+}
+
+void GCommandEditController::addToMacro()
+{
+    if (!focusedMacro || !focused || focused == focusedMacro)
+        return;
+    if (!GMacroCommand::isCommandAllowed(focused->getCategory().text8(), focused->getName().text8()))
+    {
+        if (ShellDialogs* dialogs = ShellDialogs::get())
+            dialogs->runAlert(Translator::translate(u"This command is not allowed to be used in a macro!"), 0,
+                              nullptr, nullptr, nullptr, nullptr);
+        return;
+    }
+    const auto& steps = focusedMacro->getSteps();
+    const auto at = std::find(steps.begin(), steps.end(), focusedStep);
+    const std::size_t before = steps.size();
+    focusedMacro->insertStep(focused, at == steps.end() ? -1 : static_cast<std::int32_t>(at - steps.begin()) + 1);
+    if (focusedMacro->getSteps().size() != before)
+    {
+        focusedStep = focused;
+        modified = true;
+    }
+}
+
+void GCommandEditController::deleteMacro()
+{
+    if (!focusedMacro)
+        return;
+    if (focusedStep)
+    {
+        focusedMacro->removeStep(focusedStep);
+        focusedStep = nullptr;
+    }
+    else
+    {
+        const String name(focusedMacro->getName());
+        if (focused == focusedMacro)
+            focusCommand(nullptr);
+        focusedMacro = nullptr;
+        manager->removeCommand(GMacroCommand::kCategory, name.text8());
+    }
+    modified = true;
+}
+
+std::vector<String> GCommandEditController::listAlternateSets() const
+{
+    std::vector<String> names;
+    FNPath folder = alternateFolder();
+    if (!folder.isResolved())
+        return names;
+    FNFileIterator iterator(&folder, 0);
+    for (FPath* entry = iterator.next(); entry; entry = iterator.next())
+    {
+        String extension;
+        String base;
+        if (!entry->isFolder() && entry->getExtension(extension) && extension.equals16(u"xml") &&
+            entry->getBaseName(base, false))
+            names.push_back(base);
+    }
+    return names;
+}
+
+bool GCommandEditController::storeAlternateSet(const char16_t* name)
+{
+    if (!validSetName(name))
+        return false;
+    SharedRef<FAttributes> set(new FAttributes);
+    if (!manager->storeAttributes(set))
+        return false;
+    FNPath folder = alternateFolder();
+    FNFileSystem& fileSystem = *FNFileSystem::instance();
+    if (!folder.isResolved() || (!fileSystem.folderExists(&folder) && !fileSystem.createFolder(&folder)))
+        return false;
+    FNPath file = alternateFile(folder, name);
+    return saveFileSafely(file, [&set](FStream* stream) {
+        FXmlAttrArchive archive(stream, FXmlAttrArchive::kWriting);
+        return archive.writeDocument("KeyCommands", set);
+    });
+}
+
+bool GCommandEditController::loadAlternateSet(const char16_t* name)
+{
+    if (!validSetName(name))
+        return false;
+    const FNPath folder = alternateFolder();
+    if (!folder.isResolved())
+        return false;
+    FNPath file = alternateFile(folder, name);
+    const bool loaded = KeyCommandImport::importFile(*manager, file, false);
+    if (loaded)
+    {
+        fillKeyList();
+        modified = true;
+    }
+    return loaded;
+}
+
+bool GCommandEditController::deleteAlternateSet(const char16_t* name)
+{
+    if (!validSetName(name) || !ask(Translator::translate(u"Do you want to remove this key command set?"), u"Remove"))
+        return false;
+    const FNPath folder = alternateFolder();
+    if (!folder.isResolved())
+        return false;
+    FNPath file = alternateFile(folder, name);
+    return FNFileSystem::instance()->removeFile(&file);
+}
+
+void GCommandEditController::updateFrom(CmObject* changed, std::int32_t message)
+{
+    auto* value = dynamic_cast<UValue*>(changed);
+    if (!value || message != 1)
+        return;
+    if (value->getTag() == kSearchText)
+    {
+        String text;
+        value->toString(text);
+        search(text.text16());
+        return;
+    }
+    if (value->getValue() == 0)
+        return;
+    switch (value->getTag())
+    {
+    case kOk:
+        static_cast<void>(manager->saveKeyCommands());
+        break;
+    case kResetAll:
+        resetAll();
+        break;
+    case kFindCommandFromKey:
+        findCommandFromKey();
+        break;
+    case kAssignKeyCommand:
+        assignKey();
+        break;
+    case kResetCurrent:
+        resetCurrent();
+        break;
+    case kSearch:
+    {
+        String text;
+        getValueByTag(kSearchText)->toString(text);
+        search(text.text16());
+        break;
+    }
+    case kImportKeyFile:
+        if (KeyCommandImport::importKeyCommands(*manager))
+        {
+            fillKeyList();
+            modified = true;
+        }
+        break;
+    case kNewMacro:
+        newMacro();
+        break;
+    case kDeleteMacro:
+        deleteMacro();
+        break;
+    case kAddToMacro:
+        addToMacro();
+        break;
+    default:
+        break;
+    }
+}
+
+std::int32_t GCommandEditController::receiveMessage(FMessage* message)
+{
+    if (message->isNamed("Interpret"))
+    {
+        auto* action = dynamic_cast<GAction*>(message->getObject("Action"));
+        return action && action->getCategory().equals8("File") && action->getName().equals8("Key Commands") ? 1 : 0;
+    }
+    return UValueContainer::receiveMessage(message);
+}

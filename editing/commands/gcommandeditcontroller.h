@@ -1,0 +1,108 @@
+#pragma once
+
+// GCommandEditController: what the key command editor does, on the global
+// command manager. It keeps the focused command and its keys (the key
+// list), the key in the key field, and answers the editor's buttons:
+// assign (asking before it takes a key from another command), remove,
+// reset, find the command of a key, search, reset all, import, macros
+// (new, add a step, delete) and the alternate key sets of
+// "Alt_Keycommands" (store, load, delete). Bindings change at once in the
+// manager; "ok" saves "Key Commands".
+//
+// Threads: main thread only.
+
+#include "ui/values/uvaluecontainer.h"
+#include "ui/values/ukeycode.h"
+
+#include <cstdint>
+#include <vector>
+
+class GCommand;
+class GCommandManager;
+class GMacroCommand;
+
+class GCommandEditController : public UValueContainer
+{
+public:
+    DECLARE_CLASS_NAMES(GCommandEditController, UValueContainer)
+
+    // Value tags.
+    enum Tag : std::int32_t
+    {
+        kOk = 1,
+        kResetAll = 10000,
+        kAssignedCommand = 10003,
+        kFindCommandFromKey = 10004,
+        kRemoveKeyCommand = 10005,
+        kAssignKeyCommand = 10006,
+        kResetCurrent = 10007,
+        kSearchText = 10008,
+        kSearch = 10009,
+        kImportKeyFile = 10011,
+        kStoreAlternateSet = 10012,
+        kDeleteAlternateSet = 10013,
+        kLoadAlternateSet = 10014,
+        kNewMacro = 10017,
+        kDeleteMacro = 10018,
+        kAddToMacro = 10019,
+    };
+
+    explicit GCommandEditController(GCommandManager* manager);
+    ~GCommandEditController() override;
+    GCommandEditController(const GCommandEditController&) = delete;
+    GCommandEditController& operator=(const GCommandEditController&) = delete;
+    CmObject* clone() const override { return nullptr; }
+
+    // The focused command (borrowed; null when none) and its keys, in key
+    // table order, as their texts.
+    GCommand* getFocusedCommand() const { return focused; }
+    void focusCommand(GCommand* command);
+    const std::vector<String>& getKeyTexts() const { return keyTexts; }
+    // The key field; "assignedCommand" follows it.
+    const UKeyCode& getInputKey() const { return inputKey; }
+    void setInputKey(const UKeyCode& key);
+    // The macro (or macro step's macro) that macro edits act on.
+    void focusMacro(GMacroCommand* macro, GCommand* step = nullptr);
+    GMacroCommand* getFocusedMacro() const { return focusedMacro; }
+    bool isModified() const { return modified; }
+
+    void assignKey();
+    // The key list's row.
+    void removeKey(std::int32_t row);
+    void resetCurrent();
+    void findCommandFromKey();
+    // The next command after the focused one whose title, or whose
+    // category's title, matches "*text*" (any letter case); from the top
+    // again after the last.
+    void search(const char16_t* text);
+    void resetAll();
+    void newMacro();
+    void addToMacro();
+    void deleteMacro();
+
+    // The alternate key sets (names without extension), in listing order.
+    std::vector<String> listAlternateSets() const;
+    bool storeAlternateSet(const char16_t* name);
+    bool loadAlternateSet(const char16_t* name);
+    bool deleteAlternateSet(const char16_t* name);
+
+    void updateFrom(CmObject* changed, std::int32_t message) override;
+    // "Interpret" of "File" / "Key Commands" while open: 1 (the dialog
+    // closes); other actions 0.
+    std::int32_t receiveMessage(FMessage* message) override;
+
+private:
+    // Every command, categories and commands in order.
+    std::vector<GCommand*> allCommands() const;
+    void fillKeyList();
+    // The button's alert; true for the first button.
+    bool ask(const char16_t* question, const char16_t* firstButton) const;
+
+    GCommandManager* manager;
+    GCommand* focused = nullptr;
+    GMacroCommand* focusedMacro = nullptr;
+    GCommand* focusedStep = nullptr;
+    std::vector<String> keyTexts;
+    UKeyCode inputKey;
+    bool modified = false;
+};

@@ -1,0 +1,76 @@
+#pragma once
+
+// GPreferenceEditor: the modal "Preferences" dialog. On the left the pages
+// of the global preference manager, indented by their depth; on the right
+// the chosen page's title and its view (GPreferenceManager::buildPageView,
+// built once per opening). "Apply" and "OK" carry the edits of the shown
+// pages into the program ("OK" also stores them and writes the defaults
+// file, then closes); "Defaults" resets the shown page's edits; "Cancel"
+// drops them. The page shown last is remembered ("PreferenceEditor" /
+// "FocusEntry").
+//
+// Threads: main thread only.
+
+#include "ui/shell/umodaldialog.h"
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+class GPreferenceEntry;
+class GPreferenceManager;
+class UFrame;
+class UListBox;
+class UTextDisplay;
+class UValue;
+
+class GPreferenceEditor : public UModalDialog
+{
+public:
+    DECLARE_CLASS_NAMES(GPreferenceEditor, UModalDialog)
+
+    // Button tags.
+    static constexpr std::int32_t kOk = 1;
+    static constexpr std::int32_t kCancel = -1;
+    static constexpr std::int32_t kApply = 1000;
+    static constexpr std::int32_t kDefaults = 1001;
+    // The page list's value.
+    static constexpr std::int32_t kPageList = 2000;
+
+    // Shows the page of the index (counted depth first, the root left out);
+    // -1 the page shown last.
+    GPreferenceEditor(GPreferenceManager* manager, std::int32_t focusIndex);
+    ~GPreferenceEditor() override;
+    GPreferenceEditor(const GPreferenceEditor&) = delete;
+    GPreferenceEditor& operator=(const GPreferenceEditor&) = delete;
+    CmObject* clone() const override { return nullptr; }
+
+    // The pages: entries that carry a preference or have sub-entries that
+    // do, depth first.
+    static std::vector<GPreferenceEntry*> collectPages(GPreferenceEntry* root);
+    // "General-Editing" for the page "Editing" below "General".
+    static String pathText(GPreferenceEntry* root, GPreferenceEntry* page);
+
+    void showPage(std::int32_t index);
+    std::int32_t getShownPage() const { return shownPage; }
+    UView* getPageView() const { return pageView; }
+    const String& getPageTitle() const;
+    // Applies every touched preference.
+    void applyTouched();
+    void resetShownPage();
+
+    // "Interpret" of "File" / "Preferences" closes the dialog.
+    std::int32_t receiveMessage(FMessage* message) override;
+    void updateFrom(CmObject* changed, std::int32_t message) override;
+
+private:
+    GPreferenceManager* manager;
+    std::vector<GPreferenceEntry*> pages;
+    UListBox* pageList = nullptr;
+    UValue* pageChoice = nullptr;
+    UTextDisplay* titleDisplay = nullptr;
+    UFrame* pageArea = nullptr;
+    UView* pageView = nullptr;
+    std::map<GPreferenceEntry*, UView*> cache; // counted
+    std::int32_t shownPage = -1;
+};

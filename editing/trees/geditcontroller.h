@@ -1,0 +1,178 @@
+#pragma once
+
+// GEditController: the controller of an editor window. It owns the
+// window's edit units (GEditUnitController) and keeps one of them active,
+// builds the editor window and its frame view from the units' hooks,
+// answers the templates through its IController face, and runs the
+// editor's commands: "Undo", "Redo" through its action history, the tool
+// commands ("Next Tool", "Previous Tool", "Tool 1" to "Tool 10", a tool's
+// own name) and the tool choice on a right click. The tools of all units
+// are presented as one list; the index of the selected tool is an
+// observable value (getToolIndexValue) that tool buttons bind to.
+//
+// The action history is the seam to the application's undo history: the
+// viewers of the window hand it their undoable actions, and "Undo"/"Redo"
+// walk it.
+//
+// Main thread only.
+
+#include "base/cmlinkedlist.h"
+#include "editing/trees/gviewer.h"
+#include "ui/values/fcontroller.h"
+
+#include <cstdint>
+
+class FAttributes;
+class FDefaults;
+class GEditUnitController;
+class GTool;
+class String;
+class UIntValue;
+class UMenu;
+class UWindow;
+class UWindowController;
+
+// An undo history a window's actions go into.
+class IActionHistory : public IViewerActionPerformer
+{
+public:
+    virtual bool canUndo() = 0;
+    virtual bool canRedo() = 0;
+    virtual bool undo() = 0;
+    virtual bool redo() = 0;
+    // While suspended nothing is undone or redone.
+    virtual bool isSuspended() = 0;
+
+protected:
+    ~IActionHistory() = default;
+};
+
+class GEditController : public FController
+{
+public:
+    DECLARE_CLASS_NAMES(GEditController, FController)
+
+    // Flags.
+    static constexpr std::uint32_t kNoMenuCommands = 0x1;
+    static constexpr std::uint32_t kNoActionHistory = 0x2;
+    // The tag of the tool index value.
+    static constexpr std::int32_t kToolIndexTag = 500000;
+
+    GEditController();
+    GEditController(const GEditController&) = delete;
+    GEditController& operator=(const GEditController&) = delete;
+    ~GEditController() override;
+    CmObject* clone() const override { return nullptr; }
+
+    // ---- The window ----
+    // A document window with the frame view (createView) at the position.
+    [[nodiscard]] virtual UWindow* createWindow(const Rect& position, std::uint32_t style);
+    using FController::createView;
+    // The frame view: the toolbar on top, the content below.
+    [[nodiscard]] virtual UView* createView(const Rect& frame);
+    [[nodiscard]] virtual UView* createToolbar();
+    [[nodiscard]] virtual UView* createContent(const Rect& frame);
+    // In: the window rectangle; out: minimum width and height (left, top)
+    // and maximum width and height (right, bottom).
+    virtual bool getSizeLimits(Rect& limits);
+    virtual void windowSized(const Rect&, const Rect&) {}
+    virtual bool getTitle(String& out);
+    virtual bool getWindowIdentity(String& name, std::int32_t* number);
+    virtual void updateTitle();
+    virtual bool getHelpTopic(String& out);
+    // Replaces the toolbar (titled "__Toolbar__") on top of the frame.
+    virtual bool setToolbar(UView* toolbar, UView* frame);
+    UWindow* findWindow() const;
+    // Adds the commands of a window menu that this window can interpret to
+    // the context menu: one item titled "Menu - Item", or a submenu named
+    // after the menu; nested menus in turn. pendingSeparator: a separator
+    // goes before the first item added.
+    void addMenuCommands(UMenu* contextMenu, UMenu* menu, bool& pendingSeparator, UMenu* submenu);
+    // Whether this window can do the command of the message's action.
+    bool canInterpret(FMessage* message);
+    // The tools as "Tool" commands; only with a choice of tools.
+    void addToolMenuItems(UMenu* menu);
+    // A radio group bound to the tool index with one button per tool
+    // (hidden tools get a button of no size); null without tools.
+    [[nodiscard]] UView* createToolGroup(const Rect& rect);
+
+    // ---- Units ----
+    virtual bool addUnit(GEditUnitController* unit);
+    virtual bool removeUnit(GEditUnitController* unit);
+    virtual bool setActiveUnit(GEditUnitController* unit);
+    GEditUnitController* getUnit(std::int32_t index) const;
+    GEditUnitController* getActiveUnit() const { return activeUnit; }
+    std::int32_t countUnits() const { return units.count(); }
+
+    // ---- Undo ----
+    // Null with kNoActionHistory; else the own history, else the
+    // viewers' global performer's when it is a history.
+    virtual IActionHistory* getActionProcessor();
+    // Not owned.
+    virtual void setActionProcessor(IActionHistory* history);
+    virtual void setManipulating(bool) {}
+    virtual bool setWindowActive(bool active);
+
+    // ---- Tools ----
+    // Every unit's tool, then the cursor.
+    virtual void setTool(GTool* tool);
+    // Whether (checkOnly) or how the tool command changes the tool.
+    virtual bool interpretToolCommand(GAction* action, bool checkOnly);
+    // The tools of all units, one per class, in unit and tool order.
+    bool collectTools(CmLinkedList& out, bool includeHidden) const;
+    // Some unit offers more than one tool.
+    bool hasToolChoice() const;
+    void resetToolIndex();
+    void selectToolIndex(std::int32_t index);
+    void selectToolOfClass(const char* className);
+    std::int32_t getToolOption();
+    void setToolOption(std::int32_t optionIndex);
+    bool storeToolState(FAttributes* attributes);
+    bool restoreToolState(FAttributes* attributes);
+    UIntValue* getToolIndexValue() const { return toolIndex; }
+    void updateCursor();
+    // "Left" 11, "Right" 13, "Up" 12, "Down" 14, "Top" 10, "Bottom" 9; the
+    // "Add" forms extend.
+    static bool parseNavigationCommand(const char* name, std::uint8_t& key, bool& extend);
+    // Whether a right click without modifiers opens the tool popup (with
+    // modifiers when off); on at start.
+    static bool isPopupToolbox();
+    static void setPopupToolbox(bool on);
+    // The preference "Popup Toolbox on right Click" under "Editing" and
+    // "Tools" of the global preference manager; false without one.
+    static bool registerPopupToolboxPreference();
+    static GEditController* editControllerOf(CmObject* object);
+
+    std::uint32_t getFlags() const { return flags; }
+    void setFlags(std::uint32_t value) { flags = value; }
+
+    // ---- CmObject ----
+    std::int32_t receiveMessage(FMessage* message) override;
+    void updateFrom(CmObject* changed, std::int32_t message) override;
+    bool storeAttributes(FAttributes* attributes) override;
+    bool restoreAttributes(FAttributes* attributes) override;
+
+    // ---- IController ----
+    void notify(CmObject* sender, std::int32_t message) override;
+    UValue* findValue(const char* name) override;
+    bool supports(const char* name) override;
+    IController* getSubController(const char* name) override;
+    // "toolGroup" is built here; other elements by the units.
+    UView* createView(UIElement* element, UIWizard* builder) override;
+    UView* viewCreated(UView* view, UIElement* element) override;
+
+private:
+    // The units in turn; 2 lets the others hear it too.
+    std::int32_t askUnits(FMessage* message);
+    // The "ContextMenu" message: the menu's commands, then the active unit.
+    std::int32_t fillContextMenu(FMessage* message);
+    // The commands of the categories (but "File") this window can do.
+    void addCategoryCommands(UMenu* contextMenu, bool& pendingSeparator);
+
+    IActionHistory* history = nullptr; // not counted
+    UIntValue* toolIndex;              // counted
+    UWindowController* windowController;
+    std::uint32_t flags = 0;
+    CmLinkedList units;                        // owning
+    GEditUnitController* activeUnit = nullptr; // not counted
+};

@@ -1,0 +1,107 @@
+#include "network/nhttpconnection.h"
+
+#include "network/nsocket.h"
+#include "network/nstream.h"
+
+#include <cstring>
+
+NHttpConnection::NHttpConnection(NStream* stream) : NHttpConnection(stream, stream)
+{
+}
+
+NHttpConnection::NHttpConnection(FStream* source, FStream* sink)
+    : source(source), sink(sink), socketStream(dynamic_cast<NStream*>(source))
+{
+    if (source)
+        source->addRef();
+    if (sink)
+        sink->addRef();
+    input.reserve(kReadAhead);
+}
+
+NHttpConnection::~NHttpConnection()
+{
+    (void)send();
+    if (sink)
+        sink->release();
+    if (source)
+        source->release();
+}
+
+std::int64_t NHttpConnection::readRaw(void* buffer, std::int64_t size)
+{
+    if (!source || !buffer || size <= 0)
+        return 0;
+    if (inputAt >= input.size())
+    {
+        // Whatever waits to go out goes before waiting for the peer, who may
+        // be waiting for it.
+        if (!send())
+            return 0;
+        input.resize(kReadAhead);
+        inputAt = 0;
+        std::int64_t got = -1;
+        if (!socketStream)
+            got = source->readRaw(input.data(), kReadAhead);
+        else if (NSocket* socket = socketStream->getSocket(); socket && !socketStream->isCancelled())
+        {
+            // One receive: a socket stream's own read would wait for all
+            // 4 KB.
+            const std::int32_t timeout = socketStream->getTimeout();
+            if (timeout <= 0 || socket->wait(NSocket::kReadable, timeout))
+                got = socket->receive(input.data(), static_cast<std::int32_t>(kReadAhead));
+        }
+        input.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+        if (got <= 0)
+            return 0;
+    }
+    const std::int64_t available = static_cast<std::int64_t>(input.size() - inputAt);
+    const std::int64_t count = size < available ? size : available;
+    std::memcpy(buffer, input.data() + inputAt, static_cast<std::size_t>(count));
+    inputAt += static_cast<std::size_t>(count);
+    received += count;
+    return count;
+}
+
+bool NHttpConnection::readFully(void* buffer, std::int64_t size)
+{
+    auto* bytes = static_cast<std::uint8_t*>(buffer);
+    std::int64_t total = 0;
+    while (total < size)
+    {
+        const std::int64_t got = readRaw(bytes + total, size - total);
+        if (got <= 0)
+            return false;
+        total += got;
+    }
+    return true;
+}
+
+std::int64_t NHttpConnection::writeRaw(const void* buffer, std::int64_t size)
+{
+    if (!sink || !buffer || size <= 0 || failed)
+        return 0;
+    const auto* bytes = static_cast<const std::uint8_t*>(buffer);
+    output.insert(output.end(), bytes, bytes + size);
+    if (static_cast<std::int64_t>(output.size()) >= kSendThreshold && !send())
+        return 0;
+    return size;
+}
+
+bool NHttpConnection::send()
+{
+    if (output.empty())
+        return !failed;
+    const std::int64_t size = static_cast<std::int64_t>(output.size());
+    const bool whole = sink && sink->writeRaw(output.data(), size) == size;
+    output.clear();
+    if (!whole)
+        failed = true;
+    return whole;
+}
+
+void NHttpConnection::cancel()
+{
+    if (socketStream)
+        socketStream->cancel();
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+// NHttpConnection: the stream an HTTP server reads requests from and writes
+// responses to, over one accepted socket stream (counted), or over any two
+// streams (what is read, where writes go), as tests and fuzzing use it. Reads come from a
+// 4 KB read-ahead, so the head can be scanned byte by byte without a system
+// call per byte, and a body read after the head gets the bytes the
+// read-ahead already holds. Writes collect until flush (or until 16 KB are
+// waiting), so a head and a small body leave in one packet.
+//
+// Reads deliver what one wait for the peer brings (at least one byte, or 0
+// at the end, on failure or when the socket stream's time-out ran out); use
+// readFully for exact counts.
+//
+// Threads: one thread uses a connection; another may call cancel.
+
+#include "base/fstream.h"
+
+#include <cstdint>
+#include <vector>
+
+class NStream;
+
+class NHttpConnection : public FStream
+{
+public:
+    explicit NHttpConnection(NStream* stream);
+    // Reads from source and writes to sink (both counted; sink may be the
+    // source).
+    NHttpConnection(FStream* source, FStream* sink);
+    NHttpConnection(const NHttpConnection&) = delete;
+    NHttpConnection& operator=(const NHttpConnection&) = delete;
+    ~NHttpConnection() override;
+    CmObject* clone() const override { return nullptr; }
+
+    // The socket stream, null over other streams.
+    NStream* getSocketStream() const { return socketStream; }
+
+    // Exactly size bytes (waiting as long as it takes); false on a short read.
+    [[nodiscard]] bool readFully(void* buffer, std::int64_t size);
+    // Sends what is waiting; false when not all of it went.
+    [[nodiscard]] bool send();
+    // Ends the connection for good (any thread).
+    void cancel();
+
+    [[nodiscard]] std::int64_t readRaw(void* buffer, std::int64_t size) override;
+    [[nodiscard]] std::int64_t writeRaw(const void* buffer, std::int64_t size) override;
+    std::int64_t seek(std::int64_t, std::int32_t) override { return 0; }
+    std::int64_t tell() override { return received; }
+    using FStream::seek;
+    using FStream::tell;
+    void rewind() override {}
+    void flush() override { (void)send(); }
+    bool isValid() override { return !failed; }
+
+private:
+    static constexpr std::int64_t kReadAhead = 4096;
+    static constexpr std::int64_t kSendThreshold = 16384;
+
+    FStream* source;
+    FStream* sink;
+    NStream* socketStream;
+    std::vector<std::uint8_t> input;
+    std::size_t inputAt = 0;
+    std::vector<std::uint8_t> output;
+    std::int64_t received = 0;
+    bool failed = false;
+};

@@ -1,0 +1,135 @@
+#include "network/nhttpfilehandler.h"
+
+#include "base/fstream.h"
+#include "network/nhttpmessage.h"
+
+#include <cctype>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <vector>
+
+namespace
+{
+
+// The real path (links resolved); empty when it does not exist.
+std::string realPathOf(const std::string& path)
+{
+    char resolved[PATH_MAX];
+    return ::realpath(path.c_str(), resolved) ? std::string(resolved) : std::string();
+}
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// Percent-decoding, once; false for a broken escape.
+bool decode(const std::string& text, std::string& out)
+{
+    out.clear();
+    for (std::size_t i = 0; i < text.size(); ++i)
+    {
+        if (text[i] != '%')
+        {
+            out.push_back(text[i]);
+            continue;
+        }
+        if (i + 2 >= text.size())
+            return false;
+        const int high = hexValue(text[i + 1]);
+        const int low = hexValue(text[i + 2]);
+        if (high < 0 || low < 0)
+            return false;
+        out.push_back(static_cast<char>(high * 16 + low));
+        i += 2;
+    }
+    return true;
+}
+
+} // namespace
+
+NHttpFileHandler::NHttpFileHandler(const std::string& folder) : root(realPathOf(folder)) {}
+
+std::string NHttpFileHandler::resolve(const std::string& target) const
+{
+    if (root.empty() || target.empty() || target[0] != '/')
+        return {};
+    std::string path = target.substr(0, target.find_first_of("?#"));
+    std::string decoded;
+    if (!decode(path, decoded))
+        return {};
+    std::string relative;
+    std::size_t at = 1;
+    while (at <= decoded.size())
+    {
+        const std::size_t slash = decoded.find('/', at);
+        const std::string part = decoded.substr(at, slash == std::string::npos ? std::string::npos : slash - at);
+        const bool last = slash == std::string::npos;
+        if (part.empty() && !last)
+            return {};
+        if (part == ".." || part == "." || part.find('\\') != std::string::npos ||
+            part.find('\0') != std::string::npos)
+            return {};
+        if (!part.empty())
+            relative += "/" + part;
+        if (last)
+            break;
+        at = slash + 1;
+    }
+    if (relative.empty())
+        return {};
+    const std::string real = realPathOf(root + relative);
+    if (real.size() <= root.size() || real.compare(0, root.size(), root) != 0 || real[root.size()] != '/')
+        return {};
+    struct stat info{};
+    if (::stat(real.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kMaxFileSize)
+        return {};
+    return real;
+}
+
+std::int32_t NHttpFileHandler::handleRequest(NHttpRequest& request)
+{
+    if (request.getMethod() != NHttpRequest::kGet)
+        return 1;
+    NHttpResponse& response = request.getResponse();
+    const std::string path = resolve(request.getUri());
+    std::FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
+    if (!file)
+    {
+        response.setStatus(404);
+        return 1;
+    }
+    std::vector<char> bytes;
+    char buffer[65536];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+    {
+        bytes.insert(bytes.end(), buffer, buffer + got);
+        if (static_cast<std::int64_t>(bytes.size()) > kMaxFileSize)
+            break;
+    }
+    std::fclose(file);
+    if (static_cast<std::int64_t>(bytes.size()) > kMaxFileSize)
+    {
+        response.setStatus(404);
+        return 1;
+    }
+    response.setStatus(200);
+    response.getHeaders().setContentLength(static_cast<std::int64_t>(bytes.size()));
+    FStream* connection = request.getConnection();
+    const std::string head = response.headText();
+    if (connection->writeRaw(head.data(), static_cast<std::int64_t>(head.size())) !=
+            static_cast<std::int64_t>(head.size()) ||
+        (!bytes.empty() &&
+         connection->writeRaw(bytes.data(), static_cast<std::int64_t>(bytes.size())) !=
+             static_cast<std::int64_t>(bytes.size())))
+        response.getHeaders().setConnectionClose(true);
+    return 0;
+}

@@ -1,0 +1,488 @@
+#include "network/remotenode.h"
+
+#include "base/cmlinkedlist.h"
+#include "base/cmuid.h"
+#include "base/cmvariant.h"
+#include "base/lockscope.h"
+#include "files/fattributes.h"
+#include "files/fbinaryattrarchive.h"
+#include "network/protocolhandler.h"
+#include "network/remotefactory.h"
+#include "network/remoteinterfaces.h"
+#include "network/remoteobject.h"
+#include "network/remotevalues.h"
+
+#include <algorithm>
+
+MetaClass RemoteChannel::metaClassRecord("RemoteChannel", nullptr, nullptr, nullptr);
+MetaClass NodeMemoryStream::metaClassRecord("NodeMemoryStream", createObject<NodeMemoryStream>, nullptr,
+                                            &FMemoryStream::metaClassRecord);
+MetaClass RemoteNode::metaClassRecord("RemoteNode", nullptr, nullptr, nullptr);
+
+namespace
+{
+
+FLock& managerLock()
+{
+    static FLock lock("FLock");
+    return lock;
+}
+
+RemoteNodeManager* managerInstance = nullptr;
+std::string protocolName;
+
+std::string idText(const FUID& id)
+{
+    char text[FUID::kStringSize];
+    id.toString(text);
+    return text;
+}
+
+// The file type requests and replies carry.
+const FFileType& xmlFileType()
+{
+    static const FFileType type(u"XML File", u"TEXT", u"xml", nullptr, u"text/xml");
+    return type;
+}
+
+bool writeTaggedSet(FStream& stream, FAttributes& set)
+{
+    stream.byteSwap = 0;
+    if (!stream.writeInt32(kRemoteCallTag))
+        return false;
+    FBinaryAttrArchive archive(&stream, FBinaryAttrArchive::kWriting);
+    return archive.write(&set);
+}
+
+// Reads the tag and the set; 1 for a wrong tag, 2 for an unreadable set.
+std::int32_t readTaggedSet(FStream& stream, FAttributes& set)
+{
+    stream.byteSwap = 0;
+    std::uint32_t tag = 0;
+    if (!stream.readInt32(tag) || tag != kRemoteCallTag)
+        return 1;
+    FBinaryAttrArchive archive(&stream, FBinaryAttrArchive::kReading);
+    archive.setClassFilter(isRemoteValueClass);
+    return archive.read(&set) ? 0 : 2;
+}
+
+} // namespace
+
+// ---- RemoteChannel
+
+std::string RemoteChannel::getPeerAttribute(const std::string& name) const
+{
+    LockScope scope(attributesLock);
+    auto found = peerAttributes.find(name);
+    return found == peerAttributes.end() ? std::string() : found->second;
+}
+
+void RemoteChannel::setPeerAttribute(const std::string& name, const std::string& value)
+{
+    LockScope scope(attributesLock);
+    peerAttributes[name] = value;
+}
+
+// ---- wire values
+
+CmObject* toWireValue(CmVariant* value)
+{
+    if (!value)
+        return new CmVariant;
+    if (CmObject* held = value->getObject("Object"))
+        return new Reference(static_cast<Object*>(held)->getReference());
+    value->addRef();
+    return value;
+}
+
+CmVariant* fromWireValue(CmObject* object)
+{
+    if (object && object->isTypeOf("Reference", false))
+    {
+        auto* value = new CmVariant;
+        if (Object* found = RemoteObjectRegistry::instance().getObject(*static_cast<Reference*>(object)))
+        {
+            // The value holds a reference of its own: the registry may let
+            // a stub go while the call still uses it.
+            found->addRef();
+            value->adoptObject(found);
+        }
+        return value;
+    }
+    if (object && object->isTypeOf("CmVariant", false))
+    {
+        object->addRef();
+        return static_cast<CmVariant*>(object);
+    }
+    return new CmVariant;
+}
+
+// ---- RemoteNode
+
+RemoteNode::RemoteNode(const std::string& name, const std::string& address, const FUID& uniqueID,
+                       RemoteChannel* transport)
+    : name(name), address(address), uniqueID(uniqueID), transportLock("FLock"), transport(transport),
+      poolLock("FLock")
+{
+    if (transport)
+        transport->addRef();
+}
+
+RemoteNode::~RemoteNode()
+{
+    dropFactory();
+    dropTransport();
+    for (NodeMemoryStream* stream : pool)
+        stream->release();
+}
+
+RemoteChannel* RemoteNode::getTransport()
+{
+    LockScope scope(transportLock);
+    return transport;
+}
+
+void RemoteNode::dropTransport()
+{
+    RemoteChannel* leaving = nullptr;
+    {
+        LockScope scope(transportLock);
+        leaving = transport;
+        transport = nullptr;
+    }
+    if (leaving)
+        leaving->release();
+}
+
+NodeMemoryStream* RemoteNode::acquireStream()
+{
+    LockScope scope(poolLock);
+    for (NodeMemoryStream* stream : pool)
+        if (!stream->inUse)
+        {
+            stream->inUse = true;
+            return stream;
+        }
+    auto* stream = new NodeMemoryStream;
+    stream->inUse = true;
+    pool.push_back(stream);
+    return stream;
+}
+
+void RemoteNode::releaseStream(NodeMemoryStream* stream)
+{
+    if (!stream)
+        return;
+    LockScope scope(poolLock);
+    stream->reset();
+    stream->inUse = false;
+}
+
+bool writeRemoteCall(FStream& stream, const FUID& senderID, const Reference& target, DispatchMessage& message)
+{
+    // The target travels without its type information.
+    Reference reference(target.getNodeID(), target.getObjectID(), target.getName().c_str(), nullptr);
+    CmUID sender;
+    sender.uid = senderID;
+    FAttributes set;
+    CmLinkedList arguments;
+    arguments.setOwnership(CmContainer::kOwning);
+    for (std::int32_t i = 0; i < message.countArguments(); ++i)
+        arguments.add(toWireValue(message.getArgument(i)));
+    return set.storeObject("Sender", &sender) && set.storeObject("Reference", &reference) &&
+           set.storeObject("Message", &message) && set.storeObject("Arguments", &arguments) &&
+           writeTaggedSet(stream, set);
+}
+
+std::int32_t RemoteNode::call(const Reference& target, DispatchMessage& message)
+{
+    NodeMemoryStream* request = acquireStream();
+    NodeMemoryStream* reply = acquireStream();
+    std::int32_t result = E_FAIL;
+    if (writeRemoteCall(*request, RemoteObjectRegistry::instance().getNodeID(), target, message))
+    {
+        request->setFileType(xmlFileType());
+        request->rewind();
+        RemoteChannel* channel = nullptr;
+        {
+            LockScope scope(transportLock);
+            channel = transport;
+            if (channel)
+                channel->addRef();
+        }
+        if (channel)
+        {
+            result = channel->call(request, reply, message.wantsReply(), -1);
+            channel->release();
+        }
+        if (result == 0 && message.wantsReply())
+        {
+            reply->rewind();
+            FAttributes answer;
+            if (readTaggedSet(*reply, answer) != 0)
+            {
+                result = E_FAIL;
+            }
+            else
+            {
+                CmObject* returned = answer.getObjectOfClass("returnValue");
+                message.setReturnValue(fromWireValue(returned), false);
+                if (returned)
+                    returned->release();
+            }
+        }
+    }
+    releaseStream(reply);
+    releaseStream(request);
+    return result;
+}
+
+bool RemoteNode::getFactory()
+{
+    if (factory)
+        return false;
+    auto* info = new TypeInfo;
+    info->addInterface(IRemoteFactory::iid);
+    Reference reference(uniqueID, RemoteFactory::kObjectID, "RemoteFactory", info);
+    info->release();
+    Object* object = RemoteObjectRegistry::instance().getObject(reference);
+    void* found = nullptr;
+    if (object && object->queryInterface(IRemoteFactory::iid, &found) == 0)
+        factory = static_cast<IRemoteFactory*>(found);
+    return factory == nullptr;
+}
+
+void RemoteNode::dropFactory()
+{
+    if (!factory)
+        return;
+    RemoteObjectRegistry::instance().removeObject(factory);
+    factory->release();
+    factory = nullptr;
+}
+
+// ---- RemoteNodeManager
+
+RemoteNodeManager::RemoteNodeManager() : lock("FLock") {}
+
+RemoteNodeManager::~RemoteNodeManager()
+{
+    disconnectAll();
+}
+
+RemoteNodeManager& RemoteNodeManager::instance()
+{
+    RemoteNodeManager* manager = nullptr;
+    {
+        LockScope scope(managerLock());
+        if (managerInstance)
+            return *managerInstance;
+        manager = managerInstance = new RemoteNodeManager;
+    }
+    manager->start();
+    return *manager;
+}
+
+bool RemoteNodeManager::exists()
+{
+    LockScope scope(managerLock());
+    return managerInstance != nullptr;
+}
+
+void RemoteNodeManager::setProtocolName(const char* name)
+{
+    LockScope scope(managerLock());
+    protocolName = name ? name : "";
+}
+
+void RemoteNodeManager::start()
+{
+    if (handler)
+        return;
+    registerRemoteInterfaces();
+    std::string name;
+    {
+        LockScope scope(managerLock());
+        name = protocolName;
+    }
+    handler = ProtocolHandler::create(name.empty() ? nullptr : name.c_str());
+    if (!handler)
+        return;
+    RemoteObjectRegistry& registry = RemoteObjectRegistry::instance();
+    nodeName = registry.getNodeName();
+    nodeID = idText(registry.getNodeID());
+    (void)handler->connect(this);
+}
+
+std::string RemoteNodeManager::getNodeAttribute(const std::string& name)
+{
+    if (name == "name")
+        return nodeName;
+    if (name == "uniqueID")
+        return nodeID;
+    return {};
+}
+
+RemoteNode* RemoteNodeManager::findNode(const FUID& id)
+{
+    LockScope scope(lock);
+    for (RemoteNode* node : nodes)
+        if (node->getUniqueID() == id)
+            return node;
+    return nullptr;
+}
+
+std::int32_t RemoteNodeManager::countNodes()
+{
+    LockScope scope(lock);
+    return static_cast<std::int32_t>(nodes.size());
+}
+
+void RemoteNodeManager::addListener(IRemoteNodeListener* listener)
+{
+    LockScope scope(lock);
+    if (listener)
+        listeners.push_back(listener);
+}
+
+void RemoteNodeManager::removeListener(IRemoteNodeListener* listener)
+{
+    LockScope scope(lock);
+    listeners.erase(std::remove(listeners.begin(), listeners.end(), listener), listeners.end());
+}
+
+void RemoteNodeManager::nodeAvailable(RemoteChannel* channel)
+{
+    if (!channel)
+        return;
+    FUID id;
+    if (!id.fromString(channel->getPeerAttribute("uniqueID").c_str()))
+        return;
+    LockScope scope(lock);
+    // One node per peer: a second channel to a known node is not a new node.
+    for (RemoteNode* node : nodes)
+        if (node->getUniqueID() == id)
+            return;
+    auto* node =
+        new RemoteNode(channel->getPeerAttribute("name"), channel->getPeerAttribute("address"), id, channel);
+    (void)node->getFactory();
+    nodes.push_back(node);
+    for (IRemoteNodeListener* listener : listeners)
+        listener->nodeAdded(node);
+}
+
+void RemoteNodeManager::dropNode(RemoteNode* node)
+{
+    for (IRemoteNodeListener* listener : listeners)
+        listener->nodeRemoved(node);
+    RemoteObjectRegistry::instance().removeObjectsOfNode(node);
+    node->dropTransport();
+    node->dropFactory();
+    node->release();
+}
+
+void RemoteNodeManager::nodeUnavailable(RemoteChannel* channel)
+{
+    LockScope scope(lock);
+    auto found = std::find_if(nodes.begin(), nodes.end(),
+                              [channel](RemoteNode* node) { return node->getTransport() == channel; });
+    if (found == nodes.end())
+        return;
+    RemoteNode* node = *found;
+    nodes.erase(found);
+    dropNode(node);
+}
+
+bool RemoteNodeManager::disconnectAll()
+{
+    LockScope scope(lock);
+    std::vector<RemoteNode*> leaving;
+    leaving.swap(nodes);
+    for (RemoteNode* node : leaving)
+        dropNode(node);
+    if (handler)
+    {
+        handler->disconnect();
+        handler->release();
+        handler = nullptr;
+    }
+    return true;
+}
+
+std::int32_t RemoteNodeManager::receiveCall(FStream* input, FStream* output, const ISenderCheck& check)
+{
+    if (!input || !output)
+        return E_INVALIDARG;
+    FAttributes set;
+    const std::int32_t read = readTaggedSet(*input, set);
+    if (read == 1)
+        return E_FAIL;
+    if (read == 2)
+        return 1;
+
+    CmUID sender;
+    if (!set.restoreObject("Sender", &sender))
+        return E_INVALIDARG;
+    // The transport knows who is at the other end; a call naming another
+    // node as its sender is not answered.
+    if (!check.accepts(sender.uid))
+        return kRemoteAccessDenied;
+    Reference reference;
+    if (!set.restoreObject("Reference", &reference))
+        return E_INVALIDARG;
+    Object* target = RemoteObjectRegistry::instance().findByReference(reference);
+    if (!target)
+        return E_FAIL;
+    target->addRef();
+    auto* message = new DispatchMessage;
+    CmLinkedList arguments;
+    std::int32_t result = 0;
+    if (!set.restoreObject("Message", message) || !set.restoreObject("Arguments", &arguments) ||
+        arguments.count() > DispatchMessage::kMaxArguments)
+    {
+        result = E_INVALIDARG;
+    }
+    else
+    {
+        for (std::int32_t i = 0; i < arguments.count(); ++i)
+            message->addArgument(fromWireValue(arguments.at(i)));
+        message->setSender(sender.uid);
+        result = target->invoke(message);
+        if (result == 0 && message->wantsReply())
+        {
+            FAttributes answer;
+            CmObject* wire = toWireValue(message->getReturnValue());
+            answer.setObject("returnValue", wire, true);
+            auto* memory = dynamic_cast<FMemoryStream*>(output);
+            if (memory)
+                memory->reset();
+            if (!writeTaggedSet(*output, answer))
+                result = E_FAIL;
+            output->rewind();
+            output->setFileType(xmlFileType());
+        }
+    }
+    // Elements the list holds came with a reference from the reader.
+    arguments.setOwnership(CmContainer::kOwning);
+    arguments.removeAll();
+    message->release();
+    target->release();
+    return result;
+}
+
+void shutdownRemoteObjects()
+{
+    RemoteNodeManager* manager = nullptr;
+    {
+        LockScope scope(managerLock());
+        manager = managerInstance;
+        managerInstance = nullptr;
+    }
+    if (manager)
+    {
+        manager->disconnectAll();
+        manager->release();
+    }
+    RemoteObjectRegistry::destroy();
+    StubFactory::destroy();
+}

@@ -1,0 +1,203 @@
+#include "editing/commands/gcommandeditcontroller.h"
+
+#include "editing/commands/gcommand.h"
+#include "editing/commands/gcommandcategory.h"
+#include "editing/commands/gcommandmanager.h"
+#include "editing/commands/gmacrocommand.h"
+#include "editing/commands/ukeycodeedit.h"
+#include "files/standardfolders.h"
+#include "tests/platform/tempfolder.h"
+#include "ui/shell/shelldialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+UKeyCode keyOf(const char16_t* text)
+{
+    UKeyCode key;
+    key.parse(text, false);
+    return key;
+}
+
+// Answers every alert with the given button and records the texts.
+class Answering : public ShellDialogs
+{
+public:
+    explicit Answering(std::int32_t button) : button(button) { ShellDialogs::install(this); }
+    ~Answering() { ShellDialogs::install(nullptr); }
+    std::int32_t runAlert(const char16_t* text, std::int32_t, const char16_t*, const char16_t*, const char16_t*,
+                          bool*) override
+    {
+        texts.push_back(String(text).text8());
+        return button;
+    }
+    void runModal(CmObject*) override {}
+    std::int32_t button;
+    std::vector<std::string> texts;
+};
+
+class GCommandEditControllerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        save = manager->registerCommandWithKey("Test File", "Save", keyOf(u"Ctrl+S"));
+        saveAs = manager->registerCommandWithKey("Test File", "Save As", keyOf(u"Ctrl+Shift+S"));
+        open = manager->getCommand("Test File", "Open", nullptr);
+        autosave = manager->getCommand("Test Tools", "Autosave Now", nullptr);
+        controller = new GCommandEditController(manager);
+    }
+    void TearDown() override
+    {
+        controller->release();
+        for (const char* category : {"Test File", "Test Tools", "Macro"})
+        {
+            if (GCommandCategory* found = manager->findCategory(category))
+            {
+                (void)found;
+                for (const char* name : {"Save", "Save As", "Open", "Autosave Now"})
+                    manager->removeKeysOfCommand(category, name);
+                manager->removeCategory(category);
+            }
+        }
+        manager->setMacrosEnabled(false);
+    }
+
+    GCommandManager* manager = GCommandManager::instance();
+    GCommand* save = nullptr;
+    GCommand* saveAs = nullptr;
+    GCommand* open = nullptr;
+    GCommand* autosave = nullptr;
+    GCommandEditController* controller = nullptr;
+};
+
+TEST_F(GCommandEditControllerTest, AssigningATakenKeyAsksAndCancelKeepsBothBindings)
+{
+    controller->focusCommand(open);
+    controller->setInputKey(keyOf(u"Ctrl+S"));
+    {
+        Answering cancel(2);
+        controller->assignKey();
+        ASSERT_EQ(cancel.texts.size(), 1u);
+        EXPECT_NE(cancel.texts.front().find("\"Ctrl+S\" is already used as key command by \"Test File->Save\""),
+                  std::string::npos);
+    }
+    EXPECT_TRUE(manager->hasKeyForCommand("Test File", "Save"));
+    EXPECT_FALSE(manager->hasKeyForCommand("Test File", "Open"));
+    EXPECT_FALSE(controller->isModified());
+
+    Answering assign(1);
+    controller->assignKey();
+    EXPECT_FALSE(manager->hasKeyForCommand("Test File", "Save"));
+    EXPECT_EQ(controller->getKeyTexts().size(), 1u);
+    EXPECT_TRUE(controller->isModified());
+
+    // The command has the key already: nothing is asked.
+    assign.texts.clear();
+    controller->assignKey();
+    EXPECT_TRUE(assign.texts.empty());
+
+    controller->focusCommand(save);
+    controller->resetCurrent();
+    EXPECT_TRUE(manager->hasKeyForCommand("Test File", "Save")) << "its default key is back";
+    EXPECT_FALSE(manager->hasKeyForCommand("Test File", "Open"));
+}
+
+TEST_F(GCommandEditControllerTest, SearchFindsTheNextMatchInAnyCaseAndWrapsAround)
+{
+    controller->focusCommand(save);
+    controller->search(u"save");
+    EXPECT_EQ(controller->getFocusedCommand(), saveAs);
+    controller->search(u"save");
+    EXPECT_EQ(controller->getFocusedCommand(), autosave);
+    controller->search(u"SAVE");
+    EXPECT_EQ(controller->getFocusedCommand(), save) << "from the top again";
+    controller->search(u"nothing like it");
+    EXPECT_EQ(controller->getFocusedCommand(), save);
+
+    controller->setInputKey(keyOf(u"Ctrl+Shift+S"));
+    controller->findCommandFromKey();
+    EXPECT_EQ(controller->getFocusedCommand(), saveAs);
+}
+
+TEST_F(GCommandEditControllerTest, MacrosAreMadeOneAtATimeAndRefuseUndo)
+{
+    manager->setMacrosEnabled(true);
+    controller->newMacro();
+    controller->newMacro();
+    ASSERT_NE(manager->findCategory("Macro"), nullptr);
+    EXPECT_EQ(manager->findCategory("Macro")->getCommands().size(), 1u) << "the first has no step yet";
+
+    GMacroCommand* macro = controller->getFocusedMacro();
+    ASSERT_NE(macro, nullptr);
+    GCommand* undo = manager->getCommand("Edit", "Undo", nullptr);
+    controller->focusCommand(undo);
+    {
+        Answering alerts(1);
+        controller->addToMacro();
+        EXPECT_EQ(alerts.texts, std::vector<std::string>{"This command is not allowed to be used in a macro!"});
+    }
+    EXPECT_TRUE(macro->getSteps().empty());
+    controller->focusCommand(save);
+    controller->addToMacro();
+    EXPECT_EQ(macro->getSteps().size(), 1u);
+
+    controller->deleteMacro();
+    EXPECT_TRUE(macro->getSteps().empty());
+    controller->deleteMacro();
+    EXPECT_TRUE(manager->findCategory("Macro")->getCommands().empty());
+    manager->removeCommand("Edit", "Undo");
+}
+
+TEST_F(GCommandEditControllerTest, AlternateSetsAreStoredLoadedAndNamedSafely)
+{
+    HomeEnvironment environment;
+    ASSERT_TRUE(setUpStandardFolders(u"Quellflash"));
+    ASSERT_TRUE(controller->storeAlternateSet(u"Mine"));
+    EXPECT_FALSE(controller->storeAlternateSet(u"../Outside"));
+    EXPECT_EQ(controller->listAlternateSets().size(), 1u);
+
+    manager->removeKeysOfCommand("Test File", "Save");
+    ASSERT_TRUE(controller->loadAlternateSet(u"Mine"));
+    EXPECT_TRUE(manager->hasKeyForCommand("Test File", "Save"));
+
+    Answering remove(1);
+    EXPECT_TRUE(controller->deleteAlternateSet(u"Mine"));
+    EXPECT_TRUE(controller->listAlternateSets().empty());
+    tearDownStandardFolders();
+}
+
+TEST(UKeyCodeEditTest, TakesKeysButLeavesTheDialogItsOwn)
+{
+    UKeyCodeEdit field(Rect(0, 0, 100, 20), 0);
+    struct Case
+    {
+        UKeyCode pressed;
+        bool taken;
+    };
+    const Case cases[] = {
+        {UKeyCode(0, UKeyCode::kCtrlKey, UKeyCode::kControl), false},
+        {UKeyCode(0, UKeyCode::kTab, UKeyCode::kShift), false},
+        {UKeyCode(0, UKeyCode::kTab, 0), false},
+        {UKeyCode(0, UKeyCode::kF1, 0), false},
+        {UKeyCode(0, UKeyCode::kTab, UKeyCode::kControl), true},
+        {UKeyCode(u'k', 0, UKeyCode::kControl), true},
+    };
+    for (const Case& c : cases)
+    {
+        UKeyCode pressed = c.pressed;
+        const UKeyCode before = field.getKey();
+        EXPECT_EQ(field.onKeyDown(pressed), c.taken);
+        if (!c.taken)
+            EXPECT_EQ(field.getKey().toInt(), before.toInt());
+    }
+    EXPECT_EQ(field.getKey().character, u'K');
+    String shown;
+    field.getText(shown);
+    EXPECT_EQ(std::string(shown.text8()), "Ctrl+K");
+}
+} // namespace

@@ -1,0 +1,148 @@
+// The "Preferences" dialog: its page list, the page view of the chosen
+// page, Apply, Defaults and OK, and the page shown last. One test writes
+// the dialog as the user sees it ("Preferences.png", in the working
+// folder).
+
+#include "editing/commands/gpreferenceeditor.h"
+#include "editing/commands/gpreferencemanager.h"
+#include "editing/commands/gpreferencevalue.h"
+
+#include "base/sharedref.h"
+#include "platform/win32.h"
+#include "ui/controls/platformcontrolservice.h"
+#include "ui/controls/utextdisplay.h"
+#include "ui/graphics/uscheme.h"
+#include "ui/shell/msplatformcontrols.h"
+#include "ui/shell/mswindow.h"
+#include "ui/shell/platformwindowfactory.h"
+#include "ui/values/uintvalue.h"
+#include "ui/values/ustringlistvalue.h"
+#include "ui/values/uvalue.h"
+#include "windowtest.h"
+
+#include <cstdlib>
+#include <string>
+
+namespace
+{
+std::int32_t programDelay = 200;
+
+class GPreferenceEditorTest : public WindowTest
+{
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        UScheme::createApplicationSchemes();
+        manager = new GPreferenceManager;
+        const char16_t* general[] = {u"General", nullptr};
+        const char16_t* editing[] = {u"Editing", nullptr};
+        const char16_t* controls[] = {u"Editing", u"Controls", nullptr};
+        tips = new GPreferenceValue(GPreferenceValue::kCheckBox, u"Show Tips");
+        manager->addPreference(tips, general, "a");
+        auto* delayValue = new UIntValue(0, 500);
+        delay = new GPreferenceValue(
+            GPreferenceValue::kValueBox, u"Drag Delay",
+            [](UValue* value, std::int32_t apply) {
+                if (apply)
+                    programDelay = value->getValue();
+                else
+                    value->setValue(programDelay);
+            },
+            1004, delayValue);
+        delayValue->release();
+        manager->addPreference(delay, editing, "edit");
+        const char16_t* modes[] = {u"Circular", u"Relative Circular", u"Linear", nullptr};
+        auto* modeValue = new UStringListValue(modes);
+        manager->addPreference(new GPreferenceValue(GPreferenceValue::kOptionMenu, u"Knob Mode", modeValue),
+                               controls, "z");
+        modeValue->release();
+    }
+    void TearDown() override
+    {
+        manager->release();
+        UScheme::releaseApplicationSchemes();
+        WindowTest::TearDown();
+    }
+
+    void press(GPreferenceEditor& editor, std::int32_t tag)
+    {
+        UIntValue button(0, 1);
+        button.setTarget(&editor, tag, false);
+        button.setValue(1);
+        editor.updateFrom(&button, 1);
+    }
+
+    GPreferenceManager* manager = nullptr;
+    GPreferenceValue* tips = nullptr;
+    GPreferenceValue* delay = nullptr;
+};
+
+TEST_F(GPreferenceEditorTest, PagesAreListedDepthFirstAndShownWithTheirTitle)
+{
+    const std::vector<GPreferenceEntry*> pages = GPreferenceEditor::collectPages(manager->getRoot());
+    ASSERT_EQ(pages.size(), 3u);
+    EXPECT_EQ(std::string(GPreferenceEditor::pathText(manager->getRoot(), pages[2]).text8()), "Editing-Controls");
+
+    auto* editor = new GPreferenceEditor(manager, 2);
+    EXPECT_EQ(editor->getShownPage(), 2);
+    EXPECT_EQ(std::string(editor->getPageTitle().text8()), "Controls");
+    ASSERT_NE(editor->getPageView(), nullptr);
+    UView* first = editor->getPageView();
+    editor->showPage(0);
+    EXPECT_NE(editor->getPageView(), first);
+    editor->showPage(2);
+    EXPECT_EQ(editor->getPageView(), first) << "a page view is built once per opening";
+    editor->release();
+}
+
+TEST_F(GPreferenceEditorTest, ApplyDefaultsAndCancelReachTheProgramOnlyWhenMeant)
+{
+    {
+        auto* editor = new GPreferenceEditor(manager, 1);
+        ASSERT_NE(delay->getEditValue(), nullptr);
+        delay->getEditValue()->setValue(350);
+        EXPECT_EQ(programDelay, 200) << "an edit stays in the dialog";
+        press(*editor, GPreferenceEditor::kApply);
+        EXPECT_EQ(programDelay, 350);
+
+        delay->getEditValue()->setValue(10);
+        press(*editor, GPreferenceEditor::kDefaults);
+        EXPECT_EQ(delay->getEditValue()->getValue(), delay->getDefaultValue()->getValue());
+        editor->release();
+    }
+    EXPECT_EQ(programDelay, 350) << "closing without OK drops the reset";
+    EXPECT_EQ(delay->getEditValue(), nullptr);
+
+    // The page shown last opens again.
+    auto* again = new GPreferenceEditor(manager, -1);
+    EXPECT_EQ(again->getShownPage(), 1);
+    again->release();
+    programDelay = 200;
+}
+
+// The dialog as the user sees it, in a native window with the platform's
+// push buttons: written as "Preferences.png" into the working folder.
+TEST_F(GPreferenceEditorTest, DialogPicture)
+{
+    PlatformWindowFactory previous = setPlatformWindowFactory(createMsPlatformWindow);
+    PlatformControlService::install(&MsPlatformControls::instance());
+    auto* editor = new GPreferenceEditor(manager, 1);
+    setenv("QF_SCREENSHOT_DIR", ".", 1);
+    editor->show();
+    idle();
+    editor->invalidateAll();
+    MSG message{};
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+    {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    unsetenv("QF_SCREENSHOT_DIR");
+    // The shown window held itself; closing lets it go.
+    editor->closeNow();
+    idle();
+    PlatformControlService::install(nullptr);
+    setPlatformWindowFactory(previous);
+}
+} // namespace

@@ -1,0 +1,251 @@
+#include "base/fmessage.h"
+#include "base/fmessenger.h"
+#include "files/fmemorystream.h"
+#include "network/httpbinding.h"
+#include "network/nhttpconnection.h"
+#include "network/nhttpmessage.h"
+#include "network/nstream.h"
+#include "network/remotenode.h"
+#include "network/remoteobject.h"
+#include "fakefinder.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+
+NNetworkServiceDescription service(const char* name, std::uint16_t port, const char* version, const std::string& uid)
+{
+    NNetworkServiceDescription description(name, HttpBinding::kServiceType, "tcp");
+    description.host = "127.0.0.1";
+    description.port = port;
+    if (version)
+        description.setProperty("Protocol Version", version);
+    description.setProperty("UID", uid);
+    return description;
+}
+
+void pump()
+{
+    if (FMessenger* messenger = FMessenger::instance())
+        messenger->deliverPosted();
+}
+
+class HttpBindingTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        HttpServer::Options options;
+        options.firstPort = 0;
+        HttpBinding::setServerOptions(options);
+        binding = static_cast<HttpBinding*>(RemoteNodeManager::instance().getProtocolHandler());
+        ASSERT_NE(binding, nullptr);
+    }
+    void TearDown() override
+    {
+        pump();
+        shutdownRemoteObjects();
+    }
+    HttpBinding* binding = nullptr;
+};
+
+TEST_F(HttpBindingTest, OnlyOtherCompatibleServicesBecomeChannelsOnce)
+{
+    binding->serviceAdded(service("newer", 1, "1.1", "00000000000000000000000000000001"));
+    binding->serviceAdded(service("unversioned", 1, nullptr, "00000000000000000000000000000002"));
+    // Its own service, reported by its own finder.
+    NNetworkServiceDescription own = binding->getService();
+    binding->serviceAdded(own);
+    EXPECT_EQ(binding->countChannels(), 0);
+    const NNetworkServiceDescription peer = service("peer", 1, "1.0", "00000000000000000000000000000003");
+    binding->serviceAdded(peer);
+    binding->serviceAdded(peer);
+    EXPECT_EQ(binding->countChannels(), 1);
+    pump();
+    EXPECT_EQ(RemoteNodeManager::instance().countNodes(), 1);
+    binding->serviceRemoved(peer);
+    pump();
+    EXPECT_EQ(binding->countChannels(), 0);
+    EXPECT_EQ(RemoteNodeManager::instance().countNodes(), 0);
+}
+
+TEST_F(HttpBindingTest, TheServerTakesOnlyPostsToRemoteCallFromKnownPeers)
+{
+    const std::uint16_t port = binding->getService().port;
+    auto send = [port](const std::string& text) {
+        NStream stream(true);
+        stream.setTimeout(5000);
+        EXPECT_TRUE(stream.connect("127.0.0.1", port, 6));
+        EXPECT_EQ(stream.writeRaw(text.data(), static_cast<std::int64_t>(text.size())),
+                  static_cast<std::int64_t>(text.size()));
+        NHttpConnection connection(&stream);
+        NHttpResponse response;
+        return response.read(connection) == NHttpReadResult::Ok ? response.getStatus() : 0;
+    };
+    // Not for the binding: the core answers 500.
+    EXPECT_EQ(send("GET RemoteCall HTTP/1.1\r\n\r\n"), 500);
+    EXPECT_EQ(send("POST /RemoteCall HTTP/1.1\r\nContent-Length: 4\r\n\r\nabcd"), 500);
+    // For it, but without a body, or too large, or from nobody it knows.
+    EXPECT_EQ(send("POST RemoteCall HTTP/1.1\r\n\r\n"), 400);
+    EXPECT_EQ(send("POST RemoteCall HTTP/1.1\r\nContent-Length: 999999999\r\n\r\n"), 413);
+    FMemoryStream call;
+    DispatchMessage message(FUID(1, 2, 3, 4), 0, 0);
+    const Reference target(RemoteObjectRegistry::instance().getNodeID(), FUID(5, 6, 7, 8), nullptr, nullptr);
+    ASSERT_TRUE(writeRemoteCall(call, FUID(9, 9, 9, 9), target, message));
+    const std::string body(reinterpret_cast<const char*>(call.getData()), static_cast<std::size_t>(call.getSize()));
+    EXPECT_EQ(send("POST RemoteCall HTTP/1.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body),
+              403);
+}
+
+// A server that answers every POST with a fixed status, body and headers.
+class Canned : public IHttpRequestHandler
+{
+public:
+    std::int32_t handleRequest(NHttpRequest& request) override
+    {
+        std::int64_t length = 0;
+        if (request.getHeaders().getContentLength(length) && length > 0)
+        {
+            std::string skipped(static_cast<std::size_t>(length), '\0');
+            (void)static_cast<NHttpConnection*>(request.getConnection())->readFully(skipped.data(), length);
+        }
+        NHttpResponse& response = request.getResponse();
+        response.setStatus(200);
+        response.getHeaders().setContentLength(static_cast<std::int64_t>(body.size()));
+        if (closeEach)
+            response.getHeaders().setConnectionClose(true);
+        const std::string bytes = response.headText() + body;
+        (void)request.getConnection()->writeRaw(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+        return 0;
+    }
+    std::string body;
+    bool closeEach = false;
+};
+
+// Answers after the main thread delivered a message it posts: only a caller
+// that keeps delivering while it waits gets "delivered".
+class NeedsTheMainThread : public IHttpRequestHandler, public CmObject
+{
+public:
+    std::int32_t handleRequest(NHttpRequest& request) override
+    {
+        std::int64_t length = 0;
+        if (request.getHeaders().getContentLength(length) && length > 0)
+        {
+            std::string skipped(static_cast<std::size_t>(length), '\0');
+            (void)static_cast<NHttpConnection*>(request.getConnection())->readFully(skipped.data(), length);
+        }
+        FMessenger::instance()->post(static_cast<CmObject*>(this), new FMessage("Ping"));
+        for (int i = 0; i < 200 && !delivered; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const std::string body = delivered ? "delivered" : "late";
+        NHttpResponse& response = request.getResponse();
+        response.setStatus(200);
+        response.getHeaders().setContentLength(static_cast<std::int64_t>(body.size()));
+        const std::string bytes = response.headText() + body;
+        (void)request.getConnection()->writeRaw(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+        return 0;
+    }
+    std::int32_t receiveMessage(FMessage* message) override
+    {
+        delivered = message->isNamed("Ping");
+        return 1;
+    }
+    std::atomic<bool> delivered{false};
+};
+
+TEST(HttpChannel, ACallOnTheMainThreadKeepsDeliveringPostedMessages)
+{
+    ASSERT_NE(FMessenger::instance(), nullptr);
+    HttpServer::Options options;
+    options.firstPort = 0;
+    HttpServer server(nullptr, options);
+    auto* handler = new NeedsTheMainThread;
+    server.getCore().addHandler(handler);
+    ASSERT_TRUE(server.start());
+    auto* channel = new HttpChannel(service("main", server.getPort(), "1.0", "00000000000000000000000000000006"));
+    FMemoryStream request;
+    ASSERT_TRUE(request.writeInt32(std::int32_t(7)));
+    FMemoryStream reply;
+    ASSERT_EQ(channel->call(&request, &reply, true, -1), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(reply.getData()), static_cast<std::size_t>(reply.getSize())),
+              "delivered");
+    // A time-out that runs out first answers -667; the exchange still ends.
+    handler->delivered = false;
+    EXPECT_EQ(channel->call(&request, &reply, true, 0), kPeerUnreachable);
+    server.stop();
+    channel->release();
+    server.getCore().removeHandler(handler);
+    FMessenger::instance()->cancel(static_cast<CmObject*>(handler));
+    handler->release();
+}
+
+TEST(HttpChannel, AnEmptyReplyToACallThatWantsOneFailsAndConnectionCloseReconnects)
+{
+    HttpServer::Options options;
+    options.firstPort = 0;
+    HttpServer server(nullptr, options);
+    Canned canned;
+    server.getCore().addHandler(&canned);
+    ASSERT_TRUE(server.start());
+    auto* channel = new HttpChannel(service("canned", server.getPort(), "1.0", "00000000000000000000000000000004"));
+    FMemoryStream request;
+    ASSERT_TRUE(request.writeInt32(std::int32_t(7)));
+    FMemoryStream reply;
+    EXPECT_EQ(channel->call(&request, &reply, true, -1), 1);
+    EXPECT_EQ(channel->call(&request, &reply, false, -1), 0);
+    EXPECT_EQ(channel->getConnectionCount(), 1);
+    canned.body = "answer";
+    EXPECT_EQ(channel->call(&request, &reply, true, -1), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(reply.getData()), 6), "answer");
+    // After an answer that says "Connection", the next call connects anew.
+    canned.closeEach = true;
+    EXPECT_EQ(channel->call(&request, &reply, true, -1), 0);
+    EXPECT_EQ(channel->getConnectionCount(), 1);
+    EXPECT_EQ(channel->call(&request, &reply, true, -1), 0);
+    EXPECT_EQ(channel->getConnectionCount(), 2);
+    server.stop();
+    EXPECT_EQ(channel->call(&request, &reply, true, -1), kPeerUnreachable);
+    channel->release();
+    server.getCore().removeHandler(&canned);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(HttpBindingDiscovery, TheServiceIsAnnouncedAndFoundPeersBecomeNodes)
+{
+    activeFinder = new FakeFinder;
+    activeFinder->peer = service("found", 1, "1.0", "00000000000000000000000000000005");
+    HttpServer::Options options;
+    options.firstPort = 0;
+    HttpBinding::setServerOptions(options);
+    auto* binding = static_cast<HttpBinding*>(RemoteNodeManager::instance().getProtocolHandler());
+    ASSERT_NE(binding, nullptr);
+    ASSERT_EQ(activeFinder->registered.size(), 1u);
+    const NNetworkServiceDescription& announced = activeFinder->registered[0];
+    EXPECT_EQ(announced.type, "kivrot");
+    EXPECT_EQ(announced.port, binding->getService().port);
+    ASSERT_NE(announced.getProperty("UID"), nullptr);
+    EXPECT_EQ(*announced.getProperty("Protocol Version"), "1.0");
+    EXPECT_EQ(activeFinder->browsedType, "kivrot");
+    EXPECT_EQ(binding->countChannels(), 1);
+    pump();
+    EXPECT_EQ(RemoteNodeManager::instance().countNodes(), 1);
+    shutdownRemoteObjects();
+    EXPECT_EQ(activeFinder->unregistered, 1);
+    EXPECT_EQ(activeFinder->browsing, nullptr);
+    activeFinder->release();
+    activeFinder = nullptr;
+}
+
+} // namespace

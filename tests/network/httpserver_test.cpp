@@ -1,0 +1,252 @@
+#include "base/cmlinkedlist.h"
+#include "base/cmstring.h"
+#include "network/fsystemprocess.h"
+#include "network/httpserver.h"
+#include "network/localhost.h"
+#include "network/nhttpconnection.h"
+#include "network/nhttpmessage.h"
+#include "network/nstream.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+
+// Answers every GET with the request's target as the body.
+class EchoHandler : public IHttpRequestHandler
+{
+public:
+    std::int32_t handleRequest(NHttpRequest& request) override
+    {
+        if (request.getMethod() != NHttpRequest::kGet)
+            return 1;
+        ++served;
+        NHttpResponse& response = request.getResponse();
+        response.setStatus(200);
+        response.getHeaders().setContentLength(static_cast<std::int64_t>(request.getUri().size()));
+        const std::string bytes = response.headText() + request.getUri();
+        (void)request.getConnection()->writeRaw(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+        return 0;
+    }
+    std::atomic<int> served{0};
+};
+
+// A test server on a port of the system's choosing with the echo handler.
+struct EchoServer
+{
+    explicit EchoServer(HttpServer::Options options = {})
+    {
+        options.firstPort = 0;
+        server = std::make_unique<HttpServer>("Echo/1.0", options);
+        server->getCore().addHandler(&echo);
+        EXPECT_TRUE(server->start());
+    }
+    ~EchoServer()
+    {
+        server->stop();
+        server->getCore().removeHandler(&echo);
+    }
+    std::string url(const std::string& path) const
+    {
+        return "http://127.0.0.1:" + std::to_string(server->getPort()) + path;
+    }
+
+    EchoHandler echo;
+    std::unique_ptr<HttpServer> server;
+};
+
+struct Release
+{
+    void operator()(CmObject* object) const { object->release(); }
+};
+
+// A client connection of the project's own socket stream.
+struct Client
+{
+    explicit Client(std::uint16_t port)
+    {
+        stream->setTimeout(10000);
+        connected = stream->connect("127.0.0.1", port, 6);
+    }
+    // Sends the text and reads one response; the status (0 when none came)
+    // and the body.
+    std::int32_t exchange(const std::string& text, std::string* body = nullptr)
+    {
+        if (!text.empty() && stream->writeRaw(text.data(), static_cast<std::int64_t>(text.size())) !=
+                                 static_cast<std::int64_t>(text.size()))
+            return 0;
+        NHttpResponse response;
+        if (response.read(connection) != NHttpReadResult::Ok)
+            return 0;
+        std::int64_t length = 0;
+        if (response.getHeaders().getContentLength(length) && length > 0)
+        {
+            std::string bytes(static_cast<std::size_t>(length), '\0');
+            if (!connection.readFully(bytes.data(), length))
+                return 0;
+            if (body)
+                *body = bytes;
+        }
+        return response.getStatus();
+    }
+    // Whether the server closed the connection (a read gives nothing).
+    bool closedByServer()
+    {
+        char byte = 0;
+        return connection.readRaw(&byte, 1) == 0;
+    }
+
+    std::unique_ptr<NStream, Release> stream{new NStream(true)};
+    NHttpConnection connection{stream.get()};
+    bool connected = false;
+};
+
+std::string get(const std::string& path)
+{
+    return "GET " + path + " HTTP/1.1\r\nHost: test\r\n\r\n";
+}
+
+TEST(HttpServer, CurlGetsTwoPagesOverOneKeptAliveConnection)
+{
+    EchoServer server;
+    FSystemProcess curl("/usr/bin/curl", nullptr, FSystemProcess::kCaptureOutput);
+    ASSERT_TRUE(curl.start({"-s", "-v", server.url("/one"), "--next", server.url("/two")})) << curl.getErrorText();
+    const std::string output = curl.readAllOutput();
+    ASSERT_TRUE(curl.waitForEnd(10000));
+    EXPECT_EQ(curl.getExitCode(), 0) << output;
+    EXPECT_NE(output.find("/one"), std::string::npos) << output;
+    EXPECT_NE(output.find("/two"), std::string::npos) << output;
+    EXPECT_NE(output.find("Re-using existing connection"), std::string::npos) << output;
+    EXPECT_EQ(server.echo.served, 2);
+}
+
+TEST(HttpServer, AClientSendsSeveralRequestsOnOneConnection)
+{
+    EchoServer server;
+    Client client(server.server->getPort());
+    ASSERT_TRUE(client.connected);
+    for (const char* path : {"/a", "/bb", "/ccc"})
+    {
+        std::string body;
+        EXPECT_EQ(client.exchange(get(path), &body), 200);
+        EXPECT_EQ(body, path);
+    }
+    // A request of HTTP/1.0 is the last one.
+    EXPECT_EQ(client.exchange("GET /last HTTP/1.0\r\n\r\n"), 200);
+    EXPECT_TRUE(client.closedByServer());
+}
+
+TEST(HttpServer, AMalformedRequestIsAnsweredAndTheConnectionClosed)
+{
+    EchoServer server;
+    Client client(server.server->getPort());
+    EXPECT_EQ(client.exchange("NONSENSE\r\n\r\n"), 400);
+    EXPECT_TRUE(client.closedByServer());
+    // The server goes on serving others.
+    Client next(server.server->getPort());
+    EXPECT_EQ(next.exchange(get("/after")), 200);
+}
+
+TEST(HttpServer, ConnectionsOverTheBoundAreTurnedAway)
+{
+    HttpServer::Options options;
+    options.maxConnections = 2;
+    EchoServer server(options);
+    Client first(server.server->getPort());
+    Client second(server.server->getPort());
+    EXPECT_EQ(first.exchange(get("/1")), 200);
+    EXPECT_EQ(second.exchange(get("/2")), 200);
+    Client third(server.server->getPort());
+    EXPECT_EQ(third.exchange(get("/3")), 503);
+    // One goes, and the next may come.
+    first.stream->close();
+    for (int i = 0; i < 100 && server.server->getConnectionCount() > 1; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    Client fourth(server.server->getPort());
+    EXPECT_EQ(fourth.exchange(get("/4")), 200);
+}
+
+TEST(HttpServer, AConnectionThatStaysSilentIsClosed)
+{
+    HttpServer::Options options;
+    options.idleTimeoutMs = 200;
+    EchoServer server(options);
+    Client client(server.server->getPort());
+    EXPECT_EQ(client.exchange(get("/a")), 200);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(client.closedByServer());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    // A client that never sends anything hears 400 before the end.
+    Client silent(server.server->getPort());
+    EXPECT_EQ(silent.exchange(""), 400);
+}
+
+TEST(HttpServer, ListensOnTheLoopbackAddressOnly)
+{
+    EchoServer server;
+    Client client(server.server->getPort());
+    ASSERT_TRUE(client.connected);
+    CmLinkedList addresses;
+    String hostName;
+    if (!getLocalHostAddresses(addresses, hostName))
+        GTEST_SKIP() << "this host lists no addresses of its own";
+    for (std::int32_t i = 0; i < addresses.count(); ++i)
+    {
+        const char* address = static_cast<CmString*>(addresses.at(i))->text8();
+        if (std::string(address).rfind("127.", 0) == 0)
+            continue;
+        NStream outside(true);
+        outside.setTimeout(2000);
+        EXPECT_FALSE(outside.connect(address, server.server->getPort(), 6)) << address;
+    }
+}
+
+TEST(HttpServer, StopEndsOpenConnectionsAndTheServerStartsAgain)
+{
+    EchoServer server;
+    Client client(server.server->getPort());
+    EXPECT_EQ(client.exchange(get("/a")), 200);
+    server.server->stop();
+    EXPECT_FALSE(server.server->isRunning());
+    EXPECT_TRUE(client.closedByServer());
+    ASSERT_TRUE(server.server->start());
+    Client again(server.server->getPort());
+    EXPECT_EQ(again.exchange(get("/b")), 200);
+}
+
+// Load: 32 clients with 200 requests each, all answered, none lost.
+TEST(HttpServer, ThirtyTwoClientsOfTwoHundredRequestsEachAreAllServed)
+{
+    EchoServer server;
+    constexpr int kClients = 32;
+    constexpr int kRequests = 200;
+    std::atomic<int> answered{0};
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> clients;
+    for (int c = 0; c < kClients; ++c)
+        clients.emplace_back([&, c] {
+            Client client(server.server->getPort());
+            for (int r = 0; r < kRequests; ++r)
+            {
+                const std::string path = "/" + std::to_string(c) + "/" + std::to_string(r);
+                std::string body;
+                if (client.exchange(get(path), &body) == 200 && body == path)
+                    ++answered;
+                else
+                    ++wrong;
+            }
+        });
+    for (std::thread& client : clients)
+        client.join();
+    EXPECT_EQ(answered, kClients * kRequests);
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(server.echo.served, kClients * kRequests);
+}
+
+} // namespace

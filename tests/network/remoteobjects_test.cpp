@@ -1,0 +1,341 @@
+#include "base/cmlinkedlist.h"
+#include "base/cmstring.h"
+#include "base/cmuid.h"
+#include "base/cmvariant.h"
+#include "files/fattributes.h"
+#include "files/fmemorystream.h"
+#include "network/remotefactory.h"
+#include "network/remoteinterfaces.h"
+#include "network/remotenode.h"
+#include "network/remoteobject.h"
+#include "network/remotevalues.h"
+#include "testobject.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <vector>
+
+namespace
+{
+
+// A class that counts how often it is made: no remote call may make it.
+std::atomic<int> tripwiresMade{0};
+class Tripwire : public CmObject
+{
+public:
+    DECLARE_CMOBJECT_CLASS(Tripwire, CmObject)
+    Tripwire() { ++tripwiresMade; }
+    CmObject* clone() const override { return new Tripwire; }
+    bool storeAttributes(FAttributes*) override { return true; }
+    bool restoreAttributes(FAttributes*) override { return true; }
+};
+MetaClass Tripwire::metaClassRecord("Tripwire", createObject<Tripwire>, nullptr, &CmObject::metaClassRecord);
+
+// Each test starts with a fresh node.
+class RemoteObjects : public ::testing::Test
+{
+protected:
+    void SetUp() override { registerRemoteInterfaces(); }
+    void TearDown() override { shutdownRemoteObjects(); }
+};
+
+class AcceptSender : public ISenderCheck
+{
+public:
+    explicit AcceptSender(const FUID& id) : id(id) {}
+    bool accepts(const FUID& sender) const override { return sender == id; }
+    FUID id;
+};
+
+FUID newID()
+{
+    FUID id;
+    id.generate();
+    return id;
+}
+
+TEST(Reference, BinaryFormHoldsTagIdsAndTheNameAndRefusesOtherTags)
+{
+    const Reference reference(FUID(1, 2, 3, 4), FUID(5, 6, 7, 8), "abc", nullptr);
+    FMemoryStream stream;
+    ASSERT_TRUE(reference.writeBinary(stream));
+    ASSERT_EQ(stream.getSize(), 4 + 16 + 16 + 4);
+    const std::uint8_t* bytes = stream.getData();
+    EXPECT_EQ(bytes[36], 0x61);
+    EXPECT_EQ(bytes[37], 0x62);
+    EXPECT_EQ(bytes[38], 0x63);
+    EXPECT_EQ(bytes[39], 0x00);
+    stream.rewind();
+    Reference back;
+    ASSERT_TRUE(back.readBinary(stream));
+    EXPECT_EQ(back.getNodeID(), FUID(1, 2, 3, 4));
+    EXPECT_EQ(back.getObjectID(), FUID(5, 6, 7, 8));
+    EXPECT_EQ(back.getName(), "abc");
+
+    stream.getData()[0] ^= 0xFF;
+    stream.rewind();
+    EXPECT_FALSE(back.readBinary(stream));
+    EXPECT_EQ(stream.tell(), 4);
+}
+
+TEST(Reference, ANameOverTheBoundIsNeitherWrittenNorRead)
+{
+    const std::string longName(Reference::kMaxBinaryName + 1, 'n');
+    const Reference reference(FUID(1, 2, 3, 4), FUID(5, 6, 7, 8), longName.c_str(), nullptr);
+    FMemoryStream stream;
+    EXPECT_FALSE(reference.writeBinary(stream));
+
+    FMemoryStream crafted;
+    const Reference shortOne(FUID(1, 2, 3, 4), FUID(5, 6, 7, 8), "", nullptr);
+    ASSERT_TRUE(shortOne.writeBinary(crafted));
+    crafted.seek(-1, 2);
+    ASSERT_EQ(crafted.writeRaw(longName.data(), static_cast<std::int64_t>(longName.size())),
+              static_cast<std::int64_t>(longName.size()));
+    ASSERT_TRUE(crafted.writeInt8(std::uint8_t(0)));
+    crafted.rewind();
+    Reference back;
+    EXPECT_FALSE(back.readBinary(crafted));
+}
+
+TEST(Reference, AttributesLeaveAnEmptyNameOutAndNeedBothIds)
+{
+    Reference reference(FUID(1, 2, 3, 4), FUID(5, 6, 7, 8), nullptr, nullptr);
+    FAttributes attributes;
+    ASSERT_TRUE(reference.storeAttributes(&attributes));
+    EXPECT_EQ(attributes.getText8("name"), nullptr);
+    Reference back(FUID(9, 9, 9, 9), FUID(9, 9, 9, 9), "old", nullptr);
+    ASSERT_TRUE(back.restoreAttributes(&attributes));
+    EXPECT_EQ(back.getName(), "");
+    EXPECT_EQ(back.getObjectID(), FUID(5, 6, 7, 8));
+
+    attributes.removeAttribute("objectID");
+    EXPECT_FALSE(back.restoreAttributes(&attributes));
+}
+
+TEST(DispatchMessage, AnArgumentOutsideTheRangeIsAnEmptyValue)
+{
+    DispatchMessage message(ITestMe::iid, 1, DispatchMessage::kWantsReply);
+    message.addArgument(new CmVariant(1));
+    message.addArgument(new CmVariant(2));
+    CmVariant* outside = message.getArgument(5);
+    ASSERT_NE(outside, nullptr);
+    EXPECT_TRUE(outside->isEmpty());
+    EXPECT_EQ(message.getArgument(1)->getInt64(), 2);
+    EXPECT_TRUE(message.getReturnValue()->isEmpty());
+}
+
+TEST_F(RemoteObjects, RegisteringCompletesTheObjectAndListsItsInterfaces)
+{
+    auto* object = new TestObject;
+    ASSERT_TRUE(object->registerObject());
+    const Reference& reference = object->getReference();
+    EXPECT_EQ(reference.getNodeID(), RemoteObjectRegistry::instance().getNodeID());
+    EXPECT_TRUE(reference.getObjectID().isValid());
+    ASSERT_NE(reference.getTypeInfo(), nullptr);
+    ASSERT_EQ(reference.getTypeInfo()->countInterfaces(), 1);
+    EXPECT_EQ(reference.getTypeInfo()->getInterface(0), ITestMe::iid);
+    EXPECT_FALSE(reference.getTypeInfo()->getInterface(1).isValid());
+    // Found by its IDs alone, whatever the name says.
+    Reference other(reference.getNodeID(), reference.getObjectID(), "another name", nullptr);
+    EXPECT_EQ(RemoteObjectRegistry::instance().findByReference(other), object);
+    object->release();
+    EXPECT_TRUE(RemoteObjectRegistry::instance().contains(static_cast<Object*>(
+        RemoteObjectRegistry::instance().findByReference(other))));
+}
+
+TEST_F(RemoteObjects, AnUnknownReferenceGivesOneStubWithTheProxiesItsTypeListsKnows)
+{
+    auto* info = new TypeInfo;
+    info->addInterface(ITestMe::iid);
+    info->addInterface(FUID(1, 1, 1, 1));
+    Reference reference(newID(), newID(), "far", info);
+    info->release();
+    Object* first = RemoteObjectRegistry::instance().getObject(reference);
+    Object* second = RemoteObjectRegistry::instance().getObject(reference);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first, second);
+    EXPECT_TRUE(first->isTypeOf("ObjectStub", false));
+    void* found = nullptr;
+    ASSERT_EQ(first->queryInterface(ITestMe::iid, &found), 0);
+    static_cast<FUnknown*>(found)->release();
+    EXPECT_NE(first->queryInterface(FUID(1, 1, 1, 1), &found), 0);
+    // Without a node behind it a call fails and the proxy answers null.
+    auto* proxy = static_cast<ITestMe*>(nullptr);
+    ASSERT_EQ(first->queryInterface(ITestMe::iid, reinterpret_cast<void**>(&proxy)), 0);
+    EXPECT_EQ(proxy->testCollection(nullptr), nullptr);
+    proxy->release();
+}
+
+TEST_F(RemoteObjects, ACollectionStoresObjectsAsReferencesAndOtherValuesAsThemselves)
+{
+    auto* a = new TestObject;
+    auto* b = new TestObject;
+    ASSERT_TRUE(a->registerObject());
+    ASSERT_TRUE(b->registerObject());
+    Collection collection;
+    collection.setOwnership(CmContainer::kOwning);
+    collection.add(a);
+    collection.add(b);
+    collection.add(new CmString("text"));
+    FAttributes attributes;
+    ASSERT_TRUE(collection.storeAttributes(&attributes));
+    ASSERT_EQ(attributes.countList("obj"), 3);
+    CmObject* first = attributes.nextObject("obj");
+    CmObject* second = attributes.nextObject("obj");
+    CmObject* third = attributes.nextObject("obj");
+    EXPECT_TRUE(first->isTypeOf("Reference", false));
+    EXPECT_TRUE(second->isTypeOf("Reference", false));
+    EXPECT_TRUE(third->isTypeOf("CmString", false));
+    for (CmObject* item : {first, second, third})
+        item->release();
+
+    Collection back;
+    ASSERT_TRUE(back.restoreAttributes(&attributes));
+    ASSERT_EQ(back.count(), 3);
+    EXPECT_EQ(back.at(0), a);
+    EXPECT_EQ(back.at(1), b);
+}
+
+TEST_F(RemoteObjects, TheFactoryMakesSystemInfoForTheCallerAndOnlyTheCallerReleasesIt)
+{
+    RemoteFactory* factory = RemoteFactory::instance();
+    EXPECT_EQ(factory->getReference().getObjectID(), RemoteFactory::kObjectID);
+    const FUID caller = newID();
+    DispatchMessage create(IRemoteFactory::iid, 1, DispatchMessage::kWantsReply);
+    auto* classID = new CmVariant;
+    auto* id = new CmUID;
+    id->uid = IRemoteSystemInfo::iid;
+    classID->adoptObject(id);
+    create.addArgument(classID);
+    create.setSender(caller);
+    ASSERT_EQ(factory->invoke(&create), 0);
+    Object* made = asRemoteObject(create.getReturnValue()->getObject());
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(made->isRegistered());
+    EXPECT_EQ(made->getOwner(), caller);
+
+    DispatchMessage twoArguments(IRemoteFactory::iid, 1, DispatchMessage::kWantsReply);
+    twoArguments.addArgument(new CmVariant(1));
+    twoArguments.addArgument(new CmVariant(2));
+    EXPECT_EQ(factory->invoke(&twoArguments), E_INVALIDARG);
+
+    auto releaseFrom = [&](const FUID& sender) {
+        DispatchMessage release(IRemoteFactory::iid, 2, 0);
+        auto* value = new CmVariant;
+        value->setObject(static_cast<IRemoteDispatch*>(made));
+        release.addArgument(value);
+        release.setSender(sender);
+        return factory->invoke(&release);
+    };
+    EXPECT_EQ(releaseFrom(newID()), kRemoteAccessDenied);
+    EXPECT_TRUE(made->isRegistered());
+    made->addRef();
+    EXPECT_EQ(releaseFrom(caller), 0);
+    EXPECT_FALSE(made->isRegistered());
+    made->release();
+}
+
+TEST_F(RemoteObjects, DispatchersAnswerUnknownMethodsAndWrongArguments)
+{
+    TestObject object;
+    object.addRef();
+    DispatchMessage unknown(ITestMe::iid, 7, 0);
+    EXPECT_EQ(object.invoke(&unknown), E_NOTIMPL);
+    DispatchMessage noCollection(ITestMe::iid, 1, DispatchMessage::kWantsReply);
+    noCollection.addArgument(new CmVariant(3));
+    EXPECT_EQ(object.invoke(&noCollection), E_INVALIDARG);
+    DispatchMessage otherInterface(IRemoteFactory::iid, 0, 0);
+    EXPECT_EQ(object.invoke(&otherInterface), E_NOTIMPL);
+}
+
+// Incoming calls, written as a peer writes them.
+class IncomingCall : public RemoteObjects
+{
+protected:
+    void SetUp() override
+    {
+        RemoteObjects::SetUp();
+        target = new TestObject;
+        ASSERT_TRUE(target->registerObject());
+    }
+    void TearDown() override
+    {
+        target->release();
+        RemoteObjects::TearDown();
+    }
+    // Sends the message to the target from the sender; the answer.
+    std::int32_t deliver(DispatchMessage& message, const FUID& from, const FUID& accepted, FMemoryStream& reply)
+    {
+        FMemoryStream request;
+        EXPECT_TRUE(writeRemoteCall(request, from, target->getReference(), message));
+        request.rewind();
+        return RemoteNodeManager::instance().receiveCall(&request, &reply, AcceptSender(accepted));
+    }
+
+    TestObject* target = nullptr;
+    const FUID peer = newID();
+};
+
+TEST_F(IncomingCall, ACallFromTheKnownPeerRunsAndAnswersWithTheReturnValue)
+{
+    Collection* sent = new Collection;
+    sent->setOwnership(CmContainer::kOwning);
+    sent->add(new CmString("x"));
+    DispatchMessage message(ITestMe::iid, 1, DispatchMessage::kWantsReply);
+    auto* argument = new CmVariant;
+    argument->adoptObject(sent);
+    message.addArgument(argument);
+    FMemoryStream reply;
+    ASSERT_EQ(deliver(message, peer, peer, reply), 0);
+    reply.rewind();
+    std::uint32_t tag = 0;
+    ASSERT_TRUE(reply.readInt32(tag));
+    EXPECT_EQ(tag, kRemoteCallTag);
+    EXPECT_GT(reply.getSize(), 4);
+}
+
+TEST_F(IncomingCall, ACallNamingAnotherSenderIsRefusedUnrun)
+{
+    DispatchMessage message(ITestMe::iid, 0, 0);
+    auto* argument = new CmVariant;
+    argument->setObject(static_cast<IRemoteDispatch*>(target));
+    message.addArgument(argument);
+    FMemoryStream reply;
+    EXPECT_EQ(deliver(message, newID(), peer, reply), kRemoteAccessDenied);
+    EXPECT_TRUE(target->takeReceived().empty());
+    EXPECT_EQ(reply.getSize(), 0);
+}
+
+TEST_F(IncomingCall, ACallToAnObjectThatIsNotRegisteredFails)
+{
+    target->unregisterObject();
+    DispatchMessage message(ITestMe::iid, 0, 0);
+    FMemoryStream reply;
+    EXPECT_EQ(deliver(message, peer, peer, reply), E_FAIL);
+}
+
+TEST_F(IncomingCall, AnArgumentOfAClassOutsideTheRemoteValuesIsNeverMade)
+{
+    tripwiresMade = 0;
+    DispatchMessage message(ITestMe::iid, 0, 0);
+    auto* argument = new CmVariant;
+    argument->adoptObject(new Tripwire);
+    message.addArgument(argument);
+    const int before = tripwiresMade;
+    FMemoryStream reply;
+    EXPECT_EQ(deliver(message, peer, peer, reply), 1);
+    EXPECT_EQ(tripwiresMade, before);
+    EXPECT_TRUE(target->takeReceived().empty());
+}
+
+TEST_F(IncomingCall, AStreamWithoutTheTagFails)
+{
+    FMemoryStream request;
+    ASSERT_TRUE(request.writeInt32(std::uint32_t(0x12345678)));
+    request.rewind();
+    FMemoryStream reply;
+    EXPECT_EQ(RemoteNodeManager::instance().receiveCall(&request, &reply, AcceptSender(peer)), E_FAIL);
+}
+
+} // namespace

@@ -1,0 +1,166 @@
+#include "base/sharedref.h"
+#include "files/fmemorystream.h"
+#include "files/fnpath.h"
+#include "files/useralert.h"
+#include "openertest.h"
+#include "ui/shell/uonlinehelp.h"
+#include "ui/values/ukeycode.h"
+#include "windowtest.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+// Reads the help map text into a new help object (a copy of the one that
+// read it, so that copies are seen to keep the map); the caller's reference.
+UOnlineHelp* helpFrom(const char* map, bool* complete = nullptr)
+{
+    SharedRef<UOnlineHelp> help(new UOnlineHelp);
+    std::string copy(map);
+    FMemoryStream stream(copy.data(), static_cast<std::int64_t>(copy.size()));
+    const bool read = help->readHelpMap(stream);
+    if (complete)
+        *complete = read;
+    return static_cast<UOnlineHelp*>(help->clone());
+}
+
+TEST(HelpMap, LinesNameDocumentsAndTopicsWithTheirDocumentNumber)
+{
+    bool complete = false;
+    SharedRef<UOnlineHelp> help(helpFrom("Early: first.htm\r\n"
+                         "// a comment: with a colon\n"
+                         "   \n"
+                         "<manual>\n"
+                         "Main Window :  main.htm  \n"
+                         "<reference>\r"
+                         "Ports: ports.htm#midi\n"
+                         "No value:\n"
+                         "no colon at all\n"
+                         "Last: last.htm",
+                         &complete));
+    EXPECT_TRUE(complete);
+    ASSERT_EQ(help->getDocuments().size(), 2u);
+    EXPECT_TRUE(help->getDocuments()[0].equals8("manual"));
+    EXPECT_TRUE(help->getDocuments()[1].equals8("reference"));
+    struct Case
+    {
+        const char* topic;
+        const char* page;
+    };
+    const Case cases[] = {
+        {"Early", "first.htm"},   {"Main Window", "[0]main.htm"}, {"Ports", "[1]ports.htm#midi"},
+        {"Last", "[1]last.htm"},  {"No value", ""},               {"no colon at all", ""},
+        {"Main Window ", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_TRUE(help->lookUp(c.topic).equals8(c.page)) << c.topic;
+}
+
+TEST(HelpMap, AColonInAValueEndsTheReadingAndLongTextsAreCut)
+{
+    bool complete = true;
+    SharedRef<UOnlineHelp> help(helpFrom("<manual>\nOne: one.htm\nTwo: http://x\nThree: three.htm\n", &complete));
+    EXPECT_FALSE(complete);
+    EXPECT_TRUE(help->lookUp("One").equals8("[0]one.htm"));
+    EXPECT_TRUE(help->lookUp("Three").isEmpty());
+
+    const std::string longKey(400, 'k');
+    SharedRef<UOnlineHelp> cut(helpFrom((longKey + ": page.htm\n").c_str(), &complete));
+    EXPECT_TRUE(complete);
+    EXPECT_TRUE(cut->lookUp(std::string(UOnlineHelp::kMaxText, 'k').c_str()).equals8("page.htm"));
+}
+
+class OnlineHelpTest : public WindowTest
+{
+protected:
+    void TearDown() override
+    {
+        help->release();
+        WindowTest::TearDown();
+    }
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        helpFolder = opener.folder / "Help";
+        std::filesystem::create_directories(helpFolder / "manual");
+        std::filesystem::create_directories(helpFolder / "reference");
+        std::ofstream(helpFolder / "manual" / "main.htm") << "<html/>";
+        std::ofstream(helpFolder / "reference" / "ports.htm") << "<html/>";
+        std::ofstream(helpFolder / "reference" / "index.htm") << "<html/>";
+        help = helpFrom("Early: main.htm\n<manual>\nMain Window: main.htm#top\n<reference>\nPorts: ports.htm\n"
+                        "Escape: ../../etc/passwd\n");
+        help->setFolder(FNPath(String(helpFolder.string().c_str()), FPath::kFolder));
+    }
+
+    std::string pageUrl(const char* document, const char* page)
+    {
+        return "file://" + (helpFolder / document / page).string();
+    }
+
+    RecordingOpener opener;
+    std::filesystem::path helpFolder;
+    UOnlineHelp* help = nullptr;
+};
+
+TEST_F(OnlineHelpTest, ATopicOpensItsPageInItsDocument)
+{
+    struct Case
+    {
+        const char* topic;
+        std::string opened;
+    };
+    const Case cases[] = {
+        {"Main Window", pageUrl("manual", "main.htm") + "#top\n"},
+        {"Ports", pageUrl("reference", "ports.htm") + "\n"},
+        // A topic above every document line opens in the first document.
+        {"Early", pageUrl("manual", "main.htm") + "\n"},
+        {"toc", pageUrl("manual", "index.htm") + "\n"},
+    };
+    std::ofstream(helpFolder / "manual" / "index.htm") << "<html/>";
+    for (const Case& c : cases)
+    {
+        ASSERT_TRUE(help->showHelp(c.topic)) << c.topic;
+        EXPECT_EQ(opener.arguments(), c.opened) << c.topic;
+    }
+}
+
+std::vector<std::u16string> alerts;
+void recordAlert(const ConstString& text, AlertKind)
+{
+    alerts.emplace_back(text.text16());
+}
+
+TEST_F(OnlineHelpTest, UnknownTopicsAndPagesOutsideTheHelpOpenNothingAndNoManualIsTold)
+{
+    EXPECT_FALSE(help->showHelp("Unknown Topic"));
+    EXPECT_FALSE(help->showHelp("Escape"));
+
+    alerts.clear();
+    setAlertFunction(recordAlert);
+    SharedRef<UOnlineHelp> empty(new UOnlineHelp);
+    EXPECT_FALSE(empty->showHelp("Main Window"));
+    // Shift, Alt and Control held show the topic's name instead.
+    handler.modifiers = UKeyCode::kShift | UKeyCode::kAlt | UKeyCode::kControl;
+    controller->updateModifiers();
+    EXPECT_TRUE(help->showHelp("Main Window"));
+    handler.modifiers = 0;
+    controller->updateModifiers();
+    setAlertFunction(nullptr);
+    ASSERT_EQ(alerts.size(), 2u);
+    EXPECT_EQ(alerts[0], u"Could not find the manual !\n");
+    EXPECT_EQ(alerts[1], u"Main Window");
+}
+
+TEST_F(OnlineHelpTest, ADocumentInTheUsersLanguageIsTakenWhenItExists)
+{
+    std::filesystem::create_directories(helpFolder / "manual_de");
+    std::ofstream(helpFolder / "manual_de" / "main.htm") << "<html/>";
+    help->chooseLanguageVariants("de");
+    EXPECT_TRUE(help->getDocuments()[0].equals8("manual_de"));
+    EXPECT_TRUE(help->getDocuments()[1].equals8("reference"));
+    ASSERT_TRUE(help->showHelp("Main Window"));
+    EXPECT_EQ(opener.arguments(), pageUrl("manual_de", "main.htm") + "#top\n");
+}
+} // namespace

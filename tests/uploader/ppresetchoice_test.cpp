@@ -1,0 +1,310 @@
+// The preset choice: the plain menu of a small bank (order, check mark,
+// choosing, cancelling), the browser for larger ones, and the browser's
+// informer: the shared filter, the active preset and activating entries.
+
+#include "uploader/ppresetchoice.h"
+
+#include "base/cmarray.h"
+#include "editing/trees/gtree.h"
+#include "editing/trees/gtreeentry.h"
+#include "tests/ui_shell/recordingplatformmenu.h"
+#include "tests/uploader/popuploop.h"
+#include "tests/uploader/presettesting.h"
+#include "ui/description/uiattributelist.h"
+#include "ui/description/uielementtable.h"
+#include "ui/description/uiviewelements.h"
+#include "ui/shell/udesktop.h"
+#include "ui/shell/umenu.h"
+#include "uploader/pbrowsepreset.h"
+#include "uploader/ppresetinformer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+
+std::u16string nameOf(GTreeInformer& informer, CmObject* object)
+{
+    String name;
+    return informer.getDisplayName(object, name) ? std::u16string(name.text16()) : u"?";
+}
+
+// The names of what the informer gives for the object; the objects go.
+std::vector<std::u16string> childrenOf(PPresetChoiceInformer& informer, CmObject* object)
+{
+    CmArray list(0, 8);
+    std::int32_t flags = 0;
+    EXPECT_TRUE(informer.getSubObjects(object, list, flags));
+    std::vector<std::u16string> names;
+    for (std::int32_t i = 0; i < list.count(); ++i)
+    {
+        names.push_back(nameOf(informer, list.at(i)));
+        list.at(i)->release();
+    }
+    return names;
+}
+
+GTreeEntry* entryNamed(PPresetChoiceInformer& informer, const std::u16string& name)
+{
+    GTree* tree = informer.getTree();
+    for (std::int32_t i = 0; i < tree->countEntries(); ++i)
+        if (GTreeEntry* entry = tree->getEntryAt(i); nameOf(informer, entry->getDataObject()) == name)
+            return entry;
+    return nullptr;
+}
+
+class PresetChoiceBox : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        PPresetChoiceInformer(nullptr, nullptr).setFilter(String(u""));
+        UDesktop::get()->closeAll();
+    }
+    // A node with count presets "P1", "P2", ... (the parameter 10, 20, ...);
+    // the caller's reference.
+    static BankedNode* nodeWith(int count)
+    {
+        auto* node = new BankedNode;
+        storePresets(*node, count);
+        return node;
+    }
+    // The banks of the pool's list "Banked": Top with "Alpha" and "Beta",
+    // "Drums" with "Kick" and "Snare", "Pads" with "Warm" and "Alpha Pad",
+    // and the empty "Empty".
+    void fillBankTree()
+    {
+        FakeList* top = static_cast<FakeList*>(pool.getPresetList(ConstString("Banked")));
+        const auto add = [](FakeList* list, std::initializer_list<const char16_t*> names)
+        {
+            for (const char16_t* name : names)
+            {
+                SharedRef<FAttribPreset> preset(new FAttribPreset);
+                list->addPreset(preset, name);
+            }
+        };
+        add(top, {u"Alpha", u"Beta"});
+        add(top->addSubList(u"Drums"), {u"Kick", u"Snare"});
+        add(top->addSubList(u"Pads"), {u"Warm", u"Alpha Pad"});
+        top->addSubList(u"Empty");
+    }
+
+    PopupLoop loop;
+    PlatformMenuScope menus;
+    FakePool pool;
+};
+
+TEST_F(PresetChoiceBox, ASmallBanksMenuChecksTheCurrentPresetAndChoosingAppliesOne)
+{
+    SharedRef<BankedNode> node(nodeWith(3));
+    SharedRef<PPresetChoice> box(new PPresetChoice(Rect(0, 0, 80, 20), 0, node));
+    EXPECT_EQ(box->getValue(), node->getPresetChoiceValue());
+
+    std::vector<std::u16string> checked;
+    std::u16string pick = u"P2";
+    RecordingPlatformMenu::choice = [&](UMenu* menu) -> UMenuItem*
+    {
+        UMenuItem* chosen = nullptr;
+        for (UMenuItem* item : menu->getItems())
+        {
+            if (item->isChecked())
+                checked.push_back(item->getTitle().text16());
+            if (std::u16string(item->getTitle().text16()) == pick)
+                chosen = item;
+        }
+        return chosen;
+    };
+    EXPECT_TRUE(box->doPresetChoice());
+    EXPECT_EQ(checked, std::vector<std::u16string>{u"P1"});
+    EXPECT_EQ(node->getPresetChoiceValue()->getValue(), 1);
+    EXPECT_EQ(node->values[0]->getValue(), 20) << "the chosen preset is applied";
+
+    checked.clear();
+    pick = u"none";
+    EXPECT_FALSE(box->doPresetChoice()) << "a cancelled menu";
+    EXPECT_EQ(checked, std::vector<std::u16string>{u"P2"});
+    EXPECT_EQ(node->getPresetChoiceValue()->getValue(), 1);
+
+    // A node without a bank shows nothing.
+    SharedRef<ParameterNode> plain(new ParameterNode("Plain", {1}));
+    SharedRef<PPresetChoice> empty(new PPresetChoice(Rect(0, 0, 80, 20), 0, plain));
+    checked.clear();
+    EXPECT_FALSE(empty->doPresetChoice());
+    EXPECT_TRUE(empty->getValue()->isTypeOf("UStringValue", true));
+}
+
+TEST_F(PresetChoiceBox, ThirtyPresetsStillGetTheMenuAndThirtyOneTheBrowser)
+{
+    for (const int count : {30, 31})
+    {
+        SCOPED_TRACE(count);
+        SharedRef<BankedNode> node(nodeWith(count));
+        SharedRef<PPresetChoice> box(new PPresetChoice(Rect(0, 0, 80, 20), 0, node));
+        bool menuShown = false;
+        RecordingPlatformMenu::choice = [&](UMenu*) -> UMenuItem*
+        {
+            menuShown = true;
+            return nullptr;
+        };
+        const bool opened = box->doPresetChoice();
+        EXPECT_EQ(menuShown, count == 30);
+        EXPECT_EQ(opened, count == 31) << "the browser opens; the menu was cancelled";
+        UDesktop::get()->closeAll();
+    }
+}
+
+TEST_F(PresetChoiceBox, MenuTagsFollowTheMenuOrderAndMapBackToRunningNumbers)
+{
+    fillBankTree();
+    SharedRef<PHostPresets> bank(restoredBank("Banked"));
+    // Running numbers: Alpha 0, Beta 1, Kick 2, Snare 3, Warm 4, Alpha Pad 5.
+    SharedRef<UMenu> menu(new UMenu(nullptr, 0, nullptr));
+    std::int32_t counter = 1;
+    std::int32_t checkedTag = -1;
+    PPresetChoice::fillMenu(*menu, bank, counter, 3, checkedTag);
+    ASSERT_EQ(menu->countItems(), 4) << "Drums, Pads, Alpha, Beta; the empty bank is dropped";
+    EXPECT_EQ(std::u16string(menu->getItemAt(0)->getTitle().text16()), u"Drums");
+    EXPECT_EQ(std::u16string(menu->getItemAt(2)->getTitle().text16()), u"Alpha");
+    EXPECT_EQ(checkedTag, 2) << "Snare, the current preset, has the menu's second tag";
+    EXPECT_EQ(counter, 7);
+
+    struct Case
+    {
+        std::int32_t tag;
+        std::int32_t number;
+    };
+    for (const Case& c : {Case{1, 2}, Case{2, 3}, Case{4, 5}, Case{5, 0}, Case{6, 1}, Case{7, -1}, Case{0, -1}})
+    {
+        SCOPED_TRACE(c.tag);
+        EXPECT_EQ(PPresetChoice::runningNumberOfTag(bank, c.tag), c.number);
+    }
+}
+
+TEST_F(PresetChoiceBox, TheFilterKeepsMatchingBanksWholeAndMatchingPresetsOfOthers)
+{
+    fillBankTree();
+    SharedRef<PHostPresets> bank(restoredBank("Banked"));
+    SharedRef<PPresetChoiceInformer> informer(new PPresetChoiceInformer(bank, nullptr));
+    PPresetBank* drums = bank->getSubBank(0);
+    PPresetBank* pads = bank->getSubBank(1);
+
+    struct Case
+    {
+        const char16_t* filter;
+        PPresetBank* bank;
+        std::vector<std::u16string> shown;
+    };
+    const Case cases[] = {
+        {u"", bank, {u"Drums", u"Pads", u"Empty", u"Alpha", u"Beta"}},
+        {u"", drums, {u"Kick", u"Snare"}},
+        {u"Alpha", bank, {u"Alpha"}},
+        {u"Alpha", pads, {u"Alpha Pad"}},
+        {u"Drums", bank, {u"Drums"}},
+        {u"Drums", drums, {u"Kick", u"Snare"}},
+        {u"Snare", bank, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(String(c.filter).text8()) + " in " + String(c.bank->getName()).text8());
+        informer->setFilter(String(c.filter));
+        EXPECT_EQ(PPresetChoiceInformer::getFilter().text16() ? std::u16string(PPresetChoiceInformer::getFilter().text16())
+                                                               : std::u16string(),
+                  std::u16string(c.filter));
+        EXPECT_EQ(childrenOf(*informer, c.bank), c.shown);
+    }
+    SharedRef<PPresetChoiceInformer> next(new PPresetChoiceInformer(bank, nullptr));
+    EXPECT_EQ(childrenOf(*next, bank), std::vector<std::u16string>{}) << "every browser shares the last filter";
+}
+
+TEST_F(PresetChoiceBox, ActivatingAPresetAppliesItAndTheActiveOneIsMarked)
+{
+    SharedRef<BankedNode> node(nodeWith(3));
+    SharedRef<PPresetChoiceInformer> informer(new PPresetChoiceInformer(node->bank, node));
+    informer->refreshTree(false);
+    GTreeEntry* first = entryNamed(*informer, u"P1");
+    GTreeEntry* third = entryNamed(*informer, u"P3");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(third, nullptr);
+    EXPECT_TRUE(informer->isActivePreset(first));
+    EXPECT_FALSE(informer->isActivePreset(third));
+    EXPECT_FALSE(informer->isActivePreset(informer->getTree()->getRoot())) << "a bank is no preset";
+
+    EXPECT_TRUE(informer->activateEntry(third, 0));
+    EXPECT_EQ(node->values[0]->getValue(), 30);
+    EXPECT_TRUE(informer->isActivePreset(third));
+    EXPECT_FALSE(informer->isActivePreset(first));
+    EXPECT_TRUE(informer->activateEntry(third, 0)) << "the active one only closes the browser";
+    EXPECT_EQ(node->values[0]->getValue(), 30);
+    EXPECT_FALSE(informer->canRemove(third->getDataObject(), false));
+}
+
+} // namespace
+
+namespace
+{
+
+// A node makes its preset choice box for the control "Presets" of class
+// "PresetChoice" in the element's rectangle, and leaves other elements to
+// the builder.
+TEST_F(PresetChoiceBox, ANodeMakesTheBoxForItsPresetsElement)
+{
+    SharedRef<BankedNode> node(nodeWith(2));
+    QueryPtr<IController> controller(node.get(), IController::iid);
+    ASSERT_NE(controller.get(), nullptr);
+    struct Case
+    {
+        const char* name;
+        const char* className;
+        bool made;
+    };
+    for (const Case& c : {Case{"Presets", "PresetChoice", true}, Case{"Presets", "combobox", false},
+                          Case{"Other", "PresetChoice", false}})
+    {
+        SCOPED_TRACE(std::string(c.name) + " " + c.className);
+        std::unique_ptr<UIElement> element(createElementByType(findElementType("control")));
+        UIAttributeList attributes;
+        attributes.set("name", c.name);
+        attributes.set("class", c.className);
+        attributes.set("size", "10, 20, 90, 18");
+        element->readAttributes(attributes);
+        UView* view = controller->createView(element.get(), nullptr);
+        EXPECT_EQ(view != nullptr, c.made);
+        if (auto* box = dynamic_cast<PPresetChoice*>(view))
+        {
+            EXPECT_EQ(box->getNode(), node.get());
+            EXPECT_EQ(box->getValue(), node->getPresetChoiceValue());
+        }
+        if (view)
+            view->release();
+    }
+}
+
+} // namespace
+
+// The browser's filter field and tree over a bank tree with the active
+// preset selected, written as preset_browser_picture.png into the test's
+// working folder (the build folder) for a look.
+#include "tests/ui_values/viewtesthost.h"
+
+namespace
+{
+
+TEST_F(PresetChoiceBox, BrowserPicture)
+{
+    fillBankTree();
+    SharedRef<BankedNode> node(new BankedNode);
+    node->getPresetChoiceValue()->setValue(3); // Snare
+    SharedRef<PPresetChoice> box(new PPresetChoice(Rect(0, 0, 80, 20), 0, node));
+    PPresetChoiceInformer(nullptr, nullptr).setFilter(String(u"a"));
+    ViewTestHost host(230, 220);
+    host.add(box->makeBrowserPart("filter", Rect(0, 0, 230, 20)));
+    host.add(box->makeBrowserPart("tree", Rect(0, 20, 230, 220)));
+    box->getInformer()->refreshTree(false);
+    host.runIdle();
+    EXPECT_TRUE(host.writePng(u"preset_browser_picture.png"));
+}
+
+} // namespace
