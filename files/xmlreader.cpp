@@ -34,6 +34,36 @@ bool hasText8(const String& string, const char* text)
 {
     return !string.isWideString() && std::strcmp(string.text8(), text) == 0;
 }
+
+// The attributes the reader makes and reuses from tag to tag. Each text
+// keeps the largest block it held: a string's block is sized to its text, so
+// a longer value after a shorter one would otherwise cost a new block every
+// time. The pool holds only these.
+class PooledAttribute : public FXmlAttribute
+{
+public:
+    void setName(const char* text, std::int32_t length) { assignInRoom(name, nameRoom, text, length); }
+    void setValue(const char* text, std::int32_t length) { assignInRoom(value, valueRoom, text, length); }
+
+private:
+    // The 8-bit text into the field, in the field's block when it has room.
+    static void assignInRoom(String& field, std::int32_t& room, const char* text, std::int32_t length)
+    {
+        if (length == 0 || length > room || field.isEmpty() || field.isWideString())
+        {
+            field.assign8(text, length, false);
+            room = length;
+            return;
+        }
+        auto* block = static_cast<char*>(field.detach());
+        std::memcpy(block, text, static_cast<std::size_t>(length));
+        block[length] = 0;
+        field.adopt(block, false);
+    }
+
+    std::int32_t nameRoom = 0;
+    std::int32_t valueRoom = 0;
+};
 } // namespace
 
 XmlReader::XmlReader(FStream* stream, bool buffered)
@@ -483,27 +513,27 @@ bool XmlReader::readAttribute(const char* token, std::int32_t length, CmArray& a
     const std::int32_t valueLength = static_cast<std::int32_t>(token + length - valueStart) - 2;
     if (valueLength < 0 || valueLength > kMaxValueLength)
         return false;
-    FXmlAttribute* attribute = nullptr;
+    PooledAttribute* attribute = nullptr;
     if (attributePool.count() > 0)
     {
-        attribute = static_cast<FXmlAttribute*>(attributePool.at(attributePool.count() - 1));
+        attribute = static_cast<PooledAttribute*>(attributePool.at(attributePool.count() - 1));
         attributePool.removeAt(attributePool.count() - 1);
     }
     else
-        attribute = new FXmlAttribute;
-    attribute->name.assign8(token, nameLength, false);
+        attribute = new PooledAttribute;
+    attribute->setName(token, nameLength);
     // Most values hold no reference: they are taken as they stand.
     const char* quoted = valueStart + 1;
     bool high = false;
     if (!std::memchr(quoted, '&', static_cast<std::size_t>(valueLength)))
-        attribute->value.assign8(quoted, valueLength, false);
+        attribute->setValue(quoted, valueLength);
     else
     {
         char value[kMaxValueLength + 1];
         std::memcpy(value, quoted, static_cast<std::size_t>(valueLength));
         value[valueLength] = 0;
         decodeEntities(value, &high, (flags & kMacEntities) != 0);
-        attribute->value.assign8(value);
+        attribute->setValue(value, static_cast<std::int32_t>(std::strlen(value)));
     }
     if ((flags & kAnsiValues) != 0 && high)
         attribute->value.toWideString(0);
