@@ -178,6 +178,26 @@ void XmlReader::syncStream()
 // ---------------------------------------------------------------------------
 // Tokens
 
+void XmlReader::skipWhite()
+{
+    for (;;)
+    {
+        const std::uint8_t c = peekChar();
+        if (isBlank(c) && (flags & kBlanksAsText) == 0)
+            nextChar();
+        else if (isLineEnd(c))
+        {
+            nextChar();
+            const std::uint8_t next = peekChar();
+            if (isLineEnd(next) && next != c)
+                nextChar();
+            ++lineCount;
+        }
+        else
+            return;
+    }
+}
+
 // Only the end tag of the innermost open element ends a run of text; with no
 // element open, any "<" does.
 bool XmlReader::endsText(std::int32_t offset)
@@ -396,6 +416,7 @@ bool XmlReader::parse(void* user)
     bool done = false;
     while (!done && error == 0 && !stopRequested)
     {
+        skipWhite();
         switch (nextToken(token, length, false))
         {
         case Token::End:
@@ -461,6 +482,7 @@ void XmlReader::readStartTag(const char* name, void* user)
     bool done = false;
     while (!done && error == 0)
     {
+        skipWhite();
         switch (nextToken(token, length, true))
         {
         case Token::Attribute:

@@ -167,6 +167,10 @@ private:
     // Consumes the characters of text when they come next.
     bool skipIfNext(const char* text);
 
+    // Passes over the blanks (unless they are text) and line ends (counted)
+    // that would come as tokens the parse ignores; most of a document's
+    // tokens are these.
+    void skipWhite();
     Token nextToken(char* token, std::int32_t& length, bool inTag);
     Token readAttributeToken(char* token, std::int32_t& length);
     bool endsText(std::int32_t offset);
