@@ -75,9 +75,8 @@ XmlReader::XmlReader(FStream* stream, bool buffered)
 
 XmlReader::~XmlReader()
 {
-    for (std::int32_t i = 0; i < attributePool.count(); ++i)
-        attributePool.at(i)->release();
-    attributePool.removeAll();
+    for (FXmlAttribute* attribute : attributePool)
+        attribute->release();
     if (stream)
         stream->release();
 }
@@ -536,10 +535,10 @@ bool XmlReader::readAttribute(const char* token, std::int32_t length, CmArray& a
     if (valueLength < 0 || valueLength > kMaxValueLength)
         return false;
     PooledAttribute* attribute = nullptr;
-    if (attributePool.count() > 0)
+    if (!attributePool.empty())
     {
-        attribute = static_cast<PooledAttribute*>(attributePool.at(attributePool.count() - 1));
-        attributePool.removeAt(attributePool.count() - 1);
+        attribute = static_cast<PooledAttribute*>(attributePool.back());
+        attributePool.pop_back();
     }
     else
         attribute = new PooledAttribute;
@@ -572,12 +571,9 @@ void XmlReader::returnToPool(CmArray& attributes)
     // Last first, so that the next tag takes back the first attribute for
     // its first attribute, and so on: tags of a kind repeat their names in
     // order, and an attribute's texts then mostly fit the buffers it holds.
+    CmObject* const* run = attributes.elementRun();
     for (std::int32_t i = attributes.count() - 1; i >= 0; --i)
-    {
-        CmObject* attribute = attributes.at(i);
-        if (!attributePool.add(attribute))
-            attribute->release();
-    }
+        attributePool.push_back(static_cast<FXmlAttribute*>(run[i]));
     attributes.removeAll();
 }
 

@@ -24,6 +24,7 @@
 #include <vector>
 
 class FStream;
+class FXmlAttribute;
 class String;
 
 class XmlReader
@@ -195,7 +196,9 @@ private:
     std::int32_t parseDepth = 0;
     CmBuffer readBuffer;
     CmStack elementStack;
-    CmArray attributePool{0, 10};
+    // The attributes of earlier tags, ready for the next (the reader holds
+    // one reference to each).
+    std::vector<FXmlAttribute*> attributePool;
     // The attributes of the tag being read, one array per nesting of parse.
     std::vector<std::unique_ptr<CmArray>> tagAttributes;
     std::uint32_t flags = 0;
