@@ -343,12 +343,25 @@ XmlReader::Token XmlReader::readAttributeToken(char* token, std::int32_t& length
         return true;
     };
 
-    std::uint8_t c = static_cast<std::uint8_t>(token[length - 1]);
-    while (c != '=')
+    // The name and "=" are copied a stretch of the block at a time, as the
+    // value is below: up to "=", the end of the input or the token's end.
+    while (static_cast<std::uint8_t>(token[length - 1]) != '=')
     {
-        c = nextChar();
-        if (c == 0 || !put(c))
+        if (peekChar() == 0 || length >= kTokenSize)
             return Token::Error;
+        const std::uint8_t* from = readBuffer.getData() + readPosition;
+        const std::int32_t available = readBuffer.getFillSize() - readPosition;
+        const std::int32_t room = kTokenSize - length;
+        const std::int32_t span = available < room ? available : room;
+        std::int32_t count = 0;
+        while (count < span && from[count] != '=' && from[count] != 0)
+            ++count;
+        if (count < span && from[count] == '=')
+            ++count;
+        std::memcpy(token + length, from, static_cast<std::size_t>(count));
+        length += count;
+        token[length] = 0;
+        readPosition += count;
     }
     while (isWhite(peekChar()))
         nextChar();
@@ -386,7 +399,7 @@ XmlReader::Token XmlReader::readAttributeToken(char* token, std::int32_t& length
     std::uint8_t previous = 0;
     for (;;)
     {
-        c = nextChar();
+        const std::uint8_t c = nextChar();
         if (c == 0 || !put(c))
             return Token::Error;
         if (c == quote && !((flags & kBackslashQuotes) != 0 && previous == '\\'))
