@@ -49,6 +49,11 @@ private:
     // The 8-bit text into the field, in the field's block when it has room.
     static void assignInRoom(String& field, std::int32_t& room, const char* text, std::int32_t length)
     {
+        // Tags of a kind mostly repeat the names, and many values, of the
+        // tag before: a text the field holds already stays as it is.
+        if (length > 0 && field.length() == length && !field.isWideString() &&
+            std::memcmp(field.rawData(), text, static_cast<std::size_t>(length)) == 0)
+            return;
         if (length == 0 || length > room || field.isEmpty() || field.isWideString())
         {
             field.assign8(text, length, false);

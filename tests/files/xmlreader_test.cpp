@@ -206,6 +206,11 @@ TEST(XmlReader, ReusedAttributesHoldEachTagsOwnTexts)
                {"start r", "start a name=a long first value size=0,0,80,20 /", "start b n=x s= /",
                 "start c name=a longer value than the first size=1 extra=&more /", "start d name= size=y /",
                 "end r"}}});
+    runCases({{"<r><a v=\"0,0,80,20\"/><b v=\"0,0,90,20\"/><c v=\"0,0,90,20\"/><d w=\"0,0,90,20\"/></r>",
+               true,
+               0,
+               {"start r", "start a v=0,0,80,20 /", "start b v=0,0,90,20 /", "start c v=0,0,90,20 /",
+                "start d w=0,0,90,20 /", "end r"}}});
     runCases({{"<r><a v=\"&eacute;\"/><b v=\"plain and long\"/><c v=\"&eacute;x\"/></r>",
                true,
                0,
