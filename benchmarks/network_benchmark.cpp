@@ -20,7 +20,10 @@
 //                                       the same over the shared-memory
 //                                       channel.
 //
-// The remote-call ratios are time per call over the baseline's.
+// The remote-call ratios are time per call over the baseline's. The calls
+// are made as a thread other than the main thread makes them (the main
+// thread hands each call to its channel's worker and delivers posted
+// messages while it waits), so both of a pair cross the same threads.
 //
 // Run: network_benchmark --benchmark_repetitions=5 (the median is the figure
 // to compare).
@@ -30,6 +33,7 @@
 #include "base/onetimeprocedure.h"
 #include "files/fmemorystream.h"
 #include "base/fmessenger.h"
+#include "base/mainthread.h"
 #include "network/httpbinding.h"
 #include "network/httpserver.h"
 #include "network/nhttpconnection.h"
@@ -477,6 +481,7 @@ int main(int argc, char** argv)
 {
     if (!OneTimeProcedure::runInit(99))
         return 1;
+    setMainThreadTest([] { return false; });
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -2,6 +2,7 @@
 
 #include "base/fmessage.h"
 #include "base/fmessenger.h"
+#include "base/fsyncevent.h"
 #include "base/fthread.h"
 #include "base/lockscope.h"
 #include "base/mainthread.h"
@@ -132,6 +133,7 @@ public:
     {
         result = channel->callSync(&request, &reply, wantReply);
         done = true;
+        finished.signal();
     }
     void destroy() override
     {
@@ -154,6 +156,8 @@ public:
     bool wantReply;
     std::atomic<std::int32_t> result{kPeerUnreachable};
     std::atomic<bool> done{false};
+    // Wakes the waiting caller at once.
+    FSyncEvent finished;
     std::atomic<int> owners{2};
 };
 
@@ -183,7 +187,8 @@ std::int32_t HttpChannel::callAsync(FStream* request, FStream* reply, bool wantR
             messenger->deliverPosted();
         if (timeoutMs != -1 && std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(timeoutMs))
             break;
-        threadSleep(1);
+        // Posted messages are delivered at least every 10 ms meanwhile.
+        job->finished.waitTimeout(10);
     }
     std::int32_t result = kPeerUnreachable;
     if (job->done)

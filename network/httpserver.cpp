@@ -8,6 +8,8 @@
 #include "network/nsocket.h"
 #include "network/nstream.h"
 
+#include <chrono>
+
 // Accepts connections until the listening socket is closed.
 class HttpServer::AcceptThread : public FThread
 {
@@ -50,6 +52,18 @@ public:
         bool first = true;
         while (!closeAfter && !server.stopping)
         {
+            // The next request may wait (idle time-out); once its first byte
+            // came, the whole of it has requestTimeoutMs.
+            connection.clearDeadline();
+            char ahead = 0;
+            if (!connection.peek(ahead))
+            {
+                if (first)
+                    server.core.handleConnection(connection, closeAfter, first);
+                break;
+            }
+            connection.setDeadline(std::chrono::steady_clock::now() +
+                                   std::chrono::milliseconds(server.options.requestTimeoutMs));
             server.core.handleConnection(connection, closeAfter, first);
             first = false;
         }

@@ -9,7 +9,8 @@
 // Bounds, because every byte comes from outside: at most maxConnections
 // connections at a time (one more is answered 503 and closed), a
 // connection that stays silent for idleTimeoutMs between requests (or while
-// sending one) is closed, and the core bounds each request's head
+// sending one) is closed, a request must have arrived requestTimeoutMs
+// after its first byte (408), and the core bounds each request's head
 // (NHttpResponse's limits). Handlers bound the bodies they read
 // (maxBodySize). The server binds the loopback address unless told
 // otherwise, so only programs of this machine reach it.
@@ -43,6 +44,9 @@ public:
         bool loopbackOnly = true;
         std::int32_t maxConnections = 64;
         std::int32_t idleTimeoutMs = 10000;
+        // The most one request (its head and the body its handler reads)
+        // may take to arrive.
+        std::int32_t requestTimeoutMs = 30000;
         std::int64_t maxBodySize = 0x4FFFF0;
         // The worker pool: threads, FThread priority, idle time-out.
         std::int32_t maxThreads = 10;

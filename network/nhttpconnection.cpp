@@ -34,6 +34,9 @@ std::int64_t NHttpConnection::readRaw(void* buffer, std::int64_t size)
         return 0;
     if (inputAt >= input.size())
     {
+        // A connection that ended (or ran out of time) stays ended.
+        if (ended)
+            return 0;
         // Whatever waits to go out goes before waiting for the peer, who may
         // be waiting for it.
         if (!send())
@@ -46,14 +49,37 @@ std::int64_t NHttpConnection::readRaw(void* buffer, std::int64_t size)
         else if (NSocket* socket = socketStream->getSocket(); socket && !socketStream->isCancelled())
         {
             // One receive: a socket stream's own read would wait for all
-            // 4 KB.
-            const std::int32_t timeout = socketStream->getTimeout();
+            // 4 KB. The wait is the socket stream's time-out, cut to what is
+            // left before the deadline.
+            std::int32_t timeout = socketStream->getTimeout();
+            if (deadline)
+            {
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                      *deadline - std::chrono::steady_clock::now())
+                                      .count();
+                if (left <= 0)
+                {
+                    pastDeadline = true;
+                    ended = true;
+                    input.clear();
+                    return 0;
+                }
+                if (timeout <= 0 || left < timeout)
+                    timeout = static_cast<std::int32_t>(left);
+            }
             if (timeout <= 0 || socket->wait(NSocket::kReadable, timeout))
                 got = socket->receive(input.data(), static_cast<std::int32_t>(kReadAhead));
+            else if (deadline && std::chrono::steady_clock::now() >= *deadline)
+                pastDeadline = true;
+            else
+                timedOut = true;
         }
         input.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
         if (got <= 0)
+        {
+            ended = true;
             return 0;
+        }
     }
     const std::int64_t available = static_cast<std::int64_t>(input.size() - inputAt);
     const std::int64_t count = size < available ? size : available;
@@ -61,6 +87,21 @@ std::int64_t NHttpConnection::readRaw(void* buffer, std::int64_t size)
     inputAt += static_cast<std::size_t>(count);
     received += count;
     return count;
+}
+
+bool NHttpConnection::peek(char& next)
+{
+    if (inputAt >= input.size())
+    {
+        char byte = 0;
+        if (readRaw(&byte, 1) != 1)
+            return false;
+        // Put back: the byte is still in the read-ahead.
+        --inputAt;
+        --received;
+    }
+    next = static_cast<char>(input[inputAt]);
+    return true;
 }
 
 bool NHttpConnection::readFully(void* buffer, std::int64_t size)
@@ -98,6 +139,11 @@ bool NHttpConnection::send()
     if (!whole)
         failed = true;
     return whole;
+}
+
+bool NHttpConnection::hasTimedOut() const
+{
+    return pastDeadline || timedOut;
 }
 
 void NHttpConnection::cancel()

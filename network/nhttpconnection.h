@@ -9,14 +9,16 @@
 // waiting), so a head and a small body leave in one packet.
 //
 // Reads deliver what one wait for the peer brings (at least one byte, or 0
-// at the end, on failure or when the socket stream's time-out ran out); use
-// readFully for exact counts.
+// at the end, on failure or when the socket stream's time-out ran out; after
+// that every read gives 0); use readFully for exact counts.
 //
 // Threads: one thread uses a connection; another may call cancel.
 
 #include "base/fstream.h"
 
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class NStream;
@@ -36,12 +38,22 @@ public:
     // The socket stream, null over other streams.
     NStream* getSocketStream() const { return socketStream; }
 
+    // Waits for the next byte without taking it; false when none comes.
+    [[nodiscard]] bool peek(char& next);
     // Exactly size bytes (waiting as long as it takes); false on a short read.
     [[nodiscard]] bool readFully(void* buffer, std::int64_t size);
     // Sends what is waiting; false when not all of it went.
     [[nodiscard]] bool send();
     // Ends the connection for good (any thread).
     void cancel();
+
+    // Reads give nothing once the deadline has passed (none: no limit), so a
+    // peer that trickles its bytes cannot keep the connection for ever.
+    void setDeadline(std::chrono::steady_clock::time_point when) { deadline = when; }
+    void clearDeadline() { deadline.reset(); }
+    // Whether a read ended because the deadline or the socket's time-out
+    // passed.
+    bool hasTimedOut() const;
 
     [[nodiscard]] std::int64_t readRaw(void* buffer, std::int64_t size) override;
     [[nodiscard]] std::int64_t writeRaw(const void* buffer, std::int64_t size) override;
@@ -65,4 +77,8 @@ private:
     std::vector<std::uint8_t> output;
     std::int64_t received = 0;
     bool failed = false;
+    std::optional<std::chrono::steady_clock::time_point> deadline;
+    bool pastDeadline = false;
+    bool timedOut = false;
+    bool ended = false;
 };

@@ -39,7 +39,9 @@ std::int32_t NHttpServerCore::handleConnection(NHttpConnection& connection, bool
         if (read == NHttpReadResult::Nothing && !firstRequest)
             return 0;
         std::int32_t status = 400;
-        if (read == NHttpReadResult::LineTooLong)
+        if (connection.hasTimedOut() && read != NHttpReadResult::Nothing)
+            status = 408;
+        else if (read == NHttpReadResult::LineTooLong)
             status = 414;
         else if (read == NHttpReadResult::HeadTooLarge)
             status = 431;

@@ -12,8 +12,9 @@
 // that set a status in the response ends the search with that response.
 //
 // Bad requests: a head that cannot be read is answered with 400, a request
-// line over the line bound with 414 and a head over the header bounds with
-// 431 (NHttpResponse's limits); the connection is closed after each of them.
+// line over the line bound with 414, a head over the header bounds with 431
+// (NHttpResponse's limits) and one that did not come whole in time with 408;
+// the connection is closed after each of them.
 // A request without a handler that sets a status gets 500.
 //
 // Threads: handleConnection runs on several threads at once, one connection

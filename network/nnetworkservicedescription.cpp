@@ -1,8 +1,8 @@
 #include "network/nnetworkservicedescription.h"
 
 MetaClass NNetworkServiceDescription::metaClassRecord("NNetworkServiceDescription",
-                                                      createObject<NNetworkServiceDescription>, nullptr,
-                                                      &CmObject::metaClassRecord);
+                                                      createObject<NNetworkServiceDescription>,
+                                                      &NNetworkServiceDescription::kClassID, &CmObject::metaClassRecord);
 
 NNetworkServiceDescription::NNetworkServiceDescription(const std::string& name, const std::string& type,
                                                        const std::string& protocol, const std::string& domain)

@@ -22,6 +22,9 @@ class NNetworkServiceDescription : public CmObject
 public:
     DECLARE_CMOBJECT_CLASS(NNetworkServiceDescription, CmObject)
 
+    // The class ID under which descriptions are made too.
+    static constexpr FUID kClassID{0x9AF64F08, 0xB17146CF, 0xA1E465D6, 0xF8821DAF};
+
     NNetworkServiceDescription() = default;
     NNetworkServiceDescription(const std::string& name, const std::string& type, const std::string& protocol,
                                const std::string& domain = "local.");

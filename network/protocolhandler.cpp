@@ -67,6 +67,28 @@ NetworkConnection* ProtocolHandler::connectToStreamServer(FUnknown*, ConnectionD
     return nullptr;
 }
 
+// The requests of one channel: they must name its peer.
+class IPCBinding::PeerCalls : public ISharedMemoryRequestHandler
+{
+public:
+    PeerCalls(IPCBinding& binding, const FUID& peer) : binding(binding), peer(peer) {}
+    std::int32_t receiveCall(FMemoryStream* request, FMemoryStream* reply) override
+    {
+        IProtocolOwner* owner = binding.currentOwner();
+        return owner ? owner->receiveCall(request, reply, OneSender(peer)) : 0;
+    }
+
+private:
+    IPCBinding& binding;
+    FUID peer;
+};
+
+IProtocolOwner* IPCBinding::currentOwner()
+{
+    LockScope scope(lock);
+    return owner;
+}
+
 IPCBinding::~IPCBinding()
 {
     // No process is watched any more (each watch holds a reference).
@@ -91,9 +113,10 @@ bool IPCBinding::bind(const char* name, const FUID& peerID, const char* childPat
     // The entry exists before the server runs: calls that arrive check their
     // sender against it.
     channel->addRef();
+    auto handler = std::make_shared<PeerCalls>(*this, peerID);
     {
         LockScope scope(lock);
-        entries.push_back({channel, nullptr, callback, peerID});
+        entries.push_back({channel, nullptr, callback, peerID, handler});
     }
     FSystemProcess* process = nullptr;
     auto finish = [&](bool bound) {
@@ -123,7 +146,7 @@ bool IPCBinding::bind(const char* name, const FUID& peerID, const char* childPat
         channel->release();
         return bound;
     };
-    if (!channel->getError().empty() || !channel->startServer(this, ownName.c_str()))
+    if (!channel->getError().empty() || !channel->startServer(handler.get(), ownName.c_str()))
         return finish(false);
 
     if (master)

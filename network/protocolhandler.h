@@ -26,6 +26,7 @@
 #include "network/sharedmemorychannel.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -102,8 +103,9 @@ public:
     FSystemProcess* getProcess(const char* name);
     std::int32_t countChannels();
 
-    // The owner's answer for a call that names the channel's peer as its
-    // sender; 0 without an owner.
+    // The owner's answer for a call that names one of the bound peers as its
+    // sender; 0 without an owner. (Each channel's server checks for its own
+    // peer.)
     std::int32_t receiveCall(FMemoryStream* request, FMemoryStream* reply) override;
     void processEnded(FSystemProcess* process) override;
 
@@ -114,7 +116,12 @@ private:
         FSystemProcess* process;
         IIPCChannelCallback* callback;
         FUID peerID;
+        // The channel's server hands its requests here: calls must name
+        // this channel's peer.
+        std::shared_ptr<ISharedMemoryRequestHandler> handler;
     };
+    class PeerCalls;
+    IProtocolOwner* currentOwner();
     void dropEntry(const Entry& entry);
     // Withdraws and lets go of every channel and process.
     void dropAll();

@@ -395,16 +395,30 @@ void RemoteNodeManager::nodeUnavailable(RemoteChannel* channel)
 
 bool RemoteNodeManager::disconnectAll()
 {
-    LockScope scope(lock);
     std::vector<RemoteNode*> leaving;
-    leaving.swap(nodes);
-    for (RemoteNode* node : leaving)
-        dropNode(node);
-    if (handler)
+    ProtocolHandler* leavingHandler = nullptr;
     {
-        handler->disconnect();
-        handler->release();
+        LockScope scope(lock);
+        leaving.swap(nodes);
+        for (RemoteNode* node : leaving)
+            for (IRemoteNodeListener* listener : listeners)
+                listener->nodeRemoved(node);
+        leavingHandler = handler;
         handler = nullptr;
+    }
+    // Without the lock: a call still under way on a transport thread may
+    // look a node up, and the handler waits for those threads.
+    for (RemoteNode* node : leaving)
+    {
+        RemoteObjectRegistry::instance().removeObjectsOfNode(node);
+        node->dropTransport();
+        node->dropFactory();
+        node->release();
+    }
+    if (leavingHandler)
+    {
+        leavingHandler->disconnect();
+        leavingHandler->release();
     }
     return true;
 }

@@ -134,7 +134,15 @@ CmObject* FFilePresetList::getPresetObject(std::int32_t index)
     FXmlAttrArchive archive(stream, FXmlAttrArchive::kReading);
     const bool read = archive.readObject(rootName(rootPrefix).c_str(), set);
     fileSystem.closeStream(stream);
-    return read ? set->getObjectOfClass("Preset", "CmObject") : nullptr;
+    if (!read)
+        return nullptr;
+    if (CmObject* object = set->getObjectOfClass("Preset", "CmObject"))
+        return object;
+    // A preset of attributes (attribute mode) reads back as a nested set.
+    FAttributes* attributes = set->getAttributes("Preset");
+    if (attributes)
+        attributes->addRef();
+    return attributes;
 }
 
 bool FFilePresetList::renamePreset(std::int32_t index, const char16_t* text)

@@ -34,6 +34,7 @@ public:
     CmObject* clone() const override { return new FPresetList(*this); }
 
     const String& getName() const { return name; }
+    void setName(const char16_t* text) { name.assign16(text); }
 
     virtual std::int32_t countPresets();
     // Owned by the preset.

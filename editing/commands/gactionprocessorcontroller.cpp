@@ -16,14 +16,21 @@
 #include "ui/shell/udesktop.h"
 #include "ui/shell/upanel.h"
 #include "ui/values/uscrollview.h"
+#include "ui/values/ustringlistvalue.h"
 #include "ui/values/uvalue.h"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
 
 const char* const GActionProcessorController::kTemplateText =
     R"(<template name="UndoRedoDialog" title="Edit History">
   <col spacing="0,0,5,5" attach="all">
     <view name="matrix" size="0,0,580,300" attach="all"/>
+    <variant condition="hasFilters">
+      <optmenu name="filterList" title="Filter" size="5,0,580,20" style="border|title"/>
+    </variant>
     <row spacing="2,2,5,5">
       <checkbox name="branchesEnabled" title="Enable Branches" size="0,0,140,20"/>
       <button name="activateSelected" title="Activate Selected" size="0,0,120,20" style="rollover"/>
@@ -36,6 +43,31 @@ const char* const GActionProcessorController::kTemplateText =
 
 namespace
 {
+// One filter the history window offers.
+struct FilterItem
+{
+    IActionFilter* filter;
+    bool owned;
+    std::u16string name;
+};
+
+struct FilterList
+{
+    ~FilterList()
+    {
+        for (FilterItem& item : items)
+            if (item.owned)
+                delete item.filter;
+    }
+    std::vector<FilterItem> items;
+};
+
+FilterList& filters()
+{
+    static FilterList list;
+    return list;
+}
+
 constexpr const char16_t* kRemoveQuestion = u"This will remove all inactive redo branches.\n\nDo you want to go on?";
 
 // "Go on" or "Cancel"; true to go on.
@@ -60,7 +92,51 @@ GActionProcessorController::GActionProcessorController(GActionProcessor* process
     addIntValue(0, 1, this, kBranchesEnabled, "branchesEnabled");
     addValue(this, kPerformUndo, "performUndo");
     addValue(this, kPerformRedo, "performRedo");
+    if (!filter && countActionFilters() > 0)
+    {
+        auto* choice = static_cast<UStringListValue*>(addStringListValue(this, kFilterList, "filterList"));
+        choice->addString(u"-");
+        for (const FilterItem& item : filters().items)
+            choice->addString(item.name.c_str());
+        choice->setValue(0);
+    }
     updateValues();
+}
+
+IActionFilter* GActionProcessorController::getFilter() const
+{
+    if (filter)
+        return filter.get();
+    UValue* choice = const_cast<GActionProcessorController*>(this)->getValueByTag(kFilterList);
+    return choice && choice->getValue() > 0 ? getActionFilter(choice->getValue() - 1) : nullptr;
+}
+
+bool GActionProcessorController::supports(const char* name)
+{
+    if (!name)
+        return false;
+    if (std::string_view(name) == "hasFilters")
+        return !filter && countActionFilters() > 0;
+    if (std::string_view(name) == "showBranches")
+        return GActionProcessor::areBranchesEnabled();
+    return false;
+}
+
+void registerActionFilter(IActionFilter* filter, bool owns, const char16_t* name)
+{
+    if (filter)
+        filters().items.push_back({filter, owns, name ? name : u""});
+}
+
+std::int32_t countActionFilters()
+{
+    return static_cast<std::int32_t>(filters().items.size());
+}
+
+IActionFilter* getActionFilter(std::int32_t index)
+{
+    return index >= 0 && index < countActionFilters() ? filters().items[static_cast<std::size_t>(index)].filter
+                                                      : nullptr;
 }
 
 GActionProcessorController::~GActionProcessorController()
@@ -100,9 +176,10 @@ std::vector<GAction*> GActionProcessorController::shownActions() const
     std::vector<GAction*> actions;
     if (!processor)
         return actions;
+    IActionFilter* shown = getFilter();
     IActionIterator* walk = processor->newIterator(viewedBranch >= 0 ? viewedBranch : GActionProcessor::kActiveLine);
     while (!walk->isDone())
-        if (GAction* action = walk->next(); action && (!filter || action->matches(filter.get(), 0)))
+        if (GAction* action = walk->next(); action && (!shown || action->matches(shown, 0)))
             actions.push_back(action);
     walk->release();
     return actions;
@@ -147,7 +224,7 @@ UView* GActionProcessorController::createView(UIElement* element, UIWizard*)
         const std::uint64_t style =
             UScrollView::kVScroll | UScrollView::kBorder | UScrollView::kTitle | UMatrixView::kCellFocus;
         return new UMatrixView(element->getRect(), style, new GActionProcessorDef(this),
-                               GActionProcessorDef::makeColumns(), 16, 0);
+                               GActionProcessorDef::createHistoryColumns(), 16, 0);
     }
     if (element->getName().equals8("branches"))
     {
@@ -182,6 +259,9 @@ void GActionProcessorController::updateFrom(CmObject* changedObject, std::int32_
     const bool pressed = value->getValue() > value->getMin();
     switch (value->getTag())
     {
+    case kFilterList:
+        changed(kFilterChanged);
+        break;
     case kActivateSelected:
         if (pressed && processor && viewedBranch >= 0 && processor->activateBranch(viewedBranch))
         {
@@ -207,11 +287,11 @@ void GActionProcessorController::updateFrom(CmObject* changedObject, std::int32_
         break;
     case kPerformUndo:
         if (pressed && processor)
-            static_cast<void>(filter ? processor->undoTo(filter.get()) : processor->undo());
+            static_cast<void>(getFilter() ? processor->undoTo(getFilter()) : processor->undo());
         break;
     case kPerformRedo:
         if (pressed && processor)
-            static_cast<void>(filter ? processor->redoTo(filter.get()) : processor->redo());
+            static_cast<void>(getFilter() ? processor->redoTo(getFilter()) : processor->redo());
         break;
     default:
         break;

@@ -29,6 +29,7 @@ public:
     DECLARE_CLASS_NAMES(GActionProcessorController, UValueContainer)
 
     // Value tags.
+    static constexpr std::int32_t kFilterList = 100;
     static constexpr std::int32_t kActivateSelected = 101;
     static constexpr std::int32_t kRemoveInactive = 102;
     static constexpr std::int32_t kBranchesEnabled = 103;
@@ -37,6 +38,7 @@ public:
     // Notifications.
     static constexpr std::int32_t kViewedBranchChanged = 1000;
     static constexpr std::int32_t kHistoryChanged = 1001;
+    static constexpr std::int32_t kFilterChanged = 1002;
 
     // The window's template, as description text ("UndoRedoDialog").
     static const char* const kTemplateText;
@@ -49,8 +51,9 @@ public:
     CmObject* clone() const override { return nullptr; }
 
     GActionProcessor* getProcessor() const { return processor; }
-    // Null when every action shows.
-    IActionFilter* getFilter() const { return filter.get(); }
+    // The fixed filter, else the one chosen in "filterList"; null when every
+    // action shows.
+    IActionFilter* getFilter() const;
     // -1: the active line.
     std::int32_t getViewedBranch() const { return viewedBranch; }
     // The active branch is stored as -1.
@@ -71,12 +74,22 @@ public:
     void updateFrom(CmObject* changed, std::int32_t message) override;
     // "ModelCompare" with the processor as "Model": 1.
     std::int32_t receiveMessage(FMessage* message) override;
+    // "hasFilters": no fixed filter and filters registered; "showBranches":
+    // the branch mode.
+    bool supports(const char* name) override;
 
 private:
     GActionProcessor* processor;
     std::unique_ptr<IActionFilter> filter;
     std::int32_t viewedBranch = -1;
 };
+
+// The filters the history window offers ("filterList"), in registration
+// order; with owns the list deletes the filter at exit.
+void registerActionFilter(IActionFilter* filter, bool owns, const char16_t* name);
+std::int32_t countActionFilters();
+// Null outside the range.
+IActionFilter* getActionFilter(std::int32_t index);
 
 // Brings the processor's history window to the front, else opens one as a
 // panel of the parent (or of the desktop); false when it cannot be built.

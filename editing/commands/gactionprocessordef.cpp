@@ -5,12 +5,14 @@
 #include "editing/commands/gactionprocessorcontroller.h"
 #include "files/translator.h"
 #include "ui/controls/ucolumnlist.h"
+#include "ui/controls/umatrixclient.h"
 #include "ui/controls/umatrixview.h"
 #include "ui/graphics/ubrush.h"
 #include "ui/graphics/udrawdevice.h"
 #include "ui/graphics/upen.h"
 #include "ui/graphics/uscheme.h"
 #include "ui/graphics/upolygon.h"
+#include "ui/shell/uwindow.h"
 #include "ui/values/ukeycode.h"
 #include "ui/values/uvalue.h"
 #include "ui/values/viewdesktop.h"
@@ -61,7 +63,7 @@ GActionProcessorDef::~GActionProcessorDef()
     controller->release();
 }
 
-UColumnList* GActionProcessorDef::makeColumns()
+UColumnList* GActionProcessorDef::createHistoryColumns()
 {
     auto* columns = new UColumnList(UColumnList::kSize);
     columns->addColumn(20, u"#", 10);
@@ -70,6 +72,27 @@ UColumnList* GActionProcessorDef::makeColumns()
     columns->addColumn(80, Translator::translate(u"State"), 10);
     columns->addColumn(250, Translator::translate(u"Details"), 100);
     return columns;
+}
+
+void GActionProcessorDef::setView(UMatrixView* matrixView)
+{
+    UMatrixDef::setView(matrixView);
+    if (matrixView)
+        if (UMatrixClient* cells = matrixView->getCellArea())
+            cells->invalidate();
+}
+
+void GActionProcessorDef::focusList(bool focus)
+{
+    if (!view)
+        return;
+    if (focus)
+    {
+        UView* window = view->getWindow();
+        if (window && window->isTypeOf("UWindow", true))
+            static_cast<UWindow*>(window)->setFocusView(view->getCellArea());
+    }
+    view->invalidate();
 }
 
 void GActionProcessorDef::rebuild()

@@ -35,8 +35,15 @@ public:
     explicit GActionProcessorDef(GActionProcessorController* controller);
     ~GActionProcessorDef() override;
 
-    // The table's columns with their titles and widths.
-    static UColumnList* makeColumns();
+    // The table's columns with their titles and widths (one reference for
+    // the caller).
+    [[nodiscard]] static UColumnList* createHistoryColumns();
+
+    // The table's cells are brought up to date at once.
+    void setView(UMatrixView* matrixView) override;
+    // With focus the cells become their window's focus view; the table is
+    // redrawn in every case. Nothing without a table.
+    void focusList(bool focus);
 
     void rebuild();
     std::int32_t countRows() const { return static_cast<std::int32_t>(rows.size()) + 1; }

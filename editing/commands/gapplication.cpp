@@ -3,6 +3,7 @@
 #include "base/fmessage.h"
 #include "base/fmessenger.h"
 #include "base/onetimeprocedure.h"
+#include "base/sharedref.h"
 #include "editing/commands/gaction.h"
 #include "editing/commands/gactionprocessor.h"
 #include "editing/commands/gcommand.h"
@@ -13,6 +14,7 @@
 #include "editing/commands/gpreferencemanager.h"
 #include "editing/commands/gpreferencevalue.h"
 #include "editing/commands/grecentdocumentpaths.h"
+#include "editing/commands/iactionprocessorprovider.h"
 #include "files/fbinaryobjectarchive.h"
 #include "files/fdefaultpool.h"
 #include "files/fdefaults.h"
@@ -236,9 +238,14 @@ std::int32_t GApplication::receiveMessage(FMessage* message)
         }
         else if (UDesktop* desktop = UDesktop::get())
         {
+            // Each window's menu bar follows the history of its controller.
             for (UWindow* window : desktop->getWindows())
-                if (UMenuBar* bar = window->getMenuBar())
-                    updateEditMenus(bar, currentProcessor);
+            {
+                UMenuBar* bar = window->getMenuBar();
+                QueryPtr<IActionProcessorProvider> provider(window->getControllerObject());
+                if (bar && provider)
+                    updateEditMenus(bar, provider->getActionProcessor());
+            }
         }
         return 1;
     }
@@ -333,8 +340,12 @@ std::int32_t GApplication::interpret(FMessage* message, bool perform)
     }
     if (is(*action, "File", "Key Commands"))
     {
-        // The key command editor is not part of this program.
-        return -1;
+        GCommandManager* manager = GCommandManager::instance();
+        if (!manager)
+            return -1;
+        if (perform)
+            manager->openEditor();
+        return 1;
     }
     if (is(*action, "File", "Quit"))
     {

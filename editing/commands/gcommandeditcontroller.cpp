@@ -18,10 +18,63 @@
 #include "files/fxmlattrarchive.h"
 #include "files/translator.h"
 #include "ui/shell/shelldialogs.h"
+#include "ui/shell/ucommondialog.h"
+#include "editing/commands/ukeycodeedit.h"
+#include "ui/description/uielement.h"
+#include "ui/description/uiwizard.h"
+#include "ui/shell/ustandarddialog.h"
+#include "ui/values/ulistbox.h"
+#include "ui/values/ustringlistvalue.h"
 #include "ui/values/uvalue.h"
 
 #include <algorithm>
 #include <string>
+#include <string_view>
+
+const char* const GCommandEditController::kTemplateText =
+    R"(<template name="KeyCommands" title="Key Commands">
+  <col margin="8">
+    <row>
+      <col>
+        <view name="commandList" size="0,0,300,300"/>
+        <row>
+          <edit name="searchText" title="Search" size="0,0,200,20" style="border"/>
+          <button name="search" title="Search"/>
+        </row>
+      </col>
+      <col>
+        <view name="keyList" size="0,0,180,120"/>
+        <button name="removeKeyCommand" title="Remove"/>
+        <view name="keyInput" size="0,0,180,20"/>
+        <text name="assignedCommand" size="0,0,180,20"/>
+        <row>
+          <button name="assignKeyCommand" title="Assign"/>
+          <button name="findCommandFromKey" title="Find"/>
+        </row>
+        <button name="resetCurrent" title="Reset"/>
+        <button name="resetAll" title="Reset All"/>
+        <button name="importKeyFile" title="Import..."/>
+      </col>
+      <col>
+        <view name="altKeySetList" size="0,0,160,160"/>
+        <button name="storeAlternateSet" title="Store..."/>
+        <button name="loadAlternateSet" title="Load"/>
+        <button name="deleteAlternateSet" title="Delete"/>
+      </col>
+    </row>
+    <variant condition="macroCommands">
+      <row>
+        <view name="macroView" size="0,0,300,120"/>
+        <col>
+          <button name="newMacro" title="New Macro"/>
+          <button name="addToMacro" title="Add Command"/>
+          <button name="deleteMacro" title="Delete"/>
+        </col>
+      </row>
+    </variant>
+  </col>
+</template>
+)";
 
 namespace
 {
@@ -67,16 +120,46 @@ GCommandEditController::GCommandEditController(GCommandManager* manager) : manag
                                     {kResetCurrent, "resetCurrent"},
                                     {kSearch, "search"},
                                     {kImportKeyFile, "importKeyFile"},
+                                    {kStoreAlternateSet, "storeAlternateSet"},
+                                    {kLoadAlternateSet, "loadAlternateSet"},
+                                    {kDeleteAlternateSet, "deleteAlternateSet"},
                                     {kNewMacro, "newMacro"},
                                     {kDeleteMacro, "deleteMacro"},
                                     {kAddToMacro, "addToMacro"}})
         addValue(this, tag, name);
     addStringValue(this, kAssignedCommand, "assignedCommand");
     addStringValue(this, kSearchText, "searchText");
+    commandRows = new UStringListValue;
+    commandRows->setTarget(this, kCommandList, false);
+    keyRows = new UStringListValue;
+    keyRows->setTarget(this, kKeyList, false);
+    alternateRows = new UStringListValue;
+    alternateRows->setTarget(this, kAlternateSetList, false);
+    macroRows = new UStringListValue;
+    macroRows->setTarget(this, kMacroList, false);
+    fillCommandList();
+    fillAlternateSetList();
+    fillMacroList();
+    // The editor opens on the command fired last.
+    focusCommand(manager->findCommand(GCommand::lastFired().getCategory().text8(),
+                                      GCommand::lastFired().getName().text8()));
 }
 
 GCommandEditController::~GCommandEditController()
 {
+    if (keyField)
+    {
+        keyField->removeDependent(this);
+        keyField->release();
+    }
+    commandRows->setTarget(nullptr, kCommandList, false);
+    commandRows->release();
+    keyRows->setTarget(nullptr, kKeyList, false);
+    keyRows->release();
+    alternateRows->setTarget(nullptr, kAlternateSetList, false);
+    alternateRows->release();
+    macroRows->setTarget(nullptr, kMacroList, false);
+    macroRows->release();
     if (modified)
     {
         manager->updateMenuKeys();
@@ -96,6 +179,106 @@ void GCommandEditController::focusCommand(GCommand* command)
 {
     focused = command;
     fillKeyList();
+    const std::vector<GCommand*> commands = allCommands();
+    const auto at = std::find(commands.begin(), commands.end(), command);
+    const std::int32_t row = at == commands.end() ? -1 : static_cast<std::int32_t>(at - commands.begin());
+    if (commandRows->getValue() != row)
+        commandRows->setValue(row);
+}
+
+void GCommandEditController::fillMacroList()
+{
+    std::vector<std::u16string> texts;
+    if (GCommandCategory* macros = manager->findCategory(GMacroCommand::kCategory))
+    {
+        for (GCommand* command : macros->getCommands())
+        {
+            auto* macro = dynamic_cast<GMacroCommand*>(command);
+            if (!macro)
+                continue;
+            texts.emplace_back(String(macro->getTitle()).text16());
+            for (GCommand* step : macro->getSteps())
+            {
+                GCommandCategory* category = manager->findCategory(step->getCategory().text8());
+                texts.push_back(u"    " + (category ? std::u16string(category->getTitle().text16()) : u"") + u" - " +
+                                String(step->getTitle()).text16());
+            }
+        }
+    }
+    std::vector<const char16_t*> pointers;
+    for (const std::u16string& text : texts)
+        pointers.push_back(text.c_str());
+    pointers.push_back(nullptr);
+    macroRows->removeAll();
+    macroRows->addStrings(pointers.data());
+}
+
+void GCommandEditController::focusMacroRow(std::int32_t row)
+{
+    GCommandCategory* macros = manager->findCategory(GMacroCommand::kCategory);
+    if (!macros || row < 0)
+        return;
+    std::int32_t at = 0;
+    for (GCommand* command : macros->getCommands())
+    {
+        auto* macro = dynamic_cast<GMacroCommand*>(command);
+        if (!macro)
+            continue;
+        if (at++ == row)
+        {
+            focusMacro(macro);
+            return;
+        }
+        for (GCommand* step : macro->getSteps())
+        {
+            if (at++ == row)
+            {
+                focusMacro(macro, step);
+                return;
+            }
+        }
+    }
+}
+
+bool GCommandEditController::supports(const char* name)
+{
+    return name && std::string_view(name) == "macroCommands" && manager->areMacrosEnabled();
+}
+
+void GCommandEditController::fillAlternateSetList()
+{
+    const std::vector<String> names = listAlternateSets();
+    std::vector<const char16_t*> pointers;
+    for (const String& name : names)
+        pointers.push_back(name.text16());
+    pointers.push_back(nullptr);
+    alternateRows->removeAll();
+    alternateRows->addStrings(pointers.data());
+}
+
+String GCommandEditController::selectedAlternateSet() const
+{
+    const std::vector<String> names = listAlternateSets();
+    const std::int32_t row = alternateRows->getValue();
+    return row >= 0 && row < static_cast<std::int32_t>(names.size()) ? names[static_cast<std::size_t>(row)]
+                                                                       : String();
+}
+
+void GCommandEditController::fillCommandList()
+{
+    std::vector<std::u16string> texts;
+    for (GCommand* command : allCommands())
+    {
+        GCommandCategory* category = manager->findCategory(command->getCategory().text8());
+        texts.push_back((category ? std::u16string(category->getTitle().text16()) : u"") + u" - " +
+                        String(command->getTitle()).text16());
+    }
+    std::vector<const char16_t*> pointers;
+    for (const std::u16string& text : texts)
+        pointers.push_back(text.c_str());
+    pointers.push_back(nullptr);
+    commandRows->removeAll();
+    commandRows->addStrings(pointers.data());
 }
 
 void GCommandEditController::fillKeyList()
@@ -104,17 +287,25 @@ void GCommandEditController::fillKeyList()
     std::vector<GKeyCommand*> keys;
     if (focused)
         manager->collectKeys(focused->getCategory().text8(), focused->getName().text8(), keys);
+    std::vector<const char16_t*> pointers;
     for (GKeyCommand* entry : keys)
     {
         String text;
         entry->getKey().toString(text, true, false);
         keyTexts.push_back(text);
     }
+    for (const String& text : keyTexts)
+        pointers.push_back(text.text16());
+    pointers.push_back(nullptr);
+    keyRows->removeAll();
+    keyRows->addStrings(pointers.data());
 }
 
 void GCommandEditController::setInputKey(const UKeyCode& key)
 {
     inputKey = key;
+    if (keyField && keyField->getKey().toInt() != key.toInt())
+        keyField->setKey(key);
     String shown;
     if (GKeyCommand* entry = manager->findKeyEntry(key))
         if (GCommand* command = manager->findCommand(entry->getCategory().text8(), entry->getName().text8()))
@@ -373,10 +564,74 @@ bool GCommandEditController::deleteAlternateSet(const char16_t* name)
     return FNFileSystem::instance()->removeFile(&file);
 }
 
+UView* GCommandEditController::createView(UIElement* element, UIWizard*)
+{
+    if (!element)
+        return nullptr;
+    const Rect frame = element->getRect();
+    if (element->getName().equals8("commandList"))
+        return new UListBox(frame, commandRows, Translator::translate(u"Commands"));
+    if (element->getName().equals8("keyList"))
+        return new UListBox(frame, keyRows, Translator::translate(u"Keys"));
+    if (element->getName().equals8("macroView"))
+        return new UListBox(frame, macroRows, Translator::translate(u"Macros"));
+    if (element->getName().equals8("altKeySetList"))
+        return new UListBox(frame, alternateRows, Translator::translate(u"Alternative Key Sets"));
+    if (element->getName().equals8("keyInput") && !keyField)
+    {
+        keyField = new UKeyCodeEdit(frame, 0);
+        keyField->setKey(inputKey);
+        keyField->addDependent(this);
+        // The dialog gets the new reference; the controller keeps one so
+        // that it can stop listening whenever it goes.
+        keyField->addRef();
+        return keyField;
+    }
+    return nullptr;
+}
+
+bool GCommandEditController::runEditor(GCommandManager* manager)
+{
+    if (!manager)
+        return false;
+    auto* controller = new GCommandEditController(manager);
+    auto* wizard = new UIWizard;
+    bool ran = false;
+    if (wizard->loadDescriptionText(kTemplateText))
+        ran = runDialogTemplate("KeyCommands", controller, 0, Translator::translate(u"Key Commands"), wizard, nullptr,
+                                nullptr);
+    wizard->release();
+    if (ran)
+        static_cast<void>(manager->saveKeyCommands());
+    controller->release();
+    return ran;
+}
+
 void GCommandEditController::updateFrom(CmObject* changed, std::int32_t message)
 {
+    if (keyField && changed == keyField)
+    {
+        setInputKey(keyField->getKey());
+        return;
+    }
     auto* value = dynamic_cast<UValue*>(changed);
     if (!value || message != 1)
+        return;
+    if (value == commandRows)
+    {
+        const std::vector<GCommand*> commands = allCommands();
+        const std::int32_t row = value->getValue();
+        if (row >= 0 && row < static_cast<std::int32_t>(commands.size()) &&
+            commands[static_cast<std::size_t>(row)] != focused)
+            focusCommand(commands[static_cast<std::size_t>(row)]);
+        return;
+    }
+    if (value == macroRows)
+    {
+        focusMacroRow(value->getValue());
+        return;
+    }
+    if (value == keyRows || value == alternateRows)
         return;
     if (value->getTag() == kSearchText)
     {
@@ -394,12 +649,16 @@ void GCommandEditController::updateFrom(CmObject* changed, std::int32_t message)
         break;
     case kResetAll:
         resetAll();
+        fillCommandList();
         break;
     case kFindCommandFromKey:
         findCommandFromKey();
         break;
     case kAssignKeyCommand:
         assignKey();
+        break;
+    case kRemoveKeyCommand:
+        removeKey(keyRows->getValue());
         break;
     case kResetCurrent:
         resetCurrent();
@@ -418,14 +677,35 @@ void GCommandEditController::updateFrom(CmObject* changed, std::int32_t message)
             modified = true;
         }
         break;
+    case kStoreAlternateSet:
+    {
+        String name;
+        if (askText(Translator::translate(u"Name"), Translator::translate(u"Name"), u"", name) &&
+            storeAlternateSet(name.text16()))
+            fillAlternateSetList();
+        break;
+    }
+    case kLoadAlternateSet:
+        if (const String name = selectedAlternateSet(); !name.isEmpty())
+            loadAlternateSet(name.text16());
+        break;
+    case kDeleteAlternateSet:
+        if (const String name = selectedAlternateSet(); !name.isEmpty() && deleteAlternateSet(name.text16()))
+            fillAlternateSetList();
+        break;
     case kNewMacro:
         newMacro();
+        fillMacroList();
+        fillCommandList();
         break;
     case kDeleteMacro:
         deleteMacro();
+        fillMacroList();
+        fillCommandList();
         break;
     case kAddToMacro:
         addToMacro();
+        fillMacroList();
         break;
     default:
         break;

@@ -20,6 +20,9 @@
 class GCommand;
 class GCommandManager;
 class GMacroCommand;
+class UKeyCodeEdit;
+class UListBox;
+class UStringListValue;
 
 class GCommandEditController : public UValueContainer
 {
@@ -46,6 +49,16 @@ public:
         kDeleteMacro = 10018,
         kAddToMacro = 10019,
     };
+
+    // The list values of the dialog.
+    static constexpr std::int32_t kCommandList = 10020;
+    static constexpr std::int32_t kKeyList = 10015;
+    static constexpr std::int32_t kAlternateSetList = 10021;
+    static constexpr std::int32_t kMacroList = 10022;
+
+    // The dialog's built-in template "KeyCommands", used when the program's
+    // description has none.
+    static const char* const kTemplateText;
 
     explicit GCommandEditController(GCommandManager* manager);
     ~GCommandEditController() override;
@@ -86,6 +99,15 @@ public:
     bool loadAlternateSet(const char16_t* name);
     bool deleteAlternateSet(const char16_t* name);
 
+    // "commandList" (every command, "category - title"), "keyList" (the
+    // focused command's keys), "keyInput" (the key field), "altKeySetList"
+    // (the alternate key sets) and "macroView" (the macros and their steps).
+    UView* createView(UIElement* element, UIWizard* builder) override;
+    // Runs the editor dialog; the key command file is saved on OK.
+    static bool runEditor(GCommandManager* manager);
+    // "macroCommands": macros are enabled.
+    bool supports(const char* name) override;
+
     void updateFrom(CmObject* changed, std::int32_t message) override;
     // "Interpret" of "File" / "Key Commands" while open: 1 (the dialog
     // closes); other actions 0.
@@ -95,6 +117,14 @@ private:
     // Every command, categories and commands in order.
     std::vector<GCommand*> allCommands() const;
     void fillKeyList();
+    void fillCommandList();
+    void fillAlternateSetList();
+    // The macros, each followed by its steps (indented).
+    void fillMacroList();
+    // The macro and step of a row of the macro list.
+    void focusMacroRow(std::int32_t row);
+    // The name of the set selected in the list; empty when none.
+    String selectedAlternateSet() const;
     // The button's alert; true for the first button.
     bool ask(const char16_t* question, const char16_t* firstButton) const;
 
@@ -105,4 +135,9 @@ private:
     std::vector<String> keyTexts;
     UKeyCode inputKey;
     bool modified = false;
+    UStringListValue* commandRows;
+    UStringListValue* keyRows;
+    UStringListValue* alternateRows;
+    UStringListValue* macroRows;
+    UKeyCodeEdit* keyField = nullptr; // counted
 };

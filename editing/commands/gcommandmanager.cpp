@@ -5,6 +5,7 @@
 #include "editing/commands/gcommand.h"
 #include "editing/commands/gcommandcategory.h"
 #include "editing/commands/gkeycommand.h"
+#include "editing/commands/gcommandeditcontroller.h"
 #include "editing/commands/gmacrocommand.h"
 #include "editing/commands/gplugcommandhandler.h"
 #include "editing/commands/keycommandimport.h"
@@ -666,6 +667,11 @@ bool GCommandManager::isMacroMenu(const UMenu* menu) const
 }
 
 // ---- Menus ----
+
+bool GCommandManager::openEditor()
+{
+    return GCommandEditController::runEditor(this);
+}
 
 void GCommandManager::forEachCommandItem(GCommand* command, const std::function<void(UMenuItem*)>& visit)
 {

@@ -130,6 +130,10 @@ public:
     void refreshMacroMenus();
     bool isMacroMenu(const UMenu* menu) const;
 
+    // The key command editor, as a modal dialog; false when it cannot be
+    // shown.
+    bool openEditor();
+
     // ---- Menus ----
 
     // Every menu item of the program's menu bars that fires a command shows

@@ -18,11 +18,6 @@
 
 namespace
 {
-bool isEmptyText(const char* text)
-{
-    return !text || !*text;
-}
-
 bool onMainThread()
 {
     UApplication* application = UApplication::get();

@@ -4,9 +4,16 @@
 #include "editing/commands/gaction.h"
 #include "editing/commands/gpreference.h"
 #include "editing/commands/gpreferenceentry.h"
+#include "editing/commands/ffilepresetlist.h"
+#include "editing/commands/fpresetlist.h"
+#include "editing/commands/fpresetpool.h"
 #include "editing/commands/gpreferencemanager.h"
+#include "editing/commands/upresetlistvalue.h"
+#include "editing/commands/upresetoptionmenu.h"
 #include "files/fdefaultpool.h"
 #include "files/fdefaults.h"
+#include "files/fnfilesystem.h"
+#include "files/fnpath.h"
 #include "files/translator.h"
 #include "ui/controls/ucontrol.h"
 #include "ui/controls/ulabel.h"
@@ -116,6 +123,9 @@ GPreferenceEditor::GPreferenceEditor(GPreferenceManager* manager, std::int32_t f
     UScheme* scheme = getScheme();
     const std::int32_t m = metric(scheme, "margin", 5);
     const std::int32_t h = metric(scheme, "buttonheight", 20);
+    // The presets' row lies between the pages and the buttons.
+    if (manager->arePresetsEnabled())
+        setFrame(Rect(0, 0, kWidth, kHeight + h + 2 * m), false);
 
     auto* main = new UFrame(Rect(m, m, kWidth - m, kHeight - 2 * m - h), 2, nullptr);
     main->setAttachment(UView::kAttachLeft | UView::kAttachTop | UView::kAttachRight | UView::kAttachBottom);
@@ -153,6 +163,8 @@ GPreferenceEditor::GPreferenceEditor(GPreferenceManager* manager, std::int32_t f
     pageArea->setAttachment(UView::kAttachLeft | UView::kAttachTop | UView::kAttachRight | UView::kAttachBottom);
     main->addView(pageArea);
 
+    if (manager->arePresetsEnabled())
+        addPresetRow(m, h);
     addStandardButtons(kOk, kCancel, nullptr);
     if (ButtonMaker maker = getStandardButtonMaker())
     {
@@ -184,8 +196,57 @@ GPreferenceEditor::GPreferenceEditor(GPreferenceManager* manager, std::int32_t f
     showPage(focusIndex);
 }
 
+void GPreferenceEditor::addPresetRow(std::int32_t m, std::int32_t h)
+{
+    // The presets hold the manager's attributes; restoring one touches the
+    // preferences it holds, which Apply or OK then carry into the program.
+    FPresetList* list = FPresetPool::instance().getPresetList(u"Configurations", FPresetList::kFolder, nullptr);
+    if (!list)
+        return;
+    // The first preset stored makes the folder.
+    if (auto* folderList = dynamic_cast<FFilePresetList*>(list))
+    {
+        FNPath folder(folderList->getFolder());
+        FNFileSystem& fileSystem = *FNFileSystem::instance();
+        if (!fileSystem.folderExists(&folder))
+            fileSystem.createFolder(&folder);
+    }
+    presets = new UPresetListValue(manager, list, UPresetListValue::kAttributeMode);
+    list->releaseList();
+    const std::int32_t top = kHeight - 2 * m - h + m;
+    auto* row = new UFrame(Rect(m, top, kWidth - m, top + h + 2 * m), 2, nullptr);
+    row->setAttachment(UView::kAttachLeft | UView::kAttachRight | UView::kAttachBottom);
+    std::int32_t left = m;
+    auto* label = new ULabel(Rect(left, m, left + 110, m + 22), Translator::translate(u"Preference Presets"), 0,
+                             ULabel::kFitWidth);
+    row->addView(label);
+    left = label->getFrame().right + m;
+    auto* menu = new UPresetOptionMenu(Rect(left, m, left + 110, m + metric(getScheme(), "datafieldheight", 18)),
+                                       0x10003, presets);
+    row->addView(menu);
+    left += 110 + m;
+    if (ButtonMaker maker = getStandardButtonMaker())
+    {
+        for (const auto& [tag, title] : {std::pair{kStorePreset, u"Store"}, std::pair{kRenamePreset, u"Rename"},
+                                         std::pair{kDeletePreset, u"Delete"}})
+        {
+            if (UControl* button = maker(getScheme(), Translator::translate(title), nullptr))
+            {
+                const std::int32_t width = std::max(button->getFrame().width(), 60);
+                button->setFrame(Rect(left, m, left + width, m + h), false);
+                button->setTarget(this, tag);
+                row->addView(button);
+                left += width + m;
+            }
+        }
+    }
+    addView(row);
+}
+
 GPreferenceEditor::~GPreferenceEditor()
 {
+    if (presets)
+        presets->release();
     manager->getRoot()->forEachPreference([](GPreference* preference) {
         preference->discardEdit();
         preference->setTouched(false);
@@ -320,6 +381,17 @@ void GPreferenceEditor::updateFrom(CmObject* changed, std::int32_t message)
     if (value && tag == kDefaults && value->getValue() > value->getMin())
     {
         resetShownPage();
+        return;
+    }
+    if (value && presets && value->getValue() > value->getMin() &&
+        (tag == kStorePreset || tag == kRenamePreset || tag == kDeletePreset))
+    {
+        if (tag == kStorePreset)
+            presets->storePreset(nullptr);
+        else if (tag == kRenamePreset)
+            presets->renameCurrentPreset();
+        else
+            presets->removeCurrentPreset();
         return;
     }
     UModalDialog::updateFrom(changed, message);

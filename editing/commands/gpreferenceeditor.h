@@ -21,6 +21,7 @@ class GPreferenceEntry;
 class GPreferenceManager;
 class UFrame;
 class UListBox;
+class UPresetListValue;
 class UTextDisplay;
 class UValue;
 
@@ -34,6 +35,9 @@ public:
     static constexpr std::int32_t kCancel = -1;
     static constexpr std::int32_t kApply = 1000;
     static constexpr std::int32_t kDefaults = 1001;
+    static constexpr std::int32_t kStorePreset = 1002;
+    static constexpr std::int32_t kRenamePreset = 1003;
+    static constexpr std::int32_t kDeletePreset = 1004;
     // The page list's value.
     static constexpr std::int32_t kPageList = 2000;
 
@@ -55,6 +59,9 @@ public:
     std::int32_t getShownPage() const { return shownPage; }
     UView* getPageView() const { return pageView; }
     const String& getPageTitle() const;
+    // The preference presets ("Configurations"), null unless the manager
+    // has presets enabled.
+    UPresetListValue* getPresetValue() const { return presets; }
     // Applies every touched preference.
     void applyTouched();
     void resetShownPage();
@@ -64,10 +71,14 @@ public:
     void updateFrom(CmObject* changed, std::int32_t message) override;
 
 private:
+    // "Preference Presets": the option menu and Store, Rename, Delete.
+    void addPresetRow(std::int32_t margin, std::int32_t buttonHeight);
+
     GPreferenceManager* manager;
     std::vector<GPreferenceEntry*> pages;
     UListBox* pageList = nullptr;
     UValue* pageChoice = nullptr;
+    UPresetListValue* presets = nullptr;
     UTextDisplay* titleDisplay = nullptr;
     UFrame* pageArea = nullptr;
     UView* pageView = nullptr;

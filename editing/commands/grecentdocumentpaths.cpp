@@ -25,8 +25,11 @@ GRecentDocumentPaths::~GRecentDocumentPaths()
 
 GRecentDocumentPaths& GRecentDocumentPaths::shared()
 {
-    static GRecentDocumentPaths list;
-    return list;
+    // The defaults pool keeps the list to save it and lets it go when the
+    // program ends, after the function statics made later than the pool
+    // are gone: the list is made once and never destroyed.
+    static GRecentDocumentPaths* list = new GRecentDocumentPaths;
+    return *list;
 }
 
 void GRecentDocumentPaths::clear()

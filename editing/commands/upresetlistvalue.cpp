@@ -135,15 +135,13 @@ UMenu* buildPresetMenu(FPresetList* list, std::int32_t selected, CmObject* targe
 UPresetListValue::UPresetListValue(CmObject* owner, FPresetList* list, IPresetStorage* storage)
     : mode(kStorageMode), owner(owner), emptyText("-"), list(list), storage(storage)
 {
-    if (list)
-        list->retain();
+    holdList();
 }
 
 UPresetListValue::UPresetListValue(CmObject* trackedObject, FPresetList* list, std::int32_t mode)
     : mode(mode), emptyText("-"), list(list)
 {
-    if (list)
-        list->retain();
+    holdList();
     tracked.setPresetAndClient(trackedObject, this);
     enableNotify(false);
     updateFrom(trackedObject, 1);
@@ -153,8 +151,23 @@ UPresetListValue::UPresetListValue(CmObject* trackedObject, FPresetList* list, s
 UPresetListValue::~UPresetListValue()
 {
     tracked.setPreset(nullptr);
-    if (list)
-        list->releaseList();
+    if (!list)
+        return;
+    // A folder list counts its holders through retain and releaseList;
+    // other lists the value holds with a reference of its own.
+    const bool folder = list->getStorageKind() == FPresetList::kFolder;
+    list->releaseList();
+    if (!folder)
+        list->release();
+}
+
+void UPresetListValue::holdList()
+{
+    if (!list)
+        return;
+    list->retain();
+    if (list->getStorageKind() != FPresetList::kFolder)
+        list->addRef();
 }
 
 std::int32_t UPresetListValue::getMin()

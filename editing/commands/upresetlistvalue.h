@@ -109,6 +109,7 @@ public:
     std::int32_t checkPresetName(FPresetList* target, const char16_t* name, bool allowOverwrite);
 
 private:
+    void holdList();
     bool applyCurrent();
     bool askName(const char16_t* title, const String& proposal, String& name);
 
@@ -117,7 +118,7 @@ private:
     FPresetPointer tracked;
     CmObject* owner = nullptr;
     FString emptyText;
-    FPresetList* list;
+    FPresetList* list; // held (holdList)
     IPresetStorage* storage = nullptr;
     IPresetNameCallback* nameCallback = nullptr;
 };

@@ -4,6 +4,9 @@
 #include "base/sharedref.h"
 #include "base/fstring.h"
 #include "editing/commands/gaction.h"
+#include "editing/commands/gactionprocessor.h"
+#include "editing/commands/gactionprocessorcontroller.h"
+#include "editing/commands/gapplication.h"
 #include "editing/trees/geditunitcontroller.h"
 #include "editing/trees/gselecttool.h"
 #include "editing/trees/gdrawtool.h"
@@ -107,6 +110,8 @@ GEditController::GEditController() : toolIndex(new UIntValue(0, 0)), windowContr
 
 GEditController::~GEditController()
 {
+    if (processor)
+        processor->release();
     toolIndex->removeDependent(this);
     toolIndex->release();
     std::unique_ptr<CmIterator> it(units.newIterator());
@@ -343,22 +348,24 @@ bool GEditController::setActiveUnit(GEditUnitController* unit)
 
 // ---- Undo ----
 
-IActionHistory* GEditController::getActionProcessor()
+GActionProcessorBase* GEditController::getActionProcessor()
 {
     if (flags & kNoActionHistory)
         return nullptr;
-    if (history)
-        return history;
-    return dynamic_cast<IActionHistory*>(GViewer::getActionPerformer());
+    return processor ? processor : GActionProcessorBase::getDefault();
 }
 
-void GEditController::setActionProcessor(IActionHistory* newHistory)
+void GEditController::setActionProcessor(GActionProcessorBase* newProcessor)
 {
-    history = newHistory;
+    if (processor)
+        processor->release();
+    processor = newProcessor;
 }
 
 bool GEditController::setWindowActive(bool active)
 {
+    if (GApplication* application = GApplication::get(); application && getActionProcessor())
+        application->setActionProcessor(active ? getActionProcessor() : nullptr);
     for (std::int32_t i = 0; i < units.count(); ++i)
         getUnit(i)->windowActivated(active);
     return true;
@@ -630,16 +637,25 @@ std::int32_t GEditController::receiveMessage(FMessage* message)
             const FString& name = action->getName();
             if (named(category, "Edit") && (named(name, "Undo") || named(name, "Redo")))
             {
-                IActionHistory* processor = getActionProcessor();
-                if (!processor || processor->isSuspended())
+                GActionProcessorBase* history = getActionProcessor();
+                if (!history || history->isSuspended())
                     return 0;
                 const bool undo = named(name, "Undo");
                 if (!perform)
-                    return (undo ? processor->canUndo() : processor->canRedo()) ? 1 : 0;
+                    return (undo ? history->getUndoAction() : history->getRedoAction()) ? 1 : 0;
                 if (undo)
-                    processor->undo();
+                    history->undo();
                 else
-                    processor->redo();
+                    history->redo();
+                return 1;
+            }
+            if (named(category, "Edit") && named(name, "History"))
+            {
+                auto* history = dynamic_cast<GActionProcessor*>(getActionProcessor());
+                if (!history)
+                    return 0;
+                if (perform)
+                    showUndoHistory(history, findWindow());
                 return 1;
             }
             if (named(category, "Tool") && named(name, "Popup Tools"))
@@ -712,9 +728,9 @@ std::int32_t GEditController::receiveMessage(FMessage* message)
     const std::int32_t result = askUnits(message);
     if (result == 2 && perform)
         if (auto* action = dynamic_cast<GAction*>(message->getObject("Action")))
-            if (IActionHistory* processor = getActionProcessor())
+            if (GActionProcessorBase* history = getActionProcessor())
             {
-                processor->performAction(action);
+                (void)history->execute(action);
                 return 1;
             }
     return result;
@@ -955,4 +971,10 @@ UView* GEditController::viewCreated(UView* view, UIElement* element)
         if (UView* other = getUnit(i)->viewCreated(view, element); other != view)
             return other;
     return view;
+}
+
+void GEditController::templateViewCreated(UView* view, UIElement* templateElement)
+{
+    for (std::int32_t i = 0; i < units.count(); ++i)
+        getUnit(i)->templateViewCreated(view, templateElement);
 }

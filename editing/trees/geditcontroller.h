@@ -10,9 +10,10 @@
 // are presented as one list; the index of the selected tool is an
 // observable value (getToolIndexValue) that tool buttons bind to.
 //
-// The action history is the seam to the application's undo history: the
-// viewers of the window hand it their undoable actions, and "Undo"/"Redo"
-// walk it.
+// The viewers of the window hand their undoable actions to the
+// controller's action processor (its own undo history, else the global
+// default one), and "Undo"/"Redo" walk it; while the window is active the
+// editing application's current processor is the controller's.
 //
 // Main thread only.
 
@@ -24,6 +25,7 @@
 
 class FAttributes;
 class FDefaults;
+class GActionProcessorBase;
 class GEditUnitController;
 class GTool;
 class String;
@@ -31,21 +33,6 @@ class UIntValue;
 class UMenu;
 class UWindow;
 class UWindowController;
-
-// An undo history a window's actions go into.
-class IActionHistory : public IViewerActionPerformer
-{
-public:
-    virtual bool canUndo() = 0;
-    virtual bool canRedo() = 0;
-    virtual bool undo() = 0;
-    virtual bool redo() = 0;
-    // While suspended nothing is undone or redone.
-    virtual bool isSuspended() = 0;
-
-protected:
-    ~IActionHistory() = default;
-};
 
 class GEditController : public FController
 {
@@ -105,11 +92,11 @@ public:
     std::int32_t countUnits() const { return units.count(); }
 
     // ---- Undo ----
-    // Null with kNoActionHistory; else the own history, else the
-    // viewers' global performer's when it is a history.
-    virtual IActionHistory* getActionProcessor();
-    // Not owned.
-    virtual void setActionProcessor(IActionHistory* history);
+    // Null with kNoActionHistory; else the own processor, else the global
+    // default one. Borrowed.
+    virtual GActionProcessorBase* getActionProcessor();
+    // Takes over the caller's reference; the old one is released.
+    virtual void setActionProcessor(GActionProcessorBase* processor);
     virtual void setManipulating(bool) {}
     virtual bool setWindowActive(bool active);
 
@@ -160,6 +147,8 @@ public:
     // "toolGroup" is built here; other elements by the units.
     UView* createView(UIElement* element, UIWizard* builder) override;
     UView* viewCreated(UView* view, UIElement* element) override;
+    // Passed to every unit.
+    void templateViewCreated(UView* view, UIElement* templateElement) override;
 
 private:
     // The units in turn; 2 lets the others hear it too.
@@ -169,7 +158,7 @@ private:
     // The commands of the categories (but "File") this window can do.
     void addCategoryCommands(UMenu* contextMenu, bool& pendingSeparator);
 
-    IActionHistory* history = nullptr; // not counted
+    GActionProcessorBase* processor = nullptr; // counted
     UIntValue* toolIndex;              // counted
     UWindowController* windowController;
     std::uint32_t flags = 0;

@@ -6,6 +6,7 @@
 #include "files/translator.h"
 #include "ui/controls/ucolumnlist.h"
 #include "ui/controls/umatrixview.h"
+#include "ui/controls/useparatorview.h"
 #include "ui/controls/utextdisplay.h"
 #include "ui/controls/utextview.h"
 #include "ui/graphics/uscheme.h"
@@ -60,6 +61,11 @@ GEditModifierView::GEditModifierView(const Rect& frame, GEditModifierPool* pool)
                             kTableHeaderHeight);
     table->setAttachment(kAttachAll);
     addView(table);
+    // The user moves the split between the list and the table.
+    auto* separator = new USeparatorView(categoryList, table, 0, nullptr);
+    separator->setMinFirst(width / 6);
+    separator->setMinSecond(width / 4);
+    addView(separator);
 
     const std::int32_t top = split + m;
     heldKeys = new UTextDisplay(Rect(m, top, m + kListWidth, top + buttonHeight), UTextDisplay::kBorder,

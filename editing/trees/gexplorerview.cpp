@@ -5,6 +5,7 @@
 #include "editing/trees/gtreeview.h"
 #include "editing/trees/gtreeviewer.h"
 #include "ui/controls/ucolumnlist.h"
+#include "ui/controls/useparatorview.h"
 #include "ui/values/uscrollview.h"
 
 namespace
@@ -55,4 +56,7 @@ GExplorerView::GExplorerView(const Rect& frame, GTreeInformer* informer, const c
     treeView->setAttachment(kAttachLeft | kAttachTop | kAttachBottom);
     addView(treeView);
     addView(container);
+    // The user moves the split with a thin bar between the two sides.
+    separator = new USeparatorView(treeView, container, USeparatorView::kThin, nullptr);
+    addView(separator);
 }

@@ -4,7 +4,8 @@
 // (GFolderView) that follows it, side by side, with an optional title row
 // (GFolderTitleView) over the folder view and an optional column title
 // over the tree. The folder view and the title row sit in a plain container
-// that fills the right side.
+// that fills the right side; a thin separator between the sides moves the
+// split.
 //
 // Main thread only, like every view.
 
@@ -14,6 +15,7 @@ class GFolderTitleView;
 class GFolderView;
 class GTreeInformer;
 class GTreeView;
+class USeparatorView;
 
 class GExplorerView : public UView
 {
@@ -32,10 +34,12 @@ public:
     GFolderView* getFolderView() const { return folderView; }
     // Null without a title row.
     GFolderTitleView* getTitleView() const { return titleView; }
+    USeparatorView* getSeparator() const { return separator; }
 
 private:
     // Sub-views; the view tree owns them.
     GTreeView* treeView = nullptr;
     GFolderView* folderView = nullptr;
     GFolderTitleView* titleView = nullptr;
+    USeparatorView* separator = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "base/fmessage.h"
 #include "base/upoint.h"
 #include "editing/commands/gaction.h"
+#include "editing/commands/gactionprocessorbase.h"
 #include "editing/trees/geditcontroller.h"
 #include "editing/trees/geditunitcontroller.h"
 #include "editing/trees/gmanipulator.h"
@@ -22,7 +23,6 @@
 
 namespace
 {
-IViewerActionPerformer* actionPerformer = nullptr;
 // The distance kept from the edge when auto-scrolling.
 constexpr std::int32_t kAutoScrollMargin = 20;
 
@@ -600,26 +600,20 @@ bool GViewer::perform(GAction* action, const char16_t* description)
 {
     if (!action)
         return false;
-    if (description)
-        action->setDescription(description);
     // An editor window's actions go into its own history; without one
     // nothing is done.
+    GActionProcessorBase* processor = nullptr;
     if (GEditController* controller = getEditController())
     {
-        IActionHistory* history = controller->getActionProcessor();
-        return history && history->performAction(action);
+        processor = controller->getActionProcessor();
+        if (!processor)
+            return false;
     }
-    if (actionPerformer)
-        return actionPerformer->performAction(action);
+    else
+        processor = GActionProcessorBase::getDefault();
+    if (processor)
+        return processor->perform(action, description);
+    if (description)
+        action->setDescription(description);
     return action->execute();
-}
-
-void GViewer::setActionPerformer(IViewerActionPerformer* performer)
-{
-    actionPerformer = performer;
-}
-
-IViewerActionPerformer* GViewer::getActionPerformer()
-{
-    return actionPerformer;
 }

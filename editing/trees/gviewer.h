@@ -13,10 +13,10 @@
 // drop as a drop target: a drop of its own selection becomes "Edit"/"Move"
 // or "Edit"/"Duplicate" sent to itself.
 //
-// Undoable edits leave a viewer as GActions handed to perform: the
-// installed action performer records them for undo (the application's
-// action processor); without one an action is carried out at once and is
-// not kept.
+// Undoable edits leave a viewer as GActions handed to perform: the action
+// processor of the viewer's edit controller records them for undo, else the
+// global default processor (GActionProcessorBase::getDefault); without
+// either an action is carried out at once and is not kept.
 //
 // A viewer inside another viewer leaves the mouse's coming and going and
 // foreign drags to the outer one and inherits its tool and edit unit.
@@ -37,18 +37,6 @@ class GTool;
 class String;
 class UCrossHairCursor;
 class UDragPack;
-
-// Where a viewer's undoable actions go.
-class IViewerActionPerformer
-{
-public:
-    // Carries the action out and keeps it for undo; false when it failed.
-    // The action is borrowed.
-    virtual bool performAction(GAction* action) = 0;
-
-protected:
-    ~IViewerActionPerformer() = default;
-};
 
 class GViewer : public UView
 {
@@ -170,13 +158,11 @@ public:
     bool detached(UView* parent) override;
 
     // ---- Actions ----
-    // Hands the action (borrowed) to the installed performer, with the
-    // description when given; without a performer it is carried out at
-    // once. Whether it was carried out.
+    // Hands the action (borrowed) with the description, when given, to the
+    // edit controller's processor (nothing is done when it has none), else
+    // to the default processor, else carries it out at once. Whether it was
+    // carried out and kept.
     bool perform(GAction* action, const char16_t* description);
-    // Not owned; null removes it.
-    static void setActionPerformer(IViewerActionPerformer* performer);
-    static IViewerActionPerformer* getActionPerformer();
 
     std::uint32_t getViewerOptions() const { return viewerOptions; }
     void setViewerOptions(std::uint32_t options) { viewerOptions = options; }

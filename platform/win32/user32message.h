@@ -179,6 +179,17 @@ inline constexpr WPARAM MK_SHIFT = 0x0004;
 inline constexpr WPARAM MK_CONTROL = 0x0008;
 inline constexpr WPARAM MK_MBUTTON = 0x0010;
 
+// WM_PRINTCLIENT options (lParam)
+inline constexpr LPARAM PRF_CLIENT = 0x00000004;
+
+// WM_APPCOMMAND commands (the high word of lParam masked with 0xFFF)
+inline constexpr UINT APPCOMMAND_VOLUME_DOWN = 9;
+inline constexpr UINT APPCOMMAND_VOLUME_UP = 10;
+inline constexpr UINT APPCOMMAND_MEDIA_NEXTTRACK = 11;
+inline constexpr UINT APPCOMMAND_MEDIA_PREVIOUSTRACK = 12;
+inline constexpr UINT APPCOMMAND_MEDIA_STOP = 13;
+inline constexpr UINT APPCOMMAND_MEDIA_PLAY_PAUSE = 14;
+
 inline constexpr short WHEEL_DELTA = 120;
 
 // Sends a message to a window and answers what its procedure answered; 0

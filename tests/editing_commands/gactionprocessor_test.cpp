@@ -477,6 +477,28 @@ TEST_F(GActionProcessorTest, AFilteredProcessorUndoesItsOwnActionsOnly)
     EXPECT_EQ(watcher.codes.back(), 1003);
 }
 
+TEST_F(GActionProcessorTest, AFilteredRedoBringsItsActionForwardPastOthersUndoneSteps)
+{
+    GFilteredActionProcessor filtered(&processor, new EditorFilter(1));
+    ASSERT_TRUE(perform(processor, "a", 1));
+    ASSERT_TRUE(perform(processor, "b", 2));
+    ASSERT_TRUE(perform(processor, "c", 1));
+    ASSERT_TRUE(processor.undo());
+    ASSERT_TRUE(processor.undo());
+    ASSERT_EQ(document.text, "a");
+
+    ASSERT_TRUE(filtered.redo());
+    EXPECT_EQ(document.text, "ac");
+    // The line now reads a, c, then b still undone.
+    std::string line;
+    for (GActionNode* node = processor.getRoot()->getActiveChild(); node; node = node->getActiveChild())
+        line += static_cast<AppendTarget*>(node->getAction()->getObject(0))->letter;
+    EXPECT_EQ(line, "acb");
+    EXPECT_EQ(processor.getRedoAction()->getState(), kActionUndone);
+    ASSERT_TRUE(processor.redo());
+    EXPECT_EQ(document.text, "acb");
+}
+
 TEST_F(GActionProcessorTest, AnOlderUndoIsRefusedWhereItsActionCannotBeMoved)
 {
     GActionProcessor::setBranchesEnabled(true);

@@ -8,10 +8,17 @@
 #include "editing/commands/gactiontarget.h"
 #include "editing/commands/gcommand.h"
 #include "editing/commands/gcommandmanager.h"
+#include "editing/commands/gdocument.h"
 #include "editing/commands/gmaxundovalue.h"
+#include "editing/commands/gpreferenceentry.h"
+#include "editing/commands/gpreferencemanager.h"
+#include "editing/commands/gpreferencevalue.h"
 #include "editing/commands/grecentdocumentpaths.h"
 #include "files/fattributes.h"
+#include "base/fobjectarchive.h"
+#include "base/fstream.h"
 #include "files/fnpath.h"
+#include "tests/platform/tempfolder.h"
 #include "shelltestenvironment.h"
 #include "ui/shell/shelldialogs.h"
 #include "ui/shell/umenu.h"
@@ -256,5 +263,140 @@ TEST(GApplicationKeysTest, RegistersTheStandardKeys)
     for (const char* category : {"File", "Edit", "Navigate"})
         manager->removeCategory(category);
     manager->clearKeyCommands();
+}
+} // namespace
+
+namespace
+{
+// A document of one number, read and written as one object.
+class NumberDocument : public GDocument
+{
+public:
+    DECLARE_CMOBJECT_CLASS(NumberDocument, GDocument)
+
+    void setPath(const FNPath* path) override
+    {
+        hasPath = path != nullptr;
+        if (path)
+            where = *path;
+    }
+    const FNPath* getPath() const override { return hasPath ? &where : nullptr; }
+    void suggestPath(FNPath& path) override { path = where; }
+    bool isModified() const override { return modified; }
+    void setModified(bool on) override { modified = on; }
+    void documentSaved() override { modified = false; }
+    void close() override { closed = true; }
+    bool initAfterLoad() override { return number >= 0; }
+    bool readBinary(FObjectArchive& archive) override { return archive.stream->readInt32(number); }
+    bool writeBinary(FObjectArchive& archive) override { return archive.stream->writeInt32(number); }
+    CmObject* clone() const override { return new NumberDocument(*this); }
+
+    std::int32_t number = 0;
+    bool modified = true;
+    bool closed = false;
+    bool hasPath = false;
+    FNPath where;
+};
+MetaClass NumberDocument::metaClassRecord("NumberDocument", createObject<NumberDocument>, nullptr,
+                                          &GDocument::metaClassRecord);
+
+// Its document is the one it was given.
+class NumberApplication : public GApplication
+{
+public:
+    using GApplication::GApplication;
+    GDocument* getActiveDocument() override { return active; }
+    GDocument* active = nullptr;
+};
+
+TEST(GApplicationDocumentTest, SavesReadsBackAndKeepsThePathWhenSavingFails)
+{
+    UpdateHandler::instance(true);
+    TempFolder folder;
+    FakeEventHandler handler;
+    NumberApplication application(1, u"DocumentTest", &handler);
+    GRecentDocumentPaths::shared().clear();
+    SharedRef<NumberDocument> document(new NumberDocument);
+    document->number = 42;
+    FNPath path(ConstString(folder.windows("song.num").c_str()), FPath::kFile);
+    document->setPath(&path);
+    application.active = document;
+
+    ASSERT_TRUE(application.saveDocument(document, nullptr));
+    EXPECT_FALSE(document->isModified());
+    ASSERT_EQ(GRecentDocumentPaths::shared().getPaths().size(), 1u);
+
+    GDocument* read = application.openDocument(&path, 0);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(static_cast<NumberDocument*>(read)->number, 42);
+    EXPECT_FALSE(read->isModified());
+    read->release();
+
+    // A document that refuses to initialise is dropped.
+    document->number = -1;
+    ASSERT_TRUE(application.saveDocument(document, nullptr));
+    EXPECT_EQ(application.openDocument(&path, 0), nullptr);
+
+    // "Save" answers -1 for a document that is not modified.
+    GAction save("File", "Save");
+    SharedRef<FMessage> asking(new FMessage("CanInterpret"));
+    asking->setObject("Action", &save, false);
+    EXPECT_EQ(application.receiveMessage(asking), -1);
+    document->setModified(true);
+    EXPECT_EQ(application.receiveMessage(asking), 1);
+
+    // A path that cannot be written fails without touching the document.
+    // (Its folder would have to be a plain file.)
+    folder.write("plain", "not a folder");
+    FNPath nowhere(ConstString(folder.windows("plain/x.num").c_str()), FPath::kFile);
+    EXPECT_FALSE(application.saveDocument(document, &nowhere));
+    EXPECT_TRUE(document->isModified());
+    GRecentDocumentPaths::shared().clear();
+}
+} // namespace
+
+namespace
+{
+TEST(GApplicationPreferencesTest, MaximumUndoReadsTextAsUnlimitedAndBranchesSwitch)
+{
+    UpdateHandler::instance(true);
+    auto* manager = new GPreferenceManager;
+    GPreferenceManager::setGlobal(manager);
+    manager->release();
+    GApplication::createApplicationPreferences(GApplication::kMaxUndoPreference |
+                                               GApplication::kUndoBranchesPreference);
+    GPreferenceValue* maximum = nullptr;
+    GPreferenceValue* branches = nullptr;
+    manager->getRoot()->forEachPreference([&](GPreference* preference) {
+        auto* value = dynamic_cast<GPreferenceValue*>(preference);
+        if (value && value->getName().equals16(u"Maximum Undo"))
+            maximum = value;
+        if (value && value->getName().equals16(u"Enable Undo Branches"))
+            branches = value;
+    });
+    ASSERT_NE(maximum, nullptr);
+    ASSERT_NE(branches, nullptr);
+
+    GActionProcessor::setMaxUndoCount(50);
+    UValue* edit = maximum->beginEdit();
+    EXPECT_EQ(edit->getValue(), 50) << "the editor shows the program's count";
+    edit->setString(u"no limit");
+    String shown;
+    edit->toString(shown);
+    EXPECT_EQ(std::u16string(shown.text16()), u"\u221E");
+    maximum->apply();
+    EXPECT_EQ(GActionProcessor::getMaxUndoCount(), -1);
+
+    branches->beginEdit()->setValue(1);
+    branches->apply();
+    EXPECT_TRUE(GActionProcessor::areBranchesEnabled());
+    branches->getEditValue()->setValue(0);
+    branches->apply();
+    EXPECT_FALSE(GActionProcessor::areBranchesEnabled());
+
+    maximum->discardEdit();
+    branches->discardEdit();
+    GPreferenceManager::setGlobal(nullptr);
+    GActionProcessor::setMaxUndoCount(-1);
 }
 } // namespace

@@ -7,7 +7,19 @@
 #include "editing/commands/ukeycodeedit.h"
 #include "files/standardfolders.h"
 #include "tests/platform/tempfolder.h"
+#include "platform/win32.h"
+#include "ui/controls/platformcontrolservice.h"
+#include "ui/description/uiviewbuilder.h"
+#include "ui/description/uiwizard.h"
+#include "ui/graphics/uscheme.h"
+#include "ui/shell/msplatformcontrols.h"
+#include "ui/shell/mswindow.h"
+#include "ui/shell/platformwindowfactory.h"
 #include "ui/shell/shelldialogs.h"
+#include "ui/shell/umodaldialog.h"
+#include "ui/shell/upanel.h"
+#include "ui/values/uvalue.h"
+#include "windowtest.h"
 
 #include <gtest/gtest.h>
 
@@ -126,8 +138,13 @@ TEST_F(GCommandEditControllerTest, SearchFindsTheNextMatchInAnyCaseAndWrapsAroun
 
 TEST_F(GCommandEditControllerTest, MacrosAreMadeOneAtATimeAndRefuseUndo)
 {
+    EXPECT_FALSE(controller->supports("macroCommands"));
     manager->setMacrosEnabled(true);
-    controller->newMacro();
+    EXPECT_TRUE(controller->supports("macroCommands")) << "the dialog shows its macro part";
+    UValue* newMacro = controller->getValueByTag(GCommandEditController::kNewMacro);
+    newMacro->setValue(1);
+    newMacro->valueEdited();
+    newMacro->setValue(0);
     controller->newMacro();
     ASSERT_NE(manager->findCategory("Macro"), nullptr);
     EXPECT_EQ(manager->findCategory("Macro")->getCommands().size(), 1u) << "the first has no step yet";
@@ -193,11 +210,89 @@ TEST(UKeyCodeEditTest, TakesKeysButLeavesTheDialogItsOwn)
         const UKeyCode before = field.getKey();
         EXPECT_EQ(field.onKeyDown(pressed), c.taken);
         if (!c.taken)
+        {
             EXPECT_EQ(field.getKey().toInt(), before.toInt());
+        }
     }
     EXPECT_EQ(field.getKey().character, u'K');
     String shown;
     field.getText(shown);
     EXPECT_EQ(std::string(shown.text8()), "Ctrl+K");
+}
+
+// The editor's dialog built from its template: choosing a command in the
+// list shows its keys, a key typed into the key field shows the command it
+// belongs to, and Assign binds it. Written as the user sees it ("Key
+// Commands.png", in the working folder).
+class KeyCommandDialogTest : public WindowTest
+{
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        UScheme::createApplicationSchemes();
+    }
+    void TearDown() override
+    {
+        UScheme::releaseApplicationSchemes();
+        WindowTest::TearDown();
+    }
+};
+
+TEST_F(KeyCommandDialogTest, TheListsAndTheKeyFieldWorkTogether)
+{
+    GCommandManager* manager = GCommandManager::instance();
+    GCommand* print = manager->registerCommandWithKey("Dialog File", "Print", keyOf(u"Ctrl+P"));
+    GCommand* close = manager->getCommand("Dialog File", "Close", nullptr);
+    PlatformWindowFactory previous = setPlatformWindowFactory(createMsPlatformWindow);
+    PlatformControlService::install(&MsPlatformControls::instance());
+    auto* controller = new GCommandEditController(manager);
+    auto* wizard = new UIWizard;
+    ASSERT_TRUE(wizard->loadDescriptionText(GCommandEditController::kTemplateText));
+    UIViewBuilder builder(*wizard);
+    UView* content = builder.buildTemplate("KeyCommands", controller);
+    ASSERT_NE(content, nullptr);
+    auto* panel = new UPanel(Rect(50, 50, 50 + content->getFrame().width() + 20,
+                                  50 + content->getFrame().height() + 20),
+                             0, u"Key Commands");
+    panel->addView(content);
+
+    controller->focusCommand(print);
+    EXPECT_EQ(controller->getKeyTexts().size(), 1u);
+    controller->focusCommand(close);
+    UKeyCode typed = keyOf(u"Ctrl+P");
+    controller->setInputKey(typed);
+    String assigned;
+    controller->getValueByTag(GCommandEditController::kAssignedCommand)->toString(assigned);
+    EXPECT_EQ(std::string(assigned.text8()), "Dialog File - Print");
+    {
+        Answering assign(1);
+        UValue* button = controller->getValueByTag(GCommandEditController::kAssignKeyCommand);
+        button->setValue(1);
+        button->valueEdited();
+        button->setValue(0);
+    }
+    EXPECT_TRUE(manager->hasKeyForCommand("Dialog File", "Close"));
+    EXPECT_FALSE(manager->hasKeyForCommand("Dialog File", "Print"));
+
+    setenv("QF_SCREENSHOT_DIR", ".", 1);
+    panel->show();
+    idle();
+    panel->invalidateAll();
+    MSG message{};
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+    {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    unsetenv("QF_SCREENSHOT_DIR");
+    panel->closeNow();
+    idle();
+    wizard->release();
+    controller->release();
+    PlatformControlService::install(nullptr);
+    setPlatformWindowFactory(previous);
+    manager->removeKeysOfCommand("Dialog File", "Close");
+    manager->removeCategory("Dialog File");
 }
 } // namespace

@@ -6,6 +6,11 @@
 #include "editing/commands/gpreferenceeditor.h"
 #include "editing/commands/gpreferencemanager.h"
 #include "editing/commands/gpreferencevalue.h"
+#include "editing/commands/fpresetlist.h"
+#include "editing/commands/gpreferenceentry.h"
+#include "editing/commands/upresetlistvalue.h"
+#include "files/standardfolders.h"
+#include "tests/platform/tempfolder.h"
 
 #include "base/sharedref.h"
 #include "platform/win32.h"
@@ -144,5 +149,50 @@ TEST_F(GPreferenceEditorTest, DialogPicture)
     idle();
     PlatformControlService::install(nullptr);
     setPlatformWindowFactory(previous);
+}
+} // namespace
+
+namespace
+{
+class FixedName : public IPresetNameCallback
+{
+public:
+    bool askPresetName(CmObject*, String& out) override
+    {
+        out.assign16(u"Quiet");
+        return true;
+    }
+};
+
+// With presets enabled the dialog stores the manager's preferences as a
+// preset file and restores them, touching what they hold.
+TEST_F(GPreferenceEditorTest, PresetsStoreAndRestoreThePreferences)
+{
+    HomeEnvironment environment;
+    ASSERT_TRUE(setUpStandardFolders(u"Quellflash"));
+    manager->setPresetsEnabled(true);
+    // Presets hold the preferences that have a defaults key.
+    delay->setDefaultsKey("EditorTest", "Drag Delay");
+    programDelay = 120;
+    {
+        auto* editor = new GPreferenceEditor(manager, 1);
+        UPresetListValue* presets = editor->getPresetValue();
+        ASSERT_NE(presets, nullptr);
+        FixedName name;
+        presets->setNameCallback(&name);
+        ASSERT_TRUE(presets->storePreset(nullptr));
+        EXPECT_EQ(presets->getList()->countPresets(), 1);
+        editor->release();
+    }
+    programDelay = 300;
+    auto* editor = new GPreferenceEditor(manager, 0);
+    manager->getRoot()->forEachPreference([](GPreference* preference) { preference->setTouched(false); });
+    editor->getPresetValue()->setValue(0);
+    EXPECT_TRUE(delay->isTouched()) << "the restored preference is touched";
+    editor->applyTouched();
+    EXPECT_EQ(programDelay, 120);
+    editor->release();
+    programDelay = 200;
+    tearDownStandardFolders();
 }
 } // namespace

@@ -9,12 +9,19 @@
 #include "editing/commands/gactionprocessordef.h"
 #include "editing/commands/gaction.h"
 #include "editing/commands/gactiontarget.h"
+#include "base/sharedref.h"
+#include "ui/controls/ucolumn.h"
+#include "ui/controls/ucolumnlist.h"
 #include "ui/controls/umatrixview.h"
 #include "ui/description/uiviewbuilder.h"
 #include "ui/description/uiwizard.h"
 #include "ui/shell/shelldialogs.h"
 #include "ui/values/uvalue.h"
+#include "base/sharedref.h"
+#include "ui/graphics/uscheme.h"
+#include "ui/shell/uwindow.h"
 #include "viewtesthost.h"
+#include "windowtest.h"
 
 #include <gtest/gtest.h>
 
@@ -149,6 +156,66 @@ TEST_F(UndoHistoryDialogTest, TheTableShowsTheLineAndClicksMoveThePosition)
     EXPECT_EQ(text, "");
 }
 
+TEST(UndoHistoryTable, HasFiveColumnsWithTheirWidths)
+{
+    SharedRef<UColumnList> columns(GActionProcessorDef::createHistoryColumns());
+    ASSERT_EQ(columns->getCount(), 5);
+    struct Expected
+    {
+        const char* title;
+        std::int32_t width;
+        std::int32_t minimum;
+    };
+    const Expected expected[] = {
+        {"#", 20, 10}, {"Action", 150, 10}, {"Time", 80, 10}, {"State", 80, 10}, {"Details", 250, 100}};
+    for (std::int32_t i = 0; i < 5; ++i)
+    {
+        SCOPED_TRACE(expected[i].title);
+        EXPECT_EQ(std::string(columns->getColumnAt(i)->getName().text8()), expected[i].title);
+        EXPECT_EQ(columns->getColumnAt(i)->getWidth(), expected[i].width);
+        EXPECT_EQ(columns->getColumnAt(i)->getMinWidth(), expected[i].minimum);
+    }
+}
+
+// Matches the typing of vowels.
+class VowelFilter : public IActionFilter
+{
+public:
+    bool matches(FObject* object) override
+    {
+        auto* typing = dynamic_cast<Typing*>(object);
+        return typing && std::string("aeiou").find(typing->letter) != std::string::npos;
+    }
+};
+
+TEST_F(UndoHistoryDialogTest, ARegisteredFilterNarrowsTheTableAndTheSteps)
+{
+    static bool registered = false;
+    if (!registered)
+        registerActionFilter(new VowelFilter, true, u"Vowels");
+    registered = true;
+    for (char letter : {'a', 'b', 'e', 'c'})
+        type(letter);
+    GActionProcessorController chooser(processor);
+    EXPECT_TRUE(chooser.supports("hasFilters"));
+    UValue* choice = chooser.getValueByTag(GActionProcessorController::kFilterList);
+    ASSERT_NE(choice, nullptr);
+    EXPECT_EQ(chooser.shownActions().size(), 4u);
+    choice->setValue(1);
+    EXPECT_EQ(chooser.shownActions().size(), 2u);
+
+    // Undo steps back to the newest vowel.
+    UValue* undo = chooser.getValueByTag(GActionProcessorController::kPerformUndo);
+    undo->setValue(1);
+    undo->valueEdited();
+    undo->setValue(0);
+    EXPECT_EQ(text, "ab");
+
+    GActionProcessorController fixed(processor, new VowelFilter);
+    EXPECT_FALSE(fixed.supports("hasFilters"));
+    EXPECT_EQ(fixed.getValueByTag(GActionProcessorController::kFilterList), nullptr);
+}
+
 TEST_F(UndoHistoryDialogTest, TheDiagramViewsAndActivatesBranches)
 {
     GActionProcessor::setBranchesEnabled(true);
@@ -191,5 +258,40 @@ TEST_F(UndoHistoryDialogTest, TheDiagramViewsAndActivatesBranches)
     EXPECT_TRUE(GActionProcessor::areBranchesEnabled());
     EXPECT_EQ(branches->getValue(), 1);
     EXPECT_EQ(processor->getBranchCount(), 2);
+}
+} // namespace
+
+namespace
+{
+class UndoHistoryWindowTest : public WindowTest
+{
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        UScheme::createApplicationSchemes();
+    }
+    void TearDown() override
+    {
+        UScheme::releaseApplicationSchemes();
+        WindowTest::TearDown();
+    }
+};
+
+TEST_F(UndoHistoryWindowTest, OpeningTwiceBringsTheSameWindowToTheFront)
+{
+    SharedRef<GActionProcessor> processor(new GActionProcessor);
+    const std::int32_t before = desktop().getWindowCount();
+    ASSERT_TRUE(showUndoHistory(processor, nullptr));
+    EXPECT_EQ(desktop().getWindowCount(), before + 1);
+    ASSERT_TRUE(showUndoHistory(processor, nullptr));
+    EXPECT_EQ(desktop().getWindowCount(), before + 1);
+
+    SharedRef<GActionProcessor> other(new GActionProcessor);
+    ASSERT_TRUE(showUndoHistory(other, nullptr));
+    EXPECT_EQ(desktop().getWindowCount(), before + 2);
+    for (UWindow* window : std::vector<UWindow*>(desktop().getWindows()))
+        window->closeNow();
+    idle();
 }
 } // namespace

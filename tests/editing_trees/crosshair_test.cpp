@@ -2,8 +2,12 @@
 // text, the toggle command and the stored settings.
 
 #include "base/sharedref.h"
+#include "base/updatehandler.h"
 #include "editing/commands/gaction.h"
 #include "editing/trees/ucrosshaircursor.h"
+#include "editing/commands/gpreferencemanager.h"
+#include "editing/commands/gpreferencevalue.h"
+#include "editing/trees/geditcontroller.h"
 #include "editing/trees/ucrosshairpreference.h"
 #include "files/fattributes.h"
 #include "tests/ui_values/viewtesthost.h"
@@ -105,5 +109,33 @@ TEST(CrossHairTest, ThePageAppliesItsValuesAndRestoresThemFromAttributes)
     page->apply();
     EXPECT_EQ(getMaskWidth(), 2);
     EXPECT_EQ(getLineStyle(), 0);
+}
+// The pages the editors add to the program's preferences.
+TEST(CrossHairTest, TheCrossHairAndToolboxPreferencesJoinTheManager)
+{
+    SettingsGuard guard;
+    EXPECT_FALSE(registerCrossHairPreference(nullptr));
+    auto* manager = new GPreferenceManager;
+    GPreferenceManager::setGlobal(manager);
+    const char16_t* editing[] = {u"Editing", nullptr};
+    EXPECT_TRUE(registerCrossHairPreference(editing));
+    EXPECT_TRUE(GEditController::registerPopupToolboxPreference());
+    std::vector<GPreference*> found;
+    ASSERT_TRUE(manager->collectPreferences(editing, found));
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_TRUE(found[0]->getName().equals16(u"Cross Hair Cursor"));
+    const char16_t* tools[] = {u"Editing", u"Tools", nullptr};
+    found.clear();
+    ASSERT_TRUE(manager->collectPreferences(tools, found));
+    ASSERT_EQ(found.size(), 1u);
+    // The toolbox switch follows the flag both ways.
+    auto* toolbox = dynamic_cast<GPreferenceValue*>(found[0]);
+    ASSERT_NE(toolbox, nullptr);
+    GEditController::setPopupToolbox(false);
+    toolbox->getValue()->editIntValue(1);
+    UpdateHandler::instance()->deliverDeferred(nullptr);
+    EXPECT_TRUE(GEditController::isPopupToolbox());
+    GPreferenceManager::setGlobal(nullptr);
+    manager->release();
 }
 } // namespace

@@ -4,13 +4,14 @@
 // lines and drawn dots, answers the tools' questions about its objects and
 // carries out "Edit"/"Size", "Edit"/"LineManipulation", "Edit"/"Move" and
 // "Edit"/"Duplicate" as undoable actions through its editor's history
-// (TestHistory). BoxEditor builds the unit with the four tools, the frame
+// (a GActionProcessor). BoxEditor builds the unit with the four tools, the frame
 // and the edit controller in a test window.
 
 #include "base/fmessage.h"
 #include "base/upoint.h"
 #include "base/urect.h"
 #include "editing/commands/gaction.h"
+#include "editing/commands/gactionprocessor.h"
 #include "editing/commands/gactiontarget.h"
 #include "editing/trees/gdrawtool.h"
 #include "editing/trees/geditcontroller.h"
@@ -38,53 +39,6 @@ public:
     CmObject* clone() const override { return new Box(name, rect); }
     std::string name;
     Rect rect;
-};
-
-// Keeps the actions carried out, undoes and redoes them.
-class TestHistory : public IActionHistory
-{
-public:
-    ~TestHistory()
-    {
-        for (GAction* action : done)
-            action->release();
-        for (GAction* action : undone)
-            action->release();
-    }
-    bool performAction(GAction* action) override
-    {
-        if (!action->execute())
-            return false;
-        action->addRef();
-        done.push_back(action);
-        for (GAction* dropped : undone)
-            dropped->release();
-        undone.clear();
-        return true;
-    }
-    bool canUndo() override { return !done.empty(); }
-    bool canRedo() override { return !undone.empty(); }
-    bool undo() override
-    {
-        if (done.empty() || !done.back()->undo())
-            return false;
-        undone.push_back(done.back());
-        done.pop_back();
-        return true;
-    }
-    bool redo() override
-    {
-        if (undone.empty() || !undone.back()->redo())
-            return false;
-        done.push_back(undone.back());
-        undone.pop_back();
-        return true;
-    }
-    bool isSuspended() override { return suspended; }
-
-    std::vector<GAction*> done;
-    std::vector<GAction*> undone;
-    bool suspended = false;
 };
 
 // Sets a box's rectangle and back.
@@ -306,7 +260,9 @@ public:
         controller = new GEditController();
         unit = new BoxUnit();
         controller->addUnit(unit);
-        controller->setActionProcessor(&history);
+        history = new GActionProcessor();
+        history->addRef(); // the controller takes one
+        controller->setActionProcessor(history);
         frame = host.add(controller->createView(Rect(0, 0, 300, 230)));
         viewer = unit->viewer;
         viewer->addBox("one", Rect(20, 20, 80, 60));
@@ -319,6 +275,7 @@ public:
     {
         host.window().removeAllViews();
         controller->release();
+        history->release();
     }
     BoxEditor(const BoxEditor&) = delete;
     BoxEditor& operator=(const BoxEditor&) = delete;
@@ -343,7 +300,7 @@ public:
     std::string toolName() { return viewer->getTool() ? viewer->getTool()->getName() : "(none)"; }
 
     ViewTestHost host;
-    TestHistory history;
+    GActionProcessor* history = nullptr; // the editor's undo history
     GEditController* controller = nullptr;
     BoxUnit* unit = nullptr; // the controller owns it
     UView* frame = nullptr;

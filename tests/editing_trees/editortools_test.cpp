@@ -151,15 +151,16 @@ TEST(EditorToolsTest, SizingABoxIsUndoable)
     }
     EXPECT_EQ(e.viewer->selectedNames(), "one");
     EXPECT_EQ(one->rect, Rect(20, 20, 100, 90));
-    ASSERT_EQ(e.history.done.size(), 1u);
+    ASSERT_NE(e.history->getUndoAction(), nullptr);
     EXPECT_EQ(e.command("Edit", "Undo", false), 1);
     EXPECT_EQ(e.command("Edit", "Undo"), 1);
     EXPECT_EQ(one->rect, Rect(20, 20, 80, 60));
     EXPECT_EQ(e.command("Edit", "Redo"), 1);
     EXPECT_EQ(one->rect, Rect(20, 20, 100, 90));
     // A suspended history neither undoes nor says it could.
-    e.history.suspended = true;
+    e.history->setSuspended(true);
     EXPECT_EQ(e.command("Edit", "Undo", false), 0);
+    e.history->setSuspended(false);
 }
 
 TEST(EditorToolsTest, ASizeGestureThatEndsWhereItStartedChangesNothing)
@@ -171,7 +172,7 @@ TEST(EditorToolsTest, ASizeGestureThatEndsWhereItStartedChangesNothing)
     e.host.mouseDown(e.at(80, 60));
     e.host.mouseUp(e.at(80, 60));
     EXPECT_EQ(e.viewer->box("one")->rect, Rect(20, 20, 80, 60));
-    EXPECT_TRUE(e.history.done.empty());
+    EXPECT_EQ(e.history->getUndoAction(), nullptr);
 }
 
 // The draw tool hands every move to the viewer and shows the cross-hair

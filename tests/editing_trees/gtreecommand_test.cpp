@@ -141,7 +141,7 @@ TEST(GTreeCommandTest, EditsBelowALoadedEntryAreUndoableOnlyWhenForced)
                 command = new GTreeMoveCommand(f.tree, a1, f.b, c.force);
             command->addRef();
             SharedRef<GAction> action(CommandFixture::actionOf(command));
-            action->execute();
+            static_cast<void>(action->execute()); // the state tells the outcome
             EXPECT_EQ(command->getState(), c.state) << "kind " << kind;
             command->release();
         }

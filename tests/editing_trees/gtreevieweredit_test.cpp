@@ -5,6 +5,7 @@
 #include "base/sharedref.h"
 #include "base/updatehandler.h"
 #include "editing/commands/gaction.h"
+#include "editing/commands/gactionprocessor.h"
 #include "editing/trees/gfolderviewer.h"
 #include "tests/editing_trees/viewertesting.h"
 #include "tests/ui_values/scriptedmousedesktop.h"
@@ -18,38 +19,23 @@
 
 namespace
 {
-// Keeps the actions it carries out, as an undo history does.
-class RecordingPerformer : public IViewerActionPerformer
+// An undo history installed as the default processor while it lives.
+class DefaultHistory
 {
 public:
-    RecordingPerformer() { GViewer::setActionPerformer(this); }
-    ~RecordingPerformer()
+    DefaultHistory() : processor(new GActionProcessor()) { GActionProcessorBase::setDefault(processor); }
+    ~DefaultHistory()
     {
-        GViewer::setActionPerformer(nullptr);
-        for (GAction* action : done)
-            action->release();
+        GActionProcessorBase::setDefault(nullptr);
+        processor->release();
     }
-    RecordingPerformer(const RecordingPerformer&) = delete;
-    RecordingPerformer& operator=(const RecordingPerformer&) = delete;
+    DefaultHistory(const DefaultHistory&) = delete;
+    DefaultHistory& operator=(const DefaultHistory&) = delete;
 
-    bool performAction(GAction* action) override
-    {
-        if (!action->execute())
-            return false;
-        action->addRef();
-        done.push_back(action);
-        return true;
-    }
-    bool undoLast()
-    {
-        if (done.empty())
-            return false;
-        const bool undone = done.back()->undo();
-        done.back()->release();
-        done.pop_back();
-        return undone;
-    }
-    std::vector<GAction*> done;
+    bool hasUndo() { return processor->getUndoAction() != nullptr; }
+    bool undo() { return processor->undo(); }
+
+    GActionProcessor* processor;
 };
 
 // Sends the command as the command manager does; its answer.
@@ -63,7 +49,7 @@ std::int32_t command(GTreeViewerBase* viewer, const char* category, const char* 
 
 TEST(GTreeViewerEditTest, DeleteRemovesTheSelectionUndoablyAndSelectsTheNextRow)
 {
-    RecordingPerformer history;
+    DefaultHistory history;
     ViewerFixture f(GTreeViewer::kHideRoot | GTreeViewer::kMultiSelect);
     f.select(u"B");
     EXPECT_EQ(command(f.viewer, "Edit", "Delete", false), 1);
@@ -72,8 +58,8 @@ TEST(GTreeViewerEditTest, DeleteRemovesTheSelectionUndoablyAndSelectsTheNextRow)
     UpdateHandler::instance()->deliverDeferred(nullptr);
     EXPECT_EQ(f.rowNames(), "A C");
     EXPECT_EQ(f.selectedNames(), "C");
-    ASSERT_EQ(history.done.size(), 1u);
-    ASSERT_TRUE(history.undoLast());
+    ASSERT_TRUE(history.hasUndo());
+    ASSERT_TRUE(history.undo());
     UpdateHandler::instance()->deliverDeferred(nullptr);
     EXPECT_EQ(f.rowNames(), "A C B");
     // Nothing selected: nothing to delete.
@@ -83,7 +69,7 @@ TEST(GTreeViewerEditTest, DeleteRemovesTheSelectionUndoablyAndSelectsTheNextRow)
 
 TEST(GTreeViewerEditTest, DeletingWhatTheInformerSuppliedIsNotKeptForUndo)
 {
-    RecordingPerformer history;
+    DefaultHistory history;
     SharedRef<TreeItem> top(new TreeItem("Top", true));
     top->add("One");
     top->add("Two");
@@ -98,7 +84,7 @@ TEST(GTreeViewerEditTest, DeletingWhatTheInformerSuppliedIsNotKeptForUndo)
     UpdateHandler::instance()->deliverDeferred(nullptr);
     EXPECT_EQ(rowNamesOf(viewer), "Two");
     EXPECT_EQ(informer->removed, 1);
-    EXPECT_TRUE(history.done.empty());
+    EXPECT_FALSE(history.hasUndo());
 }
 
 TEST(GTreeViewerEditTest, SelectAllInvertAndToggleChangeTheSelectionOnlyWhenPerformed)
@@ -147,7 +133,7 @@ TEST(GTreeViewerEditTest, AskingToRenameDoesNotStartTheRename)
 
 TEST(GTreeViewerEditTest, ANewFolderIsUndoableAndOpenForItsName)
 {
-    RecordingPerformer history;
+    DefaultHistory history;
     ViewTestHost host(200, 150);
     ViewerFixture f;
     f.viewer->addRef();
@@ -157,7 +143,7 @@ TEST(GTreeViewerEditTest, ANewFolderIsUndoableAndOpenForItsName)
     EXPECT_EQ(f.focusName(), "New Folder");
     EXPECT_NE(f.viewer->getEditControl(), nullptr);
     f.viewer->setEditControl(nullptr);
-    ASSERT_TRUE(history.undoLast());
+    ASSERT_TRUE(history.undo());
     UpdateHandler::instance()->deliverDeferred(nullptr);
     EXPECT_EQ(f.rowNames(), "A B C");
     host.window().removeAllViews();

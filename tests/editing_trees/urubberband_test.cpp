@@ -8,6 +8,7 @@
 #include "editing/trees/gselectionlist.h"
 #include "editing/trees/gtreeview.h"
 #include "editing/trees/urubberband.h"
+#include "ui/controls/useparatorview.h"
 #include "tests/editing_trees/treetesting.h"
 
 #include <gtest/gtest.h>
@@ -93,11 +94,17 @@ TEST(GExplorerViewTest, TheSplitDividesTheWidthAndTheTitleRowSitsAboveTheFolder)
     {
         SCOPED_TRACE(c.split);
         SharedRef<GExplorerView> view(new GExplorerView(Rect(0, 0, 301, 200), informer.get(), nullptr, c.titleRow, c.split));
-        EXPECT_EQ(view->getTreeView()->getFrame().width(), c.treeWidth);
+        // The thin separator takes its place around the split: one pixel of
+        // the tree's side.
+        EXPECT_EQ(view->getTreeView()->getFrame().width(), c.treeWidth - 1);
+        ASSERT_NE(view->getSeparator(), nullptr);
+        EXPECT_EQ(view->getSeparator()->getPosition(), c.treeWidth - 1);
         EXPECT_EQ(view->getFolderView()->getFrame().top, c.folderTop);
         EXPECT_EQ(view->getTitleView() != nullptr, c.titleRow);
         if (c.titleRow)
+        {
             EXPECT_EQ(view->getTitleView()->getFrame().height(), GExplorerView::kTitleRowHeight);
+        }
     }
 }
 } // namespace

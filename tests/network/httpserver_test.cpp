@@ -187,6 +187,26 @@ TEST(HttpServer, AConnectionThatStaysSilentIsClosed)
     EXPECT_EQ(silent.exchange(""), 400);
 }
 
+TEST(HttpServer, ARequestThatTricklesInPastItsTimeIsTurnedAway)
+{
+    HttpServer::Options options;
+    options.requestTimeoutMs = 300;
+    EchoServer server(options);
+    Client client(server.server->getPort());
+    const std::string request = get("/slow");
+    std::int32_t status = 0;
+    std::thread reader([&] { status = client.exchange(""); });
+    for (char ch : request)
+    {
+        if (client.stream->writeRaw(&ch, 1) != 1)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    reader.join();
+    EXPECT_EQ(status, 408);
+    EXPECT_EQ(server.echo.served, 0);
+}
+
 TEST(HttpServer, ListensOnTheLoopbackAddressOnly)
 {
     EchoServer server;

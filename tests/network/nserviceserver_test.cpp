@@ -1,3 +1,4 @@
+#include "base/classfactory.h"
 #include "base/fmessenger.h"
 #include "network/nserver.h"
 #include "network/nserviceserver.h"
@@ -68,6 +69,31 @@ struct BusyRange
     std::uint16_t first = 0;
     std::vector<std::unique_ptr<NServer, Release>> busy;
 };
+
+TEST(NNetworkServiceDescription, IsMadeByNameOrClassIdAndComparesByItsIdentity)
+{
+    for (FUnknown* made : {ClassFactory::instance()->createByName("NNetworkServiceDescription"),
+                           ClassFactory::instance()->createByClassID(NNetworkServiceDescription::kClassID)})
+    {
+        ASSERT_NE(made, nullptr);
+        auto* description = static_cast<NNetworkServiceDescription*>(unknownToCmObject(made));
+        ASSERT_NE(description, nullptr);
+        EXPECT_EQ(description->domain, "local.");
+        EXPECT_EQ(description->port, 0);
+        made->release();
+    }
+    NNetworkServiceDescription a("Name", "kivrot", "tcp");
+    NNetworkServiceDescription b = a;
+    b.host = "other";
+    b.port = 7;
+    EXPECT_TRUE(a.isEqual(&b));
+    NNetworkServiceDescription c("name", "kivrot", "tcp");
+    EXPECT_FALSE(a.isEqual(&c));
+    EXPECT_EQ(a.setProperty("k", "first"), 0);
+    EXPECT_EQ(a.setProperty("k", "second"), 1);
+    EXPECT_EQ(*a.getProperty("k"), "first");
+    EXPECT_EQ(a.removeProperty("missing"), 1);
+}
 
 TEST(NServiceServer, WithoutAFindServiceManagerNothingStarts)
 {

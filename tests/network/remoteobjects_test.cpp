@@ -249,6 +249,64 @@ TEST_F(RemoteObjects, DispatchersAnswerUnknownMethodsAndWrongArguments)
     EXPECT_EQ(object.invoke(&otherInterface), E_NOTIMPL);
 }
 
+// A transport that carries nothing, for nodes that are only named.
+class NoChannel : public RemoteChannel
+{
+public:
+    std::int32_t call(FStream*, FStream*, bool, std::int32_t) override { return E_FAIL; }
+};
+
+class NodeEvents : public IRemoteNodeListener
+{
+public:
+    void nodeAdded(RemoteNode*) override { ++added; }
+    void nodeRemoved(RemoteNode*) override { ++removed; }
+    int added = 0;
+    int removed = 0;
+};
+
+TEST_F(RemoteObjects, WhenANodeGoesItsObjectsAndWhatWasMadeForItGoToo)
+{
+    RemoteNodeManager::setProtocolName("ProtocolHandler");
+    RemoteNodeManager& manager = RemoteNodeManager::instance();
+    NodeEvents events;
+    manager.addListener(&events);
+    const FUID peer = newID();
+    char text[FUID::kStringSize];
+    peer.toString(text);
+    auto* channel = new NoChannel;
+    channel->setPeerAttribute("uniqueID", text);
+    manager.nodeAvailable(channel);
+    ASSERT_NE(manager.findNode(peer), nullptr);
+    EXPECT_EQ(events.added, 1);
+
+    // Made on the peer's request, a stub of one of its objects, and one of
+    // this node's own.
+    auto* made = new TestObject;
+    made->setOwner(peer);
+    ASSERT_TRUE(made->registerObject());
+    const Reference far(peer, newID(), "far", nullptr);
+    Object* stub = RemoteObjectRegistry::instance().getObject(far);
+    ASSERT_NE(stub, nullptr);
+    auto* own = new TestObject;
+    ASSERT_TRUE(own->registerObject());
+
+    manager.nodeUnavailable(channel);
+    EXPECT_EQ(events.removed, 1);
+    EXPECT_EQ(manager.findNode(peer), nullptr);
+    EXPECT_FALSE(made->isRegistered());
+    EXPECT_EQ(RemoteObjectRegistry::instance().findByReference(far), nullptr);
+    EXPECT_TRUE(own->isRegistered());
+    // The node's factory proxy went with it.
+    const Reference factory(peer, RemoteFactory::kObjectID, nullptr, nullptr);
+    EXPECT_EQ(RemoteObjectRegistry::instance().findByReference(factory), nullptr);
+    manager.removeListener(&events);
+    made->release();
+    own->release();
+    channel->release();
+    RemoteNodeManager::setProtocolName(nullptr);
+}
+
 // Incoming calls, written as a peer writes them.
 class IncomingCall : public RemoteObjects
 {

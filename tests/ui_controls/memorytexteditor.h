@@ -154,4 +154,3 @@ public:
 
     MemoryTextEditor* last = nullptr;
 };
-

@@ -8,8 +8,8 @@
 #include "tests/ui_values/viewtesthost.h"
 #include "ui/controls/uhoverpad.h"
 #include "ui/controls/umultipane.h"
-#include "ui/controls/useparatorview.h"
 #include "ui/controls/uscrolldisplay.h"
+#include "ui/controls/useparatorview.h"
 #include "ui/controls/uupdownbox.h"
 #include "ui/controls/uvaluelayoutview.h"
 #include "ui/description/uiviewbuilder.h"
@@ -84,7 +84,8 @@ TEST(PanelControlsPicture, ADescriptionBuiltPanelInBothSchemes)
     for (const char* which : {"default", "system"})
     {
         ViewTestHost host(360, 220);
-        const ActiveSchemeScope scope(std::string(which) == "system" ? UScheme::getSystem() : UScheme::getDefault());
+        const ActiveSchemeScope scope(std::string(which) == "system" ? UScheme::getSystem()
+                                                                     : UScheme::getDefault());
         host.add(new UFrame(Rect(0, 0, 360, 220), UFrame::kSolidRect, UScheme::kDialogBack, nullptr));
         UIWizard wizard;
         ASSERT_TRUE(wizard.loadDescriptionText(kPanel)) << wizard.getErrorText().text8();
@@ -141,8 +142,10 @@ TEST(PanelControlsPicture, ADescriptionBuiltPanelInBothSchemes)
         EXPECT_EQ(panes->getActivePane(), 0);
 
         // A separator bar between two parts of the panel.
-        auto* left = host.add(new UFrame(Rect(10, 160, 170, 210), UFrame::kFrameRect, UScheme::kFrame, nullptr));
-        auto* right = host.add(new UFrame(Rect(172, 160, 350, 210), UFrame::kFrameRect, UScheme::kFrame, nullptr));
+        auto* left =
+            host.add(new UFrame(Rect(10, 160, 170, 210), UFrame::kFrameRect, UScheme::kFrame, nullptr));
+        auto* right =
+            host.add(new UFrame(Rect(172, 160, 350, 210), UFrame::kFrameRect, UScheme::kFrame, nullptr));
         host.add(new USeparatorView(left, right, USeparatorView::kLive, nullptr));
 
         host.window().invalidate();

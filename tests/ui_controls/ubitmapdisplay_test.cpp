@@ -25,8 +25,8 @@ TEST(BitmapDisplay, TheValuePicksTheFrameOfTheStrip)
         EXPECT_EQ(frameShown(host, 20, 20), v);
     }
     // "inactive-nodraw": a disabled value draws nothing.
-    auto* hidden = host.add(new UBitmapDisplay(Rect(50, 10, 80, 30), value, strip.get(),
-                                               UBitmapDisplay::kInactiveNoDraw));
+    auto* hidden = host.add(
+        new UBitmapDisplay(Rect(50, 10, 80, 30), value, strip.get(), UBitmapDisplay::kInactiveNoDraw));
     value->setEnabled(false);
     host.window().invalidate();
     host.runIdle();

@@ -331,6 +331,8 @@ TEST(ColumnList, CutOrOutOfRangeStoredListsAreRefusedOrClamped)
         SharedRef<UColumnList> read(readList(stream.get()));
         EXPECT_EQ(read.get() != nullptr, c.accepted) << c.number << " " << c.width;
         if (read && c.accepted)
+        {
             EXPECT_EQ(read->getColumnAt(0)->getWidth(), c.readWidth);
+        }
     }
 }

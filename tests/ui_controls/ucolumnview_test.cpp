@@ -117,13 +117,22 @@ TEST(ColumnView, DraggingAColumnMovesIt)
     // the first column (0..50) grabbed at 20 lies at 80 when the pointer is
     // at 100.
     std::vector<std::int32_t> pictureLefts;
-    desktop.onStep = [&] { pictureLefts.push_back(f.header->getDragPictureLeft()); };
+    std::vector<COLORREF> frameEdge;
+    desktop.onStep = [&]
+    {
+        pictureLefts.push_back(f.header->getDragPictureLeft());
+        frameEdge.push_back(f.host.pixel(80, 8));
+    };
     f.host.moveMouse(Point(20, 8));
     f.host.mouseDown(Point(20, 8));
     f.host.mouseUp(Point(160, 8));
     EXPECT_EQ(f.numbers(), (std::vector<std::int32_t>{1, 2, 0}));
     ASSERT_GE(pictureLefts.size(), 2u);
     EXPECT_EQ(pictureLefts[1], 80);
+    // Its frame is drawn there; the header shows again after the drag.
+    EXPECT_EQ(frameEdge[1], RGB(0, 0, 0));
+    f.host.runIdle();
+    EXPECT_NE(f.host.pixel(80, 8), RGB(0, 0, 0));
 }
 
 TEST(ColumnView, TheArrangementIsStoredAndRestoredByName)
@@ -242,7 +251,8 @@ TEST(ColumnView, BitmapTitlesShowTheSkinsPicture)
         bmp.pixels.insert(bmp.pixels.end(), {0x00, 0x00, 0xFF});
     const std::vector<std::uint8_t> bytes = bmp.bytes();
     temp.write("skin/red.bmp", std::string(bytes.begin(), bytes.end()));
-    temp.write("skin/main.xml", "<resources><bitmap name=\"bmColumnMIDIPort\" path=\"red.bmp\"/></resources>");
+    temp.write("skin/main.xml",
+               "<resources><bitmap name=\"bmColumnMIDIPort\" path=\"red.bmp\"/></resources>");
     UIWizard wizard;
     ASSERT_TRUE(wizard.loadDescriptionFile(String(temp.windows("skin/main.xml").c_str())))
         << wizard.getErrorText().text8();

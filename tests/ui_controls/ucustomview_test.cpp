@@ -19,28 +19,27 @@
 
 namespace
 {
-const char* const kPanels =
-    "<resources>"
-    "<customsettings name=\"custom view test\" title=\"Panel\">"
-    "<customitem name=\"ports\" title=\"Ports\"/>"
-    "<customitem name=\"state\" title=\"State\" style=\"hidden\"/>"
-    "<customitem name=\"logo\" title=\"Logo\" style=\"fixed\"/>"
-    "<customitem name=\"version\" title=\"Version\"/>"
-    "<customitem name=\"compact\" title=\"Compact\" style=\"variant\"/>"
-    "</customsettings>"
-    "</resources>"
-    "<template name=\"ports\" size=\"0,0,50,20\"/>"
-    "<template name=\"state\" size=\"0,0,30,20\"/>"
-    "<template name=\"logo\" size=\"0,0,20,20\"/>"
-    "<template name=\"version\" size=\"0,0,40,20\"/>"
-    "<template name=\"compact\" size=\"0,0,70,15\"/>"
-    "<template name=\"CustomViewSetup\" size=\"0,0,200,100\">"
-    "<view name=\"visibleItems\" size=\"0,0,90,100\"/>"
-    "<view name=\"hiddenItems\" size=\"100,0,190,100\"/>"
-    "</template>"
-    "<template name=\"t\" size=\"0,0,300,100\">"
-    "<customview name=\"custom view test\" size=\"0,0,10,10\"/>"
-    "</template>";
+const char* const kPanels = "<resources>"
+                            "<customsettings name=\"custom view test\" title=\"Panel\">"
+                            "<customitem name=\"ports\" title=\"Ports\"/>"
+                            "<customitem name=\"state\" title=\"State\" style=\"hidden\"/>"
+                            "<customitem name=\"logo\" title=\"Logo\" style=\"fixed\"/>"
+                            "<customitem name=\"version\" title=\"Version\"/>"
+                            "<customitem name=\"compact\" title=\"Compact\" style=\"variant\"/>"
+                            "</customsettings>"
+                            "</resources>"
+                            "<template name=\"ports\" size=\"0,0,50,20\"/>"
+                            "<template name=\"state\" size=\"0,0,30,20\"/>"
+                            "<template name=\"logo\" size=\"0,0,20,20\"/>"
+                            "<template name=\"version\" size=\"0,0,40,20\"/>"
+                            "<template name=\"compact\" size=\"0,0,70,15\"/>"
+                            "<template name=\"CustomViewSetup\" size=\"0,0,200,100\">"
+                            "<view name=\"visibleItems\" size=\"0,0,90,100\"/>"
+                            "<view name=\"hiddenItems\" size=\"100,0,190,100\"/>"
+                            "</template>"
+                            "<template name=\"t\" size=\"0,0,300,100\">"
+                            "<customview name=\"custom view test\" size=\"0,0,10,10\"/>"
+                            "</template>";
 
 // The widths of the shown parts left to right.
 std::vector<std::int32_t> widths(UView& view)
@@ -123,12 +122,9 @@ TEST_F(CustomViewTest, StoredSetupsAreTakenOrRefused)
         std::vector<std::int32_t> shown;
     };
     const Case cases[] = {
-        {{3, 1, 2, 0}, -1, {40, 30, 20, 50}},
-        {{1, 1, 2, 0}, -1, {50, 30, 20, 40}},
-        {{3, 1, 2, -99}, -1, {50, 30, 20, 40}},
-        {{-5, 1, 2, 1000}, -1, {50, 30, 20, 40}},
-        {{0, 1, 2, 3}, 7, {50, 30, 20, 40}},
-        {{0, 1, 2, 3}, 0, {70}},
+        {{3, 1, 2, 0}, -1, {40, 30, 20, 50}},   {{1, 1, 2, 0}, -1, {50, 30, 20, 40}},
+        {{3, 1, 2, -99}, -1, {50, 30, 20, 40}}, {{-5, 1, 2, 1000}, -1, {50, 30, 20, 40}},
+        {{0, 1, 2, 3}, 7, {50, 30, 20, 40}},    {{0, 1, 2, 3}, 0, {70}},
     };
     const char* names[] = {"ports", "state", "logo", "version"};
     for (const Case& c : cases)

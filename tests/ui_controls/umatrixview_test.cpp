@@ -1,9 +1,9 @@
-#include "ui/controls/uselectallnoneview.h"
-#include "tests/ui_controls/recordingmenu.h"
-#include "base/upoint.h"
-#include "base/sharedref.h"
 #include "base/bitset.h"
+#include "base/fstring.h"
+#include "base/sharedref.h"
+#include "base/upoint.h"
 #include "tests/ui_controls/matrixtestdef.h"
+#include "tests/ui_controls/recordingmenu.h"
 #include "tests/ui_values/scriptedmousedesktop.h"
 #include "tests/ui_values/valuerecorder.h"
 #include "tests/ui_values/viewtesthost.h"
@@ -13,7 +13,9 @@
 #include "ui/controls/umatrixclient.h"
 #include "ui/controls/umatrixview.h"
 #include "ui/controls/uscale.h"
+#include "ui/controls/uselectallnoneview.h"
 #include "ui/graphics/ubitmap.h"
+#include "ui/values/commandlookup.h"
 #include "ui/values/ukeycode.h"
 #include "ui/values/ustringvalue.h"
 
@@ -610,4 +612,53 @@ TEST(SelectAllNoneView, SelectsAllOrNoRowsFromTheContextMenu)
     FMessage noWhere("ContextMenu");
     noWhere.setObject("Menu", menu.get(), false);
     EXPECT_EQ(overBits.receiveMessage(&noWhere), -1);
+}
+
+namespace
+{
+// Reads the names of the test's actions: objects of NavigateAction.
+class NavigateAction : public CmObject
+{
+public:
+    NavigateAction(const char* category, const char* name) : category(category), name(name) {}
+    std::string category;
+    std::string name;
+};
+
+bool readTestAction(CmObject* object, FString& category, FString& name)
+{
+    auto* action = dynamic_cast<NavigateAction*>(object);
+    if (!action)
+        return false;
+    category.assign8(action->category.c_str());
+    name.assign8(action->name.c_str());
+    return true;
+}
+} // namespace
+
+// "Navigate" actions reach the cell area as "Interpret" and act as their
+// keys; other categories are not the list's.
+TEST(MatrixView, NavigateActionsActAsTheirKeys)
+{
+    setActionNamesReader(readTestAction);
+    MatrixFixture f(kSelectStyle);
+    f.view->deselectAll();
+    f.view->selectRow(3);
+    f.focusCells();
+    auto interpret = [&](const char* category, const char* name)
+    {
+        SharedRef<NavigateAction> action(new NavigateAction(category, name));
+        FMessage message("Interpret");
+        message.setObject("Action", action.get(), false);
+        return f.view->getCellArea()->receiveMessage(&message);
+    };
+    EXPECT_EQ(interpret("Navigate", "Down"), 1);
+    EXPECT_EQ(f.selected(), Rows({4}));
+    EXPECT_EQ(interpret("Navigate", "Up"), 1);
+    EXPECT_EQ(interpret("Navigate", "Up"), 1);
+    EXPECT_EQ(f.selected(), Rows({2}));
+    EXPECT_EQ(interpret("Windows", "Down"), 0);
+    EXPECT_EQ(interpret("Navigate", "Sideways"), 0);
+    EXPECT_EQ(f.selected(), Rows({2}));
+    setActionNamesReader(nullptr);
 }

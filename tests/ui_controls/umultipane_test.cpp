@@ -251,11 +251,11 @@ TEST(TabView, ItsTabsDriveAMultiPaneOnTheSameValue)
     respecting->setSelectValue(value);
     EXPECT_EQ(respecting->getActivePane(), 2);
     respecting->release();
-    // Below its tabs a click is not the tab view's.
-    Point below(150, 29);
-    EXPECT_EQ(tabs->getTabArea().bottom, UScheme::getCurrent()->getMetric(12));
-    if (tabs->getTabArea().bottom <= below.y)
-        EXPECT_FALSE(tabs->onMouseDown(below));
+    // The row is the tab height; below it a click is not the tab view's.
+    const std::int32_t rowHeight = UScheme::getCurrent()->getMetric(12);
+    EXPECT_EQ(tabs->getTabArea(), Rect(0, 0, 300, rowHeight));
+    Point below(150, rowHeight);
+    EXPECT_FALSE(tabs->onMouseDown(below));
     value->release();
 }
 

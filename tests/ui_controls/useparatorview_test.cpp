@@ -6,6 +6,7 @@
 #include "ui/controls/useparatorview.h"
 #include "ui/description/uiviewbuilder.h"
 #include "ui/description/uiwizard.h"
+#include "ui/graphics/ucolor.h"
 
 #include <gtest/gtest.h>
 
@@ -70,16 +71,28 @@ TEST(SeparatorView, DraggingStopsAtTheSmallestSizes)
     {
         SideBySide s(c.flags);
         std::vector<std::int32_t> seen;
+        bool feedbackShown = false;
+        const RgbColor feedback = UColor::standard(USeparatorView::kFeedbackColor);
         ScriptedMouseDesktop desktop(s.host, {Point(c.toX + 1, 40), Point(c.toX + 1, 40)});
-        desktop.onStep = [&] { seen.push_back(s.first->getFrame().right); };
+        desktop.onStep = [&]
+        {
+            seen.push_back(s.first->getFrame().right);
+            const COLORREF pixel = s.host.pixel(c.firstRight + 2, 40);
+            feedbackShown =
+                feedbackShown || pixel == RGB(feedback.red >> 8, feedback.green >> 8, feedback.blue >> 8);
+        };
         s.host.mouseDown(Point(100, 40));
         s.host.mouseUp(Point(c.toX + 1, 40));
         EXPECT_EQ(s.first->getFrame().right, c.firstRight) << c.flags << " to " << c.toX;
         EXPECT_EQ(s.second->getFrame().left, c.firstRight + 4);
         EXPECT_EQ(s.bar->getFrame().left, c.firstRight);
-        // Without live dragging the views stay until the release.
+        // Without live dragging the views stay until the release, and a bar
+        // of the feedback colour follows the mouse meanwhile.
         if (!(c.flags & USeparatorView::kLive))
+        {
             EXPECT_EQ(seen.back(), 99);
+            EXPECT_TRUE(feedbackShown) << c.toX;
+        }
     }
 }
 

@@ -802,8 +802,8 @@ TEST(TextSwitch, ADoubleClickEditsTheTitleInPlace)
 {
     ViewTestHost host(200, 60);
     SharedRef<UIntValue> value(new UIntValue(0, 1));
-    auto* control = host.add(
-        new UTextSwitch(Rect(10, 10, 110, 30), nullptr, u"Port 1", USwitchBase::kPush | UTextSwitch::kEdit, value));
+    const std::uint32_t style = USwitchBase::kPush | UTextSwitch::kEdit;
+    auto* control = host.add(new UTextSwitch(Rect(10, 10, 110, 30), nullptr, u"Port 1", style, value));
     DoubleClicks desktop;
     EXPECT_TRUE(host.mouseDown(Point(20, 20)));
     host.mouseUp(Point(20, 20));
@@ -821,7 +821,8 @@ TEST(TextSwitch, ADoubleClickEditsTheTitleInPlace)
     EXPECT_TRUE(control->getTitle().equals16(u"Port 10"));
 
     // Without "edit" a double click is a click.
-    auto* plain = host.add(new UTextSwitch(Rect(120, 10, 190, 30), nullptr, u"Plain", USwitchBase::kOnOff, value));
+    auto* plain =
+        host.add(new UTextSwitch(Rect(120, 10, 190, 30), nullptr, u"Plain", USwitchBase::kOnOff, value));
     host.click(Point(130, 20));
     EXPECT_EQ(plain->getEditor(), nullptr);
     EXPECT_EQ(value->getValue(), 1);

@@ -12,10 +12,12 @@
 #include "ui/controls/utexteditorbuffer.h"
 #include "ui/controls/utexteditorview.h"
 #include "ui/controls/utextfindconroller.h"
+#include "ui/description/templatewindowservice.h"
 #include "ui/description/uiviewbuilder.h"
 #include "ui/description/uiwizard.h"
 #include "ui/values/urootview.h"
 #include "ui/values/ustringlistvalue.h"
+#include "ui/values/viewdesktop.h"
 
 #include <gtest/gtest.h>
 
@@ -206,5 +208,63 @@ TEST_F(FindFixture, TheBuiltInDialogDrivesTheSearch)
     ASSERT_TRUE(stored);
     ASSERT_EQ(stored->count(), 1);
     EXPECT_TRUE(static_cast<CmString*>(stored->at(0))->equals16(u"gamma"));
+    controller->release();
+}
+
+namespace
+{
+// Windows for templates: plain root views, kept until the service goes.
+class RootWindows : public TemplateWindowService
+{
+public:
+    RootWindows() { TemplateWindowService::install(this); }
+    ~RootWindows()
+    {
+        TemplateWindowService::install(nullptr);
+        for (UView* window : opened)
+        {
+            static_cast<URootView*>(window)->close();
+            window->release();
+        }
+    }
+    RootWindows(const RootWindows&) = delete;
+    RootWindows& operator=(const RootWindows&) = delete;
+    UView* createWindow(std::int32_t, const Rect& frame, std::uint32_t, const char16_t*) override
+    {
+        return new URootView(frame);
+    }
+    void setSizeLimits(UView*, const Rect&) override {}
+    void open(UView* window, IController*, const char* name, bool) override
+    {
+        names.emplace_back(name);
+        static_cast<URootView*>(window)->open();
+        opened.push_back(window);
+    }
+    FUnknown* openOwnWindow(UView*, std::int32_t, WindowWatcher*) override { return nullptr; }
+    void cancelWatched(FUnknown*, WindowWatcher*) override {}
+    std::vector<UView*> opened;
+    std::vector<std::string> names;
+};
+} // namespace
+
+// Opening the dialog without a template name adds the built-in one to the
+// application's description, opens it in a window of its own named after
+// the controller, and puts the focus into the search text.
+TEST_F(FindFixture, OpeningTheDialogUsesTheBuiltInTemplate)
+{
+    ASSERT_TRUE(OneTimeProcedure::runInit(50));
+    RootWindows windows;
+    auto* controller = new UTextFindConroller(buffer, kGroup);
+    ASSERT_TRUE(UTextFindConroller::openFindDialog(controller, nullptr));
+    ASSERT_EQ(windows.opened.size(), 1u);
+    EXPECT_EQ(windows.names, std::vector<std::string>({kGroup}));
+    EXPECT_EQ(controller->getWindow(), windows.opened[0]);
+    UControl* field = findControlOfValue(windows.opened[0], controller->findValue("findText"), false);
+    ASSERT_TRUE(field);
+    ASSERT_TRUE(host.focus());
+    EXPECT_TRUE(host.focus() == field || host.focus()->isDescendantOf(field));
+    // A template that does not exist opens nothing.
+    EXPECT_FALSE(UTextFindConroller::openFindDialog(controller, "NoSuchFindDialog"));
+    ViewDesktop::get().takeFocusView(nullptr);
     controller->release();
 }

@@ -10,8 +10,8 @@
 #include "ui/graphics/textmeasure.h"
 #include "ui/values/pathdialogservice.h"
 #include "ui/values/urootview.h"
-#include "ui/values/uvalue.h"
 #include "ui/values/uscrollview.h"
+#include "ui/values/uvalue.h"
 
 #include <gtest/gtest.h>
 
@@ -25,8 +25,10 @@ FMemoryStream* streamOf(const std::string& bytes)
 {
     auto* stream = new FMemoryStream;
     if (!bytes.empty())
+    {
         EXPECT_EQ(stream->writeRaw(bytes.data(), static_cast<std::int64_t>(bytes.size())),
                   static_cast<std::int64_t>(bytes.size()));
+    }
     stream->seek(0, 0);
     return stream;
 }
@@ -40,12 +42,8 @@ TEST(TextStreamViewer, EveryKindOfLineEndEndsOneLine)
         std::vector<std::int64_t> starts;
     };
     const Case cases[] = {
-        {"a\r\n\r\nb", {0, 3, 5}},
-        {"a\n", {0}},
-        {"\r\r", {0, 1}},
-        {"", {0}},
-        {"ab\n\rcd\ref", {0, 4, 7}},
-        {"x\n\ny", {0, 2, 3}},
+        {"a\r\n\r\nb", {0, 3, 5}},   {"a\n", {0}},          {"\r\r", {0, 1}}, {"", {0}},
+        {"ab\n\rcd\ref", {0, 4, 7}}, {"x\n\ny", {0, 2, 3}},
     };
     for (const Case& c : cases)
     {
@@ -64,8 +62,8 @@ protected:
     {
         stream = streamOf(text);
         viewer = new UTextStreamViewer(Rect(0, 0, 180, 80), stream);
-        scroll = host.add(new UScrollView(Rect(0, 0, 200, 100), UScrollView::kVScroll | UScrollView::kHScroll,
-                                          viewer, 0));
+        scroll = host.add(
+            new UScrollView(Rect(0, 0, 200, 100), UScrollView::kVScroll | UScrollView::kHScroll, viewer, 0));
         host.runIdle();
     }
     void TearDown() override
@@ -155,10 +153,9 @@ public:
     std::size_t offered = 0;
 };
 
-const char* const kEditorWindow =
-    "<template name=\"editor\" size=\"0,0,300,200\">"
-    "<view name=\"editView\" size=\"0,0,300,200\"/>"
-    "</template>";
+const char* const kEditorWindow = "<template name=\"editor\" size=\"0,0,300,200\">"
+                                  "<view name=\"editView\" size=\"0,0,300,200\"/>"
+                                  "</template>";
 } // namespace
 
 // The controller makes the viewer in its template, opens a chosen text file
@@ -202,7 +199,8 @@ TEST(TextEditController, OpensAndSavesTextFilesInItsViewer)
     host.runIdle();
     EXPECT_EQ(temp.read("copy.txt"), "first line\r\nsecond line\r\n");
     EXPECT_TRUE(host.window().getTitle().equals16(u"copy.txt"));
-    EXPECT_EQ(paths.modes, std::vector<std::int32_t>({PathDialogService::kOpenFile, PathDialogService::kOpenFile,
-                                                      PathDialogService::kSaveFile}));
+    EXPECT_EQ(paths.modes,
+              std::vector<std::int32_t>({PathDialogService::kOpenFile, PathDialogService::kOpenFile,
+                                         PathDialogService::kSaveFile}));
     controller->release();
 }

@@ -153,7 +153,8 @@ public:
     std::map<std::string, UValue*> values;
 };
 
-std::unique_ptr<UIElement> controlElement(std::initializer_list<std::pair<const char*, const char*>> attributes)
+std::unique_ptr<UIElement>
+controlElement(std::initializer_list<std::pair<const char*, const char*>> attributes)
 {
     UIAttributeList list;
     for (const auto& [name, text] : attributes)
@@ -175,10 +176,10 @@ TEST(LinkedControlClasses, TemplatesMakeStretchOffsetAndComboViews)
     ViewTestHost host(300, 200);
     auto* controller = new LinkedController;
     std::unique_ptr<UIElement> stretchElement = controlElement({{"class", "ustretchview"},
-                                                       {"size", "0,0,200,100"},
-                                                       {"xvalue", "open"},
-                                                       {"style", "stretch-left stretch-right"},
-                                                       {"xminpercent", "50"}});
+                                                                {"size", "0,0,200,100"},
+                                                                {"xvalue", "open"},
+                                                                {"style", "stretch-left stretch-right"},
+                                                                {"xminpercent", "50"}});
     UView* made = controlClassRegistry().find("ustretchview")(*stretchElement, controller);
     auto* stretch = dynamic_cast<UStretchView*>(made);
     ASSERT_TRUE(stretch);
@@ -192,10 +193,10 @@ TEST(LinkedControlClasses, TemplatesMakeStretchOffsetAndComboViews)
     EXPECT_EQ(content->getFrame().width(), 150);
 
     std::unique_ptr<UIElement> comboElement = controlElement({{"class", "combobox"},
-                                                     {"name", "text"},
-                                                     {"menu", "history"},
-                                                     {"size", "0,0,150,0"},
-                                                     {"style", "border noTargetUpdateOnSelect"}});
+                                                              {"name", "text"},
+                                                              {"menu", "history"},
+                                                              {"size", "0,0,150,0"},
+                                                              {"style", "border noTargetUpdateOnSelect"}});
     auto* combo = dynamic_cast<UComboBox*>(createComboBoxView(*comboElement, controller));
     ASSERT_TRUE(combo);
     EXPECT_EQ(combo->getValueObject(), controller->values["text"]);

@@ -66,6 +66,24 @@ TEST_F(CrashReporterTest, ReportsAreAppendedToTheReportersOwnLog)
     EXPECT_NE(text.find("Call stack:"), std::string::npos);
 }
 
+TEST_F(CrashReporterTest, TheRegistersAtTheFaultAreReportedWhenTheSignalGaveThem)
+{
+    CrashRecord withRegisters = record(0xC0000005, 9, 15);
+    withRegisters.hasRegisters = true;
+    withRegisters.registers[16] = 0x401000; // RIP
+    withRegisters.registers[0] = 0xDEADBEEF; // RAX
+    withRegisters.hasFloatState = true;
+    withRegisters.floatControl = 0x37F;
+    ASSERT_TRUE(CrashReporter::writeReport(folder.string(), withRegisters));
+    ASSERT_TRUE(CrashReporter::writeReport(folder.string(), record(0xC0000005, 9, 16)));
+    const std::string text = readFile(log);
+    EXPECT_NE(text.find("\r\nRegisters:\r\nRAX=00000000deadbeef RBX="), std::string::npos);
+    EXPECT_NE(text.find("RIP=0000000000401000"), std::string::npos);
+    EXPECT_NE(text.find("Float Save:\r\nControl Word=  0000037f"), std::string::npos);
+    // The second report had none: one section each.
+    EXPECT_EQ(text.find("Registers:"), text.rfind("Registers:"));
+}
+
 TEST_F(CrashReporterTest, AFileTheReporterDidNotMakeIsLeftAlone)
 {
     {

@@ -361,9 +361,9 @@ TEST_F(MenuBarTest, WithoutCommandTableTheWindowMenuDoesTheWorkItself)
                          {u"Close All", -998}, {u"Minimize All", -1000}, {u"Restore All", -999},
                          {u"~-~", 0}, {u"Windows...", -997}}));
     EXPECT_TRUE(menu->hasFlag(UMenuItem::kEnabledFixed));
-    // Fixed states are not asked again: without a window browser to bring
-    // forward, "Windows..." starts disabled.
-    EXPECT_FALSE(menu->getItemAt(4)->isEnabled());
+    // Fixed states are not asked again: "Windows..." opens the window
+    // browser at any time, so it starts enabled.
+    EXPECT_TRUE(menu->getItemAt(4)->isEnabled());
     EXPECT_EQ(menu->getFirstWindowIndex(), 5);
     EXPECT_EQ(menu->getItemAt(0)->getCommand(), bar.get());
 }
@@ -470,17 +470,6 @@ TEST_F(MenuBarTest, AWindowEntryBringsItsWindowToTheFront)
     controller->setMainMenuBar(nullptr);
 }
 
-// Stands for the window browser's controller, which the desktop finds by its
-// class name.
-class WindowsBrowserController : public RecordingController
-{
-public:
-    bool isTypeOf(const char* name, bool askBase) const override
-    {
-        return std::strcmp(name, "GWindowsBrowserWindow") == 0 || RecordingController::isTypeOf(name, askBase);
-    }
-};
-
 TEST_F(MenuBarTest, TheWindowMenuCommands)
 {
     auto bar = makeBar();
@@ -490,19 +479,24 @@ TEST_F(MenuBarTest, TheWindowMenuCommands)
     EXPECT_EQ(bar->receiveMessage(&ask), -1);
     bar->addWindowMenuItems();
     controller->setMainMenuBar(bar.get());
-    // No window yet: nothing is offered, and "Windows..." only while a
-    // window browser is open, which it brings to the front.
+    // No window yet: nothing is offered but "Windows...", which opens the
+    // window browser, or brings the open one to the front.
     EXPECT_EQ(bar->receiveMessage(&ask), 0);
     ask.setInt("Tag", UMenuBar::kWindowsBrowserTag);
-    EXPECT_EQ(bar->receiveMessage(&ask), 0);
-    UPanel* browser = listedPanel(u"Windows");
-    auto* browsing = new WindowsBrowserController;
-    browser->setController(browsing);
-    browsing->release();
-    ASSERT_TRUE(browser->show());
     EXPECT_EQ(bar->receiveMessage(&ask), 1);
-    browser->setController(nullptr);
-    browser->closeNow();
+    FMessage choose("MenuSelect");
+    choose.setInt("Tag", UMenuBar::kWindowsBrowserTag);
+    auto browsers = [this]
+    {
+        std::vector<UWindow*> found;
+        desktop().collectWindowsByClass("GWindowsBrowserWindow", found);
+        return found;
+    };
+    EXPECT_EQ(bar->receiveMessage(&choose), 1);
+    ASSERT_EQ(browsers().size(), 1u);
+    bar->receiveMessage(&choose);
+    ASSERT_EQ(browsers().size(), 1u);
+    browsers()[0]->closeNow();
 
     UPanel* a = listedPanel(u"A");
     UPanel* b = listedPanel(u"B");

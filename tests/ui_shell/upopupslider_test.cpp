@@ -3,6 +3,7 @@
 #include "shelltestenvironment.h"
 #include "testplatformwindow.h"
 #include "ui/controls/uslider.h"
+#include "ui/description/uiwizard.h"
 #include "ui/graphics/uscheme.h"
 #include "ui/shell/ucontroller.h"
 #include "ui/shell/udesktop.h"
@@ -119,4 +120,38 @@ TEST_F(PopupSliderTest, TheControlsOpenItAndReleasingClosesIt)
     EXPECT_TRUE(openPopupSlider(nullptr, Point(300, 300), value, UPopupSlider::kHorizontal));
     EXPECT_EQ(value->getValue(), 30);
     EXPECT_EQ(UDesktop::get()->getWindowCount(), windows);
+}
+
+// The description's template for the direction gives the popup its size and
+// the slider named "popupSlider" on the popup's value; a template without
+// that view leaves the standard slider.
+TEST_F(PopupSliderTest, TheDescriptionsTemplateTakesThePlaceOfTheStandardSlider)
+{
+    UIWizard wizard;
+    ASSERT_TRUE(wizard.loadDescriptionText("<template name=\"PopupSliderHorizontal\" size=\"0,0,200,30\">"
+                                           "<slider name=\"popupSlider\" size=\"5,5,190,20\"/>"
+                                           "</template>"
+                                           "<template name=\"PopupSliderVertical\" size=\"0,0,30,200\">"
+                                           "<slider name=\"other\" size=\"5,5,20,190\"/>"
+                                           "</template>"))
+        << wizard.getErrorText().text8();
+    UIWizard* before = UIWizard::current();
+    UIWizard::setCurrent(&wizard);
+    SharedRef<UIntValue> value(new UIntValue(0, 100));
+
+    auto* horizontal = new UPopupSlider(value, UPopupSlider::kHorizontal);
+    EXPECT_EQ(horizontal->getFrame().width(), 200);
+    EXPECT_EQ(horizontal->getFrame().height(), 30);
+    auto* slider = dynamic_cast<USlider*>(horizontal->getSlider());
+    ASSERT_TRUE(slider);
+    EXPECT_EQ(slider->getValueObject(), value.get());
+    EXPECT_EQ(slider->getFrame(), Rect(5, 5, 195, 25));
+    horizontal->release();
+
+    auto* vertical = new UPopupSlider(value, UPopupSlider::kVertical);
+    EXPECT_EQ(vertical->getFrame().height(), UPopupSlider::kLength);
+    ASSERT_TRUE(vertical->getSlider());
+    EXPECT_EQ(vertical->getSlider()->getFrame(), Rect(3, 3, 17, 147));
+    vertical->release();
+    UIWizard::setCurrent(before);
 }

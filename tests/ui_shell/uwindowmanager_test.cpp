@@ -9,6 +9,8 @@
 #include "files/settingsfile.h"
 #include "files/useralert.h"
 #include "ui/shell/umenu.h"
+#include "ui/shell/umenubar.h"
+#include "ui/shell/uwindowmenu.h"
 #include "ui/shell/uwindowlayout.h"
 #include "ui/values/commandlookup.h"
 #include "windowlayouttest.h"
@@ -257,5 +259,24 @@ TEST_F(UWindowManagerTest, AProjectKeepsItsWorkspacesAndTheActiveOne)
     EXPECT_EQ(manager().activeIndex(), 0);
     SharedRef<FAttributes> none(new FAttributes);
     EXPECT_FALSE(manager().restoreProject(none));
+}
+} // namespace
+
+namespace
+{
+TEST_F(UWindowManagerTest, TheWindowMenuCarriesTheWorkspacesAndTheActiveOnesNumber)
+{
+    manager().initProject(nullptr);
+    SharedRef<UMenuBar> bar(new UMenuBar);
+    ASSERT_TRUE(bar->addWindowMenuItems());
+    UMenu* windowMenu = reinterpret_cast<UMenu*>(bar->getWindowMenu());
+    EXPECT_TRUE(windowMenu->getTitle().equals16(u"Window (1)"));
+    UMenuItem* workspaces = windowMenu->findItemByTitleExact(u"Workspaces");
+    ASSERT_NE(workspaces, nullptr);
+    ASSERT_NE(workspaces->getSubMenu(), nullptr);
+    EXPECT_EQ(workspaces->getSubMenu()->countItems(), 5);
+    // A new workspace shows in the menu at once.
+    manager().newWorkspace(false);
+    EXPECT_EQ(workspaces->getSubMenu()->countItems(), 6);
 }
 } // namespace

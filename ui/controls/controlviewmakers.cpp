@@ -83,8 +83,8 @@ UView* makeBitmapText(const UIViewRequest& request)
     if (element.style & UBitmapRotateTextDisplay::kRotateMask)
         return finishDisplay(request, new UBitmapRotateTextDisplay(rect, element.style, request.value, font,
                                                                    titleOrNull(title), element.displayWidth));
-    return finishDisplay(request, new UBitmapTextDisplay(rect, element.style, request.value, font, titleOrNull(title),
-                                                         element.displayWidth));
+    return finishDisplay(request, new UBitmapTextDisplay(rect, element.style, request.value, font,
+                                                         titleOrNull(title), element.displayWidth));
 }
 
 // An option cycled by clicking its text.

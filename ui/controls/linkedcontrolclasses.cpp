@@ -15,8 +15,8 @@
 namespace
 {
 constexpr StyleKeyword kStretchWords[] = {
-    {"invert-xvalue", UValueLayoutView::kInvertX}, {"invert-yvalue", UValueLayoutView::kInvertY},
-    {"stretch-left", UStretchView::kStretchLeft},  {"stretch-top", UStretchView::kStretchTop},
+    {"invert-xvalue", UValueLayoutView::kInvertX},  {"invert-yvalue", UValueLayoutView::kInvertY},
+    {"stretch-left", UStretchView::kStretchLeft},   {"stretch-top", UStretchView::kStretchTop},
     {"stretch-right", UStretchView::kStretchRight}, {"stretch-bottom", UStretchView::kStretchBottom},
     {"stretch-all", UStretchView::kStretchAll},
 };
@@ -63,10 +63,12 @@ UView* createStretchView(UIElement& element, IController* controller)
     const UIControlElement* control = asControl(element);
     if (!control)
         return nullptr;
-    const auto style = static_cast<std::uint32_t>(parseStyleFlags(control->getAttributeText("style"), kStretchWords));
-    return new UStretchView(control->getRect(), findNamedValue(controller, control->getAttributeText("xvalue")),
-                            findNamedValue(controller, control->getAttributeText("yvalue")), style,
-                            percentAttribute(*control, "xminpercent"), percentAttribute(*control, "yminpercent"));
+    const auto style =
+        static_cast<std::uint32_t>(parseStyleFlags(control->getAttributeText("style"), kStretchWords));
+    return new UStretchView(
+        control->getRect(), findNamedValue(controller, control->getAttributeText("xvalue")),
+        findNamedValue(controller, control->getAttributeText("yvalue")), style,
+        percentAttribute(*control, "xminpercent"), percentAttribute(*control, "yminpercent"));
 }
 
 UView* createOffsetView(UIElement& element, IController* controller)
@@ -74,8 +76,10 @@ UView* createOffsetView(UIElement& element, IController* controller)
     const UIControlElement* control = asControl(element);
     if (!control)
         return nullptr;
-    const auto style = static_cast<std::uint32_t>(parseStyleFlags(control->getAttributeText("style"), kOffsetWords));
-    return new UOffsetView(control->getRect(), findNamedValue(controller, control->getAttributeText("xvalue")),
+    const auto style =
+        static_cast<std::uint32_t>(parseStyleFlags(control->getAttributeText("style"), kOffsetWords));
+    return new UOffsetView(control->getRect(),
+                           findNamedValue(controller, control->getAttributeText("xvalue")),
                            findNamedValue(controller, control->getAttributeText("yvalue")), style);
 }
 
@@ -94,7 +98,8 @@ UView* createComboBoxView(UIElement& element, IController* controller)
     }
     std::int32_t editFlags = 0;
     control->getViewStyle(editFlags);
-    auto* box = new UComboBox(rect, static_cast<std::uint32_t>(editFlags), findNamedValue(controller, element.getName8()),
+    auto* box = new UComboBox(rect, static_cast<std::uint32_t>(editFlags),
+                              findNamedValue(controller, element.getName8()),
                               findNamedValue(controller, control->getAttributeText("menu")), nullptr, -1);
     if (std::strstr(control->getAttributeText("style"), "noTargetUpdateOnSelect"))
         box->setComboFlags(box->getComboFlags() & ~UComboBox::kNotifyTargetOnSelect);

@@ -11,11 +11,10 @@
 // height; "style" gives the text edit's flags, and the word
 // "noTargetUpdateOnSelect" anywhere in it lets a choice from the list
 // change the text without telling the text value's target; "just" aligns
-// the text and an enclosing "font" element gives its font. The two layout views take "xvalue" and "yvalue" by name,
-// "style" words ("invert-xvalue", "invert-yvalue", and for stretching
-// "stretch-left", "-top", "-right", "-bottom", "-all") and, for
-// stretching, "xminpercent" and "yminpercent" (the minimum extent in
-// percent; missing is 0).
+// the text and an enclosing "font" element gives its font. The two layout views take "xvalue" and "yvalue" by
+// name, "style" words ("invert-xvalue", "invert-yvalue", and for stretching "stretch-left", "-top", "-right",
+// "-bottom", "-all") and, for stretching, "xminpercent" and "yminpercent" (the minimum extent in percent;
+// missing is 0).
 //
 // Threads: main thread only.
 

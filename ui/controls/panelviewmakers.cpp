@@ -44,8 +44,8 @@ UView* makeBitmapScale(const UIViewRequest& request)
     UValue* peak = request.controller && !element.maximum.isEmpty()
                        ? request.controller->findValue(String(element.maximum).text8())
                        : nullptr;
-    auto* scale = new UBitmapScale(request.rect, request.value, static_cast<std::uint32_t>(element.style), lit,
-                                   background, element.offset, peak);
+    auto* scale = new UBitmapScale(request.rect, request.value, static_cast<std::uint32_t>(element.style),
+                                   lit, background, element.offset, peak);
     scale->setSegmentSize(element.segmentSize);
     return scale;
 }
@@ -86,7 +86,8 @@ UView* makeScrollDisplay(const UIViewRequest& request)
 UView* makeCustomView(const UIViewRequest& request)
 {
     const char* name = request.element.getName8();
-    UCustomViewSettings* settings = *name ? request.wizard.getDescription()->getCustomSettings(name) : nullptr;
+    UCustomViewSettings* settings =
+        *name ? request.wizard.getDescription()->getCustomSettings(name) : nullptr;
     if (!settings)
         return nullptr;
     auto* view = new UCustomView(request.rect, settings, request.wizard, request.controller);

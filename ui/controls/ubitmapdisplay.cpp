@@ -28,8 +28,8 @@ Rect UBitmapDisplay::getSourceRect()
 {
     const std::int64_t frames = static_cast<std::int64_t>(value->getMax()) - value->getMin() + 1;
     const std::int64_t frameHeight = strip && frames > 0 ? strip->getHeight() / frames : 0;
-    const auto y = static_cast<std::int32_t>(frameHeight * (static_cast<std::int64_t>(value->getValue()) -
-                                                            value->getMin()));
+    const auto y = static_cast<std::int32_t>(
+        frameHeight * (static_cast<std::int64_t>(value->getValue()) - value->getMin()));
     return Rect(0, y, getWidth(), y + getHeight());
 }
 

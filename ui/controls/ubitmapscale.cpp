@@ -17,7 +17,8 @@ constexpr std::int32_t kReversedUnit = 0x10;
 
 UBitmapScale::UBitmapScale(const Rect& frame, UValue* value, std::uint32_t style, UBitmap* lit,
                            UBitmap* background, const Point& offset, UValue* peak)
-    : UControl(frame, nullptr, value, style), peakValue(peak), lit(lit), background(background), offset(offset)
+    : UControl(frame, nullptr, value, style), peakValue(peak), lit(lit), background(background),
+      offset(offset)
 {
     if (lit)
         lit->addRef();

@@ -16,8 +16,8 @@ constexpr std::int32_t kTextMargin = 4;
 constexpr std::int32_t kCutMiddle = 1;
 } // namespace
 
-UBitmapTextDisplay::UBitmapTextDisplay(const Rect& frame, std::uint32_t style, UValue* value, UBitmapFont* font,
-                                       const char16_t* title, std::int32_t displayWidth)
+UBitmapTextDisplay::UBitmapTextDisplay(const Rect& frame, std::uint32_t style, UValue* value,
+                                       UBitmapFont* font, const char16_t* title, std::int32_t displayWidth)
     : UTextDisplay(frame, style, value, title, displayWidth), bitmapFont(font)
 {
     if (bitmapFont)
@@ -72,7 +72,8 @@ void UBitmapTextDisplay::getShownText(String& out)
 bool UBitmapTextDisplay::abbreviateBitmapText(String& text, const Rect& rect)
 {
     return abbreviateText(text, rect, kCutMiddle,
-                          [this](const std::u16string& line) { return bitmapFont->getStringWidth(line.c_str()); });
+                          [this](const std::u16string& line)
+                          { return bitmapFont->getStringWidth(line.c_str()); });
 }
 
 void UBitmapTextDisplay::drawBitmapText(UDrawDevice& device, const Rect& rect)

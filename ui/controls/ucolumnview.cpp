@@ -299,8 +299,8 @@ void UColumnView::drawCell(UDrawDevice& device, const Rect& cell, const UColumn*
             const auto fw = static_cast<std::int32_t>(w * scale);
             const auto fh = static_cast<std::int32_t>(h * scale);
             const std::int32_t top = text.top + (text.height() - fh) / 2;
-            device.drawBitmap(picture, Rect(0, 0, w, h), Rect(text.left + 3, top, text.left + 3 + fw, top + fh),
-                              kBitmapTransparent);
+            const Rect target(text.left + 3, top, text.left + 3 + fw, top + fh);
+            device.drawBitmap(picture, Rect(0, 0, w, h), target, kBitmapTransparent);
             return;
         }
     Rect saved;
@@ -513,9 +513,11 @@ void UColumnView::moveColumn(Point local)
     draggedColumn = column;
     {
         UDrawPort port(this);
-        USprite picture(this, cell, 0, drawDragPicture, Point(local.x - cell.left, local.y - cell.top), this);
-        picture.setPosition(local);
-        picture.show(port, cell);
+        USprite picture(this, cell, 0, drawDragPicture, local, this);
+        // The picture may go anywhere along the header.
+        const Rect header(0, 0, getWidth(), getHeight());
+        picture.setLimits(header);
+        picture.show(port, header);
         while (getMouseButtons() != 0 && desktop.trackMouseStep())
         {
             getMousePosition(where);

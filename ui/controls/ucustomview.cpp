@@ -172,8 +172,9 @@ void UCustomView::rebuild()
             if (!view)
                 continue;
             const Rect& built = view->getFrame();
-            const Point at = !any ? Point(0, 0) : column ? Point(covered.left, covered.bottom)
-                                                         : Point(covered.right, covered.top);
+            const Point at = !any     ? Point(0, 0)
+                             : column ? Point(covered.left, covered.bottom)
+                                      : Point(covered.right, covered.top);
             const Rect placed(at.x, at.y, at.x + built.width(), at.y + built.height());
             view->setFrame(placed, false);
             if (any)
@@ -238,7 +239,8 @@ void UCustomView::restoreSetup(FAttributes& attributes)
     {
         std::vector<Entry> sorted(items.size(), Entry{nullptr, false});
         for (std::int32_t i = 0; i < count; ++i)
-            sorted[static_cast<std::size_t>(order[static_cast<std::size_t>(i)])] = items[static_cast<std::size_t>(i)];
+            sorted[static_cast<std::size_t>(order[static_cast<std::size_t>(i)])] =
+                items[static_cast<std::size_t>(i)];
         items.swap(sorted);
     }
     currentVariant = -1;
@@ -305,7 +307,8 @@ std::int32_t UCustomView::receiveMessage(FMessage* message)
             if (ContextMenuItems::countItems(menu) > 0)
                 ContextMenuItems::addSeparator(menu);
             for (std::int32_t v = 0; v < countVariants(); ++v)
-                ContextMenuItems::addItem(menu, String(variants[static_cast<std::size_t>(v)]->getTitle()).text16(),
+                ContextMenuItems::addItem(menu,
+                                          String(variants[static_cast<std::size_t>(v)]->getTitle()).text16(),
                                           kFirstVariantTag + v, this, v == currentVariant);
         }
         if (wizard.getDescription()->findTemplate(kSetupTemplate))

@@ -20,7 +20,9 @@ constexpr std::uint64_t kListStyle = 0x200012;
 class SetupListDef : public UMatrixDef
 {
 public:
-    SetupListDef(UCustomViewSetupController& controller, bool hidden) : controller(controller), hidden(hidden) {}
+    SetupListDef(UCustomViewSetupController& controller, bool hidden) : controller(controller), hidden(hidden)
+    {
+    }
     bool drawCell(UDrawDevice& device, const Rect& rect, std::int32_t, std::int32_t row) override
     {
         String text;
@@ -81,7 +83,8 @@ UView* UCustomViewSetupController::createView(UIElement* element, UIWizard*)
     if (!hidden && name != "visibleItems")
         return nullptr;
     // The list takes over the definition's reference.
-    auto* list = new UMatrixView(element->getRect(), kListStyle, new SetupListDef(*this, hidden), nullptr, 16);
+    auto* list =
+        new UMatrixView(element->getRect(), kListStyle, new SetupListDef(*this, hidden), nullptr, 16);
     (hidden ? hiddenList : visibleList) = list;
     list->setRowCount(static_cast<std::int32_t>(listedItems(hidden).size()));
     return list;

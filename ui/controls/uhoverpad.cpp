@@ -23,7 +23,8 @@ UView* editingView()
 }
 } // namespace
 
-UHoverPad::UHoverPad(const Rect& frame, UValue* value, std::uint32_t style) : UControl(frame, nullptr, value, style)
+UHoverPad::UHoverPad(const Rect& frame, UValue* value, std::uint32_t style)
+    : UControl(frame, nullptr, value, style)
 {
 }
 

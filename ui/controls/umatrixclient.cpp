@@ -13,6 +13,7 @@
 #include "ui/graphics/uoffscreen.h"
 #include "ui/graphics/upen.h"
 #include "ui/graphics/uscheme.h"
+#include "ui/values/commandlookup.h"
 #include "ui/values/ukeycode.h"
 #include "ui/values/urootview.h"
 #include "ui/values/viewdesktop.h"
@@ -1161,6 +1162,8 @@ std::int32_t UMatrixClient::receiveMessage(FMessage* message)
         takeFocus();
         return 1;
     }
+    if (message->isNamed("Interpret"))
+        return interpretNavigation(message->getObject("Action")) ? 1 : 0;
     UMatrixDef* definition = matrixView->getMatrixDef();
     if (message->isNamed("ContextMenu"))
     {
@@ -1179,4 +1182,35 @@ std::int32_t UMatrixClient::receiveMessage(FMessage* message)
     if (message->isNamed("MenuSelect"))
         return definition ? definition->receiveMessage(message) : 0;
     return 0;
+}
+
+bool UMatrixClient::interpretNavigation(CmObject* action)
+{
+    FString category;
+    FString name;
+    if (!readActionNames(action, category, name) || !category.equals8("Navigate"))
+        return false;
+    // The actions act as their keys: the arrows without modifiers, "Toggle
+    // Selection" as Control+Space.
+    const struct
+    {
+        const char* name;
+        std::uint8_t key;
+        std::uint8_t modifiers;
+    } keys[] = {
+        {"Left", UKeyCode::kLeft, 0},
+        {"Right", UKeyCode::kRight, 0},
+        {"Up", UKeyCode::kUp, 0},
+        {"Down", UKeyCode::kDown, 0},
+        {"Toggle Selection", UKeyCode::kSpace, UKeyCode::kControl},
+    };
+    for (const auto& entry : keys)
+        if (name.equals8(entry.name))
+        {
+            UKeyCode key;
+            key.virtualKey = entry.key;
+            key.modifiers = entry.modifiers;
+            return onKeyDown(key);
+        }
+    return false;
 }

@@ -88,9 +88,13 @@ public:
     bool attached(UView* parent) override;
     bool detached(UView* parent) override;
     void updateFrom(CmObject* changed, std::int32_t message) override;
+    // "Interpret" with a "Navigate" action ("Left", "Right", "Up", "Down",
+    // "Toggle Selection") acts as the key; 1 when the key was handled.
     std::int32_t receiveMessage(FMessage* message) override;
 
 private:
+    // "Navigate" actions act as their keys; whether the key was handled.
+    bool interpretNavigation(CmObject* action);
     // Draws one row whose top and bottom are given; full: in a whole draw.
     void drawRow(UDrawDevice& device, const Rect& update, std::int32_t row, std::int32_t top,
                  std::int32_t bottom);

@@ -453,7 +453,8 @@ void UMultiPane::updateFrom(CmObject* changed, std::int32_t message)
 
 // ---- UTabView ----
 
-UTabView::UTabView(const Rect& frame, std::uint32_t style) : UTabbedPanes(frame, style & ~(kHideTabs | kTabsBottom))
+UTabView::UTabView(const Rect& frame, std::uint32_t style)
+    : UTabbedPanes(frame, style & ~(kHideTabs | kTabsBottom))
 {
 }
 

@@ -10,11 +10,13 @@
 #include "ui/graphics/ubitmap.h"
 #include "ui/graphics/udrawport.h"
 #include "ui/graphics/uscheme.h"
+#include "ui/graphics/usprite.h"
 #include "ui/values/uextensibleview.h"
 #include "ui/values/urootview.h"
 #include "ui/values/viewdesktop.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace
 {
@@ -58,8 +60,9 @@ UView* makeDescriptionBar(const UISeparatorRequest& bar)
 
 UView* viewAt(const std::vector<UView*>& list, std::int32_t index)
 {
-    return index >= 0 && index < static_cast<std::int32_t>(list.size()) ? list[static_cast<std::size_t>(index)]
-                                                                        : nullptr;
+    return index >= 0 && index < static_cast<std::int32_t>(list.size())
+               ? list[static_cast<std::size_t>(index)]
+               : nullptr;
 }
 } // namespace
 
@@ -159,9 +162,9 @@ USeparatorView::USeparatorView(UView* first, UView* second, std::uint32_t flags,
 }
 
 USeparatorView::USeparatorView(const USeparatorView& other)
-    : UView(other), firstViews(other.firstViews), secondViews(other.secondViews), movedViews(other.movedViews),
-      flags(other.flags & ~kMoving), minFirst(other.minFirst), minSecond(other.minSecond),
-      resetPos(other.resetPos), bitmap(other.bitmap)
+    : UView(other), firstViews(other.firstViews), secondViews(other.secondViews),
+      movedViews(other.movedViews), flags(other.flags & ~kMoving), minFirst(other.minFirst),
+      minSecond(other.minSecond), resetPos(other.resetPos), bitmap(other.bitmap)
 {
     if (bitmap)
         bitmap->addRef();
@@ -396,10 +399,18 @@ bool USeparatorView::drawContent(Rect&)
     {
         port.setBrush(scheme->getBrush(UScheme::kWindowBack));
         port.fillRect(all);
-        scheme->drawSeparator(port, isStacked() ? Rect(0, all.height() / 2 - 1, all.right, all.height() / 2 + 1)
-                                                : Rect(all.width() / 2 - 1, 0, all.width() / 2 + 1, all.bottom));
+        scheme->drawSeparator(port, isStacked()
+                                        ? Rect(0, all.height() / 2 - 1, all.right, all.height() / 2 + 1)
+                                        : Rect(all.width() / 2 - 1, 0, all.width() / 2 + 1, all.bottom));
     }
     return true;
+}
+
+std::int32_t USeparatorView::drawFeedback(UDrawPort& port, USprite& sprite)
+{
+    port.setBrushColor(kFeedbackColor);
+    port.fillRect(sprite.getRect());
+    return 0;
 }
 
 bool USeparatorView::onMouseEnter(Point&)
@@ -429,7 +440,7 @@ bool USeparatorView::onMouseDown(Point& local)
         return true;
     }
     URootView* window = getRootView();
-    if (!window || firstViews.empty() || secondViews.empty())
+    if (!window || !parent || firstViews.empty() || secondViews.empty())
         return false;
     FMessage begin("Begin Manipulation");
     window->receiveMessage(&begin);
@@ -466,7 +477,8 @@ bool USeparatorView::onMouseDown(Point& local)
             low = std::max(low, (stacked ? barOrigin.y : barOrigin.x) + leastMove);
         }
     }
-    std::int32_t high = windowEdge(secondViews.front(), true) - minSecond - (stacked ? getHeight() : getWidth());
+    std::int32_t high =
+        windowEdge(secondViews.front(), true) - minSecond - (stacked ? getHeight() : getWidth());
     if (flags & kFirstMaximum)
         high = low + minSecond;
     else if (flags & kSecondMaximum)
@@ -475,20 +487,43 @@ bool USeparatorView::onMouseDown(Point& local)
     std::int32_t last = stacked ? barOrigin.y : barOrigin.x;
     std::int32_t total = 0;
     Point mouse = start;
-    for (;;)
     {
-        if (getMouseButtons() == 0 || !desktop.trackMouseStep())
-            break;
-        if (!window->getWindowMousePosition(mouse))
-            continue;
-        const std::int32_t wanted = std::clamp((stacked ? mouse.y : mouse.x) - grab, low, std::max(low, high));
-        if (wanted == last)
-            continue;
-        const std::int32_t change = wanted - last;
-        last = wanted;
-        total += change;
-        if (flags & kLive)
-            moveBy(change, true);
+        // Without live dragging a bar of the feedback colour follows the
+        // mouse over the parent, and the views move once at the release.
+        UDrawPort port(parent);
+        const Rect bar = frame;
+        std::unique_ptr<USprite> feedback;
+        if (!(flags & kLive))
+        {
+            Rect all;
+            parent->getSizeRect(all);
+            // The pointer stands for the bar's top-left corner.
+            feedback =
+                std::make_unique<USprite>(parent, bar, 0, drawFeedback, Point(bar.left, bar.top), this);
+            feedback->setLimits(all);
+            feedback->show(port, all);
+        }
+        for (;;)
+        {
+            if (getMouseButtons() == 0 || !desktop.trackMouseStep())
+                break;
+            if (!window->getWindowMousePosition(mouse))
+                continue;
+            const std::int32_t wanted =
+                std::clamp((stacked ? mouse.y : mouse.x) - grab, low, std::max(low, high));
+            if (wanted == last)
+                continue;
+            const std::int32_t change = wanted - last;
+            last = wanted;
+            total += change;
+            if (flags & kLive)
+                moveBy(change, true);
+            else
+                feedback->moveTo(port, stacked ? Point(bar.left, bar.top + total)
+                                               : Point(bar.left + total, bar.top));
+        }
+        if (feedback)
+            feedback->hide(port);
     }
     if (!(flags & kLive) && total != 0)
         moveBy(total, true);

@@ -26,6 +26,8 @@
 #include <vector>
 
 class UBitmap;
+class UDrawPort;
+class USprite;
 
 class USeparatorView : public UView
 {
@@ -50,6 +52,8 @@ public:
     static constexpr std::int32_t kDefaultMinimum = 35;
     static constexpr std::int32_t kDefaultThickness = 5;
     static constexpr std::int32_t kThinThickness = 3;
+    // The standard colour of the bar that follows a drag that is not live.
+    static constexpr std::int32_t kFeedbackColor = 9;
 
     // Places the bar between first and second (neither counted: they are
     // the parent's) and adjusts their frames. bitmap may be null.
@@ -98,6 +102,8 @@ private:
     std::vector<USeparatorView*> linkedAbove() const;
     void moveLinked(std::int32_t delta, bool notify);
     static void placeView(UView* view, const Rect& rect, bool notify);
+    // The drag feedback: a bar of the standard colour kFeedbackColor.
+    static std::int32_t drawFeedback(UDrawPort& port, USprite& sprite);
 
     std::vector<UView*> firstViews;
     std::vector<UView*> secondViews;

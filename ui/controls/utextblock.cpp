@@ -69,8 +69,8 @@ bool abbreviateText(String& text, const Rect& rect, std::int32_t mode, const Tex
 
 bool abbreviateText(UDrawDevice& device, String& text, const Rect& rect, std::int32_t mode)
 {
-    return abbreviateText(text, rect, mode,
-                          [&device](const std::u16string& line) { return device.getStringWidth(line.c_str()); });
+    return abbreviateText(text, rect, mode, [&device](const std::u16string& line)
+                          { return device.getStringWidth(line.c_str()); });
 }
 
 UTextBlock::UTextBlock(const char16_t* text, const Rect& rect, const UFont& font)

@@ -224,7 +224,8 @@ bool UTextSwitch::onMouseDown(Point& local)
         return true;
     if (hasStyle(kEdit) && !editor && ViewDesktop::get().isDoubleClick())
     {
-        auto* edit = new UTextEdit(Rect(0, 0, getWidth(), getHeight()), UTextDisplay::kLed, textValue, nullptr, -1);
+        auto* edit =
+            new UTextEdit(Rect(0, 0, getWidth(), getHeight()), UTextDisplay::kLed, textValue, nullptr, -1);
         edit->setFont(font);
         edit->setBrush(UBrush(UColor::standard(1)));
         edit->setTextAlign(UTextDisplay::kAlignLeft);

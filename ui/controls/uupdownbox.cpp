@@ -101,12 +101,16 @@ void UUpDownBox::drawTwoPart(UDrawDevice& device, UScheme& scheme)
         device.setBrush(led ? scheme.getBrush(kLedFillColor) : scheme.getBrush(kButtonFaceBrush));
         device.fillRect(half);
         if (!led)
-            scheme.drawStandard(device, half, pressedHalf == (up ? 1 : -1) ? kPressedKind : kRaisedKind, nullptr);
+        {
+            const bool pressed = pressedHalf == (up ? 1 : -1);
+            scheme.drawStandard(device, half, pressed ? kPressedKind : kRaisedKind, nullptr);
+        }
         const std::int32_t d = std::min(std::max(m, half.width() / 3), std::max(m, half.height() / 3));
         const std::int32_t direction = leftRight ? (up ? 3 : 2) : (up ? 0 : 1);
         const std::int32_t boxWidth = leftRight ? d : 2 * d;
         const std::int32_t boxHeight = leftRight ? 2 * d : d;
-        Point origin(half.left + (half.width() - boxWidth) / 2 - 1, half.top + (half.height() - boxHeight) / 2 - 1);
+        Point origin(half.left + (half.width() - boxWidth) / 2 - 1,
+                     half.top + (half.height() - boxHeight) / 2 - 1);
         if (led)
         {
             // Aligned to the halves' outer edges.

@@ -154,10 +154,12 @@ void UOffsetView::layout()
     std::int32_t dx = 0;
     std::int32_t dy = 0;
     if (xValue)
-        dx = static_cast<std::int32_t>(static_cast<float>(getWidth() - all.width()) * position(xValue, kInvertX) -
+        dx = static_cast<std::int32_t>(static_cast<float>(getWidth() - all.width()) *
+                                           position(xValue, kInvertX) -
                                        static_cast<float>(all.left));
     if (yValue)
-        dy = static_cast<std::int32_t>(static_cast<float>(getHeight() - all.height()) * position(yValue, kInvertY) -
+        dy = static_cast<std::int32_t>(static_cast<float>(getHeight() - all.height()) *
+                                           position(yValue, kInvertY) -
                                        static_cast<float>(all.top));
     if (dx == 0 && dy == 0)
         return;

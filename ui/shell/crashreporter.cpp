@@ -19,6 +19,7 @@
 #include <execinfo.h>
 #include <fcntl.h>
 #include <mutex>
+#include <ucontext.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -164,12 +165,41 @@ void writeModuleLine(int file, const void* address, const char* format)
               inModule ? info.dli_fname : "");
 }
 
-void onFault(int signal, siginfo_t* info, void*)
+// The registers of the interrupted context, on the processors whose
+// context layout the reporter knows.
+void takeRegisters(void* context, CrashRecord& record)
+{
+#if defined(__x86_64__) && defined(__linux__)
+    const auto* interrupted = static_cast<const ucontext_t*>(context);
+    if (!interrupted)
+        return;
+    const greg_t* g = interrupted->uc_mcontext.gregs;
+    const int order[CrashRecord::kRegisterCount] = {REG_RAX, REG_RBX, REG_RCX, REG_RDX, REG_RSI, REG_RDI,
+                                                    REG_RBP, REG_RSP, REG_R8,  REG_R9,  REG_R10, REG_R11,
+                                                    REG_R12, REG_R13, REG_R14, REG_R15, REG_RIP, REG_EFL};
+    for (int i = 0; i < CrashRecord::kRegisterCount; ++i)
+        record.registers[i] = static_cast<std::uint64_t>(g[order[i]]);
+    record.hasRegisters = true;
+    if (const auto* fpu = interrupted->uc_mcontext.fpregs)
+    {
+        record.floatControl = fpu->cwd;
+        record.floatStatus = fpu->swd;
+        record.floatTag = fpu->ftw;
+        record.hasFloatState = true;
+    }
+#else
+    (void)context;
+    (void)record;
+#endif
+}
+
+void onFault(int signal, siginfo_t* info, void* context)
 {
     std::time_t now = std::time(nullptr);
     CrashRecord record;
     record.code = codeOfSignal(signal, info ? info->si_code : 0);
     record.address = info ? info->si_addr : nullptr;
+    takeRegisters(context, record);
     localtime_r(&now, &record.localTime);
     static_cast<void>(CrashReporter::unhandledExceptionFilter(record));
     // The handler was reset when it was entered: the fault, raised again,
@@ -220,6 +250,19 @@ bool CrashReporter::writeReport(const std::string& folder, const CrashRecord& re
     writeLine(file, "Fault address:  %0*zX ", static_cast<int>(2 * sizeof(void*)),
               reinterpret_cast<std::size_t>(record.address));
     writeModuleLine(file, record.address, "%02X:%08X %s\r\n");
+
+    if (record.hasRegisters)
+    {
+        writeLine(file, "\r\nRegisters:\r\n");
+        for (int i = 0; i < CrashRecord::kRegisterCount; ++i)
+            writeLine(file, "%s=%.16llx%s", CrashRecord::kRegisterNames[i],
+                      static_cast<unsigned long long>(record.registers[i]), i % 4 == 3 ? "\r\n" : " ");
+        writeLine(file, "\r\n");
+    }
+    if (record.hasFloatState)
+        writeLine(file, "\r\nFloat Save:\r\nControl Word=  %.8x Status Word=   %.8x Tag Word=%.8x\r\n",
+                  static_cast<unsigned>(record.floatControl), static_cast<unsigned>(record.floatStatus),
+                  static_cast<unsigned>(record.floatTag));
 
     unsigned char bytes[32];
     if (readMemory(record.address, bytes, sizeof bytes))

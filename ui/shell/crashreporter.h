@@ -26,6 +26,19 @@ struct CrashRecord
     std::uint32_t code = 0;        // the exception code (0xC0000005 access violation, ...)
     const void* address = nullptr; // where the fault happened
     std::tm localTime{};           // when
+    // The processor's registers at the fault, when the signal handed them
+    // over: the integer registers in kRegisterNames' order, and the x87
+    // control, status and tag words.
+    static constexpr int kRegisterCount = 18;
+    static constexpr const char* kRegisterNames[kRegisterCount] = {
+        "RAX", "RBX", "RCX", "RDX", "RSI", "RDI", "RBP", "RSP", "R8",
+        "R9",  "R10", "R11", "R12", "R13", "R14", "R15", "RIP", "Flags"};
+    bool hasRegisters = false;
+    std::uint64_t registers[kRegisterCount] = {};
+    bool hasFloatState = false;
+    std::uint16_t floatControl = 0;
+    std::uint16_t floatStatus = 0;
+    std::uint16_t floatTag = 0;
 };
 
 class CrashReporter

@@ -14,6 +14,7 @@
 #include "ui/shell/umenubar.h"
 #include "ui/shell/uwindow.h"
 #include "ui/shell/winglobal.h"
+#include "ui/values/commandlookup.h"
 
 #include <algorithm>
 #include <mutex>
@@ -732,6 +733,47 @@ void MsWindow::paint()
     EndPaint(hwnd, &ps);
 }
 
+void MsWindow::printClient(HDC dc)
+{
+    Rect all;
+    window->getWindowSizeRect(all);
+    UScreen screen(window, dc);
+    window->setTemporaryDrawDevice(&screen, true);
+    window->draw(all);
+    window->setTemporaryDrawDevice(&screen, false);
+}
+
+bool MsWindow::performMediaCommand(LPARAM lParam)
+{
+    struct MediaKey
+    {
+        UINT command;
+        const char16_t* key;
+    };
+    static constexpr MediaKey kMediaKeys[] = {
+        {APPCOMMAND_MEDIA_PLAY_PAUSE, u"Play"},   {APPCOMMAND_MEDIA_STOP, u"Stop"},
+        {APPCOMMAND_MEDIA_PREVIOUSTRACK, u"Prev"}, {APPCOMMAND_MEDIA_NEXTTRACK, u"Next"},
+        {APPCOMMAND_VOLUME_UP, u"VolUp"},          {APPCOMMAND_VOLUME_DOWN, u"VolDown"},
+    };
+    const UINT command = HIWORD(static_cast<DWORD>(lParam)) & 0xFFF;
+    const WPARAM keyState = LOWORD(static_cast<DWORD>(lParam));
+    CommandKeys* keys = getCommandKeys();
+    for (const MediaKey& media : kMediaKeys)
+    {
+        if (media.command != command)
+            continue;
+        UKeyCode key;
+        key.parse(media.key);
+        key.character = 0;
+        if (keyState & MK_CONTROL)
+            key.modifiers |= UKeyCode::kControl;
+        if (keyState & MK_SHIFT)
+            key.modifiers |= UKeyCode::kShift;
+        return keys && keys->fireKey(key);
+    }
+    return false;
+}
+
 void MsWindow::relayToToolTip(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (!toolTip)
@@ -887,6 +929,18 @@ LRESULT MsWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     case WM_PAINT:
         paint();
+        break;
+    case WM_PRINTCLIENT:
+        if (lParam & PRF_CLIENT)
+            printClient(reinterpret_cast<HDC>(wParam));
+        else
+            byDefault = true;
+        break;
+    case WM_APPCOMMAND:
+        if (!performMediaCommand(lParam))
+            byDefault = true;
+        else
+            answer = 1;
         break;
     case WM_ACTIVATEAPP:
         // Outside a document application no frame window is shown to hear

@@ -87,6 +87,11 @@ private:
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
     void reportBounds();
     void paint();
+    // WM_PRINTCLIENT: the whole window into the device context.
+    void printClient(HDC dc);
+    // WM_APPCOMMAND: a media command as its key (Play, Stop, Prev, Next,
+    // VolUp, VolDown) to the key commands; true when one ran.
+    bool performMediaCommand(LPARAM lParam);
     void mouse(std::int32_t kind, UINT message, WPARAM wParam, LPARAM lParam);
     void relayToToolTip(UINT message, WPARAM wParam, LPARAM lParam);
     void onMdiActivate(HWND deactivated, HWND activated);

@@ -4,12 +4,15 @@
 #include "ui/controls/ulabel.h"
 #include "ui/graphics/ucolor.h"
 #include "ui/graphics/ufont.h"
+#include "ui/graphics/uscheme.h"
 #include "ui/shell/ghtmlbrowser.h"
 
 namespace
 {
 constexpr const char16_t* kMailPrefix = u"mailto:";
 constexpr std::int32_t kMailPrefixLength = 7;
+// The scheme's colour of links.
+constexpr std::int32_t kLinkColor = 35;
 } // namespace
 
 ULinkView::ULinkView(const Rect& frame, const char16_t* address) : UView(frame)
@@ -56,7 +59,8 @@ ULinkView* createLinkView(const Rect& frame, const char16_t* title, const char16
     auto* label = new ULabel(Rect(0, 0, frame.width(), frame.height()), title, ULabel::kAlignLeft,
                              ULabel::kFitWidth);
     UFont font(label->getFont());
-    font.setColor(UColor("blue", 0));
+    UScheme* scheme = UScheme::getDefault();
+    font.setColor(scheme ? scheme->getColor(kLinkColor) : UColor("blue", 0));
     font.setStyle(UFont::kUnderline);
     label->setFont(font);
     label->sizeToFit(0, 0);

@@ -8,6 +8,7 @@
 #include "ui/shell/iplatformmenu.h"
 #include "ui/shell/platformmenufactory.h"
 #include "ui/shell/uapplication.h"
+#include "ui/shell/uwindowmanager.h"
 #include "ui/shell/ucommandmenuitem.h"
 #include "ui/shell/ucontroller.h"
 #include "ui/values/commandlookup.h"
@@ -104,6 +105,10 @@ UMenu::~UMenu()
 {
     if (UApplication* application = UApplication::get())
         application->removeMenuTarget(this);
+    else if (UWindowManager::hasInstance())
+        // Without an application (a test, a tool) nobody else tells the
+        // window manager that one of its menus goes.
+        UWindowManager::instance()->forgetMenu(this);
     detachPlatform();
     for (UMenuItem* item : items)
     {

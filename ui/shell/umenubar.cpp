@@ -13,6 +13,8 @@
 #include "ui/shell/ucontroller.h"
 #include "ui/shell/udesktop.h"
 #include "ui/shell/uwindow.h"
+#include "ui/shell/gwindowsbrowser.h"
+#include "ui/shell/uwindowmanager.h"
 #include "ui/shell/uwindowmenu.h"
 #include "ui/values/commandlookup.h"
 #include "ui/values/ukeycode.h"
@@ -33,7 +35,6 @@ TranslatedText windowsTitle("Windows...");
 
 // The controller class of the window browser that "Windows..." brings to the
 // front.
-constexpr const char* kWindowsBrowserClass = "GWindowsBrowserWindow";
 
 // The main menu bar's face, counted; null without one.
 FUnknown* createMainMenuBar()
@@ -441,6 +442,13 @@ bool UMenuBar::addWindowMenuItems()
         menu->addItem(restoreAllTitle.text(), kRestoreAllTag, this);
     }
     menu->addItem(UCommandMenuItem::kSeparatorTitle, 0, nullptr);
+    // The window manager's workspaces, while it is switched on.
+    if (UWindowManager::isEnabled())
+    {
+        UWindowManager* manager = UWindowManager::instance();
+        menu->appendItem(manager->createWorkspacesMenu());
+        menu->setTitle(manager->windowMenuTitle().text16());
+    }
     UCommandMenuItem* browser = menu->addItem(windowsTitle.text(), kWindowsBrowserTag, this);
     // A menu of fixed states is not asked again, so the item starts as it
     // can act now.
@@ -677,9 +685,7 @@ std::int32_t UMenuBar::menuCanSelect(std::int32_t tag)
     switch (tag)
     {
     case kWindowsBrowserTag:
-        // The item brings an open window browser to the front; without one
-        // it has nothing to act on.
-        return desktop && desktop->findWindowByControllerClass(kWindowsBrowserClass) ? 1 : 0;
+        return 1;
     case kMinimizeTag:
         return front && front->hasStyle(UWindow::kMinimizeBox) ? 1 : 0;
     case kMaximizeTag:
@@ -699,10 +705,7 @@ std::int32_t UMenuBar::menuSelect(std::int32_t tag)
         closeAll();
         break;
     case kWindowsBrowserTag:
-        // The window list browser is a window of its own; an open one comes
-        // to the front.
-        if (UWindow* browser = desktop ? desktop->findWindowByControllerClass(kWindowsBrowserClass) : nullptr)
-            browser->toFront();
+        openWindowsBrowser();
         break;
     case kMinimizeTag:
         if (active)

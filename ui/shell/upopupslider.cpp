@@ -1,14 +1,22 @@
 #include "ui/shell/upopupslider.h"
 
+#include "base/fmessage.h"
 #include "ui/controls/uslider.h"
+#include "ui/description/uidescription.h"
+#include "ui/description/uielement.h"
+#include "ui/description/uiviewbuilder.h"
+#include "ui/description/uiwizard.h"
 #include "ui/graphics/uscheme.h"
 #include "ui/shell/ucontroller.h"
 #include "ui/shell/udesktop.h"
+#include "ui/values/fcontroller.h"
 #include "ui/values/popupsliderservice.h"
 #include "ui/values/uframe.h"
 #include "ui/values/uvalue.h"
 
 #include "platform/win32.h"
+
+#include <cstring>
 
 namespace
 {
@@ -34,6 +42,8 @@ UPopupSlider::UPopupSlider(UValue* value, std::int32_t direction)
 {
     value->addRef();
     setSizeLimits(Rect(kThickness, kThickness, 0, 0));
+    if (buildFromTemplate())
+        return;
     std::uint32_t style = static_cast<std::uint32_t>(direction);
     if (!(direction & kVertical))
         style |= USlider::kNoReverse;
@@ -51,6 +61,63 @@ UPopupSlider::UPopupSlider(UValue* value, std::int32_t direction)
 UPopupSlider::~UPopupSlider()
 {
     value->release();
+}
+
+namespace
+{
+// What the popup's template is built with: the popup's value as
+// "popupSlider", and the view of that name as the popup's slider.
+class PopupSliderController : public FController
+{
+public:
+    PopupSliderController(UValue* value, UView* window) : value(value), window(window) {}
+    UValue* findValue(const char* name) override
+    {
+        return name && std::strcmp(name, kSliderName) == 0 ? value : nullptr;
+    }
+    UView* viewCreated(UView* view, UIElement* element) override
+    {
+        if (view && element && std::strcmp(element->getName8(), kSliderName) == 0)
+            slider = view;
+        return view;
+    }
+    std::int32_t handleMessage(FMessage* message) override { return window->receiveMessage(message); }
+
+    static constexpr const char* kSliderName = "popupSlider";
+    UValue* value;
+    UView* window;
+    UView* slider = nullptr;
+};
+} // namespace
+
+bool UPopupSlider::buildFromTemplate()
+{
+    UIWizard* wizard = UIWizard::current() ? UIWizard::current() : UIWizard::existingInstance();
+    const char* name = (direction & kVertical) ? kVerticalTemplate : kHorizontalTemplate;
+    UIDescription* description = wizard ? wizard->findDescription() : nullptr;
+    if (!description || !description->findTemplate(name))
+        return false;
+    auto* controller = new PopupSliderController(value, this);
+    UView* content = nullptr;
+    {
+        UIViewBuilder builder(*wizard);
+        content = builder.buildTemplate(name, controller);
+    }
+    UView* named = controller->slider;
+    controller->release();
+    // Without a view named "popupSlider" the standard slider is taken.
+    if (!content || !named || !named->isDescendantOf(content))
+    {
+        if (content)
+            content->release();
+        return false;
+    }
+    const Rect& size = content->getFrame();
+    setFrame(Rect(frame.left, frame.top, frame.left + size.width(), frame.top + size.height()), false);
+    content->setFrame(Rect(0, 0, size.width(), size.height()), false);
+    addView(content);
+    slider = named;
+    return true;
 }
 
 Point UPopupSlider::placeOnScreen(const Point& screenPoint, const Point& size, std::int32_t direction,
@@ -72,9 +139,9 @@ Point UPopupSlider::placeOnScreen(const Point& screenPoint, const Point& size, s
 
 Point UPopupSlider::handlePoint()
 {
-    if (!slider)
+    auto* standard = dynamic_cast<USlider*>(slider);
+    if (!standard)
         return Point();
-    auto* standard = static_cast<USlider*>(slider);
     float f = value->getNormalized();
     if ((value->getUnit() & kReversedUnit) && !(standard->getStyleFlags() & USlider::kNoReverse))
         f = 1.0f - f;

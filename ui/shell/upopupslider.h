@@ -30,8 +30,10 @@ public:
     static constexpr std::int32_t kLength = 150;
     static constexpr std::int32_t kThickness = 20;
 
-    // A window of 20 x 150 (vertical) or 150 x 20 with the scheme's
-    // standard slider on the value, 3 pixels inside a frame.
+    // The description's template for the direction when it has one with a
+    // "popupSlider" view, sized as the template; else a window of 20 x 150
+    // (vertical) or 150 x 20 with the scheme's standard slider on the
+    // value, 3 pixels inside a frame.
     UPopupSlider(UValue* value, std::int32_t direction);
     UPopupSlider(const UPopupSlider&) = delete;
     ~UPopupSlider() override;
@@ -55,7 +57,16 @@ public:
     // coordinates).
     [[nodiscard]] Point handlePoint();
 
+    // The description's templates of the popup; their view named
+    // "popupSlider" is the slider (the popup's value goes by that name).
+    static constexpr const char* kVerticalTemplate = "PopupSliderVertical";
+    static constexpr const char* kHorizontalTemplate = "PopupSliderHorizontal";
+
 private:
+    // The content of the template for the direction; false (nothing built)
+    // without it or without its "popupSlider" view.
+    bool buildFromTemplate();
+
     UValue* value;
     UView* slider = nullptr;
     std::int32_t direction;

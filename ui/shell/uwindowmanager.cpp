@@ -46,7 +46,8 @@ const TranslatedText moreText("More...");
 const TranslatedText newLayoutTitle("New Window Layout");
 const TranslatedText recaptureTitle("Recapture Layout");
 const TranslatedText newWorkspaceTitle("New Workspace");
-const TranslatedText nameLabel("Name");
+const TranslatedText workspaceNameLabel("Workspace Name");
+const TranslatedText layoutNameLabel("Layout Name");
 const TranslatedText damagedText("The window layouts could not be read, so the default layout is used. "
                                  "The damaged file was kept as");
 
@@ -85,7 +86,9 @@ void saveHook()
 bool askLayoutName(UWindowLayout& layout, const char16_t* title)
 {
     String text(layout.getName());
-    if (!askText(title, nameLabel.text(), layout.getName().text16(), text))
+    const char16_t* prompt = layout.hasFlag(UWindowLayout::kWorkspace) ? workspaceNameLabel.text()
+                                                                       : layoutNameLabel.text();
+    if (!askText(title, prompt, layout.getName().text16(), text))
         return false;
     layout.setName(text.text16());
     return true;
@@ -707,11 +710,8 @@ bool UWindowManager::restoreProject(FAttributes* attributes)
         activeWorkspace = workspaces[static_cast<std::size_t>(active)];
     if (FAttributes* layoutSet = attributes->getAttributes("Project Layouts"))
     {
-        if (hasFlag(kUseProjectLayouts))
-            currentLayout = nullptr;
+        currentLayout = nullptr;
         readLayouts(layoutSet, projectLayouts);
-        if (!hasFlag(kUseProjectLayouts) || !currentLayout)
-            currentLayout = hasFlag(kUseProjectLayouts) ? nullptr : currentLayout;
         changedAndModified();
     }
     if (hasFlag(kAutoInstantiate) && workspaceCount() == 1 && layouts.size() > 1)

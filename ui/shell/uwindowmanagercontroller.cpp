@@ -71,7 +71,7 @@ namespace
 const TranslatedText nameTitle("Name");
 const TranslatedText lockedTitle("Locked");
 const TranslatedText idTitle("ID");
-const TranslatedText activeNotRemovedText("The active workspace can't be removed!");
+const TranslatedText activeNotRemovedText("The active workspace cannot be removed!");
 const TranslatedText projectTitle("Workspace Presets (in Project)");
 const TranslatedText globalTitle("Workspace Presets (Global)");
 const TranslatedText undefinedText("Undefined");
