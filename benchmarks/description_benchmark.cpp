@@ -1,7 +1,7 @@
 // UI descriptions: reading a 1 MB description text with the description
 // reader, beside a plain Expat parse of the same bytes in the same run (the
 // baseline: the reader's MB/s divided by Expat's is the ratio to watch; the
-// aim is within 3x), and expanding a template 1,000 times for a builder that
+// aim is within 2x), and expanding a template 1,000 times for a builder that
 // only counts the views it is given (the walk itself: variables, loops,
 // conditions).
 //

@@ -34,6 +34,41 @@ bool hasText8(const String& string, const char* text)
 {
     return !string.isWideString() && std::strcmp(string.text8(), text) == 0;
 }
+
+// The attributes the reader makes and reuses from tag to tag. Each text
+// keeps the largest block it held: a string's block is sized to its text, so
+// a longer value after a shorter one would otherwise cost a new block every
+// time. The pool holds only these.
+class PooledAttribute : public FXmlAttribute
+{
+public:
+    void setName(const char* text, std::int32_t length) { assignInRoom(name, nameRoom, text, length); }
+    void setValue(const char* text, std::int32_t length) { assignInRoom(value, valueRoom, text, length); }
+
+private:
+    // The 8-bit text into the field, in the field's block when it has room.
+    static void assignInRoom(String& field, std::int32_t& room, const char* text, std::int32_t length)
+    {
+        // Tags of a kind mostly repeat the names, and many values, of the
+        // tag before: a text the field holds already stays as it is.
+        if (length > 0 && field.length() == length && !field.isWideString() &&
+            std::memcmp(field.rawData(), text, static_cast<std::size_t>(length)) == 0)
+            return;
+        if (length == 0 || length > room || field.isEmpty() || field.isWideString())
+        {
+            field.assign8(text, length, false);
+            room = length;
+            return;
+        }
+        auto* block = static_cast<char*>(field.detach());
+        std::memcpy(block, text, static_cast<std::size_t>(length));
+        block[length] = 0;
+        field.adopt(block, false);
+    }
+
+    std::int32_t nameRoom = 0;
+    std::int32_t valueRoom = 0;
+};
 } // namespace
 
 XmlReader::XmlReader(FStream* stream, bool buffered)
@@ -45,9 +80,8 @@ XmlReader::XmlReader(FStream* stream, bool buffered)
 
 XmlReader::~XmlReader()
 {
-    for (std::int32_t i = 0; i < attributePool.count(); ++i)
-        attributePool.at(i)->release();
-    attributePool.removeAll();
+    for (FXmlAttribute* attribute : attributePool)
+        attribute->release();
     if (stream)
         stream->release();
 }
@@ -147,6 +181,26 @@ void XmlReader::syncStream()
 
 // ---------------------------------------------------------------------------
 // Tokens
+
+void XmlReader::skipWhite()
+{
+    for (;;)
+    {
+        const std::uint8_t c = peekChar();
+        if (isBlank(c) && (flags & kBlanksAsText) == 0)
+            nextChar();
+        else if (isLineEnd(c))
+        {
+            nextChar();
+            const std::uint8_t next = peekChar();
+            if (isLineEnd(next) && next != c)
+                nextChar();
+            ++lineCount;
+        }
+        else
+            return;
+    }
+}
 
 // Only the end tag of the innermost open element ends a run of text; with no
 // element open, any "<" does.
@@ -294,12 +348,25 @@ XmlReader::Token XmlReader::readAttributeToken(char* token, std::int32_t& length
         return true;
     };
 
-    std::uint8_t c = static_cast<std::uint8_t>(token[length - 1]);
-    while (c != '=')
+    // The name and "=" are copied a stretch of the block at a time, as the
+    // value is below: up to "=", the end of the input or the token's end.
+    while (static_cast<std::uint8_t>(token[length - 1]) != '=')
     {
-        c = nextChar();
-        if (c == 0 || !put(c))
+        if (peekChar() == 0 || length >= kTokenSize)
             return Token::Error;
+        const std::uint8_t* from = readBuffer.getData() + readPosition;
+        const std::int32_t available = readBuffer.getFillSize() - readPosition;
+        const std::int32_t room = kTokenSize - length;
+        const std::int32_t span = available < room ? available : room;
+        std::int32_t count = 0;
+        while (count < span && from[count] != '=' && from[count] != 0)
+            ++count;
+        if (count < span && from[count] == '=')
+            ++count;
+        std::memcpy(token + length, from, static_cast<std::size_t>(count));
+        length += count;
+        token[length] = 0;
+        readPosition += count;
     }
     while (isWhite(peekChar()))
         nextChar();
@@ -337,7 +404,7 @@ XmlReader::Token XmlReader::readAttributeToken(char* token, std::int32_t& length
     std::uint8_t previous = 0;
     for (;;)
     {
-        c = nextChar();
+        const std::uint8_t c = nextChar();
         if (c == 0 || !put(c))
             return Token::Error;
         if (c == quote && !((flags & kBackslashQuotes) != 0 && previous == '\\'))
@@ -366,6 +433,7 @@ bool XmlReader::parse(void* user)
     bool done = false;
     while (!done && error == 0 && !stopRequested)
     {
+        skipWhite();
         switch (nextToken(token, length, false))
         {
         case Token::End:
@@ -419,13 +487,19 @@ bool XmlReader::skipElement()
 
 void XmlReader::readStartTag(const char* name, void* user)
 {
-    CmArray attributes(0, 10);
+    // One array per nesting of parse, reused from tag to tag: a handler that
+    // reads its content runs a nested parse, whose tags use the next one.
+    const auto level = static_cast<std::size_t>(parseDepth);
+    while (tagAttributes.size() <= level)
+        tagAttributes.push_back(std::make_unique<CmArray>(0, 10));
+    CmArray& attributes = *tagAttributes[level];
     char token[kTokenSize + 1];
     std::int32_t length = 0;
     bool empty = false;
     bool done = false;
     while (!done && error == 0)
     {
+        skipWhite();
         switch (nextToken(token, length, true))
         {
         case Token::Attribute:
@@ -478,25 +552,27 @@ bool XmlReader::readAttribute(const char* token, std::int32_t length, CmArray& a
     const std::int32_t valueLength = static_cast<std::int32_t>(token + length - valueStart) - 2;
     if (valueLength < 0 || valueLength > kMaxValueLength)
         return false;
-    char value[kMaxValueLength + 1];
-    std::memcpy(value, valueStart + 1, static_cast<std::size_t>(valueLength));
-    value[valueLength] = 0;
-    bool high = false;
-    decodeEntities(value, &high, (flags & kMacEntities) != 0);
-
-    FXmlAttribute* attribute = nullptr;
-    if (attributePool.count() > 0)
+    PooledAttribute* attribute = nullptr;
+    if (!attributePool.empty())
     {
-        attribute = static_cast<FXmlAttribute*>(attributePool.at(attributePool.count() - 1));
-        attributePool.removeAt(attributePool.count() - 1);
-        attribute->name.assign8(token, nameLength, false);
-        attribute->value.assign8(value);
+        attribute = static_cast<PooledAttribute*>(attributePool.back());
+        attributePool.pop_back();
     }
     else
+        attribute = new PooledAttribute;
+    attribute->setName(token, nameLength);
+    // Most values hold no reference: they are taken as they stand.
+    const char* quoted = valueStart + 1;
+    bool high = false;
+    if (!std::memchr(quoted, '&', static_cast<std::size_t>(valueLength)))
+        attribute->setValue(quoted, valueLength);
+    else
     {
-        attribute = new FXmlAttribute;
-        attribute->name.assign8(token, nameLength, false);
-        attribute->value.assign8(value);
+        char value[kMaxValueLength + 1];
+        std::memcpy(value, quoted, static_cast<std::size_t>(valueLength));
+        value[valueLength] = 0;
+        decodeEntities(value, &high, (flags & kMacEntities) != 0);
+        attribute->setValue(value, static_cast<std::int32_t>(std::strlen(value)));
     }
     if ((flags & kAnsiValues) != 0 && high)
         attribute->value.toWideString(0);
@@ -510,12 +586,12 @@ bool XmlReader::readAttribute(const char* token, std::int32_t length, CmArray& a
 
 void XmlReader::returnToPool(CmArray& attributes)
 {
-    for (std::int32_t i = 0; i < attributes.count(); ++i)
-    {
-        CmObject* attribute = attributes.at(i);
-        if (!attributePool.add(attribute))
-            attribute->release();
-    }
+    // Last first, so that the next tag takes back the first attribute for
+    // its first attribute, and so on: tags of a kind repeat their names in
+    // order, and an attribute's texts then mostly fit the buffers it holds.
+    CmObject* const* run = attributes.elementRun();
+    for (std::int32_t i = attributes.count() - 1; i >= 0; --i)
+        attributePool.push_back(static_cast<FXmlAttribute*>(run[i]));
     attributes.removeAll();
 }
 

@@ -20,8 +20,11 @@
 #include "base/fstring.h"
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 class FStream;
+class FXmlAttribute;
 class String;
 
 class XmlReader
@@ -165,6 +168,10 @@ private:
     // Consumes the characters of text when they come next.
     bool skipIfNext(const char* text);
 
+    // Passes over the blanks (unless they are text) and line ends (counted)
+    // that would come as tokens the parse ignores; most of a document's
+    // tokens are these.
+    void skipWhite();
     Token nextToken(char* token, std::int32_t& length, bool inTag);
     Token readAttributeToken(char* token, std::int32_t& length);
     bool endsText(std::int32_t offset);
@@ -189,7 +196,11 @@ private:
     std::int32_t parseDepth = 0;
     CmBuffer readBuffer;
     CmStack elementStack;
-    CmArray attributePool{0, 10};
+    // The attributes of earlier tags, ready for the next (the reader holds
+    // one reference to each).
+    std::vector<FXmlAttribute*> attributePool;
+    // The attributes of the tag being read, one array per nesting of parse.
+    std::vector<std::unique_ptr<CmArray>> tagAttributes;
     std::uint32_t flags = 0;
     std::uint32_t codePage = 0;
 };

@@ -193,6 +193,31 @@ TEST(XmlReader, AttributeValuesDecodeEntities)
     runCases({{"<a v=\"x\\\"y\"/>", true, 0, {"start a v=x\\\"y /"}}}, XmlReader::kBackslashQuotes);
 }
 
+// The reader reuses its attribute objects from tag to tag: each tag still
+// sees exactly its own names and values, shorter or longer than the last,
+// widened or not.
+TEST(XmlReader, ReusedAttributesHoldEachTagsOwnTexts)
+{
+    runCases({{"<r><a name=\"a long first value\" size=\"0,0,80,20\"/><b n=\"x\" s=\"\"/>"
+               "<c name=\"a longer value than the first\" size=\"1\" extra=\"&amp;more\"/>"
+               "<d name=\"\" size=\"y\"/></r>",
+               true,
+               0,
+               {"start r", "start a name=a long first value size=0,0,80,20 /", "start b n=x s= /",
+                "start c name=a longer value than the first size=1 extra=&more /", "start d name= size=y /",
+                "end r"}}});
+    runCases({{"<r><a v=\"0,0,80,20\"/><b v=\"0,0,90,20\"/><c v=\"0,0,90,20\"/><d w=\"0,0,90,20\"/></r>",
+               true,
+               0,
+               {"start r", "start a v=0,0,80,20 /", "start b v=0,0,90,20 /", "start c v=0,0,90,20 /",
+                "start d w=0,0,90,20 /", "end r"}}});
+    runCases({{"<r><a v=\"&eacute;\"/><b v=\"plain and long\"/><c v=\"&eacute;x\"/></r>",
+               true,
+               0,
+               {"start r", "start a v=u:233, /", "start b v=plain and long /", "start c v=u:233,120, /", "end r"}}},
+             XmlReader::kAnsiValues);
+}
+
 TEST(XmlReader, AttributeCodePages)
 {
     runCases({{"<a v=\"&eacute;\" w=\"plain\"/>", true, 0, {"start a v=\xE9 w=plain /"}}});

@@ -4,6 +4,8 @@
 #include "tests/ui_values/scriptedmousedesktop.h"
 #include "tests/ui_values/viewtesthost.h"
 #include "ui/controls/useparatorview.h"
+#include "ui/description/uiviewbuilder.h"
+#include "ui/description/uiwizard.h"
 #include "ui/graphics/ucolor.h"
 
 #include <gtest/gtest.h>
@@ -146,4 +148,38 @@ TEST(SeparatorView, LinkedStackedBarsMoveTogether)
     const std::int32_t lowerTop = lower->getPosition();
     upper->moveBy(10, true);
     EXPECT_EQ(lower->getPosition(), lowerTop);
+}
+
+// A "separated" element of a template puts a bar between each two
+// neighbouring views it built, with its style and smallest sizes, after all
+// of them; views outside it get none.
+TEST(SeparatorView, SeparatedTemplateElementsPutBarsBetweenTheirViews)
+{
+    ViewTestHost host(400, 100);
+    UIWizard wizard;
+    ASSERT_TRUE(wizard.loadDescriptionText(
+        "<template name=\"t\" size=\"0,0,400,100\">"
+        "<view name=\"before\" size=\"300,0,100,80\"/>"
+        "<separated style=\"keep-tl reset-dclick\" min-topleft=\"20\" min-bottomright=\"30\">"
+        "<view size=\"0,0,100,80\"/><view size=\"102,0,98,80\"/><view size=\"202,0,98,80\"/>"
+        "</separated></template>"))
+        << wizard.getErrorText().text8();
+    UIViewBuilder builder(wizard);
+    UView* top = builder.buildTemplate("t", nullptr);
+    ASSERT_TRUE(top);
+    host.add(top);
+    const std::vector<UView*> views = top->getSubViews();
+    ASSERT_EQ(views.size(), 6u);
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_FALSE(views[i]->isTypeOf("USeparatorView", true)) << i;
+    for (std::size_t i = 0; i < 2; ++i)
+    {
+        auto* bar = dynamic_cast<USeparatorView*>(views[4 + i]);
+        ASSERT_TRUE(bar) << i;
+        EXPECT_EQ(bar->getFirstView(0), views[1 + i]);
+        EXPECT_EQ(bar->getSecondView(0), views[2 + i]);
+        EXPECT_EQ(bar->getSeparatorFlags(), USeparatorView::kKeepFirst | USeparatorView::kResetOnDoubleClick);
+        EXPECT_EQ(bar->getMinFirst(), 20);
+        EXPECT_EQ(bar->getMinSecond(), 30);
+    }
 }

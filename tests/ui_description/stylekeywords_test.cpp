@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace
 {
 TEST(StyleKeywords, WordsBindOnlyLettersAndDashes)
@@ -32,6 +34,21 @@ TEST(StyleKeywords, ChoiceTakesTableOrderNotTextOrder)
     EXPECT_EQ(parseStyleChoice("dialogstyle windowstyle", styletables::templateWindowKind), 0xFDu);
     EXPECT_EQ(parseStyleChoice("nothing", styletables::templateWindowKind), 0u);
     EXPECT_EQ(static_cast<std::int64_t>(parseStyleChoice("solidrect", styletables::decor)), -1);
+}
+
+// Answers are remembered per table and per kind of lookup: asking the same
+// text again, of another table or the other way, must not give the last
+// answer.
+TEST(StyleKeywords, RepeatedTextsAnswerForEachTableAndLookup)
+{
+    for (std::int32_t round = 0; round < 2; ++round)
+    {
+        EXPECT_EQ(parseStyleFlags("push on", styletables::switchMode), 0x2u);
+        EXPECT_EQ(parseStyleChoice("push on", styletables::switchMode), 0x0u);
+        EXPECT_EQ(parseStyleFlags("left top", styletables::attach), 0x300u);
+        EXPECT_EQ(parseStyleFlags("left top", styletables::justification), 0x11u);
+        EXPECT_EQ(parseStyleFlags("left top", styletables::attach.first(1)), 0x100u);
+    }
 }
 
 TEST(StyleKeywords, FlagsBackToText)
@@ -74,6 +91,82 @@ TEST(UIAttributeList, NumberAndGeometryValues)
     ASSERT_TRUE(list.getEdges("edges", edges));
     EXPECT_EQ(edges.right, 2147483647);
     EXPECT_EQ(edges.bottom, 2147483647);
+}
+
+// Sizes and numbers are read as the C library reads them: blanks and a sign
+// before each number, none before a comma, the low 32 bits of a 64-bit
+// value, a value beyond 64 bits held at its end.
+TEST(UIAttributeList, SizesAndIntegersReadAsTheCLibraryDoes)
+{
+    struct SizeCase
+    {
+        const char* text;
+        bool read;
+        std::int32_t values[4];
+    };
+    const SizeCase sizes[] = {
+        {"-5,+6,\t7, 8", true, {-5, 6, 7, 8}},
+        {"1,2,3 ,4", false, {}},
+        {"1,2,3", false, {}},
+        {"1,2,3,4 and more", false, {}}, // a letter makes it an expression
+        {"1,2,3,4)", true, {1, 2, 3, 4}},
+        {"99999999999,0,0,0", true, {1215752191, 0, 0, 0}},
+        {"99999999999999999999,-99999999999999999999,0,0", true, {-1, 0, 0, 0}},
+        {"1*,0,0,0", true, {-737418241, 0, 0, 0}}, // "*" stands for its digits
+    };
+    for (const SizeCase& c : sizes)
+    {
+        UIAttributeList list;
+        list.set("size", c.text);
+        Point origin{-1, -1};
+        std::int32_t width = -1, height = -1;
+        ASSERT_EQ(list.getSizeRect("size", origin, width, height), c.read) << c.text;
+        if (c.read)
+        {
+            EXPECT_EQ(origin.x, c.values[0]) << c.text;
+            EXPECT_EQ(origin.y, c.values[1]) << c.text;
+            EXPECT_EQ(width, c.values[2]) << c.text;
+            EXPECT_EQ(height, c.values[3]) << c.text;
+        }
+    }
+
+    struct IntCase
+    {
+        const char* text;
+        std::int32_t value;
+    };
+    const IntCase integers[] = {{"007", 7}, {"12abc", 12}, {"  -3", -3}, {"x5", 5}, {"4294967297", 1}, {"-", 0}};
+    for (const IntCase& c : integers)
+    {
+        UIAttributeList list;
+        list.set("n", c.text);
+        std::int32_t value = -99;
+        ASSERT_TRUE(list.getInt("n", value)) << c.text;
+        EXPECT_EQ(value, c.value) << c.text;
+    }
+}
+
+// Lookups pass over absent names by their first letters; names that share
+// them, and attributes beyond the first sixteen, are still found.
+TEST(UIAttributeList, FindsEveryNameAmongMany)
+{
+    UIAttributeList list;
+    for (std::int32_t i = 0; i < 20; ++i)
+        list.set(("attr" + std::to_string(i)).c_str(), std::to_string(i).c_str());
+    list.set("s", "short");
+    EXPECT_STREQ(list.get("attr3"), "3");
+    EXPECT_STREQ(list.get("attr18"), "18");
+    EXPECT_STREQ(list.get("s"), "short");
+    EXPECT_EQ(list.get("attr"), nullptr);
+    EXPECT_EQ(list.get("attr20"), nullptr);
+    EXPECT_EQ(list.get(""), nullptr);
+
+    UIAttributeList few;
+    few.set("size", "1");
+    few.set("style", "2");
+    EXPECT_STREQ(few.get("style"), "2");
+    EXPECT_EQ(few.get("st"), nullptr);
+    EXPECT_EQ(few.get("title"), nullptr);
 }
 
 TEST(UIAttributeList, SetReplacesInPlaceAndAppendSeparates)

@@ -6,15 +6,20 @@
 #include "files/fdefaultpool.h"
 #include "files/fdefaults.h"
 #include "recordingplatformmenu.h"
+#include "ui/description/uieventcollection.h"
+#include "ui/description/uieventhandler.h"
 #include "ui/controls/ucontrol.h"
 #include "ui/controls/ulabel.h"
 #include "ui/graphics/textmeasure.h"
 #include "ui/shell/iwindowstatecontroller.h"
 #include "ui/shell/ucommandmenuitem.h"
 #include "ui/shell/udocwindow.h"
+#include "ui/shell/umodaldialog.h"
 #include "ui/shell/upanel.h"
 #include "ui/values/ukeycode.h"
 #include "windowtest.h"
+
+#include <string>
 
 namespace
 {
@@ -577,6 +582,64 @@ TEST_F(WindowInputTest, DraggingTheBackgroundMovesTheWindowUntilTheRelease)
     window->dispatchMouseEvent(mouseEvent(WindowMouseEvent::kMove, Point(80, 80)));
     window->getPosition(position);
     EXPECT_EQ(position, Point(150, 120));
+    window->closeNow();
+}
+
+// Records the pointer events of a template's view that started.
+class PointerEventLog : public UIEventHandler
+{
+public:
+    PointerEventLog(std::string& log, const char* name) : log(log), name(name) {}
+    void start() override { log += std::string(name) + ";"; }
+    std::string& log;
+    const char* name;
+};
+
+// With pointer tracking on, a window passes its own pointer movement,
+// presses and releases to the handlers of the views under the pointer
+// before its views handle them; with it off, or while a modal dialog is
+// open elsewhere, the handlers hear nothing.
+TEST_F(WindowInputTest, PointerEventsOfTemplateViewsComeThroughTheWindowsOwnMouseInput)
+{
+    auto* window = new UPanel(Rect(0, 0, 200, 100), 0, nullptr);
+    auto* button = new PressView(Rect(10, 10, 50, 50), true);
+    window->addView(button);
+    window->show();
+    UIEventCollection& events = UIEventCollection::instance();
+    std::string log;
+    events.setHandler(button, 0, new PointerEventLog(log, "over"));
+    events.setHandler(button, 1, new PointerEventLog(log, "out"));
+    events.setHandler(button, 2, new PointerEventLog(log, "down"));
+    events.setHandler(button, 3, new PointerEventLog(log, "up"));
+    auto pointAndClick = [&]
+    {
+        window->dispatchMouseEvent(mouseEvent(WindowMouseEvent::kMove, Point(20, 20)));
+        window->dispatchMouseEvent(mouseEvent(WindowMouseEvent::kPress, Point(20, 20), UView::kLeftButton));
+        window->dispatchMouseEvent(mouseEvent(WindowMouseEvent::kRelease, Point(20, 20)));
+        window->dispatchMouseEvent(mouseEvent(WindowMouseEvent::kMove, Point(150, 80)));
+    };
+
+    pointAndClick();
+    EXPECT_EQ(log, "");
+    EXPECT_EQ(button->presses, 1);
+
+    events.setTracking(true);
+    pointAndClick();
+    EXPECT_EQ(log, "over;down;up;out;");
+    EXPECT_EQ(button->presses, 2) << "the view still takes the press";
+
+    log.clear();
+    auto* dialog = new UModalDialog(Rect(300, 300, 400, 400), UWindow::kTitle, u"Elsewhere");
+    dialog->setModal(true);
+    pointAndClick();
+    EXPECT_EQ(log, "");
+    dialog->setModal(false);
+    pointAndClick();
+    EXPECT_EQ(log, "over;down;up;out;");
+
+    events.setTracking(false);
+    events.removeView(button);
+    dialog->closeNow();
     window->closeNow();
 }
 

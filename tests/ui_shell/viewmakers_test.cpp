@@ -2,14 +2,17 @@
 // makes them with their sizes, titles and settings.
 
 #include "base/sharedref.h"
+#include "ui/controls/ulabel.h"
 #include "ui/controls/uupdownbox.h"
 #include "ui/description/uiviewbuilder.h"
 #include "ui/description/uiwizard.h"
 #include "ui/graphics/uscheme.h"
 #include "ui/shell/uhelpbutton.h"
+#include "ui/shell/ulinkview.h"
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 TEST(ViewMakers, HelpButtonsAndUpDownBoxesAreBuiltAsWritten)
@@ -50,4 +53,42 @@ TEST(ViewMakers, HelpButtonsAndUpDownBoxesAreBuiltAsWritten)
     }
     if (made)
         UScheme::releaseApplicationSchemes();
+}
+
+// An "a" element is a link to its "href": with a title it shows the title
+// (or, for "%url", the target) in a label; without one it is a bare link.
+TEST(ViewMakers, LinksShowTheirTitleOrTheirTarget)
+{
+    UIWizard wizard;
+    ASSERT_TRUE(wizard.loadDescriptionText("<template name=\"panel\" size=\"0,0,300,100\">"
+                                           "<a href=\"https://example.org/help\" title=\"Help\" size=\"10,10,80,20\"/>"
+                                           "<a href=\"mailto:someone@example.org\" title=\"%url\" size=\"10,40,80,20\"/>"
+                                           "<a href=\"https://example.org/\" size=\"10,70,80,20\"/>"
+                                           "</template>"))
+        << wizard.getErrorText().text8();
+    UIViewBuilder builder(wizard);
+    SharedRef<UView> top(builder.buildTemplate("panel", nullptr));
+    ASSERT_TRUE(top);
+    ASSERT_EQ(top->countSubViews(), 3);
+    struct Case
+    {
+        const char* url;
+        const char* label; // null: no label
+    };
+    const Case cases[] = {{"https://example.org/help", "Help"},
+                          {"mailto:someone@example.org", "mailto:someone@example.org"},
+                          {"https://example.org/", nullptr}};
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+    {
+        auto* link = dynamic_cast<ULinkView*>(top->getSubViews()[i]);
+        ASSERT_NE(link, nullptr) << i;
+        EXPECT_STREQ(String(link->getUrl()).text8(), cases[i].url);
+        if (!cases[i].label)
+            EXPECT_EQ(link->getLabel(), nullptr);
+        else
+        {
+            ASSERT_NE(link->getLabel(), nullptr) << i;
+            EXPECT_STREQ(String(link->getLabel()->getTitle()).text8(), cases[i].label);
+        }
+    }
 }

@@ -6,7 +6,6 @@
 #include "ui/controls/ucustomview.h"
 #include "ui/controls/uhoverpad.h"
 #include "ui/controls/uscrolldisplay.h"
-#include "ui/controls/uupdownbox.h"
 #include "ui/description/ucustomviewsettings.h"
 #include "ui/description/uidescription.h"
 #include "ui/description/uiviewelements.h"
@@ -49,13 +48,6 @@ UView* makeBitmapScale(const UIViewRequest& request)
                                    lit, background, element.offset, peak);
     scale->setSegmentSize(element.segmentSize);
     return scale;
-}
-
-UView* makeUpDownBox(const UIViewRequest& request)
-{
-    const auto& element = static_cast<const UIUpDownBoxElement&>(request.element);
-    return new UUpDownBox(request.rect, element.style, request.value,
-                          request.title.isEmpty() ? nullptr : request.title.text16());
 }
 
 // A ticker in the list background; "bitmapfont" (when the description has
@@ -115,7 +107,6 @@ void registerPanelViewMakers()
     registerViewMaker(UIHoverPadElement::kType, makeHoverPad);
     registerViewMaker(UIBitmapDisplayElement::kType, makeBitmapDisplay);
     registerViewMaker(UIBitmapScaleElement::kType, makeBitmapScale);
-    registerViewMaker(UIUpDownBoxElement::kType, makeUpDownBox);
     registerViewMaker(UIScrollDisplayElement::kType, makeScrollDisplay);
     registerViewMaker(UICustomViewElement::kType, makeCustomView);
 }

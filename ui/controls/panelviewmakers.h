@@ -7,7 +7,7 @@
 // "bitmap" exists), "bitmapscale" a bar meter of a lit and an unlit picture
 // ("bitmap", "background", both needed) with a peak value the controller
 // has under "maximum", its "segmentsize" and the background's "offset",
-// "updownbox" an arrow box of the style's form, "scrolldisplay" a ticker
+// "scrolldisplay" a ticker
 // ("step", "distance", "rate", "modeval", "bitmapfont", the font of an
 // enclosing "font" element), "customview" the
 // custom view of the "customsettings" resource of its name.

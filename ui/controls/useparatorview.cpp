@@ -4,6 +4,9 @@
 #include "base/updatehandler.h"
 #include "files/fattributes.h"
 #include "files/translatedtext.h"
+#include "ui/controls/requestbitmap.h"
+#include "ui/description/uiviewelements.h"
+#include "ui/description/uiviewmaker.h"
 #include "ui/graphics/ubitmap.h"
 #include "ui/graphics/udrawport.h"
 #include "ui/graphics/uscheme.h"
@@ -32,13 +35,26 @@ void moveBar(UView* bar, std::int32_t delta)
         static_cast<USeparatorView*>(bar)->moveBy(delta, true);
 }
 
-// The extensible views of the values layer get their bars from here.
+// The bar between two views of a description's "separated" element.
+UView* makeDescriptionBar(const UISeparatorRequest& bar)
+{
+    const auto& element = static_cast<const UISeparatedElement&>(bar.request.element);
+    auto* view =
+        new USeparatorView(bar.first, bar.second, element.style, requestBitmap(bar.request, element.bitmap));
+    view->setMinFirst(element.minTopLeft);
+    view->setMinSecond(element.minBottomRight);
+    return view;
+}
+
+// The extensible views of the values layer and the view builder of the
+// descriptions get their bars from here.
 [[maybe_unused]] const bool installed = []
 {
     UExtensibleView::SeparatorMaker maker;
     maker.make = makeBar;
     maker.moveBy = moveBar;
     UExtensibleView::setSeparatorMaker(maker);
+    registerSeparatorMaker(makeDescriptionBar);
     return true;
 }();
 

@@ -2,6 +2,7 @@
 
 #include "base/fstring.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -169,27 +170,85 @@ bool containsStyleWord(const char* text, const char* keyword)
     return !bindsWord(found[std::strlen(keyword)]);
 }
 
-std::uint64_t parseStyleFlags(const char* text, StyleTable table)
+namespace
+{
+// The last answers per table: a description repeats its style texts from
+// element to element ("border|immediate" on every edit field), and a lookup
+// searches the text once for every keyword of the table. Kept per thread, so
+// that no caller shares it; short texts only.
+class StyleMemo
+{
+public:
+    static constexpr std::size_t kSlots = 16;
+    static constexpr std::size_t kTextRoom = 40;
+
+    bool find(const char* text, StyleTable table, bool choice, std::uint64_t& out) const
+    {
+        const Slot& slot = slots[slotOf(table, choice)];
+        if (slot.table != table.data() || slot.size != table.size() || slot.choice != choice ||
+            std::strcmp(slot.text, text) != 0)
+            return false;
+        out = slot.flags;
+        return true;
+    }
+    void keep(const char* text, StyleTable table, bool choice, std::uint64_t flags)
+    {
+        const std::size_t length = std::strlen(text);
+        if (length >= kTextRoom)
+            return;
+        Slot& slot = slots[slotOf(table, choice)];
+        slot.table = table.data();
+        slot.size = table.size();
+        slot.choice = choice;
+        std::memcpy(slot.text, text, length + 1);
+        slot.flags = flags;
+    }
+
+private:
+    struct Slot
+    {
+        const StyleKeyword* table = nullptr;
+        std::size_t size = 0;
+        bool choice = false;
+        char text[kTextRoom] = {};
+        std::uint64_t flags = 0;
+    };
+    static std::size_t slotOf(StyleTable table, bool choice)
+    {
+        const auto address = reinterpret_cast<std::uintptr_t>(table.data());
+        return ((address >> 4) + (address >> 9) + (choice ? 1 : 0)) % kSlots;
+    }
+    Slot slots[kSlots];
+};
+
+thread_local StyleMemo styleMemo;
+
+std::uint64_t searchStyle(const char* text, StyleTable table, bool choice)
 {
     std::uint64_t flags = 0;
-    if (!text)
-        return 0;
+    if (styleMemo.find(text, table, choice, flags))
+        return flags;
     const ByteSet present(text);
     for (const StyleKeyword& entry : table)
         if (present.mayHold(entry.keyword) && containsStyleWord(text, entry.keyword))
+        {
             flags |= entry.flags;
+            if (choice)
+                break;
+        }
+    styleMemo.keep(text, table, choice, flags);
     return flags;
+}
+} // namespace
+
+std::uint64_t parseStyleFlags(const char* text, StyleTable table)
+{
+    return text ? searchStyle(text, table, false) : 0;
 }
 
 std::uint64_t parseStyleChoice(const char* text, StyleTable table)
 {
-    if (!text)
-        return 0;
-    const ByteSet present(text);
-    for (const StyleKeyword& entry : table)
-        if (present.mayHold(entry.keyword) && containsStyleWord(text, entry.keyword))
-            return entry.flags;
-    return 0;
+    return text ? searchStyle(text, table, true) : 0;
 }
 
 void styleFlagsToText(String& out, std::uint64_t value, StyleTable table)

@@ -2,9 +2,11 @@
 
 #include "base/fstreamer.h"
 #include "base/fstring.h"
+#include "base/numberscan.h"
 #include "files/fxmlattribute.h"
 #include "ui/description/descriptionservices.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -25,9 +27,51 @@ std::string expandStars(const char* text)
     return out;
 }
 
+bool isSpace(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// One decimal number as the C library's strtol reads it (blanks, a sign,
+// digits; a value beyond the range of long is held at its end), keeping
+// the low 32 bits; null when there are no digits. Every view's size passes
+// here, so it runs without the library's locale handling.
+const char* scanLong(const char* text, std::int32_t& out)
+{
+    while (isSpace(*text))
+        ++text;
+    const bool negative = *text == '-';
+    if (*text == '-' || *text == '+')
+        ++text;
+    if (!isDigit(*text))
+        return nullptr;
+    constexpr std::uint64_t kLimit = static_cast<std::uint64_t>(INT64_MAX);
+    std::uint64_t magnitude = 0;
+    bool overflow = false;
+    for (; isDigit(*text); ++text)
+    {
+        const auto digit = static_cast<std::uint64_t>(*text - '0');
+        if (magnitude > (kLimit + (negative ? 1 : 0) - digit) / 10)
+            overflow = true;
+        else
+            magnitude = magnitude * 10 + digit;
+    }
+    std::int64_t value = 0;
+    if (overflow)
+        value = negative ? INT64_MIN : INT64_MAX;
+    else
+        value = negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
+    out = static_cast<std::int32_t>(value);
+    return text;
+}
+
 // Reads "%d,%d,..." as the C library's scanf does (blanks before each
-// number, none before a comma, the low 32 bits of what strtol reads), but
-// without its cost: every view's size goes through here.
+// number, none before a comma, the low 32 bits of what strtol reads).
 bool scanIntegers(const char* text, std::int32_t* values, std::int32_t count)
 {
     for (std::int32_t i = 0; i < count; ++i)
@@ -38,30 +82,39 @@ bool scanIntegers(const char* text, std::int32_t* values, std::int32_t count)
                 return false;
             ++text;
         }
-        char* end = nullptr;
-        const long value = std::strtol(text, &end, 10);
-        if (end == text)
+        text = scanLong(text, values[i]);
+        if (!text)
             return false;
-        values[i] = static_cast<std::int32_t>(value);
-        text = end;
     }
     return true;
 }
 
-bool scanFour(const std::string& text, std::int32_t values[4])
+// Four numbers of an edge or size text; a text with "*" is read expanded.
+bool scanFour(const char* text, std::int32_t values[4])
 {
-    return scanIntegers(text.c_str(), values, 4);
+    if (std::strchr(text, '*'))
+        return scanIntegers(expandStars(text).c_str(), values, 4);
+    return scanIntegers(text, values, 4);
 }
 
 // The first decimal integer of the text, with the integer scan of the
 // framework (characters before it skipped, low 32 bits of a 64-bit value).
+// A text of a few plain digits, the usual case, is read on the spot.
 bool firstInteger(const char* text, std::int32_t& out)
 {
-    std::int64_t value = 0;
-    String scanned(text);
-    if (!scanned.scanInt64(value, 0, true))
+    std::int32_t digits = 0;
+    std::int32_t value = 0;
+    while (digits < 9 && isDigit(text[digits]))
+        value = value * 10 + (text[digits++] - '0');
+    if (digits > 0 && text[digits] == 0)
+    {
+        out = value;
+        return true;
+    }
+    std::int64_t scanned = 0;
+    if (!scanInt64(text, scanned, true))
         return false;
-    out = static_cast<std::int32_t>(value);
+    out = static_cast<std::int32_t>(scanned);
     return true;
 }
 } // namespace
@@ -76,8 +129,14 @@ void UIAttributeList::copyFromAttributes(const CmArray& other)
     removeAll();
     indexedCount = -1;
     setOwnership(kNotOwning);
-    for (std::int32_t i = 0; i < other.count(); ++i)
-        add(other.at(i));
+    const std::int32_t total = other.count();
+    if (total > size() && !reallocate(total))
+        return;
+    // Every tag passes here: the pointers are copied as one run. A list that
+    // does not own its attributes retains none of them.
+    CmObject* const* run = other.elementRun();
+    std::copy(run, run + total, items);
+    elementCount = total;
 }
 
 UIAttributeList* UIAttributeList::cloneList() const
@@ -94,23 +153,22 @@ FXmlAttribute* UIAttributeList::attributeAt(std::int32_t index) const
     return static_cast<FXmlAttribute*>(at(index));
 }
 
-FXmlAttribute* UIAttributeList::find(const char* name) const
+void UIAttributeList::indexNames() const
 {
     const std::int32_t total = count();
-    if (indexedCount != total)
-    {
-        for (std::int32_t i = 0; i < total && i < kIndexed; ++i)
-        {
-            FXmlAttribute* attribute = attributeAt(i);
-            index[i] = Named{attribute ? attribute->name.text8() : "", attribute};
-        }
-        indexedCount = total;
-    }
-    // Most names differ in their first letter; the reader asks many.
+    indexedNames = 0;
     for (std::int32_t i = 0; i < total && i < kIndexed; ++i)
-        if (index[i].attribute && index[i].name[0] == name[0] && std::strcmp(index[i].name, name) == 0)
-            return index[i].attribute;
-    for (std::int32_t i = kIndexed; i < total; ++i)
+    {
+        FXmlAttribute* attribute = attributeAt(i);
+        index[i] = Named{attribute ? attribute->name.text8() : "", attribute};
+        indexedNames |= nameBit(index[i].name);
+    }
+    indexedCount = total;
+}
+
+FXmlAttribute* UIAttributeList::findBeyondIndex(const char* name) const
+{
+    for (std::int32_t i = kIndexed; i < count(); ++i)
     {
         FXmlAttribute* attribute = attributeAt(i);
         if (attribute && std::strcmp(attribute->name.text8(), name) == 0)
@@ -157,7 +215,7 @@ bool UIAttributeList::getEdges(const char* name, Rect& out) const
 {
     const char* text = get(name);
     std::int32_t v[4];
-    if (!text || !scanFour(expandStars(text), v))
+    if (!text || !scanFour(text, v))
         return false;
     out = Rect(v[0], v[1], v[2], v[3]);
     return true;
@@ -170,10 +228,10 @@ bool UIAttributeList::getSizeRect(const char* name, Point& origin, std::int32_t&
     if (!text)
         return false;
     for (const char* p = text; *p; ++p)
-        if (std::isalpha(static_cast<unsigned char>(*p)))
+        if (static_cast<unsigned>((*p | 0x20) - 'a') < 26u)
             return false;
     std::int32_t v[4];
-    if (!scanFour(expandStars(text), v))
+    if (!scanFour(text, v))
         return false;
     origin = Point{v[0], v[1]};
     width = v[2];

@@ -17,6 +17,7 @@
 #include "ui/description/descriptioncolor.h"
 
 #include <cstdint>
+#include <cstring>
 
 class FStreamer;
 class FXmlAttribute;
@@ -35,7 +36,20 @@ public:
     [[nodiscard]] UIAttributeList* cloneList() const;
 
     [[nodiscard]] FXmlAttribute* attributeAt(std::int32_t index) const;
-    [[nodiscard]] FXmlAttribute* find(const char* name) const;
+    [[nodiscard]] FXmlAttribute* find(const char* name) const
+    {
+        // An element reader asks for every attribute its kind knows, and
+        // most are absent: their bit alone answers.
+        if (indexedCount != elementCount)
+            indexNames();
+        if (elementCount <= kIndexed && (indexedNames & nameBit(name)) == 0)
+            return nullptr;
+        const std::int32_t indexed = elementCount < kIndexed ? elementCount : kIndexed;
+        for (std::int32_t i = 0; i < indexed; ++i)
+            if (index[i].attribute && index[i].name[0] == name[0] && std::strcmp(index[i].name, name) == 0)
+                return index[i].attribute;
+        return elementCount > kIndexed ? findBeyondIndex(name) : nullptr;
+    }
 
     // ---- Getters ----
     // The value text; null when missing.
@@ -89,6 +103,19 @@ private:
         FXmlAttribute* attribute;
     };
     static constexpr std::int32_t kIndexed = 16;
+    // Rebuilds the index and the bits of the names.
+    void indexNames() const;
+    [[nodiscard]] FXmlAttribute* findBeyondIndex(const char* name) const;
+    // One of 64 bits for a name, from its first two letters (the
+    // terminator of a shorter name counts as one).
+    [[nodiscard]] static std::uint64_t nameBit(const char* name)
+    {
+        const auto first = static_cast<std::uint8_t>(name[0]);
+        const auto second = first ? static_cast<std::uint8_t>(name[1]) : 0u;
+        return std::uint64_t{1} << ((first * 7u + second) & 63u);
+    }
     mutable Named index[kIndexed] = {};
+    // The bits of the indexed names.
+    mutable std::uint64_t indexedNames = 0;
     mutable std::int32_t indexedCount = -1;
 };

@@ -191,13 +191,12 @@ bool UIDescriptionReader::startElement(const char* name, CmArray& attributes, bo
         return readContent(empty, true, user);
     auto* context = static_cast<UIConditionContext*>(user);
 
-    UIAttributeList list;
-    list.copyFromAttributes(attributes);
+    attributeList.copyFromAttributes(attributes);
     const std::int32_t type = findElementType(name);
     UIElement* element = type >= 0 ? createElementByType(type) : nullptr;
     if (!element)
         return readContent(empty, true, user);
-    element->readAttributes(list);
+    element->readAttributes(attributeList);
     if (!element->isValid())
     {
         delete element;

@@ -8,6 +8,7 @@
 // content. Main thread only; one reader reads one text once.
 
 #include "files/xmlreader.h"
+#include "ui/description/uiattributelist.h"
 
 #include <cstdint>
 
@@ -58,6 +59,9 @@ private:
     bool place(UIElement* element, bool& dropped);
 
     UIDescription* description;
+    // The attributes of the tag being read, reused from tag to tag: an
+    // element reads them before its content is read.
+    UIAttributeList attributeList;
     std::int32_t state = 0;
     UIElement* parent = nullptr;
     bool skippingContent = false;

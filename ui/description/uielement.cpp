@@ -107,6 +107,10 @@ UIElement* UIElement::childAt(std::int32_t index) const
 void UIElement::appendChild(UIElement* child)
 {
     child->parent = this;
+    // Most elements with children hold a few: room for them at once spares
+    // the reader the first steps of the vector's growth.
+    if (children.empty())
+        children.reserve(4);
     children.push_back(child);
 }
 

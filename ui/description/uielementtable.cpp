@@ -3,6 +3,7 @@
 #include "ui/description/uistructuralelements.h"
 #include "ui/description/uiviewelements.h"
 
+#include <array>
 #include <cstring>
 #include <string_view>
 #include <unordered_map>
@@ -116,10 +117,18 @@ const ElementKind kElementKinds[kElementKindCount] = {
 
 const ElementKind* kindOfType(std::int32_t type)
 {
-    for (const ElementKind& kind : kElementKinds)
-        if (kind.type == type)
-            return &kind;
-    return nullptr;
+    // Every element read is made by its type id: an index of the table by
+    // id spares the walk.
+    static constexpr std::int32_t kIdCount = 128;
+    static const auto byType = []
+    {
+        std::array<const ElementKind*, kIdCount> index{};
+        for (const ElementKind& kind : kElementKinds)
+            if (kind.type >= 0 && kind.type < kIdCount && !index[static_cast<std::size_t>(kind.type)])
+                index[static_cast<std::size_t>(kind.type)] = &kind;
+        return index;
+    }();
+    return type >= 0 && type < kIdCount ? byType[static_cast<std::size_t>(type)] : nullptr;
 }
 } // namespace
 

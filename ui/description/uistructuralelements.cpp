@@ -21,6 +21,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 namespace
@@ -42,8 +43,22 @@ void translateDescriptionText(const char* text, String& out)
             out.assign8("");
         return;
     }
-    out.assign8(text);
-    out.toWideString(0);
+    // Plain ASCII, the usual title, widens the same in every code page:
+    // done here, it spares the string a buffer for its 8-bit form.
+    char16_t wide[128];
+    std::size_t length = 0;
+    while (length < std::size(wide) && text[length] && static_cast<std::uint8_t>(text[length]) < 0x80)
+    {
+        wide[length] = static_cast<char16_t>(text[length]);
+        ++length;
+    }
+    if (text[length] == 0)
+        out.assign16(wide, static_cast<std::int32_t>(length), false);
+    else
+    {
+        out.assign8(text);
+        out.toWideString(0);
+    }
     if (const char16_t* translated = Translator::translate(out.text16()))
         out.assign16(translated);
 }

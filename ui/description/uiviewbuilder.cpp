@@ -180,7 +180,7 @@ UView* UIViewBuilder::currentParent() const
 {
     for (auto level = levels.rbegin(); level != levels.rend(); ++level)
     {
-        if (level->kind == LevelKind::PassThrough)
+        if (level->kind == LevelKind::PassThrough || level->kind == LevelKind::Separated)
             continue;
         return level->view;
     }
@@ -219,7 +219,8 @@ bool UIViewBuilder::beginView(UIElement& element, IController* controller)
     }
     if (type == UISeparatedElement::kType)
     {
-        levels.push_back({&element, LevelKind::PassThrough, nullptr, controller});
+        levels.push_back({&element, LevelKind::Separated, nullptr, controller,
+                          parent ? parent->countSubViews() : 0});
         return true;
     }
     if (type == UITemplateElement::kType || !element.isType(UIElement::kViewType))
@@ -260,7 +261,39 @@ void UIViewBuilder::endView(UIElement& element)
         break;
     case LevelKind::PassThrough:
         break;
+    case LevelKind::Separated:
+        addSeparators(element, level.firstChild, level.controller);
+        break;
     }
+}
+
+void UIViewBuilder::addSeparators(UIElement& element, std::int32_t firstChild, IController* controller)
+{
+    UView* parent = currentParent();
+    const UISeparatorMaker maker = findSeparatorMaker();
+    if (!parent || !maker)
+        return;
+    const UIViewRequest request{wizard, element, controller, nullptr, Rect(), String(),
+                                UScheme::getActive(UScheme::getDefault()), this};
+    // The bars are made for the views as built, then added after them all.
+    const std::vector<UView*> views = parent->getSubViews();
+    std::vector<UView*> bars;
+    for (std::size_t i = firstChild < 0 ? 0 : static_cast<std::size_t>(firstChild); i + 1 < views.size(); ++i)
+    {
+        UView* bar = maker({request, views[i], views[i + 1]});
+        if (bar && controller)
+        {
+            UView* chosen = controller->viewCreated(bar, &element);
+            if (chosen != bar)
+                bar->release();
+            bar = chosen;
+        }
+        if (bar)
+            bars.push_back(bar);
+    }
+    for (UView* bar : bars)
+        if (!parent->addView(bar))
+            bar->release();
 }
 
 std::int32_t UIViewBuilder::viewCount()

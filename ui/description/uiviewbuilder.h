@@ -76,6 +76,7 @@ private:
         ScrollHolder, // the content of a "scrollview" being gathered
         Holder,       // a "mutable" element's child template, in its parent
         PassThrough,  // no view of its own: children go to the parent
+        Separated,    // children go to the parent, bars between them after
     };
     struct Level
     {
@@ -87,6 +88,8 @@ private:
         // The controller the element is built under (a "scrollview" finds
         // its scroll values through it when complete).
         IController* controller = nullptr;
+        // Separated: the parent's count of sub-views before the children.
+        std::int32_t firstChild = 0;
     };
 
     UIViewBuilder(UIWizard& wizard, const UIViewBuilder* outer);
@@ -99,6 +102,9 @@ private:
     [[nodiscard]] UView* makeRowColumn(UIElement& element);
     void finishRowColumn(UIElement& element, UView* view);
     void finishScrollView(UIElement& element, UView* holder, IController* controller);
+    // Puts a separator bar between each two neighbouring views built by a
+    // "separated" element, after all of them.
+    void addSeparators(UIElement& element, std::int32_t firstChild, IController* controller);
     // One view element: made, given the common steps and added to parent.
     // Borrowed (the parent holds it), or null.
     UView* buildView(UView* parent, UIElement& element, IController* controller);

@@ -16,7 +16,23 @@ std::map<std::int32_t, UIViewMaker>& registeredMakers()
     static std::map<std::int32_t, UIViewMaker> makers;
     return makers;
 }
+
+UISeparatorMaker& separatorMaker()
+{
+    static UISeparatorMaker maker = nullptr;
+    return maker;
+}
 } // namespace
+
+void registerSeparatorMaker(UISeparatorMaker maker)
+{
+    separatorMaker() = maker;
+}
+
+UISeparatorMaker findSeparatorMaker()
+{
+    return separatorMaker();
+}
 
 void registerViewMaker(std::int32_t elementType, UIViewMaker maker)
 {

@@ -70,3 +70,21 @@ using UIViewMaker = UView* (*)(const UIViewRequest& request);
 void registerViewMaker(std::int32_t elementType, UIViewMaker maker);
 // The registered maker of the kind, else the built-in one, else null.
 [[nodiscard]] UIViewMaker findViewMaker(std::int32_t elementType);
+
+// The bar a "separated" element (the request's element) puts between two
+// neighbouring views it built; the maker takes the element's style flags,
+// bitmap and smallest sizes of the two sides.
+struct UISeparatorRequest
+{
+    const UIViewRequest& request;
+    UView* first;
+    UView* second;
+};
+
+// A new bar with one reference for the caller, or null.
+using UISeparatorMaker = UView* (*)(const UISeparatorRequest& request);
+
+// The controls register the maker of separator bars; until then
+// "separated" builds its views without bars.
+void registerSeparatorMaker(UISeparatorMaker maker);
+[[nodiscard]] UISeparatorMaker findSeparatorMaker();

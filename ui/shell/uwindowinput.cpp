@@ -5,6 +5,7 @@
 #include "base/fmessage.h"
 #include "base/sharedref.h"
 #include "base/upoint.h"
+#include "ui/description/uieventcollection.h"
 #include "ui/shell/contextmenu.h"
 #include "ui/shell/onlinehelp.h"
 #include "ui/shell/ucontroller.h"
@@ -20,6 +21,29 @@ namespace
 // The window position minus the mouse position (screen) at the start of a
 // background drag; one drag runs at a time.
 Point backgroundDragOffset;
+
+// The open modal dialog, for the pointer events of templates' views: while
+// one is open, only its own views hear them.
+URootView* openModalWindow()
+{
+    UDesktop* desktop = UDesktop::get();
+    UWindow* dialog = desktop ? desktop->findWindowByType(UWindow::kModalDialog) : nullptr;
+    return dialog && (dialog->isInModalLoop() || dialog->isModalWithoutLoop()) ? dialog : nullptr;
+}
+
+[[maybe_unused]] const bool modalHookInstalled = []
+{
+    UIEventCollection::setModalRootHook(openModalWindow);
+    return true;
+}();
+
+// The pointer events of templates' views run before the window's own
+// handling, only while a skin has switched their tracking on.
+UIEventCollection* trackingEvents()
+{
+    UIEventCollection& events = UIEventCollection::instance();
+    return events.isTracking() ? &events : nullptr;
+}
 } // namespace
 
 // The window becomes the one under the mouse; the previous one hears that
@@ -48,6 +72,8 @@ bool UWindow::dispatchMouseEvent(const WindowMouseEvent& event)
     case WindowMouseEvent::kMove:
     {
         becomeMouseWindow(desktop, this);
+        if (UIEventCollection* events = trackingEvents())
+            events->trackMouse(this, event.point);
         if (UEventHandler* hook = UEventHandler::get())
             hook->mouseMoved(this);
         if (windowFlags & kBackgroundDragging)
@@ -97,6 +123,8 @@ bool UWindow::dispatchMouseEvent(const WindowMouseEvent& event)
         // The press may close the window.
         addRef();
         SharedRef<UWindow> keep(this);
+        if (UIEventCollection* events = trackingEvents())
+            events->onMouseDown(this, event.point);
         if (UEventHandler* hook = UEventHandler::get(); hook && hook->mouseDown(this, event.point))
             return true;
         Point local = event.point;
@@ -110,6 +138,8 @@ bool UWindow::dispatchMouseEvent(const WindowMouseEvent& event)
         SharedRef<UWindow> keep(this);
         if (appController)
             appController->setModifiers(event.modifiers);
+        if (UIEventCollection* events = trackingEvents())
+            events->onMouseUp(this, event.point);
         UEventHandler* hook = UEventHandler::get();
         Point local = event.point;
         const bool answer =
