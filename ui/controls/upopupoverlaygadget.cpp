@@ -1,9 +1,15 @@
 #include "ui/controls/upopupoverlaygadget.h"
 
+#include "base/fattributevalue.h"
+#include "base/fmessage.h"
+#include "ui/controls/overlaygadgetcommands.h"
 #include "ui/controls/overlaypopuphost.h"
 #include "ui/description/uiviewbuilder.h"
 #include "ui/description/uiwizard.h"
+#include "ui/values/commandlookup.h"
 #include "ui/values/uvalue.h"
+
+#include <cstring>
 
 UPopupOverlayGadget::UPopupOverlayGadget(const Rect& frame, std::uint32_t style, UBitmap* strip, UBitmap* icon,
                                          UIWizard* wizard, IController* controller, const char* templateName,
@@ -42,4 +48,40 @@ void UPopupOverlayGadget::openPopup()
     value->setValue(0);
     invalidate();
     release();
+}
+
+std::int32_t UPopupOverlayGadget::receiveMessage(FMessage* message)
+{
+    if (message && message->isNamed("Interpret"))
+    {
+        FStringIDAttribute* category = find(kCommandCategoryAttribute);
+        FStringIDAttribute* name = find(kCommandNameAttribute);
+        FString actionCategory;
+        FString actionName;
+        if (category && name && category->text8() && name->text8() &&
+            readActionNames(message->getObject("Action"), actionCategory, actionName) &&
+            std::strcmp(category->text8(), actionCategory.text8()) == 0 &&
+            std::strcmp(name->text8(), actionName.text8()) == 0)
+        {
+            value->setValue(1);
+            invalidate();
+            return 1;
+        }
+    }
+    return UIconSwitch::receiveMessage(message);
+}
+
+bool UPopupOverlayGadget::attached(UView* parentView)
+{
+    const bool done = UIconSwitch::attached(parentView);
+    if (OverlayGadgetCommands* commands = OverlayGadgetCommands::get())
+        commands->attach(*this);
+    return done;
+}
+
+bool UPopupOverlayGadget::detached(UView* parentView)
+{
+    if (OverlayGadgetCommands* commands = OverlayGadgetCommands::get())
+        commands->detach(*this);
+    return UIconSwitch::detached(parentView);
 }

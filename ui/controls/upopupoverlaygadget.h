@@ -9,6 +9,10 @@
 // over the gadget; when the popup has closed, or when the template builds
 // nothing, the value returns to 0 and the button springs back.
 //
+// The command its view attributes "commandCategory" and "commandName" name
+// opens it as well: its window's commands reach it through
+// OverlayGadgetCommands as "Interpret" messages.
+//
 // Templates make it as the view class "PopupOverlayGadget" with the
 // attributes "bitmap" and "icon" (bitmap resources of the description),
 // "template" (the popup's template), "style" (the switch's style words) and
@@ -39,6 +43,11 @@ public:
     void updateFrom(CmObject* changed, std::int32_t message) override;
     // Only in a window: builds the template and runs the popup.
     void openPopup();
+    // "Interpret" of the command the gadget names sets its value to 1 (the
+    // popup opens) and answers 1.
+    std::int32_t receiveMessage(FMessage* message) override;
+    bool attached(UView* parent) override;
+    bool detached(UView* parent) override;
 
     [[nodiscard]] const String& getTemplateName() const { return templateName; }
     [[nodiscard]] const RgbColor& getMaskColor() const { return maskColor; }
