@@ -1,10 +1,14 @@
 #include "editing/trees/uconfigurationgadgetlistener.h"
 
 #include "base/fmessage.h"
+#include "editing/commands/gcommandmanager.h"
 #include "editing/trees/geditcontroller.h"
 #include "ui/controls/overlaygadgetcommands.h"
 #include "ui/controls/upopupoverlaygadget.h"
+#include "ui/values/ukeycode.h"
 #include "ui/values/urootview.h"
+
+#include <iterator>
 
 namespace
 {
@@ -14,6 +18,24 @@ GEditController* editControllerOfWindow(UPopupOverlayGadget& gadget)
     return window ? GEditController::editControllerOf(window->getControllerObject()) : nullptr;
 }
 
+// The commands gadgets are usually bound to, with their default keys
+// (Shift+F1 to Shift+F4), registered with the command manager once.
+void registerInlineKeys()
+{
+    static GCommandManager* registeredWith = nullptr;
+    GCommandManager* commands = GCommandManager::instance();
+    if (!commands || commands == registeredWith)
+        return;
+    registeredWith = commands;
+    static const GDefaultKey keys[] = {
+        {"Inline", "Help", 0, UKeyCode::kF1, UKeyCode::kShift},
+        {"Inline", "View Layout", 0, UKeyCode::kF1 + 1, UKeyCode::kShift},
+        {"Inline", "Settings", 0, UKeyCode::kF1 + 2, UKeyCode::kShift},
+        {"Inline", "Key Commands", 0, UKeyCode::kF1 + 3, UKeyCode::kShift},
+    };
+    commands->registerDefaultKeys(keys, static_cast<std::int32_t>(std::size(keys)));
+}
+
 // A gadget's listener is a unit of its window's edit controller while the
 // gadget is in that window; the controller owns it.
 class EditUnitGadgetCommands : public OverlayGadgetCommands
@@ -21,6 +43,7 @@ class EditUnitGadgetCommands : public OverlayGadgetCommands
 public:
     void attach(UPopupOverlayGadget& gadget) override
     {
+        registerInlineKeys();
         GEditController* controller = editControllerOfWindow(gadget);
         if (!controller || findListener(*controller, gadget))
             return;

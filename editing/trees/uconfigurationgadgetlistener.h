@@ -8,7 +8,10 @@
 //
 // It fills the controls' seam OverlayGadgetCommands at start-up: a gadget
 // entering a window whose controller is an edit controller gets a listener
-// there, removed again when it leaves.
+// there, removed again when it leaves. The first gadget to enter a window
+// registers the commands of the category "Inline" with their default keys:
+// "Help" (Shift+F1), "View Layout" (Shift+F2), "Settings" (Shift+F3) and
+// "Key Commands" (Shift+F4).
 //
 // Threads: main thread only.
 

@@ -6,11 +6,13 @@
 #include "base/sharedref.h"
 #include "editing/commands/gaction.h"
 #include "editing/commands/gcommandmanager.h"
+#include "editing/commands/gkeycommand.h"
 #include "editing/trees/geditcontroller.h"
 #include "editing/trees/uconfigurationgadgetlistener.h"
 #include "tests/ui_values/viewtesthost.h"
 #include "ui/controls/upopupoverlaygadget.h"
 #include "ui/values/commandlookup.h"
+#include "ui/values/ukeycode.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +39,9 @@ std::int32_t interpret(GEditController& controller, const char* category, const 
 
 TEST(ConfigurationGadgetListener, TheNamedCommandOpensTheGadgetWhileItIsInTheWindow)
 {
-    GCommandManager commands; // reads the names of actions
+    // The program's command manager reads the names of actions.
+    GCommandManager* commands = GCommandManager::instance();
+    ASSERT_NE(commands, nullptr);
     ViewTestHost host(10, 10);
     SharedRef<GEditController> controller(new GEditController());
     SharedRef<EditorRoot> window(new EditorRoot(Rect(0, 0, 100, 50), controller.get()));
@@ -49,6 +53,15 @@ TEST(ConfigurationGadgetListener, TheNamedCommandOpensTheGadgetWhileItIsInTheWin
     window->addView(gadget);
     ASSERT_EQ(controller->countUnits(), 1);
     EXPECT_NE(dynamic_cast<UConfigurationGadgetListener*>(controller->getUnit(0)), nullptr);
+
+    // Shift+F3 is the default key of "Inline"/"Settings".
+    UKeyCode settingsKey;
+    settingsKey.virtualKey = UKeyCode::kF1 + 2;
+    settingsKey.modifiers = UKeyCode::kShift;
+    GKeyCommand* bound = commands->findKeyEntry(settingsKey);
+    ASSERT_NE(bound, nullptr);
+    EXPECT_TRUE(bound->getCategory().equals8("Inline"));
+    EXPECT_TRUE(bound->getName().equals8("Settings"));
 
     EXPECT_NE(interpret(*controller, "Inline", "Help"), 1);
     EXPECT_EQ(gadget->getValue(), 0);
