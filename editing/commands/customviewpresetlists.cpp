@@ -46,7 +46,8 @@ FPresetList* CustomViewPresetLists::findList(const char16_t* category) const
     if (!category || !*category)
         return nullptr;
     for (std::int32_t i = 0; i < pool.countLists(); ++i)
-        if (FPresetList* list = pool.getList(i); list && std::u16string_view(list->getName().text16()) == category)
+        if (FPresetList* list = pool.getList(i);
+            list && std::u16string_view(list->getName().text16()) == category)
             return list;
     return nullptr;
 }

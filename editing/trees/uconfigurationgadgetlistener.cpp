@@ -59,7 +59,8 @@ public:
     }
 
 private:
-    static UConfigurationGadgetListener* findListener(GEditController& controller, UPopupOverlayGadget& gadget)
+    static UConfigurationGadgetListener* findListener(GEditController& controller,
+                                                      UPopupOverlayGadget& gadget)
     {
         for (std::int32_t i = 0; i < controller.countUnits(); ++i)
             if (auto* listener = dynamic_cast<UConfigurationGadgetListener*>(controller.getUnit(i));

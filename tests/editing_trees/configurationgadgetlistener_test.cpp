@@ -46,8 +46,8 @@ TEST(ConfigurationGadgetListener, TheNamedCommandOpensTheGadgetWhileItIsInTheWin
     SharedRef<GEditController> controller(new GEditController());
     SharedRef<EditorRoot> window(new EditorRoot(Rect(0, 0, 100, 50), controller.get()));
     window->open();
-    auto* gadget = new UPopupOverlayGadget(Rect(10, 10, 30, 30), 0, nullptr, nullptr, nullptr, nullptr, "",
-                                           RgbColor());
+    auto* gadget =
+        new UPopupOverlayGadget(Rect(10, 10, 30, 30), 0, nullptr, nullptr, nullptr, nullptr, "", RgbColor());
     gadget->setString(kCommandCategoryAttribute, "Inline", false);
     gadget->setString(kCommandNameAttribute, "Settings", false);
     window->addView(gadget);

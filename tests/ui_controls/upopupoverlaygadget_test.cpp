@@ -105,10 +105,14 @@ TEST(OverlayFocusNavigation, MovesToTheNearestControlInTheDirection)
         UView* to;
     };
     const Case cases[] = {
-        {&a, true, OverlayFocusNavigation::kHorizontal, &b}, {&b, true, OverlayFocusNavigation::kHorizontal, nullptr},
-        {&b, false, OverlayFocusNavigation::kHorizontal, &a}, {&a, true, OverlayFocusNavigation::kVertical, &c},
-        {&d, true, OverlayFocusNavigation::kVertical, &e},  {&e, false, OverlayFocusNavigation::kVertical, &c},
-        {&a, false, OverlayFocusNavigation::kVertical, nullptr}, {&a, true, 3, nullptr},
+        {&a, true, OverlayFocusNavigation::kHorizontal, &b},
+        {&b, true, OverlayFocusNavigation::kHorizontal, nullptr},
+        {&b, false, OverlayFocusNavigation::kHorizontal, &a},
+        {&a, true, OverlayFocusNavigation::kVertical, &c},
+        {&d, true, OverlayFocusNavigation::kVertical, &e},
+        {&e, false, OverlayFocusNavigation::kVertical, &c},
+        {&a, false, OverlayFocusNavigation::kVertical, nullptr},
+        {&a, true, 3, nullptr},
         {nullptr, true, OverlayFocusNavigation::kHorizontal, nullptr},
     };
     for (const Case& c : cases)

@@ -343,8 +343,10 @@ std::int32_t UCustomView::receiveMessage(FMessage* message)
             if (offered > 0 && ContextMenuItems::countItems(menu) > 0)
                 ContextMenuItems::addSeparator(menu);
             for (std::size_t i = 0; i < offered; ++i)
-                ContextMenuItems::addItem(menu, names[i].text16(), kFirstPresetTag + static_cast<std::int32_t>(i),
-                                          this);
+            {
+                const auto tag = kFirstPresetTag + static_cast<std::int32_t>(i);
+                ContextMenuItems::addItem(menu, names[i].text16(), tag, this);
+            }
         }
         if (wizard.getDescription()->findTemplate(kSetupTemplate))
         {

@@ -11,11 +11,11 @@
 
 #include <cstring>
 
-UPopupOverlayGadget::UPopupOverlayGadget(const Rect& frame, std::uint32_t style, UBitmap* strip, UBitmap* icon,
-                                         UIWizard* wizard, IController* controller, const char* templateName,
-                                         const RgbColor& maskColor)
-    : UIconSwitch(frame, strip, icon, (style & ~kKindMask) | kOnOff, nullptr), wizard(wizard), controller(controller),
-      templateName(templateName ? templateName : ""), maskColor(maskColor)
+UPopupOverlayGadget::UPopupOverlayGadget(const Rect& frame, std::uint32_t style, UBitmap* strip,
+                                         UBitmap* icon, UIWizard* wizard, IController* controller,
+                                         const char* templateName, const RgbColor& maskColor)
+    : UIconSwitch(frame, strip, icon, (style & ~kKindMask) | kOnOff, nullptr), wizard(wizard),
+      controller(controller), templateName(templateName ? templateName : ""), maskColor(maskColor)
 {
 }
 

@@ -34,8 +34,9 @@ public:
 
     // The wizard (whose description has the template) and the controller
     // are not counted and must outlive the gadget.
-    UPopupOverlayGadget(const Rect& frame, std::uint32_t style, UBitmap* strip, UBitmap* icon, UIWizard* wizard,
-                        IController* controller, const char* templateName, const RgbColor& maskColor);
+    UPopupOverlayGadget(const Rect& frame, std::uint32_t style, UBitmap* strip, UBitmap* icon,
+                        UIWizard* wizard, IController* controller, const char* templateName,
+                        const RgbColor& maskColor);
     UPopupOverlayGadget(const UPopupOverlayGadget& other) = default;
     CmObject* clone() const override { return new UPopupOverlayGadget(*this); }
 

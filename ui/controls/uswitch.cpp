@@ -67,7 +67,8 @@ std::int32_t USwitch::receiveMessage(FMessage* message)
         return 0;
     if (message && message->isNamed("GetOpticalClientRect"))
     {
-        message->setObject("OpticalClient", new URect(getOpticalClientRect(message->getFloat("Threshold"))), true);
+        auto* optical = new URect(getOpticalClientRect(message->getFloat("Threshold")));
+        message->setObject("OpticalClient", optical, true);
         return 1;
     }
     return USwitchBase::receiveMessage(message);

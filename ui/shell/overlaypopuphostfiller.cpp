@@ -30,8 +30,8 @@ public:
         }
         // Each open window holds itself until it closes; these references
         // keep them for the end of the run.
-        auto* masker =
-            new UConfigurationGadgetMaskerPopup(UConfigurationGadgetMaskerPopup::coverOf(*window), gadget.getMaskColor());
+        auto* masker = new UConfigurationGadgetMaskerPopup(UConfigurationGadgetMaskerPopup::coverOf(*window),
+                                                           gadget.getMaskColor());
         masker->addRef();
         masker->show();
 
@@ -42,8 +42,8 @@ public:
         Rect placed(0, 0, size.width(), size.height());
         placed.center(over);
         if (UDesktop* desktop = UDesktop::get())
-            (void)desktop->getMonitorRectAt(Point((over.left + over.right) / 2, (over.top + over.bottom) / 2), placed,
-                                            kMonitorInset);
+            (void)desktop->getMonitorRectAt(Point((over.left + over.right) / 2, (over.top + over.bottom) / 2),
+                                            placed, kMonitorInset);
 
         auto* popup = new UConfigurationGadgetOptionPopup(placed, gadget, content, masker);
         popup->addRef();

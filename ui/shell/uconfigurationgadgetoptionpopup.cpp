@@ -8,8 +8,8 @@
 #include "ui/values/uvalue.h"
 #include "ui/values/viewdesktop.h"
 
-UConfigurationGadgetOptionPopup::UConfigurationGadgetOptionPopup(const Rect& frame, UPopupOverlayGadget& gadget,
-                                                                 UView* content,
+UConfigurationGadgetOptionPopup::UConfigurationGadgetOptionPopup(const Rect& frame,
+                                                                 UPopupOverlayGadget& gadget, UView* content,
                                                                  UConfigurationGadgetMaskerPopup* masker)
     : UPopupWindow(frame, kRememberOpacity, u""), gadget(gadget), masker(masker)
 {
