@@ -5,16 +5,20 @@
 #include "files/fdefaults.h"
 #include "tests/ui_controls/recordingmenu.h"
 #include "tests/ui_values/viewtesthost.h"
+#include "ui/controls/customviewpresets.h"
 #include "ui/controls/ucustomview.h"
 #include "ui/controls/ucustomviewsetupcontroller.h"
 #include "ui/controls/umatrixview.h"
 #include "ui/description/uiviewbuilder.h"
 #include "ui/description/uiwizard.h"
+#include "ui/values/uintvalue.h"
 #include "ui/values/uvalue.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -204,5 +208,116 @@ TEST_F(CustomViewTest, TheSetupDialogShowsHidesAndMovesItems)
     press("hideItems");
     EXPECT_EQ(widths(*view), std::vector<std::int32_t>({40, 30, 20}));
     EXPECT_EQ(setup->listedItems(true), std::vector<std::int32_t>({0}));
+    setup->release();
+}
+
+namespace
+{
+// Presets kept in memory: each a stored setup with a name; the setup
+// dialog's value only counts as made.
+class MemoryPresets : public CustomViewPresets
+{
+public:
+    MemoryPresets() { install(this); }
+    ~MemoryPresets() override
+    {
+        install(nullptr);
+        for (auto& [name, object] : presets)
+            object->release();
+    }
+    MemoryPresets(const MemoryPresets&) = delete;
+    MemoryPresets& operator=(const MemoryPresets&) = delete;
+
+    std::vector<String> presetNames(const char16_t* category) override
+    {
+        std::vector<String> names;
+        if (category && std::u16string(category) == u"custom view test")
+            for (const auto& [name, object] : presets)
+                names.emplace_back(name.c_str());
+        return names;
+    }
+    CmObject* presetObject(const char16_t*, std::int32_t index) override
+    {
+        if (index < 0 || index >= static_cast<std::int32_t>(presets.size()))
+            return nullptr;
+        CmObject* object = presets[static_cast<std::size_t>(index)].second;
+        object->addRef();
+        return object;
+    }
+    UValue* createPresetValue(const char16_t*, UCustomView&) override
+    {
+        ++valuesMade;
+        return new UIntValue(0, 1);
+    }
+    void add(const char16_t* name, CmObject* object) { presets.emplace_back(name, object); }
+
+    std::vector<std::pair<std::u16string, CmObject*>> presets; // counted
+    std::int32_t valuesMade = 0;
+};
+
+// A stored setup of the four items (ports, state, logo, version) by order,
+// hiding the named one.
+FAttributes* setupOf(const std::vector<std::int64_t>& orders, const char* hidden)
+{
+    auto* setup = new FAttributes;
+    const char* names[] = {"ports", "state", "logo", "version"};
+    for (std::size_t k = 0; k < 4; ++k)
+    {
+        auto* item = new FAttributes;
+        item->setInt64("Order", orders[k]);
+        if (std::string(names[k]) == hidden)
+            item->setInt64("Hidden", 1);
+        setup->setObject(names[k], item, true);
+    }
+    return setup;
+}
+} // namespace
+
+// The menu offers the first 21 presets of the settings' category; choosing
+// one restores its setup, a preset of another kind changes nothing.
+TEST_F(CustomViewTest, PresetsAreOfferedInTheMenuAndRestoreTheirSetup)
+{
+    RecordingMenus menus;
+    MemoryPresets presets;
+    presets.add(u"Wide", setupOf({3, 1, 2, 0}, "state"));
+    presets.add(u"Broken", new UIntValue(0, 1));
+    for (int i = 2; i < 30; ++i)
+        presets.add(u"More", setupOf({0, 1, 2, 3}, ""));
+    UCustomView* view = build();
+    ASSERT_TRUE(view);
+
+    SharedRef<RecordingMenu> menu(new RecordingMenu);
+    FMessage contextMenu("ContextMenu");
+    contextMenu.setObject("Menu", menu.get(), false);
+    EXPECT_EQ(view->receiveMessage(&contextMenu), 2);
+    std::vector<std::string> offered;
+    for (const std::string& item : menu->items)
+        if (item.find("/20") != std::string::npos && item != "Default/2001" && item != "Setup.../2023")
+            offered.push_back(item);
+    ASSERT_EQ(offered.size(), 21u);
+    EXPECT_EQ(offered.front(), "Wide/2002");
+    EXPECT_EQ(offered.back(), "More/2022");
+    // A separator sets the presets apart from the variants.
+    const auto first = std::find(menu->items.begin(), menu->items.end(), "Wide/2002");
+    ASSERT_NE(first, menu->items.begin());
+    EXPECT_EQ(*(first - 1), "~-~/0");
+
+    auto choose = [&](std::int32_t tag)
+    {
+        FMessage message("MenuSelect");
+        message.setInt("Tag", tag);
+        view->receiveMessage(&message);
+    };
+    choose(UCustomView::kFirstVariantTag);
+    choose(UCustomView::kFirstPresetTag);
+    EXPECT_EQ(view->getCurrentVariant(), -1);
+    EXPECT_EQ(widths(*view), std::vector<std::int32_t>({40, 20, 50}));
+    choose(UCustomView::kFirstPresetTag + 1);
+    EXPECT_EQ(widths(*view), std::vector<std::int32_t>({40, 20, 50}));
+
+    // The setup dialog gets its "Preset" value from the presets.
+    auto* setup = new UCustomViewSetupController(*view);
+    EXPECT_EQ(presets.valuesMade, 1);
+    EXPECT_NE(setup->findValue("Preset"), nullptr);
     setup->release();
 }

@@ -5,6 +5,7 @@
 #include "base/fmessage.h"
 #include "base/fmessenger.h"
 #include "base/sharedref.h"
+#include "base/urect.h"
 #include "tests/ui_controls/framestrip.h"
 #include "tests/ui_values/scriptedmousedesktop.h"
 #include "tests/ui_values/viewtesthost.h"
@@ -560,6 +561,51 @@ TEST(Switch, MenuKindsPopUpTheValuesMenuBelowTheSwitch)
         EXPECT_EQ(value->getValue(), c.after) << c.style;
         EXPECT_FALSE(menuSwitch->isPressed()) << c.style;
     }
+}
+
+// The optical client rectangle is where the frame shown is visibly drawn,
+// in the switch's own coordinates, for the asked opacity.
+TEST(Switch, TheOpticalClientRectIsWhereTheShownFrameIsOpaqueEnough)
+{
+    ViewTestHost host(100, 60);
+    SharedRef<UIntValue> value(new UIntValue(0, 1));
+    // Four frames of 20 x 10: the first has a solid block and a faint
+    // pixel; the others a wide flat bar.
+    SharedRef<UDIBitmap> strip(new UDIBitmap(Point(20, 40), 32, nullptr));
+    auto paint = [&](const Rect& r, std::uint8_t alpha) {
+        for (std::int32_t y = r.top; y < r.bottom; ++y)
+            for (std::int32_t x = r.left; x < r.right; ++x)
+                strip->getRow(y)[x * 4 + 3] = alpha;
+    };
+    paint(Rect(4, 3, 12, 9), 200);
+    paint(Rect(1, 1, 2, 2), 50);
+    for (std::int32_t frame = 1; frame < 4; ++frame)
+        paint(Rect(2, frame * 10 + 4, 18, frame * 10 + 6), 255);
+    auto* control = host.add(new USwitch(Rect(10, 10, 0, 0), value, strip, USwitchBase::kOnOff));
+
+    auto ask = [&](double threshold) {
+        FMessage message("GetOpticalClientRect");
+        message.setFloat("Threshold", threshold);
+        EXPECT_EQ(control->receiveMessage(&message), 1);
+        auto* rect = static_cast<URect*>(message.getObject("OpticalClient"));
+        return rect ? Rect(*rect) : Rect(-1, -1, -1, -1);
+    };
+    EXPECT_EQ(ask(0.5), Rect(4, 3, 12, 9));
+    EXPECT_EQ(ask(0.1), Rect(1, 1, 12, 9));
+    // Nothing is that opaque: an empty rectangle at the origin.
+    EXPECT_TRUE(ask(1.0).isEmpty());
+    // Switched on, another frame shows.
+    value->setValue(1);
+    EXPECT_EQ(ask(0.5), Rect(2, 4, 18, 6));
+
+    // A strip without pixels of its own leaves the whole bounds.
+    auto* plain = host.add(new USwitch(Rect(10, 30, 40, 50), value, nullptr, USwitchBase::kOnOff));
+    FMessage message("GetOpticalClientRect");
+    message.setFloat("Threshold", 0.5);
+    EXPECT_EQ(plain->receiveMessage(&message), 1);
+    auto* rect = static_cast<URect*>(message.getObject("OpticalClient"));
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(Rect(*rect), Rect(0, 0, 30, 20));
 }
 
 TEST(Switch, ASwitchIsNotTurnedByTheWheel)

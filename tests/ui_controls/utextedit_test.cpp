@@ -1,7 +1,10 @@
 #include "base/fmessenger.h"
+#include "base/sharedref.h"
 #include "tests/ui_values/valuerecorder.h"
 #include "tests/ui_values/viewtesthost.h"
 #include "ui/controls/utextedit.h"
+#include "ui/graphics/ubitmap.h"
+#include "ui/graphics/uoffscreen.h"
 #include "ui/values/uintvalue.h"
 #include "ui/values/ustringlist.h"
 #include "ui/values/ustringvalue.h"
@@ -86,6 +89,43 @@ TEST(TextEdit, CloseOnReturnEscapePostsCloseWindow)
                 << style << " " << int(endKey);
             messenger->cancel(static_cast<UView*>(&f.host.window()));
             EXPECT_EQ(textOf(f.value), endKey == kReturn ? u"x" : u"");
+        }
+}
+
+// A window that takes Return from its text edits (a modal dialog that asks
+// for it, to press its default button) gets the key once the edit has
+// written its text; the edit keeps the focus then.
+TEST(TextEdit, ReturnGoesOnToAWindowThatTakesItFromTextEdits)
+{
+    struct DialogRoot : URootView
+    {
+        using URootView::URootView;
+        bool takesReturnFromTextEdits() override { return takesReturn; }
+        bool takesReturn = true;
+    };
+    for (const bool takesReturn : {true, false})
+        for (const std::uint8_t endKey : {kReturn, UKeyCode::kEnter})
+        {
+            ViewTestHost host(10, 10);
+            // The window holds its device, whose drawing needs the bitmap.
+            SharedRef<UBitmap> bitmap(new UBitmap(Point(300, 60)));
+            SharedRef<DialogRoot> dialog(new DialogRoot(Rect(0, 0, 300, 60)));
+            dialog->takesReturn = takesReturn;
+            SharedRef<UOffscreen> device(new UOffscreen(bitmap, dialog));
+            dialog->setDrawDevice(device);
+            dialog->open();
+            SharedRef<UStringValue> value(new UStringValue(u""));
+            auto* edit = new UTextEdit(Rect(10, 10, 210, 30), 0, value, nullptr, -1);
+            dialog->addView(edit);
+            edit->takeFocus();
+            ASSERT_TRUE(edit->isEditing() || edit->openEdit());
+            host.type(u"ok");
+            EXPECT_EQ(host.key(endKey), !takesReturn) << takesReturn << " " << int(endKey);
+            EXPECT_FALSE(edit->isEditing());
+            EXPECT_EQ(textOf(value), u"ok");
+            EXPECT_EQ(ViewDesktop::get().getFocusView() == edit, takesReturn);
+            ViewDesktop::get().takeFocusView(nullptr);
+            dialog->close();
         }
 }
 

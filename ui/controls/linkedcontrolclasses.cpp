@@ -2,8 +2,12 @@
 
 #include "base/onetimeprocedure.h"
 #include "ui/controls/ucombobox.h"
+#include "ui/controls/upopupoverlaygadget.h"
 #include "ui/controls/uvaluelayoutview.h"
+#include "ui/description/descriptionservices.h"
 #include "ui/description/stylekeywords.h"
+#include "ui/description/uidescription.h"
+#include "ui/description/uiwizard.h"
 #include "ui/description/uiclassregistry.h"
 #include "ui/description/uiviewelements.h"
 #include "ui/graphics/ufont.h"
@@ -52,6 +56,7 @@ bool registerLinkedControlClasses()
     registerControlClass("uoffsetview", createOffsetView);
     registerControlClass("ustretchview", createStretchView);
     registerControlClass("combobox", createComboBoxView);
+    registerControlClass("PopupOverlayGadget", createPopupOverlayGadgetView);
     return true;
 }
 
@@ -69,6 +74,29 @@ UView* createStretchView(UIElement& element, IController* controller)
         control->getRect(), findNamedValue(controller, control->getAttributeText("xvalue")),
         findNamedValue(controller, control->getAttributeText("yvalue")), style,
         percentAttribute(*control, "xminpercent"), percentAttribute(*control, "yminpercent"));
+}
+
+UView* createPopupOverlayGadgetView(UIElement& element, IController* controller)
+{
+    const UIControlElement* control = asControl(element);
+    if (!control)
+        return nullptr;
+    UIDescription* description = element.getDescription();
+    auto bitmap = [&](const char* attribute) -> UBitmap* {
+        const char* name = control->getAttributeText(attribute);
+        return description && *name ? description->getResource(name, true) : nullptr;
+    };
+    std::int32_t style = 0;
+    (void)control->getStyle(style);
+    // A colour of the description by name, else a colour text.
+    DescriptionColor mask;
+    const char* maskText = control->getAttributeText("maskcolor");
+    if (*maskText && !(description && description->findColor(maskText, mask)))
+        (void)DescriptionServices::instance().parseColor(maskText, mask);
+    return new UPopupOverlayGadget(control->getRect(), static_cast<std::uint32_t>(style), bitmap("bitmap"),
+                                   bitmap("icon"), UIWizard::current(), controller,
+                                   control->getAttributeText("template"),
+                                   RgbColor(mask.red, mask.green, mask.blue));
 }
 
 UView* createOffsetView(UIElement& element, IController* controller)

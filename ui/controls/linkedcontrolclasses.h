@@ -2,7 +2,8 @@
 
 // The control classes templates name with a "control" element's "class"
 // that the control layer brings: "uoffsetview" and "ustretchview"
-// (uvaluelayoutview.h) and "combobox" (ucombobox.h). The start-up procedure
+// (uvaluelayoutview.h), "combobox" (ucombobox.h) and "PopupOverlayGadget"
+// (upopupoverlaygadget.h). The start-up procedure
 // "UIWizardLinkerHelper" (order 50) registers them, in that order; the
 // makers are here so that code can make the same views from an element.
 //
@@ -27,3 +28,4 @@ class UView;
 [[nodiscard]] UView* createStretchView(UIElement& element, IController* controller);
 [[nodiscard]] UView* createOffsetView(UIElement& element, IController* controller);
 [[nodiscard]] UView* createComboBoxView(UIElement& element, IController* controller);
+[[nodiscard]] UView* createPopupOverlayGadgetView(UIElement& element, IController* controller);

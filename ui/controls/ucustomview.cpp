@@ -6,6 +6,7 @@
 #include "files/fdefaults.h"
 #include "files/translatedtext.h"
 #include "ui/controls/contextmenuitems.h"
+#include "ui/controls/customviewpresets.h"
 #include "ui/controls/ucustomviewsetupcontroller.h"
 #include "ui/description/ucustomviewsettings.h"
 #include "ui/description/uidescription.h"
@@ -246,6 +247,28 @@ void UCustomView::restoreSetup(FAttributes& attributes)
     currentVariant = -1;
 }
 
+CmObject* UCustomView::createPreset() const
+{
+    auto* setup = new FAttributes;
+    storeSetup(*setup);
+    return setup;
+}
+
+bool UCustomView::applyPreset(CmObject* preset)
+{
+    if (!preset || !preset->isTypeOf("FAttributes", true))
+        return false;
+    restoreSetup(*static_cast<FAttributes*>(preset));
+    rebuild();
+    changed(1);
+    return true;
+}
+
+String UCustomView::getPresetCategory() const
+{
+    return String(settings->getName());
+}
+
 void UCustomView::saveSetup()
 {
     if (settings->getName().isEmpty())
@@ -311,6 +334,20 @@ std::int32_t UCustomView::receiveMessage(FMessage* message)
                                           String(variants[static_cast<std::size_t>(v)]->getTitle()).text16(),
                                           kFirstVariantTag + v, this, v == currentVariant);
         }
+        CustomViewPresets* presets = CustomViewPresets::get();
+        const String category = getPresetCategory();
+        if (presets && !category.isEmpty())
+        {
+            const std::vector<String> names = presets->presetNames(category.text16());
+            const auto offered = std::min<std::size_t>(names.size(), kMaxMenuPresets);
+            if (offered > 0 && ContextMenuItems::countItems(menu) > 0)
+                ContextMenuItems::addSeparator(menu);
+            for (std::size_t i = 0; i < offered; ++i)
+            {
+                const auto tag = kFirstPresetTag + static_cast<std::int32_t>(i);
+                ContextMenuItems::addItem(menu, names[i].text16(), tag, this);
+            }
+        }
         if (wizard.getDescription()->findTemplate(kSetupTemplate))
         {
             static TranslatedText setupText("Setup...");
@@ -352,6 +389,18 @@ void UCustomView::handleMenu(std::int32_t tag)
         auto* setup = new UCustomViewSetupController(*this);
         wizard.runTemplateDialog(kSetupTemplate, setup, kSetupDialogStyle, setupTitle.text(), -1);
         setup->release();
+    }
+    else if (tag >= kFirstPresetTag && tag < kFirstPresetTag + kMaxMenuPresets)
+    {
+        CustomViewPresets* presets = CustomViewPresets::get();
+        const String category = getPresetCategory();
+        if (!presets || category.isEmpty())
+            return;
+        if (CmObject* preset = presets->presetObject(category.text16(), tag - kFirstPresetTag))
+        {
+            (void)applyPreset(preset);
+            preset->release();
+        }
     }
     else if (tag == kDefaultTag)
     {

@@ -15,7 +15,9 @@
 // "CustomViewSetup", from the setup dialog ("Setup...",
 // UCustomViewSetupController). The setup (hidden items, their order and the
 // variant) is kept in the defaults group named after the settings
-// ("Setup", "Variant"); a stored setup that misses items or reuses
+// ("Setup", "Variant"), and whole setups can be kept as presets of the
+// category of the settings' name (CustomViewPresets), which the menu
+// offers and the setup dialog's "Preset" value chooses and stores; a stored setup that misses items or reuses
 // positions leaves the order as it is, and a variant out of range is
 // ignored. The view's controller hears "Close State" when the view leaves
 // its window.
@@ -51,6 +53,9 @@ public:
     static constexpr std::int32_t kShowAllTag = 1001;
     static constexpr std::int32_t kFirstVariantTag = 1002;
     static constexpr std::int32_t kDefaultTag = 2001;
+    static constexpr std::int32_t kFirstPresetTag = 2002;
+    // The menu offers at most this many presets.
+    static constexpr std::int32_t kMaxMenuPresets = 21;
     static constexpr std::int32_t kSetupTag = 2023;
     // The description's template of the setup dialog.
     static constexpr const char* kSetupTemplate = "CustomViewSetup";
@@ -88,6 +93,13 @@ public:
     // In the defaults group of the settings' name, with "Variant".
     void saveSetup();
     void loadSetup();
+    // A preset: a new FAttributes of the setup (the caller's reference);
+    // applying one restores the setup from it, rebuilds and tells the
+    // view's dependents (changed 1). Any other object is refused.
+    [[nodiscard]] CmObject* createPreset() const;
+    bool applyPreset(CmObject* preset);
+    // The settings' name, the category of the view's presets.
+    [[nodiscard]] String getPresetCategory() const;
 
     // "ContextMenu" adds the menu's entries; "MenuSelect" acts on them.
     std::int32_t receiveMessage(FMessage* message) override;

@@ -1,6 +1,7 @@
 #include "ui/controls/ucustomviewsetupcontroller.h"
 
 #include "base/fstring.h"
+#include "ui/controls/customviewpresets.h"
 #include "ui/controls/ucustomview.h"
 #include "ui/controls/umatrixdef.h"
 #include "ui/controls/umatrixview.h"
@@ -56,10 +57,18 @@ UCustomViewSetupController::UCustomViewSetupController(UCustomView& view) : view
                                     {kUpTag, "moveUp"},
                                     {kDownTag, "moveDown"}})
         addIntValue(0, 1, nullptr, tag, name)->addDependent(this);
+    CustomViewPresets* presets = CustomViewPresets::get();
+    const String category = view.getPresetCategory();
+    if (presets && !category.isEmpty())
+        if (UValue* preset = presets->createPresetValue(category.text16(), view))
+            addValueObject(preset, "Preset");
+    // A preset chosen here changes the view, and the lists follow it.
+    view.addDependent(this);
 }
 
 UCustomViewSetupController::~UCustomViewSetupController()
 {
+    view.removeDependent(this);
     for (std::int32_t tag : {kShowTag, kHideTag, kUpTag, kDownTag})
         if (UValue* value = getValueByTag(tag))
             value->removeDependent(this);
@@ -175,6 +184,11 @@ void UCustomViewSetupController::move(bool up)
 
 void UCustomViewSetupController::updateFrom(CmObject* changed, std::int32_t message)
 {
+    if (changed == &view)
+    {
+        refreshLists();
+        return;
+    }
     auto* value = dynamic_cast<UValue*>(changed);
     if (!value || message != UValue::kChanged || indexOfValue(value) < 0 || value->getValue() == 0)
     {

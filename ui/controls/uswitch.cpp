@@ -1,4 +1,5 @@
 #include "ui/controls/uswitch.h"
+#include "base/urect.h"
 
 #include "base/fmessage.h"
 #include "ui/graphics/bitmaptiling.h"
@@ -64,6 +65,12 @@ std::int32_t USwitch::receiveMessage(FMessage* message)
 {
     if (message && message->isNamed("Wheel"))
         return 0;
+    if (message && message->isNamed("GetOpticalClientRect"))
+    {
+        auto* optical = new URect(getOpticalClientRect(message->getFloat("Threshold")));
+        message->setObject("OpticalClient", optical, true);
+        return 1;
+    }
     return USwitchBase::receiveMessage(message);
 }
 
@@ -76,6 +83,18 @@ UDIBitmap* USwitch::getPixelBitmap()
     if (pixels && pixels->isTypeOf("UDIBitmap", true))
         return static_cast<UDIBitmap*>(pixels);
     return nullptr;
+}
+
+Rect USwitch::getOpticalClientRect(double threshold)
+{
+    Rect client = getBoundsRect();
+    UDIBitmap* pixels = getPixelBitmap();
+    if (!pixels)
+        return client;
+    const std::int32_t frameTop = getFrameIndex() * getFrameHeight();
+    Rect optical = pixels->getOpticalBounds(Rect(0, frameTop, getWidth(), frameTop + getHeight()), threshold);
+    optical.offset(client.left, client.top - frameTop);
+    return optical;
 }
 
 bool USwitch::isShaped()

@@ -28,12 +28,19 @@ public:
     CmObject* clone() const override { return new USwitch(*this); }
 
     // "Wheel" is not taken (0): a switch is not turned by the wheel.
+    // "GetOpticalClientRect" gets the message's "OpticalClient" (owned by
+    // the message, see getOpticalClientRect) for its "Threshold" and 1.
     std::int32_t receiveMessage(FMessage* message) override;
     bool drawContent(Rect& update) override;
     bool onMouseDown(Point& local) override;
     bool onMouseMove(Point& local) override;
     bool onMouseEnter(Point& local) override;
 
+    // The bounds shrunk to where the frame shown has pixels more opaque
+    // than threshold (0 to 1): what the eye sees of the switch, so that
+    // neighbours can be lined up with it. The bounds for a strip without
+    // pixels of its own.
+    [[nodiscard]] Rect getOpticalClientRect(double threshold);
     // kShaped, and the strip has pixels with alpha to test against.
     [[nodiscard]] virtual bool isShaped();
     // False over a fully transparent pixel of the frame shown.

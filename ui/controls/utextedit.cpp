@@ -287,12 +287,17 @@ bool UTextEdit::onKeyDown(UKeyCode& key)
         return ViewDesktop::get().dispatchKeyDown(key);
     case kReturn:
     case UKeyCode::kEnter:
+    {
         closeEdit(true, true);
+        URootView* window = getRootView();
+        if (window && window->takesReturnFromTextEdits())
+            return false;
         if (hasStyle(kCloseOnReturnEscape))
             postCloseWindow();
         else
             leaveFocus();
         return true;
+    }
     case kEscape:
     {
         // The value is disabled while the edit ends, so nothing the focus

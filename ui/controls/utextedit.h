@@ -12,7 +12,9 @@
 //
 //
 // - Return and Enter end the edit and write the text (even unchanged,
-//   unless "immediate"), then the focus leaves the control;
+//   unless "immediate"), then the focus leaves the control; a window that
+//   takes Return from its text edits (URootView::takesReturnFromTextEdits)
+//   gets the key instead;
 // - losing the focus ends it and writes only a changed text (always with
 //   "always-notify");
 // - Escape and leaving the window end it without writing.

@@ -152,6 +152,33 @@ std::uint8_t* UDIBitmap::getRow(std::int32_t row)
     return pixels + static_cast<std::ptrdiff_t>(bytesPerRow()) * (size.y - row - 1);
 }
 
+Rect UDIBitmap::getOpticalBounds(const Rect& area, double threshold)
+{
+    Rect clipped;
+    if (!area.intersection(Rect(0, 0, size.x, size.y), clipped))
+        return Rect(area.left, area.top, area.left, area.top);
+    if (!pixels || getDepth() != 32)
+        return clipped;
+    const double limit = std::clamp(threshold, 0.0, 1.0) * 255.0;
+    Rect found(clipped.right, clipped.bottom, clipped.left, clipped.top);
+    for (std::int32_t y = clipped.top; y < clipped.bottom; ++y)
+    {
+        const std::uint8_t* row = getRow(y);
+        for (std::int32_t x = clipped.left; x < clipped.right; ++x)
+        {
+            if (row[x * 4 + 3] <= limit)
+                continue;
+            found.left = std::min(found.left, x);
+            found.right = std::max(found.right, x + 1);
+            found.top = std::min(found.top, y);
+            found.bottom = std::max(found.bottom, y + 1);
+        }
+    }
+    if (found.isEmpty())
+        return Rect(clipped.left, clipped.top, clipped.left, clipped.top);
+    return found;
+}
+
 template <class Visit> void UDIBitmap::forEachPixel32(Visit visit)
 {
     if (!pixels || getDepth() != 32)

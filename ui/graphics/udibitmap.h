@@ -68,6 +68,12 @@ public:
     std::uint8_t* getPixels() const { return pixels; }
     std::int32_t bytesPerRow() const;
     std::uint8_t* getRow(std::int32_t row) override;
+    // The smallest rectangle inside area (clipped to the bitmap) that holds
+    // every pixel more opaque than threshold (a fraction, 0 to 1, of full
+    // opacity): where the picture visibly lies. Without alpha (no pixels or
+    // not 32 bits) the clipped area; empty at area's top left when no pixel
+    // is that opaque.
+    [[nodiscard]] Rect getOpticalBounds(const Rect& area, double threshold);
 
     std::int16_t getConstantAlpha() const { return alpha; }
     void setConstantAlpha(std::int16_t value) { alpha = value; }

@@ -92,6 +92,8 @@ public:
     static constexpr std::uint32_t kClipSiblings = 0x800000;
     static constexpr std::uint32_t kFollowsParentActivation = 0x20000000;
     static constexpr std::uint32_t kRememberOpacity = 0x40000000;
+    // A modal dialog takes Return and Enter from its text edits.
+    static constexpr std::uint32_t kReturnFromTextEdits = 0x80000000;
 
     // Run-time state bits (getWindowFlags).
     static constexpr std::uint32_t kDrawn = 0x1;
@@ -254,6 +256,10 @@ public:
     bool hasStyle(std::uint32_t bits) const { return (styleFlags & bits) != 0; }
     // A sizable window with the size grip style.
     bool showsSizeGrip() const override { return (styleFlags & (kSizeGrip | kSizable)) == (kSizeGrip | kSizable); }
+    bool takesReturnFromTextEdits() override
+    {
+        return (styleFlags & kReturnFromTextEdits) && getWindowType() == kModalDialog;
+    }
     // Once the platform window exists only kMaximizeBox may change.
     void setStyleFlag(std::uint32_t bit, bool on);
     // Only before the platform window exists.

@@ -74,6 +74,10 @@ public:
     // The window shows a size grip in its bottom-right corner (scroll views
     // keep their bars clear of it).
     virtual bool showsSizeGrip() const { return false; }
+    // Return and Enter typed into a text edit go on to the window (a modal
+    // dialog that asks for them, to press its default button) instead of
+    // only ending the edit.
+    virtual bool takesReturnFromTextEdits() { return false; }
 
 private:
     Rect invalidArea;
