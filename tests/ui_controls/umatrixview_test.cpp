@@ -392,6 +392,15 @@ TEST(MatrixView, KeyboardNavigationScrollsTheSelectionIntoView)
     EXPECT_GT(f.view->getScrollY(), 0);
 }
 
+TEST(MatrixView, PaintingTheFocusCellAsksForNoFurtherPaint)
+{
+    MatrixFixture f(UMatrixView::kCellFocus);
+    f.focusCells();
+    f.view->getCellArea()->invalidate();
+    f.host.runIdle();
+    EXPECT_FALSE(f.host.window().hasInvalidArea());
+}
+
 TEST(MatrixView, TheFocusCellMovesAndSkipsRefusedCells)
 {
     MatrixFixture f(UMatrixView::kCellFocus);

@@ -414,8 +414,11 @@ void UMatrixClient::redrawRow(std::int32_t row)
     invalidRect(rect);
 }
 
-void UMatrixClient::drawFocus(bool)
+void UMatrixClient::drawFocus(bool focused)
 {
+    if (focused == focusShown)
+        return;
+    focusShown = focused;
     if (hasCellFocus())
         redrawRow(focusRow);
 }

@@ -132,6 +132,9 @@ private:
     bool wasAttached = false;
     std::int32_t focusColumn = -1;
     std::int32_t focusRow = -1;
+    // Whether the focus cell was last drawn as focused: every paint asks to
+    // draw the focus, and only a change of it needs the row painted again.
+    bool focusShown = false;
     std::int32_t anchorRow = -1;
     std::array<UColor, kThemeCount> theme;
 };
