@@ -5,6 +5,7 @@
 #include "components/iplugcontroller.h"
 #include "components/iplugparameter.h"
 #include "components/upluginvalue.h"
+#include "tests/ui_values/testaction.h"
 #include "ui/values/commandlookup.h"
 #include "ui/values/uintvalue.h"
 
@@ -103,23 +104,6 @@ public:
     std::int32_t commandAnswer = 0;
 };
 
-class TestAction : public CmObject
-{
-public:
-    TestAction(const char* category, const char* name) : category(category), name(name) {}
-    FString category;
-    FString name;
-};
-
-bool readTestAction(CmObject* action, FString& category, FString& name)
-{
-    auto* test = dynamic_cast<TestAction*>(action);
-    if (!test)
-        return false;
-    category = test->category;
-    name = test->name;
-    return true;
-}
 
 // A parent controller that answers every message with 7.
 class ParentController : public FController

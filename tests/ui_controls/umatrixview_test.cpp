@@ -5,6 +5,7 @@
 #include "tests/ui_controls/matrixtestdef.h"
 #include "tests/ui_controls/recordingmenu.h"
 #include "tests/ui_values/scriptedmousedesktop.h"
+#include "tests/ui_values/testaction.h"
 #include "tests/ui_values/valuerecorder.h"
 #include "tests/ui_values/viewtesthost.h"
 #include "ui/controls/ucolumn.h"
@@ -623,28 +624,6 @@ TEST(SelectAllNoneView, SelectsAllOrNoRowsFromTheContextMenu)
     EXPECT_EQ(overBits.receiveMessage(&noWhere), -1);
 }
 
-namespace
-{
-// Reads the names of the test's actions: objects of NavigateAction.
-class NavigateAction : public CmObject
-{
-public:
-    NavigateAction(const char* category, const char* name) : category(category), name(name) {}
-    std::string category;
-    std::string name;
-};
-
-bool readTestAction(CmObject* object, FString& category, FString& name)
-{
-    auto* action = dynamic_cast<NavigateAction*>(object);
-    if (!action)
-        return false;
-    category.assign8(action->category.c_str());
-    name.assign8(action->name.c_str());
-    return true;
-}
-} // namespace
-
 // "Navigate" actions reach the cell area as "Interpret" and act as their
 // keys; other categories are not the list's.
 TEST(MatrixView, NavigateActionsActAsTheirKeys)
@@ -656,7 +635,7 @@ TEST(MatrixView, NavigateActionsActAsTheirKeys)
     f.focusCells();
     auto interpret = [&](const char* category, const char* name)
     {
-        SharedRef<NavigateAction> action(new NavigateAction(category, name));
+        SharedRef<TestAction> action(new TestAction(category, name));
         FMessage message("Interpret");
         message.setObject("Action", action.get(), false);
         return f.view->getCellArea()->receiveMessage(&message);

@@ -8,6 +8,7 @@
 #include "platform/win32/user32input.h"
 #include "recordingplatformmenu.h"
 #include "tests/platform/dialogscript.h"
+#include "tests/ui_values/testaction.h"
 #include "ui/shell/mswindow.h"
 #include "ui/shell/platformwindowfactory.h"
 #include "ui/shell/imenu.h"
@@ -537,26 +538,6 @@ TEST_F(MenuBarTest, TheWindowMenuCommands)
     controller->setMainMenuBar(nullptr);
 }
 
-// The commands of "Windows" as actions: a reader for this test's actions
-// stands in for the command manager's.
-class WindowsAction : public CmObject
-{
-public:
-    explicit WindowsAction(const char* name, const char* category = "Windows") : name(name), category(category) {}
-    FString name;
-    FString category;
-};
-
-bool readTestAction(CmObject* object, FString& category, FString& name)
-{
-    auto* action = dynamic_cast<WindowsAction*>(object);
-    if (!action)
-        return false;
-    category.assign(action->category);
-    name.assign(action->name);
-    return true;
-}
-
 TEST_F(MenuBarTest, TheCommandsOfWindowsAsActionsWorkOnTheActiveWindow)
 {
     setActionNamesReader(readTestAction);
@@ -569,7 +550,7 @@ TEST_F(MenuBarTest, TheCommandsOfWindowsAsActionsWorkOnTheActiveWindow)
 
     const auto interpret = [&](const char* verb, const char* name, const char* category = "Windows")
     {
-        WindowsAction action(name, category);
+        TestAction action(category, name);
         FMessage message(verb);
         message.setObject("Action", &action, false);
         return bar->receiveMessage(&message);

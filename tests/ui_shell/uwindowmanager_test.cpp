@@ -8,6 +8,7 @@
 #include "files/fxmlattrarchive.h"
 #include "files/settingsfile.h"
 #include "files/useralert.h"
+#include "tests/ui_values/testaction.h"
 #include "ui/shell/umenu.h"
 #include "ui/shell/umenubar.h"
 #include "ui/shell/uwindowmenu.h"
@@ -21,24 +22,6 @@
 
 namespace
 {
-// An action as the command manager makes it: a category and a name.
-class TestAction : public CmObject
-{
-public:
-    TestAction(const char* category, const char* name) : category(category), name(name) {}
-    FString category;
-    FString name;
-};
-
-bool readTestAction(CmObject* action, FString& category, FString& name)
-{
-    auto* test = dynamic_cast<TestAction*>(action);
-    if (!test)
-        return false;
-    category = test->category;
-    name = test->name;
-    return true;
-}
 
 std::vector<std::u16string> alerts;
 void recordAlert(const ConstString& text, AlertKind)

@@ -8,6 +8,7 @@
 #include "base/fmessage.h"
 #include "base/sharedref.h"
 #include "tests/ui_shell/windowtest.h"
+#include "tests/ui_values/testaction.h"
 #include "ui/controls/standardcontrols.h"
 #include "ui/controls/ucontrol.h"
 #include "ui/graphics/uscheme.h"
@@ -56,24 +57,6 @@ UView* makeContents(void* data)
     return nullptr;
 }
 
-// The category and name an "Interpret" message's action carries.
-class TestAction : public CmObject
-{
-public:
-    TestAction(const char* category, const char* name) : category(category), name(name) {}
-    FString category;
-    FString name;
-};
-
-bool readTestAction(CmObject* action, FString& category, FString& name)
-{
-    auto* test = dynamic_cast<TestAction*>(action);
-    if (!test)
-        return false;
-    category = test->category;
-    name = test->name;
-    return true;
-}
 
 // Records the "Device Panel OpenClose" messages it hears.
 class PanelListener : public CmObject
