@@ -45,6 +45,7 @@
 #include "network/remotenode.h"
 #include "network/remoteobject.h"
 #include "network/sharedmemorychannel.h"
+#include "tests/network/echotestobject.h"
 
 #include <benchmark/benchmark.h>
 
@@ -191,30 +192,6 @@ void HttpServerRequests(benchmark::State& state)
     server.getCore().removeHandler(&handler);
 }
 
-// A target that echoes the collection.
-class Echo : public Object, public ITestMe
-{
-public:
-    std::int32_t queryInterface(const FUID& iid, void** obj) override
-    {
-        if (iid == ITestMe::iid)
-        {
-            addRef();
-            *obj = static_cast<ITestMe*>(this);
-            return 0;
-        }
-        return Object::queryInterface(iid, obj);
-    }
-    std::uint32_t addRef() override { return Object::addRef(); }
-    std::uint32_t release() override { return Object::release(); }
-    std::int32_t invoke(DispatchMessage* message) override { return dispatchTestMe(*this, *message); }
-    void testObject(FUnknown*) override {}
-    Collection* testCollection(Collection* collection) override
-    {
-        collection->addRef();
-        return collection;
-    }
-};
 
 // The node's remote objects with an echo target, called through a channel to
 // this very node.
@@ -227,7 +204,7 @@ struct LoopNode
         HttpBinding::setServerOptions(options);
         RemoteNodeManager& manager = RemoteNodeManager::instance();
         binding = static_cast<HttpBinding*>(manager.getProtocolHandler());
-        target = new Echo;
+        target = new EchoTestObject;
         target->registerObject();
         char id[FUID::kStringSize];
         RemoteObjectRegistry::instance().getNodeID().toString(id);
@@ -269,7 +246,7 @@ struct LoopNode
     }
 
     HttpBinding* binding = nullptr;
-    Echo* target = nullptr;
+    EchoTestObject* target = nullptr;
     std::string ownID;
 };
 

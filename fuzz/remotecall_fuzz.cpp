@@ -9,6 +9,7 @@
 #include "network/remoteinterfaces.h"
 #include "network/remotenode.h"
 #include "network/remoteobject.h"
+#include "tests/network/echotestobject.h"
 
 namespace
 {
@@ -19,30 +20,6 @@ public:
     bool accepts(const FUID&) const override { return true; }
 };
 
-// A registered object that answers every call of ITestMe.
-class Target : public Object, public ITestMe
-{
-public:
-    std::int32_t queryInterface(const FUID& iid, void** obj) override
-    {
-        if (iid == ITestMe::iid)
-        {
-            addRef();
-            *obj = static_cast<ITestMe*>(this);
-            return 0;
-        }
-        return Object::queryInterface(iid, obj);
-    }
-    std::uint32_t addRef() override { return Object::addRef(); }
-    std::uint32_t release() override { return Object::release(); }
-    std::int32_t invoke(DispatchMessage* message) override { return dispatchTestMe(*this, *message); }
-    void testObject(FUnknown*) override {}
-    Collection* testCollection(Collection* collection) override
-    {
-        collection->addRef();
-        return collection;
-    }
-};
 
 // The node of the harness: the base protocol handler, which listens
 // nowhere, and one target with a fixed reference.
@@ -51,7 +28,7 @@ RemoteNodeManager& node()
     static RemoteNodeManager& manager = [] () -> RemoteNodeManager& {
         RemoteNodeManager::setProtocolName("ProtocolHandler");
         RemoteObjectRegistry::instance().setNodeID(FUID(0x11111111, 0x22222222, 0x33333333, 0x44444444));
-        auto* target = new Target;
+        auto* target = new EchoTestObject;
         target->getReference().setObjectID(FUID(0x55555555, 0x66666666, 0x77777777, 0x88888888));
         target->registerObject();
         target->release();
