@@ -13,6 +13,7 @@
 #include "files/standardfolders.h"
 #include "files/ufileselector.h"
 #include "tests/files/filesystemtesting.h"
+#include "tests/files/scriptedfileselector.h"
 
 #include <gtest/gtest.h>
 
@@ -22,44 +23,6 @@
 
 namespace
 {
-
-std::string fullText(const FPath* path)
-{
-    if (!path)
-        return "(none)";
-    String full;
-    path->getFullPath(full);
-    return full.text8();
-}
-
-// Chooses what the test says and remembers how the dialog was asked for.
-class ScriptedPlatform : public FileSelectorPlatform
-{
-public:
-    ScriptedPlatform() { install(this); }
-    ~ScriptedPlatform() { install(nullptr); }
-
-    void runDialog(UFileSelector& selector) override
-    {
-        ++runs;
-        mode = selector.getMode();
-        flags = selector.getFlags();
-        types = selector.countFileTypes();
-        startedIn = fullText(selector.getStartPath());
-        for (const std::string& text : choose)
-            selector.addPath(new FNPath(String(text.c_str()), mode == UFileSelector::kChooseFolder
-                                                                   ? FPath::kFolder
-                                                                   : FPath::kFile));
-        selector.finished(!choose.empty());
-    }
-
-    std::vector<std::string> choose;
-    std::string startedIn;
-    std::int32_t mode = -1;
-    std::uint32_t flags = 0;
-    std::int32_t types = 0;
-    int runs = 0;
-};
 
 class FileDialogs : public ::testing::Test
 {
@@ -79,7 +42,7 @@ protected:
     }
 
     HomeEnvironment environment;
-    ScriptedPlatform platform;
+    ScriptedFileSelector platform;
     const FFileType xml{u"Velmorant XML File", nullptr, u"xml"};
     const FFileType text{u"Text", nullptr, u"txt"};
     CmArray xmlTypes{2, 2};
@@ -90,7 +53,7 @@ TEST_F(FileDialogs, ASavedFileTypeStartsItsNextDialogInTheFolderChosen)
     platform.choose = {"C:\\Saved\\Settings.xml"};
     SharedRef<FNPath> saved(selectFileToSaveOfType(String("Save"), xml, nullptr));
     ASSERT_NE(saved.get(), nullptr);
-    EXPECT_EQ(fullText(saved), "C:\\Saved\\Settings.xml");
+    EXPECT_EQ(fullTextOf(saved), "C:\\Saved\\Settings.xml");
     EXPECT_EQ(platform.mode, UFileSelector::kSaveFile);
     EXPECT_EQ(platform.startedIn, "(none)");
 
@@ -111,12 +74,12 @@ TEST_F(FileDialogs, AGivenStartFolderFollowsTheChoiceAndNothingIsRemembered)
     SharedRef<FNPath> opened(selectFileToOpenOfType(String("Open"), xml, start));
     ASSERT_NE(opened.get(), nullptr);
     EXPECT_EQ(platform.startedIn, "C:\\Start");
-    EXPECT_EQ(fullText(start), "C:\\Other\\Place");
+    EXPECT_EQ(fullTextOf(start), "C:\\Other\\Place");
 
     platform.choose.clear();
     SharedRef<FNPath> kept(new FNPath(String("C:\\Kept"), FPath::kFolder));
     EXPECT_EQ(selectFileToOpenOfType(String("Open"), xml, kept), nullptr);
-    EXPECT_EQ(fullText(kept), "C:\\Kept") << "a cancelled dialog moves nothing";
+    EXPECT_EQ(fullTextOf(kept), "C:\\Kept") << "a cancelled dialog moves nothing";
     EXPECT_EQ(selectFileToOpenOfType(String("Open"), xml, nullptr), nullptr);
     EXPECT_EQ(platform.startedIn, "(none)");
 }
@@ -128,8 +91,8 @@ TEST_F(FileDialogs, SeveralFilesGoIntoTheListAndTheFirstOnesFolderIsRemembered)
     EXPECT_EQ(selectFilesToOpen(String("Open"), chosen, &xmlTypes, 1, nullptr), 3);
     EXPECT_EQ(platform.mode, UFileSelector::kOpenFiles);
     ASSERT_EQ(chosen.count(), 3);
-    EXPECT_EQ(fullText(static_cast<FPath*>(chosen.at(0))), "C:\\A\\y.xml");
-    EXPECT_EQ(fullText(static_cast<FPath*>(chosen.at(2))), "C:\\B\\z.xml");
+    EXPECT_EQ(fullTextOf(static_cast<FPath*>(chosen.at(0))), "C:\\A\\y.xml");
+    EXPECT_EQ(fullTextOf(static_cast<FPath*>(chosen.at(2))), "C:\\B\\z.xml");
 
     platform.choose.clear();
     CmArray none(0, 4);
@@ -144,21 +107,21 @@ TEST_F(FileDialogs, AChosenFolderMustExist)
     std::filesystem::create_directory(folder.host("there"));
     const FNPath existing = pathIn(folder, "there", FPath::kFolder);
     SharedRef<FNPath> start(new FNPath(String("C:\\Start"), FPath::kFolder));
-    platform.choose = {fullText(&existing)};
+    platform.choose = {fullTextOf(&existing)};
     SharedRef<FNPath> chosen(selectFolder(String("Folder"), start));
     ASSERT_NE(chosen.get(), nullptr);
     EXPECT_EQ(platform.mode, UFileSelector::kChooseFolder);
     EXPECT_EQ(platform.startedIn, "C:\\Start");
-    EXPECT_EQ(fullText(chosen), fullText(&existing));
-    EXPECT_EQ(fullText(start), fullText(&existing));
+    EXPECT_EQ(fullTextOf(chosen), fullTextOf(&existing));
+    EXPECT_EQ(fullTextOf(start), fullTextOf(&existing));
 
-    platform.choose = {fullText(&existing) + "\\missing"};
+    platform.choose = {fullTextOf(&existing) + "\\missing"};
     EXPECT_EQ(selectFolder(String("Folder"), start), nullptr);
-    EXPECT_EQ(fullText(start), fullText(&existing)) << "a folder that is not there moves nothing";
+    EXPECT_EQ(fullTextOf(start), fullTextOf(&existing)) << "a folder that is not there moves nothing";
 
     platform.choose.clear();
     EXPECT_EQ(selectFolder(String("Folder"), nullptr), nullptr);
-    EXPECT_EQ(platform.startedIn, fullText(&FNFileSystem::instance()->getGlobalDefaultFolder()));
+    EXPECT_EQ(platform.startedIn, fullTextOf(&FNFileSystem::instance()->getGlobalDefaultFolder()));
 }
 
 TEST_F(FileDialogs, TheFileSystemInterfaceRunsTheSameDialogs)
@@ -173,7 +136,7 @@ TEST_F(FileDialogs, TheFileSystemInterfaceRunsTheSameDialogs)
     EXPECT_EQ(fileSystem->selectFile(1, u"Save", &record, &path), 0);
     ASSERT_NE(path, nullptr);
     EXPECT_EQ(platform.mode, UFileSelector::kSaveFile);
-    EXPECT_EQ(fullText(castToPath(path)), "C:\\Saved\\a.xml");
+    EXPECT_EQ(fullTextOf(castToPath(path)), "C:\\Saved\\a.xml");
     path->release();
     platform.choose.clear();
     EXPECT_EQ(fileSystem->selectFile(0, u"Open", &record, &path), 1);

@@ -8,6 +8,7 @@
 #include "files/standardfolders.h"
 #include "files/ufileselector.h"
 #include "tests/files/filesystemtesting.h"
+#include "tests/files/scriptedfileselector.h"
 
 #include <gtest/gtest.h>
 
@@ -18,39 +19,6 @@
 namespace
 {
 
-std::string fullText(const FPath* path)
-{
-    if (!path)
-        return "(none)";
-    String full;
-    path->getFullPath(full);
-    return full.text8();
-}
-
-// Chooses what the test says, and remembers where the dialog was asked to start.
-class ScriptedPlatform : public FileSelectorPlatform
-{
-public:
-    ScriptedPlatform() { install(this); }
-    ~ScriptedPlatform() { install(nullptr); }
-
-    void runDialog(UFileSelector& selector) override
-    {
-        ++runs;
-        startedIn = fullText(selector.getStartPath());
-        for (const char* text : choose)
-        {
-            auto* path = new FNPath(String(text), FPath::kFile);
-            selector.addPath(path);
-        }
-        selector.finished(!choose.empty());
-    }
-
-    std::vector<const char*> choose;
-    std::string startedIn;
-    int runs = 0;
-};
-
 // Records the "Type" of each "FileSelector" message and its selected path.
 class Listener : public CmObject
 {
@@ -60,7 +28,7 @@ public:
         auto* type = dynamic_cast<CmString*>(message->getObject("Type"));
         heard.push_back(type ? type->text8() : "?");
         if (auto* path = dynamic_cast<FPath*>(message->getObject("SelectedPath")))
-            paths.push_back(fullText(path));
+            paths.push_back(fullTextOf(path));
         return 1;
     }
     std::vector<std::string> heard;
@@ -82,7 +50,7 @@ protected:
     }
 
     HomeEnvironment environment;
-    ScriptedPlatform platform;
+    ScriptedFileSelector platform;
     const FFileType wave{u"Wave", nullptr, u"wav"};
     const FFileType noExtension{u"Anything", nullptr, nullptr};
 };
@@ -136,8 +104,8 @@ TEST_F(FileSelector, PathsAreKeptSortedAndTheListenerHearsTheOutcome)
     selector->setListener(&listener);
     platform.choose = {"C:\\b\\z.wav", "C:\\a\\y.wav", "C:\\b\\x.wav"};
     EXPECT_EQ(selector->run(), 3);
-    EXPECT_EQ(fullText(selector->getPath(0)), "C:\\a\\y.wav");
-    EXPECT_EQ(fullText(selector->getPath(2)), "C:\\b\\z.wav");
+    EXPECT_EQ(fullTextOf(selector->getPath(0)), "C:\\a\\y.wav");
+    EXPECT_EQ(fullTextOf(selector->getPath(2)), "C:\\b\\z.wav");
     EXPECT_EQ(selector->getPath(3), nullptr);
     EXPECT_EQ(listener.heard, (std::vector<std::string>{"OkClicked"}));
     EXPECT_EQ(listener.paths, (std::vector<std::string>{"C:\\a\\y.wav"}));
@@ -145,7 +113,7 @@ TEST_F(FileSelector, PathsAreKeptSortedAndTheListenerHearsTheOutcome)
     // A copy has the same paths, its own.
     auto* copy = static_cast<UFileSelector*>(selector->clone());
     selector->release();
-    EXPECT_EQ(fullText(copy->getPath(1)), "C:\\b\\x.wav");
+    EXPECT_EQ(fullTextOf(copy->getPath(1)), "C:\\b\\x.wav");
 
     listener.heard.clear();
     platform.choose.clear();
