@@ -1,5 +1,6 @@
 #include "base/fmessage.h"
 #include "base/sharedref.h"
+#include "tests/ui_values/scriptedmousedesktop.h"
 #include "tests/ui_values/viewtesthost.h"
 #include "ui/controls/ubitmapscrollbar.h"
 #include "ui/graphics/ubitmapcollection.h"
@@ -7,6 +8,8 @@
 #include "ui/values/uscrollvalue.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace
 {
@@ -215,5 +218,42 @@ TEST(BitmapScrollBar, TheWheelMovesTheValue)
         wheel.setInt("Distance", c.distance);
         EXPECT_EQ(bar->receiveMessage(&wheel), 1);
         EXPECT_EQ(value->getValue(), c.expected) << c.max << " " << c.distance;
+    }
+}
+
+// A press on an arrow steps by a line at once and waits before repeating;
+// one beside the thumb steps by a page; the thumb follows the pointer from
+// where it was grabbed. Each gesture ends with nothing pressed.
+TEST(BitmapScrollBar, PressesStepOrDragTheValue)
+{
+    SharedRef<UBitmapCollection> bitmaps(skin());
+    struct Case
+    {
+        std::int32_t start;       // value before the press
+        std::int32_t press;       // y in the bar
+        std::vector<Point> path;  // window points while held
+        std::int32_t expected;
+    };
+    // The bar lies at (10, 10), 120 long: arrows 0..12 and 108..120, track
+    // of 96, thumb of 48 (visible = range 100): a pixel is 100/48 of value.
+    const Case cases[] = {
+        {50, 115, {{15, 125}, {15, 125}}, 51},       // second arrow: one line, then the wait
+        {50, 5, {{15, 15}}, 49},                     // first arrow
+        {0, 100, {{15, 110}}, 7},                    // a page forward; the thumb is not reached
+        {0, 20, {{15, 54}}, 50},                     // thumb grabbed 8 in, dragged down 24
+        {0, 20, {{15, 200}}, 100},                   // dragged past the end
+    };
+    for (const Case& c : cases)
+    {
+        ViewTestHost host(60, 160);
+        SharedRef<UScrollValue> value(scrollValue(100, 100, c.start));
+        value->setLineStep(1);
+        value->setPageStep(7); // the bar takes its steps from the value
+        auto* bar = host.add(new UBitmapScrollBar(Rect(10, 10, 22, 130), bitmaps.get(),
+                                                  UBitmapScrollBar::kVertical, value.get(), 1, 2, kBitmapNormal));
+        bar->updateFrom(value.get(), 1);
+        ScriptedMouseDesktop desktop(host, c.path);
+        host.click({15, 10 + c.press});
+        EXPECT_EQ(value->getValue(), c.expected) << c.press;
     }
 }

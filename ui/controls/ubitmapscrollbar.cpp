@@ -1,11 +1,14 @@
 #include "ui/controls/ubitmapscrollbar.h"
 
 #include "base/fmessage.h"
+#include "platform/win32/kernel32.h"
 #include "ui/graphics/bitmaptiling.h"
 #include "ui/graphics/ubitmap.h"
 #include "ui/graphics/ubitmapcollection.h"
 #include "ui/graphics/udrawport.h"
+#include "ui/values/urootview.h"
 #include "ui/values/uscrollvalue.h"
+#include "ui/values/uvalue.h"
 #include "ui/values/viewdesktop.h"
 
 #include <algorithm>
@@ -157,6 +160,116 @@ std::int32_t UBitmapScrollBar::receiveMessage(FMessage* message)
     value->setNormalized(x);
     value->valueEdited();
     return 1;
+}
+
+UBitmapScrollBar::Part UBitmapScrollBar::partAt(std::int32_t p, const Rect& thumb) const
+{
+    const std::int32_t length = barLength();
+    const std::int32_t arrow = halfArrows ? length / 2 : arrowSize;
+    if (p < arrow)
+        return Part::FirstArrow;
+    if (p >= length - arrow)
+        return Part::SecondArrow;
+    if (noThumb)
+        return Part::None;
+    const std::int32_t thumbStart = vertical ? thumb.top : thumb.left;
+    const std::int32_t thumbEnd = vertical ? thumb.bottom : thumb.right;
+    if (p < thumbStart)
+        return Part::PageBack;
+    if (p >= thumbEnd)
+        return Part::PageForward;
+    return Part::Thumb;
+}
+
+void UBitmapScrollBar::tellWindow(const char* name)
+{
+    if (URootView* window = getRootView())
+    {
+        FMessage message(name);
+        window->receiveMessage(&message);
+    }
+}
+
+bool UBitmapScrollBar::onMouseDown(Point& local)
+{
+    if (!value->isEnabled())
+        return true;
+    Rect thumb = computeThumbRect();
+    std::int32_t p = vertical ? local.y : local.x;
+    Part part = partAt(p, thumb);
+    if (part == Part::None)
+        return true;
+    std::int32_t grab = p - (vertical ? thumb.top : thumb.left);
+    pressedPart = part;
+    tellWindow(vertical ? "VerticalScroll" : "HorizontalScroll");
+    ViewDesktop& desktop = ViewDesktop::get();
+    const std::int32_t minimum = value->getMin();
+    const std::int32_t maximum = value->getMax();
+    const std::int32_t range = getRange();
+    std::int32_t last = value->getValue();
+    bool firstStep = true;
+    bool released = false;
+    Point where = local;
+    while (!released)
+    {
+        const std::uint32_t stepStart = GetTickCount();
+        std::int64_t next = last;
+        switch (pressedPart)
+        {
+        case Part::FirstArrow: next -= lineStep; break;
+        case Part::SecondArrow: next += lineStep; break;
+        case Part::PageBack: next -= pageStep; break;
+        case Part::PageForward: next += pageStep; break;
+        case Part::Thumb:
+            next = thumbLength < track
+                       ? static_cast<std::int64_t>(minimum + static_cast<double>(p - grab - arrowSize) * range /
+                                                                 (track - thumbLength) +
+                                                     0.5)
+                       : minimum + range / 2;
+            break;
+        case Part::None: break;
+        }
+        const auto wanted = static_cast<std::int32_t>(std::clamp<std::int64_t>(next, minimum, maximum));
+        if (wanted != last)
+        {
+            value->beginEdit();
+            value->setValue(wanted);
+            value->valueEdited();
+            value->endEdit(false);
+            last = value->getValue();
+            thumb = computeThumbRect();
+        }
+        if (getMouseButtons() == 0 || !desktop.trackMouseStep())
+            break;
+        if (getMousePosition(where))
+            p = vertical ? where.y : where.x;
+        // Paging stops where the thumb meets the pointer, which then drags it.
+        const std::int32_t thumbStart = vertical ? thumb.top : thumb.left;
+        const std::int32_t thumbEnd = vertical ? thumb.bottom : thumb.right;
+        if ((pressedPart == Part::PageBack && thumbStart <= p) ||
+            (pressedPart == Part::PageForward && thumbEnd >= p))
+        {
+            pressedPart = Part::Thumb;
+            grab = p - thumbStart;
+        }
+        invalidate();
+        if (pressedPart == Part::Thumb)
+            continue;
+        const std::uint32_t pause = firstStep ? 500 : 20;
+        firstStep = false;
+        while (GetTickCount() - stepStart < pause)
+        {
+            if (getMouseButtons() == 0 || !desktop.trackMouseStep())
+            {
+                released = true;
+                break;
+            }
+        }
+    }
+    pressedPart = Part::None;
+    invalidate();
+    tellWindow("ScrollDone");
+    return true;
 }
 
 void UBitmapScrollBar::drawFill(UDrawPort& port, UBitmap* fill, const Rect& target)

@@ -77,11 +77,20 @@ public:
 
     void updateFrom(CmObject* changed, std::int32_t message) override;
     std::int32_t receiveMessage(FMessage* message) override;
+    // Runs the gesture until the buttons are released: an arrow steps by a
+    // line, the track beside the thumb by a page (repeating after 500 ms,
+    // then every 20 ms; paging turns into dragging once the thumb reaches
+    // the pointer), the thumb follows the pointer. The window hears
+    // "VerticalScroll" or "HorizontalScroll" first and "ScrollDone" last.
+    bool onMouseDown(Point& local) override;
     bool drawContent(Rect& update) override;
     bool sizeChanged(const Rect& oldBounds) override;
     void resetBounds() override;
 
 private:
+    // The part of the bar at a point along it.
+    [[nodiscard]] Part partAt(std::int32_t along, const Rect& thumb) const;
+    void tellWindow(const char* name);
     [[nodiscard]] UBitmap* bitmap(std::int32_t index) const;
     [[nodiscard]] std::int32_t barLength() const { return vertical ? getHeight() : getWidth(); }
     // A rectangle from start to end along the bar, across its thickness.
