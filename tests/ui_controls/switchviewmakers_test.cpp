@@ -6,6 +6,7 @@
 #include "tests/ui_graphics/bmptestfile.h"
 #include "tests/ui_values/viewtesthost.h"
 #include "ui/controls/ucustomcheckbox.h"
+#include "ui/controls/ubitmapscrollbar.h"
 #include "ui/controls/uknob.h"
 #include "ui/controls/uradiogroup.h"
 #include "ui/controls/uradiogroupcontrol.h"
@@ -29,6 +30,7 @@
 #include "ui/values/uintvalue.h"
 #include "ui/values/ustringlistvalue.h"
 #include "ui/values/ustringvalue.h"
+#include "ui/values/uscrollvalue.h"
 
 #include <gtest/gtest.h>
 
@@ -209,6 +211,49 @@ TEST(SwitchViewMakers, ARadioGroupOnAStringListTakesTheCollectionItNames)
         auto* plain = static_cast<URadioGroupControl*>(top->getSubViews()[1]);
         ASSERT_EQ(classOf(plain), "URadioGroupControl");
         EXPECT_NE(classOf(plain->getButton(0)), "USwitch");
+    }
+    UScheme::releaseApplicationSchemes();
+}
+
+// A "scrollbar" whose "bitmaps" name a collection of the skin is drawn from
+// it, as thick as its arrow bitmap and on the named value; one naming no
+// collection is the scheme's bar.
+TEST(SwitchViewMakers, AScrollBarTakesTheBitmapCollectionItNames)
+{
+    TempFolder temp;
+    BmpTestFile piece;
+    piece.width = 12;
+    piece.height = 24;
+    piece.pixels.assign(12 * 3 * 24, 0x80);
+    const std::vector<std::uint8_t> bytes = piece.bytes();
+    temp.write("skin/piece.bmp", std::string(bytes.begin(), bytes.end()));
+    std::string collection = "<resources><collection name=\"bar\">";
+    for (int i = 0; i < 16; ++i)
+        collection += "<bitmap name=\"p" + std::to_string(i) + "\" path=\"piece.bmp\"/>";
+    collection += "</collection></resources>";
+    temp.write("skin/main.xml", collection + "<template name=\"t\" size=\"0,0,200,100\">"
+                                             "<scrollbar name=\"pos\" style=\"vertical\" bitmaps=\"bar\" "
+                                             "size=\"0,0,40,90\"/>"
+                                             "<scrollbar name=\"pos\" style=\"vertical\" bitmaps=\"nothing\" "
+                                             "size=\"50,0,40,90\"/>"
+                                             "</template>");
+    UScheme::setActive(nullptr);
+    UScheme::createApplicationSchemes();
+    {
+        UIWizard wizard;
+        ASSERT_TRUE(wizard.loadDescriptionFile(String(temp.windows("skin/main.xml").c_str())))
+            << wizard.getErrorText().text8();
+        SharedRef<ValuesController> controller(new ValuesController);
+        controller->values["pos"] = new UScrollValue;
+        UIViewBuilder builder(wizard);
+        SharedRef<UView> top(builder.buildTemplate("t", controller));
+        ASSERT_TRUE(top);
+        ASSERT_EQ(top->countSubViews(), 2);
+        auto* drawn = static_cast<UBitmapScrollBar*>(top->getSubViews()[0]);
+        ASSERT_EQ(classOf(drawn), "UBitmapScrollBar");
+        EXPECT_EQ(drawn->getValueObject(), controller->values["pos"]);
+        EXPECT_EQ(drawn->getFrame(), Rect(0, 0, 12, 90));
+        EXPECT_EQ(classOf(top->getSubViews()[1]), "UScrollBar");
     }
     UScheme::releaseApplicationSchemes();
 }

@@ -1,10 +1,13 @@
 #include "ui/controls/buttonviewmakers.h"
 
+#include "ui/controls/ubitmapscrollbar.h"
 #include "ui/controls/ucheckboxbase.h"
 #include "ui/controls/ucontrol.h"
 #include "ui/controls/ucustomcheckbox.h"
+#include "ui/description/uidescription.h"
 #include "ui/description/uiviewelements.h"
 #include "ui/description/uiviewmaker.h"
+#include "ui/description/uiwizard.h"
 #include "ui/description/valueviewmakers.h"
 #include "ui/graphics/uscheme.h"
 
@@ -16,6 +19,8 @@ constexpr std::int32_t kButtonWidth = 2;
 constexpr std::int32_t kScrollBarWidth = 6;
 constexpr std::int32_t kRadioButtonHeight = 8;
 constexpr std::int32_t kCheckBoxHeight = 9;
+// A bitmap scroll bar's thumb keeps at least this much between its caps.
+constexpr std::int32_t kBarMinThumbMiddle = 2;
 
 // The check box element's style bits.
 constexpr std::uint32_t kCrossStyle = 0x1;
@@ -25,6 +30,16 @@ constexpr std::uint32_t kPushStyle = 0x8;
 const char16_t* titleOrNull(const String& title)
 {
     return title.isEmpty() ? nullptr : title.text16();
+}
+
+// The skin's bitmap collection a text names; null without one.
+UBitmapCollection* collectionNamed(const UIViewRequest& request, const String& text)
+{
+    if (text.isEmpty())
+        return nullptr;
+    String name(text);
+    name.toMultiByte(65001);
+    return request.wizard.getDescription()->getBitmapCollection(name.text8());
 }
 
 UView* standardControl(const UIViewRequest& request, std::int32_t type, const Rect& rect, std::uint32_t style)
@@ -83,8 +98,13 @@ UView* makeRadioButton(const UIViewRequest& request)
 UView* makeScrollBar(const UIViewRequest& request)
 {
     const auto& element = static_cast<const UIScrollBarElement&>(request.element);
-    UView* view = standardControl(request, UScheme::kScrollBar,
-                                  request.withDefaultSize(kScrollBarWidth, kScrollBarWidth), element.style);
+    const Rect rect = request.withDefaultSize(kScrollBarWidth, kScrollBarWidth);
+    UView* view = nullptr;
+    if (UBitmapCollection* bitmaps = collectionNamed(request, element.bitmaps))
+        view = new UBitmapScrollBar(rect, bitmaps, element.style, request.value, 1, kBarMinThumbMiddle,
+                                    kBitmapNormal);
+    else
+        view = standardControl(request, UScheme::kScrollBar, rect, element.style);
     if (view)
         view->setTitle(titleOrNull(request.title));
     return view;

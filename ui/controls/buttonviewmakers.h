@@ -7,7 +7,8 @@
 // as it does a control of a registered class made for a "control"),
 // "checkbox" a check box (style "cross" the crossed box; "radio" and "push"
 // set the drawn box's flags), "radiobutton" and "bitmapradiobutton" a radio
-// button, "scrollbar" a scroll bar ("horizontal" or "vertical"). A kind
+// button, "scrollbar" a scroll bar ("horizontal" or "vertical"), drawn from
+// the skin when "bitmaps" names a bitmap collection of it. A kind
 // whose standard control the scheme does not make makes no view. They are
 // registered with the view builder while the program starts (static
 // initialisation); registering again changes nothing.
