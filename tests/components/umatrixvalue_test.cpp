@@ -2,7 +2,7 @@
 
 #include "base/classfactory.h"
 #include "base/sharedref.h"
-#include "components/usizegrip.h"
+#include "ui/shell/usizegrip.h"
 #include "ui/controls/umatrixview.h"
 
 #include <gtest/gtest.h>

@@ -9,6 +9,7 @@
 #include "ui/graphics/uscheme.h"
 #include "ui/shell/uhelpbutton.h"
 #include "ui/shell/ulinkview.h"
+#include "ui/shell/usizegrip.h"
 
 #include <gtest/gtest.h>
 
@@ -91,4 +92,23 @@ TEST(ViewMakers, LinksShowTheirTitleOrTheirTarget)
             EXPECT_STREQ(String(link->getLabel()->getTitle()).text8(), cases[i].label);
         }
     }
+}
+
+// A "sizehandle" is a grip that moves its window's right and bottom edges.
+TEST(ViewMakers, SizeHandlesMoveTheRightAndBottomEdges)
+{
+    UIWizard wizard;
+    ASSERT_TRUE(wizard.loadDescriptionText("<template name=\"panel\" size=\"0,0,300,100\">"
+                                           "<sizehandle size=\"280,80,16,16\"/>"
+                                           "</template>"))
+        << wizard.getErrorText().text8();
+    UIViewBuilder builder(wizard);
+    SharedRef<UView> top(builder.buildTemplate("panel", nullptr));
+    ASSERT_TRUE(top);
+    ASSERT_EQ(top->countSubViews(), 1);
+    auto* grip = dynamic_cast<USizeGrip*>(top->getSubViews()[0]);
+    ASSERT_NE(grip, nullptr);
+    const Rect dragged =
+        grip->dragFrame(Rect(0, 0, 300, 100), Rect(0, 0, 1000, 1000), Point(290, 90), Point(310, 130));
+    EXPECT_EQ(dragged, Rect(0, 0, 320, 140));
 }

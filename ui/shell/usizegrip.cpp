@@ -1,4 +1,4 @@
-#include "components/usizegrip.h"
+#include "ui/shell/usizegrip.h"
 
 #include "ui/shell/ucontroller.h"
 #include "ui/shell/udesktop.h"
