@@ -247,7 +247,9 @@ TEST_F(UWindowLayoutTest, OldBinaryLayoutsAreReadAndImpossibleCountsRefused)
         for (std::int32_t i = 0; i < std::min(each.states, 2); ++i)
         {
             written = written && String("Tools").write(*stream) && stream->writeInt32(each.legacyBytes);
-            const std::vector<char> data(each.legacyBytes < 16 ? static_cast<std::size_t>(each.legacyBytes) : 0);
+            // The oversized block is refused before its data is read.
+            const std::size_t bytes = each.legacyBytes < 16 ? static_cast<std::size_t>(each.legacyBytes) : 0;
+            const std::vector<char> data(bytes);
             written = written && stream->writeRaw(data.data(), static_cast<std::int64_t>(data.size())) ==
                                      static_cast<std::int64_t>(data.size());
         }

@@ -273,7 +273,8 @@ TEST_F(UWindowManagerTest, TheBinaryFormKeepsLayoutsAndSettingsAndADamagedOneCha
     {
         FObjectStreamArchive archive(list.get(), true);
         ASSERT_TRUE(list->writeInt32(0) && list->writeInt32(2));
-        ASSERT_TRUE(manager().layoutAt(0)->writeBinary(archive) && manager().layoutAt(1)->writeBinary(archive));
+        ASSERT_TRUE(manager().layoutAt(0)->writeBinary(archive));
+        ASSERT_TRUE(manager().layoutAt(1)->writeBinary(archive));
     }
     const std::int64_t listSize = list->getSize();
     for (const std::int32_t index : {1, 2, -1})

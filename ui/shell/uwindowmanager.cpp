@@ -312,8 +312,8 @@ bool UWindowManager::readBinary(FObjectArchive& archive)
 bool UWindowManager::writeBinary(FObjectArchive& archive)
 {
     FStream* stream = archive.stream;
-    if (!stream || !stream->writeInt32(1) ||
-        !stream->writeInt16(static_cast<std::uint16_t>(flags & (kUseLayoutIDs | kUseProjectLayouts | kAutoInstantiate))) ||
+    const auto settings = static_cast<std::uint16_t>(flags & (kUseLayoutIDs | kUseProjectLayouts | kAutoInstantiate));
+    if (!stream || !stream->writeInt32(1) || !stream->writeInt16(settings) ||
         !stream->writeInt32(0) || !stream->writeInt32(static_cast<std::int32_t>(layouts.size())))
         return false;
     for (UWindowLayout* layout : layouts)
