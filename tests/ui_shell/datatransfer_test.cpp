@@ -136,6 +136,24 @@ TEST_F(DataTransfer, ConversionsFallBackToTheObjectItself)
     EXPECT_TRUE(made->isTypeOf("CmString", true));
 }
 
+TEST_F(DataTransfer, AStringOrABitmapIsFoundBehindAnyOfItsInterfaces)
+{
+    SharedRef<CmString> text(new CmString("words"));
+    SharedRef<UDIBitmap> picture(new UDIBitmap(Point(2, 2), 32, nullptr));
+    SharedRef<Note> note(new Note("n"));
+    // Through a face other than the object's first base the pointer differs
+    // from the object's; both answer the object itself.
+    IString* textFace = text.get();
+    IBitmapPixels* pictureFace = picture.get();
+    EXPECT_EQ(asCmString(textFace), text.get());
+    EXPECT_EQ(asCmString(static_cast<CmObject*>(text.get())), text.get());
+    EXPECT_EQ(asBitmap(pictureFace), picture.get());
+    EXPECT_EQ(asCmString(pictureFace), nullptr);
+    EXPECT_EQ(asBitmap(textFace), nullptr);
+    EXPECT_EQ(asBitmap(note.get()), nullptr);
+    EXPECT_EQ(asCmString(nullptr), nullptr);
+}
+
 TEST_F(DataTransfer, TheExportedObjectOffersItsFormatsInOrderAndListsFilesAsDropped)
 {
     SharedRef<IDataContainer> source(newDataContainer());

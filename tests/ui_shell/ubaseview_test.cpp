@@ -139,6 +139,7 @@ TEST_F(BaseViewTest, AloneInItsWindowItStandsForTheWindowAndNotBesideAnotherView
         view->setWindowTitle(u"Renamed");
         view->setSize(Point(150, 90));
         view->setSizeLimits(Rect(90, 40, 500, 400));
+        view->setWindowRect(Rect(5, 6, 70, 80));
         view->setPosition(Point(30, 40));
 
         EXPECT_EQ(view->getWindowIfFilled(), alone ? panel : nullptr);
@@ -149,6 +150,8 @@ TEST_F(BaseViewTest, AloneInItsWindowItStandsForTheWindowAndNotBesideAnotherView
         Rect limits;
         panel->getSizeLimits(limits);
         EXPECT_EQ(limits, alone ? Rect(90, 40, 500, 400) : limitsBefore);
+        EXPECT_EQ(panel->getGivenBoundsRect(), alone ? Rect(5, 6, 70, 80) : Rect());
+        EXPECT_EQ(view->getWindowRect(), Rect(5, 6, 70, 80));
         Point position;
         view->getPosition(position);
         EXPECT_EQ(position, Point(30, 40));
@@ -175,6 +178,7 @@ TEST_F(BaseViewTest, WindowizedViewsMoveBetweenWindowsOfTheirOwnAndRememberTheKi
     SharedRef<UBaseView> view(new UBaseView(Rect(0, 0, 200, 100), UWindow::kTitle, u"Tool"));
     view->setDefaultsName("BaseViewWindowized");
     view->setWindowTitle(u"Tool");
+    view->setWindowRect(Rect(1, 2, 30, 40));
 
     UWindow* panel = view->setWindowized(UBaseView::kPanelWindow, false, true, nullptr);
     ASSERT_NE(panel, nullptr);
@@ -183,6 +187,7 @@ TEST_F(BaseViewTest, WindowizedViewsMoveBetweenWindowsOfTheirOwnAndRememberTheKi
     Rect limits;
     panel->getSizeLimits(limits);
     EXPECT_EQ(limits, Rect(80, 20, 10000, 10000));
+    EXPECT_EQ(panel->getGivenBoundsRect(), Rect(1, 2, 30, 40));
     EXPECT_EQ(storedState("BaseViewWindowized"), UBaseView::kPanelWindow);
     EXPECT_EQ(view->getWindowState(), UBaseView::kPanelWindow);
 

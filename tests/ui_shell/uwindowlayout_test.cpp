@@ -1,6 +1,8 @@
 #include "base/classfactory.h"
 #include "base/sharedref.h"
+#include "base/fobjectstreamarchive.h"
 #include "files/fattributes.h"
+#include "files/fmemorystream.h"
 #include "ui/shell/uplugwindowmanager.h"
 #include "ui/shell/uwindowlayout.h"
 #include "windowlayouttest.h"
@@ -160,6 +162,120 @@ TEST_F(UWindowLayoutTest, TheAttributeFormKeepsEveryFieldAndACloneIsDeep)
     EXPECT_NE(copy->getState(0), read->getState(0));
     EXPECT_NE(copy->getState(0)->getState(), read->getState(0)->getState());
     EXPECT_TRUE(copy->getName().equals16(u"Mixing"));
+}
+
+bool readLayout(UWindowLayout& layout, FMemoryStream& stream)
+{
+    stream.seek(0, 0);
+    FObjectStreamArchive archive(&stream, false);
+    return layout.readBinary(archive);
+}
+
+TEST_F(UWindowLayoutTest, TheBinaryFormKeepsEveryFieldAndAShortStreamFails)
+{
+    factory("Tools")->makePanel(Rect(40, 30, 140, 110));
+    factory("Mixer")->makePanel(Rect(200, 30, 300, 110));
+    SharedRef<UWindowLayout> layout(new UWindowLayout);
+    ASSERT_TRUE(layout->capture(0));
+    layout->setName(u"Mixing");
+    layout->setFlag(UWindowLayout::kLocked, true);
+    layout->setScreenSize(1600, 1200);
+    SharedRef<FMemoryStream> stream(new FMemoryStream);
+    {
+        FObjectStreamArchive archive(stream.get(), true);
+        ASSERT_TRUE(layout->writeBinary(archive));
+    }
+
+    SharedRef<UWindowLayout> read(new UWindowLayout);
+    ASSERT_TRUE(readLayout(*read, *stream));
+    EXPECT_TRUE(read->getName().equals16(u"Mixing"));
+    EXPECT_EQ(read->getFlags(), layout->getFlags());
+    EXPECT_EQ(read->getScreenWidth(), 1600);
+    EXPECT_EQ(read->getScreenHeight(), 1200);
+    EXPECT_EQ(read->getZOrder(), layout->getZOrder());
+    ASSERT_EQ(read->countStates(), 2);
+    for (std::int32_t i = 0; i < 2; ++i)
+    {
+        Rect place, expected;
+        FString id, expectedID;
+        ASSERT_TRUE(read->getStateRect(i, place, id));
+        ASSERT_TRUE(layout->getStateRect(i, expected, expectedID));
+        EXPECT_EQ(place, expected);
+        EXPECT_TRUE(id.equals(expectedID));
+    }
+
+    // Every cut through the stream is noticed.
+    const std::int64_t whole = stream->getSize();
+    for (std::int64_t length = 0; length < whole; ++length)
+    {
+        SCOPED_TRACE(length);
+        SharedRef<FMemoryStream> cut(new FMemoryStream);
+        ASSERT_EQ(cut->writeRaw(stream->getData(), length), length);
+        SharedRef<UWindowLayout> partial(new UWindowLayout);
+        EXPECT_FALSE(readLayout(*partial, *cut));
+    }
+}
+
+// Old layouts by hand: version, name, states and what follows them.
+TEST_F(UWindowLayoutTest, OldBinaryLayoutsAreReadAndImpossibleCountsRefused)
+{
+    struct Case
+    {
+        const char* what;
+        std::int32_t version;
+        std::int32_t states;
+        std::int32_t legacyBytes;
+        std::int32_t zOrderEntries;
+        bool readable;
+    };
+    const Case cases[] = {
+        {"version 0 ends after the states", 0, 1, 3, -1, true},
+        {"version 1 counts as captured", 1, 1, 0, 1, true},
+        {"version 3 carries a byte order", 3, 2, 5, 2, true},
+        {"more Z-order entries than states", 2, 1, 0, 2, false},
+        {"too many states", 2, 1001, 0, 0, false},
+        {"an oversized block of old window data", 2, 1, 0x100000, 0, false},
+    };
+    for (const Case& each : cases)
+    {
+        SCOPED_TRACE(each.what);
+        SharedRef<FMemoryStream> stream(new FMemoryStream);
+        bool written = stream->writeInt32(each.version);
+        if (each.version == 3)
+            written = written && stream->writeInt16(std::int16_t{1});
+        written = written && String("Old").write(*stream) && stream->writeInt32(each.states);
+        for (std::int32_t i = 0; i < std::min(each.states, 2); ++i)
+        {
+            written = written && String("Tools").write(*stream) && stream->writeInt32(each.legacyBytes);
+            // The oversized block is refused before its data is read.
+            const std::size_t bytes = each.legacyBytes < 16 ? static_cast<std::size_t>(each.legacyBytes) : 0;
+            const std::vector<char> data(bytes);
+            written = written && stream->writeRaw(data.data(), static_cast<std::int64_t>(data.size())) ==
+                                     static_cast<std::int64_t>(data.size());
+        }
+        if (each.zOrderEntries >= 0)
+        {
+            written = written && stream->writeInt32(each.zOrderEntries);
+            for (std::int32_t i = 0; i < each.zOrderEntries; ++i)
+                written = written && stream->writeInt32(i);
+        }
+        if (each.version >= 2)
+            written = written && stream->writeInt16(UWindowLayout::kLocked);
+        ASSERT_TRUE(written);
+
+        SharedRef<UWindowLayout> read(new UWindowLayout);
+        ASSERT_EQ(readLayout(*read, *stream), each.readable);
+        if (!each.readable)
+            continue;
+        EXPECT_TRUE(read->getName().equals8("Old"));
+        ASSERT_EQ(read->countStates(), each.states);
+        // An old state names its factory but holds nothing to restore.
+        EXPECT_TRUE(read->getState(0)->getFactoryID().equals8("Tools"));
+        EXPECT_EQ(read->getState(0)->getState(), nullptr);
+        EXPECT_EQ(read->getZOrder().size(), static_cast<std::size_t>(std::max(each.zOrderEntries, 0)));
+        EXPECT_EQ(read->hasFlag(UWindowLayout::kCaptured), each.version == 1);
+        EXPECT_EQ(read->isLocked(), each.version >= 2);
+    }
 }
 } // namespace
 

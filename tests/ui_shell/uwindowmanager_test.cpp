@@ -1,7 +1,9 @@
 #include "base/fmessage.h"
 #include "base/sharedref.h"
+#include "base/fobjectstreamarchive.h"
 #include "base/fstream.h"
 #include "files/fattributes.h"
+#include "files/fmemorystream.h"
 #include "files/ffilestream.h"
 #include "files/fnfilesystem.h"
 #include "files/fnpath.h"
@@ -223,6 +225,65 @@ TEST_F(UWindowManagerTest, TheLayoutsFileKeepsLayoutsAndSettingsAndADamagedOneIs
     ASSERT_TRUE(manager().save());
     EXPECT_TRUE(FNFileSystem::instance()->exists(&file));
     EXPECT_TRUE(FNFileSystem::instance()->exists(&damaged));
+}
+
+TEST_F(UWindowManagerTest, TheBinaryFormKeepsLayoutsAndSettingsAndADamagedOneChangesNothing)
+{
+    tools->makePanel(Rect(30, 40, 130, 120));
+    manager().newLayout(false);
+    manager().newLayout(false);
+    manager().renameLayout(1, u"Second");
+    manager().setUseLayoutIDs(true);
+    SharedRef<FMemoryStream> stream(new FMemoryStream);
+    {
+        FObjectStreamArchive archive(stream.get(), true);
+        ASSERT_TRUE(manager().writeBinary(archive));
+    }
+
+    UWindowManager::releaseInstance();
+    UWindowManager::enable();
+    stream->seek(0, 0);
+    {
+        FObjectStreamArchive archive(stream.get(), false);
+        ASSERT_TRUE(manager().readBinary(archive));
+    }
+    ASSERT_EQ(manager().layoutCount(), 2);
+    EXPECT_TRUE(manager().layoutName(1).equals16(u"Second"));
+    EXPECT_TRUE(manager().hasFlag(UWindowManager::kUseLayoutIDs));
+
+    // A list of layouts and the index of the one wanted.
+    SharedRef<FMemoryStream> list(new FMemoryStream);
+    {
+        FObjectStreamArchive archive(list.get(), true);
+        ASSERT_TRUE(list->writeInt32(0) && list->writeInt32(2));
+        ASSERT_TRUE(manager().layoutAt(0)->writeBinary(archive));
+        ASSERT_TRUE(manager().layoutAt(1)->writeBinary(archive));
+    }
+    const std::int64_t listSize = list->getSize();
+    for (const std::int32_t index : {1, 2, -1})
+    {
+        SCOPED_TRACE(index);
+        list->seek(listSize, 0);
+        ASSERT_TRUE(list->writeInt32(index));
+        list->seek(0, 0);
+        SharedRef<UWindowLayout> found(UWindowManager::readLayoutAt(*list));
+        EXPECT_EQ(found.get() != nullptr, index == 1);
+        if (found)
+            EXPECT_TRUE(found->getName().equals16(u"Second"));
+    }
+
+    // A stream cut inside the second layout fails and keeps the layouts held.
+    SharedRef<FMemoryStream> cut(new FMemoryStream);
+    // Without the reserved word and the second layout's screen size.
+    ASSERT_EQ(cut->writeRaw(stream->getData(), stream->getSize() - 8), stream->getSize() - 8);
+    cut->seek(0, 0);
+    manager().renameLayout(0, u"Kept");
+    {
+        FObjectStreamArchive archive(cut.get(), false);
+        EXPECT_FALSE(manager().readBinary(archive));
+    }
+    ASSERT_EQ(manager().layoutCount(), 2);
+    EXPECT_TRUE(manager().layoutName(0).equals16(u"Kept"));
 }
 
 TEST_F(UWindowManagerTest, AProjectKeepsItsWorkspacesAndTheActiveOne)

@@ -281,6 +281,13 @@ void UBaseView::setSizeLimits(const Rect& limits)
         window->setSizeLimits(limits);
 }
 
+void UBaseView::setWindowRect(const Rect& rect)
+{
+    windowRect = rect;
+    if (UWindow* window = getWindowIfFilled())
+        window->setBoundsRect(rect);
+}
+
 void UBaseView::setBackgroundColor(const UBrush& brush)
 {
     background = brush;
@@ -490,6 +497,7 @@ UWindow* UBaseView::setWindowized(std::int32_t state, bool placeOnScreen, bool s
     window->setController(controller);
     window->setName(defaultsName.text8());
     window->setSizeLimits(sizeLimits);
+    window->setBoundsRect(windowRect);
     if (flags & kOwnBackground)
         window->setBackgroundColor(background);
     if (!windowTitle.isEmpty())

@@ -90,7 +90,9 @@ public:
 
     IController* getController() const { return controller; }
     const Rect& getSizeLimits() const { return sizeLimits; }
-    void setWindowRect(const Rect& rect) { windowRect = rect; }
+    // Kept here and handed to the window it fills (and to the one
+    // setWindowized makes) with the window's bounds.
+    void setWindowRect(const Rect& rect);
     const Rect& getWindowRect() const { return windowRect; }
     std::uint32_t getWindowStyle() const { return windowStyle; }
     std::int32_t getWindowState() const { return windowState; }

@@ -267,3 +267,13 @@ void UDataConverter::addAsObject(CmObject* item)
     item->addRef();
     derivedObjects.add(item);
 }
+
+CmString* asCmString(FUnknown* object)
+{
+    return static_cast<CmString*>(Converter::objectOfClass(object, "CmString"));
+}
+
+UBitmap* asBitmap(FUnknown* object)
+{
+    return static_cast<UBitmap*>(Converter::objectOfClass(object, "UBitmap"));
+}

@@ -16,6 +16,8 @@
 #include "ui/shell/idatasource.h"
 
 class CmString;
+class FUnknown;
+class UBitmap;
 
 class UDataConverter : public CmObject, public IDataSource
 {
@@ -68,3 +70,9 @@ private:
     UBitmap* derivedBitmap = nullptr; // counted
     CmString* derivedText = nullptr;  // counted
 };
+
+// The string or bitmap object behind an interface pointer (found as the
+// converter registry finds an object that is itself of the class), borrowed;
+// null when there is none or it is of another class.
+[[nodiscard]] CmString* asCmString(FUnknown* object);
+[[nodiscard]] UBitmap* asBitmap(FUnknown* object);

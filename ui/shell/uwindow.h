@@ -199,6 +199,11 @@ public:
     virtual void getSizeLimits(Rect& out);
     virtual void setRestoreRect(const Rect& rect) { restoreRect = rect; }
     virtual void getRestoreRect(Rect& out) { out = restoreRect; }
+    // A rectangle its content view hands on with the window's bounds
+    // (UBaseView::setWindowRect); kept as given, apart from the view bounds
+    // that getBoundsRect answers, and changes neither frame nor size.
+    void setBoundsRect(const Rect& rect) { givenBoundsRect = rect; }
+    [[nodiscard]] const Rect& getGivenBoundsRect() const { return givenBoundsRect; }
     // Moves the frame inside the primary monitor.
     virtual void placeOnScreen();
     virtual void localToScreen(Point& point);
@@ -370,6 +375,7 @@ protected:
     IController* controller = nullptr;
     IController* focusController = nullptr;
     Rect restoreRect;
+    Rect givenBoundsRect;
     Rect sizeLimits;
     UBrush backgroundBrush;
     FString name;

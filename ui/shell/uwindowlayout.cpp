@@ -2,6 +2,8 @@
 
 #include "base/sharedref.h"
 #include "base/upoint.h"
+#include "base/fobjectarchive.h"
+#include "base/fstream.h"
 #include "files/fattributes.h"
 #include "ui/shell/udesktop.h"
 #include "ui/shell/uwindow.h"
@@ -87,6 +89,17 @@ bool UWindowState::restoreAttributes(FAttributes* attributes)
         state = static_cast<FAttributes*>(stored->clone());
     }
     return true;
+}
+
+bool UWindowState::readLegacyBinary(FStreamer& streamer)
+{
+    String id;
+    std::int32_t length = 0;
+    if (!id.read(streamer) || !streamer.readInt32(length) || length < 0 || length > kMaxLegacyBytes)
+        return false;
+    factoryID = id;
+    std::vector<char> skipped(static_cast<std::size_t>(length));
+    return length == 0 || streamer.readRaw(skipped.data(), length) == length;
 }
 
 bool UWindowState::capture(UWindowFactory* factory, UWindow* window, std::int32_t mode)
@@ -234,6 +247,77 @@ bool UWindowLayout::restoreAttributes(FAttributes* attributes)
         layoutID = static_cast<std::int32_t>(value);
     setFlag(kCaptured, true);
     return true;
+}
+
+bool UWindowLayout::readBinary(FObjectArchive& archive)
+{
+    FStream* stream = archive.stream;
+    std::int32_t version = 0;
+    if (!stream || !stream->readInt32(version))
+        return false;
+    std::int16_t byteOrder = 0;
+    if (version == 3 && !stream->readInt16(byteOrder))
+        return false;
+    String text;
+    std::int32_t count = 0;
+    if (!text.read(*stream) || !stream->readInt32(count) || count < 0 || count > kMaxBinaryStates)
+        return false;
+    name = text;
+    removeStates();
+    zOrder.clear();
+    for (std::int32_t i = 0; i < count; ++i)
+    {
+        auto* state = new UWindowState;
+        states.push_back(state);
+        if (version >= 4)
+        {
+            SharedRef<FAttributes> set(new FAttributes);
+            if (!set->readBinary(archive))
+                return false;
+            state->restoreAttributes(set.get());
+        }
+        else if (!state->readLegacyBinary(*stream))
+            return false;
+    }
+    if (version == 0)
+        return true;
+    std::int32_t entries = 0;
+    if (!stream->readInt32(entries) || entries < 0 || entries > count)
+        return false;
+    for (std::int32_t i = 0; i < entries; ++i)
+    {
+        std::int32_t index = 0;
+        if (!stream->readInt32(index))
+            return false;
+        zOrder.push_back(index);
+    }
+    if (version == 1)
+        setFlag(kCaptured, true);
+    else if (!stream->readInt16(flags))
+        return false;
+    if (version >= 5)
+        return stream->readInt32(screenWidth) && stream->readInt32(screenHeight);
+    return true;
+}
+
+bool UWindowLayout::writeBinary(FObjectArchive& archive)
+{
+    FStream* stream = archive.stream;
+    if (!stream || !stream->writeInt32(kBinaryVersion) || !name.write(*stream) ||
+        !stream->writeInt32(countStates()))
+        return false;
+    for (UWindowState* state : states)
+    {
+        SharedRef<FAttributes> set(new FAttributes);
+        if (!state->storeAttributes(set.get()) || !set->writeBinary(archive))
+            return false;
+    }
+    if (!stream->writeInt32(static_cast<std::int32_t>(zOrder.size())))
+        return false;
+    for (const std::int32_t index : zOrder)
+        if (!stream->writeInt32(index))
+            return false;
+    return stream->writeInt16(flags) && stream->writeInt32(screenWidth) && stream->writeInt32(screenHeight);
 }
 
 bool UWindowLayout::capture(std::int32_t mode)

@@ -13,6 +13,15 @@
 // "ScreenWidth", "ScreenHeight" (only when known), "Locked" (only when
 // locked), "ID".
 //
+// Binary form (written as version 5): int32 version, the name, int32 state
+// count, each state's attribute form in the binary attribute format, int32
+// Z-order count and entries, int16 flags, int32 screen width and height.
+// Older versions are read too: before 4 a state is its factory ID and a
+// block of old window data, which is skipped, so such a state restores no
+// window; version 3 puts an int16 byte order before the name, version 1
+// has no flags (the layout counts as captured), version 0 ends after the
+// states, and screen sizes came with 5.
+//
 // Threads: main thread only.
 
 #include "base/cmobject.h"
@@ -23,6 +32,8 @@
 #include <vector>
 
 class FAttributes;
+class FObjectArchive;
+class FStreamer;
 class UWindow;
 class UWindowFactory;
 
@@ -39,6 +50,11 @@ public:
     CmObject* clone() const override { return new UWindowState(*this); }
     bool storeAttributes(FAttributes* attributes) override;
     bool restoreAttributes(FAttributes* attributes) override;
+    // The old binary form: the factory ID and a block of at most
+    // kMaxLegacyBytes of window data, which nothing reads any more and is
+    // skipped. There is no writer.
+    bool readLegacyBinary(FStreamer& streamer);
+    static constexpr std::int32_t kMaxLegacyBytes = 0xFFFFF;
 
     // Empties the state attributes and lets the factory store the window.
     bool capture(UWindowFactory* factory, UWindow* window, std::int32_t mode);
@@ -78,6 +94,12 @@ public:
     CmObject* clone() const override { return new UWindowLayout(*this); }
     bool storeAttributes(FAttributes* attributes) override;
     bool restoreAttributes(FAttributes* attributes) override;
+    // False on a short or damaged stream, more than kMaxBinaryStates states,
+    // or more Z-order entries than states.
+    bool readBinary(FObjectArchive& archive) override;
+    bool writeBinary(FObjectArchive& archive) override;
+    static constexpr std::int32_t kBinaryVersion = 5;
+    static constexpr std::int32_t kMaxBinaryStates = 1000;
 
     bool capture(std::int32_t mode);
     bool restore(std::int32_t mode);

@@ -1,6 +1,8 @@
 #include "ui/shell/uwindowmanager.h"
 
 #include "base/fmessage.h"
+#include "base/fobjectstreamarchive.h"
+#include "base/fstream.h"
 #include "base/onetimeprocedure.h"
 #include "base/sharedref.h"
 #include "files/fattributes.h"
@@ -257,6 +259,83 @@ bool UWindowManager::restoreAttributes(FAttributes* attributes)
         setFlag(kAutoInstantiate, value != 0);
     updateMenus();
     return true;
+}
+
+bool UWindowManager::readBinaryLayouts(FObjectArchive& archive, std::vector<UWindowLayout*>& list)
+{
+    releaseAll(list);
+    FStream* stream = archive.stream;
+    std::int32_t marker = 0;
+    std::int32_t count = 0;
+    if (!stream || !stream->readInt32(marker))
+        return false;
+    if (marker == -1)
+        return true;
+    if (!stream->readInt32(count))
+        return false;
+    for (std::int32_t i = 0; i < count; ++i)
+    {
+        auto* layout = new UWindowLayout;
+        if (!layout->readBinary(archive))
+        {
+            layout->release();
+            releaseAll(list);
+            return false;
+        }
+        list.push_back(layout);
+    }
+    return true;
+}
+
+bool UWindowManager::readBinary(FObjectArchive& archive)
+{
+    FStream* stream = archive.stream;
+    std::int32_t version = 0;
+    if (!stream || !stream->readInt32(version))
+        return false;
+    if (version != 1)
+        return true;
+    std::uint16_t stored = 0;
+    std::vector<UWindowLayout*> read;
+    if (!stream->readInt16(stored) || !readBinaryLayouts(archive, read))
+        return false;
+    for (const std::uint16_t bit : {kUseLayoutIDs, kUseProjectLayouts, kAutoInstantiate})
+        setFlag(bit, (stored & bit) != 0);
+    if (!hasFlag(kUseProjectLayouts))
+        currentLayout = nullptr;
+    releaseAll(layouts);
+    layouts = std::move(read);
+    updateMenus();
+    return stream->readInt16(reserved);
+}
+
+bool UWindowManager::writeBinary(FObjectArchive& archive)
+{
+    FStream* stream = archive.stream;
+    const auto settings = static_cast<std::uint16_t>(flags & (kUseLayoutIDs | kUseProjectLayouts | kAutoInstantiate));
+    if (!stream || !stream->writeInt32(1) || !stream->writeInt16(settings) ||
+        !stream->writeInt32(0) || !stream->writeInt32(static_cast<std::int32_t>(layouts.size())))
+        return false;
+    for (UWindowLayout* layout : layouts)
+        if (!layout->writeBinary(archive))
+            return false;
+    return stream->writeInt16(reserved);
+}
+
+UWindowLayout* UWindowManager::readLayoutAt(FStream& stream)
+{
+    FObjectStreamArchive archive(&stream, false);
+    std::vector<UWindowLayout*> list;
+    std::int32_t index = -1;
+    UWindowLayout* found = nullptr;
+    if (readBinaryLayouts(archive, list) && stream.readInt32(index) && index >= 0 &&
+        static_cast<std::size_t>(index) < list.size())
+    {
+        found = list[static_cast<std::size_t>(index)];
+        found->addRef();
+    }
+    releaseAll(list);
+    return found;
 }
 
 void UWindowManager::load()

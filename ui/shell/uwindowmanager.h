@@ -28,6 +28,8 @@
 #include <vector>
 
 class FAttributes;
+class FObjectArchive;
+class FStream;
 class UMenu;
 class UWindow;
 class UWindowFactory;
@@ -73,6 +75,13 @@ public:
     CmObject* clone() const override { return nullptr; }
     bool storeAttributes(FAttributes* attributes) override;
     bool restoreAttributes(FAttributes* attributes) override;
+    // Binary form: int32 version 1, int16 settings flags (layout IDs,
+    // project layouts, auto-instantiate), the global layouts (int32 marker,
+    // -1 for none, int32 count, each layout's binary form), int16 reserved.
+    // Another version reads as nothing. A layout that cannot be read fails
+    // the read and leaves the layouts as they were.
+    bool readBinary(FObjectArchive& archive) override;
+    bool writeBinary(FObjectArchive& archive) override;
     std::int32_t receiveMessage(FMessage* message) override;
 
     // ---- The one instance ----
@@ -164,6 +173,10 @@ public:
 
     // Restores the layout around the given window (which keeps its place).
     bool restoreLayoutForWindow(UWindow* window, std::int32_t layoutMode, CmObject* layout);
+    // Reads a list of layouts in the binary form, then an int32 index, and
+    // answers the layout at that index with a reference for the caller; null
+    // for a bad index or a failed read.
+    [[nodiscard]] static UWindowLayout* readLayoutAt(FStream& stream);
     void openOrganizer();
     // A new "Workspaces" menu, kept up to date until it is destroyed.
     UMenu* createWorkspacesMenu();
@@ -182,6 +195,8 @@ private:
     void changedAndModified();
     static void releaseAll(std::vector<UWindowLayout*>& list);
     static void readLayouts(FAttributes* set, std::vector<UWindowLayout*>& list);
+    // False (with the list emptied) when a layout cannot be read.
+    static bool readBinaryLayouts(FObjectArchive& archive, std::vector<UWindowLayout*>& list);
     static void writeLayouts(FAttributes* set, const std::vector<UWindowLayout*>& list);
     // A capture of the screen into a new workspace layout like `like` (name,
     // ID, lock); null when the capture failed.
