@@ -269,7 +269,9 @@ TEST_F(UWindowManagerTest, TheBinaryFormKeepsLayoutsAndSettingsAndADamagedOneCha
         SharedRef<UWindowLayout> found(UWindowManager::readLayoutAt(*list));
         EXPECT_EQ(found.get() != nullptr, index == 1);
         if (found)
+        {
             EXPECT_TRUE(found->getName().equals16(u"Second"));
+        }
     }
 
     // A stream cut inside the second layout fails and keeps the layouts held.
