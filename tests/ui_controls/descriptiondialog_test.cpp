@@ -1,6 +1,7 @@
 #include "base/onetimeprocedure.h"
 #include "tests/platform/tempfolder.h"
 #include "tests/ui_graphics/bmptestfile.h"
+#include "tests/ui_values/valuescontroller.h"
 #include "tests/ui_values/viewtesthost.h"
 #include "ui/controls/uimage.h"
 #include "ui/controls/ulabel.h"
@@ -33,7 +34,7 @@
 namespace
 {
 // The values a setup dialog shows, by name.
-class SetupController : public FController
+class SetupController : public ValuesController
 {
 public:
     SetupController()
@@ -44,17 +45,6 @@ public:
         values["name"] = new UStringValue(u"Studio A");
         values["file"] = new UStringValue(u"/home/user/firmware.qfw");
     }
-    ~SetupController() override
-    {
-        for (auto& [name, value] : values)
-            value->release();
-    }
-    UValue* findValue(const char* name) override
-    {
-        auto found = values.find(name);
-        return found == values.end() ? nullptr : found->second;
-    }
-    std::map<std::string, UValue*> values;
 };
 
 const char* const kSetupDialog =

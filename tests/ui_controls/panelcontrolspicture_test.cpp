@@ -5,6 +5,7 @@
 
 #include "base/fmessage.h"
 #include "base/onetimeprocedure.h"
+#include "tests/ui_values/valuescontroller.h"
 #include "tests/ui_values/viewtesthost.h"
 #include "ui/controls/uhoverpad.h"
 #include "ui/controls/umultipane.h"
@@ -30,7 +31,7 @@
 
 namespace
 {
-class PanelController : public FController
+class PanelController : public ValuesController
 {
 public:
     PanelController()
@@ -44,17 +45,6 @@ public:
         values["port"] = new UStringValue(u"Port 1");
         values["ports"] = new UStringListValue(history);
     }
-    ~PanelController() override
-    {
-        for (auto& [name, value] : values)
-            value->release();
-    }
-    UValue* findValue(const char* name) override
-    {
-        auto found = values.find(name);
-        return found == values.end() ? nullptr : found->second;
-    }
-    std::map<std::string, UValue*> values;
 };
 
 const char* const kPanel =

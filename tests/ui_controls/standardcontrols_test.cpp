@@ -1,6 +1,7 @@
 // The schemes' standard controls and the description kinds built on them.
 
 #include "base/fmessage.h"
+#include "tests/ui_values/valuescontroller.h"
 #include "ui/controls/standardcontrols.h"
 #include "ui/controls/ucheckboxbase.h"
 #include "ui/controls/uscrollbar.h"
@@ -39,22 +40,6 @@ std::string classOf(CmObject* object)
     return object ? object->className() : "none";
 }
 
-// Values by name.
-class ValuesController : public FController
-{
-public:
-    ~ValuesController() override
-    {
-        for (auto& [name, value] : values)
-            value->release();
-    }
-    UValue* findValue(const char* name) override
-    {
-        auto found = values.find(name);
-        return found == values.end() ? nullptr : found->second;
-    }
-    std::map<std::string, UValue*> values;
-};
 } // namespace
 
 using StandardControls = SchemesFixture;

@@ -4,6 +4,7 @@
 #include "base/sharedref.h"
 #include "tests/platform/tempfolder.h"
 #include "tests/ui_graphics/bmptestfile.h"
+#include "tests/ui_values/valuescontroller.h"
 #include "tests/ui_values/viewtesthost.h"
 #include "ui/controls/ucustomcheckbox.h"
 #include "ui/controls/ubitmapscrollbar.h"
@@ -40,22 +41,6 @@
 
 namespace
 {
-class ValuesController : public FController
-{
-public:
-    ~ValuesController() override
-    {
-        for (auto& [name, value] : values)
-            value->release();
-    }
-    UValue* findValue(const char* name) override
-    {
-        auto found = values.find(name);
-        return found == values.end() ? nullptr : found->second;
-    }
-    std::map<std::string, UValue*> values;
-};
-
 std::string classOf(const CmObject* object)
 {
     return object ? object->className() : "none";

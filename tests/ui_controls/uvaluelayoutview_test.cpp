@@ -1,5 +1,6 @@
 #include "base/onetimeprocedure.h"
 #include "tests/ui_values/probeview.h"
+#include "tests/ui_values/valuescontroller.h"
 #include "tests/ui_values/viewtesthost.h"
 #include "ui/controls/linkedcontrolclasses.h"
 #include "ui/controls/ucombobox.h"
@@ -131,7 +132,7 @@ TEST(OffsetView, WithoutSubViewsBothDoNothing)
 
 namespace
 {
-class LinkedController : public FController
+class LinkedController : public ValuesController
 {
 public:
     LinkedController()
@@ -140,17 +141,6 @@ public:
         values["text"] = new UStringValue(u"Port 1");
         values["history"] = new UIntValue(0, 2);
     }
-    ~LinkedController() override
-    {
-        for (auto& [name, value] : values)
-            value->release();
-    }
-    UValue* findValue(const char* name) override
-    {
-        auto found = values.find(name);
-        return found == values.end() ? nullptr : found->second;
-    }
-    std::map<std::string, UValue*> values;
 };
 
 std::unique_ptr<UIElement>
