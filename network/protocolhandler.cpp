@@ -3,6 +3,7 @@
 #include "base/classfactory.h"
 #include "base/fthread.h"
 #include "base/lockscope.h"
+#include "network/idtext.h"
 #include "network/remotefactory.h"
 #include "network/remotenode.h"
 #include "network/remoteobject.h"
@@ -16,13 +17,6 @@ MetaClass IPCBinding::metaClassRecord("IPCBinding", createObject<IPCBinding>, nu
 
 namespace
 {
-
-std::string idText(const FUID& id)
-{
-    char text[FUID::kStringSize];
-    id.toString(text);
-    return text;
-}
 
 // Accepts exactly one sender.
 class OneSender : public ISenderCheck

@@ -6,6 +6,7 @@
 #include "base/lockscope.h"
 #include "files/fattributes.h"
 #include "files/fbinaryattrarchive.h"
+#include "network/idtext.h"
 #include "network/protocolhandler.h"
 #include "network/remotefactory.h"
 #include "network/remoteinterfaces.h"
@@ -30,13 +31,6 @@ FLock& managerLock()
 
 RemoteNodeManager* managerInstance = nullptr;
 std::string protocolName;
-
-std::string idText(const FUID& id)
-{
-    char text[FUID::kStringSize];
-    id.toString(text);
-    return text;
-}
 
 // The file type requests and replies carry.
 const FFileType& xmlFileType()

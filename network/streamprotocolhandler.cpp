@@ -1,5 +1,6 @@
 #include "network/streamprotocolhandler.h"
 
+#include "network/idtext.h"
 #include "network/networkconnection.h"
 #include "network/nserver.h"
 #include "network/nsocket.h"
@@ -17,13 +18,6 @@ namespace
 
 // How long a named stream may take to name its object once it is readable.
 constexpr std::int32_t kReferenceTimeoutMs = 1000;
-
-std::string idText(const FUID& id)
-{
-    char text[FUID::kStringSize];
-    id.toString(text);
-    return text;
-}
 
 // The first free port of the range, listening on the loopback address.
 NServer* listenOnFreePort(std::uint16_t first, std::uint16_t last)
