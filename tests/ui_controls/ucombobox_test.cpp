@@ -8,7 +8,7 @@
 #include "ui/values/ukeycode.h"
 #include "ui/values/ustringlistvalue.h"
 #include "ui/values/ustringvalue.h"
-#include "ui/values/valuemenupopup.h"
+#include "ui/values/optionmenumenus.h"
 
 #include <gtest/gtest.h>
 
@@ -22,13 +22,13 @@ struct FakeMenu
 {
     static inline std::int32_t choice = -1;
     static inline int openings = 0;
-    static std::int32_t popup(const Point&, UValue* value, std::uint32_t)
+    static std::int32_t popup(const Point&, UValue& value, bool)
     {
         ++openings;
         if (choice >= 0)
         {
-            value->setValue(value->getMin() + choice);
-            value->valueEdited();
+            value.setValue(value.getMin() + choice);
+            value.valueEdited();
         }
         return choice;
     }
@@ -37,17 +37,18 @@ struct FakeMenu
 class InstalledFakeMenu
 {
 public:
-    explicit InstalledFakeMenu(std::int32_t choice) : previous(setValueMenuPopup(&FakeMenu::popup))
+    explicit InstalledFakeMenu(std::int32_t choice) : previous(OptionMenuMenus::set(&menus))
     {
         FakeMenu::choice = choice;
         FakeMenu::openings = 0;
     }
-    ~InstalledFakeMenu() { setValueMenuPopup(previous); }
+    ~InstalledFakeMenu() { OptionMenuMenus::set(previous); }
     InstalledFakeMenu(const InstalledFakeMenu&) = delete;
     InstalledFakeMenu& operator=(const InstalledFakeMenu&) = delete;
 
 private:
-    ValueMenuPopup previous;
+    const OptionMenuMenus menus{nullptr, &FakeMenu::popup, nullptr, nullptr};
+    const OptionMenuMenus* previous;
 };
 
 std::u16string textOf(UValue* value)

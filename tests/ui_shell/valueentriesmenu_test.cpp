@@ -5,10 +5,13 @@
 #include "recordingplatformmenu.h"
 #include "tests/ui_values/viewtesthost.h"
 #include "ui/controls/uswitch.h"
+#include "ui/shell/ucommandmenuitem.h"
+#include "ui/shell/umenuvalue.h"
 #include "ui/shell/valueentriesmenu.h"
 #include "ui/values/uintvalue.h"
+#include "ui/values/uoptionmenu.h"
 #include "ui/values/ustringlistvalue.h"
-#include "ui/values/valuemenupopup.h"
+#include "ui/values/uvalueproxy.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +65,7 @@ TEST(ValueEntriesMenu, OffersTheEntriesAndSetsTheChoiceAsAnEdit)
 
     Shown shown;
     chooseIndex(shown, 2);
-    EXPECT_EQ(popupValueMenu(Point(5, 6), list, kValueMenuPlain), 2) << "the shell installed its menu";
+    EXPECT_EQ(UOptionMenu::popupMenu(Point(5, 6), list, false), 2) << "the shell installed its menu";
     EXPECT_EQ(shown.titles, (std::vector<std::u16string>{u"Slow", u"Medium", u"Fast"}));
     EXPECT_EQ(shown.checked, 1);
     EXPECT_EQ(list->getValue(), 2);
@@ -70,7 +73,7 @@ TEST(ValueEntriesMenu, OffersTheEntriesAndSetsTheChoiceAsAnEdit)
 
     Shown command;
     chooseIndex(command, -1);
-    EXPECT_EQ(popupValueMenu(Point(5, 6), list, kValueMenuCommand), -1);
+    EXPECT_EQ(UOptionMenu::popupMenu(Point(5, 6), list, true), -1);
     EXPECT_TRUE(command.popped);
     EXPECT_EQ(command.checked, -1) << "a command menu has no current entry";
     EXPECT_EQ(list->getValue(), 2);
@@ -80,16 +83,16 @@ TEST(ValueEntriesMenu, OffersTheEntriesAndSetsTheChoiceAsAnEdit)
     SharedRef<UIntValue> range(new UIntValue(-1, 1));
     Shown numbers;
     chooseIndex(numbers, 0);
-    EXPECT_EQ(popupValueMenu(Point(0, 0), range, kValueMenuPlain), 0);
+    EXPECT_EQ(UOptionMenu::popupMenu(Point(0, 0), range, false), 0);
     EXPECT_EQ(numbers.titles.size(), 3u);
     EXPECT_EQ(range->getValue(), -1);
 
     SharedRef<UIntValue> wide(new UIntValue(0, kMaxValueMenuEntries));
     Shown none;
     chooseIndex(none, 0);
-    EXPECT_EQ(popupValueMenu(Point(0, 0), wide, kValueMenuPlain), -1);
+    EXPECT_EQ(UOptionMenu::popupMenu(Point(0, 0), wide, false), -1);
     EXPECT_FALSE(none.popped) << "a menu that long is not shown";
-    EXPECT_EQ(popupValueMenu(Point(0, 0), nullptr, kValueMenuPlain), -1);
+    EXPECT_EQ(UOptionMenu::popupMenu(Point(0, 0), nullptr, false), -1);
 }
 
 // A "menu" switch on a value without a menu of its own pops up its
@@ -108,9 +111,9 @@ TEST(ValueEntriesMenu, AMenuSwitchOffersItsValuesEntries)
     EXPECT_EQ(value->getValue(), 1);
 }
 
-// Asked for it, the current entry is also the default item; choosing it
-// again is no edit.
-TEST(ValueEntriesMenu, TheCurrentEntryCanBeTheDefaultItem)
+// The current entry is also the default item; choosing it again is no
+// edit, while a command menu (no checks) sets every choice.
+TEST(ValueEntriesMenu, TheCurrentEntryIsTheDefaultItem)
 {
     PlatformMenuScope platformMenus;
     SharedRef<UIntValue> value(new UIntValue(0, 3));
@@ -128,13 +131,95 @@ TEST(ValueEntriesMenu, TheCurrentEntryCanBeTheDefaultItem)
                 checked = i;
         return popped->getItemAt(2);
     };
-    EXPECT_EQ(popupValueMenu(Point(0, 0), value, kValueMenuDefaultCurrent), 2);
+    EXPECT_EQ(UOptionMenu::popupMenu(Point(0, 0), value, false), 2);
     EXPECT_EQ(defaults, std::vector<std::int32_t>{2});
     EXPECT_EQ(checked, 2);
     EXPECT_EQ(target.edits, 0);
 
-    defaults.clear();
-    EXPECT_EQ(popupValueMenu(Point(0, 0), value, kValueMenuPlain), 2);
-    EXPECT_TRUE(defaults.empty());
+    checked = -1;
+    EXPECT_EQ(UOptionMenu::popupMenu(Point(0, 0), value, true), 2);
+    EXPECT_EQ(checked, -1);
+    EXPECT_EQ(target.edits, 1) << "a command fires on the current entry too";
     value->setTarget(nullptr, 0, false);
+}
+
+// The built menu: an item per number tagged with it and fired to the
+// target, the current one checked unless asked not to.
+TEST(ValueEntriesMenu, BuildsAMenuOfTheValuesNumbers)
+{
+    SharedRef<UIntValue> value(new UIntValue(3, 5));
+    value->setValue(4);
+    EditRecorder receiver;
+    UMenu* menu = UOptionMenu::buildMenu(value, &receiver, false);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->countItems(), 3);
+    for (std::int32_t i = 0; i < 3; ++i)
+    {
+        auto* item = static_cast<UCommandMenuItem*>(menu->getItemAt(i));
+        EXPECT_EQ(item->getTag(), 3 + i);
+        EXPECT_EQ(item->getCommand(), &receiver);
+        EXPECT_EQ(item->isChecked(), i == 1) << i;
+    }
+    EXPECT_EQ(value->getValue(), 4);
+    menu->release();
+    menu = UOptionMenu::buildMenu(value, nullptr, true);
+    EXPECT_FALSE(menu->getItemAt(1)->isChecked());
+    menu->release();
+}
+
+// A menu value's own menu, behind a proxy too: the current item checked
+// and, in tag mode, the default item, for the showing only; the chosen
+// item's tag becomes the value.
+TEST(ValueEntriesMenu, AMenuValuesMenuMarksTheCurrentItemWhileShown)
+{
+    PlatformMenuScope platformMenus;
+    auto* menu = new UMenu(u"Speeds", 0, nullptr);
+    menu->addItem(u"Slow", 10, nullptr);
+    menu->addItem(u"Fast", 20, nullptr);
+    SharedRef<UMenuValue> value(new UMenuValue(menu, true));
+    value->setValue(20);
+    SharedRef<UValueProxy> proxy(new UValueProxy(value));
+    std::vector<UMenuItem*> defaults;
+    UMenuItem* checked = nullptr;
+    RecordingPlatformMenu::choice = [&](UMenu* popped) -> UMenuItem*
+    {
+        defaults = RecordingPlatformMenu::of(popped)->defaults;
+        for (UMenuItem* item : popped->getItems())
+            if (item->isChecked())
+                checked = item;
+        return popped->getItemAt(0);
+    };
+    EXPECT_EQ(UOptionMenu::popupMenu(Point(0, 0), proxy, false), 0);
+    EXPECT_EQ(checked, menu->getItemAt(1));
+    EXPECT_EQ(defaults, std::vector<UMenuItem*>{menu->getItemAt(1)});
+    EXPECT_FALSE(menu->getItemAt(1)->isChecked()) << "the mark is for the showing only";
+    EXPECT_EQ(value->getValue(), 10);
+    menu->release();
+}
+
+// An option menu made on a menu holds a menu value on it; setMenu puts a
+// new one in its place that reports to the old value's target.
+TEST(ValueEntriesMenu, AnOptionMenuOnAMenu)
+{
+    auto* menu = new UMenu(u"Speeds", 0, nullptr);
+    menu->addItem(u"Slow", 10, nullptr);
+    menu->addItem(u"Fast", 20, nullptr);
+    SharedRef<UOptionMenu> control(new UOptionMenu(Rect(0, 0, 80, 20), 0, menu, nullptr, -1, true));
+    EXPECT_EQ(control->getMenu(), menu);
+    auto* byTag = dynamic_cast<UMenuValue*>(control->getValue());
+    ASSERT_NE(byTag, nullptr);
+    EXPECT_TRUE(byTag->isTagMode());
+
+    SharedRef<UIntValue> plain(new UIntValue(0, 3));
+    EditRecorder target;
+    plain->setTarget(&target, 42, false);
+    SharedRef<UOptionMenu> later(new UOptionMenu(Rect(0, 0, 80, 20), 0, plain));
+    EXPECT_EQ(later->getMenu(), nullptr);
+    later->setMenu(menu);
+    EXPECT_EQ(later->getMenu(), menu);
+    EXPECT_EQ(later->getValue()->getTag(), 42);
+    EXPECT_EQ(later->getValue()->getTarget(), &target);
+    EXPECT_FALSE(dynamic_cast<UMenuValue*>(later->getValue())->isTagMode());
+    later->getValue()->setTarget(nullptr, 0, false);
+    menu->release();
 }

@@ -17,7 +17,7 @@
 #include "ui/values/ustringvalue.h"
 #include "ui/values/slidermode.h"
 #include "ui/values/uvaluebox.h"
-#include "ui/values/valuemenupopup.h"
+#include "ui/values/optionmenumenus.h"
 #include "valuerecorder.h"
 #include "viewtesthost.h"
 
@@ -130,37 +130,38 @@ namespace
 // index from the minimum; -1 none) as the shell's menu does.
 struct PlayedValueMenu
 {
-    PlayedValueMenu() : previous(setValueMenuPopup(&popup)) { current = this; }
+    PlayedValueMenu() : previous(OptionMenuMenus::set(&menus)) { current = this; }
     ~PlayedValueMenu()
     {
-        setValueMenuPopup(previous);
+        OptionMenuMenus::set(previous);
         current = nullptr;
     }
     PlayedValueMenu(const PlayedValueMenu&) = delete;
     PlayedValueMenu& operator=(const PlayedValueMenu&) = delete;
 
-    static std::int32_t popup(const Point& screen, UValue* value, std::uint32_t flags)
+    static std::int32_t popup(const Point& screen, UValue& value, bool noChecks)
     {
         PlayedValueMenu& self = *current;
         self.screens.push_back(screen);
-        self.flags.push_back(flags);
+        self.noChecks.push_back(noChecks);
         self.openMeanwhile = self.menu && self.menu->isOpen();
         if (self.choice < 0)
             return -1;
-        if (!(flags & kValueMenuCommand) && value->getMin() + self.choice == value->getValue())
+        if (!noChecks && value.getMin() + self.choice == value.getValue())
             return self.choice;
-        value->beginEdit();
-        value->editIntValue(value->getMin() + self.choice);
-        value->endEdit(true);
+        value.beginEdit();
+        value.editIntValue(value.getMin() + self.choice);
+        value.endEdit(true);
         return self.choice;
     }
 
     static inline PlayedValueMenu* current = nullptr;
-    ValueMenuPopup previous;
+    const OptionMenuMenus menus{nullptr, &popup, nullptr, nullptr};
+    const OptionMenuMenus* previous;
     UOptionMenu* menu = nullptr;
     std::int32_t choice = -1;
     std::vector<Point> screens;
-    std::vector<std::uint32_t> flags;
+    std::vector<bool> noChecks;
     bool openMeanwhile = false;
 };
 } // namespace
@@ -185,7 +186,7 @@ TEST(UOptionMenu, AClickPopsUpTheMenuOfTheChoicesUnderTheControl)
     Point under(0, 20);
     menu->localToScreen(under);
     EXPECT_EQ(played.screens[0], under) << "the menu opens under the control";
-    EXPECT_EQ(played.flags[0], std::uint32_t{kValueMenuDefaultCurrent});
+    EXPECT_FALSE(played.noChecks[0]) << "the current choice is checked";
     EXPECT_TRUE(played.openMeanwhile);
     EXPECT_FALSE(menu->isOpen());
     EXPECT_EQ(value->getValue(), 3);
@@ -200,7 +201,7 @@ TEST(UOptionMenu, AClickPopsUpTheMenuOfTheChoicesUnderTheControl)
     auto* command = host.add(new UOptionMenu(Rect(10, 50, 110, 70), UOptionMenu::kCommandMenu, value, u"Do"));
     played.choice = 3;
     EXPECT_TRUE(host.click({20, 60}));
-    EXPECT_EQ(played.flags.back(), std::uint32_t{kValueMenuCommand});
+    EXPECT_TRUE(played.noChecks.back());
     EXPECT_EQ(target.messages.size(), 2u) << "the current choice fires again";
     value->setTarget(nullptr, 0, false);
     (void)command;

@@ -9,8 +9,8 @@
 // opens the popup too.
 //
 // A menu value with a popup of its own (IMenuPopupSelector) opens that;
-// others get the views' value menu (valuemenupopup.h), which the shell
-// installs.
+// others get the menu of their entries (UOptionMenu::popupMenu), which the
+// shell provides.
 //
 // Threads: main thread only.
 

@@ -42,7 +42,7 @@ public:
     static constexpr std::uint32_t kButton = 4;
     // A click pops up the value's own menu (a value answering
     // IMenuPopupSelector) below the switch, else a menu of the value's
-    // entries (popupValueMenu); the value takes the choice. A command
+    // entries (UOptionMenu::popupMenu); the value takes the choice. A command
     // menu's value goes back to 0 afterwards.
     static constexpr std::uint32_t kMenu = 5;
     static constexpr std::uint32_t kCommandMenu = 6;

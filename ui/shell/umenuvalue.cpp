@@ -4,6 +4,7 @@
 #include "platform/win32/wintypes.h"
 #include "ui/shell/umenu.h"
 #include "ui/shell/uwindow.h"
+#include "ui/shell/valueentriesmenu.h"
 
 #include <algorithm>
 #include <limits>
@@ -185,8 +186,6 @@ bool UMenuValue::runPopup(const Point& where, UView* owner)
     Point screen = where;
     if (UWindow* window = owner ? dynamic_cast<UWindow*>(owner->getRootView()) : nullptr)
         window->localToScreen(screen);
-    UMenuItem* chosen = nullptr;
-    if (menu->popup(screen, -1, nullptr, UMenu::kNoDefaultTag, &chosen) >= 0 && chosen)
-        choose(chosen);
+    popupMenuValue(screen, *this, false);
     return true;
 }

@@ -77,9 +77,10 @@ public:
     UMenuItem* currentItem() const;
 
     // IMenuPopupSelector: pops the menu up below the owner's point (its
-    // window's coordinates) and sets the chosen item as an edit; true when
-    // the menu had items to show. The caller brackets it with prepareMenu
-    // and releaseMenu.
+    // window's coordinates), the current item checked for the showing and,
+    // in tag mode, the default item, and sets the chosen item as an edit;
+    // true when the menu had items to show. The caller brackets it with
+    // prepareMenu and releaseMenu.
     bool runPopup(const Point& where, UView* owner) override;
     // The menu's popup ends by itself.
     void closePopup() override {}

@@ -1,13 +1,12 @@
 #pragma once
 
-// The shell's menu of a value's entries, installed at start-up as the
-// views' value menu popup (ui/values/valuemenupopup.h): a popup UMenu with
-// one item per entry (the value's text for it, its index from the minimum
-// as tag), the current entry checked and, when asked, the default item,
-// shown at a screen point. A choice is set as an edit between beginEdit and
-// endEdit (the current entry again only in a command menu). Values with
-// more than
-// kMaxEntries entries get no menu: a menu that long cannot be used.
+// The shell's menus of a value's choices, installed at start-up as the
+// views' OptionMenuMenus (ui/values/optionmenumenus.h): the menu built for a
+// value's entries (one item per entry, the value's text for it, its number
+// as tag), the popup of a value's choices (a menu value's own menu, else
+// that built menu) with the current item checked and the default item, the
+// menu value on a menu and the menu behind a value. Values with more than
+// kMaxValueMenuEntries entries get no menu: a menu that long cannot be used.
 //
 // Threads: main thread only.
 
@@ -15,11 +14,10 @@
 
 #include <cstdint>
 
-class UValue;
+class UMenuValue;
 
 constexpr std::int32_t kMaxValueMenuEntries = 512;
 
-// The chosen entry's index from the minimum; -1 without a choice, without a
-// value or for a value with no entries or too many.
-// flags: ValueMenuFlags (ui/values/valuemenupopup.h).
-std::int32_t popupValueEntriesMenu(const Point& screen, UValue* value, std::uint32_t flags);
+// The popup of a menu value's own menu, as OptionMenuMenus::popupMenu
+// shows it (also what the value's own IMenuPopupSelector runs).
+std::int32_t popupMenuValue(const Point& screen, UMenuValue& value, bool noChecks);

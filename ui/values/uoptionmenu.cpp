@@ -9,11 +9,11 @@
 #include "ui/graphics/uscheme.h"
 #include "ui/values/imenupopupselector.h"
 #include "ui/values/ioptionmenu.h"
+#include "ui/values/optionmenumenus.h"
 #include "ui/values/ukeycode.h"
 #include "ui/values/urootview.h"
 #include "ui/values/ustringlistvalue.h"
 #include "ui/values/uvalue.h"
-#include "ui/values/valuemenupopup.h"
 
 #include <algorithm>
 
@@ -48,6 +48,55 @@ UOptionMenu::UOptionMenu(const Rect& frame, std::uint32_t style, UValue* value, 
     resetBounds();
     if (showsTitle() && !(style & kSizeDisplay))
         sizeToFit(0, 0);
+}
+
+UOptionMenu::UOptionMenu(const Rect& frame, std::uint32_t style, UMenu* menu, const char16_t* title,
+                         std::int32_t displayWidth, bool tagMode)
+    : UOptionMenu(frame, style, nullptr, title, displayWidth)
+{
+    const OptionMenuMenus* menus = OptionMenuMenus::get();
+    if (!menu || !menus)
+        return;
+    UValue* menuValue = menus->newMenuValue(*menu, tagMode);
+    setValue(menuValue);
+    menuValue->release();
+}
+
+UMenu* UOptionMenu::getMenu()
+{
+    const OptionMenuMenus* menus = OptionMenuMenus::get();
+    return value && menus ? menus->menuOf(*value) : nullptr;
+}
+
+void UOptionMenu::setMenu(UMenu* menu)
+{
+    const OptionMenuMenus* menus = OptionMenuMenus::get();
+    if (!menu || !menus)
+        return;
+    UValue* menuValue = menus->newMenuValue(*menu, false);
+    if (value)
+    {
+        // An owned target is shared until the old value lets it go.
+        CmObject* target = value->getTarget();
+        const bool owned = target && (value->getFlags() & UValue::kOwnsTarget);
+        if (owned)
+            target->addRef();
+        menuValue->setTarget(target, value->getTag(), owned);
+    }
+    setValue(menuValue);
+    menuValue->release();
+}
+
+UMenu* UOptionMenu::buildMenu(UValue* value, CmObject* target, bool noChecks)
+{
+    const OptionMenuMenus* menus = OptionMenuMenus::get();
+    return value && menus ? menus->buildMenu(*value, target, noChecks) : nullptr;
+}
+
+std::int32_t UOptionMenu::popupMenu(const Point& screen, UValue* value, bool noChecks)
+{
+    const OptionMenuMenus* menus = OptionMenuMenus::get();
+    return value && menus ? menus->popupMenu(screen, *value, noChecks) : -1;
 }
 
 UOptionMenu::UOptionMenu(const UOptionMenu& other)
@@ -425,7 +474,7 @@ bool UOptionMenu::runMenu()
     localToScreen(corner);
     menuShown = true;
     invalidateParentFrame();
-    popupValueMenu(corner, value, (style & kCommandMenu) ? kValueMenuCommand : kValueMenuDefaultCurrent);
+    popupMenu(corner, value, (style & kCommandMenu) != 0);
     menuShown = false;
     if (!(style & kRollover) || hasFlag(kSelected))
         invalidateParentFrame();

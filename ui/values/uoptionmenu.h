@@ -3,10 +3,11 @@
 // UOptionMenu: shows the current choice of an integer value (the value's
 // text for its number) with a drop-down arrow at its right; a click (or
 // Space, when the control takes the focus) offers every choice in a popup
-// menu below it (the shell's menu of the value's entries, through
-// popupValueMenu; none before the shell is there), the current choice
-// checked and the default item; with "commandmenu" no choice is marked and
-// every choice is set, the current one too. The wheel and the keys step
+// menu below it (popupMenu: the shell's menus, through OptionMenuMenus;
+// none before the shell is there), the current choice checked and the
+// default item; with "commandmenu" no choice is marked and every choice is
+// set, the current one too. The control may be made on a menu (its value a
+// menu value on it, whose items are the choices). The wheel and the keys step
 // through the choices; a choice whose text is "~-~" is a separator, which
 // the wheel steps over.
 //
@@ -39,6 +40,7 @@
 #include "ui/values/ulistbox.h"
 
 class UDrawDevice;
+class UMenu;
 
 class UOptionMenu : public UValueControl, private UListBox::Chooser
 {
@@ -80,6 +82,11 @@ public:
     // with "size-display" what the title leaves of the frame).
     UOptionMenu(const Rect& frame, std::uint32_t style, UValue* value, const char16_t* title = nullptr,
                 std::int32_t displayWidth = -1);
+    // On a menu: the value is a new menu value on it (items by tag when
+    // tagMode), held by the control alone; no value without the shell's
+    // menus.
+    UOptionMenu(const Rect& frame, std::uint32_t style, UMenu* menu, const char16_t* title,
+                std::int32_t displayWidth, bool tagMode);
     // A copy with the style and popupRect; it has no popup open.
     UOptionMenu(const UOptionMenu& other);
     ~UOptionMenu() override;
@@ -100,6 +107,23 @@ public:
     virtual bool openPopup();
     // Closes it without a choice.
     void closePopup();
+
+    // The menu of the menu value behind the value (through proxies),
+    // borrowed; null when the value has none.
+    UMenu* getMenu();
+    // A new menu value on the menu (index mode) replaces the value; it
+    // takes over the old value's target and tag.
+    void setMenu(UMenu* menu);
+    // A new menu (the caller's reference) with one item per number of the
+    // value, titled with its text, tagged with the number and fired to
+    // target, the current one checked unless noChecks; null without the
+    // shell's menus.
+    static UMenu* buildMenu(UValue* value, CmObject* target, bool noChecks);
+    // Shows the value's choices as a menu at the screen point (a menu
+    // value's own menu, else one as buildMenu makes) and sets the choice
+    // inside one edit gesture, with noChecks even when it is the current
+    // one. Answers the chosen index, negative without a choice.
+    static std::int32_t popupMenu(const Point& screen, UValue* value, bool noChecks);
 
     // The text shown: the title with "commandmenu", else the value's text.
     void getText(String& out);

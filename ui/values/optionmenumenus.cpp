@@ -1,0 +1,18 @@
+#include "ui/values/optionmenumenus.h"
+
+namespace
+{
+const OptionMenuMenus* installed = nullptr;
+}
+
+const OptionMenuMenus* OptionMenuMenus::get()
+{
+    return installed;
+}
+
+const OptionMenuMenus* OptionMenuMenus::set(const OptionMenuMenus* menus)
+{
+    const OptionMenuMenus* before = installed;
+    installed = menus;
+    return before;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+// OptionMenuMenus: what option menus and the controls that offer a value's
+// choices ("menu" switches, combo boxes) need of menus. Menus (UMenu,
+// UMenuValue) belong to the application shell, which lies above the views;
+// it installs these operations when it starts. Until then no menu is made
+// and none opens. UOptionMenu's buildMenu, popupMenu, getMenu and setMenu
+// and its constructor on a menu go through them.
+//
+// Threads: main thread only.
+
+#include "base/point.h"
+
+#include <cstdint>
+
+class CmObject;
+class UMenu;
+class UValue;
+
+struct OptionMenuMenus
+{
+    // A new menu (the caller's reference) with one item per number from the
+    // value's minimum to its maximum, titled with the value's text for it,
+    // tagged with the number, fired to target; the current number's item
+    // checked unless noChecks. The value is stepped through silently and
+    // left as it was.
+    UMenu* (*buildMenu)(UValue& value, CmObject* target, bool noChecks);
+    // Shows the value's choices as a menu at the screen point: a menu
+    // value's own menu (the current item checked unless noChecks, and the
+    // default item) or one built as buildMenu does, the current number the
+    // default item. A choice sets the value inside one edit gesture: to the
+    // item's tag in tag mode, else to minimum + the chosen index; with
+    // noChecks also when it is the current number. Answers the chosen index,
+    // negative when nothing was chosen.
+    std::int32_t (*popupMenu)(const Point& screen, UValue& value, bool noChecks);
+    // A new menu value on the menu (counted; the caller's reference).
+    UValue* (*newMenuValue)(UMenu& menu, bool tagMode);
+    // The menu of the menu value behind the value (through proxies),
+    // borrowed; null when there is none.
+    UMenu* (*menuOf)(UValue& value);
+
+    // The installed operations; null before the shell installs them.
+    static const OptionMenuMenus* get();
+    // Null removes them; answers the ones installed before.
+    static const OptionMenuMenus* set(const OptionMenuMenus* menus);
+};
