@@ -1,10 +1,15 @@
 #include "uploader/ppresetchoice.h"
 
 #include "base/sharedref.h"
+#include "editing/commands/gapplication.h"
 #include "editing/trees/gtree.h"
+#include "editing/trees/gtreeview.h"
 #include "editing/trees/gtreeviewer.h"
 #include "ui/controls/utextedit.h"
+#include "ui/description/uidescription.h"
+#include "ui/description/uiviewbuilder.h"
 #include "ui/description/uiviewelements.h"
+#include "ui/description/uiwizard.h"
 #include "ui/shell/ucommandmenuitem.h"
 #include "ui/shell/udesktop.h"
 #include "ui/shell/umenu.h"
@@ -27,9 +32,24 @@ constexpr std::int32_t kTreeIndent = 2;
 constexpr std::uint32_t kTreeStyle =
     GTreeViewerBase::kHideRoot | GTreeViewerBase::kTypeAhead | GTreeViewerBase::kSendsActivation;
 constexpr std::int32_t kTreeRowHeight = 16;
-constexpr std::int32_t kFilterHeight = 20;
 // Style of the browser's popup window.
 constexpr std::uint32_t kBrowserWindowStyle = 0x400;
+
+// The browser's layout when the skin's description has none: the filter
+// field above the tree, both as wide as the window, the tree taking the
+// height the window gets.
+constexpr char kBrowserTemplate[] = "PopupPresetBrowser";
+constexpr const char* kBuiltInBrowserTemplate = R"xml(<template name="PopupPresetBrowser" size="0,0,230,300">
+  <edit name="filter" size="0,0,230,20" style="border" attach="left|top|right"/>
+  <view name="tree" size="0,20,230,280" attach="left|top|right|bottom"/>
+</template>)xml";
+
+// The usage profile's counts of the preset choice.
+void recordUsage(const char* name)
+{
+    if (GApplication* application = GApplication::get())
+        application->recordUsage("DevicePresetChoice", name, 1);
+}
 
 // The browser's popup window: the activation its tree viewer sends (a
 // value of tag 1) activates the tree's focus entry, and the browser closes.
@@ -216,6 +236,7 @@ bool PPresetChoice::doPresetChoice()
     PPresetBank* bank = node ? node->getPresetBank(0) : nullptr;
     if (!bank)
         return false;
+    recordUsage("doPresetChoice");
     Point corner(0, getFrame().height());
     localToScreen(corner);
     if (bank->countSubBanks() == 0 && bank->countPresets() <= kMaxMenuPresets)
@@ -246,9 +267,11 @@ UView* PPresetChoice::makeBrowserPart(const char* name, const Rect& frame)
         PPresetChoiceInformer* treeInformer = getInformer();
         if (!treeInformer)
             return nullptr;
-        auto* viewer = new GTreeViewer(frame, treeInformer, kTreeStyle);
-        focusView = viewer;
-        return viewer;
+        // The viewer grows with its rows; its scroll view keeps it inside
+        // the rectangle with a vertical bar.
+        auto* view = new GTreeView(frame, treeInformer, kTreeStyle, UScrollView::kVScroll);
+        focusView = view->getTreeViewer();
+        return view;
     }
     if (std::strcmp(name, "filter") == 0)
     {
@@ -292,16 +315,18 @@ UWindow* PPresetChoice::popupPresetBrowser(const Point& screen)
         frame = Rect(screen.x, top, screen.x + kBrowserWidth, top + height);
     }
 
-    // The browser's view: the filter field above the tree.
-    auto* browser = new UView(Rect(0, 0, frame.width(), frame.height()));
-    if (UView* filter = makeBrowserPart("filter", Rect(0, 0, frame.width(), kFilterHeight)))
-        browser->addView(filter);
-    if (UView* tree = makeBrowserPart("tree", Rect(0, kFilterHeight, frame.width(), frame.height())))
-        browser->addView(tree);
+    focusView = nullptr;
+    UView* browser = buildBrowserView();
+    if (!browser)
+        return nullptr;
 
     auto* window = new PresetBrowserWindow(frame, treeInformer);
     window->setFocusView(focusView);
     window->addView(browser);
+    // The template's layout stretches to the window's client area.
+    Rect client;
+    window->getSizeRect(client);
+    browser->setFrame(client, false);
     treeInformer->refreshTree(true);
     window->show();
     if (focusView)
@@ -309,6 +334,18 @@ UWindow* PPresetChoice::popupPresetBrowser(const Point& screen)
     if (auto* owner = dynamic_cast<UWindow*>(getRootView()))
         owner->addChildWindow(window);
     return window;
+}
+
+UView* PPresetChoice::buildBrowserView()
+{
+    UIWizard* skin = UIWizard::existingInstance();
+    if (skin && skin->findDescription() && skin->findDescription()->findTemplate(kBrowserTemplate))
+        if (UView* view = UIViewBuilder(*skin).buildTemplate(kBrowserTemplate, &controllerFace))
+            return view;
+    SharedRef<UIWizard> builtIn(new UIWizard);
+    return builtIn->loadDescriptionText(kBuiltInBrowserTemplate)
+               ? UIViewBuilder(*builtIn).buildTemplate(kBrowserTemplate, &controllerFace)
+               : nullptr;
 }
 
 UView* PPresetChoice::ControllerFace::createView(UIElement* element, UIWizard*)

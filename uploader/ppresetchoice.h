@@ -9,7 +9,8 @@
 // the preset browser: a popup window under the box with a filter field and
 // a tree of banks and presets (PPresetChoiceInformer), which applies the
 // preset the user selects. Choosing from the menu edits the value, which
-// applies the preset through the node.
+// applies the preset through the node. Each choice and each new filter text
+// is counted in the application's usage profile ("DevicePresetChoice").
 //
 // With kRenameOnDoubleClick a double click on the box types a new name for
 // the chosen preset in place, when its bank lets presets be renamed. With
@@ -17,10 +18,11 @@
 // the next idle time. A double click or Return on a browser entry activates
 // it (PPresetChoiceInformer::activateEntry) and the browser closes.
 //
-// The browser's parts are made through the box's controller face, as a
-// template's elements would be: "tree" gives the tree viewer (which takes
-// the keyboard focus), and "filter", a text edit, gets the filter text and
-// the informer as its target.
+// The browser's view is built from the template "PopupPresetBrowser" (the
+// skin's, else a built-in one) with the box's controller face: its "tree"
+// element gives the tree viewer (which takes the keyboard focus), and its
+// "filter" element, a text edit, gets the filter text and the informer as
+// its target.
 //
 // Threads: main thread, like every view.
 
@@ -73,7 +75,10 @@ public:
     // without a bank or when the menu was cancelled.
     bool doPresetChoice();
     // The browser at the screen point (its top-left corner when it opens
-    // downwards); the window is borrowed, as it holds itself.
+    // downwards); the window is borrowed, as it holds itself. Its view is
+    // the template "PopupPresetBrowser" of the skin's description, else the
+    // built-in one, built with the box as controller; null when neither
+    // builds.
     UWindow* popupPresetBrowser(const Point& screen);
 
     // Made on first use. Borrowed.
@@ -90,7 +95,7 @@ public:
     static std::int32_t runningNumberOfTag(PPresetBank* bank, std::int32_t tag);
 
     // The browser's parts by name: "tree" a tree viewer on the informer in
-    // the rectangle, "filter" a text edit on the filter; null for others.
+    // a scroll view filling the rectangle, "filter" a text edit on the filter; null for others.
     UView* makeBrowserPart(const char* name, const Rect& frame);
 
 private:
@@ -114,6 +119,8 @@ private:
         PPresetChoice& box;
     };
 
+    // The browser's view from its template, the box as its controller.
+    UView* buildBrowserView();
     // The current choice of the node for the bank.
     std::int32_t currentChoice(PPresetBank* bank) const;
     void releaseInformer();

@@ -4,6 +4,7 @@
 #include "base/cmstring.h"
 #include "base/fmessage.h"
 #include "base/fmessenger.h"
+#include "editing/commands/gapplication.h"
 #include "editing/trees/gtree.h"
 #include "editing/trees/gtreeentry.h"
 #include "editing/trees/gtreeselection.h"
@@ -402,6 +403,8 @@ void PPresetChoiceInformer::setFilter(const ConstString& text)
 {
     if (filterText().equals(text))
         return;
+    if (GApplication* application = GApplication::get())
+        application->recordUsage("DevicePresetChoice", "Set filter", 1);
     filterText().assign(text);
     // The top entry's sub-entries are loaded again through the new filter.
     if (tree && tree->getRoot())

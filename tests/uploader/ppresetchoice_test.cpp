@@ -319,6 +319,8 @@ TEST_F(PresetChoiceBox, BrowserPicture)
 #include "ui/controls/ucolumnlist.h"
 #include "ui/graphics/graphicsservices.h"
 #include "ui/graphics/udibitmap.h"
+#include "ui/controls/controlviewmakers.h"
+#include "ui/controls/utextedit.h"
 #include "ui/shell/uwindow.h"
 #include "ui/values/ukeycode.h"
 #include "ui/values/ustringvalue.h"
@@ -422,6 +424,44 @@ TEST_F(PresetChoiceBox, ReturnInTheBrowserAppliesTheFocusPresetAndClosesIt)
     EXPECT_EQ(node->getPresetChoiceValue()->getValue(), 2);
     EXPECT_TRUE(FMessenger::instance()->isPending(browser, "closeWindow"));
     FMessenger::instance()->cancel(browser);
+}
+
+// Without a skin the browser is the built-in template: the filter field
+// with the shared filter text along the top, the tree viewer filling the
+// rest of the window, whatever height the window gets.
+TEST_F(PresetChoiceBox, TheBrowsersTemplateGivesTheFilterAboveTheTree)
+{
+    registerControlViewMakers(); // the filter field's maker
+    SharedRef<BankedNode> node(nodeWith(31));
+    SharedRef<PPresetChoice> box(new PPresetChoice(Rect(0, 0, 80, 20), 0, node));
+    PPresetChoiceInformer(nullptr, nullptr).setFilter(String(u"P"));
+    UWindow* browser = box->popupPresetBrowser(Point(10, 10));
+    ASSERT_NE(browser, nullptr);
+    Rect window;
+    browser->getSizeRect(window);
+    ASSERT_EQ(browser->countSubViews(), 1);
+    Rect content;
+    browser->getFirstSubView()->getSizeRect(content);
+    EXPECT_EQ(content.width(), window.width());
+    EXPECT_EQ(content.height(), window.height());
+
+    Point top(5, 5);
+    auto* filter = dynamic_cast<UTextEdit*>(browser->findViewAt(top, true, nullptr));
+    ASSERT_NE(filter, nullptr) << "the filter field lies along the top";
+    String text;
+    filter->getText(text);
+    EXPECT_EQ(std::u16string(text.text16()), u"P");
+
+    auto* viewer = dynamic_cast<UView*>(box->getInformer()->getViewer(0));
+    ASSERT_NE(viewer, nullptr);
+    UView* scroller = viewer->findAncestor("GTreeView");
+    ASSERT_NE(scroller, nullptr) << "the rows scroll inside the browser";
+    const Rect below = scroller->getFrame();
+    EXPECT_EQ(below.top, 20);
+    EXPECT_EQ(below.bottom, window.height()) << "the tree reaches the window's bottom";
+    EXPECT_EQ(below.width(), window.width());
+    EXPECT_GT(viewer->getHeight(), below.height()) << "31 rows are more than the window shows";
+    EXPECT_EQ(browser->getFocusView(), viewer);
 }
 
 // A bank whose presets may be renamed; it keeps the names it was given.
