@@ -221,5 +221,15 @@ TEST(ValueEntriesMenu, AnOptionMenuOnAMenu)
     EXPECT_EQ(later->getValue()->getTarget(), &target);
     EXPECT_FALSE(dynamic_cast<UMenuValue*>(later->getValue())->isTagMode());
     later->getValue()->setTarget(nullptr, 0, false);
+
+    // A command menu shows the menu's title, else its own.
+    SharedRef<UOptionMenu> commands(
+        new UOptionMenu(Rect(0, 0, 80, 20), UOptionMenu::kCommandMenu, menu, u"Own", -1, true));
+    String shown;
+    commands->getText(shown);
+    EXPECT_EQ(text(shown), u"Speeds");
+    SharedRef<UOptionMenu> untitled(new UOptionMenu(Rect(0, 0, 80, 20), UOptionMenu::kCommandMenu, plain, u"Own"));
+    untitled->getText(shown);
+    EXPECT_EQ(text(shown), u"Own");
     menu->release();
 }

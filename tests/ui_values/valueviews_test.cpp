@@ -156,7 +156,7 @@ struct PlayedValueMenu
     }
 
     static inline PlayedValueMenu* current = nullptr;
-    const OptionMenuMenus menus{nullptr, &popup, nullptr, nullptr};
+    const OptionMenuMenus menus{nullptr, &popup, nullptr, nullptr, nullptr};
     const OptionMenuMenus* previous;
     UOptionMenu* menu = nullptr;
     std::int32_t choice = -1;

@@ -92,7 +92,12 @@ UMenu* menuOf(UValue& value)
     return menuValue ? menuValue->getMenu() : nullptr;
 }
 
-const OptionMenuMenus shellMenus{&buildEntriesMenu, &popupChoices, &newMenuValue, &menuOf};
+const char16_t* titleOf(UMenu& menu)
+{
+    return menu.getTitle().text16();
+}
+
+const OptionMenuMenus shellMenus{&buildEntriesMenu, &popupChoices, &newMenuValue, &menuOf, &titleOf};
 
 [[maybe_unused]] const bool installed = []
 {

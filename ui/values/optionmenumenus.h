@@ -4,8 +4,8 @@
 // choices ("menu" switches, combo boxes) need of menus. Menus (UMenu,
 // UMenuValue) belong to the application shell, which lies above the views;
 // it installs these operations when it starts. Until then no menu is made
-// and none opens. UOptionMenu's buildMenu, popupMenu, getMenu and setMenu
-// and its constructor on a menu go through them.
+// and none opens. UOptionMenu's buildMenu, popupMenu, getMenu and setMenu,
+// its constructor on a menu and a command menu's title go through them.
 //
 // Threads: main thread only.
 
@@ -38,6 +38,8 @@ struct OptionMenuMenus
     // The menu of the menu value behind the value (through proxies),
     // borrowed; null when there is none.
     UMenu* (*menuOf)(UValue& value);
+    // The menu's title, borrowed.
+    const char16_t* (*titleOf)(UMenu& menu);
 
     // The installed operations; null before the shell installs them.
     static const OptionMenuMenus* get();

@@ -133,7 +133,11 @@ UOptionMenu::~UOptionMenu()
 void UOptionMenu::getText(String& out)
 {
     if (style & kCommandMenu)
-        out.assign16(getTitle().text16());
+    {
+        // The menu's title names the commands, else the control's own.
+        UMenu* menu = getMenu();
+        out.assign16(menu ? OptionMenuMenus::get()->titleOf(*menu) : getTitle().text16());
+    }
     else if (runsOwnPopup())
         value->toString(out); // its number is a key, not a position among choices
     else

@@ -125,7 +125,8 @@ public:
     // one. Answers the chosen index, negative without a choice.
     static std::int32_t popupMenu(const Point& screen, UValue* value, bool noChecks);
 
-    // The text shown: the title with "commandmenu", else the value's text.
+    // The text shown: with "commandmenu" the title of the value's menu,
+    // else the control's title; otherwise the value's text.
     void getText(String& out);
     // The font of the text shown.
     UFont getFont();
