@@ -3,11 +3,14 @@
 // is enabled.
 
 #include "base/onetimeprocedure.h"
+#include "base/sharedref.h"
 #include "editing/commands/gcommandmanager.h"
 #include "shelltestenvironment.h"
 #include "testplatformwindow.h"
 #include "ui/shell/uapplication.h"
 #include "ui/shell/ucontroller.h"
+#include "ui/shell/umenu.h"
+#include "ui/shell/umenuitem.h"
 #include "ui/shell/uwindowlayout.h"
 #include "ui/values/commandlookup.h"
 #include "ui/values/ukeycode.h"
@@ -100,6 +103,34 @@ TEST_F(WindowManagerKeysTest, KeysSwitchAndLockWorkspaces)
     // A workspace that does not exist changes nothing.
     EXPECT_TRUE(press(altKeypad(7)));
     EXPECT_EQ(manager().activeIndex(), 1);
+}
+
+TEST_F(WindowManagerKeysTest, TheWorkspacesMenuShowsTheKeys)
+{
+    UWindowManager::enable();
+    manager().enableMenus();
+    manager().initProject(nullptr);
+    SharedRef<UMenu> menu(manager().createWorkspacesMenu());
+    struct Case
+    {
+        std::int32_t tag;
+        UKeyCode key;
+    };
+    const Case cases[] = {
+        {UWindowManager::kLockTag, altKeypad(0)},
+        {UWindowManager::kNewWorkspaceTag, UKeyCode(0, kKeypad0, UKeyCode::kControl)},
+        {UWindowManager::kFirstWorkspaceTag, altKeypad(1)},
+    };
+    for (const Case& c : cases)
+    {
+        UMenuItem* item = menu->findItemByTag(c.tag);
+        ASSERT_NE(item, nullptr) << c.tag;
+        UKeyCode shown;
+        ASSERT_TRUE(item->getShortcut(shown)) << c.tag;
+        EXPECT_EQ(shown.virtualKey, c.key.virtualKey) << c.tag;
+        EXPECT_EQ(shown.modifiers, c.key.modifiers) << c.tag;
+    }
+    manager().forgetMenu(menu);
 }
 
 TEST_F(WindowManagerKeysTest, AnEndedManagerIsNoLongerAsked)
