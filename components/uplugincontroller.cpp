@@ -1,18 +1,24 @@
 #include "components/uplugincontroller.h"
 
 #include "base/fmessage.h"
+#include "base/ipersistentstate.h"
 #include "base/sharedref.h"
 #include "components/iembeddedviewold.h"
 #include "components/iplugcontroller.h"
 #include "components/iplugparameter.h"
 #include "components/uplugview.h"
+#include "components/uplugfilesys.h"
 #include "components/uplugviewobsolete.h"
+#include "files/fattributes.h"
 #include "components/upluginvalue.h"
 #include "ui/description/uiattributelist.h"
 #include "ui/description/uielement.h"
 #include "ui/description/uiviewbuilder.h"
 #include "ui/description/uiwizard.h"
+#include "ui/description/skinfolder.h"
+#include "ui/description/uidescription.h"
 #include "ui/shell/iembeddedview.h"
+#include "ui/shell/presetcontrollers.h"
 #include "ui/shell/ubaseview.h"
 #include "ui/values/commandlookup.h"
 #include "ui/values/uview.h"
@@ -108,6 +114,8 @@ UPluginController::UPluginController(IPlugController* controller, FUnknown* plug
 
 UPluginController::~UPluginController()
 {
+    if (presetController)
+        presetController->release();
     setParentController(nullptr);
     for (auto& [name, sub] : subControllers)
         sub->release();
@@ -120,6 +128,32 @@ UPluginController::~UPluginController()
 template <class Interface> Interface* UPluginController::plugInterface() const
 {
     return queryOf<Interface>(plugController);
+}
+
+CmObject* UPluginController::createPresetObject(CmObject*)
+{
+    auto* state = plugInterface<IPersistentState>();
+    if (!state)
+        return nullptr;
+    auto* attributes = new FAttributes;
+    const bool saved = state->saveState(attributes->asInterface()) == 0;
+    state->release();
+    if (saved)
+        return attributes;
+    attributes->release();
+    return nullptr;
+}
+
+void UPluginController::applyPresetObject(CmObject*, CmObject* object)
+{
+    auto* attributes = dynamic_cast<FAttributes*>(object);
+    if (!attributes)
+        return;
+    if (auto* state = plugInterface<IPersistentState>())
+    {
+        static_cast<void>(state->restoreState(attributes->asInterface()));
+        state->release();
+    }
 }
 
 void UPluginController::setParentController(IController* parent)
@@ -219,6 +253,24 @@ IController* UPluginController::getSubController(const char* name)
 {
     if (!name)
         return nullptr;
+    if (std::strcmp(name, "Preset") == 0)
+    {
+        if (!presetController)
+        {
+            auto* state = plugInterface<IPersistentState>();
+            PresetControllers* makers = PresetControllers::get();
+            FUID classID;
+            if (state && makers && state->getClassID(classID) == 0)
+            {
+                char text[40] = {};
+                classID.toString(text);
+                presetController = makers->createPresetController(String(text).text16(), this);
+            }
+            if (state)
+                state->release();
+        }
+        return presetController;
+    }
     auto found = subControllers.find(name);
     if (found != subControllers.end())
         return found->second;
@@ -308,12 +360,23 @@ UView* createPlugInEditorView(FUnknown* plugIn, const char* name, IController* p
                 described->getController(name, &plugController) == 0)
             {
                 SharedRef<UIWizard> wizard(new UIWizard);
-                if (wizard->loadDescriptionText(data.data()))
+                UIDescription* description =
+                    wizard->loadDescriptionText(data.data()) ? wizard->findDescription() : nullptr;
+                if (description)
                 {
+                    // The description's files come from the plug-in while
+                    // the view is built.
+                    if (auto* files = queryOf<IPlugResourceFiles>(plugIn))
+                    {
+                        SharedRef<UPlugFileSys> fileSystem(new UPlugFileSys(files));
+                        SharedRef<SkinFolder> folder(new SkinFolder(String(u""), fileSystem));
+                        description->setSource(folder, String());
+                    }
                     auto* controller = new UPluginController(plugController);
                     controller->setParentController(parent);
                     view = UIViewBuilder(*wizard).buildTemplate(templateName, controller);
                     controller->release();
+                    description->setSource(nullptr, String());
                 }
             }
             if (plugController)

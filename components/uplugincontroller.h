@@ -9,13 +9,22 @@
 // UPlugView or UPlugViewObsolete. What the plug-in does not answer goes to
 // the parent controller, when there is one.
 //
+// A plug-in that keeps its state (IPersistentState) has presets: the
+// sub-controller "Preset" is the editing layer's preset controller
+// (ui/shell/presetcontrollers.h) over the preset pool's list named by the
+// plug-in's class ID (32 hexadecimal digits), and the controller is the
+// presets' storage: a preset is the attributes the plug-in saves.
+//
 // createPlugInEditorView builds a plug-in's editor view: from the UI
 // description and template name the plug-in supplies, with a
 // UPluginController as the controller, or by hosting the editor view an
-// older plug-in makes.
+// older plug-in makes. The description's files (its bitmaps, includes) are
+// read from the plug-in's resource files (UPlugFileSys) while the view is
+// built, when the plug-in offers them.
 //
 // Threads: main thread only.
 
+#include "ui/shell/ipresetstorage.h"
 #include "ui/values/fcontroller.h"
 
 #include <map>
@@ -25,7 +34,7 @@
 class IPlugController;
 class UPluginValue;
 
-class UPluginController : public FController
+class UPluginController : public FController, public IPresetStorage
 {
 public:
     DECLARE_CLASS_NAMES(UPluginController, FController)
@@ -44,6 +53,11 @@ public:
     IController* getSubController(const char* name) override;
     UView* createView(UIElement* element, UIWizard* builder) override;
 
+    // IPresetStorage: a new FAttributes that the plug-in filled with its
+    // state, or null; applying gives a preset's attributes back to it.
+    CmObject* createPresetObject(CmObject* owner) override;
+    void applyPresetObject(CmObject* owner, CmObject* object) override;
+
     // Counted; the old one is released.
     void setParentController(IController* parent);
     IController* getParentController() const { return parentController; }
@@ -59,6 +73,8 @@ private:
     IController* parentController = nullptr;
     // Counted.
     std::map<std::string, UPluginController*> subControllers;
+    // Made for "Preset" on first use; counted.
+    FController* presetController = nullptr;
 };
 
 // The plug-in's editor view of that name, or null; the parent controller

@@ -69,6 +69,29 @@ public:
 
 GlobalCommandKeys globalCommandKeys;
 
+// The global manager as the shell's command table.
+class GlobalCommandTable : public CommandTable
+{
+public:
+    void addCommandHandler(CmObject* handler) override
+    {
+        if (globalManager)
+            globalManager->addHandler(handler);
+    }
+    void removeCommandHandler(CmObject* handler) override
+    {
+        if (globalManager)
+            globalManager->removeHandler(handler);
+    }
+    void registerDefaultKeys(const DefaultKeyCommand* table, std::int32_t count) override
+    {
+        if (globalManager)
+            globalManager->registerDefaultKeys(table, count);
+    }
+};
+
+GlobalCommandTable globalCommandTable;
+
 // How menus below this library make items for the global manager's
 // commands; an unknown command is made and registered, as a menu that names
 // it is how it first becomes known.
@@ -128,6 +151,7 @@ GCommandManager::GCommandManager()
         setCommandFinder(findGlobalCommand);
         setCommandFirer(fireGlobalCommand);
         setCommandKeys(&globalCommandKeys);
+        CommandTable::install(&globalCommandTable);
         setCommandMenuLookup(describeGlobalCommand);
         setActionNamesReader(readGlobalActionNames);
     }
@@ -158,6 +182,7 @@ GCommandManager::~GCommandManager()
         setCommandFinder(nullptr);
         setCommandFirer(nullptr);
         setCommandKeys(nullptr);
+        CommandTable::install(nullptr);
         setCommandMenuLookup(nullptr);
         setActionNamesReader(nullptr);
         globalManager = nullptr;

@@ -12,6 +12,7 @@
 #include "base/cmobject.h"
 #include "editing/commands/actiontarget.h"
 #include "editing/commands/iplugcommandmanager.h"
+#include "ui/shell/commandtable.h"
 #include "ui/values/ukeycode.h"
 
 #include <cstdint>
@@ -28,14 +29,7 @@ class UMenu;
 class UMenuItem;
 
 // One entry of a table of default keys.
-struct GDefaultKey
-{
-    const char* category;
-    const char* name;
-    char character;
-    std::uint8_t key;
-    std::uint8_t modifiers;
-};
+using GDefaultKey = DefaultKeyCommand;
 
 class GCommandManager : public CmObject, public IActionTarget
 {

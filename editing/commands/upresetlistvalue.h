@@ -12,6 +12,7 @@
 // Threads: main thread only.
 
 #include "editing/commands/fpresetpointer.h"
+#include "ui/shell/ipresetstorage.h"
 #include "ui/values/uvalue.h"
 
 #include <cstdint>
@@ -21,15 +22,6 @@ class FPresetList;
 class IPresetHook;
 class UMenu;
 
-// What a preset holds for an owner that is no preset object itself.
-class IPresetStorage
-{
-public:
-    virtual ~IPresetStorage() = default;
-    // A new object with the owner's state (the caller's reference), or null.
-    virtual CmObject* createPresetObject(CmObject* owner) = 0;
-    virtual void applyPresetObject(CmObject* owner, CmObject* object) = 0;
-};
 
 // Supplies the name of a preset to store instead of asking the user.
 class IPresetNameCallback

@@ -1,10 +1,15 @@
 #include "components/uplugincontroller.h"
 
 #include "base/fmessage.h"
+#include "base/fvariant.h"
+#include "base/iattributes.h"
+#include "base/ipersistentstate.h"
 #include "base/sharedref.h"
 #include "components/iplugcontroller.h"
 #include "components/iplugparameter.h"
 #include "components/upluginvalue.h"
+#include "files/fattributes.h"
+#include "ui/shell/presetcontrollers.h"
 #include "tests/ui_values/testaction.h"
 #include "ui/values/commandlookup.h"
 #include "ui/values/uintvalue.h"
@@ -208,3 +213,97 @@ TEST_F(PluginControllerTest, CommandsReachThePlugInAndTheRestGoesToTheParent)
     EXPECT_EQ(controller->getSubController("Preset"), nullptr);
 }
 } // namespace
+
+namespace
+{
+// A plug-in controller that keeps its state: one number, saved as
+// attributes.
+class StatefulPlugController : public TestPlugController, public IPersistentState
+{
+public:
+    std::int32_t queryInterface(const FUID& iid, void** obj) override
+    {
+        if (iid == IPersistentState::iid)
+        {
+            addRef();
+            *obj = static_cast<IPersistentState*>(this);
+            return 0;
+        }
+        return TestPlugController::queryInterface(iid, obj);
+    }
+    std::uint32_t addRef() override { return TestPlugController::addRef(); }
+    std::uint32_t release() override { return TestPlugController::release(); }
+    std::int32_t getClassID(FUID& classID) override
+    {
+        classID = kClassID;
+        return 0;
+    }
+    std::int32_t saveState(IAttributes* attributes) override
+    {
+        FVariant value;
+        value.setInt(level);
+        return attributes ? attributes->set("level", value) : 1;
+    }
+    std::int32_t restoreState(IAttributes* attributes) override
+    {
+        FVariant value;
+        if (!attributes || attributes->get("level", value) != 0)
+            return 1;
+        level = value.getInt64();
+        return 0;
+    }
+
+    static constexpr FUID kClassID{0x01234567, 0x89ABCDEF, 0x02468ACE, 0x13579BDF};
+    std::int64_t level = 3;
+};
+
+// Records what the plug-in's controller asks of the presets.
+class RecordingPresetControllers : public PresetControllers
+{
+public:
+    RecordingPresetControllers() { PresetControllers::install(this); }
+    ~RecordingPresetControllers() { PresetControllers::install(nullptr); }
+    FController* createPresetController(const char16_t* listName, IPresetStorage* storage) override
+    {
+        names.emplace_back(listName);
+        lastStorage = storage;
+        return new ParentController;
+    }
+    std::vector<std::u16string> names;
+    IPresetStorage* lastStorage = nullptr;
+};
+} // namespace
+
+TEST(PluginControllerPresets, AStatefulPlugInHasOnePresetControllerOverItsClassesList)
+{
+    RecordingPresetControllers presets;
+    auto* stateful = new StatefulPlugController;
+    auto* controller = new UPluginController(stateful);
+    IController* first = controller->getSubController("Preset");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(controller->getSubController("Preset"), first) << "made once";
+    EXPECT_EQ(presets.names, (std::vector<std::u16string>{u"0123456789ABCDEF02468ACE13579BDF"}));
+    ASSERT_EQ(presets.lastStorage, static_cast<IPresetStorage*>(controller));
+
+    // A preset is the attributes the plug-in saves, and applying one gives
+    // them back to it; anything else is not applied.
+    SharedRef<CmObject> saved(presets.lastStorage->createPresetObject(nullptr));
+    ASSERT_NE(dynamic_cast<FAttributes*>(saved.get()), nullptr);
+    stateful->level = 9;
+    presets.lastStorage->applyPresetObject(nullptr, saved);
+    EXPECT_EQ(stateful->level, 3);
+    SharedRef<CmObject> other(new FMessage("not attributes"));
+    presets.lastStorage->applyPresetObject(nullptr, other);
+    EXPECT_EQ(stateful->level, 3);
+    controller->release();
+    stateful->release();
+
+    // Without a state there are neither presets nor preset objects.
+    auto* plain = new TestPlugController;
+    auto* stateless = new UPluginController(plain);
+    EXPECT_EQ(stateless->getSubController("Preset"), nullptr);
+    EXPECT_EQ(stateless->createPresetObject(nullptr), nullptr);
+    EXPECT_EQ(presets.names.size(), 1u);
+    stateless->release();
+    plain->release();
+}

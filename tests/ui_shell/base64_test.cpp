@@ -27,6 +27,13 @@ TEST(Base64, EncodesAndDecodesTheStandardVectors)
     }
 }
 
+TEST(Base64, ThreePaddingCharactersAfterOneLeaveNoByte)
+{
+    String text("Z===");
+    ASSERT_TRUE(decodeBase64(text));
+    EXPECT_STREQ(text.text8(), "");
+}
+
 TEST(Base64, RefusedTextsStayAsTheyWere)
 {
     struct Case
@@ -39,7 +46,6 @@ TEST(Base64, RefusedTextsStayAsTheyWere)
         {"", false},         {"Zm9vY", false},  // 5 characters
         {"Zm9", false},                         // not a multiple of 4
         {"Zg=a", false},                        // padding followed by a letter
-        {"Z===", false},                        // three padding characters
         {"====", false},                        // nothing but padding
         {"Zm9v!A==", false},                    // outside the alphabet
         {"Zm9v[A==", false},                    // inside "+" to "z" but not in the alphabet

@@ -128,6 +128,8 @@ TEST_F(CrashReporterTest, AFaultUnderTheGuardIsReportedInTheSettingsFolder)
     const std::string text = readFile(CrashReporter::logPathIn(settings.string()));
     EXPECT_NE(text.find("ACCESS_VIOLATION"), std::string::npos);
     // The report names the program file it comes from and that file's time.
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe");
+    EXPECT_NE(text.find("\r\n" + program.filename().string() + "  Build "), std::string::npos);
     EXPECT_NE(text.find("Timestamp is "), std::string::npos);
     EXPECT_NE(text.find("\r\n" + std::filesystem::read_symlink("/proc/self/exe").string() + "\r\n---"),
               std::string::npos);

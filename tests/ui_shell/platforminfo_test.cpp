@@ -107,9 +107,10 @@ TEST(PlatformInfo, OneMonitorIsTheScreen)
         EXPECT_FALSE(info->getMonitorRect(index, true, untouched));
         EXPECT_EQ(untouched, Rect(1, 2, 3, 4));
     }
-    // Every monitor index answers the screen's own depth.
+    // A monitor counts as full colour; a negative index asks the screen.
     EXPECT_GT(info->getColorDepth(-1), 0);
-    EXPECT_EQ(info->getColorDepth(0), info->getColorDepth(-1));
+    EXPECT_EQ(info->getColorDepth(0), 32);
+    EXPECT_EQ(info->getColorDepth(3), 32);
 }
 
 // The last error is shown in the platform's message box, a warning titled

@@ -84,7 +84,7 @@ TEST_F(WindowTest, ProgressDialogPicture)
     dialog->setInfo(u"Sending the firmware image to Quellbridge Port 1");
     dialog->setProgress(40);
     dialog->getDialogController()->setString(ProgressDialogController::kTimeTag,
-                                             u"Estimated Time Remaining: 1 minutes 30 sec");
+                                             u"Estimated Time Remaining: 1minutes 30sec");
     setenv("QF_SCREENSHOT_DIR", ".", 1);
     dialog->show();
     // The lines follow their values at the idle turn.

@@ -5,6 +5,7 @@
 #include "ui/controls/ucontrol.h"
 #include "ui/graphics/ucursor.h"
 #include "ui/shell/idesktop.h"
+#include "ui/shell/ifocusnavigation.h"
 #include "ui/shell/iwindow.h"
 #include "ui/shell/udocwindow.h"
 #include "ui/shell/umodaldialog.h"
@@ -269,6 +270,65 @@ TEST_F(NavigationTest, MovingByDirectionTakesTheNearestViewOnThatSide)
     }
     controls[0]->takeFocus();
     EXPECT_FALSE(desktop().moveFocus(false, false, 1)) << "nothing left of the first control";
+}
+
+// A row that leads the focus from its first control to its last and leaves
+// every other move to the desktop.
+class LeadingRow : public UView
+{
+public:
+    explicit LeadingRow(const Rect& frame) : UView(frame), navigation(*this) {}
+    std::int32_t queryInterface(const FUID& iid, void** obj) override
+    {
+        if (iid == IFocusNavigation::iid)
+        {
+            addRef();
+            *obj = &navigation;
+            return S_OK;
+        }
+        return UView::queryInterface(iid, obj);
+    }
+
+    class Navigation : public IFocusNavigation
+    {
+    public:
+        explicit Navigation(LeadingRow& row) : row(row) {}
+        std::int32_t queryInterface(const FUID& iid, void** obj) override { return row.queryInterface(iid, obj); }
+        std::uint32_t addRef() override { return row.addRef(); }
+        std::uint32_t release() override { return row.release(); }
+        UView* nextFocusView(UView* focus, bool forward, bool, std::int32_t) override
+        {
+            asked.push_back(focus);
+            return forward && focus == row.getFirstSubView() ? row.getLastSubView() : nullptr;
+        }
+        LeadingRow& row;
+        std::vector<UView*> asked;
+    };
+    Navigation navigation;
+};
+
+TEST_F(NavigationTest, AnAncestorOfferingNavigationLeadsTheFocusFirst)
+{
+    auto* outer = new UModalDialog(Rect(0, 0, 300, 200), 0, nullptr);
+    auto* row = new LeadingRow(Rect(0, 0, 300, 60));
+    outer->addView(row);
+    FocusControl* rowControls[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        rowControls[i] = new FocusControl(Rect(10 + 100 * i, 10, 80 + 100 * i, 40));
+        row->addView(rowControls[i]);
+    }
+    outer->show();
+
+    rowControls[0]->takeFocus();
+    EXPECT_TRUE(desktop().handleNavigationKey(key(UKeyCode::kTab)));
+    EXPECT_EQ(desktop().getFocusView(), rowControls[2]) << "the row leads past its middle control";
+    // Where the row leads nowhere the desktop's tab order decides.
+    rowControls[1]->takeFocus();
+    EXPECT_TRUE(desktop().handleNavigationKey(key(UKeyCode::kTab)));
+    EXPECT_EQ(desktop().getFocusView(), rowControls[2]);
+    EXPECT_EQ(row->navigation.asked, (std::vector<UView*>{rowControls[0], rowControls[1]}));
+    outer->closeNow();
 }
 
 TEST_F(NavigationTest, KeysNoFocusViewTakesReachTheFrontModalDialogThroughTheController)

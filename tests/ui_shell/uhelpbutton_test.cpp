@@ -1,12 +1,14 @@
 // The help button: made by the schemes, titled "Help", and a press shows
-// its own topic or its window's.
+// its own topic or its window's; the help switch beside it.
 
 #include "ui/controls/uplatformprogressbar.h"
 #include "ui/graphics/uscheme.h"
 #include "ui/shell/onlinehelp.h"
 #include "ui/shell/uhelpbutton.h"
+#include "ui/shell/uhelpswitch.h"
 #include "ui/shell/upanel.h"
 #include "ui/values/ukeycode.h"
+#include "ui/values/uvalue.h"
 #include "windowtest.h"
 
 #include <string>
@@ -94,4 +96,57 @@ TEST_F(HelpButtonTest, APressShowsItsTopicOrElseItsWindowsOnce)
         OnlineHelp::install(nullptr);
         window->release();
     }
+}
+
+// Attached to a window, a help switch makes its topic the window's (also
+// an empty one), a help button only a topic of its own; switching the
+// switch on shows its topic once, switching it off shows nothing.
+TEST_F(HelpButtonTest, HelpSwitchesAndButtonsGiveTheirWindowItsTopic)
+{
+    struct Case
+    {
+        const char* what;
+        bool isSwitch;
+        const char* topic;
+        const char* windowTopic;
+    };
+    const Case cases[] = {
+        {"switch with a topic", true, "firmware", "firmware"},
+        {"switch without one", true, "", ""},
+        {"button with a topic", false, "firmware", "firmware"},
+        {"button without one", false, "", "uploading"},
+    };
+    for (const Case& c : cases)
+    {
+        auto* window = new UPanel(Rect(0, 0, 200, 100), 0, u"Helped");
+        window->setName("uploading");
+        UView* view = c.isSwitch ? static_cast<UView*>(new UHelpSwitch(Rect(10, 10, 90, 30), nullptr, c.topic, nullptr))
+                                 : static_cast<UView*>(new UHelpButton(Rect(10, 10, 90, 30), nullptr, c.topic));
+        window->addView(view);
+        window->show();
+        EXPECT_STREQ(window->getName().text8(), c.windowTopic) << c.what;
+        EXPECT_STREQ(view->getTitle().text8(), "Help") << c.what;
+        window->closeNow();
+    }
+}
+
+TEST_F(HelpButtonTest, SwitchingAHelpSwitchOnShowsItsTopicOnce)
+{
+    auto* window = new UPanel(Rect(0, 0, 200, 100), 0, u"Helped");
+    auto* helpSwitch = new UHelpSwitch(Rect(10, 10, 90, 30), u"Explain", "ports", nullptr);
+    window->addView(helpSwitch);
+    window->show();
+    RecordingHelp help;
+    OnlineHelp::install(&help);
+    UValue* value = helpSwitch->getValueObject();
+    value->setIntValue(1, true);
+    idle();
+    value->setIntValue(0, true);
+    idle();
+    OnlineHelp::install(nullptr);
+    value->setIntValue(1, true);
+    idle();
+    EXPECT_EQ(help.shown, (std::vector<std::string>{"ports"}));
+    EXPECT_STREQ(helpSwitch->getTitle().text8(), "Explain");
+    window->closeNow();
 }

@@ -3,6 +3,8 @@
 #include "files/fnpath.h"
 #include "files/useralert.h"
 #include "openertest.h"
+#include "base/fmessage.h"
+#include "ui/shell/umenu.h"
 #include "ui/shell/uonlinehelp.h"
 #include "ui/values/ukeycode.h"
 #include "windowtest.h"
@@ -162,5 +164,128 @@ TEST_F(OnlineHelpTest, ADocumentInTheUsersLanguageIsTakenWhenItExists)
     EXPECT_TRUE(help->getDocuments()[1].equals8("reference"));
     ASSERT_TRUE(help->showHelp("Main Window"));
     EXPECT_EQ(opener.arguments(), pageUrl("manual_de", "main.htm") + "#top\n");
+}
+} // namespace
+
+namespace
+{
+// Lists a document whose condition is "listed".
+class ListedCondition : public IDocumentationCondition
+{
+public:
+    std::int32_t queryInterface(const FUID&, void** obj) override
+    {
+        *obj = nullptr;
+        return E_NOINTERFACE;
+    }
+    std::uint32_t addRef() override { return 1; }
+    std::uint32_t release() override { return 1; }
+    std::int32_t evaluate(const char* condition) override { return std::strcmp(condition, "listed") == 0 ? 0 : 1; }
+};
+
+constexpr const char* kDocumentationList = R"(<?xml version="1.0" encoding="UTF-8"?>
+<manuals>
+  <doc file="guide.pdf" title="Guide">
+    <translation id="de" file="guide_de.pdf" title="Anleitung"/>
+  </doc>
+  <doc file="notes.pdf" title="Notes">
+    <translation id="de" file="missing_de.pdf" title="Hinweise"/>
+  </doc>
+  <doc file="extra.pdf" title="Extra" condition="listed"/>
+  <doc file="hidden.pdf" title="Hidden" condition="other"/>
+  <doc file="" title="No File"/>
+</manuals>)";
+
+class DocumentationTest : public OnlineHelpTest
+{
+protected:
+    void SetUp() override
+    {
+        OnlineHelpTest::SetUp();
+        docs = opener.folder / "docs";
+        std::filesystem::create_directories(docs);
+        for (const char* name : {"guide.pdf", "guide_de.pdf", "notes.pdf", "extra.pdf"})
+            std::ofstream(docs / name) << "%PDF";
+        listFolder = FNPath(String(docs.string().c_str()), FPath::kFolder);
+    }
+    // The entries' titles and file names.
+    std::vector<std::string> entriesOf(const UOnlineHelp& from)
+    {
+        std::vector<std::string> found;
+        for (UDocumentationEntry* entry : from.getDocumentationEntries())
+            found.push_back(std::string(String(entry->getTitle()).text8()) + " " +
+                            String(entry->getFile().name()).text8());
+        return found;
+    }
+    bool read(UOnlineHelp& into, const char* text, IDocumentationCondition* condition, const char* language)
+    {
+        std::string copy(text);
+        FMemoryStream stream(copy.data(), static_cast<std::int64_t>(copy.size()));
+        return into.readDocumentation(stream, listFolder, condition, language);
+    }
+
+    std::filesystem::path docs;
+    FNPath listFolder{FPath::kFolder};
+};
+
+TEST_F(DocumentationTest, TheListKeepsListedDocumentsInTheUsersLanguageWhereTheirFileExists)
+{
+    ListedCondition condition;
+    struct Case
+    {
+        const char* language;
+        bool withCondition;
+        std::vector<std::string> entries;
+    };
+    const Case cases[] = {
+        {"us", true, {"Guide guide.pdf", "Notes notes.pdf", "Extra extra.pdf"}},
+        {"de", true, {"Anleitung guide_de.pdf", "Notes notes.pdf", "Extra extra.pdf"}},
+        // Without an evaluator no document with a condition is listed.
+        {"us", false, {"Guide guide.pdf", "Notes notes.pdf"}},
+    };
+    for (const Case& c : cases)
+    {
+        SharedRef<UOnlineHelp> fresh(new UOnlineHelp);
+        ASSERT_TRUE(read(*fresh, kDocumentationList, c.withCondition ? &condition : nullptr, c.language));
+        EXPECT_EQ(entriesOf(*fresh), c.entries) << c.language;
+        // The list is read once.
+        EXPECT_FALSE(read(*fresh, "<manuals><doc file=\"x.pdf\" title=\"X\"/></manuals>", nullptr, c.language));
+        SharedRef<UOnlineHelp> copy(static_cast<UOnlineHelp*>(fresh->clone()));
+        EXPECT_EQ(entriesOf(*copy), c.entries) << "a copy keeps the entries";
+    }
+
+    SharedRef<UOnlineHelp> broken(new UOnlineHelp);
+    EXPECT_FALSE(read(*broken, "<manuals><doc file=\"guide.pdf\" title=\"Guide\"/><doc", nullptr, "us"));
+    EXPECT_TRUE(broken->getDocumentationEntries().empty());
+}
+
+TEST_F(DocumentationTest, TheMenuOpensTheChosenDocumentAndTellsWhenItIsGone)
+{
+    std::ofstream(docs / "list.xml") << kDocumentationList;
+    const FNPath listFile(String((docs / "list.xml").string().c_str()), FPath::kFile);
+    SharedRef<UMenu> menu(help->createDocumentationMenu(&listFile, nullptr));
+    ASSERT_NE(menu.get(), nullptr);
+    EXPECT_TRUE(menu->getTitle().equals8("Documentation"));
+    ASSERT_EQ(menu->countItems(), 2);
+
+    auto choose = [&](std::int32_t tag)
+    {
+        SharedRef<FMessage> message(new FMessage("MenuSelect"));
+        message->setInt("Tag", tag);
+        return help->receiveMessage(message);
+    };
+    EXPECT_EQ(choose(1), 1);
+    EXPECT_EQ(opener.arguments(), (docs / "notes.pdf").string() + "\n");
+
+    alerts.clear();
+    setAlertFunction(recordAlert);
+    std::filesystem::remove(docs / "guide.pdf");
+    EXPECT_EQ(choose(0), 1);
+    EXPECT_EQ(choose(7), 1) << "a tag without an entry is still handled";
+    setAlertFunction(nullptr);
+    EXPECT_EQ(alerts, (std::vector<std::u16string>{u"Could not find the manual !\n"}));
+
+    SharedRef<UOnlineHelp> empty(new UOnlineHelp);
+    EXPECT_EQ(empty->createDocumentationMenu(nullptr, nullptr), nullptr);
 }
 } // namespace

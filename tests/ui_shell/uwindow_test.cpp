@@ -295,20 +295,44 @@ TEST_F(WindowLifecycleTest, TheFocusViewIsForgottenWhenItLeavesTheWindow)
 
 TEST_F(WindowLifecycleTest, ListenersHearOnceThatTheWindowClosed)
 {
+    // A listener handed over from outside, found by its interface ID; the
+    // window asks for it and keeps no reference.
     class Listener : public IWindowListener
     {
     public:
+        explicit Listener(bool offers) : offers(offers) {}
+        std::int32_t queryInterface(const FUID& iid, void** obj) override
+        {
+            *obj = nullptr;
+            if (!offers || iid != IWindowListener::iid)
+                return E_NOINTERFACE;
+            *obj = static_cast<IWindowListener*>(this);
+            addRef();
+            return S_OK;
+        }
+        std::uint32_t addRef() override { return ++count; }
+        std::uint32_t release() override { return --count; }
         void windowClosed(IWindow* window) override { closed.push_back(window); }
+        bool offers;
+        std::uint32_t count = 1;
         std::vector<IWindow*> closed;
     };
-    Listener listener;
+    Listener listener(true);
+    Listener removed(true);
+    Listener silent(false);
     auto* window = new UPanel(Rect(0, 0, 100, 100), 0, nullptr);
     window->show();
     window->asInterface()->addListener(&listener);
+    window->asInterface()->addListener(&removed);
+    window->asInterface()->addListener(&silent);
+    window->asInterface()->removeListener(&removed);
     window->addRef();
     window->closeNow();
     window->closeNow();
     EXPECT_EQ(listener.closed, (std::vector<IWindow*>{window->asInterface()}));
+    EXPECT_EQ(listener.count, 1u);
+    EXPECT_TRUE(removed.closed.empty());
+    EXPECT_TRUE(silent.closed.empty());
     window->release();
 }
 

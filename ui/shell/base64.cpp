@@ -64,8 +64,10 @@ bool decodeBase64(String& text)
     std::size_t end = input.find('=');
     if (end != std::string::npos)
     {
-        // At most two padding characters, and nothing but padding after the first.
-        if (end < input.size() - 2 || input.find_first_not_of('=', end) != std::string::npos)
+        // Padding begins within the last three characters, and nothing but
+        // padding follows it; a lone character before three leaves no
+        // whole byte.
+        if (end < input.size() - 3 || input.find_first_not_of('=', end) != std::string::npos)
             return false;
     }
     else

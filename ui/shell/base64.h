@@ -11,7 +11,8 @@ class String;
 [[nodiscard]] bool encodeBase64(String& text);
 // Replaces Base64 text by the text it encodes. False, with the text
 // unchanged, when the length is no multiple of 4, a character is outside
-// the alphabet, padding is more than two "=" or is followed by anything
-// else, or a decoded byte is 0x80 or above. The result ends at its first
-// zero byte.
+// the alphabet, padding begins before the last three characters or is
+// followed by anything else, or a decoded byte is 0x80 or above ("Z==="
+// decodes to the empty text: one character holds no whole byte). The
+// result ends at its first zero byte.
 [[nodiscard]] bool decodeBase64(String& text);

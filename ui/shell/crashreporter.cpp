@@ -231,7 +231,9 @@ bool CrashReporter::writeReport(const std::string& folder, const CrashRecord& re
         return false;
 
     UApplication* application = UApplication::get();
-    const std::string program = application ? narrow(application->getName()) : std::string("Application");
+    // The report is headed by the program file's name.
+    const char* slash = std::strrchr(programPath, '/');
+    const std::string program = slash ? slash + 1 : programPath;
     const std::string version = application ? narrow(application->getVersionText()) : std::string();
     const std::string build = application ? narrow(application->getBuildText()) : std::string();
     const std::tm& when = record.localTime;

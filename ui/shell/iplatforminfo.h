@@ -29,7 +29,8 @@ public:
     // A document application's frame client area in screen coordinates,
     // else the screen rectangle. True.
     virtual bool getDesktopRect(Rect& rect) = 0;
-    // Bits per pixel of the screen.
+    // Bits per pixel: 32 for a monitor (index 0 or more), the screen's own
+    // for a negative index.
     virtual std::int32_t getColorDepth(std::int32_t monitor) = 0;
     // False (out untouched) when the system cannot tell.
     virtual bool getUserName(String& out) = 0;

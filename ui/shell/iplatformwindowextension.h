@@ -18,5 +18,5 @@ public:
     virtual void notify(std::int32_t value) = 0;
     [[nodiscard]] virtual bool query(std::int32_t value) = 0;
 
-    static constexpr FUID iid{0xB4979358, 0x6C2347E4, 0x8C90637E, 0x9F43B513};
+    static constexpr FUID iid{0x215E774A, 0x0A334A9D, 0xB35385CD, 0x020BACE2};
 };

@@ -2,7 +2,8 @@
 
 // IWindow: how other parts and plug-ins reach a framework window (asked of
 // the window with queryInterface). IWindowListener hears once when a window
-// closes.
+// closes; the window asks an object handed to addListener for it, and
+// keeps it uncounted until it has told it or it is removed.
 //
 // Threads: main thread only.
 
@@ -28,8 +29,9 @@ public:
     virtual void setTitle(const char16_t* text) = 0;
     virtual bool close() = 0;
     virtual void invalidateAll() = 0;
-    virtual void addListener(class IWindowListener* listener) = 0;
-    virtual void removeListener(IWindowListener* listener) = 0;
+    // An object without IWindowListener is not added.
+    virtual void addListener(FUnknown* listener) = 0;
+    virtual void removeListener(FUnknown* listener) = 0;
     // The controller's value of that name with a reference for the caller,
     // or null.
     virtual IValue2* getValue(const char* name) = 0;
@@ -40,11 +42,10 @@ protected:
     ~IWindow() = default;
 };
 
-class IWindowListener
+class IWindowListener : public FUnknown
 {
 public:
     virtual void windowClosed(IWindow* window) = 0;
 
-protected:
-    ~IWindowListener() = default;
+    static constexpr FUID iid{0xE0C351C7, 0x11BC4A58, 0xB167F8D0, 0x68C677D2};
 };

@@ -18,5 +18,5 @@ public:
     virtual void storeWindowState(UWindow* window, FAttributes* attributes) = 0;
     virtual void restoreWindowState(UWindow* window, FAttributes* attributes) = 0;
 
-    static constexpr FUID iid{0xF63BE753, 0x817043E5, 0x92F5692F, 0xE01F4C7A};
+    static constexpr FUID iid{0x9F0511CA, 0x2B5D4BB7, 0xB5F09B01, 0x7A2BF1C1};
 };

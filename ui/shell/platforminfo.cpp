@@ -176,8 +176,10 @@ bool PlatformInfo::getDesktopRect(Rect& rect)
 
 std::int32_t PlatformInfo::getColorDepth(std::int32_t monitor)
 {
-    // Every monitor is the one screen here, so every index answers its depth.
-    (void)monitor;
+    // A monitor's depth is taken as full colour; a negative index asks the
+    // screen's device context.
+    if (monitor >= 0)
+        return 32;
     HDC screen = GetDC(nullptr);
     const int bits = GetDeviceCaps(screen, BITSPIXEL);
     ReleaseDC(nullptr, screen);

@@ -21,6 +21,20 @@ public:
     Watch& operator=(const Watch&) = delete;
     ~Watch() = default;
 
+    // The watch belongs to its owner: counting it changes nothing.
+    std::int32_t queryInterface(const FUID& iid, void** obj) override
+    {
+        if (iid != IWindowListener::iid && iid != FUnknown::iid)
+        {
+            *obj = nullptr;
+            return E_NOINTERFACE;
+        }
+        *obj = static_cast<IWindowListener*>(this);
+        return S_OK;
+    }
+    std::uint32_t addRef() override { return 1; }
+    std::uint32_t release() override { return 1; }
+
     void windowClosed(IWindow* closed) override
     {
         WindowWatcher* told = watcher;

@@ -10,6 +10,7 @@
 #include "files/useralert.h"
 #include "platform/win32/user32.h"
 #include "ui/graphics/ucursor.h"
+#include "ui/shell/ifocusnavigation.h"
 #include "ui/shell/iplatformeventhandler.h"
 #include "ui/shell/iplatformwindow.h"
 #include "ui/shell/mainthreadrequestrelay.h"
@@ -759,12 +760,35 @@ bool UDesktop::moveFocus(bool forward, bool controlsOnly, std::int32_t direction
     }
     if (controlsOnly && !focus->isTypeOf("UControl", true) && !focus->isTypeOf("UMatrixClient", true))
         return false;
+    if (UView* led = askNavigatingAncestors(focus, forward, controlsOnly, direction))
+    {
+        Rect visible(0, 0, led->getWidth(), led->getHeight());
+        led->makeRectVisible(visible, false);
+        takeFocusView(led);
+        return true;
+    }
     UView* found = direction == 0 ? moveInTabOrder(focus, forward, controlsOnly)
                                   : nearestInDirection(focus, forward, direction);
     if (!found || found == focus)
         return false;
     takeFocusView(found);
     return true;
+}
+
+UView* UDesktop::askNavigatingAncestors(UView* focus, bool forward, bool controlsOnly, std::int32_t direction)
+{
+    for (UView* up = focus->getParent(); up; up = up->getParent())
+    {
+        void* found = nullptr;
+        if (up->queryInterface(IFocusNavigation::iid, &found) != S_OK || !found)
+            continue;
+        auto* navigation = static_cast<IFocusNavigation*>(found);
+        UView* next = navigation->nextFocusView(focus, forward, controlsOnly, direction);
+        navigation->release();
+        if (next)
+            return next;
+    }
+    return nullptr;
 }
 
 UView* UDesktop::firstInTabOrder(UView& root)

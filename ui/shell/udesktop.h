@@ -147,7 +147,9 @@ public:
     // direction 0 tab order, 1 horizontal, 2 vertical. True when taken.
     // The views that take part want the focus, are shown and enabled, and
     // a control among them has its value enabled (a greyed button is
-    // skipped, as the platform's dialogs skip disabled controls).
+    // skipped, as the platform's dialogs skip disabled controls). An
+    // ancestor of the focus view that offers IFocusNavigation
+    // (ifocusnavigation.h) decides first.
     bool moveFocus(bool forward, bool controlsOnly, std::int32_t direction);
     // The first view of the tree in tab order that moveFocus would stop
     // at; null when none.
@@ -289,6 +291,9 @@ private:
     static void showUserAlert(const ConstString& text, AlertKind kind);
     bool canTakeFocus(UView* view) const;
     UView* moveInTabOrder(UView* focus, bool forward, bool controlsOnly);
+    // The view that the nearest ancestor of the focus view offering
+    // IFocusNavigation leads to; null when none leads anywhere.
+    static UView* askNavigatingAncestors(UView* focus, bool forward, bool controlsOnly, std::int32_t direction);
     UView* nearestInDirection(UView* focus, bool forward, std::int32_t direction);
 
     UView* keyboardFocus = nullptr;

@@ -50,6 +50,15 @@ void UHelpButton::becomeTarget()
     value->removeDependent(this);
 }
 
+bool UHelpButton::attached(UView* parent)
+{
+    const bool done = UTextButton::attached(parent);
+    UView* window = getWindow();
+    if (!topic.isEmpty() && window && window->isTypeOf("UWindow", true))
+        static_cast<UWindow*>(window)->setName(topic.text8());
+    return done;
+}
+
 void UHelpButton::updateFrom(CmObject* changed, std::int32_t message)
 {
     if (changed == value && message == 1)

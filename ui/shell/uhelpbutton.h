@@ -29,6 +29,10 @@ public:
 
     const FString& getTopic() const { return topic; }
 
+    // Attached to a window, a topic of its own becomes the window's help
+    // topic (its name), the one F1 shows there.
+    bool attached(UView* parent) override;
+
     // A press (the value's edit to non-zero) shows the help.
     void updateFrom(CmObject* changed, std::int32_t message) override;
 

@@ -1,20 +1,25 @@
 #include "ui/shell/uonlinehelp.h"
 
+#include "base/fmessage.h"
 #include "base/fstream.h"
 #include "base/onetimeprocedure.h"
 #include "base/sharedref.h"
 #include "files/ffilestream.h"
 #include "files/fnfilesystem.h"
+#include "files/fxmlparser2.h"
 #include "files/languagetable.h"
 #include "files/standardfolders.h"
 #include "files/translatedtext.h"
 #include "files/useralert.h"
+#include "files/xmlhandler.h"
 #include "platform/win32/shell32exec.h"
 #include "ui/shell/ghtmlbrowser.h"
 #include "ui/shell/ucontroller.h"
+#include "ui/shell/umenu.h"
 #include "ui/values/ukeycode.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace
 {
@@ -78,9 +83,111 @@ FNPath fileIn(const FNPath& folder, const String& name, const char16_t* extensio
     full.append16(extension);
     return FNPath(full, folder, FPath::kFile);
 }
+const char* attributeOf(const char** attributes, const char* name)
+{
+    for (const char** at = attributes; at && at[0] && at[1]; at += 2)
+        if (std::strcmp(at[0], name) == 0)
+            return at[1];
+    return nullptr;
+}
+
+bool isEmptyText(const char* text)
+{
+    return !text || !*text;
+}
+
+// Reads a documentation list: one entry per listed "doc", its title and
+// file replaced by those of the "translation" in the user's language whose
+// file exists.
+class DocumentationReader : public XmlHandler
+{
+public:
+    DocumentationReader(std::vector<UDocumentationEntry*>& entries, const FNPath& folder,
+                        IDocumentationCondition* evaluator, std::string language)
+        : entries(entries), folder(folder), evaluator(evaluator), language(std::move(language))
+    {
+    }
+    ~DocumentationReader() override
+    {
+        if (pending)
+            pending->release();
+    }
+
+    void startElement(IXmlParser*, const char* name, const char** attributes) override
+    {
+        const std::string element(name);
+        const char* file = attributeOf(attributes, "file");
+        const char* title = attributeOf(attributes, "title");
+        if (element == "doc")
+        {
+            skipping = false;
+            const char* condition = attributeOf(attributes, "condition");
+            if (condition && (!evaluator || evaluator->evaluate(condition) != 0))
+            {
+                skipping = true;
+                return;
+            }
+            if (!isEmptyText(file) && !isEmptyText(title))
+                take(title, file);
+            return;
+        }
+        if (element != "translation" || skipping)
+            return;
+        const char* id = attributeOf(attributes, "id");
+        if (!id || language != id || isEmptyText(file) || isEmptyText(title))
+            return;
+        if (pathExists(fileOf(file)))
+            take(title, file);
+    }
+
+    void endElement(IXmlParser*, const char* name) override
+    {
+        if (std::strcmp(name, "doc") != 0)
+            return;
+        skipping = false;
+        if (pending)
+            entries.push_back(pending);
+        pending = nullptr;
+    }
+
+private:
+    FNPath fileOf(const char* file) const
+    {
+        String name;
+        name.fromUtf8(file);
+        return FNPath(name, folder, FPath::kFile);
+    }
+    void take(const char* title, const char* file)
+    {
+        String text;
+        text.fromUtf8(title);
+        if (pending)
+            pending->set(text, fileOf(file));
+        else
+            pending = new UDocumentationEntry(text, fileOf(file));
+    }
+
+    std::vector<UDocumentationEntry*>& entries;
+    const FNPath folder;
+    IDocumentationCondition* evaluator;
+    const std::string language;
+    UDocumentationEntry* pending = nullptr;
+    bool skipping = false;
+};
 } // namespace
 
-UOnlineHelp::~UOnlineHelp() = default;
+UOnlineHelp::UOnlineHelp(const UOnlineHelp& other)
+    : CmObject(other), OnlineHelp(other), folder(other.folder), helpMap(other.helpMap), documents(other.documents)
+{
+    for (UDocumentationEntry* entry : other.entries)
+        entries.push_back(static_cast<UDocumentationEntry*>(entry->clone()));
+}
+
+UOnlineHelp::~UOnlineHelp()
+{
+    for (UDocumentationEntry* entry : entries)
+        entry->release();
+}
 
 bool UOnlineHelp::load()
 {
@@ -374,4 +481,60 @@ bool UOnlineHelp::openDocumentation(const char16_t* name, const FNPath* given)
         return true;
     showAlert(String(viewerMissingText.text()), AlertKind::Warning);
     return false;
+}
+
+bool UOnlineHelp::readDocumentation(const FNPath* file, IDocumentationCondition* evaluator)
+{
+    if (!entries.empty() || !file)
+        return false;
+    FNPath path(*file);
+    SharedRef<FStream> stream(
+        FNFileSystem::instance()->openStream(&path, FFileStream::kRead | FFileStream::kShareRead, nullptr));
+    if (!stream)
+        return false;
+    FNPath listFolder(path);
+    static_cast<void>(listFolder.ascend());
+    return readDocumentation(*stream, listFolder, evaluator);
+}
+
+bool UOnlineHelp::readDocumentation(FStream& stream, const FNPath& listFolder, IDocumentationCondition* evaluator,
+                                    const char* languageCode)
+{
+    if (!entries.empty())
+        return false;
+    SharedRef<DocumentationReader> reader(new DocumentationReader(
+        entries, listFolder, evaluator, languageCode ? std::string(languageCode) : interfaceLanguage()));
+    SharedRef<FXmlParser2> parser(new FXmlParser2(reader));
+    if (parser->isValid() && parser->parse(&stream))
+        return true;
+    for (UDocumentationEntry* entry : entries)
+        entry->release();
+    entries.clear();
+    return false;
+}
+
+UMenu* UOnlineHelp::createDocumentationMenu(const FNPath* file, IDocumentationCondition* evaluator)
+{
+    static const TranslatedText documentationText("Documentation");
+    static_cast<void>(readDocumentation(file, evaluator));
+    if (entries.empty())
+        return nullptr;
+    auto* menu = new UMenu(documentationText.text(), 0, nullptr);
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        menu->addItem(entries[i]->getTitle().text16(), static_cast<std::int32_t>(i), this);
+    return menu;
+}
+
+std::int32_t UOnlineHelp::receiveMessage(FMessage* message)
+{
+    if (!message || !message->isNamed("MenuSelect"))
+        return CmObject::receiveMessage(message);
+    const auto tag = message->getInt("Tag");
+    if (tag < 0 || tag >= static_cast<std::int64_t>(entries.size()))
+        return 1;
+    const FNPath& file = entries[static_cast<std::size_t>(tag)]->getFile();
+    const String opener = GHTMLBrowser::getOpener();
+    if (!pathExists(file) || !ShellOpenDocumentW(opener.text16(), nativeOf(file).text16()))
+        showAlert(String(manualMissingText.text()), AlertKind::Warning);
+    return 1;
 }

@@ -89,13 +89,13 @@ bool estimateRemainingTime(double fraction, std::uint32_t now, std::uint32_t& st
     const int minutes = static_cast<int>((remaining % 3600) / 60);
     const int seconds = static_cast<int>(remaining % 60);
     if (hours > 0)
-        text.printf16(u"%s %d %s %02d %s", remainingText.text(), hours, hourText.text(), minutes,
+        text.printf16(u"%s %d%s %02d%s", remainingText.text(), hours, hourText.text(), minutes,
                       minutesText.text());
     else if (minutes > 0)
-        text.printf16(u"%s %d %s %02d %s", remainingText.text(), minutes, minutesText.text(), seconds,
+        text.printf16(u"%s %d%s %02d%s", remainingText.text(), minutes, minutesText.text(), seconds,
                       secondsText.text());
     else
-        text.printf16(u"%s %d %s", remainingText.text(), seconds, secondsText.text());
+        text.printf16(u"%s %d%s", remainingText.text(), seconds, secondsText.text());
     return true;
 }
 

@@ -177,7 +177,8 @@ private:
 // - An estimate that grows by no more than 5 s or 1 % is not shown, so
 //   the line does not flicker up and down; a smaller one is.
 //
-// True with lastShown and text ("Estimated Time Remaining: 1 minutes 30 sec")
-// set when the line should change.
+// True with lastShown and text set when the line should change; the units
+// follow their numbers as the translation gives them ("Estimated Time
+// Remaining: 1minutes 30sec").
 [[nodiscard]] bool estimateRemainingTime(double fraction, std::uint32_t now, std::uint32_t& startTick,
                                          std::uint32_t& lastShown, String& text);

@@ -1123,14 +1123,31 @@ void UWindow::Interface::invalidateAll()
     window.invalidateAll();
 }
 
-void UWindow::Interface::addListener(IWindowListener* listener)
+namespace
 {
-    window.addListener(listener);
+// The listener interface of an object handed over from outside, uncounted
+// (the window keeps its listeners without references); null when the object
+// offers none.
+IWindowListener* askListener(FUnknown* object)
+{
+    void* found = nullptr;
+    if (!object || object->queryInterface(IWindowListener::iid, &found) != S_OK || !found)
+        return nullptr;
+    auto* listener = static_cast<IWindowListener*>(found);
+    listener->release();
+    return listener;
+}
+} // namespace
+
+void UWindow::Interface::addListener(FUnknown* listener)
+{
+    window.addListener(askListener(listener));
 }
 
-void UWindow::Interface::removeListener(IWindowListener* listener)
+void UWindow::Interface::removeListener(FUnknown* listener)
 {
-    window.removeListener(listener);
+    if (IWindowListener* asked = askListener(listener))
+        window.removeListener(asked);
 }
 
 IValue2* UWindow::Interface::getValue(const char* valueName)

@@ -419,8 +419,8 @@ private:
         void setTitle(const char16_t* text) override;
         bool close() override;
         void invalidateAll() override;
-        void addListener(IWindowListener* listener) override;
-        void removeListener(IWindowListener* listener) override;
+        void addListener(FUnknown* listener) override;
+        void removeListener(FUnknown* listener) override;
         IValue2* getValue(const char* name) override;
 
     private:

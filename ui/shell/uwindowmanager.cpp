@@ -14,6 +14,7 @@
 #include "files/settingsfile.h"
 #include "files/translatedtext.h"
 #include "files/useralert.h"
+#include "ui/shell/commandtable.h"
 #include "ui/shell/ucommandmenuitem.h"
 #include "ui/shell/ucommondialog.h"
 #include "ui/shell/ucontroller.h"
@@ -36,6 +37,25 @@ MetaClass UWindowManager::metaClassRecord("UWindowManager", createObject<UWindow
 
 namespace
 {
+// The default keys of the workspaces: keypad 0 to 9 are keys 24 to 33.
+constexpr std::uint8_t kKeypad0 = 24;
+constexpr std::uint8_t kAlt = 0x02;
+constexpr std::uint8_t kCtrl = 0x04;
+constexpr DefaultKeyCommand kDefaultKeys[] = {
+    {"Workspaces", "New", 0, kKeypad0, kCtrl},
+    {"Workspaces", "Lock/Unlock Active Workspace", 0, kKeypad0, kAlt},
+    {"Workspaces", "Organize", 'W', 0, 0},
+    {"Workspaces", "Workspace 1", 0, kKeypad0 + 1, kAlt},
+    {"Workspaces", "Workspace 2", 0, kKeypad0 + 2, kAlt},
+    {"Workspaces", "Workspace 3", 0, kKeypad0 + 3, kAlt},
+    {"Workspaces", "Workspace 4", 0, kKeypad0 + 4, kAlt},
+    {"Workspaces", "Workspace 5", 0, kKeypad0 + 5, kAlt},
+    {"Workspaces", "Workspace 6", 0, kKeypad0 + 6, kAlt},
+    {"Workspaces", "Workspace 7", 0, kKeypad0 + 7, kAlt},
+    {"Workspaces", "Workspace 8", 0, kKeypad0 + 8, kAlt},
+    {"Workspaces", "Workspace 9", 0, kKeypad0 + 9, kAlt},
+};
+
 const TranslatedText notFoundText("Not found");
 const TranslatedText workspaceFormat("Workspace %d");
 const TranslatedText workspacesTitle("Workspaces");
@@ -130,6 +150,8 @@ UWindowManager::~UWindowManager()
     releaseAll(projectLayouts);
     for (UWindowFactory* factory : factories)
         factory->release();
+    if (CommandTable* table = CommandTable::get())
+        table->removeCommandHandler(this);
     if (theInstance == this)
         theInstance = nullptr;
 }
@@ -161,7 +183,12 @@ void UWindowManager::enable()
     if (enabled)
         return;
     enabled = true;
-    instance();
+    UWindowManager* manager = instance();
+    if (CommandTable* table = CommandTable::get())
+    {
+        table->addCommandHandler(manager);
+        table->registerDefaultKeys(kDefaultKeys, static_cast<std::int32_t>(std::size(kDefaultKeys)));
+    }
 }
 
 bool UWindowManager::isEnabled()

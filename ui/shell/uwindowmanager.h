@@ -15,7 +15,11 @@
 // It is made on first use (instance) and does nothing visible until enabled
 // (enable): only then are its menus updated, its messages answered and the
 // "Window Layouts" file read at the defaults' load and written at their
-// save. A "Window Layouts" file that cannot be read is moved aside as
+// save. Enabling also makes it a command handler of the program's command
+// table (commandtable.h), when there is one, with default keys for the
+// workspaces: Ctrl+keypad 0 "New", Alt+keypad 0 "Lock/Unlock Active
+// Workspace", W "Organize" and Alt+keypad 1 to 9 "Workspace 1" to "9".
+// A "Window Layouts" file that cannot be read is moved aside as
 // "Window Layouts_damaged.xml", the user is told so, and the program goes on
 // with no layouts; the next save writes a fresh file.
 //
@@ -91,7 +95,8 @@ public:
     static bool hasInstance();
     // Ends the instance (the exit procedure; tests between cases).
     static void releaseInstance();
-    // Switches the manager on for the run (once).
+    // Switches the manager on for the run (once), making the instance and
+    // registering it and its default keys with the command table.
     static void enable();
     static bool isEnabled();
     void enableMenus();
