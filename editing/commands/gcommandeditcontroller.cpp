@@ -21,6 +21,7 @@
 #include "ui/shell/ucommondialog.h"
 #include "editing/commands/ukeycodeedit.h"
 #include "ui/description/uielement.h"
+#include "ui/description/uidescription.h"
 #include "ui/description/uiwizard.h"
 #include "ui/shell/ustandarddialog.h"
 #include "ui/values/ulistbox.h"
@@ -110,7 +111,8 @@ bool validSetName(const char16_t* name)
 }
 } // namespace
 
-GCommandEditController::GCommandEditController(GCommandManager* manager) : manager(manager)
+GCommandEditController::GCommandEditController(GCommandManager* manager, UIWizard* wizard)
+    : UDialogController("KeyCommands", 0, wizard), manager(manager)
 {
     for (const auto& [tag, name] : {std::pair{kOk, "ok"},
                                     {kResetAll, "resetAll"},
@@ -594,13 +596,15 @@ bool GCommandEditController::runEditor(GCommandManager* manager)
 {
     if (!manager)
         return false;
-    auto* controller = new GCommandEditController(manager);
-    auto* wizard = new UIWizard;
-    bool ran = false;
-    if (wizard->loadDescriptionText(kTemplateText))
-        ran = runDialogTemplate("KeyCommands", controller, 0, Translator::translate(u"Key Commands"), wizard, nullptr,
-                                nullptr);
-    wizard->release();
+    // The program's description may bring its own layout of the editor.
+    UIWizard* application = UIWizard::instance();
+    const bool ownTemplate =
+        application && application->getDescription() && application->getDescription()->findTemplate("KeyCommands");
+    SharedRef<UIWizard> wizard(ownTemplate ? nullptr : new UIWizard);
+    if (wizard && !wizard->loadDescriptionText(kTemplateText))
+        return false;
+    auto* controller = new GCommandEditController(manager, wizard.get());
+    const bool ran = controller->openDialog(kEditorStyle, Translator::translate(u"Key Commands"), nullptr);
     if (ran)
         static_cast<void>(manager->saveKeyCommands());
     controller->release();
@@ -717,7 +721,11 @@ std::int32_t GCommandEditController::receiveMessage(FMessage* message)
     if (message->isNamed("Interpret"))
     {
         auto* action = dynamic_cast<GAction*>(message->getObject("Action"));
-        return action && action->getCategory().equals8("File") && action->getName().equals8("Key Commands") ? 1 : 0;
+        if (!action || !action->getCategory().equals8("File") || !action->getName().equals8("Key Commands"))
+            return 0;
+        // The command that opens the editor closes it again.
+        cancel();
+        return 1;
     }
-    return UValueContainer::receiveMessage(message);
+    return UDialogController::receiveMessage(message);
 }

@@ -11,7 +11,7 @@
 //
 // Threads: main thread only.
 
-#include "ui/values/uvaluecontainer.h"
+#include "editing/commands/udialogcontroller.h"
 #include "ui/values/ukeycode.h"
 
 #include <cstdint>
@@ -24,10 +24,10 @@ class UKeyCodeEdit;
 class UListBox;
 class UStringListValue;
 
-class GCommandEditController : public UValueContainer
+class GCommandEditController : public UDialogController
 {
 public:
-    DECLARE_CLASS_NAMES(GCommandEditController, UValueContainer)
+    DECLARE_CLASS_NAMES(GCommandEditController, UDialogController)
 
     // Value tags.
     enum Tag : std::int32_t
@@ -56,11 +56,16 @@ public:
     static constexpr std::int32_t kAlternateSetList = 10021;
     static constexpr std::int32_t kMacroList = 10022;
 
+    // The editor's window: sizable, remembering its size and place.
+    static constexpr std::uint32_t kEditorStyle = 0x3001;
+
     // The dialog's built-in template "KeyCommands", used when the program's
     // description has none.
     static const char* const kTemplateText;
 
-    explicit GCommandEditController(GCommandManager* manager);
+    // The dialog comes from the template "KeyCommands" of the wizard (null:
+    // the application's).
+    explicit GCommandEditController(GCommandManager* manager, UIWizard* wizard = nullptr);
     ~GCommandEditController() override;
     GCommandEditController(const GCommandEditController&) = delete;
     GCommandEditController& operator=(const GCommandEditController&) = delete;
@@ -103,14 +108,17 @@ public:
     // focused command's keys), "keyInput" (the key field), "altKeySetList"
     // (the alternate key sets) and "macroView" (the macros and their steps).
     UView* createView(UIElement* element, UIWizard* builder) override;
-    // Runs the editor dialog; the key command file is saved on OK.
+    using UDialogController::createView;
+    // Runs the editor dialog, from the application's template "KeyCommands"
+    // when its description has one, else from the built-in one; the key
+    // command file is saved on OK.
     static bool runEditor(GCommandManager* manager);
     // "macroCommands": macros are enabled.
     bool supports(const char* name) override;
 
     void updateFrom(CmObject* changed, std::int32_t message) override;
-    // "Interpret" of "File" / "Key Commands" while open: 1 (the dialog
-    // closes); other actions 0.
+    // "Interpret" of "File" / "Key Commands" while open: 1, and the dialog
+    // closes; other actions 0.
     std::int32_t receiveMessage(FMessage* message) override;
 
 private:
