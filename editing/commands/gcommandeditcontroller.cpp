@@ -37,7 +37,11 @@ const char* const GCommandEditController::kTemplateText =
   <col margin="8">
     <row>
       <col>
-        <view name="commandList" size="0,0,300,300"/>
+        <view name="commandTree" size="0,0,300,300"/>
+        <row>
+          <button name="expandAll" title="Expand All"/>
+          <button name="collapseAll" title="Collapse All"/>
+        </row>
         <row>
           <edit name="searchText" title="Search" size="0,0,200,20" style="border"/>
           <button name="search" title="Search"/>
@@ -116,6 +120,9 @@ GCommandEditController::GCommandEditController(GCommandManager* manager, UIWizar
 {
     for (const auto& [tag, name] : {std::pair{kOk, "ok"},
                                     {kResetAll, "resetAll"},
+                                    {kExpandAll, "expandAll"},
+                                    {kCollapseAll, "collapseAll"},
+                                    {kStorageFilter, "storageFilter"},
                                     {kFindCommandFromKey, "findCommandFromKey"},
                                     {kRemoveKeyCommand, "removeKeyCommand"},
                                     {kAssignKeyCommand, "assignKeyCommand"},
@@ -149,6 +156,13 @@ GCommandEditController::GCommandEditController(GCommandManager* manager, UIWizar
 
 GCommandEditController::~GCommandEditController()
 {
+    for (CommandEditorTree* tree : {commandTree, macroTree})
+    {
+        if (!tree)
+            continue;
+        tree->forgetClient();
+        tree->getView()->release();
+    }
     if (keyField)
     {
         keyField->removeDependent(this);
@@ -181,6 +195,8 @@ void GCommandEditController::focusCommand(GCommand* command)
 {
     focused = command;
     fillKeyList();
+    if (commandTree && command)
+        commandTree->focusObject(command, nullptr);
     const std::vector<GCommand*> commands = allCommands();
     const auto at = std::find(commands.begin(), commands.end(), command);
     const std::int32_t row = at == commands.end() ? -1 : static_cast<std::int32_t>(at - commands.begin());
@@ -213,6 +229,8 @@ void GCommandEditController::fillMacroList()
     pointers.push_back(nullptr);
     macroRows->removeAll();
     macroRows->addStrings(pointers.data());
+    if (macroTree)
+        macroTree->rebuild();
 }
 
 void GCommandEditController::focusMacroRow(std::int32_t row)
@@ -281,6 +299,12 @@ void GCommandEditController::fillCommandList()
     pointers.push_back(nullptr);
     commandRows->removeAll();
     commandRows->addStrings(pointers.data());
+    if (commandTree)
+    {
+        commandTree->rebuild();
+        if (focused)
+            commandTree->focusObject(focused, nullptr);
+    }
 }
 
 void GCommandEditController::fillKeyList()
@@ -301,6 +325,9 @@ void GCommandEditController::fillKeyList()
     pointers.push_back(nullptr);
     keyRows->removeAll();
     keyRows->addStrings(pointers.data());
+    // The tree shows every command's keys.
+    if (commandTree)
+        commandTree->redraw();
 }
 
 void GCommandEditController::setInputKey(const UKeyCode& key)
@@ -571,7 +598,24 @@ UView* GCommandEditController::createView(UIElement* element, UIWizard*)
     if (!element)
         return nullptr;
     const Rect frame = element->getRect();
-    if (element->getName().equals8("commandList"))
+    const bool commands = element->getName().equals8("commandTree");
+    const bool macros = element->getName().equals8("macroView");
+    CommandEditorTree::Maker maker = CommandEditorTree::getMaker();
+    CommandEditorTree*& tree = commands ? commandTree : macroTree;
+    if ((commands || macros) && maker && !tree)
+    {
+        tree = maker(commands ? CommandEditorTree::kCommands : CommandEditorTree::kMacros, frame, manager, this);
+        if (tree)
+        {
+            // The dialog gets the new reference; the controller keeps one
+            // so that it can reach the tree whenever it goes.
+            tree->getView()->addRef();
+            if (commands && focused)
+                tree->focusObject(focused, nullptr);
+            return tree->getView();
+        }
+    }
+    if (commands)
         return new UListBox(frame, commandRows, Translator::translate(u"Commands"));
     if (element->getName().equals8("keyList"))
         return new UListBox(frame, keyRows, Translator::translate(u"Keys"));
@@ -644,6 +688,12 @@ void GCommandEditController::updateFrom(CmObject* changed, std::int32_t message)
         search(text.text16());
         return;
     }
+    if (value->getTag() == kStorageFilter)
+    {
+        if (commandTree)
+            commandTree->setStorageFilter(value->getValue() > 0);
+        return;
+    }
     if (value->getValue() == 0)
         return;
     switch (value->getTag())
@@ -654,6 +704,11 @@ void GCommandEditController::updateFrom(CmObject* changed, std::int32_t message)
     case kResetAll:
         resetAll();
         fillCommandList();
+        break;
+    case kExpandAll:
+    case kCollapseAll:
+        if (commandTree)
+            commandTree->openAll(value->getTag() == kExpandAll);
         break;
     case kFindCommandFromKey:
         findCommandFromKey();
@@ -701,6 +756,9 @@ void GCommandEditController::updateFrom(CmObject* changed, std::int32_t message)
         newMacro();
         fillMacroList();
         fillCommandList();
+        // The new macro is named at once.
+        if (macroTree && focusedMacro && macroTree->focusObject(focusedMacro, nullptr))
+            static_cast<void>(macroTree->startRename());
         break;
     case kDeleteMacro:
         deleteMacro();
@@ -714,6 +772,22 @@ void GCommandEditController::updateFrom(CmObject* changed, std::int32_t message)
     default:
         break;
     }
+}
+
+void GCommandEditController::treeFocusChanged(CommandEditorTree* tree, CmObject* object, CmObject* parent)
+{
+    if (tree == commandTree)
+    {
+        if (auto* command = dynamic_cast<GCommand*>(object); command && command != focused)
+            focusCommand(command);
+        return;
+    }
+    if (tree != macroTree)
+        return;
+    if (auto* macro = dynamic_cast<GMacroCommand*>(parent))
+        focusMacro(macro, dynamic_cast<GCommand*>(object));
+    else if (auto* macro = dynamic_cast<GMacroCommand*>(object))
+        focusMacro(macro);
 }
 
 std::int32_t GCommandEditController::receiveMessage(FMessage* message)

@@ -11,6 +11,7 @@
 //
 // Threads: main thread only.
 
+#include "editing/commands/commandeditortree.h"
 #include "editing/commands/udialogcontroller.h"
 #include "ui/values/ukeycode.h"
 
@@ -24,7 +25,7 @@ class UKeyCodeEdit;
 class UListBox;
 class UStringListValue;
 
-class GCommandEditController : public UDialogController
+class GCommandEditController : public UDialogController, public CommandEditorTree::Client
 {
 public:
     DECLARE_CLASS_NAMES(GCommandEditController, UDialogController)
@@ -34,6 +35,8 @@ public:
     {
         kOk = 1,
         kResetAll = 10000,
+        kExpandAll = 10001,
+        kCollapseAll = 10002,
         kAssignedCommand = 10003,
         kFindCommandFromKey = 10004,
         kRemoveKeyCommand = 10005,
@@ -41,6 +44,7 @@ public:
         kResetCurrent = 10007,
         kSearchText = 10008,
         kSearch = 10009,
+        kStorageFilter = 10010,
         kImportKeyFile = 10011,
         kStoreAlternateSet = 10012,
         kDeleteAlternateSet = 10013,
@@ -104,10 +108,18 @@ public:
     bool loadAlternateSet(const char16_t* name);
     bool deleteAlternateSet(const char16_t* name);
 
-    // "commandList" (every command, "category - title"), "keyList" (the
-    // focused command's keys), "keyInput" (the key field), "altKeySetList"
-    // (the alternate key sets) and "macroView" (the macros and their steps).
+    // "commandTree" (the commands by category with their keys), "keyList"
+    // (the focused command's keys), "keyInput" (the key field),
+    // "altKeySetList" (the alternate key sets) and "macroView" (the macros
+    // and their steps). The two trees come through CommandEditorTree; where
+    // no tree can be made, flat lists stand in ("category - title", and the
+    // macros each followed by its steps).
     UView* createView(UIElement* element, UIWizard* builder) override;
+    // The trees, while the dialog shows them; null otherwise.
+    CommandEditorTree* getCommandTree() const { return commandTree; }
+    CommandEditorTree* getMacroTree() const { return macroTree; }
+    // CommandEditorTree::Client: the user focused an entry of a tree.
+    void treeFocusChanged(CommandEditorTree* tree, CmObject* object, CmObject* parent) override;
     using UDialogController::createView;
     // Runs the editor dialog, from the application's template "KeyCommands"
     // when its description has one, else from the built-in one; the key
@@ -148,4 +160,7 @@ private:
     UStringListValue* alternateRows;
     UStringListValue* macroRows;
     UKeyCodeEdit* keyField = nullptr; // counted
+    // Their views are counted.
+    CommandEditorTree* commandTree = nullptr;
+    CommandEditorTree* macroTree = nullptr;
 };
