@@ -792,6 +792,18 @@ void GCommandEditController::treeFocusChanged(CommandEditorTree* tree, CmObject*
 
 std::int32_t GCommandEditController::receiveMessage(FMessage* message)
 {
+    if (message->isNamed("Before Open"))
+    {
+        // The dialog opens on the command fired last, the rest closed.
+        fillAlternateSetList();
+        if (commandTree)
+            commandTree->openAll(false);
+        if (focused && commandTree)
+            commandTree->focusObject(focused, nullptr);
+    }
+    else if (message->isNamed("Before Close") && focused)
+        // The next editor opens where this one was left.
+        GCommand::lastFired().assign(*focused);
     if (message->isNamed("Interpret"))
     {
         auto* action = dynamic_cast<GAction*>(message->getObject("Action"));

@@ -130,7 +130,9 @@ public:
 
     void updateFrom(CmObject* changed, std::int32_t message) override;
     // "Interpret" of "File" / "Key Commands" while open: 1, and the dialog
-    // closes; other actions 0.
+    // closes; other actions 0. "Before Open" closes the command tree but
+    // for the focused command; "Before Close" leaves the focused command as
+    // the last fired one, where the next editor opens.
     std::int32_t receiveMessage(FMessage* message) override;
 
 private:

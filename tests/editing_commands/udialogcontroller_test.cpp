@@ -1,6 +1,7 @@
 #include "editing/commands/udialogcontroller.h"
 
 #include "editing/commands/gaction.h"
+#include "editing/commands/gcommand.h"
 #include "editing/commands/gcommandeditcontroller.h"
 #include "editing/commands/gcommandmanager.h"
 #include "base/fmessage.h"
@@ -132,27 +133,40 @@ TEST_F(DialogControllerTest, TheDefaultTagChoosesTheDefaultButton)
     }
 }
 
-// The key command editor runs through its dialog controller: the command
-// that opens it closes it again (the editor has no Cancel: its changes are
-// made at once).
+// The key command editor runs through its dialog controller: it opens on
+// the command fired last, the command that opens it closes it again (the
+// editor has no Cancel: its changes are made at once), and the command
+// focused when it closes is where the next one opens.
 TEST_F(DialogControllerTest, TheKeyCommandEditorClosesOnItsOwnCommand)
 {
     GCommandManager* manager = GCommandManager::instance();
+    GCommand* print = manager->getCommand("Dialog File", "Print", nullptr);
+    GCommand* close = manager->getCommand("Dialog File", "Close", nullptr);
+    GCommand::lastFired().assign(*print);
     bool open = false;
+    GCommand* first = nullptr;
     std::int32_t answer = 0;
     TestPlatformWindow::setModalStep(
         [&]
         {
             UWindow* dialog = desktop().findWindowByType(UWindow::kModalDialog);
             open = dialog != nullptr && dialog->getTitle().equals8("Key Commands");
+            auto* editor = dialog ? dynamic_cast<GCommandEditController*>(dialog->getControllerObject()) : nullptr;
+            if (!editor)
+                return;
+            first = editor->getFocusedCommand();
+            editor->focusCommand(close);
             GAction action("File", "Key Commands");
             FMessage interpret("Interpret");
             interpret.setObject("Action", &action, false);
-            answer = dialog ? dialog->getController()->handleMessage(&interpret) : 0;
+            answer = editor->handleMessage(&interpret);
         });
     EXPECT_TRUE(GCommandEditController::runEditor(manager));
     EXPECT_TRUE(open);
+    EXPECT_EQ(first, print);
     EXPECT_EQ(answer, 1);
     EXPECT_EQ(desktop().findWindowByType(UWindow::kModalDialog), nullptr);
+    EXPECT_TRUE(GCommand::lastFired().getName().equals8("Close"));
+    manager->removeCategory("Dialog File");
 }
 } // namespace
