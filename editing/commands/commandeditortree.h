@@ -64,5 +64,5 @@ public:
     // The commands tree: with the filter on, a "Store" column marks the
     // entries to store.
     virtual void setStorageFilter(bool on) = 0;
-    virtual bool isMarked(CmObject* object) = 0;
+    virtual bool isMarked(const CmObject* object) = 0;
 };

@@ -547,12 +547,21 @@ std::vector<String> GCommandEditController::listAlternateSets() const
     return names;
 }
 
+bool GCommandEditController::storeAttributes(FAttributes* attributes)
+{
+    UValue* filter = getValueByTag(kStorageFilter);
+    if (!commandTree || !filter || filter->getValue() <= 0)
+        return manager->storeAttributes(attributes);
+    return manager->storePickedAttributes(attributes, [this](const GCommand& command)
+                                          { return commandTree->isMarked(&command); });
+}
+
 bool GCommandEditController::storeAlternateSet(const char16_t* name)
 {
     if (!validSetName(name))
         return false;
     SharedRef<FAttributes> set(new FAttributes);
-    if (!manager->storeAttributes(set))
+    if (!storeAttributes(set))
         return false;
     FNPath folder = alternateFolder();
     FNFileSystem& fileSystem = *FNFileSystem::instance();

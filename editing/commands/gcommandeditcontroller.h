@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <vector>
 
+class FAttributes;
 class GCommand;
 class GCommandManager;
 class GMacroCommand;
@@ -101,6 +102,11 @@ public:
     void newMacro();
     void addToMacro();
     void deleteMacro();
+
+    // What a stored set holds: every binding (and macro), or, with the
+    // storage filter on, only the commands and macros marked in the tree;
+    // false when nothing was stored.
+    bool storeAttributes(FAttributes* attributes) override;
 
     // The alternate key sets (names without extension), in listing order.
     std::vector<String> listAlternateSets() const;

@@ -78,7 +78,7 @@ void GCommandTreeView::rebuild()
     invalidate();
 }
 
-GTreeEntry* GCommandTreeView::findEntry(CmObject* object, CmObject* parent) const
+GTreeEntry* GCommandTreeView::findEntry(const CmObject* object, const CmObject* parent) const
 {
     if (!object)
         return nullptr;
@@ -147,7 +147,7 @@ void GCommandTreeView::setStorageFilter(bool on)
     invalidate();
 }
 
-bool GCommandTreeView::isMarked(CmObject* object)
+bool GCommandTreeView::isMarked(const CmObject* object)
 {
     GTreeEntry* entry = findEntry(object, nullptr);
     return entry && entry->hasFlags(GTreeEntry::kChecked);

@@ -46,13 +46,13 @@ public:
     void redraw() override;
     bool startRename() override;
     void setStorageFilter(bool on) override;
-    bool isMarked(CmObject* object) override;
+    bool isMarked(const CmObject* object) override;
 
     // The viewer's selection changed: the client hears of the focus.
     void updateFrom(CmObject* changed, std::int32_t message) override;
 
 private:
-    GTreeEntry* findEntry(CmObject* object, CmObject* parent) const;
+    GTreeEntry* findEntry(const CmObject* object, const CmObject* parent) const;
 
     Kind kind;
     GCommandManager* manager;

@@ -10,6 +10,7 @@
 #include "editing/commands/gcommandmanager.h"
 #include "editing/commands/gmacrocommand.h"
 #include "editing/trees/gcommandinformer.h"
+#include "files/fattributes.h"
 #include "editing/trees/gcommandtreeview.h"
 #include "editing/trees/gtree.h"
 #include "editing/trees/gtreeentry.h"
@@ -192,6 +193,39 @@ TEST_F(CommandTreesFixture, TheStoreColumnMarksCommandsByClick)
 
     press(GCommandEditController::kStorageFilter, 0);
     EXPECT_EQ(viewer->getColumnList()->getCount(), 2);
+}
+
+// A stored set holds everything without the storage filter; with it, only
+// the marked commands under their categories, and nothing marked stores
+// nothing.
+TEST_F(CommandTreesFixture, TheStorageFilterStoresOnlyMarkedCommands)
+{
+    const auto categoryNames = [](FAttributes& set)
+    {
+        std::string names;
+        while (FAttributes* category = set.nextSubAttributes("Categories"))
+        {
+            String name;
+            category->getString("Name", name);
+            names += std::string(name.text8()) + "(" + std::to_string(category->countList("Commands")) + ") ";
+            category->release();
+        }
+        return names;
+    };
+    SharedRef<FAttributes> all(new FAttributes);
+    ASSERT_TRUE(controller->storeAttributes(all));
+    EXPECT_NE(categoryNames(*all).find("Tree Edit(1)"), std::string::npos);
+
+    press(GCommandEditController::kStorageFilter, 1);
+    SharedRef<FAttributes> none(new FAttributes);
+    EXPECT_FALSE(controller->storeAttributes(none));
+
+    press(GCommandEditController::kExpandAll);
+    host.click(rowPoint(commands, rowOf(commands, save), GCommandInformer::kStoreColumn));
+    host.runIdle();
+    SharedRef<FAttributes> marked(new FAttributes);
+    ASSERT_TRUE(controller->storeAttributes(marked));
+    EXPECT_EQ(categoryNames(*marked), "Tree File(1) ");
 }
 
 // A new macro appears in the macro tree and is renamed in place; a step
