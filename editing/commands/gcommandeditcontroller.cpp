@@ -8,7 +8,9 @@
 #include "editing/commands/gcommandcategory.h"
 #include "editing/commands/gcommandmanager.h"
 #include "editing/commands/gkeycommand.h"
+#include "editing/commands/fpresetpool.h"
 #include "editing/commands/gmacrocommand.h"
+#include "editing/commands/upresetcontroller.h"
 #include "editing/commands/keycommandimport.h"
 #include "files/fattributes.h"
 #include "files/fnfileiterator.h"
@@ -156,6 +158,8 @@ GCommandEditController::GCommandEditController(GCommandManager* manager, UIWizar
 
 GCommandEditController::~GCommandEditController()
 {
+    if (presets)
+        presets->release();
     for (CommandEditorTree* tree : {commandTree, macroTree})
     {
         if (!tree)
@@ -545,6 +549,49 @@ std::vector<String> GCommandEditController::listAlternateSets() const
             names.push_back(base);
     }
     return names;
+}
+
+void GCommandEditController::refresh()
+{
+    fillCommandList();
+    fillMacroList();
+    fillKeyList();
+    setInputKey(inputKey);
+    modified = true;
+}
+
+CmObject* GCommandEditController::createPresetObject(CmObject*)
+{
+    auto* set = new FAttributes;
+    if (storeAttributes(set))
+        return set;
+    set->release();
+    return nullptr;
+}
+
+void GCommandEditController::applyPresetObject(CmObject*, CmObject* object)
+{
+    auto* set = dynamic_cast<FAttributes*>(object);
+    if (!set || !manager->restoreAttributes(set))
+        return;
+    refresh();
+}
+
+UValue* GCommandEditController::findValue(const char* name)
+{
+    if (!name)
+        return nullptr;
+    const std::string_view wanted(name);
+    const bool presetName = wanted == "Preset" || wanted == "store preset" || wanted == "remove preset" ||
+                            wanted == "rename preset" || wanted == "storeremovemenu";
+    if (!presetName)
+        return UDialogController::findValue(name);
+    if (!presets)
+    {
+        FPresetList* list = FPresetPool::instance().getPresetList(u"KeyCommands", 0, nullptr);
+        presets = new UPresetController(new UPresetListValue(this, list, this));
+    }
+    return wanted == "Preset" ? presets->getPresetValue() : presets->findValue(name);
 }
 
 bool GCommandEditController::storeAttributes(FAttributes* attributes)

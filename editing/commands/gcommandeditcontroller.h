@@ -13,6 +13,7 @@
 
 #include "editing/commands/commandeditortree.h"
 #include "editing/commands/udialogcontroller.h"
+#include "editing/commands/upresetlistvalue.h"
 #include "ui/values/ukeycode.h"
 
 #include <cstdint>
@@ -20,13 +21,16 @@
 
 class FAttributes;
 class GCommand;
+class UPresetController;
 class GCommandManager;
 class GMacroCommand;
 class UKeyCodeEdit;
 class UListBox;
 class UStringListValue;
 
-class GCommandEditController : public UDialogController, public CommandEditorTree::Client
+class GCommandEditController : public UDialogController,
+                               public CommandEditorTree::Client,
+                               public IPresetStorage
 {
 public:
     DECLARE_CLASS_NAMES(GCommandEditController, UDialogController)
@@ -108,6 +112,15 @@ public:
     // false when nothing was stored.
     bool storeAttributes(FAttributes* attributes) override;
 
+    // IPresetStorage: the key command presets of the pool's list
+    // "KeyCommands". A preset is a set as storeAttributes makes it; only
+    // such a set is applied, and the dialog shows it at once.
+    CmObject* createPresetObject(CmObject* owner) override;
+    void applyPresetObject(CmObject* owner, CmObject* object) override;
+    // "Preset" (the presets of "KeyCommands", made on first request) and
+    // the preset buttons of its UPresetController; else the editor's values.
+    UValue* findValue(const char* name) override;
+
     // The alternate key sets (names without extension), in listing order.
     std::vector<String> listAlternateSets() const;
     bool storeAlternateSet(const char16_t* name);
@@ -142,6 +155,9 @@ public:
     std::int32_t receiveMessage(FMessage* message) override;
 
 private:
+    // After the bindings or macros changed as a whole: the lists and trees
+    // are made again, the key field shows what its key is bound to now.
+    void refresh();
     // Every command, categories and commands in order.
     std::vector<GCommand*> allCommands() const;
     void fillKeyList();
@@ -168,6 +184,8 @@ private:
     UStringListValue* alternateRows;
     UStringListValue* macroRows;
     UKeyCodeEdit* keyField = nullptr; // counted
+    // Made on first request; holds the preset value.
+    UPresetController* presets = nullptr;
     // Their views are counted.
     CommandEditorTree* commandTree = nullptr;
     CommandEditorTree* macroTree = nullptr;

@@ -1,10 +1,13 @@
 #include "editing/commands/gcommandeditcontroller.h"
 
+#include "base/cmstring.h"
+#include "base/sharedref.h"
 #include "editing/commands/gcommand.h"
 #include "editing/commands/gcommandcategory.h"
 #include "editing/commands/gcommandmanager.h"
 #include "editing/commands/gmacrocommand.h"
 #include "editing/commands/ukeycodeedit.h"
+#include "editing/commands/upresetlistvalue.h"
 #include "files/standardfolders.h"
 #include "tests/platform/tempfolder.h"
 #include "platform/win32.h"
@@ -117,6 +120,44 @@ TEST_F(GCommandEditControllerTest, AssigningATakenKeyAsksAndCancelKeepsBothBindi
     controller->resetCurrent();
     EXPECT_TRUE(manager->hasKeyForCommand("Test File", "Save")) << "its default key is back";
     EXPECT_FALSE(manager->hasKeyForCommand("Test File", "Open"));
+}
+
+// Names the preset to store without asking.
+class PresetName : public IPresetNameCallback
+{
+public:
+    bool askPresetName(CmObject*, String& out) override
+    {
+        out.assign16(u"Mine");
+        return true;
+    }
+};
+
+// The editor's "Preset" stores the bindings as a preset of "KeyCommands";
+// choosing it brings them back, and only a set of bindings is applied.
+TEST_F(GCommandEditControllerTest, KeyCommandPresetsStoreAndRecallTheBindings)
+{
+    auto* presets = dynamic_cast<UPresetListValue*>(controller->findValue("Preset"));
+    ASSERT_NE(presets, nullptr);
+    EXPECT_EQ(controller->findValue("Preset"), presets) << "made once";
+    EXPECT_NE(controller->findValue("storeremovemenu"), nullptr);
+    PresetName name;
+    presets->setNameCallback(&name);
+    ASSERT_TRUE(presets->storePreset(nullptr));
+    const std::int32_t stored = presets->getValue();
+    ASSERT_GE(stored, 0);
+
+    manager->removeKeysOfCommand("Test File", "Save");
+    ASSERT_FALSE(manager->hasKeyForCommand("Test File", "Save"));
+    SharedRef<CmString> other(new CmString("not a set"));
+    controller->applyPresetObject(controller, other);
+    EXPECT_FALSE(manager->hasKeyForCommand("Test File", "Save"));
+
+    presets->setValue(stored);
+    EXPECT_TRUE(manager->hasKeyForCommand("Test File", "Save"));
+    EXPECT_TRUE(controller->isModified());
+    presets->setNameCallback(nullptr);
+    EXPECT_TRUE(presets->removeCurrentPreset());
 }
 
 TEST_F(GCommandEditControllerTest, SearchFindsTheNextMatchInAnyCaseAndWrapsAround)
