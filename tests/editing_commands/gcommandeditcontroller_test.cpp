@@ -22,6 +22,7 @@
 #include "ui/shell/umodaldialog.h"
 #include "ui/shell/upanel.h"
 #include "ui/values/uvalue.h"
+#include "tests/ui_values/viewtesthost.h"
 #include "windowtest.h"
 
 #include <gtest/gtest.h>
@@ -259,6 +260,35 @@ TEST(UKeyCodeEditTest, TakesKeysButLeavesTheDialogItsOwn)
     String shown;
     field.getText(shown);
     EXPECT_EQ(std::string(shown.text8()), "Ctrl+K");
+}
+
+// In a window the key field takes the focus by a click and then shows the
+// selection colour; a key with Ctrl is captured, Tab is left to the dialog,
+// and the field looks as before once the focus moves on.
+TEST(UKeyCodeEditTest, AClickGivesItTheKeysAndTabMovesOn)
+{
+    ViewTestHost host(200, 70);
+    auto* field = host.add(new UKeyCodeEdit(Rect(10, 10, 150, 30), 0));
+    auto* next = host.add(new UKeyCodeEdit(Rect(10, 40, 150, 60), 0));
+    host.runIdle();
+    const COLORREF before = host.pixel(145, 13);
+    host.click(Point(40, 20));
+    host.runIdle();
+    EXPECT_EQ(host.focus(), field);
+    const COLORREF focused = host.pixel(145, 13);
+    EXPECT_NE(focused, before);
+
+    EXPECT_TRUE(host.key(0, u'k', UKeyCode::kControl));
+    String shown;
+    field->getText(shown);
+    EXPECT_EQ(std::string(shown.text8()), "Ctrl+K");
+    EXPECT_FALSE(host.key(UKeyCode::kTab));
+    field->getText(shown);
+    EXPECT_EQ(std::string(shown.text8()), "Ctrl+K") << "Tab is not captured";
+
+    EXPECT_EQ(host.tab(), next);
+    host.runIdle();
+    EXPECT_EQ(host.pixel(145, 13), before);
 }
 
 // The editor's dialog built from its template: choosing a command in the
