@@ -6,6 +6,10 @@
 // same order, so the ratio of the two times is what the history adds on top
 // of the changes themselves (the aim: within 3x).
 //
+// A second baseline takes the same steps through the targets' undoable
+// face (IAction::execute, a virtual call and the target's state), which any
+// history has to call; the first is the change itself, inlined.
+//
 // The history is measured alone, and then as in the program, with the
 // update handler that tells a processor's dependents of every step (no
 // application here, so no "UpdateEditMenus" is posted). The difference is
@@ -95,6 +99,30 @@ void directChanges(benchmark::State& state)
         target->release();
 }
 
+// The same steps through each target's undoable face (IAction::execute), as
+// every history must call them: what the history adds beyond that is its
+// own bookkeeping.
+void targetSteps(benchmark::State& state)
+{
+    std::vector<std::int32_t> document(1000, 0);
+    std::vector<IAction*> targets;
+    for (std::int32_t i = 0; i < kActions; ++i)
+    {
+        targets.push_back(new SetValueTarget(document, i % 1000, i));
+        (void)targets.back()->execute(IAction::kDo);
+    }
+    for (auto _ : state)
+    {
+        for (auto at = targets.rbegin(); at != targets.rend(); ++at)
+            (void)(*at)->execute(IAction::kUndo);
+        for (IAction* target : targets)
+            (void)target->execute(IAction::kRedo);
+        benchmark::DoNotOptimize(document.data());
+    }
+    for (IAction* target : targets)
+        target->release();
+}
+
 void undoRedo(benchmark::State& state)
 {
     std::vector<std::int32_t> document(1000, 0);
@@ -144,6 +172,7 @@ void historyUndoRedoNotifying(benchmark::State& state)
 
 // In this order: the update handler, once made, stays.
 BENCHMARK(directChanges)->Unit(benchmark::kMillisecond);
+BENCHMARK(targetSteps)->Unit(benchmark::kMillisecond);
 BENCHMARK(historyUndoRedo)->Unit(benchmark::kMillisecond);
 BENCHMARK(historyUndoRedoNotifying)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -55,8 +55,11 @@ void GActionProcessorBase::setDefault(GActionProcessorBase* processor)
 
 void GActionProcessorBase::postUpdateEditMenus()
 {
+    // Every undo and redo step comes here: without an application there is
+    // nothing to post to, and the messenger is not asked.
     UApplication* application = UApplication::get();
-    FMessenger* messenger = FMessenger::instance();
-    if (application && messenger)
+    if (!application)
+        return;
+    if (FMessenger* messenger = FMessenger::instance())
         messenger->post(application, new FMessage("UpdateEditMenus"), true);
 }

@@ -555,23 +555,38 @@ UMenuBar* GApplication::createMenuBar()
         std::int32_t tag;
         const char* category;
         const char* name;
+        const char* itemName;
     };
     static constexpr Binding kBindings[] = {
-        {1, "File", "New"},    {2, "File", "Open"},        {3, "File", "Close"},      {4, "File", "Save"},
-        {5, "File", "Save As"}, {6, "File", "Revert"},     {7, "File", "Quit"},       {8, "Edit", "Undo"},
-        {9, "Edit", "Redo"},   {10, "Edit", "Cut"},        {11, "Edit", "Copy"},      {12, "Edit", "Paste"},
-        {13, "Edit", "Delete"}, {14, "Edit", "Select All"}, {15, "Edit", "Select None"},
+        {1, "File", "New", "kNewMenuItem"},
+        {2, "File", "Open", "kOpenMenuItem"},
+        {3, "File", "Close", "kCloseMenuItem"},
+        {4, "File", "Save", "kSaveMenuItem"},
+        {5, "File", "Save As", "kSaveAsMenuItem"},
+        {6, "File", "Revert", "kRevertMenuItem"},
+        {7, "File", "Quit", "quit item"},
+        {8, "Edit", "Undo", "kUndoMenuItem"},
+        {9, "Edit", "Redo", "kRedoMenuItem"},
+        {10, "Edit", "Cut", "kCutMenuItem"},
+        {11, "Edit", "Copy", "kCopyMenuItem"},
+        {12, "Edit", "Paste", "kPasteMenuItem"},
+        {13, "Edit", "Delete", "kDeleteMenuItem"},
+        {14, "Edit", "Select All", "kSelectAllMenuItem"},
+        {15, "Edit", "Select None", "kSelectNoneMenuItem"},
     };
     for (const Binding& binding : kBindings)
-        bindMenuItem(binding.tag <= kQuitTag ? getFileMenu() : getEditMenu(), binding.tag, binding.category,
-                     binding.name);
+        if (UMenuItem* item = bindMenuItem(binding.tag <= kQuitTag ? getFileMenu() : getEditMenu(), binding.tag,
+                                           binding.category, binding.name))
+            item->setName(binding.itemName);
     if (UMenu* file = getFileMenu())
     {
         if (UMenuItem* revert = findTagged(file, kRevertTag))
         {
             const std::int32_t after = file->indexOf(revert) + 1;
             addCommandMenuItem(file, "File", "Key Commands", Translator::translate(u"Key Commands..."), after);
-            addCommandMenuItem(file, "File", "Preferences", Translator::translate(u"Preferences..."), after);
+            if (UMenuItem* preferences =
+                    addCommandMenuItem(file, "File", "Preferences", Translator::translate(u"Preferences..."), after))
+                preferences->setName("preferences item");
             file->insertItem(after, u"~-~", 0, nullptr);
         }
     }
@@ -675,7 +690,8 @@ void GApplication::updateRecentDocumentsMenus(UMenu* only)
                 text = text.substr(0, kRecentTextHalf) + u"..." + text.substr(text.size() - kRecentTextHalf);
             const std::u16string number = String(std::to_string(index + 1).c_str()).text16();
             const std::u16string title = number + u" " + text;
-            menu->addItem(title.c_str(), index, &recent);
+            // The number in front is the item's access key.
+            menu->addItem(title.c_str(), index, &recent)->setIcon(static_cast<char16_t>(u'1' + index));
             ++index;
         }
         menu->setFlag(UMenuItem::kEnabled, index > 0);

@@ -8,7 +8,9 @@
 #include "editing/commands/gcommandcategory.h"
 #include "editing/commands/gcommandmanager.h"
 #include "editing/commands/gkeycommand.h"
+#include "editing/commands/fpresetpool.h"
 #include "editing/commands/gmacrocommand.h"
+#include "editing/commands/upresetcontroller.h"
 #include "editing/commands/keycommandimport.h"
 #include "files/fattributes.h"
 #include "files/fnfileiterator.h"
@@ -21,6 +23,7 @@
 #include "ui/shell/ucommondialog.h"
 #include "editing/commands/ukeycodeedit.h"
 #include "ui/description/uielement.h"
+#include "ui/description/uidescription.h"
 #include "ui/description/uiwizard.h"
 #include "ui/shell/ustandarddialog.h"
 #include "ui/values/ulistbox.h"
@@ -36,7 +39,11 @@ const char* const GCommandEditController::kTemplateText =
   <col margin="8">
     <row>
       <col>
-        <view name="commandList" size="0,0,300,300"/>
+        <view name="commandTree" size="0,0,300,300"/>
+        <row>
+          <button name="expandAll" title="Expand All"/>
+          <button name="collapseAll" title="Collapse All"/>
+        </row>
         <row>
           <edit name="searchText" title="Search" size="0,0,200,20" style="border"/>
           <button name="search" title="Search"/>
@@ -110,10 +117,14 @@ bool validSetName(const char16_t* name)
 }
 } // namespace
 
-GCommandEditController::GCommandEditController(GCommandManager* manager) : manager(manager)
+GCommandEditController::GCommandEditController(GCommandManager* manager, UIWizard* wizard)
+    : UDialogController("KeyCommands", 0, wizard), manager(manager)
 {
     for (const auto& [tag, name] : {std::pair{kOk, "ok"},
                                     {kResetAll, "resetAll"},
+                                    {kExpandAll, "expandAll"},
+                                    {kCollapseAll, "collapseAll"},
+                                    {kStorageFilter, "storageFilter"},
                                     {kFindCommandFromKey, "findCommandFromKey"},
                                     {kRemoveKeyCommand, "removeKeyCommand"},
                                     {kAssignKeyCommand, "assignKeyCommand"},
@@ -147,6 +158,15 @@ GCommandEditController::GCommandEditController(GCommandManager* manager) : manag
 
 GCommandEditController::~GCommandEditController()
 {
+    if (presets)
+        presets->release();
+    for (CommandEditorTree* tree : {commandTree, macroTree})
+    {
+        if (!tree)
+            continue;
+        tree->forgetClient();
+        tree->getView()->release();
+    }
     if (keyField)
     {
         keyField->removeDependent(this);
@@ -179,6 +199,8 @@ void GCommandEditController::focusCommand(GCommand* command)
 {
     focused = command;
     fillKeyList();
+    if (commandTree && command)
+        commandTree->focusObject(command, nullptr);
     const std::vector<GCommand*> commands = allCommands();
     const auto at = std::find(commands.begin(), commands.end(), command);
     const std::int32_t row = at == commands.end() ? -1 : static_cast<std::int32_t>(at - commands.begin());
@@ -211,6 +233,8 @@ void GCommandEditController::fillMacroList()
     pointers.push_back(nullptr);
     macroRows->removeAll();
     macroRows->addStrings(pointers.data());
+    if (macroTree)
+        macroTree->rebuild();
 }
 
 void GCommandEditController::focusMacroRow(std::int32_t row)
@@ -279,6 +303,12 @@ void GCommandEditController::fillCommandList()
     pointers.push_back(nullptr);
     commandRows->removeAll();
     commandRows->addStrings(pointers.data());
+    if (commandTree)
+    {
+        commandTree->rebuild();
+        if (focused)
+            commandTree->focusObject(focused, nullptr);
+    }
 }
 
 void GCommandEditController::fillKeyList()
@@ -299,6 +329,9 @@ void GCommandEditController::fillKeyList()
     pointers.push_back(nullptr);
     keyRows->removeAll();
     keyRows->addStrings(pointers.data());
+    // The tree shows every command's keys.
+    if (commandTree)
+        commandTree->redraw();
 }
 
 void GCommandEditController::setInputKey(const UKeyCode& key)
@@ -518,12 +551,64 @@ std::vector<String> GCommandEditController::listAlternateSets() const
     return names;
 }
 
+void GCommandEditController::refresh()
+{
+    fillCommandList();
+    fillMacroList();
+    fillKeyList();
+    setInputKey(inputKey);
+    modified = true;
+}
+
+CmObject* GCommandEditController::createPresetObject(CmObject*)
+{
+    auto* set = new FAttributes;
+    if (storeAttributes(set))
+        return set;
+    set->release();
+    return nullptr;
+}
+
+void GCommandEditController::applyPresetObject(CmObject*, CmObject* object)
+{
+    auto* set = dynamic_cast<FAttributes*>(object);
+    if (!set || !manager->restoreAttributes(set))
+        return;
+    refresh();
+}
+
+UValue* GCommandEditController::findValue(const char* name)
+{
+    if (!name)
+        return nullptr;
+    const std::string_view wanted(name);
+    const bool presetName = wanted == "Preset" || wanted == "store preset" || wanted == "remove preset" ||
+                            wanted == "rename preset" || wanted == "storeremovemenu";
+    if (!presetName)
+        return UDialogController::findValue(name);
+    if (!presets)
+    {
+        FPresetList* list = FPresetPool::instance().getPresetList(u"KeyCommands", 0, nullptr);
+        presets = new UPresetController(new UPresetListValue(this, list, this));
+    }
+    return wanted == "Preset" ? presets->getPresetValue() : presets->findValue(name);
+}
+
+bool GCommandEditController::storeAttributes(FAttributes* attributes)
+{
+    UValue* filter = getValueByTag(kStorageFilter);
+    if (!commandTree || !filter || filter->getValue() <= 0)
+        return manager->storeAttributes(attributes);
+    return manager->storePickedAttributes(attributes, [this](const GCommand& command)
+                                          { return commandTree->isMarked(&command); });
+}
+
 bool GCommandEditController::storeAlternateSet(const char16_t* name)
 {
     if (!validSetName(name))
         return false;
     SharedRef<FAttributes> set(new FAttributes);
-    if (!manager->storeAttributes(set))
+    if (!storeAttributes(set))
         return false;
     FNPath folder = alternateFolder();
     FNFileSystem& fileSystem = *FNFileSystem::instance();
@@ -569,7 +654,24 @@ UView* GCommandEditController::createView(UIElement* element, UIWizard*)
     if (!element)
         return nullptr;
     const Rect frame = element->getRect();
-    if (element->getName().equals8("commandList"))
+    const bool commands = element->getName().equals8("commandTree");
+    const bool macros = element->getName().equals8("macroView");
+    CommandEditorTree::Maker maker = CommandEditorTree::getMaker();
+    CommandEditorTree*& tree = commands ? commandTree : macroTree;
+    if ((commands || macros) && maker && !tree)
+    {
+        tree = maker(commands ? CommandEditorTree::kCommands : CommandEditorTree::kMacros, frame, manager, this);
+        if (tree)
+        {
+            // The dialog gets the new reference; the controller keeps one
+            // so that it can reach the tree whenever it goes.
+            tree->getView()->addRef();
+            if (commands && focused)
+                tree->focusObject(focused, nullptr);
+            return tree->getView();
+        }
+    }
+    if (commands)
         return new UListBox(frame, commandRows, Translator::translate(u"Commands"));
     if (element->getName().equals8("keyList"))
         return new UListBox(frame, keyRows, Translator::translate(u"Keys"));
@@ -594,13 +696,15 @@ bool GCommandEditController::runEditor(GCommandManager* manager)
 {
     if (!manager)
         return false;
-    auto* controller = new GCommandEditController(manager);
-    auto* wizard = new UIWizard;
-    bool ran = false;
-    if (wizard->loadDescriptionText(kTemplateText))
-        ran = runDialogTemplate("KeyCommands", controller, 0, Translator::translate(u"Key Commands"), wizard, nullptr,
-                                nullptr);
-    wizard->release();
+    // The program's description may bring its own layout of the editor.
+    UIWizard* application = UIWizard::instance();
+    const bool ownTemplate =
+        application && application->getDescription() && application->getDescription()->findTemplate("KeyCommands");
+    SharedRef<UIWizard> wizard(ownTemplate ? nullptr : new UIWizard);
+    if (wizard && !wizard->loadDescriptionText(kTemplateText))
+        return false;
+    auto* controller = new GCommandEditController(manager, wizard.get());
+    const bool ran = controller->openDialog(kEditorStyle, Translator::translate(u"Key Commands"), nullptr);
     if (ran)
         static_cast<void>(manager->saveKeyCommands());
     controller->release();
@@ -640,6 +744,12 @@ void GCommandEditController::updateFrom(CmObject* changed, std::int32_t message)
         search(text.text16());
         return;
     }
+    if (value->getTag() == kStorageFilter)
+    {
+        if (commandTree)
+            commandTree->setStorageFilter(value->getValue() > 0);
+        return;
+    }
     if (value->getValue() == 0)
         return;
     switch (value->getTag())
@@ -650,6 +760,11 @@ void GCommandEditController::updateFrom(CmObject* changed, std::int32_t message)
     case kResetAll:
         resetAll();
         fillCommandList();
+        break;
+    case kExpandAll:
+    case kCollapseAll:
+        if (commandTree)
+            commandTree->openAll(value->getTag() == kExpandAll);
         break;
     case kFindCommandFromKey:
         findCommandFromKey();
@@ -697,6 +812,9 @@ void GCommandEditController::updateFrom(CmObject* changed, std::int32_t message)
         newMacro();
         fillMacroList();
         fillCommandList();
+        // The new macro is named at once.
+        if (macroTree && focusedMacro && macroTree->focusObject(focusedMacro, nullptr))
+            static_cast<void>(macroTree->startRename());
         break;
     case kDeleteMacro:
         deleteMacro();
@@ -712,12 +830,44 @@ void GCommandEditController::updateFrom(CmObject* changed, std::int32_t message)
     }
 }
 
+void GCommandEditController::treeFocusChanged(CommandEditorTree* tree, CmObject* object, CmObject* parent)
+{
+    if (tree == commandTree)
+    {
+        if (auto* command = dynamic_cast<GCommand*>(object); command && command != focused)
+            focusCommand(command);
+        return;
+    }
+    if (tree != macroTree)
+        return;
+    if (auto* macro = dynamic_cast<GMacroCommand*>(parent))
+        focusMacro(macro, dynamic_cast<GCommand*>(object));
+    else if (auto* macro = dynamic_cast<GMacroCommand*>(object))
+        focusMacro(macro);
+}
+
 std::int32_t GCommandEditController::receiveMessage(FMessage* message)
 {
+    if (message->isNamed("Before Open"))
+    {
+        // The dialog opens on the command fired last, the rest closed.
+        fillAlternateSetList();
+        if (commandTree)
+            commandTree->openAll(false);
+        if (focused && commandTree)
+            commandTree->focusObject(focused, nullptr);
+    }
+    else if (message->isNamed("Before Close") && focused)
+        // The next editor opens where this one was left.
+        GCommand::lastFired().assign(*focused);
     if (message->isNamed("Interpret"))
     {
         auto* action = dynamic_cast<GAction*>(message->getObject("Action"));
-        return action && action->getCategory().equals8("File") && action->getName().equals8("Key Commands") ? 1 : 0;
+        if (!action || !action->getCategory().equals8("File") || !action->getName().equals8("Key Commands"))
+            return 0;
+        // The command that opens the editor closes it again.
+        cancel();
+        return 1;
     }
-    return UValueContainer::receiveMessage(message);
+    return UDialogController::receiveMessage(message);
 }

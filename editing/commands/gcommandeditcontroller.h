@@ -11,29 +11,37 @@
 //
 // Threads: main thread only.
 
-#include "ui/values/uvaluecontainer.h"
+#include "editing/commands/commandeditortree.h"
+#include "editing/commands/udialogcontroller.h"
+#include "editing/commands/upresetlistvalue.h"
 #include "ui/values/ukeycode.h"
 
 #include <cstdint>
 #include <vector>
 
+class FAttributes;
 class GCommand;
+class UPresetController;
 class GCommandManager;
 class GMacroCommand;
 class UKeyCodeEdit;
 class UListBox;
 class UStringListValue;
 
-class GCommandEditController : public UValueContainer
+class GCommandEditController : public UDialogController,
+                               public CommandEditorTree::Client,
+                               public IPresetStorage
 {
 public:
-    DECLARE_CLASS_NAMES(GCommandEditController, UValueContainer)
+    DECLARE_CLASS_NAMES(GCommandEditController, UDialogController)
 
     // Value tags.
     enum Tag : std::int32_t
     {
         kOk = 1,
         kResetAll = 10000,
+        kExpandAll = 10001,
+        kCollapseAll = 10002,
         kAssignedCommand = 10003,
         kFindCommandFromKey = 10004,
         kRemoveKeyCommand = 10005,
@@ -41,6 +49,7 @@ public:
         kResetCurrent = 10007,
         kSearchText = 10008,
         kSearch = 10009,
+        kStorageFilter = 10010,
         kImportKeyFile = 10011,
         kStoreAlternateSet = 10012,
         kDeleteAlternateSet = 10013,
@@ -56,11 +65,16 @@ public:
     static constexpr std::int32_t kAlternateSetList = 10021;
     static constexpr std::int32_t kMacroList = 10022;
 
+    // The editor's window: sizable, remembering its size and place.
+    static constexpr std::uint32_t kEditorStyle = 0x3001;
+
     // The dialog's built-in template "KeyCommands", used when the program's
     // description has none.
     static const char* const kTemplateText;
 
-    explicit GCommandEditController(GCommandManager* manager);
+    // The dialog comes from the template "KeyCommands" of the wizard (null:
+    // the application's).
+    explicit GCommandEditController(GCommandManager* manager, UIWizard* wizard = nullptr);
     ~GCommandEditController() override;
     GCommandEditController(const GCommandEditController&) = delete;
     GCommandEditController& operator=(const GCommandEditController&) = delete;
@@ -93,27 +107,57 @@ public:
     void addToMacro();
     void deleteMacro();
 
+    // What a stored set holds: every binding (and macro), or, with the
+    // storage filter on, only the commands and macros marked in the tree;
+    // false when nothing was stored.
+    bool storeAttributes(FAttributes* attributes) override;
+
+    // IPresetStorage: the key command presets of the pool's list
+    // "KeyCommands". A preset is a set as storeAttributes makes it; only
+    // such a set is applied, and the dialog shows it at once.
+    CmObject* createPresetObject(CmObject* owner) override;
+    void applyPresetObject(CmObject* owner, CmObject* object) override;
+    // "Preset" (the presets of "KeyCommands", made on first request) and
+    // the preset buttons of its UPresetController; else the editor's values.
+    UValue* findValue(const char* name) override;
+
     // The alternate key sets (names without extension), in listing order.
     std::vector<String> listAlternateSets() const;
     bool storeAlternateSet(const char16_t* name);
     bool loadAlternateSet(const char16_t* name);
     bool deleteAlternateSet(const char16_t* name);
 
-    // "commandList" (every command, "category - title"), "keyList" (the
-    // focused command's keys), "keyInput" (the key field), "altKeySetList"
-    // (the alternate key sets) and "macroView" (the macros and their steps).
+    // "commandTree" (the commands by category with their keys), "keyList"
+    // (the focused command's keys), "keyInput" (the key field),
+    // "altKeySetList" (the alternate key sets) and "macroView" (the macros
+    // and their steps). The two trees come through CommandEditorTree; where
+    // no tree can be made, flat lists stand in ("category - title", and the
+    // macros each followed by its steps).
     UView* createView(UIElement* element, UIWizard* builder) override;
-    // Runs the editor dialog; the key command file is saved on OK.
+    // The trees, while the dialog shows them; null otherwise.
+    CommandEditorTree* getCommandTree() const { return commandTree; }
+    CommandEditorTree* getMacroTree() const { return macroTree; }
+    // CommandEditorTree::Client: the user focused an entry of a tree.
+    void treeFocusChanged(CommandEditorTree* tree, CmObject* object, CmObject* parent) override;
+    using UDialogController::createView;
+    // Runs the editor dialog, from the application's template "KeyCommands"
+    // when its description has one, else from the built-in one; the key
+    // command file is saved on OK.
     static bool runEditor(GCommandManager* manager);
     // "macroCommands": macros are enabled.
     bool supports(const char* name) override;
 
     void updateFrom(CmObject* changed, std::int32_t message) override;
-    // "Interpret" of "File" / "Key Commands" while open: 1 (the dialog
-    // closes); other actions 0.
+    // "Interpret" of "File" / "Key Commands" while open: 1, and the dialog
+    // closes; other actions 0. "Before Open" closes the command tree but
+    // for the focused command; "Before Close" leaves the focused command as
+    // the last fired one, where the next editor opens.
     std::int32_t receiveMessage(FMessage* message) override;
 
 private:
+    // After the bindings or macros changed as a whole: the lists and trees
+    // are made again, the key field shows what its key is bound to now.
+    void refresh();
     // Every command, categories and commands in order.
     std::vector<GCommand*> allCommands() const;
     void fillKeyList();
@@ -140,4 +184,9 @@ private:
     UStringListValue* alternateRows;
     UStringListValue* macroRows;
     UKeyCodeEdit* keyField = nullptr; // counted
+    // Made on first request; holds the preset value.
+    UPresetController* presets = nullptr;
+    // Their views are counted.
+    CommandEditorTree* commandTree = nullptr;
+    CommandEditorTree* macroTree = nullptr;
 };

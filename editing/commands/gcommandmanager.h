@@ -141,6 +141,10 @@ public:
     // "Categories" (every command, with its "Key" texts) and, while macros
     // are enabled, "Macros".
     bool storeAttributes(FAttributes* attributes) override;
+    // The same for the commands (and macros) that keep picks: a category
+    // appears only with a command picked. False when nothing was picked.
+    using CommandPick = std::function<bool(const GCommand& command)>;
+    bool storePickedAttributes(FAttributes* attributes, const CommandPick& keep);
     // Macros first, then the bindings: a listed command loses the bindings
     // it has and takes the listed ones. Bindings of commands not registered
     // wait for them (only when none were waiting before).
@@ -210,8 +214,9 @@ private:
 
     bool isGlobal() const;
     std::int32_t askHandlers(FMessage* message);
-    void storeCategories(FAttributes* attributes);
-    void storeMacros(FAttributes* attributes);
+    // Null keep: every command. Each answers how many it stored.
+    std::int32_t storeCategories(FAttributes* attributes, const CommandPick* keep = nullptr);
+    std::int32_t storeMacros(FAttributes* attributes, const CommandPick* keep = nullptr);
     void restoreMacros(FAttributes* attributes);
     void restoreKeyCommands(FAttributes* attributes);
     // Binds the entry: for a registered command in place of whatever holds

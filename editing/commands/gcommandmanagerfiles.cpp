@@ -109,35 +109,58 @@ bool GCommandManager::storeAttributes(FAttributes* attributes)
     return true;
 }
 
-void GCommandManager::storeCategories(FAttributes* attributes)
+bool GCommandManager::storePickedAttributes(FAttributes* attributes, const CommandPick& keep)
 {
+    if (!attributes || !keep)
+        return false;
+    std::int32_t stored = storeCategories(attributes, &keep);
+    if (areMacrosEnabled())
+        stored += storeMacros(attributes, &keep);
+    return stored > 0;
+}
+
+std::int32_t GCommandManager::storeCategories(FAttributes* attributes, const CommandPick* keep)
+{
+    std::int32_t stored = 0;
     for (GCommandCategory* category : categories)
     {
         if (!areMacrosEnabled() && category->getName().equals8(GMacroCommand::kCategory))
             continue;
         auto* set = new FAttributes;
         set->setString("Name", category->getName(), true);
+        std::int32_t picked = 0;
         for (GCommand* command : category->getCommands())
         {
+            if (keep && !(*keep)(*command))
+                continue;
+            ++picked;
             auto* item = new FAttributes;
             if (command->storeKeyAttributes(*this, item))
                 set->appendSubAttributes("Commands", item);
             else
                 item->release();
         }
+        if (keep && picked == 0)
+        {
+            set->release();
+            continue;
+        }
         attributes->appendSubAttributes("Categories", set);
+        stored += keep ? picked : 1;
     }
+    return stored;
 }
 
-void GCommandManager::storeMacros(FAttributes* attributes)
+std::int32_t GCommandManager::storeMacros(FAttributes* attributes, const CommandPick* keep)
 {
     GCommandCategory* macros = findCategory(GMacroCommand::kCategory);
     if (!macros)
-        return;
+        return 0;
+    std::int32_t stored = 0;
     for (GCommand* command : macros->getCommands())
     {
         auto* macro = dynamic_cast<GMacroCommand*>(command);
-        if (!macro || macro->getName().isEmpty())
+        if (!macro || macro->getName().isEmpty() || (keep && !(*keep)(*macro)))
             continue;
         auto* set = new FAttributes;
         set->setString("Name", macro->getName(), true);
@@ -149,7 +172,9 @@ void GCommandManager::storeMacros(FAttributes* attributes)
             set->appendSubAttributes("Commands", item);
         }
         attributes->appendSubAttributes("Macros", set);
+        ++stored;
     }
+    return stored;
 }
 
 bool GCommandManager::restoreAttributes(FAttributes* attributes)

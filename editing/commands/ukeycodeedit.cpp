@@ -1,6 +1,7 @@
 #include "editing/commands/ukeycodeedit.h"
 
 #include "base/fstring.h"
+#include "ui/graphics/uscheme.h"
 
 namespace
 {
@@ -16,7 +17,35 @@ constexpr KeptKey kKeptKeys[] = {
 };
 } // namespace
 
-UKeyCodeEdit::UKeyCodeEdit(const Rect& frame, std::uint32_t style) : UTextDisplay(frame, style, nullptr, nullptr) {}
+UKeyCodeEdit::UKeyCodeEdit(const Rect& frame, std::uint32_t style)
+    : UTextDisplay(frame, style | kBorder | kNoTitle, nullptr, nullptr), unfocused(*getStyle())
+{
+    setWantsFocus(true);
+}
+
+void UKeyCodeEdit::applyColors(bool focused)
+{
+    UScheme* scheme = getScheme();
+    const std::int32_t selection = UScheme::schemeColorIndex("select");
+    setBrush(focused && scheme && selection >= 0 ? UBrush(scheme->getColor(selection)) : unfocused);
+    invalidate();
+}
+
+void UKeyCodeEdit::onFocusTaken()
+{
+    applyColors(true);
+}
+
+void UKeyCodeEdit::onFocusLost()
+{
+    applyColors(false);
+}
+
+bool UKeyCodeEdit::onMouseDown(Point&)
+{
+    takeFocus();
+    return true;
+}
 
 void UKeyCodeEdit::setKey(const UKeyCode& newKey)
 {

@@ -3,7 +3,9 @@
 // UKeyCodeEdit: the key field of the key command editor. It holds one key
 // and shows its text with translated names; a key pressed in it becomes
 // its key, except a modifier pressed alone and the keys that keep their
-// usual role in the dialog (Tab, Shift+Tab, PgUp, PgDown, F1).
+// usual role in the dialog (Tab, Shift+Tab, PgUp, PgDown, F1). It takes
+// the keyboard focus (a click or Tab), and while it has it the field shows
+// the scheme's selection colour, so that the user sees where keys go.
 //
 // Threads: main thread only.
 
@@ -15,6 +17,7 @@ class UKeyCodeEdit : public UTextDisplay
 public:
     DECLARE_CLASS_NAMES(UKeyCodeEdit, UTextDisplay)
 
+    // A bordered field without title beside the given style.
     UKeyCodeEdit(const Rect& frame, std::uint32_t style);
     UKeyCodeEdit(const UKeyCodeEdit& other) = default;
     CmObject* clone() const override { return new UKeyCodeEdit(*this); }
@@ -25,7 +28,14 @@ public:
 
     // Takes the key (see above), shows it and announces a change (1).
     bool onKeyDown(UKeyCode& pressed) override;
+    bool onMouseDown(Point& local) override;
+    void onFocusTaken() override;
+    void onFocusLost() override;
 
 private:
+    // The field's colours with and without the focus.
+    void applyColors(bool focused);
+
     UKeyCode key;
+    UBrush unfocused;
 };

@@ -196,7 +196,54 @@ std::int32_t UPresetListValue::getMin()
 
 std::int32_t UPresetListValue::getMax()
 {
-    return countAllPresets(list) - 1;
+    std::int32_t last = countAllPresets(list) - 1;
+    for (IPresetHook* hook : hooks)
+        last += hook->getCommandCount() + 1;
+    return last;
+}
+
+bool UPresetListValue::findHookEntry(std::int32_t index, IPresetHook*& hook, std::int32_t& command) const
+{
+    std::int32_t first = countAllPresets(list);
+    for (IPresetHook* each : hooks)
+    {
+        // The hook's separator, then its commands.
+        const std::int32_t count = each->getCommandCount();
+        if (index > first && index <= first + count)
+        {
+            hook = each;
+            command = index - first - 1;
+            return true;
+        }
+        if (index == first)
+            break;
+        first += count + 1;
+    }
+    hook = nullptr;
+    command = -1;
+    return false;
+}
+
+void UPresetListValue::appendHookItems(UMenu& menu)
+{
+    std::int32_t entry = countAllPresets(list);
+    for (IPresetHook* hook : hooks)
+    {
+        menu.addItem(UCommandMenuItem::kSeparatorTitle, 0, nullptr);
+        ++entry;
+        for (std::int32_t command = 0; command < hook->getCommandCount(); ++command, ++entry)
+        {
+            const char16_t* title = hook->getCommandTitle(command);
+            menu.addItem(title ? title : u"", entry, this);
+        }
+    }
+}
+
+UMenu* UPresetListValue::createMenu()
+{
+    UMenu* menu = buildPresetMenu(list, current, this);
+    appendHookItems(*menu);
+    return menu;
 }
 
 PresetLocation UPresetListValue::getCurrentLocation() const
@@ -214,6 +261,15 @@ void UPresetListValue::setValue(std::int32_t index)
         return;
     }
     index = std::clamp(index, -1, getMax());
+    if (index >= countAllPresets(list))
+    {
+        // A hook's command; the selected preset stays.
+        IPresetHook* hook = nullptr;
+        std::int32_t command = -1;
+        if (findHookEntry(index, hook, command))
+            static_cast<void>(hook->performCommand(command, owner ? owner : this, storage));
+        return;
+    }
     if (index == current)
     {
         if (index >= 0)
@@ -277,6 +333,15 @@ std::int32_t UPresetListValue::toStringIndex(std::int32_t index, String& out)
     PresetLocation location;
     if (!findPresetByIndex(index, list, location))
     {
+        IPresetHook* hook = nullptr;
+        std::int32_t command = -1;
+        if (index >= countAllPresets(list) && index <= getMax())
+        {
+            const bool isCommand = findHookEntry(index, hook, command);
+            const char16_t* title = isCommand ? hook->getCommandTitle(command) : UCommandMenuItem::kSeparatorTitle;
+            out.assign16(title ? title : u"");
+            return 1;
+        }
         out.assign16(u"");
         return 0;
     }

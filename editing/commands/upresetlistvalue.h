@@ -71,6 +71,9 @@ public:
     ~UPresetListValue() override;
     CmObject* clone() const override { return nullptr; }
 
+    // Entries: the presets (flat), then for each hook a separator and its
+    // commands. Choosing a command performs it and leaves the selected
+    // preset as it was.
     std::int32_t getValue() override { return current; }
     void setValue(std::int32_t index) override;
     std::int32_t getMin() override;
@@ -97,6 +100,11 @@ public:
     FPresetList* getList() const { return list; }
     CmObject* getTracked() const { return tracked.getPreset(); }
     PresetLocation getCurrentLocation() const;
+    // The menu of the list (buildPresetMenu, current checked, the value as
+    // target) followed by the hooks' commands; the caller's reference.
+    UMenu* createMenu();
+    // Each hook's separator and commands, tagged with their entries.
+    void appendHookItems(UMenu& menu);
 
     // Stores the owner's or the tracked object's state as a preset, named by
     // the name callback or by the user; false when nothing was stored.
@@ -109,6 +117,9 @@ public:
     std::int32_t checkPresetName(FPresetList* target, const char16_t* name, bool allowOverwrite);
 
 private:
+    // The hook and command of an entry past the presets; false for a
+    // separator or outside.
+    bool findHookEntry(std::int32_t index, IPresetHook*& hook, std::int32_t& command) const;
     void holdList();
     bool applyCurrent();
     bool askName(const char16_t* title, const String& proposal, String& name);

@@ -21,11 +21,13 @@ bool UPresetOptionMenu::onMouseDown(Point& local)
     FPresetList* list = presets->getList();
     if (!list || list->countSubLists() == 0)
         return UOptionMenu::onMouseDown(local);
-    SharedRef<UMenu> menu(buildPresetMenu(list, presets->getValue(), presets));
+    SharedRef<UMenu> menu(presets->createMenu());
     Point where(0, (getStyle() & kBelow) ? getFrame().height() : 0);
     localToScreen(where);
+    // The chosen item is taken, not fired: the value is set once.
     std::int32_t tag = -1;
-    if (menu->popup(where, -1, &tag) >= 0)
+    UMenuItem* chosen = nullptr;
+    if (menu->popup(where, -1, &tag, UMenu::kNoDefaultTag, &chosen) >= 0)
         presets->setValue(tag);
     return true;
 }

@@ -33,6 +33,7 @@ public:
     // Entry flags.
     static constexpr std::uint16_t kOwnsData = 0x0001;   // releases its data object when it dies
     static constexpr std::uint16_t kSorted = 0x0002;     // the sub-entries are kept sorted
+    static constexpr std::uint16_t kChecked = 0x0004;    // checked in an informer's mark column
     static constexpr std::uint16_t kMarked = 0x0008;     // a viewer's current folder
     static constexpr std::uint16_t kOpen = 0x0010;       // expanded
     static constexpr std::uint16_t kEditable = 0x0020;   // may be renamed, moved and removed

@@ -117,6 +117,55 @@ TEST_F(GApplicationTest, RecentMenusShortenLongPathsAroundAnEllipsis)
     recent.clear();
 }
 
+// Each recent document's number is its item's access key, kept when the
+// menu assigns the others from the titles.
+TEST_F(GApplicationTest, RecentItemsAreReachedByTheirNumbers)
+{
+    GRecentDocumentPaths& recent = GRecentDocumentPaths::shared();
+    recent.clear();
+    application.addRecentDocument(pathOf("/older.sng"));
+    application.addRecentDocument(pathOf("/newer.sng"));
+    UMenu* menu = application.addRecentDocumentsMenu(u"Recent");
+    ASSERT_EQ(menu->countItems(), 2);
+    for (std::int32_t index = 0; index < 2; ++index)
+    {
+        UMenuItem* item = menu->getItemAt(index);
+        EXPECT_EQ(item->getMnemonic(), static_cast<char16_t>(u'1' + index));
+        item->setMnemonic(u'N');
+        EXPECT_EQ(item->getMnemonic(), static_cast<char16_t>(u'1' + index)) << "the number stays";
+    }
+    recent.clear();
+}
+
+// The standard items carry their names, by which programs find them.
+TEST_F(GApplicationTest, TheStandardItemsAreFoundByName)
+{
+    SharedRef<UMenuBar> bar(application.createMenuBar());
+    ASSERT_NE(bar.get(), nullptr);
+    struct Case
+    {
+        const char* name;
+        std::int32_t tag;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"kNewMenuItem", 1, "New"},          {"kSaveAsMenuItem", 5, "Save As..."},
+        {"quit item", 7, "Quit"},            {"kRedoMenuItem", 9, "Redo"},
+        {"kSelectNoneMenuItem", 15, "Select None"}, {"preferences item", 0, "Preferences..."},
+    };
+    for (const Case& c : cases)
+    {
+        UMenuItem* found = nullptr;
+        for (std::int32_t index = 0; index < bar->countMenus() && !found; ++index)
+            found = bar->getMenuAt(index)->findItemByName(c.name);
+        ASSERT_NE(found, nullptr) << c.name;
+        if (c.tag)
+            EXPECT_EQ(found->getTag(), c.tag) << c.name;
+        EXPECT_EQ(std::string(String(found->getTitle()).text8()), c.title) << c.name;
+    }
+    EXPECT_EQ(bar->getMenuAt(0)->findItemByName(""), nullptr);
+}
+
 TEST_F(GApplicationTest, UndoAndRedoAnswerForTheCurrentProcessor)
 {
     GActionProcessorBase* processor = application.getActionProcessor();

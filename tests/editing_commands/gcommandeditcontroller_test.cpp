@@ -1,10 +1,13 @@
 #include "editing/commands/gcommandeditcontroller.h"
 
+#include "base/cmstring.h"
+#include "base/sharedref.h"
 #include "editing/commands/gcommand.h"
 #include "editing/commands/gcommandcategory.h"
 #include "editing/commands/gcommandmanager.h"
 #include "editing/commands/gmacrocommand.h"
 #include "editing/commands/ukeycodeedit.h"
+#include "editing/commands/upresetlistvalue.h"
 #include "files/standardfolders.h"
 #include "tests/platform/tempfolder.h"
 #include "platform/win32.h"
@@ -19,6 +22,7 @@
 #include "ui/shell/umodaldialog.h"
 #include "ui/shell/upanel.h"
 #include "ui/values/uvalue.h"
+#include "tests/ui_values/viewtesthost.h"
 #include "windowtest.h"
 
 #include <gtest/gtest.h>
@@ -117,6 +121,44 @@ TEST_F(GCommandEditControllerTest, AssigningATakenKeyAsksAndCancelKeepsBothBindi
     controller->resetCurrent();
     EXPECT_TRUE(manager->hasKeyForCommand("Test File", "Save")) << "its default key is back";
     EXPECT_FALSE(manager->hasKeyForCommand("Test File", "Open"));
+}
+
+// Names the preset to store without asking.
+class PresetName : public IPresetNameCallback
+{
+public:
+    bool askPresetName(CmObject*, String& out) override
+    {
+        out.assign16(u"Mine");
+        return true;
+    }
+};
+
+// The editor's "Preset" stores the bindings as a preset of "KeyCommands";
+// choosing it brings them back, and only a set of bindings is applied.
+TEST_F(GCommandEditControllerTest, KeyCommandPresetsStoreAndRecallTheBindings)
+{
+    auto* presets = dynamic_cast<UPresetListValue*>(controller->findValue("Preset"));
+    ASSERT_NE(presets, nullptr);
+    EXPECT_EQ(controller->findValue("Preset"), presets) << "made once";
+    EXPECT_NE(controller->findValue("storeremovemenu"), nullptr);
+    PresetName name;
+    presets->setNameCallback(&name);
+    ASSERT_TRUE(presets->storePreset(nullptr));
+    const std::int32_t stored = presets->getValue();
+    ASSERT_GE(stored, 0);
+
+    manager->removeKeysOfCommand("Test File", "Save");
+    ASSERT_FALSE(manager->hasKeyForCommand("Test File", "Save"));
+    SharedRef<CmString> other(new CmString("not a set"));
+    controller->applyPresetObject(controller, other);
+    EXPECT_FALSE(manager->hasKeyForCommand("Test File", "Save"));
+
+    presets->setValue(stored);
+    EXPECT_TRUE(manager->hasKeyForCommand("Test File", "Save"));
+    EXPECT_TRUE(controller->isModified());
+    presets->setNameCallback(nullptr);
+    EXPECT_TRUE(presets->removeCurrentPreset());
 }
 
 TEST_F(GCommandEditControllerTest, SearchFindsTheNextMatchInAnyCaseAndWrapsAround)
@@ -218,6 +260,35 @@ TEST(UKeyCodeEditTest, TakesKeysButLeavesTheDialogItsOwn)
     String shown;
     field.getText(shown);
     EXPECT_EQ(std::string(shown.text8()), "Ctrl+K");
+}
+
+// In a window the key field takes the focus by a click and then shows the
+// selection colour; a key with Ctrl is captured, Tab is left to the dialog,
+// and the field looks as before once the focus moves on.
+TEST(UKeyCodeEditTest, AClickGivesItTheKeysAndTabMovesOn)
+{
+    ViewTestHost host(200, 70);
+    auto* field = host.add(new UKeyCodeEdit(Rect(10, 10, 150, 30), 0));
+    auto* next = host.add(new UKeyCodeEdit(Rect(10, 40, 150, 60), 0));
+    host.runIdle();
+    const COLORREF before = host.pixel(145, 13);
+    host.click(Point(40, 20));
+    host.runIdle();
+    EXPECT_EQ(host.focus(), field);
+    const COLORREF focused = host.pixel(145, 13);
+    EXPECT_NE(focused, before);
+
+    EXPECT_TRUE(host.key(0, u'k', UKeyCode::kControl));
+    String shown;
+    field->getText(shown);
+    EXPECT_EQ(std::string(shown.text8()), "Ctrl+K");
+    EXPECT_FALSE(host.key(UKeyCode::kTab));
+    field->getText(shown);
+    EXPECT_EQ(std::string(shown.text8()), "Ctrl+K") << "Tab is not captured";
+
+    EXPECT_EQ(host.tab(), next);
+    host.runIdle();
+    EXPECT_EQ(host.pixel(145, 13), before);
 }
 
 // The editor's dialog built from its template: choosing a command in the

@@ -5,6 +5,7 @@
 #include "base/sharedref.h"
 #include "base/updatehandler.h"
 #include "editing/commands/fpresetlist.h"
+#include "editing/commands/ipresethook.h"
 #include "ui/shell/shelldialogs.h"
 #include "ui/shell/umenu.h"
 #include "ui/shell/umenuitem.h"
@@ -149,5 +150,75 @@ TEST_F(UPresetListValueTest, TheMenuNestsSubListsAndChecksTheSelection)
     EXPECT_EQ(menu->getItemAt(2)->getTag(), 1);
     EXPECT_TRUE(menu->getItemAt(2)->getFlags() & UMenuItem::kChecked);
     EXPECT_EQ(more->getItemAt(0)->getTag(), 2);
+}
+} // namespace
+
+namespace
+{
+// A hook with two commands that records what it was asked to do.
+class RecordingHook : public CmObject, public IPresetHook
+{
+public:
+    std::int32_t queryInterface(const FUID& iid, void** obj) override
+    {
+        if (iid == IPresetHook::iid)
+        {
+            addRef();
+            *obj = static_cast<IPresetHook*>(this);
+            return 0;
+        }
+        return CmObject::queryInterface(iid, obj);
+    }
+    std::uint32_t addRef() override { return CmObject::addRef(); }
+    std::uint32_t release() override { return CmObject::release(); }
+    std::int32_t getCommandCount() override { return 2; }
+    const char16_t* getCommandTitle(std::int32_t index) override
+    {
+        return index == 0 ? u"First" : index == 1 ? u"Second" : nullptr;
+    }
+    bool performCommand(std::int32_t index, CmObject* owner, IPresetStorage*) override
+    {
+        performed.push_back(index);
+        lastOwner = owner;
+        return true;
+    }
+    std::vector<std::int32_t> performed;
+    CmObject* lastOwner = nullptr;
+};
+
+// After the five presets each hook has a separator and its commands: the
+// entries name them, choosing one performs it with the value as owner and
+// keeps the selected preset, and the value's menu lists them too.
+TEST_F(UPresetListValueTest, HookCommandsFollowThePresets)
+{
+    UPresetListValue value(tracked, list, 0);
+    SharedRef<RecordingHook> first(new RecordingHook);
+    SharedRef<RecordingHook> second(new RecordingHook);
+    ASSERT_TRUE(value.addHook(static_cast<IPresetHook*>(first.get())));
+    ASSERT_TRUE(value.addHook(static_cast<IPresetHook*>(second.get())));
+    EXPECT_EQ(value.getMax(), 4 + 3 + 3);
+    const std::pair<std::int32_t, const char*> names[] = {
+        {4, "More - Broken"}, {5, "~-~"}, {6, "First"}, {7, "Second"}, {8, "~-~"}, {10, "Second"},
+    };
+    for (const auto& [index, name] : names)
+        EXPECT_EQ(shown(value, index), name) << index;
+
+    ASSERT_EQ(value.getValue(), 0);
+    value.setValue(7);
+    value.setValue(9);
+    value.setValue(5); // a separator does nothing
+    EXPECT_EQ(first->performed, std::vector<std::int32_t>{1});
+    EXPECT_EQ(second->performed, std::vector<std::int32_t>{0});
+    EXPECT_EQ(first->lastOwner, &value);
+    EXPECT_EQ(value.getValue(), 0) << "the selected preset stays";
+    EXPECT_EQ(std::string(tracked->text8()), "soft");
+
+    SharedRef<UMenu> menu(value.createMenu());
+    std::vector<std::pair<std::int32_t, std::string>> tail;
+    for (std::int32_t i = menu->countItems() - 6; i < menu->countItems(); ++i)
+        tail.emplace_back(menu->getItemAt(i)->getTag(), String(menu->getItemAt(i)->getTitle()).text8());
+    const std::vector<std::pair<std::int32_t, std::string>> expected = {
+        {0, "~-~"}, {6, "First"}, {7, "Second"}, {0, "~-~"}, {9, "First"}, {10, "Second"}};
+    EXPECT_EQ(tail, expected);
 }
 } // namespace

@@ -233,21 +233,31 @@ UMenuBar* UApplication::createMenuBar()
         TranslatedText title;
         std::int32_t tag; // 0: a separator
         UKeyCode shortcut;
+        const char* name; // the item's name, by which programs find it
     };
     constexpr std::uint8_t ctrl = UKeyCode::kControl;
     static Entry fileEntries[] = {
-        {TranslatedText("New"), 1, {u'N', 0, ctrl}},        {TranslatedText("Open..."), 2, {u'O', 0, ctrl}},
-        {TranslatedText("Close"), 3, {u'W', 0, ctrl}},      {TranslatedText("~-~"), 0, {}},
-        {TranslatedText("Save"), 4, {u'S', 0, ctrl}},       {TranslatedText("Save As..."), 5, {}},
-        {TranslatedText("Revert"), 6, {}},                  {TranslatedText("~-~"), 0, {}},
-        {TranslatedText("Quit"), 7, {u'Q', 0, ctrl}},
+        {TranslatedText("New"), 1, {u'N', 0, ctrl}, "kNewMenuItem"},
+        {TranslatedText("Open..."), 2, {u'O', 0, ctrl}, "kOpenMenuItem"},
+        {TranslatedText("Close"), 3, {u'W', 0, ctrl}, "kCloseMenuItem"},
+        {TranslatedText("~-~"), 0, {}, nullptr},
+        {TranslatedText("Save"), 4, {u'S', 0, ctrl}, "kSaveMenuItem"},
+        {TranslatedText("Save As..."), 5, {}, "kSaveAsMenuItem"},
+        {TranslatedText("Revert"), 6, {}, "kRevertMenuItem"},
+        {TranslatedText("~-~"), 0, {}, nullptr},
+        {TranslatedText("Quit"), 7, {u'Q', 0, ctrl}, "quit item"},
     };
     static Entry editEntries[] = {
-        {TranslatedText("Undo"), 8, {u'Z', 0, ctrl}},       {TranslatedText("Redo"), 9, {u'Y', 0, ctrl}},
-        {TranslatedText("~-~"), 0, {}},                     {TranslatedText("Cut"), 10, {u'X', 0, ctrl}},
-        {TranslatedText("Copy"), 11, {u'C', 0, ctrl}},      {TranslatedText("Paste"), 12, {u'V', 0, ctrl}},
-        {TranslatedText("Delete"), 13, {0, UKeyCode::kDelete, 0}}, {TranslatedText("~-~"), 0, {}},
-        {TranslatedText("Select All"), 14, {u'A', 0, ctrl}}, {TranslatedText("Select None"), 15, {}},
+        {TranslatedText("Undo"), 8, {u'Z', 0, ctrl}, "kUndoMenuItem"},
+        {TranslatedText("Redo"), 9, {u'Y', 0, ctrl}, "kRedoMenuItem"},
+        {TranslatedText("~-~"), 0, {}, nullptr},
+        {TranslatedText("Cut"), 10, {u'X', 0, ctrl}, "kCutMenuItem"},
+        {TranslatedText("Copy"), 11, {u'C', 0, ctrl}, "kCopyMenuItem"},
+        {TranslatedText("Paste"), 12, {u'V', 0, ctrl}, "kPasteMenuItem"},
+        {TranslatedText("Delete"), 13, {0, UKeyCode::kDelete, 0}, "kDeleteMenuItem"},
+        {TranslatedText("~-~"), 0, {}, nullptr},
+        {TranslatedText("Select All"), 14, {u'A', 0, ctrl}, "kSelectAllMenuItem"},
+        {TranslatedText("Select None"), 15, {}, "kSelectNoneMenuItem"},
     };
     static TranslatedText fileTitle("File");
     static TranslatedText editTitle("Edit");
@@ -263,7 +273,9 @@ UMenuBar* UApplication::createMenuBar()
                 menu->addItem(UCommandMenuItem::kSeparatorTitle, 0, nullptr);
                 continue;
             }
-            menu->addItem(entries[i].title.text(), entries[i].tag, this)->setShortcut(entries[i].shortcut);
+            UMenuItem* item = menu->addItem(entries[i].title.text(), entries[i].tag, this);
+            item->setShortcut(entries[i].shortcut);
+            item->setName(entries[i].name);
         }
         return menu;
     };

@@ -348,6 +348,21 @@ UMenuItem* UMenu::findItemByID(std::int32_t id)
     return nullptr;
 }
 
+UMenuItem* UMenu::findItemByName(const char* itemName)
+{
+    if (!itemName || !*itemName)
+        return nullptr;
+    for (UMenuItem* item : items)
+    {
+        if (item->getName().equals8(itemName))
+            return item;
+        if (UMenu* sub = item->getSubMenu())
+            if (UMenuItem* found = sub->findItemByName(itemName))
+                return found;
+    }
+    return nullptr;
+}
+
 std::int32_t UMenu::countItemsDeep() const
 {
     std::int32_t count = 0;

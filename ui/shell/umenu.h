@@ -84,6 +84,9 @@ public:
     UMenuItem* findItemByTitle(const char16_t* text);
     UMenuItem* findItemByTitleExact(const char16_t* text);
     UMenuItem* findItemByID(std::int32_t id);
+    // Depth first, sub-menus included: the first item with that name
+    // (exact); null for an empty name.
+    UMenuItem* findItemByName(const char* itemName);
     // Leaf items, sub-menus counted by their contents.
     std::int32_t countItemsDeep() const;
     UMenuItem* itemAtDeepIndex(std::int32_t index) const;

@@ -39,7 +39,7 @@ UMenuItem::UMenuItem(const char16_t* text, std::uint32_t flags, CmObject* target
 
 UMenuItem::UMenuItem(const UMenuItem& other)
     : CmObject(other), flags(other.flags & ~kAttached), title(other.title), sourceTitle(other.sourceTitle),
-      mnemonic(other.mnemonic), id(takeID()), target(other.target)
+      name(other.name), mnemonic(other.mnemonic), id(takeID()), target(other.target)
 {
     if (target)
         target->addRef();
@@ -124,6 +124,15 @@ void UMenuItem::setHidden(bool on)
 void UMenuItem::setMnemonic(char16_t character)
 {
     if (hasFlag(kMnemonicFixed) || character == mnemonic)
+        return;
+    mnemonic = character;
+    notifyPlatform(IPlatformMenu::kMnemonicChanged);
+}
+
+void UMenuItem::setIcon(char16_t character)
+{
+    flags |= kMnemonicFixed;
+    if (character == mnemonic)
         return;
     mnemonic = character;
     notifyPlatform(IPlatformMenu::kMnemonicChanged);

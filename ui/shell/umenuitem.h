@@ -81,6 +81,11 @@ public:
     virtual void attachPlatform() = 0;
     virtual void detachPlatform() = 0;
 
+    // The item's name, by which programs find it (UMenu::findItemByName);
+    // empty when it has none. Never shown.
+    void setName(const char* text) { name.assign8(text); }
+    const FString& getName() const { return name; }
+
     // Cut when longer than kLongestTitle.
     void setTitle(const char16_t* text);
     const String& getTitle() const { return title; }
@@ -89,6 +94,9 @@ public:
     void setHidden(bool on);
     // Ignored with kMnemonicFixed.
     void setMnemonic(char16_t character);
+    // The item's own access character (a numbered item's digit, say): set
+    // and fixed, so that automatic assignment leaves it.
+    void setIcon(char16_t character);
     char16_t getMnemonic() const { return mnemonic; }
     std::uint32_t getFlags() const { return flags; }
     bool hasFlag(std::uint32_t bit) const { return (flags & bit) != 0; }
@@ -154,6 +162,7 @@ private:
     Face face{*this};
     String title;
     String sourceTitle;
+    FString name;
     char16_t mnemonic = 0;
     std::int32_t id;
     CmObject* parent = nullptr;

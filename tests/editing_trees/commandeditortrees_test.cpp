@@ -1,0 +1,354 @@
+// The key command editor's trees: the commands by category with their keys
+// and marks, and the macros with their steps, used by mouse and keys inside
+// the editor's dialog content. The editor as the user sees it is written as
+// "key_command_trees.png" beside the tests.
+
+#include "base/sharedref.h"
+#include "editing/commands/gcommand.h"
+#include "editing/commands/gcommandcategory.h"
+#include "editing/commands/gcommandeditcontroller.h"
+#include "editing/commands/gcommandmanager.h"
+#include "editing/commands/gmacrocommand.h"
+#include "editing/trees/gcommandinformer.h"
+#include "files/fattributes.h"
+#include "editing/trees/gcommandtreeview.h"
+#include "editing/trees/gtree.h"
+#include "editing/trees/gtreeentry.h"
+#include "editing/trees/gtreeviewer.h"
+#include "platform/win32.h"
+#include "tests/ui_values/viewtesthost.h"
+#include "ui/controls/platformcontrolservice.h"
+#include "ui/graphics/uscheme.h"
+#include "ui/shell/msplatformcontrols.h"
+#include "ui/shell/mswindow.h"
+#include "ui/shell/platformwindowfactory.h"
+#include "ui/shell/upanel.h"
+#include "ui/controls/ucolumn.h"
+#include "ui/controls/ucolumnlist.h"
+#include "ui/description/uiviewbuilder.h"
+#include "ui/description/uiwizard.h"
+#include "ui/values/uvalue.h"
+#include "windowtest.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+UKeyCode keyOf(const char16_t* text)
+{
+    UKeyCode key;
+    key.parse(text, false);
+    return key;
+}
+
+// The editor's content built from its template on the global manager, with
+// two categories of test commands, in a host window.
+class CommandTreesFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        save = manager->registerCommandWithKey("Tree File", "Save", keyOf(u"Ctrl+S"));
+        open = manager->getCommand("Tree File", "Open", nullptr);
+        copy = manager->registerCommandWithKey("Tree Edit", "Copy", keyOf(u"Ctrl+C"));
+        manager->setMacrosEnabled(true);
+        controller = new GCommandEditController(manager);
+        wizard = new UIWizard;
+        ASSERT_TRUE(wizard->loadDescriptionText(GCommandEditController::kTemplateText));
+        UIViewBuilder builder(*wizard);
+        UView* content = builder.buildTemplate("KeyCommands", controller);
+        ASSERT_NE(content, nullptr);
+        host.add(content);
+        ASSERT_NE(controller->getCommandTree(), nullptr) << "the tree library makes the trees";
+        commands = dynamic_cast<GCommandTreeView*>(controller->getCommandTree()->getView());
+        macros = dynamic_cast<GCommandTreeView*>(controller->getMacroTree()->getView());
+        ASSERT_NE(commands, nullptr);
+        ASSERT_NE(macros, nullptr);
+        host.runIdle();
+    }
+    void TearDown() override
+    {
+        host.window().removeAllViews();
+        if (controller)
+            controller->release();
+        if (wizard)
+            wizard->release();
+        for (const char* category : {"Tree File", "Tree Edit", GMacroCommand::kCategory})
+        {
+            for (const char* name : {"Save", "Open", "Copy"})
+                manager->removeKeysOfCommand(category, name);
+            manager->removeCategory(category);
+        }
+        manager->setMacrosEnabled(false);
+    }
+
+    // The row of the entry with the data object (below parent when given).
+    std::int32_t rowOf(GCommandTreeView* view, CmObject* object)
+    {
+        GTreeViewer* viewer = view->getTreeViewer();
+        for (std::int32_t i = 0; i < viewer->countRows(); ++i)
+        {
+            GTreeViewerBase::RowRef ref;
+            ref.row = i;
+            if (viewer->locateRow(ref) && ref.entry->getDataObject() == object)
+                return i;
+        }
+        return -1;
+    }
+    // A point of the row in window coordinates, in the given column (-1:
+    // on the name).
+    Point rowPoint(GCommandTreeView* view, std::int32_t row, std::int32_t column = -1)
+    {
+        GTreeViewer* viewer = view->getTreeViewer();
+        GTreeViewerBase::RowRef ref;
+        ref.row = row;
+        Rect rect;
+        EXPECT_TRUE(viewer->locateRow(ref) && viewer->getRowRect(ref, rect));
+        Point p(rect.left + viewer->iconWidthOf(ref.entry) + 30, (rect.top + rect.bottom) / 2);
+        std::int32_t left = 0;
+        std::int32_t right = 0;
+        if (column >= 0 && viewer->columnRange(column, left, right))
+            p.x = (left + right) / 2;
+        viewer->localToWindow(p);
+        return p;
+    }
+    void press(std::int32_t tag, std::int32_t value = 1)
+    {
+        UValue* button = controller->getValueByTag(tag);
+        ASSERT_NE(button, nullptr) << tag;
+        button->setValue(value);
+        button->valueEdited();
+        if (value == 1 && tag != GCommandEditController::kStorageFilter)
+            button->setValue(0);
+    }
+    GCommandCategory* category(const char* name) { return manager->findCategory(name); }
+
+    GCommandManager* manager = GCommandManager::instance();
+    GCommand* save = nullptr;
+    GCommand* open = nullptr;
+    GCommand* copy = nullptr;
+    ViewTestHost host{760, 620};
+    GCommandEditController* controller = nullptr;
+    UIWizard* wizard = nullptr;
+    GCommandTreeView* commands = nullptr;
+    GCommandTreeView* macros = nullptr;
+};
+
+// Categories open from the expand buttons; a click on a command focuses it
+// in the editor (its keys listed), Down moves on to the next command, and a
+// search focuses its match in the tree with its category opened.
+TEST_F(CommandTreesFixture, ClicksKeysAndSearchFocusTheEditorsCommand)
+{
+    press(GCommandEditController::kCollapseAll);
+    EXPECT_EQ(rowOf(commands, save), -1) << "collapsed, the commands are hidden";
+    ASSERT_GE(rowOf(commands, category("Tree File")), 0);
+    press(GCommandEditController::kExpandAll);
+    const std::int32_t saveRow = rowOf(commands, save);
+    ASSERT_GE(saveRow, 0);
+
+    host.click(rowPoint(commands, saveRow));
+    host.runIdle();
+    EXPECT_EQ(controller->getFocusedCommand(), save);
+    ASSERT_EQ(controller->getKeyTexts().size(), 1u);
+    EXPECT_EQ(std::string(controller->getKeyTexts()[0].text8()), "Ctrl+S");
+
+    host.key(UKeyCode::kDown);
+    host.runIdle();
+    EXPECT_EQ(controller->getFocusedCommand(), open);
+    EXPECT_TRUE(controller->getKeyTexts().empty());
+
+    press(GCommandEditController::kCollapseAll);
+    controller->search(u"COPY");
+    EXPECT_EQ(controller->getFocusedCommand(), copy);
+    GTreeEntry* focus = commands->getTreeViewer()->getFocusEntry();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_EQ(focus->getDataObject(), copy);
+    EXPECT_TRUE(focus->getParentEntry()->hasFlags(GTreeEntry::kOpen));
+}
+
+// With the storage filter on the "Store" column appears; a click in it marks
+// the command and a second click clears the mark.
+TEST_F(CommandTreesFixture, TheStoreColumnMarksCommandsByClick)
+{
+    GTreeViewer* viewer = commands->getTreeViewer();
+    press(GCommandEditController::kExpandAll);
+    ASSERT_NE(viewer->getColumnList(), nullptr);
+    EXPECT_EQ(viewer->getColumnList()->getCount(), 2);
+    press(GCommandEditController::kStorageFilter, 1);
+    ASSERT_NE(viewer->getColumnList(), nullptr);
+    ASSERT_EQ(viewer->getColumnList()->getCount(), 3);
+    EXPECT_EQ(std::string(String(viewer->getColumnList()->getColumnAt(2)->getName()).text8()), "Store");
+
+    const Point store = rowPoint(commands, rowOf(commands, save), GCommandInformer::kStoreColumn);
+    host.click(store);
+    host.runIdle();
+    EXPECT_TRUE(commands->isMarked(save));
+    EXPECT_FALSE(commands->isMarked(open));
+    host.writePng(u"key_command_trees.png");
+    host.click(store);
+    host.runIdle();
+    EXPECT_FALSE(commands->isMarked(save));
+
+    press(GCommandEditController::kStorageFilter, 0);
+    EXPECT_EQ(viewer->getColumnList()->getCount(), 2);
+}
+
+// A stored set holds everything without the storage filter; with it, only
+// the marked commands under their categories, and nothing marked stores
+// nothing.
+TEST_F(CommandTreesFixture, TheStorageFilterStoresOnlyMarkedCommands)
+{
+    const auto categoryNames = [](FAttributes& set)
+    {
+        std::string names;
+        while (FAttributes* category = set.nextSubAttributes("Categories"))
+        {
+            String name;
+            category->getString("Name", name);
+            names += std::string(name.text8()) + "(" + std::to_string(category->countList("Commands")) + ") ";
+            category->release();
+        }
+        return names;
+    };
+    SharedRef<FAttributes> all(new FAttributes);
+    ASSERT_TRUE(controller->storeAttributes(all));
+    EXPECT_NE(categoryNames(*all).find("Tree Edit(1)"), std::string::npos);
+
+    press(GCommandEditController::kStorageFilter, 1);
+    SharedRef<FAttributes> none(new FAttributes);
+    EXPECT_FALSE(controller->storeAttributes(none));
+
+    press(GCommandEditController::kExpandAll);
+    host.click(rowPoint(commands, rowOf(commands, save), GCommandInformer::kStoreColumn));
+    host.runIdle();
+    SharedRef<FAttributes> marked(new FAttributes);
+    ASSERT_TRUE(controller->storeAttributes(marked));
+    EXPECT_EQ(categoryNames(*marked), "Tree File(1) ");
+}
+
+// A new macro appears in the macro tree and is renamed in place; a step
+// shows its category and title and cannot be renamed. Focusing a step in
+// the tree makes the editor add after it.
+TEST_F(CommandTreesFixture, MacrosAreNamedInPlaceAndTheirStepsListed)
+{
+    press(GCommandEditController::kNewMacro);
+    GMacroCommand* macro = controller->getFocusedMacro();
+    ASSERT_NE(macro, nullptr);
+    EXPECT_GE(rowOf(macros, macro), 0);
+    EXPECT_NE(macros->getTreeViewer()->getEditControl(), nullptr) << "renaming starts at once";
+
+    GTreeEntry* entry = macros->getTreeViewer()->getFocusEntry();
+    ASSERT_NE(entry, nullptr);
+    EXPECT_TRUE(macros->getInformer()->renameObject(entry, String(u"Tidy Up")));
+    EXPECT_EQ(std::string(String(macro->getTitle()).text8()), "Tidy Up");
+
+    controller->focusCommand(save);
+    press(GCommandEditController::kAddToMacro);
+    controller->focusCommand(copy);
+    press(GCommandEditController::kAddToMacro);
+    ASSERT_EQ(macro->getSteps().size(), 2u);
+    const std::int32_t stepRow = rowOf(macros, save);
+    ASSERT_GE(stepRow, 0);
+    String shown;
+    GTreeViewerBase::RowRef ref;
+    ref.row = stepRow;
+    ASSERT_TRUE(macros->getTreeViewer()->locateRow(ref));
+    ASSERT_TRUE(macros->getTree()->getEntryName(ref.entry, shown));
+    EXPECT_EQ(std::string(shown.text8()), "Tree File - Save");
+    EXPECT_FALSE(macros->getInformer()->renameObject(ref.entry, String(u"Renamed")));
+
+    host.click(rowPoint(macros, stepRow));
+    host.runIdle();
+    EXPECT_EQ(controller->getFocusedMacro(), macro);
+    controller->focusCommand(open);
+    press(GCommandEditController::kAddToMacro);
+    ASSERT_EQ(macro->getSteps().size(), 3u);
+    EXPECT_EQ(macro->getSteps()[1], open) << "added after the focused step";
+}
+} // namespace
+
+namespace
+{
+class KeyCommandTreesPicture : public WindowTest
+{
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        UScheme::createApplicationSchemes();
+    }
+    void TearDown() override
+    {
+        UScheme::releaseApplicationSchemes();
+        WindowTest::TearDown();
+    }
+};
+
+// The editor with its trees in a native window with the platform's
+// controls, a command focused and marked for storing: written as "Key
+// Commands.png" into the working folder.
+TEST_F(KeyCommandTreesPicture, TheEditorWithItsTrees)
+{
+    GCommandManager* manager = GCommandManager::instance();
+    GCommand* save = manager->registerCommandWithKey("Picture File", "Save", keyOf(u"Ctrl+S"));
+    manager->getCommand("Picture File", "Open", nullptr);
+    manager->registerCommandWithKey("Picture Edit", "Copy", keyOf(u"Ctrl+C"));
+    manager->setMacrosEnabled(true);
+    GMacroCommand* macro = manager->createMacro("Tidy Up", nullptr);
+    ASSERT_NE(macro, nullptr);
+    macro->addStep(save);
+    PlatformWindowFactory previous = setPlatformWindowFactory(createMsPlatformWindow);
+    PlatformControlService::install(&MsPlatformControls::instance());
+    auto* controller = new GCommandEditController(manager);
+    auto* wizard = new UIWizard;
+    ASSERT_TRUE(wizard->loadDescriptionText(GCommandEditController::kTemplateText));
+    UView* content = nullptr;
+    {
+        UIViewBuilder builder(*wizard);
+        content = builder.buildTemplate("KeyCommands", controller);
+    }
+    ASSERT_NE(content, nullptr);
+    auto* panel = new UPanel(Rect(50, 50, 50 + content->getFrame().width() + 20,
+                                  50 + content->getFrame().height() + 20),
+                             0, u"Key Commands");
+    panel->addView(content);
+    auto* commands = static_cast<GCommandTreeView*>(controller->getCommandTree()->getView());
+    commands->openAll(true);
+    controller->getMacroTree()->openAll(true);
+    controller->focusCommand(save);
+    UValue* filter = controller->getValueByTag(GCommandEditController::kStorageFilter);
+    filter->setValue(1);
+    filter->valueEdited();
+    GTreeEntry* entry = commands->getTreeViewer()->getFocusEntry();
+    ASSERT_NE(entry, nullptr);
+    commands->getInformer()->editCell(entry, Rect(), GCommandInformer::kStoreColumn, commands->getTreeViewer(), 0);
+    EXPECT_TRUE(commands->isMarked(save));
+
+    setenv("QF_SCREENSHOT_DIR", ".", 1);
+    panel->show();
+    idle();
+    panel->invalidateAll();
+    MSG message{};
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+    {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    unsetenv("QF_SCREENSHOT_DIR");
+    panel->closeNow();
+    idle();
+    controller->release();
+    wizard->release();
+    PlatformControlService::install(nullptr);
+    setPlatformWindowFactory(previous);
+    for (const char* category : {"Picture File", "Picture Edit", GMacroCommand::kCategory})
+    {
+        for (const char* name : {"Save", "Open", "Copy"})
+            manager->removeKeysOfCommand(category, name);
+        manager->removeCategory(category);
+    }
+    manager->setMacrosEnabled(false);
+}
+} // namespace
