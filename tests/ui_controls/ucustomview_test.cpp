@@ -4,6 +4,7 @@
 #include "files/fdefaultpool.h"
 #include "files/fdefaults.h"
 #include "tests/ui_controls/recordingmenu.h"
+#include "tests/ui_values/valuerecorder.h"
 #include "tests/ui_values/viewtesthost.h"
 #include "ui/controls/customviewpresets.h"
 #include "ui/controls/ucustomview.h"
@@ -320,4 +321,31 @@ TEST_F(CustomViewTest, PresetsAreOfferedInTheMenuAndRestoreTheirSetup)
     EXPECT_EQ(presets.valuesMade, 1);
     EXPECT_NE(setup->findValue("Preset"), nullptr);
     setup->release();
+}
+
+// "Default" puts back the description's own setup of the settings (order,
+// hidden items, no variant) as a preset, so the view's dependents hear of
+// it like any preset.
+TEST_F(CustomViewTest, DefaultPutsBackTheDescriptionsSetup)
+{
+    UCustomView* view = build();
+    ASSERT_TRUE(view);
+    SharedRef<FAttributes> wide(setupOf({3, 1, 2, 0}, "ports"));
+    ASSERT_TRUE(view->applyPreset(wide.get()));
+    EXPECT_EQ(widths(*view), std::vector<std::int32_t>({40, 30, 20}));
+    view->setCurrentVariant(0);
+    ValueRecorder dependent;
+    view->addDependent(&dependent);
+    ValueRecorder::flush();
+    dependent.messages.clear();
+
+    FMessage message("MenuSelect");
+    message.setInt("Tag", UCustomView::kDefaultTag);
+    EXPECT_EQ(view->receiveMessage(&message), 1);
+    EXPECT_EQ(view->getCurrentVariant(), -1);
+    EXPECT_EQ(widths(*view), std::vector<std::int32_t>({50, 20, 40}));
+    EXPECT_TRUE(view->isItemHidden(1));
+    ValueRecorder::flush();
+    EXPECT_EQ(dependent.messages, std::vector<std::int32_t>({1}));
+    view->removeDependent(&dependent);
 }
