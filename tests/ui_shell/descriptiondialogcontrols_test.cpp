@@ -24,6 +24,7 @@
 #include "ui/shell/ucontroller.h"
 #include "ui/shell/umodaldialog.h"
 #include "ui/values/uintvalue.h"
+#include "ui/values/urationalvalue.h"
 #include "ui/values/ustringlistvalue.h"
 #include "ui/values/ustringvalue.h"
 #include "ui/values/viewdesktop.h"
@@ -60,6 +61,8 @@ const char* const kDialog =
     "<switch name=\"power\" style=\"onoff\" title=\"Power\" size=\"260,50,80,20\"/>"
     "<opttoggle name=\"speed\" title=\"Speed\" size=\"200,92,100,18\"/>"
     "<progressbar name=\"progress\" size=\"200,120,170,16\"/>"
+    "<rationalbox name=\"ratio\" size=\"200,144,80,20\"/>"
+    "<scrollbar name=\"scroll\" style=\"horizontal\" size=\"290,146,80,16\"/>"
     "<textview title=\"The device restarts when the upload is complete.\" size=\"10,172,260,40\"/>"
     "<button name=\"upload\" title=\"Upload\" size=\"290,200,80,0\"/>"
     "</template>";
@@ -83,6 +86,10 @@ public:
         values["speed"] = new UStringListValue(speeds);
         values["progress"] = new UIntValue(0, 100);
         values["upload"] = new UIntValue(0, 1);
+        auto* ratio = new URationalValue;
+        ratio->setString(u"3/4");
+        values["ratio"] = ratio;
+        values["scroll"] = new UIntValue(0, 50);
         values["portA"]->setValue(1);
         values["pan"]->setValue(30);
         values["progress"]->setValue(40);
@@ -155,7 +162,7 @@ TEST(DescriptionDialogControls, EachControlByMouseAndKeyboardInBothSchemes)
         }
         auto control = [&](const char* name) { return controlOf(dialog, values->values[name]); };
         for (const char* name : {"version", "name", "code", "verify", "portA", "portB", "level", "pan", "power",
-                                 "speed", "progress", "upload"})
+                                 "speed", "progress", "upload", "ratio", "scroll"})
             ASSERT_TRUE(control(name)) << name;
 
         std::vector<std::int32_t> verify;
@@ -200,6 +207,14 @@ TEST(DescriptionDialogControls, EachControlByMouseAndKeyboardInBothSchemes)
                 above.y -= 20;
                 win32::injectMouseButton(above, win32::MouseButton::Left, false);
             },
+            // The left arrows of the fraction step its numerator up; the
+            // scroll bar's right arrow steps it by a line.
+            [&] { win32::injectClick(onScreen(control("ratio"), 4, 4)); },
+            [&]
+            {
+                UControl* bar = control("scroll");
+                win32::injectClick(onScreen(bar, bar->getWidth() - 6, bar->getHeight() / 2));
+            },
             [&] { win32::injectClick(centreOf(control("name"))); },
             dialogscript::key(VK_END),
             dialogscript::type(u" B"),
@@ -232,6 +247,8 @@ TEST(DescriptionDialogControls, EachControlByMouseAndKeyboardInBothSchemes)
         EXPECT_EQ(values->text("name"), "Studio A B");
         EXPECT_NE(focusAfterTab, "none");
         EXPECT_EQ(values->number("upload"), 1);
+        EXPECT_EQ(values->text("ratio"), "4/4");
+        EXPECT_EQ(values->number("scroll"), 1);
         dialog->release();
     }
     PlatformControlService::install(nullptr);
