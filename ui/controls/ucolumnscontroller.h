@@ -9,9 +9,9 @@
 // Editing live, the dialog changes the given list and Cancel puts back the
 // copy taken at the start (so does closing the dialog by Escape or its
 // close box); otherwise it edits a copy that OK hands to the list. The
-// template brings its own OK and Cancel ("hasOwnButtons"), so the dialog
-// that runs it adds none. The dialog itself ("chooseColumnsDlg") is run by the shell
-// (runColumnDialog), which also tells the controller how to close it.
+// dialog itself ("chooseColumnsDlg") is run by the shell (runColumnDialog),
+// which also tells the controller how to close it; the template brings its
+// own OK and Cancel ("hasOwnButtons"), so the dialog adds none.
 //
 // Threads: main thread only.
 

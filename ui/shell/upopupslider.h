@@ -73,7 +73,6 @@ public:
     static constexpr std::int32_t kCancelTag = 1;
     // What the popup's dependents hear when the user cancelled.
     static constexpr std::int32_t kCancelled = 2;
-    [[nodiscard]] bool wasCancelled() const { return cancelled; }
 
     // The description's templates of the popup; their view named
     // "popupSlider" is the slider (the popup's value goes by that name).
