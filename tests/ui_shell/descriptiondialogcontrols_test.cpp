@@ -161,8 +161,8 @@ TEST(DescriptionDialogControls, EachControlByMouseAndKeyboardInBothSchemes)
             dialog->addView(content);
         }
         auto control = [&](const char* name) { return controlOf(dialog, values->values[name]); };
-        for (const char* name : {"version", "name", "code", "verify", "portA", "portB", "level", "pan", "power",
-                                 "speed", "progress", "upload", "ratio", "scroll"})
+        for (const char* name : {"version", "name", "code", "verify", "portA", "portB", "level", "pan",
+                                 "power", "speed", "progress", "upload", "ratio", "scroll"})
             ASSERT_TRUE(control(name)) << name;
 
         std::vector<std::int32_t> verify;

@@ -128,7 +128,8 @@ TEST(FindDialog, FindsForwardFromTheSelectionAndStartsAgainAtTheTop)
     pump();
     unsetenv("QF_SCREENSHOT_DIR");
     // Any case: "beta", "Beta", "beta", then from the top again.
-    EXPECT_EQ(found, (std::vector<std::pair<std::int32_t, std::int32_t>>{{6, 10}, {11, 15}, {22, 26}, {6, 10}}));
+    using Range = std::pair<std::int32_t, std::int32_t>;
+    EXPECT_EQ(found, (std::vector<Range>{{6, 10}, {11, 15}, {22, 26}, {6, 10}}));
     // The editor shows its text on the scheme's list background, also when
     // it was made outside any drawing.
     const COLORREF below = pngPixel(std::filesystem::path("Notes.png"), 200, 100);

@@ -195,7 +195,8 @@ void UCustomView::rebuild()
 namespace
 {
 // One item's entry of a stored setup.
-void storeItemSetup(FAttributes& attributes, const UCustomSettingsItem& item, bool hidden, std::int32_t position)
+void storeItemSetup(FAttributes& attributes, const UCustomSettingsItem& item, bool hidden,
+                    std::int32_t position)
 {
     auto* setup = new FAttributes;
     if (hidden)
