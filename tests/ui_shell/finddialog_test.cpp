@@ -11,6 +11,7 @@
 #include "platform/win32.h"
 #include "platform/win32/user32input.h"
 #include "shelltestenvironment.h"
+#include "ui/description/graphicsdescriptionservices.h"
 #include "tests/platform/pngpixel.h"
 #include "ui/controls/platformcontrolservice.h"
 #include "ui/controls/ucontrol.h"
@@ -81,9 +82,12 @@ TEST(FindDialog, FindsForwardFromTheSelectionAndStartsAgainAtTheTop)
     PlatformWindowFactory previous = setPlatformWindowFactory(createMsPlatformWindow);
     PlatformControlService::install(&MsPlatformControls::instance());
     FDefaultPool::instance().remove(kGroup, 0);
-    // The editor is the platform's rich editor, as in the program (a test
-    // before this one may have run the exit procedures, which unload it).
+    // The editor is the platform's rich editor and the descriptions read the
+    // scheme's sizes, as in the program (this test program does not take the
+    // description library whole, and a test before this one may have run the
+    // exit procedures, which unload the editor).
     MsTextEditorView::loadRichEdit();
+    GraphicsDescriptionServices::installInstance();
 
     SharedRef<UTextEditorBuffer> buffer(new UTextEditorBuffer(true));
     auto* panel = new UTextEditorPanel(Rect(100, 100, 420, 260), u"Notes", buffer.get(), 0, nullptr);
@@ -109,6 +113,12 @@ TEST(FindDialog, FindsForwardFromTheSelectionAndStartsAgainAtTheTop)
     std::vector<std::pair<std::int32_t, std::int32_t>> found;
     // Typed into the search field; Enter searches and hands the focus to
     // "Find Next", whose Enter searches again.
+    // "Close" lies below "Find Next" (the template places it by the other's
+    // bottom and the scheme's button height).
+    UControl* findNext = controlOf(find->getWindow(), find->findValue("findNext"));
+    UControl* close = controlOf(find->getWindow(), find->findValue("close"));
+    ASSERT_TRUE(findNext && close);
+    EXPECT_EQ(close->getFrame().top, findNext->getFrame().bottom + 5);
     UControl* field = controlOf(find->getWindow(), find->findValue("findText"));
     ASSERT_TRUE(field);
     Point inField(20, field->getHeight() / 2);
