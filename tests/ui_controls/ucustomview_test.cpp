@@ -4,14 +4,17 @@
 #include "files/fdefaultpool.h"
 #include "files/fdefaults.h"
 #include "tests/ui_controls/recordingmenu.h"
+#include "tests/ui_values/valuerecorder.h"
 #include "tests/ui_values/viewtesthost.h"
 #include "ui/controls/customviewpresets.h"
+#include "ui/controls/ucontrol.h"
 #include "ui/controls/ucustomview.h"
 #include "ui/controls/ucustomviewsetupcontroller.h"
 #include "ui/controls/umatrixview.h"
 #include "ui/description/uiviewbuilder.h"
 #include "ui/description/uiwizard.h"
 #include "ui/values/uintvalue.h"
+#include "ui/values/ukeycode.h"
 #include "ui/values/uvalue.h"
 
 #include <gtest/gtest.h>
@@ -37,9 +40,10 @@ const char* const kPanels = "<resources>"
                             "<template name=\"logo\" size=\"0,0,20,20\"/>"
                             "<template name=\"version\" size=\"0,0,40,20\"/>"
                             "<template name=\"compact\" size=\"0,0,70,15\"/>"
-                            "<template name=\"CustomViewSetup\" size=\"0,0,200,100\">"
+                            "<template name=\"CustomViewSetup\" size=\"0,0,200,120\">"
                             "<view name=\"visibleItems\" size=\"0,0,90,100\"/>"
                             "<view name=\"hiddenItems\" size=\"100,0,190,100\"/>"
+                            "<button name=\"moveUp\" title=\"Move Up\" size=\"0,100,80,20\"/>"
                             "</template>"
                             "<template name=\"t\" size=\"0,0,300,100\">"
                             "<customview name=\"custom view test\" size=\"0,0,10,10\"/>"
@@ -319,5 +323,67 @@ TEST_F(CustomViewTest, PresetsAreOfferedInTheMenuAndRestoreTheirSetup)
     auto* setup = new UCustomViewSetupController(*view);
     EXPECT_EQ(presets.valuesMade, 1);
     EXPECT_NE(setup->findValue("Preset"), nullptr);
+    setup->release();
+}
+
+// "Default" puts back the description's own setup of the settings (order,
+// hidden items, no variant) as a preset, so the view's dependents hear of
+// it like any preset.
+TEST_F(CustomViewTest, DefaultPutsBackTheDescriptionsSetup)
+{
+    UCustomView* view = build();
+    ASSERT_TRUE(view);
+    SharedRef<FAttributes> wide(setupOf({3, 1, 2, 0}, "ports"));
+    ASSERT_TRUE(view->applyPreset(wide.get()));
+    EXPECT_EQ(widths(*view), std::vector<std::int32_t>({40, 30, 20}));
+    view->setCurrentVariant(0);
+    ValueRecorder dependent;
+    view->addDependent(&dependent);
+    ValueRecorder::flush();
+    dependent.messages.clear();
+
+    FMessage message("MenuSelect");
+    message.setInt("Tag", UCustomView::kDefaultTag);
+    EXPECT_EQ(view->receiveMessage(&message), 1);
+    EXPECT_EQ(view->getCurrentVariant(), -1);
+    EXPECT_EQ(widths(*view), std::vector<std::int32_t>({50, 20, 40}));
+    EXPECT_TRUE(view->isItemHidden(1));
+    ValueRecorder::flush();
+    EXPECT_EQ(dependent.messages, std::vector<std::int32_t>({1}));
+    view->removeDependent(&dependent);
+}
+
+// The setup dialog's buttons stay pressed (their value at its maximum) once
+// pressed; the next press of the same button acts again all the same.
+TEST_F(CustomViewTest, EveryPressOfASetupButtonActs)
+{
+    UCustomView* view = build();
+    ASSERT_TRUE(view);
+    view->showAll();
+    auto* setup = new UCustomViewSetupController(*view);
+    UIViewBuilder builder(wizard);
+    UView* dialog = builder.buildTemplate(UCustomView::kSetupTemplate, setup);
+    ASSERT_TRUE(dialog);
+    host.add(dialog);
+    UMatrixView* visible = setup->getList(false);
+    ASSERT_TRUE(visible);
+    UControl* moveUp = nullptr;
+    for (UView* sub : dialog->getSubViews())
+        if (auto* control = dynamic_cast<UControl*>(sub);
+            control && control->getValueObject() == setup->findValue("moveUp"))
+            moveUp = control;
+    ASSERT_TRUE(moveUp);
+
+    // "version" (the last listed) moves up past "state", then past "ports".
+    visible->selectRow(2);
+    std::vector<std::vector<std::int32_t>> shown;
+    for (int press = 0; press < 2; ++press)
+    {
+        moveUp->takeFocus();
+        EXPECT_TRUE(host.key(UKeyCode::kEnter));
+        host.runIdle();
+        shown.push_back(widths(*view));
+    }
+    EXPECT_EQ(shown, (std::vector<std::vector<std::int32_t>>{{50, 40, 30, 20}, {40, 50, 30, 20}}));
     setup->release();
 }

@@ -176,27 +176,29 @@ TEST(TextEditController, OpensAndSavesTextFilesInItsViewer)
     ASSERT_TRUE(controller->getViewer());
     EXPECT_EQ(controller->getViewer()->countLines(), 1);
 
+    // As a push button presses: its value at the maximum, as an edit, and
+    // it stays there.
+    auto press = [&](const char* name)
+    {
+        UValue* button = controller->findValue(name);
+        button->editIntValue(button->getMax());
+        host.runIdle();
+    };
     // Cancelled: nothing changes.
-    controller->findValue("openFile")->setValue(1);
-    host.runIdle();
-    controller->findValue("openFile")->setValue(0);
-    host.runIdle();
+    press("openFile");
     EXPECT_EQ(controller->getStream(), nullptr);
     EXPECT_EQ(paths.offered, 1u);
 
+    // The same button again.
     paths.next = temp.windows("notes.txt");
-    controller->findValue("openFile")->setValue(1);
-    host.runIdle();
-    controller->findValue("openFile")->setValue(0);
-    host.runIdle();
+    press("openFile");
     ASSERT_TRUE(controller->getStream());
     EXPECT_EQ(controller->getViewer()->countLines(), 2);
     EXPECT_EQ(temp.read("notes.txt"), "first line\r\nsecond line\r\n") << "opening leaves the file";
     EXPECT_TRUE(host.window().getTitle().equals16(u"notes.txt"));
 
     paths.next = temp.windows("copy.txt");
-    controller->findValue("saveFile")->setValue(1);
-    host.runIdle();
+    press("saveFile");
     EXPECT_EQ(temp.read("copy.txt"), "first line\r\nsecond line\r\n");
     EXPECT_TRUE(host.window().getTitle().equals16(u"copy.txt"));
     EXPECT_EQ(paths.modes,

@@ -24,6 +24,7 @@ public:
     std::int32_t buttons = 0;
     bool screenSaver = true;
     Point mousePosition;
+    bool escapePressed = false;
     int cancelModes = 0;
     // Whether a press starts a drag.
     bool dragStarts = false;
@@ -52,7 +53,7 @@ public:
     void setMousePosition(const Point&) override {}
     std::int32_t getMouseButtons() override { return buttons; }
     std::int32_t getModifiers() override { return modifiers; }
-    bool isEscapePressed() override { return false; }
+    bool isEscapePressed() override { return escapePressed; }
     void enableScreenSaver(bool on) override { screenSaver = on; }
     void cancelMode() override { ++cancelModes; }
     void setModalState(bool on) override { modalStates.push_back(on); }

@@ -8,12 +8,16 @@
 #include "ui/shell/ucontroller.h"
 #include "ui/shell/udesktop.h"
 #include "ui/shell/upopupslider.h"
+#include "ui/shell/uwindow.h"
 #include "ui/values/popupsliderservice.h"
 #include "ui/values/uintvalue.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -154,4 +158,89 @@ TEST_F(PopupSliderTest, TheDescriptionsTemplateTakesThePlaceOfTheStandardSlider)
     EXPECT_EQ(vertical->getSlider()->getFrame(), Rect(3, 3, 17, 147));
     vertical->release();
     UIWizard::setCurrent(before);
+}
+
+namespace
+{
+// Runs a step on every idle tick of the desktop, as the slider's drag loop
+// gives them, with the count so far.
+class TickScript : public UView
+{
+public:
+    explicit TickScript(std::function<void(int)> step) : UView(Rect()), step(std::move(step))
+    {
+        listenToDesktop(true);
+    }
+    void notifyHook(std::uint32_t) override { step(++ticks); }
+    std::function<void(int)> step;
+    int ticks = 0;
+};
+
+// Keeps the value after every edit its target hears.
+class EditLog : public CmObject
+{
+public:
+    void updateFrom(CmObject* changed, std::int32_t) override
+    {
+        values.push_back(static_cast<UValue*>(changed)->getValue());
+    }
+    std::vector<std::int32_t> values;
+};
+} // namespace
+
+// With the button held, the pointer drags the popup's slider; Escape puts
+// the value back where it was (as an edit its target hears) and closes the
+// popup, which ends the drag although the button is still down. Without
+// Escape the release keeps what was dragged.
+TEST_F(PopupSliderTest, EscapeDuringTheDragPutsTheValueBackAndCloses)
+{
+    for (const bool escape : {true, false})
+    {
+        SharedRef<UIntValue> value(new UIntValue(0, 100));
+        value->setValue(30);
+        EditLog log;
+        value->setTarget(&log, 7, false);
+        const std::int32_t windows = UDesktop::get()->getWindowCount();
+        handler.buttons = UView::kLeftButton;
+        handler.escapePressed = false;
+        std::int32_t dragged = -1;
+        SharedRef<TickScript> script(new TickScript(
+            [&](int tick)
+            {
+                UWindow* popup = UDesktop::get()->findWindowByType(UWindow::kPopup);
+                if (tick == 1 && popup)
+                {
+                    WindowMouseEvent move;
+                    move.point = Point(140, 10);
+                    popup->dispatchMouseEvent(move);
+                }
+                if (tick == 3)
+                {
+                    dragged = value->getValue();
+                    if (escape)
+                        handler.escapePressed = true;
+                    else
+                        handler.buttons = 0;
+                }
+                // Ends the gesture should the popup not.
+                if (tick == 10)
+                    handler.buttons = 0;
+            }));
+        EXPECT_TRUE(openPopupSlider(nullptr, Point(300, 300), value, UPopupSlider::kHorizontal));
+        EXPECT_GT(dragged, 90) << "the pointer dragged the handle";
+        EXPECT_LT(script->ticks, 10) << "the gesture ended by itself";
+        EXPECT_EQ(UDesktop::get()->getWindowCount(), windows);
+        ASSERT_FALSE(log.values.empty());
+        if (escape)
+        {
+            EXPECT_EQ(value->getValue(), 30);
+            EXPECT_EQ(log.values.back(), 30);
+        }
+        else
+            EXPECT_EQ(value->getValue(), dragged);
+        value->setTarget(nullptr, 0, false);
+        script->listenToDesktop(false);
+    }
+    handler.buttons = 0;
+    handler.escapePressed = false;
 }

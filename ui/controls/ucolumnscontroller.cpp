@@ -1,6 +1,7 @@
 #include "ui/controls/ucolumnscontroller.h"
 
 #include "base/bitset.h"
+#include "base/fmessage.h"
 #include "ui/controls/ucolumn.h"
 #include "ui/controls/ucolumnlist.h"
 #include "ui/controls/umatrixdef.h"
@@ -13,13 +14,14 @@
 #include "ui/values/viewdesktop.h"
 
 #include <algorithm>
+#include <cstring>
 
 const char* const UColumnsController::kTemplateText =
     R"(<template name="chooseColumnsDlg" title="Choose Columns">
   <col style="equalsize">
     <decor style="dialogframe">
       <col>
-        <row><label title="Select the columns you want to display."/></row>
+        <row><label title="Select the columns you want to display." style="autowidth"/></row>
         <row>
           <view name="columns" size="0,0,200,300"/>
           <col margin="0" style="equalsize">
@@ -30,7 +32,7 @@ const char* const UColumnsController::kTemplateText =
           </col>
         </row>
         <row>
-          <label title="Width of selected column (in pixels):"/>
+          <label title="Width of selected column (in pixels):" style="autowidth"/>
           <edit name="width" style="border" size="0,0,40,0"/>
         </row>
       </col>
@@ -198,6 +200,31 @@ void UColumnsController::moveSelected(std::int32_t step)
     updateButtons();
 }
 
+void UColumnsController::putBack()
+{
+    if (!editLive)
+        return;
+    editedList->assign(*otherList);
+    editedList->changed(1);
+}
+
+bool UColumnsController::supports(const char* name)
+{
+    return name && std::strcmp(name, "hasOwnButtons") == 0;
+}
+
+std::int32_t UColumnsController::receiveMessage(FMessage* message)
+{
+    // Closed without OK or Cancel (Escape, the window's close box): the
+    // changes are dropped as Cancel drops them.
+    if (message && message->isNamed("MsgCloseRequest"))
+    {
+        putBack();
+        return 0;
+    }
+    return UValueContainer::receiveMessage(message);
+}
+
 void UColumnsController::updateFrom(CmObject* changed, std::int32_t message)
 {
     if (changed == editedList)
@@ -226,11 +253,7 @@ void UColumnsController::updateFrom(CmObject* changed, std::int32_t message)
             close();
         break;
     case kCancel:
-        if (editLive)
-        {
-            editedList->assign(*otherList);
-            editedList->changed(1);
-        }
+        putBack();
         if (close)
             close();
         break;

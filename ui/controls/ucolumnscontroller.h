@@ -7,9 +7,11 @@
 // is a matrix of all columns, a check box and a title per row.
 //
 // Editing live, the dialog changes the given list and Cancel puts back the
-// copy taken at the start; otherwise it edits a copy that OK hands to the
-// list. The dialog itself ("chooseColumnsDlg") is run by the shell
-// (runColumnDialog), which also tells the controller how to close it.
+// copy taken at the start (so does closing the dialog by Escape or its
+// close box); otherwise it edits a copy that OK hands to the list. The
+// dialog itself ("chooseColumnsDlg") is run by the shell (runColumnDialog),
+// which also tells the controller how to close it; the template brings its
+// own OK and Cancel ("hasOwnButtons"), so the dialog adds none.
 //
 // Threads: main thread only.
 
@@ -55,6 +57,10 @@ public:
     // "columns": the matrix of all columns (once).
     UView* createView(UIElement* element, UIWizard* builder) override;
     void updateFrom(CmObject* changed, std::int32_t message) override;
+    // "hasOwnButtons".
+    bool supports(const char* name) override;
+    // "MsgCloseRequest" drops the changes as Cancel does.
+    std::int32_t receiveMessage(FMessage* message) override;
 
     // A hideable column's visibility flips; the buttons follow.
     void toggleRow(std::int32_t row);
@@ -64,6 +70,8 @@ public:
     UMatrixView* makeMatrix(const Rect& frame);
 
 private:
+    // With live editing, the list as it was when the dialog opened.
+    void putBack();
     std::int32_t selectedRow();
     void moveSelected(std::int32_t step);
 

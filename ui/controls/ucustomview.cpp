@@ -1,6 +1,7 @@
 #include "ui/controls/ucustomview.h"
 
 #include "base/fmessage.h"
+#include "base/sharedref.h"
 #include "files/fattributes.h"
 #include "files/fdefaultpool.h"
 #include "files/fdefaults.h"
@@ -191,17 +192,25 @@ void UCustomView::rebuild()
         getWindow()->sizeToFit(0, 0);
 }
 
+namespace
+{
+// One item's entry of a stored setup.
+void storeItemSetup(FAttributes& attributes, const UCustomSettingsItem& item, bool hidden,
+                    std::int32_t position)
+{
+    auto* setup = new FAttributes;
+    if (hidden)
+        setup->setInt64("Hidden", 1);
+    setup->setInt64("Order", position);
+    attributes.setObject(String(item.getName()).text8(), setup, true);
+}
+} // namespace
+
 void UCustomView::storeSetup(FAttributes& attributes) const
 {
     std::int32_t position = 0;
     for (const Entry& entry : items)
-    {
-        auto* setup = new FAttributes;
-        if (entry.hidden)
-            setup->setInt64("Hidden", 1);
-        setup->setInt64("Order", position++);
-        attributes.setObject(String(entry.item->getName()).text8(), setup, true);
-    }
+        storeItemSetup(attributes, *entry.item, entry.hidden, position++);
 }
 
 void UCustomView::restoreSetup(FAttributes& attributes)
@@ -404,16 +413,22 @@ void UCustomView::handleMenu(std::int32_t tag)
     }
     else if (tag == kDefaultTag)
     {
-        // The settings as the template gives them.
-        items.clear();
-        for (std::int32_t i = 0; i < settings->countItems(); ++i)
+        // The description's own settings of this name, applied as a preset.
+        UIDescription* description = wizard.getDescription();
+        UCustomViewSettings* defaults =
+            description ? description->getCustomSettings(String(settings->getName()).text8()) : nullptr;
+        if (!defaults)
+            return;
+        SharedRef<FAttributes> setup(new FAttributes);
+        std::int32_t position = 0;
+        for (std::int32_t i = 0; i < defaults->countItems(); ++i)
         {
-            UCustomSettingsItem* item = settings->itemAt(i);
+            const UCustomSettingsItem* item = defaults->itemAt(i);
             if (!(item->getFlags() & kVariantFlag))
-                items.push_back({item, (item->getFlags() & kHidden) != 0});
+                storeItemSetup(*setup, *item, (item->getFlags() & kHidden) != 0, position++);
         }
-        currentVariant = -1;
-        rebuild();
+        defaults->release();
+        (void)applyPreset(setup.get());
     }
 }
 

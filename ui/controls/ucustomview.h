@@ -11,7 +11,8 @@
 //
 // The user changes the setup from the context menu ("Customize View"
 // entries: the items, "Show All", "Default" and the variants, added through
-// the context menu seam) and, when the description has the template
+// the context menu seam; "Default" applies the description's own settings
+// of the name as a preset) and, when the description has the template
 // "CustomViewSetup", from the setup dialog ("Setup...",
 // UCustomViewSetupController). The setup (hidden items, their order and the
 // variant) is kept in the defaults group named after the settings

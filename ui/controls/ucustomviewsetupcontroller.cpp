@@ -195,7 +195,12 @@ void UCustomViewSetupController::updateFrom(CmObject* changed, std::int32_t mess
         UValueContainer::updateFrom(changed, message);
         return;
     }
-    switch (value->getTag())
+    const std::int32_t tag = value->getTag();
+    if (tag != kShowTag && tag != kHideTag && tag != kUpTag && tag != kDownTag)
+        return;
+    // The buttons spring back, so that the next press is a change too.
+    value->setValue(0);
+    switch (tag)
     {
     case kShowTag:
         showOrHide(true);
@@ -208,8 +213,6 @@ void UCustomViewSetupController::updateFrom(CmObject* changed, std::int32_t mess
         break;
     case kDownTag:
         move(false);
-        break;
-    default:
         break;
     }
 }

@@ -6,8 +6,9 @@
 // (not fixed, available) and shown or hidden; "showItems" shows the
 // selected hidden ones, "hideItems" hides the selected shown ones (never
 // the last), "moveUp" and "moveDown" move the selected shown items past the
-// item above the first or below the last of them. Every change goes to the
-// view at once. "Preset" (when the view's presets can be kept,
+// item above the first or below the last of them; it puts these four back
+// to 0 when it acts, so that a button that stays pressed acts at every
+// press. Every change goes to the view at once. "Preset" (when the view's presets can be kept,
 // CustomViewPresets) chooses a preset of the view's category or stores the
 // setup as one; the lists follow the view when a preset changes it.
 //

@@ -216,7 +216,7 @@ void USlider::drag(Point start, std::int32_t grabOffset, bool relative, const Po
     start.y -= shift.y;
     std::int32_t lastAlong = isVertical() ? start.y : start.x;
     bool first = true;
-    while (getMouseButtons() != 0)
+    while (getMouseButtons() != 0 && isAttached())
     {
         Point p;
         if (getMousePosition(p))
@@ -264,7 +264,7 @@ void USlider::ramp(const Point& start, Rect handle, std::int32_t grabOffset)
     Point target = start;
     std::int32_t stepsDone = 0;
     std::uint32_t lastStep = 0;
-    while (getMouseButtons() != 0)
+    while (getMouseButtons() != 0 && isAttached())
     {
         const std::uint32_t now = GetTickCount();
         const std::uint32_t wait = stepsDone == 1 ? kRampDelay : kRampInterval;

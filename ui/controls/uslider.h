@@ -8,7 +8,9 @@
 // handle moves it toward the pointer step by step; relative: a click beside
 // the handle drags without a jump), fine adjustment with Shift (a tenth of
 // the movement), snapping to the value's default, the keys and the wheel.
-// Every gesture is one edit (beginEdit ... endEdit). How it looks is three
+// Every gesture is one edit (beginEdit ... endEdit); it lasts while a
+// button is held and the slider stays in its window (a popup slider that
+// the user cancels closes under it). How it looks is three
 // operations (drawTrack, drawHandle, getHandleRect) that skinned sliders
 // replace.
 //

@@ -140,9 +140,14 @@ void UTextEditController::updateFrom(CmObject* changed, std::int32_t message)
         UValueContainer::updateFrom(changed, message);
         return;
     }
-    if (value->getTag() == kOpenFileTag && value->getValue() >= 1)
+    const std::int32_t tag = value->getTag();
+    if ((tag != kOpenFileTag && tag != kSaveFileTag) || value->getValue() < 1)
+        return;
+    // The buttons spring back, so that the next press is a change too.
+    value->setValue(0);
+    if (tag == kOpenFileTag)
         openFile();
-    else if (value->getTag() == kSaveFileTag && value->getValue() > 0)
+    else
         saveFile();
 }
 

@@ -5,8 +5,9 @@
 // "editView"; the controller makes the viewer there, inside a scroll view.
 // "openFile" asks for a text file (the file dialog of the shell, offering
 // the file type "Text File") and shows it; "saveFile" copies the shown
-// stream into a file the user names. The window's title is the file's
-// name ("Untitled" without one).
+// stream into a file the user names; both go back to 0 when acted on, so
+// that a button that stays pressed acts at every press. The window's title
+// is the file's name ("Untitled" without one).
 //
 // Threads: main thread only.
 

@@ -86,7 +86,9 @@ void UTextEditorView::initialise()
         font = UFont(*face, kFontSize);
     else
         font = UFont(UFont::kHelveticaFace, kFontSize);
-    if (UScheme* scheme = UScheme::getActive(nullptr))
+    // Outside any drawing the program's current scheme gives the colour (a
+    // colour left unset would be black, under black text).
+    if (UScheme* scheme = UScheme::getActive(UScheme::getCurrent()))
         background = scheme->getColor(kListBackColour);
     if (UTextEditorBuffer* buffer = getBuffer())
         buffer->setView(this);

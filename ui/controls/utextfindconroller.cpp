@@ -265,12 +265,19 @@ void UTextFindConroller::updateFrom(CmObject* changed, std::int32_t message)
         search(true);
         break;
     case kFindNext:
+        // The buttons spring back, so that the next press is a change too.
         if (value->getValue() != 0)
+        {
+            value->setValue(0);
             search(false);
+        }
         break;
     case kClose:
         if (value->getValue() != 0)
+        {
+            value->setValue(0);
             close();
+        }
         break;
     default:
         break;

@@ -12,6 +12,7 @@
 #include "ui/values/fcontroller.h"
 #include "ui/values/popupsliderservice.h"
 #include "ui/values/uframe.h"
+#include "ui/values/uintvalue.h"
 #include "ui/values/uvalue.h"
 
 #include "platform/win32.h"
@@ -38,9 +39,10 @@ UPopupSlider::UPopupSlider(UValue* value, std::int32_t direction)
     : UPopupWindow((direction & kVertical) ? Rect(0, 0, kThickness, kLength)
                                            : Rect(0, 0, kLength, kThickness),
                    0, nullptr),
-      value(value), direction(direction)
+      value(value), direction(direction), cancelValue(new UIntValue(0, 1)), startValue(value->getFloatValue())
 {
     value->addRef();
+    cancelValue->setTarget(this, kCancelTag, false);
     setSizeLimits(Rect(kThickness, kThickness, 0, 0));
     if (buildFromTemplate())
         return;
@@ -60,7 +62,34 @@ UPopupSlider::UPopupSlider(UValue* value, std::int32_t direction)
 
 UPopupSlider::~UPopupSlider()
 {
+    cancelValue->setTarget(nullptr, kCancelTag, false);
+    cancelValue->release();
     value->release();
+}
+
+void UPopupSlider::updateFrom(CmObject* changed, std::int32_t message)
+{
+    auto* edited = changed && changed->isTypeOf("UValue", true) ? static_cast<UValue*>(changed) : nullptr;
+    if (!edited || edited->getTag() != kCancelTag || cancelled)
+    {
+        UPopupWindow::updateFrom(changed, message);
+        return;
+    }
+    cancelled = true;
+    // Inside the slider's edit bracket, so the gesture stays one edit.
+    value->setFloatValue(startValue, true);
+    this->changed(kCancelled);
+    cancel();
+}
+
+void UPopupSlider::notifyHook(std::uint32_t ticks)
+{
+    UPopupWindow::notifyHook(ticks);
+    if (cancelled || !isAttached())
+        return;
+    UController* controller = UController::get();
+    if (controller && controller->isEscapePressed())
+        cancelValue->setIntValue(1, true);
 }
 
 namespace
@@ -179,6 +208,7 @@ void UPopupSlider::open(UView* owner, const Point& screenPoint, UValue* value, s
     SetCursorPos(onHandle.x, onHandle.y);
     if (UController* controller = UController::get())
         controller->timerTick();
+    popup->listenToDesktop(true);
     if (UView* slider = popup->getSlider())
     {
         UWindow* previousCapture = desktop ? desktop->getCaptureWindow() : nullptr;
@@ -194,6 +224,7 @@ void UPopupSlider::open(UView* owner, const Point& screenPoint, UValue* value, s
         if (desktop)
             desktop->setCaptureWindow(previousCapture);
     }
+    popup->listenToDesktop(false);
     popup->cancel();
     if (openSlider == popup)
         openSlider = nullptr;

@@ -7,6 +7,12 @@
 // drag at once, while the button that opened it is still held; releasing
 // the button ends the drag and closes the popup. At most one is open.
 //
+// The user cancels the gesture with Escape while dragging: the popup's
+// cancel value (tag 1, reporting to the popup) is set as an edit, and the
+// popup then puts its value back where it was when it opened (as an edit,
+// so the value's target hears of it), tells its dependents (change 2) and
+// closes, which ends the slider's drag although the button is still held.
+//
 // The controls open it through their seam (ui/values/popupsliderservice.h),
 // which this file fills while the program starts.
 //
@@ -57,6 +63,17 @@ public:
     // coordinates).
     [[nodiscard]] Point handlePoint();
 
+    // An edit of a value with tag 1 (the popup's cancel value) cancels the
+    // gesture: the value goes back, the dependents hear kCancelled, the
+    // popup closes.
+    void updateFrom(CmObject* changed, std::int32_t message) override;
+    // While the gesture runs, Escape sets the cancel value (besides the
+    // auto-close time of popups).
+    void notifyHook(std::uint32_t ticks) override;
+    static constexpr std::int32_t kCancelTag = 1;
+    // What the popup's dependents hear when the user cancelled.
+    static constexpr std::int32_t kCancelled = 2;
+
     // The description's templates of the popup; their view named
     // "popupSlider" is the slider (the popup's value goes by that name).
     static constexpr const char* kVerticalTemplate = "PopupSliderVertical";
@@ -70,4 +87,9 @@ private:
     UValue* value;
     UView* slider = nullptr;
     std::int32_t direction;
+    // Counted; reports its edits to this popup.
+    UValue* cancelValue;
+    // The value when the popup opened, given back on cancel.
+    float startValue;
+    bool cancelled = false;
 };
