@@ -21,10 +21,12 @@ function(qf_add_library target folder)
     endif()
 endfunction()
 
-# One GoogleTest program per library, registered with ctest.
+# One GoogleTest program per library, registered with ctest. Each runs in its
+# build folder also when started by hand (tests/testworkingfolder.cpp), so
+# what its tests write never lands in the source tree.
 function(qf_add_test target folder)
     file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
-    add_executable(${target} ${_sources})
+    add_executable(${target} ${_sources} ${CMAKE_SOURCE_DIR}/tests/testworkingfolder.cpp)
     target_compile_options(${target} PRIVATE ${QF_WARNINGS})
     target_compile_definitions(${target} PRIVATE QF_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data")
     qf_link_framework(${target} ${ARGN})

@@ -37,6 +37,7 @@ constexpr const char* kFocusKey = "FocusEntry";
 constexpr std::uint32_t kDialogStyle = 0x430F1;
 constexpr std::int32_t kWidth = 550;
 constexpr std::int32_t kHeight = 350;
+constexpr std::int32_t kMinWidth = 500;
 constexpr std::int32_t kListWidth = 180;
 constexpr std::int32_t kTitleHeight = 25;
 constexpr std::int32_t kTitleFont = 6;
@@ -124,9 +125,10 @@ GPreferenceEditor::GPreferenceEditor(GPreferenceManager* manager, std::int32_t f
     UScheme* scheme = getScheme();
     const std::int32_t m = metric(scheme, "margin", 5);
     const std::int32_t h = metric(scheme, "buttonheight", 20);
-    // The presets' row lies between the pages and the buttons.
+    // The presets' row lies between the pages and the buttons, a margin
+    // from each.
     if (manager->arePresetsEnabled())
-        setFrame(Rect(0, 0, kWidth, kHeight + h + 2 * m), false);
+        setFrame(Rect(0, 0, kWidth, kHeight + h + 3 * m), false);
 
     auto* main = new UFrame(Rect(m, m, kWidth - m, kHeight - 2 * m - h), 2, nullptr);
     main->setAttachment(UView::kAttachLeft | UView::kAttachTop | UView::kAttachRight | UView::kAttachBottom);
@@ -165,18 +167,21 @@ GPreferenceEditor::GPreferenceEditor(GPreferenceManager* manager, std::int32_t f
     pageArea->setAttachment(UView::kAttachLeft | UView::kAttachTop | UView::kAttachRight | UView::kAttachBottom);
     main->addView(pageArea);
 
-    if (manager->arePresetsEnabled())
-        addPresetRow(m, h);
-    addStandardButtons(kOk, kCancel, nullptr);
+    // The narrowest dialog that shows the presets' row whole.
+    const std::int32_t rowWidth = manager->arePresetsEnabled() ? addPresetRow(m, h) : 0;
+    // Without standard buttons, Apply and Defaults end at the right margin.
+    Point firstButton(getWidth() - m, getHeight() - m - h);
+    addStandardButtons(kOk, kCancel, &firstButton);
     if (ButtonMaker maker = getStandardButtonMaker())
     {
+        // On the row of the standard buttons, left of them.
         const std::int32_t width = metric(scheme, "buttonwidth", 80);
-        std::int32_t right = kWidth - 3 * m - 2 * (width + m);
+        std::int32_t right = firstButton.x - m;
         for (const auto& [tag, title] : {std::pair{kDefaults, u"Defaults"}, std::pair{kApply, u"Apply"}})
         {
             if (UControl* button = maker(scheme, Translator::translate(title), nullptr))
             {
-                button->setFrame(Rect(right - width, kHeight - m - h, right, kHeight - m), false);
+                button->setFrame(Rect(right - width, firstButton.y, right, firstButton.y + h), false);
                 button->setTarget(this, tag);
                 button->setAttachment(UView::kAttachRight | UView::kAttachBottom);
                 addView(button);
@@ -194,17 +199,18 @@ GPreferenceEditor::GPreferenceEditor(GPreferenceManager* manager, std::int32_t f
     }
     if (focusIndex < 0 || focusIndex >= static_cast<std::int32_t>(pages.size()))
         focusIndex = 0;
-    setSizeLimits(Rect(500, 300, 50000, 50000));
+    // Neither the user nor a remembered size makes it cut the presets' row.
+    setSizeLimits(Rect(std::max(kMinWidth, rowWidth), 300, 50000, 50000));
     showPage(focusIndex);
 }
 
-void GPreferenceEditor::addPresetRow(std::int32_t m, std::int32_t h)
+std::int32_t GPreferenceEditor::addPresetRow(std::int32_t m, std::int32_t h)
 {
     // The presets hold the manager's attributes; restoring one touches the
     // preferences it holds, which Apply or OK then carry into the program.
     FPresetList* list = FPresetPool::instance().getPresetList(u"Configurations", FPresetList::kFolder, nullptr);
     if (!list)
-        return;
+        return 0;
     // The first preset stored makes the folder.
     if (auto* folderList = dynamic_cast<FFilePresetList*>(list))
     {
@@ -246,16 +252,22 @@ void GPreferenceEditor::addPresetRow(std::int32_t m, std::int32_t h)
     storeMarked->setTarget(this, kStoreMarkedOnly, false);
     if (UScheme* scheme = getScheme())
     {
+        // The check box sizes itself to its title.
         if (UView* box = scheme->createStandardControl(UScheme::kCheckBox,
                                                        Rect(left, m, kWidth - 3 * m, m + h), 0, storeMarked,
                                                        Translator::translate(u"Store marked preferences only")))
         {
-            // It takes the room the "Store" column adds to the dialog.
-            box->setAttachment(UView::kAttachLeft | UView::kAttachRight | UView::kAttachBottom);
+            box->setAttachment(UView::kAttachLeft | UView::kAttachBottom);
             row->addView(box);
+            left = box->getFrame().right + m;
         }
     }
     addView(row);
+    // The dialog widens until the whole row fits; the row follows it.
+    const std::int32_t needed = getWidth() + left - row->getFrame().width();
+    if (needed > getWidth())
+        setSize(Point(needed, getHeight()));
+    return needed;
 }
 
 GPreferenceEditor::~GPreferenceEditor()

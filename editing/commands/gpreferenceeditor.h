@@ -80,8 +80,11 @@ public:
     void updateFrom(CmObject* changed, std::int32_t message) override;
 
 private:
-    // "Preference Presets": the option menu and Store, Rename, Delete.
-    void addPresetRow(std::int32_t margin, std::int32_t buttonHeight);
+    // "Preference Presets": the option menu, Store, Rename, Delete and
+    // "Store marked preferences only", below the pages; the dialog widens
+    // until they fit. Answers the narrowest width of the dialog that shows
+    // them all (0 without the presets' list).
+    [[nodiscard]] std::int32_t addPresetRow(std::int32_t margin, std::int32_t buttonHeight);
 
     GPreferenceManager* manager;
     std::vector<GPreferenceEntry*> pages;

@@ -73,7 +73,7 @@ void GTreeAppearance::reset()
     colors[kTreeLine] = UColor::standard(9);
     colors[kSeventh] = UColor::standard(1);
     colors[kLine] = UColor::standard(7);
-    colors[kNinth] = schemeColor(scheme, 31);
+    colors[kSelectedText] = schemeColor(scheme, 31);
 }
 
 void GTreeAppearance::setBrush(const UBrush& newBrush)

@@ -32,7 +32,7 @@ public:
         kTreeLine,    // tree lines and expander frames
         kSeventh,     // for derived informers
         kLine,        // column and row lines
-        kNinth,       // for derived informers
+        kSelectedText, // text of selected entries, over the selection fill
         kColorCount
     };
 

@@ -17,6 +17,7 @@
 #include "ui/graphics/textmeasure.h"
 #include "ui/graphics/ubitmap.h"
 #include "ui/graphics/ubrush.h"
+#include "ui/graphics/ufont.h"
 #include "ui/graphics/udrawport.h"
 #include "ui/graphics/upolygon.h"
 #include "ui/graphics/uscheme.h"
@@ -411,17 +412,19 @@ void GTreeViewerBase::drawRowColumns(UDrawDevice& port, RowRef& ref, std::int32_
 {
     GTreeAppearance& appearance = informer->getAppearance();
     GTreeEntry* entry = ref.entry;
-    const bool selected = getTreeSelection()->contains(entry);
-    if (selected && (getViewerOptions() & kWholeRowSelection))
+    const bool wholeRow = (getViewerOptions() & kWholeRowSelection) != 0;
+    const bool rowFilled = wholeRow && getTreeSelection()->contains(entry);
+    if (rowFilled)
     {
         port.setBrush(UBrush(appearance.getColor(GTreeAppearance::kSelection)));
         port.fillRect(Rect(0, top, right, top + rowHeight));
     }
     if (!hasColumns())
     {
-        const std::int32_t used = drawName(port, Rect(leftMargin, top, right, top + rowHeight), entry,
-                                           (getViewerOptions() & kWholeRowSelection) != 0, true);
+        const std::int32_t used =
+            drawName(port, Rect(leftMargin, top, right, top + rowHeight), entry, wholeRow, true);
         Rect rest(leftMargin + used + 11, top, right, top + rowHeight);
+        setEntryFont(port, rowFilled);
         informer->drawCell(entry, port, rest, -1, ref.row);
         return;
     }
@@ -441,6 +444,8 @@ void GTreeViewerBase::drawRowColumns(UDrawDevice& port, RowRef& ref, std::int32_
         Rect clip = cell;
         clip.bound(saved);
         port.setClipRect(clip);
+        // The informer draws its cells' text with the port's font.
+        setEntryFont(port, rowFilled);
         if (number == nameColumn)
         {
             const std::int32_t iconWidth = iconWidthOf(entry);
@@ -450,8 +455,8 @@ void GTreeViewerBase::drawRowColumns(UDrawDevice& port, RowRef& ref, std::int32_
                     drawIcon(port, entry, Point(cell.left + leftMargin, cell.top));
             }
             else
-                drawName(port, Rect(cell.left + leftMargin, cell.top, cell.right, cell.bottom), entry,
-                         (getViewerOptions() & kWholeRowSelection) != 0, false);
+                drawName(port, Rect(cell.left + leftMargin, cell.top, cell.right, cell.bottom), entry, wholeRow,
+                         false);
         }
         else
             informer->drawCell(entry, port, cell, number, ref.row);
@@ -1121,20 +1126,18 @@ std::int32_t GTreeViewerBase::drawName(UDrawDevice& port, const Rect& cell, GTre
         return iconWidth;
     }
     GTreeAppearance& appearance = informer->getAppearance();
-    const UFont& font = appearance.getEntryFont();
-    port.setFont(font);
+    const bool selected = getTreeSelection()->contains(entry);
+    const bool dropTarget = !noHighlight && entry == informer->getDropTarget();
+    // The drop-target fill takes the place of the selection fill.
+    setEntryFont(port, selected && !dropTarget);
     const std::int32_t nameWidth = port.getStringWidth(name.text16());
     const std::int32_t textLeft = cell.left + iconWidth;
     const Rect textArea(textLeft, cell.top, textLeft + nameWidth + 5, cell.top + rowHeight);
-    if (!noHighlight)
+    if (!noHighlight && (dropTarget || selected))
     {
-        const bool dropTarget = entry == informer->getDropTarget();
-        if (dropTarget || getTreeSelection()->contains(entry))
-        {
-            port.setBrush(UBrush(appearance.getColor(dropTarget ? GTreeAppearance::kDropTarget
-                                                                : GTreeAppearance::kSelection)));
-            port.fillRect(textArea);
-        }
+        port.setBrush(UBrush(
+            appearance.getColor(dropTarget ? GTreeAppearance::kDropTarget : GTreeAppearance::kSelection)));
+        port.fillRect(textArea);
     }
     drawIcon(port, entry, Point(cell.left, cell.top));
     port.drawStringInRect(name.text16(),
@@ -1146,6 +1149,19 @@ std::int32_t GTreeViewerBase::drawName(UDrawDevice& port, const Rect& cell, GTre
         port.frameRect(Rect(textLeft, cell.top, textLeft + nameWidth + 5, cell.top + rowHeight));
     }
     return iconWidth + nameWidth + 4;
+}
+
+void GTreeViewerBase::setEntryFont(UDrawDevice& port, bool onSelection)
+{
+    const GTreeAppearance& appearance = informer->getAppearance();
+    if (!onSelection)
+    {
+        port.setFont(appearance.getEntryFont());
+        return;
+    }
+    UFont font(appearance.getEntryFont());
+    font.setColor(appearance.getColor(GTreeAppearance::kSelectedText));
+    port.setFont(font);
 }
 
 bool GTreeViewerBase::showsOpen(GTreeEntry* entry)

@@ -305,7 +305,12 @@ protected:
     // Every row that meets the area, with tree lines and expanders; with a
     // column other than the name column only that column's cells.
     void drawRows(UDrawDevice& port, const Rect& area, std::int32_t column = -1);
+    // The entry font on the port, in the selection's text colour for what is
+    // drawn over the selection fill, so that a selected name stays readable.
+    void setEntryFont(UDrawDevice& port, bool onSelection);
     // The icon and name of an entry at the cell's top-left; the width used.
+    // With noHighlight the caller has filled the whole row of a selected
+    // entry already.
     std::int32_t drawName(UDrawDevice& port, const Rect& cell, GTreeEntry* entry, bool noHighlight,
                           bool withFocusFrame);
     void drawIcon(UDrawDevice& port, GTreeEntry* entry, const Point& at);

@@ -16,6 +16,7 @@
 #include "base/sharedref.h"
 #include "platform/win32.h"
 #include "ui/controls/platformcontrolservice.h"
+#include "ui/controls/ucontrol.h"
 #include "ui/controls/utextdisplay.h"
 #include "ui/graphics/uscheme.h"
 #include "ui/shell/msplatformcontrols.h"
@@ -127,6 +128,64 @@ TEST_F(GPreferenceEditorTest, ApplyDefaultsAndCancelReachTheProgramOnlyWhenMeant
     EXPECT_EQ(again->getShownPage(), 1);
     again->release();
     programDelay = 200;
+}
+
+// Nothing of the dialog overlaps or is cut off, with the presets' row and
+// without, as built and made as small as it goes: the views of the dialog
+// lie apart and inside it, and the views of each of their rows inside that
+// row.
+TEST_F(GPreferenceEditorTest, ItsViewsLieApartAndInsideTheDialog)
+{
+    HomeEnvironment environment;
+    ASSERT_TRUE(setUpStandardFolders(u"Quellflash"));
+    struct Case
+    {
+        const char* what;
+        bool presets;
+        bool smallest;
+    };
+    const Case cases[] = {
+        {"without presets", false, false},
+        {"without presets, smallest", false, true},
+        {"with presets", true, false},
+        {"with presets, smallest", true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        manager->setPresetsEnabled(c.presets);
+        auto* editor = new GPreferenceEditor(manager, 1);
+        if (c.smallest)
+            editor->setSize(Point(1, 1));
+        const Rect dialog(0, 0, editor->getWidth(), editor->getHeight());
+        const std::vector<UView*>& views = editor->getSubViews();
+        std::int32_t buttons = 0;
+        for (std::size_t i = 0; i < views.size(); ++i)
+        {
+            const Rect frame = views[i]->getFrame();
+            const std::string name = views[i]->className();
+            EXPECT_TRUE(frame.left >= 0 && frame.top >= 0 && frame.right <= dialog.right &&
+                        frame.bottom <= dialog.bottom)
+                << name << " reaches out of the dialog";
+            for (std::size_t j = 0; j < i; ++j)
+            {
+                Rect common = frame;
+                EXPECT_FALSE(common.bound(views[j]->getFrame()))
+                    << name << " overlaps " << views[j]->className();
+            }
+            for (UView* inner : views[i]->getSubViews())
+            {
+                const Rect part = inner->getFrame();
+                EXPECT_TRUE(part.left >= 0 && part.top >= 0 && part.right <= frame.width() &&
+                            part.bottom <= frame.height())
+                    << inner->className() << " is cut off by its " << name;
+            }
+            buttons += dynamic_cast<UControl*>(views[i]) ? 1 : 0;
+        }
+        EXPECT_EQ(buttons, 2) << "Apply and Defaults";
+        editor->release();
+    }
+    tearDownStandardFolders();
 }
 
 // The dialog as the user sees it, in a native window with the platform's

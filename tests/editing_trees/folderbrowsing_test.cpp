@@ -259,6 +259,55 @@ TEST(FolderBrowsingTest, ColumnsSplitTheRowsAndAPressInACellEditsIt)
     f.idle();
     EXPECT_FALSE(v->hasColumns());
 }
+// The selected row is filled whole; its name and the informer's cells are
+// written in the selection's text colour, the other rows in the font's.
+TEST(FolderBrowsingTest, ASelectedRowWritesItsCellsInTheSelectionTextColour)
+{
+    const UColor green(0, 0xFF00, 0);
+    ExplorerFixture f(true);
+    f.informer->getAppearance().setColor(GTreeAppearance::kSelectedText, green);
+    f.openFolder("docs");
+    GFolderViewer* v = f.folderViewer;
+    f.host.click(f.rowPoint(v, 0));
+    f.idle();
+    ASSERT_EQ(selected(v), "a.txt");
+    // The pixels of the colour in a cell (from the left to the right edge
+    // of the viewer, within the row).
+    const auto count = [&](std::int32_t row, std::int32_t left, std::int32_t right, COLORREF color)
+    {
+        std::int32_t found = 0;
+        for (std::int32_t y = v->rowToY(row) + 1; y < v->rowToY(row + 1) - 1; ++y)
+            for (std::int32_t x = left + 1; x < right - 1; ++x)
+            {
+                Point p(x, y);
+                v->localToWindow(p);
+                found += f.host.pixel(p.x, p.y) == color ? 1 : 0;
+            }
+        return found;
+    };
+    struct Case
+    {
+        const char* what;
+        std::int32_t row;
+        std::int32_t left;
+        std::int32_t right;
+        bool selectedColour;
+    };
+    // "Name" is 120 pixels wide, "Size" 60 after it.
+    const Case cases[] = {
+        {"a.txt's name", 0, 0, 120, true},
+        {"a.txt's size", 0, 120, 180, true},
+        {"b.txt's name", 1, 0, 120, false},
+        {"b.txt's size", 1, 120, 180, false},
+    };
+    for (const Case& c : cases)
+    {
+        const std::int32_t inGreen = count(c.row, c.left, c.right, green.toColorRef());
+        const std::int32_t inBlack = count(c.row, c.left, c.right, RGB(0, 0, 0));
+        EXPECT_EQ(inGreen > 0, c.selectedColour) << c.what;
+        EXPECT_EQ(inBlack > 0, !c.selectedColour) << c.what;
+    }
+}
 // Stepping the cell edit from the last cell of the last row wraps to the
 // first cell of the first row, where the name opens for renaming.
 TEST(FolderBrowsingTest, StepsThroughTheCellsWrapAroundTheRows)

@@ -237,7 +237,7 @@ TEST(GTreeInformer, TheAppearanceComesFromTheActiveScheme)
         // A focus frame in the selection's colour would not show.
         EXPECT_TRUE(appearance.getColor(GTreeAppearance::kFocus) == UColor::standard(12));
         EXPECT_TRUE(appearance.getColor(GTreeAppearance::kSelection) == blue);
-        EXPECT_TRUE(appearance.getColor(GTreeAppearance::kNinth) == red);
+        EXPECT_TRUE(appearance.getColor(GTreeAppearance::kSelectedText) == red);
         EXPECT_TRUE(appearance.getColor(GTreeAppearance::kLine) == UColor::standard(7));
         EXPECT_EQ(appearance.getBrush(), &scheme.getBrush(28));
         EXPECT_EQ(appearance.getEntryFont().getSize(), 17);

@@ -49,6 +49,15 @@ public:
     Picture& operator=(const Picture&) = delete;
 
     COLORREF at(std::int32_t x, std::int32_t y) const { return GetPixel(dc, x, y) & 0xFFFFFF; }
+    // The pixels of the colour in the rectangle.
+    std::int32_t count(const Rect& area, const UColor& color) const
+    {
+        std::int32_t found = 0;
+        for (std::int32_t y = area.top; y < area.bottom; ++y)
+            for (std::int32_t x = area.left; x < area.right; ++x)
+                found += at(x, y) == color.toColorRef() ? 1 : 0;
+        return found;
+    }
     bool save(const char16_t* path) const { return win32::saveBitmapAsPng(bitmap->getHandle(), path); }
 
 private:
@@ -86,6 +95,38 @@ TEST(GTreeViewerPictureTest, TheSelectedNameIsFilledAndTheFocusFramed)
     ASSERT_TRUE(f.viewer->getRowRect(c, rect));
     EXPECT_EQ(picture.at(rect.left + 1, rect.top + 1), kWhite.toColorRef());
     EXPECT_EQ(picture.at(2, f.viewer->rowToY(2) + 1), kWhite.toColorRef());
+}
+
+// A selected name is written in the selection's text colour, so that it
+// can be read on the selection fill; the other names keep the font's.
+TEST(GTreeViewerPictureTest, TheSelectedNameIsWrittenInTheSelectionTextColour)
+{
+    const UColor green(0, 0xFF00, 0);
+    const UColor black(0, 0, 0);
+    ViewerFixture f(GTreeViewer::kHideRoot);
+    GTreeAppearance& look = f.informer->getAppearance();
+    look.setColor(GTreeAppearance::kSelection, kBlue);
+    look.setColor(GTreeAppearance::kSelectedText, green);
+    look.setBrush(UBrush(kWhite));
+    f.tree->openEntry(f.a, true);
+    f.select(u"A\\A2");
+    f.viewer->setFrame(Rect(0, 0, 160, 110), false);
+
+    Picture picture(f.viewer);
+    const auto nameRect = [&](std::int32_t row)
+    {
+        GTreeViewerBase::RowRef ref;
+        ref.row = row;
+        Rect rect;
+        EXPECT_TRUE(f.viewer->locateRow(ref) && f.viewer->getRowRect(ref, rect));
+        rect.left += f.viewer->iconWidthOf(ref.entry);
+        return rect;
+    };
+    // Row 2 is the selected A2, row 1 the unselected A1.
+    EXPECT_GT(picture.count(nameRect(2), green), 0);
+    EXPECT_EQ(picture.count(nameRect(2), black), 0);
+    EXPECT_GT(picture.count(nameRect(1), black), 0);
+    EXPECT_EQ(picture.count(nameRect(1), green), 0);
 }
 // Painting only the lower rows passes over the blocks of rows above them;
 // what it paints there is what painting everything paints.

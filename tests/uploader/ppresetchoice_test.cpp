@@ -296,7 +296,8 @@ TEST_F(PresetChoiceBox, BrowserPicture)
 {
     fillBankTree();
     SharedRef<BankedNode> node(new BankedNode);
-    node->getPresetChoiceValue()->setValue(3); // Snare
+    // Warm, which the filter leaves in the tree.
+    node->getPresetChoiceValue()->setValue(4);
     SharedRef<PPresetChoice> box(new PPresetChoice(Rect(0, 0, 80, 20), 0, node));
     PPresetChoiceInformer(nullptr, nullptr).setFilter(String(u"a"));
     ViewTestHost host(230, 220);
