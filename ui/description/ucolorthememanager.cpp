@@ -1,7 +1,10 @@
 #include "ui/description/ucolorthememanager.h"
 
 #include "base/fmessage.h"
+#include "base/sharedref.h"
+#include "files/fattributes.h"
 #include "files/fdefaultpool.h"
+#include "ui/description/colorthemepresets.h"
 #include "ui/description/ucolortheme.h"
 #include "ui/graphics/uscheme.h"
 
@@ -130,9 +133,40 @@ std::int32_t UColorThemeManager::receiveMessage(FMessage* message)
 {
     if (!message || !message->isNamed("MenuSelect"))
         return 0;
-    if (message->getInt("Tag") == kEditThemeTag)
+    const std::int64_t tag = message->getInt("Tag");
+    if (tag == kEditThemeTag)
         openThemePanel();
+    else if (ColorThemePresets* presets = ColorThemePresets::get();
+             presets && tag >= 0 && tag <= INT32_MAX)
+    {
+        UColorTheme* theme = getCurrentTheme();
+        SharedRef<CmObject> preset(presets->presetObject(*theme, static_cast<std::int32_t>(tag)));
+        if (preset.get())
+            restorePreset(theme, preset.get());
+    }
     return 1;
+}
+
+FAttributes* UColorThemeManager::storePreset(CmObject* object)
+{
+    auto* theme = dynamic_cast<UColorTheme*>(object);
+    if (!theme)
+        return nullptr;
+    auto* state = new FAttributes;
+    theme->storeAttributes(state);
+    return state;
+}
+
+bool UColorThemeManager::restorePreset(CmObject* object, CmObject* preset)
+{
+    auto* theme = dynamic_cast<UColorTheme*>(object);
+    auto* state = dynamic_cast<FAttributes*>(preset);
+    if (!theme || !state)
+        return true;
+    theme->restoreAttributes(state);
+    if (theme == current)
+        applyTheme(theme, nullptr);
+    return true;
 }
 
 void UColorThemeManager::setPanelHooks(PanelHook open, PanelHook cancel)
