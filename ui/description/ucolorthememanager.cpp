@@ -17,6 +17,25 @@ namespace
 {
 UColorThemeManager::PanelHook openPanel = nullptr;
 UColorThemeManager::PanelHook cancelPanel = nullptr;
+UColorThemeManager::WaitCursorHook waitCursor = nullptr;
+
+// The wait cursor shown while it lives, and hidden again unless it was
+// shown before.
+class WaitCursorScope
+{
+public:
+    WaitCursorScope() : shownBefore(waitCursor ? waitCursor(true) : true) {}
+    ~WaitCursorScope()
+    {
+        if (!shownBefore && waitCursor)
+            waitCursor(false);
+    }
+    WaitCursorScope(const WaitCursorScope&) = delete;
+    WaitCursorScope& operator=(const WaitCursorScope&) = delete;
+
+private:
+    bool shownBefore;
+};
 
 // Whenever the defaults are saved, the current theme's state goes with them.
 [[maybe_unused]] const bool saveHookAdded = []
@@ -90,6 +109,7 @@ void UColorThemeManager::applyTheme(UColorTheme* theme, UColorThemeItem* item)
 {
     if (!theme)
         theme = getCurrentTheme();
+    const WaitCursorScope wait;
     if (UScheme* scheme = UScheme::getDefault())
     {
         std::vector<String> names(static_cast<std::size_t>(theme->countItems()));
@@ -173,6 +193,11 @@ void UColorThemeManager::setPanelHooks(PanelHook open, PanelHook cancel)
 {
     openPanel = open;
     cancelPanel = cancel;
+}
+
+void UColorThemeManager::setWaitCursorHook(WaitCursorHook hook)
+{
+    waitCursor = hook;
 }
 
 void UColorThemeManager::openThemePanel()

@@ -66,7 +66,8 @@ public:
     // state. The theme is not applied.
     void setTheme(const char* name);
     // Applies the theme (null: the current one) to the default scheme and
-    // the listeners; item null means every item changed.
+    // the listeners, with the wait cursor shown; item null means every item
+    // changed.
     void applyTheme(UColorTheme* theme, UColorThemeItem* item);
 
     // Listeners in ascending order; equal orders keep their arrival order.
@@ -91,6 +92,11 @@ public:
     // closing it as cancelled when it is open.
     using PanelHook = void (*)();
     static void setPanelHooks(PanelHook open, PanelHook cancel);
+    // The desktop's wait cursor, shown while a theme is applied: the hook
+    // sets it and answers whether it was shown before (a cursor shown by
+    // someone else stays). Without one no cursor changes.
+    using WaitCursorHook = bool (*)(bool shown);
+    static void setWaitCursorHook(WaitCursorHook hook);
     void openThemePanel();
 
 private:

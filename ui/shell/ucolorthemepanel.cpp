@@ -48,10 +48,21 @@ bool askName(const char16_t* title, const char16_t* defaultText, UValue* suggest
 
 UColorThemeMatrixDef::NamePrompt namePrompt = askName;
 
-// The editor answers the manager's menu item from the start.
+// The editor answers the manager's menu item from the start; the desktop
+// shows the wait cursor while a theme is applied.
 [[maybe_unused]] const bool hooksInstalled = []
 {
     UColorThemeManager::setPanelHooks(UColorThemePanel::open, UColorThemePanel::cancelOpen);
+    UColorThemeManager::setWaitCursorHook(
+        [](bool shown)
+        {
+            UDesktop* desktop = UDesktop::get();
+            if (!desktop)
+                return true; // nothing to change, nothing to put back
+            const bool before = desktop->isWaitCursorShown();
+            desktop->setWaitCursor(shown);
+            return before;
+        });
     return true;
 }();
 
