@@ -542,8 +542,12 @@ bool XmlReader::readAttribute(const char* token, std::int32_t length, CmArray& a
     if (nameLength == 0 || nameLength > kMaxNameLength)
         return false;
     // The token ends in the quoted value, which the first quote after "="
-    // opens; only white space lies between them.
-    const char* equals = std::strchr(token + nameLength, '=');
+    // opens; only white space lies between them. The "=" mostly follows
+    // the name at once.
+    const char* equals = token[nameLength] == '='
+                             ? token + nameLength
+                             : static_cast<const char*>(std::memchr(token + nameLength, '=',
+                                                                    static_cast<std::size_t>(length - nameLength)));
     if (!equals)
         return false;
     const char* valueStart = equals + 1;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -256,4 +257,111 @@ TEST(BitmapScrollBar, PressesStepOrDragTheValue)
         host.click({15, 10 + c.press});
         EXPECT_EQ(value->getValue(), c.expected) << c.press;
     }
+}
+
+namespace
+{
+// A clock of the test's own for the bar's repeats: every pass of the
+// bar's mouse loop moves it on by kStepMs, and the value seen at each pass
+// is recorded with the time.
+constexpr std::uint32_t kStepMs = 5;
+std::uint32_t fakeNow = 0;
+
+class HeldScrollBar : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        fakeNow = 0;
+        UBitmapScrollBar::setTickSource([] { return fakeNow; });
+    }
+    void TearDown() override { UBitmapScrollBar::setTickSource(nullptr); }
+
+    // Presses the bar at y (bar coordinates) with the value at start and
+    // holds the button along the path (window points), one point per pass.
+    void hold(std::int32_t start, std::int32_t y, const std::vector<Point>& path)
+    {
+        ViewTestHost host(60, 160);
+        SharedRef<UScrollValue> value(scrollValue(100, 100, start));
+        value->setLineStep(1);
+        value->setPageStep(7);
+        auto* bar = host.add(new UBitmapScrollBar(Rect(10, 10, 22, 130), bitmaps.get(), UBitmapScrollBar::kVertical,
+                                                  value.get(), 1, 2, kBitmapNormal));
+        bar->updateFrom(value.get(), 1);
+        ScriptedMouseDesktop desktop(host, path);
+        desktop.onStep = [&]
+        {
+            fakeNow += kStepMs;
+            const std::int32_t now = value->getValue();
+            if (seen.empty() || seen.back() != now)
+            {
+                seen.push_back(now);
+                changedAt.push_back(fakeNow);
+            }
+        };
+        host.click({15, 10 + y});
+        final = value->getValue();
+    }
+    // The time between each change of the value and the next.
+    std::vector<std::uint32_t> gaps() const
+    {
+        std::vector<std::uint32_t> out;
+        for (std::size_t i = 1; i < changedAt.size(); ++i)
+            out.push_back(changedAt[i] - changedAt[i - 1]);
+        return out;
+    }
+
+    SharedRef<UBitmapCollection> bitmaps{skin()};
+    std::vector<std::int32_t> seen;
+    std::vector<std::uint32_t> changedAt;
+    std::int32_t final = -1;
+};
+
+std::vector<Point> heldAt(Point where, std::size_t passes)
+{
+    return std::vector<Point>(passes, where);
+}
+} // namespace
+
+// A held arrow steps once, waits half a second, then steps every 20 ms
+// until it is released; a page area does the same by pages.
+TEST_F(HeldScrollBar, ArrowsAndPagesRepeatAfterAPauseEvery20Ms)
+{
+    // Held for 600 ms: the step at once, then one at 500, 520, 540, 560,
+    // 580 (and the one due at 600 as the button comes up).
+    hold(10, 115, heldAt({15, 125}, 600 / kStepMs));
+    EXPECT_EQ(seen, (std::vector<std::int32_t>{11, 12, 13, 14, 15, 16, 17}));
+    EXPECT_EQ(gaps(), (std::vector<std::uint32_t>{500, 20, 20, 20, 20, 20}));
+
+    // Released before the pause ends: one step only.
+    seen.clear();
+    changedAt.clear();
+    hold(10, 5, heldAt({15, 15}, 400 / kStepMs));
+    EXPECT_EQ(seen, std::vector<std::int32_t>{9});
+    EXPECT_EQ(final, 9);
+
+    // Below the thumb for 560 ms: a page (7) at once, at 500, 520, 540
+    // and, as the button comes up, at 560; the thumb (ending at 77) never
+    // reaches the pointer at 105.
+    seen.clear();
+    changedAt.clear();
+    hold(0, 105, heldAt({15, 115}, 560 / kStepMs));
+    EXPECT_EQ(seen, (std::vector<std::int32_t>{7, 14, 21, 28, 35}));
+    EXPECT_EQ(gaps(), (std::vector<std::uint32_t>{500, 20, 20, 20}));
+}
+
+// Paging stops where the thumb meets the pointer: held there the value
+// stays, and from then on the thumb follows the pointer as if grabbed.
+TEST_F(HeldScrollBar, PagingTurnsIntoDraggingWhereTheThumbMeetsThePointer)
+{
+    // The thumb (48 long, a pixel is 100/48 of value) ends at 60 + 0.48 *
+    // value: paging by 7 from 0 meets the pointer at 100 with 84.
+    std::vector<Point> path = heldAt({15, 110}, 1000 / kStepMs);
+    path.push_back({15, 86}); // then 24 up
+    path.push_back({15, 86});
+    hold(0, 100, path);
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_EQ(*std::max_element(seen.begin(), seen.end()), 84) << "no page past the pointer";
+    // Grabbed 48 in; dragged up 24 pixels: 50 less.
+    EXPECT_EQ(final, 33);
 }

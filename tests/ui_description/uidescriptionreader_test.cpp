@@ -5,6 +5,7 @@
 #include "ui/description/uielementtable.h"
 #include "ui/description/uistructuralelements.h"
 #include "ui/description/uiviewelement.h"
+#include "ui/description/uiviewelements.h"
 
 #include <gtest/gtest.h>
 
@@ -127,6 +128,26 @@ TEST(Geometry, ExpressionVectors)
         EXPECT_EQ(view->width, c.expected.right) << c.size;
         EXPECT_EQ(view->height, c.expected.bottom) << c.size;
     }
+}
+
+// A template whose only expression is a rack's spacing still has it
+// resolved once the text is read, as does one whose only expression is a
+// size.
+TEST(Geometry, ALoneExpressionIsResolved)
+{
+    auto spaced = readText("<template name=\"t\"><rowcol name=\"r\" spacing=\"1,2,other.width,5\"/>"
+                           "<view name=\"other\" size=\"0,0,12,3\"/></template>");
+    UIElement* templ = spaced->getSection(UITemplatesElement::kType)->childAt(0);
+    auto* rack = static_cast<UISpacedViewElement*>(templ->findChild("r", 45, true));
+    ASSERT_TRUE(rack);
+    EXPECT_TRUE(rack->spacingExpression.isEmpty());
+    EXPECT_EQ(rack->spacingFirst, Point(1, 2));
+    EXPECT_EQ(rack->spacingSecond, Point(12, 5));
+
+    auto sized = readText("<template name=\"t\"><view name=\"v\" size=\"0,0,other.width,1\"/>"
+                          "<view name=\"other\" size=\"0,0,16,3\"/></template>");
+    templ = sized->getSection(UITemplatesElement::kType)->childAt(0);
+    EXPECT_EQ(static_cast<UIViewElement*>(templ->findChild("v", 45, true))->width, 16);
 }
 
 TEST(Geometry, CyclesStopAtTheDepthLimit)

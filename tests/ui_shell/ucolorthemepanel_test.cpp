@@ -12,6 +12,7 @@
 #include "ui/shell/ucolorthemepanel.h"
 #include "ui/shell/umenu.h"
 #include "ui/shell/umenuitem.h"
+#include "windowtest.h"
 
 #include <gtest/gtest.h>
 
@@ -174,4 +175,43 @@ TEST(ColorThemeMenu, OffersTheEditorToTheManager)
     UMenuItem* edit = menu->getItemAt(0);
     EXPECT_STREQ(String(edit->getTitle()).text8(), "Edit Theme...");
     EXPECT_EQ(edit->getTag(), UColorThemeManager::kEditThemeTag);
+}
+
+namespace
+{
+// Notes whether the wait cursor is up each time a theme is applied.
+class WaitWatcher : public UColorThemeListener
+{
+public:
+    void themeChanged(UColorTheme*, UColorThemeItem*) override
+    {
+        seen.push_back(UDesktop::get()->isWaitCursorShown());
+    }
+    std::vector<bool> seen;
+};
+
+class ColorThemeWaitCursor : public WindowTest
+{
+};
+} // namespace
+
+// Applying a theme shows the wait cursor while the listeners retint, and
+// puts back what was there before: hidden again, or still shown for
+// whoever showed it.
+TEST_F(ColorThemeWaitCursor, IsShownWhileAThemeIsApplied)
+{
+    UColorThemeManager& manager = UColorThemeManager::instance();
+    WaitWatcher watcher;
+    manager.addListener(&watcher, 0);
+    for (bool shownBefore : {false, true})
+    {
+        desktop().setWaitCursor(shownBefore);
+        ASSERT_EQ(desktop().isWaitCursorShown(), shownBefore);
+        manager.applyTheme(nullptr, nullptr);
+        EXPECT_EQ(watcher.seen, std::vector<bool>{true}) << shownBefore;
+        EXPECT_EQ(desktop().isWaitCursorShown(), shownBefore);
+        watcher.seen.clear();
+    }
+    desktop().setWaitCursor(false);
+    manager.removeListener(&watcher);
 }

@@ -18,6 +18,8 @@ namespace
 constexpr std::int32_t kSwitchUnit = 1;
 constexpr std::int32_t kReversedUnit = 4;
 
+UBitmapScrollBar::TickSource tickSource = GetTickCount;
+
 std::int32_t widthOf(UBitmap* bitmap) { return bitmap ? bitmap->getWidth() : 0; }
 std::int32_t heightOf(UBitmap* bitmap) { return bitmap ? bitmap->getHeight() : 0; }
 
@@ -85,6 +87,11 @@ UBitmapScrollBar::~UBitmapScrollBar()
 {
     if (bitmaps)
         bitmaps->release();
+}
+
+void UBitmapScrollBar::setTickSource(TickSource source)
+{
+    tickSource = source ? source : GetTickCount;
 }
 
 std::int32_t UBitmapScrollBar::getRange() const
@@ -212,7 +219,7 @@ bool UBitmapScrollBar::onMouseDown(Point& local)
     Point where = local;
     while (!released)
     {
-        const std::uint32_t stepStart = GetTickCount();
+        const std::uint32_t stepStart = tickSource();
         std::int64_t next = last;
         switch (pressedPart)
         {
@@ -257,7 +264,7 @@ bool UBitmapScrollBar::onMouseDown(Point& local)
             continue;
         const std::uint32_t pause = firstStep ? 500 : 20;
         firstStep = false;
-        while (GetTickCount() - stepStart < pause)
+        while (tickSource() - stepStart < pause)
         {
             if (getMouseButtons() == 0 || !desktop.trackMouseStep())
             {

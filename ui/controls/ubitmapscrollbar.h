@@ -83,6 +83,10 @@ public:
     // the pointer), the thumb follows the pointer. The window hears
     // "VerticalScroll" or "HorizontalScroll" first and "ScrollDone" last.
     bool onMouseDown(Point& local) override;
+    // The clock of the repeats in milliseconds: GetTickCount, unless a
+    // test sets its own (null puts GetTickCount back).
+    using TickSource = std::uint32_t (*)();
+    static void setTickSource(TickSource source);
     bool drawContent(Rect& update) override;
     bool sizeChanged(const Rect& oldBounds) override;
     void resetBounds() override;

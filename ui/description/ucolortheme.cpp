@@ -194,6 +194,14 @@ bool UColorTheme::restoreAttributes(FAttributes* attributes)
     return true;
 }
 
+String UColorTheme::presetListName() const
+{
+    String list(name);
+    list.toMultiByte(65001);
+    list.append8("ColorTheme");
+    return list;
+}
+
 void UColorTheme::storeState()
 {
     auto* state = new FAttributes;

@@ -76,6 +76,9 @@ public:
     // the attributes do not mention stay.
     bool restoreAttributes(FAttributes* attributes) override;
 
+    // The name of the theme's preset list: its name and "ColorTheme".
+    [[nodiscard]] String presetListName() const;
+
     // The state in the defaults.
     void storeState();
     void restoreState();

@@ -1,7 +1,10 @@
 #include "ui/description/ucolorthememanager.h"
 
 #include "base/fmessage.h"
+#include "base/sharedref.h"
+#include "files/fattributes.h"
 #include "files/fdefaultpool.h"
+#include "ui/description/colorthemepresets.h"
 #include "ui/description/ucolortheme.h"
 #include "ui/graphics/uscheme.h"
 
@@ -14,6 +17,25 @@ namespace
 {
 UColorThemeManager::PanelHook openPanel = nullptr;
 UColorThemeManager::PanelHook cancelPanel = nullptr;
+UColorThemeManager::WaitCursorHook waitCursor = nullptr;
+
+// The wait cursor shown while it lives, and hidden again unless it was
+// shown before.
+class WaitCursorScope
+{
+public:
+    WaitCursorScope() : shownBefore(waitCursor ? waitCursor(true) : true) {}
+    ~WaitCursorScope()
+    {
+        if (!shownBefore && waitCursor)
+            waitCursor(false);
+    }
+    WaitCursorScope(const WaitCursorScope&) = delete;
+    WaitCursorScope& operator=(const WaitCursorScope&) = delete;
+
+private:
+    bool shownBefore;
+};
 
 // Whenever the defaults are saved, the current theme's state goes with them.
 [[maybe_unused]] const bool saveHookAdded = []
@@ -87,6 +109,7 @@ void UColorThemeManager::applyTheme(UColorTheme* theme, UColorThemeItem* item)
 {
     if (!theme)
         theme = getCurrentTheme();
+    const WaitCursorScope wait;
     if (UScheme* scheme = UScheme::getDefault())
     {
         std::vector<String> names(static_cast<std::size_t>(theme->countItems()));
@@ -130,15 +153,51 @@ std::int32_t UColorThemeManager::receiveMessage(FMessage* message)
 {
     if (!message || !message->isNamed("MenuSelect"))
         return 0;
-    if (message->getInt("Tag") == kEditThemeTag)
+    const std::int64_t tag = message->getInt("Tag");
+    if (tag == kEditThemeTag)
         openThemePanel();
+    else if (ColorThemePresets* presets = ColorThemePresets::get();
+             presets && tag >= 0 && tag <= INT32_MAX)
+    {
+        UColorTheme* theme = getCurrentTheme();
+        SharedRef<CmObject> preset(presets->presetObject(*theme, static_cast<std::int32_t>(tag)));
+        if (preset.get())
+            restorePreset(theme, preset.get());
+    }
     return 1;
+}
+
+FAttributes* UColorThemeManager::storePreset(CmObject* object)
+{
+    auto* theme = dynamic_cast<UColorTheme*>(object);
+    if (!theme)
+        return nullptr;
+    auto* state = new FAttributes;
+    theme->storeAttributes(state);
+    return state;
+}
+
+bool UColorThemeManager::restorePreset(CmObject* object, CmObject* preset)
+{
+    auto* theme = dynamic_cast<UColorTheme*>(object);
+    auto* state = dynamic_cast<FAttributes*>(preset);
+    if (!theme || !state)
+        return true;
+    theme->restoreAttributes(state);
+    if (theme == current)
+        applyTheme(theme, nullptr);
+    return true;
 }
 
 void UColorThemeManager::setPanelHooks(PanelHook open, PanelHook cancel)
 {
     openPanel = open;
     cancelPanel = cancel;
+}
+
+void UColorThemeManager::setWaitCursorHook(WaitCursorHook hook)
+{
+    waitCursor = hook;
 }
 
 void UColorThemeManager::openThemePanel()

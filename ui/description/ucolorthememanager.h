@@ -10,7 +10,10 @@
 //
 // The theme editor lives above this library: it installs the hooks that
 // open it (the menu's "Edit Theme...", message "MenuSelect" with tag
-// kEditThemeTag) and close it (a theme change cancels it).
+// kEditThemeTag) and close it (a theme change cancels it). The theme
+// menu's other items are the current theme's presets by flat index
+// (ColorThemePresets); the manager stores a theme into a preset and
+// restores it from one.
 //
 // Threads: main thread only.
 
@@ -19,6 +22,7 @@
 #include <cstdint>
 #include <vector>
 
+class FAttributes;
 class UColorTheme;
 class UColorThemeItem;
 
@@ -62,7 +66,8 @@ public:
     // state. The theme is not applied.
     void setTheme(const char* name);
     // Applies the theme (null: the current one) to the default scheme and
-    // the listeners; item null means every item changed.
+    // the listeners, with the wait cursor shown; item null means every item
+    // changed.
     void applyTheme(UColorTheme* theme, UColorThemeItem* item);
 
     // Listeners in ascending order; equal orders keep their arrival order.
@@ -70,14 +75,28 @@ public:
     void addListener(UColorThemeListener* listener, std::int16_t order = 0);
     void removeListener(UColorThemeListener* listener);
 
-    // "MenuSelect" with the tag kEditThemeTag opens the editor; every
-    // "MenuSelect" counts as handled (1).
+    // "MenuSelect" with the tag kEditThemeTag opens the editor; any other
+    // tag restores the current theme from its preset of that flat index
+    // (nothing when there is none). Every "MenuSelect" counts as handled (1).
     std::int32_t receiveMessage(FMessage* message) override;
+
+    // A preset of a theme: a new attribute set with its state (the caller's
+    // reference), null for an object that is no theme.
+    [[nodiscard]] FAttributes* storePreset(CmObject* object);
+    // The theme restores itself from the preset, and is applied when it is
+    // the current one; anything but a theme and an attribute set is
+    // ignored. Always true.
+    bool restorePreset(CmObject* object, CmObject* preset);
 
     // The editor's hooks: opening it (or bringing it to the front), and
     // closing it as cancelled when it is open.
     using PanelHook = void (*)();
     static void setPanelHooks(PanelHook open, PanelHook cancel);
+    // The desktop's wait cursor, shown while a theme is applied: the hook
+    // sets it and answers whether it was shown before (a cursor shown by
+    // someone else stays). Without one no cursor changes.
+    using WaitCursorHook = bool (*)(bool shown);
+    static void setWaitCursorHook(WaitCursorHook hook);
     void openThemePanel();
 
 private:

@@ -166,8 +166,12 @@ void UIAttributeList::indexNames() const
     indexedCount = total;
 }
 
-FXmlAttribute* UIAttributeList::findBeyondIndex(const char* name) const
+FXmlAttribute* UIAttributeList::search(const char* name) const
 {
+    const std::int32_t indexed = elementCount < kIndexed ? elementCount : kIndexed;
+    for (std::int32_t i = 0; i < indexed; ++i)
+        if (index[i].attribute && index[i].name[0] == name[0] && std::strcmp(index[i].name, name) == 0)
+            return index[i].attribute;
     for (std::int32_t i = kIndexed; i < count(); ++i)
     {
         FXmlAttribute* attribute = attributeAt(i);
@@ -177,10 +181,9 @@ FXmlAttribute* UIAttributeList::findBeyondIndex(const char* name) const
     return nullptr;
 }
 
-const char* UIAttributeList::get(const char* name) const
+const char* UIAttributeList::valueText(FXmlAttribute& attribute)
 {
-    FXmlAttribute* attribute = find(name);
-    return attribute ? attribute->value.text8() : nullptr;
+    return attribute.value.text8();
 }
 
 std::int32_t UIAttributeList::getNumber(const char* name, std::int32_t defaultValue) const

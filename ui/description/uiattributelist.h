@@ -39,21 +39,21 @@ public:
     [[nodiscard]] FXmlAttribute* find(const char* name) const
     {
         // An element reader asks for every attribute its kind knows, and
-        // most are absent: their bit alone answers.
+        // most are absent: their bit alone answers, without a call.
         if (indexedCount != elementCount)
             indexNames();
         if (elementCount <= kIndexed && (indexedNames & nameBit(name)) == 0)
             return nullptr;
-        const std::int32_t indexed = elementCount < kIndexed ? elementCount : kIndexed;
-        for (std::int32_t i = 0; i < indexed; ++i)
-            if (index[i].attribute && index[i].name[0] == name[0] && std::strcmp(index[i].name, name) == 0)
-                return index[i].attribute;
-        return elementCount > kIndexed ? findBeyondIndex(name) : nullptr;
+        return search(name);
     }
 
     // ---- Getters ----
     // The value text; null when missing.
-    [[nodiscard]] const char* get(const char* name) const;
+    [[nodiscard]] const char* get(const char* name) const
+    {
+        FXmlAttribute* attribute = find(name);
+        return attribute ? valueText(*attribute) : nullptr;
+    }
     // The value text into out, 8-bit as written; empty when missing.
     void getText(const char* name, String& out) const;
     // Missing or empty: defaultValue. "#" and hexadecimal digits: their low
@@ -105,7 +105,9 @@ private:
     static constexpr std::int32_t kIndexed = 16;
     // Rebuilds the index and the bits of the names.
     void indexNames() const;
-    [[nodiscard]] FXmlAttribute* findBeyondIndex(const char* name) const;
+    // The attribute of that name, by the index and then beyond it.
+    [[nodiscard]] FXmlAttribute* search(const char* name) const;
+    [[nodiscard]] static const char* valueText(FXmlAttribute& attribute);
     // One of 64 bits for a name, from its first two letters (the
     // terminator of a shorter name counts as one).
     [[nodiscard]] static std::uint64_t nameBit(const char* name)

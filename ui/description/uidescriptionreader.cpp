@@ -57,7 +57,7 @@ bool UIDescriptionReader::parse(UIConditionContext* context)
 
 UIDescription* UIDescriptionReader::takeDescription(bool finish)
 {
-    if (finish && description)
+    if (finish && description && expressionsPending)
         description->resolveTemplates();
     return std::exchange(description, nullptr);
 }
@@ -197,6 +197,7 @@ bool UIDescriptionReader::startElement(const char* name, CmArray& attributes, bo
     if (!element)
         return readContent(empty, true, user);
     element->readAttributes(attributeList);
+    expressionsPending = expressionsPending || element->needsResolving();
     if (!element->isValid())
     {
         delete element;

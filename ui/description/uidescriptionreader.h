@@ -65,4 +65,7 @@ private:
     std::int32_t state = 0;
     UIElement* parent = nullptr;
     bool skippingContent = false;
+    // An element read with an expression to resolve once the whole text is
+    // read; without one the templates need no resolving walk.
+    bool expressionsPending = false;
 };

@@ -59,6 +59,9 @@ public:
     // Once a description is read: resolves pending expressions, then the
     // children's.
     virtual void resolveChildren();
+    // Whether resolveChildren has something of this element's own to do (an
+    // expression waiting); the reader skips the walk when no element has.
+    [[nodiscard]] virtual bool needsResolving() const { return false; }
     // False makes the reader drop the element with its content.
     [[nodiscard]] virtual bool isValid() const { return true; }
     // The element's text content (kept only by the script kind).

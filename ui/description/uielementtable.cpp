@@ -4,9 +4,8 @@
 #include "ui/description/uiviewelements.h"
 
 #include <array>
+#include <cstdint>
 #include <cstring>
-#include <string_view>
-#include <unordered_map>
 
 namespace
 {
@@ -115,6 +114,18 @@ const ElementKind kElementKinds[kElementKindCount] = {
     {"sizehandle", 91, []() -> UIElement* { return new UISizeHandleElement; }},
 };
 
+// The slots of the table of tags: a power of two, well above the kinds.
+constexpr std::size_t kTagSlots = 256;
+
+// FNV-1a of the tag, as a slot.
+std::size_t tagHash(const char* tag)
+{
+    std::uint32_t hash = 2166136261u;
+    for (; *tag; ++tag)
+        hash = (hash ^ static_cast<std::uint8_t>(*tag)) * 16777619u;
+    return hash & (kTagSlots - 1);
+}
+
 const ElementKind* kindOfType(std::int32_t type)
 {
     // Every element read is made by its type id: an index of the table by
@@ -143,17 +154,26 @@ std::int32_t findElementType(const char* tag)
 {
     if (!tag)
         return -1;
-    // Every tag the reader meets is looked up: by hash, not by walking the
-    // table. Tags are unique, so the first in table order is the only one.
-    static const std::unordered_map<std::string_view, std::int32_t> types = []
+    // Every tag the reader meets is looked up: in an open table hashed
+    // while the tag is scanned, not by walking the kinds. Tags are unique,
+    // so the first in table order is the only one.
+    static const auto slots = []
     {
-        std::unordered_map<std::string_view, std::int32_t> byTag;
+        std::array<const ElementKind*, kTagSlots> table{};
         for (const ElementKind& kind : kElementKinds)
-            byTag.emplace(kind.tag, kind.type);
-        return byTag;
+        {
+            std::size_t at = tagHash(kind.tag);
+            while (table[at] && std::strcmp(table[at]->tag, kind.tag) != 0)
+                at = (at + 1) & (kTagSlots - 1);
+            if (!table[at])
+                table[at] = &kind;
+        }
+        return table;
     }();
-    auto found = types.find(tag);
-    return found != types.end() ? found->second : -1;
+    for (std::size_t at = tagHash(tag); slots[at]; at = (at + 1) & (kTagSlots - 1))
+        if (std::strcmp(slots[at]->tag, tag) == 0)
+            return slots[at]->type;
+    return -1;
 }
 
 const char* elementTagName(std::int32_t type)

@@ -874,9 +874,8 @@ void UIFrameElement::readAttributes(const UIAttributeList& attributes)
     UIElement::readAttributes(attributes);
     attributes.getInt("width", width);
     attributes.getInt("height", height);
-    margin = schemeMargin();
+    margin = spacing = schemeMargin();
     attributes.getInt("margin", margin);
-    spacing = schemeMargin();
     attributes.getInt("spacing", spacing);
     attach = parseAttach(attributes.get("attach"));
     // The direction comes from the kind, not from the style.

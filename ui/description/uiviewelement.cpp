@@ -41,7 +41,7 @@ bool isOperator(char c)
 void UIViewElement::readAttributes(const UIAttributeList& attributes)
 {
     UIElement::readAttributes(attributes);
-    sizeExpression.assign8("");
+    assignText(sizeExpression, nullptr);
     Rect edges;
     if (attributes.getSizeRect("size", origin, width, height))
     {
@@ -60,11 +60,9 @@ void UIViewElement::readAttributes(const UIAttributeList& attributes)
     attachment = parseAttach(attributes.get("attach"));
     translateDescriptionText(attributes.get("title"), title);
     translateDescriptionText(attributes.get("tip"), tip);
-    const char* text = attributes.get("command");
-    command.assign8(text ? text : "");
-    text = attributes.get("cursor");
-    cursor.assign8(text ? text : "");
-    text = attributes.get("focus");
+    assignText(command, attributes.get("command"));
+    assignText(cursor, attributes.get("cursor"));
+    const char* text = attributes.get("focus");
     noFocus = text && std::strstr(text, "no");
 }
 

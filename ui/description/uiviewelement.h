@@ -19,6 +19,7 @@ class UIViewElement : public UIElement
     void readAttributes(const UIAttributeList& attributes) override;
     void writeAttributes(UIAttributeList& attributes) const override;
     void resolveChildren() override;
+    [[nodiscard]] bool needsResolving() const override { return !sizeExpression.isEmpty(); }
     bool readBinary(FStreamer& streamer) override;
     bool writeBinary(FStreamer& streamer) const override;
 

@@ -315,6 +315,10 @@ class UISpacedViewElement : public UIViewElement
 {
 public:
     void resolveChildren() override;
+    [[nodiscard]] bool needsResolving() const override
+    {
+        return !spacingExpression.isEmpty() || UIViewElement::needsResolving();
+    }
     // The expression when there is one, else the four numbers.
     void writeSpacing(UIAttributeList& attributes) const;
     void readSpacing(const UIAttributeList& attributes);

@@ -5,6 +5,7 @@
 #include "ui/controls/ucolumnlist.h"
 #include "ui/controls/ucontrol.h"
 #include "ui/controls/umatrixview.h"
+#include "ui/description/colorthemepresets.h"
 #include "ui/description/ucolortheme.h"
 #include "ui/graphics/ubrush.h"
 #include "ui/graphics/ucolorselector.h"
@@ -47,10 +48,21 @@ bool askName(const char16_t* title, const char16_t* defaultText, UValue* suggest
 
 UColorThemeMatrixDef::NamePrompt namePrompt = askName;
 
-// The editor answers the manager's menu item from the start.
+// The editor answers the manager's menu item from the start; the desktop
+// shows the wait cursor while a theme is applied.
 [[maybe_unused]] const bool hooksInstalled = []
 {
     UColorThemeManager::setPanelHooks(UColorThemePanel::open, UColorThemePanel::cancelOpen);
+    UColorThemeManager::setWaitCursorHook(
+        [](bool shown)
+        {
+            UDesktop* desktop = UDesktop::get();
+            if (!desktop)
+                return true; // nothing to change, nothing to put back
+            const bool before = desktop->isWaitCursorShown();
+            desktop->setWaitCursor(shown);
+            return before;
+        });
     return true;
 }();
 
@@ -197,6 +209,16 @@ UColorThemeView::UColorThemeView(const Rect& frame, UColorTheme* theme) : UView(
     matrix->setAttachment(kAttachAll);
     matrix->setRowCount(definition->rowCount());
     addView(matrix);
+    if (ColorThemePresets* presets = ColorThemePresets::get(); presets && theme)
+    {
+        UScheme* scheme = getScheme();
+        const std::int32_t margin = scheme ? scheme->getMetric(0) : 8;
+        if (UView* presetView = presets->createPresetView(*theme, Point(matrixFrame.left, matrixFrame.bottom + margin)))
+        {
+            presetView->setAttachment(kAttachBottom);
+            addView(presetView);
+        }
+    }
     UColorThemeManager::instance().addListener(this, 0);
 }
 
@@ -295,5 +317,7 @@ UMenu* UColorThemePanel::createThemeMenu()
     UColorThemeManager& manager = UColorThemeManager::instance();
     auto* menu = new UMenu(colorThemeText.text(), 0, &manager);
     menu->addItem(editThemeText.text(), static_cast<std::int32_t>(UColorThemeManager::kEditThemeTag), &manager);
+    if (ColorThemePresets* presets = ColorThemePresets::get())
+        presets->addPresetItems(*manager.getCurrentTheme(), *menu, &manager);
     return menu;
 }

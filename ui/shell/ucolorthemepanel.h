@@ -7,8 +7,10 @@
 // for adding one. Clicking a swatch runs the colour selector and re-applies
 // the theme at each colour chosen; clicking a name renames the item (an
 // empty name removes it); clicking the add row asks for a new name, with the
-// scheme colours offered. The Close button, a reload of the UI description
-// and a change of the current theme close the panel.
+// scheme colours offered. Below the matrix a preset view stores and recalls
+// whole theme states (when the presets are kept: ColorThemePresets). The
+// Close button, a reload of the UI description and a change of the current
+// theme close the panel.
 //
 // The panel answers the colour theme manager's menu item "Edit Theme..."
 // (its hooks are installed at start-up): one panel at a time. The theme
@@ -104,6 +106,7 @@ public:
     // The open panel, if any, closed as cancelled.
     static void cancelOpen();
     // A new menu titled "Color Theme" whose item "Edit Theme..." sends the
-    // manager "MenuSelect" with UColorThemeManager::kEditThemeTag.
+    // manager "MenuSelect" with UColorThemeManager::kEditThemeTag, followed
+    // by the current theme's presets (tagged with their flat index).
     [[nodiscard]] static UMenu* createThemeMenu();
 };
