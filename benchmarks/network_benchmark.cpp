@@ -42,6 +42,7 @@
 #include "network/nsocket.h"
 #include "network/nstream.h"
 #include "network/remoteinterfaces.h"
+#include "network/remotecallform.h"
 #include "network/remotenode.h"
 #include "network/remoteobject.h"
 #include "network/sharedmemorychannel.h"

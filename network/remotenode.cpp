@@ -8,6 +8,7 @@
 #include "files/fbinaryattrarchive.h"
 #include "network/idtext.h"
 #include "network/protocolhandler.h"
+#include "network/remotecallform.h"
 #include "network/remotefactory.h"
 #include "network/remoteinterfaces.h"
 #include "network/remoteobject.h"
@@ -170,22 +171,6 @@ void RemoteNode::releaseStream(NodeMemoryStream* stream)
     LockScope scope(poolLock);
     stream->reset();
     stream->inUse = false;
-}
-
-bool writeRemoteCall(FStream& stream, const FUID& senderID, const Reference& target, DispatchMessage& message)
-{
-    // The target travels without its type information.
-    Reference reference(target.getNodeID(), target.getObjectID(), target.getName().c_str(), nullptr);
-    CmUID sender;
-    sender.uid = senderID;
-    FAttributes set;
-    CmLinkedList arguments;
-    arguments.setOwnership(CmContainer::kOwning);
-    for (std::int32_t i = 0; i < message.countArguments(); ++i)
-        arguments.add(toWireValue(message.getArgument(i)));
-    return set.storeObject("Sender", &sender) && set.storeObject("Reference", &reference) &&
-           set.storeObject("Message", &message) && set.storeObject("Arguments", &arguments) &&
-           writeTaggedSet(stream, set);
 }
 
 std::int32_t RemoteNode::call(const Reference& target, DispatchMessage& message)
@@ -421,40 +406,40 @@ std::int32_t RemoteNodeManager::receiveCall(FStream* input, FStream* output, con
 {
     if (!input || !output)
         return E_INVALIDARG;
-    FAttributes set;
-    const std::int32_t read = readTaggedSet(*input, set);
-    if (read == 1)
+    RemoteCallRequest request;
+    const RemoteCallRequest::Read read = request.read(*input);
+    if (read == RemoteCallRequest::Read::WrongTag)
         return E_FAIL;
-    if (read == 2)
+    if (read == RemoteCallRequest::Read::Unreadable)
         return 1;
 
-    CmUID sender;
-    if (!set.restoreObject("Sender", &sender))
+    if (!request.hasSender)
         return E_INVALIDARG;
     // The transport knows who is at the other end; a call naming another
     // node as its sender is not answered.
-    if (!check.accepts(sender.uid))
+    if (!check.accepts(request.sender))
         return kRemoteAccessDenied;
-    Reference reference;
-    if (!set.restoreObject("Reference", &reference))
+    if (!request.hasReference)
         return E_INVALIDARG;
-    Object* target = RemoteObjectRegistry::instance().findByReference(reference);
+    Object* target = RemoteObjectRegistry::instance().findByReference(
+        Reference(request.nodeID, request.objectID, request.name.c_str(), nullptr));
     if (!target)
         return E_FAIL;
     target->addRef();
-    auto* message = new DispatchMessage;
     CmLinkedList arguments;
     std::int32_t result = 0;
-    if (!set.restoreObject("Message", message) || !set.restoreObject("Arguments", &arguments) ||
+    if (!request.hasMessage || !request.hasArguments || !arguments.restoreAttributes(&request.arguments) ||
         arguments.count() > DispatchMessage::kMaxArguments)
     {
         result = E_INVALIDARG;
     }
     else
     {
+        auto* message = new DispatchMessage(request.iid, static_cast<std::int32_t>(request.dispatchID),
+                                            static_cast<std::int32_t>(request.flags));
         for (std::int32_t i = 0; i < arguments.count(); ++i)
             message->addArgument(fromWireValue(arguments.at(i)));
-        message->setSender(sender.uid);
+        message->setSender(request.sender);
         result = target->invoke(message);
         if (result == 0 && message->wantsReply())
         {
@@ -469,11 +454,11 @@ std::int32_t RemoteNodeManager::receiveCall(FStream* input, FStream* output, con
             output->rewind();
             output->setFileType(xmlFileType());
         }
+        message->release();
     }
     // Elements the list holds came with a reference from the reader.
     arguments.setOwnership(CmContainer::kOwning);
     arguments.removeAll();
-    message->release();
     target->release();
     return result;
 }

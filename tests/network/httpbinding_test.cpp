@@ -5,6 +5,7 @@
 #include "network/nhttpconnection.h"
 #include "network/nhttpmessage.h"
 #include "network/nstream.h"
+#include "network/remotecallform.h"
 #include "network/remotenode.h"
 #include "network/remoteobject.h"
 #include "fakefinder.h"

@@ -3,8 +3,10 @@
 #include "base/cmuid.h"
 #include "base/cmvariant.h"
 #include "files/fattributes.h"
+#include "files/fbinaryattrarchive.h"
 #include "files/fmemorystream.h"
 #include "network/remotefactory.h"
+#include "network/remotecallform.h"
 #include "network/remoteinterfaces.h"
 #include "network/remotenode.h"
 #include "network/remoteobject.h"
@@ -394,6 +396,194 @@ TEST_F(IncomingCall, AStreamWithoutTheTagFails)
     request.rewind();
     FMemoryStream reply;
     EXPECT_EQ(RemoteNodeManager::instance().receiveCall(&request, &reply, AcceptSender(peer)), E_FAIL);
+}
+
+// The request as the attribute form gives it: every part an object's
+// attributes under its name, written as one set after the tag.
+std::string requestAsAttributeTree(const FUID& from, const Reference& target, DispatchMessage& message)
+{
+    Reference reference(target.getNodeID(), target.getObjectID(), target.getName().c_str(), nullptr);
+    CmUID sender;
+    sender.uid = from;
+    CmLinkedList arguments;
+    arguments.setOwnership(CmContainer::kOwning);
+    for (std::int32_t i = 0; i < message.countArguments(); ++i)
+        arguments.add(toWireValue(message.getArgument(i)));
+    FAttributes set;
+    EXPECT_TRUE(set.storeObject("Sender", &sender) && set.storeObject("Reference", &reference) &&
+                set.storeObject("Message", &message) && set.storeObject("Arguments", &arguments));
+    FMemoryStream stream;
+    EXPECT_TRUE(stream.writeInt32(kRemoteCallTag));
+    FBinaryAttrArchive archive(&stream, FBinaryAttrArchive::kWriting);
+    EXPECT_TRUE(archive.write(&set));
+    return std::string(reinterpret_cast<const char*>(stream.getData()), static_cast<std::size_t>(stream.getSize()));
+}
+
+TEST(RemoteCallForm, TheRequestsBytesAreThoseOfTheAttributeForm)
+{
+    struct Case
+    {
+        const char* what;
+        const char* targetName;
+        std::int32_t flags;
+        std::vector<CmVariant*> arguments;
+    };
+    auto text = [](const char* value) {
+        auto* variant = new CmVariant;
+        auto* collection = new Collection;
+        collection->setOwnership(CmContainer::kOwning);
+        collection->add(new CmString(value));
+        variant->adoptObject(collection);
+        return variant;
+    };
+    auto integer = [](std::int64_t value) {
+        auto* variant = new CmVariant;
+        variant->setInt64(value);
+        return variant;
+    };
+    const Case cases[] = {
+        {"no arguments, unnamed target", nullptr, 0, {}},
+        {"a named target and a reply", "target", DispatchMessage::kWantsReply, {}},
+        {"a collection", "TestObject", DispatchMessage::kWantsReply, {text("a short text")}},
+        {"several values", "x", 0, {integer(-7), text(""), integer(1LL << 40)}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        DispatchMessage message(ITestMe::iid, 3, c.flags);
+        for (CmVariant* argument : c.arguments)
+            message.addArgument(argument);
+        const Reference target(newID(), newID(), c.targetName, nullptr);
+        const FUID from = newID();
+        FMemoryStream direct;
+        ASSERT_TRUE(writeRemoteCall(direct, from, target, message));
+        const std::string bytes(reinterpret_cast<const char*>(direct.getData()),
+                                static_cast<std::size_t>(direct.getSize()));
+        EXPECT_EQ(bytes, requestAsAttributeTree(from, target, message));
+    }
+}
+
+// Requests a peer could send in the attribute form, each with one part
+// changed; the answer the node gives.
+TEST_F(IncomingCall, RequestsInTheAttributeFormAreReadWhateverTheirPlainExtrasAndRefusedWhenAPartIsWrong)
+{
+    struct Case
+    {
+        const char* what;
+        // Changes the parts before they are written.
+        void (*change)(FAttributes& set);
+        std::int32_t expected;
+    };
+    const Case cases[] = {
+        {"as written", [](FAttributes&) {}, 0},
+        {"plain extras in every part",
+         [](FAttributes& set) {
+             set.setInt64("Extra", 5);
+             set.getAttributes("Message")->setAnsiText("note", "x", true);
+             set.getAttributes("Reference")->setDouble("weight", 1.5);
+             auto* nested = new FAttributes;
+             nested->setInt64("deep", 1);
+             set.getAttributes("Sender")->setObject("more", nested, true);
+         },
+         0},
+        {"no sender", [](FAttributes& set) { set.removeAttribute("Sender"); }, E_INVALIDARG},
+        {"a sender that is not an ID",
+         [](FAttributes& set) { set.getAttributes("Sender")->setAnsiText("GUID", "not an id", true); },
+         E_INVALIDARG},
+        {"a reference without its object ID",
+         [](FAttributes& set) { set.getAttributes("Reference")->removeAttribute("objectID"); }, E_INVALIDARG},
+        {"another object ID", [](FAttributes& set) {
+             CmUID other;
+             other.uid = newID();
+             set.getAttributes("Reference")->storeObject("objectID", &other);
+         },
+         E_FAIL},
+        {"a message without flags", [](FAttributes& set) { set.getAttributes("Message")->removeAttribute("flags"); },
+         E_INVALIDARG},
+        {"a dispatch ID that is text",
+         [](FAttributes& set) { set.getAttributes("Message")->setAnsiText("dispatchID", "1", true); },
+         E_INVALIDARG},
+        {"no arguments", [](FAttributes& set) { set.removeAttribute("Arguments"); }, E_INVALIDARG},
+        {"a sender held as an object record",
+         [](FAttributes& set) {
+             auto* id = new CmUID;
+             id->uid = FUID(1, 2, 3, 4);
+             set.setObject("Sender", id, true);
+         },
+         1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        DispatchMessage message(ITestMe::iid, 1, DispatchMessage::kWantsReply);
+        auto* collection = new Collection;
+        collection->setOwnership(CmContainer::kOwning);
+        collection->add(new CmString("x"));
+        auto* argument = new CmVariant;
+        argument->adoptObject(collection);
+        message.addArgument(argument);
+
+        const Reference& to = target->getReference();
+        Reference reference(to.getNodeID(), to.getObjectID(), to.getName().c_str(), nullptr);
+        CmUID sender;
+        sender.uid = peer;
+        CmLinkedList arguments;
+        arguments.setOwnership(CmContainer::kOwning);
+        arguments.add(toWireValue(message.getArgument(0)));
+        FAttributes set;
+        ASSERT_TRUE(set.storeObject("Sender", &sender) && set.storeObject("Reference", &reference) &&
+                    set.storeObject("Message", &message) && set.storeObject("Arguments", &arguments));
+        c.change(set);
+        FMemoryStream request;
+        ASSERT_TRUE(request.writeInt32(kRemoteCallTag));
+        FBinaryAttrArchive archive(&request, FBinaryAttrArchive::kWriting);
+        ASSERT_TRUE(archive.write(&set));
+        request.rewind();
+        FMemoryStream reply;
+        EXPECT_EQ(RemoteNodeManager::instance().receiveCall(&request, &reply, AcceptSender(peer)), c.expected);
+        EXPECT_EQ(reply.getSize() > 0, c.expected == 0);
+    }
+}
+
+TEST_F(IncomingCall, APartGivenTwiceOrASetOverTheBoundIsUnreadable)
+{
+    DispatchMessage message(ITestMe::iid, 0, 0);
+    FMemoryStream written;
+    ASSERT_TRUE(writeRemoteCall(written, peer, target->getReference(), message));
+    const std::string bytes(reinterpret_cast<const char*>(written.getData()),
+                            static_cast<std::size_t>(written.getSize()));
+    // The top set's count follows the tag; its first part, "Arguments", is
+    // the empty list: name, type 2, code 6 and a count of 0.
+    const std::size_t arguments = 8;
+    const std::size_t argumentsSize = 4 + 10 + 2 + 2 + 4;
+    ASSERT_EQ(bytes.compare(arguments + 4, 9, "Arguments"), 0);
+    struct Case
+    {
+        const char* what;
+        std::string request;
+    };
+    std::string twice = bytes;
+    twice.insert(arguments, bytes, arguments, argumentsSize);
+    twice[4] = 5;
+    std::string overBound = bytes;
+    overBound[4] = static_cast<char>(RemoteCallRequest::kMaxEntries + 1);
+    std::string cut = bytes.substr(0, bytes.size() - 3);
+    const Case cases[] = {
+        {"the arguments twice", twice},
+        {"more entries than a set may have", overBound},
+        {"cut short", cut},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        FMemoryStream request;
+        ASSERT_EQ(request.writeRaw(c.request.data(), static_cast<std::int64_t>(c.request.size())),
+                  static_cast<std::int64_t>(c.request.size()));
+        request.rewind();
+        FMemoryStream reply;
+        EXPECT_EQ(RemoteNodeManager::instance().receiveCall(&request, &reply, AcceptSender(peer)), 1);
+        EXPECT_EQ(reply.getSize(), 0);
+    }
 }
 
 } // namespace

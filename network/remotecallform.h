@@ -1,0 +1,70 @@
+#pragma once
+
+// The request of a remote call in its bytes: the tag 0x726F7420, then one set
+// in the binary attribute form (files/fbinaryattrarchive.h) holding, in the
+// order of their names, "Arguments" (the attributes of a list of the
+// arguments' wire values), "Message" ("dispatchID", "flags", "iid"),
+// "Reference" ("name" when not empty, "nodeID", "objectID") and "Sender"
+// (an ID); IDs are sets with one text "GUID". Numbers are little-endian.
+//
+// The three fixed parts hold only IDs, numbers and a name, so they are written
+// and read here field by field, without building attribute trees for them: a
+// call is made and answered many times a second. The arguments are objects of
+// any remote value class and go through the attribute form's own writer and
+// reader. The bytes are exactly those the attribute form gives for the same
+// objects, which the peers rely on.
+//
+// Reading takes the fixed parts' entries in any order and passes over plain
+// entries it does not know; their numbers must be integers, and an entry that
+// holds an object other than a set makes the request unreadable. Everything
+// read is bounded: a set has at most kMaxEntries entries and nests at most
+// kMaxDepth deep, texts obey the string binary form's limit.
+//
+// Threads: any; the functions keep no state.
+
+#include "base/fuid.h"
+#include "files/fattributes.h"
+
+#include <cstdint>
+#include <string>
+
+class DispatchMessage;
+class FStream;
+class Reference;
+
+// Writes the remote call of the message to the target, from the sender, to
+// the stream; false when it could not be written.
+[[nodiscard]] bool writeRemoteCall(FStream& stream, const FUID& sender, const Reference& target,
+                                   DispatchMessage& message);
+
+// A request as read, its parts not yet checked against each other.
+struct RemoteCallRequest
+{
+    static constexpr std::int32_t kMaxEntries = 64;
+    static constexpr std::int32_t kMaxDepth = 8;
+
+    enum class Read : std::uint8_t
+    {
+        Ok,
+        WrongTag,
+        Unreadable,
+    };
+
+    // Each part tells whether it was there and complete.
+    bool hasSender = false;
+    FUID sender;
+    bool hasReference = false;
+    FUID nodeID;
+    FUID objectID;
+    std::string name;
+    bool hasMessage = false;
+    FUID iid;
+    std::int64_t dispatchID = 0;
+    std::int64_t flags = 0;
+    // The arguments' list as the attribute form read it (the class filter
+    // applied), to be restored once the call's target is known.
+    bool hasArguments = false;
+    FAttributes arguments;
+
+    [[nodiscard]] Read read(FStream& stream);
+};
