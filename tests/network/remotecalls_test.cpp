@@ -211,16 +211,16 @@ TEST_F(RemoteCalls, AnObjectOfAnotherProcessIsCalledOverHttp)
     service.host = "127.0.0.1";
     service.port = static_cast<std::uint16_t>(port);
     service.setProperty("Protocol Version", HttpBinding::kProtocolVersion);
-    service.setProperty("UID", uid);
-    binding->serviceAdded(service);
+    service.setProperty("UID", uid.c_str());
+    binding->serviceAdded(&service);
     // Known once: a second report makes no second channel.
-    binding->serviceAdded(service);
+    binding->serviceAdded(&service);
     EXPECT_EQ(binding->countChannels(), 1);
     if (FMessenger* messenger = FMessenger::instance())
         messenger->deliverPosted();
     exercise(manager.findNode(peerID), false);
 
-    binding->serviceRemoved(service);
+    binding->serviceRemoved(&service);
     if (FMessenger* messenger = FMessenger::instance())
         messenger->deliverPosted();
     EXPECT_EQ(manager.findNode(peerID), nullptr);

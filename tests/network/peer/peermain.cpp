@@ -55,7 +55,7 @@ int serveHttp(int argc, char** argv)
     parent.port = static_cast<std::uint16_t>(std::atoi(argv[1]));
     parent.setProperty("Protocol Version", HttpBinding::kProtocolVersion);
     parent.setProperty("UID", argv[2]);
-    binding->serviceAdded(parent);
+    binding->serviceAdded(&parent);
     return 0;
 }
 
