@@ -1,16 +1,28 @@
 #include "network/remotecallform.h"
 
+#include "base/autodelete.h"
+#include "base/cmarray.h"
+#include "base/cmiterator.h"
 #include "base/cmlinkedlist.h"
+#include "base/cmstring.h"
+#include "base/cmuid.h"
+#include "base/cmvariant.h"
 #include "base/conststring.h"
 #include "base/fattributevalue.h"
 #include "base/fstream.h"
 #include "base/fstring.h"
 #include "files/fbinaryattrarchive.h"
+#include "files/fxmlobject.h"
 #include "network/idtext.h"
+#include "network/remoteobject.h"
 #include "network/remotenode.h"
 #include "network/remotevalues.h"
 
 #include <cstring>
+#include <string>
+#include <typeinfo>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -21,29 +33,309 @@ constexpr std::int16_t kFloat = FAttributeValue::kFloat;
 constexpr std::int16_t kText = FAttributeValue::kText;
 constexpr std::int16_t kObject = FAttributeValue::kObject;
 constexpr std::int16_t kNestedSet = 6;
+constexpr std::int16_t kRecord = 20;
+constexpr std::int16_t kMention = 21;
+constexpr std::int16_t kObjectList = 201;
 
 // ---- writing
 
-bool writeEntryHead(FStream& stream, const char* name, std::int16_t type)
+// Collects what is written in a buffer of the thread's, which goes to the
+// stream in one piece: a call is many small values. One at a time per thread.
+class CallBytes final : public FStreamer
+{
+public:
+    CallBytes() : bytes(buffer()) { bytes.clear(); }
+    CallBytes(const CallBytes&) = delete;
+    CallBytes& operator=(const CallBytes&) = delete;
+
+    std::int64_t readRaw(void*, std::int64_t) override { return 0; }
+    std::int64_t writeRaw(const void* data, std::int64_t size) override
+    {
+        bytes.append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+        return size;
+    }
+    std::int64_t seek(std::int64_t, std::int32_t) override { return -1; }
+    std::int64_t tell() override { return static_cast<std::int64_t>(bytes.size()); }
+
+    // Hands what was collected to the stream; whether it took all.
+    bool flushTo(FStream& stream)
+    {
+        const auto size = static_cast<std::int64_t>(bytes.size());
+        const bool done = size == 0 || stream.writeRaw(bytes.data(), size) == size;
+        bytes.clear();
+        return done;
+    }
+
+private:
+    // Kept from call to call: its room is reused.
+    static std::string& buffer()
+    {
+        thread_local std::string kept;
+        return kept;
+    }
+
+    std::string& bytes;
+};
+
+
+bool writeEntryHead(FStreamer& stream, const char* name, std::int16_t type)
 {
     return writeString8(stream, name) && stream.writeInt16(type);
 }
 
-bool writeSetHead(FStream& stream, const char* name, std::int32_t count)
+bool writeSetHead(FStreamer& stream, const char* name, std::int32_t count)
 {
     return writeEntryHead(stream, name, kObject) && stream.writeInt16(kNestedSet) && stream.writeInt32(count);
 }
 
 // An ID as its set: one text "GUID".
-bool writeID(FStream& stream, const char* name, const FUID& id)
+bool writeID(FStreamer& stream, const char* name, const FUID& id)
 {
     return writeSetHead(stream, name, 1) && writeEntryHead(stream, "GUID", kText) &&
            writeString8(stream, idText(id).c_str());
 }
 
-bool writeInteger(FStream& stream, const char* name, std::int64_t value)
+bool writeInteger(FStreamer& stream, const char* name, std::int64_t value)
 {
     return writeEntryHead(stream, name, kInteger) && stream.writeInt64(value);
+}
+
+
+// ---- the remote values, written as the attribute form writes them
+
+template <class T> bool isExactly(const CmObject* object)
+{
+    return typeid(*object) == typeid(T);
+}
+
+// Writes the objects of the remote value classes with the bytes the
+// attribute form gives them (each class's attributes as its storeAttributes
+// makes them, in the order of their names), without building their trees.
+// What it does not know (knows answers false) goes the attribute form's way.
+class ValueWriter
+{
+public:
+    explicit ValueWriter(FStreamer& stream) : stream(stream) {}
+
+    // Whether the writer knows the object and everything it holds.
+    static bool knows(const CmObject* object, std::int32_t depth = 0);
+    // The payload of an entry of type object that holds it.
+    bool value(CmObject* object) { return recordOrMention(object); }
+    // The set of attributes of an object it knows.
+    bool attributesOf(CmObject* object);
+
+private:
+    bool recordOrMention(CmObject* object);
+    bool recordHead(const char* className, std::int64_t id);
+    // Records the call makes up itself (an Object as its Reference, the IDs
+    // of a type list) stand for no object of the caller's; their ids are
+    // odd, unlike the addresses that are the other records' ids.
+    std::int64_t madeID() { return (nextMade++ << 1) | 1; }
+    bool variant(const CmVariant& variant);
+    bool container(const CmContainer& container);
+    bool collection(const Collection& collection);
+    // made: the reference is a copy the call makes, type list included.
+    bool reference(const Reference& reference, bool made);
+    bool text(const char* name, const ConstString& text);
+    bool objectList(std::int32_t count);
+
+    FStreamer& stream;
+    std::vector<std::pair<const CmObject*, std::int64_t>> written;
+    std::int64_t nextMade = 1;
+};
+
+bool ValueWriter::knows(const CmObject* object, std::int32_t depth)
+{
+    if (!object || depth > RemoteCallRequest::kMaxDepth * 4)
+        return false;
+    if (isExactly<CmString>(object) || isExactly<CmUID>(object) || isExactly<SystemInfo>(object) ||
+        isExactly<ConnectionDescription>(object) || isExactly<TypeInfo>(object))
+        return true;
+    if (isExactly<Reference>(object))
+    {
+        const TypeInfo* info = static_cast<const Reference*>(object)->getTypeInfo();
+        return !info || knows(info, depth + 1);
+    }
+    if (isExactly<CmVariant>(object))
+    {
+        const auto* variant = static_cast<const CmVariant*>(object);
+        return variant->getType() != CmVariant::kObject || knows(variant->getObject(), depth + 1);
+    }
+    if (isExactly<Collection>(object))
+    {
+        const auto* list = static_cast<const Collection*>(object);
+        for (std::int32_t i = 0; i < list->count(); ++i)
+            if (CmObject* element = list->at(i); element && !element->isTypeOf("Object", true) &&
+                                                  !knows(element, depth + 1))
+                return false;
+        return true;
+    }
+    if (isExactly<CmLinkedList>(object) || isExactly<CmArray>(object))
+    {
+        AutoDelete<CmIterator> iterator(static_cast<const CmContainer*>(object)->newIterator());
+        while (!iterator->isDone())
+            if (!knows(iterator->next(), depth + 1))
+                return false;
+        return true;
+    }
+    return false;
+}
+
+bool ValueWriter::recordOrMention(CmObject* object)
+{
+    for (const auto& [seen, id] : written)
+        if (seen == object)
+            return stream.writeInt16(kMention) && stream.writeInt64(id);
+    const std::int64_t id = FXmlObject::idOf(object);
+    written.emplace_back(object, id);
+    return recordHead(FXmlObject::storedClassNameOf(object), id) && attributesOf(object);
+}
+
+bool ValueWriter::recordHead(const char* className, std::int64_t id)
+{
+    return stream.writeInt16(kRecord) && writeString8(stream, className) && stream.writeInt64(id);
+}
+
+bool ValueWriter::text(const char* name, const ConstString& value)
+{
+    if (!writeEntryHead(stream, name, kText))
+        return false;
+    if (value.isWideString())
+        return writeString16(stream, value.text16());
+    return writeString8(stream, value.text8());
+}
+
+bool ValueWriter::objectList(std::int32_t count)
+{
+    return writeEntryHead(stream, "obj", kObject) && stream.writeInt16(kObjectList) && stream.writeInt32(count);
+}
+
+bool ValueWriter::attributesOf(CmObject* object)
+{
+    if (isExactly<CmVariant>(object))
+        return variant(*static_cast<CmVariant*>(object));
+    if (isExactly<CmString>(object))
+        return stream.writeInt32(1) && text("s", *static_cast<CmString*>(object));
+    if (isExactly<CmUID>(object))
+        return stream.writeInt32(1) && writeEntryHead(stream, "GUID", kText) &&
+               writeString8(stream, idText(static_cast<CmUID*>(object)->uid).c_str());
+    if (isExactly<Collection>(object))
+        return collection(*static_cast<Collection*>(object));
+    if (isExactly<CmLinkedList>(object) || isExactly<CmArray>(object))
+        return container(*static_cast<CmContainer*>(object));
+    if (isExactly<Reference>(object))
+        return reference(*static_cast<Reference*>(object), false);
+    if (isExactly<TypeInfo>(object))
+    {
+        // "iids": the set of an owning array of the IDs.
+        const auto* info = static_cast<TypeInfo*>(object);
+        const std::int32_t count = info->countInterfaces();
+        if (!stream.writeInt32(1) || !writeSetHead(stream, "iids", count > 0 ? 2 : 1))
+            return false;
+        if (count > 0 && !objectList(count))
+            return false;
+        for (std::int32_t i = 0; i < count; ++i)
+            if (!recordHead("CmUID", madeID()) || !stream.writeInt32(1) ||
+                !writeEntryHead(stream, "GUID", kText) || !writeString8(stream, idText(info->getInterface(i)).c_str()))
+                return false;
+        return writeInteger(stream, "ownership", CmContainer::kOwning);
+    }
+    if (isExactly<SystemInfo>(object))
+    {
+        const auto* info = static_cast<SystemInfo*>(object);
+        return stream.writeInt32(5) && text("computerName", ConstString(info->computerName.c_str())) &&
+               writeInteger(stream, "cpuCount", info->cpuCount) &&
+               text("osName", ConstString(info->osName.c_str())) &&
+               text("platform", ConstString(info->platform.c_str())) &&
+               text("userName", ConstString(info->userName.c_str()));
+    }
+    if (isExactly<ConnectionDescription>(object))
+    {
+        const auto* description = static_cast<ConnectionDescription*>(object);
+        return stream.writeInt32(3) && writeInteger(stream, "byteOrder", description->byteOrder) &&
+               text("receiveAddress", ConstString(description->receiveAddress.c_str())) &&
+               text("sendAddress", ConstString(description->sendAddress.c_str()));
+    }
+    return false;
+}
+
+bool ValueWriter::variant(const CmVariant& variant)
+{
+    if (!stream.writeInt32(2))
+        return false;
+    bool done = false;
+    switch (variant.getType())
+    {
+    case CmVariant::kObject:
+        done = writeEntryHead(stream, "obj", kObject) && value(variant.getObject());
+        break;
+    case CmVariant::kFloat:
+        done = writeEntryHead(stream, "fValue", kFloat) && stream.writeDouble(variant.getFloat());
+        break;
+    case CmVariant::kString8:
+        done = text("str", ConstString(variant.getString8() ? variant.getString8() : ""));
+        break;
+    case CmVariant::kString16:
+        done = text("str", ConstString(variant.getString16() ? variant.getString16() : u""));
+        break;
+    default:
+        done = writeInteger(stream, "lValue", variant.getType() == CmVariant::kInteger ? variant.getInt64() : 0);
+        break;
+    }
+    return done && writeInteger(stream, "type", variant.getTypeWord());
+}
+
+bool ValueWriter::container(const CmContainer& list)
+{
+    const std::int32_t count = list.count();
+    const bool owning = list.getOwnership() != CmContainer::kNotOwning;
+    if (!stream.writeInt32((count > 0 ? 1 : 0) + (owning ? 1 : 0)))
+        return false;
+    if (count > 0)
+    {
+        if (!objectList(count))
+            return false;
+        AutoDelete<CmIterator> iterator(list.newIterator());
+        while (!iterator->isDone())
+            if (!recordOrMention(iterator->next()))
+                return false;
+    }
+    return !owning || writeInteger(stream, "ownership", list.getOwnership());
+}
+
+bool ValueWriter::collection(const Collection& list)
+{
+    std::int32_t present = 0;
+    for (std::int32_t i = 0; i < list.count(); ++i)
+        present += list.at(i) ? 1 : 0;
+    if (!stream.writeInt32(present > 0 ? 1 : 0) || (present > 0 && !objectList(present)))
+        return false;
+    for (std::int32_t i = 0; i < list.count(); ++i)
+    {
+        CmObject* element = list.at(i);
+        if (!element)
+            continue;
+        // An object of a node travels as its reference.
+        const bool done = element->isTypeOf("Object", true)
+                              ? recordHead("Reference", madeID()) &&
+                                    reference(static_cast<Object*>(element)->getReference(), true)
+                              : recordOrMention(element);
+        if (!done)
+            return false;
+    }
+    return true;
+}
+
+bool ValueWriter::reference(const Reference& reference, bool made)
+{
+    const bool named = !reference.getName().empty();
+    TypeInfo* info = reference.getTypeInfo();
+    const std::int32_t count = 2 + (named ? 1 : 0) + (info ? 1 : 0);
+    return stream.writeInt32(count) &&
+           (!named || text("name", ConstString(reference.getName().c_str()))) &&
+           writeID(stream, "nodeID", reference.getNodeID()) && writeID(stream, "objectID", reference.getObjectID()) &&
+           (!info || (writeEntryHead(stream, "typeInfo", kObject) &&
+                      (made ? recordHead("TypeInfo", madeID()) && attributesOf(info) : value(info))));
 }
 
 // ---- reading
@@ -183,33 +475,65 @@ int takeInteger(FStream& stream, std::int16_t type, std::int64_t& value, bool& c
 bool writeRemoteCall(FStream& stream, const FUID& sender, const Reference& target, DispatchMessage& message)
 {
     stream.byteSwap = 0;
-    if (!stream.writeInt32(kRemoteCallTag) || !stream.writeInt32(4))
+    CallBytes bytes;
+    if (!bytes.writeInt32(kRemoteCallTag) || !bytes.writeInt32(4))
         return false;
 
-    // "Arguments": the list of wire values, through the attribute form.
+    // "Arguments": the attributes of the list of wire values.
     {
         CmLinkedList arguments;
         arguments.setOwnership(CmContainer::kOwning);
         for (std::int32_t i = 0; i < message.countArguments(); ++i)
             arguments.add(toWireValue(message.getArgument(i)));
-        FAttributes set;
-        // The set's count is the archive's to write.
-        if (!arguments.storeAttributes(&set) || !writeEntryHead(stream, "Arguments", kObject) ||
-            !stream.writeInt16(kNestedSet))
+        if (!writeEntryHead(bytes, "Arguments", kObject) || !bytes.writeInt16(kNestedSet))
             return false;
-        FBinaryAttrArchive archive(&stream, FBinaryAttrArchive::kWriting);
-        if (!archive.write(&set))
-            return false;
+        if (ValueWriter::knows(&arguments))
+        {
+            ValueWriter values(bytes);
+            if (!values.attributesOf(&arguments))
+                return false;
+        }
+        else
+        {
+            // The set's count is the archive's to write.
+            FAttributes set;
+            FBinaryAttrArchive archive(&stream, FBinaryAttrArchive::kWriting);
+            if (!arguments.storeAttributes(&set) || !bytes.flushTo(stream) || !archive.write(&set))
+                return false;
+        }
     }
 
     // "Message", "Reference" (without its type information) and "Sender".
     const bool named = !target.getName().empty();
-    return writeSetHead(stream, "Message", 3) && writeInteger(stream, "dispatchID", message.getDispatchID()) &&
-           writeInteger(stream, "flags", message.getFlags()) && writeID(stream, "iid", message.getInterfaceID()) &&
-           writeSetHead(stream, "Reference", named ? 3 : 2) &&
-           (!named || (writeEntryHead(stream, "name", kText) && writeString8(stream, target.getName().c_str()))) &&
-           writeID(stream, "nodeID", target.getNodeID()) && writeID(stream, "objectID", target.getObjectID()) &&
-           writeID(stream, "Sender", sender);
+    return writeSetHead(bytes, "Message", 3) && writeInteger(bytes, "dispatchID", message.getDispatchID()) &&
+           writeInteger(bytes, "flags", message.getFlags()) && writeID(bytes, "iid", message.getInterfaceID()) &&
+           writeSetHead(bytes, "Reference", named ? 3 : 2) &&
+           (!named || (writeEntryHead(bytes, "name", kText) && writeString8(bytes, target.getName().c_str()))) &&
+           writeID(bytes, "nodeID", target.getNodeID()) && writeID(bytes, "objectID", target.getObjectID()) &&
+           writeID(bytes, "Sender", sender) && bytes.flushTo(stream);
+}
+
+bool writeRemoteReply(FStream& stream, CmVariant* returnValue)
+{
+    stream.byteSwap = 0;
+    CmObject* wire = toWireValue(returnValue);
+    bool done = false;
+    if (ValueWriter::knows(wire))
+    {
+        CallBytes bytes;
+        ValueWriter values(bytes);
+        done = bytes.writeInt32(kRemoteCallTag) && bytes.writeInt32(1) &&
+               writeEntryHead(bytes, "returnValue", kObject) && values.value(wire) && bytes.flushTo(stream);
+        wire->release();
+    }
+    else
+    {
+        FAttributes answer;
+        answer.setObject("returnValue", wire, true);
+        FBinaryAttrArchive archive(&stream, FBinaryAttrArchive::kWriting);
+        done = stream.writeInt32(kRemoteCallTag) && archive.write(&answer);
+    }
+    return done;
 }
 
 RemoteCallRequest::Read RemoteCallRequest::read(FStream& stream)

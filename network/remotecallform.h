@@ -7,12 +7,18 @@
 // "Reference" ("name" when not empty, "nodeID", "objectID") and "Sender"
 // (an ID); IDs are sets with one text "GUID". Numbers are little-endian.
 //
-// The three fixed parts hold only IDs, numbers and a name, so they are written
-// and read here field by field, without building attribute trees for them: a
-// call is made and answered many times a second. The arguments are objects of
-// any remote value class and go through the attribute form's own writer and
-// reader. The bytes are exactly those the attribute form gives for the same
-// objects, which the peers rely on.
+// The reply is the tag and a set with the one object "returnValue".
+//
+// A call is made and answered many times a second, so both are written here
+// field by field, without building attribute trees: the fixed parts hold only
+// IDs, numbers and a name, and the objects of the remote value classes
+// (remotevalues.h, with CmVariant, CmString, CmUID and the lists) are written
+// as their storeAttributes would fill a set; an object of any other class
+// takes the attribute form's own writer, and the arguments are always read by
+// the attribute form's reader. The bytes are those the attribute form gives
+// for the same objects, which the peers rely on; only the ids of records that
+// the call makes up itself (an Object's Reference and what it holds) differ,
+// and ids only pair a record with its further mentions.
 //
 // Reading takes the fixed parts' entries in any order and passes over plain
 // entries it does not know; their numbers must be integers, and an entry that
@@ -28,6 +34,7 @@
 #include <cstdint>
 #include <string>
 
+class CmVariant;
 class DispatchMessage;
 class FStream;
 class Reference;
@@ -36,6 +43,11 @@ class Reference;
 // the stream; false when it could not be written.
 [[nodiscard]] bool writeRemoteCall(FStream& stream, const FUID& sender, const Reference& target,
                                    DispatchMessage& message);
+
+// Writes the reply of a call that returned the value: the tag and a set with
+// the one object "returnValue" (a remote Object as its Reference); false
+// when it could not be written.
+[[nodiscard]] bool writeRemoteReply(FStream& stream, CmVariant* returnValue);
 
 // A request as read, its parts not yet checked against each other.
 struct RemoteCallRequest

@@ -40,15 +40,6 @@ const FFileType& xmlFileType()
     return type;
 }
 
-bool writeTaggedSet(FStream& stream, FAttributes& set)
-{
-    stream.byteSwap = 0;
-    if (!stream.writeInt32(kRemoteCallTag))
-        return false;
-    FBinaryAttrArchive archive(&stream, FBinaryAttrArchive::kWriting);
-    return archive.write(&set);
-}
-
 // Reads the tag and the set; 1 for a wrong tag, 2 for an unreadable set.
 std::int32_t readTaggedSet(FStream& stream, FAttributes& set)
 {
@@ -443,13 +434,10 @@ std::int32_t RemoteNodeManager::receiveCall(FStream* input, FStream* output, con
         result = target->invoke(message);
         if (result == 0 && message->wantsReply())
         {
-            FAttributes answer;
-            CmObject* wire = toWireValue(message->getReturnValue());
-            answer.setObject("returnValue", wire, true);
             auto* memory = dynamic_cast<FMemoryStream*>(output);
             if (memory)
                 memory->reset();
-            if (!writeTaggedSet(*output, answer))
+            if (!writeRemoteReply(*output, message->getReturnValue()))
                 result = E_FAIL;
             output->rewind();
             output->setFileType(xmlFileType());

@@ -463,6 +463,177 @@ TEST(RemoteCallForm, TheRequestsBytesAreThoseOfTheAttributeForm)
     }
 }
 
+// A reply as the attribute form gives it.
+std::string replyAsAttributeTree(CmVariant* returned)
+{
+    FAttributes set;
+    set.setObject("returnValue", toWireValue(returned), true);
+    FMemoryStream stream;
+    EXPECT_TRUE(stream.writeInt32(kRemoteCallTag));
+    FBinaryAttrArchive archive(&stream, FBinaryAttrArchive::kWriting);
+    EXPECT_TRUE(archive.write(&set));
+    return std::string(reinterpret_cast<const char*>(stream.getData()), static_cast<std::size_t>(stream.getSize()));
+}
+
+std::string bytesOf(FMemoryStream& stream)
+{
+    return std::string(reinterpret_cast<const char*>(stream.getData()), static_cast<std::size_t>(stream.getSize()));
+}
+
+CmVariant* holding(CmObject* object)
+{
+    auto* variant = new CmVariant;
+    variant->adoptObject(object);
+    return variant;
+}
+
+// Every remote value class the call writes itself, as an argument and as a
+// return value: the same bytes as the attribute form's.
+TEST(RemoteCallForm, ValuesHaveTheBytesOfTheAttributeFormInRequestsAndReplies)
+{
+    struct Case
+    {
+        const char* what;
+        CmVariant* (*make)();
+    };
+    const Case cases[] = {
+        {"nothing", [] { return new CmVariant; }},
+        {"an integer", [] { return new CmVariant(-5); }},
+        {"a double", [] { return new CmVariant(2.5); }},
+        {"an 8-bit text",
+         [] {
+             auto* variant = new CmVariant;
+             variant->setString8("caf\xc3\xa9", true);
+             return variant;
+         }},
+        {"a wide text", [] { return new CmVariant(u"Gr\u00f6\u00dfe \u20ac"); }},
+        {"an empty wide text", [] { return new CmVariant(u""); }},
+        {"texts in a collection, one twice",
+         [] {
+             auto* collection = new Collection;
+             collection->setOwnership(CmContainer::kOwning);
+             auto* twice = new CmString("twice");
+             collection->add(twice);
+             twice->addRef();
+             collection->add(twice);
+             collection->add(new CmString(u"wide \u00e4"));
+             collection->add(new CmString(""));
+             return holding(collection);
+         }},
+        {"an empty collection", [] { return holding(new Collection); }},
+        {"a collection in a collection",
+         [] {
+             auto* inner = new Collection;
+             inner->setOwnership(CmContainer::kOwning);
+             inner->add(new CmString("in"));
+             auto* outer = new Collection;
+             outer->setOwnership(CmContainer::kOwning);
+             outer->add(inner);
+             outer->add(new CmVariant(7));
+             return holding(outer);
+         }},
+        {"a list that does not own",
+         [] {
+             auto* list = new CmLinkedList;
+             static CmString kept("kept");
+             list->add(&kept);
+             return holding(list);
+         }},
+        {"system information",
+         [] {
+             auto* info = new SystemInfo;
+             info->platform = "x86_64";
+             info->osName = "Linux 6";
+             info->computerName = "studio";
+             info->userName = "";
+             info->cpuCount = 8;
+             return holding(info);
+         }},
+        {"a connection", [] { return holding(new ConnectionDescription("127.0.0.1:1", "127.0.0.1:2", 1)); }},
+        {"an ID",
+         [] {
+             auto* id = new CmUID;
+             id->uid = FUID(1, 2, 3, 0xFEDCBA98);
+             return holding(id);
+         }},
+        {"a named reference without types",
+         [] { return holding(new Reference(FUID(1, 1, 1, 1), FUID(2, 2, 2, 2), "named", nullptr)); }},
+        {"a type list of no interfaces", [] { return holding(new TypeInfo); }},
+        {"a set, which the attribute form writes",
+         [] {
+             auto* set = new FAttributes;
+             (void)set->setInt64("n", 1);
+             return holding(set);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        DispatchMessage message(ITestMe::iid, 1, DispatchMessage::kWantsReply);
+        message.addArgument(c.make());
+        const Reference target(newID(), newID(), "target", nullptr);
+        FMemoryStream request;
+        ASSERT_TRUE(writeRemoteCall(request, target.getNodeID(), target, message));
+        EXPECT_EQ(bytesOf(request), requestAsAttributeTree(target.getNodeID(), target, message));
+        FMemoryStream reply;
+        ASSERT_TRUE(writeRemoteReply(reply, message.getArgument(0)));
+        EXPECT_EQ(bytesOf(reply), replyAsAttributeTree(message.getArgument(0)));
+    }
+}
+
+// Values whose records the call makes up (objects as references, their type
+// lists) come back whole through the attribute form's reader.
+TEST_F(IncomingCall, ObjectsAndTypeListsInACollectionComeBackThroughTheReply)
+{
+    auto* sent = new Collection;
+    sent->setOwnership(CmContainer::kOwning);
+    target->addRef();
+    sent->add(static_cast<CmObject*>(target));
+    auto* types = new TypeInfo;
+    types->addInterface(ITestMe::iid);
+    types->addInterface(IRemoteFactory::iid);
+    sent->add(new Reference(peer, FUID(3, 3, 3, 3), "theirs", types));
+    types->release();
+    auto* info = new SystemInfo;
+    info->computerName = "there";
+    info->cpuCount = 3;
+    sent->add(info);
+    DispatchMessage message(ITestMe::iid, 1, DispatchMessage::kWantsReply);
+    message.addArgument(holding(sent));
+    FMemoryStream reply;
+    ASSERT_EQ(deliver(message, peer, peer, reply), 0);
+
+    // The reply read the attribute form's way.
+    reply.rewind();
+    std::uint32_t tag = 0;
+    ASSERT_TRUE(reply.readInt32(tag));
+    FAttributes answer;
+    FBinaryAttrArchive archive(&reply, FBinaryAttrArchive::kReading);
+    archive.setClassFilter(isRemoteValueClass);
+    ASSERT_TRUE(archive.read(&answer));
+    CmObject* returned = answer.getObjectOfClass("returnValue", "CmVariant");
+    ASSERT_NE(returned, nullptr);
+    auto* back = static_cast<Collection*>(static_cast<CmVariant*>(returned)->getObject("Collection"));
+    ASSERT_NE(back, nullptr);
+    // The target twice: as sent, and the object's own answer added last.
+    ASSERT_EQ(back->count(), 4);
+    EXPECT_EQ(back->at(0), static_cast<CmObject*>(target));
+    EXPECT_EQ(back->at(3), static_cast<CmObject*>(target));
+    // The other node's object is a stub with the proxies of its type list.
+    ASSERT_TRUE(back->at(1)->isTypeOf("ObjectStub", false));
+    auto* stub = static_cast<ObjectStub*>(back->at(1));
+    EXPECT_EQ(stub->getReference().getName(), "theirs");
+    ASSERT_NE(stub->getReference().getTypeInfo(), nullptr);
+    EXPECT_EQ(stub->getReference().getTypeInfo()->countInterfaces(), 2);
+    EXPECT_EQ(stub->getReference().getTypeInfo()->getInterface(1), IRemoteFactory::iid);
+    ASSERT_TRUE(back->at(2)->isTypeOf("SystemInfo", false));
+    EXPECT_EQ(static_cast<SystemInfo*>(back->at(2))->computerName, "there");
+    EXPECT_EQ(static_cast<SystemInfo*>(back->at(2))->cpuCount, 3);
+    returned->release();
+    for (Object* object : target->takeReceived())
+        object->release();
+}
+
 // Requests a peer could send in the attribute form, each with one part
 // changed; the answer the node gives.
 TEST_F(IncomingCall, RequestsInTheAttributeFormAreReadWhateverTheirPlainExtrasAndRefusedWhenAPartIsWrong)
