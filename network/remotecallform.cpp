@@ -91,8 +91,14 @@ bool writeSetHead(FStreamer& stream, const char* name, std::int32_t count)
 // An ID as its set: one text "GUID".
 bool writeID(FStreamer& stream, const char* name, const FUID& id)
 {
-    return writeSetHead(stream, name, 1) && writeEntryHead(stream, "GUID", kText) &&
-           writeString8(stream, idText(id).c_str());
+    // The set after the name: one entry "GUID", a text of 32 digits and
+    // the terminator; numbers little-endian.
+    static constexpr char kHead[] = {2, 0, kNestedSet, 0, 1, 0, 0, 0, 5, 0, 0, 0, 'G', 'U', 'I', 'D', 0, kText, 0,
+                                     33, 0, 0, 0};
+    char bytes[sizeof kHead + FUID::kStringSize];
+    std::memcpy(bytes, kHead, sizeof kHead);
+    id.toString(bytes + sizeof kHead);
+    return writeString8(stream, name) && stream.writeRaw(bytes, sizeof bytes) == static_cast<std::int64_t>(sizeof bytes);
 }
 
 bool writeInteger(FStreamer& stream, const char* name, std::int64_t value)
@@ -350,6 +356,11 @@ bool readText(FStream& stream, std::string& out)
     return true;
 }
 
+bool isNamed(const char* name, const char* wanted)
+{
+    return std::strcmp(name, wanted) == 0;
+}
+
 // Passes over a value of the type; only plain values and nested sets of them.
 bool skipValue(FStream& stream, std::int16_t type, std::int32_t depth);
 
@@ -361,9 +372,9 @@ bool skipSet(FStream& stream, std::int32_t depth)
         return false;
     for (std::int32_t i = 0; i < count; ++i)
     {
-        std::string name;
+        String name;
         std::int16_t type = 0;
-        if (!readText(stream, name) || !stream.readInt16(type) || !skipValue(stream, type, depth))
+        if (!name.read(stream) || !stream.readInt16(type) || !skipValue(stream, type, depth))
             return false;
     }
     return true;
@@ -385,8 +396,8 @@ bool skipValue(FStream& stream, std::int16_t type, std::int32_t depth)
     }
     case kText:
     {
-        std::string text;
-        return readText(stream, text);
+        String text;
+        return text.read(stream);
     }
     case kObject:
     {
@@ -410,11 +421,11 @@ template <class Take> bool readSet(FStream& stream, std::int32_t depth, Take tak
         return false;
     for (std::int32_t i = 0; i < count; ++i)
     {
-        std::string name;
+        String name;
         std::int16_t type = 0;
-        if (!readText(stream, name) || !stream.readInt16(type))
+        if (!name.read(stream) || !stream.readInt16(type))
             return false;
-        const int taken = take(name, type);
+        const int taken = take(name.text8(), type);
         if (taken == 0 || (taken < 0 && !skipValue(stream, type, depth)))
             return false;
     }
@@ -433,13 +444,13 @@ bool readSetHead(FStream& stream, std::int16_t type)
 bool readID(FStream& stream, std::int32_t depth, FUID& id, bool& found)
 {
     found = false;
-    return readSet(stream, depth, [&](const std::string& name, std::int16_t type) {
-        if (name != "GUID" || type != kText)
+    return readSet(stream, depth, [&](const char* name, std::int16_t type) {
+        if (!isNamed(name, "GUID") || type != kText)
             return -1;
-        std::string text;
-        if (!readText(stream, text))
+        String text;
+        if (!text.read(stream))
             return 0;
-        found = id.fromString(text.c_str());
+        found = id.fromString(text.text8());
         return 1;
     });
 }
@@ -546,19 +557,19 @@ RemoteCallRequest::Read RemoteCallRequest::read(FStream& stream)
     bool seenReference = false;
     bool seenMessage = false;
     bool seenArguments = false;
-    const bool readable = readSet(stream, 0, [&](const std::string& part, std::int16_t type) -> int {
+    const bool readable = readSet(stream, 0, [&](const char* part, std::int16_t type) -> int {
         // A part given twice would mix two calls.
-        if ((part == "Sender" && seenSender) || (part == "Reference" && seenReference) ||
-            (part == "Message" && seenMessage) || (part == "Arguments" && seenArguments))
+        if ((isNamed(part, "Sender") && seenSender) || (isNamed(part, "Reference") && seenReference) ||
+            (isNamed(part, "Message") && seenMessage) || (isNamed(part, "Arguments") && seenArguments))
             return 0;
-        if (part == "Sender")
+        if (isNamed(part, "Sender"))
         {
             if (type != kObject)
                 return -1;
             seenSender = true;
             return readSetHead(stream, type) && readID(stream, 1, sender, hasSender) ? 1 : 0;
         }
-        if (part == "Reference")
+        if (isNamed(part, "Reference"))
         {
             if (type != kObject)
                 return -1;
@@ -566,25 +577,25 @@ RemoteCallRequest::Read RemoteCallRequest::read(FStream& stream)
             bool hasNode = false;
             bool hasObject = false;
             bool complete = true;
-            const bool done = readSetHead(stream, type) && readSet(stream, 1, [&](const std::string& name, std::int16_t entry) {
-                if (name == "nodeID")
+            const bool done = readSetHead(stream, type) && readSet(stream, 1, [&](const char* name, std::int16_t entry) {
+                if (isNamed(name, "nodeID"))
                 {
                     hasNode = true;
                     return takeID(stream, entry, 1, nodeID, complete);
                 }
-                if (name == "objectID")
+                if (isNamed(name, "objectID"))
                 {
                     hasObject = true;
                     return takeID(stream, entry, 1, objectID, complete);
                 }
-                if (name == "name" && entry == kText)
+                if (isNamed(name, "name") && entry == kText)
                     return readText(stream, this->name) ? 1 : 0;
                 return -1;
             });
             hasReference = done && complete && hasNode && hasObject;
             return done ? 1 : 0;
         }
-        if (part == "Message")
+        if (isNamed(part, "Message"))
         {
             if (type != kObject)
                 return -1;
@@ -593,18 +604,18 @@ RemoteCallRequest::Read RemoteCallRequest::read(FStream& stream)
             bool hasDispatch = false;
             bool hasFlags = false;
             bool complete = true;
-            const bool done = readSetHead(stream, type) && readSet(stream, 1, [&](const std::string& name, std::int16_t entry) {
-                if (name == "iid")
+            const bool done = readSetHead(stream, type) && readSet(stream, 1, [&](const char* name, std::int16_t entry) {
+                if (isNamed(name, "iid"))
                 {
                     hasID = true;
                     return takeID(stream, entry, 1, iid, complete);
                 }
-                if (name == "dispatchID")
+                if (isNamed(name, "dispatchID"))
                 {
                     hasDispatch = true;
                     return takeInteger(stream, entry, dispatchID, complete);
                 }
-                if (name == "flags")
+                if (isNamed(name, "flags"))
                 {
                     hasFlags = true;
                     return takeInteger(stream, entry, flags, complete);
@@ -614,7 +625,7 @@ RemoteCallRequest::Read RemoteCallRequest::read(FStream& stream)
             hasMessage = done && complete && hasID && hasDispatch && hasFlags;
             return done ? 1 : 0;
         }
-        if (part == "Arguments")
+        if (isNamed(part, "Arguments"))
         {
             if (type != kObject)
                 return -1;
