@@ -12,6 +12,7 @@
 #include "base/fstream.h"
 #include "base/fstring.h"
 #include "files/fbinaryattrarchive.h"
+#include "files/fmemorystream.h"
 #include "files/fxmlobject.h"
 #include "network/idtext.h"
 #include "network/remoteobject.h"
@@ -77,7 +78,6 @@ private:
     std::string& bytes;
 };
 
-
 bool writeEntryHead(FStreamer& stream, const char* name, std::int16_t type)
 {
     return writeString8(stream, name) && stream.writeInt16(type);
@@ -105,7 +105,6 @@ bool writeInteger(FStreamer& stream, const char* name, std::int64_t value)
 {
     return writeEntryHead(stream, name, kInteger) && stream.writeInt64(value);
 }
-
 
 // ---- the remote values, written as the attribute form writes them
 
@@ -344,6 +343,509 @@ bool ValueWriter::reference(const Reference& reference, bool made)
                       (made ? recordHead("TypeInfo", madeID()) && attributesOf(info) : value(info))));
 }
 
+bool isNamed(const char* name, const char* wanted)
+{
+    return std::strcmp(name, wanted) == 0;
+}
+
+// ---- the remote values, read back as this system writes them
+
+// Bytes held in memory, read through a streamer (the string binary form's
+// reader takes one).
+class HeldBytes final : public FStreamer
+{
+public:
+    HeldBytes(const std::uint8_t* data, std::int64_t size) : start(data), at(data), end(data + size) {}
+
+    std::int64_t readRaw(void* buffer, std::int64_t size) override
+    {
+        if (size <= 0 || size > end - at)
+            return 0;
+        std::memcpy(buffer, at, static_cast<std::size_t>(size));
+        at += size;
+        return size;
+    }
+    std::int64_t writeRaw(const void*, std::int64_t) override { return 0; }
+    std::int64_t seek(std::int64_t position, std::int32_t mode) override
+    {
+        const std::int64_t base = mode == 0 ? 0 : mode == 1 ? at - start : end - start;
+        if (position < -base || position > (end - start) - base)
+            return -1;
+        at = start + base + position;
+        return at - start;
+    }
+    std::int64_t tell() override { return at - start; }
+
+private:
+    const std::uint8_t* start;
+    const std::uint8_t* at;
+    const std::uint8_t* end;
+};
+
+// Reads the objects of the remote value classes in exactly the form the
+// writer above gives them, and makes them as their restoreAttributes would.
+// Anything else (another class, another layout, a mention of a record not
+// yet read) makes it answer null, and the attribute form's reader reads the
+// same bytes instead.
+class ValueReader
+{
+public:
+    explicit ValueReader(FStreamer& in) : in(in) {}
+    ValueReader(const ValueReader&) = delete;
+    ValueReader& operator=(const ValueReader&) = delete;
+    ~ValueReader()
+    {
+        for (const auto& record : records)
+            record.second->release();
+    }
+
+    // The object of an entry of type object (a reference for the caller).
+    CmObject* value(std::int32_t depth);
+
+private:
+    bool entry(String& name, std::int16_t& type) { return name.read(in) && in.readInt16(type); }
+    bool count(std::int32_t& entries, std::int32_t most)
+    {
+        return in.readInt32(entries) && entries >= 0 && entries <= most;
+    }
+    // The head of an object list of at most most elements.
+    bool listHead(std::int16_t type, std::int32_t& elements, std::int32_t most)
+    {
+        std::int16_t code = 0;
+        return type == kObject && in.readInt16(code) && code == kObjectList && count(elements, most);
+    }
+    bool id(FUID& out);
+    CmObject* record(std::int32_t depth);
+    CmObject* variant(std::int32_t depth);
+    CmObject* string();
+    CmObject* uid();
+    CmObject* collection(std::int32_t depth);
+    CmObject* container(CmContainer* made, std::int32_t depth);
+    CmObject* reference(std::int32_t depth);
+    CmObject* typeInfo(std::int32_t depth);
+    CmObject* systemInfo();
+    CmObject* connection();
+
+    FStreamer& in;
+    // Every record read, with a reference, for the mentions that follow.
+    std::vector<std::pair<std::int64_t, CmObject*>> records;
+};
+
+CmObject* ValueReader::value(std::int32_t depth)
+{
+    std::int16_t code = 0;
+    if (depth > RemoteCallRequest::kMaxDepth * 4 || !in.readInt16(code))
+        return nullptr;
+    if (code == kMention)
+    {
+        std::int64_t wanted = 0;
+        if (!in.readInt64(wanted))
+            return nullptr;
+        for (const auto& [id, object] : records)
+            if (id == wanted)
+            {
+                object->addRef();
+                return object;
+            }
+        return nullptr;
+    }
+    return code == kRecord ? record(depth) : nullptr;
+}
+
+CmObject* ValueReader::record(std::int32_t depth)
+{
+    String className;
+    std::int64_t recordID = 0;
+    if (!className.read(in) || !in.readInt64(recordID))
+        return nullptr;
+    for (const auto& known : records)
+        if (known.first == recordID)
+            return nullptr;
+    const char* name = className.text8();
+    CmObject* made = nullptr;
+    if (isNamed(name, "CmVariant"))
+        made = variant(depth);
+    else if (isNamed(name, "CmString"))
+        made = string();
+    else if (isNamed(name, "CmUID"))
+        made = uid();
+    else if (isNamed(name, "Collection"))
+        made = collection(depth);
+    else if (isNamed(name, "CmLinkedList"))
+        made = container(new CmLinkedList, depth);
+    else if (isNamed(name, "CmArray"))
+        made = container(new CmArray, depth);
+    else if (isNamed(name, "Reference"))
+        made = reference(depth);
+    else if (isNamed(name, "TypeInfo"))
+        made = typeInfo(depth);
+    else if (isNamed(name, "SystemInfo"))
+        made = systemInfo();
+    else if (isNamed(name, "ConnectionDescription"))
+        made = connection();
+    if (!made)
+        return nullptr;
+    made->addRef();
+    records.emplace_back(recordID, made);
+    return made;
+}
+
+bool ValueReader::id(FUID& out)
+{
+    std::int16_t code = 0;
+    std::int32_t entries = 0;
+    String name;
+    std::int16_t type = 0;
+    String text;
+    return in.readInt16(code) && code == kNestedSet && count(entries, 1) && entries == 1 && entry(name, type) &&
+           isNamed(name.text8(), "GUID") && type == kText && text.read(in) && out.fromString(text.text8());
+}
+
+CmObject* ValueReader::variant(std::int32_t depth)
+{
+    std::int32_t entries = 0;
+    if (!count(entries, 2) || entries != 2)
+        return nullptr;
+    std::int64_t word = -1;
+    std::int64_t integer = 0;
+    double number = 0;
+    String text;
+    CmObject* held = nullptr;
+    // Which value came: "obj", "fValue", "lValue" or "str".
+    enum class Kind : std::uint8_t
+    {
+        None,
+        Object,
+        Float,
+        Integer,
+        Text,
+    } found = Kind::None;
+    bool done = true;
+    for (std::int32_t i = 0; i < entries && done; ++i)
+    {
+        String name;
+        std::int16_t type = 0;
+        done = entry(name, type);
+        const char* key = done ? name.text8() : "";
+        if (!done)
+            break;
+        if (isNamed(key, "type") && type == kInteger)
+        {
+            done = in.readInt64(word);
+            continue;
+        }
+        if (found != Kind::None)
+            done = false;
+        else if (isNamed(key, "obj") && type == kObject)
+        {
+            held = value(depth + 1);
+            found = Kind::Object;
+            done = held != nullptr;
+        }
+        else if (isNamed(key, "fValue") && type == kFloat)
+        {
+            found = Kind::Float;
+            done = in.readDouble(number);
+        }
+        else if (isNamed(key, "lValue") && type == kInteger)
+        {
+            found = Kind::Integer;
+            done = in.readInt64(integer);
+        }
+        else if (isNamed(key, "str") && type == kText)
+        {
+            found = Kind::Text;
+            done = text.read(in);
+        }
+        else
+        {
+            done = false;
+        }
+    }
+    const std::int64_t kind = word & ~std::int64_t{CmVariant::kOwned};
+    CmVariant* made = nullptr;
+    if (done && kind == CmVariant::kObject && found == Kind::Object)
+    {
+        made = new CmVariant;
+        made->adoptObject(held);
+        held = nullptr;
+    }
+    else if (done && kind == CmVariant::kFloat && found == Kind::Float)
+    {
+        made = new CmVariant;
+        made->setFloat(number);
+    }
+    else if (done && (kind == CmVariant::kString8 || kind == CmVariant::kString16) && found == Kind::Text)
+    {
+        made = new CmVariant;
+        if (kind == CmVariant::kString8)
+            made->setString8(text.text8(), true);
+        else
+            made->setString16(text.text16(), true);
+    }
+    else if (done && kind == CmVariant::kInteger && found == Kind::Integer)
+    {
+        made = new CmVariant;
+        made->setInt64(integer);
+    }
+    else if (done && kind == CmVariant::kEmpty && found == Kind::Integer && integer == 0)
+    {
+        made = new CmVariant;
+    }
+    if (held)
+        held->release();
+    return made;
+}
+
+CmObject* ValueReader::string()
+{
+    std::int32_t entries = 0;
+    String name;
+    std::int16_t type = 0;
+    String text;
+    // An empty text the attribute form's reader does not restore (the
+    // string is left out of its list): that reader decides.
+    if (!count(entries, 1) || entries != 1 || !entry(name, type) || !isNamed(name.text8(), "s") || type != kText ||
+        !text.read(in) || text.isEmpty())
+        return nullptr;
+    return new CmString(text);
+}
+
+CmObject* ValueReader::uid()
+{
+    std::int32_t entries = 0;
+    String name;
+    std::int16_t type = 0;
+    String text;
+    auto* made = new CmUID;
+    if (count(entries, 1) && entries == 1 && entry(name, type) && isNamed(name.text8(), "GUID") && type == kText &&
+        text.read(in) && made->uid.fromString(text.text8()))
+        return made;
+    made->release();
+    return nullptr;
+}
+
+CmObject* ValueReader::collection(std::int32_t depth)
+{
+    std::int32_t entries = 0;
+    String name;
+    std::int16_t type = 0;
+    std::int32_t elements = 0;
+    if (!count(entries, 1) ||
+        (entries == 1 && (!entry(name, type) || !isNamed(name.text8(), "obj") ||
+                          !listHead(type, elements, Collection::kMaxElements))))
+        return nullptr;
+    auto* made = new Collection;
+    made->setOwnership(CmContainer::kOwning);
+    for (std::int32_t i = 0; i < elements; ++i)
+    {
+        CmObject* item = value(depth + 1);
+        if (!item)
+        {
+            made->release();
+            return nullptr;
+        }
+        // A node's object comes as its reference: the object this node has
+        // for it (made as a stub when new).
+        if (item->isTypeOf("Reference", false))
+        {
+            Object* object = RemoteObjectRegistry::instance().getObject(*static_cast<Reference*>(item));
+            item->release();
+            if (!object)
+                continue;
+            object->addRef();
+            item = object;
+        }
+        if (!made->add(item))
+            item->release();
+    }
+    return made;
+}
+
+CmObject* ValueReader::container(CmContainer* made, std::int32_t depth)
+{
+    std::int32_t entries = 0;
+    std::int64_t mode = CmContainer::kNotOwning;
+    bool done = count(entries, 2);
+    // While not owning, add keeps the reference each element comes with.
+    made->setOwnership(CmContainer::kNotOwning);
+    for (std::int32_t i = 0; i < entries && done; ++i)
+    {
+        String name;
+        std::int16_t type = 0;
+        std::int32_t elements = 0;
+        done = entry(name, type);
+        if (done && isNamed(name.text8(), "ownership") && type == kInteger)
+            done = in.readInt64(mode);
+        else if (done && isNamed(name.text8(), "obj") && listHead(type, elements, Collection::kMaxElements))
+            for (std::int32_t k = 0; k < elements && done; ++k)
+            {
+                CmObject* item = value(depth + 1);
+                done = item != nullptr;
+                if (item && !made->add(item))
+                    item->release();
+            }
+        else
+            done = false;
+    }
+    made->setOwnership(static_cast<std::int16_t>(mode));
+    if (done)
+        return made;
+    made->release();
+    return nullptr;
+}
+
+CmObject* ValueReader::reference(std::int32_t depth)
+{
+    std::int32_t entries = 0;
+    if (!count(entries, 4))
+        return nullptr;
+    FUID nodeID;
+    FUID objectID;
+    bool hasNode = false;
+    bool hasObject = false;
+    String text;
+    CmObject* info = nullptr;
+    bool done = true;
+    for (std::int32_t i = 0; i < entries && done; ++i)
+    {
+        String name;
+        std::int16_t type = 0;
+        done = entry(name, type);
+        const char* key = done ? name.text8() : "";
+        if (!done)
+            break;
+        if (isNamed(key, "nodeID") && type == kObject && !hasNode)
+            done = hasNode = id(nodeID);
+        else if (isNamed(key, "objectID") && type == kObject && !hasObject)
+            done = hasObject = id(objectID);
+        else if (isNamed(key, "name") && type == kText)
+            done = text.read(in);
+        else if (isNamed(key, "typeInfo") && type == kObject && !info)
+            done = (info = value(depth + 1)) != nullptr && info->isTypeOf("TypeInfo", false);
+        else
+            done = false;
+    }
+    Reference* made = nullptr;
+    if (done && hasNode && hasObject)
+        made = new Reference(nodeID, objectID, text.text8(), static_cast<TypeInfo*>(info));
+    if (info)
+        info->release();
+    return made;
+}
+
+CmObject* ValueReader::typeInfo(std::int32_t depth)
+{
+    std::int32_t entries = 0;
+    String name;
+    std::int16_t type = 0;
+    std::int16_t code = 0;
+    std::int32_t inner = 0;
+    if (!count(entries, 1) || entries != 1 || !entry(name, type) || !isNamed(name.text8(), "iids") ||
+        type != kObject || !in.readInt16(code) || code != kNestedSet || !count(inner, 2))
+        return nullptr;
+    auto* made = new TypeInfo;
+    bool done = true;
+    for (std::int32_t i = 0; i < inner && done; ++i)
+    {
+        std::int32_t elements = 0;
+        std::int64_t mode = 0;
+        done = entry(name, type);
+        if (done && isNamed(name.text8(), "ownership") && type == kInteger)
+            done = in.readInt64(mode);
+        else if (done && isNamed(name.text8(), "obj") && listHead(type, elements, TypeInfo::kMaxInterfaces))
+            for (std::int32_t k = 0; k < elements && done; ++k)
+            {
+                CmObject* item = value(depth + 1);
+                done = item && item->isTypeOf("CmUID", false);
+                if (done)
+                    made->addInterface(static_cast<CmUID*>(item)->uid);
+                if (item)
+                    item->release();
+            }
+        else
+            done = false;
+    }
+    if (done)
+        return made;
+    made->release();
+    return nullptr;
+}
+
+CmObject* ValueReader::systemInfo()
+{
+    std::int32_t entries = 0;
+    if (!count(entries, 5))
+        return nullptr;
+    auto* made = new SystemInfo;
+    bool done = true;
+    for (std::int32_t i = 0; i < entries && done; ++i)
+    {
+        String name;
+        std::int16_t type = 0;
+        String text;
+        std::int64_t number = 0;
+        done = entry(name, type);
+        const char* key = done ? name.text8() : "";
+        if (done && type == kText && text.read(in))
+        {
+            if (isNamed(key, "platform"))
+                made->platform = text.text8();
+            else if (isNamed(key, "osName"))
+                made->osName = text.text8();
+            else if (isNamed(key, "computerName"))
+                made->computerName = text.text8();
+            else if (isNamed(key, "userName"))
+                made->userName = text.text8();
+            else
+                done = false;
+        }
+        else if (done && type == kInteger && isNamed(key, "cpuCount") && in.readInt64(number))
+            made->cpuCount = static_cast<std::int32_t>(number);
+        else
+            done = false;
+    }
+    if (done)
+        return made;
+    made->release();
+    return nullptr;
+}
+
+CmObject* ValueReader::connection()
+{
+    std::int32_t entries = 0;
+    if (!count(entries, 3))
+        return nullptr;
+    auto* made = new ConnectionDescription;
+    bool done = true;
+    for (std::int32_t i = 0; i < entries && done; ++i)
+    {
+        String name;
+        std::int16_t type = 0;
+        String text;
+        std::int64_t number = 0;
+        done = entry(name, type);
+        const char* key = done ? name.text8() : "";
+        if (done && type == kText && text.read(in))
+        {
+            if (isNamed(key, "sendAddress"))
+                made->sendAddress = text.text8();
+            else if (isNamed(key, "receiveAddress"))
+                made->receiveAddress = text.text8();
+            else
+                done = false;
+        }
+        else if (done && type == kInteger && isNamed(key, "byteOrder") && in.readInt64(number))
+            made->byteOrder = static_cast<std::int32_t>(number);
+        else
+            done = false;
+    }
+    if (done)
+        return made;
+    made->release();
+    return nullptr;
+}
+
 // ---- reading
 
 // Reads a name or text in the string binary form as 8-bit text.
@@ -356,10 +858,7 @@ bool readText(FStream& stream, std::string& out)
     return true;
 }
 
-bool isNamed(const char* name, const char* wanted)
-{
-    return std::strcmp(name, wanted) == 0;
-}
+
 
 // Passes over a value of the type; only plain values and nested sets of them.
 bool skipValue(FStream& stream, std::int16_t type, std::int32_t depth);
@@ -545,6 +1044,50 @@ bool writeRemoteReply(FStream& stream, CmVariant* returnValue)
         done = stream.writeInt32(kRemoteCallTag) && archive.write(&answer);
     }
     return done;
+}
+
+CmObject* readRemoteValue(FStreamer& in)
+{
+    ValueReader values(in);
+    return values.value(0);
+}
+
+std::int32_t readRemoteReply(FStream& stream, CmObject*& returned)
+{
+    returned = nullptr;
+    stream.byteSwap = 0;
+    const std::int64_t start = stream.tell();
+    // The reply as this system writes it, read from the memory it lies in.
+    if (auto* memory = dynamic_cast<FMemoryStream*>(&stream); memory && start >= 0 && start <= memory->getSize())
+    {
+        HeldBytes in(memory->getData() + start, memory->getSize() - start);
+        std::uint32_t tag = 0;
+        std::int32_t entries = 0;
+        String name;
+        std::int16_t type = 0;
+        if (!in.readInt32(tag) || tag != kRemoteCallTag)
+            return 1;
+        if (in.readInt32(entries) && entries == 1 && name.read(in) && isNamed(name.text8(), "returnValue") &&
+            in.readInt16(type) && type == kObject)
+            returned = readRemoteValue(in);
+        if (returned)
+        {
+            (void)stream.seek(start + in.tell(), 0);
+            return 0;
+        }
+        (void)stream.seek(start, 0);
+    }
+    // Any other form: the attribute form's reader.
+    std::uint32_t tag = 0;
+    if (!stream.readInt32(tag) || tag != kRemoteCallTag)
+        return 1;
+    FAttributes answer;
+    FBinaryAttrArchive archive(&stream, FBinaryAttrArchive::kReading);
+    archive.setClassFilter(isRemoteValueClass);
+    if (!archive.read(&answer))
+        return 2;
+    returned = answer.getObjectOfClass("returnValue");
+    return 0;
 }
 
 RemoteCallRequest::Read RemoteCallRequest::read(FStream& stream)

@@ -34,8 +34,10 @@
 #include <cstdint>
 #include <string>
 
+class CmObject;
 class CmVariant;
 class DispatchMessage;
+class FStreamer;
 class FStream;
 class Reference;
 
@@ -48,6 +50,18 @@ class Reference;
 // the one object "returnValue" (a remote Object as its Reference); false
 // when it could not be written.
 [[nodiscard]] bool writeRemoteReply(FStream& stream, CmVariant* returnValue);
+
+// Reads a reply: 0 with the object "returnValue" (a reference for the
+// caller; null when the reply holds none), 1 for a wrong tag, 2 for an
+// unreadable set. A reply in a memory stream, as this system writes it, is
+// read without an attribute tree; any other reply the attribute form's way.
+[[nodiscard]] std::int32_t readRemoteReply(FStream& stream, CmObject*& returned);
+
+// The object of an entry of type object (after its name and type) in the form
+// this system writes, made as its class's restoreAttributes makes it (a
+// reference for the caller); null when the bytes hold anything else: another
+// class, another layout, a mention of a record not read before.
+[[nodiscard]] CmObject* readRemoteValue(FStreamer& in);
 
 // A request as read, its parts not yet checked against each other.
 struct RemoteCallRequest

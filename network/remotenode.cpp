@@ -40,18 +40,6 @@ const FFileType& xmlFileType()
     return type;
 }
 
-// Reads the tag and the set; 1 for a wrong tag, 2 for an unreadable set.
-std::int32_t readTaggedSet(FStream& stream, FAttributes& set)
-{
-    stream.byteSwap = 0;
-    std::uint32_t tag = 0;
-    if (!stream.readInt32(tag) || tag != kRemoteCallTag)
-        return 1;
-    FBinaryAttrArchive archive(&stream, FBinaryAttrArchive::kReading);
-    archive.setClassFilter(isRemoteValueClass);
-    return archive.read(&set) ? 0 : 2;
-}
-
 } // namespace
 
 // ---- RemoteChannel
@@ -188,14 +176,13 @@ std::int32_t RemoteNode::call(const Reference& target, DispatchMessage& message)
         if (result == 0 && message.wantsReply())
         {
             reply->rewind();
-            FAttributes answer;
-            if (readTaggedSet(*reply, answer) != 0)
+            CmObject* returned = nullptr;
+            if (readRemoteReply(*reply, returned) != 0)
             {
                 result = E_FAIL;
             }
             else
             {
-                CmObject* returned = answer.getObjectOfClass("returnValue");
                 message.setReturnValue(fromWireValue(returned), false);
                 if (returned)
                     returned->release();

@@ -1,3 +1,5 @@
+#include "base/autodelete.h"
+#include "base/cmiterator.h"
 #include "base/cmlinkedlist.h"
 #include "base/cmstring.h"
 #include "base/cmuid.h"
@@ -6,6 +8,7 @@
 #include "files/fbinaryattrarchive.h"
 #include "files/fmemorystream.h"
 #include "network/remotefactory.h"
+#include "network/idtext.h"
 #include "network/remotecallform.h"
 #include "network/remoteinterfaces.h"
 #include "network/remotenode.h"
@@ -16,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace
@@ -487,14 +492,81 @@ CmVariant* holding(CmObject* object)
     return variant;
 }
 
+// What a remote value holds, as text, to compare two readings.
+std::string describe(CmObject* object)
+{
+    if (!object)
+        return "null";
+    std::ostringstream out;
+    out << object->className() << "(";
+    if (object->isTypeOf("CmVariant", false))
+    {
+        auto* variant = static_cast<CmVariant*>(object);
+        out << variant->getTypeWord() << ":";
+        String text;
+        if (variant->getType() == CmVariant::kObject)
+            out << describe(variant->getObject());
+        else if (variant->toString(text))
+            out << text.text8() << (text.isWideString() ? " wide" : "");
+    }
+    else if (object->isTypeOf("CmString", false))
+        out << static_cast<CmString*>(object)->text8()
+            << (static_cast<CmString*>(object)->isWideString() ? " wide" : "");
+    else if (object->isTypeOf("CmUID", false))
+        out << idText(static_cast<CmUID*>(object)->uid);
+    else if (object->isTypeOf("CmContainer", true))
+    {
+        auto* list = static_cast<CmContainer*>(object);
+        out << list->getOwnership() << ":";
+        AutoDelete<CmIterator> iterator(list->newIterator());
+        while (!iterator->isDone())
+            out << describe(iterator->next()) << ",";
+    }
+    else if (object->isTypeOf("Reference", false))
+    {
+        auto* reference = static_cast<Reference*>(object);
+        out << idText(reference->getNodeID()) << "/" << idText(reference->getObjectID()) << "/"
+            << reference->getName() << "/" << describe(reference->getTypeInfo());
+    }
+    else if (object->isTypeOf("TypeInfo", false))
+    {
+        auto* info = static_cast<TypeInfo*>(object);
+        for (std::int32_t i = 0; i < info->countInterfaces(); ++i)
+            out << idText(info->getInterface(i)) << ",";
+    }
+    else if (object->isTypeOf("SystemInfo", false))
+    {
+        auto* info = static_cast<SystemInfo*>(object);
+        out << info->platform << "/" << info->osName << "/" << info->computerName << "/" << info->userName << "/"
+            << info->cpuCount;
+    }
+    else if (object->isTypeOf("ConnectionDescription", false))
+    {
+        auto* description = static_cast<ConnectionDescription*>(object);
+        out << description->sendAddress << "/" << description->receiveAddress << "/" << description->byteOrder;
+    }
+    out << ")";
+    return out.str();
+}
+
 // Every remote value class the call writes itself, as an argument and as a
 // return value: the same bytes as the attribute form's.
 TEST(RemoteCallForm, ValuesHaveTheBytesOfTheAttributeFormInRequestsAndReplies)
 {
+    // How the value comes back: read directly, or (the bytes holding what
+    // only the attribute form's reader reads) the attribute form's way.
+    enum Reading
+    {
+        Direct,
+        AttributeForm,
+    };
     struct Case
     {
         const char* what;
         CmVariant* (*make)();
+        Reading reading = Direct;
+        // Records the call makes up (a type list's IDs) have ids of their own.
+        bool sameBytes = true;
     };
     const Case cases[] = {
         {"nothing", [] { return new CmVariant; }},
@@ -517,9 +589,16 @@ TEST(RemoteCallForm, ValuesHaveTheBytesOfTheAttributeFormInRequestsAndReplies)
              twice->addRef();
              collection->add(twice);
              collection->add(new CmString(u"wide \u00e4"));
-             collection->add(new CmString(""));
              return holding(collection);
          }},
+        {"an empty text in a collection, which the attribute form's reader leaves out",
+         [] {
+             auto* collection = new Collection;
+             collection->setOwnership(CmContainer::kOwning);
+             collection->add(new CmString(""));
+             return holding(collection);
+         },
+         AttributeForm},
         {"an empty collection", [] { return holding(new Collection); }},
         {"a collection in a collection",
          [] {
@@ -532,11 +611,12 @@ TEST(RemoteCallForm, ValuesHaveTheBytesOfTheAttributeFormInRequestsAndReplies)
              outer->add(new CmVariant(7));
              return holding(outer);
          }},
-        {"a list that does not own",
+        {"a list of its own",
          [] {
              auto* list = new CmLinkedList;
-             static CmString kept("kept");
-             list->add(&kept);
+             list->setOwnership(CmContainer::kOwning);
+             list->add(new CmString("listed"));
+             list->add(new CmVariant(1.25));
              return holding(list);
          }},
         {"system information",
@@ -559,12 +639,23 @@ TEST(RemoteCallForm, ValuesHaveTheBytesOfTheAttributeFormInRequestsAndReplies)
         {"a named reference without types",
          [] { return holding(new Reference(FUID(1, 1, 1, 1), FUID(2, 2, 2, 2), "named", nullptr)); }},
         {"a type list of no interfaces", [] { return holding(new TypeInfo); }},
-        {"a set, which the attribute form writes",
+        {"a reference with its types",
+         [] {
+             auto* types = new TypeInfo;
+             types->addInterface(ITestMe::iid);
+             types->addInterface(IRemoteSystemInfo::iid);
+             auto* reference = new Reference(FUID(1, 1, 1, 1), FUID(2, 2, 2, 2), nullptr, types);
+             types->release();
+             return holding(reference);
+         },
+         Direct, false},
+        {"a set, which only the attribute form writes",
          [] {
              auto* set = new FAttributes;
              (void)set->setInt64("n", 1);
              return holding(set);
-         }},
+         },
+         AttributeForm},
     };
     for (const Case& c : cases)
     {
@@ -574,10 +665,36 @@ TEST(RemoteCallForm, ValuesHaveTheBytesOfTheAttributeFormInRequestsAndReplies)
         const Reference target(newID(), newID(), "target", nullptr);
         FMemoryStream request;
         ASSERT_TRUE(writeRemoteCall(request, target.getNodeID(), target, message));
-        EXPECT_EQ(bytesOf(request), requestAsAttributeTree(target.getNodeID(), target, message));
         FMemoryStream reply;
         ASSERT_TRUE(writeRemoteReply(reply, message.getArgument(0)));
-        EXPECT_EQ(bytesOf(reply), replyAsAttributeTree(message.getArgument(0)));
+        if (c.sameBytes)
+        {
+            EXPECT_EQ(bytesOf(request), requestAsAttributeTree(target.getNodeID(), target, message));
+            EXPECT_EQ(bytesOf(reply), replyAsAttributeTree(message.getArgument(0)));
+        }
+
+        // Read back, the value is what the attribute form's reader makes.
+        reply.rewind();
+        FAttributes tree;
+        std::uint32_t tag = 0;
+        ASSERT_TRUE(reply.readInt32(tag));
+        FBinaryAttrArchive archive(&reply, FBinaryAttrArchive::kReading);
+        archive.setClassFilter(isRemoteValueClass);
+        ASSERT_TRUE(archive.read(&tree));
+        CmObject* generic = tree.getObjectOfClass("returnValue");
+        // The value follows the tag, the set's count and the entry's name and type.
+        ASSERT_EQ(reply.seek(4 + 4 + 4 + 12 + 2, 0), 4 + 4 + 4 + 12 + 2);
+        CmObject* direct = readRemoteValue(reply);
+        EXPECT_EQ(direct != nullptr, c.reading == Direct);
+        if (direct)
+            EXPECT_EQ(describe(direct), describe(generic));
+        CmObject* returned = nullptr;
+        reply.rewind();
+        ASSERT_EQ(readRemoteReply(reply, returned), 0);
+        EXPECT_EQ(describe(returned), describe(generic));
+        for (CmObject* object : {generic, direct, returned})
+            if (object)
+                object->release();
     }
 }
 
