@@ -401,6 +401,9 @@ public:
 
     // The object of an entry of type object (a reference for the caller).
     CmObject* value(std::int32_t depth);
+    // A container's set, its elements added to list as its restoreAttributes
+    // adds them; false (some may have been added) for any other form.
+    bool listAttributes(CmContainer& list, std::int32_t depth);
 
 private:
     bool entry(String& name, std::int16_t& type) { return name.read(in) && in.readInt16(type); }
@@ -664,11 +667,19 @@ CmObject* ValueReader::collection(std::int32_t depth)
 
 CmObject* ValueReader::container(CmContainer* made, std::int32_t depth)
 {
+    if (listAttributes(*made, depth))
+        return made;
+    made->release();
+    return nullptr;
+}
+
+bool ValueReader::listAttributes(CmContainer& list, std::int32_t depth)
+{
     std::int32_t entries = 0;
     std::int64_t mode = CmContainer::kNotOwning;
     bool done = count(entries, 2);
     // While not owning, add keeps the reference each element comes with.
-    made->setOwnership(CmContainer::kNotOwning);
+    list.setOwnership(CmContainer::kNotOwning);
     for (std::int32_t i = 0; i < entries && done; ++i)
     {
         String name;
@@ -682,17 +693,14 @@ CmObject* ValueReader::container(CmContainer* made, std::int32_t depth)
             {
                 CmObject* item = value(depth + 1);
                 done = item != nullptr;
-                if (item && !made->add(item))
+                if (item && !list.add(item))
                     item->release();
             }
         else
             done = false;
     }
-    made->setOwnership(static_cast<std::int16_t>(mode));
-    if (done)
-        return made;
-    made->release();
-    return nullptr;
+    list.setOwnership(static_cast<std::int16_t>(mode));
+    return done;
 }
 
 CmObject* ValueReader::reference(std::int32_t depth)
@@ -862,6 +870,7 @@ bool readText(FStream& stream, std::string& out)
 
 // Passes over a value of the type; only plain values and nested sets of them.
 bool skipValue(FStream& stream, std::int16_t type, std::int32_t depth);
+bool skipObject(FStream& stream, std::int32_t depth);
 
 bool skipSet(FStream& stream, std::int32_t depth)
 {
@@ -877,6 +886,61 @@ bool skipSet(FStream& stream, std::int32_t depth)
             return false;
     }
     return true;
+}
+
+// Passes over the object value of an entry in the forms this system writes
+// (nested sets, records, further mentions, object lists) with whatever the
+// entries of their sets hold; false for any other form.
+bool skipObject(FStream& stream, std::int32_t depth);
+
+bool skipEntries(FStream& stream, std::int32_t depth)
+{
+    std::int32_t count = 0;
+    if (depth > RemoteCallRequest::kMaxDepth * 4 || !stream.readInt32(count) || count < 0 ||
+        count > RemoteCallRequest::kMaxEntries)
+        return false;
+    for (std::int32_t i = 0; i < count; ++i)
+    {
+        String name;
+        std::int16_t type = 0;
+        if (!name.read(stream) || !stream.readInt16(type))
+            return false;
+        if (type == kObject ? !skipObject(stream, depth + 1) : !skipValue(stream, type, depth))
+            return false;
+    }
+    return true;
+}
+
+bool skipObject(FStream& stream, std::int32_t depth)
+{
+    std::int16_t code = 0;
+    std::int64_t id = 0;
+    if (!stream.readInt16(code))
+        return false;
+    switch (code)
+    {
+    case kNestedSet:
+        return skipEntries(stream, depth);
+    case kMention:
+        return stream.readInt64(id);
+    case kRecord:
+    {
+        String className;
+        return className.read(stream) && stream.readInt64(id) && skipEntries(stream, depth);
+    }
+    case kObjectList:
+    {
+        std::int32_t count = 0;
+        if (!stream.readInt32(count) || count < 0 || count > Collection::kMaxElements)
+            return false;
+        for (std::int32_t i = 0; i < count; ++i)
+            if (!skipObject(stream, depth + 1))
+                return false;
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 bool skipValue(FStream& stream, std::int16_t type, std::int32_t depth)
@@ -1175,6 +1239,18 @@ RemoteCallRequest::Read RemoteCallRequest::read(FStream& stream)
             seenArguments = true;
             if (!readSetHead(stream, type))
                 return 0;
+            // Passed over for now: the arguments are made once the call's
+            // sender and target are known. What cannot be passed over is
+            // read by the attribute form's reader at once.
+            const std::int64_t at = stream.tell();
+            if (at >= 0 && skipEntries(stream, 1))
+            {
+                argumentsAt = at;
+                hasArguments = true;
+                return 1;
+            }
+            if (at < 0 || stream.seek(at, 0) != at)
+                return 0;
             FBinaryAttrArchive archive(&stream, FBinaryAttrArchive::kReading);
             archive.setClassFilter(isRemoteValueClass);
             hasArguments = archive.read(&arguments);
@@ -1183,4 +1259,30 @@ RemoteCallRequest::Read RemoteCallRequest::read(FStream& stream)
         return -1;
     });
     return readable ? Read::Ok : Read::Unreadable;
+}
+
+RemoteCallRequest::Restore RemoteCallRequest::restoreArguments(FStream& stream, CmLinkedList& list)
+{
+    if (!hasArguments)
+        return Restore::Invalid;
+    if (argumentsAt >= 0)
+    {
+        if (stream.seek(argumentsAt, 0) != argumentsAt)
+            return Restore::Unreadable;
+        ValueReader values(stream);
+        if (values.listAttributes(list, 1))
+            return Restore::Ok;
+        // Another form: what was added goes, the attribute form reads it.
+        list.setOwnership(CmContainer::kOwning);
+        list.removeAll();
+        list.setOwnership(CmContainer::kNotOwning);
+        if (stream.seek(argumentsAt, 0) != argumentsAt)
+            return Restore::Unreadable;
+        FBinaryAttrArchive archive(&stream, FBinaryAttrArchive::kReading);
+        archive.setClassFilter(isRemoteValueClass);
+        if (!archive.read(&arguments))
+            return Restore::Unreadable;
+        argumentsAt = -1;
+    }
+    return list.restoreAttributes(&arguments) ? Restore::Ok : Restore::Invalid;
 }

@@ -34,6 +34,7 @@
 #include <cstdint>
 #include <string>
 
+class CmLinkedList;
 class CmObject;
 class CmVariant;
 class DispatchMessage;
@@ -87,10 +88,25 @@ struct RemoteCallRequest
     FUID iid;
     std::int64_t dispatchID = 0;
     std::int64_t flags = 0;
-    // The arguments' list as the attribute form read it (the class filter
-    // applied), to be restored once the call's target is known.
+    // The arguments are made once the call's sender and target are known:
+    // read passes over them and restoreArguments reads them from the same
+    // stream. Bytes that cannot be passed over are read at once by the
+    // attribute form's reader (the class filter applied) into arguments.
     bool hasArguments = false;
+    std::int64_t argumentsAt = -1;
     FAttributes arguments;
 
+    enum class Restore : std::uint8_t
+    {
+        Ok,
+        // The bytes do not read (a class outside the remote values, say).
+        Unreadable,
+        // The list does not restore.
+        Invalid,
+    };
+
     [[nodiscard]] Read read(FStream& stream);
+    // The arguments into list (its restoreAttributes' way); the stream is
+    // the one read read, which must still hold the request.
+    [[nodiscard]] Restore restoreArguments(FStream& stream, CmLinkedList& list);
 };

@@ -406,8 +406,14 @@ std::int32_t RemoteNodeManager::receiveCall(FStream* input, FStream* output, con
     target->addRef();
     CmLinkedList arguments;
     std::int32_t result = 0;
-    if (!request.hasMessage || !request.hasArguments || !arguments.restoreAttributes(&request.arguments) ||
-        arguments.count() > DispatchMessage::kMaxArguments)
+    const RemoteCallRequest::Restore restored = request.hasMessage
+                                                    ? request.restoreArguments(*input, arguments)
+                                                    : RemoteCallRequest::Restore::Invalid;
+    if (restored == RemoteCallRequest::Restore::Unreadable)
+    {
+        result = 1;
+    }
+    else if (restored != RemoteCallRequest::Restore::Ok || arguments.count() > DispatchMessage::kMaxArguments)
     {
         result = E_INVALIDARG;
     }
