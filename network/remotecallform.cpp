@@ -866,34 +866,40 @@ bool readText(FStream& stream, std::string& out)
     return true;
 }
 
-
-
-// Passes over a value of the type; only plain values and nested sets of them.
-bool skipValue(FStream& stream, std::int16_t type, std::int32_t depth);
-bool skipObject(FStream& stream, std::int32_t depth);
-
-bool skipSet(FStream& stream, std::int32_t depth)
+// Passes over a name or text in the string binary form (its count, then that
+// many bytes); reading past the end fails later.
+bool skipText(FStream& stream)
 {
     std::int32_t count = 0;
-    if (depth > RemoteCallRequest::kMaxDepth || !stream.readInt32(count) || count < 0 ||
-        count > RemoteCallRequest::kMaxEntries)
+    if (!stream.readInt32(count) || count < 0)
         return false;
-    for (std::int32_t i = 0; i < count; ++i)
-    {
-        String name;
-        std::int16_t type = 0;
-        if (!name.read(stream) || !stream.readInt16(type) || !skipValue(stream, type, depth))
-            return false;
-    }
-    return true;
+    const std::int64_t at = stream.tell();
+    return at >= 0 && stream.seek(count, 1) == at + count;
 }
 
-// Passes over the object value of an entry in the forms this system writes
-// (nested sets, records, further mentions, object lists) with whatever the
-// entries of their sets hold; false for any other form.
 bool skipObject(FStream& stream, std::int32_t depth);
 
-bool skipEntries(FStream& stream, std::int32_t depth)
+// Passes over a value of the type (an object in the forms skipObject takes).
+bool skipValue(FStream& stream, std::int16_t type, std::int32_t depth)
+{
+    std::int64_t number = 0;
+    switch (type)
+    {
+    case kInteger:
+    case kFloat:
+        return stream.readInt64(number);
+    case kText:
+        return skipText(stream);
+    case kObject:
+        return skipObject(stream, depth + 1);
+    default:
+        // Interfaces and raw pointers leave only their name and type.
+        return true;
+    }
+}
+
+// Passes over a set: its count and entries.
+bool skipSet(FStream& stream, std::int32_t depth)
 {
     std::int32_t count = 0;
     if (depth > RemoteCallRequest::kMaxDepth * 4 || !stream.readInt32(count) || count < 0 ||
@@ -901,16 +907,16 @@ bool skipEntries(FStream& stream, std::int32_t depth)
         return false;
     for (std::int32_t i = 0; i < count; ++i)
     {
-        String name;
         std::int16_t type = 0;
-        if (!name.read(stream) || !stream.readInt16(type))
-            return false;
-        if (type == kObject ? !skipObject(stream, depth + 1) : !skipValue(stream, type, depth))
+        if (!skipText(stream) || !stream.readInt16(type) || !skipValue(stream, type, depth))
             return false;
     }
     return true;
 }
 
+// Passes over the object value of an entry in the forms this system writes
+// (nested sets, records, further mentions, object lists) with whatever their
+// sets hold; false for any other form.
 bool skipObject(FStream& stream, std::int32_t depth)
 {
     std::int16_t code = 0;
@@ -920,14 +926,11 @@ bool skipObject(FStream& stream, std::int32_t depth)
     switch (code)
     {
     case kNestedSet:
-        return skipEntries(stream, depth);
+        return skipSet(stream, depth);
     case kMention:
         return stream.readInt64(id);
     case kRecord:
-    {
-        String className;
-        return className.read(stream) && stream.readInt64(id) && skipEntries(stream, depth);
-    }
+        return skipText(stream) && stream.readInt64(id) && skipSet(stream, depth);
     case kObjectList:
     {
         std::int32_t count = 0;
@@ -940,36 +943,6 @@ bool skipObject(FStream& stream, std::int32_t depth)
     }
     default:
         return false;
-    }
-}
-
-bool skipValue(FStream& stream, std::int16_t type, std::int32_t depth)
-{
-    switch (type)
-    {
-    case kInteger:
-    {
-        std::int64_t value = 0;
-        return stream.readInt64(value);
-    }
-    case kFloat:
-    {
-        double value = 0;
-        return stream.readDouble(value);
-    }
-    case kText:
-    {
-        String text;
-        return text.read(stream);
-    }
-    case kObject:
-    {
-        std::int16_t code = 0;
-        return stream.readInt16(code) && code == kNestedSet && skipSet(stream, depth + 1);
-    }
-    default:
-        // Interfaces and raw pointers leave only their name and type.
-        return true;
     }
 }
 
@@ -1243,7 +1216,7 @@ RemoteCallRequest::Read RemoteCallRequest::read(FStream& stream)
             // sender and target are known. What cannot be passed over is
             // read by the attribute form's reader at once.
             const std::int64_t at = stream.tell();
-            if (at >= 0 && skipEntries(stream, 1))
+            if (at >= 0 && skipSet(stream, 1))
             {
                 argumentsAt = at;
                 hasArguments = true;

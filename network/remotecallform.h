@@ -20,11 +20,14 @@
 // the call makes up itself (an Object's Reference and what it holds) differ,
 // and ids only pair a record with its further mentions.
 //
-// Reading takes the fixed parts' entries in any order and passes over plain
-// entries it does not know; their numbers must be integers, and an entry that
-// holds an object other than a set makes the request unreadable. Everything
-// read is bounded: a set has at most kMaxEntries entries and nests at most
-// kMaxDepth deep, texts obey the string binary form's limit.
+// Reading takes the fixed parts' entries in any order and passes over
+// entries it does not know; their numbers must be integers, and a fixed part
+// that is not a set of entries makes the request unreadable. The arguments
+// are passed over first and made once the call's sender and target are
+// known. Everything read is bounded: a set has at most kMaxEntries entries
+// and the fixed parts nest at most kMaxDepth deep (values four times that),
+// lists hold at most a collection's elements, texts obey the string binary
+// form's limit.
 //
 // Threads: any; the functions keep no state.
 
