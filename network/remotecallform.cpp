@@ -20,6 +20,7 @@
 #include "network/remotevalues.h"
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <typeinfo>
 #include <utility>
@@ -857,7 +858,7 @@ CmObject* ValueReader::connection()
 // ---- reading
 
 // Reads a name or text in the string binary form as 8-bit text.
-bool readText(FStream& stream, std::string& out)
+bool readText(FStreamer& stream, std::string& out)
 {
     String text;
     if (!text.read(stream))
@@ -868,7 +869,7 @@ bool readText(FStream& stream, std::string& out)
 
 // Passes over a name or text in the string binary form (its count, then that
 // many bytes); reading past the end fails later.
-bool skipText(FStream& stream)
+bool skipText(FStreamer& stream)
 {
     std::int32_t count = 0;
     if (!stream.readInt32(count) || count < 0)
@@ -877,10 +878,10 @@ bool skipText(FStream& stream)
     return at >= 0 && stream.seek(count, 1) == at + count;
 }
 
-bool skipObject(FStream& stream, std::int32_t depth);
+bool skipObject(FStreamer& stream, std::int32_t depth);
 
 // Passes over a value of the type (an object in the forms skipObject takes).
-bool skipValue(FStream& stream, std::int16_t type, std::int32_t depth)
+bool skipValue(FStreamer& stream, std::int16_t type, std::int32_t depth)
 {
     std::int64_t number = 0;
     switch (type)
@@ -899,7 +900,7 @@ bool skipValue(FStream& stream, std::int16_t type, std::int32_t depth)
 }
 
 // Passes over a set: its count and entries.
-bool skipSet(FStream& stream, std::int32_t depth)
+bool skipSet(FStreamer& stream, std::int32_t depth)
 {
     std::int32_t count = 0;
     if (depth > RemoteCallRequest::kMaxDepth * 4 || !stream.readInt32(count) || count < 0 ||
@@ -917,7 +918,7 @@ bool skipSet(FStream& stream, std::int32_t depth)
 // Passes over the object value of an entry in the forms this system writes
 // (nested sets, records, further mentions, object lists) with whatever their
 // sets hold; false for any other form.
-bool skipObject(FStream& stream, std::int32_t depth)
+bool skipObject(FStreamer& stream, std::int32_t depth)
 {
     std::int16_t code = 0;
     std::int64_t id = 0;
@@ -949,7 +950,7 @@ bool skipObject(FStream& stream, std::int32_t depth)
 // Reads a set entry by entry: take(name, type) reads the value of an entry
 // it knows and answers whether that went well; it answers -1 for one it does
 // not know, which is passed over.
-template <class Take> bool readSet(FStream& stream, std::int32_t depth, Take take)
+template <class Take> bool readSet(FStreamer& stream, std::int32_t depth, Take take)
 {
     std::int32_t count = 0;
     if (depth > RemoteCallRequest::kMaxDepth || !stream.readInt32(count) || count < 0 ||
@@ -970,14 +971,14 @@ template <class Take> bool readSet(FStream& stream, std::int32_t depth, Take tak
 
 // The head of a nested set after an entry of type object; false for any
 // other object code.
-bool readSetHead(FStream& stream, std::int16_t type)
+bool readSetHead(FStreamer& stream, std::int16_t type)
 {
     std::int16_t code = 0;
     return type == kObject && stream.readInt16(code) && code == kNestedSet;
 }
 
 // An ID's set; found tells whether it held a valid "GUID".
-bool readID(FStream& stream, std::int32_t depth, FUID& id, bool& found)
+bool readID(FStreamer& stream, std::int32_t depth, FUID& id, bool& found)
 {
     found = false;
     return readSet(stream, depth, [&](const char* name, std::int16_t type) {
@@ -993,7 +994,7 @@ bool readID(FStream& stream, std::int32_t depth, FUID& id, bool& found)
 
 // The value of a known entry that is an ID; complete is cleared when it is
 // not a valid one.
-int takeID(FStream& stream, std::int16_t type, std::int32_t depth, FUID& id, bool& complete)
+int takeID(FStreamer& stream, std::int16_t type, std::int32_t depth, FUID& id, bool& complete)
 {
     if (type != kObject)
     {
@@ -1007,7 +1008,7 @@ int takeID(FStream& stream, std::int16_t type, std::int32_t depth, FUID& id, boo
     return 1;
 }
 
-int takeInteger(FStream& stream, std::int16_t type, std::int64_t& value, bool& complete)
+int takeInteger(FStreamer& stream, std::int16_t type, std::int64_t& value, bool& complete)
 {
     if (type != kInteger)
     {
@@ -1127,9 +1128,17 @@ std::int32_t readRemoteReply(FStream& stream, CmObject*& returned)
     return 0;
 }
 
-RemoteCallRequest::Read RemoteCallRequest::read(FStream& stream)
+RemoteCallRequest::Read RemoteCallRequest::read(FStream& source)
 {
-    stream.byteSwap = 0;
+    source.byteSwap = 0;
+    // A memory stream's bytes are read where they lie.
+    const std::int64_t base = source.tell();
+    auto* memory = dynamic_cast<FMemoryStream*>(&source);
+    std::optional<HeldBytes> held;
+    if (memory && base >= 0 && base <= memory->getSize())
+        held.emplace(memory->getData() + base, memory->getSize() - base);
+    FStreamer& stream = held ? static_cast<FStreamer&>(*held) : source;
+    const std::int64_t offset = held ? base : 0;
     std::uint32_t tag = 0;
     if (!stream.readInt32(tag) || tag != kRemoteCallTag)
         return Read::WrongTag;
@@ -1218,19 +1227,22 @@ RemoteCallRequest::Read RemoteCallRequest::read(FStream& stream)
             const std::int64_t at = stream.tell();
             if (at >= 0 && skipSet(stream, 1))
             {
-                argumentsAt = at;
+                argumentsAt = offset + at;
                 hasArguments = true;
                 return 1;
             }
-            if (at < 0 || stream.seek(at, 0) != at)
+            if (at < 0 || source.seek(offset + at, 0) != offset + at)
                 return 0;
-            FBinaryAttrArchive archive(&stream, FBinaryAttrArchive::kReading);
+            FBinaryAttrArchive archive(&source, FBinaryAttrArchive::kReading);
             archive.setClassFilter(isRemoteValueClass);
             hasArguments = archive.read(&arguments);
-            return hasArguments ? 1 : 0;
+            // Reading goes on after what the archive read.
+            return hasArguments && stream.seek(source.tell() - offset, 0) >= 0 ? 1 : 0;
         }
         return -1;
     });
+    if (held)
+        (void)source.seek(base + held->tell(), 0);
     return readable ? Read::Ok : Read::Unreadable;
 }
 
@@ -1242,7 +1254,11 @@ RemoteCallRequest::Restore RemoteCallRequest::restoreArguments(FStream& stream, 
     {
         if (stream.seek(argumentsAt, 0) != argumentsAt)
             return Restore::Unreadable;
-        ValueReader values(stream);
+        auto* memory = dynamic_cast<FMemoryStream*>(&stream);
+        std::optional<HeldBytes> held;
+        if (memory && argumentsAt <= memory->getSize())
+            held.emplace(memory->getData() + argumentsAt, memory->getSize() - argumentsAt);
+        ValueReader values(held ? static_cast<FStreamer&>(*held) : stream);
         if (values.listAttributes(list, 1))
             return Restore::Ok;
         // Another form: what was added goes, the attribute form reads it.

@@ -833,6 +833,20 @@ TEST_F(IncomingCall, RequestsInTheAttributeFormAreReadWhateverTheirPlainExtrasAn
     }
 }
 
+TEST_F(IncomingCall, ArgumentsTooLargeToPassOverAreReadAtOnceAndTheCallRuns)
+{
+    // A set of more entries than a fixed part may have.
+    auto* large = new FAttributes;
+    for (int i = 0; i <= RemoteCallRequest::kMaxEntries; ++i)
+        (void)large->setInt64(("n" + std::to_string(i)).c_str(), i);
+    DispatchMessage message(ITestMe::iid, 0, 0);
+    message.addArgument(holding(large));
+    FMemoryStream reply;
+    EXPECT_EQ(deliver(message, peer, peer, reply), 0);
+    // testObject keeps remote objects only; the set is none.
+    EXPECT_TRUE(target->takeReceived().empty());
+}
+
 TEST_F(IncomingCall, APartGivenTwiceOrASetOverTheBoundIsUnreadable)
 {
     DispatchMessage message(ITestMe::iid, 0, 0);
