@@ -89,16 +89,16 @@ bool writeSetHead(FStreamer& stream, const char* name, std::int32_t count)
     return writeEntryHead(stream, name, kObject) && stream.writeInt16(kNestedSet) && stream.writeInt32(count);
 }
 
+// An ID's set as this system writes it, up to its 32 digits and their
+// terminator: one entry "GUID", a text of 33 bytes; numbers little-endian.
+constexpr char kIDSetHead[] = {1, 0, 0, 0, 5, 0, 0, 0, 'G', 'U', 'I', 'D', 0, kText, 0, FUID::kStringSize, 0, 0, 0};
+
 // An ID as its set: one text "GUID".
 bool writeID(FStreamer& stream, const char* name, const FUID& id)
 {
-    // The set after the name: one entry "GUID", a text of 32 digits and
-    // the terminator; numbers little-endian.
-    static constexpr char kHead[] = {2, 0, kNestedSet, 0, 1, 0, 0, 0, 5, 0, 0, 0, 'G', 'U', 'I', 'D', 0, kText, 0,
-                                     33, 0, 0, 0};
-    char bytes[sizeof kHead + FUID::kStringSize];
-    std::memcpy(bytes, kHead, sizeof kHead);
-    id.toString(bytes + sizeof kHead);
+    char bytes[4 + sizeof kIDSetHead + FUID::kStringSize] = {kObject, 0, kNestedSet, 0};
+    std::memcpy(bytes + 4, kIDSetHead, sizeof kIDSetHead);
+    id.toString(bytes + 4 + sizeof kIDSetHead);
     return writeString8(stream, name) && stream.writeRaw(bytes, sizeof bytes) == static_cast<std::int64_t>(sizeof bytes);
 }
 
@@ -981,6 +981,17 @@ bool readSetHead(FStreamer& stream, std::int16_t type)
 bool readID(FStreamer& stream, std::int32_t depth, FUID& id, bool& found)
 {
     found = false;
+    // The form this system writes, in one read; any other entry by entry.
+    const std::int64_t at = stream.tell();
+    char bytes[sizeof kIDSetHead + FUID::kStringSize];
+    if (stream.readRaw(bytes, sizeof bytes) == static_cast<std::int64_t>(sizeof bytes) &&
+        std::memcmp(bytes, kIDSetHead, sizeof kIDSetHead) == 0 && bytes[sizeof bytes - 1] == 0)
+    {
+        found = id.fromString(bytes + sizeof kIDSetHead);
+        return true;
+    }
+    if (at < 0 || stream.seek(at, 0) != at)
+        return false;
     return readSet(stream, depth, [&](const char* name, std::int16_t type) {
         if (!isNamed(name, "GUID") || type != kText)
             return -1;
