@@ -42,6 +42,7 @@
 #include "network/nsocket.h"
 #include "network/nstream.h"
 #include "network/remoteinterfaces.h"
+#include "network/remotecallform.h"
 #include "network/remotenode.h"
 #include "network/remoteobject.h"
 #include "network/sharedmemorychannel.h"
@@ -256,7 +257,7 @@ NNetworkServiceDescription serviceAt(const char* name, std::uint16_t port, const
     service.host = "127.0.0.1";
     service.port = port;
     service.setProperty("Protocol Version", HttpBinding::kProtocolVersion);
-    service.setProperty("UID", uid);
+    service.setProperty("UID", uid.c_str());
     return service;
 }
 
@@ -333,7 +334,8 @@ void RemoteCallHttp(benchmark::State& state)
         state.SkipWithError("no binding");
         return;
     }
-    node.binding->serviceAdded(serviceAt("loop", node.binding->getService().port, node.ownID));
+    NNetworkServiceDescription loopService = serviceAt("loop", node.binding->getService().port, node.ownID);
+    node.binding->serviceAdded(&loopService);
     if (FMessenger* messenger = FMessenger::instance())
         messenger->deliverPosted();
     RemoteNode* loop = RemoteNodeManager::instance().findNode(RemoteObjectRegistry::instance().getNodeID());

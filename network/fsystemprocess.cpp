@@ -3,6 +3,7 @@
 #include "base/flock.h"
 #include "base/fthread.h"
 #include "base/lockscope.h"
+#include "platform/win32/windowpresenter.h"
 
 #include <algorithm>
 #include <vector>
@@ -139,6 +140,23 @@ bool FSystemProcess::poll()
         }
     }
     return true;
+}
+
+bool findProcessWindow(std::int32_t processId)
+{
+    return processId > 0 && win32::windowPresenter().raiseProcessWindow(static_cast<DWORD>(processId));
+}
+
+bool FSystemProcess::activateWindow()
+{
+    return running && findProcessWindow(child.getProcessId());
+}
+
+bool FSystemProcess::startOrActivate(const std::vector<std::string>& arguments)
+{
+    if (activateWindow())
+        return true;
+    return start(arguments);
 }
 
 void FSystemProcess::stop()

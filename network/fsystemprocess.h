@@ -15,6 +15,11 @@
 // With kCaptureOutput the child's standard output and error go into a pipe
 // that readOutput reads.
 //
+// activateWindow brings the child's window to the front: the first top-level
+// window on the screen that the child shows is hidden and shown again
+// (through the platform's presenter: on an X display windows name their
+// process; a screen in memory shows no other process's windows).
+//
 // Threads: one thread starts, polls and stops a process; processEnded comes
 // on the monitor thread or on the thread that polls or stops, so a listener
 // must not touch views. A process object is not copied (clone gives null):
@@ -29,6 +34,10 @@
 #include <vector>
 
 class FSystemProcess;
+
+// The window search of activateWindow for a process number, without asking
+// whether a process object runs it.
+bool findProcessWindow(std::int32_t processId);
 
 class IProcessListener
 {
@@ -67,6 +76,14 @@ public:
     // Tells the listener of an ended child, then ends the child unless
     // kKeepRunning is set.
     void stop();
+
+    // Whether the running child shows a top-level window, which then comes
+    // to the front.
+    bool activateWindow();
+    // A running child with a window: the window to the front (true);
+    // otherwise start (its result). An object starts one child only, so a
+    // started child without a window answers false.
+    [[nodiscard]] bool startOrActivate(const std::vector<std::string>& arguments);
 
     bool isRunning() const { return running; }
     const std::string& getPath() const { return path; }

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <vector>
 
 MetaClass HttpChannel::metaClassRecord("HttpChannel", nullptr, nullptr, nullptr);
@@ -64,9 +65,9 @@ HttpChannel::HttpChannel(const NNetworkServiceDescription& service) : service(se
     String dotted;
     if (toDottedAddress(service.host.c_str(), dotted))
         host = dotted.text8();
-    const std::string* uid = service.getProperty("UID");
+    const char* uid = service.getProperty("UID");
     setPeerAttribute("name", service.name);
-    setPeerAttribute("uniqueID", uid ? *uid : std::string());
+    setPeerAttribute("uniqueID", uid ? uid : "");
     setPeerAttribute("address", service.host + ":" + std::to_string(service.port));
 }
 
@@ -309,7 +310,7 @@ bool HttpBinding::connect(IProtocolOwner* newOwner)
     created->getCore().addHandler(this);
     ownService = NNetworkServiceDescription(name, kServiceType, "tcp");
     ownService.setProperty("Protocol Version", kProtocolVersion);
-    ownService.setProperty("UID", newOwner->getNodeAttribute("uniqueID"));
+    ownService.setProperty("UID", newOwner->getNodeAttribute("uniqueID").c_str());
     if (!created->start())
         return false;
     ownService.host = "127.0.0.1";
@@ -319,7 +320,7 @@ bool HttpBinding::connect(IProtocolOwner* newOwner)
     finder = INetworkFindServiceManager::obtain();
     if (finder)
     {
-        finder->registerService(ownService);
+        finder->registerService(&ownService);
         finder->browse(this, kServiceType, "tcp");
     }
     return true;
@@ -330,7 +331,7 @@ void HttpBinding::disconnect()
     if (finder)
     {
         finder->stopBrowse(this, kServiceType, "tcp");
-        finder->unregisterService(ownService);
+        finder->unregisterService(&ownService);
         finder->release();
         finder = nullptr;
     }
@@ -343,18 +344,21 @@ void HttpBinding::disconnect()
     owner = nullptr;
 }
 
-void HttpBinding::serviceAdded(const NNetworkServiceDescription& service)
+void HttpBinding::serviceAdded(INetworkServiceDescription* found)
 {
-    if (ownService.port != 0 && ownService.isSame(service))
+    if (!found)
         return;
-    const std::string* version = service.getProperty("Protocol Version");
-    if (!version || *version != kProtocolVersion)
+    const NNetworkServiceDescription service(*found);
+    if (ownService.port != 0 && ownService.isSame(&service))
+        return;
+    const char* version = service.getProperty("Protocol Version");
+    if (!version || std::strcmp(version, kProtocolVersion) != 0)
         return;
     HttpChannel* channel = nullptr;
     {
         LockScope scope(channelsLock);
         for (HttpChannel* known : channels)
-            if (known->getService().isSame(service))
+            if (known->getService().isSame(&service))
                 return;
         channel = new HttpChannel(service);
         channels.push_back(channel);
@@ -365,13 +369,15 @@ void HttpBinding::serviceAdded(const NNetworkServiceDescription& service)
     postToSelf(message);
 }
 
-void HttpBinding::serviceRemoved(const NNetworkServiceDescription& service)
+void HttpBinding::serviceRemoved(INetworkServiceDescription* service)
 {
+    if (!service)
+        return;
     HttpChannel* channel = nullptr;
     {
         LockScope scope(channelsLock);
         auto found = std::find_if(channels.begin(), channels.end(),
-                                  [&service](HttpChannel* known) { return known->getService().isSame(service); });
+                                  [service](HttpChannel* known) { return known->getService().isSame(service); });
         if (found == channels.end())
             return;
         channel = *found;

@@ -117,8 +117,8 @@ public:
     const NNetworkServiceDescription& getService() const { return ownService; }
     HttpServer* getServer() const { return server.get(); }
 
-    void serviceAdded(const NNetworkServiceDescription& service) override;
-    void serviceRemoved(const NNetworkServiceDescription& service) override;
+    void serviceAdded(INetworkServiceDescription* service) override;
+    void serviceRemoved(INetworkServiceDescription* service) override;
     std::int32_t countChannels();
 
     // "Port Available" and "Port Unavailable" reach the owner here.

@@ -115,7 +115,7 @@ NServiceServer::~NServiceServer()
     connector = nullptr;
     if (manager)
     {
-        manager->unregisterService(description);
+        manager->unregisterService(&description);
         manager->release();
         manager = nullptr;
     }
@@ -141,7 +141,7 @@ std::int32_t NServiceServer::stop()
 {
     if (manager)
     {
-        manager->unregisterService(description);
+        manager->unregisterService(&description);
         manager->release();
         manager = nullptr;
     }
@@ -157,7 +157,7 @@ std::int32_t NServiceServer::receiveMessage(FMessage* message)
         const auto port = static_cast<std::uint16_t>(message->getInt("port"));
         description.port = port;
         if (manager)
-            manager->registerService(description);
+            manager->registerService(&description);
         onServerUp(port);
         return 1;
     }

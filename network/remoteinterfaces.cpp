@@ -82,6 +82,9 @@ public:
         CmObject* object = message.getReturnValue()->getObject();
         if (!object)
             return nullptr;
+        // The object is this node's to release once its proxies go.
+        if (object->isTypeOf("ObjectStub", false))
+            static_cast<ObjectStub*>(object)->setMadeForThisNode();
         object->addRef();
         return object;
     }

@@ -8,6 +8,7 @@
 #include "files/fbinaryattrarchive.h"
 #include "network/idtext.h"
 #include "network/protocolhandler.h"
+#include "network/remotecallform.h"
 #include "network/remotefactory.h"
 #include "network/remoteinterfaces.h"
 #include "network/remoteobject.h"
@@ -37,27 +38,6 @@ const FFileType& xmlFileType()
 {
     static const FFileType type(u"XML File", u"TEXT", u"xml", nullptr, u"text/xml");
     return type;
-}
-
-bool writeTaggedSet(FStream& stream, FAttributes& set)
-{
-    stream.byteSwap = 0;
-    if (!stream.writeInt32(kRemoteCallTag))
-        return false;
-    FBinaryAttrArchive archive(&stream, FBinaryAttrArchive::kWriting);
-    return archive.write(&set);
-}
-
-// Reads the tag and the set; 1 for a wrong tag, 2 for an unreadable set.
-std::int32_t readTaggedSet(FStream& stream, FAttributes& set)
-{
-    stream.byteSwap = 0;
-    std::uint32_t tag = 0;
-    if (!stream.readInt32(tag) || tag != kRemoteCallTag)
-        return 1;
-    FBinaryAttrArchive archive(&stream, FBinaryAttrArchive::kReading);
-    archive.setClassFilter(isRemoteValueClass);
-    return archive.read(&set) ? 0 : 2;
 }
 
 } // namespace
@@ -172,22 +152,6 @@ void RemoteNode::releaseStream(NodeMemoryStream* stream)
     stream->inUse = false;
 }
 
-bool writeRemoteCall(FStream& stream, const FUID& senderID, const Reference& target, DispatchMessage& message)
-{
-    // The target travels without its type information.
-    Reference reference(target.getNodeID(), target.getObjectID(), target.getName().c_str(), nullptr);
-    CmUID sender;
-    sender.uid = senderID;
-    FAttributes set;
-    CmLinkedList arguments;
-    arguments.setOwnership(CmContainer::kOwning);
-    for (std::int32_t i = 0; i < message.countArguments(); ++i)
-        arguments.add(toWireValue(message.getArgument(i)));
-    return set.storeObject("Sender", &sender) && set.storeObject("Reference", &reference) &&
-           set.storeObject("Message", &message) && set.storeObject("Arguments", &arguments) &&
-           writeTaggedSet(stream, set);
-}
-
 std::int32_t RemoteNode::call(const Reference& target, DispatchMessage& message)
 {
     NodeMemoryStream* request = acquireStream();
@@ -212,14 +176,13 @@ std::int32_t RemoteNode::call(const Reference& target, DispatchMessage& message)
         if (result == 0 && message.wantsReply())
         {
             reply->rewind();
-            FAttributes answer;
-            if (readTaggedSet(*reply, answer) != 0)
+            CmObject* returned = nullptr;
+            if (readRemoteReply(*reply, returned) != 0)
             {
                 result = E_FAIL;
             }
             else
             {
-                CmObject* returned = answer.getObjectOfClass("returnValue");
                 message.setReturnValue(fromWireValue(returned), false);
                 if (returned)
                     returned->release();
@@ -421,59 +384,62 @@ std::int32_t RemoteNodeManager::receiveCall(FStream* input, FStream* output, con
 {
     if (!input || !output)
         return E_INVALIDARG;
-    FAttributes set;
-    const std::int32_t read = readTaggedSet(*input, set);
-    if (read == 1)
+    RemoteCallRequest request;
+    const RemoteCallRequest::Read read = request.read(*input);
+    if (read == RemoteCallRequest::Read::WrongTag)
         return E_FAIL;
-    if (read == 2)
+    if (read == RemoteCallRequest::Read::Unreadable)
         return 1;
 
-    CmUID sender;
-    if (!set.restoreObject("Sender", &sender))
+    if (!request.hasSender)
         return E_INVALIDARG;
     // The transport knows who is at the other end; a call naming another
     // node as its sender is not answered.
-    if (!check.accepts(sender.uid))
+    if (!check.accepts(request.sender))
         return kRemoteAccessDenied;
-    Reference reference;
-    if (!set.restoreObject("Reference", &reference))
+    if (!request.hasReference)
         return E_INVALIDARG;
-    Object* target = RemoteObjectRegistry::instance().findByReference(reference);
+    Object* target = RemoteObjectRegistry::instance().findByReference(
+        Reference(request.nodeID, request.objectID, request.name.c_str(), nullptr));
     if (!target)
         return E_FAIL;
     target->addRef();
-    auto* message = new DispatchMessage;
     CmLinkedList arguments;
     std::int32_t result = 0;
-    if (!set.restoreObject("Message", message) || !set.restoreObject("Arguments", &arguments) ||
-        arguments.count() > DispatchMessage::kMaxArguments)
+    const RemoteCallRequest::Restore restored = request.hasMessage
+                                                    ? request.restoreArguments(*input, arguments)
+                                                    : RemoteCallRequest::Restore::Invalid;
+    if (restored == RemoteCallRequest::Restore::Unreadable)
+    {
+        result = 1;
+    }
+    else if (restored != RemoteCallRequest::Restore::Ok || arguments.count() > DispatchMessage::kMaxArguments)
     {
         result = E_INVALIDARG;
     }
     else
     {
+        auto* message = new DispatchMessage(request.iid, static_cast<std::int32_t>(request.dispatchID),
+                                            static_cast<std::int32_t>(request.flags));
         for (std::int32_t i = 0; i < arguments.count(); ++i)
             message->addArgument(fromWireValue(arguments.at(i)));
-        message->setSender(sender.uid);
+        message->setSender(request.sender);
         result = target->invoke(message);
         if (result == 0 && message->wantsReply())
         {
-            FAttributes answer;
-            CmObject* wire = toWireValue(message->getReturnValue());
-            answer.setObject("returnValue", wire, true);
             auto* memory = dynamic_cast<FMemoryStream*>(output);
             if (memory)
                 memory->reset();
-            if (!writeTaggedSet(*output, answer))
+            if (!writeRemoteReply(*output, message->getReturnValue()))
                 result = E_FAIL;
             output->rewind();
             output->setFileType(xmlFileType());
         }
+        message->release();
     }
     // Elements the list holds came with a reference from the reader.
     arguments.setOwnership(CmContainer::kOwning);
     arguments.removeAll();
-    message->release();
     target->release();
     return result;
 }

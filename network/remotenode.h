@@ -205,11 +205,6 @@ private:
     std::vector<IRemoteNodeListener*> listeners;
 };
 
-// Writes the remote call of the message to the target, from the sender, to
-// the stream; false when it could not be written.
-[[nodiscard]] bool writeRemoteCall(FStream& stream, const FUID& sender, const Reference& target,
-                                   DispatchMessage& message);
-
 // Disconnects and releases the manager, then ends the object registry and
 // the stub factory.
 void shutdownRemoteObjects();

@@ -370,9 +370,46 @@ std::int32_t ObjectStub::invoke(DispatchMessage* message)
     return result;
 }
 
+void ObjectStub::proxyGivenBack()
+{
+    if (--proxiesInUse == 0 && madeForThisNode)
+        releaseRemoteObject();
+}
+
+void ObjectStub::releaseRemoteObject()
+{
+    if (released.exchange(true))
+        return;
+    RemoteNode* target = getNode();
+    if (target && target->getFactoryProxy() && !proxies.empty())
+        // The proxy travels as this stub's reference.
+        target->getFactoryProxy()->releaseObject(proxies.front()->getInterface());
+    // The registry's hold may be the last one: nothing of this stub is
+    // touched after.
+    RemoteObjectRegistry::instance().removeObject(this);
+}
+
 // ---- InterfaceProxy
 
 InterfaceProxy::~InterfaceProxy() = default;
+
+std::uint32_t InterfaceProxy::addRef()
+{
+    const std::uint32_t count = CmObject::addRef();
+    if (count == 2)
+        if (ObjectStub* stub = owner)
+            stub->proxyTaken();
+    return count;
+}
+
+std::uint32_t InterfaceProxy::release()
+{
+    ObjectStub* stub = owner;
+    const std::uint32_t count = CmObject::release();
+    if (count == 1 && stub)
+        stub->proxyGivenBack();
+    return count;
+}
 
 std::int32_t InterfaceProxy::dispatch(DispatchMessage& message)
 {

@@ -13,6 +13,12 @@
 // its target by reference, and a reference the registry does not hold is
 // refused.
 //
+// An object a peer's factory made on this node's request (createObject) is
+// this node's to release: when no proxy of its stub is held by anyone but
+// the stub any more, the stub asks the peer's factory to release the object
+// and leaves the registry. Stubs of objects that merely arrived in a call
+// never release anything.
+//
 // Threads: the registry and the stub factory lock themselves; incoming
 // calls (transport threads) and the main thread use them at the same time.
 // An ObjectStub caches its node under its own lock.
@@ -21,6 +27,7 @@
 #include "base/flock.h"
 #include "network/remotevalues.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -153,15 +160,27 @@ public:
 
     // Takes over the proxy's reference and becomes its owner.
     void addProxy(InterfaceProxy* proxy);
+    // The object was made by the peer's factory for this node.
+    void setMadeForThisNode() { madeForThisNode = true; }
+    // A proxy was taken by someone besides the stub, or given back.
+    void proxyTaken() { ++proxiesInUse; }
+    // May release this stub (and the proxy): the caller touches neither after.
+    void proxyGivenBack();
     // The node, looked up on first use; borrowed, may be null.
     RemoteNode* getNode();
     // Forgets the node (it went away).
     void dropNode();
 
 private:
+    // Asks the peer to release the object, once, and leaves the registry.
+    void releaseRemoteObject();
+
     std::vector<InterfaceProxy*> proxies;
     FLock nodeLock;
     RemoteNode* node = nullptr;
+    std::atomic<bool> madeForThisNode{false};
+    std::atomic<bool> released{false};
+    std::atomic<std::int32_t> proxiesInUse{0};
 };
 
 // The base of every proxy: implements one remote interface on the calling
@@ -177,6 +196,11 @@ public:
 
     ObjectStub* getOwner() const { return owner; }
     void setOwner(ObjectStub* stub) { owner = stub; }
+
+    // The owner's hold is the proxy's first reference; it hears when a
+    // further one is taken and when only its own is left.
+    std::uint32_t addRef() override;
+    std::uint32_t release() override;
 
 protected:
     InterfaceProxy() = default;

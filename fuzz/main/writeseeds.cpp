@@ -30,6 +30,7 @@
 #include "files/xmlreader.h"
 #include "network/nmessenger.h"
 #include "network/remoteinterfaces.h"
+#include "network/remotecallform.h"
 #include "network/remotenode.h"
 #include "network/remotevalues.h"
 #include "platform/nt/portdmusic.h"

@@ -25,6 +25,8 @@ public:
     void present(HWND window, gdi::Surface& pixels) override;
     void readEvents() override {}
     void watchForThread(DWORD) override {}
+    // A screen in memory shows the windows of this process only.
+    [[nodiscard]] bool raiseProcessWindow(DWORD) override { return false; }
 
 private:
     struct Layering

@@ -70,6 +70,11 @@ public:
     virtual void readEvents() = 0;
     // The presenter's events will wake the calling thread's queue (it owns windows on it).
     virtual void watchForThread(DWORD threadId) = 0;
+    // The first top-level window on the screen that the process (another
+    // one, as a rule) shows: hidden and shown again, which brings it to the
+    // front. Whether there was one. What EnumWindows, GetWindowThreadProcessId
+    // and ShowWindow do together for another process's window on Windows.
+    [[nodiscard]] virtual bool raiseProcessWindow(DWORD processId) = 0;
 };
 
 // The presenter of the process.

@@ -15,6 +15,7 @@
 #include <deque>
 #include <mutex>
 #include <set>
+#include <string>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -254,9 +255,15 @@ XErrorHandler previousErrorHandler = nullptr;
 // whose types clash with the platform's own).
 constexpr unsigned char setInputFocusRequest = 42;
 
+// Set while the windows of other processes are looked at: one may go at
+// any moment, and asking after it then fails with BadWindow.
+std::atomic<bool> lookingAtOthers{false};
+
 int ignoreRefusedFocus(Display* display, XErrorEvent* error)
 {
     if (error->request_code == setInputFocusRequest)
+        return 0;
+    if (lookingAtOthers && error->error_code == BadWindow)
         return 0;
     return previousErrorHandler ? previousErrorHandler(display, error) : 0;
 }
@@ -289,6 +296,8 @@ struct X11Presenter::Impl
     XIM inputMethod = nullptr;
     Atom wmProtocols = 0, wmDeleteWindow = 0, netWmName = 0, utf8String = 0, netWmWindowOpacity = 0;
     Atom netActiveWindow = 0, netSupportingWmCheck = 0;
+    Atom netWmPid = 0, netClientList = 0;
+    std::string hostName;
     // Focus events the display made before the last request for the keyboard
     // are stale: they must not take the activation back.
     unsigned long focusRequested = 0;
@@ -417,6 +426,87 @@ struct X11Presenter::Impl
         return found;
     }
 
+    // The top-level windows of the screen, bottom first: those the window
+    // manager manages when it lists them, else the root's children.
+    std::vector<::Window> topLevelWindows()
+    {
+        std::vector<::Window> windows;
+        const ::Window root = RootWindow(display, screen);
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (windowManagerRuns() &&
+            XGetWindowProperty(display, root, netClientList, 0, 65536, False, XA_WINDOW, &type, &format, &count,
+                               &after, &data) == Success &&
+            data && format == 32)
+        {
+            const auto* listed = reinterpret_cast<const unsigned long*>(data);
+            windows.assign(listed, listed + count);
+        }
+        if (data)
+            XFree(data);
+        if (!windows.empty())
+            return windows;
+        ::Window parent = 0, rootReturned = 0;
+        ::Window* children = nullptr;
+        unsigned int childCount = 0;
+        if (XQueryTree(display, root, &rootReturned, &parent, &children, &childCount) && children)
+        {
+            windows.assign(children, children + childCount);
+            XFree(children);
+        }
+        return windows;
+    }
+
+    // The process a window names, when it is one of this host; 0 otherwise.
+    unsigned long processOf(::Window native)
+    {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        unsigned long pid = 0;
+        if (XGetWindowProperty(display, native, netWmPid, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
+                               &data) == Success &&
+            data && format == 32 && count == 1)
+            pid = *reinterpret_cast<const unsigned long*>(data);
+        if (data)
+            XFree(data);
+        if (pid == 0)
+            return 0;
+        // A process number says nothing of a window from another host.
+        data = nullptr;
+        if (XGetWindowProperty(display, native, XA_WM_CLIENT_MACHINE, 0, 256, False, XA_STRING, &type, &format,
+                               &count, &after, &data) == Success &&
+            data && format == 8 && std::string(reinterpret_cast<const char*>(data), count) != hostName)
+            pid = 0;
+        if (data)
+            XFree(data);
+        return pid;
+    }
+
+    bool raiseProcessWindow(unsigned long processId)
+    {
+        lookingAtOthers = true;
+        bool found = false;
+        std::vector<::Window> windows = topLevelWindows();
+        // The topmost first: the window the user saw last.
+        for (auto it = windows.rbegin(); it != windows.rend() && !found; ++it)
+        {
+            XWindowAttributes attributes{};
+            if (!XGetWindowAttributes(display, *it, &attributes) || attributes.map_state != IsViewable ||
+                processOf(*it) != processId)
+                continue;
+            XWithdrawWindow(display, *it, screen);
+            XMapRaised(display, *it);
+            found = true;
+        }
+        XSync(display, False);
+        lookingAtOthers = false;
+        return found;
+    }
+
     // The keyboard goes to the window the program activated, as it does on
     // Windows, not to wherever the pointer happens to be.
     void takeKeyboard(::Window native)
@@ -457,6 +547,14 @@ struct X11Presenter::Impl
         byNative[entry.native] = state.window;
         XSetWMProtocols(display, entry.native, &wmDeleteWindow, 1);
         setPlaceHints(entry.native, c, state.fixedSize);
+        // Which process shows the window, on which host: others find it by that.
+        const unsigned long pid = static_cast<unsigned long>(getpid());
+        XChangeProperty(display, entry.native, netWmPid, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&pid), 1);
+        if (!hostName.empty())
+            XChangeProperty(display, entry.native, XA_WM_CLIENT_MACHINE, XA_STRING, 8, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(hostName.data()),
+                            static_cast<int>(hostName.size()));
         entry.gc = XCreateGC(display, entry.native, 0, nullptr);
         if (inputMethod)
             entry.inputContext =
@@ -699,6 +797,11 @@ std::unique_ptr<WindowPresenter> X11Presenter::open()
     impl->netWmWindowOpacity = XInternAtom(display, "_NET_WM_WINDOW_OPACITY", False);
     impl->netActiveWindow = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
     impl->netSupportingWmCheck = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    impl->netWmPid = XInternAtom(display, "_NET_WM_PID", False);
+    impl->netClientList = XInternAtom(display, "_NET_CLIENT_LIST", False);
+    char host[256] = {};
+    if (gethostname(host, sizeof host - 1) == 0)
+        impl->hostName = host;
     // Asking for the keyboard for a window the display does not show yet is
     // refused with an error; the request is dropped, the program goes on.
     previousErrorHandler = XSetErrorHandler(&ignoreRefusedFocus);
@@ -715,6 +818,12 @@ std::unique_ptr<WindowPresenter> X11Presenter::open()
 X11Presenter::X11Presenter(std::unique_ptr<Impl> made) : impl(std::move(made)) {}
 
 X11Presenter::~X11Presenter() = default;
+
+bool X11Presenter::raiseProcessWindow(DWORD processId)
+{
+    std::lock_guard guard(impl->lock);
+    return impl->raiseProcessWindow(processId);
+}
 
 SIZE X11Presenter::screenSize() const
 {

@@ -49,6 +49,10 @@ public:
     void present(HWND window, gdi::Surface& pixels) override;
     void readEvents() override;
     void watchForThread(DWORD threadId) override;
+    // Top-level windows name their process in _NET_WM_PID (with the host in
+    // WM_CLIENT_MACHINE), ours too; they are listed by the window manager
+    // (_NET_CLIENT_LIST) when one runs, else they are the root's children.
+    [[nodiscard]] bool raiseProcessWindow(DWORD processId) override;
 
     // The display's window showing a top-level window; 0 when it has none.
     [[nodiscard]] unsigned long nativeWindow(HWND window) const;

@@ -1,23 +1,6 @@
 #include "fakefinder.h"
 
-#include "base/metaclass.h"
-
-FakeFinder* activeFinder = nullptr;
-
-namespace
-{
-
-FUnknown* makeFinder()
-{
-    if (!activeFinder)
-        return nullptr;
-    activeFinder->addRef();
-    return static_cast<FObject*>(activeFinder);
-}
-
-MetaClass fakeFinderRecord("TestFindServiceManager", makeFinder, &INetworkFindServiceManager::iid);
-
-} // namespace
+#include <cstring>
 
 std::int32_t FakeFinder::queryInterface(const FUID& iid, void** obj)
 {
@@ -30,13 +13,13 @@ std::int32_t FakeFinder::queryInterface(const FUID& iid, void** obj)
     return FObject::queryInterface(iid, obj);
 }
 
-std::int32_t FakeFinder::registerService(const NNetworkServiceDescription& service)
+std::int32_t FakeFinder::registerService(INetworkServiceDescription* service)
 {
-    registered.push_back(service);
+    registered.emplace_back(*service);
     return 0;
 }
 
-std::int32_t FakeFinder::unregisterService(const NNetworkServiceDescription&)
+std::int32_t FakeFinder::unregisterService(INetworkServiceDescription*)
 {
     ++unregistered;
     return 0;
@@ -47,7 +30,7 @@ std::int32_t FakeFinder::browse(INetworkServiceListener* listener, const char* t
     browsing = listener;
     browsedType = type ? type : "";
     if (!peer.name.empty())
-        listener->serviceAdded(peer);
+        listener->serviceAdded(&peer);
     return 0;
 }
 
@@ -56,4 +39,30 @@ std::int32_t FakeFinder::stopBrowse(INetworkServiceListener* listener, const cha
     if (browsing == listener)
         browsing = nullptr;
     return 0;
+}
+
+FinderComponent::FinderComponent() : finder(new FakeFinder)
+{
+    ComponentCategories::set(this);
+}
+
+FinderComponent::~FinderComponent()
+{
+    INetworkFindServiceManager::releaseProcessWide();
+    ComponentCategories::set(nullptr);
+    finder->release();
+}
+
+std::int32_t FinderComponent::countCategory(const char* category)
+{
+    return std::strcmp(category, INetworkFindServiceManager::kCategory) == 0 ? 1 : 0;
+}
+
+FUnknown* FinderComponent::createByIndex(const char* category, std::int32_t index)
+{
+    if (std::strcmp(category, INetworkFindServiceManager::kCategory) != 0 || index != 0)
+        return nullptr;
+    ++made;
+    finder->addRef();
+    return static_cast<FObject*>(finder);
 }

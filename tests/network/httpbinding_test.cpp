@@ -5,6 +5,7 @@
 #include "network/nhttpconnection.h"
 #include "network/nhttpmessage.h"
 #include "network/nstream.h"
+#include "network/remotecallform.h"
 #include "network/remotenode.h"
 #include "network/remoteobject.h"
 #include "fakefinder.h"
@@ -27,7 +28,7 @@ NNetworkServiceDescription service(const char* name, std::uint16_t port, const c
     description.port = port;
     if (version)
         description.setProperty("Protocol Version", version);
-    description.setProperty("UID", uid);
+    description.setProperty("UID", uid.c_str());
     return description;
 }
 
@@ -58,19 +59,21 @@ protected:
 
 TEST_F(HttpBindingTest, OnlyOtherCompatibleServicesBecomeChannelsOnce)
 {
-    binding->serviceAdded(service("newer", 1, "1.1", "00000000000000000000000000000001"));
-    binding->serviceAdded(service("unversioned", 1, nullptr, "00000000000000000000000000000002"));
+    NNetworkServiceDescription newer = service("newer", 1, "1.1", "00000000000000000000000000000001");
+    binding->serviceAdded(&newer);
+    NNetworkServiceDescription unversioned = service("unversioned", 1, nullptr, "00000000000000000000000000000002");
+    binding->serviceAdded(&unversioned);
     // Its own service, reported by its own finder.
     NNetworkServiceDescription own = binding->getService();
-    binding->serviceAdded(own);
+    binding->serviceAdded(&own);
     EXPECT_EQ(binding->countChannels(), 0);
-    const NNetworkServiceDescription peer = service("peer", 1, "1.0", "00000000000000000000000000000003");
-    binding->serviceAdded(peer);
-    binding->serviceAdded(peer);
+    NNetworkServiceDescription peer = service("peer", 1, "1.0", "00000000000000000000000000000003");
+    binding->serviceAdded(&peer);
+    binding->serviceAdded(&peer);
     EXPECT_EQ(binding->countChannels(), 1);
     pump();
     EXPECT_EQ(RemoteNodeManager::instance().countNodes(), 1);
-    binding->serviceRemoved(peer);
+    binding->serviceRemoved(&peer);
     pump();
     EXPECT_EQ(binding->countChannels(), 0);
     EXPECT_EQ(RemoteNodeManager::instance().countNodes(), 0);
@@ -224,28 +227,27 @@ namespace
 
 TEST(HttpBindingDiscovery, TheServiceIsAnnouncedAndFoundPeersBecomeNodes)
 {
-    activeFinder = new FakeFinder;
-    activeFinder->peer = service("found", 1, "1.0", "00000000000000000000000000000005");
+    FinderComponent component;
+    FakeFinder* finder = component.finder;
+    finder->peer = service("found", 1, "1.0", "00000000000000000000000000000005");
     HttpServer::Options options;
     options.firstPort = 0;
     HttpBinding::setServerOptions(options);
     auto* binding = static_cast<HttpBinding*>(RemoteNodeManager::instance().getProtocolHandler());
     ASSERT_NE(binding, nullptr);
-    ASSERT_EQ(activeFinder->registered.size(), 1u);
-    const NNetworkServiceDescription& announced = activeFinder->registered[0];
+    ASSERT_EQ(finder->registered.size(), 1u);
+    const NNetworkServiceDescription& announced = finder->registered[0];
     EXPECT_EQ(announced.type, "kivrot");
     EXPECT_EQ(announced.port, binding->getService().port);
     ASSERT_NE(announced.getProperty("UID"), nullptr);
-    EXPECT_EQ(*announced.getProperty("Protocol Version"), "1.0");
-    EXPECT_EQ(activeFinder->browsedType, "kivrot");
+    EXPECT_STREQ(announced.getProperty("Protocol Version"), "1.0");
+    EXPECT_EQ(finder->browsedType, "kivrot");
     EXPECT_EQ(binding->countChannels(), 1);
     pump();
     EXPECT_EQ(RemoteNodeManager::instance().countNodes(), 1);
     shutdownRemoteObjects();
-    EXPECT_EQ(activeFinder->unregistered, 1);
-    EXPECT_EQ(activeFinder->browsing, nullptr);
-    activeFinder->release();
-    activeFinder = nullptr;
+    EXPECT_EQ(finder->unregistered, 1);
+    EXPECT_EQ(finder->browsing, nullptr);
 }
 
 } // namespace

@@ -133,6 +133,9 @@ protected:
         for (Object* object : received)
             object->release();
         back->release();
+        // The partner used its stub of this node's object and let it go:
+        // that releases nothing here.
+        EXPECT_TRUE(mine->isRegistered());
 
         // Errors cross too.
         DispatchMessage unknownMethod(ITestMe::iid, 9, DispatchMessage::kWantsReply);
@@ -146,6 +149,28 @@ protected:
         // Released by its owner, the partner's object is gone for good.
         factory->releaseObject(remote);
         EXPECT_EQ(remoteTest->testCollection(sent), nullptr);
+
+        // An object made for this node goes on the partner when the last
+        // proxy this node took of it is given back.
+        FUnknown* made = factory->createObject(
+            CmUID(testClass.getLong1(), testClass.getLong2(), testClass.getLong3(), testClass.getLong4()));
+        ASSERT_NE(made, nullptr);
+        auto* madeTest = query<ITestMe>(made);
+        ASSERT_NE(madeTest, nullptr);
+        const Reference madeReference(asRemoteObject(made)->getReference());
+        made->release();
+        Collection* answer = madeTest->testCollection(sent);
+        ASSERT_NE(answer, nullptr);
+        answer->release();
+        madeTest->release();
+        EXPECT_EQ(RemoteObjectRegistry::instance().findByReference(madeReference), nullptr);
+        DispatchMessage afterwards(ITestMe::iid, 1, DispatchMessage::kWantsReply);
+        const std::int32_t gone = node->call(madeReference, afterwards);
+        EXPECT_NE(gone, 0);
+        if (exactErrors)
+        {
+            EXPECT_EQ(gone, E_FAIL);
+        }
 
         sent->release();
         remoteTest->release();
@@ -186,16 +211,16 @@ TEST_F(RemoteCalls, AnObjectOfAnotherProcessIsCalledOverHttp)
     service.host = "127.0.0.1";
     service.port = static_cast<std::uint16_t>(port);
     service.setProperty("Protocol Version", HttpBinding::kProtocolVersion);
-    service.setProperty("UID", uid);
-    binding->serviceAdded(service);
+    service.setProperty("UID", uid.c_str());
+    binding->serviceAdded(&service);
     // Known once: a second report makes no second channel.
-    binding->serviceAdded(service);
+    binding->serviceAdded(&service);
     EXPECT_EQ(binding->countChannels(), 1);
     if (FMessenger* messenger = FMessenger::instance())
         messenger->deliverPosted();
     exercise(manager.findNode(peerID), false);
 
-    binding->serviceRemoved(service);
+    binding->serviceRemoved(&service);
     if (FMessenger* messenger = FMessenger::instance())
         messenger->deliverPosted();
     EXPECT_EQ(manager.findNode(peerID), nullptr);

@@ -1,10 +1,15 @@
+#include "base/autodelete.h"
+#include "base/cmiterator.h"
 #include "base/cmlinkedlist.h"
 #include "base/cmstring.h"
 #include "base/cmuid.h"
 #include "base/cmvariant.h"
 #include "files/fattributes.h"
+#include "files/fbinaryattrarchive.h"
 #include "files/fmemorystream.h"
 #include "network/remotefactory.h"
+#include "network/idtext.h"
+#include "network/remotecallform.h"
 #include "network/remoteinterfaces.h"
 #include "network/remotenode.h"
 #include "network/remoteobject.h"
@@ -14,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace
@@ -394,6 +401,491 @@ TEST_F(IncomingCall, AStreamWithoutTheTagFails)
     request.rewind();
     FMemoryStream reply;
     EXPECT_EQ(RemoteNodeManager::instance().receiveCall(&request, &reply, AcceptSender(peer)), E_FAIL);
+}
+
+// The request as the attribute form gives it: every part an object's
+// attributes under its name, written as one set after the tag.
+std::string requestAsAttributeTree(const FUID& from, const Reference& target, DispatchMessage& message)
+{
+    Reference reference(target.getNodeID(), target.getObjectID(), target.getName().c_str(), nullptr);
+    CmUID sender;
+    sender.uid = from;
+    CmLinkedList arguments;
+    arguments.setOwnership(CmContainer::kOwning);
+    for (std::int32_t i = 0; i < message.countArguments(); ++i)
+        arguments.add(toWireValue(message.getArgument(i)));
+    FAttributes set;
+    EXPECT_TRUE(set.storeObject("Sender", &sender) && set.storeObject("Reference", &reference) &&
+                set.storeObject("Message", &message) && set.storeObject("Arguments", &arguments));
+    FMemoryStream stream;
+    EXPECT_TRUE(stream.writeInt32(kRemoteCallTag));
+    FBinaryAttrArchive archive(&stream, FBinaryAttrArchive::kWriting);
+    EXPECT_TRUE(archive.write(&set));
+    return std::string(reinterpret_cast<const char*>(stream.getData()), static_cast<std::size_t>(stream.getSize()));
+}
+
+TEST(RemoteCallForm, TheRequestsBytesAreThoseOfTheAttributeForm)
+{
+    struct Case
+    {
+        const char* what;
+        const char* targetName;
+        std::int32_t flags;
+        std::vector<CmVariant*> arguments;
+    };
+    auto text = [](const char* value) {
+        auto* variant = new CmVariant;
+        auto* collection = new Collection;
+        collection->setOwnership(CmContainer::kOwning);
+        collection->add(new CmString(value));
+        variant->adoptObject(collection);
+        return variant;
+    };
+    auto integer = [](std::int64_t value) {
+        auto* variant = new CmVariant;
+        variant->setInt64(value);
+        return variant;
+    };
+    const Case cases[] = {
+        {"no arguments, unnamed target", nullptr, 0, {}},
+        {"a named target and a reply", "target", DispatchMessage::kWantsReply, {}},
+        {"a collection", "TestObject", DispatchMessage::kWantsReply, {text("a short text")}},
+        {"several values", "x", 0, {integer(-7), text(""), integer(1LL << 40)}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        DispatchMessage message(ITestMe::iid, 3, c.flags);
+        for (CmVariant* argument : c.arguments)
+            message.addArgument(argument);
+        const Reference target(newID(), newID(), c.targetName, nullptr);
+        const FUID from = newID();
+        FMemoryStream direct;
+        ASSERT_TRUE(writeRemoteCall(direct, from, target, message));
+        const std::string bytes(reinterpret_cast<const char*>(direct.getData()),
+                                static_cast<std::size_t>(direct.getSize()));
+        EXPECT_EQ(bytes, requestAsAttributeTree(from, target, message));
+    }
+}
+
+// A reply as the attribute form gives it.
+std::string replyAsAttributeTree(CmVariant* returned)
+{
+    FAttributes set;
+    set.setObject("returnValue", toWireValue(returned), true);
+    FMemoryStream stream;
+    EXPECT_TRUE(stream.writeInt32(kRemoteCallTag));
+    FBinaryAttrArchive archive(&stream, FBinaryAttrArchive::kWriting);
+    EXPECT_TRUE(archive.write(&set));
+    return std::string(reinterpret_cast<const char*>(stream.getData()), static_cast<std::size_t>(stream.getSize()));
+}
+
+std::string bytesOf(FMemoryStream& stream)
+{
+    return std::string(reinterpret_cast<const char*>(stream.getData()), static_cast<std::size_t>(stream.getSize()));
+}
+
+CmVariant* holding(CmObject* object)
+{
+    auto* variant = new CmVariant;
+    variant->adoptObject(object);
+    return variant;
+}
+
+// What a remote value holds, as text, to compare two readings.
+std::string describe(CmObject* object)
+{
+    if (!object)
+        return "null";
+    std::ostringstream out;
+    out << object->className() << "(";
+    if (object->isTypeOf("CmVariant", false))
+    {
+        auto* variant = static_cast<CmVariant*>(object);
+        out << variant->getTypeWord() << ":";
+        String text;
+        if (variant->getType() == CmVariant::kObject)
+            out << describe(variant->getObject());
+        else if (variant->toString(text))
+            out << text.text8() << (text.isWideString() ? " wide" : "");
+    }
+    else if (object->isTypeOf("CmString", false))
+        out << static_cast<CmString*>(object)->text8()
+            << (static_cast<CmString*>(object)->isWideString() ? " wide" : "");
+    else if (object->isTypeOf("CmUID", false))
+        out << idText(static_cast<CmUID*>(object)->uid);
+    else if (object->isTypeOf("CmContainer", true))
+    {
+        auto* list = static_cast<CmContainer*>(object);
+        out << list->getOwnership() << ":";
+        AutoDelete<CmIterator> iterator(list->newIterator());
+        while (!iterator->isDone())
+            out << describe(iterator->next()) << ",";
+    }
+    else if (object->isTypeOf("Reference", false))
+    {
+        auto* reference = static_cast<Reference*>(object);
+        out << idText(reference->getNodeID()) << "/" << idText(reference->getObjectID()) << "/"
+            << reference->getName() << "/" << describe(reference->getTypeInfo());
+    }
+    else if (object->isTypeOf("TypeInfo", false))
+    {
+        auto* info = static_cast<TypeInfo*>(object);
+        for (std::int32_t i = 0; i < info->countInterfaces(); ++i)
+            out << idText(info->getInterface(i)) << ",";
+    }
+    else if (object->isTypeOf("SystemInfo", false))
+    {
+        auto* info = static_cast<SystemInfo*>(object);
+        out << info->platform << "/" << info->osName << "/" << info->computerName << "/" << info->userName << "/"
+            << info->cpuCount;
+    }
+    else if (object->isTypeOf("ConnectionDescription", false))
+    {
+        auto* description = static_cast<ConnectionDescription*>(object);
+        out << description->sendAddress << "/" << description->receiveAddress << "/" << description->byteOrder;
+    }
+    out << ")";
+    return out.str();
+}
+
+// Every remote value class the call writes itself, as an argument and as a
+// return value: the same bytes as the attribute form's.
+TEST(RemoteCallForm, ValuesHaveTheBytesOfTheAttributeFormInRequestsAndReplies)
+{
+    // How the value comes back: read directly, or (the bytes holding what
+    // only the attribute form's reader reads) the attribute form's way.
+    enum Reading
+    {
+        Direct,
+        AttributeForm,
+    };
+    struct Case
+    {
+        const char* what;
+        CmVariant* (*make)();
+        Reading reading = Direct;
+        // Records the call makes up (a type list's IDs) have ids of their own.
+        bool sameBytes = true;
+    };
+    const Case cases[] = {
+        {"nothing", [] { return new CmVariant; }},
+        {"an integer", [] { return new CmVariant(-5); }},
+        {"a double", [] { return new CmVariant(2.5); }},
+        {"an 8-bit text",
+         [] {
+             auto* variant = new CmVariant;
+             variant->setString8("caf\xc3\xa9", true);
+             return variant;
+         }},
+        {"a wide text", [] { return new CmVariant(u"Gr\u00f6\u00dfe \u20ac"); }},
+        {"an empty wide text", [] { return new CmVariant(u""); }},
+        {"texts in a collection, one twice",
+         [] {
+             auto* collection = new Collection;
+             collection->setOwnership(CmContainer::kOwning);
+             auto* twice = new CmString("twice");
+             collection->add(twice);
+             twice->addRef();
+             collection->add(twice);
+             collection->add(new CmString(u"wide \u00e4"));
+             return holding(collection);
+         }},
+        {"an empty text in a collection, which the attribute form's reader leaves out",
+         [] {
+             auto* collection = new Collection;
+             collection->setOwnership(CmContainer::kOwning);
+             collection->add(new CmString(""));
+             return holding(collection);
+         },
+         AttributeForm},
+        {"an empty collection", [] { return holding(new Collection); }},
+        {"a collection in a collection",
+         [] {
+             auto* inner = new Collection;
+             inner->setOwnership(CmContainer::kOwning);
+             inner->add(new CmString("in"));
+             auto* outer = new Collection;
+             outer->setOwnership(CmContainer::kOwning);
+             outer->add(inner);
+             outer->add(new CmVariant(7));
+             return holding(outer);
+         }},
+        {"a list of its own",
+         [] {
+             auto* list = new CmLinkedList;
+             list->setOwnership(CmContainer::kOwning);
+             list->add(new CmString("listed"));
+             list->add(new CmVariant(1.25));
+             return holding(list);
+         }},
+        {"system information",
+         [] {
+             auto* info = new SystemInfo;
+             info->platform = "x86_64";
+             info->osName = "Linux 6";
+             info->computerName = "studio";
+             info->userName = "";
+             info->cpuCount = 8;
+             return holding(info);
+         }},
+        {"a connection", [] { return holding(new ConnectionDescription("127.0.0.1:1", "127.0.0.1:2", 1)); }},
+        {"an ID",
+         [] {
+             auto* id = new CmUID;
+             id->uid = FUID(1, 2, 3, 0xFEDCBA98);
+             return holding(id);
+         }},
+        {"a named reference without types",
+         [] { return holding(new Reference(FUID(1, 1, 1, 1), FUID(2, 2, 2, 2), "named", nullptr)); }},
+        {"a type list of no interfaces", [] { return holding(new TypeInfo); }},
+        {"a reference with its types",
+         [] {
+             auto* types = new TypeInfo;
+             types->addInterface(ITestMe::iid);
+             types->addInterface(IRemoteSystemInfo::iid);
+             auto* reference = new Reference(FUID(1, 1, 1, 1), FUID(2, 2, 2, 2), nullptr, types);
+             types->release();
+             return holding(reference);
+         },
+         Direct, false},
+        {"a set, which only the attribute form writes",
+         [] {
+             auto* set = new FAttributes;
+             (void)set->setInt64("n", 1);
+             return holding(set);
+         },
+         AttributeForm},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        DispatchMessage message(ITestMe::iid, 1, DispatchMessage::kWantsReply);
+        message.addArgument(c.make());
+        const Reference target(newID(), newID(), "target", nullptr);
+        FMemoryStream request;
+        ASSERT_TRUE(writeRemoteCall(request, target.getNodeID(), target, message));
+        FMemoryStream reply;
+        ASSERT_TRUE(writeRemoteReply(reply, message.getArgument(0)));
+        if (c.sameBytes)
+        {
+            EXPECT_EQ(bytesOf(request), requestAsAttributeTree(target.getNodeID(), target, message));
+            EXPECT_EQ(bytesOf(reply), replyAsAttributeTree(message.getArgument(0)));
+        }
+
+        // Read back, the value is what the attribute form's reader makes.
+        reply.rewind();
+        FAttributes tree;
+        std::uint32_t tag = 0;
+        ASSERT_TRUE(reply.readInt32(tag));
+        FBinaryAttrArchive archive(&reply, FBinaryAttrArchive::kReading);
+        archive.setClassFilter(isRemoteValueClass);
+        ASSERT_TRUE(archive.read(&tree));
+        CmObject* generic = tree.getObjectOfClass("returnValue");
+        // The value follows the tag, the set's count and the entry's name and type.
+        ASSERT_EQ(reply.seek(4 + 4 + 4 + 12 + 2, 0), 4 + 4 + 4 + 12 + 2);
+        CmObject* direct = readRemoteValue(reply);
+        EXPECT_EQ(direct != nullptr, c.reading == Direct);
+        if (direct)
+            EXPECT_EQ(describe(direct), describe(generic));
+        CmObject* returned = nullptr;
+        reply.rewind();
+        ASSERT_EQ(readRemoteReply(reply, returned), 0);
+        EXPECT_EQ(describe(returned), describe(generic));
+        for (CmObject* object : {generic, direct, returned})
+            if (object)
+                object->release();
+    }
+}
+
+// Values whose records the call makes up (objects as references, their type
+// lists) come back whole through the attribute form's reader.
+TEST_F(IncomingCall, ObjectsAndTypeListsInACollectionComeBackThroughTheReply)
+{
+    auto* sent = new Collection;
+    sent->setOwnership(CmContainer::kOwning);
+    target->addRef();
+    sent->add(static_cast<CmObject*>(target));
+    auto* types = new TypeInfo;
+    types->addInterface(ITestMe::iid);
+    types->addInterface(IRemoteFactory::iid);
+    sent->add(new Reference(peer, FUID(3, 3, 3, 3), "theirs", types));
+    types->release();
+    auto* info = new SystemInfo;
+    info->computerName = "there";
+    info->cpuCount = 3;
+    sent->add(info);
+    DispatchMessage message(ITestMe::iid, 1, DispatchMessage::kWantsReply);
+    message.addArgument(holding(sent));
+    FMemoryStream reply;
+    ASSERT_EQ(deliver(message, peer, peer, reply), 0);
+
+    // The reply read the attribute form's way.
+    reply.rewind();
+    std::uint32_t tag = 0;
+    ASSERT_TRUE(reply.readInt32(tag));
+    FAttributes answer;
+    FBinaryAttrArchive archive(&reply, FBinaryAttrArchive::kReading);
+    archive.setClassFilter(isRemoteValueClass);
+    ASSERT_TRUE(archive.read(&answer));
+    CmObject* returned = answer.getObjectOfClass("returnValue", "CmVariant");
+    ASSERT_NE(returned, nullptr);
+    auto* back = static_cast<Collection*>(static_cast<CmVariant*>(returned)->getObject("Collection"));
+    ASSERT_NE(back, nullptr);
+    // The target twice: as sent, and the object's own answer added last.
+    ASSERT_EQ(back->count(), 4);
+    EXPECT_EQ(back->at(0), static_cast<CmObject*>(target));
+    EXPECT_EQ(back->at(3), static_cast<CmObject*>(target));
+    // The other node's object is a stub with the proxies of its type list.
+    ASSERT_TRUE(back->at(1)->isTypeOf("ObjectStub", false));
+    auto* stub = static_cast<ObjectStub*>(back->at(1));
+    EXPECT_EQ(stub->getReference().getName(), "theirs");
+    ASSERT_NE(stub->getReference().getTypeInfo(), nullptr);
+    EXPECT_EQ(stub->getReference().getTypeInfo()->countInterfaces(), 2);
+    EXPECT_EQ(stub->getReference().getTypeInfo()->getInterface(1), IRemoteFactory::iid);
+    ASSERT_TRUE(back->at(2)->isTypeOf("SystemInfo", false));
+    EXPECT_EQ(static_cast<SystemInfo*>(back->at(2))->computerName, "there");
+    EXPECT_EQ(static_cast<SystemInfo*>(back->at(2))->cpuCount, 3);
+    returned->release();
+    for (Object* object : target->takeReceived())
+        object->release();
+}
+
+// Requests a peer could send in the attribute form, each with one part
+// changed; the answer the node gives.
+TEST_F(IncomingCall, RequestsInTheAttributeFormAreReadWhateverTheirPlainExtrasAndRefusedWhenAPartIsWrong)
+{
+    struct Case
+    {
+        const char* what;
+        // Changes the parts before they are written.
+        void (*change)(FAttributes& set);
+        std::int32_t expected;
+    };
+    const Case cases[] = {
+        {"as written", [](FAttributes&) {}, 0},
+        {"plain extras in every part",
+         [](FAttributes& set) {
+             set.setInt64("Extra", 5);
+             set.getAttributes("Message")->setAnsiText("note", "x", true);
+             set.getAttributes("Reference")->setDouble("weight", 1.5);
+             auto* nested = new FAttributes;
+             nested->setInt64("deep", 1);
+             set.getAttributes("Sender")->setObject("more", nested, true);
+         },
+         0},
+        {"no sender", [](FAttributes& set) { set.removeAttribute("Sender"); }, E_INVALIDARG},
+        {"a sender that is not an ID",
+         [](FAttributes& set) { set.getAttributes("Sender")->setAnsiText("GUID", "not an id", true); },
+         E_INVALIDARG},
+        {"a reference without its object ID",
+         [](FAttributes& set) { set.getAttributes("Reference")->removeAttribute("objectID"); }, E_INVALIDARG},
+        {"another object ID", [](FAttributes& set) {
+             CmUID other;
+             other.uid = newID();
+             set.getAttributes("Reference")->storeObject("objectID", &other);
+         },
+         E_FAIL},
+        {"a message without flags", [](FAttributes& set) { set.getAttributes("Message")->removeAttribute("flags"); },
+         E_INVALIDARG},
+        {"a dispatch ID that is text",
+         [](FAttributes& set) { set.getAttributes("Message")->setAnsiText("dispatchID", "1", true); },
+         E_INVALIDARG},
+        {"no arguments", [](FAttributes& set) { set.removeAttribute("Arguments"); }, E_INVALIDARG},
+        {"a sender held as an object record",
+         [](FAttributes& set) {
+             auto* id = new CmUID;
+             id->uid = FUID(1, 2, 3, 4);
+             set.setObject("Sender", id, true);
+         },
+         1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        DispatchMessage message(ITestMe::iid, 1, DispatchMessage::kWantsReply);
+        auto* collection = new Collection;
+        collection->setOwnership(CmContainer::kOwning);
+        collection->add(new CmString("x"));
+        auto* argument = new CmVariant;
+        argument->adoptObject(collection);
+        message.addArgument(argument);
+
+        const Reference& to = target->getReference();
+        Reference reference(to.getNodeID(), to.getObjectID(), to.getName().c_str(), nullptr);
+        CmUID sender;
+        sender.uid = peer;
+        CmLinkedList arguments;
+        arguments.setOwnership(CmContainer::kOwning);
+        arguments.add(toWireValue(message.getArgument(0)));
+        FAttributes set;
+        ASSERT_TRUE(set.storeObject("Sender", &sender) && set.storeObject("Reference", &reference) &&
+                    set.storeObject("Message", &message) && set.storeObject("Arguments", &arguments));
+        c.change(set);
+        FMemoryStream request;
+        ASSERT_TRUE(request.writeInt32(kRemoteCallTag));
+        FBinaryAttrArchive archive(&request, FBinaryAttrArchive::kWriting);
+        ASSERT_TRUE(archive.write(&set));
+        request.rewind();
+        FMemoryStream reply;
+        EXPECT_EQ(RemoteNodeManager::instance().receiveCall(&request, &reply, AcceptSender(peer)), c.expected);
+        EXPECT_EQ(reply.getSize() > 0, c.expected == 0);
+    }
+}
+
+TEST_F(IncomingCall, ArgumentsTooLargeToPassOverAreReadAtOnceAndTheCallRuns)
+{
+    // A set of more entries than a fixed part may have.
+    auto* large = new FAttributes;
+    for (int i = 0; i <= RemoteCallRequest::kMaxEntries; ++i)
+        (void)large->setInt64(("n" + std::to_string(i)).c_str(), i);
+    DispatchMessage message(ITestMe::iid, 0, 0);
+    message.addArgument(holding(large));
+    FMemoryStream reply;
+    EXPECT_EQ(deliver(message, peer, peer, reply), 0);
+    // testObject keeps remote objects only; the set is none.
+    EXPECT_TRUE(target->takeReceived().empty());
+}
+
+TEST_F(IncomingCall, APartGivenTwiceOrASetOverTheBoundIsUnreadable)
+{
+    DispatchMessage message(ITestMe::iid, 0, 0);
+    FMemoryStream written;
+    ASSERT_TRUE(writeRemoteCall(written, peer, target->getReference(), message));
+    const std::string bytes(reinterpret_cast<const char*>(written.getData()),
+                            static_cast<std::size_t>(written.getSize()));
+    // The top set's count follows the tag; its first part, "Arguments", is
+    // the empty list: name, type 2, code 6 and a count of 0.
+    const std::size_t arguments = 8;
+    const std::size_t argumentsSize = 4 + 10 + 2 + 2 + 4;
+    ASSERT_EQ(bytes.compare(arguments + 4, 9, "Arguments"), 0);
+    struct Case
+    {
+        const char* what;
+        std::string request;
+    };
+    std::string twice = bytes;
+    twice.insert(arguments, bytes, arguments, argumentsSize);
+    twice[4] = 5;
+    std::string overBound = bytes;
+    overBound[4] = static_cast<char>(RemoteCallRequest::kMaxEntries + 1);
+    std::string cut = bytes.substr(0, bytes.size() - 3);
+    const Case cases[] = {
+        {"the arguments twice", twice},
+        {"more entries than a set may have", overBound},
+        {"cut short", cut},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        FMemoryStream request;
+        ASSERT_EQ(request.writeRaw(c.request.data(), static_cast<std::int64_t>(c.request.size())),
+                  static_cast<std::int64_t>(c.request.size()));
+        request.rewind();
+        FMemoryStream reply;
+        EXPECT_EQ(RemoteNodeManager::instance().receiveCall(&request, &reply, AcceptSender(peer)), 1);
+        EXPECT_EQ(reply.getSize(), 0);
+    }
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 // message port.
 // QF_PEER_MODE=ipc: started by an IPC binding with its own node ID and the
 // parent's; it binds the name in QF_IPC_NAME and calls in once.
+// QF_PEER_MODE=window: shows a top-level window titled by its argument (on
+// the display when there is one) and keeps it until its parent goes.
 
 #include "base/fmessenger.h"
 #include "base/onetimeprocedure.h"
@@ -19,6 +21,7 @@
 #include "network/protocolhandler.h"
 #include "network/remotefactory.h"
 #include "network/remotenode.h"
+#include "platform/win32.h"
 #include "testobject.h"
 
 #include <cstdio>
@@ -55,7 +58,7 @@ int serveHttp(int argc, char** argv)
     parent.port = static_cast<std::uint16_t>(std::atoi(argv[1]));
     parent.setProperty("Protocol Version", HttpBinding::kProtocolVersion);
     parent.setProperty("UID", argv[2]);
-    binding->serviceAdded(parent);
+    binding->serviceAdded(&parent);
     return 0;
 }
 
@@ -121,6 +124,24 @@ int serveMessages(int argc, char** argv)
     return 0;
 }
 
+int showWindow(int argc, char** argv)
+{
+    if (argc < 2)
+        return 2;
+    WNDCLASSEXW info{};
+    info.cbSize = sizeof info;
+    info.lpfnWndProc = DefWindowProcW;
+    info.lpszClassName = u"PeerWindow";
+    if (!RegisterClassExW(&info))
+        return 3;
+    std::u16string title;
+    for (const char* c = argv[1]; *c; ++c)
+        title.push_back(static_cast<char16_t>(static_cast<unsigned char>(*c)));
+    HWND window = CreateWindowExW(0, u"PeerWindow", title.c_str(), WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 240,
+                                  120, nullptr, nullptr, nullptr, nullptr);
+    return window ? 0 : 4;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -133,6 +154,8 @@ int main(int argc, char** argv)
         started = serveIpc(argc, argv);
     else if (mode && std::strcmp(mode, "messenger") == 0)
         started = serveMessages(argc, argv);
+    else if (mode && std::strcmp(mode, "window") == 0)
+        started = showWindow(argc, argv);
     else
         started = serveHttp(argc, argv);
     if (started != 0)
@@ -142,6 +165,9 @@ int main(int argc, char** argv)
     {
         if (FMessenger* messenger = FMessenger::instance())
             messenger->deliverPosted();
+        MSG message{};
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&message);
         threadSleep(5);
     }
     shutdownRemoteObjects();

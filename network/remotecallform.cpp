@@ -1,0 +1,1288 @@
+#include "network/remotecallform.h"
+
+#include "base/autodelete.h"
+#include "base/cmarray.h"
+#include "base/cmiterator.h"
+#include "base/cmlinkedlist.h"
+#include "base/cmstring.h"
+#include "base/cmuid.h"
+#include "base/cmvariant.h"
+#include "base/conststring.h"
+#include "base/fattributevalue.h"
+#include "base/fstream.h"
+#include "base/fstring.h"
+#include "files/fbinaryattrarchive.h"
+#include "files/fmemorystream.h"
+#include "files/fxmlobject.h"
+#include "network/idtext.h"
+#include "network/remoteobject.h"
+#include "network/remotenode.h"
+#include "network/remotevalues.h"
+
+#include <cstring>
+#include <optional>
+#include <string>
+#include <typeinfo>
+#include <utility>
+#include <vector>
+
+namespace
+{
+
+// The attribute form's value types and the object code of a nested set.
+constexpr std::int16_t kInteger = FAttributeValue::kInteger;
+constexpr std::int16_t kFloat = FAttributeValue::kFloat;
+constexpr std::int16_t kText = FAttributeValue::kText;
+constexpr std::int16_t kObject = FAttributeValue::kObject;
+constexpr std::int16_t kNestedSet = 6;
+constexpr std::int16_t kRecord = 20;
+constexpr std::int16_t kMention = 21;
+constexpr std::int16_t kObjectList = 201;
+
+// ---- writing
+
+// Collects what is written in a buffer of the thread's, which goes to the
+// stream in one piece: a call is many small values. One at a time per thread.
+class CallBytes final : public FStreamer
+{
+public:
+    CallBytes() : bytes(buffer()) { bytes.clear(); }
+    CallBytes(const CallBytes&) = delete;
+    CallBytes& operator=(const CallBytes&) = delete;
+
+    std::int64_t readRaw(void*, std::int64_t) override { return 0; }
+    std::int64_t writeRaw(const void* data, std::int64_t size) override
+    {
+        bytes.append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+        return size;
+    }
+    std::int64_t seek(std::int64_t, std::int32_t) override { return -1; }
+    std::int64_t tell() override { return static_cast<std::int64_t>(bytes.size()); }
+
+    // Hands what was collected to the stream; whether it took all.
+    bool flushTo(FStream& stream)
+    {
+        const auto size = static_cast<std::int64_t>(bytes.size());
+        const bool done = size == 0 || stream.writeRaw(bytes.data(), size) == size;
+        bytes.clear();
+        return done;
+    }
+
+private:
+    // Kept from call to call: its room is reused.
+    static std::string& buffer()
+    {
+        thread_local std::string kept;
+        return kept;
+    }
+
+    std::string& bytes;
+};
+
+bool writeEntryHead(FStreamer& stream, const char* name, std::int16_t type)
+{
+    return writeString8(stream, name) && stream.writeInt16(type);
+}
+
+bool writeSetHead(FStreamer& stream, const char* name, std::int32_t count)
+{
+    return writeEntryHead(stream, name, kObject) && stream.writeInt16(kNestedSet) && stream.writeInt32(count);
+}
+
+// An ID's set as this system writes it, up to its 32 digits and their
+// terminator: one entry "GUID", a text of 33 bytes; numbers little-endian.
+constexpr char kIDSetHead[] = {1, 0, 0, 0, 5, 0, 0, 0, 'G', 'U', 'I', 'D', 0, kText, 0, FUID::kStringSize, 0, 0, 0};
+
+// An ID as its set: one text "GUID".
+bool writeID(FStreamer& stream, const char* name, const FUID& id)
+{
+    char bytes[4 + sizeof kIDSetHead + FUID::kStringSize] = {kObject, 0, kNestedSet, 0};
+    std::memcpy(bytes + 4, kIDSetHead, sizeof kIDSetHead);
+    id.toString(bytes + 4 + sizeof kIDSetHead);
+    return writeString8(stream, name) && stream.writeRaw(bytes, sizeof bytes) == static_cast<std::int64_t>(sizeof bytes);
+}
+
+bool writeInteger(FStreamer& stream, const char* name, std::int64_t value)
+{
+    return writeEntryHead(stream, name, kInteger) && stream.writeInt64(value);
+}
+
+// ---- the remote values, written as the attribute form writes them
+
+template <class T> bool isExactly(const CmObject* object)
+{
+    return typeid(*object) == typeid(T);
+}
+
+// Writes the objects of the remote value classes with the bytes the
+// attribute form gives them (each class's attributes as its storeAttributes
+// makes them, in the order of their names), without building their trees.
+// What it does not know (knows answers false) goes the attribute form's way.
+class ValueWriter
+{
+public:
+    explicit ValueWriter(FStreamer& stream) : stream(stream) {}
+
+    // Whether the writer knows the object and everything it holds.
+    static bool knows(const CmObject* object, std::int32_t depth = 0);
+    // The payload of an entry of type object that holds it.
+    bool value(CmObject* object) { return recordOrMention(object); }
+    // The set of attributes of an object it knows.
+    bool attributesOf(CmObject* object);
+
+private:
+    bool recordOrMention(CmObject* object);
+    bool recordHead(const char* className, std::int64_t id);
+    // Records the call makes up itself (an Object as its Reference, the IDs
+    // of a type list) stand for no object of the caller's; their ids are
+    // odd, unlike the addresses that are the other records' ids.
+    std::int64_t madeID() { return (nextMade++ << 1) | 1; }
+    bool variant(const CmVariant& variant);
+    bool container(const CmContainer& container);
+    bool collection(const Collection& collection);
+    // made: the reference is a copy the call makes, type list included.
+    bool reference(const Reference& reference, bool made);
+    bool text(const char* name, const ConstString& text);
+    bool objectList(std::int32_t count);
+
+    FStreamer& stream;
+    std::vector<std::pair<const CmObject*, std::int64_t>> written;
+    std::int64_t nextMade = 1;
+};
+
+bool ValueWriter::knows(const CmObject* object, std::int32_t depth)
+{
+    if (!object || depth > RemoteCallRequest::kMaxDepth * 4)
+        return false;
+    if (isExactly<CmString>(object) || isExactly<CmUID>(object) || isExactly<SystemInfo>(object) ||
+        isExactly<ConnectionDescription>(object) || isExactly<TypeInfo>(object))
+        return true;
+    if (isExactly<Reference>(object))
+    {
+        const TypeInfo* info = static_cast<const Reference*>(object)->getTypeInfo();
+        return !info || knows(info, depth + 1);
+    }
+    if (isExactly<CmVariant>(object))
+    {
+        const auto* variant = static_cast<const CmVariant*>(object);
+        return variant->getType() != CmVariant::kObject || knows(variant->getObject(), depth + 1);
+    }
+    if (isExactly<Collection>(object))
+    {
+        const auto* list = static_cast<const Collection*>(object);
+        for (std::int32_t i = 0; i < list->count(); ++i)
+            if (CmObject* element = list->at(i); element && !element->isTypeOf("Object", true) &&
+                                                  !knows(element, depth + 1))
+                return false;
+        return true;
+    }
+    if (isExactly<CmLinkedList>(object) || isExactly<CmArray>(object))
+    {
+        AutoDelete<CmIterator> iterator(static_cast<const CmContainer*>(object)->newIterator());
+        while (!iterator->isDone())
+            if (!knows(iterator->next(), depth + 1))
+                return false;
+        return true;
+    }
+    return false;
+}
+
+bool ValueWriter::recordOrMention(CmObject* object)
+{
+    for (const auto& [seen, id] : written)
+        if (seen == object)
+            return stream.writeInt16(kMention) && stream.writeInt64(id);
+    const std::int64_t id = FXmlObject::idOf(object);
+    written.emplace_back(object, id);
+    return recordHead(FXmlObject::storedClassNameOf(object), id) && attributesOf(object);
+}
+
+bool ValueWriter::recordHead(const char* className, std::int64_t id)
+{
+    return stream.writeInt16(kRecord) && writeString8(stream, className) && stream.writeInt64(id);
+}
+
+bool ValueWriter::text(const char* name, const ConstString& value)
+{
+    if (!writeEntryHead(stream, name, kText))
+        return false;
+    if (value.isWideString())
+        return writeString16(stream, value.text16());
+    return writeString8(stream, value.text8());
+}
+
+bool ValueWriter::objectList(std::int32_t count)
+{
+    return writeEntryHead(stream, "obj", kObject) && stream.writeInt16(kObjectList) && stream.writeInt32(count);
+}
+
+bool ValueWriter::attributesOf(CmObject* object)
+{
+    if (isExactly<CmVariant>(object))
+        return variant(*static_cast<CmVariant*>(object));
+    if (isExactly<CmString>(object))
+        return stream.writeInt32(1) && text("s", *static_cast<CmString*>(object));
+    if (isExactly<CmUID>(object))
+        return stream.writeInt32(1) && writeEntryHead(stream, "GUID", kText) &&
+               writeString8(stream, idText(static_cast<CmUID*>(object)->uid).c_str());
+    if (isExactly<Collection>(object))
+        return collection(*static_cast<Collection*>(object));
+    if (isExactly<CmLinkedList>(object) || isExactly<CmArray>(object))
+        return container(*static_cast<CmContainer*>(object));
+    if (isExactly<Reference>(object))
+        return reference(*static_cast<Reference*>(object), false);
+    if (isExactly<TypeInfo>(object))
+    {
+        // "iids": the set of an owning array of the IDs.
+        const auto* info = static_cast<TypeInfo*>(object);
+        const std::int32_t count = info->countInterfaces();
+        if (!stream.writeInt32(1) || !writeSetHead(stream, "iids", count > 0 ? 2 : 1))
+            return false;
+        if (count > 0 && !objectList(count))
+            return false;
+        for (std::int32_t i = 0; i < count; ++i)
+            if (!recordHead("CmUID", madeID()) || !stream.writeInt32(1) ||
+                !writeEntryHead(stream, "GUID", kText) || !writeString8(stream, idText(info->getInterface(i)).c_str()))
+                return false;
+        return writeInteger(stream, "ownership", CmContainer::kOwning);
+    }
+    if (isExactly<SystemInfo>(object))
+    {
+        const auto* info = static_cast<SystemInfo*>(object);
+        return stream.writeInt32(5) && text("computerName", ConstString(info->computerName.c_str())) &&
+               writeInteger(stream, "cpuCount", info->cpuCount) &&
+               text("osName", ConstString(info->osName.c_str())) &&
+               text("platform", ConstString(info->platform.c_str())) &&
+               text("userName", ConstString(info->userName.c_str()));
+    }
+    if (isExactly<ConnectionDescription>(object))
+    {
+        const auto* description = static_cast<ConnectionDescription*>(object);
+        return stream.writeInt32(3) && writeInteger(stream, "byteOrder", description->byteOrder) &&
+               text("receiveAddress", ConstString(description->receiveAddress.c_str())) &&
+               text("sendAddress", ConstString(description->sendAddress.c_str()));
+    }
+    return false;
+}
+
+bool ValueWriter::variant(const CmVariant& variant)
+{
+    if (!stream.writeInt32(2))
+        return false;
+    bool done = false;
+    switch (variant.getType())
+    {
+    case CmVariant::kObject:
+        done = writeEntryHead(stream, "obj", kObject) && value(variant.getObject());
+        break;
+    case CmVariant::kFloat:
+        done = writeEntryHead(stream, "fValue", kFloat) && stream.writeDouble(variant.getFloat());
+        break;
+    case CmVariant::kString8:
+        done = text("str", ConstString(variant.getString8() ? variant.getString8() : ""));
+        break;
+    case CmVariant::kString16:
+        done = text("str", ConstString(variant.getString16() ? variant.getString16() : u""));
+        break;
+    default:
+        done = writeInteger(stream, "lValue", variant.getType() == CmVariant::kInteger ? variant.getInt64() : 0);
+        break;
+    }
+    return done && writeInteger(stream, "type", variant.getTypeWord());
+}
+
+bool ValueWriter::container(const CmContainer& list)
+{
+    const std::int32_t count = list.count();
+    const bool owning = list.getOwnership() != CmContainer::kNotOwning;
+    if (!stream.writeInt32((count > 0 ? 1 : 0) + (owning ? 1 : 0)))
+        return false;
+    if (count > 0)
+    {
+        if (!objectList(count))
+            return false;
+        AutoDelete<CmIterator> iterator(list.newIterator());
+        while (!iterator->isDone())
+            if (!recordOrMention(iterator->next()))
+                return false;
+    }
+    return !owning || writeInteger(stream, "ownership", list.getOwnership());
+}
+
+bool ValueWriter::collection(const Collection& list)
+{
+    std::int32_t present = 0;
+    for (std::int32_t i = 0; i < list.count(); ++i)
+        present += list.at(i) ? 1 : 0;
+    if (!stream.writeInt32(present > 0 ? 1 : 0) || (present > 0 && !objectList(present)))
+        return false;
+    for (std::int32_t i = 0; i < list.count(); ++i)
+    {
+        CmObject* element = list.at(i);
+        if (!element)
+            continue;
+        // An object of a node travels as its reference.
+        const bool done = element->isTypeOf("Object", true)
+                              ? recordHead("Reference", madeID()) &&
+                                    reference(static_cast<Object*>(element)->getReference(), true)
+                              : recordOrMention(element);
+        if (!done)
+            return false;
+    }
+    return true;
+}
+
+bool ValueWriter::reference(const Reference& reference, bool made)
+{
+    const bool named = !reference.getName().empty();
+    TypeInfo* info = reference.getTypeInfo();
+    const std::int32_t count = 2 + (named ? 1 : 0) + (info ? 1 : 0);
+    return stream.writeInt32(count) &&
+           (!named || text("name", ConstString(reference.getName().c_str()))) &&
+           writeID(stream, "nodeID", reference.getNodeID()) && writeID(stream, "objectID", reference.getObjectID()) &&
+           (!info || (writeEntryHead(stream, "typeInfo", kObject) &&
+                      (made ? recordHead("TypeInfo", madeID()) && attributesOf(info) : value(info))));
+}
+
+bool isNamed(const char* name, const char* wanted)
+{
+    return std::strcmp(name, wanted) == 0;
+}
+
+// ---- the remote values, read back as this system writes them
+
+// Bytes held in memory, read through a streamer (the string binary form's
+// reader takes one).
+class HeldBytes final : public FStreamer
+{
+public:
+    HeldBytes(const std::uint8_t* data, std::int64_t size) : start(data), at(data), end(data + size) {}
+
+    std::int64_t readRaw(void* buffer, std::int64_t size) override
+    {
+        if (size <= 0 || size > end - at)
+            return 0;
+        std::memcpy(buffer, at, static_cast<std::size_t>(size));
+        at += size;
+        return size;
+    }
+    std::int64_t writeRaw(const void*, std::int64_t) override { return 0; }
+    std::int64_t seek(std::int64_t position, std::int32_t mode) override
+    {
+        const std::int64_t base = mode == 0 ? 0 : mode == 1 ? at - start : end - start;
+        if (position < -base || position > (end - start) - base)
+            return -1;
+        at = start + base + position;
+        return at - start;
+    }
+    std::int64_t tell() override { return at - start; }
+
+private:
+    const std::uint8_t* start;
+    const std::uint8_t* at;
+    const std::uint8_t* end;
+};
+
+// Reads the objects of the remote value classes in exactly the form the
+// writer above gives them, and makes them as their restoreAttributes would.
+// Anything else (another class, another layout, a mention of a record not
+// yet read) makes it answer null, and the attribute form's reader reads the
+// same bytes instead.
+class ValueReader
+{
+public:
+    explicit ValueReader(FStreamer& in) : in(in) {}
+    ValueReader(const ValueReader&) = delete;
+    ValueReader& operator=(const ValueReader&) = delete;
+    ~ValueReader()
+    {
+        for (const auto& record : records)
+            record.second->release();
+    }
+
+    // The object of an entry of type object (a reference for the caller).
+    CmObject* value(std::int32_t depth);
+    // A container's set, its elements added to list as its restoreAttributes
+    // adds them; false (some may have been added) for any other form.
+    bool listAttributes(CmContainer& list, std::int32_t depth);
+
+private:
+    bool entry(String& name, std::int16_t& type) { return name.read(in) && in.readInt16(type); }
+    bool count(std::int32_t& entries, std::int32_t most)
+    {
+        return in.readInt32(entries) && entries >= 0 && entries <= most;
+    }
+    // The head of an object list of at most most elements.
+    bool listHead(std::int16_t type, std::int32_t& elements, std::int32_t most)
+    {
+        std::int16_t code = 0;
+        return type == kObject && in.readInt16(code) && code == kObjectList && count(elements, most);
+    }
+    bool id(FUID& out);
+    CmObject* record(std::int32_t depth);
+    CmObject* variant(std::int32_t depth);
+    CmObject* string();
+    CmObject* uid();
+    CmObject* collection(std::int32_t depth);
+    CmObject* container(CmContainer* made, std::int32_t depth);
+    CmObject* reference(std::int32_t depth);
+    CmObject* typeInfo(std::int32_t depth);
+    CmObject* systemInfo();
+    CmObject* connection();
+
+    FStreamer& in;
+    // Every record read, with a reference, for the mentions that follow.
+    std::vector<std::pair<std::int64_t, CmObject*>> records;
+};
+
+CmObject* ValueReader::value(std::int32_t depth)
+{
+    std::int16_t code = 0;
+    if (depth > RemoteCallRequest::kMaxDepth * 4 || !in.readInt16(code))
+        return nullptr;
+    if (code == kMention)
+    {
+        std::int64_t wanted = 0;
+        if (!in.readInt64(wanted))
+            return nullptr;
+        for (const auto& [id, object] : records)
+            if (id == wanted)
+            {
+                object->addRef();
+                return object;
+            }
+        return nullptr;
+    }
+    return code == kRecord ? record(depth) : nullptr;
+}
+
+CmObject* ValueReader::record(std::int32_t depth)
+{
+    String className;
+    std::int64_t recordID = 0;
+    if (!className.read(in) || !in.readInt64(recordID))
+        return nullptr;
+    for (const auto& known : records)
+        if (known.first == recordID)
+            return nullptr;
+    const char* name = className.text8();
+    CmObject* made = nullptr;
+    if (isNamed(name, "CmVariant"))
+        made = variant(depth);
+    else if (isNamed(name, "CmString"))
+        made = string();
+    else if (isNamed(name, "CmUID"))
+        made = uid();
+    else if (isNamed(name, "Collection"))
+        made = collection(depth);
+    else if (isNamed(name, "CmLinkedList"))
+        made = container(new CmLinkedList, depth);
+    else if (isNamed(name, "CmArray"))
+        made = container(new CmArray, depth);
+    else if (isNamed(name, "Reference"))
+        made = reference(depth);
+    else if (isNamed(name, "TypeInfo"))
+        made = typeInfo(depth);
+    else if (isNamed(name, "SystemInfo"))
+        made = systemInfo();
+    else if (isNamed(name, "ConnectionDescription"))
+        made = connection();
+    if (!made)
+        return nullptr;
+    made->addRef();
+    records.emplace_back(recordID, made);
+    return made;
+}
+
+bool ValueReader::id(FUID& out)
+{
+    std::int16_t code = 0;
+    std::int32_t entries = 0;
+    String name;
+    std::int16_t type = 0;
+    String text;
+    return in.readInt16(code) && code == kNestedSet && count(entries, 1) && entries == 1 && entry(name, type) &&
+           isNamed(name.text8(), "GUID") && type == kText && text.read(in) && out.fromString(text.text8());
+}
+
+CmObject* ValueReader::variant(std::int32_t depth)
+{
+    std::int32_t entries = 0;
+    if (!count(entries, 2) || entries != 2)
+        return nullptr;
+    std::int64_t word = -1;
+    std::int64_t integer = 0;
+    double number = 0;
+    String text;
+    CmObject* held = nullptr;
+    // Which value came: "obj", "fValue", "lValue" or "str".
+    enum class Kind : std::uint8_t
+    {
+        None,
+        Object,
+        Float,
+        Integer,
+        Text,
+    } found = Kind::None;
+    bool done = true;
+    for (std::int32_t i = 0; i < entries && done; ++i)
+    {
+        String name;
+        std::int16_t type = 0;
+        done = entry(name, type);
+        const char* key = done ? name.text8() : "";
+        if (!done)
+            break;
+        if (isNamed(key, "type") && type == kInteger)
+        {
+            done = in.readInt64(word);
+            continue;
+        }
+        if (found != Kind::None)
+            done = false;
+        else if (isNamed(key, "obj") && type == kObject)
+        {
+            held = value(depth + 1);
+            found = Kind::Object;
+            done = held != nullptr;
+        }
+        else if (isNamed(key, "fValue") && type == kFloat)
+        {
+            found = Kind::Float;
+            done = in.readDouble(number);
+        }
+        else if (isNamed(key, "lValue") && type == kInteger)
+        {
+            found = Kind::Integer;
+            done = in.readInt64(integer);
+        }
+        else if (isNamed(key, "str") && type == kText)
+        {
+            found = Kind::Text;
+            done = text.read(in);
+        }
+        else
+        {
+            done = false;
+        }
+    }
+    const std::int64_t kind = word & ~std::int64_t{CmVariant::kOwned};
+    CmVariant* made = nullptr;
+    if (done && kind == CmVariant::kObject && found == Kind::Object)
+    {
+        made = new CmVariant;
+        made->adoptObject(held);
+        held = nullptr;
+    }
+    else if (done && kind == CmVariant::kFloat && found == Kind::Float)
+    {
+        made = new CmVariant;
+        made->setFloat(number);
+    }
+    else if (done && (kind == CmVariant::kString8 || kind == CmVariant::kString16) && found == Kind::Text)
+    {
+        made = new CmVariant;
+        if (kind == CmVariant::kString8)
+            made->setString8(text.text8(), true);
+        else
+            made->setString16(text.text16(), true);
+    }
+    else if (done && kind == CmVariant::kInteger && found == Kind::Integer)
+    {
+        made = new CmVariant;
+        made->setInt64(integer);
+    }
+    else if (done && kind == CmVariant::kEmpty && found == Kind::Integer && integer == 0)
+    {
+        made = new CmVariant;
+    }
+    if (held)
+        held->release();
+    return made;
+}
+
+CmObject* ValueReader::string()
+{
+    std::int32_t entries = 0;
+    String name;
+    std::int16_t type = 0;
+    String text;
+    // An empty text the attribute form's reader does not restore (the
+    // string is left out of its list): that reader decides.
+    if (!count(entries, 1) || entries != 1 || !entry(name, type) || !isNamed(name.text8(), "s") || type != kText ||
+        !text.read(in) || text.isEmpty())
+        return nullptr;
+    return new CmString(text);
+}
+
+CmObject* ValueReader::uid()
+{
+    std::int32_t entries = 0;
+    String name;
+    std::int16_t type = 0;
+    String text;
+    auto* made = new CmUID;
+    if (count(entries, 1) && entries == 1 && entry(name, type) && isNamed(name.text8(), "GUID") && type == kText &&
+        text.read(in) && made->uid.fromString(text.text8()))
+        return made;
+    made->release();
+    return nullptr;
+}
+
+CmObject* ValueReader::collection(std::int32_t depth)
+{
+    std::int32_t entries = 0;
+    String name;
+    std::int16_t type = 0;
+    std::int32_t elements = 0;
+    if (!count(entries, 1) ||
+        (entries == 1 && (!entry(name, type) || !isNamed(name.text8(), "obj") ||
+                          !listHead(type, elements, Collection::kMaxElements))))
+        return nullptr;
+    auto* made = new Collection;
+    made->setOwnership(CmContainer::kOwning);
+    for (std::int32_t i = 0; i < elements; ++i)
+    {
+        CmObject* item = value(depth + 1);
+        if (!item)
+        {
+            made->release();
+            return nullptr;
+        }
+        // A node's object comes as its reference: the object this node has
+        // for it (made as a stub when new).
+        if (item->isTypeOf("Reference", false))
+        {
+            Object* object = RemoteObjectRegistry::instance().getObject(*static_cast<Reference*>(item));
+            item->release();
+            if (!object)
+                continue;
+            object->addRef();
+            item = object;
+        }
+        if (!made->add(item))
+            item->release();
+    }
+    return made;
+}
+
+CmObject* ValueReader::container(CmContainer* made, std::int32_t depth)
+{
+    if (listAttributes(*made, depth))
+        return made;
+    made->release();
+    return nullptr;
+}
+
+bool ValueReader::listAttributes(CmContainer& list, std::int32_t depth)
+{
+    std::int32_t entries = 0;
+    std::int64_t mode = CmContainer::kNotOwning;
+    bool done = count(entries, 2);
+    // While not owning, add keeps the reference each element comes with.
+    list.setOwnership(CmContainer::kNotOwning);
+    for (std::int32_t i = 0; i < entries && done; ++i)
+    {
+        String name;
+        std::int16_t type = 0;
+        std::int32_t elements = 0;
+        done = entry(name, type);
+        if (done && isNamed(name.text8(), "ownership") && type == kInteger)
+            done = in.readInt64(mode);
+        else if (done && isNamed(name.text8(), "obj") && listHead(type, elements, Collection::kMaxElements))
+            for (std::int32_t k = 0; k < elements && done; ++k)
+            {
+                CmObject* item = value(depth + 1);
+                done = item != nullptr;
+                if (item && !list.add(item))
+                    item->release();
+            }
+        else
+            done = false;
+    }
+    list.setOwnership(static_cast<std::int16_t>(mode));
+    return done;
+}
+
+CmObject* ValueReader::reference(std::int32_t depth)
+{
+    std::int32_t entries = 0;
+    if (!count(entries, 4))
+        return nullptr;
+    FUID nodeID;
+    FUID objectID;
+    bool hasNode = false;
+    bool hasObject = false;
+    String text;
+    CmObject* info = nullptr;
+    bool done = true;
+    for (std::int32_t i = 0; i < entries && done; ++i)
+    {
+        String name;
+        std::int16_t type = 0;
+        done = entry(name, type);
+        const char* key = done ? name.text8() : "";
+        if (!done)
+            break;
+        if (isNamed(key, "nodeID") && type == kObject && !hasNode)
+            done = hasNode = id(nodeID);
+        else if (isNamed(key, "objectID") && type == kObject && !hasObject)
+            done = hasObject = id(objectID);
+        else if (isNamed(key, "name") && type == kText)
+            done = text.read(in);
+        else if (isNamed(key, "typeInfo") && type == kObject && !info)
+            done = (info = value(depth + 1)) != nullptr && info->isTypeOf("TypeInfo", false);
+        else
+            done = false;
+    }
+    Reference* made = nullptr;
+    if (done && hasNode && hasObject)
+        made = new Reference(nodeID, objectID, text.text8(), static_cast<TypeInfo*>(info));
+    if (info)
+        info->release();
+    return made;
+}
+
+CmObject* ValueReader::typeInfo(std::int32_t depth)
+{
+    std::int32_t entries = 0;
+    String name;
+    std::int16_t type = 0;
+    std::int16_t code = 0;
+    std::int32_t inner = 0;
+    if (!count(entries, 1) || entries != 1 || !entry(name, type) || !isNamed(name.text8(), "iids") ||
+        type != kObject || !in.readInt16(code) || code != kNestedSet || !count(inner, 2))
+        return nullptr;
+    auto* made = new TypeInfo;
+    bool done = true;
+    for (std::int32_t i = 0; i < inner && done; ++i)
+    {
+        std::int32_t elements = 0;
+        std::int64_t mode = 0;
+        done = entry(name, type);
+        if (done && isNamed(name.text8(), "ownership") && type == kInteger)
+            done = in.readInt64(mode);
+        else if (done && isNamed(name.text8(), "obj") && listHead(type, elements, TypeInfo::kMaxInterfaces))
+            for (std::int32_t k = 0; k < elements && done; ++k)
+            {
+                CmObject* item = value(depth + 1);
+                done = item && item->isTypeOf("CmUID", false);
+                if (done)
+                    made->addInterface(static_cast<CmUID*>(item)->uid);
+                if (item)
+                    item->release();
+            }
+        else
+            done = false;
+    }
+    if (done)
+        return made;
+    made->release();
+    return nullptr;
+}
+
+CmObject* ValueReader::systemInfo()
+{
+    std::int32_t entries = 0;
+    if (!count(entries, 5))
+        return nullptr;
+    auto* made = new SystemInfo;
+    bool done = true;
+    for (std::int32_t i = 0; i < entries && done; ++i)
+    {
+        String name;
+        std::int16_t type = 0;
+        String text;
+        std::int64_t number = 0;
+        done = entry(name, type);
+        const char* key = done ? name.text8() : "";
+        if (done && type == kText && text.read(in))
+        {
+            if (isNamed(key, "platform"))
+                made->platform = text.text8();
+            else if (isNamed(key, "osName"))
+                made->osName = text.text8();
+            else if (isNamed(key, "computerName"))
+                made->computerName = text.text8();
+            else if (isNamed(key, "userName"))
+                made->userName = text.text8();
+            else
+                done = false;
+        }
+        else if (done && type == kInteger && isNamed(key, "cpuCount") && in.readInt64(number))
+            made->cpuCount = static_cast<std::int32_t>(number);
+        else
+            done = false;
+    }
+    if (done)
+        return made;
+    made->release();
+    return nullptr;
+}
+
+CmObject* ValueReader::connection()
+{
+    std::int32_t entries = 0;
+    if (!count(entries, 3))
+        return nullptr;
+    auto* made = new ConnectionDescription;
+    bool done = true;
+    for (std::int32_t i = 0; i < entries && done; ++i)
+    {
+        String name;
+        std::int16_t type = 0;
+        String text;
+        std::int64_t number = 0;
+        done = entry(name, type);
+        const char* key = done ? name.text8() : "";
+        if (done && type == kText && text.read(in))
+        {
+            if (isNamed(key, "sendAddress"))
+                made->sendAddress = text.text8();
+            else if (isNamed(key, "receiveAddress"))
+                made->receiveAddress = text.text8();
+            else
+                done = false;
+        }
+        else if (done && type == kInteger && isNamed(key, "byteOrder") && in.readInt64(number))
+            made->byteOrder = static_cast<std::int32_t>(number);
+        else
+            done = false;
+    }
+    if (done)
+        return made;
+    made->release();
+    return nullptr;
+}
+
+// ---- reading
+
+// Reads a name or text in the string binary form as 8-bit text.
+bool readText(FStreamer& stream, std::string& out)
+{
+    String text;
+    if (!text.read(stream))
+        return false;
+    out = text.text8();
+    return true;
+}
+
+// Passes over a name or text in the string binary form (its count, then that
+// many bytes); reading past the end fails later.
+bool skipText(FStreamer& stream)
+{
+    std::int32_t count = 0;
+    if (!stream.readInt32(count) || count < 0)
+        return false;
+    const std::int64_t at = stream.tell();
+    return at >= 0 && stream.seek(count, 1) == at + count;
+}
+
+bool skipObject(FStreamer& stream, std::int32_t depth);
+
+// Passes over a value of the type (an object in the forms skipObject takes).
+bool skipValue(FStreamer& stream, std::int16_t type, std::int32_t depth)
+{
+    std::int64_t number = 0;
+    switch (type)
+    {
+    case kInteger:
+    case kFloat:
+        return stream.readInt64(number);
+    case kText:
+        return skipText(stream);
+    case kObject:
+        return skipObject(stream, depth + 1);
+    default:
+        // Interfaces and raw pointers leave only their name and type.
+        return true;
+    }
+}
+
+// Passes over a set: its count and entries.
+bool skipSet(FStreamer& stream, std::int32_t depth)
+{
+    std::int32_t count = 0;
+    if (depth > RemoteCallRequest::kMaxDepth * 4 || !stream.readInt32(count) || count < 0 ||
+        count > RemoteCallRequest::kMaxEntries)
+        return false;
+    for (std::int32_t i = 0; i < count; ++i)
+    {
+        std::int16_t type = 0;
+        if (!skipText(stream) || !stream.readInt16(type) || !skipValue(stream, type, depth))
+            return false;
+    }
+    return true;
+}
+
+// Passes over the object value of an entry in the forms this system writes
+// (nested sets, records, further mentions, object lists) with whatever their
+// sets hold; false for any other form.
+bool skipObject(FStreamer& stream, std::int32_t depth)
+{
+    std::int16_t code = 0;
+    std::int64_t id = 0;
+    if (!stream.readInt16(code))
+        return false;
+    switch (code)
+    {
+    case kNestedSet:
+        return skipSet(stream, depth);
+    case kMention:
+        return stream.readInt64(id);
+    case kRecord:
+        return skipText(stream) && stream.readInt64(id) && skipSet(stream, depth);
+    case kObjectList:
+    {
+        std::int32_t count = 0;
+        if (!stream.readInt32(count) || count < 0 || count > Collection::kMaxElements)
+            return false;
+        for (std::int32_t i = 0; i < count; ++i)
+            if (!skipObject(stream, depth + 1))
+                return false;
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+// Reads a set entry by entry: take(name, type) reads the value of an entry
+// it knows and answers whether that went well; it answers -1 for one it does
+// not know, which is passed over.
+template <class Take> bool readSet(FStreamer& stream, std::int32_t depth, Take take)
+{
+    std::int32_t count = 0;
+    if (depth > RemoteCallRequest::kMaxDepth || !stream.readInt32(count) || count < 0 ||
+        count > RemoteCallRequest::kMaxEntries)
+        return false;
+    for (std::int32_t i = 0; i < count; ++i)
+    {
+        String name;
+        std::int16_t type = 0;
+        if (!name.read(stream) || !stream.readInt16(type))
+            return false;
+        const int taken = take(name.text8(), type);
+        if (taken == 0 || (taken < 0 && !skipValue(stream, type, depth)))
+            return false;
+    }
+    return true;
+}
+
+// The head of a nested set after an entry of type object; false for any
+// other object code.
+bool readSetHead(FStreamer& stream, std::int16_t type)
+{
+    std::int16_t code = 0;
+    return type == kObject && stream.readInt16(code) && code == kNestedSet;
+}
+
+// An ID's set; found tells whether it held a valid "GUID".
+bool readID(FStreamer& stream, std::int32_t depth, FUID& id, bool& found)
+{
+    found = false;
+    // The form this system writes, in one read; any other entry by entry.
+    const std::int64_t at = stream.tell();
+    char bytes[sizeof kIDSetHead + FUID::kStringSize];
+    if (stream.readRaw(bytes, sizeof bytes) == static_cast<std::int64_t>(sizeof bytes) &&
+        std::memcmp(bytes, kIDSetHead, sizeof kIDSetHead) == 0 && bytes[sizeof bytes - 1] == 0)
+    {
+        found = id.fromString(bytes + sizeof kIDSetHead);
+        return true;
+    }
+    if (at < 0 || stream.seek(at, 0) != at)
+        return false;
+    return readSet(stream, depth, [&](const char* name, std::int16_t type) {
+        if (!isNamed(name, "GUID") || type != kText)
+            return -1;
+        String text;
+        if (!text.read(stream))
+            return 0;
+        found = id.fromString(text.text8());
+        return 1;
+    });
+}
+
+// The value of a known entry that is an ID; complete is cleared when it is
+// not a valid one.
+int takeID(FStreamer& stream, std::int16_t type, std::int32_t depth, FUID& id, bool& complete)
+{
+    if (type != kObject)
+    {
+        complete = false;
+        return -1;
+    }
+    bool found = false;
+    if (!readSetHead(stream, type) || !readID(stream, depth + 1, id, found))
+        return 0;
+    complete = complete && found;
+    return 1;
+}
+
+int takeInteger(FStreamer& stream, std::int16_t type, std::int64_t& value, bool& complete)
+{
+    if (type != kInteger)
+    {
+        complete = false;
+        return -1;
+    }
+    return stream.readInt64(value) ? 1 : 0;
+}
+
+} // namespace
+
+bool writeRemoteCall(FStream& stream, const FUID& sender, const Reference& target, DispatchMessage& message)
+{
+    stream.byteSwap = 0;
+    CallBytes bytes;
+    if (!bytes.writeInt32(kRemoteCallTag) || !bytes.writeInt32(4))
+        return false;
+
+    // "Arguments": the attributes of the list of wire values.
+    {
+        CmLinkedList arguments;
+        arguments.setOwnership(CmContainer::kOwning);
+        for (std::int32_t i = 0; i < message.countArguments(); ++i)
+            arguments.add(toWireValue(message.getArgument(i)));
+        if (!writeEntryHead(bytes, "Arguments", kObject) || !bytes.writeInt16(kNestedSet))
+            return false;
+        if (ValueWriter::knows(&arguments))
+        {
+            ValueWriter values(bytes);
+            if (!values.attributesOf(&arguments))
+                return false;
+        }
+        else
+        {
+            // The set's count is the archive's to write.
+            FAttributes set;
+            FBinaryAttrArchive archive(&stream, FBinaryAttrArchive::kWriting);
+            if (!arguments.storeAttributes(&set) || !bytes.flushTo(stream) || !archive.write(&set))
+                return false;
+        }
+    }
+
+    // "Message", "Reference" (without its type information) and "Sender".
+    const bool named = !target.getName().empty();
+    return writeSetHead(bytes, "Message", 3) && writeInteger(bytes, "dispatchID", message.getDispatchID()) &&
+           writeInteger(bytes, "flags", message.getFlags()) && writeID(bytes, "iid", message.getInterfaceID()) &&
+           writeSetHead(bytes, "Reference", named ? 3 : 2) &&
+           (!named || (writeEntryHead(bytes, "name", kText) && writeString8(bytes, target.getName().c_str()))) &&
+           writeID(bytes, "nodeID", target.getNodeID()) && writeID(bytes, "objectID", target.getObjectID()) &&
+           writeID(bytes, "Sender", sender) && bytes.flushTo(stream);
+}
+
+bool writeRemoteReply(FStream& stream, CmVariant* returnValue)
+{
+    stream.byteSwap = 0;
+    CmObject* wire = toWireValue(returnValue);
+    bool done = false;
+    if (ValueWriter::knows(wire))
+    {
+        CallBytes bytes;
+        ValueWriter values(bytes);
+        done = bytes.writeInt32(kRemoteCallTag) && bytes.writeInt32(1) &&
+               writeEntryHead(bytes, "returnValue", kObject) && values.value(wire) && bytes.flushTo(stream);
+        wire->release();
+    }
+    else
+    {
+        FAttributes answer;
+        answer.setObject("returnValue", wire, true);
+        FBinaryAttrArchive archive(&stream, FBinaryAttrArchive::kWriting);
+        done = stream.writeInt32(kRemoteCallTag) && archive.write(&answer);
+    }
+    return done;
+}
+
+CmObject* readRemoteValue(FStreamer& in)
+{
+    ValueReader values(in);
+    return values.value(0);
+}
+
+std::int32_t readRemoteReply(FStream& stream, CmObject*& returned)
+{
+    returned = nullptr;
+    stream.byteSwap = 0;
+    const std::int64_t start = stream.tell();
+    // The reply as this system writes it, read from the memory it lies in.
+    if (auto* memory = dynamic_cast<FMemoryStream*>(&stream); memory && start >= 0 && start <= memory->getSize())
+    {
+        HeldBytes in(memory->getData() + start, memory->getSize() - start);
+        std::uint32_t tag = 0;
+        std::int32_t entries = 0;
+        String name;
+        std::int16_t type = 0;
+        if (!in.readInt32(tag) || tag != kRemoteCallTag)
+            return 1;
+        if (in.readInt32(entries) && entries == 1 && name.read(in) && isNamed(name.text8(), "returnValue") &&
+            in.readInt16(type) && type == kObject)
+            returned = readRemoteValue(in);
+        if (returned)
+        {
+            (void)stream.seek(start + in.tell(), 0);
+            return 0;
+        }
+        (void)stream.seek(start, 0);
+    }
+    // Any other form: the attribute form's reader.
+    std::uint32_t tag = 0;
+    if (!stream.readInt32(tag) || tag != kRemoteCallTag)
+        return 1;
+    FAttributes answer;
+    FBinaryAttrArchive archive(&stream, FBinaryAttrArchive::kReading);
+    archive.setClassFilter(isRemoteValueClass);
+    if (!archive.read(&answer))
+        return 2;
+    returned = answer.getObjectOfClass("returnValue");
+    return 0;
+}
+
+RemoteCallRequest::Read RemoteCallRequest::read(FStream& source)
+{
+    source.byteSwap = 0;
+    // A memory stream's bytes are read where they lie.
+    const std::int64_t base = source.tell();
+    auto* memory = dynamic_cast<FMemoryStream*>(&source);
+    std::optional<HeldBytes> held;
+    if (memory && base >= 0 && base <= memory->getSize())
+        held.emplace(memory->getData() + base, memory->getSize() - base);
+    FStreamer& stream = held ? static_cast<FStreamer&>(*held) : source;
+    const std::int64_t offset = held ? base : 0;
+    std::uint32_t tag = 0;
+    if (!stream.readInt32(tag) || tag != kRemoteCallTag)
+        return Read::WrongTag;
+    bool seenSender = false;
+    bool seenReference = false;
+    bool seenMessage = false;
+    bool seenArguments = false;
+    const bool readable = readSet(stream, 0, [&](const char* part, std::int16_t type) -> int {
+        // A part given twice would mix two calls.
+        if ((isNamed(part, "Sender") && seenSender) || (isNamed(part, "Reference") && seenReference) ||
+            (isNamed(part, "Message") && seenMessage) || (isNamed(part, "Arguments") && seenArguments))
+            return 0;
+        if (isNamed(part, "Sender"))
+        {
+            if (type != kObject)
+                return -1;
+            seenSender = true;
+            return readSetHead(stream, type) && readID(stream, 1, sender, hasSender) ? 1 : 0;
+        }
+        if (isNamed(part, "Reference"))
+        {
+            if (type != kObject)
+                return -1;
+            seenReference = true;
+            bool hasNode = false;
+            bool hasObject = false;
+            bool complete = true;
+            const bool done = readSetHead(stream, type) && readSet(stream, 1, [&](const char* name, std::int16_t entry) {
+                if (isNamed(name, "nodeID"))
+                {
+                    hasNode = true;
+                    return takeID(stream, entry, 1, nodeID, complete);
+                }
+                if (isNamed(name, "objectID"))
+                {
+                    hasObject = true;
+                    return takeID(stream, entry, 1, objectID, complete);
+                }
+                if (isNamed(name, "name") && entry == kText)
+                    return readText(stream, this->name) ? 1 : 0;
+                return -1;
+            });
+            hasReference = done && complete && hasNode && hasObject;
+            return done ? 1 : 0;
+        }
+        if (isNamed(part, "Message"))
+        {
+            if (type != kObject)
+                return -1;
+            seenMessage = true;
+            bool hasID = false;
+            bool hasDispatch = false;
+            bool hasFlags = false;
+            bool complete = true;
+            const bool done = readSetHead(stream, type) && readSet(stream, 1, [&](const char* name, std::int16_t entry) {
+                if (isNamed(name, "iid"))
+                {
+                    hasID = true;
+                    return takeID(stream, entry, 1, iid, complete);
+                }
+                if (isNamed(name, "dispatchID"))
+                {
+                    hasDispatch = true;
+                    return takeInteger(stream, entry, dispatchID, complete);
+                }
+                if (isNamed(name, "flags"))
+                {
+                    hasFlags = true;
+                    return takeInteger(stream, entry, flags, complete);
+                }
+                return -1;
+            });
+            hasMessage = done && complete && hasID && hasDispatch && hasFlags;
+            return done ? 1 : 0;
+        }
+        if (isNamed(part, "Arguments"))
+        {
+            if (type != kObject)
+                return -1;
+            seenArguments = true;
+            if (!readSetHead(stream, type))
+                return 0;
+            // Passed over for now: the arguments are made once the call's
+            // sender and target are known. What cannot be passed over is
+            // read by the attribute form's reader at once.
+            const std::int64_t at = stream.tell();
+            if (at >= 0 && skipSet(stream, 1))
+            {
+                argumentsAt = offset + at;
+                hasArguments = true;
+                return 1;
+            }
+            if (at < 0 || source.seek(offset + at, 0) != offset + at)
+                return 0;
+            FBinaryAttrArchive archive(&source, FBinaryAttrArchive::kReading);
+            archive.setClassFilter(isRemoteValueClass);
+            hasArguments = archive.read(&arguments);
+            // Reading goes on after what the archive read.
+            return hasArguments && stream.seek(source.tell() - offset, 0) >= 0 ? 1 : 0;
+        }
+        return -1;
+    });
+    if (held)
+        (void)source.seek(base + held->tell(), 0);
+    return readable ? Read::Ok : Read::Unreadable;
+}
+
+RemoteCallRequest::Restore RemoteCallRequest::restoreArguments(FStream& stream, CmLinkedList& list)
+{
+    if (!hasArguments)
+        return Restore::Invalid;
+    if (argumentsAt >= 0)
+    {
+        if (stream.seek(argumentsAt, 0) != argumentsAt)
+            return Restore::Unreadable;
+        auto* memory = dynamic_cast<FMemoryStream*>(&stream);
+        std::optional<HeldBytes> held;
+        if (memory && argumentsAt <= memory->getSize())
+            held.emplace(memory->getData() + argumentsAt, memory->getSize() - argumentsAt);
+        ValueReader values(held ? static_cast<FStreamer&>(*held) : stream);
+        if (values.listAttributes(list, 1))
+            return Restore::Ok;
+        // Another form: what was added goes, the attribute form reads it.
+        list.setOwnership(CmContainer::kOwning);
+        list.removeAll();
+        list.setOwnership(CmContainer::kNotOwning);
+        if (stream.seek(argumentsAt, 0) != argumentsAt)
+            return Restore::Unreadable;
+        FBinaryAttrArchive archive(&stream, FBinaryAttrArchive::kReading);
+        archive.setClassFilter(isRemoteValueClass);
+        if (!archive.read(&arguments))
+            return Restore::Unreadable;
+        argumentsAt = -1;
+    }
+    return list.restoreAttributes(&arguments) ? Restore::Ok : Restore::Invalid;
+}
