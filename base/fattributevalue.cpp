@@ -7,6 +7,7 @@
 #include "base/icopyable.h"
 #include "base/sharedref.h"
 
+#include <cstring>
 #include <typeinfo>
 
 MetaClass FAttributeValue::metaClassRecord("FAttributeValue", createObject<FAttributeValue>, nullptr,
@@ -382,14 +383,96 @@ bool FStringIDAttribute::isNameKeyed(const CmObject* other)
     return other && (typeid(*other) == typeid(FStringIDAttribute) || other->isTypeOf("FStringIDAttribute", true));
 }
 
-FStringIDAttribute::FStringIDAttribute(const char* name, std::uint16_t marks)
-    : FAttributeValue(marks), name(name)
+FStringIDAttribute::Name::Name(const char* text)
+{
+    setWide(false);
+    if (!text)
+        return;
+    const std::size_t count = std::strlen(text);
+    if (count > 0 && count < kInsideBytes)
+        holdInside(text, static_cast<std::int32_t>(count));
+    else
+        assign8(text);
+}
+
+FStringIDAttribute::Name::Name(const Name& other) : FString()
+{
+    setWide(false);
+    if (other.isInside())
+        holdInside(other.inside, other.length());
+    else
+        assign(other);
+}
+
+FStringIDAttribute::Name::~Name()
+{
+    forget();
+}
+
+void FStringIDAttribute::Name::forget()
+{
+    if (isInside())
+    {
+        // String's destructor must not free what lies inside.
+        detach();
+        setWide(false);
+    }
+    else
+        resize(0, false, false);
+}
+
+void FStringIDAttribute::Name::holdInside(const char* text, std::int32_t count)
+{
+    forget();
+    std::memcpy(inside, text, static_cast<std::size_t>(count));
+    inside[count] = 0;
+    data = inside;
+    setLength(count);
+    setWide(false);
+}
+
+void FStringIDAttribute::Name::takeFrom(String& other)
+{
+    const std::int32_t count = other.length();
+    if (!other.isWideString() && count > 0 && count < kInsideBytes)
+    {
+        holdInside(static_cast<const char*>(other.rawData()), count);
+        other.resize(0, false, false);
+        return;
+    }
+    forget();
+    take(other);
+}
+
+void FStringIDAttribute::Name::moveToBlock() const
+{
+    if (!isInside())
+        return;
+    auto* self = const_cast<Name*>(this);
+    const std::int32_t count = length();
+    self->detach();
+    self->assign8(inside, count);
+}
+
+const char16_t* FStringIDAttribute::Name::text16() const
+{
+    moveToBlock();
+    return FString::text16();
+}
+
+char16_t FStringIDAttribute::Name::getChar16(std::int32_t index) const
+{
+    moveToBlock();
+    return FString::getChar16(index);
+}
+
+FStringIDAttribute::FStringIDAttribute(const char* name, std::uint16_t marks) : FAttributeValue(marks), name(name)
 {
 }
 
 FStringIDAttribute::FStringIDAttribute(String& name, std::uint16_t marks) : FAttributeValue(marks)
 {
-    this->name.take(name);
+    this->name.takeFrom(name);
 }
 
 bool FStringIDAttribute::isEqual(const CmObject* other) const

@@ -158,6 +158,7 @@ public:
     explicit FStringIDAttribute(String& name, std::uint16_t marks = 0);
     FStringIDAttribute(const FStringIDAttribute& other) = default;
 
+    // Read-only: the characters of a short name lie in the value itself.
     const FString& getName() const { return name; }
 
     bool isEqual(const CmObject* other) const override;
@@ -171,7 +172,41 @@ private:
     // other is an FStringIDAttribute or of a class derived from it.
     static bool isNameKeyed(const CmObject* other);
 
-    FString name;
+    // The name. Nearly every name is a few 8-bit characters: those lie in
+    // the value itself, so that a value read or made costs one block and
+    // not two. A longer or 16-bit name has a block of its own. A reading
+    // in the other width (text16, getChar16) first moves the characters of
+    // a name held inside to a block, which the conversion then replaces.
+    class Name : public FString
+    {
+    public:
+        // Names shorter than this are held inside.
+        static constexpr std::int32_t kInsideBytes = 24;
+
+        Name() { setWide(false); }
+        explicit Name(const char* text);
+        Name(const Name& other);
+        Name& operator=(const Name&) = delete;
+        ~Name() override;
+
+        // other's characters in its width; other becomes empty.
+        void takeFrom(String& other);
+
+        const char16_t* text16() const override;
+        char16_t getChar16(std::int32_t index) const override;
+
+    private:
+        bool isInside() const { return data == inside; }
+        // count 8-bit characters, count < kInsideBytes, inside.
+        void holdInside(const char* text, std::int32_t count);
+        // Drops the characters without freeing those held inside.
+        void forget();
+        void moveToBlock() const;
+
+        char inside[kInsideBytes];
+    };
+
+    Name name;
 };
 
 // A value keyed by a 32-bit id, ordered as unsigned.
