@@ -137,7 +137,14 @@ private:
         void* pointer;
     };
 
+    // An owned text held as a CmString (written to or read from an object
+    // archive), or as its characters alone (see fattributevalue.cpp).
     CmString* ownedString() const;
+    void* ownedChars() const;
+    bool ownedCharsWide() const;
+    void holdChars(void* chars, bool wide);
+    // Owned characters into the width asked for, in place.
+    void convertChars(bool toWide);
     CmString* stringObject() const;
     // Clears and sets a new type, keeping the marks.
     void assignType(std::uint16_t type);
@@ -157,6 +164,9 @@ public:
     // it has: a reader that holds the name already copies nothing.
     explicit FStringIDAttribute(String& name, std::uint16_t marks = 0);
     FStringIDAttribute(const FStringIDAttribute& other) = default;
+
+    // Names of at most this many 8-bit characters lie in the value itself.
+    static constexpr std::int32_t kLongestNameInside = 23;
 
     // Read-only: the characters of a short name lie in the value itself.
     const FString& getName() const { return name; }
@@ -180,8 +190,7 @@ private:
     class Name : public FString
     {
     public:
-        // Names shorter than this are held inside.
-        static constexpr std::int32_t kInsideBytes = 24;
+        static constexpr std::int32_t kInsideBytes = kLongestNameInside + 1;
 
         Name() { setWide(false); }
         explicit Name(const char* text);
