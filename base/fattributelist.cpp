@@ -298,6 +298,20 @@ CmObject* const* FAttributeList::sortedValues() const
     return array ? array->slots : nullptr;
 }
 
+bool FAttributeList::add(FStringIDAttribute* value)
+{
+    // Readers add values in name order: one that sorts at the end goes
+    // there after one comparison of names, the comparison every value of
+    // this list answers compare with.
+    if (value && array && array->count > 0 && array->count < array->capacity &&
+        value->getName().compare(0, static_cast<FStringIDAttribute*>(array->slots[array->count - 1])->getName()) >= 0)
+    {
+        array->slots[array->count++] = value;
+        return true;
+    }
+    return insert(value);
+}
+
 bool FAttributeList::remove(const char* name)
 {
     const std::int32_t index = indexOf(name);

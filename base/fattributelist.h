@@ -143,7 +143,7 @@ public:
 
     // Inserts a value read or made elsewhere at its sorted place; the list
     // takes over the reference.
-    bool add(FStringIDAttribute* value) { return insert(value); }
+    bool add(FStringIDAttribute* value);
 
 private:
     FStringIDAttribute* elementFor(const char* name, std::int32_t flags, std::uint16_t extraMarks = 0);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <typeinfo>
 
 MetaClass FAttributeValue::metaClassRecord("FAttributeValue", createObject<FAttributeValue>, nullptr,
@@ -47,9 +48,14 @@ bool holdsReferencedText(std::uint16_t flags)
 // knows the objects it wrote by their address, so a text written there, or
 // read from there, is held as that CmString (tagged in the second bit) until
 // it is next set.
+//
+// A reader may place the characters in the value's own block, behind the
+// value (FStringIDAttribute::withTextRoom); they are tagged in the third bit
+// and never freed on their own.
 constexpr std::uintptr_t kWideChars = 1;
 constexpr std::uintptr_t kStringObject = 2;
-constexpr std::uintptr_t kTags = kWideChars | kStringObject;
+constexpr std::uintptr_t kInsideChars = 4;
+constexpr std::uintptr_t kTags = kWideChars | kStringObject | kInsideChars;
 
 void* tagged(const void* block, std::uintptr_t tags)
 {
@@ -169,14 +175,27 @@ void FAttributeValue::holdChars(void* chars, bool wide)
     payload.pointer = chars ? tagged(chars, wide ? kWideChars : 0) : nullptr;
 }
 
-void FAttributeValue::convertChars(bool toWide)
+void FAttributeValue::holdCharsInside(void* chars, bool wide)
+{
+    assignType(static_cast<std::uint16_t>(kText | (wide ? kWide : 0)));
+    payload.pointer = tagged(chars, kInsideChars | (wide ? kWideChars : 0));
+}
+
+void* FAttributeValue::charsBlock() const
 {
     void* chars = ownedChars();
-    if (!chars || ownedCharsWide() == toWide)
+    if (chars && (tagsOf(payload.pointer) & kInsideChars))
+        return ownedCopy(chars, ownedCharsWide());
+    return chars;
+}
+
+void FAttributeValue::convertChars(bool toWide)
+{
+    if (!ownedChars() || ownedCharsWide() == toWide)
         return;
     // Converted in place by a String that holds the block for the while.
     String text;
-    text.adopt(chars, !toWide);
+    text.adopt(charsBlock(), !toWide);
     if (toWide)
         text.text16();
     else
@@ -211,7 +230,7 @@ void FAttributeValue::clear()
         }
         else if (CmString* string = ownedString())
             string->release();
-        else if (holdsOwnedText(flags))
+        else if (holdsOwnedText(flags) && !(tagsOf(payload.pointer) & kInsideChars))
             std::free(untagged(payload.pointer));
     }
     payload.integer = 0;
@@ -424,12 +443,12 @@ bool FAttributeValue::writeBinary(FObjectArchive& archive)
         written = archive.writeObject(static_cast<CmObject*>(payload.pointer));
         break;
     case kText:
-        if (void* chars = ownedChars())
+        if (ownedChars())
         {
             // Written as the CmString the stored form holds, which the value
             // keeps: the archive knows what it wrote by its address.
             auto* string = new CmString;
-            string->adopt(chars, ownedCharsWide());
+            string->adopt(charsBlock(), ownedCharsWide());
             payload.pointer = tagged(string, kStringObject);
         }
         written = ownedString() && archive.writeObject(ownedString());
@@ -499,6 +518,42 @@ bool FStringIDAttribute::isNameKeyed(const CmObject* other)
     // of them are exactly of this class: that is answered without walking
     // the class names.
     return other && (typeid(*other) == typeid(FStringIDAttribute) || other->isTypeOf("FStringIDAttribute", true));
+}
+
+// The characters held inside fill the name up to a size at which the value
+// takes one heap chunk less than with a few more of them.
+static_assert(sizeof(FStringIDAttribute) <= 72, "a name held inside makes the value larger than intended");
+
+FStringIDAttribute* FStringIDAttribute::withTextRoom(const char* name, std::size_t textBytes)
+{
+    return new (TextRoom{textBytes}) FStringIDAttribute(name);
+}
+
+FStringIDAttribute* FStringIDAttribute::withTextRoom(String& name, std::size_t textBytes)
+{
+    return new (TextRoom{textBytes}) FStringIDAttribute(name);
+}
+
+void* FStringIDAttribute::operator new(std::size_t size)
+{
+    return operator new(size, TextRoom{0});
+}
+
+void* FStringIDAttribute::operator new(std::size_t size, TextRoom room)
+{
+    if (void* block = std::malloc(size + room.bytes))
+        return block;
+    throw std::bad_alloc();
+}
+
+void FStringIDAttribute::operator delete(void* block)
+{
+    std::free(block);
+}
+
+void FStringIDAttribute::operator delete(void* block, TextRoom)
+{
+    std::free(block);
 }
 
 FStringIDAttribute::Name::Name(const char* text)

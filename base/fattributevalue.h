@@ -15,6 +15,7 @@
 #include "base/cmobject.h"
 #include "base/fstring.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class CmString;
@@ -143,6 +144,9 @@ private:
     void* ownedChars() const;
     bool ownedCharsWide() const;
     void holdChars(void* chars, bool wide);
+    // A heap block with the owned characters: their own, or a copy of
+    // those that lie inside the value's block.
+    void* charsBlock() const;
     // Owned characters into the width asked for, in place.
     void convertChars(bool toWide);
     CmString* stringObject() const;
@@ -151,6 +155,11 @@ private:
 
     Payload payload{0};
     std::uint16_t flags;
+
+protected:
+    // Makes the terminated text at chars, which lies in this value's own
+    // block, the owned text: it is left there when the value changes.
+    void holdCharsInside(void* chars, bool wide);
 };
 
 // A value keyed by a name, compared case-sensitively byte by byte (unsigned).
@@ -165,8 +174,29 @@ public:
     explicit FStringIDAttribute(String& name, std::uint16_t marks = 0);
     FStringIDAttribute(const FStringIDAttribute& other) = default;
 
+    // A new value of the name whose block has room behind it for a text of
+    // textBytes bytes, terminator included, so that the name, the value and
+    // its text take one block: readers write the text into textRoom and
+    // make it the value's text with holdTextRoom. The name as the
+    // constructors take it.
+    static FStringIDAttribute* withTextRoom(const char* name, std::size_t textBytes);
+    static FStringIDAttribute* withTextRoom(String& name, std::size_t textBytes);
+    // Only for a value made by withTextRoom.
+    char* textRoom() { return reinterpret_cast<char*>(this + 1); }
+    void holdTextRoom(bool wide) { holdCharsInside(textRoom(), wide); }
+
+    // Values live in blocks of the general heap, with room or without.
+    struct TextRoom
+    {
+        std::size_t bytes;
+    };
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size, TextRoom room);
+    static void operator delete(void* block);
+    static void operator delete(void* block, TextRoom room);
+
     // Names of at most this many 8-bit characters lie in the value itself.
-    static constexpr std::int32_t kLongestNameInside = 23;
+    static constexpr std::int32_t kLongestNameInside = 19;
 
     // Read-only: the characters of a short name lie in the value itself.
     const FString& getName() const { return name; }

@@ -269,10 +269,6 @@ public:
     // skipped in the stream and gives false with the string unchanged; a
     // short read gives false and the empty 8-bit string.
     bool read(FStreamer& streamer);
-    // The same with the size bytes that follow the count, taken from memory
-    // (a reader that holds the stream's bytes); false for a size above
-    // kMaxBinaryBytes, with the string empty.
-    bool assignBinary(const char* bytes, std::int32_t size);
     bool readBinary(FStreamer& streamer) { return read(streamer); }
     bool writeBinary(FStreamer& streamer) const { return write(streamer); }
 
@@ -298,11 +294,6 @@ private:
     // assign8 and assign16, by the unit type of the text.
     template <typename Unit> void assignText(const Unit* text, std::int32_t count, bool isTerminated);
     void freeBuffer();
-    // The bytes of the binary form after their count, in a buffer with room
-    // for one byte more, on the stack (short) or allocated with malloc, which
-    // this then frees or keeps.
-    static constexpr std::int32_t kShortBinaryBytes = 1024;
-    bool decodeBinary(char* bytes, std::int32_t size, bool isShort);
     void* buffer() const { return const_cast<void*>(data); }
 };
 

@@ -106,42 +106,22 @@ bool String::read(FStreamer& streamer)
 
     // Nearly every stored text is short: its bytes are read on the stack,
     // so that a UTF-8 text is widened into its only allocation.
-    char shortBytes[kShortBinaryBytes + 1];
-    const bool isShort = size <= kShortBinaryBytes;
+    constexpr std::int32_t kShortBytes = 1024;
+    char shortBytes[kShortBytes + 1];
+    const bool isShort = size <= kShortBytes;
     auto* bytes = isShort ? shortBytes : static_cast<char*>(std::malloc(static_cast<std::size_t>(size) + 1));
     if (!bytes)
         return false;
-    if (streamer.readRaw(bytes, size) != size)
-    {
-        if (!isShort)
-            std::free(bytes);
-        return false;
-    }
-    return decodeBinary(bytes, size, isShort);
-}
-
-bool String::assignBinary(const char* stored, std::int32_t size)
-{
-    resize(0, false, false);
-    if (size < 1)
-        return true;
-    if (size > kMaxBinaryBytes)
-        return false;
-    char shortBytes[kShortBinaryBytes + 1];
-    const bool isShort = size <= kShortBinaryBytes;
-    auto* bytes = isShort ? shortBytes : static_cast<char*>(std::malloc(static_cast<std::size_t>(size) + 1));
-    if (!bytes)
-        return false;
-    std::memcpy(bytes, stored, static_cast<std::size_t>(size));
-    return decodeBinary(bytes, size, isShort);
-}
-
-bool String::decodeBinary(char* bytes, std::int32_t size, bool isShort)
-{
     const auto freeBytes = [&] {
         if (!isShort)
             std::free(bytes);
     };
+    if (streamer.readRaw(bytes, size) != size)
+    {
+        freeBytes();
+        return false;
+    }
+
     std::int32_t first = 0;       // the first byte of the content
     std::int32_t last = size - 1; // its last byte
     bool isUtf8 = false;

@@ -3,7 +3,9 @@
 #include "base/fstream.h"
 #include "base/fstring.h"
 #include "files/fmemorystream.h"
+#include "platform/win32.h"
 
+#include <cstdlib>
 #include <typeinfo>
 #include <utility>
 
@@ -54,12 +56,27 @@ bool countedBytesAt(const std::uint8_t* cursor, const std::uint8_t* end, bool sw
 
 bool BlockReader::readString(String& out)
 {
-    std::int32_t size = 0;
-    if (countedBytesAt(cursor, end, swap, size))
+    // A text whose content ends inside its bytes becomes what String::read
+    // makes of it: its 8-bit characters, or its UTF-8 widened into the
+    // string's only block. Anything else is left to String::read.
+    if (TextView seen; peekText(seen))
     {
-        const char* bytes = reinterpret_cast<const char*>(cursor + 4);
-        cursor += 4 + (size > 0 ? size : 0);
-        return out.assignBinary(bytes, size);
+        if (!seen.utf8)
+        {
+            out.assign8(seen.content);
+            take(seen.bytes);
+            return true;
+        }
+        // A byte never gives more than one 16-bit unit.
+        const int room = static_cast<int>(std::strlen(seen.content)) + 1;
+        auto* wide = static_cast<char16_t*>(std::malloc(static_cast<std::size_t>(room) * sizeof(char16_t)));
+        if (wide && MultiByteToWideChar(CP_UTF8, 0, seen.content, -1, wide, room) > 0)
+        {
+            out.adopt(wide, true);
+            take(seen.bytes);
+            return true;
+        }
+        std::free(wide);
     }
     sync();
     const bool done = out.read(stream);
@@ -67,18 +84,35 @@ bool BlockReader::readString(String& out)
     return done;
 }
 
-bool BlockReader::viewPlainText(const char*& text)
+bool BlockReader::peekText(TextView& view) const
 {
     std::int32_t size = 0;
     if (!countedBytesAt(cursor, end, swap, size) || size < 1)
         return false;
+    // Where String::read finds the content and its end.
     const auto* bytes = reinterpret_cast<const char*>(cursor + 4);
     constexpr std::int32_t kMarkerBytes = sizeof FStreamer::kUtf8Marker;
-    // A terminator at the end rules out a marker there.
-    if (bytes[size - 1] != 0 || (size > kMarkerBytes && std::memcmp(bytes, FStreamer::kUtf8Marker, kMarkerBytes) == 0))
+    std::int32_t first = 0;
+    std::int32_t last = size - 1;
+    bool utf8 = false;
+    if (size > kMarkerBytes)
+    {
+        if (std::memcmp(bytes + size - kMarkerBytes, FStreamer::kUtf8Marker, kMarkerBytes) == 0)
+        {
+            last -= kMarkerBytes;
+            utf8 = true;
+        }
+        else if (std::memcmp(bytes, FStreamer::kUtf8Marker, kMarkerBytes) == 0)
+        {
+            first = kMarkerBytes;
+            utf8 = true;
+        }
+    }
+    if (bytes[last] != 0)
         return false;
-    text = bytes;
-    cursor += 4 + size;
+    view.content = bytes + first;
+    view.utf8 = utf8;
+    view.bytes = 4 + size;
     return true;
 }
 

@@ -55,12 +55,19 @@ public:
 
     // A text in the string binary form, as String::read reads it.
     [[nodiscard]] bool readString(String& out);
-    // A text of the string binary form that String::read would give as the
-    // 8-bit text up to its first zero byte (no UTF-8 marker, a terminator
-    // at the end): text points at it in the stream's bytes, valid while the
-    // stream is unchanged. False, with nothing taken, for any other form or
-    // when the bytes are not at hand; readString then reads it.
-    [[nodiscard]] bool viewPlainText(const char*& text);
+    // A text of the string binary form at hand whose content ends with a
+    // terminator inside its bytes, seen in place and not yet taken: what
+    // String::read gives is the content up to its first zero byte, 8-bit or
+    // (utf8) widened from UTF-8. take(bytes) takes it. False for any other
+    // form or when the bytes are not at hand; readString then reads it.
+    struct TextView
+    {
+        const char* content = nullptr;
+        bool utf8 = false;
+        // The whole form, count included.
+        std::int32_t bytes = 0;
+    };
+    [[nodiscard]] bool peekText(TextView& view) const;
     // count bytes in the stream's memory, taken; null, with nothing taken,
     // when they are not at hand.
     const std::uint8_t* take(std::int64_t count);

@@ -12,6 +12,7 @@
 #include "files/fmemorystream.h"
 #include "files/fxmlobject.h"
 #include "files/utf8encode.h"
+#include "platform/win32.h"
 
 #include <cstdint>
 #include <cstring>
@@ -373,6 +374,12 @@ FStringIDAttribute* FBinaryAttrArchive::ReadName::makeValue()
     return view ? new FStringIDAttribute(view) : new FStringIDAttribute(text);
 }
 
+FStringIDAttribute* FBinaryAttrArchive::ReadName::makeValue(std::size_t textBytes)
+{
+    return view ? FStringIDAttribute::withTextRoom(view, textBytes)
+                : FStringIDAttribute::withTextRoom(text, textBytes);
+}
+
 const char* FBinaryAttrArchive::ReadName::key()
 {
     return view ? view : text.text8();
@@ -414,8 +421,12 @@ bool FBinaryAttrArchive::readName(ReadName& name)
 {
     // Names are kept 8-bit. A plain 8-bit name, nearly every one, goes from
     // the stream's bytes into the value it names without a copy of its own.
-    if (in->viewPlainText(name.view))
+    if (BlockReader::TextView seen; in->peekText(seen) && !seen.utf8)
+    {
+        name.view = seen.content;
+        in->take(seen.bytes);
         return true;
+    }
     name.view = nullptr;
     if (!in->readString(name.text))
         return false;
@@ -431,12 +442,16 @@ bool FBinaryAttrArchive::readAttributes(FAttributes* target, std::int32_t depth)
     if (!in->read(count))
         return false;
     // Room for the values at once, as far as the bytes left can hold them
-    // (an attribute takes 6 bytes at least), so that a damaged count cannot
-    // make the reader allocate.
+    // (an attribute takes 6 bytes at least) and at most for a few hundred,
+    // so that damaged counts in sets nested deep cannot make the reader
+    // allocate; larger sets grow as their values arrive.
     constexpr std::int32_t kSmallestAttribute = 6;
-    constexpr std::int32_t kRoomUnseen = 8;
+    constexpr std::int64_t kRoomAtOnce = 256;
+    constexpr std::int64_t kRoomUnseen = 8;
     const std::int64_t left = in->bytesLeft();
-    const std::int64_t room = left >= 0 ? left / kSmallestAttribute : kRoomUnseen;
+    std::int64_t room = left >= 0 ? left / kSmallestAttribute : kRoomUnseen;
+    if (room > kRoomAtOnce)
+        room = kRoomAtOnce;
     if (count > 0)
         target->list.reserve(static_cast<std::int32_t>(target->list.count() + (count < room ? count : room)));
     for (std::int32_t i = 0; i < count; ++i)
@@ -473,6 +488,18 @@ bool FBinaryAttrArchive::readAttributes(FAttributes* target, std::int32_t depth)
         }
         case FAttributeValue::kText:
         {
+            if (BlockReader::TextView seen; in->peekText(seen))
+            {
+                FStringIDAttribute* element = readTextInPlace(name, seen);
+                if (element || *seen.content == 0)
+                {
+                    // An empty text is no value.
+                    in->take(seen.bytes);
+                    if (element)
+                        target->list.add(element);
+                    break;
+                }
+            }
             String text;
             if (!in->readString(text))
                 return false;
@@ -492,6 +519,39 @@ bool FBinaryAttrArchive::readAttributes(FAttributes* target, std::int32_t depth)
         }
     }
     return true;
+}
+
+FStringIDAttribute* FBinaryAttrArchive::readTextInPlace(ReadName& name, const BlockReader::TextView& seen)
+{
+    // The text goes straight from the stream's bytes into the block of its
+    // value, as String::read would have read it.
+    const std::size_t length = std::strlen(seen.content);
+    if (length == 0)
+        return nullptr;
+    if (!seen.utf8)
+    {
+        FStringIDAttribute* element = name.makeValue(length + 1);
+        std::memcpy(element->textRoom(), seen.content, length + 1);
+        element->holdTextRoom(false);
+        return element;
+    }
+    // A byte never gives more than one 16-bit unit. Bytes that are not
+    // UTF-8 are left to the stream's own reading, which reports them.
+    const int room = static_cast<int>(length) + 1;
+    FStringIDAttribute* element = name.makeValue(static_cast<std::size_t>(room) * sizeof(char16_t));
+    auto* units = reinterpret_cast<char16_t*>(element->textRoom());
+    if (MultiByteToWideChar(CP_UTF8, 0, seen.content, -1, units, room) <= 0)
+    {
+        element->release();
+        return nullptr;
+    }
+    if (units[0] == 0)
+    {
+        element->release();
+        return nullptr;
+    }
+    element->holdTextRoom(true);
+    return element;
 }
 
 bool FBinaryAttrArchive::appendObject(FAttributes* target, ReadName& name, CmObject* object)

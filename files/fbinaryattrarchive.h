@@ -20,6 +20,7 @@
 // lists of its base are not used by this format.
 
 #include "base/fstring.h"
+#include "files/blockreader.h"
 #include "files/fattrarchive.h"
 #include "files/typememo.h"
 
@@ -27,7 +28,6 @@
 #include <unordered_map>
 #include <vector>
 
-class BlockReader;
 class BlockWriter;
 class CmObject;
 class ConstString;
@@ -110,11 +110,17 @@ private:
         // A new value of the name; one made from the text takes over its
         // characters.
         FStringIDAttribute* makeValue();
+        // One with room for a text of textBytes bytes (withTextRoom).
+        FStringIDAttribute* makeValue(std::size_t textBytes);
         const char* key();
     };
 
     [[nodiscard]] bool readName(ReadName& name);
     [[nodiscard]] bool readAttributes(FAttributes* target, std::int32_t depth);
+    // A new value of the name with the text seen, held in its own block;
+    // null for an empty text, and for bytes that are not UTF-8 where the
+    // text says it is.
+    FStringIDAttribute* readTextInPlace(ReadName& name, const BlockReader::TextView& seen);
     // The readers of object values take the name as read.
     [[nodiscard]] bool readObjectValue(FAttributes* target, ReadName& name, std::int32_t depth);
     // The object owned under the name, without a lookup; false (the object

@@ -457,6 +457,40 @@ TEST(AttributeValue, ConvertedTextsKeepTheirSetFlagsInTheArchive)
     EXPECT_STREQ(other.text8(), "changed");
 }
 
+TEST(StringIDAttribute, TextsInTheValuesOwnBlockActAsOtherOwnedTexts)
+{
+    // As readers make them: the text written behind the value.
+    const auto made = [](const char* name, const char16_t* text)
+    {
+        const std::u16string units(text);
+        FStringIDAttribute* value =
+            FStringIDAttribute::withTextRoom(name, (units.size() + 1) * sizeof(char16_t));
+        std::memcpy(value->textRoom(), units.c_str(), (units.size() + 1) * sizeof(char16_t));
+        value->holdTextRoom(true);
+        return value;
+    };
+    SharedRef<FStringIDAttribute> converted(made("c", u"wide"));
+    EXPECT_EQ(converted->getFlags(), FAttributeValue::kText | FAttributeValue::kWide);
+    EXPECT_TRUE(converted->getName().equals8("c"));
+    EXPECT_STREQ(converted->text8(), "wide");
+    EXPECT_EQ(std::u16string(converted->text16()), u"wide");
+
+    SharedRef<FStringIDAttribute> replaced(made("a name that is held in a block of its own", u"old"));
+    SharedRef<FStringIDAttribute> copy(static_cast<FStringIDAttribute*>(replaced->clone()));
+    replaced->setString("new", false);
+    EXPECT_STREQ(replaced->text8(), "new");
+    EXPECT_EQ(std::u16string(copy->text16()), u"old");
+
+    SharedRef<FStringIDAttribute> stored(made("w", u"stored"));
+    bool ok = false;
+    const std::string bytes = written(*stored, &ok);
+    ASSERT_TRUE(ok);
+    SharedRef<FStringIDAttribute> read(readBack<FStringIDAttribute>(bytes));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(std::u16string(read->text16()), u"stored");
+    EXPECT_EQ(std::u16string(stored->text16()), u"stored");
+}
+
 TEST(StringIDAttribute, NamesOfEveryLengthAndWidth)
 {
     // Short 8-bit names lie inside the value, the others in a block.
