@@ -579,19 +579,21 @@ FStringIDAttribute::Name::Name(const Name& other) : FString()
 
 FStringIDAttribute::Name::~Name()
 {
-    forget();
+    // String's destructor frees a block, never what lies inside.
+    if (isInside())
+        data = nullptr;
 }
 
 void FStringIDAttribute::Name::forget()
 {
     if (isInside())
     {
-        // String's destructor must not free what lies inside.
-        detach();
-        setWide(false);
+        data = nullptr;
+        setLength(0);
     }
-    else
+    else if (data)
         resize(0, false, false);
+    setWide(false);
 }
 
 void FStringIDAttribute::Name::holdInside(const char* text, std::int32_t count)

@@ -6,7 +6,7 @@
 // FStringIDAttribute (a case-sensitive name) and FIntIDAttribute (a 32-bit
 // id, usually a four-character code).
 //
-// A value holds one of: a 64-bit integer, a double, a text (an owned CmString
+// A value holds one of: a 64-bit integer, a double, a text (owned characters
 // or a pointer to the caller's terminated text), a framework object, a
 // foreign interface or a raw pointer. The flags word tells which, how the
 // value holds it, and carries two marks that the list operations set when a

@@ -92,21 +92,22 @@ bool BlockReader::peekText(TextView& view) const
     // Where String::read finds the content and its end.
     const auto* bytes = reinterpret_cast<const char*>(cursor + 4);
     constexpr std::int32_t kMarkerBytes = sizeof FStreamer::kUtf8Marker;
+    // A terminator at the end, as nearly every text has, rules out the
+    // marker there.
     std::int32_t first = 0;
     std::int32_t last = size - 1;
     bool utf8 = false;
-    if (size > kMarkerBytes)
+    const bool markerAtEnd = size > kMarkerBytes && bytes[last] != 0 &&
+                             std::memcmp(bytes + size - kMarkerBytes, FStreamer::kUtf8Marker, kMarkerBytes) == 0;
+    if (markerAtEnd)
     {
-        if (std::memcmp(bytes + size - kMarkerBytes, FStreamer::kUtf8Marker, kMarkerBytes) == 0)
-        {
-            last -= kMarkerBytes;
-            utf8 = true;
-        }
-        else if (std::memcmp(bytes, FStreamer::kUtf8Marker, kMarkerBytes) == 0)
-        {
-            first = kMarkerBytes;
-            utf8 = true;
-        }
+        last -= kMarkerBytes;
+        utf8 = true;
+    }
+    else if (size > kMarkerBytes && std::memcmp(bytes, FStreamer::kUtf8Marker, kMarkerBytes) == 0)
+    {
+        first = kMarkerBytes;
+        utf8 = true;
     }
     if (bytes[last] != 0)
         return false;
