@@ -6,7 +6,8 @@
 #include <limits>
 #include <new>
 
-// One block: this header, then the first slots. Lists that share the array
+// One block: this header, then the first slots; the block is the array's
+// own or lies in the holder's (placeArray). Lists that share the array
 // (shareArrayOf) may be released on different threads, so the count of
 // holders is atomic; the values themselves carry no lock.
 struct FKeyedAttributeList::Values
@@ -14,21 +15,47 @@ struct FKeyedAttributeList::Values
     std::atomic<std::int32_t> holders{1};
     std::int32_t count = 0;
     std::int32_t capacity = 0;
+    // The block lies in the holder's block and is not freed here.
+    bool placed = false;
     // The first slots of the block, or a block of their own.
     CmObject** slots = nullptr;
 
     CmObject** firstSlots() { return reinterpret_cast<CmObject**>(this + 1); }
     bool slotsInside() { return slots == firstSlots(); }
 
-    static Values* make(std::int32_t capacity)
+    static std::size_t bytesFor(std::int32_t capacity)
     {
-        void* block = std::malloc(sizeof(Values) + sizeof(CmObject*) * static_cast<std::size_t>(capacity));
-        if (!block)
-            return nullptr;
+        return sizeof(Values) + sizeof(CmObject*) * static_cast<std::size_t>(capacity);
+    }
+
+    static Values* placeAt(void* block, std::int32_t capacity)
+    {
         auto* values = new (block) Values;
         values->capacity = capacity;
         values->slots = values->firstSlots();
         return values;
+    }
+
+    static Values* make(std::int32_t capacity)
+    {
+        void* block = std::malloc(bytesFor(capacity));
+        return block ? placeAt(block, capacity) : nullptr;
+    }
+
+    // This array's values in a block of its own, for an array that lies in
+    // its holder's block and is about to be shared; null (this unchanged)
+    // without memory.
+    Values* moveToOwnBlock()
+    {
+        Values* moved = make(count > capacity ? count : capacity);
+        if (!moved)
+            return nullptr;
+        std::memcpy(moved->slots, slots, sizeof(CmObject*) * static_cast<std::size_t>(count));
+        moved->count = count;
+        if (!slotsInside())
+            std::free(slots);
+        this->~Values();
+        return moved;
     }
 
     void releaseValues()
@@ -47,8 +74,10 @@ struct FKeyedAttributeList::Values
         releaseValues();
         if (!slotsInside())
             std::free(slots);
+        const bool ownBlock = !placed;
         this->~Values();
-        std::free(this);
+        if (ownBlock)
+            std::free(this);
     }
 
     bool grow(std::int64_t wanted)
@@ -234,12 +263,33 @@ void FKeyedAttributeList::createArray(std::int32_t capacity)
     array = Values::make(capacity);
 }
 
+std::size_t FKeyedAttributeList::roomFor(std::int32_t capacity)
+{
+    return Values::bytesFor(capacity);
+}
+
+void FKeyedAttributeList::placeArray(void* room, std::int32_t capacity)
+{
+    if (array)
+        return;
+    array = Values::placeAt(room, capacity);
+    array->placed = true;
+}
+
 void FKeyedAttributeList::shareArrayOf(FKeyedAttributeList& source)
 {
     if (&source == this)
         return;
     if (!source.array)
         source.createArray();
+    if (source.array && source.array->placed)
+    {
+        // The holder's block goes with the holder; shared values must not.
+        Values* moved = source.array->moveToOwnBlock();
+        if (!moved)
+            return;
+        source.array = moved;
+    }
     if (!source.array)
         return;
     source.array->holders.fetch_add(1, std::memory_order_relaxed);

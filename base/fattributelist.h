@@ -23,6 +23,7 @@
 
 #include "base/fattributevalue.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class FKeyedAttributeList
@@ -59,6 +60,13 @@ public:
     // Makes room for count values in all, so that adding that many moves
     // nothing; false when the room cannot be had.
     bool reserve(std::int32_t count);
+    // For a holder made with room behind it for its list's array (so that
+    // holder and array take one block): the bytes that capacity values
+    // need, and the array placed there, on a list never created. The room
+    // must stay until the list is destroyed; an array shared with another
+    // list (shareArrayOf) moves to a block of its own first.
+    static std::size_t roomFor(std::int32_t capacity);
+    void placeArray(void* room, std::int32_t capacity);
 
 protected:
     static std::uint16_t marksFromFlags(std::int32_t flags);

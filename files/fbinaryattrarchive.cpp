@@ -434,17 +434,12 @@ bool FBinaryAttrArchive::readName(ReadName& name)
     return true;
 }
 
-bool FBinaryAttrArchive::readAttributes(FAttributes* target, std::int32_t depth)
+std::int32_t FBinaryAttrArchive::roomToMake(std::int32_t count) const
 {
-    if (depth > kMaxDepth)
-        return false;
-    std::int32_t count = 0;
-    if (!in->read(count))
-        return false;
-    // Room for the values at once, as far as the bytes left can hold them
-    // (an attribute takes 6 bytes at least) and at most for a few hundred,
-    // so that damaged counts in sets nested deep cannot make the reader
-    // allocate; larger sets grow as their values arrive.
+    // As far as the bytes left can hold the values (an attribute takes 6
+    // bytes at least) and at most for a few hundred, so that damaged counts
+    // in sets nested deep cannot make the reader allocate; larger sets grow
+    // as their values arrive.
     constexpr std::int32_t kSmallestAttribute = 6;
     constexpr std::int64_t kRoomAtOnce = 256;
     constexpr std::int64_t kRoomUnseen = 8;
@@ -452,8 +447,23 @@ bool FBinaryAttrArchive::readAttributes(FAttributes* target, std::int32_t depth)
     std::int64_t room = left >= 0 ? left / kSmallestAttribute : kRoomUnseen;
     if (room > kRoomAtOnce)
         room = kRoomAtOnce;
-    if (count > 0)
-        target->list.reserve(static_cast<std::int32_t>(target->list.count() + (count < room ? count : room)));
+    return count <= 0 ? 0 : static_cast<std::int32_t>(count < room ? count : room);
+}
+
+bool FBinaryAttrArchive::readAttributes(FAttributes* target, std::int32_t depth)
+{
+    if (depth > kMaxDepth)
+        return false;
+    std::int32_t count = 0;
+    if (!in->read(count))
+        return false;
+    if (const std::int32_t room = roomToMake(count); room > 0)
+        target->list.reserve(target->list.count() + room);
+    return readValues(target, count, depth);
+}
+
+bool FBinaryAttrArchive::readValues(FAttributes* target, std::int32_t count, std::int32_t depth)
+{
     for (std::int32_t i = 0; i < count; ++i)
     {
         ReadName name;
@@ -563,8 +573,16 @@ bool FBinaryAttrArchive::appendObject(FAttributes* target, ReadName& name, CmObj
 
 FAttributes* FBinaryAttrArchive::readSet(std::int32_t depth)
 {
-    auto* set = new FAttributes;
-    if (readAttributes(set, depth + 1))
+    // The set is made with room for its values' array, once their count is
+    // known.
+    if (depth + 1 > kMaxDepth)
+        return nullptr;
+    std::int32_t count = 0;
+    if (!in->read(count))
+        return nullptr;
+    const std::int32_t room = roomToMake(count);
+    FAttributes* set = room > 0 ? FAttributes::withListRoom(room) : new FAttributes;
+    if (readValues(set, count, depth + 1))
         return set;
     set->release();
     return nullptr;

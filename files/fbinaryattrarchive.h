@@ -117,6 +117,10 @@ private:
 
     [[nodiscard]] bool readName(ReadName& name);
     [[nodiscard]] bool readAttributes(FAttributes* target, std::int32_t depth);
+    // The values of a set after their count.
+    [[nodiscard]] bool readValues(FAttributes* target, std::int32_t count, std::int32_t depth);
+    // Room for how many of count values a set is made with at once.
+    std::int32_t roomToMake(std::int32_t count) const;
     // A new value of the name with the text seen, held in its own block;
     // null for an empty text, and for bytes that are not UTF-8 where the
     // text says it is.
