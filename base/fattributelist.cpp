@@ -1,47 +1,184 @@
 #include "base/fattributelist.h"
 
-#include "base/cmorderedarray.h"
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <new>
 
-namespace
+// One block: this header, then the first slots; the block is the array's
+// own or lies in the holder's (placeArray). Lists that share the array
+// (shareArrayOf) may be released on different threads, so the count of
+// holders is atomic; the values themselves carry no lock.
+struct FKeyedAttributeList::Values
 {
+    std::atomic<std::int32_t> holders{1};
+    std::int32_t count = 0;
+    std::int32_t capacity = 0;
+    // The block lies in the holder's block and is not freed here.
+    bool placed = false;
+    // The first slots of the block, or a block of their own.
+    CmObject** slots = nullptr;
 
-constexpr std::int32_t kInitialCapacity = 0;
-constexpr std::int32_t kGrowth = 10;
+    CmObject** firstSlots() { return reinterpret_cast<CmObject**>(this + 1); }
+    bool slotsInside() { return slots == firstSlots(); }
 
-} // namespace
+    static std::size_t bytesFor(std::int32_t capacity)
+    {
+        return sizeof(Values) + sizeof(CmObject*) * static_cast<std::size_t>(capacity);
+    }
+
+    static Values* placeAt(void* block, std::int32_t capacity)
+    {
+        auto* values = new (block) Values;
+        values->capacity = capacity;
+        values->slots = values->firstSlots();
+        return values;
+    }
+
+    static Values* make(std::int32_t capacity)
+    {
+        void* block = std::malloc(bytesFor(capacity));
+        return block ? placeAt(block, capacity) : nullptr;
+    }
+
+    // This array's values in a block of its own, for an array that lies in
+    // its holder's block and is about to be shared; null (this unchanged)
+    // without memory.
+    Values* moveToOwnBlock()
+    {
+        Values* moved = make(count > capacity ? count : capacity);
+        if (!moved)
+            return nullptr;
+        std::memcpy(moved->slots, slots, sizeof(CmObject*) * static_cast<std::size_t>(count));
+        moved->count = count;
+        if (!slotsInside())
+            std::free(slots);
+        this->~Values();
+        return moved;
+    }
+
+    void releaseValues()
+    {
+        // Counted down first: a value released here may not see itself.
+        const std::int32_t total = count;
+        count = 0;
+        for (std::int32_t i = 0; i < total; ++i)
+            slots[i]->release();
+    }
+
+    void drop()
+    {
+        if (holders.fetch_sub(1, std::memory_order_acq_rel) != 1)
+            return;
+        releaseValues();
+        if (!slotsInside())
+            std::free(slots);
+        const bool ownBlock = !placed;
+        this->~Values();
+        if (ownBlock)
+            std::free(this);
+    }
+
+    bool grow(std::int64_t wanted)
+    {
+        if (wanted <= capacity)
+            return true;
+        if (wanted > std::numeric_limits<std::int32_t>::max())
+            return false;
+        auto* moved = static_cast<CmObject**>(std::malloc(sizeof(CmObject*) * static_cast<std::size_t>(wanted)));
+        if (!moved)
+            return false;
+        std::memcpy(moved, slots, sizeof(CmObject*) * static_cast<std::size_t>(count));
+        if (!slotsInside())
+            std::free(slots);
+        slots = moved;
+        capacity = static_cast<std::int32_t>(wanted);
+        return true;
+    }
+
+    bool makeRoom() { return count < capacity || grow(std::int64_t{capacity} * 2 + 4); }
+
+    // After the run of values equal to value, so that appended values of
+    // one key stay in the order of appending.
+    std::int32_t insertionIndex(const CmObject* value) const
+    {
+        if (count == 0 || value->compare(slots[0]) < 0)
+            return 0;
+        if (value->compare(slots[count - 1]) >= 0)
+            return count;
+        std::int32_t low = 0;
+        std::int32_t high = count - 1;
+        while (low < high)
+        {
+            const std::int32_t mid = (low + high) >> 1;
+            if (value->compare(slots[mid]) >= 0)
+                low = mid + 1;
+            else
+                high = mid;
+        }
+        return low;
+    }
+};
 
 FKeyedAttributeList::FKeyedAttributeList(const FKeyedAttributeList& other)
 {
     if (!other.array)
         return;
-    createArray();
+    createArray(other.count() > kFirstCapacity ? other.count() : kFirstCapacity);
+    if (!array)
+        return;
     // Same order: the clones are appended in the order of the source.
     for (std::int32_t i = 0; i < other.count(); ++i)
         if (FAttributeValue* value = other.valueAt(i); !value->isLocal())
-            if (CmObject* copy = value->clone(); !array->add(copy))
+        {
+            CmObject* copy = value->clone();
+            if (!array->makeRoom())
+            {
                 copy->release();
+                continue;
+            }
+            array->slots[array->count++] = copy;
+        }
 }
 
 FKeyedAttributeList::~FKeyedAttributeList()
 {
     if (array)
-        array->release();
+        array->drop();
 }
 
 std::int32_t FKeyedAttributeList::count() const
 {
-    return array ? array->count() : 0;
+    return array ? array->count : 0;
 }
 
 void FKeyedAttributeList::removeAll()
 {
     if (array)
-        array->removeAll();
+        array->releaseValues();
 }
 
 bool FKeyedAttributeList::removeAt(std::int32_t index)
 {
-    return array && array->removeAt(index);
+    if (!array || index < 0 || index >= array->count)
+        return false;
+    CmObject* removed = array->slots[index];
+    std::memmove(array->slots + index, array->slots + index + 1,
+                 sizeof(CmObject*) * static_cast<std::size_t>(array->count - index - 1));
+    --array->count;
+    removed->release();
+    return true;
+}
+
+bool FKeyedAttributeList::reserve(std::int32_t count)
+{
+    if (!array)
+    {
+        createArray(count > kFirstCapacity ? count : kFirstCapacity);
+        return array != nullptr;
+    }
+    return array->grow(count);
 }
 
 std::uint16_t FKeyedAttributeList::marksFromFlags(std::int32_t flags)
@@ -65,28 +202,78 @@ std::uint16_t FKeyedAttributeList::ownershipFlags(std::int32_t ownership)
 
 FAttributeValue* FKeyedAttributeList::valueAt(std::int32_t index) const
 {
-    return array ? static_cast<FAttributeValue*>(array->at(index)) : nullptr;
+    if (!array || index < 0 || index >= array->count)
+        return nullptr;
+    return static_cast<FAttributeValue*>(array->slots[index]);
 }
 
 std::int32_t FKeyedAttributeList::indexOfKey(const FAttributeValue& key) const
 {
-    return array ? array->binarySearch(&key) : -1;
+    if (!array || array->count == 0)
+        return -1;
+    CmObject* const* slots = array->slots;
+    const std::int32_t total = array->count;
+    if (total <= 2)
+    {
+        for (std::int32_t i = 0; i < total; ++i)
+            if (slots[i]->isEqual(&key))
+                return i;
+        return -1;
+    }
+    std::int32_t low = 0;
+    std::int32_t high = total - 1;
+    while (low <= high)
+    {
+        std::int32_t mid = (low + high) >> 1;
+        const std::int32_t result = slots[mid]->compare(&key);
+        if (result == 0)
+        {
+            while (mid > 0 && slots[mid - 1]->compare(&key) == 0)
+                --mid;
+            return mid;
+        }
+        if (result < 0)
+            low = mid + 1;
+        else
+            high = mid - 1;
+    }
+    return -1;
 }
 
 bool FKeyedAttributeList::insert(FAttributeValue* value)
 {
     if (!array)
         createArray();
-    if (array->add(value))
-        return true;
-    value->release();
-    return false;
+    if (!value || !array || !array->makeRoom())
+    {
+        if (value)
+            value->release();
+        return false;
+    }
+    const std::int32_t index = array->insertionIndex(value);
+    std::memmove(array->slots + index + 1, array->slots + index,
+                 sizeof(CmObject*) * static_cast<std::size_t>(array->count - index));
+    array->slots[index] = value;
+    ++array->count;
+    return true;
 }
 
-void FKeyedAttributeList::createArray()
+void FKeyedAttributeList::createArray(std::int32_t capacity)
 {
-    array = new CmOrderedArray(kInitialCapacity, kGrowth);
-    array->setOwnership(CmContainer::kOwning);
+    array = Values::make(capacity);
+}
+
+std::size_t FKeyedAttributeList::roomFor(std::int32_t capacity)
+{
+    return Values::bytesFor(capacity);
+}
+
+void FKeyedAttributeList::placeArray(void* room, std::int32_t capacity)
+{
+    if (array)
+        return;
+    array = Values::placeAt(room, capacity);
+    array->placed = true;
 }
 
 void FKeyedAttributeList::shareArrayOf(FKeyedAttributeList& source)
@@ -95,9 +282,19 @@ void FKeyedAttributeList::shareArrayOf(FKeyedAttributeList& source)
         return;
     if (!source.array)
         source.createArray();
-    source.array->addRef();
+    if (source.array && source.array->placed)
+    {
+        // The holder's block goes with the holder; shared values must not.
+        Values* moved = source.array->moveToOwnBlock();
+        if (!moved)
+            return;
+        source.array = moved;
+    }
+    if (!source.array)
+        return;
+    source.array->holders.fetch_add(1, std::memory_order_relaxed);
     if (array)
-        array->release();
+        array->drop();
     array = source.array;
 }
 
@@ -148,7 +345,21 @@ FStringIDAttribute* FAttributeList::at(std::int32_t index) const
 
 CmObject* const* FAttributeList::sortedValues() const
 {
-    return array ? array->elementRun() : nullptr;
+    return array ? array->slots : nullptr;
+}
+
+bool FAttributeList::add(FStringIDAttribute* value)
+{
+    // Readers add values in name order: one that sorts at the end goes
+    // there after one comparison of names, the comparison every value of
+    // this list answers compare with.
+    if (value && array && array->count > 0 && array->count < array->capacity &&
+        value->getName().compare(0, static_cast<FStringIDAttribute*>(array->slots[array->count - 1])->getName()) >= 0)
+    {
+        array->slots[array->count++] = value;
+        return true;
+    }
+    return insert(value);
 }
 
 bool FAttributeList::remove(const char* name)

@@ -1,7 +1,10 @@
 #pragma once
 
 // Keyed attribute lists: a single pointer to a sorted, owning array of keyed
-// attribute values (fattributevalue.h), created on the first assignment.
+// attribute values (fattributevalue.h), created on the first assignment. The
+// array's first slots lie in the same block as its count, so a small list
+// costs one block; a list that outgrows them moves its slots to a block of
+// their own.
 // FAttributeList keys its values by a case-sensitive name, FIntIDAttributeList
 // by a 32-bit id. They are embedded wherever the framework keeps loose named
 // properties: messages, views, defaults groups, attribute trees.
@@ -20,9 +23,8 @@
 
 #include "base/fattributevalue.h"
 
+#include <cstddef>
 #include <cstdint>
-
-class CmOrderedArray;
 
 class FKeyedAttributeList
 {
@@ -55,6 +57,16 @@ public:
     // lists then hold the same values: a change through one is seen through
     // the other, and the values live until both lists are gone.
     void shareArrayOf(FKeyedAttributeList& source);
+    // Makes room for count values in all, so that adding that many moves
+    // nothing; false when the room cannot be had.
+    bool reserve(std::int32_t count);
+    // For a holder made with room behind it for its list's array (so that
+    // holder and array take one block): the bytes that capacity values
+    // need, and the array placed there, on a list never created. The room
+    // must stay until the list is destroyed; an array shared with another
+    // list (shareArrayOf) moves to a block of its own first.
+    static std::size_t roomFor(std::int32_t capacity);
+    void placeArray(void* room, std::int32_t capacity);
 
 protected:
     static std::uint16_t marksFromFlags(std::int32_t flags);
@@ -66,7 +78,8 @@ protected:
     // list takes over the reference. When the array cannot grow the value is
     // released and the answer is false.
     bool insert(FAttributeValue* value);
-    void createArray();
+    // With room for capacity values in its own block.
+    void createArray(std::int32_t capacity = kFirstCapacity);
     // The object setters of both lists: the value at index (-1: none, or the
     // append flag was given) is updated or, for a null object, removed; else
     // a non-null object goes into the value that makeNew creates and inserts.
@@ -93,7 +106,11 @@ protected:
         return true;
     }
 
-    CmOrderedArray* array = nullptr;
+    // The values in key order and the count of lists sharing them.
+    struct Values;
+    static constexpr std::int32_t kFirstCapacity = 4;
+
+    Values* array = nullptr;
 };
 
 class FAttributeList : public FKeyedAttributeList
@@ -134,7 +151,7 @@ public:
 
     // Inserts a value read or made elsewhere at its sorted place; the list
     // takes over the reference.
-    bool add(FStringIDAttribute* value) { return insert(value); }
+    bool add(FStringIDAttribute* value);
 
 private:
     FStringIDAttribute* elementFor(const char* name, std::int32_t flags, std::uint16_t extraMarks = 0);

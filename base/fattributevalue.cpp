@@ -7,6 +7,10 @@
 #include "base/icopyable.h"
 #include "base/sharedref.h"
 
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
 #include <typeinfo>
 
 MetaClass FAttributeValue::metaClassRecord("FAttributeValue", createObject<FAttributeValue>, nullptr,
@@ -37,6 +41,68 @@ bool holdsReferencedText(std::uint16_t flags)
     return (flags & FAttributeValue::kText) != 0 && (flags & FAttributeValue::kReferenced) != 0;
 }
 
+// An owned text is held as its characters alone, a block of the general
+// heap as a String's buffer (terminated, never null), its address tagged in
+// the lowest bit with its width: a text read or set costs one block, not an
+// object and a block. An object archive stores texts as CmString objects and
+// knows the objects it wrote by their address, so a text written there, or
+// read from there, is held as that CmString (tagged in the second bit) until
+// it is next set.
+//
+// A reader may place the characters in the value's own block, behind the
+// value (FStringIDAttribute::withTextRoom); they are tagged in the third bit
+// and never freed on their own.
+constexpr std::uintptr_t kWideChars = 1;
+constexpr std::uintptr_t kStringObject = 2;
+constexpr std::uintptr_t kInsideChars = 4;
+constexpr std::uintptr_t kTags = kWideChars | kStringObject | kInsideChars;
+
+void* tagged(const void* block, std::uintptr_t tags)
+{
+    return reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(block) | tags);
+}
+
+std::uintptr_t tagsOf(const void* pointer)
+{
+    return reinterpret_cast<std::uintptr_t>(pointer) & kTags;
+}
+
+void* untagged(const void* pointer)
+{
+    return reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(pointer) & ~kTags);
+}
+
+// A block holding a copy of count units of text and a terminator.
+void* copyChars(const void* text, std::size_t count, bool wide)
+{
+    const std::size_t unit = wide ? sizeof(char16_t) : sizeof(char);
+    auto* block = static_cast<char*>(std::malloc((count + 1) * unit));
+    if (!block)
+        return nullptr;
+    if (count > 0)
+        std::memcpy(block, text, count * unit);
+    std::memset(block + count * unit, 0, unit);
+    return block;
+}
+
+std::size_t lengthOf(const char16_t* text)
+{
+    std::size_t length = 0;
+    while (text[length] != 0)
+        ++length;
+    return length;
+}
+
+// The owned chars of a terminated text of either width (null as empty).
+void* ownedCopy(const void* text, bool wide)
+{
+    if (!text)
+        return copyChars(nullptr, 0, wide);
+    const std::size_t length =
+        wide ? lengthOf(static_cast<const char16_t*>(text)) : std::strlen(static_cast<const char*>(text));
+    return copyChars(text, length, wide);
+}
+
 } // namespace
 
 FAttributeValue::FAttributeValue(const FAttributeValue& other) : CmObject(other), flags(other.flags)
@@ -64,7 +130,14 @@ FAttributeValue::FAttributeValue(const FAttributeValue& other) : CmObject(other)
         }
     }
     else if (holdsOwnedText(other.flags))
-        payload.pointer = other.ownedString() ? other.ownedString()->clone() : nullptr;
+    {
+        // A copy of the characters alone, in the width the text has now.
+        const CmString* string = other.ownedString();
+        const void* chars = string ? string->ConstString::rawData() : other.ownedChars();
+        const bool wide = string ? string->ConstString::isWideString() : other.ownedCharsWide();
+        if (string || chars)
+            holdChars(ownedCopy(chars, wide), wide);
+    }
     else
     {
         payload = other.payload;
@@ -80,7 +153,55 @@ FAttributeValue::FAttributeValue(const FAttributeValue& other) : CmObject(other)
 
 CmString* FAttributeValue::ownedString() const
 {
-    return holdsOwnedText(flags) ? static_cast<CmString*>(payload.pointer) : nullptr;
+    if (!holdsOwnedText(flags) || !(tagsOf(payload.pointer) & kStringObject))
+        return nullptr;
+    return static_cast<CmString*>(untagged(payload.pointer));
+}
+
+void* FAttributeValue::ownedChars() const
+{
+    if (!holdsOwnedText(flags) || (tagsOf(payload.pointer) & kStringObject))
+        return nullptr;
+    return untagged(payload.pointer);
+}
+
+bool FAttributeValue::ownedCharsWide() const
+{
+    return (tagsOf(payload.pointer) & kWideChars) != 0;
+}
+
+void FAttributeValue::holdChars(void* chars, bool wide)
+{
+    payload.pointer = chars ? tagged(chars, wide ? kWideChars : 0) : nullptr;
+}
+
+void FAttributeValue::holdCharsInside(void* chars, bool wide)
+{
+    assignType(static_cast<std::uint16_t>(kText | (wide ? kWide : 0)));
+    payload.pointer = tagged(chars, kInsideChars | (wide ? kWideChars : 0));
+}
+
+void* FAttributeValue::charsBlock() const
+{
+    void* chars = ownedChars();
+    if (chars && (tagsOf(payload.pointer) & kInsideChars))
+        return ownedCopy(chars, ownedCharsWide());
+    return chars;
+}
+
+void FAttributeValue::convertChars(bool toWide)
+{
+    if (!ownedChars() || ownedCharsWide() == toWide)
+        return;
+    // Converted in place by a String that holds the block for the while.
+    String text;
+    text.adopt(charsBlock(), !toWide);
+    if (toWide)
+        text.text16();
+    else
+        text.text8();
+    void* converted = text.detach();
+    holdChars(converted ? converted : copyChars(nullptr, 0, toWide), toWide);
 }
 
 CmString* FAttributeValue::stringObject() const
@@ -107,8 +228,10 @@ void FAttributeValue::clear()
             else
                 static_cast<FUnknown*>(payload.pointer)->release();
         }
-        else if (holdsOwnedText(flags))
-            static_cast<CmString*>(payload.pointer)->release();
+        else if (CmString* string = ownedString())
+            string->release();
+        else if (holdsOwnedText(flags) && !(tagsOf(payload.pointer) & kInsideChars))
+            std::free(untagged(payload.pointer));
     }
     payload.integer = 0;
 }
@@ -155,39 +278,31 @@ bool FAttributeValue::setUnknown(FUnknown* object, std::uint16_t ownership)
 
 void FAttributeValue::setString(const char* text, bool byReference)
 {
-    if (!byReference && ownedString())
-    {
-        ownedString()->assign8(text);
-        flags = static_cast<std::uint16_t>(kText | (flags & kMarks));
-        return;
-    }
+    // The copy is made first: the text may be this value's own.
+    void* copy = byReference ? nullptr : ownedCopy(text, false);
     assignType(static_cast<std::uint16_t>(kText | (byReference ? kReferenced : 0)));
-    payload.pointer = byReference ? static_cast<void*>(const_cast<char*>(text)) : new CmString(text);
+    if (byReference)
+        payload.pointer = const_cast<char*>(text);
+    else
+        holdChars(copy, false);
 }
 
 void FAttributeValue::setWideString(const char16_t* text, bool byReference)
 {
-    if (!byReference && ownedString())
-    {
-        ownedString()->assign16(text);
-        flags = static_cast<std::uint16_t>(kText | kWide | (flags & kMarks));
-        return;
-    }
+    void* copy = byReference ? nullptr : ownedCopy(text, true);
     assignType(static_cast<std::uint16_t>(kText | kWide | (byReference ? kReferenced : 0)));
-    payload.pointer = byReference ? static_cast<void*>(const_cast<char16_t*>(text)) : new CmString(text);
+    if (byReference)
+        payload.pointer = const_cast<char16_t*>(text);
+    else
+        holdChars(copy, true);
 }
 
 void FAttributeValue::takeString(String& text)
 {
     const bool wide = text.isWideString();
-    CmString* owned = ownedString();
-    if (!owned)
-        owned = new CmString;
-    else
-        payload.pointer = nullptr; // kept across assignType's clear
+    void* chars = text.detach();
     assignType(static_cast<std::uint16_t>(kText | (wide ? kWide : 0)));
-    owned->take(text);
-    payload.pointer = owned;
+    holdChars(chars ? chars : copyChars(nullptr, 0, wide), wide);
 }
 
 void FAttributeValue::setPointer(void* pointer)
@@ -205,10 +320,10 @@ void FAttributeValue::makeOwned()
 {
     if (!holdsReferencedText(flags))
         return;
-    CmString* copy = (flags & kWide) ? new CmString(static_cast<const char16_t*>(payload.pointer))
-                                     : new CmString(static_cast<const char*>(payload.pointer));
-    payload.pointer = copy;
+    const bool wide = (flags & kWide) != 0;
+    void* copy = ownedCopy(payload.pointer, wide);
     flags = static_cast<std::uint16_t>(flags & ~kReferenced);
+    holdChars(copy, wide);
 }
 
 const char* FAttributeValue::text8()
@@ -218,6 +333,11 @@ const char* FAttributeValue::text8()
         if (!(flags & kWide))
             return static_cast<const char*>(payload.pointer);
         makeOwned();
+    }
+    if (ownedChars())
+    {
+        convertChars(false);
+        return static_cast<const char*>(ownedChars());
     }
     CmString* string = stringObject();
     return string ? string->String::text8() : nullptr;
@@ -231,6 +351,11 @@ const char16_t* FAttributeValue::text16()
             return static_cast<const char16_t*>(payload.pointer);
         makeOwned();
     }
+    if (ownedChars())
+    {
+        convertChars(true);
+        return static_cast<const char16_t*>(ownedChars());
+    }
     CmString* string = stringObject();
     return string ? string->String::text16() : nullptr;
 }
@@ -239,6 +364,8 @@ bool FAttributeValue::isWideString() const
 {
     if (holdsReferencedText(flags))
         return (flags & kWide) != 0;
+    if (ownedChars())
+        return ownedCharsWide();
     CmString* string = stringObject();
     return string && string->ConstString::isWideString();
 }
@@ -247,6 +374,8 @@ FAttributeValue::StoredText FAttributeValue::storedText() const
 {
     if (holdsReferencedText(flags))
         return {payload.pointer, (flags & kWide) != 0};
+    if (const void* chars = ownedChars())
+        return {chars, ownedCharsWide()};
     const CmString* string = stringObject();
     if (!string)
         return {};
@@ -314,6 +443,14 @@ bool FAttributeValue::writeBinary(FObjectArchive& archive)
         written = archive.writeObject(static_cast<CmObject*>(payload.pointer));
         break;
     case kText:
+        if (ownedChars())
+        {
+            // Written as the CmString the stored form holds, which the value
+            // keeps: the archive knows what it wrote by its address.
+            auto* string = new CmString;
+            string->adopt(charsBlock(), ownedCharsWide());
+            payload.pointer = tagged(string, kStringObject);
+        }
         written = ownedString() && archive.writeObject(ownedString());
         break;
     case kInterface:
@@ -356,7 +493,8 @@ bool FAttributeValue::readBinary(FObjectArchive& archive)
         // A referenced text is never stored; its pointer must not come from a stream.
         if (flags & kReferenced)
             return false;
-        payload.pointer = archive.readObject("CmString");
+        if (CmObject* string = archive.readObject("CmString"))
+            payload.pointer = tagged(static_cast<CmString*>(string), kStringObject);
         return archive.status() == FObjectArchive::kOk;
     case kInterface:
     {
@@ -382,14 +520,134 @@ bool FStringIDAttribute::isNameKeyed(const CmObject* other)
     return other && (typeid(*other) == typeid(FStringIDAttribute) || other->isTypeOf("FStringIDAttribute", true));
 }
 
-FStringIDAttribute::FStringIDAttribute(const char* name, std::uint16_t marks)
-    : FAttributeValue(marks), name(name)
+// The characters held inside fill the name up to a size at which the value
+// takes one heap chunk less than with a few more of them.
+static_assert(sizeof(FStringIDAttribute) <= 72, "a name held inside makes the value larger than intended");
+
+FStringIDAttribute* FStringIDAttribute::withTextRoom(const char* name, std::size_t textBytes)
+{
+    return new (TextRoom{textBytes}) FStringIDAttribute(name);
+}
+
+FStringIDAttribute* FStringIDAttribute::withTextRoom(String& name, std::size_t textBytes)
+{
+    return new (TextRoom{textBytes}) FStringIDAttribute(name);
+}
+
+void* FStringIDAttribute::operator new(std::size_t size)
+{
+    return operator new(size, TextRoom{0});
+}
+
+void* FStringIDAttribute::operator new(std::size_t size, TextRoom room)
+{
+    if (void* block = std::malloc(size + room.bytes))
+        return block;
+    throw std::bad_alloc();
+}
+
+void FStringIDAttribute::operator delete(void* block)
+{
+    std::free(block);
+}
+
+void FStringIDAttribute::operator delete(void* block, TextRoom)
+{
+    std::free(block);
+}
+
+FStringIDAttribute::Name::Name(const char* text)
+{
+    setWide(false);
+    if (!text)
+        return;
+    const std::size_t count = std::strlen(text);
+    if (count > 0 && count < kInsideBytes)
+        holdInside(text, static_cast<std::int32_t>(count));
+    else
+        assign8(text);
+}
+
+FStringIDAttribute::Name::Name(const Name& other) : FString()
+{
+    setWide(false);
+    if (other.isInside())
+        holdInside(other.inside, other.length());
+    else
+        assign(other);
+}
+
+FStringIDAttribute::Name::~Name()
+{
+    // String's destructor frees a block, never what lies inside.
+    if (isInside())
+        data = nullptr;
+}
+
+void FStringIDAttribute::Name::forget()
+{
+    if (isInside())
+    {
+        data = nullptr;
+        setLength(0);
+    }
+    else if (data)
+        resize(0, false, false);
+    setWide(false);
+}
+
+void FStringIDAttribute::Name::holdInside(const char* text, std::int32_t count)
+{
+    forget();
+    std::memcpy(inside, text, static_cast<std::size_t>(count));
+    inside[count] = 0;
+    data = inside;
+    setLength(count);
+    setWide(false);
+}
+
+void FStringIDAttribute::Name::takeFrom(String& other)
+{
+    const std::int32_t count = other.length();
+    if (!other.isWideString() && count > 0 && count < kInsideBytes)
+    {
+        holdInside(static_cast<const char*>(other.rawData()), count);
+        other.resize(0, false, false);
+        return;
+    }
+    forget();
+    take(other);
+}
+
+void FStringIDAttribute::Name::moveToBlock() const
+{
+    if (!isInside())
+        return;
+    auto* self = const_cast<Name*>(this);
+    const std::int32_t count = length();
+    self->detach();
+    self->assign8(inside, count);
+}
+
+const char16_t* FStringIDAttribute::Name::text16() const
+{
+    moveToBlock();
+    return FString::text16();
+}
+
+char16_t FStringIDAttribute::Name::getChar16(std::int32_t index) const
+{
+    moveToBlock();
+    return FString::getChar16(index);
+}
+
+FStringIDAttribute::FStringIDAttribute(const char* name, std::uint16_t marks) : FAttributeValue(marks), name(name)
 {
 }
 
 FStringIDAttribute::FStringIDAttribute(String& name, std::uint16_t marks) : FAttributeValue(marks)
 {
-    this->name.take(name);
+    this->name.takeFrom(name);
 }
 
 bool FStringIDAttribute::isEqual(const CmObject* other) const

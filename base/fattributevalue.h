@@ -6,7 +6,7 @@
 // FStringIDAttribute (a case-sensitive name) and FIntIDAttribute (a 32-bit
 // id, usually a four-character code).
 //
-// A value holds one of: a 64-bit integer, a double, a text (an owned CmString
+// A value holds one of: a 64-bit integer, a double, a text (owned characters
 // or a pointer to the caller's terminated text), a framework object, a
 // foreign interface or a raw pointer. The flags word tells which, how the
 // value holds it, and carries two marks that the list operations set when a
@@ -15,6 +15,7 @@
 #include "base/cmobject.h"
 #include "base/fstring.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class CmString;
@@ -137,13 +138,28 @@ private:
         void* pointer;
     };
 
+    // An owned text held as a CmString (written to or read from an object
+    // archive), or as its characters alone (see fattributevalue.cpp).
     CmString* ownedString() const;
+    void* ownedChars() const;
+    bool ownedCharsWide() const;
+    void holdChars(void* chars, bool wide);
+    // A heap block with the owned characters: their own, or a copy of
+    // those that lie inside the value's block.
+    void* charsBlock() const;
+    // Owned characters into the width asked for, in place.
+    void convertChars(bool toWide);
     CmString* stringObject() const;
     // Clears and sets a new type, keeping the marks.
     void assignType(std::uint16_t type);
 
     Payload payload{0};
     std::uint16_t flags;
+
+protected:
+    // Makes the terminated text at chars, which lies in this value's own
+    // block, the owned text: it is left there when the value changes.
+    void holdCharsInside(void* chars, bool wide);
 };
 
 // A value keyed by a name, compared case-sensitively byte by byte (unsigned).
@@ -158,6 +174,31 @@ public:
     explicit FStringIDAttribute(String& name, std::uint16_t marks = 0);
     FStringIDAttribute(const FStringIDAttribute& other) = default;
 
+    // A new value of the name whose block has room behind it for a text of
+    // textBytes bytes, terminator included, so that the name, the value and
+    // its text take one block: readers write the text into textRoom and
+    // make it the value's text with holdTextRoom. The name as the
+    // constructors take it.
+    static FStringIDAttribute* withTextRoom(const char* name, std::size_t textBytes);
+    static FStringIDAttribute* withTextRoom(String& name, std::size_t textBytes);
+    // Only for a value made by withTextRoom.
+    char* textRoom() { return reinterpret_cast<char*>(this + 1); }
+    void holdTextRoom(bool wide) { holdCharsInside(textRoom(), wide); }
+
+    // Values live in blocks of the general heap, with room or without.
+    struct TextRoom
+    {
+        std::size_t bytes;
+    };
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size, TextRoom room);
+    static void operator delete(void* block);
+    static void operator delete(void* block, TextRoom room);
+
+    // Names of at most this many 8-bit characters lie in the value itself.
+    static constexpr std::int32_t kLongestNameInside = 19;
+
+    // Read-only: the characters of a short name lie in the value itself.
     const FString& getName() const { return name; }
 
     bool isEqual(const CmObject* other) const override;
@@ -171,7 +212,40 @@ private:
     // other is an FStringIDAttribute or of a class derived from it.
     static bool isNameKeyed(const CmObject* other);
 
-    FString name;
+    // The name. Nearly every name is a few 8-bit characters: those lie in
+    // the value itself, so that a value read or made costs one block and
+    // not two. A longer or 16-bit name has a block of its own. A reading
+    // in the other width (text16, getChar16) first moves the characters of
+    // a name held inside to a block, which the conversion then replaces.
+    class Name : public FString
+    {
+    public:
+        static constexpr std::int32_t kInsideBytes = kLongestNameInside + 1;
+
+        Name() { setWide(false); }
+        explicit Name(const char* text);
+        Name(const Name& other);
+        Name& operator=(const Name&) = delete;
+        ~Name() override;
+
+        // other's characters in its width; other becomes empty.
+        void takeFrom(String& other);
+
+        const char16_t* text16() const override;
+        char16_t getChar16(std::int32_t index) const override;
+
+    private:
+        bool isInside() const { return data == inside; }
+        // count 8-bit characters, count < kInsideBytes, inside.
+        void holdInside(const char* text, std::int32_t count);
+        // Drops the characters without freeing those held inside.
+        void forget();
+        void moveToBlock() const;
+
+        char inside[kInsideBytes];
+    };
+
+    Name name;
 };
 
 // A value keyed by a 32-bit id, ordered as unsigned.

@@ -6,10 +6,11 @@
 // the save itself costs beside the formatting, and the formatting alone
 // (the same forms into memory that holds them already). Every figure is MB/s
 // (bytes_per_second); the framework's figures divided by the baseline's
-// are the ratios to watch (the aim: within 3x). Writing goes through the
-// safe save that documents use; every benchmark runs for two seconds at
-// least, so that the framework's figures, like the baselines', come from
-// a warm heap.
+// are the ratios to watch (the aim: within 3x). Reading a binary attribute
+// file is also held against writing it: binaryRead within 2x of
+// binaryWrite. Writing goes through the safe save that documents use; every
+// benchmark runs for two seconds at least, so that the framework's figures,
+// like the baselines', come from a warm heap.
 //
 // The rates are computed from the wall clock. Someone saving a file waits
 // for the wall clock, and a file write also waits in the kernel without

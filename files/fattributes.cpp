@@ -10,8 +10,10 @@
 #include "files/fmemorystream.h"
 #include "files/fxmlobject.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <typeinfo>
 
 MetaClass FAttributes::metaClassRecord("FAttributes", createObject<FAttributes>, nullptr,
@@ -48,6 +50,37 @@ void setOwnedObject(FVariant& value, CmObject* object)
 } // namespace
 
 FAttributes::FAttributes(const FAttributes& other) : CmObject(other), face(*this), list(other.list) {}
+
+FAttributes* FAttributes::withListRoom(std::int32_t count)
+{
+    const std::size_t bytes = FKeyedAttributeList::roomFor(count);
+    auto* tree = new (ListRoom{bytes}) FAttributes;
+    // The room lies behind the tree, at the tree's own alignment.
+    tree->list.placeArray(tree + 1, count);
+    return tree;
+}
+
+void* FAttributes::operator new(std::size_t size)
+{
+    return operator new(size, ListRoom{0});
+}
+
+void* FAttributes::operator new(std::size_t size, ListRoom room)
+{
+    if (void* block = std::malloc(size + room.bytes))
+        return block;
+    throw std::bad_alloc();
+}
+
+void FAttributes::operator delete(void* block)
+{
+    std::free(block);
+}
+
+void FAttributes::operator delete(void* block, ListRoom)
+{
+    std::free(block);
+}
 
 std::int32_t FAttributes::queryInterface(const FUID& iid, void** obj)
 {

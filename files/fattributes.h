@@ -21,6 +21,7 @@
 #include "base/fattributelist.h"
 #include "base/iattributes.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class ConstString;
@@ -37,6 +38,20 @@ public:
     static constexpr const char* kAdditionalAttributes = "Additional Attributes";
 
     FAttributes() : face(*this) {}
+    // A new empty tree whose block has room behind it for the array of its
+    // first count values, so that a tree and its values' array take one
+    // block (readers, which know the count).
+    static FAttributes* withListRoom(std::int32_t count);
+
+    // Trees live in blocks of the general heap, with room or without.
+    struct ListRoom
+    {
+        std::size_t bytes;
+    };
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size, ListRoom room);
+    static void operator delete(void* block);
+    static void operator delete(void* block, ListRoom room);
     // Clones every value without the local mark; owned nested objects are
     // cloned, shared and plain ones shared.
     FAttributes(const FAttributes& other);

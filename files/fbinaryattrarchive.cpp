@@ -4,6 +4,7 @@
 #include "base/cmbuffer.h"
 #include "base/fobjectarchive.h"
 #include "base/fstring.h"
+#include "files/blockreader.h"
 #include "files/blockwriter.h"
 #include "files/bufferpool.h"
 #include "files/fattributes.h"
@@ -11,6 +12,7 @@
 #include "files/fmemorystream.h"
 #include "files/fxmlobject.h"
 #include "files/utf8encode.h"
+#include "platform/win32.h"
 
 #include <cstdint>
 #include <cstring>
@@ -367,6 +369,22 @@ bool FBinaryAttrArchive::writeRecord(CmObject* object, std::int64_t id)
 
 // ---- Reading ----
 
+FStringIDAttribute* FBinaryAttrArchive::ReadName::makeValue()
+{
+    return view ? new FStringIDAttribute(view) : new FStringIDAttribute(text);
+}
+
+FStringIDAttribute* FBinaryAttrArchive::ReadName::makeValue(std::size_t textBytes)
+{
+    return view ? FStringIDAttribute::withTextRoom(view, textBytes)
+                : FStringIDAttribute::withTextRoom(text, textBytes);
+}
+
+const char* FBinaryAttrArchive::ReadName::key()
+{
+    return view ? view : text.text8();
+}
+
 bool FBinaryAttrArchive::read(FAttributes* target)
 {
     if (mode != kReading || !stream || !target)
@@ -374,7 +392,13 @@ bool FBinaryAttrArchive::read(FAttributes* target)
     records.clear();
     pending.clear();
     refusedClass = false;
-    bool done = readAttributes(target, 0) && !refusedClass;
+    bool done = false;
+    {
+        BlockReader reader(*stream);
+        in = &reader;
+        done = readAttributes(target, 0) && !refusedClass;
+        in = nullptr;
+    }
     // The tables hold references of their own: a set dropped on the way
     // takes its records and mentions with it.
     for (FXmlReference* mention : pending)
@@ -393,32 +417,71 @@ bool FBinaryAttrArchive::read(FAttributes* target)
     return done;
 }
 
+bool FBinaryAttrArchive::readName(ReadName& name)
+{
+    // Names are kept 8-bit. A plain 8-bit name, nearly every one, goes from
+    // the stream's bytes into the value it names without a copy of its own.
+    if (BlockReader::TextView seen; in->peekText(seen) && !seen.utf8)
+    {
+        name.view = seen.content;
+        in->take(seen.bytes);
+        return true;
+    }
+    name.view = nullptr;
+    if (!in->readString(name.text))
+        return false;
+    name.text.text8();
+    return true;
+}
+
+std::int32_t FBinaryAttrArchive::roomToMake(std::int32_t count) const
+{
+    // As far as the bytes left can hold the values (an attribute takes 6
+    // bytes at least) and at most for a few hundred, so that damaged counts
+    // in sets nested deep cannot make the reader allocate; larger sets grow
+    // as their values arrive.
+    constexpr std::int32_t kSmallestAttribute = 6;
+    constexpr std::int64_t kRoomAtOnce = 256;
+    constexpr std::int64_t kRoomUnseen = 8;
+    const std::int64_t left = in->bytesLeft();
+    std::int64_t room = left >= 0 ? left / kSmallestAttribute : kRoomUnseen;
+    if (room > kRoomAtOnce)
+        room = kRoomAtOnce;
+    return count <= 0 ? 0 : static_cast<std::int32_t>(count < room ? count : room);
+}
+
 bool FBinaryAttrArchive::readAttributes(FAttributes* target, std::int32_t depth)
 {
     if (depth > kMaxDepth)
         return false;
     std::int32_t count = 0;
-    if (!stream->readInt32(count))
+    if (!in->read(count))
         return false;
+    if (const std::int32_t room = roomToMake(count); room > 0)
+        target->list.reserve(target->list.count() + room);
+    return readValues(target, count, depth);
+}
+
+bool FBinaryAttrArchive::readValues(FAttributes* target, std::int32_t count, std::int32_t depth)
+{
     for (std::int32_t i = 0; i < count; ++i)
     {
-        String name;
+        ReadName name;
         std::int16_t type = 0;
         // Valid data never ends early; a damaged count stops here instead
         // of looping over a stream that has nothing left.
-        if (!name.read(*stream) || !stream->readInt16(type))
+        if (!readName(name) || !in->read(type))
             return false;
         // Plain values take the name and text as read: the reader copies
-        // neither into the value. Names are kept 8-bit.
-        name.text8();
+        // neither into the value.
         switch (type)
         {
         case FAttributeValue::kInteger:
         {
             std::int64_t value = 0;
-            if (!stream->readInt64(value))
+            if (!in->read(value))
                 return false;
-            auto* element = new FStringIDAttribute(name);
+            FStringIDAttribute* element = name.makeValue();
             element->setInt64(value);
             target->list.add(element);
             break;
@@ -426,21 +489,33 @@ bool FBinaryAttrArchive::readAttributes(FAttributes* target, std::int32_t depth)
         case FAttributeValue::kFloat:
         {
             double value = 0;
-            if (!stream->readDouble(value))
+            if (!in->read(value))
                 return false;
-            auto* element = new FStringIDAttribute(name);
+            FStringIDAttribute* element = name.makeValue();
             element->setDouble(value);
             target->list.add(element);
             break;
         }
         case FAttributeValue::kText:
         {
+            if (BlockReader::TextView seen; in->peekText(seen))
+            {
+                FStringIDAttribute* element = readTextInPlace(name, seen);
+                if (element || *seen.content == 0)
+                {
+                    // An empty text is no value.
+                    in->take(seen.bytes);
+                    if (element)
+                        target->list.add(element);
+                    break;
+                }
+            }
             String text;
-            if (!text.read(*stream))
+            if (!in->readString(text))
                 return false;
             if (text.isEmpty())
                 break;
-            auto* element = new FStringIDAttribute(name);
+            FStringIDAttribute* element = name.makeValue();
             element->takeString(text);
             target->list.add(element);
             break;
@@ -456,30 +531,70 @@ bool FBinaryAttrArchive::readAttributes(FAttributes* target, std::int32_t depth)
     return true;
 }
 
-bool FBinaryAttrArchive::appendObject(FAttributes* target, String& name, CmObject* object)
+FStringIDAttribute* FBinaryAttrArchive::readTextInPlace(ReadName& name, const BlockReader::TextView& seen)
 {
-    auto* element = new FStringIDAttribute(name);
+    // The text goes straight from the stream's bytes into the block of its
+    // value, as String::read would have read it.
+    const std::size_t length = std::strlen(seen.content);
+    if (length == 0)
+        return nullptr;
+    if (!seen.utf8)
+    {
+        FStringIDAttribute* element = name.makeValue(length + 1);
+        std::memcpy(element->textRoom(), seen.content, length + 1);
+        element->holdTextRoom(false);
+        return element;
+    }
+    // A byte never gives more than one 16-bit unit. Bytes that are not
+    // UTF-8 are left to the stream's own reading, which reports them.
+    const int room = static_cast<int>(length) + 1;
+    FStringIDAttribute* element = name.makeValue(static_cast<std::size_t>(room) * sizeof(char16_t));
+    auto* units = reinterpret_cast<char16_t*>(element->textRoom());
+    if (MultiByteToWideChar(CP_UTF8, 0, seen.content, -1, units, room) <= 0)
+    {
+        element->release();
+        return nullptr;
+    }
+    if (units[0] == 0)
+    {
+        element->release();
+        return nullptr;
+    }
+    element->holdTextRoom(true);
+    return element;
+}
+
+bool FBinaryAttrArchive::appendObject(FAttributes* target, ReadName& name, CmObject* object)
+{
+    FStringIDAttribute* element = name.makeValue();
     element->setObject(object, FAttributeValue::kOwned);
     return target->list.add(element);
 }
 
 FAttributes* FBinaryAttrArchive::readSet(std::int32_t depth)
 {
-    auto* set = new FAttributes;
-    if (readAttributes(set, depth + 1))
+    // The set is made with room for its values' array, once their count is
+    // known.
+    if (depth + 1 > kMaxDepth)
+        return nullptr;
+    std::int32_t count = 0;
+    if (!in->read(count))
+        return nullptr;
+    const std::int32_t room = roomToMake(count);
+    FAttributes* set = room > 0 ? FAttributes::withListRoom(room) : new FAttributes;
+    if (readValues(set, count, depth + 1))
         return set;
     set->release();
     return nullptr;
 }
 
-bool FBinaryAttrArchive::readObjectValue(FAttributes* target, String& name, std::int32_t depth)
+bool FBinaryAttrArchive::readObjectValue(FAttributes* target, ReadName& name, std::int32_t depth)
 {
     // Lists of numbers and nested sets go through the tree's setters, which
     // find the value of the name; every other object is appended under the
-    // name as read (which it takes over).
-    const char* key = name.text8();
+    // name as read.
     std::int16_t code = 0;
-    if (!stream->readInt16(code))
+    if (!in->read(code))
         return false;
     std::int32_t count = 0;
     switch (code)
@@ -487,36 +602,42 @@ bool FBinaryAttrArchive::readObjectValue(FAttributes* target, String& name, std:
     case kNestedSet:
         // A nested set that fails is dropped; reading goes on.
         if (FAttributes* set = readSet(depth))
-            target->setObject(key, set, true);
+            target->setObject(name.key(), set, true);
         return true;
     case kIntList:
-        if (!stream->readInt32(count))
+    {
+        if (!in->read(count))
             return false;
+        const char* key = name.key();
         for (std::int32_t i = 0; i < count; ++i)
         {
             std::int64_t value = 0;
-            if (!stream->readInt64(value))
+            if (!in->read(value))
                 return false;
             target->appendInt(key, value);
         }
         return true;
+    }
     case kFloatList:
-        if (!stream->readInt32(count))
+    {
+        if (!in->read(count))
             return false;
+        const char* key = name.key();
         for (std::int32_t i = 0; i < count; ++i)
         {
             double value = 0;
-            if (!stream->readDouble(value))
+            if (!in->read(value))
                 return false;
             target->appendFloat(key, value);
         }
         return true;
+    }
     case kStringList:
     case kUtf8StringList:
         return readStringList(target, name, code == kUtf8StringList);
     case kSubList:
     {
-        if (!stream->readInt32(count))
+        if (!in->read(count))
             return false;
         auto* sets = new FSubList;
         appendObject(target, name, sets);
@@ -542,14 +663,14 @@ bool FBinaryAttrArchive::readObjectValue(FAttributes* target, String& name, std:
         return false;
     case kObjectList:
     {
-        if (!stream->readInt32(count))
+        if (!in->read(count))
             return false;
         auto* items = new FObjectList(true);
         appendObject(target, name, items);
         for (std::int32_t i = 0; i < count; ++i)
         {
             std::int16_t itemCode = 0;
-            if (!stream->readInt16(itemCode))
+            if (!in->read(itemCode))
                 return false;
             if (itemCode == kRecord)
             {
@@ -571,7 +692,7 @@ bool FBinaryAttrArchive::readObjectValue(FAttributes* target, String& name, std:
     case kArchivedObjects:
         return readArchivedObjects(target, name);
     case kArchivedObject:
-        return readArchivedObject(target, key);
+        return readArchivedObject(target, name.key());
     case kNamedObjects:
         return readNamedObjects(target, name, depth);
     case kNamedObject:
@@ -581,17 +702,17 @@ bool FBinaryAttrArchive::readObjectValue(FAttributes* target, String& name, std:
     }
 }
 
-bool FBinaryAttrArchive::readStringList(FAttributes* target, String& name, bool utf8)
+bool FBinaryAttrArchive::readStringList(FAttributes* target, ReadName& name, bool utf8)
 {
     std::int32_t count = 0;
-    if (!stream->readInt32(count))
+    if (!in->read(count))
         return false;
     auto* texts = new FStringList(true);
     appendObject(target, name, texts);
     for (std::int32_t i = 0; i < count; ++i)
     {
         String text;
-        if (!text.read(*stream))
+        if (!in->readString(text))
             return false;
         if (!text.isWideString())
         {
@@ -610,15 +731,27 @@ bool FBinaryAttrArchive::readStringList(FAttributes* target, String& name, bool 
     return true;
 }
 
-bool FBinaryAttrArchive::readBlock(FAttributes* target, String& name)
+bool FBinaryAttrArchive::readBlock(FAttributes* target, ReadName& name)
 {
     std::int32_t size = 0;
-    if (!stream->readInt32(size) || size < 0)
+    if (!in->read(size) || size < 0)
         return false;
+    auto* block = new FMemoryStream;
+    if (const std::uint8_t* bytes = in->take(size))
+    {
+        // All of it at hand: allocated once, at its size.
+        if (size > 0 && (!block->reserve(size) || block->writeRaw(bytes, size) != size))
+        {
+            block->release();
+            return false;
+        }
+        block->rewind();
+        return appendObject(target, name, block);
+    }
     // The block grows as bytes arrive, so a damaged size cannot make the
     // reader allocate more than the stream holds. Trees hold many small
     // blocks: one that fits a chunk is allocated once, at its size.
-    auto* block = new FMemoryStream;
+    in->sync();
     std::uint8_t chunk[4096];
     block->reserve(size < static_cast<std::int32_t>(sizeof chunk) ? size : sizeof chunk);
     for (std::int32_t left = size; left > 0;)
@@ -626,11 +759,13 @@ bool FBinaryAttrArchive::readBlock(FAttributes* target, String& name)
         const std::int32_t wanted = left < static_cast<std::int32_t>(sizeof chunk) ? left : sizeof chunk;
         if (stream->readRaw(chunk, wanted) != wanted || block->writeRaw(chunk, wanted) != wanted)
         {
+            in->resume();
             block->release();
             return false;
         }
         left -= wanted;
     }
+    in->resume();
     // A larger block grew in steps of 4096 bytes and keeps no slack.
     block->shrinkToFit();
     block->rewind();
@@ -641,7 +776,7 @@ FXmlInstance* FBinaryAttrArchive::readRecord(std::int32_t depth)
 {
     String className;
     std::int64_t id = 0;
-    if (!className.read(*stream) || !stream->readInt64(id))
+    if (!in->readString(className) || !in->read(id))
         return nullptr;
     if (classFilter && !classFilter(className.text8()))
     {
@@ -660,7 +795,7 @@ FXmlInstance* FBinaryAttrArchive::readRecord(std::int32_t depth)
 FXmlReference* FBinaryAttrArchive::readMention()
 {
     std::int64_t id = 0;
-    if (!stream->readInt64(id))
+    if (!in->read(id))
         return nullptr;
     auto* mention = new FXmlReference(id);
     mention->addRef();
@@ -668,13 +803,22 @@ FXmlReference* FBinaryAttrArchive::readMention()
     return mention;
 }
 
-bool FBinaryAttrArchive::readArchivedObjects(FAttributes* target, String& name)
+bool FBinaryAttrArchive::readArchivedObjects(FAttributes* target, ReadName& name)
 {
     std::int32_t count = 0;
-    if (!objectArchive || classFilter || !stream->readInt32(count))
+    if (!objectArchive || classFilter || !in->read(count))
         return false;
     auto* items = new FObjectList(true);
     appendObject(target, name, items);
+    // The object archive reads the stream itself.
+    in->sync();
+    const bool done = readArchivedItems(items, count);
+    in->resume();
+    return done;
+}
+
+bool FBinaryAttrArchive::readArchivedItems(FObjectList* items, std::int32_t count)
+{
     for (std::int32_t added = 0; added < count;)
     {
         const std::int64_t before = stream->tell();
@@ -708,7 +852,10 @@ bool FBinaryAttrArchive::readArchivedObject(FAttributes* target, const char* nam
 {
     if (!objectArchive || classFilter)
         return false;
+    // The object archive reads the stream itself.
+    in->sync();
     CmObject* object = objectArchive->readContainedObject(nullptr);
+    in->resume();
     const std::int32_t status = objectArchive->status();
     if (status == FObjectArchive::kObjectUnreadable || status == FObjectArchive::kEntryUnreadable)
         objectArchive->resetStatus();
@@ -722,7 +869,7 @@ bool FBinaryAttrArchive::readArchivedObject(FAttributes* target, const char* nam
 CmObject* FBinaryAttrArchive::readNamedClassObject(std::int32_t depth, bool& classRead)
 {
     String className;
-    classRead = className.read(*stream);
+    classRead = in->readString(className);
     if (!classRead)
         return nullptr;
     if (classFilter && !classFilter(className.text8()))
@@ -748,10 +895,10 @@ CmObject* FBinaryAttrArchive::readNamedClassObject(std::int32_t depth, bool& cla
     return object;
 }
 
-bool FBinaryAttrArchive::readNamedObjects(FAttributes* target, String& name, std::int32_t depth)
+bool FBinaryAttrArchive::readNamedObjects(FAttributes* target, ReadName& name, std::int32_t depth)
 {
     std::int32_t count = 0;
-    if (!stream->readInt32(count))
+    if (!in->read(count))
         return false;
     auto* items = new FObjectList(true);
     appendObject(target, name, items);
@@ -766,7 +913,7 @@ bool FBinaryAttrArchive::readNamedObjects(FAttributes* target, String& name, std
     return true;
 }
 
-bool FBinaryAttrArchive::readNamedObject(FAttributes* target, String& name, std::int32_t depth)
+bool FBinaryAttrArchive::readNamedObject(FAttributes* target, ReadName& name, std::int32_t depth)
 {
     bool classRead = false;
     if (CmObject* object = readNamedClassObject(depth, classRead))

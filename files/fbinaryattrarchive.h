@@ -19,6 +19,8 @@
 // One archive serves one write or one read on the calling thread; the two
 // lists of its base are not used by this format.
 
+#include "base/fstring.h"
+#include "files/blockreader.h"
 #include "files/fattrarchive.h"
 #include "files/typememo.h"
 
@@ -29,7 +31,8 @@
 class BlockWriter;
 class CmObject;
 class ConstString;
-class String;
+class FObjectList;
+class FStringIDAttribute;
 class FAttributes;
 class FObjectArchive;
 class FXmlInstance;
@@ -97,22 +100,46 @@ private:
     [[nodiscard]] bool writeObjectOrMention(CmObject* object);
     [[nodiscard]] bool writeRecord(CmObject* object, std::int64_t id);
 
+    // An attribute's name as read: a view of the stream's bytes (a plain
+    // 8-bit name read from memory) or the text read, made 8-bit.
+    struct ReadName
+    {
+        const char* view = nullptr;
+        String text;
+
+        // A new value of the name; one made from the text takes over its
+        // characters.
+        FStringIDAttribute* makeValue();
+        // One with room for a text of textBytes bytes (withTextRoom).
+        FStringIDAttribute* makeValue(std::size_t textBytes);
+        const char* key();
+    };
+
+    [[nodiscard]] bool readName(ReadName& name);
     [[nodiscard]] bool readAttributes(FAttributes* target, std::int32_t depth);
-    // The readers of object values take the name as read; those that append
-    // a value take over its characters.
-    [[nodiscard]] bool readObjectValue(FAttributes* target, String& name, std::int32_t depth);
-    // The object owned under the name, without a copy of the name or a
-    // lookup; false (the object released) when the list cannot grow.
-    static bool appendObject(FAttributes* target, String& name, CmObject* object);
+    // The values of a set after their count.
+    [[nodiscard]] bool readValues(FAttributes* target, std::int32_t count, std::int32_t depth);
+    // Room for how many of count values a set is made with at once.
+    std::int32_t roomToMake(std::int32_t count) const;
+    // A new value of the name with the text seen, held in its own block;
+    // null for an empty text, and for bytes that are not UTF-8 where the
+    // text says it is.
+    FStringIDAttribute* readTextInPlace(ReadName& name, const BlockReader::TextView& seen);
+    // The readers of object values take the name as read.
+    [[nodiscard]] bool readObjectValue(FAttributes* target, ReadName& name, std::int32_t depth);
+    // The object owned under the name, without a lookup; false (the object
+    // released) when the list cannot grow.
+    static bool appendObject(FAttributes* target, ReadName& name, CmObject* object);
     [[nodiscard]] FAttributes* readSet(std::int32_t depth);
     [[nodiscard]] FXmlInstance* readRecord(std::int32_t depth);
     [[nodiscard]] FXmlReference* readMention();
-    [[nodiscard]] bool readStringList(FAttributes* target, String& name, bool utf8);
-    [[nodiscard]] bool readBlock(FAttributes* target, String& name);
-    [[nodiscard]] bool readArchivedObjects(FAttributes* target, String& name);
+    [[nodiscard]] bool readStringList(FAttributes* target, ReadName& name, bool utf8);
+    [[nodiscard]] bool readBlock(FAttributes* target, ReadName& name);
+    [[nodiscard]] bool readArchivedObjects(FAttributes* target, ReadName& name);
+    [[nodiscard]] bool readArchivedItems(FObjectList* items, std::int32_t count);
     [[nodiscard]] bool readArchivedObject(FAttributes* target, const char* name);
-    [[nodiscard]] bool readNamedObjects(FAttributes* target, String& name, std::int32_t depth);
-    [[nodiscard]] bool readNamedObject(FAttributes* target, String& name, std::int32_t depth);
+    [[nodiscard]] bool readNamedObjects(FAttributes* target, ReadName& name, std::int32_t depth);
+    [[nodiscard]] bool readNamedObject(FAttributes* target, ReadName& name, std::int32_t depth);
     [[nodiscard]] CmObject* readNamedClassObject(std::int32_t depth, bool& classRead);
 
     FObjectArchive* objectArchive;
@@ -125,6 +152,8 @@ private:
     TypeMemo<ObjectKind>* kinds = nullptr;
     // Writing: the objects written so far, with their ids.
     std::unordered_map<const CmObject*, std::int64_t> written;
+    // Reading: the values' source while read runs.
+    BlockReader* in = nullptr;
     // Reading: the records by id, and the mentions waiting for them.
     std::unordered_map<std::int64_t, FXmlInstance*> records;
     std::vector<FXmlReference*> pending;

@@ -82,6 +82,41 @@ TEST(AttributeList, TheAppendFlagAddsAValueOfTheSameName)
     EXPECT_EQ(list.find("x")->getInt64(), 2);
 }
 
+TEST(AttributeList, GrowsPastItsFirstSlotsInOrderAndSharedListsGrowTogether)
+{
+    // Inserted out of order, appended names among them: more values than
+    // the first block holds.
+    FAttributeList list;
+    FAttributeList sharing;
+    sharing.shareArrayOf(list);
+    for (const char* name : {"m", "c", "x", "a", "m", "q", "m", "b", "z", "d", "m", "e"})
+        list.setInt(name, list.count(), FAttributeList::kAppend);
+    EXPECT_EQ(namesOf(list),
+              (std::vector<std::string>{"a", "b", "c", "d", "e", "m", "m", "m", "m", "q", "x", "z"}));
+    // Appended values of one name keep the order they came in.
+    for (std::int32_t i = 0, last = -1; i < list.count(); ++i)
+        if (list.at(i)->getName().equals8("m"))
+        {
+            EXPECT_GT(list.at(i)->getInt64(), last);
+            last = static_cast<std::int32_t>(list.at(i)->getInt64());
+        }
+    EXPECT_EQ(namesOf(sharing), namesOf(list));
+    EXPECT_TRUE(list.remove("m"));
+    EXPECT_TRUE(sharing.removeAt(0));
+    EXPECT_EQ(namesOf(list), (std::vector<std::string>{"b", "c", "d", "e", "m", "m", "m", "q", "x", "z"}));
+
+    // Room made up front keeps the values where they are.
+    FAttributeList reserved;
+    ASSERT_TRUE(reserved.reserve(3));
+    reserved.setInt("a", 1);
+    FStringIDAttribute* first = reserved.at(0);
+    CmObject* const* slots = reserved.sortedValues();
+    reserved.setInt("b", 2);
+    reserved.setInt("c", 3);
+    EXPECT_EQ(reserved.sortedValues(), slots);
+    EXPECT_EQ(reserved.at(0), first);
+}
+
 TEST(AttributeList, MarksAreSetOnCreationAndKeptOnUpdate)
 {
     FAttributeList list;

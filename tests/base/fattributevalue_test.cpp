@@ -223,7 +223,7 @@ TEST(AttributeValue, TextWidthsConvertInPlace)
     EXPECT_EQ(std::u16string(owned.text16()), u"abc");
     EXPECT_TRUE(owned.isWideString());
 
-    // Reusing the owned string keeps its object and takes the new width.
+    // A new owned text takes its own width.
     owned.setString("de", false);
     EXPECT_FALSE(owned.isWideString());
     EXPECT_EQ(owned.getFlags(), FAttributeValue::kText);
@@ -412,6 +412,112 @@ TEST(AttributeValue, OwnedInterfacesAreCopiedWhenTheyCanBeAndSharedOtherwise)
         }
         EXPECT_EQ(object->references, 1u);
         object->release();
+    }
+}
+
+TEST(AttributeValue, ConvertedTextsKeepTheirSetFlagsInTheArchive)
+{
+    // The flags keep the width the text was set with; the stored text has
+    // the width it has now.
+    FStringIDAttribute narrowed("n");
+    narrowed.setWideString(u"abc", false);
+    EXPECT_STREQ(narrowed.text8(), "abc");
+    FStringIDAttribute other("o");
+    other.setString("xyz", false);
+
+    // Two texts in one archive are two objects, whatever their lifetimes.
+    MemoryStream stream;
+    {
+        TestArchive archive(&stream, true);
+        ASSERT_TRUE(narrowed.writeBinary(archive));
+        ASSERT_TRUE(other.writeBinary(archive));
+        // Written again: the same object, mentioned.
+        ASSERT_TRUE(narrowed.writeBinary(archive));
+    }
+    stream.rewind();
+    TestArchive archive(&stream, false);
+    SharedRef<FStringIDAttribute> first(new FStringIDAttribute);
+    SharedRef<FStringIDAttribute> second(new FStringIDAttribute);
+    SharedRef<FStringIDAttribute> third(new FStringIDAttribute);
+    ASSERT_TRUE(first->readBinary(archive));
+    ASSERT_TRUE(second->readBinary(archive));
+    ASSERT_TRUE(third->readBinary(archive));
+    EXPECT_EQ(first->getFlags(), FAttributeValue::kText | FAttributeValue::kWide);
+    EXPECT_FALSE(first->isWideString());
+    EXPECT_STREQ(first->text8(), "abc");
+    EXPECT_STREQ(second->text8(), "xyz");
+    EXPECT_STREQ(third->text8(), "abc");
+
+    // Written values answer as before, and copies do not share their text.
+    EXPECT_STREQ(narrowed.text8(), "abc");
+    EXPECT_EQ(std::u16string(other.text16()), u"xyz");
+    SharedRef<FStringIDAttribute> copy(static_cast<FStringIDAttribute*>(other.clone()));
+    other.setString("changed", false);
+    EXPECT_EQ(std::u16string(copy->text16()), u"xyz");
+    EXPECT_STREQ(other.text8(), "changed");
+}
+
+TEST(StringIDAttribute, TextsInTheValuesOwnBlockActAsOtherOwnedTexts)
+{
+    // As readers make them: the text written behind the value.
+    const auto made = [](const char* name, const char16_t* text)
+    {
+        const std::u16string units(text);
+        FStringIDAttribute* value =
+            FStringIDAttribute::withTextRoom(name, (units.size() + 1) * sizeof(char16_t));
+        std::memcpy(value->textRoom(), units.c_str(), (units.size() + 1) * sizeof(char16_t));
+        value->holdTextRoom(true);
+        return value;
+    };
+    SharedRef<FStringIDAttribute> converted(made("c", u"wide"));
+    EXPECT_EQ(converted->getFlags(), FAttributeValue::kText | FAttributeValue::kWide);
+    EXPECT_TRUE(converted->getName().equals8("c"));
+    EXPECT_STREQ(converted->text8(), "wide");
+    EXPECT_EQ(std::u16string(converted->text16()), u"wide");
+
+    SharedRef<FStringIDAttribute> replaced(made("a name that is held in a block of its own", u"old"));
+    SharedRef<FStringIDAttribute> copy(static_cast<FStringIDAttribute*>(replaced->clone()));
+    replaced->setString("new", false);
+    EXPECT_STREQ(replaced->text8(), "new");
+    EXPECT_EQ(std::u16string(copy->text16()), u"old");
+
+    SharedRef<FStringIDAttribute> stored(made("w", u"stored"));
+    bool ok = false;
+    const std::string bytes = written(*stored, &ok);
+    ASSERT_TRUE(ok);
+    SharedRef<FStringIDAttribute> read(readBack<FStringIDAttribute>(bytes));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(std::u16string(read->text16()), u"stored");
+    EXPECT_EQ(std::u16string(stored->text16()), u"stored");
+}
+
+TEST(StringIDAttribute, NamesOfEveryLengthAndWidth)
+{
+    // Short 8-bit names lie inside the value, the others in a block.
+    const std::string inside(FStringIDAttribute::kLongestNameInside, 'i');
+    const std::string outside(FStringIDAttribute::kLongestNameInside + 1, 'o');
+    String wideName(u"\u00fcber");
+    SharedRef<FStringIDAttribute> wide(new FStringIDAttribute(wideName));
+    EXPECT_TRUE(wideName.isEmpty());
+    EXPECT_TRUE(wide->getName().isWideString());
+    for (const char* name : {"", "a", inside.c_str(), outside.c_str()})
+    {
+        SCOPED_TRACE(name);
+        SharedRef<FStringIDAttribute> value(new FStringIDAttribute(name));
+        String taken(name);
+        SharedRef<FStringIDAttribute> fromString(new FStringIDAttribute(taken));
+        EXPECT_TRUE(taken.isEmpty());
+        SharedRef<FStringIDAttribute> copy(static_cast<FStringIDAttribute*>(value->clone()));
+        for (FStringIDAttribute* held : {value.get(), fromString.get(), copy.get()})
+        {
+            EXPECT_STREQ(held->getName().text8(), name);
+            EXPECT_EQ(held->getName().length(), static_cast<std::int32_t>(std::strlen(name)));
+            EXPECT_TRUE(held->isEqual(value));
+        }
+        // Read in the other width, a name converts as any string does.
+        EXPECT_EQ(std::u16string(copy->getName().text16()), std::u16string(name, name + std::strlen(name)));
+        EXPECT_STREQ(copy->getName().text8(), name);
+        EXPECT_TRUE(copy->isEqual(value));
     }
 }
 

@@ -269,6 +269,29 @@ TEST(FAttributes, SharedTreesSeeChangesAndClonesDoNot)
     EXPECT_EQ(copy->getInt64Value("a"), 1);
 }
 
+TEST(FAttributes, TreesWithRoomForTheirListShareItAsOthersDo)
+{
+    // The array lies in the tree's own block: shared, it must outlive it.
+    FAttributes* maker = FAttributes::withListRoom(2);
+    for (const char* name : {"c", "a", "b"})
+        maker->setInt64(name, name[0]);
+    SharedRef<FAttributes> sharing(new FAttributes);
+    EXPECT_TRUE(maker->storeAttributes(sharing));
+    maker->setInt64("d", 'd');
+    maker->release();
+    for (const char* name : {"a", "b", "c", "d"})
+        EXPECT_EQ(sharing->getInt64Value(name), name[0]);
+
+    // A tree with room that takes another's array gives up its own.
+    SharedRef<FAttributes> taker(FAttributes::withListRoom(4));
+    taker->setInt64("gone", 1);
+    EXPECT_TRUE(taker->restoreAttributes(sharing));
+    EXPECT_EQ(taker->getInt64Value("gone"), 0);
+    EXPECT_EQ(taker->getInt64Value("d"), 'd');
+    sharing->setInt64("e", 'e');
+    EXPECT_EQ(taker->getInt64Value("e"), 'e');
+}
+
 TEST(FAttributes, ClonesOwnedNestedObjectsAndSharesPlainOnes)
 {
     SharedRef<FAttributes> tree(new FAttributes);

@@ -209,6 +209,78 @@ TEST(FBinaryAttrArchive, RoundTripsEveryValueKind)
     EXPECT_EQ(static_cast<FMemoryStream*>(block.get())->getAllocatedSize(), 3);
 }
 
+TEST(FBinaryAttrArchive, MemoryStreamsReadAsAnyOtherStream)
+{
+    // A memory stream is read straight from its bytes; any other stream
+    // through its calls. Both must give the same tree, the same answer and
+    // leave the stream at the same place, for valid and damaged input alike.
+    SharedRef<FAttributes> tree(new FAttributes);
+    tree->setInt64("int", -5);
+    tree->setDouble("float", 2.25);
+    tree->setAnsiText("narrow", "text", true);
+    tree->setWideText("wide", u"wide \u00e9", true);
+    const std::string longText(3000, 'l');
+    tree->setAnsiText("long", longText.c_str(), true);
+    tree->setInt64("a name longer than those held inside a value", 1);
+    auto* nested = new FAttributes;
+    nested->setInt64("n", 7);
+    tree->setObject("nested", nested, true);
+    tree->appendString("texts", u"one", true);
+    const std::uint8_t block[5] = {1, 2, 3, 4, 5};
+    tree->setBinary("block", block, 5, true);
+    std::vector<std::uint8_t> valid = written(tree);
+
+    // One attribute "a" (count, name, type 1) with its integer.
+    const std::vector<std::uint8_t> integerA = {1, 0, 0, 0, 2, 0, 0, 0, 'a', 0, 1, 0, 9, 0, 0, 0, 0, 0, 0, 0};
+    std::vector<std::uint8_t> textTooLong = {1, 0, 0, 0, 2, 0, 0, 0, 'a', 0, 8, 0, 0x51, 0xC3, 0, 0};
+    textTooLong.resize(textTooLong.size() + 60000, 'x');
+    struct Case
+    {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        bool swapped = false;
+    };
+    const Case cases[] = {
+        {"every kind of value", valid},
+        {"followed by more bytes", [&] {
+             std::vector<std::uint8_t> more = valid;
+             more.insert(more.end(), {1, 2, 3});
+             return more;
+         }()},
+        {"name behind the UTF-8 marker", {1, 0, 0, 0, 6, 0, 0, 0, 0xEF, 0xBB, 0xBF, 0xC3, 0xA4, 0, 1, 0, 9, 0, 0, 0, 0, 0, 0, 0}},
+        {"name without its terminator", {1, 0, 0, 0, 2, 0, 0, 0, 'a', 'b', 1, 0, 9, 0, 0, 0, 0, 0, 0, 0}},
+        {"name with a zero byte inside", {1, 0, 0, 0, 4, 0, 0, 0, 'a', 0, 'b', 0, 1, 0, 9, 0, 0, 0, 0, 0, 0, 0}},
+        {"empty name", {1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 9, 0, 0, 0, 0, 0, 0, 0}},
+        {"negative name count", {1, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF, 1, 0, 9, 0, 0, 0, 0, 0, 0, 0}},
+        {"text count beyond the limit, skipped", textTooLong},
+        {"name cut short", {1, 0, 0, 0, 9, 0, 0, 0, 'a', 'b'}},
+        {"integer cut short", {integerA.begin(), integerA.end() - 3}},
+        {"block cut short", {1, 0, 0, 0, 2, 0, 0, 0, 'a', 0, 2, 0, 7, 0, 9, 0, 0, 0, 1, 2}},
+        {"big-endian numbers", {0, 0, 0, 1, 0, 0, 0, 2, 'a', 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 9}, true},
+        {"big-endian, cut short", {0, 0, 0, 1, 0, 0, 0, 2, 'a', 0, 0, 1, 0, 0, 0}, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SharedRef<FMemoryStream> memory(new FMemoryStream);
+        SharedRef<RecordingStream> other(new RecordingStream);
+        SharedRef<FAttributes> fromMemory(new FAttributes);
+        SharedRef<FAttributes> fromOther(new FAttributes);
+        fill(*memory, c.bytes);
+        fill(*other, c.bytes);
+        memory->byteSwap = other->byteSwap = c.swapped ? 1 : 0;
+        const bool memoryDone = FBinaryAttrArchive(memory, FBinaryAttrArchive::kReading).read(fromMemory);
+        const bool otherDone = FBinaryAttrArchive(other, FBinaryAttrArchive::kReading).read(fromOther);
+        EXPECT_EQ(memoryDone, otherDone);
+        EXPECT_EQ(memory->tell(), other->tell());
+        EXPECT_EQ(written(fromMemory), written(fromOther));
+        EXPECT_FALSE(other->reads.empty());
+    }
+    // The valid bytes come back as they were written.
+    SharedRef<FAttributes> copy(readBack(valid));
+    EXPECT_EQ(written(copy), valid);
+}
+
 TEST(FBinaryAttrArchive, OneObjectUnderTwoNamesIsOneObjectAgain)
 {
     SharedRef<FAttributes> tree(new FAttributes);
