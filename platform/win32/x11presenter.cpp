@@ -663,7 +663,10 @@ HWND handle(const Incoming& in)
         followDisplayGeometry(in.window, in.area);
         break;
     case Incoming::CloseAsked:
-        PostMessageW(in.window, WM_CLOSE, 0, 0);
+        // A disabled window (the owner of a modal dialog) takes no input
+        // from the user, its frame's close box included.
+        if (IsWindowEnabled(in.window))
+            PostMessageW(in.window, WM_CLOSE, 0, 0);
         break;
     case Incoming::Activated:
     {
