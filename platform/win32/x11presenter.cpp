@@ -391,12 +391,16 @@ struct X11Presenter::Impl
 
     // The window goes where the program put it, not where the window
     // manager would: its place is the user's, and follows every move (a
-    // window manager reads it again when the window is mapped). A window
-    // without a sizing frame asks to keep its size.
+    // window manager reads it again when the window is mapped). The place is
+    // that of the client area itself (static gravity): a window manager would
+    // otherwise put its frame there and the client area below the title, so
+    // that a place read back and set again moved the window by the frame's
+    // size each time. A window without a sizing frame asks to keep its size.
     void setPlaceHints(::Window native, const RECT& c, bool fixedSize)
     {
         XSizeHints hints{};
-        hints.flags = PPosition | PSize | USPosition | USSize;
+        hints.flags = PPosition | PSize | USPosition | USSize | PWinGravity;
+        hints.win_gravity = StaticGravity;
         hints.x = c.left;
         hints.y = c.top;
         hints.width = static_cast<int>(c.right - c.left);
@@ -757,7 +761,10 @@ HWND handle(const Incoming& in)
         followDisplayGeometry(in.window, in.area);
         break;
     case Incoming::CloseAsked:
-        PostMessageW(in.window, WM_CLOSE, 0, 0);
+        // A disabled window (the owner of a modal dialog) takes no input
+        // from the user, its frame's close box included.
+        if (IsWindowEnabled(in.window))
+            PostMessageW(in.window, WM_CLOSE, 0, 0);
         break;
     case Incoming::Activated:
     {

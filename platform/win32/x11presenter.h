@@ -16,7 +16,8 @@
 // - Expose into invalidating the exposed part (WM_PAINT follows);
 // - ConfigureNotify into the window following the display's place and size
 //   (WM_WINDOWPOSCHANGED, WM_MOVE, WM_SIZE);
-// - WM_DELETE_WINDOW into WM_CLOSE; gaining the focus into activation.
+// - WM_DELETE_WINDOW into WM_CLOSE (none for a disabled window, as the
+//   owner of a modal dialog is); gaining the focus into activation.
 //
 // The other way, the window the program activates gets the display's
 // keyboard, as on Windows, wherever the pointer is: the window manager is

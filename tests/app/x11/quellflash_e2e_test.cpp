@@ -613,9 +613,44 @@ TEST_P(QuellflashFaults, AnUnpluggedDeviceEndsInTheFailureAlert)
     runFault({"unplug", "QF_SIMULATED_UNPLUG_AFTER=20"});
 }
 
+// What needs the window manager's frame: these run under openbox.
+class QuellflashFramed : public QuellflashRun
+{
+protected:
+    // Clicks the close box of the setup window's frame: the rightmost button
+    // of the title bar above the window.
+    void clickCloseBox()
+    {
+        const std::optional<Box> setup = setupWindow();
+        ASSERT_TRUE(setup) << display.describeWindows();
+        click(setup->x + setup->width - 10, setup->y - 10);
+    }
+};
+
+// The window's close box ends the program, but not while an alert stands
+// over the window: the window would go under it.
+TEST_P(QuellflashFramed, TheCloseBoxEndsTheProgramOnceNoAlertStandsOverTheWindow)
+{
+    start();
+    const std::filesystem::path notFirmware = firmwarePath("notes.txt");
+    std::ofstream(notFirmware) << "not firmware\n";
+    ASSERT_NO_FATAL_FAILURE(typePath(notFirmware.string()));
+    ASSERT_TRUE(waitForPhrase("", "Invalid firmware file.", 60s));
+    ASSERT_NO_FATAL_FAILURE(clickCloseBox());
+    closeAlertByMouse("Invalid firmware file.", "alert-after-close-box");
+    EXPECT_TRUE(program->running()) << "the program ended under its alert";
+    EXPECT_TRUE(waitForText(kSetupTitle, "Browse...", 30s)) << "the window went under its alert";
+    ASSERT_NO_FATAL_FAILURE(clickCloseBox());
+    const std::optional<int> status = program->waitForExit(60s);
+    EXPECT_EQ(status, 0) << "the close box did not end the program; output: " << readFile(outputPath());
+    program.reset();
+}
+
 INSTANTIATE_TEST_SUITE_P(, QuellflashBare, ::testing::Values(WindowManager::None),
                          [](const auto& info) { return nameOf(info.param); });
 INSTANTIATE_TEST_SUITE_P(, QuellflashFaults, ::testing::Values(WindowManager::None),
+                         [](const auto& info) { return nameOf(info.param); });
+INSTANTIATE_TEST_SUITE_P(, QuellflashFramed, ::testing::Values(WindowManager::Openbox),
                          [](const auto& info) { return nameOf(info.param); });
 
 TEST(QuellflashSettings, SettingsThatDoNotReadStopTheProgramBeforeItsWindow)

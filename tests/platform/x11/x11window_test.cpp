@@ -366,6 +366,103 @@ TEST_F(X11Window, TheDisplaySizesAWindowOnlyAsTheUserCould)
     DestroyWindow(sizable);
 }
 
+// Where the display shows a native window's client area, on the screen.
+POINT placeOnDisplay(unsigned long native)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return POINT{-1, -1};
+    int x = 0, y = 0;
+    ::Window child = 0;
+    XTranslateCoordinates(display, native, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+    XCloseDisplay(display);
+    return POINT{x, y};
+}
+
+// A window is shown where it is put, under a window manager too: the frame
+// goes around the client area instead of taking its place. Else a dialog
+// that opens where it was left (its window rectangle read back and set
+// again) would walk down by the frame's title each time.
+TEST_F(X11Window, AWindowIsShownWhereItIsPut)
+{
+    const WindowClass windowClass(u"X11 Placed", DefWindowProcW);
+    ASSERT_TRUE(windowClass.registered);
+    HWND top = CreateWindowExW(0, u"X11 Placed", u"Placed", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 120, 90, 300, 200,
+                               nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(top);
+    const unsigned long native = display->nativeWindow(top);
+    ASSERT_NE(native, 0u);
+    for (const POINT place : {POINT{260, 190}, POINT{140, 120}})
+    {
+        SetWindowPos(top, nullptr, place.x, place.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        EXPECT_TRUE(pumpUntil(
+            [&]
+            {
+                RECT outer{};
+                GetWindowRect(top, &outer);
+                POINT client{0, 0};
+                ClientToScreen(top, &client);
+                const POINT shown = placeOnDisplay(native);
+                return outer.left == place.x && outer.top == place.y && shown.x == client.x &&
+                       shown.y == client.y;
+            }))
+            << "put at " << place.x << "," << place.y;
+    }
+    DestroyWindow(top);
+}
+
+// The windows that were asked to close (WM_CLOSE), in order.
+std::vector<HWND> closeAsked;
+
+LRESULT closingProcedure(HWND w, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message != WM_CLOSE)
+        return DefWindowProcW(w, message, wParam, lParam);
+    closeAsked.push_back(w);
+    return 0;
+}
+
+// Asks a native window to close as a window manager's close box does.
+void closeOnDisplay(unsigned long native)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = native;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, native, False, NoEventMask, &event);
+    XSync(display, False);
+    XCloseDisplay(display);
+}
+
+// The close box of a disabled window (the owner of a modal dialog) does
+// nothing, as on Windows: else the owner would go while its dialog runs.
+TEST_F(X11Window, TheCloseBoxClosesOnlyAnEnabledWindow)
+{
+    const WindowClass windowClass(u"X11 Closing", closingProcedure);
+    ASSERT_TRUE(windowClass.registered);
+    HWND disabled = CreateWindowExW(0, u"X11 Closing", u"Disabled", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 60, 60,
+                                    200, 120, nullptr, nullptr, nullptr, nullptr);
+    HWND enabled = CreateWindowExW(0, u"X11 Closing", u"Enabled", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 60, 200,
+                                   120, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(disabled && enabled);
+    EnableWindow(disabled, FALSE);
+    closeAsked.clear();
+    // The display's events come in order: once the second request arrived,
+    // the first one has been handled.
+    closeOnDisplay(display->nativeWindow(disabled));
+    closeOnDisplay(display->nativeWindow(enabled));
+    ASSERT_TRUE(pumpUntil([] { return !closeAsked.empty(); }));
+    EXPECT_EQ(closeAsked, std::vector<HWND>{enabled});
+    DestroyWindow(disabled);
+    DestroyWindow(enabled);
+}
+
 // The rectangles of the window's outline on the display; empty when the
 // display has none for it.
 std::vector<XRectangle> outlineOnDisplay(unsigned long native)
