@@ -364,3 +364,34 @@ TEST_F(User32Messages, AChangedSettingIsToldToEveryWindowOnlyWhenAsked)
     }
     SystemParametersInfoW(SPI_SETSCREENSAVEACTIVE, before, nullptr, 0);
 }
+
+TEST_F(User32Messages, NewSystemColoursAreToldToEveryWindowAndTheSystemBrushesFollow)
+{
+    RecordingClass c(u"SystemColours");
+    HWND w = c.create(u"W", WS_POPUP, {0, 0, 10, 10});
+    const COLORREF face = GetSysColor(COLOR_BTNFACE), text = GetSysColor(COLOR_WINDOWTEXT);
+    HBRUSH faceBrush = GetSysColorBrush(COLOR_BTNFACE);
+    const INT elements[] = {COLOR_BTNFACE, COLOR_WINDOWTEXT};
+    const COLORREF colors[] = {RGB(10, 20, 30), RGB(40, 50, 60)};
+    ASSERT_TRUE(SetSysColors(2, elements, colors));
+    EXPECT_EQ(c.messagesOf(w, {WM_SYSCOLORCHANGE}).size(), 1u);
+    EXPECT_EQ(GetSysColor(COLOR_BTNFACE), RGB(10, 20, 30));
+    EXPECT_EQ(GetSysColor(COLOR_WINDOWTEXT), RGB(40, 50, 60));
+    // The brush is the same handle, now of the new colour.
+    EXPECT_EQ(GetSysColorBrush(COLOR_BTNFACE), faceBrush);
+    LOGBRUSH brush{};
+    ASSERT_EQ(GetObjectW(faceBrush, sizeof brush, &brush), static_cast<int>(sizeof brush));
+    EXPECT_EQ(brush.lbColor, RGB(10, 20, 30));
+
+    // One unknown element changes nothing and tells nobody.
+    c.log.clear();
+    const INT withUnknown[] = {COLOR_BTNFACE, 99};
+    EXPECT_FALSE(SetSysColors(2, withUnknown, colors));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    EXPECT_EQ(GetSysColor(COLOR_BTNFACE), RGB(10, 20, 30));
+    EXPECT_TRUE(c.messagesOf(w, {WM_SYSCOLORCHANGE}).empty());
+
+    const COLORREF before[] = {face, text};
+    ASSERT_TRUE(SetSysColors(2, elements, before));
+    EXPECT_EQ(GetSysColor(COLOR_BTNFACE), face);
+}

@@ -78,23 +78,32 @@ TEST_F(SystemChanges, AColourChangeGivesTheFrameTheButtonFaceAndTheSchemesTheSys
         UScheme::createApplicationSchemes();
     UScheme* scheme = UScheme::getDefault();
     ASSERT_NE(scheme, nullptr);
-    const UColor system = scheme->getColor(UScheme::kWindowBack);
-    scheme->setColor(UScheme::kWindowBack, RgbColor(0x1200, 0x3400, 0x5600));
     EXPECT_EQ(GetClassLongPtrW(frame, GCLP_HBRBACKGROUND), 0u);
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    const INT element = COLOR_BTNFACE;
 
-    SendMessageW(HWND_BROADCAST, WM_SYSCOLORCHANGE, 0, 0);
-    EXPECT_EQ(scheme->getColor(UScheme::kWindowBack), system);
-    const auto first = reinterpret_cast<HBRUSH>(GetClassLongPtrW(frame, GCLP_HBRBACKGROUND));
-    ASSERT_NE(first, nullptr);
-    LOGBRUSH brush{};
-    ASSERT_EQ(GetObjectW(first, sizeof brush, &brush), static_cast<int>(sizeof brush));
-    EXPECT_EQ(brush.lbColor, GetSysColor(COLOR_BTNFACE));
-
-    // The next change replaces the brush; the old one goes.
-    SendMessageW(HWND_BROADCAST, WM_SYSCOLORCHANGE, 0, 0);
-    const auto second = reinterpret_cast<HBRUSH>(GetClassLongPtrW(frame, GCLP_HBRBACKGROUND));
-    EXPECT_NE(second, first);
-    EXPECT_EQ(GetObjectType(first), 0u);
+    // The user picks other colours: the frame and the scheme take them.
+    for (const COLORREF color : {RGB(10, 20, 30), RGB(200, 180, 160)})
+    {
+        SCOPED_TRACE(color);
+        const auto before = reinterpret_cast<HBRUSH>(GetClassLongPtrW(frame, GCLP_HBRBACKGROUND));
+        ASSERT_TRUE(SetSysColors(1, &element, &color));
+        const auto brush = reinterpret_cast<HBRUSH>(GetClassLongPtrW(frame, GCLP_HBRBACKGROUND));
+        ASSERT_NE(brush, nullptr);
+        LOGBRUSH described{};
+        ASSERT_EQ(GetObjectW(brush, sizeof described, &described), static_cast<int>(sizeof described));
+        EXPECT_EQ(described.lbColor, color);
+        // The brush it replaced is gone.
+        if (before)
+        {
+            EXPECT_EQ(GetObjectType(before), 0u);
+        }
+        const UColor expected(static_cast<std::uint16_t>(GetRValue(color) << 8),
+                              static_cast<std::uint16_t>(GetGValue(color) << 8),
+                              static_cast<std::uint16_t>(GetBValue(color) << 8));
+        EXPECT_EQ(scheme->getColor(UScheme::kButtonFace), expected);
+    }
+    ASSERT_TRUE(SetSysColors(1, &element, &face));
     if (madeSchemes)
         UScheme::releaseApplicationSchemes();
 }
