@@ -2,6 +2,7 @@
 
 #include "base/converter.h"
 #include "base/metaclass.h"
+#include "ui/graphics/bitmaptiling.h"
 #include "ui/graphics/ubitmap.h"
 #include "ui/graphics/ubrush.h"
 #include "ui/graphics/ucolor.h"
@@ -263,6 +264,20 @@ std::int32_t HostDrawContext::scrollRect(const Rect& rect, const Point& delta)
     Rect moved = rect;
     moved.offset(offset.x, offset.y);
     window->getPlatformWindow()->scrollRect(moved, delta);
+    return 0;
+}
+
+std::int32_t HostDrawContext::drawBitmapTiled(FUnknown* object, const Rect& target, const Rect& margins,
+                                              std::int32_t kind)
+{
+    auto* bitmap = static_cast<UBitmap*>(Converter::objectOfClass(object, "UBitmap"));
+    if (!device || !bitmap || (kind != 0 && kind != 1))
+        return 1;
+    // Blended: keyed only by the bitmap's own key or mask, with its alpha.
+    if (kind == 0)
+        drawTiledMargins(*device, target, nullptr, *bitmap, margins, kBitmapBlend);
+    else
+        drawTiledBorder(*device, target, nullptr, *bitmap, margins, kBitmapBlend);
     return 0;
 }
 

@@ -51,6 +51,8 @@ public:
     std::int32_t setClipRect(const Rect& rect) override;
     std::int32_t getClipRect(Rect* rect) override;
     std::int32_t scrollRect(const Rect& rect, const Point& delta) override;
+    std::int32_t drawBitmapTiled(FUnknown* bitmap, const Rect& target, const Rect& margins,
+                                 std::int32_t kind) override;
 
 private:
     UDrawDevice* device = nullptr;

@@ -84,6 +84,12 @@ public:
     virtual std::int32_t setClipRect(const Rect& rect) = 0;
     virtual std::int32_t getClipRect(Rect* rect) = 0;
     virtual std::int32_t scrollRect(const Rect& rect, const Point& delta) = 0;
+    // Fills target from a bitmap whose borders (margins: the widths of its
+    // left, top, right and bottom edges) repeat along the sides and whose
+    // middle repeats across; kind 0 fills the middle too, 1 leaves it out
+    // (a frame). Other kinds, or no bitmap, draw nothing and answer 1.
+    virtual std::int32_t drawBitmapTiled(FUnknown* bitmap, const Rect& target, const Rect& margins,
+                                         std::int32_t kind) = 0;
     static constexpr FUID iid{0xC2E0503B, 0x2162487B, 0xAE0B1DEF, 0x5C41B8B8};
 };
 

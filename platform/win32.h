@@ -60,6 +60,7 @@
 #include "platform/win32/user32dialog.h"
 #include "platform/win32/user32draw.h"
 #include "platform/win32/user32drawtext.h"
+#include "platform/win32/user32endsession.h"
 #include "platform/win32/user32focus.h"
 #include "platform/win32/user32layered.h"
 #include "platform/win32/user32mdi.h"

@@ -20,6 +20,28 @@ inline constexpr DWORD ULW_COLORKEY = 0x00000001;
 inline constexpr DWORD ULW_ALPHA = 0x00000002;
 inline constexpr DWORD ULW_OPAQUE = 0x00000004;
 
+// AnimateWindow's kinds and directions.
+inline constexpr DWORD AW_HOR_POSITIVE = 0x00000001;
+inline constexpr DWORD AW_HOR_NEGATIVE = 0x00000002;
+inline constexpr DWORD AW_VER_POSITIVE = 0x00000004;
+inline constexpr DWORD AW_VER_NEGATIVE = 0x00000008;
+inline constexpr DWORD AW_CENTER = 0x00000010;
+inline constexpr DWORD AW_HIDE = 0x00010000;
+inline constexpr DWORD AW_ACTIVATE = 0x00020000;
+inline constexpr DWORD AW_SLIDE = 0x00040000;
+inline constexpr DWORD AW_BLEND = 0x00080000;
+
+// Shows (or with AW_HIDE hides) a window over time milliseconds, returning
+// when done; AW_ACTIVATE also activates it. AW_BLEND fades a top-level
+// window in or out: painted first, then shown with an opacity that grows
+// (or shrinks) in steps of about 20 ms, after which the window's own
+// layered state comes back. The other kinds (slides, rolls, from the
+// centre) show or hide the window at once on this host. FALSE for a bad
+// window (ERROR_INVALID_WINDOW_HANDLE), for AW_BLEND on a child window
+// (ERROR_INVALID_PARAMETER), and for showing a visible or hiding a hidden
+// window (ERROR_SUCCESS: nothing to do).
+BOOL AnimateWindow(HWND window, DWORD time, DWORD flags);
+
 // Fails (ERROR_INVALID_PARAMETER) for a window without WS_EX_LAYERED or a
 // child window.
 BOOL SetLayeredWindowAttributes(HWND window, COLORREF key, BYTE alpha, DWORD flags);

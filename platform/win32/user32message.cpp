@@ -80,6 +80,47 @@ LRESULT hitTest(HWND window, LPARAM lParam)
     return HTBORDER;
 }
 
+// The windows a broadcast reaches: the top-level windows as they stand now
+// (a window made or destroyed by a receiver does not change the round).
+std::vector<HWND> broadcastTargets()
+{
+    WindowLock lock;
+    return lock.table().topLevels();
+}
+
+// The command a media or volume key stands for; 0 for other keys.
+UINT appCommandOfKey(WPARAM key)
+{
+    switch (key)
+    {
+    case VK_MEDIA_PLAY_PAUSE:
+        return APPCOMMAND_MEDIA_PLAY_PAUSE;
+    case VK_MEDIA_STOP:
+        return APPCOMMAND_MEDIA_STOP;
+    case VK_MEDIA_PREV_TRACK:
+        return APPCOMMAND_MEDIA_PREVIOUSTRACK;
+    case VK_MEDIA_NEXT_TRACK:
+        return APPCOMMAND_MEDIA_NEXTTRACK;
+    case VK_VOLUME_UP:
+        return APPCOMMAND_VOLUME_UP;
+    case VK_VOLUME_DOWN:
+        return APPCOMMAND_VOLUME_DOWN;
+    default:
+        return 0;
+    }
+}
+
+// The key states a command carries: those of the Control and Shift keys.
+WORD commandKeyState()
+{
+    WORD state = 0;
+    if (GetKeyState(VK_CONTROL) < 0)
+        state |= MK_CONTROL;
+    if (GetKeyState(VK_SHIFT) < 0)
+        state |= MK_SHIFT;
+    return state;
+}
+
 } // namespace
 
 namespace win32
@@ -102,6 +143,12 @@ LRESULT deliverToWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 
 LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (window == HWND_BROADCAST)
+    {
+        for (HWND target : broadcastTargets())
+            SendMessageW(target, message, wParam, lParam);
+        return TRUE;
+    }
     DWORD owner = 0;
     {
         WindowLock lock;
@@ -127,6 +174,14 @@ BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         return PostThreadMessageW(GetCurrentThreadId(), message, wParam, lParam);
     if (isSessionWindowHandle(window))
         return postToSessionWindow(window, message, wParam, lParam) ? TRUE : FALSE;
+    if (window == HWND_BROADCAST)
+    {
+        BOOL posted = TRUE;
+        for (HWND target : broadcastTargets())
+            if (!PostMessageW(target, message, wParam, lParam))
+                posted = FALSE;
+        return posted;
+    }
     DWORD owner = 0;
     {
         WindowLock lock;
@@ -163,7 +218,18 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
         lastKeyDown = wParam;
+        if (const UINT command = appCommandOfKey(wParam))
+            SendMessageW(window, WM_APPCOMMAND, reinterpret_cast<WPARAM>(window),
+                         MAKELPARAM(commandKeyState(), static_cast<WORD>(command | FAPPCOMMAND_KEY)));
         return 0;
+    case WM_APPCOMMAND:
+    {
+        // A command nobody took goes up to the parent; a top-level window's ends here.
+        HWND parent = GetParent(window);
+        if (parent && (static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)) & WS_CHILD))
+            return SendMessageW(parent, message, wParam, lParam);
+        return 0;
+    }
     case WM_SYSKEYUP:
         if ((wParam == VK_MENU || wParam == VK_F10) && lastKeyDown == wParam)
         {
@@ -344,6 +410,9 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     case WM_NCACTIVATE:
+        return TRUE;
+    case WM_QUERYENDSESSION:
+        // A window with nothing to say lets the session end.
         return TRUE;
     case WM_MOUSEWHEEL:
     {

@@ -73,9 +73,15 @@ inline constexpr UINT WM_GETTEXT = 0x000D;
 inline constexpr UINT WM_GETTEXTLENGTH = 0x000E;
 inline constexpr UINT WM_PAINT = 0x000F;
 inline constexpr UINT WM_CLOSE = 0x0010;
+inline constexpr UINT WM_QUERYENDSESSION = 0x0011;
 inline constexpr UINT WM_ERASEBKGND = 0x0014;
+inline constexpr UINT WM_SYSCOLORCHANGE = 0x0015;
+inline constexpr UINT WM_ENDSESSION = 0x0016;
 inline constexpr UINT WM_SHOWWINDOW = 0x0018;
+inline constexpr UINT WM_WININICHANGE = 0x001A;
+inline constexpr UINT WM_SETTINGCHANGE = WM_WININICHANGE;
 inline constexpr UINT WM_ACTIVATEAPP = 0x001C;
+inline constexpr UINT WM_FONTCHANGE = 0x001D;
 inline constexpr UINT WM_SETCURSOR = 0x0020;
 inline constexpr UINT WM_MOUSEACTIVATE = 0x0021;
 inline constexpr UINT WM_GETMINMAXINFO = 0x0024;
@@ -86,6 +92,7 @@ inline constexpr UINT WM_WINDOWPOSCHANGED = 0x0047;
 inline constexpr UINT WM_NOTIFY = 0x004E;
 inline constexpr UINT WM_STYLECHANGING = 0x007C;
 inline constexpr UINT WM_STYLECHANGED = 0x007D;
+inline constexpr UINT WM_DISPLAYCHANGE = 0x007E;
 inline constexpr UINT WM_NCCREATE = 0x0081;
 inline constexpr UINT WM_NCDESTROY = 0x0082;
 inline constexpr UINT WM_NCCALCSIZE = 0x0083;
@@ -140,6 +147,12 @@ inline constexpr UINT WM_PRINTCLIENT = 0x0318;
 inline constexpr UINT WM_APPCOMMAND = 0x0319;
 inline constexpr UINT WM_APP = 0x8000;
 
+// WM_QUERYENDSESSION and WM_ENDSESSION (lParam): why the session ends; 0
+// for a shutdown or restart of the machine.
+inline constexpr LPARAM ENDSESSION_CLOSEAPP = 0x00000001;
+inline constexpr LPARAM ENDSESSION_CRITICAL = 0x40000000;
+inline constexpr LPARAM ENDSESSION_LOGOFF = static_cast<LPARAM>(0x80000000u);
+
 // WM_ACTIVATE
 inline constexpr WORD WA_INACTIVE = 0;
 inline constexpr WORD WA_ACTIVE = 1;
@@ -189,19 +202,34 @@ inline constexpr UINT APPCOMMAND_MEDIA_NEXTTRACK = 11;
 inline constexpr UINT APPCOMMAND_MEDIA_PREVIOUSTRACK = 12;
 inline constexpr UINT APPCOMMAND_MEDIA_STOP = 13;
 inline constexpr UINT APPCOMMAND_MEDIA_PLAY_PAUSE = 14;
+// Where the command came from (the high word of lParam masked with 0xF000).
+inline constexpr UINT FAPPCOMMAND_MASK = 0xF000;
+inline constexpr UINT FAPPCOMMAND_KEY = 0;
+inline constexpr UINT FAPPCOMMAND_MOUSE = 0x8000;
 
 inline constexpr short WHEEL_DELTA = 120;
 
+// As the window of SendMessageW and PostMessageW: every top-level window of
+// the process (hidden and disabled ones too; not the message-only windows),
+// as the system tells its changes to all programs.
+inline const HWND HWND_BROADCAST = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(0xFFFF));
+
 // Sends a message to a window and answers what its procedure answered; 0
-// with ERROR_INVALID_WINDOW_HANDLE for a window that does not exist.
+// with ERROR_INVALID_WINDOW_HANDLE for a window that does not exist. To
+// HWND_BROADCAST: to each top-level window in turn, answering TRUE.
 LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Puts a message for a window in its thread's queue; a null window posts a
-// thread message to the calling thread. FALSE with
-// ERROR_INVALID_WINDOW_HANDLE for a window that does not exist.
+// thread message to the calling thread, HWND_BROADCAST one to each top-level
+// window. FALSE with ERROR_INVALID_WINDOW_HANDLE for a window that does not
+// exist.
 BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Calls a window procedure (as taken from GWLP_WNDPROC).
 LRESULT CallWindowProcW(WNDPROC procedure, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-// What a window does with a message its procedure does not handle.
+// What a window does with a message its procedure does not handle. Among
+// it: WM_QUERYENDSESSION is answered TRUE; the press of a media or volume key (VK_MEDIA_*, VK_VOLUME_UP/DOWN)
+// becomes WM_APPCOMMAND (FAPPCOMMAND_KEY, the Control and Shift states of
+// MK_CONTROL and MK_SHIFT) sent to the window, and a child's WM_APPCOMMAND
+// goes up to its parent.
 LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // For a key-down message whose key makes text, puts the WM_CHAR messages of
 // that text (WM_SYSCHAR with Alt) at the head of the queue, so that they are

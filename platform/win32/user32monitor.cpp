@@ -82,12 +82,14 @@ BOOL EnumDisplayMonitors(HDC, const RECT* clip, MONITORENUMPROC procedure, LPARA
     return TRUE;
 }
 
-BOOL SystemParametersInfoW(UINT action, UINT uiParam, LPVOID parameter, UINT)
+BOOL SystemParametersInfoW(UINT action, UINT uiParam, LPVOID parameter, UINT winIni)
 {
     static std::atomic<bool> screenSaverActive{true};
     if (action == SPI_SETSCREENSAVEACTIVE)
     {
         screenSaverActive.store(uiParam != 0);
+        if (winIni & SPIF_SENDCHANGE)
+            SendMessageW(HWND_BROADCAST, WM_SETTINGCHANGE, action, 0);
         return TRUE;
     }
     if (action == SPI_GETSCREENSAVEACTIVE && parameter)

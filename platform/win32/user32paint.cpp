@@ -7,6 +7,8 @@
 #include "platform/win32/windowinternal.h"
 #include "platform/win32/windowobject.h"
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 using namespace win32;
@@ -98,6 +100,52 @@ bool badWindow()
 {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return false;
+}
+
+RECT intersection(const RECT& a, const RECT& b)
+{
+    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+           std::min(a.bottom, b.bottom)};
+    if (r.right <= r.left || r.bottom <= r.top)
+        return RECT{};
+    return r;
+}
+
+bool isEmpty(const RECT& r)
+{
+    return r.right <= r.left || r.bottom <= r.top;
+}
+
+// Copies the pixels of `to` moved back by (dx, dy) to `to`, inside one
+// surface; the source and the destination may overlap.
+void movePixels(gdi::Surface& pixels, const RECT& to, int dx, int dy)
+{
+    const int bytes = pixels.bitsPerPixel() / 8;
+    if (bytes < 1 || isEmpty(to))
+        return;
+    const std::size_t length = static_cast<std::size_t>(to.right - to.left) * static_cast<std::size_t>(bytes);
+    // Rows are copied away from the direction of the move, so no row is
+    // overwritten before it was read.
+    const bool downward = dy > 0;
+    for (LONG i = 0; i < to.bottom - to.top; ++i)
+    {
+        const LONG y = downward ? to.bottom - 1 - i : to.top + i;
+        std::uint8_t* target = pixels.row(static_cast<int>(y)) + static_cast<std::ptrdiff_t>(to.left) * bytes;
+        const std::uint8_t* source =
+            pixels.row(static_cast<int>(y - dy)) + static_cast<std::ptrdiff_t>(to.left - dx) * bytes;
+        std::memmove(target, source, length);
+    }
+}
+
+pixman_region32_t regionOf(const RECT& r)
+{
+    pixman_region32_t region;
+    if (isEmpty(r))
+        pixman_region32_init(&region);
+    else
+        pixman_region32_init_rect(&region, r.left, r.top, static_cast<unsigned>(r.right - r.left),
+                                  static_cast<unsigned>(r.bottom - r.top));
+    return region;
 }
 
 } // namespace
@@ -288,4 +336,81 @@ BOOL RedrawWindow(HWND handle, const RECT* rect, HRGN regionHandle, UINT flags)
         for (HWND window : windows)
             UpdateWindow(window);
     return TRUE;
+}
+
+int ScrollWindowEx(HWND handle, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN updateHandle,
+                   LPRECT updateRect, UINT flags)
+{
+    std::shared_ptr<gdi::RegionObject> out;
+    if (updateHandle)
+    {
+        out = gdi::findObjectOf<gdi::RegionObject>(updateHandle, OBJ_REGION);
+        if (!out)
+        {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return ERROR;
+        }
+    }
+    pixman_region32_t uncovered;
+    DWORD owner = 0;
+    {
+        WindowLock lock;
+        WindowTable& table = lock.table();
+        Window* window = table.find(handle);
+        if (!window)
+        {
+            badWindow();
+            return ERROR;
+        }
+        const SIZE size = table.clientSize(*window);
+        const RECT client{0, 0, size.cx, size.cy};
+        const RECT area = scroll ? intersection(*scroll, client) : client;
+        const RECT limit = clip ? intersection(*clip, client) : client;
+        // Where the moved pixels land, and where they come from.
+        RECT landed = isEmpty(area) ? RECT{} : RECT{area.left + dx, area.top + dy, area.right + dx, area.bottom + dy};
+        landed = intersection(landed, limit);
+        if (window->surface)
+            movePixels(*window->surface, landed, dx, dy);
+        // What is left to paint: the area inside the clip that nothing moved into.
+        pixman_region32_t landedRegion = regionOf(landed);
+        uncovered = regionOf(intersection(area, limit));
+        pixman_region32_subtract(&uncovered, &uncovered, &landedRegion);
+        // What waited to be painted inside the area moves with the pixels.
+        pixman_region32_t waiting = regionOf(area);
+        pixman_region32_intersect(&waiting, &waiting, window->update.get());
+        if (pixman_region32_not_empty(&waiting))
+        {
+            pixman_region32_t areaRegion = regionOf(area);
+            pixman_region32_subtract(window->update.get(), window->update.get(), &areaRegion);
+            pixman_region32_fini(&areaRegion);
+            pixman_region32_translate(&waiting, dx, dy);
+            pixman_region32_t limitRegion = regionOf(limit);
+            pixman_region32_intersect(&waiting, &waiting, &limitRegion);
+            pixman_region32_fini(&limitRegion);
+            pixman_region32_union(window->update.get(), window->update.get(), &waiting);
+        }
+        pixman_region32_fini(&waiting);
+        pixman_region32_fini(&landedRegion);
+        if (flags & SW_INVALIDATE)
+        {
+            pixman_region32_union(window->update.get(), window->update.get(), &uncovered);
+            if ((flags & SW_ERASE) && pixman_region32_not_empty(&uncovered))
+                window->erasePending = true;
+        }
+        if (!isEmpty(landed))
+            table.markForPresent(*window);
+        owner = window->threadId;
+    }
+    if (out)
+        pixman_region32_copy(&out->region, &uncovered);
+    if (updateRect)
+    {
+        const pixman_box32_t* box = pixman_region32_extents(&uncovered);
+        *updateRect = pixman_region32_not_empty(&uncovered) ? RECT{box->x1, box->y1, box->x2, box->y2} : RECT{};
+    }
+    const int rects = pixman_region32_n_rects(&uncovered);
+    pixman_region32_fini(&uncovered);
+    if ((flags & SW_INVALIDATE) && rects > 0)
+        wakeOwner(owner);
+    return rects == 0 ? NULLREGION : rects == 1 ? SIMPLEREGION : COMPLEXREGION;
 }

@@ -45,6 +45,21 @@ BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
 // invalidates every window.
 BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);
 BOOL ValidateRect(HWND window, const RECT* rect);
+inline constexpr UINT SW_SCROLLCHILDREN = 0x0001;
+inline constexpr UINT SW_INVALIDATE = 0x0002;
+inline constexpr UINT SW_ERASE = 0x0004;
+// Moves the client pixels that lie inside scroll (null: the whole client
+// area) by dx and dy, keeping only what lands inside clip (null: the client
+// area). The part of scroll inside clip that the moved pixels do not cover
+// is what needs painting: it goes into update (a region, may be null) and
+// its bounds into updateRect (may be null), and with SW_INVALIDATE into the
+// window's update region (with SW_ERASE an erase is asked for). The part of
+// the update region already waiting inside scroll moves with the pixels.
+// Children do not move (SW_SCROLLCHILDREN is not served). Answers the kind
+// of the uncovered part (NULLREGION, SIMPLEREGION, COMPLEXREGION), or
+// ERROR for a bad window.
+int ScrollWindowEx(HWND window, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN update,
+                   LPRECT updateRect, UINT flags);
 // Sends WM_PAINT at once when the update region is not empty.
 BOOL UpdateWindow(HWND window);
 // The bounds of the update region (empty when none); TRUE when it is not

@@ -2,11 +2,14 @@
 
 #include "platform/win32/gdi32.h"
 #include "platform/win32/gdiobject.h"
+#include "platform/win32/kernel32.h"
+#include "platform/win32/user32message.h"
 #include "platform/win32/windowpresenter.h"
 
-#include <mutex>
-
+#include <algorithm>
+#include <atomic>
 #include <iterator>
+#include <mutex>
 
 namespace
 {
@@ -44,30 +47,90 @@ constexpr COLORREF kClassicColors[] = {
     RGB(0, 0, 128),     // menu highlight
     RGB(192, 192, 192), // menu bar
 };
+
+// The colours as they stand, changed by SetSysColors.
+struct SystemColors
+{
+    std::atomic<COLORREF> values[std::size(kClassicColors)];
+    SystemColors()
+    {
+        for (std::size_t i = 0; i < std::size(kClassicColors); ++i)
+            values[i].store(kClassicColors[i]);
+    }
+};
+
+SystemColors& systemColors()
+{
+    static SystemColors colors;
+    return colors;
+}
+
+// The system brushes, made on first use; the lock guards the table and
+// their colours.
+struct SystemBrushes
+{
+    std::mutex lock;
+    HBRUSH brushes[std::size(kClassicColors)] = {};
+};
+
+SystemBrushes& systemBrushes()
+{
+    static SystemBrushes brushes;
+    return brushes;
+}
+
+bool knownIndex(int index)
+{
+    return index >= 0 && index < static_cast<int>(std::size(kClassicColors));
+}
 } // namespace
 
 DWORD GetSysColor(int index)
 {
-    if (index < 0 || index >= static_cast<int>(std::size(kClassicColors)))
+    if (!knownIndex(index))
         return 0;
-    return kClassicColors[index];
+    return systemColors().values[index].load();
 }
 
 HBRUSH GetSysColorBrush(int index)
 {
-    if (index < 0 || index >= static_cast<int>(std::size(kClassicColors)))
+    if (!knownIndex(index))
         return nullptr;
-    static std::mutex lock;
-    static HBRUSH brushes[std::size(kClassicColors)] = {};
-    std::lock_guard guard(lock);
-    if (!brushes[index])
+    SystemBrushes& table = systemBrushes();
+    std::lock_guard guard(table.lock);
+    HBRUSH& brush = table.brushes[index];
+    if (!brush)
     {
-        brushes[index] = CreateSolidBrush(kClassicColors[index]);
+        brush = CreateSolidBrush(GetSysColor(index));
         // A system brush outlives every attempt to delete it, as stock objects do.
-        if (auto object = win32::gdi::findObject(brushes[index]))
+        if (auto object = win32::gdi::findObject(brush))
             object->markStock();
     }
-    return brushes[index];
+    return brush;
+}
+
+BOOL SetSysColors(int count, const INT* elements, const COLORREF* colors)
+{
+    if (count < 0 || (count > 0 && (!elements || !colors)) ||
+        !std::all_of(elements, elements + count, [](INT element) { return knownIndex(element); }))
+    {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    {
+        SystemBrushes& table = systemBrushes();
+        std::lock_guard guard(table.lock);
+        for (int i = 0; i < count; ++i)
+        {
+            const COLORREF color = colors[i] & 0x00FFFFFF;
+            systemColors().values[elements[i]].store(color);
+            if (auto brush = win32::gdi::findObjectOf<win32::gdi::BrushObject>(table.brushes[elements[i]],
+                                                                                OBJ_BRUSH))
+                brush->color = color;
+        }
+    }
+    SendMessageW(HWND_BROADCAST, WM_SYSCOLORCHANGE, 0, 0);
+    return TRUE;
 }
 
 int GetSystemMetrics(int index)

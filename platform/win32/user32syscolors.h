@@ -2,7 +2,10 @@
 
 // The system's colours and metrics of the user interface. This host has no
 // desktop settings: the colours are the classic grey three-dimensional look
+// until a program changes them (SetSysColors, for the process's session),
 // and the metrics those of 96 dots per inch.
+//
+// Threads: any thread.
 
 #include "platform/win32/gdi32.h"
 
@@ -43,6 +46,11 @@ DWORD GetSysColor(int index);
 // A solid brush of that colour, owned by the system: the same handle every
 // time, and deleting it does nothing. Null for an unknown index.
 HBRUSH GetSysColorBrush(int index);
+// Gives count display elements new colours and then tells every top-level
+// window (WM_SYSCOLORCHANGE, sent); the elements' system brushes keep their
+// handles and take the new colours. FALSE (ERROR_INVALID_PARAMETER) for an
+// unknown element or a missing list: then nothing changes.
+BOOL SetSysColors(int count, const INT* elements, const COLORREF* colors);
 
 inline constexpr int SM_CXSCREEN = 0;
 inline constexpr int SM_CYSCREEN = 1;

@@ -28,6 +28,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/shape.h>
+#include <X11/XF86keysym.h>
 #include <X11/keysym.h>
 
 namespace win32
@@ -55,7 +56,8 @@ struct Incoming
         Exposed,
         Configured,
         CloseAsked,
-        Activated
+        Activated,
+        DisplayChanged
     } kind = PointerMoved;
     HWND window = nullptr;
     POINT at{}; // in the window's client area
@@ -65,7 +67,7 @@ struct Incoming
     int virtualKey = 0;
     bool fromKeypad = false; // a navigation key of the keypad (NumLock off)
     std::u16string text;
-    RECT area{}; // exposed part (client) or new client rectangle (screen)
+    RECT area{}; // exposed part (client), new client rectangle (screen) or the new screen
     HWND awaited = nullptr; // the window that had asked for the keyboard, when it went elsewhere
 };
 
@@ -210,6 +212,21 @@ int virtualKeyOf(KeySym symbol)
         return VK_OEM_6;
     case XK_apostrophe:
         return VK_OEM_7;
+    case XF86XK_AudioPlay:
+    case XF86XK_AudioPause:
+        return VK_MEDIA_PLAY_PAUSE;
+    case XF86XK_AudioStop:
+        return VK_MEDIA_STOP;
+    case XF86XK_AudioPrev:
+        return VK_MEDIA_PREV_TRACK;
+    case XF86XK_AudioNext:
+        return VK_MEDIA_NEXT_TRACK;
+    case XF86XK_AudioRaiseVolume:
+        return VK_VOLUME_UP;
+    case XF86XK_AudioLowerVolume:
+        return VK_VOLUME_DOWN;
+    case XF86XK_AudioMute:
+        return VK_VOLUME_MUTE;
     default:
         return 0;
     }
@@ -291,6 +308,9 @@ struct X11Presenter::Impl
     mutable std::mutex lock; // guards the display's use and everything below
     Display* display = nullptr;
     int screen = 0;
+    // The screen's size, followed through the root window's ConfigureNotify
+    // (a change of the display's configuration, RandR's resize among them).
+    SIZE screenSize{};
     Visual* visual = nullptr;
     int depth = 0;
     XIM inputMethod = nullptr;
@@ -569,6 +589,18 @@ struct X11Presenter::Impl
 
     void translate(XEvent& event, std::deque<Incoming>& out)
     {
+        if (event.type == ConfigureNotify && event.xconfigure.window == RootWindow(display, screen))
+        {
+            const SIZE size{event.xconfigure.width, event.xconfigure.height};
+            if (size.cx == screenSize.cx && size.cy == screenSize.cy)
+                return;
+            screenSize = size;
+            Incoming in;
+            in.kind = Incoming::DisplayChanged;
+            in.area = RECT{0, 0, size.cx, size.cy};
+            out.push_back(in);
+            return;
+        }
         HWND window = windowOf(event.xany.window);
         if (!window)
             return;
@@ -766,6 +798,12 @@ HWND handle(const Incoming& in)
         if (IsWindowEnabled(in.window))
             PostMessageW(in.window, WM_CLOSE, 0, 0);
         break;
+    case Incoming::DisplayChanged:
+        // Every window hears of it: the bits per pixel of the screen's
+        // contexts (GetDeviceCaps), and the new width and height.
+        SendMessageW(HWND_BROADCAST, WM_DISPLAYCHANGE, 32,
+                     MAKELPARAM(static_cast<WORD>(in.area.right), static_cast<WORD>(in.area.bottom)));
+        break;
     case Incoming::Activated:
     {
         const HWND active = GetActiveWindow();
@@ -797,6 +835,8 @@ std::unique_ptr<WindowPresenter> X11Presenter::open()
     impl->screen = DefaultScreen(display);
     impl->visual = DefaultVisual(display, impl->screen);
     impl->depth = DefaultDepth(display, impl->screen);
+    impl->screenSize = SIZE{DisplayWidth(display, impl->screen), DisplayHeight(display, impl->screen)};
+    XSelectInput(display, RootWindow(display, impl->screen), StructureNotifyMask);
     impl->wmProtocols = XInternAtom(display, "WM_PROTOCOLS", False);
     impl->wmDeleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
     impl->netWmName = XInternAtom(display, "_NET_WM_NAME", False);
@@ -835,7 +875,7 @@ bool X11Presenter::raiseProcessWindow(DWORD processId)
 SIZE X11Presenter::screenSize() const
 {
     std::lock_guard guard(impl->lock);
-    return SIZE{DisplayWidth(impl->display, impl->screen), DisplayHeight(impl->display, impl->screen)};
+    return impl->screenSize;
 }
 
 void X11Presenter::update(const TopLevelState& state)

@@ -17,7 +17,12 @@
 // - ConfigureNotify into the window following the display's place and size
 //   (WM_WINDOWPOSCHANGED, WM_MOVE, WM_SIZE);
 // - WM_DELETE_WINDOW into WM_CLOSE (none for a disabled window, as the
-//   owner of a modal dialog is); gaining the focus into activation.
+//   owner of a modal dialog is); gaining the focus into activation;
+// - the root window's ConfigureNotify with a new size (the display's
+//   configuration changed, as RandR resizes the screen) into the new
+//   screen size and WM_DISPLAYCHANGE sent to every top-level window;
+// - the media and volume keys into their virtual keys (VK_MEDIA_*,
+//   VK_VOLUME_*), of which the default window procedure makes WM_APPCOMMAND.
 //
 // The other way, the window the program activates gets the display's
 // keyboard, as on Windows, wherever the pointer is: the window manager is

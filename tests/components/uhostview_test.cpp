@@ -170,4 +170,65 @@ TEST(HostOffscreen, DrawsIntoItsOneBitmap)
     EXPECT_EQ(pixel[3], 0xFF) << "opaque";
     made->release();
 }
+
+// A bitmap drawn tiled keeps its borders along the sides and repeats its
+// middle across; as a frame it leaves the middle alone.
+TEST(HostOffscreen, TilesABitmapBetweenItsBorders)
+{
+    // The source: red borders two pixels wide around a green middle of two by two.
+    FUnknown* source = ClassFactory::instance()->createByClassID(IHostOffscreen::iid);
+    ASSERT_NE(source, nullptr);
+    ASSERT_EQ(static_cast<IHostOffscreen*>(source)->createBitmap(6, 6), 0);
+    void* found = nullptr;
+    ASSERT_EQ(source->queryInterface(IHostDrawContext::iid, &found), 0);
+    auto* painter = static_cast<IHostDrawContext*>(found);
+    painter->setBrush(0xFF0000, 1.0f);
+    painter->drawRect(Rect(0, 0, 6, 6), 1);
+    painter->setBrush(0x00FF00, 1.0f);
+    painter->drawRect(Rect(2, 2, 4, 4), 1);
+    painter->release();
+    FUnknown* tile = nullptr;
+    ASSERT_EQ(static_cast<IHostOffscreen*>(source)->getBitmap(&tile, 255), 0);
+
+    struct Case
+    {
+        const char* what;
+        std::int32_t kind;
+        std::int32_t answer;
+        bool middleGreen;
+    };
+    const Case cases[] = {{"filled", 0, 0, true}, {"frame", 1, 0, false}, {"unknown kind", 2, 1, false}};
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.what);
+        FUnknown* made = ClassFactory::instance()->createByClassID(IHostOffscreen::iid);
+        ASSERT_NE(made, nullptr);
+        auto* offscreen = static_cast<IHostOffscreen*>(made);
+        ASSERT_EQ(offscreen->createBitmap(20, 14), 0);
+        ASSERT_EQ(made->queryInterface(IHostDrawContext::iid, &found), 0);
+        auto* context = static_cast<IHostDrawContext*>(found);
+        EXPECT_EQ(context->drawBitmapTiled(tile, Rect(0, 0, 20, 14), Rect(2, 2, 2, 2), test.kind), test.answer);
+        SharedRef<CmObject> notABitmap(new CmObject);
+        EXPECT_EQ(context->drawBitmapTiled(static_cast<FObject*>(notABitmap.get()), Rect(0, 0, 20, 14),
+                                           Rect(2, 2, 2, 2), 0),
+                  1);
+        context->release();
+
+        FUnknown* drawn = nullptr;
+        ASSERT_EQ(offscreen->getBitmap(&drawn, 255), 0);
+        auto* dib = static_cast<UDIBitmap*>(Converter::objectOfClass(drawn, "UDIBitmap"));
+        ASSERT_NE(dib, nullptr);
+        auto red = [&](int x, int y) { return dib->getRow(y)[x * 4 + 2] == 0xFF; };
+        auto green = [&](int x, int y) { return dib->getRow(y)[x * 4 + 1] == 0xFF; };
+        const bool drew = test.answer == 0;
+        // Corners and edges, repeated along the whole side.
+        for (const Point p : {Point(1, 1), Point(10, 0), Point(19, 7), Point(9, 13), Point(0, 12)})
+            EXPECT_EQ(red(p.x, p.y), drew) << p.x << "," << p.y;
+        // The middle, repeated across: at the first tile and further on.
+        for (const Point p : {Point(2, 2), Point(9, 6), Point(17, 11)})
+            EXPECT_EQ(green(p.x, p.y), test.middleGreen) << p.x << "," << p.y;
+        made->release();
+    }
+    source->release();
+}
 } // namespace

@@ -1,5 +1,8 @@
 #include "windowtesting.h"
 
+#include "platform/win32/user32modes.h"
+
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -178,4 +181,217 @@ TEST_F(User32Messages, ThreadsSendingToEachOtherAnswerWhileTheyWait)
     other.join();
     CloseHandle(ready);
     CloseHandle(finish);
+}
+
+TEST_F(User32Messages, ABroadcastReachesEveryTopLevelWindowAndNoChild)
+{
+    RecordingClass c(u"Broadcast");
+    HWND shown = c.create(u"Shown", WS_POPUP | WS_VISIBLE, {0, 0, 10, 10});
+    HWND hidden = c.create(u"Hidden", WS_POPUP | WS_DISABLED, {0, 0, 10, 10});
+    HWND child = c.create(u"", WS_CHILD | WS_VISIBLE, {0, 0, 5, 5}, shown);
+    HWND parked = c.create(u"", WS_CHILD, {0, 0, 5, 5}, HWND_MESSAGE);
+    ASSERT_TRUE(shown && hidden && child && parked);
+    // One window of another thread answers on its own thread while the sender waits.
+    std::atomic<HWND> other{nullptr};
+    std::atomic<bool> done{false};
+    std::atomic<int> otherHeard{0};
+    std::thread owner(
+        [&]
+        {
+            RecordingClass elsewhere(u"BroadcastElsewhere");
+            elsewhere.handler = [&](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT>
+            {
+                if (m == WM_SETTINGCHANGE)
+                    ++otherHeard;
+                return std::nullopt;
+            };
+            other = elsewhere.create(u"Other", WS_POPUP, {0, 0, 10, 10});
+            while (!done)
+            {
+                pump();
+                Sleep(1);
+            }
+            DestroyWindow(other);
+        });
+    while (!other)
+        Sleep(1);
+
+    EXPECT_EQ(SendMessageW(HWND_BROADCAST, WM_SETTINGCHANGE, 0x11, 0), TRUE);
+    EXPECT_EQ(otherHeard, 1);
+    for (HWND w : {shown, hidden})
+        EXPECT_EQ(c.messagesOf(w, {WM_SETTINGCHANGE}).size(), 1u);
+    for (HWND w : {child, parked})
+        EXPECT_TRUE(c.messagesOf(w, {WM_SETTINGCHANGE}).empty());
+
+    // Posted, each window finds it in its queue.
+    c.log.clear();
+    EXPECT_TRUE(PostMessageW(HWND_BROADCAST, WM_FONTCHANGE, 0, 0));
+    EXPECT_TRUE(c.log.empty());
+    pump();
+    for (HWND w : {shown, hidden})
+        EXPECT_EQ(c.messagesOf(w, {WM_FONTCHANGE}).size(), 1u);
+    EXPECT_TRUE(c.messagesOf(child, {WM_FONTCHANGE}).empty());
+    done = true;
+    owner.join();
+}
+
+TEST_F(User32Messages, TheEndOfTheSessionAsksEveryWindowUntilOneRefuses)
+{
+    RecordingClass c(u"SessionEnd");
+    struct Case
+    {
+        const char* what;
+        int refusing;   // the window that refuses, -1 none
+        int closing;    // the window whose answer destroys the last one, -1 none
+        bool agreed;
+        int asked;      // how many windows were asked, front to back
+    };
+    const Case cases[] = {
+        {"all agree", -1, -1, true, 3},
+        {"the second refuses", 1, -1, false, 2},
+        {"an answer closes a window not yet asked", -1, 0, true, 2},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.what);
+        c.log.clear();
+        std::vector<HWND> windows;
+        // Made last, the first is on top: asked in z-order, front to back.
+        for (int i = 2; i >= 0; --i)
+            windows.insert(windows.begin(), c.create(u"W", WS_POPUP | WS_VISIBLE, {0, 0, 10, 10}));
+        c.handler = [&](HWND w, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT>
+        {
+            if (m != WM_QUERYENDSESSION)
+                return std::nullopt;
+            const auto index = std::find(windows.begin(), windows.end(), w) - windows.begin();
+            if (index == test.closing)
+                DestroyWindow(windows.back());
+            return index == test.refusing ? FALSE : TRUE;
+        };
+        EXPECT_EQ(win32::endSession(ENDSESSION_LOGOFF), test.agreed);
+        for (int i = 0; i < 3; ++i)
+        {
+            SCOPED_TRACE(i);
+            const bool asked = i < test.asked;
+            const auto query = c.last(windows[i], WM_QUERYENDSESSION);
+            ASSERT_EQ(query.has_value(), asked);
+            const auto told = c.last(windows[i], WM_ENDSESSION);
+            ASSERT_EQ(told.has_value(), asked);
+            if (!asked)
+                continue;
+            EXPECT_EQ(query->lParam, ENDSESSION_LOGOFF);
+            EXPECT_EQ(told->wParam, static_cast<WPARAM>(test.agreed));
+            EXPECT_EQ(told->lParam, ENDSESSION_LOGOFF);
+        }
+        c.handler = nullptr;
+        for (HWND w : windows)
+            DestroyWindow(w);
+    }
+}
+
+TEST_F(User32Messages, MediaKeysBecomeApplicationCommandsThatGoUpToTheTopLevelWindow)
+{
+    RecordingClass c(u"MediaKeys");
+    HWND top = c.create(u"Top", WS_POPUP | WS_VISIBLE, {0, 0, 100, 100});
+    HWND child = c.create(u"", WS_CHILD | WS_VISIBLE, {0, 0, 50, 50}, top);
+    SetActiveWindow(top);
+    SetFocus(child);
+    ASSERT_EQ(GetFocus(), child);
+    struct Case
+    {
+        int key;
+        bool control, shift;
+        UINT command;
+        WORD keyState;
+    };
+    const Case cases[] = {
+        {VK_MEDIA_PLAY_PAUSE, false, false, APPCOMMAND_MEDIA_PLAY_PAUSE, 0},
+        {VK_MEDIA_STOP, true, false, APPCOMMAND_MEDIA_STOP, MK_CONTROL},
+        {VK_MEDIA_PREV_TRACK, false, true, APPCOMMAND_MEDIA_PREVIOUSTRACK, MK_SHIFT},
+        {VK_MEDIA_NEXT_TRACK, true, true, APPCOMMAND_MEDIA_NEXTTRACK, MK_CONTROL | MK_SHIFT},
+        {VK_VOLUME_UP, false, false, APPCOMMAND_VOLUME_UP, 0},
+        {VK_VOLUME_DOWN, false, false, APPCOMMAND_VOLUME_DOWN, 0},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.key);
+        c.log.clear();
+        if (test.control)
+            win32::injectKey(VK_CONTROL, true);
+        if (test.shift)
+            win32::injectKey(VK_SHIFT, true);
+        win32::injectKey(test.key, true);
+        win32::injectKey(test.key, false);
+        pump();
+        win32::injectKey(VK_CONTROL, false);
+        win32::injectKey(VK_SHIFT, false);
+        pump();
+        // The child's default procedure made the command; unhandled there it reached its parent.
+        const auto atChild = c.last(child, WM_APPCOMMAND);
+        const auto atTop = c.last(top, WM_APPCOMMAND);
+        ASSERT_TRUE(atChild && atTop);
+        EXPECT_EQ(atTop->wParam, reinterpret_cast<WPARAM>(child));
+        EXPECT_EQ(HIWORD(static_cast<std::uintptr_t>(atTop->lParam)) & ~FAPPCOMMAND_MASK, test.command);
+        EXPECT_EQ(HIWORD(static_cast<std::uintptr_t>(atTop->lParam)) & FAPPCOMMAND_MASK, FAPPCOMMAND_KEY);
+        EXPECT_EQ(LOWORD(static_cast<std::uintptr_t>(atTop->lParam)), test.keyState);
+        EXPECT_EQ(c.messagesOf(top, {WM_APPCOMMAND}).size(), 1u);
+    }
+    // Other keys make no command.
+    c.log.clear();
+    win32::injectKey('A', true);
+    win32::injectKey('A', false);
+    pump();
+    EXPECT_TRUE(c.messagesOf(top, {WM_APPCOMMAND}).empty());
+}
+
+TEST_F(User32Messages, AChangedSettingIsToldToEveryWindowOnlyWhenAsked)
+{
+    RecordingClass c(u"Settings");
+    HWND w = c.create(u"W", WS_POPUP, {0, 0, 10, 10});
+    BOOL before = FALSE;
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETSCREENSAVEACTIVE, 0, &before, 0));
+    for (const UINT winIni : {0u, SPIF_UPDATEINIFILE, SPIF_SENDCHANGE | SPIF_UPDATEINIFILE})
+    {
+        SCOPED_TRACE(winIni);
+        c.log.clear();
+        ASSERT_TRUE(SystemParametersInfoW(SPI_SETSCREENSAVEACTIVE, FALSE, nullptr, winIni));
+        const auto told = c.last(w, WM_SETTINGCHANGE);
+        ASSERT_EQ(told.has_value(), (winIni & SPIF_SENDCHANGE) != 0);
+        if (told)
+        {
+            EXPECT_EQ(told->wParam, SPI_SETSCREENSAVEACTIVE);
+        }
+    }
+    SystemParametersInfoW(SPI_SETSCREENSAVEACTIVE, before, nullptr, 0);
+}
+
+TEST_F(User32Messages, NewSystemColoursAreToldToEveryWindowAndTheSystemBrushesFollow)
+{
+    RecordingClass c(u"SystemColours");
+    HWND w = c.create(u"W", WS_POPUP, {0, 0, 10, 10});
+    const COLORREF face = GetSysColor(COLOR_BTNFACE), text = GetSysColor(COLOR_WINDOWTEXT);
+    HBRUSH faceBrush = GetSysColorBrush(COLOR_BTNFACE);
+    const INT elements[] = {COLOR_BTNFACE, COLOR_WINDOWTEXT};
+    const COLORREF colors[] = {RGB(10, 20, 30), RGB(40, 50, 60)};
+    ASSERT_TRUE(SetSysColors(2, elements, colors));
+    EXPECT_EQ(c.messagesOf(w, {WM_SYSCOLORCHANGE}).size(), 1u);
+    EXPECT_EQ(GetSysColor(COLOR_BTNFACE), RGB(10, 20, 30));
+    EXPECT_EQ(GetSysColor(COLOR_WINDOWTEXT), RGB(40, 50, 60));
+    // The brush is the same handle, now of the new colour.
+    EXPECT_EQ(GetSysColorBrush(COLOR_BTNFACE), faceBrush);
+    LOGBRUSH brush{};
+    ASSERT_EQ(GetObjectW(faceBrush, sizeof brush, &brush), static_cast<int>(sizeof brush));
+    EXPECT_EQ(brush.lbColor, RGB(10, 20, 30));
+
+    // One unknown element changes nothing and tells nobody.
+    c.log.clear();
+    const INT withUnknown[] = {COLOR_BTNFACE, 99};
+    EXPECT_FALSE(SetSysColors(2, withUnknown, colors));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    EXPECT_EQ(GetSysColor(COLOR_BTNFACE), RGB(10, 20, 30));
+    EXPECT_TRUE(c.messagesOf(w, {WM_SYSCOLORCHANGE}).empty());
+
+    const COLORREF before[] = {face, text};
+    ASSERT_TRUE(SetSysColors(2, elements, before));
+    EXPECT_EQ(GetSysColor(COLOR_BTNFACE), face);
 }

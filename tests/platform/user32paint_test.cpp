@@ -5,7 +5,10 @@
 #include "platform/win32/user32windowregion.h"
 #include "platform/win32/windowpresenter.h"
 
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
+#include <thread>
 
 using namespace windowtesting;
 
@@ -315,4 +318,168 @@ TEST_F(User32Paint, AClassBackgroundCanBeReplaced)
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_INDEX));
     DestroyWindow(w);
     DeleteObject(green);
+}
+
+namespace
+{
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+
+// A class whose 40 by 40 windows paint four quadrants: red, green above,
+// blue, white below.
+struct QuadrantClass : RecordingClass
+{
+    QuadrantClass() : RecordingClass(u"Quadrants")
+    {
+        handler = [](HWND w, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT>
+        {
+            if (m != WM_PAINT)
+                return std::nullopt;
+            PAINTSTRUCT paint{};
+            HDC dc = BeginPaint(w, &paint);
+            const std::pair<RECT, COLORREF> quadrants[] = {{{0, 0, 20, 20}, kRed},
+                                                           {{20, 0, 40, 20}, kGreen},
+                                                           {{0, 20, 20, 40}, kBlue},
+                                                           {{20, 20, 40, 40}, kWhite}};
+            for (const auto& [r, color] : quadrants)
+            {
+                HBRUSH brush = CreateSolidBrush(color);
+                FillRect(dc, &r, brush);
+                DeleteObject(brush);
+            }
+            EndPaint(w, &paint);
+            return 0;
+        };
+    }
+};
+
+bool sameRect(const RECT& a, const RECT& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+} // namespace
+
+TEST_F(User32Paint, ScrollingMovesThePixelsAndLeavesWhatTheyUncoveredToPaint)
+{
+    QuadrantClass c;
+    HWND w = c.create(u"Scrolled", WS_POPUP | WS_VISIBLE, {0, 0, 40, 40});
+    struct Case
+    {
+        const char* what;
+        int dx, dy;
+        RECT scroll;
+        POINT probe;
+        COLORREF now;    // at the probe after the move
+        POINT untouched; // outside the scrolled part
+        COLORREF stays;
+        RECT uncovered;
+    };
+    const Case cases[] = {
+        {"down", 0, 10, {0, 0, 40, 40}, {25, 35}, kWhite, {5, 5}, kRed, {0, 0, 40, 10}},
+        {"down, onto another colour", 0, 10, {0, 0, 40, 40}, {5, 25}, kRed, {5, 5}, kRed, {0, 0, 40, 10}},
+        {"up", 0, -10, {0, 0, 40, 40}, {5, 15}, kBlue, {5, 35}, kBlue, {0, 30, 40, 40}},
+        {"right", 10, 0, {0, 0, 40, 40}, {25, 5}, kRed, {5, 5}, kRed, {0, 0, 10, 40}},
+        {"left, the top half only", -10, 0, {0, 0, 40, 20}, {15, 5}, kGreen, {15, 25}, kBlue, {30, 0, 40, 20}},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.what);
+        InvalidateRect(w, nullptr, FALSE);
+        pump();
+        HRGN uncovered = CreateRectRgn(0, 0, 0, 0);
+        RECT bounds{};
+        EXPECT_EQ(ScrollWindowEx(w, test.dx, test.dy, &test.scroll, &test.scroll, uncovered, &bounds,
+                                 SW_INVALIDATE),
+                  SIMPLEREGION);
+        // The pixels moved at once; the uncovered part waits to be painted.
+        EXPECT_EQ(pixelOf(w, test.probe.x, test.probe.y), test.now);
+        EXPECT_EQ(pixelOf(w, test.untouched.x, test.untouched.y), test.stays);
+        EXPECT_TRUE(sameRect(bounds, test.uncovered));
+        RECT box{};
+        GetRgnBox(uncovered, &box);
+        EXPECT_TRUE(sameRect(box, test.uncovered));
+        RECT waiting{};
+        EXPECT_TRUE(GetUpdateRect(w, &waiting, FALSE));
+        EXPECT_TRUE(sameRect(waiting, test.uncovered));
+        DeleteObject(uncovered);
+    }
+
+    // A part still waiting to be painted moves with the pixels; without
+    // SW_INVALIDATE nothing new is added to it.
+    InvalidateRect(w, nullptr, FALSE);
+    pump();
+    const RECT stale{0, 20, 40, 25};
+    InvalidateRect(w, &stale, FALSE);
+    EXPECT_EQ(ScrollWindowEx(w, 0, 10, nullptr, nullptr, nullptr, nullptr, 0), SIMPLEREGION);
+    RECT waiting{};
+    ASSERT_TRUE(GetUpdateRect(w, &waiting, FALSE));
+    EXPECT_TRUE(sameRect(waiting, RECT{0, 30, 40, 35}));
+
+    // Painting what was uncovered leaves the moved pixels alone: the top
+    // half grows by the strip, the bottom half keeps what moved into it.
+    InvalidateRect(w, nullptr, FALSE);
+    pump();
+    ScrollWindowEx(w, 0, 10, nullptr, nullptr, nullptr, nullptr, SW_INVALIDATE);
+    pump();
+    EXPECT_EQ(pixelOf(w, 5, 5), kRed);
+    EXPECT_EQ(pixelOf(w, 5, 25), kRed);
+    EXPECT_EQ(pixelOf(w, 25, 35), kWhite);
+
+    // Nothing uncovered, and a window that is not there.
+    EXPECT_EQ(ScrollWindowEx(w, 0, 0, nullptr, nullptr, nullptr, nullptr, SW_INVALIDATE), NULLREGION);
+    EXPECT_EQ(ScrollWindowEx(reinterpret_cast<HWND>(0x7777), 0, 1, nullptr, nullptr, nullptr, nullptr, 0),
+              ERROR);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
+}
+
+TEST_F(User32Paint, AFadeShowsAWindowWithGrowingOpacityAndGivesItsLayeringBack)
+{
+    SolidClass c(u"Fading");
+    HWND w = c.make(u"Fading", WS_POPUP, {0, 0, 40, 30}, kRed);
+    // Another thread watches the opacity the window is shown with.
+    std::atomic<bool> done{false};
+    std::vector<int> seen;
+    std::thread watcher(
+        [&]
+        {
+            while (!done)
+            {
+                BYTE alpha = 0;
+                DWORD flags = 0;
+                if (GetLayeredWindowAttributes(w, nullptr, &alpha, &flags) && (flags & LWA_ALPHA) &&
+                    (seen.empty() || seen.back() != alpha))
+                    seen.push_back(alpha);
+                Sleep(1);
+            }
+        });
+    EXPECT_TRUE(AnimateWindow(w, 200, AW_BLEND | AW_ACTIVATE));
+    done = true;
+    watcher.join();
+    EXPECT_TRUE(IsWindowVisible(w));
+    EXPECT_EQ(GetActiveWindow(), w);
+    EXPECT_EQ(pixelOf(w, 5, 5), kRed); // painted before it was shown
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](int a) { return a > 0 && a < 255; }));
+    EXPECT_FALSE(GetWindowLongW(w, GWL_EXSTYLE) & WS_EX_LAYERED);
+
+    // Fading out a layered window leaves it hidden with its own opacity.
+    SetWindowLongW(w, GWL_EXSTYLE, GetWindowLongW(w, GWL_EXSTYLE) | WS_EX_LAYERED);
+    ASSERT_TRUE(SetLayeredWindowAttributes(w, kBlue, 200, LWA_ALPHA));
+    EXPECT_TRUE(AnimateWindow(w, 60, AW_BLEND | AW_HIDE));
+    EXPECT_FALSE(IsWindowVisible(w));
+    COLORREF key = 0;
+    BYTE alpha = 0;
+    DWORD flags = 0;
+    ASSERT_TRUE(GetLayeredWindowAttributes(w, &key, &alpha, &flags));
+    EXPECT_EQ(alpha, 200);
+    EXPECT_EQ(flags, LWA_ALPHA);
+    EXPECT_EQ(key, kBlue);
+
+    // Hiding a hidden window is nothing to do; a child cannot fade, but slides in at once.
+    EXPECT_FALSE(AnimateWindow(w, 60, AW_BLEND | AW_HIDE));
+    HWND child = c.make(u"", WS_CHILD, {0, 0, 10, 10}, kBlue, w);
+    EXPECT_FALSE(AnimateWindow(child, 60, AW_BLEND));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    EXPECT_FALSE(IsWindowVisible(child));
+    EXPECT_TRUE(AnimateWindow(child, 60, AW_SLIDE | AW_VER_POSITIVE));
+    EXPECT_TRUE(GetWindowLongW(child, GWL_STYLE) & WS_VISIBLE);
 }

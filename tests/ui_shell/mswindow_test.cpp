@@ -411,6 +411,38 @@ TEST_F(NativeWindows, AChildWindowLivesInsideTheHandleItIsGiven)
     host->closeNow();
 }
 
+// A window of the animated style fades in and is as opaque as before.
+TEST_F(NativeWindows, AnAnimatedWindowFadesIn)
+{
+    MsWindow::setShowAnimation(AW_BLEND, 60);
+    auto* panel = new UPanel(Rect(0, 0, 200, 100), UWindow::kTitle | UWindow::kAnimated, u"Fading");
+    HWND faded = handleOf(panel);
+    ASSERT_TRUE(faded);
+    EXPECT_TRUE(IsWindowVisible(faded));
+    EXPECT_FALSE(exStyleOf(faded) & WS_EX_LAYERED);
+    panel->closeNow();
+    MsWindow::setShowAnimation(AW_BLEND, 800);
+}
+
+// Scrolling a rectangle moves its pixels: only the strip they left is
+// painted again.
+TEST_F(NativeWindows, ScrollingARectangleRepaintsOnlyWhatItUncovered)
+{
+    auto* panel = new UPanel(Rect(0, 0, 200, 100), UWindow::kTitle, u"Scrolled");
+    HWND hwnd = handleOf(panel);
+    ASSERT_TRUE(hwnd);
+    MSG message{};
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageW(&message);
+    RECT waiting{};
+    ASSERT_FALSE(GetUpdateRect(hwnd, &waiting, FALSE));
+
+    panel->getPlatformWindow()->scrollRect(Rect(10, 20, 110, 70), Point(0, -15));
+    ASSERT_TRUE(GetUpdateRect(hwnd, &waiting, FALSE));
+    EXPECT_EQ(Rect(waiting.left, waiting.top, waiting.right, waiting.bottom), Rect(10, 55, 110, 70));
+    panel->closeNow();
+}
+
 namespace
 {
 
@@ -487,6 +519,19 @@ TEST_F(DocumentApplication, DocumentWindowsLiveInTheMdiClientAndTakeTurnsBeingAc
     EXPECT_FALSE(IsWindow(firstHandle));
     EXPECT_EQ(activeDocument(), secondHandle);
     second->closeNow();
+}
+
+// A document of a document application is a child window, which cannot
+// fade: with the animated style it is shown all the same.
+TEST_F(DocumentApplication, AnAnimatedDocumentIsShownThoughItCannotFade)
+{
+    MsWindow::setShowAnimation(AW_BLEND, 60);
+    auto* document = new UDocWindow(Rect(10, 10, 210, 110), UWindow::kTitle | UWindow::kAnimated, u"Document");
+    HWND handle = handleOf(document);
+    ASSERT_TRUE(handle);
+    EXPECT_TRUE(IsWindowVisible(handle));
+    document->closeNow();
+    MsWindow::setShowAnimation(AW_BLEND, 800);
 }
 
 TEST_F(DocumentApplication, PositionsOfWindowsAreTakenInTheMdiClient)

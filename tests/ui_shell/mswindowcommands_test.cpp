@@ -2,6 +2,7 @@
 // controls (WM_APPCOMMAND) and to a request to print its client area.
 
 #include "platform/win32.h"
+#include "platform/win32/user32input.h"
 #include "ui/shell/mswindow.h"
 #include "ui/shell/platformwindowfactory.h"
 #include "ui/shell/upanel.h"
@@ -83,6 +84,40 @@ TEST_F(MediaKeys, AMediaCommandFiresItsKeyWithTheHeldModifiers)
     const std::size_t before = keys.fired.size();
     SendMessageW(hwnd, WM_APPCOMMAND, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(0, 1));
     EXPECT_EQ(keys.fired.size(), before);
+    panel->closeNow();
+}
+
+// A media key pressed on the keyboard reaches the key commands the same way:
+// the platform makes the command of the key the window did not take.
+TEST_F(MediaKeys, AMediaKeyOfTheKeyboardFiresItsKey)
+{
+    auto* panel = new UPanel(Rect(0, 0, 100, 80), 0, nullptr);
+    ASSERT_TRUE(panel->show());
+    HWND hwnd = panel->getPlatformHandle();
+    ASSERT_NE(hwnd, nullptr);
+    SetActiveWindow(hwnd);
+    SetFocus(hwnd);
+    // Read as it comes: the key's command is made while Control is held.
+    const auto pump = []
+    {
+        MSG message{};
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+        {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    };
+    win32::injectKey(VK_CONTROL, true);
+    win32::injectKey(VK_MEDIA_NEXT_TRACK, true);
+    win32::injectKey(VK_MEDIA_NEXT_TRACK, false);
+    pump();
+    win32::injectKey(VK_CONTROL, false);
+    pump();
+    ASSERT_EQ(keys.fired.size(), 1u);
+    UKeyCode expected;
+    expected.parse(u"Next");
+    EXPECT_EQ(keys.fired[0].virtualKey, expected.virtualKey);
+    EXPECT_EQ(keys.fired[0].modifiers, UKeyCode::kControl);
     panel->closeNow();
 }
 } // namespace

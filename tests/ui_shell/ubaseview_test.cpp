@@ -122,6 +122,36 @@ TEST_F(BaseViewTest, TheViewBuilderMakesABaseViewOfWhatTheTemplateSays)
     EXPECT_STREQ(view->getDefaultsName().text8(), owner->className());
 }
 
+// The window a template's view is put in is handed the template's flag
+// word; a view of no template leaves the window's alone.
+TEST_F(BaseViewTest, TheWindowOfATemplatesViewGetsTheTemplatesFlag)
+{
+    SharedRef<UIWizard> wizard(new UIWizard);
+    UIWizard* previous = UIWizard::current();
+    UIWizard::setCurrent(wizard.get());
+    ASSERT_TRUE(wizard->loadDescriptionText("<template name=\"Flagged\" size=\"0,0,120,40\""
+                                            " view-style=\"focusController\"/>"
+                                            "<template name=\"Plain\" size=\"0,0,120,40\"/>"))
+        << wizard->getErrorText().text8();
+    struct Case
+    {
+        const char* name;
+        std::uint32_t flag;
+    };
+    const Case cases[] = {{"Flagged", 1}, {"Plain", 0}, {"Unknown", 0}, {"", 0}};
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        SharedRef<UBaseView> view(new UBaseView(Rect(0, 0, 120, 40), 0, u"Content"));
+        view->setTemplateName(test.name);
+        EXPECT_EQ(view->getTemplateFlag(), test.flag);
+        UPanel* panel = panelAround(view);
+        EXPECT_EQ(panel->getTemplateFlag(), test.flag);
+        panel->closeNow();
+    }
+    UIWizard::setCurrent(previous);
+}
+
 TEST_F(BaseViewTest, AloneInItsWindowItStandsForTheWindowAndNotBesideAnotherView)
 {
     for (const bool alone : {true, false})

@@ -66,15 +66,14 @@ struct SlicedRow
 };
 
 void drawSliced(UDrawDevice& device, const Rect& destination, const Rect* clip, UBitmap& bitmap,
-                const Rect& margins, bool withCentre)
+                const Rect& margins, bool withCentre, BitmapDrawMode mode)
 {
     const std::int32_t width = bitmap.getWidth();
     const std::int32_t height = bitmap.getHeight();
     const std::int32_t middleHeight = height - margins.top - margins.bottom;
     if (width - margins.left - margins.right <= 0 || middleHeight <= 0)
         return;
-    const SlicedRow row{device, bitmap,       destination,   clip,
-                        width,  margins.left, margins.right, kBitmapTransparent};
+    const SlicedRow row{device, bitmap, destination, clip, width, margins.left, margins.right, mode};
     const std::int32_t bottomBand = destination.bottom - margins.bottom;
 
     if (meets(Rect(destination.left, destination.top, destination.right, destination.top + margins.top),
@@ -184,15 +183,15 @@ void drawBitmapFitted(UDrawDevice& device, UBitmap& bitmap, const Rect& destinat
 }
 
 void drawTiledMargins(UDrawDevice& device, const Rect& destination, const Rect* clip, UBitmap& bitmap,
-                      const Rect& margins)
+                      const Rect& margins, BitmapDrawMode mode)
 {
-    drawSliced(device, destination, clip, bitmap, margins, true);
+    drawSliced(device, destination, clip, bitmap, margins, true, mode);
 }
 
 void drawTiledBorder(UDrawDevice& device, const Rect& destination, const Rect* clip, UBitmap& bitmap,
-                     const Rect& margins)
+                     const Rect& margins, BitmapDrawMode mode)
 {
-    drawSliced(device, destination, clip, bitmap, margins, false);
+    drawSliced(device, destination, clip, bitmap, margins, false, mode);
 }
 
 void drawTiledHorizontal(UDrawDevice& device, const Rect& destination, const Rect& clip, UBitmap& bitmap,

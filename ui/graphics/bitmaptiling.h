@@ -12,6 +12,7 @@
 // margins that leave no middle draw nothing: their tiles would never advance.
 
 #include "base/rect.h"
+#include "ui/graphics/bitmapdrawmode.h"
 
 class UBitmap;
 class UDrawDevice;
@@ -24,11 +25,11 @@ void drawBitmapRepeatXY(UDrawDevice& device, UBitmap& bitmap, const Rect& destin
 // not fit; else centred at its natural size, keyed.
 void drawBitmapFitted(UDrawDevice& device, UBitmap& bitmap, const Rect& destination, bool force);
 // margins: the widths of the bitmap's left, top, right and bottom borders.
-// clip may be null.
+// clip may be null. The parts are drawn keyed unless another mode is given.
 void drawTiledMargins(UDrawDevice& device, const Rect& destination, const Rect* clip, UBitmap& bitmap,
-                      const Rect& margins);
+                      const Rect& margins, BitmapDrawMode mode = kBitmapTransparent);
 void drawTiledBorder(UDrawDevice& device, const Rect& destination, const Rect* clip, UBitmap& bitmap,
-                     const Rect& margins);
+                     const Rect& margins, BitmapDrawMode mode = kBitmapTransparent);
 // Only the left and right margins are used; the bitmap's height is kept.
 void drawTiledHorizontal(UDrawDevice& device, const Rect& destination, const Rect& clip, UBitmap& bitmap,
                          const Rect& margins);

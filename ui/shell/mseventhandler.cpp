@@ -11,6 +11,8 @@
 #include "files/translatedtext.h"
 
 #include "ui/graphics/ubitmap.h"
+#include "ui/graphics/uoffscreen.h"
+#include "ui/graphics/uscheme.h"
 #include "ui/graphics/uscreen.h"
 #include "platform/win32/kernel32atom.h"
 #include "platform/win32/user32modes.h"
@@ -401,8 +403,12 @@ void MsEventHandler::destroyFrameWindow()
     // The application ends here: its frame going must not leave a quit
     // request behind for whatever runs on this thread next.
     SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    // The background brush a colour change gave the class is the class's own.
+    const auto brush = reinterpret_cast<HBRUSH>(SetClassLongPtrW(window, GCLP_HBRBACKGROUND, 0));
     DestroyWindow(window);
     UnregisterClassW(className.c_str(), nullptr);
+    if (brush)
+        DeleteObject(brush);
 }
 
 std::u16string MsEventHandler::commandLineDocument(const char16_t* commandLine)
@@ -911,6 +917,31 @@ LRESULT MsEventHandler::frameProcedure(HWND window, UINT message, WPARAM wParam,
         RevokeDragDrop(window);
         if (self && self->mode != 3)
             PostQuitMessage(0);
+        return 0;
+    case WM_QUERYENDSESSION:
+        // The user logs off or shuts down: the application may end as on
+        // Quit, or refuse (a document left unsaved, say).
+        if (!self || self->mode == 3 || !controller)
+            return TRUE;
+        return controller->requestQuit(UController::kSessionEndQuit) ? TRUE : FALSE;
+    case WM_SYSCOLORCHANGE:
+    {
+        // The class background follows the button face; the schemes take the
+        // system's colours again unless a skin or theme fixed theirs.
+        HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
+        if (const auto old = reinterpret_cast<HBRUSH>(
+                SetClassLongPtrW(window, GCLP_HBRBACKGROUND, reinterpret_cast<LONG_PTR>(face))))
+            DeleteObject(old);
+        UScheme::systemColorsChanged();
+        return 0;
+    }
+    case WM_DISPLAYCHANGE:
+        // The shared back buffer is as large as the old screen: made again at its next use.
+        UOffscreen::releaseSharedBitmap();
+        return 0;
+    case WM_WININICHANGE:
+    case WM_FONTCHANGE:
+    case WM_NCDESTROY:
         return 0;
     case WM_SIZE:
         // A frame brought back to the front while the application was not

@@ -7,6 +7,13 @@
 // thread's queue, offers key presses to the controller before the windows
 // get them, and answers the state of the mouse and the keyboard.
 //
+// The frame window also hears what the system tells every program: the end
+// of the user's session (WM_QUERYENDSESSION: the application quits as on
+// Quit, or refuses), a change of the system colours (the frame's class
+// background and the schemes follow), a change of the display (the shared
+// back buffer goes, to be made again at the screen's new size), and
+// changes of the settings and fonts (nothing to do).
+//
 // Keys for a native control (a text field or editor, a button, a scroll
 // bar, a combo box or a list box) go to the control unoffered: the
 // framework's procedures of those controls offer them from there (the text

@@ -33,6 +33,12 @@ std::vector<MsWindow*> modalWindows;
 std::vector<HWND> disabledWindows;
 HWND keepEnabled = nullptr;
 
+struct ShowAnimation
+{
+    DWORD flags = AW_BLEND;
+    DWORD milliseconds = 800;
+} showAnimation;
+
 // The document windows of a document application are MDI children: their
 // class passes what the window does not handle to the MDI default.
 LRESULT mdiWindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -291,8 +297,12 @@ void MsWindow::show(bool visible)
 {
     const bool enabled = IsWindowEnabled(hwnd) != FALSE;
     if (visible && window->hasStyle(UWindow::kAnimated))
-        // This platform shows windows at once: the animation is the plain show.
-        ShowWindow(hwnd, enabled ? SW_SHOW : SW_SHOWNOACTIVATE);
+    {
+        // A window the animation cannot show (a child window cannot fade)
+        // is shown plainly, never left hidden.
+        if (!AnimateWindow(hwnd, showAnimation.milliseconds, showAnimation.flags) && !IsWindowVisible(hwnd))
+            ShowWindow(hwnd, enabled ? SW_SHOW : SW_SHOWNOACTIVATE);
+    }
     else if (!visible)
         ShowWindow(hwnd, SW_HIDE);
     else if (!enabled)
@@ -504,10 +514,15 @@ void MsWindow::setTransparentColor(const UColor& color)
     }
 }
 
-void MsWindow::scrollRect(const Rect& rect, const Point&)
+void MsWindow::scrollRect(const Rect& rect, const Point& delta)
 {
-    // The content is painted again where it moved to.
-    invalidRect(rect);
+    const RECT area{rect.left, rect.top, rect.right, rect.bottom};
+    ScrollWindowEx(hwnd, delta.x, delta.y, &area, &area, nullptr, nullptr, SW_INVALIDATE);
+}
+
+void MsWindow::setShowAnimation(DWORD flags, DWORD milliseconds)
+{
+    showAnimation = ShowAnimation{flags, milliseconds};
 }
 
 bool MsWindow::getRestoreRect(Rect& rect)

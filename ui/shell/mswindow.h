@@ -44,6 +44,9 @@ public:
 
     // The object behind a platform window, when it is one.
     static MsWindow* fromPlatformWindow(FUnknown* object);
+    // How windows with the animated style (UWindow::kAnimated) are shown:
+    // AnimateWindow's flags and duration, AW_BLEND over 800 ms at first.
+    static void setShowAnimation(DWORD flags, DWORD milliseconds);
 
     void show(bool visible) override;
     void setTitle(const char16_t* text) override;
@@ -61,6 +64,7 @@ public:
     void setStyleFlag(std::uint32_t flag, bool on) override;
     void setBackgroundColor(const UColor&) override {}
     void setOpacity(float opacity) override;
+    // The pixels inside rect move by delta; what they left is painted again.
     void scrollRect(const Rect& rect, const Point& delta) override;
     void getFramePosition(bool keepScreen, Point& point) override;
     void setModalState(std::int32_t state) override;

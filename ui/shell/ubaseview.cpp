@@ -4,6 +4,9 @@
 #include "files/fdefaultpool.h"
 #include "files/fdefaults.h"
 #include "files/translatedtext.h"
+#include "ui/description/uidescription.h"
+#include "ui/description/uiviewelements.h"
+#include "ui/description/uiwizard.h"
 #include "ui/graphics/udrawport.h"
 #include "ui/shell/iembeddedview.h"
 #include "ui/shell/iplatformwindow.h"
@@ -205,9 +208,26 @@ bool UBaseView::detached(UView* from)
 
 bool UBaseView::attached(UView* to)
 {
-    if (UWindow* window = windowOf(); window && !windowTitle.isEmpty())
-        window->setTitle(windowTitle.text16());
+    if (UWindow* window = windowOf())
+    {
+        if (!windowTitle.isEmpty())
+            window->setTitle(windowTitle.text16());
+        if (const std::uint32_t flag = getTemplateFlag())
+            window->setTemplateFlag(flag);
+    }
     return UView::attached(to);
+}
+
+std::uint32_t UBaseView::getTemplateFlag() const
+{
+    if (name.isEmpty())
+        return 0;
+    UIWizard* wizard = UIWizard::current();
+    UIDescription* description = wizard ? wizard->getDescription() : nullptr;
+    UIElement* found = description ? description->findTemplate(name.text8()) : nullptr;
+    if (!found || found->getType() != UITemplateElement::kType)
+        return 0;
+    return static_cast<UITemplateElement*>(found)->viewStyle;
 }
 
 bool UBaseView::storeAttributes(FAttributes* attributes)

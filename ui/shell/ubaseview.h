@@ -94,6 +94,10 @@ public:
     // setWindowized makes) with the window's bounds.
     void setWindowRect(const Rect& rect);
     const Rect& getWindowRect() const { return windowRect; }
+    // The flag word ("view-style") of the template named as this view in
+    // the current description; 0 without one. Handed to the window when the
+    // view is attached in one.
+    [[nodiscard]] std::uint32_t getTemplateFlag() const;
     std::uint32_t getWindowStyle() const { return windowStyle; }
     std::int32_t getWindowState() const { return windowState; }
     std::uint32_t getFlags() const { return flags; }

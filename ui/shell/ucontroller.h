@@ -82,8 +82,11 @@ public:
     // in the release list.
     void runMain(UApplication* application);
 
-    // Asks the application and then every window; true once quitting (for
-    // good). A refusal leaves the application running.
+    // Asks the application (canQuit with the flags) and then every window;
+    // true once quitting (for good). A refusal leaves the application
+    // running. Flags: 0 the user quits, kSessionEndQuit the user's session
+    // ends (log-off or shutdown).
+    static constexpr std::int32_t kSessionEndQuit = 1;
     bool requestQuit(std::int32_t flags);
     void postQuit(CmObject* target);
     void postNotification(CmObject* target, const char16_t* text);

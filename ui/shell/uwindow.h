@@ -204,6 +204,11 @@ public:
     // that getBoundsRect answers, and changes neither frame nor size.
     void setBoundsRect(const Rect& rect) { givenBoundsRect = rect; }
     [[nodiscard]] const Rect& getGivenBoundsRect() const { return givenBoundsRect; }
+    // The flag word of the template its content view was built from (the
+    // template's "view-style"), handed on by the view when it is attached;
+    // kept as given. 0 when none was.
+    void setTemplateFlag(std::uint32_t flag) { templateFlag = flag; }
+    [[nodiscard]] std::uint32_t getTemplateFlag() const { return templateFlag; }
     // Moves the frame inside the primary monitor.
     virtual void placeOnScreen();
     virtual void localToScreen(Point& point);
@@ -376,6 +381,7 @@ protected:
     IController* focusController = nullptr;
     Rect restoreRect;
     Rect givenBoundsRect;
+    std::uint32_t templateFlag = 0;
     Rect sizeLimits;
     UBrush backgroundBrush;
     FString name;

@@ -637,3 +637,120 @@ TEST_F(X11Window, TheDisplaysFocusOnAnOwnerActivatesIt)
     DestroyWindow(owner);
 }
 } // namespace
+
+namespace
+{
+// What a window heard of the system: the display's changes and the commands of media keys.
+struct SystemNews
+{
+    std::vector<LPARAM> displayChanges;
+    std::vector<WPARAM> displayDepths;
+    std::vector<LPARAM> commands;
+} news;
+
+LRESULT newsProcedure(HWND w, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_DISPLAYCHANGE)
+    {
+        news.displayChanges.push_back(lParam);
+        news.displayDepths.push_back(wParam);
+        return 0;
+    }
+    if (message == WM_APPCOMMAND && !GetParent(w))
+    {
+        news.commands.push_back(lParam);
+        return 1;
+    }
+    return DefWindowProcW(w, message, wParam, lParam);
+}
+
+// The root window's ConfigureNotify that the X server makes when its screen
+// changes size (RandR); Xvfb keeps its screen size, so the test makes it.
+void announceScreenSize(int width, int height)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return;
+    const ::Window root = DefaultRootWindow(display);
+    XEvent event{};
+    event.xconfigure.type = ConfigureNotify;
+    event.xconfigure.event = root;
+    event.xconfigure.window = root;
+    event.xconfigure.width = width;
+    event.xconfigure.height = height;
+    XSendEvent(display, root, False, StructureNotifyMask, &event);
+    XSync(display, False);
+    XCloseDisplay(display);
+}
+} // namespace
+
+// A new size of the display's screen is told to every top-level window, the
+// hidden ones too, and becomes the screen's size.
+TEST_F(X11Window, ANewScreenSizeIsToldToEveryWindow)
+{
+    const WindowClass windowClass(u"X11 News", newsProcedure);
+    ASSERT_TRUE(windowClass.registered);
+    HWND shown = CreateWindowExW(0, u"X11 News", u"Shown", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 200, 100,
+                                 nullptr, nullptr, nullptr, nullptr);
+    HWND hidden = CreateWindowExW(0, u"X11 News", u"Hidden", WS_OVERLAPPEDWINDOW, 50, 50, 200, 100, nullptr,
+                                  nullptr, nullptr, nullptr);
+    ASSERT_TRUE(shown && hidden);
+    const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    news = SystemNews{};
+
+    announceScreenSize(800, 600);
+    ASSERT_TRUE(pumpUntil([] { return news.displayChanges.size() >= 2; }));
+    EXPECT_EQ(news.displayChanges, (std::vector<LPARAM>{MAKELPARAM(800, 600), MAKELPARAM(800, 600)}));
+    EXPECT_EQ(news.displayDepths, (std::vector<WPARAM>{32, 32}));
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 800);
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 600);
+
+    // The same size again is no change.
+    announceScreenSize(800, 600);
+    announceScreenSize(width, height);
+    ASSERT_TRUE(pumpUntil([] { return news.displayChanges.size() >= 4; }));
+    EXPECT_EQ(news.displayChanges.size(), 4u);
+    EXPECT_EQ(news.displayChanges.back(), MAKELPARAM(width, height));
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), width);
+    DestroyWindow(shown);
+    DestroyWindow(hidden);
+}
+
+// The media keys of the display's keyboard reach the window as application
+// commands, with the Control key held.
+TEST_F(X11Window, TheDisplaysMediaKeysBecomeApplicationCommands)
+{
+    const WindowClass windowClass(u"X11 Media", newsProcedure);
+    ASSERT_TRUE(windowClass.registered);
+    HWND top = CreateWindowExW(0, u"X11 Media", u"Media", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 200, 100,
+                               nullptr, nullptr, nullptr, nullptr);
+    HWND child = CreateWindowExW(0, u"X11 Media", u"", WS_CHILD | WS_VISIBLE, 10, 10, 50, 50, top, nullptr,
+                                 nullptr, nullptr);
+    ASSERT_TRUE(top && child);
+    SetFocus(child);
+    news = SystemNews{};
+    const unsigned long native = display->nativeWindow(top);
+    ASSERT_TRUE(pumpUntil(
+        [&]
+        {
+            COLORREF shown = 0;
+            return display->displayedPixel(top, 100, 40, shown);
+        }));
+    const pid_t xdotool = x11test::start({"xdotool", "mousemove", "--window", std::to_string(native), "100", "40",
+                                          "click", "1", "sleep", "0.2", "key", "XF86AudioPlay",
+                                          "ctrl+XF86AudioNext", "XF86AudioLowerVolume"});
+    ASSERT_GT(xdotool, 0) << "xdotool did not start";
+    int status = 0;
+    bool ended = false;
+    ASSERT_TRUE(pumpUntil(
+        [&]
+        {
+            ended = ended || x11test::ended(xdotool, status);
+            return ended && news.commands.size() >= 3;
+        }));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(news.commands, (std::vector<LPARAM>{MAKELPARAM(0, APPCOMMAND_MEDIA_PLAY_PAUSE),
+                                                  MAKELPARAM(MK_CONTROL, APPCOMMAND_MEDIA_NEXTTRACK),
+                                                  MAKELPARAM(0, APPCOMMAND_VOLUME_DOWN)}));
+    DestroyWindow(top);
+}
