@@ -8,6 +8,7 @@
 #include "base/cmarray.h"
 #include "base/cmassociation.h"
 #include "base/cmdate.h"
+#include "base/cmlinkedlist.h"
 #include "base/cmstring.h"
 #include "base/cmtime.h"
 #include "base/cmuid.h"
@@ -20,6 +21,7 @@
 #include "files/fbinaryattrarchive.h"
 #include "files/fmemorystream.h"
 #include "files/fnodeid.h"
+#include "files/fxmlattrarchive.h"
 
 #include <gtest/gtest.h>
 
@@ -224,6 +226,81 @@ TEST(AttributeAccess, ContainerTravelsThroughTheBinaryFormat)
         SCOPED_TRACE(i);
         EXPECT_STREQ(restored.at(i)->className(), array.at(i)->className());
         EXPECT_TRUE(restored.at(i)->isEqual(array.at(i)));
+    }
+}
+
+// The two stored forms of a tree: written and read back into a new tree,
+// null when reading fails.
+struct StoredForm
+{
+    const char* label;
+    FAttributes* (*roundTrip)(FAttributes* tree);
+};
+
+FAttributes* throughBinaryForm(FAttributes* tree)
+{
+    SharedRef<FMemoryStream> stream(new FMemoryStream);
+    EXPECT_TRUE(FBinaryAttrArchive(stream.get(), FBinaryAttrArchive::kWriting).write(tree));
+    stream->rewind();
+    auto* read = new FAttributes;
+    if (FBinaryAttrArchive(stream.get(), FBinaryAttrArchive::kReading).read(read))
+        return read;
+    read->release();
+    return nullptr;
+}
+
+FAttributes* throughXmlForm(FAttributes* tree)
+{
+    SharedRef<FMemoryStream> stream(new FMemoryStream);
+    EXPECT_TRUE(FXmlAttrArchive(stream.get(), FXmlAttrArchive::kWriting).writeDocument("Doc", tree));
+    stream->rewind();
+    auto* read = new FAttributes;
+    if (FXmlAttrArchive(stream.get(), FXmlAttrArchive::kReading).readObject("Doc", read))
+        return read;
+    read->release();
+    return nullptr;
+}
+
+constexpr StoredForm kStoredForms[] = {{"binary", throughBinaryForm}, {"XML", throughXmlForm}};
+
+// An empty text is a value of its own: an empty string object inside a
+// container is made again from it and keeps its place, and an empty text
+// value reads back as one.
+TEST(AttributeAccess, EmptyTextsComeBackFromBothForms)
+{
+    for (const StoredForm& form : kStoredForms)
+    {
+        SCOPED_TRACE(form.label);
+        auto* list = new CmLinkedList;
+        list->setOwnership(CmContainer::kOwning);
+        list->add(new CmString(""));
+        list->add(new CmString("a"));
+        list->add(new CmString(u""));
+        SharedRef<FAttributes> stored(new FAttributes);
+        ASSERT_TRUE(stored->setObject("list", list, true));
+        ASSERT_TRUE(stored->setAnsiText("empty8", "", true));
+        ASSERT_TRUE(stored->setWideText("empty16", u"", true));
+
+        SharedRef<FAttributes> read(form.roundTrip(stored.get()));
+        ASSERT_NE(read.get(), nullptr);
+        ASSERT_NE(read->getList().find("empty8"), nullptr);
+        ASSERT_NE(read->getList().find("empty16"), nullptr);
+        String text("stale");
+        EXPECT_TRUE(read->getString("empty16", text));
+        EXPECT_TRUE(text.isEmpty());
+
+        SharedRef<CmObject> restored(read->getObjectOfClass("list", "CmLinkedList"));
+        ASSERT_NE(restored.get(), nullptr);
+        auto* restoredList = static_cast<CmLinkedList*>(restored.get());
+        ASSERT_EQ(restoredList->count(), 3);
+        const char* const expected[] = {"", "a", ""};
+        for (std::int32_t i = 0; i < 3; ++i)
+        {
+            SCOPED_TRACE(i);
+            auto* element = dynamic_cast<CmString*>(restoredList->at(i));
+            ASSERT_NE(element, nullptr);
+            EXPECT_STREQ(element->text8(), expected[i]);
+        }
     }
 }
 
