@@ -304,6 +304,64 @@ TEST(AttributeAccess, EmptyTextsComeBackFromBothForms)
     }
 }
 
+// An element that counts how many of its kind are alive.
+class CountedElement : public CmObject
+{
+public:
+    DECLARE_CMOBJECT_CLASS(CountedElement, CmObject)
+
+    explicit CountedElement(std::int64_t number = 0) : number(number) { ++alive; }
+    ~CountedElement() override { --alive; }
+    CmObject* clone() const override { return new CountedElement(number); }
+    bool storeAttributes(FAttributes* attributes) override { return attributes->setInt64("n", number); }
+    bool restoreAttributes(FAttributes* attributes) override { return attributes->getInt64("n", number); }
+
+    static inline std::int32_t alive = 0;
+    std::int64_t number;
+};
+MetaClass CountedElement::metaClassRecord("CountedElement", createObject<CountedElement>, nullptr,
+                                          &CmObject::metaClassRecord);
+
+// A not-owning list of the counted elements 1 and 2 stored in a tree and
+// read back in the form; the elements and the list stored are gone on
+// return.
+FAttributes* readBackNotOwningList(const StoredForm& form)
+{
+    SharedRef<CountedElement> first(new CountedElement(1));
+    SharedRef<CountedElement> second(new CountedElement(2));
+    auto* list = new CmLinkedList;
+    list->add(first.get());
+    list->add(second.get());
+    SharedRef<FAttributes> stored(new FAttributes);
+    EXPECT_TRUE(stored->setObject("list", list, true));
+    return form.roundTrip(stored.get());
+}
+
+// A list that only pointed at its elements is made again from a stored tree
+// with elements that nothing else holds: it keeps them alive after the tree
+// is gone and releases them when it goes itself.
+TEST(AttributeAccess, NotOwningListReadBackReleasesTheElementsMadeForIt)
+{
+    for (const StoredForm& form : kStoredForms)
+    {
+        SCOPED_TRACE(form.label);
+        FAttributes* read = readBackNotOwningList(form);
+        ASSERT_NE(read, nullptr);
+        ASSERT_EQ(CountedElement::alive, 0);
+
+        auto* restored = static_cast<CmLinkedList*>(read->getObjectOfClass("list", "CmLinkedList"));
+        read->release();
+        ASSERT_NE(restored, nullptr);
+        ASSERT_EQ(restored->count(), 2);
+        EXPECT_EQ(CountedElement::alive, 2);
+        EXPECT_EQ(static_cast<CountedElement*>(restored->at(0))->number, 1);
+        EXPECT_EQ(static_cast<CountedElement*>(restored->at(1))->number, 2);
+        EXPECT_EQ(restored->getOwnership(), CmContainer::kSharing);
+        restored->release();
+        EXPECT_EQ(CountedElement::alive, 0);
+    }
+}
+
 // A named tree stored, written in the binary attribute format, read and
 // restored into an empty node: the same IDs in the same order, and
 // duplicates among the restored children numbered.
