@@ -273,9 +273,25 @@ bool CmContainer::restoreAttributes(FAttributes* attributes)
     // container keeps the one each object comes with.
     const std::int32_t items = access->countList(attributes, "obj");
     access->rewindList(attributes, "obj");
+    bool holdsReferences = false;
     for (std::int32_t i = 0; i < items; ++i)
-        if (CmObject* element = access->nextObject(attributes, "obj"); element && !add(element))
+    {
+        CmObject* element = access->nextObject(attributes, "obj");
+        if (!element)
+            continue;
+        if (add(element))
+            holdsReferences = true;
+        else
             element->release();
+    }
     ownership = static_cast<std::int16_t>(mode);
+    // Each object read came with a reference that nobody else gives back:
+    // objects made from a stored tree are kept alive by that tree only
+    // until it goes. A container stored as not counting would never release
+    // them, so one that read elements shares them instead: it releases each
+    // when it leaves, and for elements added later its counts stay balanced,
+    // so a user who adds plain pointers to it loses nothing.
+    if (holdsReferences && ownership != kOwning && ownership != kSharing)
+        ownership = kSharing;
     return true;
 }

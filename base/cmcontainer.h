@@ -91,7 +91,10 @@ public:
     bool storeAttributes(FAttributes* attributes) override;
     // Adds the objects of "obj" in order (the container keeps the reference
     // each comes with), then sets the mode read (kNotOwning without one).
-    // Items that give no object are skipped.
+    // Items that give no object are skipped. A container that read elements
+    // under a mode that counts no references (kNotOwning or an unknown
+    // value) takes kSharing instead, so that it gives those references
+    // back: nothing else holds them.
     bool restoreAttributes(FAttributes* attributes) override;
     // The 16-bit ownership mode alone, for forms with a header of their own.
     bool writeOwnership(FStreamer& stream) const;

@@ -498,23 +498,29 @@ bool FBinaryAttrArchive::readValues(FAttributes* target, std::int32_t count, std
         }
         case FAttributeValue::kText:
         {
+            // An empty text is a value like any other: an object stored with
+            // one (an empty CmString) is made again from it.
             if (BlockReader::TextView seen; in->peekText(seen))
             {
                 FStringIDAttribute* element = readTextInPlace(name, seen);
-                if (element || *seen.content == 0)
+                if (!element && *seen.content == 0)
                 {
-                    // An empty text is no value.
+                    element = name.makeValue();
+                    if (seen.utf8)
+                        element->setWideString(u"", false);
+                    else
+                        element->setString("", false);
+                }
+                if (element)
+                {
                     in->take(seen.bytes);
-                    if (element)
-                        target->list.add(element);
+                    target->list.add(element);
                     break;
                 }
             }
             String text;
             if (!in->readString(text))
                 return false;
-            if (text.isEmpty())
-                break;
             FStringIDAttribute* element = name.makeValue();
             element->takeString(text);
             target->list.add(element);

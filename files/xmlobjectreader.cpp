@@ -219,7 +219,9 @@ bool XmlObjectReader::handleValue(const char* element, CmArray& attributes, Cont
             list.setFloat(name, floatValue(value), kAppend);
         return true;
     }
-    if (!name || !value || !*value)
+    // An empty value is kept: an object stored with an empty text (an empty
+    // CmString) is made again from it.
+    if (!name || !value)
         return true;
     const char* wide = valueOf(attributes, "wide");
     String text;

@@ -607,10 +607,8 @@ CmObject* ValueReader::string()
     String name;
     std::int16_t type = 0;
     String text;
-    // An empty text the attribute form's reader does not restore (the
-    // string is left out of its list): that reader decides.
     if (!count(entries, 1) || entries != 1 || !entry(name, type) || !isNamed(name.text8(), "s") || type != kText ||
-        !text.read(in) || text.isEmpty())
+        !text.read(in))
         return nullptr;
     return new CmString(text);
 }
@@ -679,6 +677,7 @@ bool ValueReader::listAttributes(CmContainer& list, std::int32_t depth)
     std::int32_t entries = 0;
     std::int64_t mode = CmContainer::kNotOwning;
     bool done = count(entries, 2);
+    bool holdsReferences = false;
     // While not owning, add keeps the reference each element comes with.
     list.setOwnership(CmContainer::kNotOwning);
     for (std::int32_t i = 0; i < entries && done; ++i)
@@ -694,13 +693,20 @@ bool ValueReader::listAttributes(CmContainer& list, std::int32_t depth)
             {
                 CmObject* item = value(depth + 1);
                 done = item != nullptr;
-                if (item && !list.add(item))
+                if (item && list.add(item))
+                    holdsReferences = true;
+                else if (item)
                     item->release();
             }
         else
             done = false;
     }
     list.setOwnership(static_cast<std::int16_t>(mode));
+    // As the container's own restore: one that holds the references of
+    // elements read under a mode that counts none shares them.
+    if (holdsReferences && list.getOwnership() != CmContainer::kOwning &&
+        list.getOwnership() != CmContainer::kSharing)
+        list.setOwnership(CmContainer::kSharing);
     return done;
 }
 

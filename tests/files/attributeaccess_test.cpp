@@ -8,6 +8,7 @@
 #include "base/cmarray.h"
 #include "base/cmassociation.h"
 #include "base/cmdate.h"
+#include "base/cmlinkedlist.h"
 #include "base/cmstring.h"
 #include "base/cmtime.h"
 #include "base/cmuid.h"
@@ -20,6 +21,7 @@
 #include "files/fbinaryattrarchive.h"
 #include "files/fmemorystream.h"
 #include "files/fnodeid.h"
+#include "files/fxmlattrarchive.h"
 
 #include <gtest/gtest.h>
 
@@ -224,6 +226,139 @@ TEST(AttributeAccess, ContainerTravelsThroughTheBinaryFormat)
         SCOPED_TRACE(i);
         EXPECT_STREQ(restored.at(i)->className(), array.at(i)->className());
         EXPECT_TRUE(restored.at(i)->isEqual(array.at(i)));
+    }
+}
+
+// The two stored forms of a tree: written and read back into a new tree,
+// null when reading fails.
+struct StoredForm
+{
+    const char* label;
+    FAttributes* (*roundTrip)(FAttributes* tree);
+};
+
+FAttributes* throughBinaryForm(FAttributes* tree)
+{
+    SharedRef<FMemoryStream> stream(new FMemoryStream);
+    EXPECT_TRUE(FBinaryAttrArchive(stream.get(), FBinaryAttrArchive::kWriting).write(tree));
+    stream->rewind();
+    auto* read = new FAttributes;
+    if (FBinaryAttrArchive(stream.get(), FBinaryAttrArchive::kReading).read(read))
+        return read;
+    read->release();
+    return nullptr;
+}
+
+FAttributes* throughXmlForm(FAttributes* tree)
+{
+    SharedRef<FMemoryStream> stream(new FMemoryStream);
+    EXPECT_TRUE(FXmlAttrArchive(stream.get(), FXmlAttrArchive::kWriting).writeDocument("Doc", tree));
+    stream->rewind();
+    auto* read = new FAttributes;
+    if (FXmlAttrArchive(stream.get(), FXmlAttrArchive::kReading).readObject("Doc", read))
+        return read;
+    read->release();
+    return nullptr;
+}
+
+constexpr StoredForm kStoredForms[] = {{"binary", throughBinaryForm}, {"XML", throughXmlForm}};
+
+// An empty text is a value of its own: an empty string object inside a
+// container is made again from it and keeps its place, and an empty text
+// value reads back as one.
+TEST(AttributeAccess, EmptyTextsComeBackFromBothForms)
+{
+    for (const StoredForm& form : kStoredForms)
+    {
+        SCOPED_TRACE(form.label);
+        auto* list = new CmLinkedList;
+        list->setOwnership(CmContainer::kOwning);
+        list->add(new CmString(""));
+        list->add(new CmString("a"));
+        list->add(new CmString(u""));
+        SharedRef<FAttributes> stored(new FAttributes);
+        ASSERT_TRUE(stored->setObject("list", list, true));
+        ASSERT_TRUE(stored->setAnsiText("empty8", "", true));
+        ASSERT_TRUE(stored->setWideText("empty16", u"", true));
+
+        SharedRef<FAttributes> read(form.roundTrip(stored.get()));
+        ASSERT_NE(read.get(), nullptr);
+        ASSERT_NE(read->getList().find("empty8"), nullptr);
+        ASSERT_NE(read->getList().find("empty16"), nullptr);
+        String text("stale");
+        EXPECT_TRUE(read->getString("empty16", text));
+        EXPECT_TRUE(text.isEmpty());
+
+        SharedRef<CmObject> restored(read->getObjectOfClass("list", "CmLinkedList"));
+        ASSERT_NE(restored.get(), nullptr);
+        auto* restoredList = static_cast<CmLinkedList*>(restored.get());
+        ASSERT_EQ(restoredList->count(), 3);
+        const char* const expected[] = {"", "a", ""};
+        for (std::int32_t i = 0; i < 3; ++i)
+        {
+            SCOPED_TRACE(i);
+            auto* element = dynamic_cast<CmString*>(restoredList->at(i));
+            ASSERT_NE(element, nullptr);
+            EXPECT_STREQ(element->text8(), expected[i]);
+        }
+    }
+}
+
+// An element that counts how many of its kind are alive.
+class CountedElement : public CmObject
+{
+public:
+    DECLARE_CMOBJECT_CLASS(CountedElement, CmObject)
+
+    explicit CountedElement(std::int64_t number = 0) : number(number) { ++alive; }
+    ~CountedElement() override { --alive; }
+    CmObject* clone() const override { return new CountedElement(number); }
+    bool storeAttributes(FAttributes* attributes) override { return attributes->setInt64("n", number); }
+    bool restoreAttributes(FAttributes* attributes) override { return attributes->getInt64("n", number); }
+
+    static inline std::int32_t alive = 0;
+    std::int64_t number;
+};
+MetaClass CountedElement::metaClassRecord("CountedElement", createObject<CountedElement>, nullptr,
+                                          &CmObject::metaClassRecord);
+
+// A not-owning list of the counted elements 1 and 2 stored in a tree and
+// read back in the form; the elements and the list stored are gone on
+// return.
+FAttributes* readBackNotOwningList(const StoredForm& form)
+{
+    SharedRef<CountedElement> first(new CountedElement(1));
+    SharedRef<CountedElement> second(new CountedElement(2));
+    auto* list = new CmLinkedList;
+    list->add(first.get());
+    list->add(second.get());
+    SharedRef<FAttributes> stored(new FAttributes);
+    EXPECT_TRUE(stored->setObject("list", list, true));
+    return form.roundTrip(stored.get());
+}
+
+// A list that only pointed at its elements is made again from a stored tree
+// with elements that nothing else holds: it keeps them alive after the tree
+// is gone and releases them when it goes itself.
+TEST(AttributeAccess, NotOwningListReadBackReleasesTheElementsMadeForIt)
+{
+    for (const StoredForm& form : kStoredForms)
+    {
+        SCOPED_TRACE(form.label);
+        FAttributes* read = readBackNotOwningList(form);
+        ASSERT_NE(read, nullptr);
+        ASSERT_EQ(CountedElement::alive, 0);
+
+        auto* restored = static_cast<CmLinkedList*>(read->getObjectOfClass("list", "CmLinkedList"));
+        read->release();
+        ASSERT_NE(restored, nullptr);
+        ASSERT_EQ(restored->count(), 2);
+        EXPECT_EQ(CountedElement::alive, 2);
+        EXPECT_EQ(static_cast<CountedElement*>(restored->at(0))->number, 1);
+        EXPECT_EQ(static_cast<CountedElement*>(restored->at(1))->number, 2);
+        EXPECT_EQ(restored->getOwnership(), CmContainer::kSharing);
+        restored->release();
+        EXPECT_EQ(CountedElement::alive, 0);
     }
 }
 

@@ -182,7 +182,8 @@ TEST(FBinaryAttrArchive, RoundTripsEveryValueKind)
     EXPECT_TRUE(copy->getString("wide", text));
     EXPECT_TRUE(text.isWideString());
     EXPECT_TRUE(text.equals16(u"wide \u00e9"));
-    EXPECT_FALSE(copy->getString("empty", text));
+    EXPECT_TRUE(copy->getString("empty", text)); // an empty text is a value too
+    EXPECT_TRUE(text.isEmpty());
     ASSERT_NE(copy->getAttributes("nested"), nullptr);
     EXPECT_EQ(copy->getAttributes("nested")->getInt64Value("n"), 7);
     EXPECT_EQ(copy->countList("ints"), 2);

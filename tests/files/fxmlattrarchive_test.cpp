@@ -136,7 +136,8 @@ TEST(FXmlAttrArchive, WritesValuesInNameOrderAsLines)
     EXPECT_TRUE(read->getDouble("f", f));
     EXPECT_EQ(f, 0.5);
     EXPECT_STREQ(read->getText8("s"), "a<b");
-    EXPECT_EQ(read->getList().find("empty"), nullptr); // an empty text is not restored
+    ASSERT_NE(read->getList().find("empty"), nullptr); // an empty text is a value too
+    EXPECT_STREQ(read->getText8("empty"), "");
 }
 
 TEST(FXmlAttrArchive, TextsOfBothWidthsReadBack)

@@ -591,14 +591,13 @@ TEST(RemoteCallForm, ValuesHaveTheBytesOfTheAttributeFormInRequestsAndReplies)
              collection->add(new CmString(u"wide \u00e4"));
              return holding(collection);
          }},
-        {"an empty text in a collection, which the attribute form's reader leaves out",
+        {"an empty text in a collection",
          [] {
              auto* collection = new Collection;
              collection->setOwnership(CmContainer::kOwning);
              collection->add(new CmString(""));
              return holding(collection);
-         },
-         AttributeForm},
+         }},
         {"an empty collection", [] { return holding(new Collection); }},
         {"a collection in a collection",
          [] {
@@ -617,6 +616,14 @@ TEST(RemoteCallForm, ValuesHaveTheBytesOfTheAttributeFormInRequestsAndReplies)
              list->setOwnership(CmContainer::kOwning);
              list->add(new CmString("listed"));
              list->add(new CmVariant(1.25));
+             return holding(list);
+         }},
+        {"a list that does not own its elements, which comes back sharing them",
+         [] {
+             // Pointed at, the element lives on elsewhere: here for the run.
+             static CmString* const pointed = new CmString("pointed");
+             auto* list = new CmLinkedList;
+             list->add(pointed);
              return holding(list);
          }},
         {"system information",
