@@ -878,6 +878,73 @@ TEST_F(NativeControls, SpaceAndReturnPressAFocusedNativeButtonOnce)
     checked->release();
 }
 
+// A window that loses the keyboard to another window (a dialog, an alert)
+// and gets it back gives it to the native control that had it, which stays
+// the desktop's focus view: Tab then goes on from there.
+TEST_F(NativeControls, AWindowGivesTheKeyboardBackToItsControlWhenItHasItAgain)
+{
+    auto* panel = new UPanel(Rect(300, 300, 600, 420), 0, u"Buttons");
+    auto* other = new UPanel(Rect(650, 300, 800, 420), 0, u"Other");
+    auto* firstValue = new UIntValue(0, 1);
+    auto* secondValue = new UIntValue(0, 1);
+    auto* first = new UTextButton(Rect(10, 10, 110, 34), firstValue, u"First", 0);
+    auto* second = new UTextButton(Rect(10, 50, 110, 74), secondValue, u"Browse...", 0);
+    panel->addView(first);
+    panel->addView(second);
+    panel->show();
+    other->show();
+    pump();
+    const HWND window = panel->getPlatformHandle();
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> away;
+        std::function<void()> back;
+    };
+    const Case cases[] = {
+        {"another window active, then this one", [&] { SetActiveWindow(other->getPlatformHandle()); },
+         [&] { SetActiveWindow(window); }},
+        {"disabled under a dialog, enabled, then given the keyboard",
+         [&]
+         {
+             EnableWindow(window, FALSE);
+             SetActiveWindow(other->getPlatformHandle());
+         },
+         [&]
+         {
+             EnableWindow(window, TRUE);
+             SetActiveWindow(window);
+             SetFocus(window);
+         }},
+        {"the window itself given the keyboard", [] {}, [&] { SetFocus(window); }},
+    };
+    for (const Case& c : cases)
+    {
+        SetActiveWindow(window);
+        second->takeFocus();
+        ASSERT_EQ(GetFocus(), nativeOf(second)) << c.what;
+        c.away();
+        pump();
+        c.back();
+        pump();
+        EXPECT_EQ(UDesktop::get()->getFocusView(), second) << c.what;
+        EXPECT_EQ(GetFocus(), nativeOf(second)) << c.what;
+    }
+    // A control disabled while it has the keyboard loses it for good.
+    SetActiveWindow(window);
+    second->takeFocus();
+    EnableWindow(nativeOf(second), FALSE);
+    pump();
+    EXPECT_NE(UDesktop::get()->getFocusView(), second);
+    EXPECT_EQ(panel->getFocusView(), nullptr);
+
+    other->closeNow();
+    panel->closeNow();
+    firstValue->release();
+    secondValue->release();
+}
+
 namespace
 {
 // A view that keeps the distances of the "Wheel" messages it hears and

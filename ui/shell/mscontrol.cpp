@@ -2,6 +2,7 @@
 
 #include "base/sharedref.h"
 #include "ui/controls/ucontrol.h"
+#include "ui/controls/uplatformcontrol.h"
 #include "ui/graphics/ufont.h"
 #include "ui/shell/mseventhandler.h"
 #include "ui/shell/ucontroller.h"
@@ -118,8 +119,12 @@ void MsControl::killFocus()
 {
     if (!hwnd || GetFocus() != hwnd)
         return;
+    // Focusing a window of an inactive top-level window would activate it
+    // again: when another window took the activation, the focus goes to none.
     HWND window = nativeWindowOf(view);
-    SetFocus(window && IsWindowVisible(window) ? window : nullptr);
+    const bool keep =
+        window && IsWindowVisible(window) && GetActiveWindow() == GetAncestor(window, GA_ROOT);
+    SetFocus(keep ? window : nullptr);
 }
 
 void MsControl::setFont(const UFont& source)
@@ -134,7 +139,7 @@ void MsControl::setFont(const UFont& source)
     font = made;
 }
 
-void MsControl::syncFocus(UView* focused, bool gained)
+void MsControl::syncFocus(UView* focused, bool gained, HWND other)
 {
     UDesktop* desktop = UDesktop::get();
     UWindow* window = focused ? asWindow(focused->getWindow()) : nullptr;
@@ -145,12 +150,35 @@ void MsControl::syncFocus(UView* focused, bool gained)
     {
         window->setFocusView(focused);
         desktop->updateFocusView(window);
+        return;
     }
-    else if (!gained && isFocus)
-    {
-        window->setFocusView(nullptr);
-        desktop->updateFocusView(window);
-    }
+    if (gained || !isFocus)
+        return;
+    const HWND own = window->getPlatformHandle();
+    // The window itself was given the keyboard (a dialog over it ended): its
+    // native control takes it back from there (returnFocus).
+    if (other && other == own && dynamic_cast<UPlatformControl*>(focused))
+        return;
+    const HWND root = own ? GetAncestor(own, GA_ROOT) : nullptr;
+    const bool windowLostKeyboard = other ? GetAncestor(other, GA_ROOT) != root
+                                          : root && (GetActiveWindow() != root || !IsWindowEnabled(root) ||
+                                                     !IsWindowVisible(root));
+    window->setFocusView(nullptr);
+    desktop->updateFocusView(window);
+    // Another window took the keyboard (a dialog, an alert) or the window
+    // went inactive or disabled: as a dialog keeps its focused control, the
+    // window keeps the view, which gets the keyboard again when the window
+    // is active again.
+    if (windowLostKeyboard && focused->isAttached())
+        window->setFocusView(focused);
+}
+
+void MsControl::returnFocus(UWindow* window)
+{
+    UDesktop* desktop = UDesktop::get();
+    auto* control = dynamic_cast<UPlatformControl*>(window ? window->getFocusView() : nullptr);
+    if (desktop && control && desktop->getFocusView() == control)
+        control->onFocusTaken();
 }
 
 void MsControl::followNativeWindow()
@@ -176,7 +204,7 @@ LRESULT MsControl::controlProcedure(HWND window, UINT message, WPARAM wParam, LP
     const LRESULT answer = CallWindowProcW(procedure, window, message, wParam, lParam);
     if (message == WM_SETFOCUS || message == WM_KILLFOCUS)
         if (MsControl* still = fromHandle(window))
-            syncFocus(still->view, message == WM_SETFOCUS);
+            syncFocus(still->view, message == WM_SETFOCUS, reinterpret_cast<HWND>(wParam));
     return answer;
 }
 

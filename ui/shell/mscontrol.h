@@ -22,6 +22,7 @@
 class UControl;
 class UFont;
 class UView;
+class UWindow;
 
 class MsControl : public CmObject, public IPlatformControl
 {
@@ -44,7 +45,8 @@ public:
     void setBounds(const Rect& windowRect) override;
     void invalidate(const Rect& local) override;
     void setFocus() override;
-    // The focus goes to the control's window when it is visible, else to none.
+    // The focus goes to the control's window when it is visible and active,
+    // else to none.
     void killFocus() override;
     void updateStyle() override {}
 
@@ -61,8 +63,18 @@ public:
     static MsControl* fromHandle(HWND window);
     // Keeps the desktop's keyboard focus with the native focus: a view whose
     // native window gained the focus becomes the focus view of its window,
-    // and one that lost it stops being it.
-    static void syncFocus(UView* view, bool gained);
+    // and one that lost it stops being it. `other` is the native window that
+    // took the focus from it or gave it (the message's wParam). When the
+    // focus leaves the view's top-level window (to another window, or to none
+    // because the window went inactive, disabled or hidden) the window keeps
+    // the view as its focus view, to give it the keyboard again when it is
+    // active again; when it goes to the window itself, the view stays the
+    // focus and returnFocus hands it back.
+    static void syncFocus(UView* view, bool gained, HWND other);
+    // The window's native window got the keyboard while its focus view, a
+    // native control, is still the desktop's focus (a dialog over the window
+    // ended and gave the keyboard back to the window): the control takes it.
+    static void returnFocus(UWindow* window);
 
 protected:
     // Makes the native window (WS_CHILD | WS_VISIBLE added, titled with the

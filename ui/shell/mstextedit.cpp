@@ -212,7 +212,7 @@ LRESULT MsTextEdit::editProcedure(HWND window, UINT message, WPARAM wParam, LPAR
         // Only the field the edit is editing in moves the focus: a field
         // still being opened must not make the edit open another.
         if (current)
-            MsControl::syncFocus(view, message == WM_SETFOCUS);
+            MsControl::syncFocus(view, message == WM_SETFOCUS, reinterpret_cast<HWND>(wParam));
         break;
     default:
         answer = CallWindowProcW(classProcedure, window, message, wParam, lParam);

@@ -110,7 +110,7 @@ LRESULT MsTextEditorView::editorProcedure(HWND window, UINT message, WPARAM wPar
     case WM_KILLFOCUS:
     {
         const LRESULT answer = CallWindowProcW(editorClassProcedure, window, message, wParam, lParam);
-        syncFocus(view, message == WM_SETFOCUS);
+        syncFocus(view, message == WM_SETFOCUS, reinterpret_cast<HWND>(wParam));
         return answer;
     }
     case WM_KEYDOWN:

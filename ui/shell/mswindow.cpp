@@ -6,6 +6,7 @@
 #include "ui/graphics/uscheme.h"
 #include "ui/graphics/uscreen.h"
 #include "ui/shell/iplatformeventhandler.h"
+#include "ui/shell/mscontrol.h"
 #include "ui/shell/mseventhandler.h"
 #include "ui/shell/msscrollbar.h"
 #include "ui/shell/mstextedit.h"
@@ -932,6 +933,12 @@ LRESULT MsWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
             if (LOWORD(wParam) == WA_ACTIVE)
                 window->onActivate(true);
         }
+        break;
+    case WM_SETFOCUS:
+        // Given back to the window (a dialog over it ended), the keyboard goes
+        // on to the native control that had it.
+        MsControl::returnFocus(window);
+        byDefault = true;
         break;
     case WM_ENABLE:
         if (!wParam && hwnd == keepEnabled)

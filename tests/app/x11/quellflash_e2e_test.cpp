@@ -509,6 +509,46 @@ TEST_P(QuellflashRun, PortsChosenByMouseAndByKeyboardAreRememberedAfterARestart)
     quitByMouse();
 }
 
+// A dialog that closes gives the keyboard back to the control that had it:
+// Tab then moves on from "Browse...". Without a valid file "Upload
+// Firmware" is unavailable, so the next stop is "Quit", which Space presses;
+// a focus lost to the window's start would open the input menu instead.
+TEST_P(QuellflashRun, TheKeyboardStaysOnBrowseAfterTheFileDialogAndAnAlert)
+{
+    std::ofstream(firmwarePath("notes.txt")) << "not firmware\n";
+    start();
+    // Input menu, output menu, Verify, the path field, Browse.
+    pressKeys("Tab Tab Tab Tab space");
+    ASSERT_TRUE(display.waitForWindow("Open", 60s)) << "Space on Browse opened no file dialog; "
+                                                    << display.describeWindows();
+    shot("file-dialog-by-keyboard");
+    pressKeys("Escape");
+    ASSERT_TRUE(display.waitForNoWindow("Open", 60s)) << "Escape did not close the file dialog";
+    // Once more, now choosing a file that is no firmware: the alert comes
+    // over the window after the dialog, and Return closes it.
+    pressKeys("space");
+    ASSERT_TRUE(display.waitForWindow("Open", 60s)) << "Browse lost the keyboard after the dialog; "
+                                                    << display.describeWindows();
+    const std::optional<Box> label = waitForPhrase("Open", "File name:");
+    ASSERT_TRUE(label);
+    click(label->x + 190, label->centerY());
+    pressKeys("ctrl+a");
+    typeText(firmwarePath("notes.txt").string());
+    pressKeys("Return");
+    ASSERT_TRUE(display.waitForNoWindow("Open", 60s)) << "the file dialog stayed open";
+    ASSERT_TRUE(waitForPhrase("", "Invalid firmware file.", 60s));
+    shot("alert-after-browse");
+    pressKeys("Return");
+    EXPECT_TRUE(waitUntil([&] { return findPhrases(words(""), "Invalid firmware file.").empty(); }, 60s))
+        << "Return did not close the alert";
+    pressKeys("Tab space");
+    const std::optional<int> status = program->waitForExit(60s);
+    EXPECT_EQ(status, 0) << "Tab after the dialogs did not reach Quit; output: " << readFile(outputPath());
+    if (!status)
+        shot("focus-lost");
+    program.reset();
+}
+
 INSTANTIATE_TEST_SUITE_P(, QuellflashRun, ::testing::Values(WindowManager::None, WindowManager::Openbox),
                          [](const auto& info) { return nameOf(info.param); });
 
