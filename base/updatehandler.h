@@ -95,6 +95,17 @@ public:
     // Calls every dependent, then the object's afterUpdate (not for
     // kMessageDestroyed). 1 when the object had no dependents.
     std::int32_t notifyNow(FUnknown* object, std::int32_t message) override;
+    // notifyNow for FObject::changed, which knows the object is an FObject:
+    // when the object is its own identity it is also its own FObject, so it
+    // is asked only for its identity (one reference taken and given back
+    // where notifyNow takes two), and an undo history that notifies at every
+    // step pays half as much. An object whose identity is another (a
+    // wrapper) is handled as notifyNow handles it.
+    std::int32_t notifyObjectNow(FObject* object, std::int32_t message);
+
+    // The handler FObject::changed goes through when it is one of this
+    // class; null otherwise (none, or another kind installed).
+    static UpdateHandler* installed();
     // Queues the change once per object and message; an object without
     // dependents gets its afterUpdate at once instead.
     std::int32_t notifyDeferred(FUnknown* object, std::int32_t message) override;
@@ -110,6 +121,11 @@ private:
     static constexpr std::size_t kBucketCount = 256;
 
     using Bucket = TOrderedArray<Update::Dependency>;
+
+    // Notifies the dependents of the identity, which holds a reference of
+    // the caller's for the whole call, then calls afterUpdate of the object
+    // (asked of the identity when null).
+    std::int32_t deliverNow(FUnknown* identity, FObject* object, std::int32_t message);
 
     static std::size_t bucketIndexOf(FUnknown* identity);
     Bucket& bucketOf(FUnknown* identity);

@@ -107,6 +107,19 @@ public:
     std::uint32_t release() override { return FObject::release(); }
 };
 
+// A wrapper whose identity is the object it wraps (as a delegating unknown's
+// is): its changes are the wrapped object's.
+class Wrapper : public FObject
+{
+public:
+    explicit Wrapper(FObject* inner) : inner(inner) {}
+    std::int32_t queryInterface(const FUID& iid, void** obj) override { return inner->queryInterface(iid, obj); }
+    void afterUpdate() override { ++afterUpdates; }
+
+    FObject* inner;
+    int afterUpdates = 0;
+};
+
 // An interface pointer that answers no interface at all, not even FUnknown.
 class Faceless : public FUnknown
 {
@@ -301,6 +314,21 @@ TEST_F(UpdateHandlerTest, OneObjectThroughTwoInterfacePointersHasOneSetOfDepende
     EXPECT_EQ(handler->notifyNow(extra, 4), 1);
     EXPECT_EQ(log.size(), 1u);
     object->release();
+}
+
+TEST_F(UpdateHandlerTest, ChangeOfAWrapperReachesTheWrappedObjectsDependentsAndAfterUpdate)
+{
+    Subject inner;
+    Wrapper wrapper(&inner);
+    Recorder dependent("d", log);
+    inner.addDependent(&dependent);
+
+    wrapper.changed(6);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0], (Event{"d", static_cast<FObject*>(&inner), 6}));
+    EXPECT_EQ(inner.afterUpdates, 1);
+    EXPECT_EQ(wrapper.afterUpdates, 0);
+    inner.removeDependent(&dependent);
 }
 
 TEST_F(UpdateHandlerTest, DependentRemovedDuringANotificationIsNotCalled)
