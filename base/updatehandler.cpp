@@ -276,7 +276,7 @@ std::int32_t UpdateHandler::notifyNow(FUnknown* object, std::int32_t message)
     // may drop the last other reference to the object, and the remaining
     // dependents and afterUpdate must still find it alive.
     SharedRef<FUnknown> identity(static_cast<FUnknown*>(answer));
-    return deliverNow(identity, nullptr, message);
+    return deliverNow(identity, nullptr, message, Held::kByCaller);
 }
 
 std::int32_t UpdateHandler::notifyObjectNow(FObject* object, std::int32_t message)
@@ -287,7 +287,14 @@ std::int32_t UpdateHandler::notifyObjectNow(FObject* object, std::int32_t messag
     // Kept until the notification ends, as in notifyNow.
     SharedRef<FUnknown> identity(static_cast<FUnknown*>(answer));
     const bool isOwnIdentity = identity == static_cast<FUnknown*>(object);
-    return deliverNow(identity, isOwnIdentity ? object : nullptr, message);
+    return deliverNow(identity, isOwnIdentity ? object : nullptr, message, Held::kByCaller);
+}
+
+std::int32_t UpdateHandler::notifyOwnIdentityNow(FObject* object, std::int32_t message)
+{
+    if (!object)
+        return 1;
+    return deliverNow(object, object, message, Held::kNot);
 }
 
 UpdateHandler* UpdateHandler::installed()
@@ -296,7 +303,7 @@ UpdateHandler* UpdateHandler::installed()
     return handler && FObject::getUpdateHandler() == static_cast<IUpdateHandler*>(handler) ? handler : nullptr;
 }
 
-std::int32_t UpdateHandler::deliverNow(FUnknown* identity, FObject* object, std::int32_t message)
+std::int32_t UpdateHandler::deliverNow(FUnknown* identity, FObject* object, std::int32_t message, Held held)
 {
     DependentCopy copy;
     Update::UpdateData running{identity, copy.data(), 0};
@@ -317,6 +324,11 @@ std::int32_t UpdateHandler::deliverNow(FUnknown* identity, FObject* object, std:
             inProgress.add(running);
         }
     }
+    // Given back when the notification ends, after afterUpdate.
+    const bool mustHold = running.count > 0 && held == Held::kNot;
+    if (mustHold)
+        identity->addRef();
+    SharedRef<FUnknown> keptAlive(mustHold ? identity : nullptr);
 
     for (std::int32_t i = 0; i < running.count; ++i)
     {

@@ -102,6 +102,12 @@ public:
     // step pays half as much. An object whose identity is another (a
     // wrapper) is handled as notifyNow handles it.
     std::int32_t notifyObjectNow(FObject* object, std::int32_t message);
+    // notifyNow for an object whose class guarantees that it is its own
+    // identity (it answers FUnknown's ID as FObject does, and no subclass may
+    // answer otherwise): it is asked nothing, and a reference is taken only
+    // while dependents are called, so a change that nobody watches costs no
+    // atomic operation. Its caller keeps the object alive for the call.
+    std::int32_t notifyOwnIdentityNow(FObject* object, std::int32_t message);
 
     // The handler FObject::changed goes through when it is one of this
     // class; null otherwise (none, or another kind installed).
@@ -122,10 +128,18 @@ private:
 
     using Bucket = TOrderedArray<Update::Dependency>;
 
-    // Notifies the dependents of the identity, which holds a reference of
-    // the caller's for the whole call, then calls afterUpdate of the object
-    // (asked of the identity when null).
-    std::int32_t deliverNow(FUnknown* identity, FObject* object, std::int32_t message);
+    // Whether the caller of deliverNow holds a reference on the identity for
+    // the whole call.
+    enum class Held
+    {
+        kByCaller,
+        kNot,
+    };
+    // Notifies the dependents of the identity, then calls afterUpdate of the
+    // object (asked of the identity when null). Dependents may drop the last
+    // other reference to the object: unless the caller holds one, one is
+    // taken while they are called and given back at the end.
+    std::int32_t deliverNow(FUnknown* identity, FObject* object, std::int32_t message, Held held);
 
     static std::size_t bucketIndexOf(FUnknown* identity);
     Bucket& bucketOf(FUnknown* identity);

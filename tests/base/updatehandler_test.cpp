@@ -400,6 +400,34 @@ TEST_F(UpdateHandlerTest, ObjectReleasedDuringItsOwnNotificationLivesUntilItEnds
     EXPECT_EQ(log.size(), 2u);
 }
 
+TEST_F(UpdateHandlerTest, AnObjectNotifiedAsItsOwnIdentityIsHeldWhileItsDependentsAreCalled)
+{
+    // No reference of the caller's is held here: the handler takes its own
+    // while dependents run, so afterUpdate still finds the object alive.
+    bool destroyed = false;
+    auto* subject = new Subject(&destroyed);
+    Recorder owner("owner", log);
+    owner.action = [&](FUnknown*, std::int32_t)
+    {
+        subject->removeDependent(&owner);
+        subject->release(); // the only reference
+        EXPECT_FALSE(destroyed);
+    };
+    subject->addDependent(&owner);
+    FUnknown* const identity = static_cast<FObject*>(subject);
+    EXPECT_EQ(handler->notifyOwnIdentityNow(subject, 3), 0);
+    EXPECT_TRUE(destroyed);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0], (Event{"owner", identity, 3}));
+
+    // Unwatched: only afterUpdate, and not for the destruction message.
+    Subject quiet;
+    EXPECT_EQ(handler->notifyOwnIdentityNow(&quiet, 4), 1);
+    EXPECT_EQ(quiet.afterUpdates, 1);
+    EXPECT_EQ(handler->notifyOwnIdentityNow(&quiet, kMessageDestroyed), 1);
+    EXPECT_EQ(quiet.afterUpdates, 1);
+}
+
 TEST_F(UpdateHandlerTest, DestructionAnnouncementReachesDependentsWithoutAfterUpdate)
 {
     bool destroyed = false;
