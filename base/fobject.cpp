@@ -4,8 +4,8 @@
 #include "base/flock.h"
 #include "base/iupdatehandler.h"
 #include "base/lockscope.h"
-#include "base/updatehandler.h"
 #include "base/tarray.h"
+#include "base/updatehandler.h"
 
 #include <cstring>
 

@@ -98,8 +98,7 @@ public:
     // notifyNow for FObject::changed, which knows the object is an FObject:
     // when the object is its own identity it is also its own FObject, so it
     // is asked only for its identity (one reference taken and given back
-    // where notifyNow takes two), and an undo history that notifies at every
-    // step pays half as much. An object whose identity is another (a
+    // where notifyNow takes two). An object whose identity is another (a
     // wrapper) is handled as notifyNow handles it.
     std::int32_t notifyObjectNow(FObject* object, std::int32_t message);
     // notifyNow for an object whose class guarantees that it is its own
