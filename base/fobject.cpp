@@ -5,6 +5,7 @@
 #include "base/iupdatehandler.h"
 #include "base/lockscope.h"
 #include "base/tarray.h"
+#include "base/updatehandler.h"
 
 #include <cstring>
 
@@ -100,10 +101,12 @@ bool FObject::isTypeOf(const char* name, bool) const
 
 void FObject::changed(std::int32_t message)
 {
-    if (updateHandler)
-        updateHandler->notifyNow(this, message);
-    else
+    if (!updateHandler)
         afterUpdate();
+    else if (UpdateHandler* handler = UpdateHandler::installed())
+        handler->notifyObjectNow(this, message);
+    else
+        updateHandler->notifyNow(this, message);
 }
 
 void FObject::deferChanged(std::int32_t message)

@@ -12,6 +12,9 @@ namespace
 using Lock = LockScope<FLock>;
 
 FObject* theInstance = nullptr;
+// The handler of this class made last, which FObject::changed calls directly
+// while it is the one installed.
+UpdateHandler* newestHandler = nullptr;
 
 // The identity of an object: the FUnknown pointer it answers for FUnknown's ID.
 // The reference the query added is given back at once.
@@ -76,10 +79,13 @@ bool Update::Dependency::operator<(const Dependency& other) const
 UpdateHandler::UpdateHandler()
 {
     FObject::setUpdateHandler(this);
+    newestHandler = this;
 }
 
 UpdateHandler::~UpdateHandler()
 {
+    if (newestHandler == this)
+        newestHandler = nullptr;
     if (FObject::getUpdateHandler() == this)
         FObject::setUpdateHandler(nullptr);
 }
@@ -270,7 +276,35 @@ std::int32_t UpdateHandler::notifyNow(FUnknown* object, std::int32_t message)
     // may drop the last other reference to the object, and the remaining
     // dependents and afterUpdate must still find it alive.
     SharedRef<FUnknown> identity(static_cast<FUnknown*>(answer));
+    return deliverNow(identity, nullptr, message, Held::kByCaller);
+}
 
+std::int32_t UpdateHandler::notifyObjectNow(FObject* object, std::int32_t message)
+{
+    void* answer = nullptr;
+    if (!object || object->queryInterface(FUnknown::iid, &answer) != S_OK || !answer)
+        return 1;
+    // Kept until the notification ends, as in notifyNow.
+    SharedRef<FUnknown> identity(static_cast<FUnknown*>(answer));
+    const bool isOwnIdentity = identity == static_cast<FUnknown*>(object);
+    return deliverNow(identity, isOwnIdentity ? object : nullptr, message, Held::kByCaller);
+}
+
+std::int32_t UpdateHandler::notifyOwnIdentityNow(FObject* object, std::int32_t message)
+{
+    if (!object)
+        return 1;
+    return deliverNow(object, object, message, Held::kNot);
+}
+
+UpdateHandler* UpdateHandler::installed()
+{
+    UpdateHandler* handler = newestHandler;
+    return handler && FObject::getUpdateHandler() == static_cast<IUpdateHandler*>(handler) ? handler : nullptr;
+}
+
+std::int32_t UpdateHandler::deliverNow(FUnknown* identity, FObject* object, std::int32_t message, Held held)
+{
     DependentCopy copy;
     Update::UpdateData running{identity, copy.data(), 0};
     if (bucketSizes[bucketIndexOf(identity)].load(std::memory_order_acquire) > 0)
@@ -290,6 +324,11 @@ std::int32_t UpdateHandler::notifyNow(FUnknown* object, std::int32_t message)
             inProgress.add(running);
         }
     }
+    // Given back when the notification ends, after afterUpdate.
+    const bool mustHold = running.count > 0 && held == Held::kNot;
+    if (mustHold)
+        identity->addRef();
+    SharedRef<FUnknown> keptAlive(mustHold ? identity : nullptr);
 
     for (std::int32_t i = 0; i < running.count; ++i)
     {
@@ -312,7 +351,12 @@ std::int32_t UpdateHandler::notifyNow(FUnknown* object, std::int32_t message)
     }
 
     if (message != kMessageDestroyed)
-        callAfterUpdate(identity);
+    {
+        if (object)
+            object->afterUpdate();
+        else
+            callAfterUpdate(identity);
+    }
     return running.count > 0 ? 0 : 1;
 }
 

@@ -95,6 +95,22 @@ public:
     // Calls every dependent, then the object's afterUpdate (not for
     // kMessageDestroyed). 1 when the object had no dependents.
     std::int32_t notifyNow(FUnknown* object, std::int32_t message) override;
+    // notifyNow for FObject::changed, which knows the object is an FObject:
+    // when the object is its own identity it is also its own FObject, so it
+    // is asked only for its identity (one reference taken and given back
+    // where notifyNow takes two). An object whose identity is another (a
+    // wrapper) is handled as notifyNow handles it.
+    std::int32_t notifyObjectNow(FObject* object, std::int32_t message);
+    // notifyNow for an object whose class guarantees that it is its own
+    // identity (it answers FUnknown's ID as FObject does, and no subclass may
+    // answer otherwise): it is asked nothing, and a reference is taken only
+    // while dependents are called, so a change that nobody watches costs no
+    // atomic operation. Its caller keeps the object alive for the call.
+    std::int32_t notifyOwnIdentityNow(FObject* object, std::int32_t message);
+
+    // The handler FObject::changed goes through when it is one of this
+    // class; null otherwise (none, or another kind installed).
+    static UpdateHandler* installed();
     // Queues the change once per object and message; an object without
     // dependents gets its afterUpdate at once instead.
     std::int32_t notifyDeferred(FUnknown* object, std::int32_t message) override;
@@ -110,6 +126,19 @@ private:
     static constexpr std::size_t kBucketCount = 256;
 
     using Bucket = TOrderedArray<Update::Dependency>;
+
+    // Whether the caller of deliverNow holds a reference on the identity for
+    // the whole call.
+    enum class Held
+    {
+        kByCaller,
+        kNot,
+    };
+    // Notifies the dependents of the identity, then calls afterUpdate of the
+    // object (asked of the identity when null). Dependents may drop the last
+    // other reference to the object: unless the caller holds one, one is
+    // taken while they are called and given back at the end.
+    std::int32_t deliverNow(FUnknown* identity, FObject* object, std::int32_t message, Held held);
 
     static std::size_t bucketIndexOf(FUnknown* identity);
     Bucket& bucketOf(FUnknown* identity);

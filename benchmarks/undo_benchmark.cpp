@@ -14,7 +14,8 @@
 // update handler that tells a processor's dependents of every step (no
 // application here, so no "UpdateEditMenus" is posted). The difference is
 // the cost of one notification per step in the update handler: the
-// references it takes on the processor, and its lock and lookup only when
+// processor is its own identity, so the handler asks it nothing and takes no
+// reference while nobody watches it; its lock and lookup come only when
 // other objects in the processor's bucket have dependents.
 //
 // The history's memory per action is reported as the counter

@@ -90,15 +90,16 @@ bool GAction::execute()
         return false;
     }
     state = kActionDone;
-    std::vector<IAction*> undoable;
-    for (IAction* object : objects)
+    std::size_t undoable = 0;
+    for (std::size_t index = 0; index < objects.size(); ++index)
     {
+        IAction* object = objects[index];
         if (object->getState() == kActionNotUndoable)
             object->release();
         else
-            undoable.push_back(object);
+            objects[undoable++] = object;
     }
-    objects.swap(undoable);
+    objects.truncate(undoable);
     if (objects.empty())
         state = kActionNotUndoable;
     return state == kActionDone;
@@ -146,7 +147,7 @@ void GAction::absorb(GAction* other)
 {
     if (!other || other == this)
         return;
-    objects.insert(objects.end(), other->objects.begin(), other->objects.end());
+    objects.append(other->objects);
     other->objects.clear();
     state = other->state;
 }
@@ -172,7 +173,7 @@ bool GAction::matches(IActionFilter* filter, std::int32_t mode)
         return false;
     for (IAction* object : matching)
         object->release();
-    objects.swap(kept);
+    objects.assign(kept);
     if (!objects.empty())
         return false;
     state = kActionFailed;

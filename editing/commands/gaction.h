@@ -13,6 +13,7 @@
 #include "base/cmtime.h"
 #include "base/fattributelist.h"
 #include "base/fstring.h"
+#include "editing/commands/actiontargets.h"
 #include "editing/commands/iaction.h"
 
 #include <cstdint>
@@ -121,7 +122,7 @@ private:
 
     // The fields that undo and redo read lie together at the front, so that
     // a step through a long history touches few cache lines per action.
-    std::vector<IAction*> objects;
+    ActionTargets objects;
     std::int32_t state = kActionFailed;
     // A copy belongs to no history.
     GActionNode* historyNode = nullptr;

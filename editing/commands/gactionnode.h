@@ -4,8 +4,9 @@
 // holds one recorded action (the root none), its children are the actions
 // that may follow it, one per branch, and the active child is the one
 // through which Redo continues. Nodes are plain objects owned by their
-// processor; a node holds one reference on its action and is the action's
-// history node while it lives.
+// processor, without virtual calls (undo and redo read one at every step);
+// a node holds one reference on its action and is the action's history
+// node while it lives.
 //
 // Threads: main thread only.
 
@@ -24,12 +25,12 @@ public:
     GActionNode& operator=(const GActionNode&) = delete;
     // Releases the action; the children must have been taken away or
     // deleted (deleteTree does both without recursion).
-    virtual ~GActionNode();
+    ~GActionNode();
 
-    virtual GAction* getAction() const { return action; }
-    virtual std::int32_t childCount() const;
+    GAction* getAction() const { return action; }
+    std::int32_t childCount() const;
     // Null outside the range.
-    virtual GActionNode* childAt(std::int32_t index) const;
+    GActionNode* childAt(std::int32_t index) const;
 
     GActionNode* getParent() const { return parent; }
     GActionNode* getActiveChild() const { return activeChild; }

@@ -30,6 +30,16 @@ std::uint32_t systemTicks()
 }
 GActionProcessor::TickSource tickSource = systemTicks;
 
+// A walk through many steps (Undo or Redo held down, the history dialog's
+// scrubbing, a branch switch) reads one action after another, each far from
+// the last in memory: the next step's action, resp. node, starts loading
+// while this step tells its dependents.
+void prefetchStep(const void* next)
+{
+    if (next)
+        __builtin_prefetch(next);
+}
+
 std::vector<GActionNode*> walkNodes(GActionNode* start, std::int32_t mode)
 {
     std::vector<GActionNode*> nodes;
@@ -198,6 +208,7 @@ bool GActionProcessor::undoAction(GAction* action)
         moveBelowCurrent(node);
     current = node->getParent();
     current->setActiveChild(node);
+    prefetchStep(current->getAction());
     postUpdateEditMenus();
     notify(kChangeUndone);
     if (listener)
@@ -220,6 +231,7 @@ bool GActionProcessor::redoAction(GAction* action)
     if (!isNext)
         moveBelowCurrent(node);
     current = node;
+    prefetchStep(current->getActiveChild());
     postUpdateEditMenus();
     notify(kChangeRedone);
     if (listener)

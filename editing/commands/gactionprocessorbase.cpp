@@ -2,6 +2,7 @@
 
 #include "base/fmessage.h"
 #include "base/fmessenger.h"
+#include "base/updatehandler.h"
 #include "editing/commands/gaction.h"
 #include "editing/commands/gapplication.h"
 #include "ui/shell/uapplication.h"
@@ -51,6 +52,14 @@ GActionProcessorBase* GActionProcessorBase::getDefault()
 void GActionProcessorBase::setDefault(GActionProcessorBase* processor)
 {
     defaultProcessor = processor;
+}
+
+void GActionProcessorBase::changed(std::int32_t message)
+{
+    if (UpdateHandler* handler = UpdateHandler::installed())
+        handler->notifyOwnIdentityNow(this, message);
+    else
+        CmObject::changed(message);
 }
 
 void GActionProcessorBase::postUpdateEditMenus()

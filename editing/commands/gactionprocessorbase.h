@@ -72,6 +72,13 @@ public:
     // Posts "UpdateEditMenus" to the application object, once per idle turn.
     static void postUpdateEditMenus();
 
+    // A processor is its own identity: it answers FUnknown's ID as FObject
+    // does, and no processor may answer otherwise. So its changes, one at
+    // every undo and redo step, reach the update handler without asking it
+    // what it is and without a reference while nobody watches it.
+    std::int32_t queryInterface(const FUID& iid, void** obj) final { return CmObject::queryInterface(iid, obj); }
+    void changed(std::int32_t message) override;
+
 private:
     std::int32_t suspendCount = 0;
 };

@@ -4,6 +4,7 @@
 #include "base/iupdatehandler.h"
 #include "base/lockscope.h"
 #include "base/sharedref.h"
+#include "base/updatehandler.h"
 
 #include "countedunknown.h"
 
@@ -225,6 +226,22 @@ TEST(FObject, ChangesGoThroughTheInstalledUpdateHandler)
     EXPECT_EQ(handler.dependents[0], &dependent);
     EXPECT_EQ(handler.dependents[3], &dependent);
     EXPECT_EQ(object.afterUpdates, 0); // the handler calls it when it is done
+}
+
+TEST(FObject, ChangesGoToTheInstalledHandlerWhileAnUpdateHandlerOfTheFrameworkExists)
+{
+    // The framework's handler takes changes by a shorter way while it is the
+    // installed one; once another is installed, that other hears them.
+    auto* framework = new UpdateHandler;
+    {
+        RecordingHandler handler;
+        InstalledHandler installed(&handler);
+        Probe object;
+        object.changed(3);
+        EXPECT_EQ(handler.calls, (std::vector<std::string>{"now 3"}));
+        EXPECT_EQ(object.afterUpdates, 0);
+    }
+    framework->release();
 }
 
 TEST(CmObject, IdentityDefaults)

@@ -107,6 +107,19 @@ public:
     std::uint32_t release() override { return FObject::release(); }
 };
 
+// A wrapper whose identity is the object it wraps (as a delegating unknown's
+// is): its changes are the wrapped object's.
+class Wrapper : public FObject
+{
+public:
+    explicit Wrapper(FObject* inner) : inner(inner) {}
+    std::int32_t queryInterface(const FUID& iid, void** obj) override { return inner->queryInterface(iid, obj); }
+    void afterUpdate() override { ++afterUpdates; }
+
+    FObject* inner;
+    int afterUpdates = 0;
+};
+
 // An interface pointer that answers no interface at all, not even FUnknown.
 class Faceless : public FUnknown
 {
@@ -303,6 +316,21 @@ TEST_F(UpdateHandlerTest, OneObjectThroughTwoInterfacePointersHasOneSetOfDepende
     object->release();
 }
 
+TEST_F(UpdateHandlerTest, ChangeOfAWrapperReachesTheWrappedObjectsDependentsAndAfterUpdate)
+{
+    Subject inner;
+    Wrapper wrapper(&inner);
+    Recorder dependent("d", log);
+    inner.addDependent(&dependent);
+
+    wrapper.changed(6);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0], (Event{"d", static_cast<FObject*>(&inner), 6}));
+    EXPECT_EQ(inner.afterUpdates, 1);
+    EXPECT_EQ(wrapper.afterUpdates, 0);
+    inner.removeDependent(&dependent);
+}
+
 TEST_F(UpdateHandlerTest, DependentRemovedDuringANotificationIsNotCalled)
 {
     Subject subject;
@@ -370,6 +398,34 @@ TEST_F(UpdateHandlerTest, ObjectReleasedDuringItsOwnNotificationLivesUntilItEnds
     subject->changed(9);
     EXPECT_TRUE(destroyed);
     EXPECT_EQ(log.size(), 2u);
+}
+
+TEST_F(UpdateHandlerTest, AnObjectNotifiedAsItsOwnIdentityIsHeldWhileItsDependentsAreCalled)
+{
+    // No reference of the caller's is held here: the handler takes its own
+    // while dependents run, so afterUpdate still finds the object alive.
+    bool destroyed = false;
+    auto* subject = new Subject(&destroyed);
+    Recorder owner("owner", log);
+    owner.action = [&](FUnknown*, std::int32_t)
+    {
+        subject->removeDependent(&owner);
+        subject->release(); // the only reference
+        EXPECT_FALSE(destroyed);
+    };
+    subject->addDependent(&owner);
+    FUnknown* const identity = static_cast<FObject*>(subject);
+    EXPECT_EQ(handler->notifyOwnIdentityNow(subject, 3), 0);
+    EXPECT_TRUE(destroyed);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0], (Event{"owner", identity, 3}));
+
+    // Unwatched: only afterUpdate, and not for the destruction message.
+    Subject quiet;
+    EXPECT_EQ(handler->notifyOwnIdentityNow(&quiet, 4), 1);
+    EXPECT_EQ(quiet.afterUpdates, 1);
+    EXPECT_EQ(handler->notifyOwnIdentityNow(&quiet, kMessageDestroyed), 1);
+    EXPECT_EQ(quiet.afterUpdates, 1);
 }
 
 TEST_F(UpdateHandlerTest, DestructionAnnouncementReachesDependentsWithoutAfterUpdate)

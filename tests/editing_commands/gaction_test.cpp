@@ -203,6 +203,31 @@ TEST_F(GActionTest, CloneSharesTheTargets)
     EXPECT_EQ(target->release(), 1u);
 }
 
+TEST_F(GActionTest, TargetsKeepTheirOrderThroughAbsorbingAndCopying)
+{
+    // One target lies in the action itself, more on the heap: five absorbed
+    // one by one pass through both forms and a growing block.
+    GAction group;
+    for (const char* label : {"1", "2", "3", "4", "5"})
+    {
+        GAction step;
+        add(step, label);
+        ASSERT_TRUE(step.execute());
+        group.absorb(&step);
+        EXPECT_EQ(step.countObjects(), 0);
+    }
+    ASSERT_EQ(group.countObjects(), 5);
+    journal.clear();
+    EXPECT_TRUE(group.undo());
+    EXPECT_EQ(journal, (std::vector<std::string>{"undo 5", "undo 4", "undo 3", "undo 2", "undo 1"}));
+
+    auto* copy = static_cast<GAction*>(group.clone());
+    journal.clear();
+    EXPECT_TRUE(copy->redo());
+    EXPECT_EQ(journal, (std::vector<std::string>{"redo 1", "redo 2", "redo 3", "redo 4", "redo 5"}));
+    copy->release();
+}
+
 class LabelFilter : public IActionFilter
 {
 public:
