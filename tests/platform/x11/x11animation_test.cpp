@@ -178,7 +178,7 @@ Frame throughPng(const Frame& frame, const std::filesystem::path& file)
 
 // Runs the messages until the display shows the window's picture; the
 // limit only keeps a broken run from hanging.
-bool showsItsPicture(win32::X11Presenter& display, HWND w)
+bool showsItsPicture(win32::X11Presenter& display, HWND w, COLORREF bottomRight)
 {
     for (int i = 0; i < 500; ++i)
     {
@@ -186,7 +186,7 @@ bool showsItsPicture(win32::X11Presenter& display, HWND w)
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
             DispatchMessageW(&message);
         COLORREF c = 0;
-        if (display.displayedPixel(w, kWidth - 1, kHeight - 1, c) && c == kBottomRight)
+        if (display.displayedPixel(w, kWidth - 1, kHeight - 1, c) && c == bottomRight)
             return true;
         Sleep(10);
     }
@@ -207,8 +207,16 @@ protected:
         info.lpfnWndProc = quadrantProcedure;
         info.lpszClassName = u"X11 Animated";
         ASSERT_TRUE(RegisterClassExW(&info));
+        // A host that paints nothing: black, as the empty screen is.
+        info.lpfnWndProc = DefWindowProcW;
+        info.lpszClassName = u"X11 Animation Host";
+        ASSERT_TRUE(RegisterClassExW(&info));
     }
-    void TearDown() override { UnregisterClassW(u"X11 Animated", nullptr); }
+    void TearDown() override
+    {
+        UnregisterClassW(u"X11 Animated", nullptr);
+        UnregisterClassW(u"X11 Animation Host", nullptr);
+    }
 
     win32::X11Presenter* display = nullptr;
 };
@@ -233,14 +241,17 @@ TEST_F(X11Animation, AMidwayFrameShowsThePartOfTheWindowTheKindOfAnimationSays)
         DWORD flags;
         int anchors; // the edges of the window's place the part shown keeps
         bool moves;  // the picture moves with the part shown
+        bool child;  // a child window filling a host's client area
     };
     const Case cases[] = {
-        {"slide in to the right", AW_SLIDE | AW_HOR_POSITIVE, Left | Top | Bottom, true},
-        {"slide out upwards", AW_SLIDE | AW_VER_NEGATIVE | AW_HIDE, Left | Top | Right, true},
-        {"roll in to the left", AW_HOR_NEGATIVE, Top | Right | Bottom, false},
-        {"roll out downwards", AW_VER_POSITIVE | AW_HIDE, Left | Right | Bottom, false},
-        {"slide in diagonally", AW_SLIDE | AW_HOR_NEGATIVE | AW_VER_POSITIVE, Right | Top, true},
-        {"unfold from the centre", AW_CENTER, Centred, false},
+        {"slide in to the right", AW_SLIDE | AW_HOR_POSITIVE, Left | Top | Bottom, true, false},
+        {"slide out upwards", AW_SLIDE | AW_VER_NEGATIVE | AW_HIDE, Left | Top | Right, true, false},
+        {"roll in to the left", AW_HOR_NEGATIVE, Top | Right | Bottom, false, false},
+        {"roll out downwards", AW_VER_POSITIVE | AW_HIDE, Left | Right | Bottom, false, false},
+        {"slide in diagonally", AW_SLIDE | AW_HOR_NEGATIVE | AW_VER_POSITIVE, Right | Top, true, false},
+        {"unfold from the centre", AW_CENTER, Centred, false, false},
+        {"a child slides in to the left", AW_SLIDE | AW_HOR_NEGATIVE, Top | Right | Bottom, true, true},
+        {"a child slides out downwards", AW_SLIDE | AW_VER_POSITIVE | AW_HIDE, Left | Right | Bottom, true, true},
     };
     const char* folder = std::getenv("QF_SCREENSHOT_DIR");
     ASSERT_TRUE(folder);
@@ -248,14 +259,22 @@ TEST_F(X11Animation, AMidwayFrameShowsThePartOfTheWindowTheKindOfAnimationSays)
     {
         SCOPED_TRACE(test.what);
         const bool hide = (test.flags & AW_HIDE) != 0;
-        HWND w = CreateWindowExW(0, u"X11 Animated", u"Animated", WS_POPUP | (hide ? WS_VISIBLE : 0), 200, 150,
-                                 kWidth, kHeight, nullptr, nullptr, nullptr, nullptr);
+        const DWORD shown = hide ? WS_VISIBLE : 0;
+        HWND top = test.child ? CreateWindowExW(0, u"X11 Animation Host", u"Host", WS_POPUP | WS_VISIBLE, 200, 150,
+                                                kWidth, kHeight, nullptr, nullptr, nullptr, nullptr)
+                              : CreateWindowExW(0, u"X11 Animated", u"Animated", WS_POPUP | shown, 200, 150,
+                                                kWidth, kHeight, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_TRUE(top);
+        HWND w = test.child ? CreateWindowExW(0, u"X11 Animated", u"", WS_CHILD | shown, 0, 0, kWidth, kHeight, top,
+                                              nullptr, nullptr, nullptr)
+                            : top;
         ASSERT_TRUE(w);
-        const unsigned long native = display->nativeWindow(w);
+        const unsigned long native = display->nativeWindow(top);
         ASSERT_NE(native, 0u);
-        if (hide)
+        if (hide || test.child)
         {
-            ASSERT_TRUE(showsItsPicture(*display, w)) << "the window to hide did not come up";
+            ASSERT_TRUE(showsItsPicture(*display, top, hide ? kBottomRight : RGB(0, 0, 0)))
+                << "the window did not come up";
         }
 
         // The camera keeps each picture the screen shows with the number
@@ -332,7 +351,7 @@ TEST_F(X11Animation, AMidwayFrameShowsThePartOfTheWindowTheKindOfAnimationSays)
                     ++wrong;
             }
         EXPECT_EQ(wrong, 0) << "pixels unlike the window moved by (" << dx << ", " << dy << ")";
-        DestroyWindow(w);
+        DestroyWindow(top);
     }
 }
 
