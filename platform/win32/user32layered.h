@@ -31,15 +31,27 @@ inline constexpr DWORD AW_ACTIVATE = 0x00020000;
 inline constexpr DWORD AW_SLIDE = 0x00040000;
 inline constexpr DWORD AW_BLEND = 0x00080000;
 
-// Shows (or with AW_HIDE hides) a window over time milliseconds, returning
-// when done; AW_ACTIVATE also activates it. AW_BLEND fades a top-level
-// window in or out: painted first, then shown with an opacity that grows
-// (or shrinks) in steps of about 20 ms, after which the window's own
-// layered state comes back. The other kinds (slides, rolls, from the
-// centre) show or hide the window at once on this host. FALSE for a bad
-// window (ERROR_INVALID_WINDOW_HANDLE), for AW_BLEND on a child window
-// (ERROR_INVALID_PARAMETER), and for showing a visible or hiding a hidden
-// window (ERROR_SUCCESS: nothing to do).
+// Shows (or with AW_HIDE hides) a window over time milliseconds, in frames
+// of about 20 ms, returning when done; AW_ACTIVATE also activates it. The
+// kinds, first that applies:
+// - AW_BLEND fades a top-level window in or out: painted first, then shown
+//   with an opacity that grows (or shrinks), after which the window's own
+//   layered state comes back.
+// - AW_CENTER unfolds the window from its middle outwards (folds it in
+//   towards its middle when hiding); the pixels stay in place.
+// - A direction (AW_HOR_POSITIVE: to the right, AW_HOR_NEGATIVE, and the
+//   vertical ones, down for positive; a horizontal and a vertical one go
+//   diagonally) rolls the window: the part shown grows from the edge the
+//   motion starts at (shrinks towards the edge it ends at when hiding)
+//   over pixels that stay in place. With AW_SLIDE the pixels move with
+//   that edge, coming in from behind it and leaving past it.
+// These go through the window's region, cut to the part shown at each
+// frame (its own region comes back at the end), and what a top-level
+// window shows is its client area with its menu bar. Without a kind or
+// a direction, or with time 0, the window is shown or hidden at once.
+// FALSE for a bad window (ERROR_INVALID_WINDOW_HANDLE), for AW_BLEND on a
+// child window (ERROR_INVALID_PARAMETER), and for showing a visible or
+// hiding a hidden window (ERROR_SUCCESS: nothing to do).
 BOOL AnimateWindow(HWND window, DWORD time, DWORD flags);
 
 // Fails (ERROR_INVALID_PARAMETER) for a window without WS_EX_LAYERED or a

@@ -74,6 +74,10 @@ struct Window
     // The window's region (SetWindowRgn), in window coordinates: only this
     // part of the window rectangle is shown and hit. Null: all of it.
     std::shared_ptr<pixman_region32_t> shape;
+    // While a slide animation runs (AnimateWindow), the window's pixels, its
+    // menu bar and its children with them, are shown moved by this much
+    // inside the window's place; the region limits what of them is shown.
+    POINT animationShift{};
 
     bool isChild() const { return (style & WS_CHILD) != 0 && parent != nullptr; }
     bool visible() const { return (style & WS_VISIBLE) != 0; }

@@ -80,10 +80,12 @@ void drawChildFrame(gdi::Surface& target, const Window& child, RECT outer, const
 
 void compose(WindowTable& table, const Window& window, gdi::Surface& target, POINT at, RECT clip);
 
-// Composes a window with a region (a child with its frame at outer): the
-// pixels of clip that lie outside the region keep what was below the window.
-void composeShaped(WindowTable& table, const Window& window, gdi::Surface& target, POINT at, RECT clip,
-                   const RECT* outer)
+// Runs draw, then gives the pixels of clip that lie outside a window's
+// region back what they showed before: what lies below the window. origin
+// is where the window rectangle's top-left (the region's origin) lies in
+// target.
+template <typename Draw>
+void drawInsideShape(const pixman_region32_t& shape, gdi::Surface& target, RECT clip, POINT origin, Draw draw)
 {
     const LONG width = clip.right - clip.left, height = clip.bottom - clip.top;
     if (width <= 0 || height <= 0)
@@ -93,26 +95,38 @@ void composeShaped(WindowTable& table, const Window& window, gdi::Surface& targe
         std::memcpy(&below[static_cast<std::size_t>(y * width)],
                     target.row(static_cast<int>(clip.top + y)) + clip.left * 4,
                     static_cast<std::size_t>(width) * 4);
-    if (outer)
-        drawChildFrame(target, window, *outer, clip);
-    compose(table, window, target, at, clip);
-    // The region is relative to the window rectangle, the client area lies inside it.
-    const RECT inside = table.clientInWindow(window);
-    const LONG originX = at.x - inside.left, originY = at.y - inside.top;
+    draw();
     for (LONG y = 0; y < height; ++y)
     {
         std::uint8_t* row = target.row(static_cast<int>(clip.top + y)) + clip.left * 4;
         for (LONG x = 0; x < width; ++x)
-            if (!pixman_region32_contains_point(window.shape.get(), static_cast<int>(clip.left + x - originX),
-                                                static_cast<int>(clip.top + y - originY), nullptr))
+            if (!pixman_region32_contains_point(&shape, static_cast<int>(clip.left + x - origin.x),
+                                                static_cast<int>(clip.top + y - origin.y), nullptr))
                 std::memcpy(row + x * 4, &below[static_cast<std::size_t>(y * width + x)], 4);
     }
+}
+
+// Composes a child window with a region and its frame at outer: the pixels
+// of clip that lie outside the region keep what was below the window.
+void composeShaped(WindowTable& table, const Window& window, gdi::Surface& target, POINT at, RECT clip,
+                   const RECT& outer)
+{
+    // The region is relative to the window rectangle, the client area lies inside it.
+    const RECT inside = table.clientInWindow(window);
+    drawInsideShape(*window.shape, target, clip, POINT{at.x - inside.left, at.y - inside.top},
+                    [&]
+                    {
+                        drawChildFrame(target, window, outer, clip);
+                        compose(table, window, target, at, clip);
+                    });
 }
 
 // Copies a window's client pixels to target with its client top-left at
 // (x, y), limited to clip, then its visible children over them, bottom first.
 void compose(WindowTable& table, const Window& window, gdi::Surface& target, POINT at, RECT clip)
 {
+    at.x += window.animationShift.x;
+    at.y += window.animationShift.y;
     if (window.surface)
     {
         gdi::Surface& source = *window.surface;
@@ -155,14 +169,30 @@ void compose(WindowTable& table, const Window& window, gdi::Surface& target, POI
             continue;
         const RECT inside = table.clientInWindow(*child);
         const POINT childAt{outer.left + inside.left, outer.top + inside.top};
+        // A sliding child's frame moves with its pixels.
+        const POINT shift = child->animationShift;
+        const RECT frame{outer.left + shift.x, outer.top + shift.y, outer.right + shift.x, outer.bottom + shift.y};
         if (child->shape)
         {
-            composeShaped(table, *child, target, childAt, childClip, &outer);
+            composeShaped(table, *child, target, childAt, childClip, frame);
             continue;
         }
-        drawChildFrame(target, *child, outer, childClip);
+        drawChildFrame(target, *child, frame, childClip);
         compose(table, *child, target, childAt, childClip);
     }
+}
+
+// Copies a top-level window's menu bar (bar rows of strip) to the top of its
+// picture, moved by shift while the window slides.
+void copyMenuBar(gdi::Surface& strip, gdi::Surface& picture, LONG bar, POINT shift)
+{
+    const LONG rows = std::min<LONG>(strip.height(), bar);
+    const LONG left = std::max<LONG>(0, shift.x), right = std::min<LONG>(picture.width(), strip.width() + shift.x);
+    for (LONG y = std::max<LONG>(0, shift.y); y < std::min<LONG>(picture.height(), rows + shift.y); ++y)
+        if (left < right)
+            std::memcpy(picture.row(static_cast<int>(y)) + left * 4,
+                        strip.row(static_cast<int>(y - shift.y)) + (left - shift.x) * 4,
+                        static_cast<std::size_t>(right - left) * 4);
 }
 
 void writeScreenshot(gdi::Surface& pixels, const std::u16string& title)
@@ -302,19 +332,21 @@ void presentPendingWindows(DWORD threadId)
             std::shared_ptr<gdi::Surface> pixels = gdi::Surface::create(size.cx, size.cy + bar, 32, true);
             if (!pixels)
                 continue;
-            if (bar > 0 && window->menuBarPixels)
+            const RECT picture{0, 0, size.cx, size.cy + bar};
+            auto draw = [&]
             {
-                gdi::Surface& strip = *window->menuBarPixels;
-                const int width = std::min(strip.width(), pixels->width());
-                for (int y = 0; y < std::min<int>(strip.height(), bar); ++y)
-                    std::memcpy(pixels->row(y), strip.row(y), static_cast<std::size_t>(width) * 4);
-            }
+                if (bar > 0 && window->menuBarPixels)
+                    copyMenuBar(*window->menuBarPixels, *pixels, bar, window->animationShift);
+                compose(table, *window, *pixels, POINT{0, bar}, picture);
+            };
             // Outside a region the picture keeps the empty screen.
-            const RECT client{0, bar, size.cx, size.cy + bar};
             if (window->shape)
-                composeShaped(table, *window, *pixels, POINT{0, bar}, client, nullptr);
+            {
+                const RECT inside = table.clientInWindow(*window);
+                drawInsideShape(*window->shape, *pixels, picture, POINT{-inside.left, bar - inside.top}, draw);
+            }
             else
-                compose(table, *window, *pixels, POINT{0, bar}, client);
+                draw();
             pending.push_back(Pending{top, pixels, window->text});
         }
     }

@@ -474,7 +474,7 @@ TEST_F(User32Paint, AFadeShowsAWindowWithGrowingOpacityAndGivesItsLayeringBack)
     EXPECT_EQ(flags, LWA_ALPHA);
     EXPECT_EQ(key, kBlue);
 
-    // Hiding a hidden window is nothing to do; a child cannot fade, but slides in at once.
+    // Hiding a hidden window is nothing to do; a child cannot fade, but slides in.
     EXPECT_FALSE(AnimateWindow(w, 60, AW_BLEND | AW_HIDE));
     HWND child = c.make(u"", WS_CHILD, {0, 0, 10, 10}, kBlue, w);
     EXPECT_FALSE(AnimateWindow(child, 60, AW_BLEND));
@@ -482,4 +482,166 @@ TEST_F(User32Paint, AFadeShowsAWindowWithGrowingOpacityAndGivesItsLayeringBack)
     EXPECT_FALSE(IsWindowVisible(child));
     EXPECT_TRUE(AnimateWindow(child, 60, AW_SLIDE | AW_VER_POSITIVE));
     EXPECT_TRUE(GetWindowLongW(child, GWL_STYLE) & WS_VISIBLE);
+}
+
+namespace
+{
+
+// The boxes of a window's region, each time it changes while another
+// thread runs an animation.
+class RegionWatcher
+{
+public:
+    explicit RegionWatcher(HWND w)
+        : thread(
+              [this, w]
+              {
+                  HRGN region = CreateRectRgn(0, 0, 0, 0);
+                  while (!done)
+                  {
+                      RECT box{};
+                      if (GetWindowRgn(w, region) != ERROR)
+                          GetRgnBox(region, &box);
+                      if (boxes.empty() || !sameRect(boxes.back(), box))
+                          boxes.push_back(box);
+                      Sleep(1);
+                  }
+                  DeleteObject(region);
+              })
+    {
+    }
+    std::vector<RECT> stop()
+    {
+        done = true;
+        thread.join();
+        return boxes;
+    }
+
+private:
+    std::atomic<bool> done{false};
+    std::vector<RECT> boxes;
+    std::thread thread;
+};
+
+LONG areaOf(const RECT& r)
+{
+    return r.right > r.left && r.bottom > r.top ? (r.right - r.left) * (r.bottom - r.top) : 0;
+}
+
+} // namespace
+
+// A roll, a slide or an unfolding shows a part of the window that grows
+// from the edge its motion starts at (or shrinks towards the edge it ends
+// at), through the window's region over its client area, which it has no
+// more afterwards.
+TEST_F(User32Paint, AnAnimationShowsAGrowingPartOfTheWindowFromWhereItsMotionStarts)
+{
+    enum Anchor
+    {
+        Left = 1,
+        Top = 2,
+        Right = 4,
+        Bottom = 8,
+        Centred = 16
+    };
+    struct Case
+    {
+        const char* what;
+        DWORD flags;
+        int anchors;
+    };
+    const Case cases[] = {
+        {"roll in to the right", AW_HOR_POSITIVE, Left | Top | Bottom},
+        {"roll out to the right", AW_HOR_POSITIVE | AW_HIDE, Right | Top | Bottom},
+        {"slide in upwards", AW_SLIDE | AW_VER_NEGATIVE, Left | Right | Bottom},
+        {"slide out upwards", AW_SLIDE | AW_VER_NEGATIVE | AW_HIDE, Left | Right | Top},
+        {"roll in diagonally, right and up", AW_HOR_POSITIVE | AW_VER_NEGATIVE, Left | Bottom},
+        {"both ways at once is no way", AW_HOR_POSITIVE | AW_HOR_NEGATIVE | AW_VER_POSITIVE, Left | Right | Top},
+        {"unfold from the centre", AW_CENTER | AW_HOR_POSITIVE, Centred},
+        {"fold into the centre", AW_CENTER | AW_HIDE, Centred},
+    };
+    SolidClass c(u"Unfolding");
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.what);
+        const bool hide = (test.flags & AW_HIDE) != 0;
+        // A caption: the region is in window coordinates, the animated area the client area.
+        HWND w = c.make(u"Unfolding", WS_POPUP | WS_CAPTION | (hide ? WS_VISIBLE : 0), {50, 50, 150, 110}, kRed);
+        pump();
+        RECT outer{};
+        GetWindowRect(w, &outer);
+        POINT origin{0, 0};
+        ClientToScreen(w, &origin);
+        RECT area{};
+        GetClientRect(w, &area);
+        area = RECT{area.left + origin.x - outer.left, area.top + origin.y - outer.top,
+                    area.right + origin.x - outer.left, area.bottom + origin.y - outer.top};
+        ASSERT_GT(area.top, 0);
+
+        RegionWatcher watcher(w);
+        EXPECT_TRUE(AnimateWindow(w, 200, test.flags));
+        const std::vector<RECT> boxes = watcher.stop();
+        EXPECT_EQ(IsWindowVisible(w) != FALSE, !hide);
+        HRGN left = CreateRectRgn(0, 0, 0, 0);
+        EXPECT_EQ(GetWindowRgn(w, left), ERROR) << "the animation's region stays";
+        DeleteObject(left);
+
+        int partial = 0;
+        LONG previous = hide ? areaOf(area) : 0;
+        for (const RECT& box : boxes)
+        {
+            if (areaOf(box) == 0)
+                continue;
+            EXPECT_TRUE(hide ? areaOf(box) <= previous : areaOf(box) >= previous);
+            previous = areaOf(box);
+            EXPECT_TRUE(box.left >= area.left && box.top >= area.top && box.right <= area.right &&
+                        box.bottom <= area.bottom)
+                << "beyond the client area";
+            if (sameRect(box, area))
+                continue;
+            ++partial;
+            if (test.anchors & Centred)
+            {
+                EXPECT_LE(std::abs((box.left - area.left) - (area.right - box.right)), 1);
+                EXPECT_LE(std::abs((box.top - area.top) - (area.bottom - box.bottom)), 1);
+                continue;
+            }
+            EXPECT_EQ(box.left == area.left, (test.anchors & Left) != 0);
+            EXPECT_EQ(box.top == area.top, (test.anchors & Top) != 0);
+            EXPECT_EQ(box.right == area.right, (test.anchors & Right) != 0);
+            EXPECT_EQ(box.bottom == area.bottom, (test.anchors & Bottom) != 0);
+        }
+        EXPECT_GT(partial, 0) << "no frame showed part of the window";
+        DestroyWindow(w);
+    }
+}
+
+// The window's own region limits every frame and is its region again afterwards.
+TEST_F(User32Paint, AnAnimationKeepsToTheWindowsOwnRegionAndGivesItBack)
+{
+    SolidClass c(u"Shaped");
+    HWND w = c.make(u"Shaped", WS_POPUP, {0, 0, 100, 60}, kRed);
+    ASSERT_TRUE(SetWindowRgn(w, CreateRectRgn(10, 0, 50, 60), FALSE));
+    RegionWatcher watcher(w);
+    EXPECT_TRUE(AnimateWindow(w, 200, AW_SLIDE | AW_HOR_POSITIVE | AW_ACTIVATE));
+    const std::vector<RECT> boxes = watcher.stop();
+    EXPECT_TRUE(IsWindowVisible(w));
+    EXPECT_EQ(GetActiveWindow(), w);
+    for (const RECT& box : boxes)
+        if (areaOf(box) > 0)
+        {
+            EXPECT_GE(box.left, 10);
+            EXPECT_LE(box.right, 50);
+        }
+    EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(),
+                            [](const RECT& box) { return box.right > 10 && box.right < 50; }));
+    HRGN own = CreateRectRgn(0, 0, 0, 0);
+    ASSERT_EQ(GetWindowRgn(w, own), SIMPLEREGION);
+    RECT box{};
+    GetRgnBox(own, &box);
+    EXPECT_TRUE(sameRect(box, RECT{10, 0, 50, 60}));
+    DeleteObject(own);
+    // The pixels are where they belong again.
+    EXPECT_EQ(pixelOf(w, 20, 30), kRed);
+    DestroyWindow(w);
 }

@@ -6,6 +6,7 @@
 #include "platform/win32.h"
 #include "shelltestenvironment.h"
 #include "testplatformwindow.h"
+#include "ui/controls/ucontrol.h"
 #include "ui/controls/upopupoverlaygadget.h"
 #include "ui/description/uiwizard.h"
 #include "ui/shell/uconfigurationgadgetoptionpopup.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <vector>
 
 namespace
 {
@@ -86,6 +88,106 @@ TEST(OverlayGadgetPopup, CoversTheWindowMovesTheFocusByKeysAndSpringsBack)
     EXPECT_EQ(focusAfter[3], focusAfter[0]);
     EXPECT_EQ(UPopupWindow::getRunningPopup(), nullptr);
     EXPECT_EQ(gadget->getValue(), 0);
+
+    handler.step = nullptr;
+    ViewDesktop::get().takeFocusView(nullptr);
+    window->closeNow();
+    controller.reset();
+    TestPlatformWindow::uninstall();
+}
+
+namespace
+{
+// B lies below and right of A, overlapping it across; C lies right of A.
+// From A the desktop's own order would go right to C (B does not lie wholly
+// right of A); the popup's nearest control to the right is B.
+const char* const kThreeOptions = "<template name=\"three\" size=\"0,0,170,70\">"
+                                  "<switch name=\"a\" size=\"10,10,40,20\"/>"
+                                  "<switch name=\"b\" size=\"40,40,40,20\"/>"
+                                  "<switch name=\"c\" size=\"120,10,40,20\"/>"
+                                  "</template>";
+} // namespace
+
+// The arrow keys reach the popup as the application's keys; the desktop
+// moves the focus and asks the popup, which leads it to the nearest
+// control by direction, for every move by direction while the focus is in it.
+TEST(OverlayGadgetPopup, TheDesktopMovesTheFocusByDirectionAsThePopupLeads)
+{
+    ASSERT_TRUE(OneTimeProcedure::runInit(50));
+    useScratchEnvironment();
+    TestPlatformWindow::install();
+    FakeEventHandler handler;
+    std::optional<UController> controller;
+    controller.emplace(1, &handler);
+    UIWizard wizard;
+    ASSERT_TRUE(wizard.loadDescriptionText(kThreeOptions)) << wizard.getErrorText().text8();
+
+    auto* window = new UPopupWindow(Rect(100, 100, 500, 400), 0, nullptr);
+    window->show();
+    auto* gadget = new UPopupOverlayGadget(Rect(190, 140, 210, 160), 0, nullptr, nullptr, &wizard, nullptr,
+                                           "three", RgbColor::fromPacked(0x203040));
+    window->addView(gadget);
+
+    struct Step
+    {
+        std::uint8_t key;
+        char to; // the control that has the focus afterwards
+    };
+    const Step steps[] = {
+        {UKeyCode::kRight, 'b'},
+        {UKeyCode::kRight, 'c'},
+        {UKeyCode::kRight, 'c'}, // nothing lies right of C
+        {UKeyCode::kLeft, 'b'},  // B's right edge is nearer to C than A's
+        {UKeyCode::kDown, 'b'},  // nothing lies below B
+        {UKeyCode::kUp, 'a'},
+        {UKeyCode::kDown, 'b'},
+    };
+    std::vector<char> focused;
+    bool offered = false;
+    bool askedDirectly = false;
+    handler.step = [&](int count)
+    {
+        auto* popup = dynamic_cast<UConfigurationGadgetOptionPopup*>(UPopupWindow::getRunningPopup());
+        if (!popup || count > 1)
+            return;
+        const std::vector<UControl*>& controls = popup->getControls();
+        ASSERT_EQ(controls.size(), 3u);
+        auto nameOf = [&](UView* view) -> char
+        {
+            for (std::size_t i = 0; i < controls.size(); ++i)
+                if (controls[i] == view)
+                    return static_cast<char>('a' + i);
+            return '?';
+        };
+        void* navigation = nullptr;
+        offered = popup->queryInterface(IFocusNavigation::iid, &navigation) == S_OK && navigation;
+        if (navigation)
+            static_cast<IFocusNavigation*>(navigation)->release();
+        for (const Step& step : steps)
+        {
+            UKeyCode key;
+            key.virtualKey = step.key;
+            EXPECT_TRUE(controller->onKeyDown(key));
+            focused.push_back(nameOf(ViewDesktop::get().getFocusView()));
+        }
+        // Asked without the popup's keys, the desktop follows the popup too.
+        controls[0]->takeFocus();
+        askedDirectly = UDesktop::get()->moveFocus(true, false, OverlayFocusNavigation::kHorizontal) &&
+                        ViewDesktop::get().getFocusView() == controls[1];
+        UKeyCode escape;
+        escape.virtualKey = UKeyCode::kEscape;
+        EXPECT_TRUE(controller->onKeyDown(escape));
+    };
+    gadget->getValueObject()->setValue(1);
+    gadget->openPopup();
+
+    EXPECT_TRUE(offered);
+    std::vector<char> expected;
+    for (const Step& step : steps)
+        expected.push_back(step.to);
+    EXPECT_EQ(focused, expected);
+    EXPECT_TRUE(askedDirectly);
+    EXPECT_EQ(UPopupWindow::getRunningPopup(), nullptr);
 
     handler.step = nullptr;
     ViewDesktop::get().takeFocusView(nullptr);

@@ -37,6 +37,17 @@ UConfigurationGadgetOptionPopup::~UConfigurationGadgetOptionPopup()
     controls.clear();
 }
 
+std::int32_t UConfigurationGadgetOptionPopup::queryInterface(const FUID& iid, void** obj)
+{
+    if (iid == IFocusNavigation::iid)
+    {
+        addRef();
+        *obj = static_cast<IFocusNavigation*>(&focusNavigation);
+        return S_OK;
+    }
+    return UPopupWindow::queryInterface(iid, obj);
+}
+
 void UConfigurationGadgetOptionPopup::collectControls(UView& view)
 {
     for (UView* sub : view.getSubViews())
@@ -122,14 +133,19 @@ bool UConfigurationGadgetOptionPopup::handleKeyDown(const UKeyCode& key)
         break;
     case UKeyCode::kLeft:
     case UKeyCode::kRight:
-        moveFocusTo(navigation.neighbour(focus, key.virtualKey == UKeyCode::kRight,
-                                         OverlayFocusNavigation::kHorizontal));
-        break;
     case UKeyCode::kUp:
     case UKeyCode::kDown:
-        moveFocusTo(navigation.neighbour(focus, key.virtualKey == UKeyCode::kDown,
-                                         OverlayFocusNavigation::kVertical));
+    {
+        // The desktop asks the popup (navigation) first; a focus outside
+        // the popup is not the popup's to move.
+        const bool horizontal = key.virtualKey == UKeyCode::kLeft || key.virtualKey == UKeyCode::kRight;
+        const bool forward = key.virtualKey == UKeyCode::kRight || key.virtualKey == UKeyCode::kDown;
+        if (UDesktop* desktop = UDesktop::get(); desktop && focus && focus->getRootView() == this)
+            (void)desktop->moveFocus(forward, false,
+                                     horizontal ? OverlayFocusNavigation::kHorizontal
+                                                : OverlayFocusNavigation::kVertical);
         break;
+    }
     default:
         break;
     }
