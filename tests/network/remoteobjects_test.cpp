@@ -694,7 +694,9 @@ TEST(RemoteCallForm, ValuesHaveTheBytesOfTheAttributeFormInRequestsAndReplies)
         CmObject* direct = readRemoteValue(reply);
         EXPECT_EQ(direct != nullptr, c.reading == Direct);
         if (direct)
+        {
             EXPECT_EQ(describe(direct), describe(generic));
+        }
         CmObject* returned = nullptr;
         reply.rewind();
         ASSERT_EQ(readRemoteReply(reply, returned), 0);
