@@ -3,6 +3,7 @@
 #include "base/cmregularexpression.h"
 #include "base/fmessage.h"
 #include "base/sharedref.h"
+#include "base/urect.h"
 #include "editing/commands/gaction.h"
 #include "editing/commands/gcommand.h"
 #include "editing/commands/gcommandcategory.h"
@@ -70,14 +71,17 @@ const char* const GCommandEditController::kTemplateText =
       </col>
     </row>
     <variant condition="macroCommands">
-      <row>
-        <view name="macroView" size="0,0,300,120"/>
-        <col>
-          <button name="newMacro" title="New Macro"/>
-          <button name="addToMacro" title="Add Command"/>
-          <button name="deleteMacro" title="Delete"/>
-        </col>
-      </row>
+      <button name="showMacros" title="Show Macros"/>
+      <view name="macroControls">
+        <row>
+          <view name="macroView" size="0,0,300,120"/>
+          <col>
+            <button name="newMacro" title="New Macro"/>
+            <button name="addToMacro" title="Add Command"/>
+            <button name="deleteMacro" title="Delete"/>
+          </col>
+        </row>
+      </view>
     </variant>
   </col>
 </template>
@@ -134,6 +138,7 @@ GCommandEditController::GCommandEditController(GCommandManager* manager, UIWizar
                                     {kStoreAlternateSet, "storeAlternateSet"},
                                     {kLoadAlternateSet, "loadAlternateSet"},
                                     {kDeleteAlternateSet, "deleteAlternateSet"},
+                                    {kShowMacros, "showMacros"},
                                     {kNewMacro, "newMacro"},
                                     {kDeleteMacro, "deleteMacro"},
                                     {kAddToMacro, "addToMacro"}})
@@ -160,6 +165,9 @@ GCommandEditController::~GCommandEditController()
 {
     if (presets)
         presets->release();
+    for (UView* view : {macroPart, showMacrosButton, macroHolder})
+        if (view)
+            view->release();
     for (CommandEditorTree* tree : {commandTree, macroTree})
     {
         if (!tree)
@@ -692,6 +700,72 @@ UView* GCommandEditController::createView(UIElement* element, UIWizard*)
     return nullptr;
 }
 
+UView* GCommandEditController::viewCreated(UView* view, UIElement* element)
+{
+    if (!view || !element)
+        return view;
+    UView** kept = element->getName().equals8("macroControls") ? &macroPart
+                   : element->getName().equals8("showMacros")  ? &showMacrosButton
+                                                                : nullptr;
+    if (kept && !*kept)
+    {
+        *kept = view;
+        view->addRef();
+    }
+    return view;
+}
+
+void GCommandEditController::templateViewCreated(UView*, UIElement*)
+{
+    if (!macroPart || macroHolder || !macroPart->getParent())
+        return;
+    macroHolder = macroPart->getParent();
+    macroHolder->addRef();
+    macroIndex = macroHolder->getSubViewIndex(macroPart);
+    showMacros(false);
+}
+
+void GCommandEditController::showMacros(bool show)
+{
+    if (!macroPart || !macroHolder || show == areMacrosShown())
+        return;
+    if (show)
+    {
+        macroPart->addRef();
+        if (!macroHolder->insertView(std::min(macroIndex, macroHolder->countSubViews()), macroPart))
+            macroPart->release();
+    }
+    else if (macroHolder->removeView(macroPart))
+        // The parent hands its reference back; the controller keeps its own.
+        macroPart->release();
+    if (showMacrosButton)
+        showMacrosButton->setTitle(Translator::translate(areMacrosShown() ? u"Hide Macros" : u"Show Macros"));
+}
+
+void GCommandEditController::windowSized(const Rect& oldSize, const Rect& newSize)
+{
+    if (!macroPart || areMacrosShown())
+        return;
+    const std::int32_t dx = newSize.width() - oldSize.width();
+    const std::int32_t dy = newSize.height() - oldSize.height();
+    const std::uint32_t attach = macroPart->getAttachment();
+    Rect frame = macroPart->getFrame();
+    if (attach & UView::kAttachRight)
+    {
+        frame.right += dx;
+        if (!(attach & UView::kAttachLeft))
+            frame.left += dx;
+    }
+    if (attach & UView::kAttachBottom)
+    {
+        frame.bottom += dy;
+        if (!(attach & UView::kAttachTop))
+            frame.top += dy;
+    }
+    if (frame != macroPart->getFrame())
+        macroPart->setFrame(frame, false);
+}
+
 bool GCommandEditController::runEditor(GCommandManager* manager)
 {
     if (!manager)
@@ -742,6 +816,11 @@ void GCommandEditController::updateFrom(CmObject* changed, std::int32_t message)
         String text;
         value->toString(text);
         search(text.text16());
+        return;
+    }
+    if (value->getTag() == kShowMacros)
+    {
+        showMacros(!areMacrosShown());
         return;
     }
     if (value->getTag() == kStorageFilter)
@@ -860,6 +939,18 @@ std::int32_t GCommandEditController::receiveMessage(FMessage* message)
     else if (message->isNamed("Before Close") && focused)
         // The next editor opens where this one was left.
         GCommand::lastFired().assign(*focused);
+    if (message->isNamed("MsgWindowSized"))
+    {
+        // The window as a view: only its size is wanted.
+        auto* window = dynamic_cast<UView*>(message->getObject("Window"));
+        auto* oldSize = dynamic_cast<URect*>(message->getObject("OldSize"));
+        if (window && oldSize)
+        {
+            Rect now;
+            window->getSizeRect(now);
+            windowSized(*oldSize, now);
+        }
+    }
     if (message->isNamed("Interpret"))
     {
         auto* action = dynamic_cast<GAction*>(message->getObject("Action"));

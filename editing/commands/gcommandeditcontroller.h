@@ -7,7 +7,10 @@
 // reset, find the command of a key, search, reset all, import, macros
 // (new, add a step, delete) and the alternate key sets of
 // "Alt_Keycommands" (store, load, delete). Bindings change at once in the
-// manager; "ok" saves "Key Commands".
+// manager; "ok" saves "Key Commands". The macro part of the dialog (the
+// view "macroControls") opens hidden: "showMacros" puts it back in its
+// place and takes it out again, and while it is out the controller keeps
+// it sized with the window, as its attachment asks.
 //
 // Threads: main thread only.
 
@@ -15,6 +18,7 @@
 #include "editing/commands/udialogcontroller.h"
 #include "editing/commands/upresetlistvalue.h"
 #include "ui/values/ukeycode.h"
+#include "ui/values/uview.h"
 
 #include <cstdint>
 #include <vector>
@@ -54,6 +58,7 @@ public:
         kStoreAlternateSet = 10012,
         kDeleteAlternateSet = 10013,
         kLoadAlternateSet = 10014,
+        kShowMacros = 10016,
         kNewMacro = 10017,
         kDeleteMacro = 10018,
         kAddToMacro = 10019,
@@ -146,6 +151,15 @@ public:
     static bool runEditor(GCommandManager* manager);
     // "macroCommands": macros are enabled.
     bool supports(const char* name) override;
+    // Keeps the views named "showMacros" and "macroControls".
+    UView* viewCreated(UView* view, UIElement* element) override;
+    // The template is complete: the macro part is taken out.
+    void templateViewCreated(UView* view, UIElement* templateElement) override;
+    // Puts the macro part back where it was, or takes it out of its
+    // parent; the button's title follows ("Hide Macros", "Show Macros").
+    void showMacros(bool show);
+    // False also when the dialog has no macro part.
+    bool areMacrosShown() const { return macroPart && macroPart->getParent(); }
 
     void updateFrom(CmObject* changed, std::int32_t message) override;
     // "Interpret" of "File" / "Key Commands" while open: 1, and the dialog
@@ -158,6 +172,9 @@ private:
     // After the bindings or macros changed as a whole: the lists and trees
     // are made again, the key field shows what its key is bound to now.
     void refresh();
+    // The window's size changed from oldSize to newSize: a hidden macro
+    // part gets no layout from its parent, so it follows here.
+    void windowSized(const Rect& oldSize, const Rect& newSize);
     // Every command, categories and commands in order.
     std::vector<GCommand*> allCommands() const;
     void fillKeyList();
@@ -189,4 +206,10 @@ private:
     // Their views are counted.
     CommandEditorTree* commandTree = nullptr;
     CommandEditorTree* macroTree = nullptr;
+    // The macro part and its button (both counted); the parent that holds
+    // the part while it is shown (counted) and the part's place in it.
+    UView* macroPart = nullptr;
+    UView* showMacrosButton = nullptr;
+    UView* macroHolder = nullptr;
+    std::int32_t macroIndex = -1;
 };

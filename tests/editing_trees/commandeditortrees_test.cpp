@@ -3,7 +3,9 @@
 // the editor's dialog content. The editor as the user sees it is written as
 // "key_command_trees.png" beside the tests.
 
+#include "base/fmessage.h"
 #include "base/sharedref.h"
+#include "base/urect.h"
 #include "editing/commands/gcommand.h"
 #include "editing/commands/gcommandcategory.h"
 #include "editing/commands/gcommandeditcontroller.h"
@@ -25,6 +27,7 @@
 #include "ui/shell/upanel.h"
 #include "ui/controls/ucolumn.h"
 #include "ui/controls/ucolumnlist.h"
+#include "ui/controls/ucontrol.h"
 #include "ui/description/uiviewbuilder.h"
 #include "ui/description/uiwizard.h"
 #include "ui/values/uvalue.h"
@@ -124,6 +127,25 @@ protected:
             button->setValue(0);
     }
     GCommandCategory* category(const char* name) { return manager->findCategory(name); }
+    // The view below (or at) view whose title is the text; null when none.
+    static UView* titled(UView* view, const char* text)
+    {
+        if (String(view->getTitle()).equals8(text))
+            return view;
+        for (UView* sub : view->getSubViews())
+            if (UView* found = titled(sub, text))
+                return found;
+        return nullptr;
+    }
+    // The outermost view holding the macro tree: the window's root while
+    // the macro part is shown, the part itself while it is hidden.
+    UView* outermostOfMacros()
+    {
+        UView* view = macros;
+        while (view->getParent())
+            view = view->getParent();
+        return view;
+    }
 
     GCommandManager* manager = GCommandManager::instance();
     GCommand* save = nullptr;
@@ -195,6 +217,90 @@ TEST_F(CommandTreesFixture, TheStoreColumnMarksCommandsByClick)
     EXPECT_EQ(viewer->getColumnList()->getCount(), 2);
 }
 
+// The macro part opens hidden; its button puts it back in its place below
+// the button and takes it out again, and its title says which it will do.
+TEST_F(CommandTreesFixture, TheMacroPartIsShownAndHiddenByItsButton)
+{
+    auto* button = dynamic_cast<UControl*>(titled(&host.window(), "Show Macros"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->getValueObject(), controller->getValueByTag(GCommandEditController::kShowMacros));
+    EXPECT_FALSE(controller->areMacrosShown());
+    UView* part = outermostOfMacros();
+    EXPECT_NE(part, &host.window()) << "the macro tree is not in the window";
+
+    // The dialog's content grows by the part and shrinks again.
+    UView* content = host.window().getSubViews().front();
+    const std::int32_t hiddenHeight = content->getFrame().height();
+    press(GCommandEditController::kShowMacros);
+    host.runIdle();
+    EXPECT_GE(content->getFrame().height(), hiddenHeight + part->getFrame().height());
+    EXPECT_TRUE(controller->areMacrosShown());
+    EXPECT_EQ(outermostOfMacros(), &host.window());
+    EXPECT_EQ(String(button->getTitle()).text8(), std::string("Hide Macros"));
+    ASSERT_EQ(part->getParent(), button->getParent());
+    EXPECT_EQ(part->getParent()->getSubViewIndex(part), part->getParent()->getSubViewIndex(button) + 1)
+        << "back at its place, right after the button";
+    EXPECT_GE(part->getFrame().top, button->getFrame().bottom) << "laid out below the button";
+    EXPECT_GT(part->getFrame().height(), 0);
+
+    press(GCommandEditController::kShowMacros);
+    host.runIdle();
+    EXPECT_FALSE(controller->areMacrosShown());
+    EXPECT_EQ(outermostOfMacros(), part);
+    EXPECT_EQ(String(button->getTitle()).text8(), std::string("Show Macros"));
+    EXPECT_EQ(content->getFrame().height(), hiddenHeight);
+}
+
+// While hidden, the macro part follows the window's size changes as its
+// attachment asks: a right or bottom edge moves with the window, the
+// opposite edge too unless it is attached as well. Shown, its parent lays
+// it out and the editor leaves it alone.
+TEST_F(CommandTreesFixture, AHiddenMacroPartFollowsTheWindowsSize)
+{
+    UView* part = outermostOfMacros();
+    ASSERT_FALSE(controller->areMacrosShown());
+    const Rect start = part->getFrame();
+    Rect window;
+    host.window().getSizeRect(window);
+    // The window grew by 40 x 30 from this size.
+    const Rect smaller(0, 0, window.width() - 40, window.height() - 30);
+    const auto sized = [&]
+    {
+        FMessage message("MsgWindowSized");
+        message.setObject("Window", &host.window(), false);
+        message.setObject("OldSize", new URect(smaller), true);
+        controller->receiveMessage(&message);
+    };
+    struct Case
+    {
+        std::uint32_t attachment;
+        Rect moved; // left, top, right, bottom offsets
+    };
+    const Case cases[] = {
+        {0, Rect(0, 0, 0, 0)},
+        {UView::kAttachRight, Rect(40, 0, 40, 0)},
+        {UView::kAttachLeft | UView::kAttachRight, Rect(0, 0, 40, 0)},
+        {UView::kAttachBottom, Rect(0, 30, 0, 30)},
+        {UView::kAttachTop | UView::kAttachBottom, Rect(0, 0, 0, 30)},
+        {UView::kAttachAll, Rect(0, 0, 40, 30)},
+    };
+    for (const Case& c : cases)
+    {
+        part->setFrame(start, false);
+        part->setAttachment(c.attachment);
+        sized();
+        const Rect expected(start.left + c.moved.left, start.top + c.moved.top, start.right + c.moved.right,
+                            start.bottom + c.moved.bottom);
+        EXPECT_EQ(part->getFrame(), expected) << std::hex << c.attachment;
+    }
+
+    part->setFrame(start, false);
+    press(GCommandEditController::kShowMacros);
+    const Rect shown = part->getFrame();
+    sized();
+    EXPECT_EQ(part->getFrame(), shown) << "a shown part is its parent's to lay out";
+}
+
 // A stored set holds everything without the storage filter; with it, only
 // the marked commands under their categories, and nothing marked stores
 // nothing.
@@ -233,6 +339,7 @@ TEST_F(CommandTreesFixture, TheStorageFilterStoresOnlyMarkedCommands)
 // the tree makes the editor add after it.
 TEST_F(CommandTreesFixture, MacrosAreNamedInPlaceAndTheirStepsListed)
 {
+    press(GCommandEditController::kShowMacros);
     press(GCommandEditController::kNewMacro);
     GMacroCommand* macro = controller->getFocusedMacro();
     ASSERT_NE(macro, nullptr);
@@ -314,6 +421,9 @@ TEST_F(KeyCommandTreesPicture, TheEditorWithItsTrees)
                                   50 + content->getFrame().height() + 20),
                              0, u"Key Commands");
     panel->addView(content);
+    UValue* showMacros = controller->getValueByTag(GCommandEditController::kShowMacros);
+    showMacros->setValue(1);
+    showMacros->valueEdited();
     auto* commands = static_cast<GCommandTreeView*>(controller->getCommandTree()->getView());
     commands->openAll(true);
     controller->getMacroTree()->openAll(true);
