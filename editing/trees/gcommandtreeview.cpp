@@ -140,6 +140,8 @@ void GCommandTreeView::setStorageFilter(bool on)
     if (!commands || commands->hasStoreColumn() == on)
         return;
     commands->setStoreColumn(on);
+    // The marks sit in a grid, so that a mark is seen in its command's row.
+    getTreeViewer()->setLineStyle(GTreeViewerBase::kColumnLines | GTreeViewerBase::kRowLines, on);
     auto* columns = new UColumnList(3);
     commands->setupColumns(nullptr, *columns, 0);
     setColumnList(columns);

@@ -167,6 +167,27 @@ void GTreeViewer::openAncestors(GTreeEntry* entry)
             tree->openEntry(*it, true);
 }
 
+void GTreeViewer::setLineStyle(std::uint32_t lines, bool on)
+{
+    constexpr std::uint32_t grid = kColumnLines | kRowLines;
+    lines &= grid;
+    const bool wasGrid = (style & grid) == grid;
+    style = on ? style | lines : style & ~lines;
+    const bool isGrid = (style & grid) == grid;
+    if (isGrid && !wasGrid)
+    {
+        marginsBeforeGrid[0] = getLeftMargin();
+        marginsBeforeGrid[1] = getTopMargin();
+        setMargins(0, 0);
+    }
+    else if (wasGrid && !isGrid)
+        setMargins(marginsBeforeGrid[0], marginsBeforeGrid[1]);
+    if (isGrid != wasGrid)
+        relayout();
+    else
+        invalidate();
+}
+
 void GTreeViewer::relayout()
 {
     sizeToContent(true, true);

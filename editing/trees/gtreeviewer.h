@@ -41,6 +41,12 @@ public:
     // When the point hits the expander of the row, opens or closes its
     // entry; whether it hit.
     bool clickExpander(const Point& local, RowRef& ref);
+    // Turns the lines between columns and rows (kColumnLines, kRowLines;
+    // other bits are ignored: the rest of the style is fixed when the
+    // viewer is made) on or off. With both on the rows start at the
+    // view's edge, as in a viewer made with both; the margins come back
+    // when the grid goes.
+    void setLineStyle(std::uint32_t lines, bool on);
 
     // ---- GTreeViewerBase ----
     void selectEntry(GTreeEntry* entry, bool collapseOld, bool scroll, bool select) override;
@@ -83,4 +89,6 @@ private:
     // An entry being reloaded that held the current folder: it becomes the
     // current folder again once the reload is announced.
     GTreeEntry* reselectAfterReload = nullptr; // counted
+    // The margins before setLineStyle made a grid.
+    std::int32_t marginsBeforeGrid[2] = {0, 0};
 };

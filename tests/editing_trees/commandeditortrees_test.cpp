@@ -198,9 +198,16 @@ TEST_F(CommandTreesFixture, TheStoreColumnMarksCommandsByClick)
     press(GCommandEditController::kExpandAll);
     ASSERT_NE(viewer->getColumnList(), nullptr);
     EXPECT_EQ(viewer->getColumnList()->getCount(), 2);
+    const std::uint32_t grid = GTreeViewerBase::kColumnLines | GTreeViewerBase::kRowLines;
+    EXPECT_EQ(viewer->getStyle() & grid, 0u);
+    const std::int32_t margins[2] = {viewer->getLeftMargin(), viewer->getTopMargin()};
+    ASSERT_NE(margins[0], 0);
     press(GCommandEditController::kStorageFilter, 1);
     ASSERT_NE(viewer->getColumnList(), nullptr);
     ASSERT_EQ(viewer->getColumnList()->getCount(), 3);
+    EXPECT_EQ(viewer->getStyle() & grid, grid) << "the marks sit in a grid";
+    EXPECT_EQ(viewer->getLeftMargin(), 0);
+    EXPECT_EQ(viewer->getTopMargin(), 0);
     EXPECT_EQ(std::string(String(viewer->getColumnList()->getColumnAt(2)->getName()).text8()), "Store");
 
     const Point store = rowPoint(commands, rowOf(commands, save), GCommandInformer::kStoreColumn);
@@ -215,6 +222,9 @@ TEST_F(CommandTreesFixture, TheStoreColumnMarksCommandsByClick)
 
     press(GCommandEditController::kStorageFilter, 0);
     EXPECT_EQ(viewer->getColumnList()->getCount(), 2);
+    EXPECT_EQ(viewer->getStyle() & grid, 0u);
+    EXPECT_EQ(viewer->getLeftMargin(), margins[0]);
+    EXPECT_EQ(viewer->getTopMargin(), margins[1]);
 }
 
 // The macro part opens hidden; its button puts it back in its place below
