@@ -31,7 +31,14 @@ function(qf_add_test target folder)
     target_compile_definitions(${target} PRIVATE QF_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data")
     qf_link_framework(${target} ${ARGN})
     target_link_libraries(${target} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock)
-    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+    # A program whose tests share a place outside their own temporary folders
+    # (QF_TEST_RESOURCE_LOCK names it) runs those tests one at a time.
+    if(QF_TEST_RESOURCE_LOCK)
+        gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
+                             PROPERTIES TIMEOUT 120 RESOURCE_LOCK "${QF_TEST_RESOURCE_LOCK}")
+    else()
+        gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+    endif()
 endfunction()
 
 # Framework libraries register their classes and start-up procedures from
