@@ -172,6 +172,13 @@ TEST_F(ProcessWindow, AChildsWindowIsHiddenAndShownAgainAndComesToTheFront)
     const ::Window window = view.watchWindowOf(static_cast<unsigned long>(first->getProcessId()));
     ASSERT_NE(window, 0u);
     const auto firstPid = static_cast<unsigned long>(first->getProcessId());
+    // The watch may have begun before the child mapped its window: that first
+    // map is not the activation's.
+    ASSERT_TRUE(waitFor([&] {
+        XWindowAttributes attributes{};
+        return XGetWindowAttributes(view.display, window, &attributes) && attributes.map_state == IsViewable;
+    }));
+    (void)view.mapEvents(window);
     EXPECT_TRUE(first->activateWindow());
     // A window manager maps the window again in its own time.
     EXPECT_TRUE(waitFor([&] { return view.topmostProcess() == firstPid; }));
