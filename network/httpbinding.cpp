@@ -118,13 +118,15 @@ namespace
 
 // One exchange on the channel's worker. It works on streams of its own, so
 // a caller that stopped waiting (or never waited) may reuse its streams at
-// once. Two owners: the worker and the caller; the last one deletes it.
+// once. Two owners: the worker and the caller; the last one deletes it. It
+// takes no reference to the channel: the channel's destructor stops the
+// worker, which waits for the running job, and a last reference dropped on
+// the worker itself would make the worker end itself from inside.
 class CallJob final : public IWorkerJob
 {
 public:
     CallJob(HttpChannel* channel, FMemoryStream* request, bool wantReply) : channel(channel), wantReply(wantReply)
     {
-        channel->addRef();
         if (request && request->getSize() > 0)
             (void)this->request.writeRaw(request->getData(), request->getSize());
         this->request.rewind();
@@ -145,10 +147,7 @@ public:
     void drop()
     {
         if (--owners == 0)
-        {
-            channel->release();
             delete this;
-        }
     }
 
     HttpChannel* channel;
