@@ -67,18 +67,25 @@ std::int32_t CmOrderedArray::insertionIndex(const CmObject* object) const
 
 std::int32_t CmOrderedArray::binarySearch(const CmObject* object) const
 {
-    if (!object || elementCount == 0)
+    if (!object)
         return -1;
-    if (elementCount <= 2)
+    return searchSorted(items, elementCount, object);
+}
+
+std::int32_t CmOrderedArray::searchSorted(CmObject* const* items, std::int32_t count, const CmObject* object)
+{
+    if (count == 0)
+        return -1;
+    if (count <= 2)
     {
-        for (std::int32_t i = 0; i < elementCount; ++i)
+        for (std::int32_t i = 0; i < count; ++i)
             if (items[i]->isEqual(object))
                 return i;
         return -1;
     }
 
     std::int32_t low = 0;
-    std::int32_t high = elementCount - 1;
+    std::int32_t high = count - 1;
     while (low <= high)
     {
         std::int32_t mid = (low + high) >> 1;

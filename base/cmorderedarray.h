@@ -37,6 +37,9 @@ public:
     // object; -1 when there is none. Arrays of one or two elements are
     // searched with the elements' isEqual instead.
     std::int32_t binarySearch(const CmObject* object) const;
+    // The first of `count` sorted items equal to `object`, or -1; for sorted
+    // blocks kept outside an ordered array (attribute lists) as well.
+    static std::int32_t searchSorted(CmObject* const* items, std::int32_t count, const CmObject* object);
 
     CmObject* findEqual(const CmObject* object) const override;
     bool containsEqual(const CmObject* object) const override { return binarySearch(object) >= 0; }

@@ -1,5 +1,7 @@
 #include "base/fattributelist.h"
 
+#include "base/cmorderedarray.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -209,35 +211,9 @@ FAttributeValue* FKeyedAttributeList::valueAt(std::int32_t index) const
 
 std::int32_t FKeyedAttributeList::indexOfKey(const FAttributeValue& key) const
 {
-    if (!array || array->count == 0)
+    if (!array)
         return -1;
-    CmObject* const* slots = array->slots;
-    const std::int32_t total = array->count;
-    if (total <= 2)
-    {
-        for (std::int32_t i = 0; i < total; ++i)
-            if (slots[i]->isEqual(&key))
-                return i;
-        return -1;
-    }
-    std::int32_t low = 0;
-    std::int32_t high = total - 1;
-    while (low <= high)
-    {
-        std::int32_t mid = (low + high) >> 1;
-        const std::int32_t result = slots[mid]->compare(&key);
-        if (result == 0)
-        {
-            while (mid > 0 && slots[mid - 1]->compare(&key) == 0)
-                --mid;
-            return mid;
-        }
-        if (result < 0)
-            low = mid + 1;
-        else
-            high = mid - 1;
-    }
-    return -1;
+    return CmOrderedArray::searchSorted(array->slots, array->count, &key);
 }
 
 bool FKeyedAttributeList::insert(FAttributeValue* value)
