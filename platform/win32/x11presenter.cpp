@@ -2,10 +2,12 @@
 
 #include "platform/win32/kernel32thread.h"
 #include "platform/win32/messagequeue.h"
+#include "platform/win32/sessionmanagerclient.h"
 #include "platform/win32/user32input.h"
 #include "platform/win32/user32paint.h"
 #include "platform/win32/utf16.h"
 #include "platform/win32/windowinternal.h"
+#include "platform/win32/xsettings.h"
 
 #include <algorithm>
 #include <atomic>
@@ -57,7 +59,8 @@ struct Incoming
         Configured,
         CloseAsked,
         Activated,
-        DisplayChanged
+        DisplayChanged,
+        SettingsChanged
     } kind = PointerMoved;
     HWND window = nullptr;
     POINT at{}; // in the window's client area
@@ -69,7 +72,12 @@ struct Incoming
     std::u16string text;
     RECT area{}; // exposed part (client), new client rectangle (screen) or the new screen
     HWND awaited = nullptr; // the window that had asked for the keyboard, when it went elsewhere
+    std::vector<XSettingChange> settings; // what the desktop's settings manager changed
 };
+
+// The largest settings blob read from the desktop's settings manager: a
+// larger one is not read and changes nothing.
+constexpr long maximumSettingsBytes = 1 << 20;
 
 // The keypad's keys with NumLock off, as the navigation keys they stand for.
 int keypadNavigationKeyOf(KeySym symbol)
@@ -317,6 +325,14 @@ struct X11Presenter::Impl
     Atom wmProtocols = 0, wmDeleteWindow = 0, netWmName = 0, utf8String = 0, netWmWindowOpacity = 0;
     Atom netActiveWindow = 0, netSupportingWmCheck = 0;
     Atom netWmPid = 0, netClientList = 0;
+    // The desktop's settings: the manager's selection, its property, and the
+    // root's MANAGER message that announces a new manager.
+    Atom settingsSelection = 0, settingsProperty = 0, manager = 0;
+    ::Window settingsOwner = 0; // the settings manager's window, whose property is followed
+    XSettings desktopSettings;  // the settings last read
+    // The session manager's client, when one runs (its connection is polled
+    // with the display's, its messages read on the windows' thread).
+    std::unique_ptr<SessionManagerClient> session;
     std::string hostName;
     // Focus events the display made before the last request for the keyboard
     // are stale: they must not take the activation back.
@@ -367,12 +383,14 @@ struct X11Presenter::Impl
         for (;;)
         {
             unsigned seen = 0;
+            int sessionConnection = -1;
             {
                 std::lock_guard guard(lock);
                 seen = readings;
+                sessionConnection = session ? session->connectionNumber() : -1;
             }
-            pollfd fds[2] = {{connection, POLLIN, 0}, {stopPipe[0], POLLIN, 0}};
-            if (poll(fds, 2, -1) < 0)
+            pollfd fds[3] = {{connection, POLLIN, 0}, {stopPipe[0], POLLIN, 0}, {sessionConnection, POLLIN, 0}};
+            if (poll(fds, 3, -1) < 0)
                 continue;
             if (fds[1].revents)
                 return;
@@ -531,6 +549,52 @@ struct X11Presenter::Impl
         return found;
     }
 
+    // Follows the desktop's settings manager, the one that owns the selection
+    // now: its window's property changes and its end. The changes from the
+    // settings read before.
+    std::vector<XSettingChange> followSettingsOwner()
+    {
+        std::vector<XSettingChange> changes;
+        // The manager may go at any moment: asking after its window then fails.
+        lookingAtOthers = true;
+        settingsOwner = XGetSelectionOwner(display, settingsSelection);
+        if (settingsOwner)
+        {
+            XSelectInput(display, settingsOwner, PropertyChangeMask | StructureNotifyMask);
+            changes = readSettings();
+        }
+        XSync(display, False);
+        lookingAtOthers = false;
+        return changes;
+    }
+
+    // Reads the manager's settings; a blob that cannot be read whole or is
+    // malformed changes nothing.
+    std::vector<XSettingChange> readSettings()
+    {
+        std::vector<XSettingChange> changes;
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        lookingAtOthers = true;
+        if (XGetWindowProperty(display, settingsOwner, settingsProperty, 0, maximumSettingsBytes / 4, False,
+                               settingsProperty, &type, &format, &count, &after, &data) == Success &&
+            data && type == settingsProperty && format == 8 && after == 0)
+        {
+            if (std::optional<XSettings> read = parseXSettings(std::span<const std::uint8_t>(data, count)))
+            {
+                changes = changedXSettings(desktopSettings, *read);
+                desktopSettings = std::move(*read);
+            }
+        }
+        if (data)
+            XFree(data);
+        XSync(display, False);
+        lookingAtOthers = false;
+        return changes;
+    }
+
     // The keyboard goes to the window the program activated, as it does on
     // Windows, not to wherever the pointer happens to be.
     void takeKeyboard(::Window native)
@@ -589,6 +653,27 @@ struct X11Presenter::Impl
 
     void translate(XEvent& event, std::deque<Incoming>& out)
     {
+        std::vector<XSettingChange> settingChanges;
+        if (event.type == ClientMessage && event.xclient.window == RootWindow(display, screen) &&
+            event.xclient.message_type == manager && static_cast<Atom>(event.xclient.data.l[1]) == settingsSelection)
+            settingChanges = followSettingsOwner(); // a new settings manager
+        else if (settingsOwner && event.xany.window == settingsOwner)
+        {
+            if (event.type == PropertyNotify && event.xproperty.atom == settingsProperty)
+                settingChanges = readSettings();
+            else if (event.type == DestroyNotify)
+                settingsOwner = 0; // its settings stay until a new manager tells others
+            else
+                return;
+        }
+        if (!settingChanges.empty())
+        {
+            Incoming in;
+            in.kind = Incoming::SettingsChanged;
+            in.settings = std::move(settingChanges);
+            out.push_back(std::move(in));
+            return;
+        }
         if (event.type == ConfigureNotify && event.xconfigure.window == RootWindow(display, screen))
         {
             const SIZE size{event.xconfigure.width, event.xconfigure.height};
@@ -804,6 +889,9 @@ HWND handle(const Incoming& in)
         SendMessageW(HWND_BROADCAST, WM_DISPLAYCHANGE, 32,
                      MAKELPARAM(static_cast<WORD>(in.area.right), static_cast<WORD>(in.area.bottom)));
         break;
+    case Incoming::SettingsChanged:
+        announceXSettingChanges(in.settings);
+        break;
     case Incoming::Activated:
     {
         const HWND active = GetActiveWindow();
@@ -846,6 +934,10 @@ std::unique_ptr<WindowPresenter> X11Presenter::open()
     impl->netSupportingWmCheck = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
     impl->netWmPid = XInternAtom(display, "_NET_WM_PID", False);
     impl->netClientList = XInternAtom(display, "_NET_CLIENT_LIST", False);
+    const std::string settingsSelection = "_XSETTINGS_S" + std::to_string(impl->screen);
+    impl->settingsSelection = XInternAtom(display, settingsSelection.c_str(), False);
+    impl->settingsProperty = XInternAtom(display, "_XSETTINGS_SETTINGS", False);
+    impl->manager = XInternAtom(display, "MANAGER", False);
     char host[256] = {};
     if (gethostname(host, sizeof host - 1) == 0)
         impl->hostName = host;
@@ -855,6 +947,9 @@ std::unique_ptr<WindowPresenter> X11Presenter::open()
     // The input method follows the user's locale; without one, keys type through the keyboard map.
     XSetLocaleModifiers("");
     impl->inputMethod = XOpenIM(display, nullptr, nullptr, nullptr);
+    // The settings the desktop has now are where its changes start from.
+    (void)impl->followSettingsOwner();
+    impl->session = SessionManagerClient::connect();
     if (pipe(impl->stopPipe) != 0)
         return nullptr;
     Impl* watched = impl.get();
@@ -1020,12 +1115,14 @@ void X11Presenter::present(HWND window, gdi::Surface& pixels)
 
 void X11Presenter::readEvents()
 {
+    SessionManagerClient* session = nullptr;
     {
         std::lock_guard guard(impl->lock);
         // Only a thread showing windows reads the display: a worker reading its own queue
         // must not turn the display's events into messages (and sends) for the windows' thread.
         if (!impl->threads.count(GetCurrentThreadId()))
             return;
+        session = impl->session.get();
         while (XPending(impl->display))
         {
             XEvent event;
@@ -1037,6 +1134,9 @@ void X11Presenter::readEvents()
         ++impl->readings;
     }
     impl->eventsRead.notify_all();
+    // What the session manager asks may ask the windows, without the lock.
+    if (session)
+        session->serve();
     MessageQueue& queue = MessageQueue::current();
     for (;;)
     {

@@ -80,4 +80,6 @@ if [ -n "$manager" ]; then
 fi
 
 mkdir "$scratch/screenshots"
+# The display is private: the programs join no session of the user's desktop.
+unset SESSION_MANAGER
 DISPLAY="$display" QF_HEADLESS=0 QF_SCREENSHOT_DIR="$scratch/screenshots" "$@"
