@@ -44,6 +44,7 @@ const FuzzHarness harnesses[] = {
     {"scanformat", fuzzScanFormat},
     {"dateformat", fuzzDateFormat},
     {"textservices", fuzzTextServices},
+    {"xsettings", fuzzXSettings},
 };
 } // namespace
 

@@ -68,3 +68,4 @@ void fuzzInPipeCall(const std::uint8_t* data, std::size_t size);
 void fuzzScanFormat(const std::uint8_t* data, std::size_t size);
 void fuzzDateFormat(const std::uint8_t* data, std::size_t size);
 void fuzzTextServices(const std::uint8_t* data, std::size_t size);
+void fuzzXSettings(const std::uint8_t* data, std::size_t size);

@@ -40,6 +40,7 @@
 #include "simulation/quellbridgedevice.h"
 #include "simulation/sysexcodec.h"
 #include "simulation/usbmidipacket.h"
+#include "tests/platform/xsettingsblob.h"
 #include "tests/ui_graphics/cursorfilewriter.h"
 #include "ui/description/compiledskin.h"
 #include "ui/description/uibinaryform.h"
@@ -928,6 +929,17 @@ void writeImageStreamSeeds(SeedFolder& folder)
     stream->release();
     bitmap->release();
 }
+void writeXSettingsSeeds(SeedFolder& folder)
+{
+    for (const bool msbFirst : {false, true})
+        folder.write("xsettings", msbFirst ? "desktop-msb" : "desktop",
+                     Seed().putBytes(XSettingsBlob(msbFirst, 3)
+                                         .text("Net/ThemeName", "Adwaita")
+                                         .text("Gtk/FontName", "Sans 10")
+                                         .integer("Xft/DPI", 98304)
+                                         .color("Gtk/Accent", 0x3535, 0x8484, 0xE4E4, 0xFFFF)
+                                         .bytes));
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -961,5 +973,6 @@ int main(int argc, char** argv)
     writeResourceArchiveSeeds(folder);
     writeNetworkSeeds(folder);
     writeImageStreamSeeds(folder);
+    writeXSettingsSeeds(folder);
     return folder.failed ? 1 : 0;
 }
