@@ -9,9 +9,9 @@
 // session ends). A program whose windows agreed ends itself; nothing here
 // ends the process.
 //
-// This host's desktop session does not tell programs of its end through the
-// display, so endSession is the call that stands for it: what a session
-// manager, or a test, calls as the system would.
+// endSession is what the system does then: on an X display the desktop's
+// session manager reaches it through the presenter's session client
+// (sessionmanagerclient.h); tests call it as the system would.
 //
 // Threads: any thread; windows of other threads are asked through
 // SendMessageW and answer on their own threads.

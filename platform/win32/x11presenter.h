@@ -22,7 +22,19 @@
 //   configuration changed, as RandR resizes the screen) into the new
 //   screen size and WM_DISPLAYCHANGE sent to every top-level window;
 // - the media and volume keys into their virtual keys (VK_MEDIA_*,
-//   VK_VOLUME_*), of which the default window procedure makes WM_APPCOMMAND.
+//   VK_VOLUME_*), of which the default window procedure makes WM_APPCOMMAND;
+// - the desktop's settings (xsettings.h): the presenter follows the window
+//   of the screen's settings manager (the owner of _XSETTINGS_S<screen>; a
+//   new one announces itself with a MANAGER message on the root) and its
+//   _XSETTINGS_SETTINGS property, and a change of a setting becomes
+//   WM_SYSCOLORCHANGE, WM_FONTCHANGE or WM_SETTINGCHANGE to every top-level
+//   window. The settings found when the display opens are where changes
+//   start from; a blob larger than 1 MiB or malformed changes nothing.
+//
+// When SESSION_MANAGER names the desktop's session manager, the presenter
+// joins it when the display opens (sessionmanagerclient.h): the watcher
+// waits on its connection too, and the manager's messages are read, and the
+// end of the session asked of the windows, where the display's events are.
 //
 // The other way, the window the program activates gets the display's
 // keyboard, as on Windows, wherever the pointer is: the window manager is
