@@ -4,6 +4,7 @@
 // owns the display's settings selection and changes the settings.
 
 #include "platform/win32.h"
+#include "platform/win32/sessionmanagerclient.h"
 #include "platform/win32/windowpresenter.h"
 #include "platform/win32/x11presenter.h"
 #include "tests/platform/xsettingsblob.h"
@@ -48,7 +49,20 @@ bool pumpUntil(const std::function<bool()>& done)
     return reached;
 }
 
-// What the manager heard from its one client.
+// Serves a session client of the test until done() holds.
+bool serveUntil(win32::SessionManagerClient& client, const std::function<bool()>& done)
+{
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done() && std::chrono::steady_clock::now() < limit)
+    {
+        pollfd waiting{client.connectionNumber(), POLLIN, 0};
+        poll(&waiting, 1, 20);
+        client.serve();
+    }
+    return done();
+}
+
+// What the manager heard from its clients, one at a time.
 struct ManagerLog
 {
     bool registered = false;
@@ -59,7 +73,7 @@ struct ManagerLog
     bool closed = false;
 };
 
-// A session manager of the test: accepts one client on a local socket and
+// A session manager of the test: accepts a client on a local socket (one at a time) and
 // answers it as a manager does (a client ID, the first checkpoint save,
 // interaction granted at once); the test sends its requests.
 class TestSessionManager
@@ -428,6 +442,18 @@ TEST_F(DesktopSession, TheSessionManagersShutdownAsksTheWindowsAndARefusalCancel
     manager.die();
     ASSERT_TRUE(pumpUntil([&] { return manager.log().closed; }));
     EXPECT_TRUE(news.queries.empty());
+
+    // A client that the manager ends without a shutdown before asks the
+    // windows then (served here by the test, as the presenter serves its own).
+    news = SessionNews{};
+    news.agree = true;
+    const std::unique_ptr<win32::SessionManagerClient> unasked = win32::SessionManagerClient::connect();
+    ASSERT_NE(unasked, nullptr);
+    ASSERT_TRUE(serveUntil(*unasked, [&] { return manager.log().saveYourselfDone.size() == 4; }));
+    manager.die();
+    ASSERT_TRUE(serveUntil(*unasked, [&] { return unasked->connectionNumber() < 0; }));
+    EXPECT_EQ(news.queries, std::vector<LPARAM>{ENDSESSION_LOGOFF});
+    EXPECT_EQ(news.ends, std::vector<WPARAM>{TRUE});
 }
 
 namespace
