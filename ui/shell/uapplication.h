@@ -27,6 +27,9 @@
 // background during start-up (startSkinLoading), consulting the skin
 // manager (FSkinManager) when it made one. Quellflash does neither.
 //
+// The splash and its status texts are in uapplicationabout.cpp, the skins in
+// uapplicationskin.cpp.
+//
 // Threads: main thread only, except the background skin loader (see
 // startSkinLoading).
 
