@@ -7,7 +7,9 @@
 //
 // Loading runs the library's "InitDll" when it exports one (a zero answer
 // unloads it again) and then onLoaded; unloading runs onUnloading and the
-// library's "ExitDll" before the library is freed.
+// library's "ExitDll" before the library is freed. The path reaches only the
+// platform's loader (LoadLibraryW), which takes its Windows form and loads
+// the host file it names.
 //
 // Threads: loading, unloading and the use count are under the module's own
 // lock, so uses may be added and released on any thread. Everything else is

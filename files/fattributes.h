@@ -6,6 +6,14 @@
 // values can be nested FAttributes, lists appended under one name
 // (fattrlist.h), binary blocks, live objects and object records
 // (fxmlobject.h). Getters that hand out objects resolve records first.
+// The tree itself is stored in the binary attribute format
+// (FBinaryAttrArchive) or as an XML object document (FXmlAttrArchive); the
+// readers of both forms keep an empty text as a value, so an object stored
+// with one (an empty CmString) is made again from it.
+//
+// The classes of base/ reach the tree through AttributeAccess
+// (base/attributeaccess.h), which this library installs
+// (fattributesaccess.cpp) during static initialisation.
 //
 // Components reach the tree through IAttributes, whose values travel as
 // FVariant. The tree's own operations and the interface share several names

@@ -4,7 +4,11 @@
 // in buffers of 32 KB and passes element starts and ends, character data and
 // comments on to its handler; processing instructions, the declaration and
 // the document type are not passed on. Names keep their prefixes (no
-// namespace processing).
+// namespace processing). Text reaches the handler as UTF-8 whatever the
+// document's encoding; handlers derive from XmlHandler. One parse ends at
+// the first root element and leaves the stream at what follows it. The
+// parser is also a component, made by class ID as IXmlParser; Expat is used
+// here and nowhere else in the framework.
 //
 // A handler may stop or suspend the parser, replace itself or drop the last
 // reference to the parser from inside an event: the parser holds itself and

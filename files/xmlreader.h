@@ -13,6 +13,12 @@
 // Everything read from the stream is bounded: a token holds at most
 // kTokenSize bytes, an attribute name kMaxNameLength and a value
 // kMaxValueLength bytes, and elements nest at most kMaxDepth deep.
+//
+// It reads ahead in blocks and looks ahead only inside its buffer, so it
+// never seeks the stream (syncStream hands the unconsumed bytes back). The
+// entity table it decodes with (xmlentities.h) is also the writers' escaping
+// table. XmlReaderObject (xmlreaderobject.h) is the same reader as a
+// component.
 
 #include "base/cmarray.h"
 #include "base/cmbuffer.h"

@@ -1,9 +1,12 @@
 #pragma once
 
-// The login prompt, a modal dialog of the application shell that asks for a
-// user name and a password. The shell installs the function that shows it;
-// until it does, every prompt counts as cancelled. The prompt runs on the
-// main thread only.
+// The login prompt that asks for a user name and a password (the HTTP
+// client's answer to a Basic challenge). The dialog belongs to the
+// application shell, which this library does not link: a program that has
+// both installs the function that shows it (askLogin of the shell's prompts
+// fits). Until one is installed every prompt counts as cancelled; nothing in
+// Quellflash installs one, since it does not link this library. The prompt
+// runs on the main thread only.
 
 #include "base/fstring.h"
 

@@ -10,6 +10,13 @@
 // its oldest transfer; a transfer the device answers with NAK waits until the
 // device wakes the bus.
 //
+// A device's stall halts its endpoint: every transfer on it then fails with
+// USBD_STATUS_ENDPOINT_HALTED until the driver resets the pipe
+// (URB_FUNCTION_SYNC_RESET_PIPE_AND_CLEAR_STALL), as the driver's pipes do
+// before they retry. An IN device may always send a whole packet: a transfer
+// with room for less takes a shorter packet and fails a longer one as babble
+// (USBD_STATUS_BUFFER_OVERRUN).
+//
 // Threads: submit and cancel may be called from any thread at any level up
 // to DISPATCH_LEVEL; the device's receiveOut and sendIn are called on the bus
 // thread only, outside the lock.

@@ -3,7 +3,10 @@
 // GCommand: a named user request, category plus name ("Edit" / "Undo"),
 // with a title for menus and editors and the keys it is bound to after a
 // reset. Menus, keys, switches and plug-ins fire it; firing turns it into
-// an action (GAction) for the global action target.
+// an action (GAction) for the global action target. A command fired during
+// an idle turn of the controller is posted to the manager as
+// "PerformAction" and carried out after the turn; a second one in the same
+// turn is refused (-1) rather than silently dropped by the posting queue.
 //
 // Threads: main thread only.
 

@@ -2,8 +2,8 @@
 
 // A device context: the drawing state (selected objects, colours, modes,
 // origins, clip region, current position, path) and the surface it draws on.
-// A memory context draws on its selected bitmap; a window context will draw
-// on the window's surface, attached with attachSurface, and the window's
+// A memory context draws on its selected bitmap; a window context draws on
+// the window's client pixels, attached with attachSurface, and the window's
 // visible area is given with setVisibleRegion; both are then clipped like a
 // bitmap. The display context has no surface.
 //

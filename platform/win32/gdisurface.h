@@ -1,6 +1,6 @@
 #pragma once
 
-// The pixels a device context draws on: a bitmap's or (later) a window's.
+// The pixels a device context draws on: a bitmap's or a window's client area.
 // Pixels are handled as raw device values: the palette index for 1, 4 and 8
 // bits per pixel, 0xAARRGGBB as stored for 32 bits and 0x00RRGGBB for 24.
 // Raster operations work on these raw values bit by bit, as GDI's do.

@@ -6,7 +6,8 @@
 // and ? (one character); "*.*" matches every name. Names match without
 // regard to case. The entries of a folder come sorted by name, ignoring
 // case, "." and ".." first (the drive's root has neither), and the search
-// sees the folder as it was at FindFirstFileW.
+// sees the folder as it was at FindFirstFileW. A symbolic link is listed as
+// itself, not as what it points to.
 
 #include "platform/win32/kernel32file.h"
 

@@ -33,8 +33,8 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR procName);
 HMODULE GetModuleHandleA(LPCSTR moduleName);
 HMODULE GetModuleHandleW(LPCWSTR moduleName);
 
-// The path of the program file (module null) in Windows form, cut to size
-// characters with ERROR_INSUFFICIENT_BUFFER when it does not fit. Returns the
-// characters written without the terminator; other modules are not offered
-// (0, ERROR_MOD_NOT_FOUND).
+// The path of the program file (module null, read from /proc/self/exe) in
+// Windows form, cut to size characters with ERROR_INSUFFICIENT_BUFFER when it
+// does not fit. Returns the characters written without the terminator; other
+// modules are not offered (0, ERROR_MOD_NOT_FOUND).
 DWORD GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size);

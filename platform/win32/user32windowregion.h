@@ -4,6 +4,12 @@
 // window. Outside it the window is neither shown (what lies below shows
 // through) nor hit by the pointer. The region is in window coordinates,
 // relative to the window rectangle's top-left (not the client area's).
+// The composition keeps what lies below outside it (the parent under a
+// child, the empty screen under a top-level window, which is what the
+// headless picture shows), windowAt passes the point on to the window
+// below, and on a display the X11 presenter gives the X window the same
+// outline through the shape extension. This header is not behind
+// platform/win32.h; it is included where it is used.
 //
 // Threads: any thread; the window is changed under the window table's lock.
 

@@ -10,7 +10,9 @@
 // The group can place the views added to it: stacked downward or across
 // with a spacing between them (setStacking). With kBySubView the controls
 // inside added views join too, also those added to them later (gathered
-// again when the group enters a window).
+// again when the group enters a window). The index range grows with the
+// members unless the description says "respectValue"; "bySubView" is
+// kBySubView.
 //
 // Threads: main thread only.
 

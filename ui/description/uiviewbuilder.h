@@ -5,10 +5,13 @@
 // sub-controllers); the builder makes one view for each element the walk
 // hands it and keeps the views it is building into:
 //
-// - the template itself becomes the top view (a plain view with the
-//   template's rectangle and title, a filled frame when the template has a
-//   "background" colour); its "scheme" is the active scheme while the
-//   template is built;
+// - the template itself becomes the top view: the view of TemplateView's
+//   maker when one is installed (templateview.h: the shell's base view,
+//   told the template's name, window style, size limits, controller focus,
+//   scheme, background colour and controller), else a plain view with the
+//   template's rectangle and title, or a filled frame when the template has
+//   a "background" colour; its "scheme" is the active scheme while the
+//   template is built, and a template without a size fits its content;
 // - "frame", "row" and "col" become rows and columns that fit their
 //   content, added to their parent once their children are built;
 // - "scrollview" shows its content (its only view, or all of them in a
@@ -25,6 +28,10 @@
 //   "view" element asks the controller, then names a template (built as a
 //   view of its own), then a registered view class, else it is a plain
 //   view.
+//
+// A kind whose maker nobody registered makes no view. Makers come from the
+// libraries above, registered at start-up (registerViewMaker): this keeps
+// the dependency downward.
 //
 // A template that names itself through "view" elements, directly or
 // through others, is built once: the inner mention is a plain view, and

@@ -9,11 +9,26 @@
 // hook, main hook, documents, about box, keys) and tears the controller down
 // when it goes. The loop itself belongs to the controller (UController).
 //
+// run: the translator loads (switched off by setTranslationEnabled(false)),
+// and the templates get the symbol "Language:Asia" when its language is
+// Japanese, Chinese or Korean; the schemes are made, the splash shown
+// (showAbout), the start hook runs (startApplication: the start-up
+// procedures up to order 0), then those up to 99, the splash wait
+// (isSplashShown), those up to 100 (completeStartup), and the controller's
+// runMain, which runs the application's main hook and the message loop
+// until the application quits. A refused platform start (another instance
+// runs: it is handed this one's document instead) or a start hook that asks
+// to quit ends run at once. requestQuit asks canQuit, then the desktop to
+// close every window; only then is the application quitting, for good.
+//
 // A program that shows a splash opens its about box from showAbout (true)
 // with openAboutDialog; start-up status texts then go to its info line. A
 // program with skins loads one with loadSkin, or its last one in the
 // background during start-up (startSkinLoading), consulting the skin
 // manager (FSkinManager) when it made one. Quellflash does neither.
+//
+// The splash and its status texts are in uapplicationabout.cpp, the skins in
+// uapplicationskin.cpp.
 //
 // Threads: main thread only, except the background skin loader (see
 // startSkinLoading).

@@ -17,6 +17,10 @@
 // those still listed when it is destroyed are released with it. The
 // controller is counted, the focus controller is not.
 //
+// The operations live in three files: uwindow.cpp, input from the platform
+// window (uwindowinput.cpp) and position, size, limits and state
+// (uwindowgeometry.cpp).
+//
 // Threads: main thread only. Other threads reach a window through posted
 // messages ("closeWindow", "handleMouseMove") or the main-thread relay.
 

@@ -3,6 +3,9 @@
 // The object behind a window or a template: it owns the values that the
 // window's controls show, answers the view builder's questions by name and
 // handles messages. IHostController is how plug-in hosts reach its values.
+// The view operations name the element and builder classes of the
+// description layer, which lies above this library, only by declaration;
+// the views they make are this library's UViews.
 
 #include "base/funknown.h"
 

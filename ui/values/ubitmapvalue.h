@@ -1,8 +1,9 @@
 #pragma once
 
-// UBitmapValue: a switch value that also holds a bitmap, counted. Bitmaps
-// belong to the graphics library, which builds on this one, so the value
-// holds the bitmap as the framework object it is.
+// UBitmapValue: a switch value that also holds a bitmap, counted. The value
+// holds the bitmap as the framework object it is (FObject), a form from the
+// time when the graphics library lay above this one; the object is a
+// UBitmap.
 
 #include "ui/values/uvalue.h"
 

@@ -28,6 +28,11 @@
 // by the code it runs: the walks over sub-views hold a reference to each
 // sub-view and skip those that left.
 //
+// The operations live in four files of this one class: the tree and the
+// geometry (uview.cpp), drawing and invalidation (uviewdrawing.cpp), input
+// and focus (uviewinput.cpp), and search, the stacking arrangement and the
+// stored tree state (uviewsearch.cpp).
+//
 // Threads: main thread only. Every view operation, and every controller
 // operation, runs on the main thread (mainthread.h); a debug build reports a
 // call from another thread as a programming error. Values changed on other
