@@ -11,7 +11,6 @@
 #include "ui/values/uintvalue.h"
 #include "ui/values/ulistbox.h"
 #include "ui/values/ustringlistvalue.h"
-#include "ui/values/ustringvalue.h"
 
 #include <gtest/gtest.h>
 
@@ -222,9 +221,11 @@ TEST(UOptionMenu, EmptyAndDisabledValuesOfferNothing)
     EXPECT_FALSE(off->onKeyDown(end));
     EXPECT_EQ(disabled->getValue(), 0);
 
-    // Without a value the control shows a text value of its own, which
-    // offers no choices.
+    // Without a value the control holds an empty text value of its own.
     auto* none = host.add(new UOptionMenu(Rect(10, 70, 110, 90), 0, nullptr, u"Nothing"));
+    String shown;
+    none->getText(shown);
+    EXPECT_TRUE(shown.isEmpty());
     EXPECT_TRUE(host.click({40, 80}));
     EXPECT_FALSE(none->isOpen());
     EXPECT_EQ(wheelMessage(*none, 1), 1);

@@ -484,7 +484,6 @@ bool UOptionMenu::runMenu()
     localToScreen(corner);
     menuShown = true;
     invalidateParentFrame();
-    updateMenuItems();
     popupMenu(corner, value, (style & kMenuBreak) != 0, (style & kCommandMenu) != 0);
     menuShown = false;
     if (!(style & kRollover) || hasFlag(kSelected))

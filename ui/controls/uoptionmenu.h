@@ -175,8 +175,8 @@ private:
     void listChosen(std::int32_t row) override;
     // Shows the menu of the choices and sets the chosen one.
     bool runMenu();
-    // With kUpdateMenu: the value's menu asks its items whether they are
-    // enabled.
+    // With kUpdateMenu: the menu behind the value asks its items whether
+    // they are enabled.
     void updateMenuItems();
     // The value answers IMenuPopupSelector.
     bool runsOwnPopup() const;
