@@ -60,8 +60,8 @@ TEST(OptionMenuPicture, TheLooksOfOptionMenus)
     for (const char16_t* text : {u"Fast", u"Normal", u"~-~", u"Slow"})
         speeds->addString(text);
     speeds->setValue(1);
-    auto* speed = host.add(new UOptionMenu(Rect(10, 190, 90, 210), UOptionMenu::kBorder | UOptionMenu::kPopupSelect,
-                                           speeds, u"Speed", 70));
+    const std::uint32_t listed = UOptionMenu::kBorder | UOptionMenu::kPopupSelect;
+    auto* speed = host.add(new UOptionMenu(Rect(10, 190, 90, 210), listed, speeds, u"Speed", 70));
     host.moveMouse({270, 49});
     host.click({30, 200});
     ASSERT_TRUE(speed->isOpen());

@@ -279,7 +279,8 @@ TEST(ValueEntriesMenu, MenuBreakBreaksTheOptionMenusMenuIntoColumns)
     menu->addItem(u"Slow", 10, nullptr);
     SharedRef<UOptionMenu> plain(new UOptionMenu(Rect(0, 0, 80, 20), 0, menu, nullptr, -1, true));
     EXPECT_FALSE(menu->hasFlag(UMenuItem::kBreaksIntoColumns));
-    SharedRef<UOptionMenu> broken(new UOptionMenu(Rect(0, 0, 80, 20), UOptionMenu::kMenuBreak, menu, nullptr, -1, true));
+    SharedRef<UOptionMenu> broken(
+        new UOptionMenu(Rect(0, 0, 80, 20), UOptionMenu::kMenuBreak, menu, nullptr, -1, true));
     EXPECT_TRUE(menu->hasFlag(UMenuItem::kBreaksIntoColumns));
     menu->release();
 }
