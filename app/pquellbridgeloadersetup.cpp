@@ -10,7 +10,6 @@
 #include "ui/description/uielement.h"
 #include "ui/values/ustringvalue.h"
 #include "ui/values/uvalue.h"
-#include "ui/values/uvaluecontrol.h"
 #include "uploader/pquellbridgefirmware.h"
 #include "uploader/pquellbridgeloader.h"
 #include "uploader/pstudio.h"
@@ -160,8 +159,6 @@ void PQuellbridgeLoaderSetup::updateEnableState()
             pending.pop_back();
             if (auto* control = dynamic_cast<UControl*>(view))
                 control->setValueEnabled(idle);
-            else if (auto* valueView = dynamic_cast<UValueControl*>(view); valueView && valueView->getValue())
-                valueView->getValue()->setEnabled(idle);
             for (UView* child : view->getSubViews())
                 pending.push_back(child);
         }

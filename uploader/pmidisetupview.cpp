@@ -4,7 +4,7 @@
 #include "files/translatedtext.h"
 #include "ui/graphics/uscheme.h"
 #include "ui/values/icontroller.h"
-#include "ui/values/uoptionmenu.h"
+#include "ui/controls/uoptionmenu.h"
 #include "uploader/pmididevice.h"
 #include "uploader/pmidiinput.h"
 #include "uploader/pmidioutput.h"

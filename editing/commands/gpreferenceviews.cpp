@@ -17,7 +17,7 @@
 #include "ui/controls/utextedit.h"
 #include "ui/graphics/uscheme.h"
 #include "ui/values/uframe.h"
-#include "ui/values/uoptionmenu.h"
+#include "ui/controls/uoptionmenu.h"
 #include "ui/values/uvalue.h"
 #include "ui/values/uvaluebox.h"
 #include "ui/values/uview.h"

@@ -13,7 +13,7 @@ UPresetOptionMenu::UPresetOptionMenu(const Rect& frame, std::uint32_t style, UVa
 
 bool UPresetOptionMenu::onMouseDown(Point& local)
 {
-    auto* presets = dynamic_cast<UPresetListValue*>(getValue());
+    auto* presets = dynamic_cast<UPresetListValue*>(getValueObject());
     if (!presets)
         return UOptionMenu::onMouseDown(local);
     if (ViewDesktop::get().isDoubleClick() && presets->canModifyCurrentPreset())
@@ -22,7 +22,7 @@ bool UPresetOptionMenu::onMouseDown(Point& local)
     if (!list || list->countSubLists() == 0)
         return UOptionMenu::onMouseDown(local);
     SharedRef<UMenu> menu(presets->createMenu());
-    Point where(0, (getStyle() & kBelow) ? getFrame().height() : 0);
+    Point where(0, (getStyleFlags() & kBelow) ? getFrame().height() : 0);
     localToScreen(where);
     // The chosen item is taken, not fired: the value is set once.
     std::int32_t tag = -1;

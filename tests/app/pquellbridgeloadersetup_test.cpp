@@ -22,7 +22,7 @@
 #include "ui/graphics/textmeasure.h"
 #include "ui/values/ustringvalue.h"
 #include "ui/values/uvalue.h"
-#include "ui/values/uvaluecontrol.h"
+#include "ui/controls/uoptionmenu.h"
 #include "uploader/pport.h"
 #include "uploader/pquellbridgefirmware.h"
 #include "uploader/pquellbridgeloader.h"
@@ -257,16 +257,16 @@ TEST_F(LoaderSetup, ThePortMenusAndThePathAreInactiveWhileAnUploadRuns)
     host.add(window);
     host.runIdle();
     ASSERT_NE(setup->getPortSelector(), nullptr);
-    std::vector<UValueControl*> menus;
+    std::vector<UOptionMenu*> menus;
     for (UView* child : setup->getPortSelector()->getSubViews())
-        if (auto* menu = dynamic_cast<UValueControl*>(child))
+        if (auto* menu = dynamic_cast<UOptionMenu*>(child))
             menus.push_back(menu);
     ASSERT_EQ(menus.size(), 2u);
 
     writeChf("update.chf", imageOf(300, 1), imageOf(200, 2));
     typePath("update.chf");
     press(Dialog::kUploadTag);
-    for (UValueControl* menu : menus)
+    for (UOptionMenu* menu : menus)
         EXPECT_FALSE(menu->isValueEnabled());
     EXPECT_FALSE(setup->getPathSelector()->isValueEnabled());
     while (!loader->waitForUploadThread(5))
@@ -274,7 +274,7 @@ TEST_F(LoaderSetup, ThePortMenusAndThePathAreInactiveWhileAnUploadRuns)
     runIdle();
 
     EXPECT_EQ(alerts, std::vector<std::string>{"Firmware Upload was successful."});
-    for (UValueControl* menu : menus)
+    for (UOptionMenu* menu : menus)
         EXPECT_TRUE(menu->isValueEnabled());
     EXPECT_TRUE(setup->getPathSelector()->isValueEnabled());
 }

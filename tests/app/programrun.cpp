@@ -9,7 +9,7 @@
 #include "ui/controls/upathselectorview.h"
 #include "ui/shell/udesktop.h"
 #include "ui/shell/uwindow.h"
-#include "ui/values/uoptionmenu.h"
+#include "ui/controls/uoptionmenu.h"
 #include "ui/values/uvalue.h"
 #include "ui/values/uview.h"
 

@@ -10,7 +10,7 @@
 #include "ui/controls/upassworddisplay.h"
 #include "ui/controls/utextedit.h"
 #include "ui/values/uframe.h"
-#include "ui/values/uoptionmenu.h"
+#include "ui/controls/uoptionmenu.h"
 #include "ui/values/ustringlistvalue.h"
 #include "ui/values/uvalue.h"
 #include "ui/values/uvaluebox.h"

@@ -19,7 +19,7 @@
 #include "ui/values/uextensibleview.h"
 #include "ui/values/uframe.h"
 #include "ui/values/uintvalue.h"
-#include "ui/values/uoptionmenu.h"
+#include "ui/controls/uoptionmenu.h"
 #include "ui/values/urackview.h"
 #include "ui/values/urationalvalue.h"
 #include "ui/values/ustringlistvalue.h"
@@ -99,7 +99,7 @@ TEST(DescriptionDialog, TheSetupTemplateBuildsIntoItsViews)
     EXPECT_EQ(classOf(version), "UTextDisplay");
     EXPECT_EQ(static_cast<UControl*>(version)->getValueObject(), controller->values["version"]);
     EXPECT_EQ(classOf(port), "UOptionMenu");
-    EXPECT_EQ(static_cast<UOptionMenu*>(port)->getValue(), controller->values["port"]);
+    EXPECT_EQ(static_cast<UOptionMenu*>(port)->getValueObject(), controller->values["port"]);
     EXPECT_EQ(classOf(name), "UTextEdit");
     EXPECT_EQ(classOf(file), "UPathSelectorView");
     EXPECT_EQ(static_cast<UPathSelectorView*>(file)->getValue(), controller->values["file"]);

@@ -8,7 +8,7 @@
 #include "ui/values/uframe.h"
 #include "ui/values/uintvalue.h"
 #include "ui/values/ulistbox.h"
-#include "ui/values/uoptionmenu.h"
+#include "ui/controls/uoptionmenu.h"
 #include "ui/controls/upathselectorview.h"
 #include "ui/values/urowcolumn.h"
 #include "ui/values/ustringlistvalue.h"

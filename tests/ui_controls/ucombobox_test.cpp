@@ -8,7 +8,7 @@
 #include "ui/values/ukeycode.h"
 #include "ui/values/ustringlistvalue.h"
 #include "ui/values/ustringvalue.h"
-#include "ui/values/optionmenumenus.h"
+#include "ui/controls/optionmenumenus.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@ struct FakeMenu
 {
     static inline std::int32_t choice = -1;
     static inline int openings = 0;
-    static std::int32_t popup(const Point&, UValue& value, bool)
+    static std::int32_t popup(const Point&, UValue& value, bool, bool)
     {
         ++openings;
         if (choice >= 0)
@@ -47,7 +47,7 @@ public:
     InstalledFakeMenu& operator=(const InstalledFakeMenu&) = delete;
 
 private:
-    const OptionMenuMenus menus{nullptr, &FakeMenu::popup, nullptr, nullptr, nullptr};
+    const OptionMenuMenus menus{nullptr, &FakeMenu::popup, nullptr, nullptr, nullptr, nullptr, nullptr};
     const OptionMenuMenus* previous;
 };
 

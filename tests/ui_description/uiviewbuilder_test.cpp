@@ -13,10 +13,10 @@
 #include "ui/values/uexpandview.h"
 #include "ui/values/uframe.h"
 #include "ui/values/uintvalue.h"
-#include "ui/values/uoptionmenu.h"
 #include "ui/values/urowcolumn.h"
 #include "ui/values/uscrollvalue.h"
 #include "ui/values/uscrollview.h"
+#include "ui/values/uvaluecontrol.h"
 #include "ui/values/ustringlistvalue.h"
 #include "ui/values/ustringvalue.h"
 #include "ui/values/viewtemplatebuilder.h"
@@ -106,8 +106,8 @@ protected:
 };
 } // namespace
 
-// A small dialog: a group frame holding a column of an option menu on a
-// string list, a value box and a list box, each bound to the controller's
+// A small dialog: a group frame holding a column of a list box on a string
+// list, a value box and another list box, each bound to the controller's
 // value of its name.
 TEST_F(UIViewBuilderTest, ADialogTemplateBuildsTheViewsItDescribes)
 {
@@ -123,7 +123,7 @@ TEST_F(UIViewBuilderTest, ADialogTemplateBuildsTheViewsItDescribes)
     UView* top = build("<template name=\"t\" title=\"Setup\">"
                        "<decor name=\"group\" size=\"0,0,220,120\" style=\"groupframe\" title=\"Device\">"
                        "<col margin=\"4\" spacing=\"2\">"
-                       "<optmenu name=\"port\" size=\"0,0,150,18\" title=\"Port\"/>"
+                       "<listbox name=\"port\" size=\"0,0,150,18\" title=\"Port\"/>"
                        "<valuebox name=\"channel\" size=\"0,0,60,18\" tip=\"MIDI channel\"/>"
                        "<listbox name=\"speed\" size=\"0,0,200,40\"/>"
                        "</col></decor></template>");
@@ -141,10 +141,10 @@ TEST_F(UIViewBuilderTest, ADialogTemplateBuildsTheViewsItDescribes)
     EXPECT_TRUE(static_cast<URowColumn*>(column)->getLayout().flags & URowColumnLayout::kVertical);
     ASSERT_EQ(column->countSubViews(), 3);
 
-    auto* menu = static_cast<UOptionMenu*>(at(column, 0));
-    EXPECT_STREQ(menu->className(), "UOptionMenu");
-    EXPECT_EQ(menu->getValue(), port);
-    EXPECT_EQ(title(menu), "Port");
+    auto* portList = static_cast<UValueControl*>(at(column, 0));
+    EXPECT_STREQ(portList->className(), "UListBox");
+    EXPECT_EQ(portList->getValue(), port);
+    EXPECT_EQ(title(portList), "Port");
     UView* box = at(column, 1);
     EXPECT_STREQ(box->className(), "UValueBox");
     EXPECT_EQ(static_cast<UValueControl*>(box)->getValue(), channel);
@@ -154,8 +154,8 @@ TEST_F(UIViewBuilderTest, ADialogTemplateBuildsTheViewsItDescribes)
     EXPECT_EQ(static_cast<UValueControl*>(list)->getValue(), speed);
 
     // The column stacks its children inside its margins and fits them.
-    EXPECT_EQ(menu->getFrame().top, 4);
-    EXPECT_EQ(box->getFrame().top, menu->getFrame().bottom + 2);
+    EXPECT_EQ(portList->getFrame().top, 4);
+    EXPECT_EQ(box->getFrame().top, portList->getFrame().bottom + 2);
     EXPECT_EQ(list->getFrame().top, box->getFrame().bottom + 2);
     EXPECT_EQ(column->getFrame().height(), list->getFrame().bottom + 4);
 }
@@ -166,7 +166,7 @@ TEST_F(UIViewBuilderTest, DefaultSizesFocusAndAttachment)
 {
     controller->add("n", new UIntValue(0, 10));
     UView* top = build("<template name=\"t\" size=\"0,0,300,100\">"
-                       "<optmenu name=\"n\" size=\"5,6,0,0\"/>"
+                       "<valuebox name=\"n\" size=\"5,6,0,0\"/>"
                        "<valuebox name=\"n\" size=\"5,30,40,0\" focus=\"no\" attach=\"left right\"/>"
                        "</template>");
     ASSERT_TRUE(top);

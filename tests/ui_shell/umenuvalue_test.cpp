@@ -3,7 +3,7 @@
 #include "base/classfactory.h"
 #include "recordingplatformmenu.h"
 #include "ui/shell/ucommandmenuitem.h"
-#include "ui/values/uoptionmenu.h"
+#include "ui/controls/uoptionmenu.h"
 
 #include <gtest/gtest.h>
 

@@ -152,6 +152,35 @@ TEST_F(NativeMenuTest, ALongMenuOpensAFurtherColumnAndRemovingKeepsIt)
     menu->release();
 }
 
+// A menu that breaks into columns spreads its items evenly over as many
+// columns as the plain layout needs: no short last column. A short one
+// stays in one column.
+TEST_F(NativeMenuTest, AMenuThatBreaksIntoColumnsHasColumnsOfEqualLength)
+{
+    const auto breaksOf = [](std::uint32_t flags, int count)
+    {
+        UMenu* menu = new UMenu(u"Long", flags, nullptr);
+        for (int i = 0; i < count; ++i)
+            menu->addItem(u"Item", i + 1, nullptr);
+        menu->attachPlatform();
+        std::vector<UINT> breaks;
+        for (UINT i = 0; i < static_cast<UINT>(count); ++i)
+            if (infoAt(handleOf(menu), i).fType & MFT_MENUBARBREAK)
+                breaks.push_back(i);
+        menu->release();
+        return breaks;
+    };
+    const std::vector<UINT> plain = breaksOf(0, 200);
+    ASSERT_GE(plain.size(), 1u);
+    const std::vector<UINT> even = breaksOf(UMenuItem::kBreaksIntoColumns, 200);
+    ASSERT_EQ(even.size(), plain.size());
+    const UINT perColumn = (200 + static_cast<UINT>(even.size())) / static_cast<UINT>(even.size() + 1);
+    for (std::size_t k = 0; k < even.size(); ++k)
+        EXPECT_EQ(even[k], (k + 1) * perColumn);
+    EXPECT_LT(even.front(), plain.front()) << "the first column gives items to the last";
+    EXPECT_TRUE(breaksOf(UMenuItem::kBreaksIntoColumns, 5).empty());
+}
+
 // The framework menu popped up on the platform: keys and a click choose,
 // Escape cancels, and the chosen item fires.
 class Receiver : public CmObject

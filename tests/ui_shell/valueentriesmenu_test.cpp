@@ -9,7 +9,7 @@
 #include "ui/shell/umenuvalue.h"
 #include "ui/shell/valueentriesmenu.h"
 #include "ui/values/uintvalue.h"
-#include "ui/values/uoptionmenu.h"
+#include "ui/controls/uoptionmenu.h"
 #include "ui/values/ustringlistvalue.h"
 #include "ui/values/uvalueproxy.h"
 
@@ -65,7 +65,7 @@ TEST(ValueEntriesMenu, OffersTheEntriesAndSetsTheChoiceAsAnEdit)
 
     Shown shown;
     chooseIndex(shown, 2);
-    EXPECT_EQ(UOptionMenu::popupMenu(Point(5, 6), list, false), 2) << "the shell installed its menu";
+    EXPECT_EQ(UOptionMenu::popupMenu(Point(5, 6), list, false, false), 2) << "the shell installed its menu";
     EXPECT_EQ(shown.titles, (std::vector<std::u16string>{u"Slow", u"Medium", u"Fast"}));
     EXPECT_EQ(shown.checked, 1);
     EXPECT_EQ(list->getValue(), 2);
@@ -73,7 +73,7 @@ TEST(ValueEntriesMenu, OffersTheEntriesAndSetsTheChoiceAsAnEdit)
 
     Shown command;
     chooseIndex(command, -1);
-    EXPECT_EQ(UOptionMenu::popupMenu(Point(5, 6), list, true), -1);
+    EXPECT_EQ(UOptionMenu::popupMenu(Point(5, 6), list, false, true), -1);
     EXPECT_TRUE(command.popped);
     EXPECT_EQ(command.checked, -1) << "a command menu has no current entry";
     EXPECT_EQ(list->getValue(), 2);
@@ -83,16 +83,16 @@ TEST(ValueEntriesMenu, OffersTheEntriesAndSetsTheChoiceAsAnEdit)
     SharedRef<UIntValue> range(new UIntValue(-1, 1));
     Shown numbers;
     chooseIndex(numbers, 0);
-    EXPECT_EQ(UOptionMenu::popupMenu(Point(0, 0), range, false), 0);
+    EXPECT_EQ(UOptionMenu::popupMenu(Point(0, 0), range, false, false), 0);
     EXPECT_EQ(numbers.titles.size(), 3u);
     EXPECT_EQ(range->getValue(), -1);
 
     SharedRef<UIntValue> wide(new UIntValue(0, kMaxValueMenuEntries));
     Shown none;
     chooseIndex(none, 0);
-    EXPECT_EQ(UOptionMenu::popupMenu(Point(0, 0), wide, false), -1);
+    EXPECT_EQ(UOptionMenu::popupMenu(Point(0, 0), wide, false, false), -1);
     EXPECT_FALSE(none.popped) << "a menu that long is not shown";
-    EXPECT_EQ(UOptionMenu::popupMenu(Point(0, 0), nullptr, false), -1);
+    EXPECT_EQ(UOptionMenu::popupMenu(Point(0, 0), nullptr, false, false), -1);
 }
 
 // A "menu" switch on a value without a menu of its own pops up its
@@ -131,13 +131,13 @@ TEST(ValueEntriesMenu, TheCurrentEntryIsTheDefaultItem)
                 checked = i;
         return popped->getItemAt(2);
     };
-    EXPECT_EQ(UOptionMenu::popupMenu(Point(0, 0), value, false), 2);
+    EXPECT_EQ(UOptionMenu::popupMenu(Point(0, 0), value, false, false), 2);
     EXPECT_EQ(defaults, std::vector<std::int32_t>{2});
     EXPECT_EQ(checked, 2);
     EXPECT_EQ(target.edits, 0);
 
     checked = -1;
-    EXPECT_EQ(UOptionMenu::popupMenu(Point(0, 0), value, true), 2);
+    EXPECT_EQ(UOptionMenu::popupMenu(Point(0, 0), value, false, true), 2);
     EXPECT_EQ(checked, -1);
     EXPECT_EQ(target.edits, 1) << "a command fires on the current entry too";
     value->setTarget(nullptr, 0, false);
@@ -150,7 +150,7 @@ TEST(ValueEntriesMenu, BuildsAMenuOfTheValuesNumbers)
     SharedRef<UIntValue> value(new UIntValue(3, 5));
     value->setValue(4);
     EditRecorder receiver;
-    UMenu* menu = UOptionMenu::buildMenu(value, &receiver, false);
+    UMenu* menu = UOptionMenu::buildMenu(value, &receiver, false, false);
     ASSERT_NE(menu, nullptr);
     ASSERT_EQ(menu->countItems(), 3);
     for (std::int32_t i = 0; i < 3; ++i)
@@ -162,7 +162,7 @@ TEST(ValueEntriesMenu, BuildsAMenuOfTheValuesNumbers)
     }
     EXPECT_EQ(value->getValue(), 4);
     menu->release();
-    menu = UOptionMenu::buildMenu(value, nullptr, true);
+    menu = UOptionMenu::buildMenu(value, nullptr, false, true);
     EXPECT_FALSE(menu->getItemAt(1)->isChecked());
     menu->release();
 }
@@ -189,7 +189,7 @@ TEST(ValueEntriesMenu, AMenuValuesMenuMarksTheCurrentItemWhileShown)
                 checked = item;
         return popped->getItemAt(0);
     };
-    EXPECT_EQ(UOptionMenu::popupMenu(Point(0, 0), proxy, false), 0);
+    EXPECT_EQ(UOptionMenu::popupMenu(Point(0, 0), proxy, false, false), 0);
     EXPECT_EQ(checked, menu->getItemAt(1));
     EXPECT_EQ(defaults, std::vector<UMenuItem*>{menu->getItemAt(1)});
     EXPECT_FALSE(menu->getItemAt(1)->isChecked()) << "the mark is for the showing only";
@@ -206,7 +206,7 @@ TEST(ValueEntriesMenu, AnOptionMenuOnAMenu)
     menu->addItem(u"Fast", 20, nullptr);
     SharedRef<UOptionMenu> control(new UOptionMenu(Rect(0, 0, 80, 20), 0, menu, nullptr, -1, true));
     EXPECT_EQ(control->getMenu(), menu);
-    auto* byTag = dynamic_cast<UMenuValue*>(control->getValue());
+    auto* byTag = dynamic_cast<UMenuValue*>(control->getValueObject());
     ASSERT_NE(byTag, nullptr);
     EXPECT_TRUE(byTag->isTagMode());
 
@@ -217,10 +217,10 @@ TEST(ValueEntriesMenu, AnOptionMenuOnAMenu)
     EXPECT_EQ(later->getMenu(), nullptr);
     later->setMenu(menu);
     EXPECT_EQ(later->getMenu(), menu);
-    EXPECT_EQ(later->getValue()->getTag(), 42);
-    EXPECT_EQ(later->getValue()->getTarget(), &target);
-    EXPECT_FALSE(dynamic_cast<UMenuValue*>(later->getValue())->isTagMode());
-    later->getValue()->setTarget(nullptr, 0, false);
+    EXPECT_EQ(later->getValueObject()->getTag(), 42);
+    EXPECT_EQ(later->getValueObject()->getTarget(), &target);
+    EXPECT_FALSE(dynamic_cast<UMenuValue*>(later->getValueObject())->isTagMode());
+    later->getValueObject()->setTarget(nullptr, 0, false);
 
     // A command menu shows the menu's title, else its own.
     SharedRef<UOptionMenu> commands(
@@ -231,5 +231,90 @@ TEST(ValueEntriesMenu, AnOptionMenuOnAMenu)
     SharedRef<UOptionMenu> untitled(new UOptionMenu(Rect(0, 0, 80, 20), UOptionMenu::kCommandMenu, plain, u"Own"));
     untitled->getText(shown);
     EXPECT_EQ(text(shown), u"Own");
+    menu->release();
+}
+
+namespace
+{
+// Answers "MenuCanSelect" for its items: only the tag it allows.
+struct Enabler : CmObject
+{
+    explicit Enabler(std::int32_t allowed) : allowed(allowed) {}
+    std::int32_t receiveMessage(FMessage* message) override
+    {
+        return message->isNamed("MenuCanSelect") && message->getInt("Tag") == allowed
+                   ? UCommandMenuItem::kCanSelect
+                   : 0;
+    }
+    std::int32_t allowed;
+};
+} // namespace
+
+// "menubreak": the menu a click on the control pops up for a plain value,
+// and the menu the control is made on, break into columns; without it they
+// do not.
+TEST(ValueEntriesMenu, MenuBreakBreaksTheOptionMenusMenuIntoColumns)
+{
+    PlatformMenuScope platformMenus;
+    ViewTestHost host(300, 100);
+    SharedRef<UIntValue> value(new UIntValue(0, 40));
+    host.add(new UOptionMenu(Rect(10, 10, 110, 30), UOptionMenu::kMenuBreak, value));
+    host.add(new UOptionMenu(Rect(150, 10, 250, 30), 0, value));
+    bool breaks = false;
+    std::int32_t count = 0;
+    RecordingPlatformMenu::choice = [&](UMenu* popped) -> UMenuItem*
+    {
+        breaks = popped->hasFlag(UMenuItem::kBreaksIntoColumns);
+        count = popped->countItems();
+        return popped->getItemAt(7);
+    };
+    EXPECT_TRUE(host.click({40, 20}));
+    EXPECT_TRUE(breaks);
+    EXPECT_EQ(count, 41);
+    EXPECT_EQ(value->getValue(), 7);
+    EXPECT_TRUE(host.click({180, 20}));
+    EXPECT_FALSE(breaks);
+
+    auto* menu = new UMenu(u"Speeds", 0, nullptr);
+    menu->addItem(u"Slow", 10, nullptr);
+    SharedRef<UOptionMenu> plain(new UOptionMenu(Rect(0, 0, 80, 20), 0, menu, nullptr, -1, true));
+    EXPECT_FALSE(menu->hasFlag(UMenuItem::kBreaksIntoColumns));
+    SharedRef<UOptionMenu> broken(
+        new UOptionMenu(Rect(0, 0, 80, 20), UOptionMenu::kMenuBreak, menu, nullptr, -1, true));
+    EXPECT_TRUE(menu->hasFlag(UMenuItem::kBreaksIntoColumns));
+    menu->release();
+}
+
+// With kUpdateMenu the menu asks its items whether they are enabled before
+// it opens; without, they keep their state. A menu value's menu opens with
+// "popupselect" too, also behind a proxy.
+TEST(ValueEntriesMenu, UpdateMenuAsksTheItemsBeforeTheMenuOpens)
+{
+    PlatformMenuScope platformMenus;
+    ViewTestHost host(300, 160);
+    Enabler enabler(20);
+    auto* menu = new UMenu(u"Speeds", 0, nullptr);
+    menu->addItem(u"Slow", 10, &enabler);
+    menu->addItem(u"Fast", 20, &enabler);
+    SharedRef<UMenuValue> value(new UMenuValue(menu, true));
+    value->setValue(20);
+    SharedRef<UValueProxy> proxy(new UValueProxy(value));
+    auto* updating = host.add(new UOptionMenu(Rect(10, 10, 110, 30),
+                                              UOptionMenu::kUpdateMenu | UOptionMenu::kPopupSelect, proxy));
+    auto* keeping = host.add(new UOptionMenu(Rect(10, 50, 110, 70), UOptionMenu::kPopupSelect, proxy));
+    std::vector<bool> enabled;
+    RecordingPlatformMenu::choice = [&](UMenu* shown) -> UMenuItem*
+    {
+        enabled.clear();
+        for (UMenuItem* item : shown->getItems())
+            enabled.push_back(item->isEnabled());
+        return nullptr;
+    };
+    EXPECT_TRUE(host.click({40, 60}));
+    EXPECT_EQ(enabled, (std::vector<bool>{true, true}));
+    EXPECT_EQ(keeping->getPopup(), nullptr) << "no list";
+    EXPECT_TRUE(host.click({40, 20}));
+    EXPECT_EQ(enabled, (std::vector<bool>{false, true}));
+    EXPECT_EQ(updating->getPopup(), nullptr);
     menu->release();
 }

@@ -4,12 +4,10 @@
 #include "ui/values/uexpansionbox.h"
 #include "ui/values/uframe.h"
 #include "ui/values/uintvalue.h"
-#include "ui/values/uoptionmenu.h"
 #include "ui/values/urackview.h"
 #include "ui/values/urowcolumn.h"
 #include "ui/values/uscrollview.h"
 #include "ui/values/ustringlist.h"
-#include "ui/values/ustringlistvalue.h"
 #include "viewtesthost.h"
 
 #include <gtest/gtest.h>
@@ -66,10 +64,9 @@ TEST(ViewsPicture, GroupFramesRowsAndAScrollView)
 
 // The value views: a rack of expand views (the first expanded) with an
 // expansion box in each header, a string list with a header, a selected
-// and a highlighted row and a separator, a titled option menu with its
-// popup list open and a flat one under the mouse, written as
-// value_views_picture.png for a look.
-TEST(ViewsPicture, RackStringListAndOptionMenus)
+// and a highlighted row and a separator, written as value_views_picture.png
+// for a look.
+TEST(ViewsPicture, RackAndStringList)
 {
     ViewTestHost host(420, 240);
     host.add(new UFrame(Rect(0, 0, 420, 240), UFrame::kSolidRect, UScheme::kDialogBack, nullptr));
@@ -98,17 +95,6 @@ TEST(ViewsPicture, RackStringListAndOptionMenus)
     list->setSelection(2);
     list->setHighlightRow(0);
 
-    SharedRef<UStringListValue> choices(new UStringListValue);
-    for (const char16_t* text : {u"Fast", u"Normal", u"~-~", u"Slow"})
-        choices->addString(text);
-    choices->setValue(1);
-    auto* menu = host.add(new UOptionMenu(
-        Rect(180, 130, 260, 150), UOptionMenu::kBorder | UOptionMenu::kPopupSelect, choices, u"Speed", 70));
-    SharedRef<UIntValue> flatValue(new UIntValue(0, 9));
-    host.add(new UOptionMenu(Rect(300, 8, 400, 28), UOptionMenu::kRollover, flatValue));
-    host.moveMouse({350, 18});
-    host.click({200, 140});
-    ASSERT_TRUE(menu->isOpen());
     host.runIdle();
     EXPECT_TRUE(host.writePng(u"value_views_picture.png"));
 

@@ -14,7 +14,7 @@
 #include "tests/uploader/popuploop.h"
 #include "ui/controls/umatrixview.h"
 #include "ui/shell/umenuitem.h"
-#include "ui/values/uoptionmenu.h"
+#include "ui/controls/uoptionmenu.h"
 #include "uploader/pdevicetree.h"
 #include "uploader/pmididevice.h"
 #include "uploader/pmidiinput.h"

@@ -14,7 +14,7 @@
 #include "ui/controls/umatrixview.h"
 #include "ui/shell/udesktop.h"
 #include "ui/shell/umenuitem.h"
-#include "ui/values/uoptionmenu.h"
+#include "ui/controls/uoptionmenu.h"
 #include "ui/values/viewdesktop.h"
 #include "uploader/pdevice.h"
 #include "uploader/pdevicetree.h"

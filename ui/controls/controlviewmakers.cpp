@@ -3,6 +3,7 @@
 #include "files/translatedtext.h"
 #include "ui/controls/ubitmaptextdisplay.h"
 #include "ui/controls/ulabel.h"
+#include "ui/controls/uoptionmenu.h"
 #include "ui/controls/uoptiontoggle.h"
 #include "ui/controls/upathselectorview.h"
 #include "ui/controls/urationalvaluebox.h"
@@ -97,6 +98,16 @@ UView* makeOptionToggle(const UIViewRequest& request)
                                    request.value, titleOrNull(title), element.displayWidth));
 }
 
+UView* makeOptionMenu(const UIViewRequest& request)
+{
+    const auto& element = static_cast<const UIOptMenuElement&>(request.element);
+    auto* menu = new UOptionMenu(request.withDefaultSize(kDataFieldWidth, kDataFieldHeight), element.style,
+                                 request.value, titleOrNull(request.title));
+    if (!element.popupSize.isEmpty())
+        menu->setPopupRect(element.popupSize);
+    return menu;
+}
+
 UView* makeTextEdit(const UIViewRequest& request)
 {
     const auto& element = static_cast<const UITextElement&>(request.element);
@@ -165,6 +176,7 @@ void registerControlViewMakers()
     registerViewMaker(UITextElement::kType, makeTextDisplay);
     registerViewMaker(UIBitmapTextElement::kType, makeBitmapText);
     registerViewMaker(UIOptToggleElement::kType, makeOptionToggle);
+    registerViewMaker(UIOptMenuElement::kType, makeOptionMenu);
     registerViewMaker(UIEditElement::kType, makeTextEdit);
     registerViewMaker(UITextViewElement::kType, makeTextView);
     registerViewMaker(UILabelElement::kType, makeLabel);

@@ -5,7 +5,7 @@
 #include "ui/values/imenupopupselector.h"
 #include "ui/values/ukeycode.h"
 #include "ui/values/uvalue.h"
-#include "ui/values/uoptionmenu.h"
+#include "ui/controls/uoptionmenu.h"
 
 UComboBox::UComboBox(const Rect& frame, std::uint32_t editFlags, UValue* textValue, UValue* menu,
                      const char16_t* title, std::int32_t textWidth)
@@ -128,7 +128,7 @@ std::int32_t UComboBox::openPopup()
     else
     {
         localToScreen(below);
-        chosen = UOptionMenu::popupMenu(below, menuValue, false);
+        chosen = UOptionMenu::popupMenu(below, menuValue, false, false);
     }
     if (chosen >= 0)
         copyChoice();

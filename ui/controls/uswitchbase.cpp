@@ -11,7 +11,7 @@
 #include "ui/values/imenupopupselector.h"
 #include "ui/values/ukeycode.h"
 #include "ui/values/uvalue.h"
-#include "ui/values/uoptionmenu.h"
+#include "ui/controls/uoptionmenu.h"
 #include "ui/values/viewdesktop.h"
 
 #include "platform/win32.h"
@@ -289,7 +289,7 @@ bool USwitchBase::onMouseDown(Point& local)
         else
         {
             localToScreen(corner);
-            UOptionMenu::popupMenu(corner, value, kind == kCommandMenu);
+            UOptionMenu::popupMenu(corner, value, false, kind == kCommandMenu);
         }
         redrawWhole();
         if (kind == kCommandMenu)

@@ -279,8 +279,16 @@ bool UTextDisplay::drawBackground(Rect&)
                 scheme->drawStandard(port, r, value->isEnabled() ? 7 : 8, nullptr);
         }
     }
-    if (title.isEmpty())
-        return true;
+    drawLedLabel(port, r);
+    return true;
+}
+
+void UTextDisplay::drawLedLabel(UDrawDevice& device, const Rect& field)
+{
+    UScheme* scheme = getScheme();
+    if (title.isEmpty() || !scheme)
+        return;
+    const std::int32_t b = fieldBorder(scheme);
     UFont labelFont = titleFont();
     if (hasStyle(kLed))
     {
@@ -291,25 +299,22 @@ bool UTextDisplay::drawBackground(Rect&)
     else
         labelFont.setColor(schemeColor(scheme, value->isEnabled() ? "labelcolor" : "labelcolorinactive"));
     labelFont.setMode(0);
-    port.setFont(labelFont);
+    device.setFont(labelFont);
     const std::int32_t w = measureStringWidth(labelFont, title.text16());
-    Rect titleRect(0, 0, w, r.height());
-    titleRect.top = r.top;
-    titleRect.bottom = r.bottom;
+    Rect titleRect(0, field.top, w, field.bottom);
     if (hasStyle(kTitleRight))
     {
-        const std::int32_t dx = r.left - w + b - 5;
+        const std::int32_t dx = field.left - w + b - 5;
         titleRect.left += dx;
         titleRect.right += dx;
-        port.drawStringInRect(title.text16(), titleRect, kAlignRight, 0);
+        device.drawStringInRect(title.text16(), titleRect, kAlignRight, 0);
     }
     else
     {
-        titleRect.left += r.right;
-        titleRect.right += r.right;
-        port.drawStringInRect(title.text16(), titleRect, kAlignLeft, 5);
+        titleRect.left += field.right;
+        titleRect.right += field.right;
+        device.drawStringInRect(title.text16(), titleRect, kAlignLeft, 5);
     }
-    return true;
 }
 
 std::int32_t UTextDisplay::receiveMessage(FMessage* message)

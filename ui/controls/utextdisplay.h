@@ -121,6 +121,10 @@ public:
     static const UColor& getLedColor();
 
 protected:
+    // The title beside field (the value area, with whatever the subclass
+    // keeps around it): right of it, or left with "title-right"; in the
+    // LED look in the LED label colour. Nothing without a title.
+    void drawLedLabel(UDrawDevice& device, const Rect& field);
     // The brush the value area is filled with.
     UBrush backgroundBrush();
     // The font of the title.

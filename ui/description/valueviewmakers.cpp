@@ -12,7 +12,6 @@
 #include "ui/values/uexpandview.h"
 #include "ui/values/uframe.h"
 #include "ui/values/ulistbox.h"
-#include "ui/values/uoptionmenu.h"
 #include "ui/values/urowcolumn.h"
 #include "ui/values/ustringvalue.h"
 #include "ui/values/uvaluebox.h"
@@ -67,16 +66,6 @@ UView* makeRowColumn(const UIViewRequest& request)
     return rows;
 }
 
-UView* makeOptionMenu(const UIViewRequest& request)
-{
-    const auto& element = static_cast<const UIOptMenuElement&>(request.element);
-    auto* menu = new UOptionMenu(request.withDefaultSize(kDataFieldWidth, kDataFieldHeight), element.style,
-                                 request.value, titleOrNull(request.title));
-    if (!element.popupSize.isEmpty())
-        menu->setPopupRect(element.popupSize);
-    return menu;
-}
-
 UView* makeValueBox(const UIViewRequest& request)
 {
     const auto& element = static_cast<const UIValueBoxElement&>(request.element);
@@ -127,8 +116,6 @@ UIViewMaker valueViewMaker(std::int32_t elementType)
         return makeDecor;
     case UIRowColElement::kType:
         return makeRowColumn;
-    case UIOptMenuElement::kType:
-        return makeOptionMenu;
     case UIValueBoxElement::kType:
         return makeValueBox;
     case UIListBoxElement::kType:

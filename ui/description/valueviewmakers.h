@@ -2,10 +2,10 @@
 
 // The makers of the view kinds whose views the values library holds: the
 // "control" kind (through the control class registry), decor frames, rows
-// and columns, option menus, value boxes, list boxes and
-// expand views, and of the views this library holds itself: graphics views
-// (drawn by a script of the description, none without that script). The view builder falls back to them for kinds that no
-// library above registered a maker for.
+// and columns, value boxes, list boxes and expand views, and of the views
+// this library holds itself: graphics views (drawn by a script of the
+// description, none without that script). The view builder falls back to
+// them for kinds that no library above registered a maker for.
 //
 // Threads: main thread only.
 

@@ -11,7 +11,7 @@
 //
 // Threads: main thread only.
 
-#include "ui/values/uoptionmenu.h"
+#include "ui/controls/uoptionmenu.h"
 
 #include <cstdint>
 

@@ -235,7 +235,7 @@ void UColorSetPopup::setOwnColor(const UColor& color)
 
 bool UColorSetPopup::drawContent(Rect&)
 {
-    const std::uint32_t style = getStyle();
+    const std::uint32_t style = getStyleFlags();
     if ((style & kHideWhenDisabled) && !isValueEnabled())
         return true;
     const std::int32_t index = value ? value->getValue() : -1;
@@ -269,7 +269,7 @@ bool UColorSetPopup::drawContent(Rect&)
 
 std::int32_t UColorSetPopup::receiveMessage(FMessage* message)
 {
-    if ((getStyle() & kNoWheel) && message && message->isNamed("Wheel"))
+    if ((getStyleFlags() & kNoWheel) && message && message->isNamed("Wheel"))
         return 0;
     return UOptionPopup::receiveMessage(message);
 }

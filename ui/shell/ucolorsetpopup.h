@@ -13,7 +13,7 @@
 
 #include "base/fstring.h"
 #include "ui/graphics/ucolor.h"
-#include "ui/values/uoptionpopup.h"
+#include "ui/controls/uoptionpopup.h"
 
 #include <cstdint>
 

@@ -34,6 +34,9 @@ public:
     // Flags.
     static constexpr std::uint32_t kEnabled = 0x1;
     static constexpr std::uint32_t kChecked = 0x2;
+    // On a menu: its items are laid out in columns of equal length, as few
+    // as fit the work area's height (the platform menu).
+    static constexpr std::uint32_t kBreaksIntoColumns = 0x4;
     static constexpr std::uint32_t kHidden = 0x8;
     static constexpr std::uint32_t kDisabledWithBar = 0x10;
     static constexpr std::uint32_t kAttached = 0x20;

@@ -70,6 +70,24 @@ std::int32_t heightOf(UMenuItem* item)
 {
     return item->isSeparator() ? metrics().separatorHeight : metrics().itemHeight;
 }
+
+// The items per column of a menu that breaks into columns: its visible
+// items spread evenly over the fewest columns that fit the work area's
+// height.
+std::int32_t itemsPerColumn(const UMenu& parent)
+{
+    std::int64_t count = 0;
+    std::int64_t height = 0;
+    for (UMenuItem* item : parent.getItems())
+        if (!item->hasFlag(UMenuItem::kHidden))
+        {
+            ++count;
+            height += heightOf(item);
+        }
+    const std::int64_t workArea = std::max(metrics().workAreaHeight, 1);
+    const std::int64_t columns = std::max<std::int64_t>((height + workArea - 1) / workArea, 1);
+    return static_cast<std::int32_t>(std::max<std::int64_t>((count + columns - 1) / columns, 1));
+}
 } // namespace
 
 UWindowsPlatformMenu::UWindowsPlatformMenu(bool bar) : menu(bar ? CreateMenu() : CreatePopupMenu())
@@ -178,7 +196,13 @@ bool UWindowsPlatformMenu::insertItem(UMenuItem* item, std::int32_t position)
         info.hbmpItem = HBMMENU_CALLBACK;
         info.dwItemData = reinterpret_cast<ULONG_PTR>(item->getTarget());
     }
-    const bool newColumn = runningHeight > metrics().workAreaHeight;
+    // A long menu goes on in a further column: in one that breaks into
+    // columns after an even share of its items, otherwise once the column
+    // has passed the work area's height.
+    UMenu* parent = item->getParentMenu();
+    const bool newColumn = parent && parent->hasFlag(UMenuItem::kBreaksIntoColumns)
+                               ? columnItems >= itemsPerColumn(*parent)
+                               : runningHeight > metrics().workAreaHeight;
     if (newColumn)
     {
         info.fMask |= MIIM_FTYPE;
@@ -187,8 +211,12 @@ bool UWindowsPlatformMenu::insertItem(UMenuItem* item, std::int32_t position)
     if (!InsertMenuItemW(menu, static_cast<UINT>(position), TRUE, &info))
         return false;
     if (newColumn)
+    {
         runningHeight = 0;
+        columnItems = 0;
+    }
     runningHeight += heightOf(item);
+    ++columnItems;
     return true;
 }
 
@@ -197,6 +225,7 @@ bool UWindowsPlatformMenu::removeItem(UMenuItem* item)
     if (!RemoveMenu(menu, static_cast<UINT>(item->getID()), MF_BYCOMMAND))
         return false;
     runningHeight = std::max(runningHeight - heightOf(item), 0);
+    columnItems = std::max(columnItems - 1, 0);
     return true;
 }
 

@@ -51,8 +51,10 @@ public:
 
 private:
     HMENU menu;
-    // The height of the items of the current column, in pixels.
+    // The height of the items of the current column, in pixels, and their
+    // number.
     std::int32_t runningHeight = 0;
+    std::int32_t columnItems = 0;
 };
 
 [[nodiscard]] IPlatformMenu* createWindowsPlatformMenu(CmObject* owner);

@@ -3,7 +3,7 @@
 #include "base/fstring.h"
 #include "ui/shell/umenu.h"
 #include "ui/shell/umenuvalue.h"
-#include "ui/values/optionmenumenus.h"
+#include "ui/controls/optionmenumenus.h"
 #include "ui/values/ustringlistvalue.h"
 #include "ui/values/uvalue.h"
 #include "ui/values/uvalueproxy.h"
@@ -41,13 +41,13 @@ void setAsEdit(UValue& value, std::int32_t number)
     value.endEdit(true);
 }
 
-UMenu* buildEntriesMenu(UValue& value, CmObject* target, bool noChecks)
+UMenu* buildEntriesMenu(UValue& value, CmObject* target, bool withBreaks, bool noChecks)
 {
     const std::int64_t count = countEntries(value);
     if (count <= 0 || count > kMaxValueMenuEntries)
         return nullptr;
     const std::int32_t minimum = value.getMin();
-    auto* menu = new UMenu(nullptr, 0, nullptr);
+    auto* menu = new UMenu(nullptr, withBreaks ? UMenuItem::kBreaksIntoColumns : 0, nullptr);
     for (std::int32_t index = 0; index < count; ++index)
     {
         String title;
@@ -60,11 +60,11 @@ UMenu* buildEntriesMenu(UValue& value, CmObject* target, bool noChecks)
     return menu;
 }
 
-std::int32_t popupChoices(const Point& screen, UValue& value, bool noChecks)
+std::int32_t popupChoices(const Point& screen, UValue& value, bool withBreaks, bool noChecks)
 {
     if (UMenuValue* menuValue = menuValueBehind(value))
         return popupMenuValue(screen, *menuValue, noChecks);
-    UMenu* menu = buildEntriesMenu(value, nullptr, noChecks);
+    UMenu* menu = buildEntriesMenu(value, nullptr, withBreaks, noChecks);
     if (!menu)
         return -1;
     const std::int32_t current = currentEntry(value, menu->countItems());
@@ -97,7 +97,18 @@ const char16_t* titleOf(UMenu& menu)
     return menu.getTitle().text16();
 }
 
-const OptionMenuMenus shellMenus{&buildEntriesMenu, &popupChoices, &newMenuValue, &menuOf, &titleOf};
+void breakIntoColumns(UMenu& menu)
+{
+    menu.setFlag(UMenuItem::kBreaksIntoColumns, true);
+}
+
+void updateEnabled(UMenu& menu)
+{
+    menu.updateEnabled();
+}
+
+const OptionMenuMenus shellMenus{&buildEntriesMenu, &popupChoices,      &newMenuValue, &menuOf,
+                                 &titleOf,          &breakIntoColumns, &updateEnabled};
 
 [[maybe_unused]] const bool installed = []
 {

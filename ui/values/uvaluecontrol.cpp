@@ -2,10 +2,9 @@
 
 #include "ui/graphics/ufont.h"
 #include "ui/graphics/uscheme.h"
-#include "ui/values/ustringlistvalue.h"
+#include "ui/values/valuechoices.h"
 #include "ui/values/uvalue.h"
 
-#include <algorithm>
 #include <cstdint>
 
 UValueControl::UValueControl(const Rect& frame, UValue* value, const char16_t* title) : UView(frame, title)
@@ -54,27 +53,17 @@ bool UValueControl::isValueEnabled() const
 
 std::int32_t UValueControl::countChoices() const
 {
-    if (!value)
-        return 0;
-    if (auto* list = dynamic_cast<UStringListValue*>(value))
-        return list->countStrings();
-    const std::int64_t count = static_cast<std::int64_t>(value->getMax()) - value->getMin() + 1;
-    return count > 0 ? static_cast<std::int32_t>(std::min<std::int64_t>(count, INT32_MAX)) : 0;
+    return countValueChoices(value);
 }
 
 void UValueControl::choiceText(std::int32_t index, String& out) const
 {
-    out.assign16(u"");
-    if (value && index >= 0 && index < countChoices())
-        value->toStringAt(value->getMin() + index, out);
+    valueChoiceText(value, index, out);
 }
 
 std::int32_t UValueControl::currentChoice() const
 {
-    if (!value)
-        return -1;
-    const std::int64_t choice = static_cast<std::int64_t>(value->getValue()) - value->getMin();
-    return choice >= 0 && choice < countChoices() ? static_cast<std::int32_t>(choice) : -1;
+    return currentValueChoice(value);
 }
 
 void UValueControl::updateFrom(CmObject* changed, std::int32_t message)

@@ -4,8 +4,8 @@
 // reference to the value and is its dependent: a change of the value
 // (message 1) repaints the view, the value going away (message 2) leaves the
 // view without one. The controls of the control library derive from the
-// same idea; the views of this library that edit values (option menu, list
-// box, value box) derive from this small base until then.
+// same idea; the views of this library that edit values (list box, value
+// box, expansion box) derive from this small base.
 //
 // Threads: main thread only, like every view. A value changed on another
 // thread reaches the view through deferred notification at idle.
@@ -33,7 +33,7 @@ public:
     void setValue(UValue* newValue);
     // A value exists and is enabled.
     bool isValueEnabled() const;
-    // The number of choices of the value: the entries of a string list
+    // The choices of the value (valuechoices.h): the entries of a string list
     // value, else max - min + 1; 0 without a value or with an empty range.
     std::int32_t countChoices() const;
     // The value's text for choice i (min + i).

@@ -1,6 +1,7 @@
-#include "ui/values/uoptionmenu.h"
+#include "ui/controls/uoptionmenu.h"
 
 #include "base/fmessage.h"
+#include "ui/controls/optionmenumenus.h"
 #include "ui/graphics/textmeasure.h"
 #include "ui/graphics/ubrush.h"
 #include "ui/graphics/udrawport.h"
@@ -9,11 +10,11 @@
 #include "ui/graphics/uscheme.h"
 #include "ui/values/imenupopupselector.h"
 #include "ui/values/ioptionmenu.h"
-#include "ui/values/optionmenumenus.h"
 #include "ui/values/ukeycode.h"
 #include "ui/values/urootview.h"
 #include "ui/values/ustringlistvalue.h"
 #include "ui/values/uvalue.h"
+#include "ui/values/valuechoices.h"
 
 #include <algorithm>
 
@@ -25,22 +26,28 @@ constexpr std::int32_t kTitleGap = 6;
 // The scheme's colours of text on a flat (rollover) control.
 constexpr std::int32_t kFlatTextColor = 20;
 constexpr std::int32_t kInactiveTextColor = 21;
-// The scheme's small font of LED looks, and its field border metric.
-constexpr std::int32_t kLedFont = 2;
+// The scheme's field border metric.
 constexpr std::int32_t kBorderMetric = 5;
 // The scheme's control frame of an enabled and of a disabled value.
 constexpr std::int32_t kControlFrame = 7;
 constexpr std::int32_t kControlFrameInactive = 8;
+
+std::int32_t schemeMetric(UScheme* scheme, std::int32_t index, std::int32_t fallback)
+{
+    return scheme ? scheme->getMetric(index) : fallback;
+}
 } // namespace
 
 UOptionMenu::UOptionMenu(const Rect& frame, std::uint32_t style, UValue* value, const char16_t* title,
                          std::int32_t displayWidth)
-    : UValueControl(frame, value, title), style(style), displayWidth(displayWidth)
+    : UTextDisplay(frame, style, value, title, displayWidth)
 {
+    alignment = kAlignLeft;
     if (showsTitle())
     {
         setWantsFocus(true);
-        if (this->displayWidth < 0)
+        // Beside a title the value area leaves room for the arrow too.
+        if (displayWidth < 0)
             this->displayWidth = (style & kSizeDisplay)
                                      ? std::max(frame.width() - arrowRoom() - kTitleGap - titleWidth(), 0)
                                      : kAutomaticWidth;
@@ -58,14 +65,17 @@ UOptionMenu::UOptionMenu(const Rect& frame, std::uint32_t style, UMenu* menu, co
     if (!menu || !menus)
         return;
     UValue* menuValue = menus->newMenuValue(*menu, tagMode);
-    setValue(menuValue);
+    setValueObject(menuValue);
     menuValue->release();
+    if (style & kMenuBreak)
+        menus->breakIntoColumns(*menu);
+    resetBounds();
 }
 
 UMenu* UOptionMenu::getMenu()
 {
     const OptionMenuMenus* menus = OptionMenuMenus::get();
-    return value && menus ? menus->menuOf(*value) : nullptr;
+    return menus ? menus->menuOf(*value) : nullptr;
 }
 
 void UOptionMenu::setMenu(UMenu* menu)
@@ -74,46 +84,34 @@ void UOptionMenu::setMenu(UMenu* menu)
     if (!menu || !menus)
         return;
     UValue* menuValue = menus->newMenuValue(*menu, false);
-    if (value)
-    {
-        // An owned target is shared until the old value lets it go.
-        CmObject* target = value->getTarget();
-        const bool owned = target && (value->getFlags() & UValue::kOwnsTarget);
-        if (owned)
-            target->addRef();
-        menuValue->setTarget(target, value->getTag(), owned);
-    }
-    setValue(menuValue);
+    // An owned target is shared until the old value lets it go.
+    CmObject* target = value->getTarget();
+    const bool owned = target && (value->getFlags() & UValue::kOwnsTarget);
+    if (owned)
+        target->addRef();
+    menuValue->setTarget(target, value->getTag(), owned);
+    setValueObject(menuValue);
     menuValue->release();
+    invalidate();
 }
 
-UMenu* UOptionMenu::buildMenu(UValue* value, CmObject* target, bool noChecks)
+UMenu* UOptionMenu::buildMenu(UValue* value, CmObject* target, bool withBreaks, bool noChecks)
 {
     const OptionMenuMenus* menus = OptionMenuMenus::get();
-    return value && menus ? menus->buildMenu(*value, target, noChecks) : nullptr;
+    return value && menus ? menus->buildMenu(*value, target, withBreaks, noChecks) : nullptr;
 }
 
-std::int32_t UOptionMenu::popupMenu(const Point& screen, UValue* value, bool noChecks)
+std::int32_t UOptionMenu::popupMenu(const Point& screen, UValue* value, bool withBreaks, bool noChecks)
 {
     const OptionMenuMenus* menus = OptionMenuMenus::get();
-    return value && menus ? menus->popupMenu(screen, *value, noChecks) : -1;
+    return value && menus ? menus->popupMenu(screen, *value, withBreaks, noChecks) : -1;
 }
 
-UOptionMenu::UOptionMenu(const UOptionMenu& other)
-    : UValueControl(other), style(other.style), displayWidth(other.displayWidth), popupRect(other.popupRect)
-{
-}
+UOptionMenu::UOptionMenu(const UOptionMenu& other) : UTextDisplay(other), popupRect(other.popupRect) {}
 
 bool UOptionMenu::showsTitle() const
 {
     return !getTitle().isEmpty() && !(style & kNoTitle);
-}
-
-std::int32_t UOptionMenu::titleWidth()
-{
-    return showsTitle() ? measureStringWidth(schemeFont((style & kLed) ? kLedFont : UScheme::kLabelFont),
-                                             getTitle().text16())
-                        : 0;
 }
 
 std::int32_t UOptionMenu::arrowRoom() const
@@ -132,36 +130,43 @@ UOptionMenu::~UOptionMenu()
 
 void UOptionMenu::getText(String& out)
 {
-    if (style & kCommandMenu)
+    if (!(style & kCommandMenu))
     {
-        // The menu's title names the commands, else the control's own.
-        UMenu* menu = getMenu();
-        out.assign16(menu ? OptionMenuMenus::get()->titleOf(*menu) : getTitle().text16());
+        UTextDisplay::getText(out);
+        return;
     }
-    else if (runsOwnPopup())
-        value->toString(out); // its number is a key, not a position among choices
-    else
-        choiceText(currentChoice(), out);
+    // The menu's title names the commands, else the control's own.
+    UMenu* menu = getMenu();
+    out.assign16(menu ? OptionMenuMenus::get()->titleOf(*menu) : getTitle().text16());
 }
 
-UFont UOptionMenu::getFont()
+UFont& UOptionMenu::getFont()
 {
+    if (!(style & kRollover) || (hasFlag(kSelected) && !(style & kTransparent)))
+        return UTextDisplay::getFont();
+    static UFont flat;
     UScheme* scheme = getScheme();
-    UFont font = schemeFont(UScheme::kLabelFont);
-    if (!scheme)
-        return font;
     const bool enabled = isValueEnabled();
-    if ((style & kRollover) && !(hasFlag(kSelected) && !(style & kTransparent)))
-        font.setColor(scheme->getColor(enabled ? kFlatTextColor : kInactiveTextColor));
+    if (owned & kOwnFont)
+    {
+        flat = font;
+        if (!enabled && scheme)
+            flat.setColor(scheme->getColor(kInactiveTextColor));
+    }
     else
-        font.setColor(scheme->getColor(enabled ? UScheme::kDataFieldFore : kInactiveTextColor));
-    return font;
+    {
+        flat = scheme ? scheme->getFont(UScheme::kLabelFont) : UFont();
+        if (scheme)
+            flat.setColor(scheme->getColor(enabled ? kFlatTextColor : kInactiveTextColor));
+    }
+    flat.setMode(0);
+    return flat;
 }
 
 bool UOptionMenu::runsOwnPopup() const
 {
     void* selector = nullptr;
-    if (!value || value->queryInterface(IMenuPopupSelector::iid, &selector) != 0 || !selector)
+    if (value->queryInterface(IMenuPopupSelector::iid, &selector) != 0 || !selector)
         return false;
     static_cast<IMenuPopupSelector*>(selector)->release();
     return true;
@@ -191,9 +196,7 @@ void UOptionMenu::sizeToFit(std::int32_t marginX, std::int32_t marginY)
     if (!showsTitle() || (style & kCommandMenu))
         return;
     resetBounds();
-    std::int32_t width = titleWidth() + bounds.width() + kTitleGap + arrowRoom();
-    if (style & kBorder)
-        width += (style & kLed) ? 1 : 2 * schemeMetric(kBorderMetric, 2);
+    const std::int32_t width = titleWidth() + bounds.width() + kTitleGap + arrowRoom() + borderAllowance();
     if (width == frame.width())
         return;
     Rect r = frame;
@@ -261,84 +264,86 @@ bool UOptionMenu::drawBackground(Rect& update)
         }
         return true;
     }
-    Rect area = bounds;
+    // The value area is the text display's; the field takes the arrow in.
+    Rect field = bounds;
     Rect arrow;
     getArrowRect(arrow);
     if (!(style & kNoDropDown))
-        area.right = arrow.right;
-    if (!(style & kTransparent) && scheme)
-    {
-        port.setBrush(scheme->getBrush(UScheme::kDataFieldBack));
-        port.fillRect(area);
-    }
+        field.right = arrow.right;
     if ((style & kBorder) && scheme)
     {
         if (style & kLed)
         {
-            port.setPen(scheme->getPen(UScheme::kFrame));
-            port.frameRect(area);
+            port.setPen(UPen(font.getColor()));
+            port.frameRect(field);
         }
         else
         {
-            const std::int32_t b = schemeMetric(kBorderMetric, 2);
-            const Rect outer(area.left - b, area.top - b, area.right + b, area.bottom + b);
+            const std::int32_t b = schemeMetric(scheme, kBorderMetric, 2);
+            field = Rect(field.left - b, field.top - b, field.right + b, field.bottom + b);
             if (style & kTransparent)
-                scheme->drawBevel(port, outer, false);
+                scheme->drawBevel(port, field, false);
             else
-                scheme->drawStandard(port, outer, isValueEnabled() ? kControlFrame : kControlFrameInactive,
+                scheme->drawStandard(port, field, isValueEnabled() ? kControlFrame : kControlFrameInactive,
                                      nullptr);
         }
     }
     if (!(style & kNoDropDown))
     {
-        if (scheme && !(style & kLed))
-            scheme->drawButtonFrame(port, arrow, isOpen());
-        if (isValueEnabled())
-            port.setPenColor(0);
-        else if (scheme)
-            port.setPen(scheme->getPen(kInactiveTextColor));
+        if (!(style & kTransparent))
+        {
+            port.setBrush(backgroundBrush());
+            port.fillRect(arrow);
+        }
+        if (style & kLed)
+            port.setPen(UPen((owned & kOwnBrush) ? static_cast<const RgbColor&>(brush.getColor())
+                                                 : static_cast<const RgbColor&>(getLedColor())));
+        else
+        {
+            if (scheme)
+                scheme->drawButtonFrame(port, arrow, isOpen());
+            if (isValueEnabled())
+                port.setPenColor(0);
+            else if (scheme)
+                port.setPen(scheme->getPen(kInactiveTextColor));
+        }
         drawArrow(port, arrow);
     }
-    Rect titleRect;
-    getTitleRect(titleRect);
-    if (!titleRect.isEmpty() && scheme)
-    {
-        UFont font = schemeFont((style & kLed) ? kLedFont : UScheme::kLabelFont);
-        font.setColor(scheme->getColor(isValueEnabled() ? UScheme::kLabelColor : kInactiveTextColor));
-        port.setFont(font);
-        port.drawStringInRect(getTitle().text16(), titleRect, UDrawDevice::kAlignLeft, kTitleGap);
-    }
+    if (showsTitle())
+        drawLedLabel(port, field);
     return true;
 }
 
 bool UOptionMenu::drawContent(Rect& update)
 {
-    if (style & kInvisible)
+    if (style & (kInvisible | kNoDraw))
         return true;
-    UScheme* scheme = getScheme();
-    Rect all;
-    getSizeRect(all);
-    UDrawPort port(this);
-    if ((style & kHideFirst) && value && value->getValue() == value->getMin())
+    if ((style & kHideFirst) && value->getValue() == value->getMin())
     {
-        if (!(style & kTransparent) && scheme)
+        if (!(style & kTransparent))
         {
-            port.setBrush(scheme->getBrush(UScheme::kDataFieldBack));
+            UDrawPort port(this);
+            Rect all;
+            getSizeRect(all);
+            port.setBrush(backgroundBrush());
             port.fillRect(all);
         }
         return true;
     }
-    if ((style & kRollover) && hasFlag(kSelected) && isValueEnabled())
+    if (!(style & kRollover))
+        return UTextDisplay::drawContent(update);
+    UDrawPort port(this);
+    Rect content;
+    getSizeRect(content);
+    if (hasFlag(kSelected) && isValueEnabled())
     {
         Rect arrow;
         getArrowRect(arrow);
         port.setPenColor(0);
         drawArrow(port, arrow);
     }
-    String text;
-    getText(text);
-    port.setFont(getFont());
-    port.drawStringInRect(text.text16(), all, UDrawDevice::kAlignLeft, 3);
+    content.left += 3;
+    drawText(port, content);
     return UView::drawContent(update);
 }
 
@@ -388,6 +393,7 @@ bool UOptionMenu::openPopup()
                          : nullptr;
         if (menu)
             menu->prepareMenu();
+        updateMenuItems();
         const bool opened = own->runPopup(corner, this);
         if (menu)
         {
@@ -397,7 +403,7 @@ bool UOptionMenu::openPopup()
         own->release();
         return opened;
     }
-    const std::int32_t count = countChoices();
+    const std::int32_t count = countValueChoices(value);
     if (count == 0)
         return false;
     if (!(style & kPopupSelect))
@@ -407,17 +413,17 @@ bool UOptionMenu::openPopup()
     String text;
     for (std::int32_t k = 0; k < count; ++k)
     {
-        choiceText(k, text);
+        valueChoiceText(value, k, text);
         choices->addString(text.text16());
     }
-    choices->setValue(std::max(currentChoice(), 0));
+    choices->setValue(std::max(currentValueChoice(value), 0));
 
     Point corner(popupRect.left, bounds.height() + popupRect.top);
     localToWindow(corner);
     const std::int32_t listWidth = popupRect.width() > 0 ? popupRect.width()
                                    : displayWidth > 0    ? displayWidth
                                                          : frame.width();
-    std::int32_t width = listWidth + schemeMetric(UScheme::kScrollBarWidth, 16);
+    std::int32_t width = listWidth + schemeMetric(getScheme(), UScheme::kScrollBarWidth, 16);
     auto* list = new UListBox(Rect(0, 0, width, 1), choices);
     list->setThinBorder(true);
     Rect window;
@@ -478,13 +484,22 @@ bool UOptionMenu::runMenu()
     localToScreen(corner);
     menuShown = true;
     invalidateParentFrame();
-    popupMenu(corner, value, (style & kCommandMenu) != 0);
+    popupMenu(corner, value, (style & kMenuBreak) != 0, (style & kCommandMenu) != 0);
     menuShown = false;
     if (!(style & kRollover) || hasFlag(kSelected))
         invalidateParentFrame();
     root->release();
     release();
     return true;
+}
+
+void UOptionMenu::updateMenuItems()
+{
+    if (!(style & kUpdateMenu))
+        return;
+    const OptionMenuMenus* menus = OptionMenuMenus::get();
+    if (UMenu* menu = getMenu())
+        menus->updateEnabled(*menu);
 }
 
 void UOptionMenu::closePopup()
@@ -514,7 +529,7 @@ void UOptionMenu::closePopup()
 
 void UOptionMenu::listChosen(std::int32_t row)
 {
-    const bool chosen = row >= 0 && row < countChoices();
+    const bool chosen = row >= 0 && row < countValueChoices(value);
     const bool hadFocus = popup && popup->hasFocus();
     closePopup();
     if (chosen)
@@ -665,7 +680,7 @@ bool UOptionMenu::onKeyDown(UKeyCode& key)
     default:
         return false;
     }
-    if (countChoices() > 0 && next != current)
+    if (countValueChoices(value) > 0 && next != current)
         value->editIntValue(next);
     return true;
 }
@@ -673,13 +688,13 @@ bool UOptionMenu::onKeyDown(UKeyCode& key)
 bool UOptionMenu::detached(UView* parent)
 {
     closePopup();
-    return UValueControl::detached(parent);
+    return UTextDisplay::detached(parent);
 }
 
 std::int32_t UOptionMenu::receiveMessage(FMessage* message)
 {
     if (!message || !message->isNamed("Wheel"))
-        return UValueControl::receiveMessage(message);
+        return UTextDisplay::receiveMessage(message);
     const std::int64_t axis = message->getInt("Axis");
     std::int64_t distance = message->getInt("Distance");
     if (axis == 2 || !isValueEnabled() || (style & kCommandMenu))
@@ -691,7 +706,7 @@ std::int32_t UOptionMenu::receiveMessage(FMessage* message)
         stepOwnChoices(distance < 0 ? -1 : 1);
         return 1;
     }
-    if (countChoices() == 0)
+    if (countValueChoices(value) == 0)
         return 1;
     String text;
     for (int step = 0; step < 2; ++step)
@@ -700,7 +715,7 @@ std::int32_t UOptionMenu::receiveMessage(FMessage* message)
             value->decrement();
         else
             value->increment();
-        choiceText(currentChoice(), text);
+        valueChoiceText(value, currentValueChoice(value), text);
         if (!ListRows::isSeparator(text))
             break;
     }

@@ -1,4 +1,4 @@
-#include "ui/values/optionmenumenus.h"
+#include "ui/controls/optionmenumenus.h"
 
 namespace
 {

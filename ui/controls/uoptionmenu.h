@@ -1,15 +1,20 @@
 #pragma once
 
-// UOptionMenu: shows the current choice of an integer value (the value's
-// text for its number) with a drop-down arrow at its right; a click (or
-// Space, when the control takes the focus) offers every choice in a popup
-// menu below it (popupMenu: the shell's menus, through OptionMenuMenus;
-// none before the shell is there), the current choice checked and the
-// default item; with "commandmenu" no choice is marked and every choice is
-// set, the current one too. The control may be made on a menu (its value a
-// menu value on it, whose items are the choices). The wheel and the keys step
-// through the choices; a choice whose text is "~-~" is a separator, which
-// the wheel steps over.
+// UOptionMenu: a text display (UTextDisplay) that shows the current choice
+// of an integer value (the value's text for its number) with a drop-down
+// arrow at its right; a click (or Space, when the control takes the focus)
+// offers every choice in a popup menu below it (popupMenu: the shell's
+// menus, through OptionMenuMenus; none before the shell is there), the
+// current choice checked and the default item; with "commandmenu" no choice
+// is marked and every choice is set, the current one too. The control may be
+// made on a menu (its value a menu value on it, whose items are the
+// choices). The wheel and the keys step through the choices; a choice whose
+// text is "~-~" is a separator, which the wheel steps over.
+//
+// The text display gives the text, the title, the font and brush (its own
+// ones when set), the alignment and the text's margin; this control adds
+// the arrow, the menu, the wheel and key stepping, the flat look and the
+// focus frame around its title.
 //
 // The frame holds the value area (the bounds), the arrow's room right of
 // it and, with a title, the title right of that; a titled control takes
@@ -17,6 +22,12 @@
 // title unless "size-display". With "rollover" the control is flat: the
 // bounds are the whole frame, and the arrow and a frame show only while the
 // mouse is over it.
+//
+// With "menubreak" the menu breaks into columns (the menu built for a
+// plain value's choices, and a menu the control is made on). With
+// kUpdateMenu a menu value's menu asks its items whether they are enabled
+// before it opens. A menu value's menu is used with "popupselect" too (its
+// own popup, below).
 //
 // With "popupselect" the choices come in a popup list instead: a framed
 // list box (UListBox) put into the control's window under the control; it
@@ -26,36 +37,35 @@
 // enough for one.
 //
 // A value that answers IMenuPopupSelector shows its choices in a popup of
-// its own: a click, Space (when focused) or Alt+Down asks it to open that
-// popup under the control (between the value's prepareMenu and releaseMenu
-// when it answers IOptionMenu), and the control shows the value's own text.
-// Its numbers are keys, not positions among its choices: the arrow keys
-// and the wheel have the value step to its previous or next choice
-// (increment, decrement), within the same brackets. Alt+Down opens every
-// option menu's choices, as the platform's drop-down lists do.
+// its own (a menu value its menu): a click, Space (when focused) or Alt+Down
+// asks it to open that popup under the control (between the value's
+// prepareMenu and releaseMenu when it answers IOptionMenu), and the control
+// shows the value's own text. Its numbers are keys, not positions among its
+// choices: the arrow keys and the wheel have the value step to its previous
+// or next choice (increment, decrement), within the same brackets. Alt+Down
+// opens every option menu's choices, as the platform's drop-down lists do.
 //
 // Threads: main thread only.
 
-#include "ui/graphics/ufont.h"
+#include "ui/controls/utextdisplay.h"
 #include "ui/values/ulistbox.h"
 
 class UDrawDevice;
 class UMenu;
 
-class UOptionMenu : public UValueControl, private UListBox::Chooser
+class UOptionMenu : public UTextDisplay, private UListBox::Chooser
 {
 public:
-    DECLARE_CLASS_NAMES(UOptionMenu, UValueControl)
+    DECLARE_CLASS_NAMES(UOptionMenu, UTextDisplay)
 
-    // Style bits.
-    static constexpr std::uint32_t kBorder = 0x1;
-    static constexpr std::uint32_t kNoTitle = 0x2;
-    static constexpr std::uint32_t kSizeDisplay = 0x10;
-    static constexpr std::uint32_t kLed = 0x20;
-    static constexpr std::uint32_t kTransparent = 0x200;
+    // Style bits of the option menu; of the text display's bits it tests
+    // kBorder, kNoTitle, kSizeDisplay, kLed, kTransparent and kNoDraw.
     static constexpr std::uint32_t kNoDropDown = 0x8000;
+    // Kept in the style word; nothing here tests it.
     static constexpr std::uint32_t kPopDown = 0x10000;
     static constexpr std::uint32_t kCommandMenu = 0x20000;
+    // No template keyword sets it.
+    static constexpr std::uint32_t kUpdateMenu = 0x40000;
     static constexpr std::uint32_t kMenuBreak = 0x80000;
     static constexpr std::uint32_t kPopupSelect = 0x100000;
     static constexpr std::uint32_t kRollover = 0x200000;
@@ -75,16 +85,17 @@ public:
     // The automatic width of the value area beside a title.
     static constexpr std::int32_t kAutomaticWidth = 100;
 
-    // The value is counted (null: a control that does nothing). With a
-    // title (and without "no-title") the control wants the focus and,
-    // unless "size-display", fits its width to the title. displayWidth is
-    // the value area's width beside a title; negative: automatic (100, or
-    // with "size-display" what the title leaves of the frame).
+    // The value is counted (null: the text display's own text value, which
+    // offers nothing). With a title (and without "no-title") the control
+    // wants the focus and, unless "size-display", fits its width to the
+    // title. displayWidth is the value area's width beside a title;
+    // negative: automatic (100, or with "size-display" what the title and
+    // the arrow leave of the frame). The text is aligned left.
     UOptionMenu(const Rect& frame, std::uint32_t style, UValue* value, const char16_t* title = nullptr,
                 std::int32_t displayWidth = -1);
     // On a menu: the value is a new menu value on it (items by tag when
-    // tagMode), held by the control alone; no value without the shell's
-    // menus.
+    // tagMode), held by the control alone; with "menubreak" the menu breaks
+    // into columns. No menu value without the shell's menus.
     UOptionMenu(const Rect& frame, std::uint32_t style, UMenu* menu, const char16_t* title,
                 std::int32_t displayWidth, bool tagMode);
     // A copy with the style and popupRect; it has no popup open.
@@ -92,7 +103,6 @@ public:
     ~UOptionMenu() override;
     CmObject* clone() const override { return new UOptionMenu(*this); }
 
-    std::uint32_t getStyle() const { return style; }
     // Offset (left, top) and size of the popup list relative to the
     // content's bottom-left; empty: the frame's width and kPopupHeight.
     void setPopupRect(const Rect& rect) { popupRect = rect; }
@@ -101,9 +111,9 @@ public:
     // While the menu or the popup list is shown (the arrow looks pressed).
     bool isOpen() const { return popup != nullptr || menuShown; }
     // Opens the menu, the popup list or the value's own popup; false when
-    // there is nothing to choose, no window or the value is missing or
-    // disabled. The menu runs until it is closed. Option popups open a
-    // popup of their own instead.
+    // there is nothing to choose, no window or the value is disabled. The
+    // menu runs until it is closed. Option popups open a popup of their own
+    // instead.
     virtual bool openPopup();
     // Closes it without a choice.
     void closePopup();
@@ -116,23 +126,25 @@ public:
     void setMenu(UMenu* menu);
     // A new menu (the caller's reference) with one item per number of the
     // value, titled with its text, tagged with the number and fired to
-    // target, the current one checked unless noChecks; null without the
-    // shell's menus.
-    static UMenu* buildMenu(UValue* value, CmObject* target, bool noChecks);
+    // target, the current one checked unless noChecks, broken into columns
+    // withBreaks; null without the shell's menus.
+    static UMenu* buildMenu(UValue* value, CmObject* target, bool withBreaks, bool noChecks);
     // Shows the value's choices as a menu at the screen point (a menu
     // value's own menu, else one as buildMenu makes) and sets the choice
     // inside one edit gesture, with noChecks even when it is the current
     // one. Answers the chosen index, negative without a choice.
-    static std::int32_t popupMenu(const Point& screen, UValue* value, bool noChecks);
+    static std::int32_t popupMenu(const Point& screen, UValue* value, bool withBreaks, bool noChecks);
 
     // The text shown: with "commandmenu" the title of the value's menu,
-    // else the control's title; otherwise the value's text.
-    void getText(String& out);
-    // The font of the text shown.
-    UFont getFont();
+    // else the control's title; otherwise the text display's.
+    void getText(String& out) override;
+    // With "rollover" (unless under the mouse and not transparent) the flat
+    // look's font: the display's own font, else the scheme's label font, in
+    // the flat text colour; otherwise the text display's font. A scratch
+    // font shared by every option menu, valid until the next call.
+    UFont& getFont() override;
     // The title is shown (there is one and no "no-title").
     bool showsTitle() const;
-    std::int32_t getDisplayWidth() const { return displayWidth; }
     // The title's place right of the arrow, in frame coordinates; empty
     // without a shown title.
     void getTitleRect(Rect& out);
@@ -157,17 +169,20 @@ public:
     bool sizeChanged(const Rect& oldBounds) override;
     bool detached(UView* parent) override;
     std::int32_t receiveMessage(FMessage* message) override;
+    bool isEditable() override { return true; }
 
 private:
     void listChosen(std::int32_t row) override;
     // Shows the menu of the choices and sets the chosen one.
     bool runMenu();
+    // With kUpdateMenu: the menu behind the value asks its items whether
+    // they are enabled.
+    void updateMenuItems();
     // The value answers IMenuPopupSelector.
     bool runsOwnPopup() const;
     // Where the arrow is drawn, in frame coordinates.
     void getArrowRect(Rect& out) const;
     std::int32_t arrowRoom() const;
-    std::int32_t titleWidth();
     void drawArrow(UDrawDevice& device, const Rect& rect);
     // Sets the value as one edit gesture.
     void choose(std::int32_t number);
@@ -175,8 +190,6 @@ private:
     // choice.
     void stepOwnChoices(std::int32_t direction);
 
-    std::uint32_t style;
-    std::int32_t displayWidth;
     Rect popupRect;
     // The open popup list (counted). A closed list is kept until the next
     // opening or the control's end: it closes from inside its own key and

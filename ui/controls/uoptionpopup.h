@@ -6,7 +6,7 @@
 //
 // Threads: main thread only.
 
-#include "ui/values/uoptionmenu.h"
+#include "ui/controls/uoptionmenu.h"
 
 class UOptionPopup : public UOptionMenu
 {
