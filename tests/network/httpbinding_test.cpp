@@ -209,6 +209,7 @@ public:
         {
             arrived.signal();
             (void)answer.waitTimeout(kBoundMs);
+            answered = true;
         }
         NHttpResponse& response = request.getResponse();
         response.setStatus(200);
@@ -222,6 +223,7 @@ public:
     FSyncEvent arrived;
     FSyncEvent answer;
     std::atomic<bool> held{false};
+    std::atomic<bool> answered{false};
 };
 
 // A channel that notes the thread it is destroyed on. As it starts going it
@@ -245,11 +247,13 @@ private:
     std::promise<std::thread::id>& destroyedOn;
 };
 
-// A call on the main thread times out while the peer holds its answer; the
-// owner then drops the channel with that call still running on the
-// channel's worker, and only then does the peer answer. The owner's release
-// is the last one: had the call kept the channel, it would end it on its
-// own worker, which would then wait for itself.
+// A call on the main thread times out while the peer holds its answer; a
+// call that wants no reply still returns at once, queued behind it. The
+// owner then drops the channel with the first call still running on the
+// channel's worker and the other queued, and only then does the peer
+// answer. The owner's release is the last one: had the calls kept the
+// channel, the last of them would end it on its own worker, which would
+// then wait for itself.
 TEST(HttpChannel, TheOwnersReleaseEndsTheChannelWhileATimedOutCallRuns)
 {
     HttpServer::Options options;
@@ -267,6 +271,8 @@ TEST(HttpChannel, TheOwnersReleaseEndsTheChannelWhileATimedOutCallRuns)
     FMemoryStream reply;
     EXPECT_EQ(channel->call(&request, &reply, true, 20), kPeerUnreachable);
     ASSERT_TRUE(held.arrived.waitTimeout(HeldAnswer::kBoundMs)) << "the timed-out call runs on the worker";
+    EXPECT_EQ(channel->call(&request, &reply, false, -1), 0);
+    EXPECT_FALSE(held.answered) << "the call returned without waiting for the exchange under way";
 
     channel->release();
     held.answer.signal();
