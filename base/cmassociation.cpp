@@ -26,10 +26,34 @@ CmAssociation& CmAssociation::operator=(const CmAssociation& other)
 {
     if (&other != this)
     {
+        dropParts();
         key = cloneOf(other.key);
         value = cloneOf(other.value);
     }
     return *this;
+}
+
+CmAssociation::~CmAssociation()
+{
+    dropParts();
+}
+
+void CmAssociation::replacePart(CmObject*& part, CmObject* object)
+{
+    if (holdsParts && part && part != object)
+        part->release();
+    part = object;
+}
+
+void CmAssociation::dropParts()
+{
+    if (!holdsParts)
+        return;
+    holdsParts = false;
+    if (key)
+        key->release();
+    if (value)
+        value->release();
 }
 
 const CmAssociation* CmAssociation::asAssociation(const CmObject* object)
@@ -69,9 +93,10 @@ bool CmAssociation::writeBinary(FObjectArchive& archive)
 bool CmAssociation::readBinary(FObjectArchive& archive)
 {
     // Copies clone the key and the value, so they are parts of the
-    // association. It counts no references of its own: the ones the archive
-    // hands out here go to the dictionary that holds it, which releases them
-    // when it owns or shares its entries; anywhere else they stay unreleased.
+    // association. It holds the references the archive hands out here until
+    // a dictionary that releases its keys and values takes it in.
+    dropParts();
+    holdsParts = true;
     key = archive.readContainedObject("CmObject");
     value = key ? archive.readContainedObject("CmObject") : nullptr;
     return key && archive.status() == FObjectArchive::kOk;
@@ -92,6 +117,8 @@ bool CmAssociation::restoreAttributes(FAttributes* attributes)
     AttributeAccess* access = AttributeAccess::getInstance();
     if (!access || !attributes)
         return false;
+    dropParts();
+    holdsParts = true;
     key = access->getObject(attributes, "Key", nullptr);
     value = access->getObject(attributes, "Obj", nullptr);
     return true;

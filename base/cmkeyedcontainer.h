@@ -21,6 +21,9 @@
 //   releases one reference to its association in every mode.
 // - removeCurrent and removeAt are the container's: they release the
 //   association by the mode alone and leave its key and value alone.
+// - Restored associations (read or restored whole, on their own or as the
+//   dictionary's stored entries) hold their key and value until a dictionary
+//   in kOwning or kSharing takes them in; in kNotOwning they keep them.
 
 #include "base/autodelete.h"
 #include "base/cmarray.h"
@@ -62,14 +65,34 @@ public:
         return true;
     }
 
-    // Only an association whose key is not present yet.
+    // Only an association whose key is not present yet. A dictionary that
+    // releases its keys and values takes over those a restored association
+    // holds.
     bool add(CmObject* object) override
     {
         if (!object || !object->isTypeOf("CmAssociation", true))
             return false;
-        if (containsKey(static_cast<CmAssociation*>(object)->getKey()))
+        auto* association = static_cast<CmAssociation*>(object);
+        if (containsKey(association->getKey()) || !Base::add(object))
             return false;
-        return Base::add(object);
+        if (releasesParts())
+            association->handOverParts();
+        return true;
+    }
+
+    // The associations read come with their keys and values; a dictionary
+    // that releases those takes them over once its mode is read.
+    bool readBinary(FObjectArchive& archive) override
+    {
+        const bool complete = Base::readBinary(archive);
+        handOverEntryParts();
+        return complete;
+    }
+    bool restoreAttributes(FAttributes* attributes) override
+    {
+        const bool restored = Base::restoreAttributes(attributes);
+        handOverEntryParts();
+        return restored;
     }
 
     CmAssociation* findAssociation(const CmObject* key) const
@@ -188,6 +211,20 @@ public:
     }
 
 private:
+    bool releasesParts() const
+    {
+        return this->ownership == CmContainer::kOwning || this->ownership == CmContainer::kSharing;
+    }
+
+    void handOverEntryParts()
+    {
+        if (!releasesParts())
+            return;
+        AutoDelete<CmIterator> iterator(this->newIterator());
+        while (!iterator->isDone())
+            static_cast<CmAssociation*>(iterator->next())->handOverParts();
+    }
+
     void releaseEntryPart(CmObject* object)
     {
         if (object)

@@ -169,7 +169,7 @@ std::int32_t HttpChannel::callAsync(FStream* request, FStream* reply, bool wantR
     if (!body || !reply)
         return E_INVALIDARG;
     {
-        LockScope scope(lock);
+        LockScope scope(workerLock);
         if (!worker)
             worker = new WorkerThread(nullptr, 0);
     }

@@ -85,10 +85,13 @@ private:
 
     NNetworkServiceDescription service;
     std::string host;
+    // Serialises the exchanges (held while one waits for its peer).
     FLock lock{"FLock"};
     NStream* stream = nullptr;
     std::int32_t connectionsOpened = 0;
-    // Made on the first call from the main thread.
+    // Made on the first call from the main thread, under a lock of its own:
+    // a main-thread call never waits for an exchange under way.
+    FLock workerLock{"FLock"};
     WorkerThread* worker = nullptr;
 };
 

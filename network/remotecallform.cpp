@@ -418,6 +418,23 @@ private:
         std::int16_t code = 0;
         return type == kObject && in.readInt16(code) && code == kObjectList && count(elements, most);
     }
+    // A set of at most most entries: field gets each entry's name and type,
+    // reads its value and answers whether it takes it. False as soon as an
+    // entry cannot be read or field refuses one.
+    template <class Field> bool fields(std::int32_t most, Field field)
+    {
+        std::int32_t entries = 0;
+        if (!count(entries, most))
+            return false;
+        for (std::int32_t i = 0; i < entries; ++i)
+        {
+            String name;
+            std::int16_t type = 0;
+            if (!entry(name, type) || !field(name.text8(), type))
+                return false;
+        }
+        return true;
+    }
     bool id(FUID& out);
     CmObject* record(std::int32_t depth);
     CmObject* variant(std::int32_t depth);
@@ -507,9 +524,8 @@ bool ValueReader::id(FUID& out)
 
 CmObject* ValueReader::variant(std::int32_t depth)
 {
-    std::int32_t entries = 0;
-    if (!count(entries, 2) || entries != 2)
-        return nullptr;
+    // Two entries: "type", and the value it names. With fewer the kind or
+    // the value is missing, and nothing is made below.
     std::int64_t word = -1;
     std::int64_t integer = 0;
     double number = 0;
@@ -524,48 +540,34 @@ CmObject* ValueReader::variant(std::int32_t depth)
         Integer,
         Text,
     } found = Kind::None;
-    bool done = true;
-    for (std::int32_t i = 0; i < entries && done; ++i)
-    {
-        String name;
-        std::int16_t type = 0;
-        done = entry(name, type);
-        const char* key = done ? name.text8() : "";
-        if (!done)
-            break;
+    const bool done = fields(2, [&](const char* key, std::int16_t type) {
         if (isNamed(key, "type") && type == kInteger)
-        {
-            done = in.readInt64(word);
-            continue;
-        }
+            return in.readInt64(word);
         if (found != Kind::None)
-            done = false;
-        else if (isNamed(key, "obj") && type == kObject)
+            return false;
+        if (isNamed(key, "obj") && type == kObject)
         {
-            held = value(depth + 1);
             found = Kind::Object;
-            done = held != nullptr;
+            held = value(depth + 1);
+            return held != nullptr;
         }
-        else if (isNamed(key, "fValue") && type == kFloat)
+        if (isNamed(key, "fValue") && type == kFloat)
         {
             found = Kind::Float;
-            done = in.readDouble(number);
+            return in.readDouble(number);
         }
-        else if (isNamed(key, "lValue") && type == kInteger)
+        if (isNamed(key, "lValue") && type == kInteger)
         {
             found = Kind::Integer;
-            done = in.readInt64(integer);
+            return in.readInt64(integer);
         }
-        else if (isNamed(key, "str") && type == kText)
+        if (isNamed(key, "str") && type == kText)
         {
             found = Kind::Text;
-            done = text.read(in);
+            return text.read(in);
         }
-        else
-        {
-            done = false;
-        }
-    }
+        return false;
+    });
     const std::int64_t kind = word & ~std::int64_t{CmVariant::kOwned};
     CmVariant* made = nullptr;
     if (done && kind == CmVariant::kObject && found == Kind::Object)
@@ -674,33 +676,28 @@ CmObject* ValueReader::container(CmContainer* made, std::int32_t depth)
 
 bool ValueReader::listAttributes(CmContainer& list, std::int32_t depth)
 {
-    std::int32_t entries = 0;
     std::int64_t mode = CmContainer::kNotOwning;
-    bool done = count(entries, 2);
     bool holdsReferences = false;
     // While not owning, add keeps the reference each element comes with.
     list.setOwnership(CmContainer::kNotOwning);
-    for (std::int32_t i = 0; i < entries && done; ++i)
-    {
-        String name;
-        std::int16_t type = 0;
+    const bool done = fields(2, [&](const char* key, std::int16_t type) {
+        if (isNamed(key, "ownership") && type == kInteger)
+            return in.readInt64(mode);
         std::int32_t elements = 0;
-        done = entry(name, type);
-        if (done && isNamed(name.text8(), "ownership") && type == kInteger)
-            done = in.readInt64(mode);
-        else if (done && isNamed(name.text8(), "obj") && listHead(type, elements, Collection::kMaxElements))
-            for (std::int32_t k = 0; k < elements && done; ++k)
-            {
-                CmObject* item = value(depth + 1);
-                done = item != nullptr;
-                if (item && list.add(item))
-                    holdsReferences = true;
-                else if (item)
-                    item->release();
-            }
-        else
-            done = false;
-    }
+        if (!isNamed(key, "obj") || !listHead(type, elements, Collection::kMaxElements))
+            return false;
+        for (std::int32_t k = 0; k < elements; ++k)
+        {
+            CmObject* item = value(depth + 1);
+            if (!item)
+                return false;
+            if (list.add(item))
+                holdsReferences = true;
+            else
+                item->release();
+        }
+        return true;
+    });
     list.setOwnership(static_cast<std::int16_t>(mode));
     // As the container's own restore: one that holds the references of
     // elements read under a mode that counts none shares them.
@@ -712,35 +709,26 @@ bool ValueReader::listAttributes(CmContainer& list, std::int32_t depth)
 
 CmObject* ValueReader::reference(std::int32_t depth)
 {
-    std::int32_t entries = 0;
-    if (!count(entries, 4))
-        return nullptr;
     FUID nodeID;
     FUID objectID;
     bool hasNode = false;
     bool hasObject = false;
     String text;
     CmObject* info = nullptr;
-    bool done = true;
-    for (std::int32_t i = 0; i < entries && done; ++i)
-    {
-        String name;
-        std::int16_t type = 0;
-        done = entry(name, type);
-        const char* key = done ? name.text8() : "";
-        if (!done)
-            break;
+    const bool done = fields(4, [&](const char* key, std::int16_t type) {
         if (isNamed(key, "nodeID") && type == kObject && !hasNode)
-            done = hasNode = id(nodeID);
-        else if (isNamed(key, "objectID") && type == kObject && !hasObject)
-            done = hasObject = id(objectID);
-        else if (isNamed(key, "name") && type == kText)
-            done = text.read(in);
-        else if (isNamed(key, "typeInfo") && type == kObject && !info)
-            done = (info = value(depth + 1)) != nullptr && info->isTypeOf("TypeInfo", false);
-        else
-            done = false;
-    }
+            return hasNode = id(nodeID);
+        if (isNamed(key, "objectID") && type == kObject && !hasObject)
+            return hasObject = id(objectID);
+        if (isNamed(key, "name") && type == kText)
+            return text.read(in);
+        if (isNamed(key, "typeInfo") && type == kObject && !info)
+        {
+            info = value(depth + 1);
+            return info && info->isTypeOf("TypeInfo", false);
+        }
+        return false;
+    });
     Reference* made = nullptr;
     if (done && hasNode && hasObject)
         made = new Reference(nodeID, objectID, text.text8(), static_cast<TypeInfo*>(info));
@@ -753,34 +741,33 @@ CmObject* ValueReader::typeInfo(std::int32_t depth)
 {
     std::int32_t entries = 0;
     String name;
-    std::int16_t type = 0;
+    std::int16_t setType = 0;
     std::int16_t code = 0;
-    std::int32_t inner = 0;
-    if (!count(entries, 1) || entries != 1 || !entry(name, type) || !isNamed(name.text8(), "iids") ||
-        type != kObject || !in.readInt16(code) || code != kNestedSet || !count(inner, 2))
+    if (!count(entries, 1) || entries != 1 || !entry(name, setType) || !isNamed(name.text8(), "iids") ||
+        setType != kObject || !in.readInt16(code) || code != kNestedSet)
         return nullptr;
     auto* made = new TypeInfo;
-    bool done = true;
-    for (std::int32_t i = 0; i < inner && done; ++i)
-    {
-        std::int32_t elements = 0;
+    // The interfaces as a container's set; its mode is read and dropped.
+    const bool done = fields(2, [&](const char* key, std::int16_t type) {
         std::int64_t mode = 0;
-        done = entry(name, type);
-        if (done && isNamed(name.text8(), "ownership") && type == kInteger)
-            done = in.readInt64(mode);
-        else if (done && isNamed(name.text8(), "obj") && listHead(type, elements, TypeInfo::kMaxInterfaces))
-            for (std::int32_t k = 0; k < elements && done; ++k)
-            {
-                CmObject* item = value(depth + 1);
-                done = item && item->isTypeOf("CmUID", false);
-                if (done)
-                    made->addInterface(static_cast<CmUID*>(item)->uid);
-                if (item)
-                    item->release();
-            }
-        else
-            done = false;
-    }
+        if (isNamed(key, "ownership") && type == kInteger)
+            return in.readInt64(mode);
+        std::int32_t elements = 0;
+        if (!isNamed(key, "obj") || !listHead(type, elements, TypeInfo::kMaxInterfaces))
+            return false;
+        for (std::int32_t k = 0; k < elements; ++k)
+        {
+            CmObject* item = value(depth + 1);
+            const bool interface = item && item->isTypeOf("CmUID", false);
+            if (interface)
+                made->addInterface(static_cast<CmUID*>(item)->uid);
+            if (item)
+                item->release();
+            if (!interface)
+                return false;
+        }
+        return true;
+    });
     if (done)
         return made;
     made->release();
@@ -789,37 +776,27 @@ CmObject* ValueReader::typeInfo(std::int32_t depth)
 
 CmObject* ValueReader::systemInfo()
 {
-    std::int32_t entries = 0;
-    if (!count(entries, 5))
-        return nullptr;
     auto* made = new SystemInfo;
-    bool done = true;
-    for (std::int32_t i = 0; i < entries && done; ++i)
-    {
-        String name;
-        std::int16_t type = 0;
-        String text;
+    const bool done = fields(5, [&](const char* key, std::int16_t type) {
         std::int64_t number = 0;
-        done = entry(name, type);
-        const char* key = done ? name.text8() : "";
-        if (done && type == kText && text.read(in))
+        if (type == kInteger)
         {
-            if (isNamed(key, "platform"))
-                made->platform = text.text8();
-            else if (isNamed(key, "osName"))
-                made->osName = text.text8();
-            else if (isNamed(key, "computerName"))
-                made->computerName = text.text8();
-            else if (isNamed(key, "userName"))
-                made->userName = text.text8();
-            else
-                done = false;
-        }
-        else if (done && type == kInteger && isNamed(key, "cpuCount") && in.readInt64(number))
+            if (!isNamed(key, "cpuCount") || !in.readInt64(number))
+                return false;
             made->cpuCount = static_cast<std::int32_t>(number);
-        else
-            done = false;
-    }
+            return true;
+        }
+        String text;
+        std::string* field = isNamed(key, "platform")       ? &made->platform
+                             : isNamed(key, "osName")       ? &made->osName
+                             : isNamed(key, "computerName") ? &made->computerName
+                             : isNamed(key, "userName")     ? &made->userName
+                                                            : nullptr;
+        if (type != kText || !field || !text.read(in))
+            return false;
+        *field = text.text8();
+        return true;
+    });
     if (done)
         return made;
     made->release();
@@ -828,33 +805,25 @@ CmObject* ValueReader::systemInfo()
 
 CmObject* ValueReader::connection()
 {
-    std::int32_t entries = 0;
-    if (!count(entries, 3))
-        return nullptr;
     auto* made = new ConnectionDescription;
-    bool done = true;
-    for (std::int32_t i = 0; i < entries && done; ++i)
-    {
-        String name;
-        std::int16_t type = 0;
-        String text;
+    const bool done = fields(3, [&](const char* key, std::int16_t type) {
         std::int64_t number = 0;
-        done = entry(name, type);
-        const char* key = done ? name.text8() : "";
-        if (done && type == kText && text.read(in))
+        if (type == kInteger)
         {
-            if (isNamed(key, "sendAddress"))
-                made->sendAddress = text.text8();
-            else if (isNamed(key, "receiveAddress"))
-                made->receiveAddress = text.text8();
-            else
-                done = false;
-        }
-        else if (done && type == kInteger && isNamed(key, "byteOrder") && in.readInt64(number))
+            if (!isNamed(key, "byteOrder") || !in.readInt64(number))
+                return false;
             made->byteOrder = static_cast<std::int32_t>(number);
-        else
-            done = false;
-    }
+            return true;
+        }
+        String text;
+        std::string* field = isNamed(key, "sendAddress")      ? &made->sendAddress
+                             : isNamed(key, "receiveAddress") ? &made->receiveAddress
+                                                              : nullptr;
+        if (type != kText || !field || !text.read(in))
+            return false;
+        *field = text.text8();
+        return true;
+    });
     if (done)
         return made;
     made->release();

@@ -151,7 +151,10 @@ public:
     static bool runEditor(GCommandManager* manager);
     // "macroCommands": macros are enabled.
     bool supports(const char* name) override;
-    // Keeps the views named "showMacros" and "macroControls".
+    // Keeps the views named "showMacros" and "macroControls". A program's
+    // own template names its macro part with a "view" element: the builder
+    // hands the controller the views of view elements, never its rows and
+    // columns.
     UView* viewCreated(UView* view, UIElement* element) override;
     // The template is complete: the macro part is taken out.
     void templateViewCreated(UView* view, UIElement* templateElement) override;

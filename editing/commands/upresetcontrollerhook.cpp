@@ -9,14 +9,14 @@ const TranslatedText kTitles[] = {TranslatedText("Save Preset..."), TranslatedTe
                                   TranslatedText("Rename Preset")};
 } // namespace
 
-UPresetControllerHook::UPresetControllerHook(UPresetListValue* value) : target(value)
+UPresetControllerHook::UPresetControllerHook(UPresetListValue* value) : target(value), countsTarget(true)
 {
     if (target)
         target->addRef();
 }
 
 UPresetControllerHook::UPresetControllerHook(const UPresetControllerHook& other)
-    : CmObject(other), IPresetHook(), target(other.target)
+    : CmObject(other), IPresetHook(), target(other.target), countsTarget(true)
 {
     if (target)
         target->addRef();
@@ -24,8 +24,24 @@ UPresetControllerHook::UPresetControllerHook(const UPresetControllerHook& other)
 
 UPresetControllerHook::~UPresetControllerHook()
 {
-    if (target)
+    if (target && countsTarget)
         target->release();
+}
+
+void UPresetControllerHook::heldByTarget(UPresetListValue* value)
+{
+    if (!target || value != target || !countsTarget)
+        return;
+    // The caller, which is adding the hook to the value, holds the value, so
+    // this is never its last reference.
+    countsTarget = false;
+    target->release();
+}
+
+void UPresetControllerHook::targetGone(UPresetListValue* value)
+{
+    if (value == target && !countsTarget)
+        target = nullptr;
 }
 
 std::int32_t UPresetControllerHook::queryInterface(const FUID& iid, void** obj)

@@ -3,6 +3,7 @@
 #include "base/fmessage.h"
 #include "editing/commands/fpresetlist.h"
 #include "editing/commands/ipresethook.h"
+#include "editing/commands/upresetcontrollerhook.h"
 #include "files/fattributes.h"
 #include "files/translator.h"
 #include "ui/shell/shelldialogs.h"
@@ -154,7 +155,12 @@ bool UPresetListValue::addHook(FUnknown* object)
     void* answer = nullptr;
     if (!object || object->queryInterface(IPresetHook::iid, &answer) != S_OK || !answer)
         return false;
-    hooks.push_back(static_cast<IPresetHook*>(answer));
+    auto* hook = static_cast<IPresetHook*>(answer);
+    hooks.push_back(hook);
+    // A hook that works on this value points back at it without a
+    // reference: each holding the other would keep both alive for good.
+    if (auto* controllerHook = dynamic_cast<UPresetControllerHook*>(hook))
+        controllerHook->heldByTarget(this);
     return true;
 }
 
@@ -168,7 +174,11 @@ IPresetHook* UPresetListValue::getHook(std::int32_t index) const
 UPresetListValue::~UPresetListValue()
 {
     for (IPresetHook* hook : hooks)
+    {
+        if (auto* controllerHook = dynamic_cast<UPresetControllerHook*>(hook))
+            controllerHook->targetGone(this);
         hook->release();
+    }
     tracked.setPreset(nullptr);
     if (!list)
         return;

@@ -92,7 +92,8 @@ public:
     void setEmptyText(const char16_t* text) { emptyText.assign16(text); }
     void setNameCallback(IPresetNameCallback* callback) { nameCallback = callback; }
     // Appends the hook when the object answers IPresetHook (held until the
-    // value goes); false otherwise.
+    // value goes); false otherwise. A UPresetControllerHook on this value
+    // gives up its reference on it meanwhile (heldByTarget).
     bool addHook(FUnknown* object);
     std::int32_t countHooks() const { return static_cast<std::int32_t>(hooks.size()); }
     // Borrowed; null outside the range.

@@ -378,3 +378,41 @@ TEST(CmAssociation, BinaryFormIsTheKeyThenTheValue)
     CmAssociation read;
     EXPECT_FALSE(read.readBinary(reader));
 }
+
+// An association read on its own holds the key and value it read and lets
+// them go with itself; one that an owning dictionary takes in hands them
+// over, so they are released once, by the dictionary.
+TEST(CmAssociation, ReadAssociationHoldsItsPartsUntilADictionaryTakesThem)
+{
+    const int itemsBefore = CountedItem::alive;
+    MemoryStream stream;
+    {
+        CountedItem key(1), value(2);
+        CmAssociation association(&key, &value);
+        TestArchive writer(&stream, true);
+        ASSERT_TRUE(association.writeBinary(writer));
+    }
+    auto readAssociation = [&stream]
+    {
+        stream.seek(0, 0);
+        TestArchive reader(&stream, false);
+        auto* association = new CmAssociation;
+        EXPECT_TRUE(association->readBinary(reader));
+        return association;
+    };
+
+    CmAssociation* alone = readAssociation();
+    EXPECT_EQ(CountedItem::alive, itemsBefore + 2);
+    alone->release();
+    EXPECT_EQ(CountedItem::alive, itemsBefore);
+
+    CmDictionary dictionary;
+    dictionary.setOwnership(CmContainer::kOwning);
+    ASSERT_TRUE(dictionary.add(readAssociation()));
+    EXPECT_EQ(CountedItem::alive, itemsBefore + 2);
+    CountedItem one(1);
+    EXPECT_TRUE(dictionary.setValue(&one, new CountedItem(3)));
+    EXPECT_EQ(CountedItem::alive, itemsBefore + 1 + 2) << "the value replaced went";
+    dictionary.removeAll();
+    EXPECT_EQ(CountedItem::alive, itemsBefore + 1);
+}

@@ -97,4 +97,29 @@ TEST_F(PresetControllerTest, HookRunsTheCommandsOnItsTarget)
     hook->release();
     value->release();
 }
+
+// A hook on its own value, added to it, keeps neither alive: the value goes
+// with its holder's last reference, and the hook, still held elsewhere, then
+// does nothing.
+TEST_F(PresetControllerTest, HookAddedToItsOwnValueLetsTheValueGo)
+{
+    auto* hook = new UPresetControllerHook(value);
+    ASSERT_TRUE(value->addHook(static_cast<IPresetHook*>(hook)));
+    ASSERT_TRUE(value->addHook(static_cast<IPresetHook*>(hook))); // twice: still one back pointer
+    EXPECT_TRUE(hook->performCommand(UPresetControllerHook::kSavePreset, nullptr, nullptr));
+    EXPECT_EQ(list->countPresets(), 1);
+
+    // A copy is not held by the value, so it holds the value itself: the
+    // value goes with the copy.
+    auto* copy = static_cast<UPresetControllerHook*>(hook->clone());
+    value->release();
+    EXPECT_TRUE(copy->performCommand(UPresetControllerHook::kRemovePreset, nullptr, nullptr));
+    EXPECT_EQ(list->countPresets(), 0);
+    copy->release();
+
+    EXPECT_FALSE(hook->performCommand(UPresetControllerHook::kSavePreset, nullptr, nullptr))
+        << "the value is gone";
+    EXPECT_EQ(list->countPresets(), 0);
+    hook->release();
+}
 } // namespace

@@ -209,6 +209,8 @@ TEST_F(CommandTreesFixture, TheStoreColumnMarksCommandsByClick)
     EXPECT_EQ(viewer->getLeftMargin(), 0);
     EXPECT_EQ(viewer->getTopMargin(), 0);
     EXPECT_EQ(std::string(String(viewer->getColumnList()->getColumnAt(2)->getName()).text8()), "Store");
+    EXPECT_LE(viewer->getColumnList()->getTotalWidth(), commands->getClientWidth())
+        << "the built-in template's tree shows every column whole";
 
     const Point store = rowPoint(commands, rowOf(commands, save), GCommandInformer::kStoreColumn);
     host.click(store);

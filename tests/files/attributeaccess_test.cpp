@@ -8,6 +8,8 @@
 #include "base/cmarray.h"
 #include "base/cmassociation.h"
 #include "base/cmdate.h"
+#include "base/cmdictionary.h"
+#include "base/cmhashdictionary.h"
 #include "base/cmlinkedlist.h"
 #include "base/cmstring.h"
 #include "base/cmtime.h"
@@ -145,14 +147,19 @@ TEST(AttributeAccess, AssociationStoresKeyAndValue)
     SharedRef<FAttributes> attributes(new FAttributes);
     ASSERT_TRUE(association.storeAttributes(attributes));
 
-    CmAssociation restored;
-    ASSERT_TRUE(restored.restoreAttributes(attributes));
-    EXPECT_EQ(restored.getKey(), key.get());
-    EXPECT_EQ(restored.getValue(), value.get());
-    // The association does not count; the references it was handed are
-    // given back here.
-    restored.getKey()->release();
-    restored.getValue()->release();
+    const std::uint32_t keyReferences = refCount(key.get());
+    {
+        CmAssociation restored;
+        ASSERT_TRUE(restored.restoreAttributes(attributes));
+        EXPECT_EQ(restored.getKey(), key.get());
+        EXPECT_EQ(restored.getValue(), value.get());
+        EXPECT_EQ(refCount(key.get()), keyReferences + 1);
+        // Restoring again lets go of what the first restore handed over.
+        ASSERT_TRUE(restored.restoreAttributes(attributes));
+        EXPECT_EQ(refCount(key.get()), keyReferences + 1);
+    }
+    // The restored association held the references the tree handed it.
+    EXPECT_EQ(refCount(key.get()), keyReferences);
 }
 
 TEST(AttributeAccess, FileTypeStoresOnlyWhatItHas)
@@ -360,6 +367,63 @@ TEST(AttributeAccess, NotOwningListReadBackReleasesTheElementsMadeForIt)
         restored->release();
         EXPECT_EQ(CountedElement::alive, 0);
     }
+}
+
+// Dictionaries and associations of counted elements made again from both
+// stored forms: whoever ends up holding the restored keys and values (the
+// association alone, an owning or a not-owning dictionary, nobody once a
+// dictionary refuses an entry) lets them go, each once.
+TEST(AttributeAccess, RestoredAssociationsReleaseTheirKeysAndValuesOnce)
+{
+    struct Case
+    {
+        const char* what;
+        const char* className;
+        // The stored object, on the key and value given (which outlive it).
+        CmObject* (*make)(CountedElement& key, CountedElement& value);
+    };
+    const Case cases[] = {
+        {"association alone", "CmAssociation",
+         [](CountedElement& key, CountedElement& value)
+         { return static_cast<CmObject*>(new CmAssociation(&key, &value)); }},
+        {"owning dictionary", "CmDictionary",
+         [](CountedElement& key, CountedElement& value)
+         {
+             auto* dictionary = new CmDictionary;
+             dictionary->setOwnership(CmContainer::kOwning);
+             dictionary->add(key.clone(), value.clone());
+             dictionary->add(new CountedElement(2), nullptr);
+             return static_cast<CmObject*>(dictionary);
+         }},
+        {"not-owning dictionary", "CmHashDictionary",
+         [](CountedElement& key, CountedElement& value)
+         {
+             auto* dictionary = new CmHashDictionary;
+             dictionary->add(&key, &value);
+             return static_cast<CmObject*>(dictionary);
+         }},
+    };
+    for (const StoredForm& form : kStoredForms)
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::string(form.label) + ", " + c.what);
+            CountedElement key(1), value(10);
+            FAttributes* read = nullptr;
+            {
+                SharedRef<FAttributes> stored(new FAttributes);
+                ASSERT_TRUE(stored->setObject("it", c.make(key, value), true));
+                read = form.roundTrip(stored.get());
+            }
+            ASSERT_NE(read, nullptr);
+            ASSERT_EQ(CountedElement::alive, 2);
+
+            CmObject* restored = read->getObjectOfClass("it", c.className);
+            read->release();
+            ASSERT_NE(restored, nullptr);
+            EXPECT_GT(CountedElement::alive, 2);
+            restored->release();
+            EXPECT_EQ(CountedElement::alive, 2) << "the keys and values made go with what holds them";
+        }
 }
 
 // A named tree stored, written in the binary attribute format, read and

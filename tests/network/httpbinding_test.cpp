@@ -1,5 +1,6 @@
 #include "base/fmessage.h"
 #include "base/fmessenger.h"
+#include "base/fsyncevent.h"
 #include "files/fmemorystream.h"
 #include "network/httpbinding.h"
 #include "network/nhttpconnection.h"
@@ -14,6 +15,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -188,6 +190,96 @@ TEST(HttpChannel, ACallOnTheMainThreadKeepsDeliveringPostedMessages)
     server.getCore().removeHandler(handler);
     FMessenger::instance()->cancel(static_cast<CmObject*>(handler));
     handler->release();
+}
+
+// Holds the answer to its first request until told to give it; answers
+// the others at once.
+class HeldAnswer : public IHttpRequestHandler
+{
+public:
+    std::int32_t handleRequest(NHttpRequest& request) override
+    {
+        std::int64_t length = 0;
+        if (request.getHeaders().getContentLength(length) && length > 0)
+        {
+            std::string skipped(static_cast<std::size_t>(length), '\0');
+            (void)static_cast<NHttpConnection*>(request.getConnection())->readFully(skipped.data(), length);
+        }
+        if (!held.exchange(true))
+        {
+            arrived.signal();
+            (void)answer.waitTimeout(kBoundMs);
+            answered = true;
+        }
+        NHttpResponse& response = request.getResponse();
+        response.setStatus(200);
+        response.getHeaders().setContentLength(0);
+        const std::string bytes = response.headText();
+        (void)request.getConnection()->writeRaw(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+        return 0;
+    }
+    // Bounds the waits of a test that went wrong.
+    static constexpr std::int32_t kBoundMs = 10000;
+    FSyncEvent arrived;
+    FSyncEvent answer;
+    std::atomic<bool> held{false};
+    std::atomic<bool> answered{false};
+};
+
+// A channel that notes the thread it is destroyed on. As it starts going it
+// lets the held answer go, since its destructor waits for the call under way.
+class WatchedChannel : public HttpChannel
+{
+public:
+    WatchedChannel(const NNetworkServiceDescription& service, HeldAnswer& server,
+                   std::promise<std::thread::id>& destroyedOn)
+        : HttpChannel(service), server(server), destroyedOn(destroyedOn)
+    {
+    }
+    ~WatchedChannel() override
+    {
+        destroyedOn.set_value(std::this_thread::get_id());
+        server.answer.signal();
+    }
+
+private:
+    HeldAnswer& server;
+    std::promise<std::thread::id>& destroyedOn;
+};
+
+// A call on the main thread times out while the peer holds its answer; a
+// call that wants no reply still returns at once, queued behind it. The
+// owner then drops the channel with the first call still running on the
+// channel's worker and the other queued, and only then does the peer
+// answer. The owner's release is the last one: had the calls kept the
+// channel, the last of them would end it on its own worker, which would
+// then wait for itself.
+TEST(HttpChannel, TheOwnersReleaseEndsTheChannelWhileATimedOutCallRuns)
+{
+    HttpServer::Options options;
+    options.firstPort = 0;
+    HttpServer server(nullptr, options);
+    HeldAnswer held;
+    server.getCore().addHandler(&held);
+    ASSERT_TRUE(server.start());
+    std::promise<std::thread::id> destroyedOn;
+    std::future<std::thread::id> destroyed = destroyedOn.get_future();
+    auto* channel = new WatchedChannel(service("held", server.getPort(), "1.0", "00000000000000000000000000000007"),
+                                       held, destroyedOn);
+    FMemoryStream request;
+    ASSERT_TRUE(request.writeInt32(std::int32_t(7)));
+    FMemoryStream reply;
+    EXPECT_EQ(channel->call(&request, &reply, true, 20), kPeerUnreachable);
+    ASSERT_TRUE(held.arrived.waitTimeout(HeldAnswer::kBoundMs)) << "the timed-out call runs on the worker";
+    EXPECT_EQ(channel->call(&request, &reply, false, -1), 0);
+    EXPECT_FALSE(held.answered) << "the call returned without waiting for the exchange under way";
+
+    channel->release();
+    held.answer.signal();
+    ASSERT_EQ(destroyed.wait_for(std::chrono::milliseconds(HeldAnswer::kBoundMs)), std::future_status::ready);
+    EXPECT_EQ(destroyed.get(), std::this_thread::get_id()) << "the channel ended on its owner's thread";
+    server.stop();
+    server.getCore().removeHandler(&held);
 }
 
 TEST(HttpChannel, AnEmptyReplyToACallThatWantsOneFailsAndConnectionCloseReconnects)
