@@ -160,7 +160,9 @@ TEST_F(GApplicationTest, TheStandardItemsAreFoundByName)
             found = bar->getMenuAt(index)->findItemByName(c.name);
         ASSERT_NE(found, nullptr) << c.name;
         if (c.tag)
+        {
             EXPECT_EQ(found->getTag(), c.tag) << c.name;
+        }
         EXPECT_EQ(std::string(String(found->getTitle()).text8()), c.title) << c.name;
     }
     EXPECT_EQ(bar->getMenuAt(0)->findItemByName(""), nullptr);
