@@ -417,6 +417,22 @@ TEST(FMemoryStream, DetachTakeOverAndCopies)
     std::free(detached);
 }
 
+TEST(FMemoryStream, FileTypeIsEmptyUntilSetAndGoesWithCopies)
+{
+    const FFileType text(u"Text", u"TEXT", u"txt");
+    FMemoryStream stream;
+    EXPECT_FALSE(stream.getFileType().isSet());
+    stream.setFileType(text);
+    EXPECT_TRUE(stream.getFileType().isEqual(text));
+    EXPECT_EQ(std::u16string(stream.getFileType().getName().text16()), u"Text");
+
+    SharedRef<CmObject> clone(stream.clone());
+    EXPECT_TRUE(static_cast<FMemoryStream*>(clone.get())->getFileType().isEqual(text));
+    stream.setFileType(FFileType());
+    EXPECT_FALSE(stream.getFileType().isSet());
+    EXPECT_TRUE(static_cast<FMemoryStream*>(clone.get())->getFileType().isEqual(text));
+}
+
 TEST(FMemoryStream, WritingItsOwnBytesWhileGrowing)
 {
     FMemoryStream stream;
