@@ -44,13 +44,18 @@ bool decodeUtf8(const unsigned char* source, int length, WideSink& sink)
     int i = 0;
     while (i < length)
     {
-        const unsigned lead = source[i++];
-        if (lead < 0x80)
+        // Most text is ASCII: a run of it goes to the sink as it is.
+        if (source[i] < 0x80)
         {
-            if (!sink.put(static_cast<WCHAR>(lead)))
+            int end = i + 1;
+            while (end < length && source[end] < 0x80)
+                ++end;
+            if (!sink.putRun(source + i, end - i))
                 return false;
+            i = end;
             continue;
         }
+        const unsigned lead = source[i++];
         int continuations = 0;
         char32_t codePoint = 0;
         // The range of the first continuation byte excludes overlong forms,
