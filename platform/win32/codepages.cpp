@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 
 namespace
@@ -44,10 +45,17 @@ bool decodeUtf8(const unsigned char* source, int length, WideSink& sink)
     int i = 0;
     while (i < length)
     {
-        // Most text is ASCII: a run of it goes to the sink as it is.
+        // Most text is ASCII: a run of it, found eight bytes at a time, goes
+        // to the sink as it is.
         if (source[i] < 0x80)
         {
             int end = i + 1;
+            for (std::uint64_t eight = 0; end <= length - 8; end += 8)
+            {
+                std::memcpy(&eight, source + end, 8);
+                if (eight & 0x8080808080808080u)
+                    break;
+            }
             while (end < length && source[end] < 0x80)
                 ++end;
             if (!sink.putRun(source + i, end - i))

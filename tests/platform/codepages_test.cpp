@@ -59,6 +59,8 @@ const std::vector<ToWideCase> toWideCases = {
     {"UTF-8 stray continuation byte", CP_UTF8, "a\x80z", u"a\uFFFDz"},
     {"UTF-8 runs of ASCII between other characters", CP_UTF8, "ab\xC3\xA9" "cd\xE2\x82\xAC" "ef",
      u"ab\u00E9cd\u20ACef"},
+    {"UTF-8 runs of ASCII longer than eight bytes", CP_UTF8, "abcdefghijklmnopq\xC3\xA9" "rstuvwxyz0123456789",
+     u"abcdefghijklmnopq\u00E9rstuvwxyz0123456789"},
     {"UTF-8 truncated sequence is one replacement", CP_UTF8, "\xE2\x82z", u"\uFFFDz"},
     {"UTF-8 truncated at the end", CP_UTF8, "\xF0\x9F\x98", u"\uFFFD"},
     {"UTF-8 lead byte before ASCII keeps the ASCII", CP_UTF8, "\xC3(", u"\uFFFD("},
