@@ -66,7 +66,13 @@ struct FKeyedAttributeList::Values
         const std::int32_t total = count;
         count = 0;
         for (std::int32_t i = 0; i < total; ++i)
+        {
+            // The values lie apart in memory: the next one is fetched while
+            // this one is released.
+            if (i + 1 < total)
+                __builtin_prefetch(slots[i + 1], 1);
             slots[i]->release();
+        }
     }
 
     void drop()
