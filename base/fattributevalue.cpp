@@ -564,7 +564,13 @@ FStringIDAttribute::Name::Name(const char* text)
         return;
     const std::size_t count = std::strlen(text);
     if (count > 0 && count < kInsideBytes)
-        holdInside(text, static_cast<std::int32_t>(count));
+    {
+        // A new name holds nothing yet: the characters and their terminator
+        // go straight inside.
+        std::memcpy(inside, text, count + 1);
+        data = inside;
+        setLength(static_cast<std::int32_t>(count));
+    }
     else
         assign8(text);
 }

@@ -118,15 +118,6 @@ bool BlockReader::peekText(TextView& view) const
     return true;
 }
 
-const std::uint8_t* BlockReader::take(std::int64_t count)
-{
-    if (count < 0 || end - cursor < count)
-        return nullptr;
-    const std::uint8_t* bytes = cursor;
-    cursor += count;
-    return bytes;
-}
-
 bool BlockReader::readFromStream(std::int16_t& value)
 {
     sync();
