@@ -56,8 +56,8 @@ public:
     // Borrows the caller's block of size bytes, which must outlive the
     // stream; all of it counts as data.
     FMemoryStream(void* block, std::int64_t size);
-    // A new stream holding a copy of count bytes (0 to kMaxSize) in its own
-    // block, positioned at 0.
+    // A new stream holding a copy of count bytes (0 to kMaxSize; any other
+    // count gives an empty stream) in its own block, positioned at 0.
     static FMemoryStream* withBytes(const void* bytes, std::int64_t count);
 
     // Streams live in blocks of the general heap, with room or without.
