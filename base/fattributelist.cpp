@@ -66,7 +66,13 @@ struct FKeyedAttributeList::Values
         const std::int32_t total = count;
         count = 0;
         for (std::int32_t i = 0; i < total; ++i)
+        {
+            // The values lie apart in memory: the next one is fetched while
+            // this one is released.
+            if (i + 1 < total)
+                __builtin_prefetch(slots[i + 1], 1);
             slots[i]->release();
+        }
     }
 
     void drop()
@@ -324,13 +330,28 @@ CmObject* const* FAttributeList::sortedValues() const
     return array ? array->slots : nullptr;
 }
 
+namespace
+{
+// Whether name sorts at or after other in the order of
+// FStringIDAttribute::compare. Two 8-bit names, nearly all of them, are
+// compared as terminated bytes, which gives that order (unsigned bytes, up
+// to the first zero) without the general comparison.
+bool sortsAtOrAfter(const FString& name, const FString& other)
+{
+    const auto* bytes = static_cast<const char*>(name.rawData());
+    const auto* otherBytes = static_cast<const char*>(other.rawData());
+    if (bytes && otherBytes && !name.isWideString() && !other.isWideString())
+        return std::strcmp(bytes, otherBytes) >= 0;
+    return name.compare(0, other) >= 0;
+}
+} // namespace
+
 bool FAttributeList::add(FStringIDAttribute* value)
 {
     // Readers add values in name order: one that sorts at the end goes
-    // there after one comparison of names, the comparison every value of
-    // this list answers compare with.
+    // there after one comparison of names.
     if (value && array && array->count > 0 && array->count < array->capacity &&
-        value->getName().compare(0, static_cast<FStringIDAttribute*>(array->slots[array->count - 1])->getName()) >= 0)
+        sortsAtOrAfter(value->getName(), static_cast<FStringIDAttribute*>(array->slots[array->count - 1])->getName()))
     {
         array->slots[array->count++] = value;
         return true;

@@ -520,9 +520,10 @@ bool FStringIDAttribute::isNameKeyed(const CmObject* other)
     return other && (typeid(*other) == typeid(FStringIDAttribute) || other->isTypeOf("FStringIDAttribute", true));
 }
 
-// The characters held inside fill the name up to a size at which the value
-// takes one heap chunk less than with a few more of them.
-static_assert(sizeof(FStringIDAttribute) <= 72, "a name held inside makes the value larger than intended");
+// A value with the characters of its name inside takes 64 bytes. More of
+// them would not cost a value alone a larger heap chunk, but would cost one
+// whose text lies behind it (withTextRoom), as most texts read do, 8 bytes.
+static_assert(sizeof(FStringIDAttribute) <= 64, "a name held inside makes the value larger than intended");
 
 FStringIDAttribute* FStringIDAttribute::withTextRoom(const char* name, std::size_t textBytes)
 {
@@ -563,7 +564,13 @@ FStringIDAttribute::Name::Name(const char* text)
         return;
     const std::size_t count = std::strlen(text);
     if (count > 0 && count < kInsideBytes)
-        holdInside(text, static_cast<std::int32_t>(count));
+    {
+        // A new name holds nothing yet: the characters and their terminator
+        // go straight inside.
+        std::memcpy(inside, text, count + 1);
+        data = inside;
+        setLength(static_cast<std::int32_t>(count));
+    }
     else
         assign8(text);
 }

@@ -153,8 +153,10 @@ private:
     // Clears and sets a new type, keeping the marks.
     void assignType(std::uint16_t type);
 
-    Payload payload{0};
+    // The flags come first: they fill the room behind the object's count,
+    // which keeps every value 8 bytes smaller.
     std::uint16_t flags;
+    Payload payload{0};
 
 protected:
     // Makes the terminated text at chars, which lies in this value's own

@@ -2,9 +2,9 @@
 
 // FFileType: the kind of a file, by several names at once: a four-character
 // Mac type code, an extension (the "DosType"), a second extension (the
-// "UnixType"), two MIME types and a display name. Every stream and every path
-// holds one by value, which is why it lives here beside FStream and not with
-// the paths.
+// "UnixType"), two MIME types and a display name. Every path holds one by
+// value and every stream whose type was set one of its own, which is why it
+// lives here beside FStream and not with the paths.
 //
 // The four type texts are lower-cased whenever they are set; the display name
 // is kept as given. Two types match when any of their extensions or MIME

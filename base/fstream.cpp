@@ -28,6 +28,45 @@ std::int64_t readChunk(FStream& stream, std::uint8_t* chunk, std::int64_t size)
 }
 } // namespace
 
+FStream::FStream(const FStream& other)
+    : CmObject(other), FStreamer(other), fileType(other.fileType ? new FFileType(*other.fileType) : nullptr)
+{
+}
+
+FStream& FStream::operator=(const FStream& other)
+{
+    if (&other != this)
+    {
+        CmObject::operator=(other);
+        FStreamer::operator=(other);
+        if (other.fileType || fileType)
+            setFileType(other.getFileType());
+    }
+    return *this;
+}
+
+FStream::~FStream()
+{
+    if (fileType)
+        fileType->release();
+}
+
+const FFileType& FStream::getFileType() const
+{
+    // Made once and never destroyed: a stream may be asked at any time,
+    // also while the program's statics go.
+    static const FFileType* const none = new FFileType;
+    return fileType ? *fileType : *none;
+}
+
+void FStream::setFileType(const FFileType& type)
+{
+    if (fileType)
+        *fileType = type;
+    else
+        fileType = new FFileType(type);
+}
+
 std::int32_t FStream::queryInterface(const FUID& iid, void** obj)
 {
     if (iid == IByteStream::iid)

@@ -65,8 +65,11 @@ public:
     using FStreamer::tell;
 
     // What kind of file the stream carries; empty unless someone sets it.
-    const FFileType& getFileType() const { return fileType; }
-    void setFileType(const FFileType& type) { fileType = type; }
+    // Only a stream whose type was set holds one of its own: trees hold
+    // memory streams by the thousand (their binary blocks), and a file type
+    // is most of what such a stream would weigh.
+    const FFileType& getFileType() const;
+    void setFileType(const FFileType& type);
 
     // Rewinds the source when it is not at 0 and moves all its bytes here in
     // chunks of 1024 bytes, until a read delivers less than a whole chunk.
@@ -98,7 +101,9 @@ public:
 protected:
     FStream() = default;
     // Copies the file type and the byteSwap flag; a copy is a new object.
-    FStream(const FStream& other) : CmObject(other), FStreamer(other), fileType(other.fileType) {}
+    FStream(const FStream& other);
+    FStream& operator=(const FStream& other);
+    ~FStream() override;
 
     // The chunk size of the generic copies and comparisons.
     static constexpr std::int64_t kCopyChunk = 1024;
@@ -109,5 +114,6 @@ protected:
     static bool copyChunks(FStream& source, FStream& target, std::int64_t count);
 
 private:
-    FFileType fileType;
+    // Null until a type is set.
+    FFileType* fileType = nullptr;
 };

@@ -67,10 +67,11 @@ bool BlockReader::readString(String& out)
             take(seen.bytes);
             return true;
         }
-        // A byte never gives more than one 16-bit unit.
+        // A byte never gives more than one 16-bit unit; the bytes go with
+        // their terminator.
         const int room = static_cast<int>(std::strlen(seen.content)) + 1;
         auto* wide = static_cast<char16_t*>(std::malloc(static_cast<std::size_t>(room) * sizeof(char16_t)));
-        if (wide && MultiByteToWideChar(CP_UTF8, 0, seen.content, -1, wide, room) > 0)
+        if (wide && MultiByteToWideChar(CP_UTF8, 0, seen.content, room, wide, room) > 0)
         {
             out.adopt(wide, true);
             take(seen.bytes);
@@ -115,15 +116,6 @@ bool BlockReader::peekText(TextView& view) const
     view.utf8 = utf8;
     view.bytes = 4 + size;
     return true;
-}
-
-const std::uint8_t* BlockReader::take(std::int64_t count)
-{
-    if (count < 0 || end - cursor < count)
-        return nullptr;
-    const std::uint8_t* bytes = cursor;
-    cursor += count;
-    return bytes;
 }
 
 bool BlockReader::readFromStream(std::int16_t& value)

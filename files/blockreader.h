@@ -70,7 +70,14 @@ public:
     [[nodiscard]] bool peekText(TextView& view) const;
     // count bytes in the stream's memory, taken; null, with nothing taken,
     // when they are not at hand.
-    const std::uint8_t* take(std::int64_t count);
+    const std::uint8_t* take(std::int64_t count)
+    {
+        if (count < 0 || end - cursor < count)
+            return nullptr;
+        const std::uint8_t* bytes = cursor;
+        cursor += count;
+        return bytes;
+    }
     // The bytes left in memory; -1 when the stream is read through its
     // operations.
     std::int64_t bytesLeft() const { return memory ? end - cursor : -1; }

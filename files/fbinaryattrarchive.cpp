@@ -551,12 +551,13 @@ FStringIDAttribute* FBinaryAttrArchive::readTextInPlace(ReadName& name, const Bl
         element->holdTextRoom(false);
         return element;
     }
-    // A byte never gives more than one 16-bit unit. Bytes that are not
-    // UTF-8 are left to the stream's own reading, which reports them.
+    // A byte never gives more than one 16-bit unit; the bytes go with their
+    // terminator, whose place is known. Bytes that are not UTF-8 are left to
+    // the stream's own reading, which reports them.
     const int room = static_cast<int>(length) + 1;
     FStringIDAttribute* element = name.makeValue(static_cast<std::size_t>(room) * sizeof(char16_t));
     auto* units = reinterpret_cast<char16_t*>(element->textRoom());
-    if (MultiByteToWideChar(CP_UTF8, 0, seen.content, -1, units, room) <= 0)
+    if (MultiByteToWideChar(CP_UTF8, 0, seen.content, room, units, room) <= 0)
     {
         element->release();
         return nullptr;
@@ -742,18 +743,10 @@ bool FBinaryAttrArchive::readBlock(FAttributes* target, ReadName& name)
     std::int32_t size = 0;
     if (!in->read(size) || size < 0)
         return false;
-    auto* block = new FMemoryStream;
     if (const std::uint8_t* bytes = in->take(size))
-    {
-        // All of it at hand: allocated once, at its size.
-        if (size > 0 && (!block->reserve(size) || block->writeRaw(bytes, size) != size))
-        {
-            block->release();
-            return false;
-        }
-        block->rewind();
-        return appendObject(target, name, block);
-    }
+        // All of it at hand: one block for the stream and its bytes.
+        return appendObject(target, name, FMemoryStream::withBytes(bytes, size));
+    auto* block = new FMemoryStream;
     // The block grows as bytes arrive, so a damaged size cannot make the
     // reader allocate more than the stream holds. Trees hold many small
     // blocks: one that fits a chunk is allocated once, at its size.

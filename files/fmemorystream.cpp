@@ -43,6 +43,45 @@ FMemoryStream::FMemoryStream(void* block, std::int64_t size)
     ownsMemory = false;
 }
 
+FMemoryStream* FMemoryStream::withBytes(const void* bytes, std::int64_t count)
+{
+    const std::size_t room = count > 0 && count <= kMaxSize ? static_cast<std::size_t>(count) : 0;
+    auto* stream = new (BytesRoom{room}) FMemoryStream;
+    if (room > 0)
+    {
+        // The room lies behind the stream, which bytes need no alignment for.
+        stream->memory = reinterpret_cast<std::uint8_t*>(stream + 1);
+        std::memcpy(stream->memory, bytes, room);
+        stream->allocatedSize = count;
+        stream->size = count;
+        stream->ownsMemory = false;
+        stream->bytesInside = true;
+    }
+    return stream;
+}
+
+void* FMemoryStream::operator new(std::size_t size)
+{
+    return operator new(size, BytesRoom{0});
+}
+
+void* FMemoryStream::operator new(std::size_t size, BytesRoom room)
+{
+    if (void* block = std::malloc(size + room.bytes))
+        return block;
+    throw std::bad_alloc();
+}
+
+void FMemoryStream::operator delete(void* block)
+{
+    std::free(block);
+}
+
+void FMemoryStream::operator delete(void* block, BytesRoom)
+{
+    std::free(block);
+}
+
 FMemoryStream::FMemoryStream(const FMemoryStream& other) : FStream(other), IMemoryStream(other)
 {
     // A copy that cannot get its memory reports itself invalid (isValid).
@@ -68,11 +107,26 @@ FMemoryStream::~FMemoryStream()
     freeBlock();
 }
 
+bool FMemoryStream::moveBytesToHeap()
+{
+    if (!bytesInside)
+        return true;
+    auto* moved = static_cast<std::uint8_t*>(std::malloc(static_cast<std::size_t>(allocatedSize)));
+    if (!moved)
+        return false;
+    std::memcpy(moved, memory, static_cast<std::size_t>(allocatedSize));
+    memory = moved;
+    ownsMemory = true;
+    bytesInside = false;
+    return true;
+}
+
 void FMemoryStream::freeBlock()
 {
     if (ownsMemory)
         std::free(memory);
     memory = nullptr;
+    bytesInside = false;
 }
 
 void FMemoryStream::becomeEmpty()
@@ -82,6 +136,7 @@ void FMemoryStream::becomeEmpty()
     size = 0;
     position = 0;
     ownsMemory = true;
+    bytesInside = false;
     allocationError = false;
 }
 
@@ -245,6 +300,12 @@ void FMemoryStream::takeOver(FMemoryStream& other)
 {
     if (&other == this)
         return;
+    // Bytes behind the other object go when it goes.
+    if (!other.moveBytesToHeap())
+    {
+        allocationError = true;
+        return;
+    }
     freeBlock();
     memory = other.memory;
     allocatedSize = other.allocatedSize;
@@ -296,6 +357,11 @@ bool FMemoryStream::reserve(std::int64_t capacity)
 
 bool FMemoryStream::growTo(std::int64_t capacity)
 {
+    if (!moveBytesToHeap())
+    {
+        allocationError = true;
+        return false;
+    }
     if (memory && !ownsMemory)
     {
         allocationError = true;
@@ -315,6 +381,10 @@ bool FMemoryStream::growTo(std::int64_t capacity)
 
 bool FMemoryStream::shrinkToFit()
 {
+    if (bytesInside && allocatedSize == size)
+        return true;
+    if (!moveBytesToHeap())
+        return true;
     if (!ownsMemory)
         return false;
     if (allocatedSize == size)
@@ -341,6 +411,8 @@ bool FMemoryStream::truncate()
 
 void* FMemoryStream::detachData()
 {
+    if (!moveBytesToHeap())
+        return nullptr;
     void* block = memory;
     becomeEmpty();
     return block;

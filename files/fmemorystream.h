@@ -18,11 +18,18 @@
 // write skips read back as zeros (or as this stream's own earlier data),
 // never as uninitialised memory.
 //
+// A stream made by withBytes holds its bytes in its own block, behind the
+// object: readers of attribute trees make one for every binary block, and
+// most blocks are small. Such bytes behave as owned ones; whatever needs a
+// block of the general heap (growing, detachData, takeOver, shrinkToFit)
+// first moves them to one.
+//
 // Components that create the class by its class ID receive its IMemoryStream
 // face and ask it for IByteStream.
 
 #include "base/fstream.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // The class-ID face of FMemoryStream: it offers only the FUnknown
@@ -49,6 +56,19 @@ public:
     // Borrows the caller's block of size bytes, which must outlive the
     // stream; all of it counts as data.
     FMemoryStream(void* block, std::int64_t size);
+    // A new stream holding a copy of count bytes (0 to kMaxSize; any other
+    // count gives an empty stream) in its own block, positioned at 0.
+    static FMemoryStream* withBytes(const void* bytes, std::int64_t count);
+
+    // Streams live in blocks of the general heap, with room or without.
+    struct BytesRoom
+    {
+        std::size_t bytes;
+    };
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size, BytesRoom room);
+    static void operator delete(void* block);
+    static void operator delete(void* block, BytesRoom room);
     // An owned copy of the other's data, positioned at its end.
     FMemoryStream(const FMemoryStream& other);
     // Frees an owned block, takes the other's byteSwap and an owned copy of
@@ -97,7 +117,9 @@ public:
     [[nodiscard]] bool copyBytes(FStream* source, std::int64_t count) override;
 
     // Takes the other's block, sizes, ownership, position, byteSwap and state,
-    // after freeing its own owned block; the other is left empty.
+    // after freeing its own owned block; the other is left empty. Without
+    // memory to move bytes the other holds behind itself, nothing is taken
+    // and this stream becomes invalid.
     void takeOver(FMemoryStream& other);
 
     // Size and position 0; the block is kept.
@@ -126,10 +148,14 @@ public:
     bool truncate();
     // Hands the block to the caller, who frees it with free() unless it was
     // borrowed. The stream is empty afterwards, owns whatever block it gets
-    // next and is valid again.
+    // next and is valid again. Null, with the stream unchanged, without
+    // memory to move bytes it holds behind itself.
     void* detachData();
 
 private:
+    // Moves bytes held behind the object to a block of the general heap of
+    // their allocated size; false (nothing changed) without memory.
+    bool moveBytesToHeap();
     void freeBlock();
     void becomeEmpty();
     // Reallocates an owned (or no) block to capacity bytes; the bytes past
@@ -141,6 +167,8 @@ private:
     std::int64_t allocatedSize = 0;
     std::int64_t size = 0;
     bool ownsMemory = true;
+    // The bytes lie behind the object (withBytes); never freed on their own.
+    bool bytesInside = false;
     bool allocationError = false;
     std::int64_t position = 0;
 };

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 
 namespace
@@ -44,13 +45,25 @@ bool decodeUtf8(const unsigned char* source, int length, WideSink& sink)
     int i = 0;
     while (i < length)
     {
-        const unsigned lead = source[i++];
-        if (lead < 0x80)
+        // Most text is ASCII: a run of it, found eight bytes at a time, goes
+        // to the sink as it is.
+        if (source[i] < 0x80)
         {
-            if (!sink.put(static_cast<WCHAR>(lead)))
+            int end = i + 1;
+            for (std::uint64_t eight = 0; end <= length - 8; end += 8)
+            {
+                std::memcpy(&eight, source + end, 8);
+                if (eight & 0x8080808080808080u)
+                    break;
+            }
+            while (end < length && source[end] < 0x80)
+                ++end;
+            if (!sink.putRun(source + i, end - i))
                 return false;
+            i = end;
             continue;
         }
+        const unsigned lead = source[i++];
         int continuations = 0;
         char32_t codePoint = 0;
         // The range of the first continuation byte excludes overlong forms,

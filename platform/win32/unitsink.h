@@ -33,6 +33,19 @@ public:
         return true;
     }
 
+    // The units of a run one after the other, as put would place them: as
+    // many as fit, and false when not all of them did.
+    template <typename Source> bool putRun(const Source* units, int length)
+    {
+        const int room = destination ? capacity - count : INT_MAX - count;
+        const int fitting = length < room ? length : room;
+        if (destination)
+            for (int i = 0; i < fitting; ++i)
+                destination[count + i] = static_cast<Unit>(units[i]);
+        count += fitting;
+        return fitting == length;
+    }
+
     int written() const { return count; }
 
 private:

@@ -60,6 +60,32 @@ TEST(AttributeList, KeepsNamesInCaseSensitiveOrdinalOrder)
     EXPECT_EQ(list.find("AB"), nullptr);
 }
 
+TEST(AttributeList, AddedValuesTakeTheOrderOfTheSetters)
+{
+    // In order (appended at the end) and out of order (inserted), bytes
+    // above 0x7F sorting last, a prefix before the longer name, and a
+    // 16-bit name among 8-bit ones.
+    FAttributeList added;
+    FAttributeList set;
+    for (const char* name : {"a", "ab", "b", "\xE4", "B", "\xE4x", "a", "c"})
+    {
+        SCOPED_TRACE(name);
+        FStringIDAttribute* value = nullptr;
+        if (std::string(name) == "c")
+        {
+            String wide(u"c");
+            value = new FStringIDAttribute(wide);
+            ASSERT_TRUE(value->getName().isWideString());
+        }
+        else
+            value = new FStringIDAttribute(name);
+        EXPECT_TRUE(added.add(value));
+        set.setInt(name, 0, FAttributeList::kAppend);
+    }
+    EXPECT_EQ(namesOf(added), (std::vector<std::string>{"B", "a", "a", "ab", "b", "c", "\xE4", "\xE4x"}));
+    EXPECT_EQ(namesOf(added), namesOf(set));
+}
+
 TEST(AttributeList, TheAppendFlagAddsAValueOfTheSameName)
 {
     FAttributeList list;

@@ -417,6 +417,69 @@ TEST(FMemoryStream, DetachTakeOverAndCopies)
     std::free(detached);
 }
 
+TEST(FMemoryStream, BytesHeldInsideBehaveAsOwnedOnes)
+{
+    const std::uint8_t bytes[] = {1, 2, 3};
+    // Growing moves them to a block of the heap, keeping the data.
+    SharedRef<FMemoryStream> grown(FMemoryStream::withBytes(bytes, 3));
+    EXPECT_EQ(grown->tell(), 0);
+    EXPECT_EQ(hexOf(*grown), "01 02 03");
+    const std::uint8_t* inside = grown->getData();
+    grown->seek(0, 2);
+    const std::uint8_t more[] = {4, 5};
+    EXPECT_EQ(grown->writeRaw(more, 2), 2);
+    EXPECT_NE(grown->getData(), inside);
+    EXPECT_EQ(hexOf(*grown), "01 02 03 04 05");
+    EXPECT_TRUE(grown->isValid());
+
+    // Handed out, they are a block the caller frees.
+    SharedRef<FMemoryStream> detached(FMemoryStream::withBytes(bytes, 3));
+    auto* block = static_cast<std::uint8_t*>(detached->detachData());
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block[2], 3);
+    EXPECT_EQ(detached->getSize(), 0);
+    std::free(block);
+
+    // Taken over, they outlive the stream that held them.
+    FMemoryStream taker;
+    {
+        SharedRef<FMemoryStream> given(FMemoryStream::withBytes(bytes, 3));
+        taker.takeOver(*given);
+        EXPECT_EQ(given->getData(), nullptr);
+    }
+    EXPECT_EQ(hexOf(taker), "01 02 03");
+
+    // Cut and shrunk, emptied and written again.
+    SharedRef<FMemoryStream> cut(FMemoryStream::withBytes(bytes, 3));
+    cut->seek(1, 0);
+    EXPECT_TRUE(cut->truncate());
+    EXPECT_EQ(hexOf(*cut), "01");
+    EXPECT_EQ(cut->getAllocatedSize(), 1);
+    EXPECT_TRUE(cut->resize(0));
+    EXPECT_EQ(cut->writeRaw(more, 2), 2);
+    EXPECT_EQ(hexOf(*cut), "04 05");
+
+    SharedRef<FMemoryStream> empty(FMemoryStream::withBytes(nullptr, 0));
+    EXPECT_EQ(empty->getData(), nullptr);
+    EXPECT_EQ(empty->getSize(), 0);
+}
+
+TEST(FMemoryStream, FileTypeIsEmptyUntilSetAndGoesWithCopies)
+{
+    const FFileType text(u"Text", u"TEXT", u"txt");
+    FMemoryStream stream;
+    EXPECT_FALSE(stream.getFileType().isSet());
+    stream.setFileType(text);
+    EXPECT_TRUE(stream.getFileType().isEqual(text));
+    EXPECT_EQ(std::u16string(stream.getFileType().getName().text16()), u"Text");
+
+    SharedRef<CmObject> clone(stream.clone());
+    EXPECT_TRUE(static_cast<FMemoryStream*>(clone.get())->getFileType().isEqual(text));
+    stream.setFileType(FFileType());
+    EXPECT_FALSE(stream.getFileType().isSet());
+    EXPECT_TRUE(static_cast<FMemoryStream*>(clone.get())->getFileType().isEqual(text));
+}
+
 TEST(FMemoryStream, WritingItsOwnBytesWhileGrowing)
 {
     FMemoryStream stream;

@@ -57,6 +57,10 @@ const std::vector<ToWideCase> toWideCases = {
     {"UTF-8 four bytes give a surrogate pair", CP_UTF8, "\xF0\x9F\x98\x80", u"\U0001F600"},
     {"UTF-8 highest code point", CP_UTF8, "\xF4\x8F\xBF\xBF", u"\U0010FFFF"},
     {"UTF-8 stray continuation byte", CP_UTF8, "a\x80z", u"a\uFFFDz"},
+    {"UTF-8 runs of ASCII between other characters", CP_UTF8, "ab\xC3\xA9" "cd\xE2\x82\xAC" "ef",
+     u"ab\u00E9cd\u20ACef"},
+    {"UTF-8 runs of ASCII longer than eight bytes", CP_UTF8, "abcdefghijklmnopq\xC3\xA9" "rstuvwxyz0123456789",
+     u"abcdefghijklmnopq\u00E9rstuvwxyz0123456789"},
     {"UTF-8 truncated sequence is one replacement", CP_UTF8, "\xE2\x82z", u"\uFFFDz"},
     {"UTF-8 truncated at the end", CP_UTF8, "\xF0\x9F\x98", u"\uFFFD"},
     {"UTF-8 lead byte before ASCII keeps the ASCII", CP_UTF8, "\xC3(", u"\uFFFD("},
@@ -245,6 +249,12 @@ TEST(CodePages, TooSmallDestinationFailsWithInsufficientBuffer)
     SetLastError(ERROR_SUCCESS);
     EXPECT_EQ(MultiByteToWideChar(1252, 0, "abc", 3, wide, 2), 0);
     EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+    // A run of ASCII longer than the room left, after another character.
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "\xC3\xA9" "abc", 5, wide, 2), 0);
+    EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+    EXPECT_EQ(wide[0], u'\u00E9');
+    EXPECT_EQ(wide[1], u'a');
 
     // A surrogate pair needs both units.
     SetLastError(ERROR_SUCCESS);
