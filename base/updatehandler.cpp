@@ -31,6 +31,17 @@ void callAfterUpdate(FUnknown* identity)
         object->afterUpdate();
 }
 
+// The end of every notification: afterUpdate, except for kMessageDestroyed.
+void endNotification(FUnknown* identity, FObject* object, std::int32_t message)
+{
+    if (message == kMessageDestroyed)
+        return;
+    if (object)
+        object->afterUpdate();
+    else
+        callAfterUpdate(identity);
+}
+
 // The copy of an object's dependents that one notification walks. Most
 // objects have a handful of dependents, which fit on the stack; a larger set
 // is copied to the heap so that every dependent is notified.
@@ -305,9 +316,21 @@ UpdateHandler* UpdateHandler::installed()
 
 std::int32_t UpdateHandler::deliverNow(FUnknown* identity, FObject* object, std::int32_t message, Held held)
 {
+    // Most changes have nobody to tell (an undo history notifies at every
+    // step): those end here, without the copy, the record and the reference
+    // that a notification with dependents needs.
+    if (bucketSizes[bucketIndexOf(identity)].load(std::memory_order_acquire) == 0)
+    {
+        endNotification(identity, object, message);
+        return 1;
+    }
+    return deliverToDependents(identity, object, message, held);
+}
+
+std::int32_t UpdateHandler::deliverToDependents(FUnknown* identity, FObject* object, std::int32_t message, Held held)
+{
     DependentCopy copy;
     Update::UpdateData running{identity, copy.data(), 0};
-    if (bucketSizes[bucketIndexOf(identity)].load(std::memory_order_acquire) > 0)
     {
         Lock scope(lock);
         Bucket& bucket = bucketOf(identity);
@@ -350,13 +373,7 @@ std::int32_t UpdateHandler::deliverNow(FUnknown* identity, FObject* object, std:
         inProgress.remove(running);
     }
 
-    if (message != kMessageDestroyed)
-    {
-        if (object)
-            object->afterUpdate();
-        else
-            callAfterUpdate(identity);
-    }
+    endNotification(identity, object, message);
     return running.count > 0 ? 0 : 1;
 }
 

@@ -139,6 +139,8 @@ private:
     // other reference to the object: unless the caller holds one, one is
     // taken while they are called and given back at the end.
     std::int32_t deliverNow(FUnknown* identity, FObject* object, std::int32_t message, Held held);
+    // The part of deliverNow for an identity whose bucket holds dependents.
+    std::int32_t deliverToDependents(FUnknown* identity, FObject* object, std::int32_t message, Held held);
 
     static std::size_t bucketIndexOf(FUnknown* identity);
     Bucket& bucketOf(FUnknown* identity);

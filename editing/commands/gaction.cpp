@@ -109,8 +109,14 @@ bool GAction::undo()
 {
     if (state != kActionDone)
         return false;
-    const std::int32_t failed = runObjects(IAction::kUndo, 0, countObjects(), true);
-    if (failed >= 0)
+    // One target, the usual case, needs no roll-back: a step through a long
+    // history comes here for every action.
+    if (objects.size() == 1)
+    {
+        if (!objects[0]->execute(IAction::kUndo))
+            return false;
+    }
+    else if (const std::int32_t failed = runObjects(IAction::kUndo, 0, countObjects(), true); failed >= 0)
     {
         runObjects(IAction::kRedo, failed + 1, countObjects(), false);
         return false;
@@ -123,8 +129,12 @@ bool GAction::redo()
 {
     if (state != kActionUndone)
         return false;
-    const std::int32_t failed = runObjects(IAction::kRedo, 0, countObjects(), false);
-    if (failed >= 0)
+    if (objects.size() == 1)
+    {
+        if (!objects[0]->execute(IAction::kRedo))
+            return false;
+    }
+    else if (const std::int32_t failed = runObjects(IAction::kRedo, 0, countObjects(), false); failed >= 0)
     {
         runObjects(IAction::kUndo, 0, failed, true);
         return false;

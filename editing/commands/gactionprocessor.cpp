@@ -199,15 +199,24 @@ bool GActionProcessor::moveBelowCurrent(GActionNode* node)
 
 bool GActionProcessor::undoAction(GAction* action)
 {
-    if (isSuspended() || !action || action->getState() != kActionDone)
+    // The cheap tests first: Undo held down comes here at every step, with
+    // the current node's own action.
+    if (!action || action->getState() != kActionDone || isSuspended())
         return false;
     GActionNode* node = action->getHistoryNode();
-    if (!node || (node != current && current->childCount() >= 2) || !holds(node) || !action->undo())
+    if (!node)
+        return false;
+    if (node != current && (current->childCount() >= 2 || !holds(node)))
+        return false;
+    if (!action->undo())
         return false;
     if (node != current)
         moveBelowCurrent(node);
     current = node->getParent();
-    current->setActiveChild(node);
+    // Usually the node is the active child already; a store would dirty the
+    // parent's memory at every step.
+    if (current->getActiveChild() != node)
+        current->setActiveChild(node);
     prefetchStep(current->getAction());
     postUpdateEditMenus();
     notify(kChangeUndone);
@@ -218,15 +227,15 @@ bool GActionProcessor::undoAction(GAction* action)
 
 bool GActionProcessor::redoAction(GAction* action)
 {
-    if (isSuspended() || !action || action->getState() != kActionUndone)
+    if (!action || action->getState() != kActionUndone || isSuspended())
         return false;
     GActionNode* node = action->getHistoryNode();
     if (!node)
         return false;
-    const bool isNext = node->getParent() == current && current->getActiveChild() == node;
-    if (!isNext && (node->getParent() == current || current->childCount() >= 2))
+    const bool isNext = current->getActiveChild() == node && node->getParent() == current;
+    if (!isNext && (node->getParent() == current || current->childCount() >= 2 || !holds(node)))
         return false;
-    if (!holds(node) || !action->redo())
+    if (!action->redo())
         return false;
     if (!isNext)
         moveBelowCurrent(node);

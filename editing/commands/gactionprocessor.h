@@ -20,6 +20,9 @@
 // cannot be done (the current node has two or more children) the undo is
 // refused.
 //
+// The class is final, so that undo and redo, which run at every step of a
+// long walk through the history, call its own members directly.
+//
 // Threads: main thread only; no locks. The global settings below are main
 // thread state as well.
 
@@ -42,7 +45,7 @@ public:
     virtual void redone(GAction* action) = 0;
 };
 
-class GActionProcessor : public GActionProcessorBase
+class GActionProcessor final : public GActionProcessorBase
 {
 public:
     DECLARE_CMOBJECT_CLASS(GActionProcessor, GActionProcessorBase)
