@@ -36,8 +36,8 @@ const bool registered = (CommandEditorTree::setMaker(&GCommandTreeView::make), t
 } // namespace
 
 GCommandTreeView::GCommandTreeView(Kind treeKind, const Rect& frame, GCommandManager* commands, Client* treeClient)
-    : GTreeView(frame, makeInformer(treeKind, commands), kViewerFlags | GTreeView::kColumnHeader, kScrollFlags), kind(treeKind),
-      manager(commands), client(treeClient)
+    : GTreeView(frame, makeInformer(treeKind, commands), kViewerFlags | GTreeView::kColumnHeader, kScrollFlags),
+      kind(treeKind), manager(commands), client(treeClient)
 {
     static_cast<void>(registered);
     informer = getTreeViewer()->getInformer();
