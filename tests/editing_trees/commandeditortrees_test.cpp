@@ -602,9 +602,21 @@ TEST_F(KeyCommandTreesPicture, TheStoreMarkShowsInLightAndDarkSchemes)
     constexpr std::int32_t kListBack = 28;
     constexpr std::int32_t kListSelect = 30;
     constexpr std::int32_t kListFont = 9;
-    const UColor savedBack = scheme->getColor(kListBack);
-    const UColor savedSelect = scheme->getColor(kListSelect);
-    const UFont savedFont = scheme->getFont(kListFont);
+    // The list's colours and font come back however the test ends.
+    struct Restore
+    {
+        UScheme* scheme;
+        UColor back;
+        UColor select;
+        UFont font;
+        ~Restore()
+        {
+            scheme->setColor(kListBack, back);
+            scheme->setColor(kListSelect, select);
+            scheme->setFont(kListFont, font);
+        }
+    } const saved{scheme, scheme->getColor(kListBack), scheme->getColor(kListSelect), scheme->getFont(kListFont)};
+    const UFont& savedFont = saved.font;
     struct Case
     {
         const char16_t* title;
@@ -643,8 +655,5 @@ TEST_F(KeyCommandTreesPicture, TheStoreMarkShowsInLightAndDarkSchemes)
         wizard->release();
         wizard = nullptr;
     }
-    scheme->setColor(kListBack, savedBack);
-    scheme->setColor(kListSelect, savedSelect);
-    scheme->setFont(kListFont, savedFont);
 }
 } // namespace
