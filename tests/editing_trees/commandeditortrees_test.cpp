@@ -429,6 +429,8 @@ protected:
     {
         WindowTest::SetUp();
         UScheme::createApplicationSchemes();
+        previous = setPlatformWindowFactory(createMsPlatformWindow);
+        PlatformControlService::install(&MsPlatformControls::instance());
         save = manager->registerCommandWithKey("Picture File", "Save", keyOf(u"Ctrl+S"));
         manager->getCommand("Picture File", "Open", nullptr);
         for (int i = 1; i <= kMoreCommands; ++i)
@@ -438,8 +440,6 @@ protected:
         GMacroCommand* macro = manager->createMacro("Tidy Up", nullptr);
         ASSERT_NE(macro, nullptr);
         macro->addStep(save);
-        previous = setPlatformWindowFactory(createMsPlatformWindow);
-        PlatformControlService::install(&MsPlatformControls::instance());
     }
     void TearDown() override
     {
