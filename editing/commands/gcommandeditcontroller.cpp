@@ -40,7 +40,7 @@ const char* const GCommandEditController::kTemplateText =
   <col margin="8">
     <row>
       <col>
-        <view name="commandTree" size="0,0,320,300"/>
+        <view name="commandTree" size="0,0,340,300"/>
         <row>
           <button name="expandAll" title="Expand All"/>
           <button name="collapseAll" title="Collapse All"/>
@@ -74,7 +74,7 @@ const char* const GCommandEditController::kTemplateText =
       <button name="showMacros" title="Show Macros"/>
       <view name="macroControls">
         <row>
-          <view name="macroView" size="0,0,320,120"/>
+          <view name="macroView" size="0,0,340,120"/>
           <col>
             <button name="newMacro" title="New Macro"/>
             <button name="addToMacro" title="Add Command"/>

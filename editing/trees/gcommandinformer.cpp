@@ -13,8 +13,6 @@
 #include "ui/controls/ucolumnlist.h"
 #include "ui/graphics/ubrush.h"
 #include "ui/graphics/udrawdevice.h"
-#include "ui/graphics/upen.h"
-#include "ui/graphics/uscheme.h"
 #include "ui/shell/ucontroller.h"
 
 #include <memory>
@@ -23,11 +21,9 @@
 
 namespace
 {
-// The mark of a checked entry in the "Store" column.
+// The mark of a checked entry in the "Store" column: a filled bar.
 constexpr std::int32_t kMarkWidth = 30;
 constexpr std::int32_t kMarkHeight = 8;
-// The scheme colour the mark is drawn in.
-constexpr std::int32_t kMarkColor = 10;
 // Keys are drawn this far in from the cell's left edge.
 constexpr std::int32_t kKeysInset = 3;
 } // namespace
@@ -123,17 +119,13 @@ bool GCommandInformer::drawCell(GTreeEntry* entry, UDrawDevice& port, const Rect
     {
         if (entry && entry->hasFlags(GTreeEntry::kChecked))
         {
-            UScheme* scheme = UScheme::getActive(UScheme::getDefault());
             const std::int32_t left = rect.left + (rect.width() - kMarkWidth) / 2;
             const std::int32_t top = rect.top + (rect.height() - kMarkHeight) / 2;
-            const Rect mark(left, top, left + kMarkWidth, top + kMarkHeight);
-            if (scheme)
-                port.setBrush(UBrush(scheme->getColor(kMarkColor)));
-            port.fillRect(mark);
-            // Framed, so that a light scheme colour still shows on the
-            // list's background.
-            port.setPen(UPen(getAppearance().getColor(GTreeAppearance::kTreeLine)));
-            port.frameRect(mark);
+            // The tree's selection colour: a scheme makes it stand out
+            // from the rows, light or dark, where a highlight colour
+            // (white in a light scheme) would vanish on a light row.
+            port.setBrush(UBrush(getAppearance().getColor(GTreeAppearance::kSelection)));
+            port.fillRect(Rect(left, top, left + kMarkWidth, top + kMarkHeight));
         }
         return true;
     }

@@ -6,8 +6,9 @@
 // category's or the command's title. Columns: "Commands" (the names),
 // "Keys" (the command's keys with translated names, joined by "; ") and,
 // while the storage filter is on, "Store", where a click toggles the
-// entry's mark (GTreeEntry::kChecked); with modifier keys held every
-// selected entry takes the clicked entry's new state.
+// entry's mark (GTreeEntry::kChecked), drawn as a bar in the tree's
+// selection colour; with modifier keys held every selected entry takes the
+// clicked entry's new state.
 //
 // GMacroCommandInformer is the tree of the macros.
 //

@@ -14,6 +14,10 @@ namespace
 {
 // The viewers of both trees: no root, several entries may be selected.
 constexpr std::uint32_t kViewerFlags = GTreeViewerBase::kHideRoot | GTreeViewerBase::kMultiSelect;
+// Both trees scroll with bars inside a border: the command list is far
+// longer than the tree is high, and the header's columns may be widened
+// past the tree's width.
+constexpr std::uint64_t kScrollFlags = UScrollView::kHScroll | UScrollView::kVScroll | UScrollView::kBorder;
 
 GTreeInformer* makeInformer(CommandEditorTree::Kind kind, GCommandManager* manager)
 {
@@ -32,8 +36,8 @@ const bool registered = (CommandEditorTree::setMaker(&GCommandTreeView::make), t
 } // namespace
 
 GCommandTreeView::GCommandTreeView(Kind treeKind, const Rect& frame, GCommandManager* commands, Client* treeClient)
-    : GTreeView(frame, makeInformer(treeKind, commands), kViewerFlags | GTreeView::kColumnHeader, 0), kind(treeKind),
-      manager(commands), client(treeClient)
+    : GTreeView(frame, makeInformer(treeKind, commands), kViewerFlags | GTreeView::kColumnHeader, kScrollFlags),
+      kind(treeKind), manager(commands), client(treeClient)
 {
     static_cast<void>(registered);
     informer = getTreeViewer()->getInformer();

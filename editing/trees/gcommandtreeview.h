@@ -4,8 +4,9 @@
 // through its seam (CommandEditorTree, installed here at start-up). A tree
 // view with a GCommandInformer (the commands by category, with their keys
 // and the "Store" marks) or a GMacroCommandInformer (the macros with their
-// steps) over a tree of its own; it tells the editor which entry the user
-// focuses and does what the editor asks of the tree.
+// steps) over a tree of its own, in a border with both scroll bars; it
+// tells the editor which entry the user focuses and does what the editor
+// asks of the tree.
 //
 // Main thread only, like every view.
 

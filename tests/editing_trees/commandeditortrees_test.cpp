@@ -18,9 +18,11 @@
 #include "editing/trees/gtreeentry.h"
 #include "editing/trees/gtreeviewer.h"
 #include "platform/win32.h"
+#include "platform/win32/user32input.h"
 #include "tests/ui_values/viewtesthost.h"
 #include "ui/controls/platformcontrolservice.h"
 #include "ui/graphics/uscheme.h"
+#include "ui/shell/mscontrol.h"
 #include "ui/shell/msplatformcontrols.h"
 #include "ui/shell/mswindow.h"
 #include "ui/shell/platformwindowfactory.h"
@@ -28,8 +30,10 @@
 #include "ui/controls/ucolumn.h"
 #include "ui/controls/ucolumnlist.h"
 #include "ui/controls/ucontrol.h"
+#include "ui/controls/uplatformcontrol.h"
 #include "ui/description/uiviewbuilder.h"
 #include "ui/description/uiwizard.h"
+#include "ui/values/uscrollvalue.h"
 #include "ui/values/uvalue.h"
 #include "windowtest.h"
 
@@ -390,6 +394,34 @@ TEST_F(CommandTreesFixture, MacrosAreNamedInPlaceAndTheirStepsListed)
 
 namespace
 {
+POINT screenPointOf(HWND window, int x, int y)
+{
+    POINT p{x, y};
+    ClientToScreen(window, &p);
+    return p;
+}
+
+void pump()
+{
+    MSG message{};
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+    {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+COLORREF pixelOf(HWND window, int x, int y)
+{
+    HDC dc = GetDC(window);
+    const COLORREF c = GetPixel(dc, x, y);
+    ReleaseDC(window, dc);
+    return c;
+}
+
+// The editor in a native window with the platform's controls, over a
+// category of more commands than the command tree shows at once, all
+// opened, and the macro part shown.
 class KeyCommandTreesPicture : public WindowTest
 {
 protected:
@@ -397,80 +429,231 @@ protected:
     {
         WindowTest::SetUp();
         UScheme::createApplicationSchemes();
+        previous = setPlatformWindowFactory(createMsPlatformWindow);
+        PlatformControlService::install(&MsPlatformControls::instance());
+        save = manager->registerCommandWithKey("Picture File", "Save", keyOf(u"Ctrl+S"));
+        manager->getCommand("Picture File", "Open", nullptr);
+        for (int i = 1; i <= kMoreCommands; ++i)
+            manager->getCommand("Picture File", ("Command " + std::to_string(i)).c_str(), nullptr);
+        manager->registerCommandWithKey("Picture Edit", "Copy", keyOf(u"Ctrl+C"));
+        manager->setMacrosEnabled(true);
+        GMacroCommand* macro = manager->createMacro("Tidy Up", nullptr);
+        ASSERT_NE(macro, nullptr);
+        macro->addStep(save);
     }
     void TearDown() override
     {
+        if (panel)
+        {
+            panel->closeNow();
+            idle();
+        }
+        if (controller)
+            controller->release();
+        if (wizard)
+            wizard->release();
+        PlatformControlService::install(nullptr);
+        setPlatformWindowFactory(previous);
+        for (const char* category : {"Picture File", "Picture Edit", GMacroCommand::kCategory})
+        {
+            manager->removeKeysOfCommand(category, "Save");
+            manager->removeKeysOfCommand(category, "Copy");
+            manager->removeCategory(category);
+        }
+        manager->setMacrosEnabled(false);
         UScheme::releaseApplicationSchemes();
         WindowTest::TearDown();
     }
+
+    // Builds the editor from its template and shows it in a window titled
+    // title.
+    void open(const char16_t* title)
+    {
+        controller = new GCommandEditController(manager);
+        wizard = new UIWizard;
+        ASSERT_TRUE(wizard->loadDescriptionText(GCommandEditController::kTemplateText));
+        UView* content = nullptr;
+        {
+            UIViewBuilder builder(*wizard);
+            content = builder.buildTemplate("KeyCommands", controller);
+        }
+        ASSERT_NE(content, nullptr);
+        panel = new UPanel(Rect(50, 50, 50 + content->getFrame().width() + 20, 50 + content->getFrame().height() + 20),
+                           0, title);
+        panel->addView(content);
+        UValue* showMacros = controller->getValueByTag(GCommandEditController::kShowMacros);
+        showMacros->setValue(1);
+        showMacros->valueEdited();
+        commands = static_cast<GCommandTreeView*>(controller->getCommandTree()->getView());
+        commands->openAll(true);
+        controller->getMacroTree()->openAll(true);
+        UValue* filter = controller->getValueByTag(GCommandEditController::kStorageFilter);
+        filter->setValue(1);
+        filter->valueEdited();
+        panel->show();
+        settle();
+    }
+    // The window paints itself into a picture named after its title.
+    void writePicture()
+    {
+        setenv("QF_SCREENSHOT_DIR", ".", 1);
+        RedrawWindow(window(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        settle();
+        unsetenv("QF_SCREENSHOT_DIR");
+    }
+    void settle()
+    {
+        idle();
+        panel->invalidateAll();
+        pump();
+        idle();
+        pump();
+    }
+    HWND window() const { return panel->getPlatformHandle(); }
+    HWND verticalBar() const
+    {
+        auto* bar = dynamic_cast<UPlatformControl*>(commands->getVBar());
+        auto* native = bar ? dynamic_cast<MsControl*>(bar->getNativeControl()) : nullptr;
+        return native ? native->getHandle() : nullptr;
+    }
+    std::int32_t firstVisibleRow() const { return commands->getTreeViewer()->yToRow(commands->getScrollY()); }
+    // A point of the command's row in the Store column, in the panel's
+    // client coordinates.
+    Point storePoint(GCommand* command)
+    {
+        GTreeViewer* viewer = commands->getTreeViewer();
+        GTreeEntry* entry = nullptr;
+        for (std::int32_t i = 0; i < viewer->countRows() && !entry; ++i)
+        {
+            GTreeViewerBase::RowRef ref;
+            ref.row = i;
+            if (viewer->locateRow(ref) && ref.entry->getDataObject() == command)
+                entry = ref.entry;
+        }
+        EXPECT_NE(entry, nullptr);
+        std::int32_t left = 0;
+        std::int32_t right = 0;
+        EXPECT_TRUE(viewer->columnRange(GCommandInformer::kStoreColumn, left, right));
+        const std::int32_t row = viewer->rowOfEntry(entry);
+        Point p((left + right) / 2, viewer->rowToY(row) + viewer->getRowHeight() / 2);
+        viewer->localToWindow(p);
+        return p;
+    }
+
+    static constexpr int kMoreCommands = 40;
+    GCommandManager* manager = GCommandManager::instance();
+    GCommand* save = nullptr;
+    PlatformWindowFactory previous = nullptr;
+    GCommandEditController* controller = nullptr;
+    UIWizard* wizard = nullptr;
+    UPanel* panel = nullptr;
+    GCommandTreeView* commands = nullptr;
 };
 
-// The editor with its trees in a native window with the platform's
-// controls, a command focused and marked for storing: written as "Key
-// Commands.png" into the working folder.
-TEST_F(KeyCommandTreesPicture, TheEditorWithItsTrees)
+// The command list is longer than the tree: the tree has a native
+// vertical bar beside its columns, whose arrow moves the first visible row
+// on by a line and whose thumb, dragged down, moves it further. Written as
+// "Key Commands scrolled.png" into the working folder.
+TEST_F(KeyCommandTreesPicture, TheCommandTreeScrollsByItsBar)
 {
-    GCommandManager* manager = GCommandManager::instance();
-    GCommand* save = manager->registerCommandWithKey("Picture File", "Save", keyOf(u"Ctrl+S"));
-    manager->getCommand("Picture File", "Open", nullptr);
-    manager->registerCommandWithKey("Picture Edit", "Copy", keyOf(u"Ctrl+C"));
-    manager->setMacrosEnabled(true);
-    GMacroCommand* macro = manager->createMacro("Tidy Up", nullptr);
-    ASSERT_NE(macro, nullptr);
-    macro->addStep(save);
-    PlatformWindowFactory previous = setPlatformWindowFactory(createMsPlatformWindow);
-    PlatformControlService::install(&MsPlatformControls::instance());
-    auto* controller = new GCommandEditController(manager);
-    auto* wizard = new UIWizard;
-    ASSERT_TRUE(wizard->loadDescriptionText(GCommandEditController::kTemplateText));
-    UView* content = nullptr;
-    {
-        UIViewBuilder builder(*wizard);
-        content = builder.buildTemplate("KeyCommands", controller);
-    }
-    ASSERT_NE(content, nullptr);
-    auto* panel = new UPanel(Rect(50, 50, 50 + content->getFrame().width() + 20,
-                                  50 + content->getFrame().height() + 20),
-                             0, u"Key Commands");
-    panel->addView(content);
-    UValue* showMacros = controller->getValueByTag(GCommandEditController::kShowMacros);
-    showMacros->setValue(1);
-    showMacros->valueEdited();
-    auto* commands = static_cast<GCommandTreeView*>(controller->getCommandTree()->getView());
-    commands->openAll(true);
-    controller->getMacroTree()->openAll(true);
-    controller->focusCommand(save);
-    UValue* filter = controller->getValueByTag(GCommandEditController::kStorageFilter);
-    filter->setValue(1);
-    filter->valueEdited();
-    GTreeEntry* entry = commands->getTreeViewer()->getFocusEntry();
-    ASSERT_NE(entry, nullptr);
-    commands->getInformer()->editCell(entry, Rect(), GCommandInformer::kStoreColumn, commands->getTreeViewer(), 0);
-    EXPECT_TRUE(commands->isMarked(save));
+    open(u"Key Commands scrolled");
+    GTreeViewer* viewer = commands->getTreeViewer();
+    ASSERT_GT(viewer->countRows() * viewer->getRowHeight(), commands->getClientHeight());
+    EXPECT_LE(viewer->getColumnList()->getTotalWidth(), commands->getClientWidth())
+        << "every column shows whole beside the bar";
+    HWND bar = verticalBar();
+    ASSERT_NE(bar, nullptr) << "a native scroll bar";
+    ASSERT_TRUE(IsWindowVisible(bar));
+    RECT area{};
+    GetClientRect(bar, &area);
+    const int width = area.right;
+    ASSERT_EQ(firstVisibleRow(), 0);
 
-    setenv("QF_SCREENSHOT_DIR", ".", 1);
-    panel->show();
-    idle();
-    panel->invalidateAll();
-    MSG message{};
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+    win32::injectClick(screenPointOf(bar, width / 2, area.bottom - width / 2));
+    settle();
+    const UScrollValue* scroller = asScrollValue(commands->getVScroller());
+    ASSERT_NE(scroller, nullptr);
+    EXPECT_EQ(commands->getScrollY(), scroller->getLineStep()) << "the down arrow scrolls a line";
+    const std::int32_t byArrow = firstVisibleRow();
+    EXPECT_GT(byArrow, 0);
+
+    commands->scrollToY(0);
+    settle();
+    ASSERT_EQ(firstVisibleRow(), 0);
+    const POINT thumb = screenPointOf(bar, width / 2, width + 3);
+    win32::injectMouseButton(thumb, win32::MouseButton::Left, true);
+    pump();
+    win32::injectMouseMove(POINT{thumb.x, thumb.y + 60});
+    pump();
+    win32::injectMouseButton(POINT{thumb.x, thumb.y + 60}, win32::MouseButton::Left, false);
+    settle();
+    EXPECT_GT(firstVisibleRow(), byArrow) << "dragging the thumb scrolls further";
+    writePicture();
+}
+
+// A click in the Store column marks the command with a bar that stands out
+// from the row, in a light and in a dark scheme: written as "Key
+// Commands.png" and "Key Commands in a dark scheme.png" into the working
+// folder.
+TEST_F(KeyCommandTreesPicture, TheStoreMarkShowsInLightAndDarkSchemes)
+{
+    UScheme* scheme = UScheme::getDefault();
+    ASSERT_NE(scheme, nullptr);
+    constexpr std::int32_t kListBack = 28;
+    constexpr std::int32_t kListSelect = 30;
+    constexpr std::int32_t kListFont = 9;
+    // The list's colours and font come back however the test ends.
+    struct Restore
     {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
-    unsetenv("QF_SCREENSHOT_DIR");
-    panel->closeNow();
-    idle();
-    controller->release();
-    wizard->release();
-    PlatformControlService::install(nullptr);
-    setPlatformWindowFactory(previous);
-    for (const char* category : {"Picture File", "Picture Edit", GMacroCommand::kCategory})
+        UScheme* scheme;
+        UColor back;
+        UColor select;
+        UFont font;
+        ~Restore()
+        {
+            scheme->setColor(kListBack, back);
+            scheme->setColor(kListSelect, select);
+            scheme->setFont(kListFont, font);
+        }
+    } const saved{scheme, scheme->getColor(kListBack), scheme->getColor(kListSelect), scheme->getFont(kListFont)};
+    const UFont& savedFont = saved.font;
+    struct Case
     {
-        for (const char* name : {"Save", "Open", "Copy"})
-            manager->removeKeysOfCommand(category, name);
-        manager->removeCategory(category);
+        const char16_t* title;
+        bool dark;
+    };
+    for (const Case& c : {Case{u"Key Commands", false}, Case{u"Key Commands in a dark scheme", true}})
+    {
+        SCOPED_TRACE(c.dark ? "dark" : "light");
+        if (c.dark)
+        {
+            scheme->setColor(kListBack, RgbColor(0x2800, 0x2800, 0x3000));
+            scheme->setColor(kListSelect, RgbColor(0x3000, 0x7800, 0xD800));
+            UFont light(savedFont);
+            light.setColor(RgbColor(0xE000, 0xE000, 0xE000));
+            scheme->setFont(kListFont, light);
+        }
+        open(c.title);
+        controller->focusCommand(save);
+        settle();
+        const Point mark = storePoint(save);
+        POINT screen{mark.x, mark.y};
+        ClientToScreen(window(), &screen);
+        const COLORREF before = pixelOf(window(), mark.x, mark.y);
+        win32::injectClick(screen);
+        settle();
+        EXPECT_TRUE(commands->isMarked(save));
+        const COLORREF after = pixelOf(window(), mark.x, mark.y);
+        EXPECT_EQ(before, scheme->getColor(kListBack).toColorRef()) << "an empty cell shows the row";
+        EXPECT_EQ(after, scheme->getColor(kListSelect).toColorRef()) << "the mark is drawn in the selection colour";
+        writePicture();
+        panel->closeNow();
+        idle();
+        panel = nullptr;
+        controller->release();
+        controller = nullptr;
+        wizard->release();
+        wizard = nullptr;
     }
-    manager->setMacrosEnabled(false);
 }
 } // namespace
