@@ -298,9 +298,7 @@ bool writePng(const std::string& path, int width, int height, const std::vector<
     return static_cast<bool>(out);
 }
 
-// OCR reads small screen fonts badly: the picture grows by this factor first.
 // (Tesseract runs on one thread: its thread pool crawls on a loaded machine.)
-constexpr int kOcrScale = 2;
 } // namespace
 
 bool XServer::savePng(const std::string& path, std::optional<Box> area)
@@ -312,20 +310,20 @@ bool XServer::savePng(const std::string& path, std::optional<Box> area)
     return !pixels.empty() && writePng(path, box.width, box.height, pixels);
 }
 
-std::vector<Word> XServer::readWords(const Box& area, const std::string& scratchFolder)
+std::vector<Word> XServer::readWords(const Box& area, const std::string& scratchFolder, int scale)
 {
     std::vector<Word> words;
     const std::vector<std::uint32_t> pixels = capture(area);
     if (pixels.empty())
         return words;
     // Grey, grown, as tesseract likes it.
-    const int width = area.width * kOcrScale;
-    const int height = area.height * kOcrScale;
+    const int width = area.width * scale;
+    const int height = area.height * scale;
     std::vector<std::uint32_t> grown(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
         {
-            const std::uint32_t pixel = pixels[static_cast<std::size_t>(y / kOcrScale) * area.width + x / kOcrScale];
+            const std::uint32_t pixel = pixels[static_cast<std::size_t>(y / scale) * area.width + x / scale];
             const std::uint32_t grey = ((pixel >> 16 & 0xFF) * 30 + (pixel >> 8 & 0xFF) * 59 + (pixel & 0xFF) * 11) / 100;
             grown[static_cast<std::size_t>(y) * width + x] = grey << 16 | grey << 8 | grey;
         }
@@ -349,8 +347,8 @@ std::vector<Word> XServer::readWords(const Box& area, const std::string& scratch
             continue;
         Word word;
         word.text = columns[11];
-        word.box = Box{area.x + std::stoi(columns[6]) / kOcrScale, area.y + std::stoi(columns[7]) / kOcrScale,
-                       std::stoi(columns[8]) / kOcrScale, std::stoi(columns[9]) / kOcrScale};
+        word.box = Box{area.x + std::stoi(columns[6]) / scale, area.y + std::stoi(columns[7]) / scale,
+                       std::stoi(columns[8]) / scale, std::stoi(columns[9]) / scale};
         words.push_back(word);
     }
     return words;

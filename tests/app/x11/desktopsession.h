@@ -102,8 +102,9 @@ public:
     std::vector<std::uint32_t> capture(const Box& area);
     // Writes the box (default: the whole screen) as a PNG.
     bool savePng(const std::string& path, std::optional<Box> area = std::nullopt);
-    // The words OCR reads in the box, with their places on the screen.
-    std::vector<Word> readWords(const Box& area, const std::string& scratchFolder);
+    // The words OCR reads in the box, with their places on the screen. OCR
+    // reads small screen fonts badly: the picture grows by `scale` first.
+    std::vector<Word> readWords(const Box& area, const std::string& scratchFolder, int scale = 2);
 
 private:
     using WindowId = unsigned long; // an X window

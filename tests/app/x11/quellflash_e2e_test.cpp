@@ -312,7 +312,8 @@ protected:
         const bool seen = waitUntil(
             [&]
             {
-                const std::vector<Word> read = display.readWords(*row, (scratch / "ocr").string());
+                // The menus' small data font reads only grown three times.
+                const std::vector<Word> read = display.readWords(*row, (scratch / "ocr").string(), 3);
                 lastRead = textOf(read);
                 return !findPhrases(read, text).empty();
             },
