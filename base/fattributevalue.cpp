@@ -535,6 +535,38 @@ FStringIDAttribute* FStringIDAttribute::withTextRoom(String& name, std::size_t t
     return new (TextRoom{textBytes}) FStringIDAttribute(name);
 }
 
+FStringIDAttribute* FStringIDAttribute::withObjectRoom(const char* name, std::size_t objectBytes)
+{
+    auto* value = new (TextRoom{SharedBlock::kRoom + objectBytes}) FStringIDAttribute(name);
+    ::new (value->objectBlock()) SharedBlock(sizeof(FStringIDAttribute));
+    value->inSharedBlock = true;
+    return value;
+}
+
+FStringIDAttribute* FStringIDAttribute::withObjectRoom(String& name, std::size_t objectBytes)
+{
+    auto* value = new (TextRoom{SharedBlock::kRoom + objectBytes}) FStringIDAttribute(name);
+    ::new (value->objectBlock()) SharedBlock(sizeof(FStringIDAttribute));
+    value->inSharedBlock = true;
+    return value;
+}
+
+static_assert(sizeof(FStringIDAttribute) % 8 == 0, "the room behind a value must stay 8-byte aligned");
+
+void FStringIDAttribute::deleteAtLastRelease()
+{
+    if (!inSharedBlock)
+    {
+        delete this;
+        return;
+    }
+    // The destructor releases the object behind the value, which may leave
+    // the block first.
+    SharedBlock* block = objectBlock();
+    this->~FStringIDAttribute();
+    block->leave();
+}
+
 void* FStringIDAttribute::operator new(std::size_t size)
 {
     return operator new(size, TextRoom{0});

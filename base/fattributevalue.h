@@ -14,6 +14,7 @@
 
 #include "base/cmobject.h"
 #include "base/fstring.h"
+#include "base/sharedblock.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -156,6 +157,13 @@ private:
     // The flags come first: they fill the room behind the object's count,
     // which keeps every value 8 bytes smaller.
     std::uint16_t flags;
+
+protected:
+    // Beside the flags: the value shares its heap block with an object
+    // behind it (FStringIDAttribute::withObjectRoom). Never copied.
+    bool inSharedBlock = false;
+
+private:
     Payload payload{0};
 
 protected:
@@ -187,6 +195,16 @@ public:
     char* textRoom() { return reinterpret_cast<char*>(this + 1); }
     void holdTextRoom(bool wide) { holdCharsInside(textRoom(), wide); }
 
+    // A new value of the name whose block holds, behind the value, the
+    // count of a SharedBlock and room for one counted object of objectBytes
+    // bytes, 8-byte aligned: a reader makes the object it owns there, so
+    // that both take one block. The object joins objectBlock() when made
+    // and leaves it when it ends; the block goes with the last of the two.
+    static FStringIDAttribute* withObjectRoom(const char* name, std::size_t objectBytes);
+    static FStringIDAttribute* withObjectRoom(String& name, std::size_t objectBytes);
+    // Only for a value made by withObjectRoom.
+    SharedBlock* objectBlock() { return reinterpret_cast<SharedBlock*>(this + 1); }
+
     // Values live in blocks of the general heap, with room or without.
     struct TextRoom
     {
@@ -209,6 +227,10 @@ public:
     bool readBinary(FObjectArchive& archive) override;
     bool writeBinary(FObjectArchive& archive) override;
     CmObject* clone() const override { return new FStringIDAttribute(*this); }
+
+protected:
+    // A value made by withObjectRoom leaves its block instead of freeing it.
+    void deleteAtLastRelease() override;
 
 private:
     // other is an FStringIDAttribute or of a class derived from it.

@@ -84,7 +84,7 @@ std::uint32_t FObject::release()
     if (before == 1)
     {
         refCount = kCountWhileDeleting;
-        delete this;
+        deleteAtLastRelease();
         return 0;
     }
     // Computed rather than read back: once another thread drops the last

@@ -87,6 +87,12 @@ public:
     // Byte-for-byte comparison of class names; a null name never matches.
     static bool isSameName(const char* name, const char* className);
 
+protected:
+    // Ends the object once release dropped its last reference: deletes it.
+    // An object made in a heap block it shares with another object
+    // (sharedblock.h) runs its destructor and leaves the block instead.
+    virtual void deleteAtLastRelease() { delete this; }
+
 private:
     // Answers the instance, made by make (when not null) if there is none yet.
     static FObject* lockedSingletonInstance(FObject*& instance, FObject* (*make)());

@@ -380,6 +380,12 @@ FStringIDAttribute* FBinaryAttrArchive::ReadName::makeValue(std::size_t textByte
                 : FStringIDAttribute::withTextRoom(text, textBytes);
 }
 
+FStringIDAttribute* FBinaryAttrArchive::ReadName::makeValueWithObjectRoom(std::size_t objectBytes)
+{
+    return view ? FStringIDAttribute::withObjectRoom(view, objectBytes)
+                : FStringIDAttribute::withObjectRoom(text, objectBytes);
+}
+
 const char* FBinaryAttrArchive::ReadName::key()
 {
     return view ? view : text.text8();
@@ -744,8 +750,14 @@ bool FBinaryAttrArchive::readBlock(FAttributes* target, ReadName& name)
     if (!in->read(size) || size < 0)
         return false;
     if (const std::uint8_t* bytes = in->take(size))
-        // All of it at hand: one block for the stream and its bytes.
-        return appendObject(target, name, FMemoryStream::withBytes(bytes, size));
+    {
+        // All of it at hand: one block for the value, its stream and the
+        // stream's bytes.
+        FStringIDAttribute* element = name.makeValueWithObjectRoom(FMemoryStream::roomFor(size));
+        element->setObject(FMemoryStream::withBytesIn(*element->objectBlock(), bytes, size),
+                           FAttributeValue::kOwned);
+        return target->list.add(element);
+    }
     auto* block = new FMemoryStream;
     // The block grows as bytes arrive, so a damaged size cannot make the
     // reader allocate more than the stream holds. Trees hold many small

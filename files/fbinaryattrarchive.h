@@ -112,6 +112,8 @@ private:
         FStringIDAttribute* makeValue();
         // One with room for a text of textBytes bytes (withTextRoom).
         FStringIDAttribute* makeValue(std::size_t textBytes);
+        // One with room for an object of objectBytes bytes (withObjectRoom).
+        FStringIDAttribute* makeValueWithObjectRoom(std::size_t objectBytes);
         const char* key();
     };
 

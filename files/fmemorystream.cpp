@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 MetaClass FMemoryStream::metaClassRecord("FMemoryStream", createObject<FMemoryStream>, nullptr,
                                          &FStream::metaClassRecord);
@@ -43,43 +44,48 @@ FMemoryStream::FMemoryStream(void* block, std::int64_t size)
     ownsMemory = false;
 }
 
-FMemoryStream* FMemoryStream::withBytes(const void* bytes, std::int64_t count)
+std::size_t FMemoryStream::bytesToHold(std::int64_t count)
 {
-    const std::size_t room = count > 0 && count <= kMaxSize ? static_cast<std::size_t>(count) : 0;
-    auto* stream = new (BytesRoom{room}) FMemoryStream;
-    if (room > 0)
-    {
-        // The room lies behind the stream, which bytes need no alignment for.
-        stream->memory = reinterpret_cast<std::uint8_t*>(stream + 1);
-        std::memcpy(stream->memory, bytes, room);
-        stream->allocatedSize = count;
-        stream->size = count;
-        stream->ownsMemory = false;
-        stream->bytesInside = true;
-    }
+    return count > 0 && count <= kMaxSize ? static_cast<std::size_t>(count) : 0;
+}
+
+void FMemoryStream::holdBytesBehind(const void* bytes, std::size_t count)
+{
+    if (count == 0)
+        return;
+    // The room lies behind the stream, which bytes need no alignment for.
+    memory = reinterpret_cast<std::uint8_t*>(this + 1);
+    std::memcpy(memory, bytes, count);
+    allocatedSize = static_cast<std::int64_t>(count);
+    size = static_cast<std::int64_t>(count);
+    ownsMemory = false;
+    bytesInside = true;
+}
+
+std::size_t FMemoryStream::roomFor(std::int64_t count)
+{
+    return sizeof(FMemoryStream) + bytesToHold(count);
+}
+
+FMemoryStream* FMemoryStream::withBytesIn(SharedBlock& block, const void* bytes, std::int64_t count)
+{
+    auto* stream = ::new (block.room()) FMemoryStream;
+    block.join();
+    stream->inSharedBlock = true;
+    stream->holdBytesBehind(bytes, bytesToHold(count));
     return stream;
 }
 
-void* FMemoryStream::operator new(std::size_t size)
+void FMemoryStream::deleteAtLastRelease()
 {
-    return operator new(size, BytesRoom{0});
-}
-
-void* FMemoryStream::operator new(std::size_t size, BytesRoom room)
-{
-    if (void* block = std::malloc(size + room.bytes))
-        return block;
-    throw std::bad_alloc();
-}
-
-void FMemoryStream::operator delete(void* block)
-{
-    std::free(block);
-}
-
-void FMemoryStream::operator delete(void* block, BytesRoom)
-{
-    std::free(block);
+    if (!inSharedBlock)
+    {
+        delete this;
+        return;
+    }
+    SharedBlock* block = SharedBlock::before(this);
+    this->~FMemoryStream();
+    block->leave();
 }
 
 FMemoryStream::FMemoryStream(const FMemoryStream& other) : FStream(other), IMemoryStream(other)

@@ -18,16 +18,19 @@
 // write skips read back as zeros (or as this stream's own earlier data),
 // never as uninitialised memory.
 //
-// A stream made by withBytes holds its bytes in its own block, behind the
-// object: readers of attribute trees make one for every binary block, and
-// most blocks are small. Such bytes behave as owned ones; whatever needs a
-// block of the general heap (growing, detachData, takeOver, shrinkToFit)
-// first moves them to one.
+// A stream made by withBytesIn lies, with its bytes, in the block of another
+// object (sharedblock.h): readers of attribute trees make each binary block
+// in the block of the value that owns it, and most blocks are small. It ends
+// when its last reference goes, whenever that is; the block goes with the
+// last of the two. Such bytes behave as owned ones; whatever needs a block of
+// the general heap (growing, detachData, takeOver, shrinkToFit) first moves
+// them to one.
 //
 // Components that create the class by its class ID receive its IMemoryStream
 // face and ask it for IByteStream.
 
 #include "base/fstream.h"
+#include "base/sharedblock.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -57,18 +60,11 @@ public:
     // stream; all of it counts as data.
     FMemoryStream(void* block, std::int64_t size);
     // A new stream holding a copy of count bytes (0 to kMaxSize; any other
-    // count gives an empty stream) in its own block, positioned at 0.
-    static FMemoryStream* withBytes(const void* bytes, std::int64_t count);
-
-    // Streams live in blocks of the general heap, with room or without.
-    struct BytesRoom
-    {
-        std::size_t bytes;
-    };
-    static void* operator new(std::size_t size);
-    static void* operator new(std::size_t size, BytesRoom room);
-    static void operator delete(void* block);
-    static void operator delete(void* block, BytesRoom room);
+    // count gives an empty stream), positioned at 0, made with its bytes in
+    // the room of block, which it joins. The room must hold roomFor(count)
+    // bytes.
+    static FMemoryStream* withBytesIn(SharedBlock& block, const void* bytes, std::int64_t count);
+    static std::size_t roomFor(std::int64_t count);
     // An owned copy of the other's data, positioned at its end.
     FMemoryStream(const FMemoryStream& other);
     // Frees an owned block, takes the other's byteSwap and an owned copy of
@@ -152,7 +148,15 @@ public:
     // memory to move bytes it holds behind itself.
     void* detachData();
 
+protected:
+    // A stream made by withBytesIn leaves its block instead of freeing it.
+    void deleteAtLastRelease() override;
+
 private:
+    // A count of 0 to kMaxSize, else 0.
+    static std::size_t bytesToHold(std::int64_t count);
+    // Makes the stream's data the copy of count bytes at the room behind it.
+    void holdBytesBehind(const void* bytes, std::size_t count);
     // Moves bytes held behind the object to a block of the general heap of
     // their allocated size; false (nothing changed) without memory.
     bool moveBytesToHeap();
@@ -167,8 +171,10 @@ private:
     std::int64_t allocatedSize = 0;
     std::int64_t size = 0;
     bool ownsMemory = true;
-    // The bytes lie behind the object (withBytes); never freed on their own.
+    // The bytes lie behind the object (withBytesIn); never freed on their own.
     bool bytesInside = false;
+    // The stream lies in another object's block (withBytesIn).
+    bool inSharedBlock = false;
     bool allocationError = false;
     std::int64_t position = 0;
 };

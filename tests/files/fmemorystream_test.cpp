@@ -5,6 +5,7 @@
 
 #include "base/buffer.h"
 #include "base/classfactory.h"
+#include "base/fattributevalue.h"
 #include "base/sharedref.h"
 #include "files/fbufferstream.h"
 
@@ -417,11 +418,27 @@ TEST(FMemoryStream, DetachTakeOverAndCopies)
     std::free(detached);
 }
 
+namespace
+{
+
+// A stream made as readers make binary blocks, in the block of a value that
+// owns it; the value goes first here and leaves the stream the block.
+FMemoryStream* streamInValueBlock(const void* bytes, std::int64_t count)
+{
+    FStringIDAttribute* value = FStringIDAttribute::withObjectRoom("data", FMemoryStream::roomFor(count));
+    FMemoryStream* stream = FMemoryStream::withBytesIn(*value->objectBlock(), bytes, count);
+    value->setObject(stream, FAttributeValue::kShared);
+    value->release();
+    return stream;
+}
+
+} // namespace
+
 TEST(FMemoryStream, BytesHeldInsideBehaveAsOwnedOnes)
 {
     const std::uint8_t bytes[] = {1, 2, 3};
     // Growing moves them to a block of the heap, keeping the data.
-    SharedRef<FMemoryStream> grown(FMemoryStream::withBytes(bytes, 3));
+    SharedRef<FMemoryStream> grown(streamInValueBlock(bytes, 3));
     EXPECT_EQ(grown->tell(), 0);
     EXPECT_EQ(hexOf(*grown), "01 02 03");
     const std::uint8_t* inside = grown->getData();
@@ -433,7 +450,7 @@ TEST(FMemoryStream, BytesHeldInsideBehaveAsOwnedOnes)
     EXPECT_TRUE(grown->isValid());
 
     // Handed out, they are a block the caller frees.
-    SharedRef<FMemoryStream> detached(FMemoryStream::withBytes(bytes, 3));
+    SharedRef<FMemoryStream> detached(streamInValueBlock(bytes, 3));
     auto* block = static_cast<std::uint8_t*>(detached->detachData());
     ASSERT_NE(block, nullptr);
     EXPECT_EQ(block[2], 3);
@@ -443,14 +460,14 @@ TEST(FMemoryStream, BytesHeldInsideBehaveAsOwnedOnes)
     // Taken over, they outlive the stream that held them.
     FMemoryStream taker;
     {
-        SharedRef<FMemoryStream> given(FMemoryStream::withBytes(bytes, 3));
+        SharedRef<FMemoryStream> given(streamInValueBlock(bytes, 3));
         taker.takeOver(*given);
         EXPECT_EQ(given->getData(), nullptr);
     }
     EXPECT_EQ(hexOf(taker), "01 02 03");
 
     // Cut and shrunk, emptied and written again.
-    SharedRef<FMemoryStream> cut(FMemoryStream::withBytes(bytes, 3));
+    SharedRef<FMemoryStream> cut(streamInValueBlock(bytes, 3));
     cut->seek(1, 0);
     EXPECT_TRUE(cut->truncate());
     EXPECT_EQ(hexOf(*cut), "01");
@@ -459,9 +476,44 @@ TEST(FMemoryStream, BytesHeldInsideBehaveAsOwnedOnes)
     EXPECT_EQ(cut->writeRaw(more, 2), 2);
     EXPECT_EQ(hexOf(*cut), "04 05");
 
-    SharedRef<FMemoryStream> empty(FMemoryStream::withBytes(nullptr, 0));
+    SharedRef<FMemoryStream> empty(streamInValueBlock(nullptr, 0));
     EXPECT_EQ(empty->getData(), nullptr);
     EXPECT_EQ(empty->getSize(), 0);
+}
+
+TEST(FMemoryStream, StreamInAValuesBlockEndsBeforeOrAfterTheValue)
+{
+    const std::uint8_t bytes[] = {1, 2, 3};
+    // The value owns its stream and both go together.
+    FStringIDAttribute* both = FStringIDAttribute::withObjectRoom("both", FMemoryStream::roomFor(3));
+    both->setObject(FMemoryStream::withBytesIn(*both->objectBlock(), bytes, 3), FAttributeValue::kOwned);
+    EXPECT_EQ(hexOf(*static_cast<FMemoryStream*>(both->getCmObject())), "01 02 03");
+    both->release();
+
+    // The value takes another object: its stream ends first and the value
+    // keeps its name and block.
+    FStringIDAttribute* value = FStringIDAttribute::withObjectRoom("kept", FMemoryStream::roomFor(3));
+    value->setObject(FMemoryStream::withBytesIn(*value->objectBlock(), bytes, 3), FAttributeValue::kOwned);
+    value->setObject(new FMemoryStream, FAttributeValue::kOwned);
+    EXPECT_STREQ(value->getName().text8(), "kept");
+    value->setInt64(5);
+    EXPECT_EQ(value->getInt64(), 5);
+    value->release();
+
+    // A stream held elsewhere outlives the value; an empty one too.
+    SharedRef<FMemoryStream> held(streamInValueBlock(bytes, 3));
+    EXPECT_EQ(hexOf(*held), "01 02 03");
+    SharedRef<FMemoryStream> empty(streamInValueBlock(nullptr, 0));
+    EXPECT_EQ(empty->getData(), nullptr);
+
+    // A copy of the value, and of its stream, are plain objects of the heap.
+    FStringIDAttribute* original = FStringIDAttribute::withObjectRoom("copied", FMemoryStream::roomFor(3));
+    original->setObject(FMemoryStream::withBytesIn(*original->objectBlock(), bytes, 3), FAttributeValue::kOwned);
+    CmObject* copy = original->clone();
+    original->release();
+    EXPECT_EQ(hexOf(*static_cast<FMemoryStream*>(static_cast<FStringIDAttribute*>(copy)->getCmObject())),
+              "01 02 03");
+    copy->release();
 }
 
 TEST(FMemoryStream, FileTypeIsEmptyUntilSetAndGoesWithCopies)
