@@ -1,6 +1,7 @@
 #include "editing/commands/gactionprocessor.h"
 
 #include "base/cmcontainer.h"
+#include "base/updatehandler.h"
 #include "editing/commands/gaction.h"
 #include "editing/commands/gactionnode.h"
 #include "editing/commands/gactionnodeiterator.h"
@@ -72,6 +73,13 @@ bool GActionProcessor::isSuspended() const
 
 void GActionProcessor::notify(std::int32_t code)
 {
+    // Undo or Redo held down notifies at every step, mostly with nobody
+    // watching the history: then afterUpdate is all a change would do.
+    if (UpdateHandler::reachesNobody(this))
+    {
+        afterUpdate();
+        return;
+    }
     flags |= kChangedSinceUpdate;
     changed(code);
 }
