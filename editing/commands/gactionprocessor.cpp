@@ -214,11 +214,12 @@ bool GActionProcessor::undoAction(GAction* action)
     GActionNode* node = action->getHistoryNode();
     if (!node)
         return false;
-    if (node != current && (current->childCount() >= 2 || !holds(node)))
+    const bool isCurrent = node == current;
+    if (!isCurrent && (current->childCount() >= 2 || !holds(node)))
         return false;
     if (!action->undo())
         return false;
-    if (node != current)
+    if (!isCurrent)
         moveBelowCurrent(node);
     current = node->getParent();
     // Usually the node is the active child already; a store would dirty the
