@@ -132,6 +132,7 @@ void FObject::removeDependent(IDependent* dependent)
 void FObject::setUpdateHandler(IUpdateHandler* handler)
 {
     updateHandler = handler;
+    UpdateHandler::publishInstalled();
 }
 
 IUpdateHandler* FObject::getUpdateHandler()

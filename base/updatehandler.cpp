@@ -87,10 +87,12 @@ bool Update::Dependency::operator<(const Dependency& other) const
     return reinterpret_cast<std::uintptr_t>(object) < reinterpret_cast<std::uintptr_t>(other.object);
 }
 
+const std::atomic<std::int32_t> UpdateHandler::noneInstalled[kBucketCount] = {};
+
 UpdateHandler::UpdateHandler()
 {
-    FObject::setUpdateHandler(this);
     newestHandler = this;
+    FObject::setUpdateHandler(this);
 }
 
 UpdateHandler::~UpdateHandler()
@@ -99,6 +101,7 @@ UpdateHandler::~UpdateHandler()
         newestHandler = nullptr;
     if (FObject::getUpdateHandler() == this)
         FObject::setUpdateHandler(nullptr);
+    publishInstalled();
 }
 
 UpdateHandler* UpdateHandler::instance(bool create)
@@ -121,12 +124,6 @@ std::int32_t UpdateHandler::queryInterface(const FUID& iid, void** obj)
         return S_OK;
     }
     return FObject::queryInterface(iid, obj);
-}
-
-std::size_t UpdateHandler::bucketIndexOf(FUnknown* identity)
-{
-    // Bits 12 to 19 of the address spread objects of one allocation arena.
-    return (reinterpret_cast<std::uintptr_t>(identity) >> 12) & 0xFF;
 }
 
 UpdateHandler::Bucket& UpdateHandler::bucketOf(FUnknown* identity)
@@ -312,6 +309,16 @@ UpdateHandler* UpdateHandler::installed()
 {
     UpdateHandler* handler = newestHandler;
     return handler && FObject::getUpdateHandler() == static_cast<IUpdateHandler*>(handler) ? handler : nullptr;
+}
+
+void UpdateHandler::publishInstalled()
+{
+    const std::atomic<std::int32_t>* sizes = nullptr;
+    if (!FObject::getUpdateHandler())
+        sizes = noneInstalled;
+    else if (UpdateHandler* handler = installed())
+        sizes = handler->bucketSizes;
+    publishedSizes.store(sizes, std::memory_order_release);
 }
 
 std::int32_t UpdateHandler::deliverNow(FUnknown* identity, FObject* object, std::int32_t message, Held held)

@@ -111,6 +111,22 @@ public:
     // The handler FObject::changed goes through when it is one of this
     // class; null otherwise (none, or another kind installed).
     static UpdateHandler* installed();
+    // True when a change of an object that is its own identity (as for
+    // notifyOwnIdentityNow) would reach no dependent: no handler is
+    // installed, or the one of this class has nobody in the object's
+    // bucket. Such a change needs only the object's afterUpdate, which the
+    // caller then calls itself. Inline, for objects that notify at every
+    // step of a long walk (an undo history); false whenever unsure (another
+    // kind of handler, or others in the bucket).
+    static bool reachesNobody(const FObject* object)
+    {
+        const FUnknown* identity = object;
+        const std::atomic<std::int32_t>* sizes = publishedSizes.load(std::memory_order_acquire);
+        return sizes && sizes[bucketIndexOf(identity)].load(std::memory_order_acquire) == 0;
+    }
+    // Publishes what reachesNobody looks at; FObject::setUpdateHandler and
+    // the handlers' own construction and destruction call it.
+    static void publishInstalled();
     // Queues the change once per object and message; an object without
     // dependents gets its afterUpdate at once instead.
     std::int32_t notifyDeferred(FUnknown* object, std::int32_t message) override;
@@ -142,7 +158,11 @@ private:
     // The part of deliverNow for an identity whose bucket holds dependents.
     std::int32_t deliverToDependents(FUnknown* identity, FObject* object, std::int32_t message, Held held);
 
-    static std::size_t bucketIndexOf(FUnknown* identity);
+    static std::size_t bucketIndexOf(const FUnknown* identity)
+    {
+        // Bits 12 to 19 of the address spread objects of one allocation arena.
+        return (reinterpret_cast<std::uintptr_t>(identity) >> 12) & 0xFF;
+    }
     Bucket& bucketOf(FUnknown* identity);
     // Called with the lock held after a bucket changed.
     void publishSize(std::size_t index);
@@ -160,6 +180,11 @@ private:
     // lookup: most changes are of objects that nobody watches, and an undo
     // history, for one, notifies at every step.
     std::atomic<std::int32_t> bucketSizes[kBucketCount] = {};
+    // The installed handler's bucketSizes; all zero while no handler is
+    // installed (every change reaches nobody); null while a handler of
+    // another kind is.
+    static const std::atomic<std::int32_t> noneInstalled[kBucketCount];
+    static inline std::atomic<const std::atomic<std::int32_t>*> publishedSizes{noneInstalled};
     TLinkedList<Update::DeferedChange> deferred;
     TLinkedList<Update::UpdateData> inProgress;
 };

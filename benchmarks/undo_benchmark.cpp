@@ -10,13 +10,14 @@
 // face (IAction::execute, a virtual call and the target's state), which any
 // history has to call; the first is the change itself, inlined.
 //
-// The history is measured alone, and then as in the program, with the
-// update handler that tells a processor's dependents of every step (no
-// application here, so no "UpdateEditMenus" is posted). The difference is
-// the cost of one notification per step in the update handler: the
-// processor is its own identity, so the handler asks it nothing and takes no
-// reference while nobody watches it; its lock and lookup come only when
-// other objects in the processor's bucket have dependents.
+// The history is measured alone, then with the update handler that tells a
+// processor's dependents of every step, and last as in the program, where
+// an application object is there to be sent "UpdateEditMenus". Nobody
+// watches the processor here, which the processor tells from the handler's
+// published bucket counts without a call; the lock and lookup come only
+// when other objects in the processor's bucket have dependents. The menu
+// update is posted once for the whole walk (the application's idle turn
+// never comes here): a step finds the one posted still waiting.
 //
 // The history's memory per action is reported as the counter
 // history_bytes_per_action: the heap that 100,000 performed actions take,
@@ -24,10 +25,12 @@
 //
 // Run: undo_benchmark (release build).
 
+#include "base/fmessenger.h"
 #include "base/updatehandler.h"
 #include "editing/commands/gaction.h"
 #include "editing/commands/gactionprocessor.h"
 #include "editing/commands/gactiontarget.h"
+#include "ui/shell/uapplication.h"
 
 #include <benchmark/benchmark.h>
 
@@ -162,12 +165,20 @@ void historyUndoRedo(benchmark::State& state)
     undoRedo(state);
 }
 
-// As in the program: the update handler looks for the processor's
-// dependents at every step.
+// The update handler looks for the processor's dependents at every step.
 void historyUndoRedoNotifying(benchmark::State& state)
 {
     UpdateHandler::instance(true);
     undoRedo(state);
+}
+
+// As in the program: an application object takes the menu updates.
+void historyUndoRedoWithApplication(benchmark::State& state)
+{
+    UApplication application(1, u"UndoBenchmark");
+    undoRedo(state);
+    if (FMessenger* messenger = FMessenger::instance())
+        messenger->cancel(&application);
 }
 } // namespace
 
@@ -176,4 +187,5 @@ BENCHMARK(directChanges)->Unit(benchmark::kMillisecond);
 BENCHMARK(targetSteps)->Unit(benchmark::kMillisecond);
 BENCHMARK(historyUndoRedo)->Unit(benchmark::kMillisecond);
 BENCHMARK(historyUndoRedoNotifying)->Unit(benchmark::kMillisecond);
+BENCHMARK(historyUndoRedoWithApplication)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

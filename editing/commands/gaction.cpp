@@ -105,22 +105,35 @@ bool GAction::execute()
     return state == kActionDone;
 }
 
+bool GAction::stepEveryObject(std::int32_t type)
+{
+    // Undo runs the targets newest first, redo oldest first; a failing one
+    // has the ones that already ran put back.
+    if (type == IAction::kUndo)
+    {
+        if (const std::int32_t failed = runObjects(IAction::kUndo, 0, countObjects(), true); failed >= 0)
+        {
+            runObjects(IAction::kRedo, failed + 1, countObjects(), false);
+            return false;
+        }
+        return true;
+    }
+    if (const std::int32_t failed = runObjects(IAction::kRedo, 0, countObjects(), false); failed >= 0)
+    {
+        runObjects(IAction::kUndo, 0, failed, true);
+        return false;
+    }
+    return true;
+}
+
 bool GAction::undo()
 {
     if (state != kActionDone)
         return false;
     // One target, the usual case, needs no roll-back: a step through a long
     // history comes here for every action.
-    if (objects.size() == 1)
-    {
-        if (!objects[0]->execute(IAction::kUndo))
-            return false;
-    }
-    else if (const std::int32_t failed = runObjects(IAction::kUndo, 0, countObjects(), true); failed >= 0)
-    {
-        runObjects(IAction::kRedo, failed + 1, countObjects(), false);
+    if (!(objects.size() == 1 ? objects[0]->execute(IAction::kUndo) : stepEveryObject(IAction::kUndo)))
         return false;
-    }
     state = kActionUndone;
     return true;
 }
@@ -129,16 +142,8 @@ bool GAction::redo()
 {
     if (state != kActionUndone)
         return false;
-    if (objects.size() == 1)
-    {
-        if (!objects[0]->execute(IAction::kRedo))
-            return false;
-    }
-    else if (const std::int32_t failed = runObjects(IAction::kRedo, 0, countObjects(), false); failed >= 0)
-    {
-        runObjects(IAction::kUndo, 0, failed, true);
+    if (!(objects.size() == 1 ? objects[0]->execute(IAction::kRedo) : stepEveryObject(IAction::kRedo)))
         return false;
-    }
     state = kActionDone;
     return true;
 }

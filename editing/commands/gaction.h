@@ -118,6 +118,10 @@ private:
     // Runs type on the targets in [from, to) forwards or backwards; stops at
     // the first failure and answers its index, or -1.
     std::int32_t runObjects(std::int32_t type, std::int32_t from, std::int32_t to, bool backwards);
+    // Undoes (kUndo) or redoes (kRedo) every target, rolling back on a
+    // failure; false then. Kept out of undo and redo, whose one-target step
+    // then saves no registers for the loops.
+    [[gnu::noinline]] bool stepEveryObject(std::int32_t type);
     void releaseObjects();
 
     // The fields that undo and redo read lie together at the front, so that

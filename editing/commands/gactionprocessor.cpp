@@ -1,6 +1,7 @@
 #include "editing/commands/gactionprocessor.h"
 
 #include "base/cmcontainer.h"
+#include "base/updatehandler.h"
 #include "editing/commands/gaction.h"
 #include "editing/commands/gactionnode.h"
 #include "editing/commands/gactionnodeiterator.h"
@@ -72,6 +73,13 @@ bool GActionProcessor::isSuspended() const
 
 void GActionProcessor::notify(std::int32_t code)
 {
+    // Undo or Redo held down notifies at every step, mostly with nobody
+    // watching the history: then afterUpdate is all a change would do.
+    if (UpdateHandler::reachesNobody(this))
+    {
+        afterUpdate();
+        return;
+    }
     flags |= kChangedSinceUpdate;
     changed(code);
 }
@@ -206,11 +214,12 @@ bool GActionProcessor::undoAction(GAction* action)
     GActionNode* node = action->getHistoryNode();
     if (!node)
         return false;
-    if (node != current && (current->childCount() >= 2 || !holds(node)))
+    const bool isCurrent = node == current;
+    if (!isCurrent && (current->childCount() >= 2 || !holds(node)))
         return false;
     if (!action->undo())
         return false;
-    if (node != current)
+    if (!isCurrent)
         moveBelowCurrent(node);
     current = node->getParent();
     // Usually the node is the active child already; a store would dirty the

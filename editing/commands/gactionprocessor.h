@@ -166,10 +166,12 @@ private:
     void deleteBelowRoot();
     void keepMaxUndoCount(GActionNode* newest);
     // Moves a node of this history directly below the current node; false
-    // when the current node has two or more children.
-    bool moveBelowCurrent(GActionNode* node);
+    // when the current node has two or more children. Only a step to an
+    // action found through a filter needs it (and holds), so neither is
+    // inlined into the steps of a walk.
+    [[gnu::noinline]] bool moveBelowCurrent(GActionNode* node);
     // True when the node belongs to this history.
-    bool holds(GActionNode* node) const;
+    [[gnu::noinline]] bool holds(GActionNode* node) const;
     void removeNode(GActionNode* node);
     void notify(std::int32_t code);
 

@@ -15,6 +15,13 @@ namespace
 GActionProcessorBase* defaultProcessor = nullptr;
 }
 
+class GActionProcessorBase::EditMenusUpdate final : public FMessage
+{
+public:
+    EditMenusUpdate() : FMessage("UpdateEditMenus") {}
+    ~EditMenusUpdate() override { editMenusUpdatePending.store(false, std::memory_order_release); }
+};
+
 GActionProcessorBase::~GActionProcessorBase()
 {
     if (defaultProcessor == this)
@@ -62,13 +69,18 @@ void GActionProcessorBase::changed(std::int32_t message)
         CmObject::changed(message);
 }
 
-void GActionProcessorBase::postUpdateEditMenus()
+void GActionProcessorBase::postEditMenusUpdate()
 {
-    // Every undo and redo step comes here: without an application there is
-    // nothing to post to, and the messenger is not asked.
+    // Without an application there is nothing to post to, and the messenger
+    // is not asked.
     UApplication* application = UApplication::get();
     if (!application)
         return;
     if (FMessenger* messenger = FMessenger::instance())
-        messenger->post(application, new FMessage("UpdateEditMenus"), true);
+    {
+        // Set before the post: a message dropped as a duplicate of one that
+        // others posted clears it again at once.
+        editMenusUpdatePending.store(true, std::memory_order_release);
+        messenger->post(application, new EditMenusUpdate, true);
+    }
 }

@@ -17,6 +17,7 @@
 
 #include "base/cmobject.h"
 
+#include <atomic>
 #include <cstdint>
 
 class GAction;
@@ -69,8 +70,15 @@ public:
     static GActionProcessorBase* getDefault();
     static void setDefault(GActionProcessorBase* processor);
 
-    // Posts "UpdateEditMenus" to the application object, once per idle turn.
-    static void postUpdateEditMenus();
+    // Posts "UpdateEditMenus" to the application object, once per idle turn:
+    // while the one posted last has not been delivered, the menus will be
+    // refreshed from what they find then, so no other is made. Inline, as
+    // every undo and redo step comes here.
+    static void postUpdateEditMenus()
+    {
+        if (!editMenusUpdatePending.load(std::memory_order_acquire))
+            postEditMenusUpdate();
+    }
 
     // A processor is its own identity: it answers FUnknown's ID as FObject
     // does, and no processor may answer otherwise. So its changes, one at
@@ -80,5 +88,15 @@ public:
     void changed(std::int32_t message) override;
 
 private:
+    // The posted "UpdateEditMenus", which clears the flag below when it goes
+    // (delivered, cancelled or dropped as a duplicate).
+    class EditMenusUpdate;
+
+    static void postEditMenusUpdate();
+
+    // Set from the posting of an "UpdateEditMenus" until that message goes;
+    // the message may go on another thread (a cancel).
+    static inline std::atomic<bool> editMenusUpdatePending{false};
+
     std::int32_t suspendCount = 0;
 };

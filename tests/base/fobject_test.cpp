@@ -240,6 +240,8 @@ TEST(FObject, ChangesGoToTheInstalledHandlerWhileAnUpdateHandlerOfTheFrameworkEx
         object.changed(3);
         EXPECT_EQ(handler.calls, (std::vector<std::string>{"now 3"}));
         EXPECT_EQ(object.afterUpdates, 0);
+        // Only the framework's handler can tell that nobody watches.
+        EXPECT_FALSE(UpdateHandler::reachesNobody(&object));
     }
     framework->release();
 }

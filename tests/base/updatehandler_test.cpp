@@ -428,6 +428,31 @@ TEST_F(UpdateHandlerTest, AnObjectNotifiedAsItsOwnIdentityIsHeldWhileItsDependen
     EXPECT_EQ(quiet.afterUpdates, 1);
 }
 
+TEST_F(UpdateHandlerTest, AChangeReachesNobodyOnlyWhileNoDependentCouldHearIt)
+{
+    Subject subject;
+    Recorder watcher("watcher", log);
+    EXPECT_TRUE(UpdateHandler::reachesNobody(&subject));
+    subject.addDependent(&watcher);
+    EXPECT_FALSE(UpdateHandler::reachesNobody(&subject));
+    subject.removeDependent(&watcher);
+    EXPECT_TRUE(UpdateHandler::reachesNobody(&subject));
+
+    // Without a handler a change only calls afterUpdate; once the handler is
+    // back, its dependents count again.
+    subject.addDependent(&watcher);
+    FObject::setUpdateHandler(nullptr);
+    EXPECT_TRUE(UpdateHandler::reachesNobody(&subject));
+    FObject::setUpdateHandler(handler);
+    EXPECT_FALSE(UpdateHandler::reachesNobody(&subject));
+    subject.removeDependent(&watcher);
+
+    // A handler that goes leaves no stale counts behind.
+    handler->release();
+    EXPECT_TRUE(UpdateHandler::reachesNobody(&subject));
+    handler = new UpdateHandler;
+}
+
 TEST_F(UpdateHandlerTest, DestructionAnnouncementReachesDependentsWithoutAfterUpdate)
 {
     bool destroyed = false;

@@ -1,6 +1,7 @@
 #include "editing/commands/gapplication.h"
 
 #include "base/fmessage.h"
+#include "base/fmessenger.h"
 #include "base/sharedref.h"
 #include "base/updatehandler.h"
 #include "editing/commands/gaction.h"
@@ -192,6 +193,32 @@ TEST_F(GApplicationTest, UndoAndRedoAnswerForTheCurrentProcessor)
         EXPECT_EQ(sendAction("CanInterpret", "Edit", "Redo"), 0);
     }
     EXPECT_EQ(application.getActionProcessor(), processor);
+}
+
+TEST_F(GApplicationTest, OnePostedMenuUpdateServesABurstOfStepsAndTheNextStepPostsAgain)
+{
+    FMessenger* messenger = FMessenger::instance();
+    ASSERT_NE(messenger, nullptr);
+    const auto updatePending = [&] { return messenger->isPending(&application, "UpdateEditMenus"); };
+    for (int step = 0; step < 3; ++step)
+    {
+        auto* target = new Nudge;
+        ASSERT_TRUE(target->performObjectAction(u"Nudge"));
+        target->release();
+    }
+    EXPECT_TRUE(updatePending());
+    messenger->deliverPosted();
+    EXPECT_FALSE(updatePending());
+
+    // Delivered, resp. cancelled: the next step needs a new update.
+    GActionProcessorBase* processor = application.getActionProcessor();
+    ASSERT_TRUE(processor->undo());
+    EXPECT_TRUE(updatePending());
+    messenger->cancel(&application);
+    ASSERT_TRUE(processor->undo());
+    EXPECT_TRUE(updatePending());
+    messenger->deliverPosted();
+    EXPECT_FALSE(updatePending());
 }
 
 TEST_F(GApplicationTest, TheUndoItemIsTitledAfterTheActionToUndo)
