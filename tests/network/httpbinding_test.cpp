@@ -109,18 +109,24 @@ TEST_F(HttpBindingTest, TheServerTakesOnlyPostsToRemoteCallFromKnownPeers)
               403);
 }
 
+// Reads a request's body away: these servers answer without it.
+void skipBody(NHttpRequest& request)
+{
+    std::int64_t length = 0;
+    if (request.getHeaders().getContentLength(length) && length > 0)
+    {
+        std::string skipped(static_cast<std::size_t>(length), '\0');
+        (void)static_cast<NHttpConnection*>(request.getConnection())->readFully(skipped.data(), length);
+    }
+}
+
 // A server that answers every POST with a fixed status, body and headers.
 class Canned : public IHttpRequestHandler
 {
 public:
     std::int32_t handleRequest(NHttpRequest& request) override
     {
-        std::int64_t length = 0;
-        if (request.getHeaders().getContentLength(length) && length > 0)
-        {
-            std::string skipped(static_cast<std::size_t>(length), '\0');
-            (void)static_cast<NHttpConnection*>(request.getConnection())->readFully(skipped.data(), length);
-        }
+        skipBody(request);
         NHttpResponse& response = request.getResponse();
         response.setStatus(200);
         response.getHeaders().setContentLength(static_cast<std::int64_t>(body.size()));
@@ -141,12 +147,7 @@ class NeedsTheMainThread : public IHttpRequestHandler, public CmObject
 public:
     std::int32_t handleRequest(NHttpRequest& request) override
     {
-        std::int64_t length = 0;
-        if (request.getHeaders().getContentLength(length) && length > 0)
-        {
-            std::string skipped(static_cast<std::size_t>(length), '\0');
-            (void)static_cast<NHttpConnection*>(request.getConnection())->readFully(skipped.data(), length);
-        }
+        skipBody(request);
         FMessenger::instance()->post(static_cast<CmObject*>(this), new FMessage("Ping"));
         for (int i = 0; i < 200 && !delivered; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -199,12 +200,7 @@ class HeldAnswer : public IHttpRequestHandler
 public:
     std::int32_t handleRequest(NHttpRequest& request) override
     {
-        std::int64_t length = 0;
-        if (request.getHeaders().getContentLength(length) && length > 0)
-        {
-            std::string skipped(static_cast<std::size_t>(length), '\0');
-            (void)static_cast<NHttpConnection*>(request.getConnection())->readFully(skipped.data(), length);
-        }
+        skipBody(request);
         if (!held.exchange(true))
         {
             arrived.signal();

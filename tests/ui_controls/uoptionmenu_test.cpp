@@ -21,23 +21,6 @@
 namespace
 {
 const char16_t* const kLetters[] = {u"A", u"~-~", u"B", u"C", nullptr};
-
-std::int32_t wheelMessage(UView& view, std::int32_t distance, std::int32_t axis = 1)
-{
-    FMessage message("Wheel");
-    message.setInt("Axis", axis);
-    message.setInt("Distance", distance);
-    return view.receiveMessage(&message);
-}
-
-UKeyCode keyCode(std::uint8_t virtualKey, char16_t character = 0, std::uint8_t modifiers = 0)
-{
-    UKeyCode code;
-    code.virtualKey = virtualKey;
-    code.character = character;
-    code.modifiers = modifiers;
-    return code;
-}
 } // namespace
 
 // ---- Option menu ----

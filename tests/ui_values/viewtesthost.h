@@ -31,6 +31,26 @@
 
 #include <string>
 
+// A key as the window hands it to views.
+inline UKeyCode keyCode(std::uint8_t virtualKey, char16_t character = 0, std::uint8_t modifiers = 0)
+{
+    UKeyCode code;
+    code.virtualKey = virtualKey;
+    code.character = character;
+    code.modifiers = modifiers;
+    return code;
+}
+
+// A "Wheel" message ("Axis": 1 vertical, 2 horizontal; "Distance" in
+// notches) straight to one view; answers what the view answered.
+inline std::int32_t wheelMessage(UView& view, std::int32_t distance, std::int32_t axis = 1)
+{
+    FMessage message("Wheel");
+    message.setInt("Axis", axis);
+    message.setInt("Distance", distance);
+    return view.receiveMessage(&message);
+}
+
 class ViewTestHost
 {
 public:
@@ -159,10 +179,7 @@ public:
     // parents until one handles it. Answers whether one did.
     bool key(std::uint8_t virtualKey, char16_t character = 0, std::uint8_t modifiers = 0)
     {
-        UKeyCode code;
-        code.virtualKey = virtualKey;
-        code.character = character;
-        code.modifiers = modifiers;
+        UKeyCode code = keyCode(virtualKey, character, modifiers);
         bool handled = false;
         UView* start = ViewDesktop::get().getFocusView();
         for (UView* v = start ? start : root; v && !handled; v = v->getParent())

@@ -312,10 +312,16 @@ protected:
         const bool seen = waitUntil(
             [&]
             {
-                // The menus' small data font reads only grown three times.
-                const std::vector<Word> read = display.readWords(*row, (scratch / "ocr").string(), 3);
-                lastRead = textOf(read);
-                return !findPhrases(read, text).empty();
+                // The menus' small data font reads only grown further,
+                // and each size misreads some names: four times, then three.
+                for (const int scale : {4, 3})
+                {
+                    const std::vector<Word> read = display.readWords(*row, (scratch / "ocr").string(), scale);
+                    lastRead = textOf(read);
+                    if (!findPhrases(read, text).empty())
+                        return true;
+                }
+                return false;
             },
             30s);
         EXPECT_TRUE(seen) << "the " << (menu == 0 ? "input" : "output") << " menu shows \"" << lastRead

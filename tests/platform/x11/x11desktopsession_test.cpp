@@ -7,6 +7,7 @@
 #include "platform/win32/sessionmanagerclient.h"
 #include "platform/win32/windowpresenter.h"
 #include "platform/win32/x11presenter.h"
+#include "tests/platform/x11/messagepump.h"
 #include "tests/platform/xsettingsblob.h"
 
 #include <gtest/gtest.h>
@@ -31,23 +32,7 @@
 namespace
 {
 
-// Runs the message loop until done() holds. The limit only keeps a broken
-// run from hanging; nothing is measured.
-bool pumpUntil(const std::function<bool()>& done)
-{
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    const UINT_PTR timer = SetTimer(nullptr, 0, 20, nullptr);
-    MSG message{};
-    bool reached = done();
-    while (!reached && std::chrono::steady_clock::now() < limit && GetMessageW(&message, nullptr, 0, 0))
-    {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-        reached = done();
-    }
-    KillTimer(nullptr, timer);
-    return reached;
-}
+using x11test::pumpUntil;
 
 // Serves a session client of the test until done() holds.
 bool serveUntil(win32::SessionManagerClient& client, const std::function<bool()>& done)

@@ -6,6 +6,7 @@
 #include "platform/win32/user32windowregion.h"
 #include "platform/win32/windowpresenter.h"
 #include "platform/win32/x11presenter.h"
+#include "tests/platform/x11/messagepump.h"
 #include "tests/platform/pngpixel.h"
 #include "tests/platform/x11/xdotool.h"
 
@@ -79,24 +80,7 @@ LRESULT procedure(HWND w, UINT message, WPARAM wParam, LPARAM lParam)
     return DefWindowProcW(w, message, wParam, lParam);
 }
 
-// Runs the message loop until done() holds. The limit only keeps a broken
-// run from hanging; nothing is measured.
-bool pumpUntil(const std::function<bool()>& done)
-{
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    // A thread timer wakes the loop now and then to look at done() again.
-    const UINT_PTR timer = SetTimer(nullptr, 0, 20, nullptr);
-    MSG message{};
-    bool reached = done();
-    while (!reached && std::chrono::steady_clock::now() < limit && GetMessageW(&message, nullptr, 0, 0))
-    {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-        reached = done();
-    }
-    KillTimer(nullptr, timer);
-    return reached;
-}
+using x11test::pumpUntil;
 
 bool shows(win32::X11Presenter& display, HWND w, int x, int y, COLORREF expected)
 {
