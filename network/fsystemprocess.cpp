@@ -16,16 +16,18 @@ MetaClass FSystemProcess::metaClassRecord("FSystemProcess", createObject<FSystem
 class FSystemProcessMonitor : public FThread
 {
 public:
+    // The lock and the list are made once and never destroyed: the monitor
+    // may wake for a pass while the process ends and its statics go.
     static FLock& lock()
     {
-        static FLock processLock("FLock");
-        return processLock;
+        static FLock* const processLock = new FLock("FLock");
+        return *processLock;
     }
     // Under lock().
     static std::vector<FSystemProcess*>& watched()
     {
-        static std::vector<FSystemProcess*> list;
-        return list;
+        static auto* const list = new std::vector<FSystemProcess*>;
+        return *list;
     }
     // Under lock(): the running monitor or null.
     static FSystemProcessMonitor*& instance()
