@@ -140,13 +140,21 @@ void presentNow(HWND handle)
         presentPendingWindows(owner);
 }
 
-// Shows the frames of an animation of time milliseconds, one about every
-// frameStep: frame(shown) with the part of the window shown, in thousandths,
-// growing when showing and shrinking when hiding. The last frame is the
-// caller's.
+// Shows or hides the window through the frames of an animation of time
+// milliseconds, one about every frameStep: frame(shown) with the part of the
+// window shown, in thousandths, growing when showing (from an empty first
+// frame, before the window is shown and painted) and shrinking when hiding
+// (the window is hidden after the last). What the window looks like at the
+// end is the caller's.
 template <typename Frame>
-void runFrames(DWORD time, bool hide, Frame frame)
+void runFrames(HWND handle, DWORD time, bool hide, int show, Frame frame)
 {
+    if (!hide)
+    {
+        frame(0);
+        ShowWindow(handle, show);
+        RedrawWindow(handle, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    }
     const DWORD start = GetTickCount();
     for (DWORD elapsed = 0; elapsed < time; elapsed = GetTickCount() - start)
     {
@@ -154,6 +162,8 @@ void runFrames(DWORD time, bool hide, Frame frame)
         frame(static_cast<LONG>(static_cast<std::uint64_t>(shown) * 1000 / time));
         Sleep(frameStep);
     }
+    if (hide)
+        ShowWindow(handle, SW_HIDE);
 }
 
 // Fades a top-level window in or out through its layering; its own comes back at the end.
@@ -182,15 +192,7 @@ void fade(HWND handle, DWORD time, bool hide, int show)
         SetLayeredWindowAttributes(handle, layeredKey, static_cast<BYTE>(full * shown / 1000), LWA_ALPHA | keyed);
         presentNow(handle);
     };
-    if (!hide)
-    {
-        frame(0);
-        ShowWindow(handle, show);
-        RedrawWindow(handle, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-    }
-    runFrames(time, hide, frame);
-    if (hide)
-        ShowWindow(handle, SW_HIDE);
+    runFrames(handle, time, hide, show, frame);
     SetLayeredWindowAttributes(handle, layeredKey, layeredAlpha, layeredFlags);
     if (!wasLayered)
         SetWindowLongW(handle, GWL_EXSTYLE, static_cast<LONG>(exStyle));
@@ -291,15 +293,7 @@ void unfold(HWND handle, DWORD time, DWORD flags, bool hide, int show)
         const AxisFrame y = axisFrame(height, shown, vertical, hide);
         place(RECT{x.from, y.from, x.to, y.to}, slide ? POINT{x.shift, y.shift} : POINT{0, 0});
     };
-    if (!hide)
-    {
-        frame(0);
-        ShowWindow(handle, show);
-        RedrawWindow(handle, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-    }
-    runFrames(time, hide, frame);
-    if (hide)
-        ShowWindow(handle, SW_HIDE);
+    runFrames(handle, time, hide, show, frame);
     {
         WindowLock lock;
         if (Window* window = lock.table().find(handle))
