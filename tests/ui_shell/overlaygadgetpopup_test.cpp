@@ -30,22 +30,47 @@ const char* const kOptions = "<template name=\"options\" size=\"0,0,120,40\">"
                              "</template>";
 } // namespace
 
-TEST(OverlayGadgetPopup, CoversTheWindowMovesTheFocusByKeysAndSpringsBack)
+// A shown window with a popup overlay gadget whose popup is the named
+// template of a description; the application's controller runs the popup.
+class OverlayGadgetPopup : public ::testing::Test
 {
-    ASSERT_TRUE(OneTimeProcedure::runInit(50));
-    useScratchEnvironment();
-    TestPlatformWindow::install();
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(OneTimeProcedure::runInit(50));
+        useScratchEnvironment();
+        TestPlatformWindow::install();
+        controller.emplace(1, &handler);
+    }
+    void TearDown() override
+    {
+        handler.step = nullptr;
+        ViewDesktop::get().takeFocusView(nullptr);
+        if (window)
+            window->closeNow();
+        controller.reset();
+        TestPlatformWindow::uninstall();
+    }
+    void open(const char* description, const Rect& windowFrame, const Rect& gadgetFrame, const char* templateName)
+    {
+        ASSERT_TRUE(wizard.loadDescriptionText(description)) << wizard.getErrorText().text8();
+        window = new UPopupWindow(windowFrame, 0, nullptr);
+        window->show();
+        gadget = new UPopupOverlayGadget(gadgetFrame, 0, nullptr, nullptr, &wizard, nullptr, templateName,
+                                         RgbColor::fromPacked(0x203040));
+        window->addView(gadget);
+    }
+
     FakeEventHandler handler;
     std::optional<UController> controller;
-    controller.emplace(1, &handler);
     UIWizard wizard;
-    ASSERT_TRUE(wizard.loadDescriptionText(kOptions)) << wizard.getErrorText().text8();
+    UPopupWindow* window = nullptr;
+    UPopupOverlayGadget* gadget = nullptr;
+};
 
-    auto* window = new UPopupWindow(Rect(100, 100, 400, 300), 0, nullptr);
-    window->show();
-    auto* gadget = new UPopupOverlayGadget(Rect(140, 90, 160, 110), 0, nullptr, nullptr, &wizard, nullptr,
-                                           "options", RgbColor::fromPacked(0x203040));
-    window->addView(gadget);
+TEST_F(OverlayGadgetPopup, CoversTheWindowMovesTheFocusByKeysAndSpringsBack)
+{
+    ASSERT_NO_FATAL_FAILURE(open(kOptions, Rect(100, 100, 400, 300), Rect(140, 90, 160, 110), "options"));
 
     UConfigurationGadgetOptionPopup* seen = nullptr;
     Rect popupFrame;
@@ -89,11 +114,6 @@ TEST(OverlayGadgetPopup, CoversTheWindowMovesTheFocusByKeysAndSpringsBack)
     EXPECT_EQ(UPopupWindow::getRunningPopup(), nullptr);
     EXPECT_EQ(gadget->getValue(), 0);
 
-    handler.step = nullptr;
-    ViewDesktop::get().takeFocusView(nullptr);
-    window->closeNow();
-    controller.reset();
-    TestPlatformWindow::uninstall();
 }
 
 namespace
@@ -111,22 +131,9 @@ const char* const kThreeOptions = "<template name=\"three\" size=\"0,0,170,70\">
 // The arrow keys reach the popup as the application's keys; the desktop
 // moves the focus and asks the popup, which leads it to the nearest
 // control by direction, for every move by direction while the focus is in it.
-TEST(OverlayGadgetPopup, TheDesktopMovesTheFocusByDirectionAsThePopupLeads)
+TEST_F(OverlayGadgetPopup, TheDesktopMovesTheFocusByDirectionAsThePopupLeads)
 {
-    ASSERT_TRUE(OneTimeProcedure::runInit(50));
-    useScratchEnvironment();
-    TestPlatformWindow::install();
-    FakeEventHandler handler;
-    std::optional<UController> controller;
-    controller.emplace(1, &handler);
-    UIWizard wizard;
-    ASSERT_TRUE(wizard.loadDescriptionText(kThreeOptions)) << wizard.getErrorText().text8();
-
-    auto* window = new UPopupWindow(Rect(100, 100, 500, 400), 0, nullptr);
-    window->show();
-    auto* gadget = new UPopupOverlayGadget(Rect(190, 140, 210, 160), 0, nullptr, nullptr, &wizard, nullptr,
-                                           "three", RgbColor::fromPacked(0x203040));
-    window->addView(gadget);
+    ASSERT_NO_FATAL_FAILURE(open(kThreeOptions, Rect(100, 100, 500, 400), Rect(190, 140, 210, 160), "three"));
 
     struct Step
     {
@@ -189,9 +196,4 @@ TEST(OverlayGadgetPopup, TheDesktopMovesTheFocusByDirectionAsThePopupLeads)
     EXPECT_TRUE(askedDirectly);
     EXPECT_EQ(UPopupWindow::getRunningPopup(), nullptr);
 
-    handler.step = nullptr;
-    ViewDesktop::get().takeFocusView(nullptr);
-    window->closeNow();
-    controller.reset();
-    TestPlatformWindow::uninstall();
 }
