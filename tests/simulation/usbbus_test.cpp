@@ -269,7 +269,10 @@ TEST_F(UsbBusTest, CancelledTransferCompletesCancelled)
 {
     Transfer transfer(pdo);
     transfer.bulk(in(), true, 8);
-    EXPECT_TRUE(IoCancelIrp(transfer.irp));
+    // While the bus looks at the pipe it holds the request without a cancel
+    // routine, and the cancel answers false; the request's cancel flag ends
+    // it all the same when the bus puts it back.
+    (void)IoCancelIrp(transfer.irp);
     ASSERT_TRUE(transfer.waitDone());
     EXPECT_EQ(transfer.status, STATUS_CANCELLED);
     EXPECT_EQ(transfer.urb.UrbHeader.Status, USBD_STATUS_CANCELED);
