@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include <sanitizer/asan_interface.h>
+
 namespace
 {
 std::size_t roundedElementSize(std::int32_t elementSize)
@@ -49,8 +51,12 @@ void* FChunkAllocator::allocate()
             element->next = freeList;
             freeList = element;
         }
+        // Free elements belong to nobody: the address sanitizer reports any
+        // use of them, as it would of a freed heap block.
+        ASAN_POISON_MEMORY_REGION(chunk, static_cast<std::size_t>(elementsPerChunk) * elementSize);
     }
     FreeElement* element = freeList;
+    ASAN_UNPOISON_MEMORY_REGION(element, elementSize);
     freeList = element->next;
     return element;
 }
@@ -63,4 +69,5 @@ void FChunkAllocator::free(void* element)
     auto* freed = static_cast<FreeElement*>(element);
     freed->next = freeList;
     freeList = freed;
+    ASAN_POISON_MEMORY_REGION(freed, elementSize);
 }

@@ -3,6 +3,8 @@
 // FChunkAllocator: hands out elements of one size carved from chunks of a
 // fixed number of elements. Freed elements are kept for reuse; chunks go back
 // to the heap only with the allocator. Any thread may allocate and free.
+// Under the address sanitizer a free element is poisoned, so a use after
+// free is reported as it is for heap blocks.
 
 #include "base/flock.h"
 #include "base/tarray.h"

@@ -14,11 +14,13 @@ constexpr std::int32_t kDescriptionLimit = 100;
 
 MetaClass GAction::metaClassRecord("GAction", createObject<GAction>, nullptr, &CmObject::metaClassRecord);
 
-GAction::GAction(const char* categoryText, const char* nameText) : category(categoryText), name(nameText) {}
+GAction::GAction(const char* categoryText, const char* nameText)
+    : details(new Details{FString(categoryText), FString(nameText), {}, {}, {}})
+{
+}
 
 GAction::GAction(const GAction& other)
-    : CmObject(other), objects(other.objects), state(other.state), category(other.category), name(other.name),
-      title(other.title), attributes(other.attributes), time(other.time)
+    : CmObject(other), state(other.state), objects(other.objects), details(new Details(*other.details))
 {
     for (IAction* object : objects)
         object->addRef();
@@ -126,28 +128,6 @@ bool GAction::stepEveryObject(std::int32_t type)
     return true;
 }
 
-bool GAction::undo()
-{
-    if (state != kActionDone)
-        return false;
-    // One target, the usual case, needs no roll-back: a step through a long
-    // history comes here for every action.
-    if (!(objects.size() == 1 ? objects[0]->execute(IAction::kUndo) : stepEveryObject(IAction::kUndo)))
-        return false;
-    state = kActionUndone;
-    return true;
-}
-
-bool GAction::redo()
-{
-    if (state != kActionUndone)
-        return false;
-    if (!(objects.size() == 1 ? objects[0]->execute(IAction::kRedo) : stepEveryObject(IAction::kRedo)))
-        return false;
-    state = kActionDone;
-    return true;
-}
-
 bool GAction::canMergeWith(GAction* newer) const
 {
     if (!newer || newer->objects.size() != objects.size())
@@ -227,60 +207,60 @@ void GAction::setDescription(const char16_t* text)
     if (text && *text)
         setStringAttribute(kDescriptionAttribute, text);
     else
-        attributes.remove(kDescriptionAttribute);
+        details->attributes.remove(kDescriptionAttribute);
 }
 
 void GAction::setObjectAttribute(const char* key, CmObject* object, bool owned)
 {
-    attributes.setObject(key, object, owned ? FKeyedAttributeList::kOwned : 0);
+    details->attributes.setObject(key, object, owned ? FKeyedAttributeList::kOwned : 0);
 }
 
 CmObject* GAction::getObjectAttribute(const char* key) const
 {
-    return attributes.getObject(key);
+    return details->attributes.getObject(key);
 }
 
 void GAction::setIntAttribute(const char* key, std::int64_t value)
 {
-    attributes.setInt(key, value);
+    details->attributes.setInt(key, value);
 }
 
 std::int64_t GAction::getIntAttribute(const char* key) const
 {
-    FStringIDAttribute* value = attributes.find(key);
+    FStringIDAttribute* value = details->attributes.find(key);
     return value && value->getType() == FAttributeValue::kInteger ? value->getInt64() : 0;
 }
 
 void GAction::setFloatAttribute(const char* key, double value)
 {
-    attributes.setFloat(key, value);
+    details->attributes.setFloat(key, value);
 }
 
 double GAction::getFloatAttribute(const char* key) const
 {
-    FStringIDAttribute* value = attributes.find(key);
+    FStringIDAttribute* value = details->attributes.find(key);
     return value && value->getType() == FAttributeValue::kFloat ? value->getDouble() : 0.0;
 }
 
 void GAction::setStringAttribute(const char* key, const char16_t* text)
 {
-    attributes.setWideString(key, text, 0);
+    details->attributes.setWideString(key, text, 0);
 }
 
 const char16_t* GAction::getStringAttribute(const char* key) const
 {
-    FStringIDAttribute* value = attributes.find(key);
+    FStringIDAttribute* value = details->attributes.find(key);
     return value && value->getType() == FAttributeValue::kText ? value->text16() : nullptr;
 }
 
 void GAction::setBlockAttribute(const char* key, const void* bytes, std::int32_t size)
 {
-    attributes.setObject(key, new CmBuffer(bytes, size), FKeyedAttributeList::kOwned);
+    details->attributes.setObject(key, new CmBuffer(bytes, size), FKeyedAttributeList::kOwned);
 }
 
 std::int32_t GAction::getBlockSize(const char* key) const
 {
-    auto* block = static_cast<CmBuffer*>(attributes.getObject(key, "CmBuffer"));
+    auto* block = static_cast<CmBuffer*>(details->attributes.getObject(key, "CmBuffer"));
     return block ? block->getSize() : 0;
 }
 

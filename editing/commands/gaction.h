@@ -7,8 +7,15 @@
 // "CanInterpret", to ask) to the global action target; an action with
 // targets is carried out and undone here.
 //
+// An action's own memory holds only what an undo or redo step reads (the
+// targets, the state, the history node); texts, attributes and time lie in a
+// block of their own, and actions come from a pool of their own
+// (ChunkPooled). A history's actions then lie side by side in the order they
+// were performed, and a step through a long history reads consecutive memory.
+//
 // Threads: main thread only.
 
+#include "base/chunkpooled.h"
 #include "base/cmobject.h"
 #include "base/cmtime.h"
 #include "base/fattributelist.h"
@@ -17,11 +24,12 @@
 #include "editing/commands/iaction.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class GActionNode;
 
-class GAction : public CmObject
+class GAction : public CmObject, public ChunkPooled<GAction>
 {
 public:
     DECLARE_CMOBJECT_CLASS(GAction, CmObject)
@@ -38,15 +46,15 @@ public:
     ~GAction() override;
     CmObject* clone() const override { return new GAction(*this); }
 
-    const FString& getCategory() const { return category; }
-    void setCategory(const char* text) { category.assign8(text); }
-    const FString& getName() const { return name; }
-    void setName(const char* text) { name.assign8(text); }
-    const String& getTitle() const { return title; }
-    void setTitle(const char16_t* text) { title.assign16(text); }
+    const FString& getCategory() const { return details->category; }
+    void setCategory(const char* text) { details->category.assign8(text); }
+    const FString& getName() const { return details->name; }
+    void setName(const char* text) { details->name.assign8(text); }
+    const String& getTitle() const { return details->title; }
+    void setTitle(const char16_t* text) { details->title.assign16(text); }
     std::int32_t getState() const { return state; }
-    const CmTime& getTime() const { return time; }
-    CmTime& getTime() { return time; }
+    const CmTime& getTime() const { return details->time; }
+    CmTime& getTime() { return details->time; }
 
     // Appends a target; the first one gives the action its state. With
     // retain the action adds a reference, without it takes over the
@@ -64,8 +72,9 @@ public:
     [[nodiscard]] bool execute();
     // Only from done, resp. undone; a failing target restores those already
     // handled and leaves the state as it was.
-    [[nodiscard]] bool undo();
-    [[nodiscard]] bool redo();
+    // Inline: a step through a long history comes here for every action.
+    [[nodiscard]] bool undo() { return step(kActionDone, IAction::kUndo, kActionUndone); }
+    [[nodiscard]] bool redo() { return step(kActionUndone, IAction::kRedo, kActionDone); }
 
     // Same number of targets, and each of this action's absorbs the newer
     // action's target at the same index.
@@ -96,8 +105,8 @@ public:
     const char16_t* getStringAttribute(const char* key) const;
     void setBlockAttribute(const char* key, const void* bytes, std::int32_t size);
     std::int32_t getBlockSize(const char* key) const;
-    bool removeAttribute(const char* key) { return attributes.remove(key); }
-    void clearAttributes() { attributes.removeAll(); }
+    bool removeAttribute(const char* key) { return details->attributes.remove(key); }
+    void clearAttributes() { details->attributes.removeAll(); }
 
     // Sends the action to the global action target as "Interpret" (perform)
     // or "CanInterpret"; its answer, or -1 without a target.
@@ -118,21 +127,39 @@ private:
     // Runs type on the targets in [from, to) forwards or backwards; stops at
     // the first failure and answers its index, or -1.
     std::int32_t runObjects(std::int32_t type, std::int32_t from, std::int32_t to, bool backwards);
+    // From the state from, runs type on the targets and ends in the state
+    // to. One target, the usual case, needs no roll-back.
+    bool step(std::int32_t from, std::int32_t type, std::int32_t to)
+    {
+        if (state != from)
+            return false;
+        if (!(objects.size() == 1 ? objects[0]->execute(type) : stepEveryObject(type)))
+            return false;
+        state = to;
+        return true;
+    }
     // Undoes (kUndo) or redoes (kRedo) every target, rolling back on a
-    // failure; false then. Kept out of undo and redo, whose one-target step
-    // then saves no registers for the loops.
+    // failure; false then. Kept out of line, so that the one-target step
+    // saves no registers for the loops.
     [[gnu::noinline]] bool stepEveryObject(std::int32_t type);
     void releaseObjects();
 
-    // The fields that undo and redo read lie together at the front, so that
-    // a step through a long history touches few cache lines per action.
-    ActionTargets objects;
+    // What no undo or redo step reads.
+    struct Details
+    {
+        FString category;
+        FString name;
+        String title;
+        FAttributeList attributes;
+        CmTime time;
+    };
+
+    // The fields that undo and redo read: with the object's own header they
+    // fill less than a cache line (the state first, where it takes the room
+    // the header leaves after its count).
     std::int32_t state = kActionFailed;
+    ActionTargets objects;
     // A copy belongs to no history.
     GActionNode* historyNode = nullptr;
-    FString category;
-    FString name;
-    String title;
-    FAttributeList attributes;
-    CmTime time;
+    std::unique_ptr<Details> details;
 };

@@ -6,9 +6,12 @@
 // through which Redo continues. Nodes are plain objects owned by their
 // processor, without virtual calls (undo and redo read one at every step);
 // a node holds one reference on its action and is the action's history
-// node while it lives.
+// node while it lives. Nodes come from a pool of their own (ChunkPooled), so
+// the nodes of a history lie side by side in the order they were recorded.
 //
 // Threads: main thread only.
+
+#include "base/chunkpooled.h"
 
 #include <cstdint>
 #include <memory>
@@ -16,7 +19,7 @@
 
 class GAction;
 
-class GActionNode
+class GActionNode : public ChunkPooled<GActionNode>
 {
 public:
     // The root has no action. The node takes a reference of its own.

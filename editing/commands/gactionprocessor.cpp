@@ -35,12 +35,6 @@ GActionProcessor::TickSource tickSource = systemTicks;
 // scrubbing, a branch switch) reads one action after another, each far from
 // the last in memory: the next step's action, resp. node, starts loading
 // while this step tells its dependents.
-void prefetchStep(const void* next)
-{
-    if (next)
-        __builtin_prefetch(next);
-}
-
 std::vector<GActionNode*> walkNodes(GActionNode* start, std::int32_t mode)
 {
     std::vector<GActionNode*> nodes;
@@ -86,7 +80,10 @@ void GActionProcessor::notify(std::int32_t code)
 
 void GActionProcessor::afterUpdate()
 {
-    flags &= ~(kChangedSinceUpdate | kBranchModeChanged);
+    // Written only when set: a walk through the history comes here at every
+    // step, mostly with nothing to clear.
+    if (flags & (kChangedSinceUpdate | kBranchModeChanged))
+        flags &= ~(kChangedSinceUpdate | kBranchModeChanged);
 }
 
 bool GActionProcessor::execute(GAction* action)
@@ -170,14 +167,27 @@ GAction* GActionProcessor::getRedoAction()
     return next ? next->getAction() : nullptr;
 }
 
+// Undo or Redo held down comes here at every step, with the action next to
+// the current node: none of undoAction's and redoAction's questions of where
+// the action lies need asking.
 bool GActionProcessor::undo()
 {
-    return undoAction(getUndoAction());
+    GActionNode* node = current;
+    GAction* action = node->getAction();
+    if (!action || isSuspended() || !action->undo())
+        return false;
+    undone(node, action);
+    return true;
 }
 
 bool GActionProcessor::redo()
 {
-    return redoAction(getRedoAction());
+    GActionNode* node = current->getActiveChild();
+    GAction* action = node ? node->getAction() : nullptr;
+    if (!action || isSuspended() || !action->redo())
+        return false;
+    redone(node, action);
+    return true;
 }
 
 bool GActionProcessor::holds(GActionNode* node) const
@@ -221,17 +231,21 @@ bool GActionProcessor::undoAction(GAction* action)
         return false;
     if (!isCurrent)
         moveBelowCurrent(node);
+    undone(node, action);
+    return true;
+}
+
+void GActionProcessor::undone(GActionNode* node, GAction* action)
+{
     current = node->getParent();
     // Usually the node is the active child already; a store would dirty the
     // parent's memory at every step.
     if (current->getActiveChild() != node)
         current->setActiveChild(node);
-    prefetchStep(current->getAction());
     postUpdateEditMenus();
     notify(kChangeUndone);
     if (listener)
         listener->undone(action);
-    return true;
 }
 
 bool GActionProcessor::redoAction(GAction* action)
@@ -248,13 +262,17 @@ bool GActionProcessor::redoAction(GAction* action)
         return false;
     if (!isNext)
         moveBelowCurrent(node);
+    redone(node, action);
+    return true;
+}
+
+void GActionProcessor::redone(GActionNode* node, GAction* action)
+{
     current = node;
-    prefetchStep(current->getActiveChild());
     postUpdateEditMenus();
     notify(kChangeRedone);
     if (listener)
         listener->redone(action);
-    return true;
 }
 
 void GActionProcessor::invalidateBranches()

@@ -174,6 +174,10 @@ private:
     [[gnu::noinline]] bool holds(GActionNode* node) const;
     void removeNode(GActionNode* node);
     void notify(std::int32_t code);
+    // What follows an undone, resp. redone, action of the node: the node
+    // before it, resp. the node, becomes current, and the change is told.
+    [[gnu::always_inline]] inline void undone(GActionNode* node, GAction* action);
+    [[gnu::always_inline]] inline void redone(GActionNode* node, GAction* action);
 
     GActionNode* root;
     GActionNode* current;

@@ -69,13 +69,8 @@ void GActionProcessorBase::changed(std::int32_t message)
         CmObject::changed(message);
 }
 
-void GActionProcessorBase::postEditMenusUpdate()
+void GActionProcessorBase::postEditMenusUpdate(UApplication* application)
 {
-    // Without an application there is nothing to post to, and the messenger
-    // is not asked.
-    UApplication* application = UApplication::get();
-    if (!application)
-        return;
     if (FMessenger* messenger = FMessenger::instance())
     {
         // Set before the post: a message dropped as a duplicate of one that

@@ -16,6 +16,7 @@
 // Threads: main thread only; no locks.
 
 #include "base/cmobject.h"
+#include "ui/shell/uapplication.h"
 
 #include <atomic>
 #include <cstdint>
@@ -72,12 +73,14 @@ public:
 
     // Posts "UpdateEditMenus" to the application object, once per idle turn:
     // while the one posted last has not been delivered, the menus will be
-    // refreshed from what they find then, so no other is made. Inline, as
-    // every undo and redo step comes here.
+    // refreshed from what they find then, so no other is made. Without an
+    // application nothing is posted. Inline, as every undo and redo step
+    // comes here.
     static void postUpdateEditMenus()
     {
         if (!editMenusUpdatePending.load(std::memory_order_acquire))
-            postEditMenusUpdate();
+            if (UApplication* application = UApplication::get())
+                postEditMenusUpdate(application);
     }
 
     // A processor is its own identity: it answers FUnknown's ID as FObject
@@ -92,7 +95,7 @@ private:
     // (delivered, cancelled or dropped as a duplicate).
     class EditMenusUpdate;
 
-    static void postEditMenusUpdate();
+    static void postEditMenusUpdate(UApplication* application);
 
     // Set from the posting of an "UpdateEditMenus" until that message goes;
     // the message may go on another thread (a cancel).

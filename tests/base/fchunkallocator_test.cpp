@@ -71,3 +71,22 @@ TEST(FChunkAllocator, ThreadsAllocateAndFree)
     // Four threads never hold more than 200 elements at once.
     EXPECT_LE(allocator.countChunks(), 7);
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+
+// A use of a freed element must be reported as a freed heap block's is.
+TEST(FChunkAllocator, FreeElementsArePoisonedForTheAddressSanitizer)
+{
+    FChunkAllocator allocator(4, 16);
+    void* element = allocator.allocate();
+    void* untouched = static_cast<std::uint8_t*>(element) + 16;
+    EXPECT_FALSE(__asan_region_is_poisoned(element, 16));
+    EXPECT_TRUE(__asan_address_is_poisoned(untouched)); // carved, not handed out
+    allocator.free(element);
+    EXPECT_TRUE(__asan_address_is_poisoned(element));
+    EXPECT_TRUE(__asan_address_is_poisoned(static_cast<std::uint8_t*>(element) + 15));
+    EXPECT_EQ(allocator.allocate(), element);
+    EXPECT_FALSE(__asan_region_is_poisoned(element, 16));
+}
+#endif

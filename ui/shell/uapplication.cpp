@@ -31,7 +31,6 @@
 
 namespace
 {
-UApplication* theApplication = nullptr;
 std::int32_t splashTime = 8000;
 bool translationEnabled = true;
 std::atomic<std::uint32_t> lastUniqueTime{0};
@@ -67,11 +66,6 @@ UApplication::~UApplication()
     OneTimeProcedure::freeLists();
     if (theApplication == this)
         theApplication = nullptr;
-}
-
-UApplication* UApplication::get()
-{
-    return theApplication;
 }
 
 void UApplication::setName(const char16_t* newName)

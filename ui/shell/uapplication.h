@@ -70,8 +70,8 @@ public:
     UApplication& operator=(const UApplication&) = delete;
     ~UApplication() override;
 
-    // The application, or null.
-    static UApplication* get();
+    // The application, or null. Inline: every undo and redo step asks.
+    static UApplication* get() { return theApplication; }
 
     // The whole run: start-up, then the controller's loop until it quits.
     virtual void run();
@@ -193,6 +193,8 @@ public:
     static std::uint32_t nextUniqueTime();
 
 private:
+    // Set by the constructor, cleared by the destructor.
+    static inline UApplication* theApplication = nullptr;
     void waitForSplash(std::uint32_t splashStart);
     // Waits until a background skin load has ended; its state.
     std::int32_t finishSkinLoading();
