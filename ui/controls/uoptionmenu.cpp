@@ -207,10 +207,7 @@ void UOptionMenu::sizeToFit(std::int32_t marginX, std::int32_t marginY)
         return;
     Rect r = frame;
     r.right = r.left + width;
-    if (parent)
-        parent->setSubViewFrame(this, r, isVisible());
-    else
-        setFrame(r, false);
+    setFrameThroughParent(r);
 }
 
 bool UOptionMenu::sizeChanged(const Rect& oldBounds)
