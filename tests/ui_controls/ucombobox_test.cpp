@@ -47,7 +47,8 @@ public:
     InstalledFakeMenu& operator=(const InstalledFakeMenu&) = delete;
 
 private:
-    const OptionMenuMenus menus{nullptr, &FakeMenu::popup, nullptr, nullptr, nullptr, nullptr, nullptr};
+    const OptionMenuMenus menus{nullptr, &FakeMenu::popup, nullptr, nullptr,
+                                nullptr, nullptr,          nullptr, nullptr};
     const OptionMenuMenus* previous;
 };
 

@@ -3,6 +3,7 @@
 
 #include "base/programmingerror.h"
 #include "base/sharedref.h"
+#include "tests/ui_values/probeview.h"
 #include "tests/ui_values/valuerecorder.h"
 #include "tests/ui_values/viewtesthost.h"
 #include "ui/controls/optionmenumenus.h"
@@ -129,7 +130,7 @@ struct PlayedValueMenu
     }
 
     static inline PlayedValueMenu* current = nullptr;
-    const OptionMenuMenus menus{nullptr, &popup, nullptr, nullptr, nullptr, nullptr, nullptr};
+    const OptionMenuMenus menus{nullptr, &popup, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
     const OptionMenuMenus* previous;
     UOptionMenu* menu = nullptr;
     std::int32_t choice = -1;
@@ -435,6 +436,35 @@ TEST(UOptionMenu, HideFirstShowsOnlyTheBackgroundAtTheMinimum)
     value->setValue(2);
     host.runIdle();
     EXPECT_GT(inked(), 0) << "the text of 2 is drawn";
+}
+
+// An "invisible" control repaints nothing when asked to redraw, not even
+// what lies beneath it; any other control paints at once.
+TEST(UOptionMenu, AnInvisibleControlDoesNotRedraw)
+{
+    struct Case
+    {
+        std::uint32_t style;
+        bool paints;
+    };
+    const Case cases[] = {{UOptionMenu::kInvisible, false}, {0, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.style);
+        ViewTestHost host(120, 40);
+        auto* beneath = host.add(new ProbeView(Rect(0, 0, 120, 40), 0xFF0000));
+        SharedRef<UIntValue> value(new UIntValue(0, 3));
+        auto* menu = host.add(new UOptionMenu(Rect(0, 0, 100, 20), c.style, value));
+        host.runIdle();
+        host.clear();
+        const int drawsBefore = beneath->draws;
+        Rect all;
+        menu->getSizeRect(all);
+        EXPECT_TRUE(menu->redrawRect(all));
+        EXPECT_EQ(beneath->draws > drawsBefore, c.paints);
+        EXPECT_EQ(host.pixel(95, 10) != RGB(255, 255, 255), c.paints) << "the arrow's room";
+        EXPECT_FALSE(host.window().hasInvalidArea());
+    }
 }
 
 TEST(UOptionMenu, CallsFromAnotherThreadAreReported)

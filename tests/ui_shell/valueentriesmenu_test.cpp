@@ -234,6 +234,38 @@ TEST(ValueEntriesMenu, AnOptionMenuOnAMenu)
     menu->release();
 }
 
+// An option menu finds the menu value behind its value, also through
+// proxies in front of it; a value that is no menu value has none.
+TEST(ValueEntriesMenu, AnOptionMenuFindsTheMenuValueBehindItsValue)
+{
+    auto* menu = new UMenu(u"Speeds", 0, nullptr);
+    menu->addItem(u"Slow", 10, nullptr);
+    SharedRef<UMenuValue> menuValue(new UMenuValue(menu, false));
+    SharedRef<UValueProxy> proxy(new UValueProxy(menuValue));
+    SharedRef<UValueProxy> proxyOfProxy(new UValueProxy(proxy));
+    SharedRef<UIntValue> plain(new UIntValue(0, 3));
+    SharedRef<UValueProxy> plainProxy(new UValueProxy(plain));
+    struct Case
+    {
+        const char* label;
+        UValue* value;
+        UMenuValue* behind;
+    };
+    const Case cases[] = {{"a menu value", menuValue, menuValue},
+                          {"through a proxy", proxy, menuValue},
+                          {"through two proxies", proxyOfProxy, menuValue},
+                          {"a plain value", plain, nullptr},
+                          {"a proxy of a plain value", plainProxy, nullptr}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        SharedRef<UOptionMenu> control(new UOptionMenu(Rect(0, 0, 80, 20), 0, c.value));
+        EXPECT_EQ(control->getMenuValue(), c.behind);
+        EXPECT_EQ(control->getMenu(), c.behind ? menu : nullptr);
+    }
+    menu->release();
+}
+
 namespace
 {
 // Answers "MenuCanSelect" for its items: only the tag it allows.

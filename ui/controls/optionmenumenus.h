@@ -4,8 +4,8 @@
 // choices ("menu" switches, combo boxes) need of menus. Menus (UMenu,
 // UMenuValue) belong to the application shell, which lies above the
 // controls; it installs these operations when it starts. Until then no menu
-// is made and none opens. UOptionMenu's buildMenu, popupMenu, getMenu and
-// setMenu, its constructor on a menu, its "menubreak" and menu-update style
+// is made and none opens. UOptionMenu's buildMenu, popupMenu, getMenuValue,
+// getMenu and setMenu, its constructor on a menu, its "menubreak" and menu-update style
 // bits and a command menu's title go through them.
 //
 // Threads: main thread only.
@@ -16,6 +16,7 @@
 
 class CmObject;
 class UMenu;
+class UMenuValue;
 class UValue;
 
 struct OptionMenuMenus
@@ -37,9 +38,11 @@ struct OptionMenuMenus
     std::int32_t (*popupMenu)(const Point& screen, UValue& value, bool withBreaks, bool noChecks);
     // A new menu value on the menu (counted; the caller's reference).
     UValue* (*newMenuValue)(UMenu& menu, bool tagMode);
-    // The menu of the menu value behind the value (through proxies),
-    // borrowed; null when there is none.
-    UMenu* (*menuOf)(UValue& value);
+    // The menu value behind the value (the value itself, or a proxy's final
+    // source), borrowed; null when there is none.
+    UMenuValue* (*menuValueOf)(UValue& value);
+    // The menu value's menu, borrowed.
+    UMenu* (*menuOf)(UMenuValue& value);
     // The menu's title, borrowed.
     const char16_t* (*titleOf)(UMenu& menu);
     // Gives the menu the layout that breaks it into columns.

@@ -84,10 +84,7 @@ void UAlignView::layout()
         grown.bottom = std::max(grown.bottom, grown.top + h);
         if (grown != static_cast<const Rect&>(frame))
         {
-            if (parent)
-                parent->setSubViewFrame(this, grown, isVisible());
-            else
-                setFrame(grown, false);
+            setFrameThroughParent(grown);
         }
     }
     // The size may have grown.

@@ -178,8 +178,5 @@ void UCheckBoxBase::sizeToFit(std::int32_t, std::int32_t)
         return;
     Rect r = frame;
     r.right = r.left + width;
-    if (parent)
-        parent->setSubViewFrame(this, r, isVisible());
-    else
-        setFrame(r, false);
+    setFrameThroughParent(r);
 }

@@ -98,10 +98,7 @@ void ULabel::sizeToFit(std::int32_t, std::int32_t)
         fitSpan(r.left, r.right, width, horizontal == kAlignLeft, horizontal == kAlignRight);
     if (autoSize & kFitHeight)
         fitSpan(r.top, r.bottom, height, vertical == kAlignTop, vertical == kAlignBottom);
-    if (parent)
-        parent->setSubViewFrame(this, r, isVisible());
-    else
-        setFrame(r, false);
+    setFrameThroughParent(r);
 }
 
 UBlinkingLabel::UBlinkingLabel(const Rect& frame, const char16_t* text, std::int32_t alignment,

@@ -72,10 +72,16 @@ UOptionMenu::UOptionMenu(const Rect& frame, std::uint32_t style, UMenu* menu, co
     resetBounds();
 }
 
-UMenu* UOptionMenu::getMenu()
+UMenuValue* UOptionMenu::getMenuValue()
 {
     const OptionMenuMenus* menus = OptionMenuMenus::get();
-    return menus ? menus->menuOf(*value) : nullptr;
+    return menus ? menus->menuValueOf(*value) : nullptr;
+}
+
+UMenu* UOptionMenu::getMenu()
+{
+    UMenuValue* menuValue = getMenuValue();
+    return menuValue ? OptionMenuMenus::get()->menuOf(*menuValue) : nullptr;
 }
 
 void UOptionMenu::setMenu(UMenu* menu)
@@ -201,10 +207,7 @@ void UOptionMenu::sizeToFit(std::int32_t marginX, std::int32_t marginY)
         return;
     Rect r = frame;
     r.right = r.left + width;
-    if (parent)
-        parent->setSubViewFrame(this, r, isVisible());
-    else
-        setFrame(r, false);
+    setFrameThroughParent(r);
 }
 
 bool UOptionMenu::sizeChanged(const Rect& oldBounds)
@@ -312,6 +315,11 @@ bool UOptionMenu::drawBackground(Rect& update)
     if (showsTitle())
         drawLedLabel(port, field);
     return true;
+}
+
+bool UOptionMenu::redrawRect(Rect& local)
+{
+    return (style & kInvisible) ? true : UTextDisplay::redrawRect(local);
 }
 
 bool UOptionMenu::drawContent(Rect& update)

@@ -52,6 +52,7 @@
 
 class UDrawDevice;
 class UMenu;
+class UMenuValue;
 
 class UOptionMenu : public UTextDisplay, private UListBox::Chooser
 {
@@ -118,8 +119,10 @@ public:
     // Closes it without a choice.
     void closePopup();
 
-    // The menu of the menu value behind the value (through proxies),
-    // borrowed; null when the value has none.
+    // The menu value behind the value (the value itself, or the final source
+    // of a proxy in front of it), borrowed; null when there is none.
+    UMenuValue* getMenuValue();
+    // That menu value's menu, borrowed; null without one.
     UMenu* getMenu();
     // A new menu value on the menu (index mode) replaces the value; it
     // takes over the old value's target and tag.
@@ -151,6 +154,9 @@ public:
 
     bool drawBackground(Rect& update) override;
     bool drawContent(Rect& update) override;
+    // With "invisible" nothing is redrawn (nor marked); otherwise as any
+    // view.
+    bool redrawRect(Rect& local) override;
     bool onMouseDown(Point& local) override;
     bool onMouseMove(Point&) override { return true; }
     bool onMouseEnter(Point& local) override;

@@ -46,10 +46,7 @@ void UPlatformControl::applyFrame(const Rect& r)
 {
     if (r == static_cast<const Rect&>(frame))
         return;
-    if (parent)
-        parent->setSubViewFrame(this, r, isVisible());
-    else
-        setFrame(r, false);
+    setFrameThroughParent(r);
 }
 
 Rect UPlatformControl::windowRect()

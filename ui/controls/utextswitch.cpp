@@ -212,10 +212,7 @@ void UTextSwitch::sizeToFit(std::int32_t, std::int32_t)
         r.left = (centre2 - needed) / 2;
         r.right = r.left + needed;
     }
-    if (parent)
-        parent->setSubViewFrame(this, r, isVisible());
-    else
-        setFrame(r, false);
+    setFrameThroughParent(r);
 }
 
 bool UTextSwitch::onMouseDown(Point& local)

@@ -91,10 +91,7 @@ void UTextView::applySize(std::int32_t width, std::int32_t height)
     Rect r(frame.left, frame.top, frame.left + width, frame.top + height);
     if (r == static_cast<const Rect&>(frame))
         return;
-    if (parent)
-        parent->setSubViewFrame(this, r, isVisible());
-    else
-        setFrame(r, false);
+    setFrameThroughParent(r);
 }
 
 void UTextView::sizeToFit(std::int32_t, std::int32_t)

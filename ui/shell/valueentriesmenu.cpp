@@ -86,10 +86,9 @@ UValue* newMenuValue(UMenu& menu, bool tagMode)
     return new UMenuValue(&menu, tagMode);
 }
 
-UMenu* menuOf(UValue& value)
+UMenu* menuOf(UMenuValue& value)
 {
-    UMenuValue* menuValue = menuValueBehind(value);
-    return menuValue ? menuValue->getMenu() : nullptr;
+    return value.getMenu();
 }
 
 const char16_t* titleOf(UMenu& menu)
@@ -107,8 +106,8 @@ void updateEnabled(UMenu& menu)
     menu.updateEnabled();
 }
 
-const OptionMenuMenus shellMenus{&buildEntriesMenu, &popupChoices,      &newMenuValue, &menuOf,
-                                 &titleOf,          &breakIntoColumns, &updateEnabled};
+const OptionMenuMenus shellMenus{&buildEntriesMenu, &popupChoices, &newMenuValue,     &menuValueBehind,
+                                 &menuOf,           &titleOf,      &breakIntoColumns, &updateEnabled};
 
 [[maybe_unused]] const bool installed = []
 {

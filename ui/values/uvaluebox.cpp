@@ -162,10 +162,7 @@ void UValueBox::sizeToFit(std::int32_t marginX, std::int32_t marginY)
     Rect r = frame;
     r.right = r.left + width;
     r.bottom = r.top + height;
-    if (parent)
-        parent->setSubViewFrame(this, r, isVisible());
-    else
-        setFrame(r, false);
+    setFrameThroughParent(r);
 }
 
 // ---- Steps ----

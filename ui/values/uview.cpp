@@ -631,6 +631,14 @@ bool UView::setSubViewFrame(UView* child, const Rect& rect, bool redraw)
     return true;
 }
 
+void UView::setFrameThroughParent(const Rect& rect)
+{
+    if (parent)
+        parent->setSubViewFrame(this, rect, isVisible());
+    else
+        setFrame(rect, false);
+}
+
 bool UView::constrainSize(Rect& proposed)
 {
     const std::int32_t dW = proposed.width() - bounds.width();
@@ -678,10 +686,7 @@ void UView::sizeToFit(std::int32_t marginX, std::int32_t marginY)
         return;
     const bool wasSuspended = hasFlag(kLayoutSuspended);
     flags |= kLayoutSuspended;
-    if (parent)
-        parent->setSubViewFrame(this, r, isVisible());
-    else
-        setFrame(r, false);
+    setFrameThroughParent(r);
     setFlag(kLayoutSuspended, wasSuspended);
 }
 

@@ -342,6 +342,10 @@ public:
 protected:
     // The attachment layout of the sub-views after a size change.
     void layoutAttachedViews(const Rect& oldBounds);
+    // Moves the view to rect (parent coordinates) through the parent's
+    // setSubViewFrame, so that a parent that lays out its sub-views hears of
+    // it; redrawn when visible. Without a parent: setFrame, no redraw.
+    void setFrameThroughParent(const Rect& rect);
     void setFlag(std::uint32_t flag, bool on);
     // Reports a call from another thread than the main one.
     static void checkThread();
