@@ -88,6 +88,7 @@ bool Update::Dependency::operator<(const Dependency& other) const
 }
 
 const std::atomic<std::int32_t> UpdateHandler::noneInstalled[kBucketCount] = {};
+std::atomic<std::int32_t> UpdateHandler::otherKindInstalled[kBucketCount] = {};
 
 UpdateHandler::UpdateHandler()
 {
@@ -313,11 +314,14 @@ UpdateHandler* UpdateHandler::installed()
 
 void UpdateHandler::publishInstalled()
 {
-    const std::atomic<std::int32_t>* sizes = nullptr;
+    const std::atomic<std::int32_t>* sizes = otherKindInstalled;
     if (!FObject::getUpdateHandler())
         sizes = noneInstalled;
     else if (UpdateHandler* handler = installed())
         sizes = handler->bucketSizes;
+    else
+        for (std::atomic<std::int32_t>& size : otherKindInstalled)
+            size.store(1, std::memory_order_relaxed);
     publishedSizes.store(sizes, std::memory_order_release);
 }
 

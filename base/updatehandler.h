@@ -122,7 +122,7 @@ public:
     {
         const FUnknown* identity = object;
         const std::atomic<std::int32_t>* sizes = publishedSizes.load(std::memory_order_acquire);
-        return sizes && sizes[bucketIndexOf(identity)].load(std::memory_order_acquire) == 0;
+        return sizes[bucketIndexOf(identity)].load(std::memory_order_acquire) == 0;
     }
     // Publishes what reachesNobody looks at; FObject::setUpdateHandler and
     // the handlers' own construction and destruction call it.
@@ -181,9 +181,12 @@ private:
     // history, for one, notifies at every step.
     std::atomic<std::int32_t> bucketSizes[kBucketCount] = {};
     // The installed handler's bucketSizes; all zero while no handler is
-    // installed (every change reaches nobody); null while a handler of
-    // another kind is.
+    // installed (every change reaches nobody); all one while a handler of
+    // another kind is (nobody can be ruled out; filled when first
+    // published). Never null, so that reachesNobody reads a bucket without a
+    // test first.
     static const std::atomic<std::int32_t> noneInstalled[kBucketCount];
+    static std::atomic<std::int32_t> otherKindInstalled[kBucketCount];
     static inline std::atomic<const std::atomic<std::int32_t>*> publishedSizes{noneInstalled};
     TLinkedList<Update::DeferedChange> deferred;
     TLinkedList<Update::UpdateData> inProgress;

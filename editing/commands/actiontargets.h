@@ -32,6 +32,10 @@ public:
     IAction*& operator[](std::size_t index) { return data()[index]; }
     IAction* operator[](std::size_t index) const { return data()[index]; }
 
+    // The one target held inside the list itself; null when there is none
+    // or the list lies on the heap. An undo or redo step asks this first.
+    IAction* inlineSingle() const { return capacity == 1 ? single : nullptr; }
+
     void push_back(IAction* target);
     void append(const ActionTargets& other);
     // Keeps the first n (n at most the size).

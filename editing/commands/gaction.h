@@ -133,7 +133,8 @@ private:
     {
         if (state != from)
             return false;
-        if (!(objects.size() == 1 ? objects[0]->execute(type) : stepEveryObject(type)))
+        IAction* single = objects.inlineSingle();
+        if (!(single ? single->execute(type) : stepEveryObject(type)))
             return false;
         state = to;
         return true;

@@ -19,26 +19,19 @@ std::int32_t GActionTarget::queryInterface(const FUID& iid, void** obj)
 
 bool GActionTarget::execute(std::int32_t type)
 {
-    bool succeeded = false;
-    std::int32_t next = kActionFailed;
-    switch (type)
-    {
-    case kDo:
-        succeeded = doIt();
-        next = state == kActionNotUndoable ? kActionNotUndoable : kActionDone;
-        break;
-    case kUndo:
-        succeeded = undoIt();
-        next = kActionUndone;
-        break;
-    case kRedo:
-        succeeded = redoIt();
-        next = kActionDone;
-        break;
-    default:
-        break;
-    }
-    setState(succeeded ? next : kActionFailed);
+    // Undo and redo first: a walk through a long history comes here for
+    // every action.
+    bool succeeded;
+    if (type == kUndo)
+        succeeded = undoIt() && (setState(kActionUndone), true);
+    else if (type == kRedo)
+        succeeded = redoIt() && (setState(kActionDone), true);
+    else if (type == kDo)
+        succeeded = doIt() && (setState(state == kActionNotUndoable ? kActionNotUndoable : kActionDone), true);
+    else
+        succeeded = false;
+    if (!succeeded)
+        setState(kActionFailed);
     return succeeded;
 }
 
