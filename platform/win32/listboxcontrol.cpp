@@ -1,5 +1,8 @@
 // The "LISTBOX" class: a column of texts with one chosen, scrolled to keep
 // the chosen one in view. A sunken classic frame when it has WS_BORDER.
+// WS_VSCROLL gives it a scroll bar at its right edge, a "SCROLLBAR" child
+// of its own that the mouse moves the list with; the bar is there whether
+// or not the entries fill the list, disabled while they all are in view.
 
 #include "platform/win32/gdi32draw.h"
 #include "platform/win32/gdi32text.h"
@@ -35,6 +38,7 @@ struct ListState
     std::vector<Entry> entries;
     int selected = -1;
     int top = 0;
+    HWND bar = nullptr; // the scroll bar, with WS_VSCROLL
 };
 
 ListState* stateOf(HWND list)
@@ -60,6 +64,55 @@ int visibleRows(HWND list)
     return std::max(1, static_cast<int>(client.bottom) / itemHeight(list));
 }
 
+// The width the entries are drawn in: the client area left of the bar.
+int rowWidth(HWND list, const ListState& state)
+{
+    RECT client{};
+    GetClientRect(list, &client);
+    return std::max(0, static_cast<int>(client.right) - (state.bar ? GetSystemMetrics(SM_CXVSCROLL) : 0));
+}
+
+int lastTop(HWND list, const ListState& state)
+{
+    return std::max(0, static_cast<int>(state.entries.size()) - visibleRows(list));
+}
+
+// The bar shows the entries in view against all of them.
+void updateBar(HWND list, const ListState& state)
+{
+    if (!state.bar)
+        return;
+    const SCROLLINFO info{sizeof(SCROLLINFO),
+                          SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL,
+                          0,
+                          std::max(0, static_cast<int>(state.entries.size()) - 1),
+                          static_cast<UINT>(visibleRows(list)),
+                          state.top,
+                          0};
+    SetScrollInfo(state.bar, SB_CTL, &info, TRUE);
+}
+
+void placeBar(HWND list, const ListState& state)
+{
+    if (!state.bar)
+        return;
+    RECT client{};
+    GetClientRect(list, &client);
+    const int width = GetSystemMetrics(SM_CXVSCROLL);
+    MoveWindow(state.bar, std::max(0, static_cast<int>(client.right) - width), 0, width, client.bottom, TRUE);
+    updateBar(list, state);
+}
+
+void scrollTo(HWND list, ListState& state, int top)
+{
+    top = std::clamp(top, 0, lastTop(list, state));
+    if (top == state.top)
+        return;
+    state.top = top;
+    InvalidateRect(list, nullptr, FALSE);
+    updateBar(list, state);
+}
+
 void keepInView(HWND list, ListState& state)
 {
     if (state.selected < 0)
@@ -69,6 +122,44 @@ void keepInView(HWND list, ListState& state)
         state.top = state.selected;
     else if (state.selected >= state.top + rows)
         state.top = state.selected - rows + 1;
+    updateBar(list, state);
+}
+
+// What the user did on the bar.
+void scrollByBar(HWND list, ListState& state, WORD code)
+{
+    const int rows = visibleRows(list);
+    switch (code)
+    {
+    case SB_LINEUP:
+        scrollTo(list, state, state.top - 1);
+        break;
+    case SB_LINEDOWN:
+        scrollTo(list, state, state.top + 1);
+        break;
+    case SB_PAGEUP:
+        scrollTo(list, state, state.top - rows);
+        break;
+    case SB_PAGEDOWN:
+        scrollTo(list, state, state.top + rows);
+        break;
+    case SB_TOP:
+        scrollTo(list, state, 0);
+        break;
+    case SB_BOTTOM:
+        scrollTo(list, state, lastTop(list, state));
+        break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+    {
+        SCROLLINFO info{sizeof(SCROLLINFO), SIF_TRACKPOS, 0, 0, 0, 0, 0};
+        if (GetScrollInfo(state.bar, SB_CTL, &info))
+            scrollTo(list, state, info.nTrackPos);
+        break;
+    }
+    default:
+        break;
+    }
 }
 
 void notify(HWND list, WORD code)
@@ -121,6 +212,7 @@ void paint(HWND list, ListState& state)
     HDC dc = BeginPaint(list, &ps);
     RECT client{};
     GetClientRect(list, &client);
+    client.right = rowWidth(list, state);
     FillRect(dc, &client, controlBrush(list, dc, WM_CTLCOLOREDIT));
     const COLORREF textColor = GetTextColor(dc);
     HGDIOBJ old = SelectObject(dc, controlFont(list));
@@ -171,6 +263,19 @@ LRESULT listBoxProcedure(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
     ListState* state = stateOf(list);
     if (!state)
         return DefWindowProcW(list, message, wParam, lParam);
+    if (message == WM_CREATE)
+    {
+        // The bar stands in the client area, which then spans the whole list.
+        const auto style = static_cast<DWORD>(GetWindowLongW(list, GWL_STYLE));
+        if (style & WS_VSCROLL)
+        {
+            SetWindowLongW(list, GWL_STYLE, static_cast<LONG>(style & ~WS_VSCROLL));
+            state->bar = CreateWindowExW(0, u"SCROLLBAR", u"", WS_CHILD | WS_VISIBLE | SBS_VERT, 0, 0, 0, 0,
+                                         list, nullptr, nullptr, nullptr);
+            placeBar(list, *state);
+        }
+        return 0;
+    }
     const int count = static_cast<int>(state->entries.size());
     auto valid = [count](WPARAM index)
     { return static_cast<std::intptr_t>(index) >= 0 && static_cast<int>(index) < count; };
@@ -195,8 +300,16 @@ LRESULT listBoxProcedure(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
-    case WM_SIZE:
         InvalidateRect(list, nullptr, FALSE);
+        return 0;
+    case WM_SIZE:
+        state->top = std::min(state->top, lastTop(list, *state));
+        placeBar(list, *state);
+        InvalidateRect(list, nullptr, FALSE);
+        return 0;
+    case WM_VSCROLL:
+        if (state->bar && reinterpret_cast<HWND>(lParam) == state->bar)
+            scrollByBar(list, *state, LOWORD(wParam));
         return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
@@ -214,8 +327,7 @@ LRESULT listBoxProcedure(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_MOUSEWHEEL:
     {
         const int notches = GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA;
-        state->top = std::clamp(state->top - 3 * notches, 0, std::max(0, count - visibleRows(list)));
-        InvalidateRect(list, nullptr, FALSE);
+        scrollTo(list, *state, state->top - 3 * notches);
         return 0;
     }
     case WM_KEYDOWN:
@@ -274,6 +386,7 @@ LRESULT listBoxProcedure(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
         if (state->selected >= index)
             ++state->selected;
         InvalidateRect(list, nullptr, FALSE);
+        updateBar(list, *state);
         return index;
     }
     case LB_DELETESTRING:
@@ -284,14 +397,16 @@ LRESULT listBoxProcedure(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
             state->selected = -1;
         else if (state->selected > static_cast<int>(wParam))
             --state->selected;
-        state->top = std::min(state->top, std::max(0, count - 1));
+        state->top = std::min(state->top, lastTop(list, *state));
         InvalidateRect(list, nullptr, FALSE);
+        updateBar(list, *state);
         return count - 1;
     case LB_RESETCONTENT:
         state->entries.clear();
         state->selected = -1;
         state->top = 0;
         InvalidateRect(list, nullptr, FALSE);
+        updateBar(list, *state);
         return 0;
     case LB_SETCURSEL:
         if (!valid(wParam))

@@ -6,6 +6,7 @@
 #include "tests/app/programrun.h"
 #include "tests/app/uploadscript.h"
 #include "ui/shell/ucontroller.h"
+#include "ui/shell/udesktop.h"
 #include "ui/shell/uwindow.h"
 #include "ui/shell/winglobal.h"
 
@@ -60,6 +61,38 @@ TEST_F(Quellflash, TheSetupWindowIsTheWholeProgramWithoutMenuBar)
                  [this] { user.click(screenCenter(findButton(findSetupWindow(), "Quit"))); }});
     EXPECT_TRUE(looked);
     EXPECT_TRUE(program.scriptFinished());
+}
+
+// Return takes a typed path and hands the keyboard on to "Browse..."; a
+// path that names no firmware brings an alert first, and once it is closed
+// the keyboard is on "Browse..." as well, not back at the window's start.
+TEST_F(Quellflash, TheKeyboardGoesOnToBrowseAfterTheAlertOfATypedPath)
+{
+    ASSERT_EQ(program.kernelFailure(), "");
+    std::u16string missing = program.firmwarePath();
+    missing.replace(missing.rfind(u'\\') + 1, std::u16string::npos, u"missing.chf");
+    std::string alert;
+    bool onBrowse = false;
+    std::string focused = "no view";
+    program.run({waitFor([] { return findSetupWindow() && findPathField(findSetupWindow()); }),
+                 [this] { user.click(screenCenter(findPathField(findSetupWindow()))); },
+                 [&] { user.type(missing); },
+                 [this] { user.key(VK_RETURN); },
+                 waitFor([] { return findAlertWindow() != nullptr; }),
+                 [&] { alert = alertMessage(findAlertWindow()); },
+                 [this] { user.key(VK_RETURN); },
+                 waitFor([] { return findAlertWindow() == nullptr; }),
+                 [&]
+                 {
+                     UView* focus = UDesktop::get()->getFocusView();
+                     onBrowse = focus && focus == findButton(findSetupWindow(), "Browse...");
+                     if (focus)
+                         focused = focus->className();
+                 },
+                 [this] { user.click(screenCenter(findButton(findSetupWindow(), "Quit"))); }});
+    EXPECT_TRUE(program.scriptFinished());
+    EXPECT_EQ(alert, "Invalid firmware file.");
+    EXPECT_TRUE(onBrowse) << "the keyboard is on " << focused;
 }
 
 TEST_F(Quellflash, ADeviceThatStopsAnsweringEndsInTheFailureAlert)

@@ -1,7 +1,11 @@
 #include "platform/win32/user32dialogbox.h"
 #include "windowtesting.h"
 
+#include <algorithm>
+#include <string>
+
 using namespace windowtesting;
+using win32::injectClick;
 using win32::injectKey;
 
 namespace
@@ -84,6 +88,92 @@ TEST_F(DialogControls, TheListMovesWithTheKeysAndTellsOfTheUsersChoicesOnly)
     SendMessageW(list, LB_DELETESTRING, 3, 0);
     EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), LB_ERR);
     EXPECT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 6);
+}
+
+// WS_VSCROLL gives the list a scroll bar at its right edge that shows and
+// moves the entries in view; clicks left of it choose entries, clicks on it
+// choose none. While every entry is in view the bar moves nothing.
+TEST_F(DialogControls, AListsScrollBarShowsAndMovesTheEntriesInView)
+{
+    RecordingClass c(u"ScrolledListHost");
+    HWND host = c.create(u"ScrolledListHost", kTop, {0, 0, 300, 300});
+    HWND plain = child(u"LISTBOX", LBS_NOTIFY, {160, 0, 260, 60}, host, 6);
+    EXPECT_EQ(GetWindow(plain, GW_CHILD), nullptr);
+    HWND list = child(u"LISTBOX", WS_VSCROLL | LBS_NOTIFY, {0, 0, 150, 100}, host, 5);
+    const int entries = 30;
+    for (int i = 0; i < entries; ++i)
+    {
+        const std::u16string text = u"entry " + std::u16string(1, static_cast<char16_t>(u'A' + i));
+        SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    }
+    pump();
+    HWND bar = GetWindow(list, GW_CHILD);
+    ASSERT_NE(bar, nullptr);
+    WCHAR name[16] = {};
+    GetClassNameW(bar, name, 16);
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(name)), u"SCROLLBAR");
+    RECT client{}, place{};
+    GetClientRect(list, &client);
+    GetWindowRect(bar, &place);
+    const POINT corner = screenPoint(list, client.right, client.bottom);
+    EXPECT_EQ(place.right, corner.x);
+    EXPECT_EQ(place.bottom, corner.y);
+    const int height = static_cast<int>(place.bottom - place.top);
+    const int rows = client.bottom / static_cast<int>(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
+    ASSERT_LT(rows, entries);
+
+    auto top = [&] { return static_cast<int>(SendMessageW(list, LB_GETTOPINDEX, 0, 0)); };
+    auto barAt = [&]
+    {
+        SCROLLINFO info{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
+        EXPECT_TRUE(GetScrollInfo(bar, SB_CTL, &info));
+        EXPECT_EQ(info.nMax, entries - 1);
+        EXPECT_EQ(info.nPage, static_cast<UINT>(rows));
+        return info.nPos;
+    };
+    EXPECT_EQ(barAt(), 0);
+    injectClick(screenPoint(bar, 8, height - 4)); // the lower arrow: one entry
+    pump();
+    EXPECT_EQ(top(), 1);
+    EXPECT_EQ(barAt(), 1);
+    injectClick(screenPoint(bar, 8, height - 24)); // the track below the thumb: a page
+    pump();
+    EXPECT_EQ(top(), 1 + rows);
+    EXPECT_EQ(barAt(), 1 + rows);
+    // The thumb dragged to the end shows the last entries.
+    // The thumb: as long against the track (between arrows as long as the
+    // bar is wide) as the page against the range, placed by the position.
+    const int arrow = GetSystemMetrics(SM_CXVSCROLL);
+    const int track = height - 2 * arrow;
+    const int thumbLength = std::max(8, track * rows / entries);
+    const int thumb = arrow + (track - thumbLength) * (1 + rows) / (entries - rows) + thumbLength / 2;
+    win32::injectMouseButton(screenPoint(bar, 8, thumb), win32::MouseButton::Left, true);
+    pump();
+    win32::injectMouseMove(screenPoint(bar, 8, height));
+    win32::injectMouseButton(screenPoint(bar, 8, height), win32::MouseButton::Left, false);
+    pump();
+    EXPECT_EQ(top(), entries - rows);
+    EXPECT_EQ(barAt(), entries - rows);
+    EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), LB_ERR) << "the bar's clicks chose an entry";
+    EXPECT_TRUE(codesFrom(c, host, 5).empty());
+    // The keys and the wheel move the bar with the list.
+    SetFocus(list);
+    key(VK_HOME);
+    EXPECT_EQ(barAt(), 0);
+    SendMessageW(list, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 0);
+    EXPECT_EQ(barAt(), top());
+    EXPECT_GT(top(), 0);
+    // A click left of the bar chooses the entry under it.
+    injectClick(screenPoint(list, 10, 2));
+    pump();
+    EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), top());
+
+    // Every entry in view: the bar moves nothing.
+    SendMessageW(list, LB_RESETCONTENT, 0, 0);
+    SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"only"));
+    injectClick(screenPoint(bar, 8, height - 4));
+    pump();
+    EXPECT_EQ(top(), 0);
 }
 
 TEST_F(DialogControls, ATipShowsOverItsToolAndHidesWhenThePointerLeavesOrPresses)

@@ -661,7 +661,12 @@ void MsWindow::setModalState(std::int32_t state)
         keepEnabled = modalWindows.front()->hwnd;
         below->setEnabled(true);
         below->toFront();
-        SetFocus(keepEnabled);
+        // Brought to the front, the window gives the keyboard to its focus
+        // view; a view that opened a field of its own for it (a text edit)
+        // keeps it there. Otherwise the window takes the keyboard and hands
+        // it on to its native control (returnFocus).
+        if (!IsChild(keepEnabled, GetFocus()))
+            SetFocus(keepEnabled);
     }
     else
     {

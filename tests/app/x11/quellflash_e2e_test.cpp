@@ -686,7 +686,9 @@ TEST_P(QuellflashFramed, TheCloseBoxEndsTheProgramOnceNoAlertStandsOverTheWindow
     ASSERT_NO_FATAL_FAILURE(clickCloseBox());
     closeAlertByMouse("Invalid firmware file.", "alert-after-close-box");
     EXPECT_TRUE(program->running()) << "the program ended under its alert";
-    EXPECT_TRUE(waitForText(kSetupTitle, "Browse...", 30s)) << "the window went under its alert";
+    // A group's title: "Browse..." has the keyboard now, and OCR misreads
+    // it through its focus frame.
+    EXPECT_TRUE(waitForText(kSetupTitle, "New Firmware", 30s)) << "the window went under its alert";
     ASSERT_NO_FATAL_FAILURE(clickCloseBox());
     const std::optional<int> status = program->waitForExit(60s);
     EXPECT_EQ(status, 0) << "the close box did not end the program; output: " << readFile(outputPath());
