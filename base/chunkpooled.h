@@ -14,6 +14,10 @@
 // most objects of T that lived at once. The pool is made on first use and
 // never destroyed, so objects may still be freed while the program ends.
 //
+// Under the address sanitizer every object gets a heap block of its own:
+// the sanitizer finds leaks and uses after free per heap block, and would
+// see a pool's chunk only, never the object leaked inside it.
+//
 // Threads: any thread may make and delete the objects.
 
 #include "base/fchunkallocator.h"
@@ -24,9 +28,15 @@
 template <class T, int kObjectsPerChunk = 1024> class ChunkPooled
 {
 public:
+#if defined(__SANITIZE_ADDRESS__)
+    static constexpr bool kPooled = false;
+#else
+    static constexpr bool kPooled = true;
+#endif
+
     static void* operator new(std::size_t size)
     {
-        if (size != sizeof(T))
+        if (!kPooled || size != sizeof(T))
             return ::operator new(size);
         if (void* object = pool().allocate())
             return object;
@@ -34,7 +44,7 @@ public:
     }
     static void operator delete(void* object, std::size_t size)
     {
-        if (size != sizeof(T))
+        if (!kPooled || size != sizeof(T))
             ::operator delete(object, size);
         else
             pool().free(object);

@@ -26,6 +26,8 @@ public:
 
 TEST(ChunkPooled, ObjectsMadeInTurnLieSideBySideAndFreedOnesAreReused)
 {
+    if (!Pooled::kPooled)
+        GTEST_SKIP() << "the address sanitizer gives every object a heap block of its own";
     // Only this file makes Pooled objects, and never more than eight at a
     // time: the eight kept here use up every free one, so the next eight
     // are carved from a fresh chunk.
