@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -392,6 +393,198 @@ TEST_F(X11Window, AWindowIsShownWhereItIsPut)
             }))
             << "put at " << place.x << "," << place.y;
     }
+    DestroyWindow(top);
+}
+
+// The display's record of windows, read from a connection of its own as a
+// window manager reads it.
+class DisplayRecord
+{
+public:
+    DisplayRecord() : display(XOpenDisplay(nullptr)) {}
+    ~DisplayRecord()
+    {
+        if (display)
+            XCloseDisplay(display);
+    }
+    DisplayRecord(const DisplayRecord&) = delete;
+    DisplayRecord& operator=(const DisplayRecord&) = delete;
+
+    [[nodiscard]] bool opened() const { return display != nullptr; }
+
+    // The 32-bit values of a property; empty without it.
+    [[nodiscard]] std::vector<unsigned long> longs(unsigned long native, const char* name) const
+    {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        std::vector<unsigned long> values;
+        if (XGetWindowProperty(display, native, XInternAtom(display, name, False), 0, 64, False, AnyPropertyType,
+                               &type, &format, &count, &after, &data) == Success &&
+            data && format == 32)
+        {
+            const auto* read = reinterpret_cast<const unsigned long*>(data);
+            values.assign(read, read + count);
+        }
+        if (data)
+            XFree(data);
+        return values;
+    }
+
+    // The names of the atoms a property lists.
+    [[nodiscard]] std::vector<std::string> atomNames(unsigned long native, const char* name) const
+    {
+        std::vector<std::string> names;
+        for (unsigned long atom : longs(native, name))
+        {
+            char* text = XGetAtomName(display, atom);
+            names.emplace_back(text ? text : "");
+            if (text)
+                XFree(text);
+        }
+        return names;
+    }
+
+    [[nodiscard]] bool hasAtom(unsigned long native, const char* name, const std::string& atom) const
+    {
+        const std::vector<std::string> names = atomNames(native, name);
+        return std::find(names.begin(), names.end(), atom) != names.end();
+    }
+
+    // WM_TRANSIENT_FOR; 0 without it.
+    [[nodiscard]] unsigned long transientFor(unsigned long native) const
+    {
+        ::Window owner = 0;
+        return XGetTransientForHint(display, native, &owner) ? owner : 0;
+    }
+
+    // WM_CLASS as "instance/class".
+    [[nodiscard]] std::string classHint(unsigned long native) const
+    {
+        XClassHint hint{};
+        if (!XGetClassHint(display, native, &hint))
+            return {};
+        std::string both = std::string(hint.res_name) + "/" + hint.res_class;
+        XFree(hint.res_name);
+        XFree(hint.res_class);
+        return both;
+    }
+
+    [[nodiscard]] XSizeHints normalHints(unsigned long native) const
+    {
+        XSizeHints hints{};
+        long supplied = 0;
+        if (!XGetWMNormalHints(display, native, &hints, &supplied))
+            hints.flags = 0;
+        return hints;
+    }
+
+    [[nodiscard]] unsigned border(unsigned long native) const
+    {
+        ::Window root = 0;
+        int x = 0, y = 0;
+        unsigned int width = 0, height = 0, borderWidth = 0, depth = 0;
+        XGetGeometry(display, native, &root, &x, &y, &width, &height, &borderWidth, &depth);
+        return borderWidth;
+    }
+
+    [[nodiscard]] bool windowManagerRuns() const
+    {
+        return !longs(DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK").empty();
+    }
+
+private:
+    Display* display;
+};
+
+// What the styles and owners of windows say reaches the window manager: who
+// the program is, whom a dialog belongs to and that it is one, which
+// functions and frame parts a window has, that a window without a sizing
+// frame keeps its size (the size it has now), and that a dialog over a
+// disabled owner is modal. A framed window has a border of the display's own
+// where no window manager frames it; a window manager's frame replaces it.
+TEST_F(X11Window, TheWindowManagerHearsWhatTheStylesSay)
+{
+    const WindowClass windowClass(u"X11 Hints", DefWindowProcW);
+    ASSERT_TRUE(windowClass.registered);
+    HWND top = CreateWindowExW(0, u"X11 Hints", u"Top", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 60, 60, 400, 300,
+                               nullptr, nullptr, nullptr, nullptr);
+    HWND dialog = CreateWindowExW(WS_EX_DLGMODALFRAME, u"X11 Hints", u"Dialog", WS_POPUP | WS_CAPTION | WS_SYSMENU,
+                                  150, 120, 260, 140, top, nullptr, nullptr, nullptr);
+    // A popup list: override-redirect, it draws its own frame.
+    HWND popup = CreateWindowExW(WS_EX_TOOLWINDOW, u"X11 Hints", u"", WS_POPUP | WS_BORDER | WS_VISIBLE, 500, 60,
+                                 100, 80, top, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(top && dialog && popup);
+    // As a message box does: the owner is disabled, then the dialog shown.
+    EnableWindow(top, FALSE);
+    ShowWindow(dialog, SW_SHOW);
+    DisplayRecord record;
+    ASSERT_TRUE(record.opened());
+    const bool managed = record.windowManagerRuns();
+    const unsigned long topNative = display->nativeWindow(top);
+    const unsigned long dialogNative = display->nativeWindow(dialog);
+    const unsigned long popupNative = display->nativeWindow(popup);
+
+    // _MOTIF_WM_HINTS: functions and decorations.
+    constexpr unsigned long resize = 2, move = 4, minimize = 8, maximize = 16, close = 32;
+    constexpr unsigned long frame = 2, handles = 4, title = 8, menu = 16, minimizeButton = 32, maximizeButton = 64;
+    struct Expected
+    {
+        const char* what;
+        unsigned long native;
+        unsigned long transientFor;
+        const char* type;
+        bool fixedSize;
+        unsigned long functions, decorations;
+        bool modal;
+    };
+    const Expected table[] = {
+        {"a sizable top-level window", topNative, 0, "_NET_WM_WINDOW_TYPE_NORMAL", false,
+         move | resize | minimize | maximize | close,
+         frame | handles | title | menu | minimizeButton | maximizeButton, false},
+        {"a fixed dialog over its disabled owner", dialogNative, topNative, "_NET_WM_WINDOW_TYPE_DIALOG", true,
+         move | close, frame | title | menu, true},
+    };
+    for (const Expected& e : table)
+    {
+        SCOPED_TRACE(e.what);
+        EXPECT_EQ(record.classHint(e.native), "platform_x11_tests/Platform_x11_tests");
+        EXPECT_EQ(record.transientFor(e.native), e.transientFor);
+        EXPECT_EQ(record.atomNames(e.native, "_NET_WM_WINDOW_TYPE"), std::vector<std::string>{e.type});
+        const XSizeHints hints = record.normalHints(e.native);
+        EXPECT_EQ((hints.flags & PMinSize) && (hints.flags & PMaxSize), e.fixedSize);
+        EXPECT_EQ(record.longs(e.native, "_MOTIF_WM_HINTS"),
+                  (std::vector<unsigned long>{3, e.functions, e.decorations, 0, 0}));
+        EXPECT_EQ(record.hasAtom(e.native, "_NET_WM_STATE", "_NET_WM_STATE_MODAL"), e.modal);
+        // The window manager takes the border away once it frames the window.
+        EXPECT_TRUE(pumpUntil([&] { return record.border(e.native) == (managed ? 0u : 1u); }))
+            << "border " << record.border(e.native);
+    }
+    EXPECT_EQ(record.border(popupNative), 0u);
+
+    // The fixed size follows the program's sizing.
+    SetWindowPos(dialog, nullptr, 0, 0, 300, 170, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT client{};
+    GetClientRect(dialog, &client);
+    EXPECT_TRUE(pumpUntil(
+        [&]
+        {
+            const XSizeHints hints = record.normalHints(dialogNative);
+            return hints.min_width == client.right && hints.max_width == client.right &&
+                   hints.min_height == client.bottom && hints.max_height == client.bottom;
+        }));
+
+    // The owner enabled again, the dialog is no longer modal; a maximize box
+    // taken away is no longer offered.
+    EnableWindow(top, TRUE);
+    EXPECT_TRUE(pumpUntil([&] { return !record.hasAtom(dialogNative, "_NET_WM_STATE", "_NET_WM_STATE_MODAL"); }));
+    SetWindowLongW(top, GWL_STYLE, GetWindowLongW(top, GWL_STYLE) & ~static_cast<LONG>(WS_MAXIMIZEBOX));
+    const std::vector<unsigned long> withoutMaximize{3, move | resize | minimize | close,
+                                                     frame | handles | title | menu | minimizeButton, 0, 0};
+    EXPECT_TRUE(pumpUntil([&] { return record.longs(topNative, "_MOTIF_WM_HINTS") == withoutMaximize; }));
+    DestroyWindow(popup);
+    DestroyWindow(dialog);
     DestroyWindow(top);
 }
 
