@@ -388,6 +388,7 @@ struct X11Presenter::Impl
         std::u16string title;
         ::Window transientFor = 0; // the owner's window named in WM_TRANSIENT_FOR
         bool fixedSize = false;
+        bool minimizable = false; // the style has a minimize box
         MotifHints motif;
         Atom type = 0; // _NET_WM_WINDOW_TYPE
         bool modal = false;
@@ -417,7 +418,7 @@ struct X11Presenter::Impl
     Atom netActiveWindow = 0, netSupportingWmCheck = 0;
     Atom netWmPid = 0, netClientList = 0;
     Atom motifWmHints = 0, netWmWindowType = 0, netWmWindowTypeNormal = 0, netWmWindowTypeDialog = 0;
-    Atom netWmState = 0, netWmStateModal = 0;
+    Atom netWmState = 0, netWmStateModal = 0, wmState = 0;
     // WM_CLASS: the program's name, and the same with a capital as its class.
     std::string instanceName, className;
     // The desktop's settings: the manager's selection, its property, and the
@@ -712,6 +713,36 @@ struct X11Presenter::Impl
             XSetInputFocus(display, native, RevertToPointerRoot, CurrentTime);
     }
 
+    // Whether the window manager keeps the window minimized (WM_STATE).
+    bool iconicOnDisplay(::Window native)
+    {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        const bool iconic = XGetWindowProperty(display, native, wmState, 0, 1, False, wmState, &type, &format,
+                                               &count, &after, &data) == Success &&
+                            data && format == 32 && count == 1 &&
+                            *reinterpret_cast<const unsigned long*>(data) == IconicState;
+        if (data)
+            XFree(data);
+        return iconic;
+    }
+
+    // Some window managers offer to minimize every window whatever its hints
+    // say, and take its owners along: a window without a minimize box that
+    // the program did not minimize is shown again once the window manager
+    // has it minimized (the state set and the window unmapped, in either
+    // order), as mapping it asks.
+    void refuseMinimizing(const Entry& entry)
+    {
+        if (!entry.mapped || entry.iconic || entry.minimizable || !iconicOnDisplay(entry.native))
+            return;
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display, entry.native, &attributes) && attributes.map_state == IsUnmapped)
+            XMapRaised(display, entry.native);
+    }
+
     // The window's state as the window manager keeps it: modal or not.
     void writeWindowState(const Entry& entry)
     {
@@ -757,6 +788,7 @@ struct X11Presenter::Impl
         if (!made && state.fixedSize != entry.fixedSize)
             setPlaceHints(entry, entry.client, state.fixedSize);
         entry.fixedSize = state.fixedSize;
+        entry.minimizable = state.minimizeBox;
         if (const unsigned border = borderWidthOf(state); border != entry.border)
         {
             // The client area stays where it is, inside the new border.
@@ -800,7 +832,8 @@ struct X11Presenter::Impl
         attributes.border_pixel = BlackPixel(display, screen);
         attributes.override_redirect = state.popup ? True : False;
         attributes.event_mask = ExposureMask | StructureNotifyMask | KeyPressMask | KeyReleaseMask |
-                                ButtonPressMask | ButtonReleaseMask | PointerMotionMask | FocusChangeMask;
+                                ButtonPressMask | ButtonReleaseMask | PointerMotionMask | FocusChangeMask |
+                                PropertyChangeMask;
         const RECT& c = state.client;
         // The display places a window by its border's outer corner.
         const unsigned border = borderWidthOf(state);
@@ -983,6 +1016,13 @@ struct X11Presenter::Impl
             entry.client = in.area;
             break;
         }
+        case PropertyNotify:
+            if (event.xproperty.atom == wmState)
+                refuseMinimizing(byWindow[window]);
+            return;
+        case UnmapNotify:
+            refuseMinimizing(byWindow[window]);
+            return;
         case ClientMessage:
             if (event.xclient.message_type != wmProtocols ||
                 static_cast<Atom>(event.xclient.data.l[0]) != wmDeleteWindow)
@@ -1124,6 +1164,7 @@ std::unique_ptr<WindowPresenter> X11Presenter::open()
     impl->netWmWindowTypeDialog = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
     impl->netWmState = XInternAtom(display, "_NET_WM_STATE", False);
     impl->netWmStateModal = XInternAtom(display, "_NET_WM_STATE_MODAL", False);
+    impl->wmState = XInternAtom(display, "WM_STATE", False);
     // The program's name as it was started (argv[0] without its folder).
     impl->instanceName = program_invocation_short_name;
     impl->className = impl->instanceName;

@@ -489,14 +489,98 @@ public:
         return borderWidth;
     }
 
+    // The window's WM_STATE (NormalState, IconicState); -1 while the window manager has none for it.
+    [[nodiscard]] long wmState(unsigned long native) const
+    {
+        const std::vector<unsigned long> state = longs(native, "WM_STATE");
+        return state.empty() ? -1 : static_cast<long>(state[0]);
+    }
+
+    [[nodiscard]] bool viewable(unsigned long native) const
+    {
+        XWindowAttributes attributes{};
+        return XGetWindowAttributes(display, native, &attributes) && attributes.map_state == IsViewable;
+    }
+
     [[nodiscard]] bool windowManagerRuns() const
     {
         return !longs(DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK").empty();
     }
 
+    // The window with the display's keyboard.
+    [[nodiscard]] unsigned long focus() const
+    {
+        ::Window focused = 0;
+        int revert = 0;
+        XGetInputFocus(display, &focused, &revert);
+        return focused;
+    }
+
+    // The window manager's active window; 0 without one.
+    [[nodiscard]] unsigned long managerActive() const
+    {
+        const std::vector<unsigned long> active = longs(DefaultRootWindow(display), "_NET_ACTIVE_WINDOW");
+        return active.empty() ? 0 : active[0];
+    }
+
+    // Asks the window manager to minimize a window, as a user's click on its minimize button does.
+    void iconify(unsigned long native) const
+    {
+        XIconifyWindow(display, native, DefaultScreen(display));
+        XSync(display, False);
+    }
+
+    // Hears from now on when the display unmaps and maps the window.
+    void watchMapping(unsigned long native)
+    {
+        XSelectInput(display, native, StructureNotifyMask);
+        XSync(display, False);
+        unmapped = mappedAgain = false;
+    }
+
+    // Whether the display has unmapped the watched window and mapped it again since.
+    [[nodiscard]] bool unmappedAndMappedAgain()
+    {
+        while (XPending(display))
+        {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == UnmapNotify)
+                unmapped = true;
+            else if (event.type == MapNotify && unmapped)
+                mappedAgain = true;
+        }
+        return mappedAgain;
+    }
+
 private:
     Display* display;
+    bool unmapped = false;
+    bool mappedAgain = false;
 };
+
+// Runs the message loop until the display's keyboard and the window
+// manager's active window (when one runs) have named the window for half a
+// second. A window manager may still be working through the activations the
+// program asked for while the focus already shows the window; one answered
+// late would take the focus elsewhere.
+bool pumpUntilFocusSettlesOn(const DisplayRecord& record, unsigned long native)
+{
+    const bool managed = record.windowManagerRuns();
+    auto settledSince = std::chrono::steady_clock::time_point::max();
+    return pumpUntil(
+        [&]
+        {
+            if (record.focus() != native || (managed && record.managerActive() != native))
+            {
+                settledSince = std::chrono::steady_clock::time_point::max();
+                return false;
+            }
+            const auto now = std::chrono::steady_clock::now();
+            settledSince = std::min(settledSince, now);
+            return now - settledSince > std::chrono::milliseconds(500);
+        });
+}
 
 // What the styles and owners of windows say reaches the window manager: who
 // the program is, whom a dialog belongs to and that it is one, which
@@ -586,6 +670,55 @@ TEST_F(X11Window, TheWindowManagerHearsWhatTheStylesSay)
     DestroyWindow(popup);
     DestroyWindow(dialog);
     DestroyWindow(top);
+}
+
+// A window manager that offers every window a minimize button, whatever the
+// hints say (openbox does), gets a window without a minimize box back at
+// once, as the user could not have minimized it on Windows; a window with a
+// minimize box stays minimized.
+TEST_F(X11Window, OnlyAWindowWithAMinimizeBoxStaysMinimized)
+{
+    DisplayRecord record;
+    ASSERT_TRUE(record.opened());
+    if (!record.windowManagerRuns())
+        GTEST_SKIP() << "only a window manager minimizes windows";
+    const WindowClass windowClass(u"X11 Minimized", DefWindowProcW);
+    ASSERT_TRUE(windowClass.registered);
+    // One window at a time, each with the keyboard, so that the window
+    // manager gives the keyboard to no other window of the program when it
+    // minimizes one (the program's activation of that other window would
+    // bring it back).
+    HWND minimizable = CreateWindowExW(0, u"X11 Minimized", u"Minimizable", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 400,
+                                       50, 300, 200, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(minimizable);
+    const unsigned long minimizableNative = display->nativeWindow(minimizable);
+    SetActiveWindow(minimizable);
+    ASSERT_TRUE(pumpUntilFocusSettlesOn(record, minimizableNative));
+    record.iconify(minimizableNative);
+    ASSERT_TRUE(pumpUntil([&] { return record.wmState(minimizableNative) == IconicState; }));
+    const auto shortly = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    pumpUntil([&] { return std::chrono::steady_clock::now() > shortly; });
+    EXPECT_EQ(record.wmState(minimizableNative), IconicState);
+    EXPECT_FALSE(record.viewable(minimizableNative));
+
+    HWND fixed = CreateWindowExW(0, u"X11 Minimized", u"Fixed", WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 50, 50, 300,
+                                 200, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(fixed);
+    const unsigned long fixedNative = display->nativeWindow(fixed);
+    SetActiveWindow(fixed);
+    ASSERT_TRUE(pumpUntilFocusSettlesOn(record, fixedNative));
+    // Minimized and shown again may come faster than a look at the window
+    // sees: the display's events say it was unmapped and mapped again.
+    record.watchMapping(fixedNative);
+    record.iconify(fixedNative);
+    EXPECT_TRUE(pumpUntil(
+        [&]
+        {
+            return record.unmappedAndMappedAgain() && record.wmState(fixedNative) == NormalState &&
+                   record.viewable(fixedNative);
+        }));
+    DestroyWindow(fixed);
+    DestroyWindow(minimizable);
 }
 
 // The windows that were asked to close (WM_CLOSE), in order.
@@ -751,51 +884,10 @@ TEST_F(X11Window, TheDisplaysFocusOnAnOwnerActivatesIt)
                                  200, 120, owner, nullptr, nullptr, nullptr);
     ASSERT_TRUE(owner && owned);
     SetActiveWindow(owned);
-    Display* connection = XOpenDisplay(nullptr);
-    ASSERT_NE(connection, nullptr);
-    const auto focusOnDisplay = [&]
-    {
-        ::Window focus = 0;
-        int revert = 0;
-        XGetInputFocus(connection, &focus, &revert);
-        return static_cast<unsigned long>(focus);
-    };
-    // A window manager may still be working through the activations the
-    // program asked for while the focus already shows the owned window; one
-    // answered late would take the focus back from the owner below. The
-    // owned window counts as settled once the focus and the manager's active
-    // window have named it for a while.
-    const auto rootWindowProperty = [&](const char* name) -> unsigned long
-    {
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        unsigned long value = 0;
-        if (XGetWindowProperty(connection, DefaultRootWindow(connection), XInternAtom(connection, name, False), 0,
-                               1, False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
-            data && count == 1)
-            value = *reinterpret_cast<unsigned long*>(data);
-        if (data)
-            XFree(data);
-        return value;
-    };
-    const bool managed = rootWindowProperty("_NET_SUPPORTING_WM_CHECK") != 0;
-    const auto managerActive = [&] { return rootWindowProperty("_NET_ACTIVE_WINDOW"); };
-    auto settledSince = std::chrono::steady_clock::time_point::max();
-    ASSERT_TRUE(pumpUntil(
-        [&]
-        {
-            const unsigned long native = display->nativeWindow(owned);
-            if (focusOnDisplay() != native || (managed && managerActive() != native))
-            {
-                settledSince = std::chrono::steady_clock::time_point::max();
-                return false;
-            }
-            const auto now = std::chrono::steady_clock::now();
-            settledSince = std::min(settledSince, now);
-            return now - settledSince > std::chrono::milliseconds(500);
-        }));
+    DisplayRecord record;
+    ASSERT_TRUE(record.opened());
+    // Else a late answer to the program's activations would take the focus back from the owner below.
+    ASSERT_TRUE(pumpUntilFocusSettlesOn(record, display->nativeWindow(owned)));
 
     const pid_t xdotool = x11test::start({"xdotool", "windowfocus", std::to_string(display->nativeWindow(owner))});
     ASSERT_GT(xdotool, 0) << "xdotool did not start";
@@ -809,7 +901,6 @@ TEST_F(X11Window, TheDisplaysFocusOnAnOwnerActivatesIt)
         }))
         << "the owner was not activated";
 
-    XCloseDisplay(connection);
     DestroyWindow(owned);
     DestroyWindow(owner);
 }
