@@ -366,8 +366,8 @@ LONG_PTR setLong(HWND handle, int index, LONG_PTR value, std::size_t size)
         }
         send(handle, WM_STYLECHANGED, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&styles));
         // Layering and a top-level window's frame show on the screen: the presenter hears of them.
-        constexpr DWORD frameStyles =
-            WS_CAPTION | WS_BORDER | WS_DLGFRAME | WS_THICKFRAME | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+        constexpr DWORD frameStyles = WS_CAPTION | WS_BORDER | WS_DLGFRAME | WS_THICKFRAME | WS_SYSMENU |
+                                      WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
         const DWORD changed = styles.styleOld ^ styles.styleNew;
         if ((index == GWL_EXSTYLE && (changed & (WS_EX_LAYERED | WS_EX_DLGMODALFRAME))) ||
             (index == GWL_STYLE && (changed & frameStyles)))

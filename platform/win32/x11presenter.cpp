@@ -771,7 +771,8 @@ struct X11Presenter::Impl
             else
                 XDeleteProperty(display, entry.native, XA_WM_TRANSIENT_FOR);
         }
-        const Atom type = state.owner && state.caption && !state.popup ? netWmWindowTypeDialog : netWmWindowTypeNormal;
+        const Atom type =
+            state.owner && state.caption && !state.popup ? netWmWindowTypeDialog : netWmWindowTypeNormal;
         if (made || type != entry.type)
         {
             entry.type = type;

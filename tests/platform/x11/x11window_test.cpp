@@ -420,8 +420,8 @@ public:
         unsigned long count = 0, after = 0;
         unsigned char* data = nullptr;
         std::vector<unsigned long> values;
-        if (XGetWindowProperty(display, native, XInternAtom(display, name, False), 0, 64, False, AnyPropertyType,
-                               &type, &format, &count, &after, &data) == Success &&
+        if (XGetWindowProperty(display, native, XInternAtom(display, name, False), 0, 64, False,
+                               AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
             data && format == 32)
         {
             const auto* read = reinterpret_cast<const unsigned long*>(data);
@@ -594,11 +594,12 @@ TEST_F(X11Window, TheWindowManagerHearsWhatTheStylesSay)
     ASSERT_TRUE(windowClass.registered);
     HWND top = CreateWindowExW(0, u"X11 Hints", u"Top", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 60, 60, 400, 300,
                                nullptr, nullptr, nullptr, nullptr);
-    HWND dialog = CreateWindowExW(WS_EX_DLGMODALFRAME, u"X11 Hints", u"Dialog", WS_POPUP | WS_CAPTION | WS_SYSMENU,
-                                  150, 120, 260, 140, top, nullptr, nullptr, nullptr);
+    HWND dialog =
+        CreateWindowExW(WS_EX_DLGMODALFRAME, u"X11 Hints", u"Dialog", WS_POPUP | WS_CAPTION | WS_SYSMENU, 150,
+                        120, 260, 140, top, nullptr, nullptr, nullptr);
     // A popup list: override-redirect, it draws its own frame.
-    HWND popup = CreateWindowExW(WS_EX_TOOLWINDOW, u"X11 Hints", u"", WS_POPUP | WS_BORDER | WS_VISIBLE, 500, 60,
-                                 100, 80, top, nullptr, nullptr, nullptr);
+    HWND popup = CreateWindowExW(WS_EX_TOOLWINDOW, u"X11 Hints", u"", WS_POPUP | WS_BORDER | WS_VISIBLE, 500,
+                                 60, 100, 80, top, nullptr, nullptr, nullptr);
     ASSERT_TRUE(top && dialog && popup);
     // As a message box does: the owner is disabled, then the dialog shown.
     EnableWindow(top, FALSE);
@@ -612,7 +613,8 @@ TEST_F(X11Window, TheWindowManagerHearsWhatTheStylesSay)
 
     // _MOTIF_WM_HINTS: functions and decorations.
     constexpr unsigned long resize = 2, move = 4, minimize = 8, maximize = 16, close = 32;
-    constexpr unsigned long frame = 2, handles = 4, title = 8, menu = 16, minimizeButton = 32, maximizeButton = 64;
+    constexpr unsigned long frame = 2, handles = 4, title = 8, menu = 16, minimizeButton = 32,
+                            maximizeButton = 64;
     struct Expected
     {
         const char* what;
@@ -627,8 +629,8 @@ TEST_F(X11Window, TheWindowManagerHearsWhatTheStylesSay)
         {"a sizable top-level window", topNative, 0, "_NET_WM_WINDOW_TYPE_NORMAL", false,
          move | resize | minimize | maximize | close,
          frame | handles | title | menu | minimizeButton | maximizeButton, false},
-        {"a fixed dialog over its disabled owner", dialogNative, topNative, "_NET_WM_WINDOW_TYPE_DIALOG", true,
-         move | close, frame | title | menu, true},
+        {"a fixed dialog over its disabled owner", dialogNative, topNative, "_NET_WM_WINDOW_TYPE_DIALOG",
+         true, move | close, frame | title | menu, true},
     };
     for (const Expected& e : table)
     {
@@ -662,7 +664,8 @@ TEST_F(X11Window, TheWindowManagerHearsWhatTheStylesSay)
     // The owner enabled again, the dialog is no longer modal; a maximize box
     // taken away is no longer offered.
     EnableWindow(top, TRUE);
-    EXPECT_TRUE(pumpUntil([&] { return !record.hasAtom(dialogNative, "_NET_WM_STATE", "_NET_WM_STATE_MODAL"); }));
+    EXPECT_TRUE(
+        pumpUntil([&] { return !record.hasAtom(dialogNative, "_NET_WM_STATE", "_NET_WM_STATE_MODAL"); }));
     SetWindowLongW(top, GWL_STYLE, GetWindowLongW(top, GWL_STYLE) & ~static_cast<LONG>(WS_MAXIMIZEBOX));
     const std::vector<unsigned long> withoutMaximize{3, move | resize | minimize | close,
                                                      frame | handles | title | menu | minimizeButton, 0, 0};
@@ -688,8 +691,8 @@ TEST_F(X11Window, OnlyAWindowWithAMinimizeBoxStaysMinimized)
     // manager gives the keyboard to no other window of the program when it
     // minimizes one (the program's activation of that other window would
     // bring it back).
-    HWND minimizable = CreateWindowExW(0, u"X11 Minimized", u"Minimizable", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 400,
-                                       50, 300, 200, nullptr, nullptr, nullptr, nullptr);
+    HWND minimizable = CreateWindowExW(0, u"X11 Minimized", u"Minimizable", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                       400, 50, 300, 200, nullptr, nullptr, nullptr, nullptr);
     ASSERT_TRUE(minimizable);
     const unsigned long minimizableNative = display->nativeWindow(minimizable);
     SetActiveWindow(minimizable);
@@ -701,8 +704,8 @@ TEST_F(X11Window, OnlyAWindowWithAMinimizeBoxStaysMinimized)
     EXPECT_EQ(record.wmState(minimizableNative), IconicState);
     EXPECT_FALSE(record.viewable(minimizableNative));
 
-    HWND fixed = CreateWindowExW(0, u"X11 Minimized", u"Fixed", WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 50, 50, 300,
-                                 200, nullptr, nullptr, nullptr, nullptr);
+    HWND fixed = CreateWindowExW(0, u"X11 Minimized", u"Fixed", WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 50, 50,
+                                 300, 200, nullptr, nullptr, nullptr, nullptr);
     ASSERT_TRUE(fixed);
     const unsigned long fixedNative = display->nativeWindow(fixed);
     SetActiveWindow(fixed);
