@@ -365,8 +365,12 @@ LONG_PTR setLong(HWND handle, int index, LONG_PTR value, std::size_t size)
             (index == GWL_STYLE ? window->style : window->exStyle) = styles.styleNew;
         }
         send(handle, WM_STYLECHANGED, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&styles));
-        // Layering shows on the screen: the presenter hears of it.
-        if (index == GWL_EXSTYLE && ((styles.styleOld ^ styles.styleNew) & WS_EX_LAYERED))
+        // Layering and a top-level window's frame show on the screen: the presenter hears of them.
+        constexpr DWORD frameStyles = WS_CAPTION | WS_BORDER | WS_DLGFRAME | WS_THICKFRAME | WS_SYSMENU |
+                                      WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+        const DWORD changed = styles.styleOld ^ styles.styleNew;
+        if ((index == GWL_EXSTYLE && (changed & (WS_EX_LAYERED | WS_EX_DLGMODALFRAME))) ||
+            (index == GWL_STYLE && (changed & frameStyles)))
             updatePresenter(handle);
         return old;
     }
@@ -1153,9 +1157,11 @@ BOOL ShowWindow(HWND handle, int command)
 BOOL EnableWindow(HWND handle, BOOL enable)
 {
     bool wasDisabled = false;
+    std::vector<HWND> owned;
     {
         WindowLock lock;
-        Window* window = lock.table().find(handle);
+        WindowTable& table = lock.table();
+        Window* window = table.find(handle);
         if (!window)
             return invalidHandle();
         wasDisabled = !window->enabled();
@@ -1165,9 +1171,15 @@ BOOL EnableWindow(HWND handle, BOOL enable)
             window->style &= ~WS_DISABLED;
         else
             window->style |= WS_DISABLED;
+        for (HWND top : table.topLevels())
+            if (const Window* other = table.find(top); other && other->owner == handle)
+                owned.push_back(top);
     }
     if (!enable)
         windowLeaving(handle, Leaving::Disabled);
+    // The windows it owns are modal while it is disabled: the presenter hears of it.
+    for (HWND w : owned)
+        updatePresenter(w);
     send(handle, WM_ENABLE, enable ? TRUE : FALSE, 0);
     return wasDisabled ? TRUE : FALSE;
 }

@@ -266,6 +266,14 @@ void updatePresenter(HWND topLevel)
         state.active = table.active == topLevel;
         state.popup = (window->style & WS_POPUP) && (window->style & WS_CAPTION) != WS_CAPTION;
         state.fixedSize = !(window->style & WS_THICKFRAME);
+        state.caption = (window->style & WS_CAPTION) == WS_CAPTION;
+        state.framed = (window->style & (WS_BORDER | WS_DLGFRAME | WS_THICKFRAME)) ||
+                       (window->exStyle & WS_EX_DLGMODALFRAME);
+        state.systemMenu = (window->style & WS_SYSMENU) != 0;
+        state.minimizeBox = (window->style & WS_MINIMIZEBOX) != 0;
+        state.maximizeBox = (window->style & WS_MAXIMIZEBOX) != 0;
+        const Window* owner = window->owner ? table.find(window->owner) : nullptr;
+        state.modal = owner && !owner->enabled();
         if (window->exStyle & WS_EX_LAYERED)
         {
             if (window->layeredFlags & LWA_ALPHA)

@@ -42,6 +42,17 @@ struct TopLevelState
     // No sizing frame (WS_THICKFRAME): the user cannot size it, so the
     // window manager is asked to keep its size.
     bool fixedSize = false;
+    // The frame the style asks for, which the window manager draws: a title
+    // bar (WS_CAPTION), any frame at all (WS_BORDER, WS_DLGFRAME, WS_CAPTION,
+    // WS_THICKFRAME or WS_EX_DLGMODALFRAME), the window menu with the close
+    // box (WS_SYSMENU), and the minimize and maximize boxes.
+    bool caption = false;
+    bool framed = false;
+    bool systemMenu = false;
+    bool minimizeBox = false;
+    bool maximizeBox = false;
+    // Its owner is disabled, as the owner of a modal dialog or message box is.
+    bool modal = false;
     // A layered window's opacity (255: opaque) and colour key (when keyed).
     BYTE opacity = 255;
     bool colorKeyed = false;
@@ -59,7 +70,8 @@ public:
     virtual ~WindowPresenter() = default;
 
     [[nodiscard]] virtual SIZE screenSize() const = 0;
-    // A top-level window was made or changed (place, size, title, owner, visibility).
+    // A top-level window was made or changed (place, size, title, owner,
+    // visibility, frame, its owner's enabling).
     virtual void update(const TopLevelState& state) = 0;
     // The window is gone.
     virtual void forget(HWND window) = 0;

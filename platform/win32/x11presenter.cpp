@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
+#include <cerrno> // program_invocation_short_name
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
@@ -274,6 +276,86 @@ struct Channel
     }
 };
 
+// The window manager's Motif hints (_MOTIF_WM_HINTS): which functions the
+// user is offered and which parts of the frame are drawn.
+struct MotifHints
+{
+    enum : unsigned long
+    {
+        HasFunctions = 1,
+        HasDecorations = 2
+    };
+    enum : unsigned long
+    {
+        Resize = 2,
+        Move = 4,
+        Minimize = 8,
+        Maximize = 16,
+        Close = 32
+    };
+    enum : unsigned long
+    {
+        Border = 2,
+        ResizeHandles = 4,
+        Title = 8,
+        Menu = 16,
+        MinimizeButton = 32,
+        MaximizeButton = 64
+    };
+    // In the property's order: flags, functions, decorations, input mode, status.
+    unsigned long fields[5] = {HasFunctions | HasDecorations, 0, 0, 0, 0};
+
+    bool operator==(const MotifHints&) const = default;
+};
+
+// What a window's style offers the user. The boxes show only in a title bar
+// with the window menu, as on Windows; a window that keeps its size cannot
+// be maximized.
+MotifHints motifHintsOf(const TopLevelState& state)
+{
+    MotifHints hints;
+    const bool maximizable = state.maximizeBox && !state.fixedSize;
+    unsigned long functions = MotifHints::Move;
+    if (!state.fixedSize)
+        functions |= MotifHints::Resize;
+    if (state.minimizeBox)
+        functions |= MotifHints::Minimize;
+    if (maximizable)
+        functions |= MotifHints::Maximize;
+    if (state.systemMenu)
+        functions |= MotifHints::Close;
+    unsigned long decorations = 0;
+    if (state.framed)
+        decorations |= MotifHints::Border;
+    if (state.framed && !state.fixedSize)
+        decorations |= MotifHints::ResizeHandles;
+    if (state.caption)
+    {
+        decorations |= MotifHints::Title;
+        if (state.systemMenu)
+        {
+            decorations |= MotifHints::Menu;
+            if (state.minimizeBox)
+                decorations |= MotifHints::MinimizeButton;
+            if (maximizable)
+                decorations |= MotifHints::MaximizeButton;
+        }
+    }
+    hints.fields[1] = functions;
+    hints.fields[2] = decorations;
+    return hints;
+}
+
+// The width of the display's own border around a top-level window: one
+// pixel for a window with a frame, so that without a window manager it
+// stands out from the window behind it. A window manager that draws frames
+// takes the border away while it manages the window; an override-redirect
+// popup is never framed by it and draws its own.
+unsigned borderWidthOf(const TopLevelState& state)
+{
+    return state.framed && !state.popup ? 1 : 0;
+}
+
 XErrorHandler previousErrorHandler = nullptr;
 
 // The request code of XSetInputFocus (X_SetInputFocus of <X11/Xproto.h>,
@@ -304,7 +386,17 @@ struct X11Presenter::Impl
         GC gc = nullptr;
         RECT client{};
         std::u16string title;
-        HWND owner = nullptr;
+        ::Window transientFor = 0; // the owner's window named in WM_TRANSIENT_FOR
+        bool fixedSize = false;
+        bool minimizable = false; // the style has a minimize box
+        MotifHints motif;
+        Atom type = 0; // _NET_WM_WINDOW_TYPE
+        bool modal = false;
+        // The display's border asked for the window. A window manager that
+        // frames the window takes it away while it manages it, and reads the
+        // places asked for as if it were there (static gravity: the client
+        // area stays inside it).
+        unsigned border = 0;
         BYTE opacity = 255;
         bool shaped = false;
         std::vector<RECT> shape; // the window's region in client coordinates, while shaped
@@ -325,6 +417,10 @@ struct X11Presenter::Impl
     Atom wmProtocols = 0, wmDeleteWindow = 0, netWmName = 0, utf8String = 0, netWmWindowOpacity = 0;
     Atom netActiveWindow = 0, netSupportingWmCheck = 0;
     Atom netWmPid = 0, netClientList = 0;
+    Atom motifWmHints = 0, netWmWindowType = 0, netWmWindowTypeNormal = 0, netWmWindowTypeDialog = 0;
+    Atom netWmState = 0, netWmStateModal = 0, wmState = 0;
+    // WM_CLASS: the program's name, and the same with a capital as its class.
+    std::string instanceName, className;
     // The desktop's settings: the manager's selection, its property, and the
     // root's MANAGER message that announces a new manager.
     Atom settingsSelection = 0, settingsProperty = 0, manager = 0;
@@ -434,13 +530,13 @@ struct X11Presenter::Impl
     // otherwise put its frame there and the client area below the title, so
     // that a place read back and set again moved the window by the frame's
     // size each time. A window without a sizing frame asks to keep its size.
-    void setPlaceHints(::Window native, const RECT& c, bool fixedSize)
+    void setPlaceHints(const Entry& entry, const RECT& c, bool fixedSize)
     {
         XSizeHints hints{};
         hints.flags = PPosition | PSize | USPosition | USSize | PWinGravity;
         hints.win_gravity = StaticGravity;
-        hints.x = c.left;
-        hints.y = c.top;
+        hints.x = c.left - static_cast<int>(entry.border);
+        hints.y = c.top - static_cast<int>(entry.border);
         hints.width = static_cast<int>(c.right - c.left);
         hints.height = static_cast<int>(c.bottom - c.top);
         if (fixedSize)
@@ -449,7 +545,7 @@ struct X11Presenter::Impl
             hints.min_width = hints.max_width = hints.width;
             hints.min_height = hints.max_height = hints.height;
         }
-        XSetWMNormalHints(display, native, &hints);
+        XSetWMNormalHints(display, entry.native, &hints);
     }
 
     // Whether a window manager runs: it then decides where the keyboard goes
@@ -617,24 +713,146 @@ struct X11Presenter::Impl
             XSetInputFocus(display, native, RevertToPointerRoot, CurrentTime);
     }
 
+    // Whether the window manager keeps the window minimized (WM_STATE).
+    bool iconicOnDisplay(::Window native)
+    {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        const bool iconic = XGetWindowProperty(display, native, wmState, 0, 1, False, wmState, &type, &format,
+                                               &count, &after, &data) == Success &&
+                            data && format == 32 && count == 1 &&
+                            *reinterpret_cast<const unsigned long*>(data) == IconicState;
+        if (data)
+            XFree(data);
+        return iconic;
+    }
+
+    // Some window managers offer to minimize every window whatever its hints
+    // say, and take its owners along: a window without a minimize box that
+    // the program did not minimize is shown again once the window manager
+    // has it minimized (the state set and the window unmapped, in either
+    // order), as mapping it asks.
+    void refuseMinimizing(const Entry& entry)
+    {
+        if (!entry.mapped || entry.iconic || entry.minimizable || !iconicOnDisplay(entry.native))
+            return;
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display, entry.native, &attributes) && attributes.map_state == IsUnmapped)
+            XMapRaised(display, entry.native);
+    }
+
+    // The window's state as the window manager keeps it: modal or not.
+    void writeWindowState(const Entry& entry)
+    {
+        if (entry.modal)
+            XChangeProperty(display, entry.native, netWmState, XA_ATOM, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(&netWmStateModal), 1);
+        else
+            XDeleteProperty(display, entry.native, netWmState);
+    }
+
+    // Tells the window manager what the window's style and owner say: whom
+    // it belongs to (WM_TRANSIENT_FOR), whether it is a dialog, which
+    // functions and frame it has, whether it keeps its size and whether it
+    // is modal; and gives it the display's border when its frame comes or
+    // goes. Only what changed is sent; a new window gets everything.
+    void tellWindowManager(Entry& entry, const TopLevelState& state, bool made)
+    {
+        ::Window transientFor = 0;
+        if (auto owner = byWindow.find(state.owner); state.owner && owner != byWindow.end())
+            transientFor = owner->second.native;
+        if (made || transientFor != entry.transientFor)
+        {
+            entry.transientFor = transientFor;
+            if (transientFor)
+                XSetTransientForHint(display, entry.native, transientFor);
+            else
+                XDeleteProperty(display, entry.native, XA_WM_TRANSIENT_FOR);
+        }
+        const Atom type =
+            state.owner && state.caption && !state.popup ? netWmWindowTypeDialog : netWmWindowTypeNormal;
+        if (made || type != entry.type)
+        {
+            entry.type = type;
+            XChangeProperty(display, entry.native, netWmWindowType, XA_ATOM, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(&type), 1);
+        }
+        const MotifHints motif = motifHintsOf(state);
+        if (made || !(motif == entry.motif))
+        {
+            entry.motif = motif;
+            XChangeProperty(display, entry.native, motifWmHints, motifWmHints, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(motif.fields), 5);
+        }
+        if (!made && state.fixedSize != entry.fixedSize)
+            setPlaceHints(entry, entry.client, state.fixedSize);
+        entry.fixedSize = state.fixedSize;
+        entry.minimizable = state.minimizeBox;
+        if (const unsigned border = borderWidthOf(state); border != entry.border)
+        {
+            // The client area stays where it is, inside the new border.
+            entry.border = border;
+            XWindowChanges changes{};
+            changes.x = entry.client.left - static_cast<int>(border);
+            changes.y = entry.client.top - static_cast<int>(border);
+            changes.border_width = static_cast<int>(border);
+            XConfigureWindow(display, entry.native, CWX | CWY | CWBorderWidth, &changes);
+            setPlaceHints(entry, entry.client, state.fixedSize);
+        }
+        if (state.modal != entry.modal)
+        {
+            entry.modal = state.modal;
+            // A window not shown yet has its state written when it is shown;
+            // a window manager changes the state of a managed one when asked.
+            if (entry.mapped && windowManagerRuns())
+            {
+                XEvent request{};
+                request.xclient.type = ClientMessage;
+                request.xclient.window = entry.native;
+                request.xclient.message_type = netWmState;
+                request.xclient.format = 32;
+                request.xclient.data.l[0] = state.modal ? 1 : 0; // add or remove
+                request.xclient.data.l[1] = static_cast<long>(netWmStateModal);
+                request.xclient.data.l[3] = 1; // asked by an application
+                XSendEvent(display, RootWindow(display, screen), False,
+                           SubstructureRedirectMask | SubstructureNotifyMask, &request);
+            }
+            else if (entry.mapped)
+                writeWindowState(entry);
+        }
+    }
+
     Entry& create(const TopLevelState& state)
     {
         Entry& entry = byWindow[state.window];
         const ::Window root = RootWindow(display, screen);
         XSetWindowAttributes attributes{};
         attributes.background_pixel = WhitePixel(display, screen);
+        attributes.border_pixel = BlackPixel(display, screen);
         attributes.override_redirect = state.popup ? True : False;
         attributes.event_mask = ExposureMask | StructureNotifyMask | KeyPressMask | KeyReleaseMask |
-                                ButtonPressMask | ButtonReleaseMask | PointerMotionMask | FocusChangeMask;
+                                ButtonPressMask | ButtonReleaseMask | PointerMotionMask | FocusChangeMask |
+                                PropertyChangeMask;
         const RECT& c = state.client;
+        // The display places a window by its border's outer corner.
+        const unsigned border = borderWidthOf(state);
         entry.native = XCreateWindow(
-            display, root, c.left, c.top, static_cast<unsigned>(std::max<LONG>(c.right - c.left, 1)),
-            static_cast<unsigned>(std::max<LONG>(c.bottom - c.top, 1)), 0, depth, InputOutput, visual,
-            CWBackPixel | CWOverrideRedirect | CWEventMask, &attributes);
+            display, root, c.left - static_cast<int>(border), c.top - static_cast<int>(border),
+            static_cast<unsigned>(std::max<LONG>(c.right - c.left, 1)),
+            static_cast<unsigned>(std::max<LONG>(c.bottom - c.top, 1)), border, depth, InputOutput, visual,
+            CWBackPixel | CWBorderPixel | CWOverrideRedirect | CWEventMask, &attributes);
         entry.client = c;
+        entry.border = border;
         byNative[entry.native] = state.window;
         XSetWMProtocols(display, entry.native, &wmDeleteWindow, 1);
-        setPlaceHints(entry.native, c, state.fixedSize);
+        setPlaceHints(entry, c, state.fixedSize);
+        if (!instanceName.empty())
+        {
+            XClassHint names{instanceName.data(), className.data()};
+            XSetClassHint(display, entry.native, &names);
+        }
         // Which process shows the window, on which host: others find it by that.
         const unsigned long pid = static_cast<unsigned long>(getpid());
         XChangeProperty(display, entry.native, netWmPid, XA_CARDINAL, 32, PropModeReplace,
@@ -799,6 +1017,13 @@ struct X11Presenter::Impl
             entry.client = in.area;
             break;
         }
+        case PropertyNotify:
+            if (event.xproperty.atom == wmState)
+                refuseMinimizing(byWindow[window]);
+            return;
+        case UnmapNotify:
+            refuseMinimizing(byWindow[window]);
+            return;
         case ClientMessage:
             if (event.xclient.message_type != wmProtocols ||
                 static_cast<Atom>(event.xclient.data.l[0]) != wmDeleteWindow)
@@ -934,6 +1159,18 @@ std::unique_ptr<WindowPresenter> X11Presenter::open()
     impl->netSupportingWmCheck = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
     impl->netWmPid = XInternAtom(display, "_NET_WM_PID", False);
     impl->netClientList = XInternAtom(display, "_NET_CLIENT_LIST", False);
+    impl->motifWmHints = XInternAtom(display, "_MOTIF_WM_HINTS", False);
+    impl->netWmWindowType = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
+    impl->netWmWindowTypeNormal = XInternAtom(display, "_NET_WM_WINDOW_TYPE_NORMAL", False);
+    impl->netWmWindowTypeDialog = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+    impl->netWmState = XInternAtom(display, "_NET_WM_STATE", False);
+    impl->netWmStateModal = XInternAtom(display, "_NET_WM_STATE_MODAL", False);
+    impl->wmState = XInternAtom(display, "WM_STATE", False);
+    // The program's name as it was started (argv[0] without its folder).
+    impl->instanceName = program_invocation_short_name;
+    impl->className = impl->instanceName;
+    if (!impl->className.empty())
+        impl->className[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(impl->className[0])));
     const std::string settingsSelection = "_XSETTINGS_S" + std::to_string(impl->screen);
     impl->settingsSelection = XInternAtom(display, settingsSelection.c_str(), False);
     impl->settingsProperty = XInternAtom(display, "_XSETTINGS_SETTINGS", False);
@@ -978,19 +1215,14 @@ void X11Presenter::update(const TopLevelState& state)
     std::lock_guard guard(impl->lock);
     Display* display = impl->display;
     auto found = impl->byWindow.find(state.window);
-    Impl::Entry& entry = found != impl->byWindow.end() ? found->second : impl->create(state);
-    if (entry.title != state.title || found == impl->byWindow.end())
+    const bool made = found == impl->byWindow.end();
+    Impl::Entry& entry = made ? impl->create(state) : found->second;
+    if (entry.title != state.title || made)
     {
         entry.title = state.title;
         impl->setTitle(entry, state.title);
     }
-    if (entry.owner != state.owner)
-    {
-        entry.owner = state.owner;
-        auto owner = impl->byWindow.find(state.owner);
-        if (owner != impl->byWindow.end())
-            XSetTransientForHint(display, entry.native, owner->second.native);
-    }
+    impl->tellWindowManager(entry, state, made);
     if (entry.opacity != state.opacity)
     {
         // The window manager's compositor shows the window translucent;
@@ -1030,12 +1262,16 @@ void X11Presenter::update(const TopLevelState& state)
         c.right > c.left && c.bottom > c.top)
     {
         entry.client = c;
-        impl->setPlaceHints(entry.native, c, state.fixedSize);
-        XMoveResizeWindow(display, entry.native, c.left, c.top, static_cast<unsigned>(c.right - c.left),
+        impl->setPlaceHints(entry, c, state.fixedSize);
+        XMoveResizeWindow(display, entry.native, c.left - static_cast<int>(entry.border),
+                          c.top - static_cast<int>(entry.border), static_cast<unsigned>(c.right - c.left),
                           static_cast<unsigned>(c.bottom - c.top));
     }
     if (state.visible && !state.iconic && (!entry.mapped || entry.iconic))
     {
+        // A window manager drops a window's state when it is withdrawn.
+        if (!entry.mapped)
+            impl->writeWindowState(entry);
         XMapRaised(display, entry.native);
         entry.mapped = true;
     }

@@ -2,9 +2,33 @@
 
 // The presenter on an X display: each top-level window is a window of the
 // display at its client rectangle, titled with its text (UTF-8 in
-// _NET_WM_NAME), transient for its owner (dialogs stay above the window
-// they belong to), and showing the window's composed pixels (XPutImage).
-// The window manager draws the frame.
+// _NET_WM_NAME), and showing the window's composed pixels (XPutImage).
+// The window manager draws the frame, and is told what the window's style
+// and owner say:
+// - WM_CLASS: the program's name (argv[0] without its folder) and the same
+//   with a capital first letter;
+// - an owned window is transient for its owner (WM_TRANSIENT_FOR: it stays
+//   above the window it belongs to), and a dialog (_NET_WM_WINDOW_TYPE_DIALOG)
+//   when it has a caption; others are normal windows;
+// - _MOTIF_WM_HINTS: moving always; sizing with WS_THICKFRAME; minimizing
+//   with WS_MINIMIZEBOX; maximizing with WS_MAXIMIZEBOX and a sizing frame;
+//   closing with WS_SYSMENU; a frame, title bar and window menu as the style
+//   has them, the boxes only in a title bar with the window menu;
+// - a window without WS_THICKFRAME keeps its size (WM_NORMAL_HINTS: minimum
+//   and maximum are its size, following the program's sizing);
+// - a window whose owner is disabled, as a modal dialog's is, is modal
+//   (_NET_WM_STATE_MODAL);
+// - a window manager that minimizes a window without a minimize box (some
+//   offer it on every window, whatever the hints say, and minimize its
+//   owners along with it) gets it back at once: the user cannot minimize it
+//   on Windows either.
+// A top-level window with a frame (WS_BORDER, WS_DLGFRAME, WS_CAPTION,
+// WS_THICKFRAME or WS_EX_DLGMODALFRAME) has a black border of one pixel
+// around its client area, so that without a window manager a dialog stands
+// out from the window behind it; a window manager that frames the window
+// takes the border away while it manages it. Popups (WS_POPUP without a
+// caption) are override-redirect: the window manager leaves them alone, and
+// they draw their own frame.
 //
 // The display's events come in through the message loop: a watcher thread
 // waits on the connection and wakes the queues of the threads owning

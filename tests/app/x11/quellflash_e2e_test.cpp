@@ -206,8 +206,10 @@ protected:
             if (!wanted || place.width <= 0 || place.height <= 0)
                 continue;
             // A small window (a menu of two ports) reads badly alone: OCR
-            // reads it with what is around it, and keeps its words.
-            constexpr int around = 40;
+            // reads it with what is around it, and keeps its words. A larger
+            // one (an alert) reads best alone: with the window behind it and
+            // its frame around, OCR misreads a word now and then ("Tile").
+            const int around = place.height < 80 ? 40 : 0;
             const int left = std::max(0, place.x - around);
             const int top = std::max(0, place.y - around);
             const Box wider{left, top, std::min(1024, place.x + place.width + around) - left,

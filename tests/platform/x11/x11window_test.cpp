@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -395,6 +396,334 @@ TEST_F(X11Window, AWindowIsShownWhereItIsPut)
     DestroyWindow(top);
 }
 
+// The display's record of windows, read from a connection of its own as a
+// window manager reads it.
+class DisplayRecord
+{
+public:
+    DisplayRecord() : display(XOpenDisplay(nullptr)) {}
+    ~DisplayRecord()
+    {
+        if (display)
+            XCloseDisplay(display);
+    }
+    DisplayRecord(const DisplayRecord&) = delete;
+    DisplayRecord& operator=(const DisplayRecord&) = delete;
+
+    [[nodiscard]] bool opened() const { return display != nullptr; }
+
+    // The 32-bit values of a property; empty without it.
+    [[nodiscard]] std::vector<unsigned long> longs(unsigned long native, const char* name) const
+    {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        std::vector<unsigned long> values;
+        if (XGetWindowProperty(display, native, XInternAtom(display, name, False), 0, 64, False,
+                               AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
+            data && format == 32)
+        {
+            const auto* read = reinterpret_cast<const unsigned long*>(data);
+            values.assign(read, read + count);
+        }
+        if (data)
+            XFree(data);
+        return values;
+    }
+
+    // The names of the atoms a property lists.
+    [[nodiscard]] std::vector<std::string> atomNames(unsigned long native, const char* name) const
+    {
+        std::vector<std::string> names;
+        for (unsigned long atom : longs(native, name))
+        {
+            char* text = XGetAtomName(display, atom);
+            names.emplace_back(text ? text : "");
+            if (text)
+                XFree(text);
+        }
+        return names;
+    }
+
+    [[nodiscard]] bool hasAtom(unsigned long native, const char* name, const std::string& atom) const
+    {
+        const std::vector<std::string> names = atomNames(native, name);
+        return std::find(names.begin(), names.end(), atom) != names.end();
+    }
+
+    // WM_TRANSIENT_FOR; 0 without it.
+    [[nodiscard]] unsigned long transientFor(unsigned long native) const
+    {
+        ::Window owner = 0;
+        return XGetTransientForHint(display, native, &owner) ? owner : 0;
+    }
+
+    // WM_CLASS as "instance/class".
+    [[nodiscard]] std::string classHint(unsigned long native) const
+    {
+        XClassHint hint{};
+        if (!XGetClassHint(display, native, &hint))
+            return {};
+        std::string both = std::string(hint.res_name) + "/" + hint.res_class;
+        XFree(hint.res_name);
+        XFree(hint.res_class);
+        return both;
+    }
+
+    [[nodiscard]] XSizeHints normalHints(unsigned long native) const
+    {
+        XSizeHints hints{};
+        long supplied = 0;
+        if (!XGetWMNormalHints(display, native, &hints, &supplied))
+            hints.flags = 0;
+        return hints;
+    }
+
+    [[nodiscard]] unsigned border(unsigned long native) const
+    {
+        ::Window root = 0;
+        int x = 0, y = 0;
+        unsigned int width = 0, height = 0, borderWidth = 0, depth = 0;
+        XGetGeometry(display, native, &root, &x, &y, &width, &height, &borderWidth, &depth);
+        return borderWidth;
+    }
+
+    // The window's WM_STATE (NormalState, IconicState); -1 while the window manager has none for it.
+    [[nodiscard]] long wmState(unsigned long native) const
+    {
+        const std::vector<unsigned long> state = longs(native, "WM_STATE");
+        return state.empty() ? -1 : static_cast<long>(state[0]);
+    }
+
+    [[nodiscard]] bool viewable(unsigned long native) const
+    {
+        XWindowAttributes attributes{};
+        return XGetWindowAttributes(display, native, &attributes) && attributes.map_state == IsViewable;
+    }
+
+    [[nodiscard]] bool windowManagerRuns() const
+    {
+        return !longs(DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK").empty();
+    }
+
+    // The window with the display's keyboard.
+    [[nodiscard]] unsigned long focus() const
+    {
+        ::Window focused = 0;
+        int revert = 0;
+        XGetInputFocus(display, &focused, &revert);
+        return focused;
+    }
+
+    // The window manager's active window; 0 without one.
+    [[nodiscard]] unsigned long managerActive() const
+    {
+        const std::vector<unsigned long> active = longs(DefaultRootWindow(display), "_NET_ACTIVE_WINDOW");
+        return active.empty() ? 0 : active[0];
+    }
+
+    // Asks the window manager to minimize a window, as a user's click on its minimize button does.
+    void iconify(unsigned long native) const
+    {
+        XIconifyWindow(display, native, DefaultScreen(display));
+        XSync(display, False);
+    }
+
+    // Hears from now on when the display unmaps and maps the window.
+    void watchMapping(unsigned long native)
+    {
+        XSelectInput(display, native, StructureNotifyMask);
+        XSync(display, False);
+        unmapped = mappedAgain = false;
+    }
+
+    // Whether the display has unmapped the watched window and mapped it again since.
+    [[nodiscard]] bool unmappedAndMappedAgain()
+    {
+        while (XPending(display))
+        {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == UnmapNotify)
+                unmapped = true;
+            else if (event.type == MapNotify && unmapped)
+                mappedAgain = true;
+        }
+        return mappedAgain;
+    }
+
+private:
+    Display* display;
+    bool unmapped = false;
+    bool mappedAgain = false;
+};
+
+// Runs the message loop until the display's keyboard and the window
+// manager's active window (when one runs) have named the window for half a
+// second. A window manager may still be working through the activations the
+// program asked for while the focus already shows the window; one answered
+// late would take the focus elsewhere.
+bool pumpUntilFocusSettlesOn(const DisplayRecord& record, unsigned long native)
+{
+    const bool managed = record.windowManagerRuns();
+    auto settledSince = std::chrono::steady_clock::time_point::max();
+    return pumpUntil(
+        [&]
+        {
+            if (record.focus() != native || (managed && record.managerActive() != native))
+            {
+                settledSince = std::chrono::steady_clock::time_point::max();
+                return false;
+            }
+            const auto now = std::chrono::steady_clock::now();
+            settledSince = std::min(settledSince, now);
+            return now - settledSince > std::chrono::milliseconds(500);
+        });
+}
+
+// What the styles and owners of windows say reaches the window manager: who
+// the program is, whom a dialog belongs to and that it is one, which
+// functions and frame parts a window has, that a window without a sizing
+// frame keeps its size (the size it has now), and that a dialog over a
+// disabled owner is modal. A framed window has a border of the display's own
+// where no window manager frames it; a window manager's frame replaces it.
+TEST_F(X11Window, TheWindowManagerHearsWhatTheStylesSay)
+{
+    const WindowClass windowClass(u"X11 Hints", DefWindowProcW);
+    ASSERT_TRUE(windowClass.registered);
+    HWND top = CreateWindowExW(0, u"X11 Hints", u"Top", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 60, 60, 400, 300,
+                               nullptr, nullptr, nullptr, nullptr);
+    HWND dialog =
+        CreateWindowExW(WS_EX_DLGMODALFRAME, u"X11 Hints", u"Dialog", WS_POPUP | WS_CAPTION | WS_SYSMENU, 150,
+                        120, 260, 140, top, nullptr, nullptr, nullptr);
+    // A popup list: override-redirect, it draws its own frame.
+    HWND popup = CreateWindowExW(WS_EX_TOOLWINDOW, u"X11 Hints", u"", WS_POPUP | WS_BORDER | WS_VISIBLE, 500,
+                                 60, 100, 80, top, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(top && dialog && popup);
+    // As a message box does: the owner is disabled, then the dialog shown.
+    EnableWindow(top, FALSE);
+    ShowWindow(dialog, SW_SHOW);
+    DisplayRecord record;
+    ASSERT_TRUE(record.opened());
+    const bool managed = record.windowManagerRuns();
+    const unsigned long topNative = display->nativeWindow(top);
+    const unsigned long dialogNative = display->nativeWindow(dialog);
+    const unsigned long popupNative = display->nativeWindow(popup);
+
+    // _MOTIF_WM_HINTS: functions and decorations.
+    constexpr unsigned long resize = 2, move = 4, minimize = 8, maximize = 16, close = 32;
+    constexpr unsigned long frame = 2, handles = 4, title = 8, menu = 16, minimizeButton = 32,
+                            maximizeButton = 64;
+    struct Expected
+    {
+        const char* what;
+        unsigned long native;
+        unsigned long transientFor;
+        const char* type;
+        bool fixedSize;
+        unsigned long functions, decorations;
+        bool modal;
+    };
+    const Expected table[] = {
+        {"a sizable top-level window", topNative, 0, "_NET_WM_WINDOW_TYPE_NORMAL", false,
+         move | resize | minimize | maximize | close,
+         frame | handles | title | menu | minimizeButton | maximizeButton, false},
+        {"a fixed dialog over its disabled owner", dialogNative, topNative, "_NET_WM_WINDOW_TYPE_DIALOG",
+         true, move | close, frame | title | menu, true},
+    };
+    for (const Expected& e : table)
+    {
+        SCOPED_TRACE(e.what);
+        EXPECT_EQ(record.classHint(e.native), "platform_x11_tests/Platform_x11_tests");
+        EXPECT_EQ(record.transientFor(e.native), e.transientFor);
+        EXPECT_EQ(record.atomNames(e.native, "_NET_WM_WINDOW_TYPE"), std::vector<std::string>{e.type});
+        const XSizeHints hints = record.normalHints(e.native);
+        EXPECT_EQ((hints.flags & PMinSize) && (hints.flags & PMaxSize), e.fixedSize);
+        EXPECT_EQ(record.longs(e.native, "_MOTIF_WM_HINTS"),
+                  (std::vector<unsigned long>{3, e.functions, e.decorations, 0, 0}));
+        EXPECT_EQ(record.hasAtom(e.native, "_NET_WM_STATE", "_NET_WM_STATE_MODAL"), e.modal);
+        // The window manager takes the border away once it frames the window.
+        EXPECT_TRUE(pumpUntil([&] { return record.border(e.native) == (managed ? 0u : 1u); }))
+            << "border " << record.border(e.native);
+    }
+    EXPECT_EQ(record.border(popupNative), 0u);
+
+    // The fixed size follows the program's sizing.
+    SetWindowPos(dialog, nullptr, 0, 0, 300, 170, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT client{};
+    GetClientRect(dialog, &client);
+    EXPECT_TRUE(pumpUntil(
+        [&]
+        {
+            const XSizeHints hints = record.normalHints(dialogNative);
+            return hints.min_width == client.right && hints.max_width == client.right &&
+                   hints.min_height == client.bottom && hints.max_height == client.bottom;
+        }));
+
+    // The owner enabled again, the dialog is no longer modal; a maximize box
+    // taken away is no longer offered.
+    EnableWindow(top, TRUE);
+    EXPECT_TRUE(
+        pumpUntil([&] { return !record.hasAtom(dialogNative, "_NET_WM_STATE", "_NET_WM_STATE_MODAL"); }));
+    SetWindowLongW(top, GWL_STYLE, GetWindowLongW(top, GWL_STYLE) & ~static_cast<LONG>(WS_MAXIMIZEBOX));
+    const std::vector<unsigned long> withoutMaximize{3, move | resize | minimize | close,
+                                                     frame | handles | title | menu | minimizeButton, 0, 0};
+    EXPECT_TRUE(pumpUntil([&] { return record.longs(topNative, "_MOTIF_WM_HINTS") == withoutMaximize; }));
+    DestroyWindow(popup);
+    DestroyWindow(dialog);
+    DestroyWindow(top);
+}
+
+// A window manager that offers every window a minimize button, whatever the
+// hints say (openbox does), gets a window without a minimize box back at
+// once, as the user could not have minimized it on Windows; a window with a
+// minimize box stays minimized.
+TEST_F(X11Window, OnlyAWindowWithAMinimizeBoxStaysMinimized)
+{
+    DisplayRecord record;
+    ASSERT_TRUE(record.opened());
+    if (!record.windowManagerRuns())
+        GTEST_SKIP() << "only a window manager minimizes windows";
+    const WindowClass windowClass(u"X11 Minimized", DefWindowProcW);
+    ASSERT_TRUE(windowClass.registered);
+    // One window at a time, each with the keyboard, so that the window
+    // manager gives the keyboard to no other window of the program when it
+    // minimizes one (the program's activation of that other window would
+    // bring it back).
+    HWND minimizable = CreateWindowExW(0, u"X11 Minimized", u"Minimizable", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                       400, 50, 300, 200, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(minimizable);
+    const unsigned long minimizableNative = display->nativeWindow(minimizable);
+    SetActiveWindow(minimizable);
+    ASSERT_TRUE(pumpUntilFocusSettlesOn(record, minimizableNative));
+    record.iconify(minimizableNative);
+    ASSERT_TRUE(pumpUntil([&] { return record.wmState(minimizableNative) == IconicState; }));
+    const auto shortly = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    pumpUntil([&] { return std::chrono::steady_clock::now() > shortly; });
+    EXPECT_EQ(record.wmState(minimizableNative), IconicState);
+    EXPECT_FALSE(record.viewable(minimizableNative));
+
+    HWND fixed = CreateWindowExW(0, u"X11 Minimized", u"Fixed", WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 50, 50,
+                                 300, 200, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(fixed);
+    const unsigned long fixedNative = display->nativeWindow(fixed);
+    SetActiveWindow(fixed);
+    ASSERT_TRUE(pumpUntilFocusSettlesOn(record, fixedNative));
+    // Minimized and shown again may come faster than a look at the window
+    // sees: the display's events say it was unmapped and mapped again.
+    record.watchMapping(fixedNative);
+    record.iconify(fixedNative);
+    EXPECT_TRUE(pumpUntil(
+        [&]
+        {
+            return record.unmappedAndMappedAgain() && record.wmState(fixedNative) == NormalState &&
+                   record.viewable(fixedNative);
+        }));
+    DestroyWindow(fixed);
+    DestroyWindow(minimizable);
+}
+
 // The windows that were asked to close (WM_CLOSE), in order.
 std::vector<HWND> closeAsked;
 
@@ -558,51 +887,10 @@ TEST_F(X11Window, TheDisplaysFocusOnAnOwnerActivatesIt)
                                  200, 120, owner, nullptr, nullptr, nullptr);
     ASSERT_TRUE(owner && owned);
     SetActiveWindow(owned);
-    Display* connection = XOpenDisplay(nullptr);
-    ASSERT_NE(connection, nullptr);
-    const auto focusOnDisplay = [&]
-    {
-        ::Window focus = 0;
-        int revert = 0;
-        XGetInputFocus(connection, &focus, &revert);
-        return static_cast<unsigned long>(focus);
-    };
-    // A window manager may still be working through the activations the
-    // program asked for while the focus already shows the owned window; one
-    // answered late would take the focus back from the owner below. The
-    // owned window counts as settled once the focus and the manager's active
-    // window have named it for a while.
-    const auto rootWindowProperty = [&](const char* name) -> unsigned long
-    {
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        unsigned long value = 0;
-        if (XGetWindowProperty(connection, DefaultRootWindow(connection), XInternAtom(connection, name, False), 0,
-                               1, False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
-            data && count == 1)
-            value = *reinterpret_cast<unsigned long*>(data);
-        if (data)
-            XFree(data);
-        return value;
-    };
-    const bool managed = rootWindowProperty("_NET_SUPPORTING_WM_CHECK") != 0;
-    const auto managerActive = [&] { return rootWindowProperty("_NET_ACTIVE_WINDOW"); };
-    auto settledSince = std::chrono::steady_clock::time_point::max();
-    ASSERT_TRUE(pumpUntil(
-        [&]
-        {
-            const unsigned long native = display->nativeWindow(owned);
-            if (focusOnDisplay() != native || (managed && managerActive() != native))
-            {
-                settledSince = std::chrono::steady_clock::time_point::max();
-                return false;
-            }
-            const auto now = std::chrono::steady_clock::now();
-            settledSince = std::min(settledSince, now);
-            return now - settledSince > std::chrono::milliseconds(500);
-        }));
+    DisplayRecord record;
+    ASSERT_TRUE(record.opened());
+    // Else a late answer to the program's activations would take the focus back from the owner below.
+    ASSERT_TRUE(pumpUntilFocusSettlesOn(record, display->nativeWindow(owned)));
 
     const pid_t xdotool = x11test::start({"xdotool", "windowfocus", std::to_string(display->nativeWindow(owner))});
     ASSERT_GT(xdotool, 0) << "xdotool did not start";
@@ -616,7 +904,6 @@ TEST_F(X11Window, TheDisplaysFocusOnAnOwnerActivatesIt)
         }))
         << "the owner was not activated";
 
-    XCloseDisplay(connection);
     DestroyWindow(owned);
     DestroyWindow(owner);
 }
