@@ -5,13 +5,16 @@
 // its template, hands it an IPlugMatrixData that supplies the cells and
 // drives rows and selection through IMatrixValue. The value owns the
 // matrix definition (UPlugMatrixDef) that the view asks for cells; its
-// columns (UPlugColDef) name what each column shows. As a value it stands
-// for the selected row.
+// columns (UPlugColDef) name what each column shows, and come from the
+// template's column elements when the "matrix" view maker builds a view for
+// the value (IMatrixDefinitionHolder). As a value it stands for the
+// selected row.
 //
 // Threads: main thread only.
 
 #include "base/fstring.h"
 #include "base/funknown.h"
+#include "ui/controls/imatrixdefinitionholder.h"
 #include "ui/controls/umatrixdef.h"
 #include "ui/values/uintvalue.h"
 
@@ -117,7 +120,7 @@ private:
     std::int32_t rowCount = 0;
 };
 
-class UMatrixValue : public UIntValue, public IMatrixValue
+class UMatrixValue : public UIntValue, public IMatrixValue, public IMatrixDefinitionHolder
 {
 public:
     DECLARE_CLASS_NAMES(UMatrixValue, UIntValue)
@@ -157,6 +160,13 @@ public:
     void showCell(const char* column, std::int32_t row) override;
 
     UPlugMatrixDef* getMatrixDef() const { return matrixDef; }
+
+    // IMatrixDefinitionHolder: the view builder's columns.
+    UMatrixDef* getMatrixDefinition() override { return matrixDef; }
+    void addMatrixColumn(const char* name, std::uint32_t flags, std::int32_t alignment, UBitmap* bitmap) override
+    {
+        matrixDef->addColumn(name, flags, alignment, bitmap);
+    }
 
 private:
     UMatrixView* view() const;

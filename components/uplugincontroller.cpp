@@ -11,6 +11,7 @@
 #include "components/uplugviewobsolete.h"
 #include "files/fattributes.h"
 #include "components/upluginvalue.h"
+#include "ui/description/plugincontrollermaker.h"
 #include "ui/description/uiattributelist.h"
 #include "ui/description/uielement.h"
 #include "ui/description/uiviewbuilder.h"
@@ -103,6 +104,19 @@ private:
     UIAttributeList attributes;
     std::atomic<std::uint32_t> references{1};
 };
+
+// The wizard service builds a plug-in's templates with its controller
+// object wrapped; the plug-in hands that object in as its IPlugController.
+IController* wrapPlugController(FUnknown* plugController)
+{
+    return new UPluginController(static_cast<IPlugController*>(plugController));
+}
+
+[[maybe_unused]] const bool makerInstalled = []
+{
+    setPluginControllerMaker(wrapPlugController);
+    return true;
+}();
 } // namespace
 
 UPluginController::UPluginController(IPlugController* controller, FUnknown* plugContext)

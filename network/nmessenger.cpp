@@ -9,6 +9,7 @@
 #include "base/onetimeprocedure.h"
 #include "files/fmemorystream.h"
 #include "network/localhost.h"
+#include "network/nclock.h"
 #include "network/nbroadcaststream.h"
 #include "network/nserver.h"
 #include "network/nstream.h"
@@ -255,6 +256,42 @@ NMessenger::~NMessenger()
     }
     if (nameServer)
         nameServer->stop();
+    setClock(nullptr);
+}
+
+void NMessenger::setClock(NClock* newClock)
+{
+    if (newClock)
+        newClock->addRef();
+    NClock* old = nullptr;
+    {
+        LockScope scope(clockLock);
+        old = clock;
+        clock = newClock;
+    }
+    if (old)
+        old->release();
+}
+
+NClock* NMessenger::getClock()
+{
+    LockScope scope(clockLock);
+    if (clock)
+        clock->addRef();
+    return clock;
+}
+
+std::optional<std::int64_t> NMessenger::clockTicks()
+{
+    NClock* source = getClock();
+    if (!source)
+        return std::nullopt;
+    std::int64_t ticks = 0;
+    const bool gave = source->getTicks(ticks);
+    source->release();
+    if (!gave)
+        return std::nullopt;
+    return ticks;
 }
 
 void NMessenger::setProgram(const std::string& name, const std::string& version)
@@ -457,14 +494,24 @@ public:
 protected:
     std::int32_t run() override
     {
+        // One message may go to several peers at once: the stamp goes on a
+        // copy of this delivery's own.
+        FMessage* sent = message;
+        if (const std::optional<std::int64_t> ticks = messenger.clockTicks())
+        {
+            sent = static_cast<FMessage*>(message->clone());
+            sent->setInt("oTcK", *ticks);
+        }
         auto* stream = new NStream(true);
         stream->setTimeout(kPeerTimeoutMs);
         if (stream->connect(address.c_str(), port, 6))
-            (void)NMessenger::writeMessage(*stream, receiverName.c_str(), message);
+            (void)NMessenger::writeMessage(*stream, receiverName.c_str(), sent);
         else
             messenger.removeRemote(address.c_str(), port);
         stream->close();
         stream->release();
+        if (sent != message)
+            sent->release();
         message->release();
         std::atomic<std::int32_t>& counter = count;
         delete this;
@@ -546,6 +593,8 @@ FMessage* NMessenger::readMessage(FStream& stream, std::string& receiverName)
 
 void NMessenger::receiveConnection(NStream* connection)
 {
+    // The time of arrival, before the reading takes its time.
+    const std::int64_t arrived = clockTicks().value_or(0);
     // The whole message first, bounded in size and time, then the reading.
     connection->setTimeout(kPeerTimeoutMs);
     auto* bytes = new FMemoryStream;
@@ -578,6 +627,10 @@ void NMessenger::receiveConnection(NStream* connection)
     message->removeAttribute("Sender");
     message->setObject("kMsgRemoteIPAddr", new CmString(connection->getPeerAddress().text8()), true);
     message->setInt("kMsgRemotePort", connection->getPeerPort());
+    // A peer's own "iTcK" says nothing about this side's clock.
+    message->removeAttribute("iTcK");
+    if (arrived != 0)
+        message->setInt("iTcK", arrived);
     messenger->postByName(receiverName.c_str(), message, false);
 }
 

@@ -24,9 +24,13 @@
 // The first messenger made is the process-wide one (instance()), and
 // FMessenger forwards to it the messages its callers ask to forward.
 //
+// An optional clock (setClock) stamps what leaves with "oTcK" and what
+// arrives with "iTcK".
+//
 // Threads: the two receiver threads, one "Important Message" thread per
 // delivery and the "Name Server" worker; receiveMessage runs on the main
-// thread. portLock guards the message port, remotesLock the remote list.
+// thread. portLock guards the message port, remotesLock the remote list,
+// clockLock the clock.
 
 #include "base/cmobject.h"
 #include "base/flock.h"
@@ -35,10 +39,12 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 class FStream;
+class NClock;
 class NServer;
 class NStream;
 class WorkerThread;
@@ -130,6 +136,14 @@ public:
     // Waits until every delivery started so far has ended (tests, shutdown).
     void waitForDeliveries();
 
+    // The tick source of the time stamps, or null for none. The messenger
+    // holds a reference; setClock releases the one it held.
+    void setClock(NClock* clock);
+    // Referenced for the caller, who releases it; null when none is set.
+    [[nodiscard]] NClock* getClock();
+    // The clock's count now; none when there is no clock or it has none.
+    [[nodiscard]] std::optional<std::int64_t> clockTicks();
+
     // "kNetAvailableMessage", "kNetByeByeMessage", "kSendHalloMsg": 1.
     std::int32_t receiveMessage(FMessage* message) override;
 
@@ -165,6 +179,8 @@ private:
     MessageReceiver* messageReceiver = nullptr;
     BroadcastReceiver* broadcastReceiver = nullptr;
     WorkerThread* nameServer = nullptr;
+    FLock clockLock{"FLock"};
+    NClock* clock = nullptr;
     FLock remotesLock{"FLock"};
     std::vector<std::pair<std::string, std::uint16_t>> remotes;
     std::atomic<std::int32_t> deliveries{0};

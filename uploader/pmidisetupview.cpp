@@ -132,11 +132,9 @@ void PMidiSetupView::updateFrom(CmObject* changed, std::int32_t message)
 
 std::int32_t PMidiSetupView::receiveMessage(FMessage* message)
 {
+    // Without a device nothing was applied, and the sender must not think so.
     if (message && message->isNamed("Apply"))
-    {
-        apply();
-        return 1;
-    }
+        return apply();
     return 0;
 }
 

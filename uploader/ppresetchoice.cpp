@@ -179,8 +179,9 @@ bool PPresetChoice::onMouseDown(Point& local)
         if (choice->getBank()->canRenamePresets() && ViewDesktop::get().isDoubleClick())
         {
             // The typed name reaches the value's text entry, which renames.
-            if (startTextInput() && canTakeFocus())
-                takeFocus();
+            // The editor takes the keyboard focus itself: the box must not
+            // take it back, or the editor closes at once.
+            static_cast<void>(startTextInput());
             return true;
         }
     }

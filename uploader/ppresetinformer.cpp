@@ -418,12 +418,21 @@ void PPresetChoiceInformer::refreshTree(bool wantFocus)
     GTreeEntry* root = tree ? tree->getRoot() : nullptr;
     if (!root)
         return;
+    // Everything is loaded, so that the active preset is found wherever it
+    // lies; without a filter the banks then start closed, with one they stay
+    // open on what matched.
     tree->openAll(true);
+    if (filterText().isEmpty())
+        tree->openAll(false);
     GTreeEntry* active = nullptr;
     const ActivePresetFilter filter(*this);
     for (std::int32_t i = 0, count = tree->countEntries(); i < count && !active; ++i)
         if (GTreeEntry* entry = tree->getEntryAt(i); filter.accepts(entry))
             active = entry;
+    // The banks that hold the active preset are opened, so that it shows.
+    for (GTreeEntry* up = active ? active->getParentEntry() : nullptr; up; up = up->getParentEntry())
+        if (!up->hasFlags(GTreeEntry::kOpen))
+            tree->openEntry(up, true);
     GTreeEntry* shown = active ? active : root;
     for (std::int32_t i = 0; i < countViewers(); ++i)
         if (auto* viewer = dynamic_cast<GTreeViewerBase*>(getViewer(i)))

@@ -8,6 +8,7 @@
 #include "base/fmessage.h"
 #include "base/sharedref.h"
 #include "components/iembeddedviewold.h"
+#include "components/iplugcontroller.h"
 #include "components/plugviewcontrol.h"
 #include "components/uhostplugview.h"
 #include "components/uhostplugviewobsolete.h"
@@ -819,4 +820,51 @@ TEST(UIWizardServicePlugViews, TemplateViewsGoOutWrapped)
     EXPECT_EQ(service->createPlugView("absent", nullptr, &out), 1);
     EXPECT_EQ(out, nullptr);
     EXPECT_EQ(service->createPlugView("editor", nullptr, nullptr), E_INVALIDARG);
+}
+
+namespace
+{
+// A plug-in's own controller: no framework controller face, features by
+// name through its feature query.
+class FeaturePlugController : public FObject, public IPlugController, public IPlugFeatureQuery
+{
+public:
+    std::int32_t queryInterface(const FUID& iid, void** obj) override
+    {
+        if (iid == IPlugFeatureQuery::iid)
+        {
+            addRef();
+            *obj = static_cast<IPlugFeatureQuery*>(this);
+            return 0;
+        }
+        return FObject::queryInterface(iid, obj);
+    }
+    std::uint32_t addRef() override { return FObject::addRef(); }
+    std::uint32_t release() override { return FObject::release(); }
+    std::int32_t getParameter(const char*, IPlugParameter**) override { return 1; }
+    std::int32_t queryFeature(const char* name) override
+    {
+        asked.emplace_back(name);
+        return std::string(name) == "wide" ? 0 : 1;
+    }
+    std::vector<std::string> asked;
+};
+} // namespace
+
+// A plug-in's template is built with the plug-in's own controller behind
+// the framework's: the template's condition reaches the plug-in.
+TEST(UIWizardServicePlugViews, APlugInsControllerIsWrappedForItsTemplates)
+{
+    SharedRef<FUnknown> made(ClassFactory::instance()->createByClassID(IUIWizardService::iid));
+    auto* service = static_cast<IUIWizardService*>(made.get());
+    ASSERT_EQ(service->loadDescriptionText("<template name=\"t\" size=\"0,0,40,40\"><variant condition=\"wide\">"
+                                           "<view name=\"inner\" size=\"0,0,10,10\"/></variant></template>"),
+              0);
+    SharedRef<FeaturePlugController> plug(new FeaturePlugController);
+    FUnknown* view = nullptr;
+    ASSERT_EQ(service->createView("t", static_cast<IPlugController*>(plug.get()), &view), 0);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(static_cast<UView*>(static_cast<CmObject*>(view))->countSubViews(), 1);
+    EXPECT_EQ(plug->asked, std::vector<std::string>{"wide"});
+    view->release();
 }

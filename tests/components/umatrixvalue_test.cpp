@@ -2,7 +2,12 @@
 
 #include "base/classfactory.h"
 #include "base/sharedref.h"
+#include "ui/controls/ucolumn.h"
+#include "ui/controls/ucolumnlist.h"
 #include "ui/controls/umatrixview.h"
+#include "ui/description/uiviewbuilder.h"
+#include "ui/description/uiwizard.h"
+#include "ui/values/fcontroller.h"
 
 #include <gtest/gtest.h>
 
@@ -125,3 +130,61 @@ TEST(MatrixValueByClassID, IsMadeByItsClassIDAndOffersItsInterface)
     made->release();
 }
 } // namespace
+
+namespace
+{
+// Answers one value for one name.
+class OneValueController : public FController
+{
+public:
+    OneValueController(const char* name, UValue* value) : name(name), value(value) {}
+    UValue* findValue(const char* asked) override { return name == asked ? value : nullptr; }
+    std::string name;
+    UValue* value;
+};
+} // namespace
+
+// A template's matrix bound to a plug-in's matrix value shows the value's
+// rows: the view is built over the value's definition, whose columns come
+// from the template's column elements, as do the header's.
+TEST(MatrixValueTemplate, ATemplatesMatrixIsBuiltOverTheValuesDefinitionWithItsColumns)
+{
+    UIWizard wizard;
+    ASSERT_TRUE(wizard.loadDescriptionText(
+        "<template name=\"t\" size=\"0,0,200,100\">"
+        "<matrix name=\"rows\" size=\"0,0,200,100\"><columns>"
+        "<column name=\"label\" title=\"Label\" width=\"120\" style=\"text|edit\" just=\"right\"/>"
+        "<column name=\"on\" title=\"On\" width=\"30\" minwidth=\"20\" style=\"checkbox|edit|doubleclick\"/>"
+        "<column name=\"solo\" title=\"Solo\" width=\"30\" style=\"checkbox|edit\"/>"
+        "</columns></matrix></template>"));
+    SharedRef<UMatrixValue> value(new UMatrixValue);
+    SharedRef<OneValueController> controller(new OneValueController("rows", value));
+    UIViewBuilder builder(wizard);
+    SharedRef<UView> top(builder.buildTemplate("t", controller));
+    ASSERT_TRUE(top.get());
+    ASSERT_EQ(top->countSubViews(), 1);
+    auto* matrix = dynamic_cast<UMatrixView*>(top->getSubViews()[0]);
+    ASSERT_NE(matrix, nullptr);
+    EXPECT_EQ(matrix->getMatrixDef(), value->getMatrixDef());
+
+    UPlugMatrixDef* definition = value->getMatrixDef();
+    ASSERT_EQ(definition->countColumns(), 3);
+    EXPECT_EQ(definition->findColumn("label"), 0);
+    EXPECT_EQ(definition->findColumn("on"), 1);
+    EXPECT_EQ(definition->findColumn("solo"), 2);
+    UColumnList* header = matrix->getColumnList();
+    ASSERT_EQ(header->getCount(), 3);
+    EXPECT_EQ(header->getColumnAt(0)->getWidth(), 120);
+    EXPECT_EQ(header->getColumnAt(1)->getWidth(), 30);
+
+    // The columns' kinds and flags reach the definition: a single click
+    // toggles the plain check box, not the one that wants a double click.
+    value->setRowCount(2);
+    auto* data = new TestMatrixData;
+    value->setMatrixData(data);
+    static_cast<void>(definition->cellClicked(Rect(), 1, 0, false));
+    EXPECT_EQ(data->stateChanges, 0);
+    static_cast<void>(definition->cellClicked(Rect(), 2, 0, false));
+    EXPECT_EQ(data->stateChanges, 1);
+    data->release();
+}

@@ -5,10 +5,12 @@
 #include "files/furl.h"
 #include "files/furlhandler.h"
 #include "network/fsystemprocess.h"
+#include "network/nclock.h"
 #include "network/nmessenger.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -191,6 +193,64 @@ TEST(NMessenger, AMessageSaysWhereItCameFromWhateverItClaims)
     EXPECT_EQ(textOf(arrived, "kMsgRemoteIPAddr"), "127.0.0.1");
     FMessenger::instance()->unregisterReceiver("Test");
     receiver->release();
+}
+
+// Counts up by 1000 at every reading, or has no count at all.
+class CountingClock : public NClock
+{
+public:
+    explicit CountingClock(bool running) : running(running) {}
+    bool getTicks(std::int64_t& ticks) override
+    {
+        if (!running)
+            return false;
+        ticks = next += 1000;
+        return true;
+    }
+    bool running;
+    std::atomic<std::int64_t> next{0};
+};
+
+TEST(NMessenger, AClockStampsWhenAMessageLeftAndWhenItArrived)
+{
+    for (bool running : {true, false})
+    {
+        SCOPED_TRACE(running ? "a running clock" : "a clock without a count");
+        Messenger m;
+        ASSERT_TRUE(m.messenger->start());
+        auto* clock = new CountingClock(running);
+        m.messenger->setClock(clock);
+        NClock* held = m.messenger->getClock();
+        EXPECT_EQ(held, clock);
+        held->release();
+        auto* receiver = new Recorder;
+        FMessenger::instance()->registerReceiver("Test", receiver);
+        auto* message = new FMessage("Stamped");
+        message->setInt("iTcK", 7); // what the sender claims of the receiver's clock
+        m.messenger->sendToRemote("127.0.0.1", m.messenger->getMessagePort(), "Test", message);
+        m.messenger->waitForDeliveries();
+        ASSERT_TRUE(waitFor([&] { return !receiver->messages.empty(); }));
+        FMessage* arrived = receiver->messages[0];
+        if (running)
+        {
+            // The delivery reads the clock before it connects, the receiver once the connection is there.
+            EXPECT_EQ(arrived->getInt("oTcK"), 1000);
+            EXPECT_EQ(arrived->getInt("iTcK"), 2000);
+        }
+        else
+        {
+            EXPECT_FALSE(arrived->hasAttribute("oTcK"));
+            EXPECT_FALSE(arrived->hasAttribute("iTcK"));
+        }
+        // The caller's message is not stamped: it may be on its way to other peers.
+        EXPECT_FALSE(message->hasAttribute("oTcK"));
+        message->release();
+        m.messenger->setClock(nullptr);
+        EXPECT_EQ(m.messenger->getClock(), nullptr);
+        clock->release();
+        FMessenger::instance()->unregisterReceiver("Test");
+        receiver->release();
+    }
 }
 
 TEST(NMessenger, TheFrameworksMessengerForwardsWhatItIsAskedToForward)

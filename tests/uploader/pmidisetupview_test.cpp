@@ -164,6 +164,13 @@ TEST_F(MidiSetupViewTest, ApplyingWithNothingChosenStoresNotConnected)
     EXPECT_FALSE(output->isConnected());
 }
 
+TEST_F(MidiSetupViewTest, WithoutADeviceApplyAnswersThatNothingWasApplied)
+{
+    SharedRef<PMidiSetupView> view(new PMidiSetupView(nullptr));
+    SharedRef<FMessage> apply(new FMessage("Apply"));
+    EXPECT_EQ(view->receiveMessage(apply), 0);
+}
+
 TEST_F(MidiSetupViewTest, MenusLeaveOutVirtualProxyAndAliasPorts)
 {
     SharedRef<PDevice> other(new PDevice("Other", nullptr));

@@ -219,6 +219,35 @@ TEST_F(PresetChoiceBox, TheFilterKeepsMatchingBanksWholeAndMatchingPresetsOfOthe
     EXPECT_EQ(childrenOf(*next, bank), std::vector<std::u16string>{}) << "every browser shares the last filter";
 }
 
+// Without a filter the browser starts with only the bank of the active
+// preset open; with one, every bank stays open on what matched.
+TEST_F(PresetChoiceBox, WithoutAFilterOnlyTheActivePresetsBankIsOpen)
+{
+    fillBankTree();
+    SharedRef<BankedNode> node(new BankedNode);
+    node->getPresetChoiceValue()->setValue(4); // Warm, in Pads
+    struct Case
+    {
+        const char16_t* filter;
+        bool drumsOpen;
+    };
+    // "s" keeps both banks whose names hold it.
+    for (const Case& c : {Case{u"", false}, Case{u"s", true}})
+    {
+        SCOPED_TRACE(String(c.filter).text8());
+        PPresetChoiceInformer(nullptr, nullptr).setFilter(String(c.filter));
+        SharedRef<PPresetChoiceInformer> informer(new PPresetChoiceInformer(node->bank, node));
+        informer->refreshTree(false);
+        GTreeEntry* drums = entryNamed(*informer, u"Drums");
+        GTreeEntry* pads = entryNamed(*informer, u"Pads");
+        ASSERT_NE(drums, nullptr);
+        ASSERT_NE(pads, nullptr);
+        EXPECT_TRUE(pads->hasFlags(GTreeEntry::kOpen)) << "the active preset's bank";
+        EXPECT_EQ(drums->hasFlags(GTreeEntry::kOpen), c.drumsOpen);
+        EXPECT_TRUE(informer->getTree()->getRoot()->hasFlags(GTreeEntry::kOpen));
+    }
+}
+
 TEST_F(PresetChoiceBox, ActivatingAPresetAppliesItAndTheActiveOneIsMarked)
 {
     SharedRef<BankedNode> node(nodeWith(3));
@@ -314,6 +343,7 @@ TEST_F(PresetChoiceBox, BrowserPicture)
 // the box's rename in place and painting at once.
 #include "base/fmessenger.h"
 #include "base/updatehandler.h"
+#include "platform/win32.h"
 #include "editing/trees/gtreeviewerbase.h"
 #include "tests/ui_values/scriptedmousedesktop.h"
 #include "ui/controls/ucolumn.h"
@@ -327,7 +357,9 @@ TEST_F(PresetChoiceBox, BrowserPicture)
 #include "ui/values/ustringvalue.h"
 #include "uploader/ppresetchoicevalue.h"
 
+#include <chrono>
 #include <map>
+#include <thread>
 #include <utility>
 
 namespace
@@ -425,6 +457,39 @@ TEST_F(PresetChoiceBox, ReturnInTheBrowserAppliesTheFocusPresetAndClosesIt)
     EXPECT_EQ(node->getPresetChoiceValue()->getValue(), 2);
     EXPECT_TRUE(FMessenger::instance()->isPending(browser, "closeWindow"));
     FMessenger::instance()->cancel(browser);
+}
+
+// A selection in the browser is applied once it has rested for the delay:
+// a second selection before then starts the wait again, and only the last
+// one is applied.
+TEST_F(PresetChoiceBox, ASelectionIsAppliedOnlyOnceItHasRested)
+{
+    SharedRef<BankedNode> node(nodeWith(31));
+    SharedRef<PPresetChoice> box(new PPresetChoice(Rect(0, 0, 80, 20), 0, node));
+    UWindow* browser = box->popupPresetBrowser(Point(10, 10));
+    ASSERT_NE(browser, nullptr);
+    PPresetChoiceInformer* informer = box->getInformer();
+    auto* viewer = dynamic_cast<GTreeViewerBase*>(informer->getViewer(0));
+    ASSERT_NE(viewer, nullptr);
+    const std::int32_t before = node->values[0]->getValue();
+    for (const char16_t* name : {u"P3", u"P4"})
+    {
+        viewer->selectEntry(entryNamed(*informer, name), false, true, true);
+        UpdateHandler::instance()->deliverDeferred(nullptr); // the informer hears of the selection
+        EXPECT_EQ(node->values[0]->getValue(), before) << "nothing is applied at once";
+    }
+    // The timer's message comes through the platform's queue.
+    MSG message{};
+    for (int turn = 0; node->values[0]->getValue() == before && turn < 2000; ++turn)
+    {
+        if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&message);
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        UpdateHandler::instance()->deliverDeferred(nullptr);
+    }
+    EXPECT_EQ(node->values[0]->getValue(), 40) << "P4, the last selection";
+    EXPECT_EQ(node->getPresetChoiceValue()->getValue(), 3);
 }
 
 // Without a skin the browser is the built-in template: the filter field
@@ -541,11 +606,16 @@ TEST_F(PresetChoiceBox, ADoubleClickTypesTheChosenPresetsNewNameWhereTheBankAllo
             ClickDesktop desktop(host, c.doubleClick);
             Point inside(10, 10);
             EXPECT_TRUE(box->onMouseDown(inside)) << "the press is consumed";
+            if (c.edits)
+            {
+                EXPECT_EQ(desktop.getFocusView(), box->getTextEditor()) << "the editor keeps the keyboard";
+            }
         }
         EXPECT_EQ(box->getTextEditor() != nullptr, c.edits);
         EXPECT_EQ(menuShown, c.menu);
         if (!box->getTextEditor())
             continue;
+
         SharedRef<UStringValue> typed(new UStringValue);
         typed->setString(u"Lead");
         box->updateFrom(typed, 1); // the editor's text is written

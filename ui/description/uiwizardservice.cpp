@@ -2,6 +2,7 @@
 
 #include "files/ipath.h"
 #include "ui/description/hostplugviewmaker.h"
+#include "ui/description/plugincontrollermaker.h"
 #include "ui/description/uidescription.h"
 #include "ui/description/uistructuralelements.h"
 #include "ui/description/uiviewbuilder.h"
@@ -43,14 +44,18 @@ private:
     UIWizard* previous;
 };
 
-// The caller's controller face, with a reference; null for an object
-// without one.
+// The controller the caller's templates are built with, with a reference:
+// a framework controller as it is; any other object is a plug-in's own
+// controller (that interface has no ID to ask for), which is wrapped. Null
+// without an object.
 IController* controllerOf(FUnknown* object)
 {
-    IController* controller = nullptr;
-    if (!object || object->queryInterface(IController::iid, reinterpret_cast<void**>(&controller)) != S_OK)
+    if (!object)
         return nullptr;
-    return controller;
+    IController* controller = nullptr;
+    if (object->queryInterface(IController::iid, reinterpret_cast<void**>(&controller)) == S_OK && controller)
+        return controller;
+    return makePluginController(object);
 }
 } // namespace
 
