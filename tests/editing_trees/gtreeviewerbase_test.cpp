@@ -10,6 +10,7 @@
 #include "editing/trees/gfolderviewer.h"
 #include "editing/trees/gtreeview.h"
 #include "tests/editing_trees/viewertesting.h"
+#include "tests/ui_values/scriptedmousedesktop.h"
 #include "tests/ui_values/viewtesthost.h"
 #include "ui/controls/ucolumn.h"
 #include "ui/controls/ucolumnlist.h"
@@ -208,6 +209,27 @@ TEST(GTreeViewerBaseTest, AHeaderClickSortsTheTreeByItsColumn)
         EXPECT_EQ(c.f.rowNames(), step.rows);
     }
     c.f.viewer->release();
+}
+
+// While the mouse is held on a row, the edit column follows it across the
+// columns.
+TEST(GTreeViewerBaseTest, TheEditColumnFollowsTheMouseAlongTheRow)
+{
+    ViewTestHost host(300, 200);
+    ColumnsFixture c;
+    c.f.viewer->setColumnList(c.columns);
+    c.f.viewer->addRef();
+    host.add(c.f.viewer);
+    host.runIdle();
+    const std::int32_t y = c.f.onRow(1).y;
+    {
+        ScriptedMouseDesktop desktop(host, {Point(120, y), Point(140, y)});
+        host.mouseDown(Point(50, y));
+        host.mouseUp(Point(140, y));
+    }
+    EXPECT_EQ(c.f.selectedNames(), "A");
+    EXPECT_EQ(c.f.viewer->getEditColumn(), 1);
+    host.window().removeAllViews();
 }
 
 // A tree viewer draws the tree in its first column, which therefore cannot
