@@ -5,10 +5,11 @@
 // and selecting all rows, each against walking
 // the same tree with the iterator. The page painted far down costs what the
 // page near the top costs: rows above the page are passed over by whole
-// blocks.
+// blocks. A change of the tree with every row selected costs a few walks,
+// not a walk per selected entry.
 //
-// Run: trees_benchmark (release build). Each benchmark reports its time as
-// a ratio to the walk measured in the same run; painting is a scroll of
+// Run: trees_benchmark (release build). Each benchmark reports its median
+// time per round as a ratio to the median walk measured in the same run; painting is a scroll of
 // the tree view by one page and the repaint of the window.
 
 #include "base/sharedref.h"
@@ -25,8 +26,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -79,13 +82,24 @@ public:
             ++count;
         return count;
     }
+    // The median of a few walks.
     double walkSeconds() const
     {
-        constexpr int kRounds = 5;
-        const auto start = Clock::now();
+        constexpr int kRounds = 7;
+        std::vector<double> times;
         for (int k = 0; k < kRounds; ++k)
+        {
+            const auto start = Clock::now();
             benchmark::DoNotOptimize(walk());
-        return std::chrono::duration<double>(Clock::now() - start).count() / kRounds;
+            times.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+        }
+        return median(times);
+    }
+    static double median(std::vector<double> times)
+    {
+        std::sort(times.begin(), times.end());
+        const std::size_t n = times.size();
+        return n % 2 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
     }
     // Scrolls to the row and paints the page shown.
     void paintPage(std::int32_t firstRow)
@@ -101,20 +115,19 @@ public:
     GTreeViewer* viewer;
 };
 
-// Runs the body in the benchmark's loop and reports its time per round as
-// a ratio to the walk.
+// Runs the body in the benchmark's loop and reports its median time per
+// round as a ratio to the median walk, both measured in this run.
 template <class Body> void timeAgainstWalk(benchmark::State& state, Fixture& f, Body body)
 {
     const double walk = f.walkSeconds();
-    const auto start = Clock::now();
-    std::int64_t rounds = 0;
+    std::vector<double> rounds;
     for (auto _ : state)
     {
+        const auto start = Clock::now();
         body();
-        ++rounds;
+        rounds.push_back(std::chrono::duration<double>(Clock::now() - start).count());
     }
-    const double each = std::chrono::duration<double>(Clock::now() - start).count() / double(rounds);
-    state.counters["ratio_to_walk"] = each / walk;
+    state.counters["ratio_to_walk"] = Fixture::median(rounds) / walk;
     state.counters["entries"] = static_cast<double>(f.walk());
 }
 
@@ -164,6 +177,17 @@ void BM_SelectAll(benchmark::State& state)
     Fixture f;
     timeAgainstWalk(state, f, [&] { f.viewer->selectAllRows(true); });
 }
+
+// A change of the tree with every row selected: the viewer checks that the
+// selected entries are still in the tree, and lays out and sizes itself
+// again. The check walks the tree once, however many entries are selected.
+void BM_TreeChangeWithAllSelected(benchmark::State& state)
+{
+    Fixture f;
+    f.viewer->selectAllRows(true);
+    state.counters["selected"] = static_cast<double>(f.viewer->getTreeSelection()->count());
+    timeAgainstWalk(state, f, [&] { f.tree->changed(1); });
+}
 } // namespace
 
 BENCHMARK(BM_Walk)->Unit(benchmark::kMillisecond);
@@ -172,4 +196,5 @@ BENCHMARK(BM_SizeToContent)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintPageAtTop)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PaintPageFarDown)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SelectAll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TreeChangeWithAllSelected)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

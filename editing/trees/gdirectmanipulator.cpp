@@ -36,6 +36,7 @@ bool GDirectManipulator::track()
 {
     if (!view)
         return false;
+    GestureActivation activation(view);
     const bool withPhase = (style & kPhaseFlag) != 0;
     const bool constrainFromStart = (style & kCtrlConstrains) && (modifiers() & UKeyCode::kControl);
     Point p(startPoint.x + grabOffset.x, startPoint.y + grabOffset.y);
@@ -116,6 +117,7 @@ bool GLineManipulator::track()
 {
     if (!view)
         return false;
+    GestureActivation activation(view);
     notifyHooks(startPoint, kStart, true);
     auto* band = new URubberBand(view, Rect(startPoint.x, startPoint.y, startPoint.x + 2, startPoint.y + 2),
                                  Point(0, 0), URubberBand::kLine);

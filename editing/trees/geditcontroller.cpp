@@ -376,7 +376,7 @@ void GEditController::setActionProcessor(GActionProcessorBase* newProcessor)
 
 bool GEditController::setWindowActive(bool active)
 {
-    if (GApplication* application = GApplication::get(); application && getActionProcessor())
+    if (GApplication* application = asApplication(UApplication::get()); application && getActionProcessor())
         application->setActionProcessor(active ? getActionProcessor() : nullptr);
     for (std::int32_t i = 0; i < units.count(); ++i)
         getUnit(i)->windowActivated(active);
@@ -605,6 +605,47 @@ GEditController* GEditController::editControllerOf(CmObject* object)
     return dynamic_cast<GEditController*>(object);
 }
 
+GApplication* GEditController::asApplication(CmObject* object)
+{
+    return object && object->isTypeOf("GApplication", true) ? static_cast<GApplication*>(object) : nullptr;
+}
+
+GActionProcessor* GEditController::asActionProcessor(CmObject* object)
+{
+    return object && object->isTypeOf("GActionProcessor", true) ? static_cast<GActionProcessor*>(object)
+                                                                : nullptr;
+}
+
+FDefaults* GEditController::getDefaults()
+{
+    String name;
+    std::int32_t number = 0;
+    if (getWindowIdentity(name, &number))
+        return FDefaultPool::instance().getDefaults(name.text8(), number, true);
+    return activeUnit ? activeUnit->getDefaults() : nullptr;
+}
+
+std::int32_t GEditController::queryInterface(const FUID& iid, void** obj)
+{
+    if (iid == IWindowStateController::iid)
+    {
+        addRef();
+        *obj = static_cast<IWindowStateController*>(this);
+        return S_OK;
+    }
+    return FController::queryInterface(iid, obj);
+}
+
+void GEditController::storeWindowState(UWindow*, FAttributes* attributes)
+{
+    storeAttributes(attributes);
+}
+
+void GEditController::restoreWindowState(UWindow*, FAttributes* attributes)
+{
+    restoreAttributes(attributes);
+}
+
 // ---- Messages ----
 
 std::int32_t GEditController::askUnits(FMessage* message)
@@ -677,7 +718,7 @@ std::int32_t GEditController::receiveMessage(FMessage* message)
             }
             if (named(category, "Edit") && named(name, "History"))
             {
-                auto* history = dynamic_cast<GActionProcessor*>(getActionProcessor());
+                GActionProcessor* history = asActionProcessor(getActionProcessor());
                 if (!history)
                     return 0;
                 if (perform)
@@ -752,12 +793,16 @@ std::int32_t GEditController::receiveMessage(FMessage* message)
         }
         return 1;
     }
+    // An action the units left to the others that is still to be carried
+    // out is carried out and recorded by the history; one that was carried
+    // out already, or has nothing to carry out, is not.
     const std::int32_t result = askUnits(message);
     if (result == 2 && perform)
-        if (auto* action = dynamic_cast<GAction*>(message->getObject("Action")))
+        if (auto* action = dynamic_cast<GAction*>(message->getObject("Action"));
+            action && action->getState() == kActionNew)
             if (GActionProcessorBase* history = getActionProcessor())
             {
-                (void)history->execute(action);
+                (void)history->perform(action, nullptr);
                 return 1;
             }
     return result;

@@ -15,17 +15,23 @@
 // default one), and "Undo"/"Redo" walk it; while the window is active the
 // editing application's current processor is the controller's.
 //
+// The window keeps the units' state with its own (IWindowStateController):
+// each unit's attributes are one entry of the list "Controller".
+//
 // Main thread only.
 
 #include "base/cmlinkedlist.h"
 #include "editing/trees/gviewer.h"
+#include "ui/shell/iwindowstatecontroller.h"
 #include "ui/values/fcontroller.h"
 
 #include <cstdint>
 
 class FAttributes;
 class FDefaults;
+class GActionProcessor;
 class GActionProcessorBase;
+class GApplication;
 class GEditUnitController;
 class GTool;
 class String;
@@ -34,7 +40,7 @@ class UMenu;
 class UWindow;
 class UWindowController;
 
-class GEditController : public FController
+class GEditController : public FController, public IWindowStateController
 {
 public:
     DECLARE_CLASS_NAMES(GEditController, FController)
@@ -133,6 +139,14 @@ public:
     // "Tools" of the global preference manager; false without one.
     static bool registerPopupToolboxPreference();
     static GEditController* editControllerOf(CmObject* object);
+    // The object when it is an editing application (an action processor
+    // with an undo history); else null.
+    static GApplication* asApplication(CmObject* object);
+    static GActionProcessor* asActionProcessor(CmObject* object);
+    // The settings of this editor: the defaults group named by the window
+    // identity, its number the version (made when missing); else the
+    // active unit's; null without either.
+    FDefaults* getDefaults();
 
     std::uint32_t getFlags() const { return flags; }
     void setFlags(std::uint32_t value) { flags = value; }
@@ -142,6 +156,15 @@ public:
     void updateFrom(CmObject* changed, std::int32_t message) override;
     bool storeAttributes(FAttributes* attributes) override;
     bool restoreAttributes(FAttributes* attributes) override;
+
+    // ---- FUnknown: also IWindowStateController ----
+    std::int32_t queryInterface(const FUID& iid, void** obj) override;
+    std::uint32_t addRef() override { return CmObject::addRef(); }
+    std::uint32_t release() override { return CmObject::release(); }
+
+    // ---- IWindowStateController: storeAttributes, restoreAttributes ----
+    void storeWindowState(UWindow* window, FAttributes* attributes) override;
+    void restoreWindowState(UWindow* window, FAttributes* attributes) override;
 
     // ---- IController ----
     void notify(CmObject* sender, std::int32_t message) override;

@@ -1,11 +1,12 @@
 #include "editing/trees/gmanipulationhook.h"
 
+#include "base/sharedref.h"
 #include "editing/trees/gmanipulator.h"
 #include "editing/trees/gviewer.h"
+#include "ui/graphics/textmeasure.h"
 #include "ui/graphics/udrawport.h"
 #include "ui/graphics/ufont.h"
 #include "ui/graphics/uscheme.h"
-#include "ui/graphics/textmeasure.h"
 
 namespace
 {
@@ -119,17 +120,18 @@ void GDrawFeedbackManipHook::manipulate(GManipulator* manipulator, const Point& 
     const std::int32_t phase = manipulator->getPhase();
     if ((phase == GManipulator::kMove || phase == GManipulator::kEnd) && !drawnRect.isEmpty())
     {
-        // Erased by repainting what lay under it.
-        target->redrawRect(drawnRect);
+        manipulator->restoreFeedback(drawnRect, target);
         drawnRect = Rect();
     }
     if (phase == GManipulator::kEnd)
         return;
-    UDrawPort port(target);
+    SharedRef<UDrawPort> port(manipulator->getFeedbackPort(target));
+    if (!port)
+        return;
     for (Entry& entry : entries)
     {
         Rect covered;
-        if (entry.drawer && entry.drawer->draw(viewer, point, port, covered))
+        if (entry.drawer && entry.drawer->draw(viewer, point, *port, covered))
         {
             if (drawnRect.isEmpty())
                 drawnRect = covered;

@@ -9,8 +9,9 @@
 // the gesture; a cross-hair the viewer showed before stays.
 //
 // GDrawFeedbackManipHook draws transient feedback (a label beside the
-// pointer, say) through its drawers and erases it before the next step by
-// repainting the area it covered.
+// pointer, say) through its drawers on the manipulator's feedback port and
+// erases it before the next step through the manipulator's overlay, which
+// repaints the area it covered.
 //
 // The manipulator owns its hooks. Main thread only.
 

@@ -3,7 +3,10 @@
 #include "base/fmessage.h"
 #include "editing/trees/gmanipulationhook.h"
 #include "editing/trees/gviewer.h"
+#include "ui/graphics/udrawport.h"
 #include "ui/shell/ucontroller.h"
+#include "ui/shell/udesktop.h"
+#include "ui/shell/uwindow.h"
 #include "ui/values/viewdesktop.h"
 
 GManipulator::GManipulator()
@@ -18,7 +21,8 @@ GManipulator::GManipulator(GViewer* view, const Point& startPoint)
 }
 
 GManipulator::GManipulator(const GManipulator& other)
-    : CmObject(other), view(other.view), startPoint(other.startPoint), phase(other.phase), flags(other.flags)
+    : CmObject(other), view(other.view), startPoint(other.startPoint), phase(other.phase), flags(other.flags),
+      overlay(other.overlay)
 {
     hooks.setOwnership(CmContainer::kOwning);
     for (std::int32_t i = 0; i < other.hooks.count(); ++i)
@@ -64,6 +68,38 @@ void GManipulator::notifyFeedbackHooks(bool afterScroll, const Point& point)
         if (auto* feedback = dynamic_cast<GDrawFeedbackManipHook*>(hooks.at(i)))
             feedback->manipulate(this, point);
     phase = saved;
+}
+
+UDrawPort* GManipulator::getFeedbackPort(UView* target) const
+{
+    return UOverlayPainter::createPort(target ? target : view);
+}
+
+void GManipulator::restoreFeedback(const Rect& rect, UView* target)
+{
+    overlay.repaint(rect, target ? target : view, true);
+}
+
+GManipulator::GestureActivation::GestureActivation(GViewer* viewer)
+{
+    UDesktop* desktop = UDesktop::get();
+    UWindow* window = viewer ? asWindow(viewer->getWindow()) : nullptr;
+    if (!desktop || !window || desktop->getActiveWindow() == window)
+        return;
+    previous = desktop->getActiveWindow();
+    activated = window;
+    desktop->onWindowActivated(window, true);
+}
+
+GManipulator::GestureActivation::~GestureActivation()
+{
+    UDesktop* desktop = UDesktop::get();
+    if (!desktop || !activated)
+        return;
+    if (previous && desktop->containsWindow(previous))
+        desktop->onWindowActivated(previous, true);
+    else if (desktop->containsWindow(activated))
+        desktop->onWindowActivated(activated, false);
 }
 
 bool GManipulator::stillTracking()

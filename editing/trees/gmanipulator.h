@@ -10,6 +10,13 @@
 // GNullManipulator stands for a press the tool handled at once: it tracks
 // nothing and performs with a fixed answer.
 //
+// Hooks draw transient feedback through the manipulator's overlay
+// (getFeedbackPort) and erase it there (restoreFeedback), which repaints
+// the area at once, so that the next step draws on a clean view.
+//
+// While a gesture tracks, the viewer's window is the active window; the
+// window that was active before is active again afterwards.
+//
 // A manipulator lives for one gesture and is never shared. Main thread
 // only; track runs a nested event loop through the desktop's tracking
 // steps.
@@ -18,12 +25,16 @@
 #include "base/cmobject.h"
 #include "base/point.h"
 #include "base/rect.h"
+#include "ui/shell/uoverlaywindow.h"
 
 #include <cstdint>
 
 class GManipulationHook;
 class GManipulator;
 class GViewer;
+class UDrawPort;
+class UView;
+class UWindow;
 
 // Carries out a finished gesture in place of the manipulator's own perform.
 class IManipulatorPerformer
@@ -75,6 +86,12 @@ public:
     // Around scrolling: the feedback hooks erase (afterScroll false) and
     // draw again (true).
     void notifyFeedbackHooks(bool afterScroll, const Point& point);
+    // A new draw port (the caller's) of the overlay for the view, by
+    // default the manipulator's viewer; null without either.
+    [[nodiscard]] UDrawPort* getFeedbackPort(UView* target = nullptr) const;
+    // Erases what was drawn into the rectangle (the view's coordinates)
+    // through the overlay, repainting it at once.
+    void restoreFeedback(const Rect& rect, UView* target = nullptr);
 
     std::int32_t getPhase() const { return phase; }
     void setPhase(std::int32_t value) { phase = value; }
@@ -84,6 +101,21 @@ public:
     void setPerformer(IManipulatorPerformer* value) { performer = value; }
 
 protected:
+    // Makes the viewer's window the desktop's active window for the length
+    // of a gesture, and the one that was active before active again.
+    class GestureActivation
+    {
+    public:
+        explicit GestureActivation(GViewer* viewer);
+        ~GestureActivation();
+        GestureActivation(const GestureActivation&) = delete;
+        GestureActivation& operator=(const GestureActivation&) = delete;
+
+    private:
+        UWindow* previous = nullptr;  // not counted: checked with the desktop
+        UWindow* activated = nullptr; // the same
+    };
+
     // Whether the gesture goes on: a button is held and the desktop's step
     // says more input can come.
     static bool stillTracking();
@@ -102,6 +134,8 @@ protected:
     CmArray hooks{0, 10}; // owning
     std::int32_t phase = kIdle;
     std::uint16_t flags = 0;
+    // Repaints erased feedback at once.
+    UOverlayPainter overlay{UOverlayPainter::kRedraw};
 };
 
 class GNullManipulator : public GManipulator, private IManipulatorPerformer

@@ -42,6 +42,7 @@ void GSelectManipulator::getBandRect(Rect& out) const
 
 bool GSelectManipulator::track()
 {
+    GestureActivation activation(view);
     band->show();
     notifyHooks(startPoint, kStart, true);
     Point point = startPoint;

@@ -1,6 +1,8 @@
 #include "editing/trees/gtreeviewerbase.h"
 
+#include "base/bitset.h"
 #include "base/fmessage.h"
+#include "base/fmessenger.h"
 #include "base/fstring.h"
 #include "editing/trees/gtree.h"
 #include "editing/trees/gtreeentry.h"
@@ -8,23 +10,22 @@
 #include "editing/trees/gtreeiterator.h"
 #include "editing/trees/gtreeselection.h"
 #include "editing/trees/urubberband.h"
-#include "base/fmessenger.h"
-#include "base/bitset.h"
 #include "ui/controls/ucolumn.h"
 #include "ui/controls/ucolumnlist.h"
 #include "ui/controls/utextedit.h"
-#include "ui/values/uvalue.h"
 #include "ui/graphics/textmeasure.h"
 #include "ui/graphics/ubitmap.h"
 #include "ui/graphics/ubrush.h"
-#include "ui/graphics/ufont.h"
 #include "ui/graphics/udrawport.h"
+#include "ui/graphics/ufont.h"
 #include "ui/graphics/upolygon.h"
 #include "ui/graphics/uscheme.h"
 #include "ui/values/ukeycode.h"
+#include "ui/values/uvalue.h"
 #include "ui/values/viewdesktop.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace
 {
@@ -335,6 +336,10 @@ void GTreeViewerBase::setColumnList(UColumnList* list)
     columnList = list;
     if (columnList)
     {
+        // The tree's lines and expanders live in a tree viewer's first
+        // column: it stays in place.
+        if (UColumn* first = columnList->findColumn(0); first && isTypeOf("GTreeViewer", true))
+            first->setFlags(first->getFlags() & ~UColumn::kMovable);
         columnList->addRef();
         columnList->addDependent(this);
     }
@@ -618,22 +623,95 @@ bool GTreeViewerBase::getObjectsBounds(CmObject*, Rect& out)
     return true;
 }
 
-void GTreeViewerBase::selectRange(std::int32_t anchorRow, const RowRef& to)
+std::vector<GTreeEntry*> GTreeViewerBase::rowEntries()
 {
-    const bool mixing = informer && (informer->getOptions() & GTreeInformer::kMixedSelection);
-    const std::int32_t from = std::min(anchorRow, to.row);
-    const std::int32_t until = std::max(anchorRow, to.row);
+    std::vector<GTreeEntry*> out;
+    std::unique_ptr<GTreeIterator> rows = newRowIterator();
+    for (GTreeEntry* entry = rows ? rows->current() : nullptr; entry; rows->next(), entry = rows->current())
+        out.push_back(entry);
+    return out;
+}
+
+bool GTreeViewerBase::RangeTrack::takes(const GTreeEntry* entry) const
+{
+    return mixing || entry->getDepth() == depth;
+}
+
+void GTreeViewerBase::startShiftRange(RangeTrack& range, const RowRef& pressed)
+{
     GTreeSelection* selection = getTreeSelection();
+    const std::vector<GTreeEntry*> rows = rowEntries();
+    std::unordered_set<const CmObject*> selected;
+    {
+        std::unique_ptr<CmIterator> it(selection->newEntryIterator());
+        while (!it->isDone())
+            selected.insert(it->next());
+    }
+    const std::int32_t from = std::min(range.anchorRow, pressed.row);
+    const std::int32_t until = std::max(range.anchorRow, pressed.row);
     const bool notified = selection->notifies();
     selection->setNotify(false);
-    selection->removeAll();
-    std::unique_ptr<GTreeIterator> rows = newRowIterator();
-    std::int32_t index = 0;
-    for (GTreeEntry* entry = rows ? rows->current() : nullptr; entry && index <= until;
-         rows->next(), entry = rows->current(), ++index)
-        if (index >= from && (mixing || entry->getDepth() == to.depth))
-            selection->add(entry);
-    setFocusEntry(to.entry);
+    range.kept.clearAll();
+    // Rows outside the range leave; those inside that were selected stay,
+    // and are remembered so that a drag that shrinks the range keeps them.
+    for (std::int32_t row = 0; row < static_cast<std::int32_t>(rows.size()); ++row)
+    {
+        GTreeEntry* entry = rows[row];
+        const bool inRange = row >= from && row <= until && range.takes(entry);
+        if (!selected.count(entry))
+            continue;
+        if (inRange)
+            range.kept.set(static_cast<std::uint32_t>(row));
+        else
+            selection->remove(entry);
+    }
+    // The others are added walking from the anchor to the pressed row, so
+    // that the anchor stays the first entry added and the pressed row ends
+    // up the last: the moving end of Shift with the arrow keys.
+    const std::int32_t step = pressed.row >= range.anchorRow ? 1 : -1;
+    for (std::int32_t row = range.anchorRow;; row += step)
+    {
+        if (row >= 0 && row < static_cast<std::int32_t>(rows.size()) &&
+            !range.kept.test(static_cast<std::uint32_t>(row)) && range.takes(rows[row]))
+            selection->add(rows[row]);
+        if (row == pressed.row)
+            break;
+    }
+    if (pressed.row != range.anchorRow && range.kept.test(static_cast<std::uint32_t>(pressed.row)) &&
+        selection->remove(pressed.entry))
+        selection->add(pressed.entry);
+    setFocusEntry(pressed.entry);
+    selection->setNotify(notified);
+    invalidate();
+}
+
+void GTreeViewerBase::moveRangeEnd(const RangeTrack& range, std::int32_t previousRow, const RowRef& now)
+{
+    GTreeSelection* selection = getTreeSelection();
+    const std::vector<GTreeEntry*> rows = rowEntries();
+    auto between = [&range](std::int32_t row, std::int32_t end)
+    { return row >= std::min(range.anchorRow, end) && row <= std::max(range.anchorRow, end); };
+    const bool notified = selection->notifies();
+    selection->setNotify(false);
+    // Only the rows the mouse passed over change; they are walked towards
+    // the mouse, so that the row under it is added last.
+    const std::int32_t step = now.row >= previousRow ? 1 : -1;
+    for (std::int32_t row = previousRow;; row += step)
+    {
+        if (row >= 0 && row < static_cast<std::int32_t>(rows.size()))
+        {
+            GTreeEntry* entry = rows[row];
+            const bool wasIn = between(row, previousRow);
+            const bool isIn = between(row, now.row);
+            if (wasIn && !isIn && !range.kept.test(static_cast<std::uint32_t>(row)))
+                selection->remove(entry);
+            else if (!wasIn && isIn && range.takes(entry) && !selection->contains(entry))
+                selection->add(entry);
+        }
+        if (row == now.row)
+            break;
+    }
+    setFocusEntry(now.entry);
     selection->setNotify(notified);
     invalidate();
 }
@@ -663,13 +741,18 @@ bool GTreeViewerBase::trackSelection(const Point& local, bool dragRequested)
         invalidate();
         return true;
     }
-    std::int32_t anchorRow = pressed.row;
+    // The range runs from the anchor to the row under the mouse; only rows
+    // of the pressed row's depth join it unless the informer mixes depths.
+    RangeTrack range;
+    range.anchorRow = pressed.row;
+    range.depth = pressed.depth;
+    range.mixing = informer && (informer->getOptions() & GTreeInformer::kMixedSelection);
     if (multi && (modifiers & UKeyCode::kShift))
     {
         const std::int32_t first = rowOfEntry(selection->firstAdded());
         if (first >= 0)
-            anchorRow = first;
-        selectRange(anchorRow, pressed);
+            range.anchorRow = first;
+        startShiftRange(range, pressed);
     }
     else
     {
@@ -707,13 +790,25 @@ bool GTreeViewerBase::trackSelection(const Point& local, bool dragRequested)
             band->track(where);
         RowRef now;
         now.row = std::min(std::max(yToRow(where.y), 0), countRows() - 1);
-        if (now.row == currentRow || !locateRow(now))
+        if (now.row < 0 || !locateRow(now))
             continue;
-        currentRow = now.row;
+        const std::int32_t column = columnList ? std::max(columnAtX(where.x), 0) : editColumn;
+        if (now.row == currentRow)
+        {
+            // Only the column changed: the focus row shows the edit column.
+            if (column != editColumn)
+            {
+                editColumn = column;
+                redrawRow(now);
+            }
+            continue;
+        }
+        editColumn = column;
         if (multi)
-            selectRange(anchorRow, now);
+            moveRangeEnd(range, currentRow, now);
         else
             selectRow(now, true);
+        currentRow = now.row;
     }
     return currentRow != pressed.row;
 }
@@ -770,16 +865,27 @@ void GTreeViewerBase::updateFrom(CmObject* changed, std::int32_t message)
         GViewer::updateFrom(changed, message);
         return;
     }
-    // Entries that left the tree leave the selection and the focus.
+    // Entries that left the tree leave the selection and the focus. One
+    // walk over the tree looks for all of them at once, so that a change
+    // costs the tree's size however many entries are selected.
     GTreeSelection* selection = getTreeSelection();
-    std::unique_ptr<CmIterator> it(selection->newEntryIterator());
-    while (!it->isDone())
-        if (!isInTree(static_cast<GTreeEntry*>(it->next())))
-        {
-            selection->removeAll();
-            break;
-        }
-    if (focusEntry && !isInTree(focusEntry))
+    std::unordered_set<const CmObject*> missing;
+    {
+        std::unique_ptr<CmIterator> it(selection->newEntryIterator());
+        while (!it->isDone())
+            missing.insert(it->next());
+    }
+    bool focusFound = focusEntry == nullptr;
+    GTreeIterator walk(tree, GTree::kDefaultWalk);
+    for (GTreeEntry* at = walk.first(); at && !(missing.empty() && focusFound);
+         walk.next(), at = walk.current())
+    {
+        missing.erase(at);
+        focusFound = focusFound || at == focusEntry;
+    }
+    if (!missing.empty())
+        selection->removeAll();
+    if (!focusFound)
         setFocusEntry(nullptr);
     sizeToContent(true, true);
     invalidate();
@@ -1051,7 +1157,8 @@ void GTreeViewerBase::drawRows(UDrawDevice& port, const Rect& area, std::int32_t
                 // Only its part in the area is drawn; the cut ends stay on
                 // even rows, so the dots keep their places.
                 const std::int32_t from = std::max((y + rowHeight) & ~1, (area.top & ~1) - 2);
-                const std::int32_t to = std::min((y + below * rowHeight + rowHeight / 2) & ~1, (area.bottom & ~1) + 2);
+                const std::int32_t to =
+                    std::min((y + below * rowHeight + rowHeight / 2) & ~1, (area.bottom & ~1) + 2);
                 if (from < to)
                     line(port, x + 10, from, x + 10, to);
             }

@@ -34,6 +34,7 @@
 //
 // Main thread only, like every view.
 
+#include "base/bitset.h"
 #include "editing/trees/gviewer.h"
 #include "editing/trees/namewidthcache.h"
 #include "editing/trees/ukeyselector.h"
@@ -41,6 +42,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 class GTree;
 class GTreeEntry;
@@ -290,9 +292,27 @@ protected:
     bool cellRect(RowRef& ref, std::int32_t column, Rect& out);
     // Draws the cells of a row (rows with columns).
     void drawRowColumns(UDrawDevice& port, RowRef& ref, std::int32_t top, std::int32_t right);
-    // The rows from the anchor to the row become the selection (only those
-    // of the row's depth unless the informer allows mixing).
-    void selectRange(std::int32_t anchorRow, const RowRef& to);
+    // A range selected by mouse: from the anchor row to the row under the
+    // mouse, of one depth unless mixing.
+    struct RangeTrack
+    {
+        std::int32_t anchorRow = -1;
+        std::int32_t depth = 0;
+        bool mixing = false;
+        // Rows of the first Shift range that were selected before it: they
+        // stay selected when the range shrinks past them.
+        BitSet kept;
+
+        bool takes(const GTreeEntry* entry) const;
+    };
+    // The entries of the rows in display order.
+    std::vector<GTreeEntry*> rowEntries();
+    // A Shift press: the range from the anchor to the pressed row becomes
+    // the selection, keeping the anchor the first entry added.
+    void startShiftRange(RangeTrack& range, const RowRef& pressed);
+    // The mouse moved from the previous row to another one: the rows that
+    // left the range leave the selection, those that entered it join.
+    void moveRangeEnd(const RangeTrack& range, std::int32_t previousRow, const RowRef& now);
     // The number of rows below an open entry (cached in the entry).
     std::int32_t visibleDescendants(GTreeEntry* entry);
 
@@ -339,9 +359,9 @@ private:
     GTreeEntry* focusEntry = nullptr;  // counted
 
 protected:
-    UColumnList* columnList = nullptr;  // counted
-    UTextEdit* editControl = nullptr;   // counted
-    GTreeEntry* editEntry = nullptr;    // not counted
+    UColumnList* columnList = nullptr; // counted
+    UTextEdit* editControl = nullptr;  // counted
+    GTreeEntry* editEntry = nullptr;   // not counted
     std::int32_t editColumn = 0;
     std::int32_t pendingEditRow = -1;
     Rect* editRect = nullptr; // the shared rename rectangle while renaming

@@ -454,6 +454,20 @@ bool GViewer::detached(UView* oldParent)
 
 // ---- Drag and drop ----
 
+bool GViewer::objectsOfDraggedSelection(GViewer& owner, GSelection& selection, CmContainer& out)
+{
+    if (selection.getKind() == kBoundsSelectionKind)
+    {
+        Rect bounds;
+        return owner.getObjectsBounds(&selection, bounds) && owner.collectObjectsInRect(bounds, out);
+    }
+    std::unique_ptr<CmIterator> it(selection.newIterator());
+    while (!it->isDone())
+        if (CmObject* object = it->next())
+            out.add(object);
+    return true;
+}
+
 bool GViewer::trackDrop(const Point& local, UDragPack* pack)
 {
     if (!pack || pack->isSourceView(this))
@@ -466,11 +480,25 @@ bool GViewer::trackDrop(const Point& local, UDragPack* pack)
         if (auto* dragged = dynamic_cast<GSelection*>(pack->getObject(i, nullptr)))
         {
             auto* owner = dynamic_cast<GViewer*>(dragged->getOwner());
-            if (CmObject* single = owner ? owner->getSelectionObject(dragged) : nullptr)
-                return acceptsObject(local, single);
-            std::unique_ptr<CmIterator> it(dragged->newIterator());
-            while (!it->isDone())
-                if (acceptsObject(local, it->next()))
+            if (!owner)
+                continue;
+            if (CmObject* single = owner->getSelectionObject(dragged))
+            {
+                // The object stands for the whole selection: from now on the
+                // drag carries it alone.
+                if (IDataContainer* data = newDataContainer())
+                {
+                    data->addObject(single);
+                    pack->setData(data);
+                }
+                const bool accepted = acceptsObject(local, single);
+                single->release();
+                return accepted;
+            }
+            CmArray objects(0, 10);
+            objectsOfDraggedSelection(*owner, *dragged, objects);
+            for (std::int32_t k = 0; k < objects.count(); ++k)
+                if (acceptsObject(local, objects.at(k)))
                     return true;
             continue;
         }
@@ -489,6 +517,9 @@ bool GViewer::onDragEnter(Point& local, CmObject* data)
     const bool fromHere = pack->isSourceView(this);
     if (!fromHere && getEnclosingViewer())
         return false;
+    // A selection dragged in from another window arrives as its objects.
+    if (!fromHere)
+        resolveSelectionDrag(pack);
     String label;
     Rect rect;
     if (fromHere || getDropInfo(local, pack, label) || getObjectRect(pack, rect))
@@ -571,33 +602,35 @@ bool GViewer::resolveSelectionDrag(UDragPack* pack)
     for (std::int32_t i = 0; i < pack->countObjects() && !dragged; ++i)
         dragged = dynamic_cast<GSelection*>(pack->getObject(i, nullptr));
     auto* owner = dragged ? dynamic_cast<GViewer*>(dragged->getOwner()) : nullptr;
-    if (!owner || dragged->isEmpty())
+    if (!owner || isLocalDrag(*pack, *owner) || dragged->isEmpty())
         return false;
     IDataContainer* data = newDataContainer();
     if (!data)
         return true;
     if (CmObject* single = owner->getSelectionObject(dragged))
-        data->addObject(single);
-    else if (dragged->getKind() == 2)
     {
-        Rect bounds;
-        CmArray inside(0, 10);
-        if (!owner->getObjectsBounds(dragged, bounds) || !owner->collectObjectsInRect(bounds, inside))
+        data->addObject(single);
+        single->release();
+    }
+    else
+    {
+        CmArray objects(0, 10);
+        if (!objectsOfDraggedSelection(*owner, *dragged, objects))
         {
             data->release();
             return true;
         }
-        for (std::int32_t i = 0; i < inside.count(); ++i)
-            data->addObject(inside.at(i));
-    }
-    else
-    {
-        std::unique_ptr<CmIterator> it(dragged->newIterator());
-        while (!it->isDone())
-            data->addObject(it->next());
+        for (std::int32_t i = 0; i < objects.count(); ++i)
+            data->addObject(objects.at(i));
     }
     pack->setData(data);
     return true;
+}
+
+bool GViewer::isLocalDrag(const UDragPack& pack, GViewer& owner)
+{
+    UView* window = getWindow();
+    return !pack.isExternal() && window && window == owner.getWindow();
 }
 
 // ---- Actions ----

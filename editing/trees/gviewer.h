@@ -50,6 +50,10 @@ public:
         0x8; // tree viewers paint the selection across the row
     static constexpr std::uint32_t kAnnounceSelection = 0x10; // tree viewers send "Entry Selected"
 
+    // A selection of this kind is dragged as the objects that its owner
+    // finds inside the selection's bounds.
+    static constexpr std::int32_t kBoundsSelectionKind = 2;
+
     GViewer() = default;
     explicit GViewer(const Rect& frame);
     GViewer(const GViewer&) = delete;
@@ -66,8 +70,9 @@ public:
     // A new selection owned by this viewer (one reference for the caller):
     // a GSelectionList.
     [[nodiscard]] virtual GSelection* createSelection();
-    // The one object that stands for a whole dragged selection [null].
-    virtual CmObject* getSelectionObject(GSelection*) { return nullptr; }
+    // A new reference to the one object that stands for a whole dragged
+    // selection [null].
+    [[nodiscard]] virtual CmObject* getSelectionObject(GSelection*) { return nullptr; }
     // Told by tools before and after they change the selection [false].
     virtual bool selectionWillChange(GSelection*) { return false; }
     virtual bool selectionDidChange(GSelection*) { return false; }
@@ -131,13 +136,20 @@ public:
     // Whether a dropped object may be placed at the point [false].
     virtual bool acceptsObject(const Point&, CmObject*) { return false; }
     // Whether a drag over the point would be taken: a drag from here; else
-    // a judged object that acceptsObject takes; a drag of nothing.
+    // a judged object that acceptsObject takes; a drag of nothing. A dragged
+    // selection is judged by the object its owner says stands for it (which
+    // then replaces the drag's data), else by its objects (of a selection
+    // of kBoundsSelectionKind: the owner's objects inside its bounds).
     virtual bool trackDrop(const Point& local, UDragPack* pack);
     // Whether a drag shows the move feedback, with its label [false].
     virtual bool getDropInfo(const Point&, UDragPack*, String&) { return false; }
     virtual bool snapDragPoint(const Point&, UDragPack*, Point&) { return false; }
     virtual bool wantsDropFeedbackFlag() { return false; }
-    // A selection dragged out of its viewer becomes a drag of its objects.
+    // A selection dragged from a viewer of another window (or from another
+    // program) becomes a drag of the objects it stands for, judged as by
+    // trackDrop; true when the drag's data was looked at. A drag from this
+    // viewer, or from a viewer of this window, which knows the selection,
+    // is left alone (false). onDragEnter calls it for drags from elsewhere.
     bool resolveSelectionDrag(UDragPack* pack);
 
     // ---- UView ----
@@ -175,6 +187,12 @@ protected:
     std::int32_t pressWithTool(const Point& local);
 
 private:
+    // The objects a selection dragged from its owner stands for: those
+    // inside the owner's bounds of the selection (kBoundsSelectionKind),
+    // else all of them; false when the owner cannot tell.
+    static bool objectsOfDraggedSelection(GViewer& owner, GSelection& selection, CmContainer& out);
+    // A drag over this viewer from a viewer of the same window.
+    bool isLocalDrag(const UDragPack& pack, GViewer& owner);
     // A modifier key went down or up.
     void noteModifierKey(const UKeyCode& key, bool down);
 

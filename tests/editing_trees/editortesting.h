@@ -218,6 +218,50 @@ public:
     std::int32_t phases = 0;
 };
 
+// A viewer of boxes that records what the drop of its own selection tells
+// it: the action's name, its points, "LightCopy", and whether it carries
+// the pack's size and reference.
+class DropViewer : public BoxViewer
+{
+public:
+    DropViewer() : BoxViewer(Rect(0, 0, 300, 230)) {}
+    ~DropViewer() override
+    {
+        if (heard)
+            heard->release();
+    }
+    std::int32_t receiveMessage(FMessage* message) override
+    {
+        auto* action =
+            message->isNamed("Interpret") ? dynamic_cast<GAction*>(message->getObject("Action")) : nullptr;
+        if (!action)
+            return BoxViewer::receiveMessage(message);
+        // Kept for the test, one reference of its own.
+        action->addRef();
+        if (heard)
+            heard->release();
+        heard = action;
+        auto point = [&](const char* name, Point& out)
+        {
+            auto* p = dynamic_cast<UPoint*>(action->getObjectAttribute(name));
+            if (p)
+                out = Point(p->x, p->y);
+            return p ? std::to_string(p->x) + "," + std::to_string(p->y) : std::string("none");
+        };
+        const std::int64_t light = action->getIntAttribute("LightCopy");
+        told = std::string(action->getName().text8()) + " from " + point("Origin", origin) + " to " +
+               point("Destination", destination) + (light ? " light " + std::to_string(light) : "") +
+               (action->getObjectAttribute("Pack Size") ? " sized" : "") +
+               (action->getObjectAttribute("RefObject") ? " with reference" : "");
+        return answer;
+    }
+    GAction* heard = nullptr; // counted: the last action told
+    std::string told;
+    Point origin;
+    Point destination;
+    std::int32_t answer = 1;
+};
+
 // An editor unit of one box viewer with the four tools.
 class BoxUnit : public GEditUnitController
 {

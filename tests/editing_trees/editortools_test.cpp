@@ -4,12 +4,13 @@
 // tool commands, and the frame with its toolbar.
 
 #include "base/sharedref.h"
+#include "editing/commands/gcommandmanager.h"
 #include "editing/trees/gdirectmanipulator.h"
+#include "editing/trees/gmanipulationhook.h"
+#include "editing/trees/selectionmovefeedback.h"
 #include "editing/trees/ucrosshaircursor.h"
 #include "tests/editing_trees/editortesting.h"
 #include "tests/ui_values/scriptedmousedesktop.h"
-#include "editing/commands/gcommandmanager.h"
-#include "editing/trees/selectionmovefeedback.h"
 #include "ui/graphics/uoffscreen.h"
 #include "ui/shell/udragpack.h"
 #include "ui/shell/umenu.h"
@@ -325,5 +326,97 @@ TEST(EditorToolsTest, TheMoveFeedbackOutlinesTheSelectionWhereItWouldLand)
     feedback.leave(*pack, e.viewer);
     ViewDesktop::get().setMouseState(0, 0, 0);
     EXPECT_EQ(inkDown(moved.left + 2, moved.top + 2, moved.bottom - 2), 0);
+}
+// A label beside the pointer; none (nothing drawn) without a text.
+class LabelDrawer : public TextFeedbackDrawer
+{
+public:
+    explicit LabelDrawer(const char16_t* text) : text(text) {}
+    bool getText(GViewer*, const Point&, String& out) override
+    {
+        if (!text)
+            return false;
+        out.assign(text);
+        return true;
+    }
+    const char16_t* text;
+};
+
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+
+// Whether the label's frame shows at the top-left corner of the rectangle.
+bool frameShown(BoxEditor& e, const Rect& label)
+{
+    return e.host.pixel(label.left, label.top) == kBlack;
+}
+
+// A label drawn beside the pointer during a drawing gesture: each step
+// erases the label of the step before, and the end erases the last one.
+TEST(EditorToolsTest, AFeedbackLabelFollowsThePointerAndGoesAtTheEnd)
+{
+    BoxEditor e;
+    e.host.runIdle();
+    SharedRef<GDirectManipulator> manipulator(new GDirectManipulator(e.viewer, Point(100, 100), 0));
+    auto* hook = new GDrawFeedbackManipHook(new LabelDrawer(u"12 x 4"), true);
+    manipulator->addHook(hook);
+    std::vector<Rect> drawn;
+    std::vector<bool> shown;
+    std::vector<bool> earlierShown;
+    ScriptedMouseDesktop desktop(e.host, {e.at(110, 110), e.at(140, 150)});
+    desktop.onStep = [&]
+    {
+        const Rect r = hook->getDrawnRect();
+        drawn.push_back(r);
+        shown.push_back(!r.isEmpty() && frameShown(e, r));
+        // The label of the step before lay up and left of this one.
+        if (drawn.size() >= 2)
+            earlierShown.push_back(frameShown(e, drawn[drawn.size() - 2]));
+    };
+    ViewDesktop::get().setMouseState(UView::kLeftButton, UView::kLeftButton, 0);
+    EXPECT_TRUE(manipulator->track());
+    ASSERT_EQ(drawn.size(), 3u);
+    // In window coordinates, 15 right of the pointer and below it.
+    const Point start = e.at(100, 100);
+    EXPECT_EQ(drawn[0].left, start.x + 15);
+    EXPECT_GT(drawn[0].top, start.y + 2);
+    EXPECT_EQ(drawn[1].left, e.at(110, 110).x + 15);
+    EXPECT_EQ(drawn[2].left, e.at(140, 150).x + 15);
+    EXPECT_EQ(shown, std::vector<bool>(3, true));
+    EXPECT_EQ(earlierShown, std::vector<bool>(2, false));
+    EXPECT_TRUE(hook->getDrawnRect().isEmpty());
+    EXPECT_FALSE(frameShown(e, drawn.back()));
+}
+
+// Around a scroll the label is erased and drawn again; a drawer without a
+// text draws nothing, so nothing is ever erased.
+TEST(EditorToolsTest, AFeedbackLabelIsErasedForScrollingAndNeverWithoutAText)
+{
+    for (const char16_t* text : {u"label", static_cast<const char16_t*>(nullptr)})
+    {
+        SCOPED_TRACE(text ? "with a text" : "without a text");
+        BoxEditor e;
+        e.host.runIdle();
+        SharedRef<GDirectManipulator> manipulator(new GDirectManipulator(e.viewer, Point(100, 100), 0));
+        auto* hook = new GDrawFeedbackManipHook(new LabelDrawer(text), true);
+        manipulator->addHook(hook);
+        const Point at(120, 120);
+        manipulator->notifyHooks(at, GManipulator::kStart, false);
+        const Rect label = hook->getDrawnRect();
+        EXPECT_EQ(label.isEmpty(), text == nullptr);
+        manipulator->setPhase(GManipulator::kMove);
+        manipulator->notifyFeedbackHooks(false, at);
+        EXPECT_TRUE(hook->getDrawnRect().isEmpty());
+        EXPECT_EQ(manipulator->getPhase(), GManipulator::kMove);
+        if (text)
+        {
+            EXPECT_FALSE(frameShown(e, label));
+        }
+        manipulator->notifyFeedbackHooks(true, at);
+        EXPECT_EQ(hook->getDrawnRect().isEmpty(), text == nullptr);
+        if (text)
+        {
+            EXPECT_TRUE(frameShown(e, label));
+        }
+    }
 }
 } // namespace

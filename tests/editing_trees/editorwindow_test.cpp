@@ -4,21 +4,28 @@
 
 #include "base/fmessage.h"
 #include "base/sharedref.h"
-#include "tests/editing_trees/editortesting.h"
+#include "editing/trees/gdirectmanipulator.h"
+#include "editing/trees/gmanipulationhook.h"
+#include "editing/trees/gselectmanipulator.h"
 #include "editing/trees/gtool.h"
 #include "editing/trees/gtoolbutton.h"
 #include "editing/trees/gtoolpanel.h"
 #include "editing/trees/gtoolpopup.h"
+#include "files/fattributes.h"
+#include "tests/editing_trees/editortesting.h"
 #include "ui/controls/uradiogroup.h"
-#include "ui/values/ukeycode.h"
-#include "ui/values/uvalue.h"
 #include "ui/shell/udocwindow.h"
+#include "ui/shell/idatasource.h"
+#include "ui/shell/udragpack.h"
 #include "ui/shell/upanel.h"
 #include "ui/shell/uwindow.h"
+#include "ui/values/ukeycode.h"
+#include "ui/values/uvalue.h"
 #include "windowtest.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -254,6 +261,141 @@ TEST_F(EditorWindowTest, ThePaletteSetsTheToolsOptionOncePerTool)
     idle();
     EXPECT_EQ(tool->getOptionsPanel(), nullptr);
     document->close();
+    idle();
+}
+// The window keeps the units' state with its own, through the controller.
+TEST_F(EditorWindowTest, TheWindowStoresAndRestoresTheUnitsState)
+{
+    class CountingUnit : public BoxUnit
+    {
+    public:
+        bool storeAttributes(FAttributes* attributes) override
+        {
+            attributes->setInt64("Count", count);
+            return true;
+        }
+        bool restoreAttributes(FAttributes* attributes) override
+        {
+            std::int64_t value = 0;
+            if (!attributes->getInt("Count", value))
+                return false;
+            count = static_cast<std::int32_t>(value);
+            return true;
+        }
+        std::int32_t count = 0;
+    };
+    SharedRef<GEditController> controller(new GEditController());
+    auto* unit = new CountingUnit();
+    controller->addUnit(unit);
+    UWindow* window = controller->createWindow(Rect(40, 50, 340, 280), UWindow::kTitle);
+    ASSERT_NE(window, nullptr);
+    window->addRef();
+    unit->count = 7;
+    SharedRef<FAttributes> stored(new FAttributes());
+    ASSERT_TRUE(window->storeAttributes(stored.get()));
+    unit->count = 0;
+    ASSERT_TRUE(window->restoreAttributes(stored.get()));
+    EXPECT_EQ(unit->count, 7);
+    window->close();
+    idle();
+    window->release();
+}
+
+// Records the active window at each step of a gesture.
+class ActiveWindowProbe : public GManipulationHook
+{
+public:
+    explicit ActiveWindowProbe(std::vector<UWindow*>& seen) : seen(seen) {}
+    CmObject* clone() const override { return new ActiveWindowProbe(seen); }
+    void manipulate(GManipulator*, const Point&) override
+    {
+        seen.push_back(UDesktop::get()->getActiveWindow());
+    }
+    std::vector<UWindow*>& seen;
+};
+
+// While a gesture runs, the viewer's window is the active one; the window
+// that was active before is active again afterwards.
+TEST_F(EditorWindowTest, AGestureActivatesTheViewersWindowWhileItRuns)
+{
+    SharedRef<GEditController> controller(new GEditController());
+    auto* unit = new BoxUnit();
+    controller->addUnit(unit);
+    UWindow* editor = controller->createWindow(Rect(40, 50, 340, 280), UWindow::kTitle);
+    ASSERT_NE(editor, nullptr);
+    editor->addRef();
+    editor->show();
+    auto* other = new UPanel(Rect(400, 50, 600, 250), UWindow::kTitle, u"Other");
+    other->show();
+    GViewer* viewer = unit->viewer;
+    struct Case
+    {
+        const char* name;
+        std::function<GManipulator*()> make;
+    };
+    const Case cases[] = {
+        {"draw", [&] { return new GDirectManipulator(viewer, Point(10, 10), 0); }},
+        {"select", [&] { return new GSelectManipulator(viewer, Point(10, 10)); }},
+        {"line", [&] { return new GLineManipulator(viewer, Point(10, 10)); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        desktop().onWindowActivated(other, true);
+        ASSERT_EQ(desktop().getActiveWindow(), other);
+        std::vector<UWindow*> seen;
+        SharedRef<GManipulator> manipulator(c.make());
+        manipulator->addHook(new ActiveWindowProbe(seen));
+        manipulator->track();
+        ASSERT_FALSE(seen.empty());
+        for (UWindow* active : seen)
+            EXPECT_EQ(active, editor);
+        EXPECT_EQ(desktop().getActiveWindow(), other);
+    }
+    other->close();
+    editor->close();
+    idle();
+    editor->release();
+}
+// A drag of the selection held to one axis (Ctrl, with a pack that allows
+// it) is dropped on the line through its start: the destination keeps the
+// origin's coordinate of the held axis.
+TEST_F(EditorWindowTest, ADropHeldToOneAxisKeepsTheOriginsCoordinate)
+{
+    auto* window = new UPanel(Rect(40, 50, 340, 280), UWindow::kTitle, u"Drop");
+    auto* viewer = new DropViewer();
+    window->addView(viewer);
+    window->show();
+    viewer->addBox("one", Rect(20, 20, 80, 60));
+    viewer->getSelection()->add(viewer->box("one"));
+    SharedRef<UDragPack> pack(new UDragPack(viewer->getSelection(), viewer, UDragPack::kConstrainVertical));
+    // The drag comes over the window as through the platform: the window's
+    // reference goes with the drop.
+    IDataSource* data = pack->getData();
+    data->addRef();
+    UDragPack::beginExternalDrag(data, window);
+    Point mouse(200, 40);
+    viewer->localToScreen(mouse);
+    desktop().setMousePosition(mouse);
+    Point over(150, 120);
+    viewer->localToScreen(over);
+    pack->trackOver(over, UKeyCode::kControl, false);
+    pack->trackOver(over, UKeyCode::kControl, false);
+    const std::uint32_t held = pack->getState() & (UDragPack::kHoldX | UDragPack::kHoldY);
+    ASSERT_NE(held, 0u);
+    EXPECT_EQ(pack->drop(over, UKeyCode::kControl), 1);
+    ASSERT_NE(viewer->heard, nullptr);
+    if (held & UDragPack::kHoldY)
+    {
+        EXPECT_EQ(viewer->destination.y, viewer->origin.y) << viewer->told;
+        EXPECT_NE(viewer->destination.x, viewer->origin.x) << viewer->told;
+    }
+    else
+    {
+        EXPECT_EQ(viewer->destination.x, viewer->origin.x) << viewer->told;
+        EXPECT_NE(viewer->destination.y, viewer->origin.y) << viewer->told;
+    }
+    window->close();
     idle();
 }
 } // namespace

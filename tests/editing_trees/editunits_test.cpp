@@ -3,7 +3,9 @@
 // viewer's own selection turned into "Move" or "Duplicate".
 
 #include "base/sharedref.h"
+#include "editing/commands/gactiontarget.h"
 #include "editing/trees/gselectionlist.h"
+#include "files/fdefaults.h"
 #include "tests/editing_trees/editortesting.h"
 #include "ui/shell/udragpack.h"
 
@@ -193,5 +195,105 @@ TEST(EditControllerTest, AToolForAnotherSelectionKindStartsAFreshSelection)
     otherKind->setSelectionKinds(2);
     viewer->setTool(otherKind.get());
     EXPECT_EQ(viewer->getSelection()->count(), 0);
+}
+// Counts how often it is carried out.
+class CountingTarget : public GActionTarget
+{
+public:
+    explicit CountingTarget(std::int32_t& done) : done(done) {}
+    CmObject* clone() const override { return new CountingTarget(done); }
+    bool doIt() override { return ++done > 0; }
+    bool undoIt() override { return true; }
+    bool redoIt() override { return true; }
+    std::int32_t& done;
+};
+
+// A unit whose viewer answers 2 leaves the action to the others: the
+// controller's history carries it out, unless it was carried out already
+// or has nothing to carry out.
+TEST(EditControllerTest, AnActionLeftToTheOthersGoesIntoTheHistoryOnlyWhenNew)
+{
+    struct Case
+    {
+        const char* name;
+        bool withTarget;
+        bool carriedOutBefore;
+        std::int32_t result;
+        std::int32_t done;
+        bool recorded;
+    };
+    const Case cases[] = {
+        {"new", true, false, 1, 1, true},
+        {"carried out already", true, true, 2, 1, false},
+        {"nothing to carry out", false, false, 2, 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SharedRef<GEditController> controller(new GEditController());
+        auto* history = new GActionProcessor();
+        history->addRef(); // the controller takes one
+        controller->setActionProcessor(history);
+        auto* unit = new GEditUnitController();
+        controller->addUnit(unit);
+        SharedRef<AnsweringViewer> viewer(new AnsweringViewer(2, true));
+        unit->addViewer(viewer.get());
+        std::int32_t done = 0;
+        SharedRef<GAction> action(new GAction("Edit", "Anything"));
+        if (c.withTarget)
+            action->addObject(new CountingTarget(done), false);
+        if (c.carriedOutBefore)
+        {
+            ASSERT_TRUE(action->execute());
+        }
+        FMessage message("Interpret");
+        message.setObject("Action", action.get(), false);
+        EXPECT_EQ(controller->receiveMessage(&message), c.result);
+        EXPECT_EQ(done, c.done);
+        EXPECT_EQ(history->getUndoAction() != nullptr, c.recorded);
+        unit->removeViewer(viewer.get());
+        history->release();
+    }
+}
+
+// The editor's settings are named by the window identity: the
+// controller's own, else the active unit's.
+TEST(EditControllerTest, TheDefaultsAreTheGroupOfTheWindowIdentity)
+{
+    class NamedUnit : public GEditUnitController
+    {
+    public:
+        bool getWindowIdentity(String& name, std::int32_t* number) override
+        {
+            name.assign(u"Unit Settings Test");
+            *number = 4;
+            return true;
+        }
+    };
+    class NamedController : public GEditController
+    {
+    public:
+        bool getWindowIdentity(String& name, std::int32_t* number) override
+        {
+            name.assign(u"Controller Settings Test");
+            *number = 2;
+            return true;
+        }
+    };
+    SharedRef<GEditController> plain(new GEditController());
+    EXPECT_EQ(plain->getDefaults(), nullptr);
+    plain->addUnit(new NamedUnit());
+    FDefaults* unitGroup = plain->getDefaults();
+    ASSERT_NE(unitGroup, nullptr);
+    EXPECT_TRUE(unitGroup->getName().equals16(u"Unit Settings Test"));
+    EXPECT_EQ(unitGroup->getVersion(), 4);
+
+    SharedRef<GEditController> named(new NamedController());
+    named->addUnit(new NamedUnit());
+    FDefaults* own = named->getDefaults();
+    ASSERT_NE(own, nullptr);
+    EXPECT_TRUE(own->getName().equals16(u"Controller Settings Test"));
+    EXPECT_EQ(own->getVersion(), 2);
+    EXPECT_EQ(named->getDefaults(), own);
 }
 } // namespace

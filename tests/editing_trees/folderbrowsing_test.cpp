@@ -151,6 +151,20 @@ TEST(FolderBrowsingTest, ShiftExtendsAndCtrlTogglesTheSelection)
     EXPECT_EQ(selected(v), "a.txt bell.txt beta.txt");
 }
 
+// The first file selected stays the anchor: a Shift-click upwards and then
+// one downwards both range from it.
+TEST(FolderBrowsingTest, ShiftClicksRangeFromTheFirstSelectedFile)
+{
+    ExplorerFixture f;
+    f.openFolder("docs");
+    GFolderViewer* v = f.folderViewer;
+    f.host.click(f.rowPoint(v, 2));
+    f.host.click(f.rowPoint(v, 0), UView::kLeftButton, UKeyCode::kShift);
+    EXPECT_EQ(selected(v), "bell.txt b.txt a.txt");
+    f.host.click(f.rowPoint(v, 3), UView::kLeftButton, UKeyCode::kShift);
+    EXPECT_EQ(selected(v), "bell.txt beta.txt");
+}
+
 // A press on the name of the selected file opens the field; typing a name
 // and Return renames the file on the disk. A name another file has, or one
 // that is no file name, is refused and the entry keeps its name.
