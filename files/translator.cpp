@@ -2,12 +2,15 @@
 
 #include "base/cmstring.h"
 #include "base/metaclass.h"
+#include "base/sharedref.h"
 #include "base/translationlanguage.h"
 #include "files/commontexts.h"
 #include "files/ffilestream.h"
+#include "files/fmemorystream.h"
 #include "files/fnfilesystem.h"
 #include "files/fnpath.h"
 #include "files/languagetable.h"
+#include "files/resourcestreamreference.h"
 #include "files/safesave.h"
 #include "files/translationdocument.h"
 #include "files/useralert.h"
@@ -275,14 +278,15 @@ bool Translator::loadTranslationFile(FPath* path, bool takeNames)
 
 bool Translator::loadTranslationResource(HMODULE module, const char16_t* resourceName, bool takeNames)
 {
-    HRSRC resource = resourceName ? FindResourceW(module, resourceName, RT_RCDATA) : nullptr;
-    if (!resource)
+    if (!resourceName)
         return false;
-    const DWORD size = SizeofResource(module, resource);
-    const void* data = LockResource(LoadResource(module, resource));
-    if (!data || size == 0 || size > kLargestDocument)
+    ResourceStreamReference resource(ResourceStreamReference::kData, resourceName, module);
+    const std::int32_t size = resource.getSize();
+    if (size <= 0 || size > kLargestDocument)
         return false;
-    return loadTranslationText(static_cast<const char*>(data), static_cast<std::int32_t>(size), takeNames);
+    SharedRef<FMemoryStream> document(resource.openStream());
+    return document && document->getSize() == size &&
+           loadTranslationText(reinterpret_cast<const char*>(document->getData()), size, takeNames);
 }
 
 bool Translator::validateTranslationText(const char* document, std::int32_t size, String& message,

@@ -7,6 +7,8 @@
 #include "ui/description/uidescription.h"
 #include "ui/description/uidescriptionreader.h"
 #include "ui/description/uistructuralelements.h"
+#include "ui/graphics/udibitmap.h"
+#include "ui/graphics/udibpalette.h"
 
 #include <gtest/gtest.h>
 
@@ -91,6 +93,26 @@ TEST_F(CompiledSkin, ACacheReadsBackTheDescription)
     SharedRef<UIDescription> header(loadCompiledSkin(skinPath(), true));
     ASSERT_NE(header.get(), nullptr);
     EXPECT_EQ(header->findTemplate("Setup"), nullptr);
+}
+
+// A skin whose bitmap was read with a colour table is saved so that it
+// loads again: the bitmap's pixels stay out of the cache, and the loaded
+// element reads its file on first use.
+TEST_F(CompiledSkin, ACacheWithAnIndexedBitmapLoads)
+{
+    auto* knob = static_cast<UIBitmapElement*>(description->findResource("knob", UIBitmapElement::kType));
+    ASSERT_NE(knob, nullptr);
+    SharedRef<UDibPalette> palette(new UDibPalette(16));
+    knob->setBitmap(new UDIBitmap(Point(4, 2), 4, palette.get()));
+    ASSERT_TRUE(saveCompiledSkin(skinPath(), *description));
+    setTimeFromCache(root().host("skins/skin.xml"), 0);
+    setTimeFromCache(root().host("skins/colors.xml"), 0);
+
+    SharedRef<UIDescription> loaded(loadCompiledSkin(skinPath(), false));
+    ASSERT_NE(loaded.get(), nullptr);
+    auto* loadedKnob = static_cast<UIBitmapElement*>(loaded->findResource("knob", UIBitmapElement::kType));
+    ASSERT_NE(loadedKnob, nullptr);
+    EXPECT_EQ(loadedKnob->getBitmap(), nullptr);
 }
 
 // A cache older than the skin or an included file, of another language or

@@ -186,6 +186,40 @@ TEST(UIDescriptionWriter, RoundTripReadsBackTheSameText)
     EXPECT_NE(written.find("interval=\"100\""), std::string::npos) << written;
     EXPECT_NE(written.find("size=\"1,2,3,4\""), std::string::npos) << written;
 }
+// A templates section without templates leaves nothing in the text (it has
+// no tag of its own), so the text reads back to a description that writes
+// the same text again.
+TEST(UIDescriptionWriter, EmptyTemplatesSectionsLeaveNoTrace)
+{
+    struct Case
+    {
+        const char* text;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"<templates/>", ""},
+        {"<templates></templates><resources/>", "<resources/>\r\n\r\n"},
+        {"<resources/><templates/>", "<resources/>\r\n\r\n"},
+    };
+    auto textOf = [](UIDescription& description)
+    {
+        FMemoryStream out;
+        EXPECT_TRUE(description.write(out));
+        return std::string(reinterpret_cast<const char*>(out.getData()),
+                           static_cast<std::size_t>(out.getSize()));
+    };
+    for (const Case& c : cases)
+    {
+        bool parsed = false;
+        auto first = readText(c.text, &parsed);
+        ASSERT_TRUE(parsed) << c.text;
+        const std::string written = textOf(*first);
+        EXPECT_EQ(written, c.written) << c.text;
+        auto second = readText(written.c_str());
+        EXPECT_EQ(textOf(*second), written) << c.text;
+    }
+}
+
 TEST(UIDescriptionWriter, ValuesTooLongToReadBackFailTheWrite)
 {
     const std::string title(2000, 'a');

@@ -1,5 +1,6 @@
 #include "base/fmessage.h"
 #include "base/sharedref.h"
+#include "files/fmemorystream.h"
 #include "tests/platform/tempfolder.h"
 #include "tests/ui_graphics/bmptestfile.h"
 #include "tests/ui_graphics/cursorfilewriter.h"
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -288,4 +290,100 @@ TEST_F(UIDescriptionResourcesTest, ShapesAreMadeOfTheMaskedBitmapsOfTheirAreas)
     EXPECT_TRUE(window.shows(199, 2));
     EXPECT_TRUE(window.shows(198, 3));
     EXPECT_TRUE(window.shows(0, 0));
+}
+
+// The binary record of a bitmap element keeps the pixels of a bitmap read
+// from the skin, so that a compiled skin needs no decoding: read back, the
+// bitmap has the same pixels, alpha and mask colour as the one read from
+// the file (a 32-bit one already masked, so the masked pixels stay clear).
+// A bitmap of a depth the record cannot hold is left to be read from its
+// file again, and so is every bitmap after an unknown tag.
+TEST_F(UIDescriptionResourcesTest, BitmapRecordsKeepTheDecodedBitmapAsReadFromItsFile)
+{
+    BmpTestFile wide;
+    wide.bits = 32;
+    wide.pixels = {0, 0, 255, 255, 255, 0, 0, 255, 0, 255, 0, 255, 9, 9, 9, 255};
+    temp.write("skin/wide.bmp", bytesOf(wide.bytes()));
+    BmpTestFile indexed;
+    indexed.bits = 8;
+    indexed.palette = {0xFF0000, 0x00FF00};
+    indexed.coloursUsed = 2;
+    indexed.pixels = {0, 1, 0, 0, 1, 0, 0, 0};
+    temp.write("skin/indexed.bmp", bytesOf(indexed.bytes()));
+    temp.write("skin/records.xml",
+               "<resources><bitmap name=\"two\" path=\"two.bmp\" alpha=\"#80\" mask=\"#FF0000\"/>"
+               "<bitmap name=\"wide\" path=\"wide.bmp\" alpha=\"#C0\" mask=\"#FF0000\"/>"
+               "<bitmap name=\"plain\" path=\"two.bmp\"/>"
+               "<bitmap name=\"indexed\" path=\"indexed.bmp\"/></resources>");
+    UIWizard wizard;
+    ASSERT_TRUE(wizard.loadDescriptionFile(String(temp.windows("skin/records.xml").c_str())))
+        << wizard.getErrorText().text8();
+    UIDescription* description = wizard.getDescription();
+
+    auto recordOf = [&](const char* name)
+    {
+        auto* element =
+            static_cast<UIBitmapElement*>(description->findResource(name, UIBitmapElement::kType));
+        EXPECT_NE(element, nullptr) << name;
+        FMemoryStream stream;
+        if (element)
+        {
+            EXPECT_TRUE(element->writeBinary(stream)) << name;
+        }
+        return std::string(reinterpret_cast<const char*>(stream.getData()),
+                           static_cast<std::size_t>(stream.getSize()));
+    };
+    auto readRecord = [](const std::string& bytes, UIBitmapElement& into)
+    {
+        FMemoryStream stream(const_cast<char*>(bytes.data()), static_cast<std::int64_t>(bytes.size()));
+        return into.readBinary(stream);
+    };
+
+    for (const char* name : {"two", "wide", "plain"})
+    {
+        SCOPED_TRACE(name);
+        auto* read = dynamic_cast<UDIBitmap*>(description->getResource(name, true));
+        ASSERT_NE(read, nullptr);
+        UIBitmapElement back;
+        ASSERT_TRUE(readRecord(recordOf(name), back));
+        auto* decoded = dynamic_cast<UDIBitmap*>(back.getBitmap());
+        ASSERT_NE(decoded, nullptr);
+        EXPECT_EQ(decoded->getDepth(), read->getDepth());
+        EXPECT_EQ(decoded->getHeight(), read->getHeight());
+        EXPECT_EQ(decoded->getConstantAlpha(), read->getConstantAlpha());
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(decoded->getPixels()),
+                              static_cast<std::size_t>(decoded->bytesPerRow() * 2)),
+                  std::string(reinterpret_cast<const char*>(read->getPixels()),
+                              static_cast<std::size_t>(read->bytesPerRow() * 2)));
+        ASSERT_EQ(decoded->getTransparentColor() != nullptr, read->getTransparentColor() != nullptr);
+        if (read->getTransparentColor())
+        {
+            EXPECT_EQ(decoded->getTransparentColor()->packed(), read->getTransparentColor()->packed());
+        }
+    }
+
+    // An indexed bitmap is stored without pixels and read again from its file.
+    ASSERT_NE(description->getResource("indexed", true), nullptr);
+    ASSERT_EQ(description->getResource("indexed", true)->getDepth(), 8);
+    UIBitmapElement indexedBack;
+    ASSERT_TRUE(readRecord(recordOf("indexed"), indexedBack));
+    EXPECT_EQ(indexedBack.getBitmap(), nullptr);
+
+    // An unknown tag leaves the element uncached and its record read; the
+    // tag is the record's last word when no pixels follow.
+    UIBitmapElement unloaded;
+    unloaded.setName("u");
+    unloaded.path.assign8("two.bmp");
+    unloaded.alpha = 0x40;
+    FMemoryStream written;
+    ASSERT_TRUE(unloaded.writeBinary(written));
+    std::string bytes(reinterpret_cast<const char*>(written.getData()),
+                      static_cast<std::size_t>(written.getSize()));
+    const std::int32_t unknownTag = 0x12345678;
+    std::memcpy(bytes.data() + bytes.size() - 4, &unknownTag, 4);
+    UIBitmapElement damaged;
+    ASSERT_TRUE(readRecord(bytes, damaged));
+    EXPECT_EQ(damaged.getBitmap(), nullptr);
+    EXPECT_STREQ(damaged.path.text8(), "two.bmp");
+    EXPECT_EQ(damaged.alpha, 0x40);
 }

@@ -5,6 +5,7 @@
 #include "files/fcompressionstream.h"
 #include "files/fmemorystream.h"
 #include "ui/graphics/udibitmap.h"
+#include "ui/graphics/udibpalette.h"
 
 #include <gtest/gtest.h>
 
@@ -106,5 +107,20 @@ TEST(CompiledBitmap, DamagedEntriesAreRefused)
         EXPECT_EQ(back, nullptr) << c.what;
         if (back)
             back->release();
+    }
+}
+
+// Bitmaps with a colour table have no entry: the writer refuses them, as
+// the reader would refuse what it wrote, and leaves the stream as it was.
+TEST(CompiledBitmap, IndexedBitmapsAreNotWritten)
+{
+    SharedRef<UDibPalette> palette(new UDibPalette(256));
+    for (const std::int32_t depth : {1, 4, 8})
+    {
+        SharedRef<UDIBitmap> bitmap(new UDIBitmap(Point(3, 2), depth, palette.get()));
+        ASSERT_TRUE(bitmap->hasPixels()) << depth;
+        SharedRef<FMemoryStream> stream(new FMemoryStream);
+        EXPECT_FALSE(writeCompiledBitmap(*stream, *bitmap, 0.0f)) << depth;
+        EXPECT_EQ(stream->getSize(), 0) << depth;
     }
 }

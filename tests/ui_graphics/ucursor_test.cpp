@@ -2,6 +2,7 @@
 
 #include "base/sharedref.h"
 #include "files/fmemorystream.h"
+#include "files/resourcestreamreference.h"
 #include "platform/win32.h"
 #include "tests/ui_graphics/cursorfilewriter.h"
 #include "ui/graphics/platformcursor.h"
@@ -155,4 +156,58 @@ TEST(UCursorTest, CursorsFromImages)
     SharedRef<UDIBitmap> opaque(new UDIBitmap(Point(16, 16), 24, nullptr));
     EXPECT_EQ(UCursor::createCursorObject(opaque, Point()), nullptr);
     EXPECT_EQ(UCursor::createCursorObject(nullptr, Point()), nullptr);
+}
+
+// A cursor resource holds a cursor file: a reference to it loads a cursor
+// of its own, which the caller destroys; without a module an identifier
+// also names the system's cursors. A missing resource, one that is no
+// cursor file or one of another type gives none.
+TEST(UCursorTest, CursorsFromResources)
+{
+    const HMODULE module = reinterpret_cast<HMODULE>(static_cast<std::uintptr_t>(0x7100));
+    const std::vector<std::uint8_t> grab = cursorFile({{16, 16, 1, 1}, {32, 32, 7, 9}});
+    const std::vector<std::uint8_t> wrongSize = cursorFile({{48, 48, 0, 0}});
+    const std::uint8_t notACursor[] = "not a cursor";
+    const LPCWSTR type = ResourceStreamReference::kCursorResourceType;
+    ASSERT_TRUE(win32::registerResource(module, type, u"Grab", grab.data(), static_cast<DWORD>(grab.size())));
+    ASSERT_TRUE(win32::registerResource(nullptr, type, MAKEINTRESOURCEW(7), grab.data(),
+                                        static_cast<DWORD>(grab.size())));
+    ASSERT_TRUE(win32::registerResource(module, type, u"Large", wrongSize.data(),
+                                        static_cast<DWORD>(wrongSize.size())));
+    ASSERT_TRUE(win32::registerResource(module, type, u"Broken", notACursor, sizeof notACursor));
+    ASSERT_TRUE(
+        win32::registerResource(module, RT_RCDATA, u"Data", grab.data(), static_cast<DWORD>(grab.size())));
+
+    for (const ResourceStreamReference& made :
+         {ResourceStreamReference(ResourceStreamReference::kCursor, u"Grab", module),
+          ResourceStreamReference(ResourceStreamReference::kCursor, 7)})
+    {
+        SCOPED_TRACE(made.getIdentifier());
+        const HCURSOR cursor = made.loadCursor();
+        ASSERT_NE(cursor, nullptr);
+        EXPECT_NE(cursor, LoadCursorW(nullptr, IDC_ARROW));
+        EXPECT_NE(made.loadCursor(), cursor) << "each load makes a cursor of its own";
+        SetCursor(cursor);
+        EXPECT_EQ(GetCursor(), cursor);
+        SetCursor(nullptr);
+        EXPECT_TRUE(DestroyCursor(cursor));
+    }
+    EXPECT_EQ(ResourceStreamReference(ResourceStreamReference::kCursor, 32512).loadCursor(),
+              LoadCursorW(nullptr, IDC_ARROW));
+
+    const ResourceStreamReference none[] = {
+        {ResourceStreamReference::kCursor, u"Absent", module},
+        {ResourceStreamReference::kCursor, u"Large", module},
+        {ResourceStreamReference::kCursor, u"Broken", module},
+        {ResourceStreamReference::kCursor, u"Data", module},
+        {ResourceStreamReference::kData, u"Grab", module},
+        {ResourceStreamReference::kCursor, 32512, module},
+    };
+    for (std::size_t i = 0; i < std::size(none); ++i)
+        EXPECT_EQ(none[i].loadCursor(), nullptr) << i;
+
+    for (const char16_t* name : {u"Grab", u"Large", u"Broken"})
+        win32::unregisterResource(module, type, name);
+    win32::unregisterResource(nullptr, type, MAKEINTRESOURCEW(7));
+    win32::unregisterResource(module, RT_RCDATA, u"Data");
 }

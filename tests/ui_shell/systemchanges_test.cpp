@@ -5,6 +5,7 @@
 #include "base/onetimeprocedure.h"
 #include "platform/win32.h"
 #include "shelltestenvironment.h"
+#include "ui/graphics/graphicsservices.h"
 #include "ui/graphics/uoffscreen.h"
 #include "ui/graphics/uscheme.h"
 #include "ui/shell/mseventhandler.h"
@@ -108,11 +109,29 @@ TEST_F(SystemChanges, AColourChangeGivesTheFrameTheButtonFaceAndTheSchemesTheSys
         UScheme::releaseApplicationSchemes();
 }
 
-TEST_F(SystemChanges, ADisplayChangeDropsTheSharedBackBufferUntilItsNextUse)
+// A desktop whose size the test sets.
+class ResizedDesktop : public GraphicsServices
+{
+public:
+    Rect desktopRect() override { return rect; }
+    Rect rect;
+};
+
+TEST_F(SystemChanges, ADisplayChangeMakesTheSharedBackBufferAsLargeAsTheNewDesktop)
 {
     UController controller(1);
+    GraphicsServices* const before = &GraphicsServices::instance();
+    ResizedDesktop desktop;
+    desktop.rect = Rect(0, 0, 640, 480);
+    GraphicsServices::install(&desktop);
+    UOffscreen::releaseSharedBitmap();
     ASSERT_TRUE(UOffscreen::createSharedBitmap());
-    ASSERT_NE(UOffscreen::sharedBitmap(), nullptr);
-    SendMessageW(HWND_BROADCAST, WM_DISPLAYCHANGE, 32, MAKELPARAM(800, 600));
-    EXPECT_EQ(UOffscreen::sharedBitmap(), nullptr);
+    EXPECT_EQ(UOffscreen::sharedBitmapSize(), Point(640, 480));
+
+    desktop.rect = Rect(0, 0, 1024, 700);
+    SendMessageW(HWND_BROADCAST, WM_DISPLAYCHANGE, 32, MAKELPARAM(1024, 700));
+    EXPECT_NE(UOffscreen::sharedBitmap(), nullptr);
+    EXPECT_EQ(UOffscreen::sharedBitmapSize(), Point(1024, 700));
+    UOffscreen::releaseSharedBitmap();
+    GraphicsServices::install(before);
 }

@@ -1,6 +1,8 @@
 #include "base/sharedref.h"
 #include "skintest.h"
 #include "ui/description/fskinpack.h"
+#include "ui/description/ucolortheme.h"
+#include "ui/description/ucolorthememanager.h"
 #include "ui/description/uidescription.h"
 #include "ui/description/uiviewbuilder.h"
 #include "ui/shell/ucontroller.h"
@@ -270,4 +272,33 @@ TEST_F(ApplicationSkinTest, TheApplicationMakesControlsOfItsOwnClasses)
     ASSERT_EQ(built->getSubViews().size(), 1u);
     EXPECT_EQ(built->getSubViews()[0]->getWidth(), 30);
     EXPECT_EQ(panels.askedWith, wizard.findDescription());
+}
+
+// Loading a skin makes the colour theme named after it current; a skin
+// without a name uses the default theme, and one that fails leaves the
+// theme as it was.
+TEST_F(ApplicationSkinTest, LoadingASkinMakesItsColorThemeCurrent)
+{
+    temp.write("Dark.xml", skin("Dark"));
+    temp.write("Light.xml", skin("Light"));
+    temp.write("Nameless.xml", "<header><info name=\"Author\" value=\"Ann\"/></header>");
+    temp.write("Broken.xml", brokenBody("Broken"));
+    UColorThemeManager& themes = UColorThemeManager::instance();
+    auto current = [&themes]
+    {
+        String name(themes.getCurrentTheme()->getName());
+        name.toMultiByte(65001);
+        return std::string(name.text8());
+    };
+
+    ASSERT_TRUE(application->loadSkin(path("Dark.xml"), false));
+    EXPECT_EQ(current(), "Dark");
+    ASSERT_TRUE(application->loadSkin(path("Light.xml"), false));
+    EXPECT_EQ(current(), "Light");
+    EXPECT_FALSE(application->loadSkin(path("Broken.xml"), false));
+    EXPECT_EQ(current(), "Light");
+    ASSERT_TRUE(application->loadSkin(path("Nameless.xml"), false));
+    EXPECT_EQ(current(), UColorThemeManager::kDefaultTheme);
+    themes.removeTheme("Dark");
+    themes.removeTheme("Light");
 }

@@ -751,6 +751,11 @@ bool UIDescription::write(FStream& stream, ProgressReporter* progress)
         UIElement* child = root->childAt(i);
         if (child->getType() == UITemplatesElement::kType)
         {
+            // The section has no tag of its own: without templates it leaves
+            // nothing, not even the empty line, which would read back as no
+            // section at all and so write differently the next time.
+            if (child->countChildren() == 0)
+                continue;
             for (std::int32_t t = 0; written && t < child->countChildren(); ++t)
             {
                 written = writeDescriptionElement(*writer, *child->childAt(t));

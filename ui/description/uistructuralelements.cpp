@@ -277,12 +277,20 @@ bool UIBitmapElement::readBinary(FStreamer& streamer)
     if (!streamer.readInt16(alpha) || !streamer.readInt32(tag))
         return false;
     setBitmap(nullptr);
-    if (tag == 0)
+    // Only the decoded pixels of a compiled skin are cached; without them
+    // the file is read on first use.
+    if (tag != kBitmapTag)
         return true;
-    // The decoded pixels of a compiled skin; anything else is damage.
-    UDIBitmap* decoded = tag == kBitmapTag ? readCompiledBitmap(streamer) : nullptr;
+    UDIBitmap* decoded = readCompiledBitmap(streamer);
     if (!decoded)
         return false;
+    // The entry holds the pixels as the file's bitmap had them once the
+    // element's alpha and mask were applied (UIDescription::readBitmapFile):
+    // the bitmap takes both again, but the mask colour is only recorded, as a
+    // second pass over the pixels would make the masked ones opaque black.
+    decoded->setConstantAlpha(alpha == 0xFFFF ? std::int16_t{-1} : static_cast<std::int16_t>(alpha));
+    if (mask)
+        decoded->UBitmap::setTransparentColor(RgbColor(mask->red, mask->green, mask->blue));
     setBitmap(decoded);
     return true;
 }
@@ -298,7 +306,7 @@ bool UIBitmapElement::writeBinary(FStreamer& streamer) const
     // A bitmap read as pixels is kept with the element, so that a compiled
     // skin needs no decoding; other bitmaps are read from their files again.
     auto* decoded = bitmap && bitmap->isTypeOf("UDIBitmap", true) ? static_cast<UDIBitmap*>(bitmap) : nullptr;
-    if (decoded && decoded->hasPixels())
+    if (decoded && decoded->hasPixels() && compiledBitmapDepthAllowed(decoded->getDepth()))
         return streamer.writeInt32(kBitmapTag) && writeCompiledBitmap(streamer, *decoded, 0.0f);
     return streamer.writeInt32(0);
 }

@@ -7,6 +7,7 @@
 #include "files/fnpath.h"
 #include "files/fresourcearchive.h"
 #include "files/fvfilesystem.h"
+#include "files/resourcestreamreference.h"
 #include "files/translatedtext.h"
 #include "files/translator.h"
 #include "files/useralert.h"
@@ -191,18 +192,13 @@ bool UIWizard::loadDescriptionFile(const ConstString& path)
 
 bool UIWizard::loadSkinArchiveResource(HMODULE module, const char16_t* name)
 {
-    HRSRC resource = name ? FindResourceW(module, name, RT_RCDATA) : nullptr;
-    const DWORD size = resource ? SizeofResource(module, resource) : 0;
-    const void* data = resource ? LockResource(LoadResource(module, resource)) : nullptr;
-    if (!data || size == 0)
+    SharedRef<FMemoryStream> stream(
+        name ? ResourceStreamReference(ResourceStreamReference::kData, name, module).openStream() : nullptr);
+    if (!stream || stream->getSize() == 0)
     {
         failInvalidSkin();
         return false;
     }
-    // The resource stays mapped while the module is loaded; the archive
-    // reads it in place.
-    SharedRef<FMemoryStream> stream(
-        new FMemoryStream(const_cast<void*>(data), static_cast<std::int64_t>(size)));
     SharedRef<FResourceArchive> archive(new FResourceArchive(stream.get()));
     if (!archive->open())
     {
@@ -336,10 +332,9 @@ bool UIWizard::loadDescriptionText(const char* text)
 
 bool UIWizard::loadDescriptionStream(HMODULE module, const char16_t* name, bool merge)
 {
-    HRSRC resource = name ? FindResourceW(module, name, RT_RCDATA) : nullptr;
-    const DWORD size = resource ? SizeofResource(module, resource) : 0;
-    const void* data = resource ? LockResource(LoadResource(module, resource)) : nullptr;
-    if (!data || size == 0 || size > static_cast<DWORD>(INT32_MAX))
+    SharedRef<FMemoryStream> stream(
+        name ? ResourceStreamReference(ResourceStreamReference::kData, name, module).openStream() : nullptr);
+    if (!stream || stream->getSize() == 0 || stream->getSize() > INT32_MAX)
     {
         String printable;
         printable.assign16(name ? name : u"");
@@ -349,7 +344,8 @@ bool UIWizard::loadDescriptionStream(HMODULE module, const char16_t* name, bool 
     }
     if (!merge)
         reloadDefaultScheme();
-    UIDescription* parsed = parseText(static_cast<const char*>(data), static_cast<std::int32_t>(size));
+    UIDescription* parsed = parseText(reinterpret_cast<const char*>(stream->getData()),
+                                      static_cast<std::int32_t>(stream->getSize()));
     if (!parsed)
         return false;
     if (merge)

@@ -18,11 +18,6 @@ constexpr std::int8_t kCompressed = 1;
 // What the best compression engines reach on uniform pixels.
 constexpr std::int64_t kMaxPackingRatio = 1100;
 
-bool depthAllowed(std::int32_t depth)
-{
-    return depth == 16 || depth == 24 || depth == 32;
-}
-
 // A DIB row: whole 32-bit words.
 std::int64_t rowBytes(std::int32_t width, std::int32_t depth)
 {
@@ -87,12 +82,17 @@ bool readCompressed(FStreamer& stream, std::int32_t size, std::uint8_t* pixels, 
 }
 } // namespace
 
+bool compiledBitmapDepthAllowed(std::int32_t depth)
+{
+    return depth == 16 || depth == 24 || depth == 32;
+}
+
 bool writeCompiledBitmap(FStreamer& stream, UDIBitmap& bitmap, float level)
 {
     const std::uint8_t* pixels = bitmap.getPixels();
     const std::int32_t height = bitmap.getHeight() < 0 ? -bitmap.getHeight() : bitmap.getHeight();
     const std::int64_t length = static_cast<std::int64_t>(height) * bitmap.bytesPerRow();
-    if (!pixels || length <= 0)
+    if (!pixels || length <= 0 || !compiledBitmapDepthAllowed(bitmap.getDepth()))
         return false;
     if (!stream.writeInt32(bitmap.getWidth()) || !stream.writeInt32(bitmap.getHeight()) ||
         !stream.writeInt32(bitmap.getDepth()))
@@ -121,7 +121,7 @@ UDIBitmap* readCompiledBitmap(FStreamer& stream)
         return nullptr;
     // A negative height is a top-down bitmap.
     const std::int32_t rows = height < 0 && height != INT32_MIN ? -height : height;
-    if (!bitmapSizeAllowed(width, rows) || !depthAllowed(depth) || size < 0)
+    if (!bitmapSizeAllowed(width, rows) || !compiledBitmapDepthAllowed(depth) || size < 0)
         return nullptr;
     const std::int64_t remaining = remainingBytes(stream);
     if (remaining < 0 || size > remaining)

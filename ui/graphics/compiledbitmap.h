@@ -14,12 +14,17 @@
 //
 // Threads: one thread at a time per stream.
 
+#include <cstdint>
+
 class FStreamer;
 class UDIBitmap;
 
+// Whether an entry can hold pixels of that depth: 16, 24 and 32 bits, which
+// need no colour table.
+[[nodiscard]] bool compiledBitmapDepthAllowed(std::int32_t depth);
 // level > 0 compresses when the stream is an FStream and a compression
 // engine takes the level; else the rows are written as they are. False when a write fails or the bitmap
-// has no pixels.
+// has no pixels or a depth the entry cannot hold (nothing is written then).
 [[nodiscard]] bool writeCompiledBitmap(FStreamer& stream, UDIBitmap& bitmap, float level);
 // A new bitmap (one reference for the caller), or null.
 [[nodiscard]] UDIBitmap* readCompiledBitmap(FStreamer& stream);

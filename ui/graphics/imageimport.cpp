@@ -2,13 +2,13 @@
 
 #include "base/cmarray.h"
 #include "base/cmcontainer.h"
-#include "base/sharedref.h"
 #include "base/fstream.h"
+#include "base/sharedref.h"
 #include "files/ffilestream.h"
 #include "files/fmemorystream.h"
-#include "platform/win32/kernel32resource.h"
 #include "files/fnfilesystem.h"
 #include "files/fnpath.h"
+#include "files/resourcestreamreference.h"
 #include "files/ufileselector.h"
 #include "ui/graphics/ubitmapfilehandler.h"
 #include "ui/graphics/udibitmap.h"
@@ -72,20 +72,16 @@ UDIBitmap* readWith(UGraphicFileHandler* handler, FStream* stream, std::int32_t 
 
 UDIBitmap* importBitmap(std::int32_t resourceNumber, HMODULE module, std::int32_t depth)
 {
-    HRSRC resource = resourceNumber >= 0 && resourceNumber <= 0xFFFF
-                         ? FindResourceW(module, MAKEINTRESOURCEW(static_cast<WORD>(resourceNumber)), RT_RCDATA)
-                         : nullptr;
-    const DWORD size = resource ? SizeofResource(module, resource) : 0;
-    const void* data = resource ? LockResource(LoadResource(module, resource)) : nullptr;
-    if (!data || size == 0)
+    SharedRef<FMemoryStream> stream(
+        resourceNumber >= 0 && resourceNumber <= 0xFFFF
+            ? ResourceStreamReference(ResourceStreamReference::kData, resourceNumber, module).openStream()
+            : nullptr);
+    if (!stream || stream->getSize() == 0)
     {
         auto* empty = new UDIBitmap;
         empty->setConstantAlpha(255);
         return empty;
     }
-    // The resource stays mapped while the module is loaded; it is read in
-    // place.
-    SharedRef<FMemoryStream> stream(new FMemoryStream(const_cast<void*>(data), static_cast<std::int64_t>(size)));
     UDIBitmap* bitmap = importBitmap(stream.get(), depth);
     bitmap->setConstantAlpha(255);
     return bitmap;

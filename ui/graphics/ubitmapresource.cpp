@@ -1,5 +1,6 @@
 #include "ui/graphics/ubitmapresource.h"
 
+#include "base/sharedref.h"
 #include "files/fmemorystream.h"
 #include "platform/win32.h"
 #include "ui/graphics/ubitmapfilehandler.h"
@@ -28,22 +29,19 @@ bool UBitmapResource::draw(UPhysicalDrawDevice& device, const Rect& source, cons
 
 bool UBitmapResource::load()
 {
+    const std::int32_t number = resource.getIdentifier();
     if (number <= 0 || number > 0xFFFF)
         return false;
-    HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(static_cast<WORD>(number)), RT_BITMAP);
-    if (!found)
-        return false;
-    const DWORD length = SizeofResource(module, found);
-    const void* data = LockResource(LoadResource(module, found));
-    if (!data || length == 0)
+    SharedRef<FMemoryStream> data(resource.openStream(RT_BITMAP));
+    if (!data || data->getSize() == 0)
         return false;
     // The resource is a bitmap file without its file header: the header is
     // put in front, with a pixel offset of 0, which the reader takes as
     // "right after the colour table".
-    std::vector<std::uint8_t> file(14 + static_cast<std::size_t>(length), 0);
+    std::vector<std::uint8_t> file(14 + static_cast<std::size_t>(data->getSize()), 0);
     file[0] = 'B';
     file[1] = 'M';
-    std::memcpy(file.data() + 14, data, length);
+    std::memcpy(file.data() + 14, data->getData(), static_cast<std::size_t>(data->getSize()));
     auto* stream = new FMemoryStream(file.data(), static_cast<std::int64_t>(file.size()));
     auto* pixels = new UDIBitmap;
     UBitmapFileHandler reader;

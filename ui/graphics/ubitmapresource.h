@@ -10,7 +10,7 @@
 //
 // Threads: main thread only.
 
-#include "platform/win32/wintypes.h"
+#include "files/resourcestreamreference.h"
 #include "ui/graphics/ubitmap.h"
 
 class UBitmapResource : public UBitmap
@@ -18,7 +18,7 @@ class UBitmapResource : public UBitmap
 public:
     DECLARE_CLASS_NAMES(UBitmapResource, UBitmap)
 
-    UBitmapResource(std::int32_t number, HMODULE module) : number(number), module(module) {}
+    UBitmapResource(std::int32_t number, HMODULE module) : resource(0, number, module) {}
     // The device bitmap of the source's pixels, and whether it was tried.
     UBitmapResource(const UBitmapResource& other) = default;
 
@@ -28,13 +28,12 @@ public:
     bool draw(UPhysicalDrawDevice& device, const Rect& source, const Rect& target,
               BitmapDrawMode mode) override;
 
-    std::int32_t getNumber() const { return number; }
+    std::int32_t getNumber() const { return resource.getIdentifier(); }
     bool wasTried() const { return tried; }
 
 private:
     bool load();
 
-    std::int32_t number;
-    HMODULE module;
+    ResourceStreamReference resource;
     bool tried = false;
 };

@@ -1,6 +1,7 @@
 #include "ui/graphics/ucursor.h"
 
 #include "base/fstream.h"
+#include "files/resourcestreamreference.h"
 #include "ui/graphics/platformcursor.h"
 
 #include <algorithm>
@@ -81,6 +82,65 @@ void flipRows(std::uint8_t* plane)
     for (int row = 0; row < 16; ++row)
         std::swap_ranges(plane + 4 * row, plane + 4 * row + 4, plane + 4 * (31 - row));
 }
+
+// Hands the planes (top row first) and the hotspot of each 32 by 32 image of
+// a cursor file to take, in the file's order, until take accepts one. The
+// whole directory is read first (it must lie in the file), since reading an
+// image moves the stream away from it.
+template <class Take> void readCursorImages(FStream& stream, Take take)
+{
+    const std::int64_t end = stream.seek(0, 2);
+    if (end < 6 || stream.seek(0, 0) != 0)
+        return;
+    std::uint8_t header[6];
+    if (stream.readRaw(header, 6) != 6 || get16(header) != 0 || get16(header + 2) != 2)
+        return;
+    const std::uint16_t count = get16(header + 4);
+    if (6 + std::int64_t{16} * count > end)
+        return;
+    std::vector<Entry> entries;
+    for (std::uint16_t i = 0; i < count; ++i)
+    {
+        std::uint8_t bytes[16];
+        if (stream.readRaw(bytes, 16) != 16)
+            return;
+        entries.push_back(Entry{bytes[0], bytes[1], get16(bytes + 4), get16(bytes + 6), get32(bytes + 12)});
+    }
+    for (const Entry& entry : entries)
+    {
+        if (entry.width != 32 || entry.height != 32)
+            continue;
+        const std::int64_t planes = std::int64_t{entry.offset} + kPlanesOffset;
+        if (planes + 2 * kPlaneBytes > end || stream.seek(planes, 0) != planes)
+            continue;
+        std::uint8_t xorPlane[kPlaneBytes];
+        std::uint8_t andPlane[kPlaneBytes];
+        if (stream.readRaw(xorPlane, kPlaneBytes) != kPlaneBytes ||
+            stream.readRaw(andPlane, kPlaneBytes) != kPlaneBytes)
+            continue;
+        flipRows(xorPlane);
+        flipRows(andPlane);
+        if (take(Point(entry.hotspotX, entry.hotspotY), andPlane, xorPlane))
+            return;
+    }
+}
+
+// Cursor resources hold cursor files; the cursor made of one is the
+// caller's.
+HCURSOR readCursorResource(FStream& file)
+{
+    HCURSOR made = nullptr;
+    readCursorImages(file,
+                     [&made](const Point& hotspot, const std::uint8_t* andPlane, const std::uint8_t* xorPlane)
+                     {
+                         made = CreateCursor(nullptr, hotspot.x, hotspot.y, 32, 32, andPlane, xorPlane);
+                         return made != nullptr;
+                     });
+    return made;
+}
+
+[[maybe_unused]] const bool cursorResourcesRead =
+    (ResourceStreamReference::setCursorReader(readCursorResource), true);
 } // namespace
 
 UCursor::UCursor(const UCursor& other) : CmObject(), platform(other.platform)
@@ -161,44 +221,16 @@ UCursor* UCursor::loadCursorFile(FStream* stream)
 {
     if (!stream || !stream->getFileType().isEqual(cursorFileType()))
         return nullptr;
-    const std::int64_t end = stream->seek(0, 2);
-    if (end < 6 || stream->seek(0, 0) != 0)
-        return nullptr;
-    std::uint8_t header[6];
-    if (stream->readRaw(header, 6) != 6 || get16(header) != 0 || get16(header + 2) != 2)
-        return nullptr;
-    // The whole directory is read first (it must lie in the file), since
-    // reading an image moves the stream away from it.
-    const std::uint16_t count = get16(header + 4);
-    if (6 + std::int64_t{16} * count > end)
-        return nullptr;
-    std::vector<Entry> entries;
-    for (std::uint16_t i = 0; i < count; ++i)
-    {
-        std::uint8_t bytes[16];
-        if (stream->readRaw(bytes, 16) != 16)
-            return nullptr;
-        entries.push_back(Entry{bytes[0], bytes[1], get16(bytes + 4), get16(bytes + 6), get32(bytes + 12)});
-    }
-    for (const Entry& entry : entries)
-    {
-        if (entry.width != 32 || entry.height != 32)
-            continue;
-        const std::int64_t planes = std::int64_t{entry.offset} + kPlanesOffset;
-        if (planes + 2 * kPlaneBytes > end || stream->seek(planes, 0) != planes)
-            continue;
-        std::uint8_t xorPlane[kPlaneBytes];
-        std::uint8_t andPlane[kPlaneBytes];
-        if (stream->readRaw(xorPlane, kPlaneBytes) != kPlaneBytes ||
-            stream->readRaw(andPlane, kPlaneBytes) != kPlaneBytes)
-            continue;
-        flipRows(xorPlane);
-        flipRows(andPlane);
-        if (PlatformCursor* platform = PlatformCursor::createFromPlanes(
-                Point(32, 32), andPlane, xorPlane, Point(entry.hotspotX, entry.hotspotY)))
-            return new UCursor(platform);
-    }
-    return nullptr;
+    UCursor* made = nullptr;
+    readCursorImages(*stream,
+                     [&made](const Point& hotspot, const std::uint8_t* andPlane, const std::uint8_t* xorPlane)
+                     {
+                         if (PlatformCursor* platform =
+                                 PlatformCursor::createFromPlanes(Point(32, 32), andPlane, xorPlane, hotspot))
+                             made = new UCursor(platform);
+                         return made != nullptr;
+                     });
+    return made;
 }
 
 UCursor* UCursor::createCursorObject(UDIBitmap* image, const Point& hotspot)

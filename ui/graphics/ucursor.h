@@ -7,6 +7,8 @@
 // "split-horizontal", "split-vertical", "pencil") are made from the
 // platform's cursors on first use, and a skin registers its own cursors
 // under any name, made from cursor files or images. Names compare exactly.
+// Cursor resources of modules are cursor files too: this class reads them
+// for ResourceStreamReference::loadCursor.
 //
 // The list of names lives until the program ends and keeps a reference on
 // each cursor.

@@ -936,8 +936,8 @@ LRESULT MsEventHandler::frameProcedure(HWND window, UINT message, WPARAM wParam,
         return 0;
     }
     case WM_DISPLAYCHANGE:
-        // The shared back buffer is as large as the old screen: made again at its next use.
-        UOffscreen::releaseSharedBitmap();
+        // The shared back buffer was as large as the old desktop.
+        UOffscreen::recreateSharedBitmap();
         return 0;
     case WM_WININICHANGE:
     case WM_FONTCHANGE:

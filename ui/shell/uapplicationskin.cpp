@@ -11,6 +11,7 @@
 #include "platform/win32.h"
 #include "ui/description/customviewfactory.h"
 #include "ui/description/fskinpack.h"
+#include "ui/description/ucolorthememanager.h"
 #include "ui/description/uidescription.h"
 #include "ui/description/uiwizard.h"
 #include "ui/shell/fskinmanager.h"
@@ -136,8 +137,12 @@ bool UApplication::loadSkin(const FNPath& path, bool showMessages)
         }
         return false;
     }
-    // No colour themes here: the skin's "Skin-Name" chooses none.
     UIDescription* description = wizard->getDescription();
+    // Each skin keeps colours of its own: the theme named after it.
+    String skinName;
+    static_cast<void>(description->lookupDefine("Skin-Name", skinName));
+    static_cast<void>(skinName.toMultiByte(CP_ACP));
+    UColorThemeManager::instance().setTheme(skinName.text8());
     description->releaseTemporaryBitmaps();
     wizard->notifyListeners();
     if (!shouldRememberSkin())

@@ -1,4 +1,4 @@
-#include "ui/shell/resourcestreamreference.h"
+#include "files/resourcestreamreference.h"
 
 #include "base/sharedref.h"
 #include "files/fmemorystream.h"
@@ -34,5 +34,29 @@ TEST(ResourceStreamReference, DataIsReadAsACopyAndMissingOrCursorReferencesGiveN
     EXPECT_EQ(cursor.getSize(), 0);
     ResourceStreamReference notACursor(ResourceStreamReference::kData, 32512);
     EXPECT_EQ(notACursor.loadCursor(), nullptr);
+}
+
+// A resource of no bytes has size 0 on every call and still opens, empty;
+// a reference of the data kind opens resources of other types too.
+TEST(ResourceStreamReference, EmptyResourcesAndOtherTypes)
+{
+    static const char data[] = "bitmap bytes";
+    ASSERT_TRUE(win32::registerResource(nullptr, RT_RCDATA, u"QfEmpty", data, 0));
+    ASSERT_TRUE(win32::registerResource(nullptr, RT_BITMAP, MAKEINTRESOURCEW(5), data, sizeof data));
+    ResourceStreamReference empty(ResourceStreamReference::kData, u"QfEmpty");
+    EXPECT_EQ(empty.getSize(), 0);
+    EXPECT_EQ(empty.getSize(), 0);
+    SharedRef<FMemoryStream> stream(empty.openStream());
+    ASSERT_TRUE(stream);
+    EXPECT_EQ(stream->getSize(), 0);
+
+    ResourceStreamReference bitmap(0, 5);
+    EXPECT_EQ(bitmap.openStream(), nullptr);
+    SharedRef<FMemoryStream> bitmapStream(bitmap.openStream(RT_BITMAP));
+    ASSERT_TRUE(bitmapStream);
+    EXPECT_EQ(bitmapStream->getSize(), static_cast<std::int64_t>(sizeof data));
+    EXPECT_EQ(bitmap.getSize(), 0);
+    win32::unregisterResource(nullptr, RT_RCDATA, u"QfEmpty");
+    win32::unregisterResource(nullptr, RT_BITMAP, MAKEINTRESOURCEW(5));
 }
 } // namespace
