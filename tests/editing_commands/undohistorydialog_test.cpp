@@ -5,6 +5,7 @@
 // "undo_history_no_branches.png", in the working folder).
 
 #include "base/sharedref.h"
+#include "base/updatehandler.h"
 #include "editing/commands/gaction.h"
 #include "editing/commands/gactionbranchview.h"
 #include "editing/commands/gactionprocessor.h"
@@ -132,6 +133,8 @@ protected:
     }
 
     std::string text;
+    // Dependents register with the update handler: it is there first.
+    UpdateHandler* updates = UpdateHandler::instance(true);
     GActionProcessor* processor = new GActionProcessor;
     GActionProcessorController* controller = new GActionProcessorController(processor);
     UIWizard* wizard = nullptr;
