@@ -147,13 +147,18 @@ bool FMultiPreset::readBinary(FObjectArchive& archive)
     FStream* stream = archive.stream;
     std::int16_t copyFlag = 0;
     std::int32_t count = 0;
-    if (!stream || !stream->readInt16(copyFlag) || !stream->readInt32(count))
+    // Elements beyond the bound could not be skipped: the entries after
+    // them would be read as what follows the multi preset.
+    if (!stream || !stream->readInt16(copyFlag) || !stream->readInt32(count) || count < 0 ||
+        count > kMaxElements)
         return false;
     removeAll();
     copy = copyFlag != 0;
-    for (std::int32_t index = 0; index < count && index < kMaxElements; ++index)
+    for (std::int32_t index = 0; index < count; ++index)
     {
-        CmObject* preset = archive.readObject("CmObject", true);
+        // A multi preset that held itself would be copied and compared
+        // without end.
+        CmObject* preset = archive.readContainedObject("CmObject");
         if (!preset)
             return false;
         addPreset(preset);

@@ -30,6 +30,8 @@ public:
     // Takes over the caller's reference.
     void addPreset(CmObject* preset);
     // The legacy binary form: the copy flag, the count, the presets.
+    // Reading refuses more than 10000 presets and a preset that is the
+    // multi preset itself (or holds it).
     bool readBinary(FObjectArchive& archive) override;
     bool writeBinary(FObjectArchive& archive) override;
     // Borrowed; null outside the list.

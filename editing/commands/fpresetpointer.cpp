@@ -1,15 +1,17 @@
 #include "editing/commands/fpresetpointer.h"
 
+#include "base/fobjectarchive.h"
 #include "base/updatehandler.h"
 #include "editing/commands/fmultipreset.h"
 #include "files/fattributes.h"
 
 #include <algorithm>
+#include <memory>
 
 MetaClass FPresetPointer::metaClassRecord("FPresetPointer", createObject<FPresetPointer>, nullptr,
                                           &CmObject::metaClassRecord);
 MetaClass FPresetPointerList::metaClassRecord("FPresetPointerList", createObject<FPresetPointerList>, nullptr,
-                                              &CmObject::metaClassRecord);
+                                              &CmLinkedList::metaClassRecord);
 
 FPresetPointer::FPresetPointer(CmObject* newPreset, CmObject* newClient) : client(newClient)
 {
@@ -86,6 +88,21 @@ bool FPresetPointer::restoreAttributes(FAttributes* attributes)
     return true;
 }
 
+bool FPresetPointer::writeToArchive(FObjectArchive& archive)
+{
+    return archive.writeObject(preset, true) && archive.status() == FObjectArchive::kOk;
+}
+
+bool FPresetPointer::readFromArchive(FObjectArchive& archive, const char* className)
+{
+    if (CmObject* read = archive.readObject(className, true))
+    {
+        setPreset(read);
+        read->release();
+    }
+    return archive.status() == FObjectArchive::kOk;
+}
+
 FPresetPointerList& FPresetPointerList::instance()
 {
     // Depending on presets needs the update handler, made on first use.
@@ -94,16 +111,25 @@ FPresetPointerList& FPresetPointerList::instance()
     return registry;
 }
 
-bool FPresetPointerList::contains(const FPresetPointer* pointer) const
+std::vector<FPresetPointer*> FPresetPointerList::snapshot() const
 {
-    return std::find(pointers.begin(), pointers.end(), pointer) != pointers.end();
+    std::vector<FPresetPointer*> pointers;
+    pointers.reserve(static_cast<std::size_t>(count()));
+    std::unique_ptr<CmIterator> walk(newIterator());
+    while (!walk->isDone())
+        pointers.push_back(static_cast<FPresetPointer*>(walk->next()));
+    return pointers;
 }
 
 bool FPresetPointerList::isPointedAtByOther(const FPresetPointer* pointer, const CmObject* target) const
 {
-    for (const FPresetPointer* other : pointers)
+    std::unique_ptr<CmIterator> walk(newIterator());
+    while (!walk->isDone())
+    {
+        const auto* other = static_cast<const FPresetPointer*>(walk->next());
         if (other != pointer && other->preset == target)
             return true;
+    }
     return false;
 }
 
@@ -122,17 +148,13 @@ void FPresetPointerList::detach(FPresetPointer* pointer)
 void FPresetPointerList::addPointer(FPresetPointer* pointer)
 {
     attach(pointer);
-    pointers.push_back(pointer);
+    append(pointer);
 }
 
 void FPresetPointerList::removePointer(FPresetPointer* pointer)
 {
-    auto found = std::find(pointers.begin(), pointers.end(), pointer);
-    if (found == pointers.end())
-        return;
-    pointers.erase(found);
-    if (pointer->preset && !isPointedAtByOther(pointer, pointer->preset))
-        pointer->preset->removeDependent(this);
+    if (unlink(pointer))
+        detach(pointer);
 }
 
 void FPresetPointerList::replace(CmObject* oldPreset, CmObject* newPreset, CmObject* except)
@@ -140,11 +162,11 @@ void FPresetPointerList::replace(CmObject* oldPreset, CmObject* newPreset, CmObj
     if (!oldPreset || oldPreset == newPreset)
         return;
     oldPreset->removeDependent(this);
+    const std::vector<FPresetPointer*> current = snapshot();
     bool dependsOnNew = false;
-    for (const FPresetPointer* pointer : pointers)
+    for (const FPresetPointer* pointer : current)
         dependsOnNew = dependsOnNew || (newPreset && pointer->preset == newPreset);
     std::vector<CmObject*> told;
-    const std::vector<FPresetPointer*> current = pointers;
     for (FPresetPointer* pointer : current)
     {
         if (pointer->preset != oldPreset)
@@ -154,7 +176,7 @@ void FPresetPointerList::replace(CmObject* oldPreset, CmObject* newPreset, CmObj
         pointer->preset = newPreset;
         oldPreset->release();
         if (!newPreset)
-            pointers.erase(std::find(pointers.begin(), pointers.end(), pointer));
+            unlink(pointer);
         if (pointer->client && pointer->client != except)
             told.push_back(pointer->client);
     }
@@ -169,7 +191,7 @@ void FPresetPointerList::replace(CmObject* oldPreset, CmObject* newPreset, CmObj
 void FPresetPointerList::tellClients(CmObject* preset, std::int32_t message, CmObject* except)
 {
     // A client may let go of its pointer while it hears of the change.
-    const std::vector<FPresetPointer*> current = pointers;
+    const std::vector<FPresetPointer*> current = snapshot();
     for (FPresetPointer* pointer : current)
         if (contains(pointer) && pointer->preset == preset && pointer->client && pointer->client != except)
             pointer->client->updateFrom(preset, message);

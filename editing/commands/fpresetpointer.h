@@ -3,15 +3,18 @@
 // FPresetPointer: a live reference to a preset for a holder (the client):
 // the client hears of the preset's changes and follows it when it is
 // replaced. FPresetPointerList is the registry of all pointers that point
-// at a preset; it depends on each such preset once and passes its changes
+// at a preset: a list that does not count them, holding every pointer whose
+// preset is set; it depends on each such preset once and passes its changes
 // to the clients.
 //
 // Threads: main thread only.
 
-#include "base/cmobject.h"
+#include "base/cmlinkedlist.h"
 
 #include <cstdint>
 #include <vector>
+
+class FObjectArchive;
 
 class FPresetPointer : public CmObject
 {
@@ -41,6 +44,12 @@ public:
     bool storeAttributes(FAttributes* attributes) override;
     bool restoreAttributes(FAttributes* attributes) override;
 
+    // The preset as one object entry of a binary object archive. Reading
+    // takes an object of the class (or a subclass), when the entry holds
+    // one, as the preset. Both answer whether the archive reports no error.
+    [[nodiscard]] bool writeToArchive(FObjectArchive& archive);
+    [[nodiscard]] bool readFromArchive(FObjectArchive& archive, const char* className);
+
 private:
     friend class FPresetPointerList;
 
@@ -48,18 +57,19 @@ private:
     CmObject* client = nullptr;
 };
 
-class FPresetPointerList : public CmObject
+class FPresetPointerList : public CmLinkedList
 {
 public:
-    DECLARE_CMOBJECT_CLASS(FPresetPointerList, CmObject)
+    DECLARE_CMOBJECT_CLASS(FPresetPointerList, CmLinkedList)
 
     FPresetPointerList() = default;
     FPresetPointerList(const FPresetPointerList&) = delete;
     FPresetPointerList& operator=(const FPresetPointerList&) = delete;
+    // The registry is one of a kind: it has no copies.
+    CmObject* clone() const override { return nullptr; }
 
     static FPresetPointerList& instance();
 
-    bool contains(const FPresetPointer* pointer) const;
     // Depends on the pointer's preset unless another pointer does already.
     void attach(FPresetPointer* pointer);
     // Stops depending on it unless another pointer still points there.
@@ -77,6 +87,7 @@ public:
 
 private:
     bool isPointedAtByOther(const FPresetPointer* pointer, const CmObject* target) const;
-
-    std::vector<FPresetPointer*> pointers; // not counted
+    // The registered pointers as they are now: clients told of a change may
+    // register or let go of pointers meanwhile.
+    std::vector<FPresetPointer*> snapshot() const;
 };

@@ -3,18 +3,21 @@
 #include "base/fmessage.h"
 #include "editing/commands/gaction.h"
 #include "editing/commands/gactionbranchview.h"
+#include "editing/commands/gactionfilteritem.h"
 #include "editing/commands/gactionnodeiterator.h"
 #include "editing/commands/gactionprocessor.h"
 #include "editing/commands/gactionprocessordef.h"
 #include "files/translator.h"
 #include "ui/controls/ucolumnlist.h"
 #include "ui/controls/umatrixview.h"
+#include "ui/description/uidescription.h"
 #include "ui/description/uielement.h"
 #include "ui/description/uiviewbuilder.h"
 #include "ui/description/uiwizard.h"
 #include "ui/shell/shelldialogs.h"
+#include "ui/shell/ubaseview.h"
 #include "ui/shell/udesktop.h"
-#include "ui/shell/upanel.h"
+#include "ui/values/icontroller.h"
 #include "ui/values/uscrollview.h"
 #include "ui/values/ustringlistvalue.h"
 #include "ui/values/uvalue.h"
@@ -24,42 +27,47 @@
 #include <string_view>
 #include <vector>
 
+const char* const GActionProcessorController::kTemplateName = "UndoRedoDialog";
+
+// The table over all, and below it, while branches are on, the branch
+// diagram with its buttons; the filter menu only when filters are offered.
 const char* const GActionProcessorController::kTemplateText =
-    R"(<template name="UndoRedoDialog" title="Edit History">
+    R"(<template name="UndoRedoDialog" title="Edit History" style="panelstyle | sizable | sizegrip | rememberpos">
   <col spacing="0,0,5,5" attach="all">
-    <view name="matrix" size="0,0,580,300" attach="all"/>
+    <extensible name="branchesEnabled" size="0,0,580,300" attach="all" style="bottom|resize|separator|no-defsize"
+                base="UndoRedoMatrix" extension="UndoRedoBranches"/>
     <variant condition="hasFilters">
-      <optmenu name="filterList" title="Filter" size="5,0,580,20" style="border|title"/>
+      <optmenu name="filterList" title="Filter" size="5,0,580,20" style="border|title" displaywidth="200"
+               attach="bottom|left"/>
+      <view size="0,0,5,5" attach="bottom"/>
     </variant>
+  </col>
+</template>
+<template name="UndoRedoMatrix">
+  <view name="matrix" size="0,0,580,300" attach="all"/>
+</template>
+<template name="UndoRedoBranches" size="0,0,580,200">
+  <col>
     <row spacing="2,2,5,5">
-      <checkbox name="branchesEnabled" title="Enable Branches" size="0,0,140,20"/>
-      <button name="activateSelected" title="Activate Selected" size="0,0,120,20" style="rollover"/>
-      <button name="removeInactive" title="Remove Inactive" size="0,0,120,20" style="rollover"/>
+      <switch name="activateSelected" title="Activate Selected" size="0, 0, 0, 20" style="button|rollover"/>
+      <switch name="removeInactive" title="Remove Inactive" size="0, 0, 0, 20" style="button|rollover"/>
     </row>
-    <view name="branches" size="0,0,580,176" attach="all"/>
+    <view name="branches" size="0,24,580,176" attach="all"/>
   </col>
 </template>
 )";
 
 namespace
 {
-// One filter the history window offers.
-struct FilterItem
-{
-    IActionFilter* filter;
-    bool owned;
-    std::u16string name;
-};
-
+// The registered filters, in registration order; the list holds each item.
 struct FilterList
 {
     ~FilterList()
     {
-        for (FilterItem& item : items)
-            if (item.owned)
-                delete item.filter;
+        for (GActionFilterItem* item : items)
+            item->release();
     }
-    std::vector<FilterItem> items;
+    std::vector<GActionFilterItem*> items;
 };
 
 FilterList& filters()
@@ -96,8 +104,8 @@ GActionProcessorController::GActionProcessorController(GActionProcessor* process
     {
         auto* choice = static_cast<UStringListValue*>(addStringListValue(this, kFilterList, "filterList"));
         choice->addString(u"-");
-        for (const FilterItem& item : filters().items)
-            choice->addString(item.name.c_str());
+        for (const GActionFilterItem* item : filters().items)
+            choice->addString(item->getName().text16());
         choice->setValue(0);
     }
     updateValues();
@@ -125,7 +133,7 @@ bool GActionProcessorController::supports(const char* name)
 void registerActionFilter(IActionFilter* filter, bool owns, const char16_t* name)
 {
     if (filter)
-        filters().items.push_back({filter, owns, name ? name : u""});
+        filters().items.push_back(new GActionFilterItem(filter, owns, name));
 }
 
 std::int32_t countActionFilters()
@@ -135,8 +143,9 @@ std::int32_t countActionFilters()
 
 IActionFilter* getActionFilter(std::int32_t index)
 {
-    return index >= 0 && index < countActionFilters() ? filters().items[static_cast<std::size_t>(index)].filter
-                                                      : nullptr;
+    return index >= 0 && index < countActionFilters()
+               ? filters().items[static_cast<std::size_t>(index)]->getFilter()
+               : nullptr;
 }
 
 GActionProcessorController::~GActionProcessorController()
@@ -307,40 +316,52 @@ std::int32_t GActionProcessorController::receiveMessage(FMessage* message)
     return UValueContainer::receiveMessage(message);
 }
 
+bool openUndoHistory(GActionProcessorController* controller, UWindow* parent, const char* templateName)
+{
+    UIWizard* wizard = UIWizard::instance();
+    UDesktop* desktop = UDesktop::get();
+    if (!controller || !wizard || !desktop)
+        return false;
+    if (!templateName)
+    {
+        // The program's description may bring its own window.
+        templateName = GActionProcessorController::kTemplateName;
+        UIDescription* description = wizard->findDescription();
+        if (!description || !description->findTemplate(templateName))
+            if (!wizard->mergeDescriptionText(GActionProcessorController::kTemplateText))
+                return false;
+    }
+    UView* view = UIViewBuilder(*wizard).buildTemplate(templateName, controller);
+    auto* content = dynamic_cast<UBaseView*>(view);
+    // The template's title names the window.
+    if (content && !view->getTitle().isEmpty())
+        content->setWindowTitle(Translator::translate(view->getTitle().text16()));
+    UWindow* window =
+        content ? content->setWindowized(UBaseView::kPanelWindow, true, true, parent ? parent : desktop)
+                : nullptr;
+    if (view)
+        view->release(); // the window holds it now
+    return window != nullptr;
+}
+
 bool showUndoHistory(GActionProcessor* processor, UWindow* parent)
 {
     UDesktop* desktop = UDesktop::get();
     if (!processor || !desktop)
         return false;
+    FMessage compare("ModelCompare");
+    compare.setObject("Model", processor, false);
     for (UWindow* window : desktop->getWindows())
     {
-        auto* controller = dynamic_cast<GActionProcessorController*>(window->getControllerObject());
-        if (controller && controller->getProcessor() == processor)
+        IController* controller = window->getController();
+        if (controller && controller->handleMessage(&compare) == 1)
         {
             window->toFront();
             return true;
         }
     }
     auto* controller = new GActionProcessorController(processor);
-    auto* wizard = new UIWizard;
-    bool opened = false;
-    if (wizard->loadDescriptionText(GActionProcessorController::kTemplateText))
-    {
-        UIViewBuilder builder(*wizard);
-        if (UView* view = builder.buildTemplate("UndoRedoDialog", controller))
-        {
-            Rect frame = view->getFrame();
-            frame.offset(100, 100);
-            auto* panel = new UPanel(frame, 0, Translator::translate(u"Edit History"));
-            panel->setController(controller);
-            panel->addView(view);
-            if (parent)
-                parent->addChildWindow(panel);
-            panel->show();
-            opened = true;
-        }
-    }
-    wizard->release();
+    const bool opened = openUndoHistory(controller, parent, nullptr);
     controller->release();
     return opened;
 }

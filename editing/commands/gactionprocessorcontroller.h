@@ -8,6 +8,12 @@
 // controller: it holds the processor and the viewed branch, and its values
 // are the window's buttons.
 //
+// The window is the template "UndoRedoDialog" of the application's
+// description; the built-in one (kTemplateText, with "UndoRedoMatrix" and
+// "UndoRedoBranches") is added to it when the program brings none. Its
+// branch part is the extension of a view bound to "branchesEnabled": it
+// shows while undo branches are on.
+//
 // Notifications to its dependents (the table and the diagram): 1000 the
 // viewed branch changed, 1001 the history changed, 1002 the filter changed.
 //
@@ -40,7 +46,8 @@ public:
     static constexpr std::int32_t kHistoryChanged = 1001;
     static constexpr std::int32_t kFilterChanged = 1002;
 
-    // The window's template, as description text ("UndoRedoDialog").
+    // The window's template, and the built-in text of it and its parts.
+    static const char* const kTemplateName;
     static const char* const kTemplateText;
 
     // Holds a reference on the processor (may be null) and owns the filter.
@@ -92,6 +99,14 @@ std::int32_t countActionFilters();
 // Null outside the range.
 IActionFilter* getActionFilter(std::int32_t index);
 
-// Brings the processor's history window to the front, else opens one as a
-// panel of the parent (or of the desktop); false when it cannot be built.
+// Builds the template (null: "UndoRedoDialog", added from the built-in
+// text when the application's description has none) with the controller
+// and opens it in a panel window of its own, a child window of the parent
+// (null: of the desktop). False when the template or the window cannot be
+// built.
+bool openUndoHistory(GActionProcessorController* controller, UWindow* parent,
+                     const char* templateName = nullptr);
+// Brings the processor's history window (the one whose controller answers
+// "ModelCompare" for it) to the front, else opens one (openUndoHistory);
+// false when it cannot be built.
 bool showUndoHistory(GActionProcessor* processor, UWindow* parent);

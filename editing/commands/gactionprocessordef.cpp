@@ -52,15 +52,26 @@ private:
 GActionProcessorDef::GActionProcessorDef(GActionProcessorController* controller)
     : controller(controller), listener(new Listener(*this))
 {
-    controller->addRef();
-    controller->addDependent(listener);
+    if (controller)
+    {
+        controller->addRef();
+        controller->addDependent(listener);
+    }
 }
 
 GActionProcessorDef::~GActionProcessorDef()
 {
-    controller->removeDependent(listener);
+    if (controller)
+    {
+        controller->removeDependent(listener);
+        controller->release();
+    }
     listener->release();
-    controller->release();
+}
+
+bool GActionProcessorDef::showsActiveLine() const
+{
+    return controller && controller->getViewedBranch() < 0;
 }
 
 UColumnList* GActionProcessorDef::createHistoryColumns()
@@ -99,7 +110,7 @@ void GActionProcessorDef::rebuild()
 {
     const std::int32_t oldRows = countRows();
     const std::int32_t oldDone = lastDoneRow;
-    rows = controller->shownActions();
+    rows = controller ? controller->shownActions() : std::vector<GAction*>();
     std::int32_t done = 0;
     for (GAction* action : rows)
         if (action->getState() == kActionDone)
@@ -189,7 +200,7 @@ bool GActionProcessorDef::drawCell(UDrawDevice& device, const Rect& rect, std::i
     device.drawStringInRect(text.text16(), inner,
                             column == kNumber ? UDrawDevice::kAlignRight : UDrawDevice::kAlignLeft, 0);
     // The history position: between the last done row and the next.
-    if (controller->getViewedBranch() < 0 && (row == lastDoneRow || row == lastDoneRow + 1))
+    if (showsActiveLine() && (row == lastDoneRow || row == lastDoneRow + 1))
     {
         device.setPen(UPen(kMarkerColor));
         const std::int32_t y = row == lastDoneRow ? rect.bottom - 1 : rect.top;
@@ -214,7 +225,7 @@ bool GActionProcessorDef::cellClicked(const Rect&, std::int32_t column, std::int
         return false;
     if (column == kDetails && row < static_cast<std::int32_t>(rows.size()) && ViewDesktop::get().isDoubleClick())
         return false;
-    if (controller->getViewedBranch() >= 0)
+    if (!showsActiveLine())
         return false;
     if (controller->moveHistoryTo(row))
         followDrag(row);
@@ -244,7 +255,7 @@ void GActionProcessorDef::followDrag(std::int32_t row)
 
 bool GActionProcessorDef::handleKey(UKeyCode& key)
 {
-    if (key.modifiers != 0 || controller->getViewedBranch() >= 0)
+    if (key.modifiers != 0 || !showsActiveLine())
         return false;
     if (key.virtualKey != UKeyCode::kUp && key.virtualKey != UKeyCode::kDown)
         return false;

@@ -32,7 +32,8 @@ public:
         kDetails,
     };
 
-    // Holds a reference on the controller and listens to it.
+    // Holds a reference on the controller and listens to it. Without a
+    // controller the table has only its empty row and clicks do nothing.
     explicit GActionProcessorDef(GActionProcessorController* controller);
     ~GActionProcessorDef() override;
 
@@ -66,6 +67,9 @@ private:
     // While the mouse button stays down the history follows the row under
     // the pointer (scrubbing) until the button is released or a step fails.
     void followDrag(std::int32_t row);
+    // The table shows the active line of a controller's processor: the
+    // history position can be shown and moved.
+    bool showsActiveLine() const;
 
     GActionProcessorController* controller;
     Listener* listener;

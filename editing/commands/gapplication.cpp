@@ -13,6 +13,7 @@
 #include "editing/commands/gmaxundovalue.h"
 #include "editing/commands/gpreferencemanager.h"
 #include "editing/commands/gpreferencevalue.h"
+#include "editing/commands/gpreflink.h"
 #include "editing/commands/grecentdocumentpaths.h"
 #include "editing/commands/iactionprocessorprovider.h"
 #include "files/fbinaryobjectarchive.h"
@@ -47,6 +48,9 @@ constexpr const char* kGroup = "GApplication";
 constexpr const char* kUsageKey = "Usage Profile";
 constexpr const char16_t* kUsageFile = u"Usage Profile";
 constexpr const char* kUsageRoot = "UsageProfile";
+// The maker's page that explains what the usage profile records; the link
+// preference "Usage Profiling Info" opens it.
+constexpr const char16_t* kUsageProfilingPage = u"https://www.velmorant.example/usage-profiling";
 // interpret's answer for a message that is not one of the application's.
 constexpr std::int32_t kNotMine = INT32_MIN;
 constexpr std::int32_t kDocumentWindowType = 0;
@@ -991,5 +995,8 @@ void GApplication::createApplicationPreferences(std::int32_t flags)
                 },
                 1008),
             nullptr, "usage profile", general);
+        manager->addPreference(
+            new GPrefLink(Translator::translate(u"Usage Profiling Info"), kUsageProfilingPage), general,
+            "usage profile");
     }
 }

@@ -105,6 +105,21 @@ std::u16string widen(const std::string& text)
     return std::u16string(text.begin(), text.end());
 }
 
+// Whether the key text names the key it was read as: a named key, or one
+// character alone or after the modifiers. The reader takes any other text
+// for its first character ("NoSuchKey+Q" would bind N), so such a key text
+// binds nothing.
+bool namesReadKey(const std::u16string& text, const UKeyCode& key)
+{
+    if (text.empty())
+        return true;
+    if (key.virtualKey != 0 && UKeyCode::keyName(key.virtualKey))
+        return true;
+    if (key.character == 0 || text.back() != key.character)
+        return false;
+    return text.size() == 1 || (key.modifiers != 0 && text[text.size() - 2] == u'+');
+}
+
 bool readWholeFile(FNPath& file, std::string& text)
 {
     FNFileSystem& fileSystem = *FNFileSystem::instance();
@@ -170,18 +185,20 @@ Result importText(GCommandManager& manager, std::string_view text)
     if (end == versionText.c_str() || !(version > 0.0 && version <= kNewestVersion))
         return Result::kUnsupportedVersion;
 
-    // Every line is understood before any binding changes.
+    // A line that is too long or holds no category and name is not a
+    // binding; like a line of a command this program does not have, it is
+    // passed over, and the rest of the file is still imported.
     std::vector<Line> bindings;
     for (std::size_t index = 3; index < lines.size(); ++index)
     {
         const std::string_view line = lines[index];
         if (line.size() > kMaxLineLength)
-            return Result::kNotKeyCommands;
+            continue;
         if (line.empty() || line.front() == '#' || line.find_first_not_of(" \t") == std::string_view::npos)
             continue;
         const std::vector<std::string_view> tokens = splitAtQuotes(line);
         if (tokens.size() < 3)
-            return Result::kNotKeyCommands;
+            continue;
         Line binding{std::string(tokens[0]), std::string(tokens[2]), std::string()};
         if (tokens.size() > 4)
             binding.key = std::string(tokens[4]);
@@ -203,10 +220,14 @@ Result importText(GCommandManager& manager, std::string_view text)
             manager.clearKeyCommands();
             cleared = true;
         }
+        const std::u16string keyText = widen(binding.key);
         UKeyCode key;
-        key.parse(widen(binding.key).c_str(), false);
+        key.parse(keyText.c_str(), false);
+        if (!namesReadKey(keyText, key))
+            key = UKeyCode();
         manager.removeKeyEntry(key);
-        if (manager.addKeyCommand(binding.category.c_str(), binding.name.c_str(), key) && binding.key.size() > 0)
+        if (manager.addKeyCommand(binding.category.c_str(), binding.name.c_str(), key) &&
+            (key.virtualKey != 0 || key.character != 0))
             manager.setMenuItemKeys(command, key);
     }
     return Result::kImported;

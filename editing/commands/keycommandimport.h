@@ -6,9 +6,11 @@
 // "Alt_Keycommands", which the command "Toggle Alternate Key Commands"
 // steps through.
 //
-// A file that cannot be read is refused as a whole: its bindings are taken
-// only once every line was understood, so a damaged or hostile file changes
-// nothing, and the user is told why.
+// A file without the header or with a version this program cannot read is
+// refused as a whole, and the user is told why. In a text file that passes
+// both, lines that hold no binding (too long, without the quoted fields, of
+// a command this program does not have) are passed over, and a key text
+// that names no key binds the line's command to no key.
 //
 // Threads: main thread only.
 
@@ -33,8 +35,10 @@ enum class Result
 };
 
 // The text form. Lines of registered commands replace all bindings (the
-// first one clears them); other lines are ignored. In version 1.0 and
-// older the keys "/", "*", "-", "+" and "." are the keypad's.
+// first one clears them); other lines are ignored. A key text is a key's
+// name or one character, alone or after the modifiers ("Ctrl+Shift+S");
+// in version 1.0 and older the keys "/", "*", "-", "+" and "." are the
+// keypad's.
 [[nodiscard]] Result importText(GCommandManager& manager, std::string_view text);
 
 // Steps 2 on of the import for a chosen file: a "Macro Commands File" (by

@@ -3,7 +3,10 @@
 #include "editing/commands/upresetlistvalue.h"
 #include "editing/commands/upresetoptionmenu.h"
 #include "files/translatedtext.h"
+#include "ui/controls/uoptionmenu.h"
+#include "ui/description/stylekeywords.h"
 #include "ui/description/uielement.h"
+#include "ui/description/uiviewelements.h"
 #include "ui/shell/umenu.h"
 #include "ui/shell/umenuvalue.h"
 #include "ui/values/uvalue.h"
@@ -70,11 +73,31 @@ UValue* UPresetController::findValue(const char* name)
     return nullptr;
 }
 
+namespace
+{
+// The option menu's style for a "preset control" element.
+std::uint32_t controlStyle(UIElement* element)
+{
+    // The words a "preset control" element may give in its style.
+    static constexpr StyleKeyword kWords[] = {
+        {"midiplugstyle", UPresetController::kPlugStyle},
+        {"invisible", UOptionMenu::kInvisible},
+        {"hidefirst", UOptionMenu::kHideFirst},
+    };
+    auto* control = dynamic_cast<UIControlElement*>(element);
+    std::int32_t words = 0;
+    if (control)
+        static_cast<void>(control->getStyleWith(kWords, words));
+    auto style = static_cast<std::uint32_t>(words);
+    return (style & UPresetController::kPlugStyle) ? style : style | UPresetController::kControlStyle;
+}
+} // namespace
+
 UView* UPresetController::createView(UIElement* element, UIWizard*)
 {
     if (!element || !presetValue || !element->getName().equals8("preset control"))
         return nullptr;
-    return new UPresetOptionMenu(element->getRect(), kControlStyle, presetValue);
+    return new UPresetOptionMenu(element->getRect(), controlStyle(element), presetValue);
 }
 
 void UPresetController::updateFrom(CmObject* changed, std::int32_t message)

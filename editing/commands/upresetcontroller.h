@@ -25,8 +25,11 @@ public:
     // Item tags of the "storeremovemenu" menu.
     static constexpr std::int32_t kSaveItem = 8888;
     static constexpr std::int32_t kRemoveItem = 8889;
-    // Style of the "preset control" option menu.
+    // Style of the "preset control" option menu; the element's style word
+    // "midiplugstyle" gives kPlugStyle in its place, and "invisible" and
+    // "hidefirst" add the option menu's bits of those names.
     static constexpr std::uint32_t kControlStyle = 1;
+    static constexpr std::uint32_t kPlugStyle = 0x220;
 
     // Takes over the caller's reference on the value.
     explicit UPresetController(UPresetListValue* value);

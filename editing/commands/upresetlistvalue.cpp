@@ -134,6 +134,23 @@ UMenu* buildPresetMenu(FPresetList* list, std::int32_t selected, CmObject* targe
     return menu;
 }
 
+CmObject* choosePresetFromMenu(const Point& screen, FPresetList* list)
+{
+    UMenu* menu = buildPresetMenu(list, -1, nullptr);
+    std::int32_t tag = -1;
+    UMenuItem* chosen = nullptr;
+    const bool picked = menu->popup(screen, -1, &tag, UMenu::kNoDefaultTag, &chosen) >= 0;
+    menu->release();
+    PresetLocation location;
+    if (!picked || !findPresetByIndex(tag, list, location))
+        return nullptr;
+    CmObject* object = location.list->getPresetObject(location.index);
+    // A folder list hands out a reference of the caller's already.
+    if (object && location.list->getStorageKind() != FPresetList::kFolder)
+        object->addRef();
+    return object;
+}
+
 UPresetListValue::UPresetListValue(CmObject* owner, FPresetList* list, IPresetStorage* storage)
     : mode(kStorageMode), owner(owner), emptyText("-"), list(list), storage(storage)
 {

@@ -7,10 +7,12 @@
 // place (object mode) or restores itself from the preset's attributes
 // (attribute mode). Storing, renaming and removing go through the value;
 // while the tracked object is edited the value follows the preset it
-// equals. buildPresetMenu makes the menu of a list with its sub-lists.
+// equals. buildPresetMenu makes the menu of a list with its sub-lists;
+// choosePresetFromMenu lets the user pick a preset from it.
 //
 // Threads: main thread only.
 
+#include "base/point.h"
 #include "editing/commands/fpresetpointer.h"
 #include "ui/shell/ipresetstorage.h"
 #include "ui/values/uvalue.h"
@@ -49,6 +51,10 @@ std::int32_t flatOffsetOf(FPresetList* list, FPresetList* subList);
 // caller's reference) unless one is given.
 UMenu* buildPresetMenu(FPresetList* list, std::int32_t selected, CmObject* target, UMenu* menu = nullptr,
                        bool withSeparator = false);
+// Pops the list's menu up at the screen position (nothing checked) and
+// answers the object of the preset the user chose, with one reference for
+// the caller; null when nothing was chosen or the preset has no object.
+[[nodiscard]] CmObject* choosePresetFromMenu(const Point& screen, FPresetList* list);
 
 class UPresetListValue : public UValue
 {

@@ -2,6 +2,8 @@
 
 #include "base/fmessage.h"
 #include "base/fmessenger.h"
+#include "base/fobjectarchive.h"
+#include "base/fstream.h"
 #include "base/sharedref.h"
 #include "base/updatehandler.h"
 #include "editing/commands/gaction.h"
@@ -14,13 +16,12 @@
 #include "editing/commands/gpreferenceentry.h"
 #include "editing/commands/gpreferencemanager.h"
 #include "editing/commands/gpreferencevalue.h"
+#include "editing/commands/gpreflink.h"
 #include "editing/commands/grecentdocumentpaths.h"
 #include "files/fattributes.h"
-#include "base/fobjectarchive.h"
-#include "base/fstream.h"
 #include "files/fnpath.h"
-#include "tests/platform/tempfolder.h"
 #include "shelltestenvironment.h"
+#include "tests/platform/tempfolder.h"
 #include "ui/shell/shelldialogs.h"
 #include "ui/shell/umenu.h"
 #include "ui/shell/umenubar.h"
@@ -476,5 +477,35 @@ TEST(GApplicationPreferencesTest, MaximumUndoReadsTextAsUnlimitedAndBranchesSwit
     branches->discardEdit();
     GPreferenceManager::setGlobal(nullptr);
     GActionProcessor::setMaxUndoCount(-1);
+}
+} // namespace
+
+namespace
+{
+TEST(GApplicationPreferencesTest, UsageProfilePageOffersTheSwitchTheSendButtonAndTheInfoLink)
+{
+    UpdateHandler::instance(true);
+    auto* manager = new GPreferenceManager;
+    GPreferenceManager::setGlobal(manager);
+    manager->release();
+    GApplication::createApplicationPreferences(GApplication::kUsageProfilePreferences);
+    const char16_t* general[] = {u"General", nullptr};
+    GPreferenceEntry* page = manager->findPage(general, false);
+    ASSERT_NE(page, nullptr);
+    std::vector<std::string> names;
+    GPrefLink* link = nullptr;
+    page->forEachPreference(
+        [&](GPreference* preference)
+        {
+            EXPECT_EQ(std::string(preference->getSortKey().text8()), "usage profile");
+            names.push_back(preference->getName().text8());
+            if (auto* found = dynamic_cast<GPrefLink*>(preference))
+                link = found;
+        });
+    EXPECT_EQ(names, (std::vector<std::string>{"Usage Profile", "Send Usage Profile to Velmorant",
+                                               "Usage Profiling Info"}));
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(std::u16string(link->getTarget()).rfind(u"https://", 0), 0u) << "a web page";
+    GPreferenceManager::setGlobal(nullptr);
 }
 } // namespace

@@ -223,25 +223,47 @@ TEST_F(KeyCommandFilesTest, ImportsTheTextFormByVersionAndRefusesWhatItCannotRea
         std::vector<std::string> bindings; // empty: unchanged
     };
     const Case cases[] = {
-        {"version 1.0 keypad keys", header + "# Version: 1.0\n\"Edit\"\t\"Undo\"\t\"+\"\r\n",
-         KeyCommandImport::Result::kImported, {"Edit/Undo=Pad +"}},
-        {"version 1.1 keeps the key", header + "# Version: 1.1\n\"Edit\" \"Undo\" \"+\"\n",
-         KeyCommandImport::Result::kImported, {"Edit/Undo=+"}},
-        {"an empty key unbinds", header + "# Version: 1.1\n# comment\n\"Edit\" \"Copy\" \"\"\n",
-         KeyCommandImport::Result::kImported, {"Edit/Copy="}},
-        {"shifted arrows are dropped", header + "# Version: 1.1\n\"Edit\" \"Undo\" \"Shift+Up Arrow\"\n",
-         KeyCommandImport::Result::kImported, {"Edit/Copy="}},
-        {"unknown commands change nothing", header + "# Version: 1.1\n\"Nope\" \"None\" \"F2\"\n",
-         KeyCommandImport::Result::kImported, {}},
-        {"no header", "Exported\n# Something else\n# Version: 1.0\n", KeyCommandImport::Result::kNotKeyCommands,
+        {"version 1.0 keypad keys",
+         header + "# Version: 1.0\n\"Edit\"\t\"Undo\"\t\"+\"\r\n",
+         KeyCommandImport::Result::kImported,
+         {"Edit/Undo=Pad +"}},
+        {"version 1.1 keeps the key",
+         header + "# Version: 1.1\n\"Edit\" \"Undo\" \"+\"\n",
+         KeyCommandImport::Result::kImported,
+         {"Edit/Undo=+"}},
+        {"an empty key unbinds",
+         header + "# Version: 1.1\n# comment\n\"Edit\" \"Copy\" \"\"\n",
+         KeyCommandImport::Result::kImported,
+         {"Edit/Copy="}},
+        {"shifted arrows are dropped",
+         header + "# Version: 1.1\n\"Edit\" \"Undo\" \"Shift+Up Arrow\"\n",
+         KeyCommandImport::Result::kImported,
+         {"Edit/Copy="}},
+        {"unknown commands change nothing",
+         header + "# Version: 1.1\n\"Nope\" \"None\" \"F2\"\n",
+         KeyCommandImport::Result::kImported,
          {}},
-        {"version too new", header + "# Version: 1.2\n\"Edit\" \"Undo\" \"F2\"\n",
-         KeyCommandImport::Result::kUnsupportedVersion, {}},
-        {"no version", header + "\"Edit\" \"Undo\" \"F2\"\n", KeyCommandImport::Result::kUnsupportedVersion, {}},
-        {"a line without fields", header + "# Version: 1.1\n\"Edit\" \"Undo\" \"F2\"\ngarbage\n",
-         KeyCommandImport::Result::kNotKeyCommands, {}},
-        {"an overlong line", header + "# Version: 1.1\n\"Edit\" \"Undo\" \"" + std::string(2000, 'x') + "\"\n",
-         KeyCommandImport::Result::kNotKeyCommands, {}},
+        {"no header",
+         "Exported\n# Something else\n# Version: 1.0\n",
+         KeyCommandImport::Result::kNotKeyCommands,
+         {}},
+        {"version too new",
+         header + "# Version: 1.2\n\"Edit\" \"Undo\" \"F2\"\n",
+         KeyCommandImport::Result::kUnsupportedVersion,
+         {}},
+        {"no version",
+         header + "\"Edit\" \"Undo\" \"F2\"\n",
+         KeyCommandImport::Result::kUnsupportedVersion,
+         {}},
+        {"a line without fields is passed over",
+         header + "# Version: 1.1\n\"Edit\" \"Undo\" \"F2\"\ngarbage\n",
+         KeyCommandImport::Result::kImported,
+         {"Edit/Undo=F2"}},
+        {"an overlong line is passed over",
+         header + "# Version: 1.1\n\"Edit\" \"Undo\" \"" + std::string(2000, 'x') +
+             "\"\n\"Edit\" \"Copy\" \"F3\"\n",
+         KeyCommandImport::Result::kImported,
+         {"Edit/Copy=F3"}},
     };
     for (const Case& c : cases)
     {
@@ -260,6 +282,35 @@ TEST_F(KeyCommandFilesTest, ImportsTheTextFormByVersionAndRefusesWhatItCannotRea
         std::vector<std::string> expected = c.bindings;
         if (expected.front().back() == '=')
             expected.clear();
+        EXPECT_EQ(bindings(target), expected);
+    }
+}
+
+// Key texts of the text form: a named key or one character, alone or after
+// the modifiers; any other text binds no key rather than its first letter.
+TEST_F(KeyCommandFilesTest, ImportedKeyTextsBindOnlyTheKeysTheyName)
+{
+    const struct
+    {
+        const char* keyText;
+        const char* bound; // null: the command is left without a key
+    } cases[] = {
+        {"Ctrl+Shift+F5", "Ctrl+Shift+F5"}, {"Ctrl++", "Ctrl++"},   {"q", "Q"},           {"Space", "Space"},
+        {"NoSuchKey+Q", nullptr},           {"NoSuchKey", nullptr}, {"Ctrl+QQ", nullptr}, {"Ctrl+", nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.keyText);
+        GCommandManager target;
+        target.registerCommandWithKey("Edit", "Undo", keyOf(u"Ctrl+Z"));
+        target.registerCommandWithKey("Edit", "Copy", keyOf(u"Ctrl+C"));
+        const std::string text =
+            std::string("Exported\n# Key Commands File\n# Version: 1.1\n\"Edit\" \"Undo\" \"") + c.keyText +
+            "\"\n\"Edit\" \"Copy\" \"F3\"\n";
+        ASSERT_EQ(KeyCommandImport::importText(target, text), KeyCommandImport::Result::kImported);
+        std::vector<std::string> expected{"Edit/Copy=F3"};
+        if (c.bound)
+            expected.push_back(std::string("Edit/Undo=") + c.bound);
         EXPECT_EQ(bindings(target), expected);
     }
 }

@@ -1,27 +1,31 @@
 // The "Edit History" window: its table of the active line with the history
 // position, clicks that move the position, the branch diagram and its
-// buttons. One test writes the window as the user sees it
-// ("undo_history.png", in the working folder).
+// buttons, shown only while branches are on. The window is written as the
+// user sees it, with branches on and off ("undo_history_branches.png",
+// "undo_history_no_branches.png", in the working folder).
 
+#include "base/sharedref.h"
+#include "base/updatehandler.h"
+#include "editing/commands/gaction.h"
 #include "editing/commands/gactionbranchview.h"
 #include "editing/commands/gactionprocessor.h"
 #include "editing/commands/gactionprocessorcontroller.h"
 #include "editing/commands/gactionprocessordef.h"
-#include "editing/commands/gaction.h"
 #include "editing/commands/gactiontarget.h"
-#include "base/sharedref.h"
+#include "tests/ui_values/scriptedmousedesktop.h"
 #include "ui/controls/ucolumn.h"
 #include "ui/controls/ucolumnlist.h"
+#include "ui/controls/ucontrol.h"
+#include "ui/controls/umatrixclient.h"
 #include "ui/controls/umatrixview.h"
 #include "ui/description/uiviewbuilder.h"
 #include "ui/description/uiwizard.h"
-#include "ui/shell/shelldialogs.h"
-#include "ui/values/uvalue.h"
-#include "base/sharedref.h"
 #include "ui/graphics/uscheme.h"
+#include "ui/shell/shelldialogs.h"
 #include "ui/shell/uwindow.h"
-#include "tests/ui_values/scriptedmousedesktop.h"
-#include "ui/controls/umatrixclient.h"
+#include "ui/values/ukeycode.h"
+#include "ui/values/uscrollview.h"
+#include "ui/values/uvalue.h"
 #include "viewtesthost.h"
 #include "windowtest.h"
 
@@ -86,26 +90,38 @@ protected:
         target->release();
     }
 
-    // The window built from its template into the host.
+    // The window built from its template into the host. The wizard is the
+    // current one: the branch part is built from it when it shows.
     UView* build(ViewTestHost& host)
     {
         wizard = new UIWizard;
+        previousWizard = UIWizard::current();
+        UIWizard::setCurrent(wizard);
         EXPECT_TRUE(wizard->loadDescriptionText(GActionProcessorController::kTemplateText));
         UIViewBuilder builder(*wizard);
-        UView* view = builder.buildTemplate("UndoRedoDialog", controller);
+        UView* view = builder.buildTemplate(GActionProcessorController::kTemplateName, controller);
         host.add(view);
         host.runIdle();
         return view;
     }
 
-    template <class T> T* find(UView* in)
+    // The first view of the class below in (with a name: bound to the
+    // controller's value of that name).
+    template <class T> T* find(UView* in, const char* valueName = nullptr)
     {
         if (auto* found = dynamic_cast<T*>(in))
-            return found;
+            if (!valueName || boundTo(found, valueName))
+                return found;
         for (UView* sub : in->getSubViews())
-            if (T* found = find<T>(sub))
+            if (T* found = find<T>(sub, valueName))
                 return found;
         return nullptr;
+    }
+    bool boundTo(UView* view, const char* valueName)
+    {
+        auto* control = dynamic_cast<UControl*>(view);
+        return control && control->getValueObject() &&
+               control->getValueObject() == controller->findValue(valueName);
     }
 
     void press(std::int32_t tag)
@@ -117,9 +133,12 @@ protected:
     }
 
     std::string text;
+    // Dependents register with the update handler: it is there first.
+    UpdateHandler* updates = UpdateHandler::instance(true);
     GActionProcessor* processor = new GActionProcessor;
     GActionProcessorController* controller = new GActionProcessorController(processor);
     UIWizard* wizard = nullptr;
+    UIWizard* previousWizard = nullptr;
 
 public:
     ~UndoHistoryDialogTest() override
@@ -127,7 +146,10 @@ public:
         controller->release();
         processor->release();
         if (wizard)
+        {
+            UIWizard::setCurrent(previousWizard);
             wizard->release();
+        }
     }
 };
 
@@ -274,7 +296,7 @@ TEST_F(UndoHistoryDialogTest, TheDiagramViewsAndActivatesBranches)
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->getRowCount(), 3);
     host.runIdle();
-    host.writePng(u"undo_history.png");
+    host.writePng(u"undo_history_branches.png");
 
     press(GActionProcessorController::kActivateSelected);
     EXPECT_EQ(text, "ab");
@@ -290,6 +312,55 @@ TEST_F(UndoHistoryDialogTest, TheDiagramViewsAndActivatesBranches)
     EXPECT_EQ(branches->getValue(), 1);
     EXPECT_EQ(processor->getBranchCount(), 2);
 }
+
+// The branch part follows the program's branch mode while the window is
+// open: with branches off the table has the window to itself.
+TEST_F(UndoHistoryDialogTest, TheBranchPartShowsOnlyWhileBranchesAreOn)
+{
+    for (char letter : {'a', 'b', 'c'})
+        type(letter);
+    ViewTestHost host(600, 520);
+    UView* window = build(host);
+    auto* table = find<UMatrixView>(window);
+    ASSERT_NE(table, nullptr);
+    const std::int32_t tableHeight = table->getFrame().height();
+    EXPECT_EQ(find<GActionBranchView>(window), nullptr);
+    EXPECT_EQ(find<UControl>(window, "activateSelected"), nullptr);
+    EXPECT_EQ(find<UControl>(window, "removeInactive"), nullptr);
+    host.runIdle();
+    host.writePng(u"undo_history_no_branches.png");
+
+    GActionProcessor::setBranchesEnabled(true);
+    host.runIdle();
+    EXPECT_NE(find<GActionBranchView>(window), nullptr);
+    EXPECT_NE(find<UControl>(window, "activateSelected"), nullptr);
+    EXPECT_NE(find<UControl>(window, "removeInactive"), nullptr);
+    EXPECT_EQ(table->getFrame().height(), tableHeight) << "the window grows by the branch part";
+
+    GActionProcessor::setBranchesEnabled(false);
+    host.runIdle();
+    EXPECT_EQ(find<GActionBranchView>(window), nullptr);
+    EXPECT_EQ(find<UControl>(window, "activateSelected"), nullptr);
+}
+
+// A table whose model has no controller shows its empty row alone; drawing,
+// clicks and keys do nothing.
+TEST(UndoHistoryTable, WithoutAControllerItIsEmptyAndInert)
+{
+    ViewTestHost host(300, 120);
+    auto* model = new GActionProcessorDef(nullptr);
+    auto* table = host.add(new UMatrixView(Rect(0, 0, 300, 120), UScrollView::kVScroll, model,
+                                           GActionProcessorDef::createHistoryColumns(), 16, 0));
+    host.runIdle();
+    EXPECT_EQ(model->countRows(), 1);
+    EXPECT_EQ(model->getLastDoneRow(), -1);
+    EXPECT_TRUE(model->cellText(GActionProcessorDef::kAction, 0).isEmpty());
+    EXPECT_FALSE(model->cellClicked(Rect(0, 0, 20, 16), GActionProcessorDef::kNumber, 0, false));
+    UKeyCode up;
+    up.virtualKey = UKeyCode::kUp;
+    EXPECT_FALSE(model->handleKey(up));
+    static_cast<void>(table);
+}
 } // namespace
 
 namespace
@@ -297,17 +368,72 @@ namespace
 class UndoHistoryWindowTest : public WindowTest
 {
 protected:
+    // Each test starts with an application description of its own.
     void SetUp() override
     {
         WindowTest::SetUp();
         UScheme::createApplicationSchemes();
+        UIWizard::deleteInstance();
+        UIWizard::setCurrent(UIWizard::instance());
     }
     void TearDown() override
     {
+        for (UWindow* window : std::vector<UWindow*>(desktop().getWindows()))
+            window->closeNow();
+        idle();
+        UIWizard::deleteInstance();
         UScheme::releaseApplicationSchemes();
         WindowTest::TearDown();
     }
+
+    // The window whose controller serves the processor.
+    UWindow* historyOf(GActionProcessor* processor)
+    {
+        for (UWindow* window : desktop().getWindows())
+        {
+            auto* controller = dynamic_cast<GActionProcessorController*>(window->getControllerObject());
+            if (controller && controller->getProcessor() == processor)
+                return window;
+        }
+        return nullptr;
+    }
 };
+
+TEST_F(UndoHistoryWindowTest, TheHistoryIsASizablePanelOfItsParent)
+{
+    SharedRef<GActionProcessor> processor(new GActionProcessor);
+    ASSERT_TRUE(showUndoHistory(processor, nullptr));
+    UWindow* window = historyOf(processor);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isTypeOf("UPanel", true));
+    EXPECT_EQ(std::u16string(window->getTitle().text16()), u"Edit History");
+    const std::uint32_t style = window->getStyleFlags();
+    EXPECT_EQ(style & (UWindow::kSizable | UWindow::kSizeGrip | UWindow::kRememberLocation),
+              UWindow::kSizable | UWindow::kSizeGrip | UWindow::kRememberLocation);
+    EXPECT_EQ(window->getParentWindow(), &desktop()) << "without a parent, the desktop's";
+
+    SharedRef<GActionProcessor> other(new GActionProcessor);
+    ASSERT_TRUE(showUndoHistory(other, window));
+    ASSERT_NE(historyOf(other), nullptr);
+    EXPECT_EQ(historyOf(other)->getParentWindow(), window);
+}
+
+TEST_F(UndoHistoryWindowTest, AProgramsOwnTemplateIsUsed)
+{
+    ASSERT_TRUE(UIWizard::instance()->mergeDescriptionText(
+        R"(<template name="UndoRedoDialog" title="Own History" style="panelstyle">
+             <view name="matrix" size="0,0,300,200"/>
+           </template>)"));
+    SharedRef<GActionProcessor> processor(new GActionProcessor);
+    ASSERT_TRUE(showUndoHistory(processor, nullptr));
+    UWindow* window = historyOf(processor);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(std::u16string(window->getTitle().text16()), u"Own History");
+
+    // A template named by the caller; none of that name opens nothing.
+    SharedRef<GActionProcessorController> controller(new GActionProcessorController(processor));
+    EXPECT_FALSE(openUndoHistory(controller, nullptr, "NoSuchTemplate"));
+}
 
 TEST_F(UndoHistoryWindowTest, OpeningTwiceBringsTheSameWindowToTheFront)
 {
@@ -321,8 +447,5 @@ TEST_F(UndoHistoryWindowTest, OpeningTwiceBringsTheSameWindowToTheFront)
     SharedRef<GActionProcessor> other(new GActionProcessor);
     ASSERT_TRUE(showUndoHistory(other, nullptr));
     EXPECT_EQ(desktop().getWindowCount(), before + 2);
-    for (UWindow* window : std::vector<UWindow*>(desktop().getWindows()))
-        window->closeNow();
-    idle();
 }
 } // namespace

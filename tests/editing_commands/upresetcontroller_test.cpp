@@ -9,8 +9,15 @@
 #include "base/updatehandler.h"
 #include "editing/commands/fpresetlist.h"
 #include "editing/commands/upresetlistvalue.h"
+#include "editing/commands/upresetoptionmenu.h"
+#include "ui/controls/uoptionmenu.h"
+#include "ui/description/uiviewbuilder.h"
+#include "ui/description/uiwizard.h"
 #include "ui/shell/umenuvalue.h"
 #include "ui/values/uvalue.h"
+#include "viewtesthost.h"
+
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -121,5 +128,52 @@ TEST_F(PresetControllerTest, HookAddedToItsOwnValueLetsTheValueGo)
         << "the value is gone";
     EXPECT_EQ(list->countPresets(), 0);
     hook->release();
+}
+
+// The "preset control" element of a template, by the words of its style;
+// an invisible one leaves its place blank.
+TEST_F(PresetControllerTest, ThePresetControlTakesTheWordsOfItsStyle)
+{
+    // No preset is chosen: "hidefirst" hides that state too.
+    const struct
+    {
+        const char* style;
+        std::uint32_t expected;
+        bool blank;
+    } cases[] = {
+        {"", UPresetController::kControlStyle, false},
+        {"midiplugstyle", UPresetController::kPlugStyle, false},
+        {"invisible", UPresetController::kControlStyle | UOptionMenu::kInvisible, true},
+        {"midiplugstyle|hidefirst", UPresetController::kPlugStyle | UOptionMenu::kHideFirst, true},
+    };
+    auto* controller = new UPresetController(value);
+    value = nullptr;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.style);
+        ViewTestHost host(120, 40);
+        SharedRef<UIWizard> wizard(new UIWizard);
+        const std::string text =
+            std::string("<template name=\"t\" size=\"0,0,120,40\">"
+                        "<control name=\"preset control\" size=\"10,10,100,20\" style=\"") +
+            c.style + "\"/></template>";
+        ASSERT_TRUE(wizard->loadDescriptionText(text.c_str()));
+        UView* top = UIViewBuilder(*wizard).buildTemplate("t", controller);
+        ASSERT_NE(top, nullptr);
+        host.add(top);
+        ASSERT_EQ(top->getSubViews().size(), 1u);
+        auto* control = dynamic_cast<UPresetOptionMenu*>(top->getSubViews()[0]);
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(control->getStyleFlags() & ~UOptionMenu::kPopDown, c.expected);
+        host.runIdle();
+        // Blank: as the template's ground beside the control.
+        const COLORREF ground = host.pixel(5, 5);
+        bool blank = true;
+        for (std::int32_t x = 10; x < 110; ++x)
+            for (std::int32_t y = 10; y < 30; ++y)
+                blank = blank && host.pixel(x, y) == ground;
+        EXPECT_EQ(blank, c.blank);
+    }
+    controller->release();
 }
 } // namespace

@@ -6,6 +6,7 @@
 #include "base/updatehandler.h"
 #include "editing/commands/fpresetlist.h"
 #include "editing/commands/ipresethook.h"
+#include "recordingplatformmenu.h"
 #include "ui/shell/shelldialogs.h"
 #include "ui/shell/umenu.h"
 #include "ui/shell/umenuitem.h"
@@ -150,6 +151,47 @@ TEST_F(UPresetListValueTest, TheMenuNestsSubListsAndChecksTheSelection)
     EXPECT_EQ(menu->getItemAt(2)->getTag(), 1);
     EXPECT_TRUE(menu->getItemAt(2)->getFlags() & UMenuItem::kChecked);
     EXPECT_EQ(more->getItemAt(0)->getTag(), 2);
+}
+
+TEST_F(UPresetListValueTest, ChoosingFromThePoppedUpMenuAnswersThePresetsObject)
+{
+    PlatformMenuScope menus;
+    std::u16string pick;
+    bool anyChecked = false;
+    RecordingPlatformMenu::choice = [&](UMenu* menu) -> UMenuItem*
+    {
+        // The sub-list's menu comes first.
+        UMenu* more = menu->getItemAt(0)->getSubMenu();
+        for (UMenu* level : {menu, more})
+            for (UMenuItem* item : level->getItems())
+            {
+                anyChecked = anyChecked || item->isChecked();
+                if (text(item->getTitle()) == pick)
+                    return item;
+            }
+        return nullptr;
+    };
+    const struct
+    {
+        const char16_t* pick;
+        const char* object; // null: nothing answered
+    } cases[] = {{u"Loud", "loud"}, {u"x", "x"}, {u"Broken", nullptr}, {u"nothing", nullptr}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(String(c.pick).text8());
+        pick = c.pick;
+        SharedRef<CmObject> chosen(choosePresetFromMenu(Point(40, 60), list));
+        if (!c.object)
+        {
+            EXPECT_EQ(chosen.get(), nullptr);
+            continue;
+        }
+        auto* object = dynamic_cast<CmString*>(chosen.get());
+        ASSERT_NE(object, nullptr);
+        EXPECT_EQ(std::string(object->getText8()), c.object);
+    }
+    EXPECT_FALSE(anyChecked);
+    EXPECT_EQ(choosePresetFromMenu(Point(0, 0), nullptr), nullptr) << "no list, no menu";
 }
 } // namespace
 
