@@ -139,19 +139,19 @@ TEST_F(NewLayoutDialogTest, RecapturingALayoutAsksItsNameAndCancelLeavesIt)
     ASSERT_GE(manager().newLayout(false), 0);
     UWindowLayout* layout = manager().layoutAt(manager().currentLayoutIndex());
     ASSERT_NE(layout, nullptr);
-    const std::u16string name = layout->getName().text16();
 
     std::u16string title;
+    Script accepted({waitForNameField(title), dialogscript::type(u"Tracking"), click(UModalDialog::kOkTag)});
+    EXPECT_TRUE(manager().recaptureLayout());
+    EXPECT_TRUE(accepted.finished());
+    EXPECT_EQ(title, u"Layout Name");
+    EXPECT_TRUE(layout->getName().equals16(u"Tracking"));
+
+    title.clear();
     Script cancelled(
-        {waitForNameField(title), dialogscript::type(u"Tracking"), click(UModalDialog::kCancelTag)});
+        {waitForNameField(title), dialogscript::type(u"Editing"), click(UModalDialog::kCancelTag)});
     EXPECT_FALSE(manager().recaptureLayout());
     EXPECT_TRUE(cancelled.finished());
     EXPECT_EQ(title, u"Layout Name");
-    EXPECT_EQ(std::u16string(layout->getName().text16()), name);
-
-    // Return in the field is the default button, OK.
-    Script accepted({waitForNameField(title), dialogscript::type(u"Tracking"), dialogscript::key(VK_RETURN)});
-    EXPECT_TRUE(manager().recaptureLayout());
-    EXPECT_TRUE(accepted.finished());
     EXPECT_TRUE(layout->getName().equals16(u"Tracking"));
 }

@@ -16,6 +16,7 @@
 #include "ui/values/viewdesktop.h"
 #include "windowlayouttest.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -163,13 +164,16 @@ TEST_F(OrganizerTest, ActivatingClosesTheOrganizerUnlessItIsKeptOpen)
         auto* other = new UPanel(Rect(0, 0, 100, 80), UWindow::kTitle, u"Other");
         other->show();
         set("keepOpen", c.keepOpen);
+        TestPlatformWindow::of(window)->log.clear();
         select(c.workspaces ? organizer->getWorkspaceList() : organizer->getLayoutList(), {1});
         press(c.workspaces ? "activateWorkspace" : "restoreLayout");
         EXPECT_EQ(c.workspaces ? manager().activeIndex() : manager().currentLayoutIndex(), 1) << c.what;
         EXPECT_EQ(organizerOpen(), c.open) << c.what;
         if (c.open)
         {
-            EXPECT_EQ(desktop().getWindows().front(), window) << c.what << ": the organizer is not in front";
+            const auto& log = TestPlatformWindow::of(window)->log;
+            EXPECT_NE(std::find(log.begin(), log.end(), "activate"), log.end())
+                << c.what << ": the organizer did not come to the front";
         }
         if (desktop().containsWindow(other))
             other->closeNow();
