@@ -141,6 +141,7 @@ public:
     bool run(const Request& request, FNPath& out) override
     {
         modes.push_back(request.mode);
+        titles.emplace_back(request.title ? request.title : u"");
         offered = request.fileTypes ? request.fileTypes->size() : 0;
         if (next.empty())
             return false;
@@ -150,6 +151,7 @@ public:
     }
     std::u16string next;
     std::vector<std::int32_t> modes;
+    std::vector<std::u16string> titles;
     std::size_t offered = 0;
 };
 
@@ -204,5 +206,6 @@ TEST(TextEditController, OpensAndSavesTextFilesInItsViewer)
     EXPECT_EQ(paths.modes,
               std::vector<std::int32_t>({PathDialogService::kOpenFile, PathDialogService::kOpenFile,
                                          PathDialogService::kSaveFile}));
+    EXPECT_EQ(paths.titles, std::vector<std::u16string>({u"Open File", u"Open File", u"Save File"}));
     controller->release();
 }

@@ -140,6 +140,21 @@ TEST_F(CommonDialogs, AFileIsChosenWithTheKeyboardThroughTheSelector)
     Script folderScript({key(VK_TAB), key(VK_RETURN)});
     EXPECT_TRUE(PathDialogService::get()->run(request, chosen));
     EXPECT_EQ(fullText(&chosen).rfind(windows8(folder.windows()), 0), 0u) << fullText(&chosen);
+
+    // The request's title is the dialog's; Escape answers nothing.
+    request.mode = PathDialogService::kOpenFile;
+    request.title = u"Open File";
+    title.clear();
+    Script titled({[&]
+                   {
+                       WCHAR text[256] = {};
+                       GetWindowTextW(GetActiveWindow(), text, 256);
+                       title = reinterpret_cast<const char16_t*>(text);
+                   },
+                   key(VK_ESCAPE)});
+    EXPECT_FALSE(PathDialogService::get()->run(request, chosen));
+    EXPECT_TRUE(titled.finished());
+    EXPECT_EQ(title, u"Open File - [" + folder.windows() + u"]");
 }
 
 namespace

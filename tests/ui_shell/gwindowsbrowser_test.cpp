@@ -1,16 +1,22 @@
+#include "files/fdefaultpool.h"
+#include "files/fdefaults.h"
 #include "platform/win32.h"
 #include "ui/controls/platformcontrolservice.h"
+#include "ui/controls/umatrixdef.h"
 #include "ui/controls/umatrixview.h"
 #include "ui/graphics/uscheme.h"
 #include "ui/shell/gwindowsbrowser.h"
 #include "ui/shell/msplatformcontrols.h"
 #include "ui/shell/mswindow.h"
+#include "ui/shell/onlinehelp.h"
 #include "ui/shell/platformwindowfactory.h"
 #include "ui/shell/upanel.h"
 #include "ui/values/uvalue.h"
 #include "windowtest.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 
 namespace
 {
@@ -26,12 +32,47 @@ GWindowsBrowserController* openBrowser(UDesktop& desktop)
     return static_cast<GWindowsBrowserController*>(found[0]->getController());
 }
 
+// As its push button presses it.
 void press(GWindowsBrowserController& browser, const char* name)
 {
     UValue* button = browser.findValue(name);
-    button->setValue(button->getMax());
-    browser.updateFrom(button, 1);
+    button->editIntValue(button->getMax());
 }
+
+void selectWindows(GWindowsBrowserController& browser, std::vector<UWindow*> windows)
+{
+    UMatrixView* list = browser.getList();
+    list->deselectAll();
+    for (UWindow* window : windows)
+        for (std::size_t row = 0; row < browser.getEntries().size(); ++row)
+            if (browser.getEntries()[row].window == window)
+                list->selectRow(static_cast<std::int32_t>(row));
+}
+
+UView* findViewOfClass(UView* view, const char* name)
+{
+    for (UView* child : view->getSubViews())
+    {
+        if (child->isTypeOf(name, true))
+            return child;
+        if (UView* found = findViewOfClass(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+// The window's platform window was activated since its log was cleared.
+bool activated(UWindow* window)
+{
+    const auto& log = TestPlatformWindow::of(window)->log;
+    return std::find(log.begin(), log.end(), "activate") != log.end();
+}
+
+class StandInHelp : public OnlineHelp
+{
+public:
+    bool showHelp(const char*) override { return true; }
+};
 
 TEST_F(WindowsBrowserTest, ListsEveryWindowWithItsChildrenAndActsOnTheChosenOnes)
 {
@@ -62,9 +103,7 @@ TEST_F(WindowsBrowserTest, ListsEveryWindowWithItsChildrenAndActsOnTheChosenOnes
     mixer->setMaximizedState(true);
     UMatrixView* list = browser->getList();
     ASSERT_NE(list, nullptr);
-    for (std::size_t row = 0; row < entries.size(); ++row)
-        if (entries[row].window == mixer)
-            list->selectRow(static_cast<std::int32_t>(row));
+    selectWindows(*browser, {mixer});
     press(*browser, "minimize");
     EXPECT_TRUE(mixer->isMinimized());
     press(*browser, "restore");
@@ -75,6 +114,165 @@ TEST_F(WindowsBrowserTest, ListsEveryWindowWithItsChildrenAndActsOnTheChosenOnes
     press(*browser, "closeWindows");
     idle();
     EXPECT_EQ(desktop().getWindowCount(), 0);
+}
+
+// "Cascaded" takes the child windows along for the action only; the
+// window manager's switch is as it was afterwards.
+TEST_F(WindowsBrowserTest, CascadedModeMinimizesAndRestoresTheChildWindowsWithTheirParent)
+{
+    struct Case
+    {
+        const char* what;
+        std::int32_t mode;
+        bool switchBefore;
+        std::int32_t childAfterMinimize;
+    };
+    const Case cases[] = {
+        {"selected", GWindowsBrowserController::kSelected, false, UWindow::kNormal},
+        {"cascaded", GWindowsBrowserController::kCascaded, false, UWindow::kMinimized},
+        {"selected with the switch on", GWindowsBrowserController::kSelected, true, UWindow::kMinimized},
+    };
+    GWindowsBrowserController* browser = openBrowser(desktop());
+    ASSERT_NE(browser, nullptr);
+    for (const Case& c : cases)
+    {
+        UWindow::setMinimizeChildrenWithParent(c.switchBefore);
+        auto* mixer = new UPanel(Rect(0, 0, 100, 80), UWindow::kMinimizeBox, u"Mixer");
+        auto* meter = new UPanel(Rect(0, 0, 50, 40), UWindow::kMinimizeBox, u"Meter");
+        mixer->show();
+        meter->show();
+        mixer->addChildWindow(meter);
+        idle();
+        browser->findValue("mode")->setValue(c.mode);
+        selectWindows(*browser, {mixer});
+
+        press(*browser, "minimize");
+        EXPECT_TRUE(mixer->isMinimized()) << c.what;
+        EXPECT_EQ(TestPlatformWindow::of(mixer)->state, UWindow::kMinimized) << c.what;
+        EXPECT_EQ(meter->getState(), c.childAfterMinimize) << c.what;
+        EXPECT_EQ(UWindow::getMinimizeChildrenWithParent(), c.switchBefore) << c.what;
+        press(*browser, "restore");
+        EXPECT_FALSE(mixer->isMinimized()) << c.what;
+        EXPECT_EQ(TestPlatformWindow::of(mixer)->state, UWindow::kNormal) << c.what;
+        if (c.childAfterMinimize == UWindow::kMinimized)
+        {
+            EXPECT_FALSE(meter->isMinimized()) << c.what;
+        }
+        mixer->removeChildWindow(meter);
+        meter->closeNow();
+        mixer->closeNow();
+    }
+    UWindow::setMinimizeChildrenWithParent(false);
+}
+
+TEST_F(WindowsBrowserTest, ActivateBringsTheFirstSelectedWindowToTheFrontInEveryMode)
+{
+    auto* song = new UPanel(Rect(0, 0, 100, 80), UWindow::kMinimizeBox, u"Song");
+    auto* mixer = new UPanel(Rect(0, 0, 100, 80), UWindow::kMinimizeBox, u"Mixer");
+    song->show();
+    mixer->show();
+    GWindowsBrowserController* browser = openBrowser(desktop());
+    ASSERT_NE(browser, nullptr);
+    idle();
+    for (std::int32_t mode : {GWindowsBrowserController::kSelected, GWindowsBrowserController::kAll})
+    {
+        song->setMinimizedState(true);
+        browser->findValue("mode")->setValue(mode);
+        selectWindows(*browser, {song});
+        for (UWindow* window : desktop().getWindows())
+            TestPlatformWindow::of(window)->log.clear();
+        press(*browser, "activate");
+        EXPECT_TRUE(activated(song)) << "mode " << mode;
+        for (UWindow* window : desktop().getWindows())
+        {
+            EXPECT_TRUE(window == song || !activated(window)) << "mode " << mode;
+        }
+        EXPECT_FALSE(song->isMinimized()) << "mode " << mode;
+    }
+
+    // A row activated in the list (double click, Return) brings its window
+    // forward and the keyboard stays in the list.
+    selectWindows(*browser, {mixer});
+    TestPlatformWindow::of(mixer)->log.clear();
+    browser->getList()->getMatrixDef()->rowActivated(browser->getList()->getFirstSelected());
+    EXPECT_TRUE(activated(mixer));
+    EXPECT_EQ(desktop().getFocusView(), browser->getList());
+    desktop().closeAll();
+}
+
+TEST_F(WindowsBrowserTest, TheDialogsOkActivatesTheFirstSelectedWindowAsItCloses)
+{
+    auto* song = new UPanel(Rect(0, 0, 100, 80), 0, u"Song");
+    auto* mixer = new UPanel(Rect(0, 0, 100, 80), 0, u"Mixer");
+    song->show();
+    mixer->show();
+    auto* dialog = new GWindowsBrowserDialog;
+    dialog->show();
+    GWindowsBrowserController* browser = dialog->getBrowser();
+    ASSERT_NE(browser, nullptr);
+    idle();
+    ASSERT_NE(browser->getList(), nullptr);
+    selectWindows(*browser, {song});
+    TestPlatformWindow::of(song)->log.clear();
+    press(*browser, "ok");
+    idle();
+    EXPECT_TRUE(activated(song));
+    EXPECT_FALSE(desktop().containsWindow(dialog));
+    desktop().closeAll();
+}
+
+// Without a document application there is no "Activate"; the help button
+// is there while the online help is.
+TEST_F(WindowsBrowserTest, TheViewOffersActivateAndHelpOnlyWhereTheyWork)
+{
+    UScheme::createApplicationSchemes();
+    StandInHelp help;
+    for (bool withHelp : {false, true})
+    {
+        OnlineHelp::install(withHelp ? &help : nullptr);
+        auto* window = new GWindowsBrowserWindow;
+        EXPECT_EQ(UModalDialog::findControlByTag(window, GWindowsBrowserController::kActivate), nullptr);
+        EXPECT_NE(UModalDialog::findControlByTag(window, GWindowsBrowserController::kMinimize), nullptr);
+        EXPECT_EQ(findViewOfClass(window, "UHelpButton") != nullptr, withHelp);
+        window->closeNow();
+    }
+    OnlineHelp::install(nullptr);
+    UScheme::releaseApplicationSchemes();
+}
+
+TEST_F(WindowsBrowserTest, TheWindowOpensWhereItWasLeftAndKeepsItsSizeLimits)
+{
+    UScheme::createApplicationSchemes();
+    FDefaultPool::instance().getDefaults("GWindowsBrowser", 0, true)->setInt64("XPos", -1);
+    openWindowsBrowser();
+    UWindow* first =
+        desktop().findWindow([](UWindow* w) { return w->isTypeOf("GWindowsBrowserWindow", true); });
+    ASSERT_NE(first, nullptr);
+    Rect limits;
+    first->getSizeLimits(limits);
+    UScheme* scheme = first->getScheme();
+    const std::int32_t column = scheme->getMetric(UScheme::kButtonWidth) * 3 / 2;
+    EXPECT_EQ(limits,
+              Rect(2 * column,
+                   7 * scheme->getMetric(UScheme::kMargin) + 6 * scheme->getMetric(UScheme::kButtonHeight),
+                   1000, 1000));
+    first->setPosition(Point(40, 60));
+    first->setSize(Point(400, 420));
+    first->closeNow();
+    idle();
+
+    openWindowsBrowser();
+    UWindow* second =
+        desktop().findWindow([](UWindow* w) { return w->isTypeOf("GWindowsBrowserWindow", true); });
+    ASSERT_NE(second, nullptr);
+    Point position;
+    Point size;
+    second->getPosition(position);
+    second->getSize(size);
+    EXPECT_EQ(position, Point(40, 60));
+    EXPECT_EQ(size, Point(400, 420));
+    second->closeNow();
+    UScheme::releaseApplicationSchemes();
 }
 
 const bool headless = []
@@ -99,9 +297,25 @@ TEST_F(WindowsBrowserTest, WindowsBrowserPicture)
     GWindowsBrowserController* browser = openBrowser(desktop());
     ASSERT_NE(browser, nullptr);
     idle();
-    MSG message{};
-    for (int i = 0; i < 100 && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE); ++i)
-        DispatchMessageW(&message);
+    auto pump = []
+    {
+        MSG message{};
+        for (int i = 0; i < 100 && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE); ++i)
+            DispatchMessageW(&message);
+    };
+    pump();
+    // The browser lists itself too.
+    EXPECT_EQ(browser->getList()->getRowCount(), 3);
+
+    // The dialog's picture goes to a folder of its own: it has the same title.
+    std::filesystem::create_directories("browser-dialog");
+    setenv("QF_SCREENSHOT_DIR", "browser-dialog", 1);
+    auto* dialog = new GWindowsBrowserDialog;
+    dialog->show();
+    idle();
+    pump();
+    EXPECT_EQ(dialog->getBrowser()->getList()->getRowCount(), 4);
+    dialog->closeNow();
     unsetenv("QF_SCREENSHOT_DIR");
 
     mixer->removeChildWindow(meter);

@@ -165,6 +165,28 @@ TEST_F(OnlineHelpTest, ADocumentInTheUsersLanguageIsTakenWhenItExists)
     ASSERT_TRUE(help->showHelp("Main Window"));
     EXPECT_EQ(opener.arguments(), pageUrl("manual_de", "main.htm") + "#top\n");
 }
+
+// Compiled help documents and PDF manuals are named without their
+// extension; the file types add it, and a language variant is taken first.
+TEST_F(OnlineHelpTest, CompiledDocumentsAndPdfManualsAreFoundByTheirFileTypes)
+{
+    std::ofstream(helpFolder / "compiled.chm") << "ITSF";
+    std::ofstream(helpFolder / "compiled_de.chm") << "ITSF";
+    SharedRef<UOnlineHelp> compiled(helpFrom("<compiled>\nIntro: intro.htm\n"));
+    compiled->setFolder(help->getFolder());
+    ASSERT_TRUE(compiled->showHelp("Intro"));
+    EXPECT_EQ(opener.arguments(), "file://" + (helpFolder / "compiled.chm").string() + "#intro.htm\n");
+    compiled->chooseLanguageVariants("de");
+    ASSERT_TRUE(compiled->showHelp("Intro"));
+    EXPECT_EQ(opener.arguments(), "file://" + (helpFolder / "compiled_de.chm").string() + "#intro.htm\n");
+
+    const std::filesystem::path docs = opener.folder / "documentation";
+    std::filesystem::create_directories(docs);
+    std::ofstream(docs / "guide.pdf") << "%PDF";
+    const FNPath docsFolder(String(docs.string().c_str()), FPath::kFolder);
+    ASSERT_TRUE(help->openDocumentation(u"guide", &docsFolder));
+    EXPECT_EQ(opener.arguments(), (docs / "guide.pdf").string() + "\n");
+}
 } // namespace
 
 namespace

@@ -94,6 +94,8 @@ void UTextEditController::openFile()
         return;
     PathDialogService::Request request;
     request.mode = PathDialogService::kOpenFile;
+    static const TranslatedText openTitle("Open File");
+    request.title = openTitle.text();
     request.fileTypes = fileTypes.empty() ? nullptr : &fileTypes;
     request.window = viewer ? viewer->getRootView() : nullptr;
     // The stream keeps a reference on its path.
@@ -117,6 +119,8 @@ void UTextEditController::saveFile()
         return;
     PathDialogService::Request request;
     request.mode = PathDialogService::kSaveFile;
+    static const TranslatedText saveTitle("Save File");
+    request.title = saveTitle.text();
     request.fileTypes = fileTypes.empty() ? nullptr : &fileTypes;
     request.window = viewer ? viewer->getRootView() : nullptr;
     SharedRef<FNPath> path(new FNPath);

@@ -535,8 +535,8 @@ public:
         std::vector<const FFileType*> types;
         if (request.fileTypes)
             types.assign(request.fileTypes->begin(), request.fileTypes->end());
-        auto* selector =
-            new UFileSelector(request.mode, String(""), types, 0, const_cast<FNPath*>(request.start));
+        auto* selector = new UFileSelector(request.mode, String(request.title ? request.title : u""), types,
+                                           0, const_cast<FNPath*>(request.start));
         if (request.window)
             selector->setParentWindow(dynamic_cast<UWindow*>(request.window->getWindow()));
         const bool chosen = selector->run() > 0 && selector->getPath(0);

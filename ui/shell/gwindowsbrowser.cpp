@@ -1,6 +1,7 @@
 #include "ui/shell/gwindowsbrowser.h"
 
 #include "base/fmessage.h"
+#include "base/fmessenger.h"
 #include "base/onetimeprocedure.h"
 #include "base/sharedref.h"
 #include "files/fdefaultpool.h"
@@ -13,30 +14,18 @@
 #include "ui/description/uiviewbuilder.h"
 #include "ui/description/uiwizard.h"
 #include "ui/graphics/udrawdevice.h"
+#include "ui/graphics/uscheme.h"
+#include "ui/shell/onlinehelp.h"
 #include "ui/shell/uapplication.h"
 #include "ui/shell/ucontroller.h"
 #include "ui/shell/udesktop.h"
-#include "ui/shell/ustandarddialog.h"
 #include "ui/values/ustringlistvalue.h"
 #include "ui/values/uvalue.h"
 
 #include <algorithm>
-
-const char* const GWindowsBrowserController::kTemplateText =
-    R"xml(<template name="GWindowsBrowserView" title="Windows">
-  <row margin="8" spacing="8">
-    <view name="windowList" size="0,0,220,300"/>
-    <col spacing="8">
-      <button name="ok" title="OK"/>
-      <opttoggle name="mode" size="0,0,105,20"/>
-      <button name="activate" title="Activate"/>
-      <button name="minimize" title="Minimize"/>
-      <button name="restore" title="Restore"/>
-      <button name="closeWindows" title="Close Windows"/>
-    </col>
-  </row>
-</template>
-)xml";
+#include <cstring>
+#include <string>
+#include <utility>
 
 namespace
 {
@@ -47,8 +36,83 @@ const TranslatedText allText("All");
 
 constexpr const char* kGroup = "GWindowsBrowser";
 constexpr std::uint32_t kWindowStyle = 0x420F1;
+constexpr std::uint32_t kDialogStyle = 0x2000;
 constexpr std::int32_t kIndent = 12;
 constexpr std::int32_t kHeaderHeight = 16;
+constexpr std::int32_t kMostSize = 1000;
+
+struct Metrics
+{
+    std::int32_t margin;
+    std::int32_t buttonHeight;
+    // The width of the column of controls: one and a half buttons.
+    std::int32_t column;
+};
+
+Metrics metricsOf(UScheme* scheme)
+{
+    auto metric = [scheme](const char* name)
+    { return scheme ? scheme->getMetric(UScheme::schemeMetricIndex(name)) : 0; };
+    return {metric("margin"), metric("buttonheight"), metric("buttonwidth") * 3 / 2};
+}
+
+// The list at the left, the column of controls at the right: OK (the
+// default button), after one more margin the mode with its label, then
+// the actions, one margin apart, and the help button at the bottom. The
+// list grows with the view; the column keeps to the right edge. The
+// scheme's sizes take the places of the names that begin with "$".
+constexpr const char* kViewTemplate = R"(<template name="GWindowsBrowserView" title="Windows" attach="all">
+  <row margin="$m" spacing="$m" attach="all">
+    <view name="windowList" size="0,0,$listWidth,$listHeight" attach="all"/>
+    <col spacing="$m" attach="top right bottom">
+      <button name="ok" title="OK" style="default" size="0,0,$w,$h" attach="right"/>
+      <view size="0,0,$w,$halfMargin"/>
+      <opttoggle name="mode" title="Mode" style="border|title-right|size-display" size="0,0,$w,$toggleHeight"
+                 attach="right"/>
+      <variant condition="canActivate">
+        <button name="activate" title="Activate" size="0,0,$w,$h" attach="right"/>
+      </variant>
+      <button name="minimize" title="Minimize" size="0,0,$w,$h" attach="right"/>
+      <button name="restore" title="Restore" size="0,0,$w,$h" attach="right"/>
+      <button name="closeWindows" title="Close Windows" size="0,0,$w,$h" attach="right"/>
+      <variant condition="hasHelp">
+        <helpbutton locator="$topic" size="0,0,$w,$h" attach="right"/>
+      </variant>
+    </col>
+  </row>
+</template>
+)";
+
+std::string browserTemplate(const Metrics& m)
+{
+    // Longer names first: "$halfMargin" is not "$h" followed by more.
+    const std::pair<const char*, std::string> sizes[] = {
+        {"$listWidth", std::to_string(2 * m.column)},
+        {"$listHeight", std::to_string(7 * (m.buttonHeight + m.margin))},
+        {"$halfMargin", std::to_string(m.margin / 2)},
+        {"$toggleHeight", std::to_string(m.buttonHeight - m.margin / 2)},
+        {"$topic", GWindowsBrowserController::kHelpTopic},
+        {"$m", std::to_string(m.margin)},
+        {"$w", std::to_string(m.column)},
+        {"$h", std::to_string(m.buttonHeight)},
+    };
+    std::string text(kViewTemplate);
+    for (const auto& [name, size] : sizes)
+        for (std::size_t at = text.find(name); at != std::string::npos;
+             at = text.find(name, at + size.size()))
+            text.replace(at, std::strlen(name), size);
+    return text;
+}
+
+// Minimizes or restores the window as its minimize box would, its child
+// windows following the cascade switch, and tells its platform window.
+void setMinimizedLikeTheUser(UWindow* window, bool minimize)
+{
+    if (window->isMinimized() == minimize)
+        return;
+    (void)window->setMinimized(minimize);
+    window->setStateQuietly(window->getState());
+}
 
 bool enterDefaults()
 {
@@ -88,12 +152,7 @@ public:
         out = entries[static_cast<std::size_t>(row)].window->getTitle();
         return !out.isEmpty();
     }
-    void rowActivated(std::int32_t row) override
-    {
-        const auto& entries = owner.getEntries();
-        if (row >= 0 && row < static_cast<std::int32_t>(entries.size()))
-            entries[static_cast<std::size_t>(row)].window->toFront();
-    }
+    void rowActivated(std::int32_t row) override { owner.activateRow(row); }
 
 private:
     GWindowsBrowserController& owner;
@@ -113,6 +172,7 @@ GWindowsBrowserController::GWindowsBrowserController()
     addValue(this, kMinimize, "minimize");
     addValue(this, kRestore, "restore");
     addValue(this, kCloseWindows, "closeWindows");
+    addValue(this, kCascade, "cascade")->setValue(UWindow::getMinimizeChildrenWithParent() ? 1 : 0);
     addValue(this, kActivate, "activate");
     if (UValue* mode = addStringListValue(this, kMode, "mode"))
     {
@@ -143,9 +203,10 @@ void GWindowsBrowserController::rebuild()
             if (!parent || parent == desktop || !desktop->containsWindow(parent))
                 addWithChildren(window, 0, fresh);
         }
-    const bool same = fresh.size() == entries.size() &&
-                      std::equal(fresh.begin(), fresh.end(), entries.begin(), [](const Entry& a, const Entry& b)
-                                 { return a.window == b.window && a.depth == b.depth; });
+    const bool same =
+        fresh.size() == entries.size() &&
+        std::equal(fresh.begin(), fresh.end(), entries.begin(),
+                   [](const Entry& a, const Entry& b) { return a.window == b.window && a.depth == b.depth; });
     if (same)
         return;
     entries = std::move(fresh);
@@ -154,6 +215,29 @@ void GWindowsBrowserController::rebuild()
         list->setRowCount(static_cast<std::int32_t>(entries.size()));
         list->invalidate();
     }
+}
+
+UView* GWindowsBrowserController::buildView(UScheme* scheme)
+{
+    SharedRef<UIWizard> description(new UIWizard);
+    if (!description->loadDescriptionText(browserTemplate(metricsOf(scheme)).c_str()))
+        return nullptr;
+    return UIViewBuilder(*description).buildTemplate("GWindowsBrowserView", this);
+}
+
+bool GWindowsBrowserController::supports(const char* name)
+{
+    const std::string condition(name ? name : "");
+    if (condition == "hasOwnButtons")
+        return true;
+    if (condition == "canActivate")
+    {
+        UApplication* application = UApplication::get();
+        return application && application->getMode() == 0;
+    }
+    if (condition == "hasHelp")
+        return OnlineHelp::get() != nullptr;
+    return false;
 }
 
 UView* GWindowsBrowserController::createView(UIElement* element, UIWizard* builder)
@@ -166,6 +250,23 @@ UView* GWindowsBrowserController::createView(UIElement* element, UIWizard* build
     list->setRowCount(static_cast<std::int32_t>(entries.size()));
     list->setAttachment(UView::kAttachAll);
     return list;
+}
+
+UWindow* GWindowsBrowserController::firstSelected()
+{
+    const std::int32_t row = list ? list->getFirstSelected() : -1;
+    return row >= 0 && row < static_cast<std::int32_t>(entries.size())
+               ? entries[static_cast<std::size_t>(row)].window
+               : nullptr;
+}
+
+void GWindowsBrowserController::activateRow(std::int32_t row)
+{
+    if (row < 0 || row >= static_cast<std::int32_t>(entries.size()))
+        return;
+    entries[static_cast<std::size_t>(row)].window->toFront();
+    if (list)
+        list->takeFocus();
 }
 
 std::vector<UWindow*> GWindowsBrowserController::targets(bool closing)
@@ -191,7 +292,12 @@ void GWindowsBrowserController::act(std::int32_t tag)
 {
     UDesktop* desktop = UDesktop::get();
     std::vector<UWindow*> windows = targets(tag == kCloseWindows);
-    auto alive = [desktop](UWindow* window) { return desktop && desktop->containsWindow(window); };
+    auto alive = [desktop](UWindow* window) { return window && desktop && desktop->containsWindow(window); };
+    // "Cascaded": the child windows follow their parents for this action.
+    UValue* mode = findValue("mode");
+    const bool cascadeBefore = UWindow::getMinimizeChildrenWithParent();
+    if (mode && mode->getValue() == kCascaded)
+        UWindow::setMinimizeChildrenWithParent(true);
     switch (tag)
     {
     case kMinimize:
@@ -200,17 +306,17 @@ void GWindowsBrowserController::act(std::int32_t tag)
             {
                 if (windows.size() > 1)
                     window->setMaximizedState(false);
-                window->setMinimizedState(true);
+                setMinimizedLikeTheUser(window, true);
             }
         break;
     case kActivate:
-        if (!windows.empty() && alive(windows.front()))
-            windows.front()->toFront();
+        if (UWindow* first = firstSelected(); alive(first))
+            first->toFront();
         [[fallthrough]];
     case kRestore:
         for (UWindow* window : windows)
             if (alive(window))
-                window->setMinimizedState(false);
+                setMinimizedLikeTheUser(window, false);
         break;
     case kCloseWindows:
     {
@@ -222,6 +328,7 @@ void GWindowsBrowserController::act(std::int32_t tag)
                 window->close();
         if (own && std::find(windows.begin(), windows.end(), own) != windows.end())
         {
+            UWindow::setMinimizeChildrenWithParent(cascadeBefore);
             own->postClose();
             list = nullptr;
             return;
@@ -231,6 +338,7 @@ void GWindowsBrowserController::act(std::int32_t tag)
     default:
         break;
     }
+    UWindow::setMinimizeChildrenWithParent(cascadeBefore);
     rebuild();
 }
 
@@ -242,9 +350,20 @@ void GWindowsBrowserController::updateFrom(CmObject* changed, std::int32_t messa
     const std::int32_t tag = value->getTag();
     if (tag == kOk)
     {
-        if (UDesktop* desktop = UDesktop::get())
-            if (UWindow* window = desktop->findWindowByController(this))
-                window->postClose();
+        UDesktop* desktop = UDesktop::get();
+        UWindow* own = desktop ? desktop->findWindowByController(this) : nullptr;
+        if (!own)
+            return;
+        // The dialog's OK activates the first selected window as it goes.
+        if (own->isTypeOf("GWindowsBrowserDialog", true))
+            if (UWindow* first = firstSelected(); first && FMessenger::instance())
+                FMessenger::instance()->post(first, new FMessage("Activate"));
+        own->postClose();
+        return;
+    }
+    if (tag == kCascade)
+    {
+        UWindow::setMinimizeChildrenWithParent(value->getValue() > 0);
         return;
     }
     if (tag >= kMinimize && tag <= kActivate && value->getValue() == value->getMax())
@@ -263,8 +382,35 @@ std::int32_t GWindowsBrowserController::receiveMessage(FMessage* message)
 
 // ---- GWindowsBrowserWindow ----
 
-GWindowsBrowserWindow::GWindowsBrowserWindow() : UDocWindow(Rect(0, 0, 350, 350), kWindowStyle, windowsTitle.text())
+GWindowsBrowserWindow::GWindowsBrowserWindow()
+    : UDocWindow(Rect(0, 0, 350, 350), kWindowStyle, windowsTitle.text())
 {
+    auto* controller = new GWindowsBrowserController;
+    setController(controller);
+    if (UView* view = controller->buildView(getScheme()))
+    {
+        Point client;
+        getSize(client);
+        view->setFrame(Rect(0, 0, client.x, client.y), false);
+        view->setAttachment(UView::kAttachAll);
+        addView(view);
+    }
+    controller->release();
+    FDefaults* group = FDefaultPool::instance().getDefaults(kGroup, 0, true);
+    std::int64_t x = -1, y = 0, width = 0, height = 0;
+    const bool stored = group && group->getInt64Value("XPos", x) && group->getInt64Value("YPos", y) &&
+                        group->getInt64Value("Width", width) && group->getInt64Value("Height", height);
+    if (!stored || x == -1)
+        placeOnScreen();
+    else
+    {
+        setPosition(Point(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)));
+        setSize(Point(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)));
+    }
+    // Room for the column of controls beside a list as wide, and for the
+    // column's height.
+    const Metrics m = metricsOf(getScheme());
+    setSizeLimits(Rect(2 * m.column, 7 * m.margin + 6 * m.buttonHeight, kMostSize, kMostSize));
 }
 
 GWindowsBrowserWindow::~GWindowsBrowserWindow()
@@ -282,48 +428,43 @@ GWindowsBrowserWindow::~GWindowsBrowserWindow()
     group->setInt64("YPos", position.y);
 }
 
+// ---- GWindowsBrowserDialog ----
+
+GWindowsBrowserDialog::GWindowsBrowserDialog()
+    : UModalDialog(Rect(0, 0, 450, 350), kDialogStyle, windowsTitle.text())
+{
+    auto* controller = new GWindowsBrowserController;
+    setController(controller);
+    if (UView* view = controller->buildView(getScheme()))
+    {
+        addView(view);
+        sizeToFit(0, 0);
+    }
+    controller->release();
+}
+
+GWindowsBrowserController* GWindowsBrowserDialog::getBrowser() const
+{
+    return static_cast<GWindowsBrowserController*>(getController());
+}
+
 void openWindowsBrowser()
 {
     UDesktop* desktop = UDesktop::get();
     UApplication* application = UApplication::get();
-    const bool modal = application && application->getMode() == 0;
-    if (!modal && desktop)
-        if (UWindow* open = desktop->findWindow([](UWindow* w) { return w->isTypeOf("GWindowsBrowserWindow", true); }))
+    if (application && application->getMode() == 0)
+    {
+        auto* dialog = new GWindowsBrowserDialog;
+        dialog->runModal();
+        dialog->release();
+        return;
+    }
+    if (desktop)
+        if (UWindow* open =
+                desktop->findWindow([](UWindow* w) { return w->isTypeOf("GWindowsBrowserWindow", true); }))
         {
             open->toFront();
             return;
         }
-    auto* controller = new GWindowsBrowserController;
-    SharedRef<UIWizard> description(new UIWizard);
-    UView* view = description->loadDescriptionText(GWindowsBrowserController::kTemplateText)
-                      ? UIViewBuilder(*description).buildTemplate("GWindowsBrowserView", controller)
-                      : nullptr;
-    if (!view)
-    {
-        controller->release();
-        return;
-    }
-    if (modal)
-    {
-        static_cast<void>(runModalView(view, 0x2000, false, windowsTitle.text(), controller));
-        controller->release();
-        return;
-    }
-    auto* window = new GWindowsBrowserWindow;
-    window->setController(controller);
-    view->setAttachment(UView::kAttachAll);
-    window->addView(view);
-    FDefaults* group = FDefaultPool::instance().getDefaults(kGroup, 0, true);
-    std::int64_t x = -1, y = 0, width = 0, height = 0;
-    const bool stored = group && group->getInt64Value("XPos", x) && group->getInt64Value("YPos", y) &&
-                        group->getInt64Value("Width", width) && group->getInt64Value("Height", height);
-    if (!stored || x == -1)
-        window->placeOnScreen();
-    else
-    {
-        window->setPosition(Point(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)));
-        window->setSize(Point(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)));
-    }
-    window->show();
-    controller->release();
+    (new GWindowsBrowserWindow)->show();
 }

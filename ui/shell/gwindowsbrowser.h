@@ -6,17 +6,29 @@
 // (the mode "All"). "Windows..." of the Window menu opens it: as a document
 // window that remembers its place and size (defaults group
 // "GWindowsBrowser": "Width", "Height", "XPos", "YPos"), or as a modal
-// dialog in a document application (mode 0). The list follows the desktop.
+// dialog (GWindowsBrowserDialog) in a document application (mode 0). The
+// list follows the desktop.
+//
+// The mode "Cascaded" acts on the selected windows with the window
+// manager's cascade switch on (UWindow::setMinimizeChildrenWithParent):
+// their child windows are minimized and restored with them. "Activate"
+// is offered only in a document application, and a help button ("window/
+// windows") only while the online help exists. Activating a row (double
+// click, Return) brings its window to the front and leaves the keyboard in
+// the list; the dialog's OK activates the first selected window as it
+// closes.
 //
 // Threads: main thread only.
 
 #include "ui/shell/udocwindow.h"
+#include "ui/shell/umodaldialog.h"
 #include "ui/values/uvaluecontainer.h"
 
 #include <cstdint>
 #include <vector>
 
 class UMatrixView;
+class UScheme;
 
 class GWindowsBrowserController : public UValueContainer
 {
@@ -28,6 +40,9 @@ public:
     static constexpr std::int32_t kMinimize = 1000;
     static constexpr std::int32_t kRestore = 1001;
     static constexpr std::int32_t kCloseWindows = 1002;
+    // The cascade switch takes the value ("cascade"; no control of the
+    // built-in view carries it).
+    static constexpr std::int32_t kCascade = 1003;
     static constexpr std::int32_t kActivate = 1004;
     static constexpr std::int32_t kMode = 1005;
     // Modes of the "mode" value.
@@ -35,7 +50,8 @@ public:
     static constexpr std::int32_t kCascaded = 1;
     static constexpr std::int32_t kAll = 2;
 
-    static const char* const kTemplateText;
+    // The help topic of the browser's help button.
+    static constexpr const char* kHelpTopic = "window/windows";
 
     GWindowsBrowserController();
     ~GWindowsBrowserController() override;
@@ -43,7 +59,14 @@ public:
     GWindowsBrowserController& operator=(const GWindowsBrowserController&) = delete;
     CmObject* clone() const override { return nullptr; }
 
+    // The browser's view for this controller, laid out with the scheme's
+    // margin and button sizes; null when it cannot be built.
+    UView* buildView(UScheme* scheme);
+
     UView* createView(UIElement* element, UIWizard* builder) override;
+    // "hasOwnButtons"; "canActivate" in a document application (mode 0);
+    // "hasHelp" while the online help exists.
+    bool supports(const char* name) override;
     void updateFrom(CmObject* changed, std::int32_t message) override;
     // "Idle": the list follows the desktop's windows.
     std::int32_t receiveMessage(FMessage* message) override;
@@ -58,8 +81,13 @@ public:
     const std::vector<Entry>& getEntries() const { return entries; }
     void rebuild();
     UMatrixView* getList() const { return list; }
+    // The row's window comes to the front; the keyboard goes back to the
+    // list.
+    void activateRow(std::int32_t row);
 
 private:
+    // The window of the first selected row, or null.
+    UWindow* firstSelected();
     std::vector<UWindow*> targets(bool closing);
     void act(std::int32_t tag);
 
@@ -73,10 +101,25 @@ class GWindowsBrowserWindow : public UDocWindow
 public:
     DECLARE_CLASS_NAMES(GWindowsBrowserWindow, UDocWindow)
 
+    // With a new controller and its view, at the place and size the
+    // defaults keep (placed on the screen the first time), within its size
+    // limits; not shown yet.
     GWindowsBrowserWindow();
     // Keeps its place and size in the defaults.
     ~GWindowsBrowserWindow() override;
     CmObject* clone() const override { return nullptr; }
+};
+
+// The browser in a modal dialog titled "Windows", sized to its view.
+class GWindowsBrowserDialog : public UModalDialog
+{
+public:
+    DECLARE_CLASS_NAMES(GWindowsBrowserDialog, UModalDialog)
+
+    GWindowsBrowserDialog();
+    CmObject* clone() const override { return nullptr; }
+
+    GWindowsBrowserController* getBrowser() const;
 };
 
 // Brings an open browser window to the front, or opens one; in a document

@@ -77,11 +77,13 @@ String nativeOf(const FNPath& path)
     return String(native);
 }
 
-FNPath fileIn(const FNPath& folder, const String& name, const char16_t* extension)
+// The file of that name and type in the folder, the type's extension added.
+FNPath fileIn(const FNPath& folder, const String& name, const FFileType& type)
 {
-    String full(name);
-    full.append16(extension);
-    return FNPath(full, folder, FPath::kFile);
+    FNPath file(name, folder, FPath::kFile);
+    file.setFileType(type);
+    file.addExtension(false);
+    return file;
 }
 const char* attributeOf(const char** attributes, const char* name)
 {
@@ -367,9 +369,22 @@ void UOnlineHelp::chooseLanguageVariants(const char* languageCode)
         String variant(document);
         variant.append16(u"_");
         variant.append8(languageCode);
-        if (pathExists(fileIn(folder, variant, u".chm")) || pathExists(FNPath(variant, folder, FPath::kFolder)))
+        if (pathExists(fileIn(folder, variant, helpFileType())) ||
+            pathExists(FNPath(variant, folder, FPath::kFolder)))
             document = variant;
     }
+}
+
+const FFileType& UOnlineHelp::helpFileType()
+{
+    static const FFileType type(u"Help File", u"chm ", u"chm", u"chm", u"chm");
+    return type;
+}
+
+const FFileType& UOnlineHelp::pdfFileType()
+{
+    static const FFileType type(u"PDF File", u"PDF ", u"pdf", u"pdf", u"pdf");
+    return type;
 }
 
 String UOnlineHelp::lookUp(const char* topic) const
@@ -434,7 +449,7 @@ bool UOnlineHelp::openDocument(std::int32_t index, const String& page)
                ShellOpenDocumentAtW(opener.text16(), nativeOf(target).text16(),
                                     anchor.empty() ? nullptr : anchorText.text16()) != FALSE;
     }
-    const FNPath compiled = fileIn(folder, document, u".chm");
+    const FNPath compiled = fileIn(folder, document, helpFileType());
     if (!pathExists(compiled))
     {
         showAlert(String(manualMissingText.text()), AlertKind::Warning);
@@ -461,12 +476,12 @@ bool UOnlineHelp::openDocumentation(const char16_t* name, const FNPath* given)
         String localized(name);
         localized.append16(u"_");
         localized.append8(code.c_str());
-        file = fileIn(documentation, localized, u".pdf");
+        file = fileIn(documentation, localized, pdfFileType());
         found = pathExists(file);
     }
     if (!found)
     {
-        file = fileIn(documentation, String(name), u".pdf");
+        file = fileIn(documentation, String(name), pdfFileType());
         found = pathExists(file);
     }
     if (!found)

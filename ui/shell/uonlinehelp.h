@@ -29,6 +29,7 @@
 // Threads: main thread only.
 
 #include "base/cmobject.h"
+#include "base/ffiletype.h"
 #include "base/fstring.h"
 #include "files/fnpath.h"
 #include "ui/shell/onlinehelp.h"
@@ -77,6 +78,11 @@ public:
     DECLARE_CLASS_NAMES(UOnlineHelp, CmObject)
 
     static constexpr std::int32_t kMaxText = 255;
+
+    // The file types of the compiled help documents ("Help File", .chm) and
+    // of the PDF manuals ("PDF File", .pdf).
+    static const FFileType& helpFileType();
+    static const FFileType& pdfFileType();
 
     UOnlineHelp() = default;
     UOnlineHelp(const UOnlineHelp& other);

@@ -16,11 +16,11 @@
 #include "files/useralert.h"
 #include "ui/shell/commandtable.h"
 #include "ui/shell/ucommandmenuitem.h"
-#include "ui/shell/ucommondialog.h"
 #include "ui/shell/ucontroller.h"
 #include "ui/shell/udesktop.h"
 #include "ui/shell/umenu.h"
 #include "ui/shell/umenubar.h"
+#include "ui/shell/unewlayoutdialog.h"
 #include "ui/shell/uwindow.h"
 #include "ui/shell/uwindowfactory.h"
 #include "ui/shell/uwindowlayout.h"
@@ -68,8 +68,6 @@ const TranslatedText moreText("More...");
 const TranslatedText newLayoutTitle("New Window Layout");
 const TranslatedText recaptureTitle("Recapture Layout");
 const TranslatedText newWorkspaceTitle("New Workspace");
-const TranslatedText workspaceNameLabel("Workspace Name");
-const TranslatedText layoutNameLabel("Layout Name");
 const TranslatedText damagedText("The window layouts could not be read, so the default layout is used. "
                                  "The damaged file was kept as");
 
@@ -107,13 +105,11 @@ void saveHook()
 // Asks for the layout's name; false when the user cancelled.
 bool askLayoutName(UWindowLayout& layout, const char16_t* title)
 {
-    String text(layout.getName());
-    const char16_t* prompt = layout.hasFlag(UWindowLayout::kWorkspace) ? workspaceNameLabel.text()
-                                                                       : layoutNameLabel.text();
-    if (!askText(title, prompt, layout.getName().text16(), text))
-        return false;
-    layout.setName(text.text16());
-    return true;
+    auto* dialog = new UNewLayoutDialog(layout, title);
+    dialog->runModal();
+    const bool accepted = dialog->isAccepted();
+    dialog->release();
+    return accepted;
 }
 
 // The number that follows the prefix of an action name ("Layout 3"); 0 when
@@ -977,7 +973,7 @@ void UWindowManager::updateMenus()
     const String title = windowMenuTitle();
     auto retitle = [&title](UMenuBar* bar)
     {
-        UMenu* windowMenu = bar ? reinterpret_cast<UMenu*>(bar->getWindowMenu()) : nullptr;
+        UMenu* windowMenu = bar ? bar->getWindowMenu() : nullptr;
         if (windowMenu && !windowMenu->getTitle().equals(title))
             windowMenu->setTitle(title.text16());
     };

@@ -24,6 +24,8 @@ public:
     struct Request
     {
         std::int32_t mode = kOpenFile;
+        // The dialog's title; null or empty: the dialog's own.
+        const char16_t* title = nullptr;
         // Where the dialog starts; may be empty.
         const FNPath* start = nullptr;
         // The file types offered, first one chosen; not owned.
