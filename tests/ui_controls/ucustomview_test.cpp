@@ -450,8 +450,8 @@ TEST_F(CustomViewTest, TheHostsContextMenuHoldsTheMenuOnlyWhenTheSettingsSaySo)
         if (!menu->subMenus.empty())
         {
             EXPECT_EQ(menu->subMenus[0]->items,
-                      std::vector<std::string>({"Ports/1/on", "~-~/0", "Show All/1001", "Default/2001", "~-~/0",
-                                                "Setup.../2023"}));
+                      std::vector<std::string>({"Ports/1/on", "~-~/0", "Show All/1001", "Default/2001",
+                                                "~-~/0", "Setup.../2023"}));
         }
         host.click(Point(5, 5), UView::kRightButton);
         EXPECT_EQ(RecordingMenus::popped != nullptr, c.ownPopup);

@@ -2,8 +2,8 @@
 
 #include "base/fmessage.h"
 #include "base/onetimeprocedure.h"
-#include "base/sharedref.h"
 #include "base/rect.h"
+#include "base/sharedref.h"
 #include "base/upoint.h"
 #include "recordingplatformmenu.h"
 #include "ui/controls/contextmenuitems.h"

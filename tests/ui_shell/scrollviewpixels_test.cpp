@@ -80,7 +80,8 @@ public:
 private:
     static UColor colourOf(COLORREF c)
     {
-        return UColor(static_cast<std::uint16_t>(GetRValue(c) << 8), static_cast<std::uint16_t>(GetGValue(c) << 8),
+        return UColor(static_cast<std::uint16_t>(GetRValue(c) << 8),
+                      static_cast<std::uint16_t>(GetGValue(c) << 8),
                       static_cast<std::uint16_t>(GetBValue(c) << 8));
     }
 
@@ -159,8 +160,7 @@ TEST_F(WindowTest, ScrollingMovesThePixelsOnScreenAndPaintsOnlyTheUncoveredStrip
         SCOPED_TRACE(c.what);
         auto* window = new UPanel(Rect(100, 100, 340, 300), 0, u"Scrolling");
         auto* content = new Pattern(Rect(0, 0, 400, 600));
-        auto* view =
-            new UScrollView(Rect(10, 10, 210, 170), UScrollView::kBorder | c.style, content, 0);
+        auto* view = new UScrollView(Rect(10, 10, 210, 170), UScrollView::kBorder | c.style, content, 0);
         window->addView(view);
         window->show();
         idle();

@@ -421,8 +421,8 @@ public:
     {
         asked.push_back(selector);
         const std::int32_t start = position >= 100 && position < 150 ? 100
-                                   : position >= 150                ? 150 + (position - 150) / 20 * 20
-                                                                    : position / 20 * 20;
+                                   : position >= 150                 ? 150 + (position - 150) / 20 * 20
+                                                                     : position / 20 * 20;
         const std::int32_t end = start == 100 ? 150 : start + 20;
         return selector == kLineEnd ? end : start;
     }

@@ -1,7 +1,7 @@
 #include "ui/controls/ucustomview.h"
 
-#include "base/cmobjectfilter.h"
 #include "base/cmlinkedlist.h"
+#include "base/cmobjectfilter.h"
 #include "base/cmstring.h"
 #include "base/fmessage.h"
 #include "base/sharedref.h"
@@ -337,7 +337,8 @@ void UCustomView::fillMenu(CmObject* menu)
         if (ContextMenuItems::countItems(menu) > 0)
             ContextMenuItems::addSeparator(menu);
         for (std::int32_t v = 0; v < countVariants(); ++v)
-            ContextMenuItems::addItem(menu, String(variants[static_cast<std::size_t>(v)]->getTitle()).text16(),
+            ContextMenuItems::addItem(menu,
+                                      String(variants[static_cast<std::size_t>(v)]->getTitle()).text16(),
                                       kFirstVariantTag + v, this, v == currentVariant);
     }
     CustomViewPresets* presets = CustomViewPresets::get();

@@ -858,8 +858,8 @@ bool UView::makeRectVisible(const Rect& rect, bool alignTop)
                 return;
             }
             // Forward to the end of the line there, back to its start.
-            t = scrollValue->getScrollTarget()->getScrollPosition(
-                t, t > before ? IScrollTarget::kLineEnd : IScrollTarget::kLineStart);
+            t = scrollValue->getScrollTarget()->getScrollPosition(t, t > before ? IScrollTarget::kLineEnd
+                                                                                : IScrollTarget::kLineStart);
         }
         value->setValue(t);
         moved = moved || value->getValue() != before;
