@@ -4,6 +4,7 @@
 
 #include "base/sharedref.h"
 #include "tests/ui_controls/framestrip.h"
+#include "tests/ui_values/probeview.h"
 #include "tests/ui_values/scriptedmousedesktop.h"
 #include "tests/ui_values/viewtesthost.h"
 #include "ui/controls/uanimatedknob.h"
@@ -116,6 +117,51 @@ TEST(BitmapSlider, ASplitBackgroundChangesImagesAtTheHandle)
                      frameShown(host, 90, 5)};
         }
         EXPECT_EQ(shown, c.expected) << c.split;
+    }
+}
+
+// A redraw paints the slider at once with what lies under it: where the
+// handle was, a slider without an opaque look shows its parent, one with a
+// background shows the background.
+TEST(BitmapSlider, ARedrawShowsWhatLiesUnderTheOldHandle)
+{
+    const COLORREF red = RGB(255, 0, 0);
+    const COLORREF green = RGB(0, 255, 0);
+    const COLORREF blue = RGB(0, 0, 255);
+    const struct
+    {
+        const char* what;
+        bool keyedHandle;
+        bool background;
+        COLORREF left;
+    } cases[] = {
+        {"a handle with a key colour and no background", true, false, red},
+        {"an opaque background", false, true, blue},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ViewTestHost host(200, 40);
+        auto* parent = host.add(new ProbeView(Rect(0, 0, 200, 40), 0xFF0000));
+        SharedRef<UIntValue> value(new UIntValue(0, 100));
+        SharedRef<UDIBitmap> handle(new UDIBitmap(Point(10, 20), 24, nullptr));
+        handle->fill(RgbColor::fromPacked(0x00FF00));
+        if (c.keyedHandle)
+            handle->setTransparentColor(RgbColor::fromPacked(0xFF00FF));
+        SharedRef<UDIBitmap> background(c.background ? new UDIBitmap(Point(100, 20), 24, nullptr) : nullptr);
+        if (c.background)
+        {
+            background->fill(RgbColor::fromPacked(0x0000FF));
+        }
+        auto* slider = new UBitmapSlider(Rect(10, 10, 110, 30), USlider::kHorizontal, value, handle,
+                                         background.get(), Point());
+        parent->addView(slider);
+        host.runIdle();
+        ASSERT_EQ(host.pixel(15, 20), green);
+        value->setValue(100);
+        slider->redraw();
+        EXPECT_EQ(host.pixel(15, 20), c.left);
+        EXPECT_EQ(host.pixel(105, 20), green);
     }
 }
 

@@ -1,9 +1,12 @@
+#include "base/cmcontainer.h"
+#include "base/cmstring.h"
 #include "base/fmessage.h"
 #include "base/sharedref.h"
 #include "files/fattributes.h"
 #include "files/fdefaultpool.h"
 #include "files/fdefaults.h"
 #include "tests/ui_controls/recordingmenu.h"
+#include "tests/ui_values/probeview.h"
 #include "tests/ui_values/valuerecorder.h"
 #include "tests/ui_values/viewtesthost.h"
 #include "ui/controls/customviewpresets.h"
@@ -13,6 +16,7 @@
 #include "ui/controls/umatrixview.h"
 #include "ui/description/uiviewbuilder.h"
 #include "ui/description/uiwizard.h"
+#include "ui/values/fcontroller.h"
 #include "ui/values/uintvalue.h"
 #include "ui/values/ukeycode.h"
 #include "ui/values/uvalue.h"
@@ -34,6 +38,19 @@ const char* const kPanels = "<resources>"
                             "<customitem name=\"version\" title=\"Version\"/>"
                             "<customitem name=\"compact\" title=\"Compact\" style=\"variant\"/>"
                             "</customsettings>"
+                            "<customsettings name=\"custom view extended\" style=\"extended\">"
+                            "<customitem name=\"ports\" title=\"Ports\"/>"
+                            "</customsettings>"
+                            "<customsettings name=\"custom view closed\" style=\"extended|nomenu\">"
+                            "<customitem name=\"ports\" title=\"Ports\"/>"
+                            "</customsettings>"
+                            "<customsettings name=\"custom view inner\">"
+                            "<customitem name=\"version\" title=\"Version\"/>"
+                            "</customsettings>"
+                            "<customsettings name=\"custom view outer\">"
+                            "<customitem name=\"ports\" title=\"Ports\"/>"
+                            "<customitem name=\"inner\" title=\"Inner\"/>"
+                            "</customsettings>"
                             "</resources>"
                             "<template name=\"ports\" size=\"0,0,50,20\"/>"
                             "<template name=\"state\" size=\"0,0,30,20\"/>"
@@ -47,6 +64,18 @@ const char* const kPanels = "<resources>"
                             "</template>"
                             "<template name=\"t\" size=\"0,0,300,100\">"
                             "<customview name=\"custom view test\" size=\"0,0,10,10\"/>"
+                            "</template>"
+                            "<template name=\"extended\" size=\"0,0,300,100\">"
+                            "<customview name=\"custom view extended\" size=\"0,0,10,10\"/>"
+                            "</template>"
+                            "<template name=\"closed\" size=\"0,0,300,100\">"
+                            "<customview name=\"custom view closed\" size=\"0,0,10,10\"/>"
+                            "</template>"
+                            "<template name=\"inner\" size=\"0,0,60,30\">"
+                            "<customview name=\"custom view inner\" size=\"0,0,60,30\"/>"
+                            "</template>"
+                            "<template name=\"outer\" size=\"0,0,300,100\">"
+                            "<customview name=\"custom view outer\" size=\"0,0,300,100\"/>"
                             "</template>";
 
 // The widths of the shown parts left to right.
@@ -67,10 +96,10 @@ protected:
         ASSERT_TRUE(wizard.loadDescriptionText(kPanels)) << wizard.getErrorText().text8();
     }
     void TearDown() override { FDefaultPool::instance().remove("custom view test", 0); }
-    UCustomView* build()
+    UCustomView* build(const char* name = "t", IController* controller = nullptr)
     {
         UIViewBuilder builder(wizard);
-        UView* made = builder.buildTemplate("t", nullptr);
+        UView* made = builder.buildTemplate(name, controller);
         EXPECT_TRUE(made);
         if (!made)
             return nullptr;
@@ -91,10 +120,13 @@ TEST_F(CustomViewTest, ShownItemsLineUpAndTheMenuTogglesThem)
     EXPECT_EQ(widths(*view), std::vector<std::int32_t>({50, 20, 40}));
     EXPECT_EQ(view->getSubViews()[2]->getFrame().left, 70);
 
-    SharedRef<RecordingMenu> menu(new RecordingMenu);
-    FMessage contextMenu("ContextMenu");
-    contextMenu.setObject("Menu", menu.get(), false);
-    EXPECT_EQ(view->receiveMessage(&contextMenu), 2);
+    // A right click pops the view's own menu up where it was.
+    EXPECT_TRUE(host.click(Point(5, 5), UView::kRightButton));
+    RecordingMenu* menu = RecordingMenus::popped;
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(RecordingMenus::poppedBy, view);
+    EXPECT_EQ(RecordingMenus::poppedAt, Point(5, 5));
+    EXPECT_EQ(menu->title, "Customize View");
     EXPECT_EQ(menu->items,
               std::vector<std::string>({"Ports/1/on", "State/2", "Version/4/on", "~-~/0", "Show All/1001",
                                         "Default/2001", "~-~/0", "Compact/1002", "~-~/0", "Setup.../2023"}));
@@ -290,10 +322,8 @@ TEST_F(CustomViewTest, PresetsAreOfferedInTheMenuAndRestoreTheirSetup)
     UCustomView* view = build();
     ASSERT_TRUE(view);
 
-    SharedRef<RecordingMenu> menu(new RecordingMenu);
-    FMessage contextMenu("ContextMenu");
-    contextMenu.setObject("Menu", menu.get(), false);
-    EXPECT_EQ(view->receiveMessage(&contextMenu), 2);
+    RecordingMenu* menu = view->popupMenu(Point(5, 5)) ? RecordingMenus::popped : nullptr;
+    ASSERT_TRUE(menu);
     std::vector<std::string> offered;
     for (const std::string& item : menu->items)
         if (item.find("/20") != std::string::npos && item != "Default/2001" && item != "Setup.../2023")
@@ -386,4 +416,137 @@ TEST_F(CustomViewTest, EveryPressOfASetupButtonActs)
     }
     EXPECT_EQ(shown, (std::vector<std::vector<std::int32_t>>{{50, 40, 30, 20}, {40, 50, 30, 20}}));
     setup->release();
+}
+
+// With "extended" the host's context menu gets the menu as the sub-menu
+// "Customize View" and a right click pops nothing of the view's own;
+// "nomenu" keeps it out of the host's menu too. Without "extended" the
+// host's menu gets nothing: the right click is the view's.
+TEST_F(CustomViewTest, TheHostsContextMenuHoldsTheMenuOnlyWhenTheSettingsSaySo)
+{
+    RecordingMenus menus;
+    const struct
+    {
+        const char* templateName;
+        std::int32_t answer;
+        std::vector<std::string> hostItems;
+        bool ownPopup;
+    } cases[] = {
+        {"t", 0, {}, true},
+        {"extended", 2, {"Customize View>"}, false},
+        {"closed", 0, {}, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.templateName);
+        RecordingMenus::forget();
+        UCustomView* view = build(c.templateName);
+        ASSERT_TRUE(view);
+        SharedRef<RecordingMenu> menu(new RecordingMenu);
+        FMessage contextMenu("ContextMenu");
+        contextMenu.setObject("Menu", menu.get(), false);
+        EXPECT_EQ(view->receiveMessage(&contextMenu), c.answer);
+        EXPECT_EQ(menu->items, c.hostItems);
+        if (!menu->subMenus.empty())
+        {
+            EXPECT_EQ(menu->subMenus[0]->items,
+                      std::vector<std::string>({"Ports/1/on", "~-~/0", "Show All/1001", "Default/2001",
+                                                "~-~/0", "Setup.../2023"}));
+        }
+        host.click(Point(5, 5), UView::kRightButton);
+        EXPECT_EQ(RecordingMenus::popped != nullptr, c.ownPopup);
+        FMessage aware("UExpandViewAware");
+        EXPECT_EQ(view->receiveMessage(&aware), 1);
+        host.window().removeView(view->getParent());
+        view->getParent()->release();
+    }
+}
+
+// A right click pops up the menu of the innermost custom view under it, at
+// the point in that view's coordinates, unless a view there that takes
+// right clicks handles it, or both Alt and Control are held.
+TEST_F(CustomViewTest, ARightClickPopsTheMenuOfTheInnermostCustomView)
+{
+    RecordingMenus menus;
+    UCustomView* outer = build("outer");
+    ASSERT_TRUE(outer);
+    // "ports" (50 wide), then "inner" (60 by 30) holding its own view.
+    ASSERT_EQ(outer->countSubViews(), 2);
+    auto* inner = dynamic_cast<UCustomView*>(outer->getSubViews()[1]->getFirstSubView());
+    ASSERT_TRUE(inner);
+    auto* taker = new ProbeView(Rect(200, 50, 220, 70));
+    taker->setFlag(UView::kRightClicks, true);
+    taker->handlesClicks = true;
+    outer->addView(taker);
+    auto* passer = new ProbeView(Rect(250, 50, 270, 70));
+    passer->setFlag(UView::kRightClicks, true);
+    outer->addView(passer);
+
+    const std::int32_t both = UKeyCode::kAlt | UKeyCode::kControl;
+    const struct
+    {
+        const char* what;
+        Point click;
+        std::int32_t modifiers;
+        UView* popper;
+        Point at;
+    } cases[] = {
+        {"on an item", Point(10, 10), 0, outer, Point(10, 10)},
+        {"on the inner custom view", Point(60, 15), 0, inner, Point(10, 15)},
+        {"with Alt and Control", Point(10, 10), both, nullptr, Point()},
+        {"on a view that takes it", Point(210, 60), 0, nullptr, Point()},
+        {"on a view that lets it pass", Point(260, 60), UKeyCode::kAlt, outer, Point(260, 60)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        RecordingMenus::forget();
+        host.click(c.click, UView::kRightButton, c.modifiers);
+        EXPECT_EQ(RecordingMenus::poppedBy, c.popper);
+        if (c.popper)
+        {
+            EXPECT_EQ(RecordingMenus::poppedAt, c.at);
+        }
+    }
+    EXPECT_EQ(taker->downs.size(), 1u);
+}
+
+namespace
+{
+// A controller that notes the names that "Reset State" carries.
+class ResetRecorder : public FController
+{
+public:
+    std::int32_t receiveMessage(FMessage* message) override
+    {
+        if (!message->isNamed("Reset State"))
+            return 0;
+        parent = message->getObject("Parent");
+        names.clear();
+        if (auto* list = dynamic_cast<CmContainer*>(message->getObject("Current Custom Item Names")))
+            for (std::int32_t i = 0; i < list->count(); ++i)
+                names.emplace_back(static_cast<CmString*>(list->at(i))->text8());
+        return 1;
+    }
+    CmObject* parent = nullptr;
+    std::vector<std::string> names;
+};
+} // namespace
+
+// "Reset State" names the items shown, or the variant chosen.
+TEST_F(CustomViewTest, ResetStateNamesWhatIsShown)
+{
+    ResetRecorder controller;
+    UCustomView* view = build("t", &controller);
+    ASSERT_TRUE(view);
+    view->sendResetState();
+    EXPECT_EQ(controller.parent, view);
+    EXPECT_EQ(controller.names, std::vector<std::string>({"ports", "logo", "version"}));
+    view->setCurrentVariant(0);
+    view->sendResetState();
+    EXPECT_EQ(controller.names, std::vector<std::string>({"compact"}));
+    // The view tells its controller when it goes, while the controller lives.
+    UView* top = view->getParent();
+    host.window().removeView(top);
+    top->release();
 }

@@ -873,3 +873,31 @@ TEST(TextSwitch, ADoubleClickEditsTheTitleInPlace)
     EXPECT_EQ(plain->getEditor(), nullptr);
     EXPECT_EQ(value->getValue(), 1);
 }
+
+// An edit committed just before the switch goes (its window closing) leaves
+// no message behind for the switch that is gone.
+TEST(TextSwitch, AnEditCommittedAsTheSwitchGoesLeavesNoMessageForIt)
+{
+    ViewTestHost host(200, 60);
+    SharedRef<UIntValue> value(new UIntValue(0, 1));
+    auto* control = host.add(new UTextSwitch(Rect(10, 10, 110, 30), nullptr, u"Port 1",
+                                             USwitchBase::kPush | UTextSwitch::kEdit, value));
+    DoubleClicks desktop;
+    host.mouseDown(Point(20, 20));
+    host.mouseUp(Point(20, 20));
+    ASSERT_TRUE(control->getEditor());
+    host.type(u"2");
+    host.key(UKeyCode::kReturn);
+    host.runIdle();
+    FMessenger* messenger = FMessenger::instance();
+    ASSERT_TRUE(messenger->isPending(control, "Remove EditControl"));
+
+    host.window().removeView(control);
+    control->release();
+    const bool left = messenger->isPending(control, "Remove EditControl");
+    // Only the address is compared; delivering would call the freed switch.
+    if (left)
+        messenger->cancel(control);
+    EXPECT_FALSE(left);
+    messenger->deliverPosted();
+}

@@ -1,9 +1,12 @@
 #include "ui/shell/contextmenu.h"
 
 #include "base/fmessage.h"
+#include "base/onetimeprocedure.h"
 #include "base/rect.h"
+#include "base/sharedref.h"
 #include "base/upoint.h"
 #include "recordingplatformmenu.h"
+#include "ui/controls/contextmenuitems.h"
 #include "ui/shell/ucommandmenuitem.h"
 #include "ui/values/uview.h"
 
@@ -164,5 +167,58 @@ TEST_F(ContextMenuTest, PopupAtMouseNeedsAMenuWithItems)
     EXPECT_TRUE(popupMenuAtMouse(&menu, nullptr));
     EXPECT_TRUE(popped);
     EXPECT_TRUE(menu.getItemAt(0)->isHidden()); // tidied
+}
+
+// A target of menu items: it lets tag 2 be chosen only while allowed and
+// notes the tags chosen.
+class ItemTarget : public CmObject
+{
+public:
+    std::int32_t receiveMessage(FMessage* message) override
+    {
+        const auto tag = static_cast<std::int32_t>(message->getInt("Tag"));
+        if (message->isNamed("MenuCanSelect"))
+            return tag != 2 || allowTwo ? 1 : 0;
+        if (message->isNamed("MenuSelect"))
+            chosen.push_back(tag);
+        return 1;
+    }
+    bool allowTwo = false;
+    std::vector<std::int32_t> chosen;
+};
+
+// The controls' menus come from the shell: a menu made through the seam
+// goes into another as a sub-menu, and pops up at a point of a view with
+// its items enabled as their target says; a chosen item fires at it.
+TEST(ContextMenuItemsOfTheShell, MakeNestAndPopUpMenus)
+{
+    ASSERT_TRUE(OneTimeProcedure::runInit(50));
+    PlatformMenuScope platformMenus;
+    ItemTarget target;
+    SharedRef<UMenu> host(new UMenu(u"Host", 0, nullptr));
+    CmObject* sub = ContextMenuItems::newMenu(u"Customize View");
+    ASSERT_TRUE(sub);
+    EXPECT_TRUE(ContextMenuItems::addItem(sub, u"Ports", 1, &target, true));
+    EXPECT_TRUE(ContextMenuItems::addSubMenu(host, sub));
+    ASSERT_EQ(host->countItems(), 1);
+    EXPECT_EQ(host->getItemAt(0), sub);
+    EXPECT_EQ(text(host->getItemAt(0)->getTitle()), u"Customize View");
+    EXPECT_EQ(ContextMenuItems::countItems(sub), 1);
+
+    SharedRef<CmObject> own(ContextMenuItems::newMenu(u"Own"));
+    ContextMenuItems::addItem(own, u"Show All", 2, &target);
+    ContextMenuItems::addItem(own, u"Default", 3, &target);
+    SharedRef<UView> view(new UView(Rect(10, 20, 100, 100)));
+    std::vector<bool> enabled;
+    RecordingPlatformMenu::choice = [&](UMenu* menu) -> UMenuItem*
+    {
+        for (UMenuItem* item : menu->getItems())
+            enabled.push_back(item->isEnabled());
+        return menu->getItemAt(1);
+    };
+    EXPECT_TRUE(ContextMenuItems::popupMenu(own, view, Point(5, 5)));
+    EXPECT_EQ(enabled, std::vector<bool>({false, true}));
+    EXPECT_EQ(target.chosen, std::vector<std::int32_t>({3}));
+    RecordingPlatformMenu::choice = nullptr;
 }
 } // namespace

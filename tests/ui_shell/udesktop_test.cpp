@@ -2,6 +2,7 @@
 #include "base/cmlinkedlist.h"
 #include "base/istring.h"
 #include "base/ivalue.h"
+#include "base/sharedref.h"
 #include "ui/controls/ucontrol.h"
 #include "ui/graphics/ucursor.h"
 #include "ui/shell/idesktop.h"
@@ -13,6 +14,7 @@
 #include "ui/shell/waitcursor.h"
 #include "ui/values/uintvalue.h"
 #include "ui/values/ukeycode.h"
+#include "ui/values/urootview.h"
 #include "ui/values/viewdesktop.h"
 #include "windowtest.h"
 
@@ -428,6 +430,30 @@ TEST_F(DesktopTest, TakingTheCaptureTellsTheWindowUnderTheMouseThatTheMouseLeft)
     EXPECT_FALSE(TestPlatformWindow::of(capturing)->captured);
     under->closeNow();
     capturing->closeNow();
+}
+
+// Views see the active window and activate windows through the desktop;
+// a window that is not (or no longer) in the list is not activated.
+TEST_F(DesktopTest, ViewsActivateWindowsThroughTheDesktop)
+{
+    auto* first = new UPanel(Rect(0, 0, 100, 100), 0, nullptr);
+    auto* second = new UPanel(Rect(0, 0, 100, 100), 0, nullptr);
+    first->show();
+    second->show();
+    first->onActivate(true);
+    ViewDesktop& views = ViewDesktop::get();
+    EXPECT_EQ(views.getActiveWindow(), first);
+    TestPlatformWindow::of(second)->log.clear();
+    views.activateWindow(second);
+    EXPECT_EQ(TestPlatformWindow::of(second)->log, std::vector<std::string>({"activate"}));
+    TestPlatformWindow::of(first)->log.clear();
+    views.activateWindow(first);
+    EXPECT_TRUE(TestPlatformWindow::of(first)->log.empty()) << "active already";
+    SharedRef<URootView> stranger(new URootView(Rect(0, 0, 10, 10)));
+    views.activateWindow(stranger);
+    views.activateWindow(nullptr);
+    second->closeNow();
+    first->closeNow();
 }
 
 TEST_F(DesktopTest, AWindowGoingAwayIsForgottenAsMouseAndActiveWindow)

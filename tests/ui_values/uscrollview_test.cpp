@@ -412,24 +412,28 @@ TEST(UScrollView, BarsKeepClearOfTheWindowsSizeGrip)
 
 namespace
 {
-// A target of whole rows of 20 pixels: positions go to the row boundary in
-// the direction of the move.
+// A target of whole rows of 20 pixels, but for a row of 50 at 100: a
+// position snaps to the start of its row.
 class RowTarget : public IScrollTarget
 {
 public:
-    std::int32_t getScrollRange() override { return 1000; }
-    std::int32_t adjustScrollPosition(std::int32_t wanted, std::int32_t direction) override
+    std::int32_t getScrollPosition(std::int32_t position, std::int32_t selector) override
     {
-        directions.push_back(direction);
-        return direction == kForward ? (wanted + 19) / 20 * 20 : wanted / 20 * 20;
+        asked.push_back(selector);
+        const std::int32_t start = position >= 100 && position < 150 ? 100
+                                   : position >= 150                 ? 150 + (position - 150) / 20 * 20
+                                                                     : position / 20 * 20;
+        const std::int32_t end = start == 100 ? 150 : start + 20;
+        return selector == kLineEnd ? end : start;
     }
-    std::vector<std::int32_t> directions;
+    std::vector<std::int32_t> asked;
 };
 } // namespace
 
 // With a scroll target, moves towards the mouse and to a rectangle are
 // paced: a second step right after the first is not due and moves nothing;
-// a due step lands where the target puts it.
+// a due step goes to the start of the line for a move back, to its end for
+// a move on.
 TEST(UScrollView, ScrollTargetsPaceAndPlaceTheSteps)
 {
     Scrolled s(0, Point(100, 200), Point(100, 1000));
@@ -437,14 +441,15 @@ TEST(UScrollView, ScrollTargetsPaceAndPlaceTheSteps)
     s.content->addView(list);
     RowTarget target;
     s.vertical()->setScrollTarget(&target);
-    EXPECT_EQ(s.vertical()->getScrollRange(), 1000);
-    s.view->scrollToY(100);
+    s.view->scrollToY(70);
     s.host.runIdle();
+    EXPECT_EQ(s.view->getScrollY(), 60) << "the target snaps a position set";
 
     UScroller scroller(20);
     s.host.moveMouse(Point(50, -10));
     ASSERT_TRUE(scroller.prepare(list));
-    EXPECT_EQ(scroller.getPendingVertical(), -40) << "70 wanted, the row at 60";
+    EXPECT_EQ(scroller.getPendingVertical(), -40) << "30 wanted, the row at 20";
+    EXPECT_EQ(target.asked.back(), IScrollTarget::kLineStart);
     EXPECT_FALSE(scroller.prepare(list)) << "the next step is not due yet";
     EXPECT_EQ(scroller.getPendingVertical(), 0);
 
@@ -456,18 +461,43 @@ TEST(UScrollView, ScrollTargetsPaceAndPlaceTheSteps)
     s.view->scrollToY(100);
     s.host.runIdle();
     EXPECT_TRUE(list->makeRectVisible(Rect(0, 330, 100, 345), false));
-    EXPECT_EQ(s.view->getScrollY(), 160) << "145 wanted, the row at 160";
-    EXPECT_EQ(target.directions.back(), IScrollTarget::kForward);
+    EXPECT_EQ(s.view->getScrollY(), 150) << "145 wanted, the end of the row at 100";
+    EXPECT_EQ(target.asked.back(), IScrollTarget::kSnap);
     EXPECT_FALSE(list->makeRectVisible(Rect(0, 500, 100, 520), false));
-    EXPECT_EQ(s.view->getScrollY(), 160);
+    EXPECT_EQ(s.view->getScrollY(), 150);
     s.view->setVScrollValue(nullptr);
 }
 
-// Without a scroll target the range is the maximum and the visible size.
-TEST(UScrollView, ScrollRangeWithoutATarget)
+// A scroll value starts without steps or visible size; with a target a new
+// position lands where the target snaps it (an unchanged one is not asked
+// about) and a line is the target's line at the position.
+TEST(UScrollValue, StartsUnsetAndAsksItsTargetForPositionsAndLines)
 {
-    Scrolled s(0, Point(100, 200), Point(100, 500));
-    EXPECT_EQ(s.vertical()->getScrollRange(), 500);
+    SharedRef<UScrollValue> value(new UScrollValue);
+    EXPECT_EQ(value->getPageStep(), 0);
+    EXPECT_EQ(value->getLineStep(), 0);
+    EXPECT_EQ(value->getVisibleSize(), -1);
+    value->setMax(900);
+    value->setLineStep(7);
+    value->setValue(130);
+    EXPECT_EQ(value->getValue(), 130) << "no target, no snapping";
+    EXPECT_EQ(value->getLineStep(), 7);
+
+    RowTarget target;
+    value->setScrollTarget(&target);
+    value->setValue(130);
+    EXPECT_TRUE(target.asked.empty()) << "the position did not change";
+    value->setValue(135);
+    EXPECT_EQ(value->getValue(), 100);
+    EXPECT_EQ(target.asked, std::vector<std::int32_t>({IScrollTarget::kSnap}));
+    EXPECT_EQ(value->getLineStep(), 50) << "the row at 100 is 50 long";
+    value->setValue(43);
+    EXPECT_EQ(value->getValue(), 40);
+    EXPECT_EQ(value->getLineStep(), 20);
+    // A copy shares the target and the steps.
+    SharedRef<UScrollValue> copy(static_cast<UScrollValue*>(value->clone()));
+    copy->setValue(171);
+    EXPECT_EQ(copy->getValue(), 170);
 }
 
 // Steps never fall below 1; a new visible size is told to the dependents.

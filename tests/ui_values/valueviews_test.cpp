@@ -312,6 +312,39 @@ TEST(UValueBox, DraggingStepsByThePixelsMoved)
     }
 }
 
+namespace
+{
+// A desktop that plays a mouse path and keeps an active window.
+class ActivatingDesktop : public ScriptedMouseDesktop
+{
+public:
+    using ScriptedMouseDesktop::ScriptedMouseDesktop;
+    URootView* getActiveWindow() override { return active; }
+    void activateWindow(URootView* window) override { active = window; }
+    URootView* active = nullptr;
+};
+} // namespace
+
+// A drag makes the box's window the active one and gives the activation
+// back to the window that had it when the drag ends.
+TEST(UValueBox, ADragActivatesTheBoxsWindowAndGivesTheActivationBack)
+{
+    MouseMode mode(UValueBox::kDragStepMode);
+    ViewTestHost host(100, 80);
+    SharedRef<URootView> other(new URootView(Rect(0, 0, 10, 10)));
+    SharedRef<UIntValue> value(new UIntValue(0, 100));
+    host.add(new UValueBox(Rect(0, 30, 60, 50), 0, value));
+    ActivatingDesktop desktop(host, {{20, 30}, {20, 20}});
+    desktop.active = other;
+    std::vector<URootView*> activeDuring;
+    desktop.onStep = [&] { activeDuring.push_back(desktop.active); };
+    host.mouseDown({20, 40});
+    EXPECT_EQ(activeDuring, std::vector<URootView*>(activeDuring.size(), &host.window()));
+    EXPECT_FALSE(activeDuring.empty());
+    EXPECT_EQ(desktop.active, other.get());
+    EXPECT_GT(value->getValue(), 0);
+}
+
 // In the click mode a left click steps down and a right click up, once for
 // a short press; a double click only takes the focus.
 TEST(UValueBox, InTheClickModeLeftStepsDownAndRightUp)

@@ -135,7 +135,7 @@ Rect UBitmapScrollBar::computeThumbRect()
 
 void UBitmapScrollBar::updateFrom(CmObject* changed, std::int32_t message)
 {
-    if (const UScrollValue* scroll = asScrollValue(value))
+    if (UScrollValue* scroll = asScrollValue(value))
     {
         lineStep = std::max(1, scroll->getLineStep());
         pageStep = std::max(1, scroll->getPageStep());

@@ -5,6 +5,7 @@
 #include "ui/graphics/ubrush.h"
 #include "ui/graphics/udrawdevice.h"
 #include "ui/graphics/uscheme.h"
+#include "ui/values/urootview.h"
 #include "ui/values/uvalue.h"
 
 #include <algorithm>
@@ -77,6 +78,27 @@ bool UBitmapSlider::sizeChanged(const Rect& oldBounds)
     const bool answer = USlider::sizeChanged(oldBounds);
     invalidate();
     return answer;
+}
+
+bool UBitmapSlider::isSeeThrough() const
+{
+    return !handle || handle->hasTransparency() || (background && background->hasTransparency());
+}
+
+bool UBitmapSlider::redrawRect(Rect& local)
+{
+    URootView* window = getRootView();
+    if (!window || !isAttached() || !isSeeThrough())
+        return USlider::redrawRect(local);
+    // The slider's own redraw only marks the rectangle while the window
+    // holds its painting; the window then paints it from the top, the
+    // parent's background first.
+    window->suspendPainting();
+    USlider::redrawRect(local);
+    window->resumePainting();
+    invalidRect(local);
+    window->invalidateAll();
+    return true;
 }
 
 void UBitmapSlider::drawPart(UDrawDevice& device, const Rect& source, const Rect& target)

@@ -44,6 +44,10 @@ public:
     CmObject* clone() const override { return new UBitmapSlider(*this); }
 
     bool sizeChanged(const Rect& oldBounds) override;
+    // A slider that lets its parent show through (no handle bitmap, or a
+    // bitmap with transparency) is painted again with what lies under it,
+    // through its window, so that no old handle stays behind.
+    bool redrawRect(Rect& local) override;
     void drawTrack(UDrawDevice& device, const Rect& update) override;
     void drawHandle(UDrawDevice& device, const Rect& handle) override;
 
@@ -53,6 +57,7 @@ public:
     [[nodiscard]] Rect getLightStripRect(const Rect& handleRect);
 
 private:
+    [[nodiscard]] bool isSeeThrough() const;
     void drawPart(UDrawDevice& device, const Rect& source, const Rect& target);
     void drawSplit(UDrawDevice& device);
 

@@ -1,5 +1,8 @@
 #include "ui/controls/ucustomview.h"
 
+#include "base/cmlinkedlist.h"
+#include "base/cmobjectfilter.h"
+#include "base/cmstring.h"
 #include "base/fmessage.h"
 #include "base/sharedref.h"
 #include "files/fattributes.h"
@@ -14,6 +17,8 @@
 #include "ui/description/uiviewbuilder.h"
 #include "ui/description/uiwizard.h"
 #include "ui/values/icontroller.h"
+#include "ui/values/ukeycode.h"
+#include "ui/values/viewdesktop.h"
 
 #include <algorithm>
 #include <set>
@@ -307,67 +312,120 @@ void UCustomView::loadSetup()
         currentVariant = variant;
 }
 
+void UCustomView::fillMenu(CmObject* menu)
+{
+    std::int32_t offered = 0;
+    for (std::int32_t i = 0; i < countItems(); ++i)
+    {
+        const Entry& entry = items[static_cast<std::size_t>(i)];
+        if (isFixed(*entry.item) || !isAvailable(*entry.item))
+            continue;
+        ContextMenuItems::addItem(menu, String(entry.item->getTitle()).text16(), i + 1, this,
+                                  currentVariant < 0 && !entry.hidden);
+        ++offered;
+    }
+    if (offered > 0)
+    {
+        static TranslatedText showAllText("Show All");
+        static TranslatedText defaultText("Default");
+        ContextMenuItems::addSeparator(menu);
+        ContextMenuItems::addItem(menu, showAllText.text(), kShowAllTag, this);
+        ContextMenuItems::addItem(menu, defaultText.text(), kDefaultTag, this);
+    }
+    if (!variants.empty())
+    {
+        if (ContextMenuItems::countItems(menu) > 0)
+            ContextMenuItems::addSeparator(menu);
+        for (std::int32_t v = 0; v < countVariants(); ++v)
+            ContextMenuItems::addItem(menu,
+                                      String(variants[static_cast<std::size_t>(v)]->getTitle()).text16(),
+                                      kFirstVariantTag + v, this, v == currentVariant);
+    }
+    CustomViewPresets* presets = CustomViewPresets::get();
+    const String category = getPresetCategory();
+    if (presets && !category.isEmpty())
+    {
+        const std::vector<String> names = presets->presetNames(category.text16());
+        const auto count = std::min<std::size_t>(names.size(), kMaxMenuPresets);
+        if (count > 0 && ContextMenuItems::countItems(menu) > 0)
+            ContextMenuItems::addSeparator(menu);
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            const auto tag = kFirstPresetTag + static_cast<std::int32_t>(i);
+            ContextMenuItems::addItem(menu, names[i].text16(), tag, this);
+        }
+    }
+    if (wizard.getDescription()->findTemplate(kSetupTemplate))
+    {
+        static TranslatedText setupText("Setup...");
+        if (ContextMenuItems::countItems(menu) > 0)
+            ContextMenuItems::addSeparator(menu);
+        ContextMenuItems::addItem(menu, setupText.text(), kSetupTag, this);
+    }
+}
+
+CmObject* UCustomView::buildMenu()
+{
+    static TranslatedText title("Customize View");
+    CmObject* menu = ContextMenuItems::newMenu(title.text());
+    if (menu)
+        fillMenu(menu);
+    return menu;
+}
+
+bool UCustomView::popupMenu(const Point& local)
+{
+    CmObject* menu = buildMenu();
+    if (!menu)
+        return false;
+    // The view may go with its window while the menu is up.
+    addRef();
+    const bool shown = ContextMenuItems::popupMenu(menu, this, local);
+    menu->release();
+    release();
+    return shown;
+}
+
+void UCustomView::sendResetState()
+{
+    if (!controller)
+        return;
+    auto* names = new CmLinkedList;
+    names->setOwnership(CmContainer::kOwning);
+    if (currentVariant >= 0)
+        names->add(new CmString(String(variants[static_cast<std::size_t>(currentVariant)]->getName())));
+    else
+        for (const Entry& entry : items)
+            if (!entry.hidden)
+                names->add(new CmString(String(entry.item->getName())));
+    FMessage message("Reset State");
+    message.setObject("Parent", this, false);
+    message.setObject("Current Custom Item Names", names, true);
+    controller->handleMessage(&message);
+}
+
 std::int32_t UCustomView::receiveMessage(FMessage* message)
 {
     if (!message)
         return 0;
     if (message->isNamed("ContextMenu"))
     {
+        // Into the host's menu only when the settings ask for it; otherwise
+        // a right click pops the view's own menu.
         CmObject* menu = message->getObject("Menu");
-        if (!menu || (settings->style & kNoMenu))
+        if (!menu || !(settings->style & kHostMenu) || (settings->style & kNoMenu))
             return 0;
-        std::int32_t offered = 0;
-        for (std::int32_t i = 0; i < countItems(); ++i)
-        {
-            const Entry& entry = items[static_cast<std::size_t>(i)];
-            if (isFixed(*entry.item) || !isAvailable(*entry.item))
-                continue;
-            ContextMenuItems::addItem(menu, String(entry.item->getTitle()).text16(), i + 1, this,
-                                      currentVariant < 0 && !entry.hidden);
-            ++offered;
-        }
-        if (offered > 0)
-        {
-            static TranslatedText showAllText("Show All");
-            static TranslatedText defaultText("Default");
-            ContextMenuItems::addSeparator(menu);
-            ContextMenuItems::addItem(menu, showAllText.text(), kShowAllTag, this);
-            ContextMenuItems::addItem(menu, defaultText.text(), kDefaultTag, this);
-        }
-        if (!variants.empty())
-        {
-            if (ContextMenuItems::countItems(menu) > 0)
-                ContextMenuItems::addSeparator(menu);
-            for (std::int32_t v = 0; v < countVariants(); ++v)
-                ContextMenuItems::addItem(menu,
-                                          String(variants[static_cast<std::size_t>(v)]->getTitle()).text16(),
-                                          kFirstVariantTag + v, this, v == currentVariant);
-        }
-        CustomViewPresets* presets = CustomViewPresets::get();
-        const String category = getPresetCategory();
-        if (presets && !category.isEmpty())
-        {
-            const std::vector<String> names = presets->presetNames(category.text16());
-            const auto offered = std::min<std::size_t>(names.size(), kMaxMenuPresets);
-            if (offered > 0 && ContextMenuItems::countItems(menu) > 0)
-                ContextMenuItems::addSeparator(menu);
-            for (std::size_t i = 0; i < offered; ++i)
-            {
-                const auto tag = kFirstPresetTag + static_cast<std::int32_t>(i);
-                ContextMenuItems::addItem(menu, names[i].text16(), tag, this);
-            }
-        }
-        if (wizard.getDescription()->findTemplate(kSetupTemplate))
-        {
-            static TranslatedText setupText("Setup...");
-            if (ContextMenuItems::countItems(menu) > 0)
-                ContextMenuItems::addSeparator(menu);
-            ContextMenuItems::addItem(menu, setupText.text(), kSetupTag, this);
-        }
+        ContextMenuItems::addSubMenu(menu, buildMenu());
         return 2;
     }
-    if (message->isNamed("MenuCanSelect") && message->getInt("Tag") == kShowAllTag)
+    if (message->isNamed("UExpandViewAware"))
+        return 1;
+    if (message->isNamed("MenuCanSelect"))
     {
+        // "Show All" has something to do only while an item is hidden or a
+        // variant is shown; every other entry can always be chosen.
+        if (message->getInt("Tag") != kShowAllTag)
+            return 1;
         bool anyHidden = currentVariant >= 0;
         for (const Entry& entry : items)
             anyHidden = anyHidden || entry.hidden;
@@ -379,6 +437,31 @@ std::int32_t UCustomView::receiveMessage(FMessage* message)
         return 1;
     }
     return 0;
+}
+
+bool UCustomView::onMouseDown(Point& local)
+{
+    ViewDesktop& desktop = ViewDesktop::get();
+    const std::int32_t bothKeys = UKeyCode::kAlt | UKeyCode::kControl;
+    if ((settings->style & kHostMenu) || desktop.getLastMouseButton() != kRightButton ||
+        (desktop.getModifiers() & bothKeys) == bothKeys)
+        return UView::onMouseDown(local);
+    // A view inside that takes right clicks itself keeps them.
+    UView* under = findViewAt(local, true, nullptr);
+    Point inside = local;
+    if (under && under->hasFlag(kRightClicks) && UView::onMouseDown(inside))
+        return true;
+    // The innermost custom view under the point shows its menu.
+    CmClassNameFilter customViews("UCustomView");
+    auto* owner = static_cast<UCustomView*>(findViewAt(local, true, &customViews));
+    Point at = local;
+    if (owner != this)
+    {
+        localToWindow(at);
+        owner->windowToLocal(at);
+    }
+    owner->popupMenu(at);
+    return true;
 }
 
 void UCustomView::handleMenu(std::int32_t tag)

@@ -9,10 +9,12 @@
 // start hidden; items whose condition is false are left out. A variant
 // (an item flagged "variant") replaces all items with its own view.
 //
-// The user changes the setup from the context menu ("Customize View"
-// entries: the items, "Show All", "Default" and the variants, added through
-// the context menu seam; "Default" applies the description's own settings
-// of the name as a preset) and, when the description has the template
+// The user changes the setup from the menu "Customize View" (the items,
+// "Show All", "Default" and the variants, made through the context menu
+// seam; "Default" applies the description's own settings of the name as a
+// preset), which a right click on the view pops up or, with the settings'
+// "extended", the host's context menu holds as a sub-menu (unless
+// "nomenu"), and, when the description has the template
 // "CustomViewSetup", from the setup dialog ("Setup...",
 // UCustomViewSetupController). The setup (hidden items, their order and the
 // variant) is kept in the defaults group named after the settings
@@ -102,8 +104,25 @@ public:
     // The settings' name, the category of the view's presets.
     [[nodiscard]] String getPresetCategory() const;
 
-    // "ContextMenu" adds the menu's entries; "MenuSelect" acts on them.
+    // A new menu "Customize View" with the view's entries (the caller's
+    // reference); null without the shell's menus.
+    [[nodiscard]] CmObject* buildMenu();
+    // Shows that menu at the point (local coordinates).
+    bool popupMenu(const Point& local);
+    // Tells the controller "Reset State" with the view ("Parent") and the
+    // names of the items shown ("Current Custom Item Names", a list of
+    // CmString), or of the variant chosen, so that it can drop what it
+    // keeps of their views; the owner's call, like saveSetup.
+    void sendResetState();
+
+    // "ContextMenu" adds the menu as a sub-menu to the host's menu when
+    // the settings ask for it ("extended") and allow a menu; "MenuSelect"
+    // acts on the entries; "UExpandViewAware" answers 1.
     std::int32_t receiveMessage(FMessage* message) override;
+    // Without "extended", a right click pops up the menu of the innermost
+    // custom view under the point, unless a view there that takes right
+    // clicks handles it (not with both Alt and Control held).
+    bool onMouseDown(Point& local) override;
     bool attached(UView* parent) override;
     bool detached(UView* parent) override;
 
@@ -118,6 +137,7 @@ private:
     // A new view of the item's template, or null.
     UView* buildItem(const UCustomSettingsItem& item);
     void handleMenu(std::int32_t tag);
+    void fillMenu(CmObject* menu);
 
     UCustomViewSettings* settings;
     UIWizard& wizard;

@@ -48,14 +48,15 @@ std::int32_t UScrollBar::getPageStep() const
 
 std::int32_t UScrollBar::getLineStep() const
 {
-    const UScrollValue* scroll = asScrollValue(value);
+    UScrollValue* scroll = asScrollValue(value);
     return scroll ? std::max(1, scroll->getLineStep()) : 1;
 }
 
 std::int32_t UScrollBar::getVisibleSize() const
 {
     const UScrollValue* scroll = asScrollValue(value);
-    return scroll ? scroll->getVisibleSize() : 1;
+    // A value whose visible size was never set (-1) shows no page.
+    return scroll ? std::max(0, scroll->getVisibleSize()) : 1;
 }
 
 bool UScrollBar::attached(UView* parentView)

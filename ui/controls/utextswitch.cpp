@@ -57,6 +57,10 @@ UTextSwitch::UTextSwitch(const UTextSwitch& other)
 
 UTextSwitch::~UTextSwitch()
 {
+    // A committed edit posts "Remove EditControl" to the switch; it must
+    // not reach a switch that went in the meantime.
+    if (FMessenger* messenger = FMessenger::instance())
+        messenger->cancel(this);
     if (editor)
     {
         editor->removeDependent(this);

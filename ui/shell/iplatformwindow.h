@@ -61,6 +61,9 @@ public:
     virtual void setBackgroundColor(const UColor& color) = 0;
     // Below 1.0 the window becomes translucent; 1.0 or more makes it opaque.
     virtual void setOpacity(float opacity) = 0;
+    // Moves the pixels inside the rectangle (client coordinates) by the
+    // delta, clipped to the rectangle, and marks for painting the part of it
+    // that nothing moved into; a pending update inside it moves along.
     virtual void scrollRect(const Rect& rect, const Point& delta) = 0;
     // The outer top-left of a window inside a frame window's client area;
     // leaves the point alone for a window that has no such frame.

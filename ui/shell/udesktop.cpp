@@ -1088,6 +1088,13 @@ std::int32_t UDesktop::ViewSide::getModifiers()
     return controller ? controller->getModifiers() : 0;
 }
 
+void UDesktop::ViewSide::activateWindow(URootView* window)
+{
+    auto* found = dynamic_cast<UWindow*>(window);
+    if (found && desktop.containsWindow(found) && found != desktop.activeWindow)
+        found->toFront();
+}
+
 bool UDesktop::ViewSide::setCursor(UCursor* newCursor, UView* view)
 {
     desktop.setCursor(newCursor, view);

@@ -247,6 +247,9 @@ private:
         bool passFocusOn(UView* view) override { return desktop.passFocusOn(view); }
         UView* getEditingView() override { return desktop.editingView; }
         void endEditing() override { desktop.endEditing(nullptr); }
+        URootView* getActiveWindow() override { return desktop.activeWindow; }
+        // Brings a window of the list to the front, which activates it.
+        void activateWindow(URootView* window) override;
 
     private:
         UDesktop& desktop;

@@ -979,6 +979,16 @@ bool UWindow::invalidRect(Rect& local)
     return true;
 }
 
+bool UWindow::scrollPixels(const Rect& area, const Point& delta)
+{
+    // Another window's exclusive redraw leaves this one's pixels as they
+    // are; the caller's repaint is dropped like any other meanwhile.
+    if (!platformWindow || (exclusiveRedrawWindow && exclusiveRedrawWindow != this))
+        return false;
+    platformWindow->scrollRect(area, delta);
+    return true;
+}
+
 bool UWindow::isUpdateDeferred()
 {
     return (windowFlags & kRedrawSuspended) != 0 || URootView::isUpdateDeferred();

@@ -161,6 +161,8 @@ public:
     bool constrainSize(Rect& proposed) override;
     void resetBounds() override;
     void invalidateAll() override;
+    // Through the platform window, which moves its pixels on screen.
+    bool scrollPixels(const Rect& area, const Point& delta) override;
     void forgetView(UView* view) override;
     // The controller when it is an object of the framework.
     CmObject* getControllerObject() override;

@@ -48,6 +48,17 @@ public:
 
     // Paints the invalid area now unless painting is suspended.
     virtual void invalidateAll();
+    // Moves the pixels shown in the area (window coordinates) by the delta
+    // and marks for painting the part of the area that nothing moved into;
+    // what waited to be painted inside the area moves along. False when the
+    // window cannot move its pixels, as a root that paints on its own
+    // device: the caller then has the area painted again.
+    virtual bool scrollPixels(const Rect& area, const Point& delta)
+    {
+        (void)area;
+        (void)delta;
+        return false;
+    }
     // Draws the invalid area on the own draw device and clears it.
     virtual void paint();
     const Rect& getInvalidArea() const { return invalidArea; }

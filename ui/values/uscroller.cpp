@@ -54,8 +54,8 @@ bool UScroller::prepare(UView* view)
                 paced = true;
                 return 0;
             }
-            target = scrollValue->getScrollTarget()->adjustScrollPosition(
-                target, target > value->getValue() ? IScrollTarget::kForward : IScrollTarget::kBackward);
+            target = scrollValue->getScrollTarget()->getScrollPosition(
+                target, target > value->getValue() ? IScrollTarget::kLineEnd : IScrollTarget::kLineStart);
         }
         return value->constrain(target) - value->getValue();
     };

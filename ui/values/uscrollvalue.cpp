@@ -12,11 +12,20 @@ UScrollValue* asScrollValue(CmObject* object)
     return object && object->isTypeOf("UScrollValue", true) ? static_cast<UScrollValue*>(object) : nullptr;
 }
 
-std::int32_t UScrollValue::getScrollRange() const
+void UScrollValue::setValue(std::int32_t position)
 {
-    if (scrollTarget)
-        return scrollTarget->getScrollRange();
-    return const_cast<UScrollValue*>(this)->getMax() + visibleSize;
+    if (scrollTarget && position != getValue())
+        position = scrollTarget->getScrollPosition(position, IScrollTarget::kSnap);
+    UIntValue::setValue(position);
+}
+
+std::int32_t UScrollValue::getLineStep()
+{
+    if (!scrollTarget)
+        return lineStep;
+    const std::int32_t at = getValue();
+    return scrollTarget->getScrollPosition(at, IScrollTarget::kLineEnd) -
+           scrollTarget->getScrollPosition(at, IScrollTarget::kLineStart);
 }
 
 bool UScrollValue::isDue(float speed)

@@ -6,8 +6,8 @@
 // scroll view sets them from the content's and the client's sizes.
 //
 // A scroll target (IScrollTarget, optional, not owned) is what the value
-// scrolls when it knows better than the value: its whole range, and where
-// a wanted position really lands (a whole row, say). Scrolling towards the
+// scrolls when it knows better than the value where a position lands (on
+// a whole row, say) and how long a line is there. Scrolling towards the
 // mouse is paced through isDue: the nearer the mouse to the edge, the
 // slower the steps.
 //
@@ -20,15 +20,13 @@
 class IScrollTarget
 {
 public:
-    // Directions of adjustScrollPosition.
-    static constexpr std::int32_t kNoDirection = 0;
-    static constexpr std::int32_t kBackward = 1;
-    static constexpr std::int32_t kForward = 2;
+    // Selectors of getScrollPosition.
+    static constexpr std::int32_t kSnap = 0;      // the position to use for the one asked
+    static constexpr std::int32_t kLineStart = 1; // the start of the line at the position
+    static constexpr std::int32_t kLineEnd = 2;   // the end of the line at the position
 
-    // The whole range in the value's units.
-    virtual std::int32_t getScrollRange() = 0;
-    // The position to go to for a wanted one, moving in the direction.
-    virtual std::int32_t adjustScrollPosition(std::int32_t wanted, std::int32_t direction) = 0;
+    // Positions are in the value's units.
+    virtual std::int32_t getScrollPosition(std::int32_t position, std::int32_t selector) = 0;
 
 protected:
     ~IScrollTarget() = default;
@@ -39,12 +37,18 @@ class UScrollValue : public UIntValue
 public:
     DECLARE_CMOBJECT_CLASS(UScrollValue, UIntValue)
 
-    // 0 to 0; line step 1, page step 10, visible size 0.
+    // 0 to 0; no steps and no visible size until they are set (the steps
+    // read 0, the visible size -1).
     UScrollValue() : UIntValue(0, 0) {}
     UScrollValue(const UScrollValue& other) = default;
     CmObject* clone() const override { return new UScrollValue(*this); }
 
-    std::int32_t getLineStep() const { return lineStep; }
+    // With a scroll target a new position goes where the target snaps it.
+    void setValue(std::int32_t value) override;
+
+    // With a scroll target, the length of the line at the position;
+    // otherwise the line step set.
+    std::int32_t getLineStep();
     // Steps are at least 1, so that a step always moves.
     void setLineStep(std::int32_t step) { lineStep = std::max(step, 1); }
     std::int32_t getPageStep() const { return pageStep; }
@@ -56,17 +60,15 @@ public:
     // Not owned; null for none. A copy shares it.
     void setScrollTarget(IScrollTarget* target) { scrollTarget = target; }
     IScrollTarget* getScrollTarget() const { return scrollTarget; }
-    // The target's range, else the maximum plus the visible size.
-    std::int32_t getScrollRange() const;
     // Pacing of repeated scrolls at a speed of 0 (slowest) to 1: false while
     // the interval started by the last true answer runs, else starts an
     // interval of (1 - speed) x 450 + 50 ms and answers true.
     bool isDue(float speed);
 
 private:
-    std::int32_t lineStep = 1;
-    std::int32_t pageStep = 10;
-    std::int32_t visibleSize = 0;
+    std::int32_t visibleSize = -1;
+    std::int32_t lineStep = 0;
+    std::int32_t pageStep = 0;
     IScrollTarget* scrollTarget = nullptr;
     // The tick the running interval ends at; none before the first.
     std::uint32_t dueTick = 0;

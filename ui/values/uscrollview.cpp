@@ -597,8 +597,13 @@ void UScrollView::updateFrom(CmObject* changed, std::int32_t message)
     }
     if (dx == 0 && dy == 0)
         return;
+    URootView* window = getRootView();
+    const bool shown = window && isVisible();
     if (dx && headerView && (style & kMoveTitle))
     {
+        // What waits to be painted is painted where the header still is.
+        if (shown)
+            window->invalidateAll();
         Rect h = headerView->getFrame();
         h.left -= dx;
         headerView->setFrame(h, false);
@@ -612,23 +617,45 @@ void UScrollView::updateFrom(CmObject* changed, std::int32_t message)
         if (editing && editing->isDescendantOf(this))
         {
             desktop.endEditing();
-            if (URootView* window = getRootView())
+            if (window)
                 window->invalidateAll();
         }
     }
-    // This window has no pixels to move: the client is painted again.
-    URootView* window = getRootView();
     bool paint = false;
-    if (window && isVisible())
+    if (shown)
     {
-        client->invalidate();
-        paint = !isUpdateDeferred();
+        if (isUpdateDeferred())
+            client->invalidate();
+        else
+        {
+            paint = true;
+            if (!movePixels(*window, dx, dy))
+                client->invalidate();
+        }
     }
     Rect moved = content;
     moved.offset(-dx, -dy);
     scrolledView->setFrame(moved, false);
     if (paint)
         window->invalidateAll();
+}
+
+bool UScrollView::movePixels(URootView& window, std::int32_t dx, std::int32_t dy)
+{
+    // What shows through a transparent client stays where it is: moving
+    // it with the content would smear the background.
+    if (style & (kNoScreenCopy | kTransparent))
+        return false;
+    // A jump past the client's size leaves no pixel to keep.
+    if (std::abs(dx) >= client->getWidth() || std::abs(dy) >= client->getHeight())
+        return false;
+    Rect visible;
+    if (!client->getVisibleRect(visible))
+        return false;
+    Point offset;
+    client->addWindowOffset(offset);
+    visible.offset(offset.x, offset.y);
+    return window.scrollPixels(visible, Point(-dx, -dy));
 }
 
 std::int32_t UScrollView::receiveMessage(FMessage* message)
@@ -830,8 +857,9 @@ bool UView::makeRectVisible(const Rect& rect, bool alignTop)
                 paced = true;
                 return;
             }
-            t = scrollValue->getScrollTarget()->adjustScrollPosition(
-                t, t > before ? IScrollTarget::kForward : IScrollTarget::kBackward);
+            // Forward to the end of the line there, back to its start.
+            t = scrollValue->getScrollTarget()->getScrollPosition(t, t > before ? IScrollTarget::kLineEnd
+                                                                                : IScrollTarget::kLineStart);
         }
         value->setValue(t);
         moved = moved || value->getValue() != before;

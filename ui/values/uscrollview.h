@@ -16,8 +16,12 @@
 // bars, the wheel ("Wheel" messages), dragging with the middle button
 // (the window hears "WillScroll" before and "ScrollDone" after), the page
 // keys of the views inside it, and makeRectVisible or makePointVisible of
-// any view inside it. Scrolling closes an edit field open over the content
-// (unless "keepeditcontrol"). The bars keep clear of the window's size grip
+// any view inside it. A move shifts the client's pixels on screen
+// (URootView::scrollPixels) and paints only the strip it uncovers; the
+// whole client is painted with "noscreencopy", for a transparent client,
+// after a jump past the client's size, in a window that cannot move its
+// pixels, or (later) while the window defers painting. Scrolling closes an
+// edit field open over the content (unless "keepeditcontrol"). The bars keep clear of the window's size grip
 // when the view reaches the window's bottom-right corner, and with
 // "displaceneighbours" share their margins with the views there, which
 // step aside for a bar too short to show beside them.
@@ -27,6 +31,7 @@
 #include "ui/graphics/ubrush.h"
 #include "ui/values/uview.h"
 
+class URootView;
 class UScrollClient;
 class UScrollValue;
 class UValue;
@@ -132,6 +137,11 @@ public:
 
 private:
     void dragWithMiddleButton();
+    // Moves the client's pixels on screen against the content's move
+    // (dx, dy), which also marks the uncovered strip for painting; false
+    // when the client must be painted whole instead ("noscreencopy", a
+    // transparent client, a jump past the client, a window that cannot).
+    bool movePixels(URootView& window, std::int32_t dx, std::int32_t dy);
     void computeClientRect(Rect& out) const;
     // Also notes whether the window's size grip covers the bottom-right
     // corner (gripOverlap), which the bars then keep clear of.

@@ -366,6 +366,13 @@ void UValueBox::dragSteps()
 {
     ViewDesktop& desktop = ViewDesktop::get();
     addRef();
+    // The drag makes the box's window active and gives the activation back
+    // to the window that had it, however the drag ends.
+    URootView* previous = desktop.getActiveWindow();
+    if (previous)
+        previous->addRef();
+    if (URootView* own = getRootView())
+        desktop.activateWindow(own);
     beginChange();
     Point last;
     getMousePosition(last);
@@ -392,6 +399,11 @@ void UValueBox::dragSteps()
         accumulated %= kDragPixelsPerStep;
     }
     endChange();
+    if (previous)
+    {
+        desktop.activateWindow(previous);
+        previous->release();
+    }
     release();
 }
 

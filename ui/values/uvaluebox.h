@@ -19,8 +19,9 @@
 //     steps up, repeating while held (at once, after 300 ms, after 100 ms
 //     more, then every 30 ms).
 //   2 ("Increment/Decrement on Left-Click and Drag"): dragging up or down
-//     steps (the first movement one step, then one per 3 pixels); a right
-//     click starts text input.
+//     steps (the first movement one step, then one per 3 pixels); the box's
+//     window is active during the drag, which gives the activation back to
+//     the window that had it. A right click starts text input.
 // In modes 1 and 2 Alt opens the popup slider (not with "no-slider") and a
 // double click takes the focus; the middle button steps while held
 // towards where the mouse is above or below the press (two with Shift).

@@ -2,9 +2,9 @@
 
 // ViewDesktop: what views ask of the desktop and of the application's input
 // state: the focus view, the mouse buttons and modifier keys of the event
-// being handled, the current cursor. The application shell installs its own
-// desktop; until then a plain one keeps this state, set by whoever feeds
-// events to views (the tests' host).
+// being handled, the current cursor, the active window. The application
+// shell installs its own desktop; until then a plain one keeps this state,
+// set by whoever feeds events to views (the tests' host).
 //
 // The focus view is not counted: a view that leaves its window or goes
 // away is forgotten (forgetView). Nor are the listeners of the idle tick:
@@ -16,6 +16,7 @@
 #include <vector>
 
 class UCursor;
+class URootView;
 class UView;
 struct UKeyCode;
 
@@ -82,6 +83,12 @@ public:
     // endEditing closes it.
     virtual UView* getEditingView() { return nullptr; }
     virtual void endEditing() {}
+    // The application's active window, or null; not counted. The built-in
+    // desktop has no windows to activate.
+    virtual URootView* getActiveWindow() { return nullptr; }
+    // Makes the window active; nothing for a window the desktop no longer
+    // keeps.
+    virtual void activateWindow(URootView* window) { (void)window; }
 
     // Views that get the idle tick (notifyHook) while they listen; adding
     // twice lists a view once.
