@@ -209,6 +209,11 @@ LRESULT CallWindowProcW(WNDPROC procedure, HWND window, UINT message, WPARAM wPa
     return procedure ? procedure(window, message, wParam, lParam) : 0;
 }
 
+namespace
+{
+constexpr WPARAM kF4Key = 0x73; // VK_F4
+} // namespace
+
 LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     // Alt or F10 pressed and let go alone opens the menu bar by keyboard.
@@ -220,7 +225,7 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         lastKeyDown = wParam;
         // Alt+F4 closes the top-level window, as its system menu's Close
         // does: without a window manager it is the keyboard's way to close.
-        if (message == WM_SYSKEYDOWN && wParam == VK_F4 && (lParam & (1 << 29)))
+        if (message == WM_SYSKEYDOWN && wParam == kF4Key && (lParam & (1 << 29)))
         {
             HWND top = GetAncestor(window, GA_ROOT);
             bool closable = false;

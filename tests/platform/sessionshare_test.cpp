@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <grp.h>
 #include <optional>
@@ -243,7 +244,9 @@ public:
     ClaimingPeer(const char* className, std::optional<uid_t> asUser = std::nullopt)
     {
         int input[2], output[2];
-        if (pipe(input) != 0 || pipe(output) != 0)
+        // Only the peer's own ends reach it (dup2 leaves them open in it), so
+        // its input ends when this side closes.
+        if (pipe2(input, O_CLOEXEC) != 0 || pipe2(output, O_CLOEXEC) != 0)
             return;
         pid = fork();
         if (pid == 0)

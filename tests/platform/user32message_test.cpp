@@ -401,11 +401,12 @@ TEST_F(User32Messages, NewSystemColoursAreToldToEveryWindowAndTheSystemBrushesFo
 // class that has no Close.
 TEST_F(User32Messages, AltF4ClosesTheTopLevelWindowUnlessItsClassHasNoClose)
 {
+    constexpr int kF4 = 0x73;
     const auto altF4 = []
     {
         win32::injectKey(VK_MENU, true);
-        win32::injectKey(VK_F4, true);
-        win32::injectKey(VK_F4, false);
+        win32::injectKey(kF4, true);
+        win32::injectKey(kF4, false);
         win32::injectKey(VK_MENU, false);
     };
     const struct
@@ -433,8 +434,8 @@ TEST_F(User32Messages, AltF4ClosesTheTopLevelWindowUnlessItsClassHasNoClose)
             altF4();
         else
         {
-            win32::injectKey(VK_F4, true);
-            win32::injectKey(VK_F4, false);
+            win32::injectKey(kF4, true);
+            win32::injectKey(kF4, false);
         }
         pump();
         const auto command = c.last(top, WM_SYSCOMMAND);

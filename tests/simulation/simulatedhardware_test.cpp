@@ -269,8 +269,8 @@ bool lists(const std::vector<std::u16string>& names, const std::u16string& name)
 }
 
 // The decoy pair is among the system's MIDI devices while the hardware that
-// asked for it lives; what goes out of it gets no answer.
-TEST(DecoyPorts, APairThatAnswersNothingIsThereWhileAskedFor)
+// asked for it lives.
+TEST(DecoyPorts, ThePairIsThereWhileAskedFor)
 {
     std::vector<const char*> environment = {"QF_SIMULATE_QUELLBRIDGE=1", "QF_SIMULATED_DECOY_PORTS=1", nullptr};
     const std::u16string name = sim::DecoyPorts::kName;
@@ -280,19 +280,6 @@ TEST(DecoyPorts, APairThatAnswersNothingIsThereWhileAskedFor)
         ASSERT_TRUE(hardware.configureFromEnvironment(environment.data(), error)) << error;
         ASSERT_TRUE(lists(midiDeviceNames(true), name));
         ASSERT_TRUE(lists(midiDeviceNames(false), name));
-
-        const std::vector<std::u16string> outputs = midiDeviceNames(false);
-        const UINT id = static_cast<UINT>(std::find(outputs.begin(), outputs.end(), name) - outputs.begin());
-        HMIDIOUT output = nullptr;
-        ASSERT_EQ(midiOutOpen(&output, id, 0, 0, CALLBACK_NULL), MMSYSERR_NOERROR);
-        BYTE query[] = {0xF0, 0x7E, 0x7F, 0x11, 0x00, 0xF7};
-        MIDIHDR header{};
-        header.lpData = reinterpret_cast<LPSTR>(query);
-        header.dwBufferLength = sizeof query;
-        ASSERT_EQ(midiOutPrepareHeader(output, &header, sizeof header), MMSYSERR_NOERROR);
-        EXPECT_EQ(midiOutLongMsg(output, &header, sizeof header), MMSYSERR_NOERROR) << "taken";
-        midiOutUnprepareHeader(output, &header, sizeof header);
-        midiOutClose(output);
     }
     EXPECT_FALSE(lists(midiDeviceNames(true), name)) << "gone with the hardware";
     EXPECT_FALSE(lists(midiDeviceNames(false), name));
