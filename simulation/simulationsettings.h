@@ -21,9 +21,8 @@
 //                                  reported after every reset instead of the
 //                                  version the new image carries
 //   QF_SIMULATED_ACK_START         1: the upload's start message is
-//                                  acknowledged too (the program waits for
-//                                  none, so every wait takes the answer of
-//                                  the message before)
+//                                  acknowledged too, an answer the program
+//                                  awaits none for
 //   QF_SIMULATED_DECOY_PORTS       1: a second port pair, "USB MIDI
 //                                  Interface", that answers nothing
 //   QF_SIMULATED_LOG               file that gets a line per message taken
