@@ -8,8 +8,9 @@
 
 namespace sim
 {
-std::shared_ptr<DeviceRecorder> DeviceRecorder::open(const std::string& logFile, const std::string& imageFolder,
-                                                     std::string& error, Place& failed)
+std::shared_ptr<DeviceRecorder> DeviceRecorder::open(const std::string& logFile,
+                                                     const std::string& imageFolder, std::string& error,
+                                                     Place& failed)
 {
     if (!imageFolder.empty())
     {

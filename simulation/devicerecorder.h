@@ -37,9 +37,8 @@ public:
     // Opens (empties) the log file and checks that the image folder is one;
     // either may be empty for none. Null when one fails, with `error` saying
     // why (the path and the reason) and `failed` which one.
-    [[nodiscard]] static std::shared_ptr<DeviceRecorder> open(const std::string& logFile,
-                                                              const std::string& imageFolder,
-                                                              std::string& error, Place& failed);
+    [[nodiscard]] static std::shared_ptr<DeviceRecorder>
+    open(const std::string& logFile, const std::string& imageFolder, std::string& error, Place& failed);
     ~DeviceRecorder() override;
     DeviceRecorder(const DeviceRecorder&) = delete;
     DeviceRecorder& operator=(const DeviceRecorder&) = delete;

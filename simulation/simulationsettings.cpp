@@ -205,7 +205,8 @@ const Setting kSettings[] = {
          s.softwareVersionAfterReset = version;
          return true;
      }},
-    {"ACK_START", "0 or 1", [](std::string_view v, SimulationSettings& s) { return readSwitch(v, s.ackStart); }},
+    {"ACK_START", "0 or 1",
+     [](std::string_view v, SimulationSettings& s) { return readSwitch(v, s.ackStart); }},
     {"DECOY_PORTS", "0 or 1",
      [](std::string_view v, SimulationSettings& s) { return readSwitch(v, s.decoyPorts); }},
     {kLogSetting, "an absolute file path",

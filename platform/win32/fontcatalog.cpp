@@ -210,7 +210,8 @@ bool FontCatalog::resolveInstalled(const std::string& family, LONG weight, bool 
 
 FaceFile FontCatalog::fallbackFor(char32_t character, LONG weight, bool italic)
 {
-    const std::uint64_t key = static_cast<std::uint64_t>(character) << 2 | (isBold(weight) ? 2 : 0) | (italic ? 1 : 0);
+    const std::uint64_t key =
+        static_cast<std::uint64_t>(character) << 2 | (isBold(weight) ? 2 : 0) | (italic ? 1 : 0);
     std::lock_guard guard(lock_);
     if (auto known = fallbacks_.find(key); known != fallbacks_.end())
         return known->second;
@@ -239,7 +240,8 @@ FaceFile FontCatalog::fallbackFor(char32_t character, LONG weight, bool italic)
     FcCharSet* has = nullptr;
     FcChar8* path = nullptr;
     FcBool scalable = FcFalse;
-    if (FcPatternGetCharSet(match, FC_CHARSET, 0, &has) == FcResultMatch && FcCharSetHasChar(has, character) &&
+    if (FcPatternGetCharSet(match, FC_CHARSET, 0, &has) == FcResultMatch &&
+        FcCharSetHasChar(has, character) &&
         FcPatternGetBool(match, FC_SCALABLE, 0, &scalable) == FcResultMatch && scalable &&
         FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch)
     {

@@ -229,8 +229,8 @@ const FontInstance::FallbackFace* FontInstance::fallbackFor(char32_t character)
             return known.face ? &known : nullptr;
     if (fallbacks_.size() >= kMaxFallbackFaces)
         return nullptr;
-    FallbackFace& added = fallbacks_.emplace_back(FallbackFace{file.path, file.index, nullptr, file.embolden,
-                                                               file.oblique});
+    FallbackFace& added =
+        fallbacks_.emplace_back(FallbackFace{file.path, file.index, nullptr, file.embolden, file.oblique});
     FT_Face face = openFace(file.path, file.index);
     if (face && (!FT_IS_SCALABLE(face) || FT_Set_Char_Size(face, 0, emSize_, 0, 0) != 0))
     {

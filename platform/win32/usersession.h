@@ -4,8 +4,9 @@
 // same application-data folder (see shell32.h), as the processes of one
 // logged-on user share a desktop on Windows: the global atoms
 // (kernel32atom.h) and the top-level windows other processes find by class
-// (sessionwindows.h), whose sockets are in the user's runtime folder. A process that names another application-data folder
-// (a test's scratch folder, say) is in a session of its own.
+// (sessionwindows.h), whose sockets are in the user's runtime folder. A
+// process that names another application-data folder (a test's scratch
+// folder, say) is in a session of its own.
 
 #include <string>
 

@@ -313,8 +313,8 @@ void expectToClaimAndHear(const char16_t* className)
     windowClass.lpfnWndProc = hearingProcedure;
     windowClass.lpszClassName = className;
     ASSERT_NE(RegisterClassExW(&windowClass), 0);
-    HWND window = CreateWindowExW(0, className, nullptr, WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
-                                  nullptr, nullptr);
+    HWND window = CreateWindowExW(0, className, nullptr, WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
+                                  nullptr, nullptr, nullptr);
     ASSERT_NE(window, nullptr);
     HWND remote = win32::findSessionWindow(className);
     ASSERT_NE(remote, nullptr) << "the class was not claimed";

@@ -87,7 +87,7 @@ TEST(SimulationSettings, RefusesWhatDoesNotRead)
     } cases[] = {
         {"QF_SIMULATE_QUELLBRIDGE=yes", "QF_SIMULATE_QUELLBRIDGE"},
         {"QF_SIMULATE_QUELLBRIDGE=", "QF_SIMULATE_QUELLBRIDGE"}, // set, but to nothing
-        {"QF_SIMULATED_ACK_DELAY=5", "QF_SIMULATED_ACK_DELAY"}, // not a setting
+        {"QF_SIMULATED_ACK_DELAY=5", "QF_SIMULATED_ACK_DELAY"},  // not a setting
         {"QF_SIMULATED_ACK_DELAY_MS=", "QF_SIMULATED_ACK_DELAY_MS"},
         {"QF_SIMULATED_ACK_DELAY_MS=-1", "QF_SIMULATED_ACK_DELAY_MS"},
         {"QF_SIMULATED_ACK_DELAY_MS=+5", "QF_SIMULATED_ACK_DELAY_MS"},
@@ -272,7 +272,8 @@ bool lists(const std::vector<std::u16string>& names, const std::u16string& name)
 // asked for it lives.
 TEST(DecoyPorts, ThePairIsThereWhileAskedFor)
 {
-    std::vector<const char*> environment = {"QF_SIMULATE_QUELLBRIDGE=1", "QF_SIMULATED_DECOY_PORTS=1", nullptr};
+    std::vector<const char*> environment = {"QF_SIMULATE_QUELLBRIDGE=1", "QF_SIMULATED_DECOY_PORTS=1",
+                                            nullptr};
     const std::u16string name = sim::DecoyPorts::kName;
     {
         sim::SimulatedHardware hardware;

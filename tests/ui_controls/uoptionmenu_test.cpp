@@ -99,7 +99,8 @@ TEST(UOptionMenu, AValueWithItsOwnPopupGoesToItsEndsWithHomeAndEnd)
         std::uint8_t key;
         std::int32_t from;
         std::int32_t to;
-    } cases[] = {{UKeyCode::kEnd, 2, 5}, {UKeyCode::kHome, 3, 0}, {UKeyCode::kDown, 2, 3}, {UKeyCode::kUp, 2, 1}};
+    } cases[] = {
+        {UKeyCode::kEnd, 2, 5}, {UKeyCode::kHome, 3, 0}, {UKeyCode::kDown, 2, 3}, {UKeyCode::kUp, 2, 1}};
     for (const auto& c : cases)
     {
         value->setValue(c.from);

@@ -1,9 +1,8 @@
 // The quellflash binary where a person meets the keyboard without a window
 // manager, the simulated Quellbridge's decoy ports and its acknowledged
-// start, a program that was killed and another user's running program. As in quellflash_e2e_test.cpp, the program
-// runs on a private X display, is driven by xdotool and read through
-// tesseract and the simulated device's record; screenshots stay in
-// test-artefacts/e2e of the build tree.
+// start, a program that was killed and another user's running program. As in quellflash_e2e_test.cpp, the
+// program runs on a private X display, is driven by xdotool and read through tesseract and the simulated
+// device's record; screenshots stay in test-artefacts/e2e of the build tree.
 
 #include "simulation/samplefirmware.h"
 #include "tests/app/x11/desktopsession.h"
@@ -65,8 +64,9 @@ protected:
         shotPrefix = std::string(QF_ARTEFACT_DIR) + "/" + name;
         if (GetParam() == WindowManager::Openbox)
         {
-            windowManager = std::make_unique<ChildProcess>(std::vector<std::string>{"openbox", "--sm-disable"},
-                                                           baseEnvironment(), (scratch / "openbox.log").string());
+            windowManager =
+                std::make_unique<ChildProcess>(std::vector<std::string>{"openbox", "--sm-disable"},
+                                               baseEnvironment(), (scratch / "openbox.log").string());
             ASSERT_TRUE(windowManager->started()) << "openbox did not start";
             ASSERT_TRUE(waitUntil([&] { return display.windowManagerRunning(); }, 30s))
                 << "openbox did not take the screen";
@@ -120,11 +120,12 @@ protected:
         std::vector<std::string> arguments{QF_QUELLFLASH_PATH};
         if (!document.empty())
             arguments.push_back(document);
-        program = std::make_unique<ChildProcess>(arguments, simulatedEnvironment(settings), outputPath().string(),
-                                                 (scratch / "files").string());
+        program = std::make_unique<ChildProcess>(arguments, simulatedEnvironment(settings),
+                                                 outputPath().string(), (scratch / "files").string());
         ASSERT_TRUE(program->started());
         ASSERT_TRUE(display.waitForWindow(kSetupTitle, 120s))
-            << "the window did not show; " << display.describeWindows() << "; output: " << readFile(outputPath());
+            << "the window did not show; " << display.describeWindows()
+            << "; output: " << readFile(outputPath());
         ASSERT_TRUE(waitForPhrase(kSetupTitle, "Browse...", 60s));
         shot("started");
     }
@@ -133,7 +134,10 @@ protected:
     std::filesystem::path outputPath() const { return scratch / "output.txt"; }
     std::filesystem::path firmwarePath(const std::string& name) const { return scratch / "files" / name; }
 
-    void shot(const std::string& step) { static_cast<void>(display.savePng(shotPrefix + "-" + step + ".png")); }
+    void shot(const std::string& step)
+    {
+        static_cast<void>(display.savePng(shotPrefix + "-" + step + ".png"));
+    }
 
     // The windows of the program's title, largest (the setup window) first.
     std::vector<Box> titledWindows()
@@ -160,7 +164,8 @@ protected:
         const std::optional<Box> main = setupWindow();
         for (const auto& [name, place] : display.windows())
         {
-            const bool isSetup = main && place.x == main->x && place.y == main->y && place.width == main->width;
+            const bool isSetup =
+                main && place.x == main->x && place.y == main->y && place.width == main->width;
             if (isSetup != setup || place.width <= 0 || place.height <= 0)
                 continue;
             // A small window (a menu) reads best with what is around it.
@@ -240,8 +245,8 @@ protected:
                 return false;
             },
             30s);
-        EXPECT_TRUE(seen) << "the " << (menu == kInputMenu ? "input" : "output") << " menu shows \"" << lastRead
-                          << "\", not \"" << text << "\"";
+        EXPECT_TRUE(seen) << "the " << (menu == kInputMenu ? "input" : "output") << " menu shows \""
+                          << lastRead << "\", not \"" << text << "\"";
         return seen;
     }
 
@@ -422,9 +427,9 @@ TEST_P(EverydayBare, AnotherUsersRunningProgramDoesNotKeepItFromStarting)
     ASSERT_TRUE(other.started());
     ASSERT_TRUE(display.waitForWindow(kSetupTitle, 120s))
         << "the other user's program showed no window; output: " << readFile(scratch / "other.txt");
-    program = std::make_unique<ChildProcess>(std::vector<std::string>{QF_QUELLFLASH_PATH},
-                                             simulatedEnvironment({}), outputPath().string(),
-                                             (scratch / "files").string());
+    program =
+        std::make_unique<ChildProcess>(std::vector<std::string>{QF_QUELLFLASH_PATH}, simulatedEnvironment({}),
+                                       outputPath().string(), (scratch / "files").string());
     EXPECT_TRUE(waitUntil([&] { return titledWindows().size() >= 2 || !program->running(); }, 120s));
     shot("two-users");
     EXPECT_TRUE(program->running()) << "it ended beside the other user's program; output: "

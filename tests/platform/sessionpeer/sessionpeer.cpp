@@ -31,8 +31,8 @@ int main(int argc, char** argv)
         windowClass.lpfnWndProc = DefWindowProcW;
         windowClass.lpszClassName = className.c_str();
         if (!RegisterClassExW(&windowClass) ||
-            !CreateWindowExW(0, className.c_str(), nullptr, WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
-                             nullptr, nullptr))
+            !CreateWindowExW(0, className.c_str(), nullptr, WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
+                             nullptr, nullptr, nullptr))
             return 1;
         std::printf("%s\n", win32::findSessionWindow(className) ? "claimed" : "unclaimed");
         std::fflush(stdout);
