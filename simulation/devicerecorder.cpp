@@ -8,15 +8,23 @@
 
 namespace sim
 {
-std::shared_ptr<DeviceRecorder> DeviceRecorder::open(const std::string& logFile, const std::string& imageFolder,
-                                                     std::string& error)
+std::shared_ptr<DeviceRecorder> DeviceRecorder::open(const std::string& logFile,
+                                                     const std::string& imageFolder, std::string& error,
+                                                     Place& failed)
 {
     if (!imageFolder.empty())
     {
         struct stat status{};
-        if (::stat(imageFolder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
+        if (::stat(imageFolder.c_str(), &status) != 0)
+        {
+            error = imageFolder + ": " + std::strerror(errno);
+            failed = Place::ImageFolder;
+            return nullptr;
+        }
+        if (!S_ISDIR(status.st_mode))
         {
             error = imageFolder + ": not a folder";
+            failed = Place::ImageFolder;
             return nullptr;
         }
     }
@@ -29,6 +37,7 @@ std::shared_ptr<DeviceRecorder> DeviceRecorder::open(const std::string& logFile,
         if (!recorder->log)
         {
             error = logFile + ": " + std::strerror(errno);
+            failed = Place::Log;
             return nullptr;
         }
         char stamp[32] = "";

@@ -27,11 +27,18 @@ namespace sim
 class DeviceRecorder : public QuellbridgeDevice::Observer
 {
 public:
+    // Which of the record's places an opening failed on.
+    enum class Place
+    {
+        Log,
+        ImageFolder,
+    };
+
     // Opens (empties) the log file and checks that the image folder is one;
-    // either may be empty for none. Null with `error` set when one fails.
-    [[nodiscard]] static std::shared_ptr<DeviceRecorder> open(const std::string& logFile,
-                                                              const std::string& imageFolder,
-                                                              std::string& error);
+    // either may be empty for none. Null when one fails, with `error` saying
+    // why (the path and the reason) and `failed` which one.
+    [[nodiscard]] static std::shared_ptr<DeviceRecorder>
+    open(const std::string& logFile, const std::string& imageFolder, std::string& error, Place& failed);
     ~DeviceRecorder() override;
     DeviceRecorder(const DeviceRecorder&) = delete;
     DeviceRecorder& operator=(const DeviceRecorder&) = delete;

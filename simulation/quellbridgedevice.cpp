@@ -89,6 +89,12 @@ void QuellbridgeDevice::setVersionReplyFault(VersionReplyFault fault)
     replyFault = fault;
 }
 
+void QuellbridgeDevice::setAcknowledgeStart(bool acknowledge)
+{
+    std::lock_guard<std::mutex> guard(lock);
+    acknowledgeStart = acknowledge;
+}
+
 void QuellbridgeDevice::setResetSilence(std::chrono::milliseconds silence)
 {
     std::lock_guard<std::mutex> guard(lock);
@@ -541,6 +547,8 @@ void QuellbridgeDevice::handleMessage(const std::vector<std::uint8_t>& message, 
         uploadOpen = true;
         uploadCommand = 0;
         receiving.clear();
+        if (acknowledgeStart)
+            acknowledge(time);
         break;
     case kSoftwareData:
     case kHardwareData:

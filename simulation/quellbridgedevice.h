@@ -9,9 +9,10 @@
 // It speaks the device side of the firmware upload protocol: a version query
 // (F0 7E 7F 11 00 F7) is answered with a version reply (F0 7E 00 21 n, the
 // 10-byte version record packed 7-in-8, F7); after an upload start
-// (F0 7E 7F 09 00 F7) each data message (F0 7E 7F 04|02 n data F7, 1 to 14
-// bytes) and the end message (n = 0) are acknowledged with F0 7E 00 7F F7;
-// the images of command 0x04 (software) and 0x02 (hardware) are collected.
+// (F0 7E 7F 09 00 F7; acknowledged itself only when asked) each data
+// message (F0 7E 7F 04|02 n data F7, 1 to 14 bytes) and the end message
+// (n = 0) are acknowledged with F0 7E 00 7F F7; the images of command 0x04
+// (software) and 0x02 (hardware) are collected.
 // A reset (F0 7E 7F 03 00 F7) applies the completed images: the software
 // version and date are then bytes 154 to 157 of the new software image.
 // After a reset the MIDI side is silent (ignores input, sends nothing) for a
@@ -124,6 +125,10 @@ public:
     void setAckFault(AckFault fault, int ackNumber = 1,
                      std::chrono::milliseconds lateBy = std::chrono::milliseconds(6000));
     void setVersionReplyFault(VersionReplyFault fault);
+    // Whether the upload start message is acknowledged too (not by default:
+    // the program awaits no answer to it). Such an acknowledgement counts
+    // among the acknowledgements a fault is set for.
+    void setAcknowledgeStart(bool acknowledge);
     // How long the MIDI side stays silent after a reset (1 s by default).
     void setResetSilence(std::chrono::milliseconds silence);
     // Puts a MIDI clock packet (0F F8 00 00) after every `packets` packets the
@@ -203,6 +208,7 @@ private:
     int ackFaultCountdown = 0;
     std::chrono::milliseconds ackLateBy{6000};
     VersionReplyFault replyFault = VersionReplyFault::None;
+    bool acknowledgeStart = false;
     std::chrono::milliseconds resetSilence{1000};
     int clockEvery = 0;
     int packetsSinceClock = 0;

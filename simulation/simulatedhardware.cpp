@@ -7,12 +7,22 @@ bool SimulatedHardware::configure(const SimulationSettings& wanted, std::string&
     std::shared_ptr<DeviceRecorder> opened;
     if (!wanted.logFile.empty() || !wanted.imageFolder.empty())
     {
-        opened = DeviceRecorder::open(wanted.logFile, wanted.imageFolder, error);
+        std::string why;
+        DeviceRecorder::Place failed = DeviceRecorder::Place::Log;
+        opened = DeviceRecorder::open(wanted.logFile, wanted.imageFolder, why, failed);
         if (!opened)
+        {
+            error = std::string(kSimulatedSettingPrefix) +
+                    (failed == DeviceRecorder::Place::Log ? kLogSetting : kImagesSetting) + ": " + why;
             return false;
+        }
     }
     settings = wanted;
     recorder = std::move(opened);
+    if (settings.decoyPorts && !decoy)
+        decoy = std::make_shared<DecoyPorts>();
+    else if (!settings.decoyPorts)
+        decoy.reset();
     return true;
 }
 

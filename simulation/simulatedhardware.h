@@ -9,6 +9,7 @@
 //
 // Threads: made on one thread and then only read; attach() may run on any.
 
+#include "simulation/decoyports.h"
 #include "simulation/devicerecorder.h"
 #include "simulation/quellbridgedevice.h"
 #include "simulation/simulationsettings.h"
@@ -25,8 +26,9 @@ public:
     // No simulated hardware.
     SimulatedHardware() = default;
 
-    // Takes the settings and opens the record files they name. On an error
-    // nothing is taken and `error` says what is wrong.
+    // Takes the settings, opens the record files they name and adds the
+    // decoy ports when asked. On an error nothing is taken and `error` says
+    // what is wrong, naming the variable of the setting.
     [[nodiscard]] bool configure(const SimulationSettings& settings, std::string& error);
     // The same with the settings read from an environment block (`environ`).
     [[nodiscard]] bool configureFromEnvironment(const char* const* environment, std::string& error);
@@ -38,5 +40,6 @@ public:
 private:
     SimulationSettings settings;
     std::shared_ptr<DeviceRecorder> recorder;
+    std::shared_ptr<DecoyPorts> decoy; // shared by copies; the ports go with the last
 };
 } // namespace sim

@@ -169,11 +169,11 @@ const Setting kSettings[] = {
          s.unplugAfterMessages = static_cast<int>(count);
          return true;
      }},
-    {"HARDWARE_VERSION", "a number, 0 to 255",
+    {"HARDWARE_VERSION", "a number, 0 to 127",
      [](std::string_view v, SimulationSettings& s)
      {
          long long value = 0;
-         if (!readNumber(v, 0, 255, value))
+         if (!readNumber(v, 0, 127, value))
              return false;
          s.hardwareVersion = static_cast<std::uint8_t>(value);
          return true;
@@ -205,9 +205,13 @@ const Setting kSettings[] = {
          s.softwareVersionAfterReset = version;
          return true;
      }},
-    {"LOG", "an absolute file path",
+    {"ACK_START", "0 or 1",
+     [](std::string_view v, SimulationSettings& s) { return readSwitch(v, s.ackStart); }},
+    {"DECOY_PORTS", "0 or 1",
+     [](std::string_view v, SimulationSettings& s) { return readSwitch(v, s.decoyPorts); }},
+    {kLogSetting, "an absolute file path",
      [](std::string_view v, SimulationSettings& s) { return readPath(v, s.logFile); }},
-    {"IMAGES", "an absolute folder path",
+    {kImagesSetting, "an absolute folder path",
      [](std::string_view v, SimulationSettings& s) { return readPath(v, s.imageFolder); }},
 };
 } // namespace
@@ -243,6 +247,7 @@ void SimulationSettings::applyTo(QuellbridgeDevice& device) const
     }
     if (unplugAfterMessages > 0)
         device.unplugAfterMessages(unplugAfterMessages);
+    device.setAcknowledgeStart(ackStart);
 }
 
 bool readSimulationSettings(const char* const* environment, SimulationSettings& settings, std::string& error)
@@ -261,8 +266,9 @@ bool readSimulationSettings(const char* const* environment, SimulationSettings& 
         const std::string_view value = text.substr(equals + 1);
         if (name == switchName)
         {
-            // Unset, empty and 0 mean no device; anything else but 1 is a typo.
-            if (value != "" && !readSwitch(value, read.quellbridge))
+            // Unset and 0 mean no device; anything else but 1 is a typo, an
+            // empty value too (a person who sets the variable wants to be told).
+            if (!readSwitch(value, read.quellbridge))
             {
                 error = std::string(name) + ": expected 0 or 1, not \"" + std::string(value) + "\"";
                 return false;

@@ -20,6 +20,11 @@
 //   QF_SIMULATED_SOFTWARE_VERSION_AFTER_RESET
 //                                  reported after every reset instead of the
 //                                  version the new image carries
+//   QF_SIMULATED_ACK_START         1: the upload's start message is
+//                                  acknowledged too, an answer the program
+//                                  awaits none for
+//   QF_SIMULATED_DECOY_PORTS       1: a second port pair, "USB MIDI
+//                                  Interface", that answers nothing
 //   QF_SIMULATED_LOG               file that gets a line per message taken
 //   QF_SIMULATED_IMAGES            folder that gets the images a reset applies
 //
@@ -39,6 +44,9 @@ namespace sim
 constexpr const char* kSimulateQuellbridgeVariable = "QF_SIMULATE_QUELLBRIDGE";
 // The prefix every setting of the simulated Quellbridge starts with.
 constexpr const char* kSimulatedSettingPrefix = "QF_SIMULATED_";
+// The names of the record's settings after the prefix.
+constexpr const char* kLogSetting = "LOG";
+constexpr const char* kImagesSetting = "IMAGES";
 
 struct SimulationSettings
 {
@@ -54,6 +62,8 @@ struct SimulationSettings
     QuellbridgeDevice::VersionReplyFault versionReplyFault = QuellbridgeDevice::VersionReplyFault::None;
     bool silent = false;
     int unplugAfterMessages = 0; // 0: stays
+    bool ackStart = false;
+    bool decoyPorts = false;
     std::optional<std::uint8_t> hardwareVersion;
     std::optional<QuellbridgeDevice::Version> coreVersion;
     std::optional<QuellbridgeDevice::Version> softwareVersion;

@@ -208,6 +208,56 @@ bool FontCatalog::resolveInstalled(const std::string& family, LONG weight, bool 
     return found;
 }
 
+FaceFile FontCatalog::fallbackFor(char32_t character, LONG weight, bool italic)
+{
+    const std::uint64_t key =
+        static_cast<std::uint64_t>(character) << 2 | (isBold(weight) ? 2 : 0) | (italic ? 1 : 0);
+    std::lock_guard guard(lock_);
+    if (auto known = fallbacks_.find(key); known != fallbacks_.end())
+        return known->second;
+    if (fallbacks_.size() >= kMaxFallbackAnswers)
+        fallbacks_.clear();
+    FaceFile& file = fallbacks_[key];
+    FcConfig* config = fontConfig();
+    if (!config)
+        return file;
+    FcPattern* pattern = FcPatternCreate();
+    FcCharSet* wanted = FcCharSetCreate();
+    FcCharSetAddChar(wanted, character);
+    FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
+    FcCharSetDestroy(wanted);
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcPatternAddInteger(pattern, FC_WEIGHT, isBold(weight) ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(config, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (!match)
+        return file;
+    // fontconfig answers with its best face even when none has the character.
+    FcCharSet* has = nullptr;
+    FcChar8* path = nullptr;
+    FcBool scalable = FcFalse;
+    if (FcPatternGetCharSet(match, FC_CHARSET, 0, &has) == FcResultMatch &&
+        FcCharSetHasChar(has, character) &&
+        FcPatternGetBool(match, FC_SCALABLE, 0, &scalable) == FcResultMatch && scalable &&
+        FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch)
+    {
+        int index = 0, matchedWeight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
+        FcPatternGetInteger(match, FC_INDEX, 0, &index);
+        FcPatternGetInteger(match, FC_WEIGHT, 0, &matchedWeight);
+        FcPatternGetInteger(match, FC_SLANT, 0, &slant);
+        file.path = reinterpret_cast<const char*>(path);
+        file.index = index;
+        file.embolden = isBold(weight) && matchedWeight < FC_WEIGHT_DEMIBOLD;
+        file.oblique = italic && slant == FC_SLANT_ROMAN;
+    }
+    FcPatternDestroy(match);
+    return file;
+}
+
 int FontCatalog::addPrivateFile(const std::string& hostPath)
 {
     std::lock_guard guard(lock_);

@@ -8,12 +8,16 @@
 // family installed on the host (through fontconfig), and else to DejaVu Sans.
 // Weight and slant pick the file of the family; where the family has no bold
 // or italic file, the glyphs are made bold or slanted when they are drawn.
+// A character that the chosen face lacks is drawn from another installed
+// face that has it (fallbackFor), as the host's own text does, so that file
+// names in other scripts read instead of showing boxes.
 //
 // Threads: the catalog is one process-wide object with its own lock.
 
 #include "platform/win32/wintypes.h"
 
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <span>
 #include <string>
@@ -50,6 +54,11 @@ public:
 
     // The file that draws the face in that weight (FW_*) and slant.
     [[nodiscard]] FaceFile resolve(std::u16string_view faceName, LONG weight, bool italic);
+
+    // An installed face that has the character, in that weight and slant as
+    // far as the host has them (fontconfig's choice among the faces that
+    // have it); an empty path when none has it.
+    [[nodiscard]] FaceFile fallbackFor(char32_t character, LONG weight, bool italic);
 
     // The host family that stands in for a Windows face name, or null when
     // the name is not in the face table.
@@ -92,8 +101,13 @@ private:
     bool resolvePrivate(std::u16string_view faceName, LONG weight, bool italic, FaceFile& out);
     bool resolveInstalled(const std::string& family, LONG weight, bool italic, FaceFile& out);
 
+    // Fallback answers kept per character, weight and slant: a text from
+    // outside may hold any character, so they start again at this many.
+    static constexpr std::size_t kMaxFallbackAnswers = 4096;
+
     std::mutex lock_;
     std::vector<PrivateFile> privateFiles_; // guarded by lock_
+    std::map<std::uint64_t, FaceFile> fallbacks_; // guarded by lock_
     std::uint64_t generation_ = 0;          // guarded by lock_
 };
 

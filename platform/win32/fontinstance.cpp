@@ -97,6 +97,9 @@ std::shared_ptr<FontInstance> FontInstance::realize(const LOGFONTW& asked, const
 
 FontInstance::~FontInstance()
 {
+    for (const FallbackFace& fallback : fallbacks_)
+        if (fallback.face)
+            closeFace(fallback.face);
     closeFace(face_);
 }
 
@@ -108,6 +111,10 @@ bool FontInstance::setUp(const LOGFONTW& font, const FaceFile& file)
     embolden_ = file.embolden;
     oblique_ = file.oblique;
     antialiased_ = isAntialiased(font.lfQuality);
+    path_ = file.path;
+    index_ = file.index;
+    weight_ = font.lfWeight == FW_DONTCARE ? FW_NORMAL : font.lfWeight;
+    italic_ = font.lfItalic != 0;
 
     // The cell of the face: the ascent and descent that Windows fonts declare
     // for their whole character set, else the ones of the horizontal header.
@@ -139,7 +146,8 @@ bool FontInstance::setUp(const LOGFONTW& font, const FaceFile& file)
         descent = roundToInt(cellDescent * scale);
     }
     const double emHeight = unitsPerEm * scale;
-    if (FT_Set_Char_Size(face_, 0, std::max<FT_F26Dot6>(64, std::lround(emHeight * 64)), 0, 0) != 0)
+    emSize_ = std::max<FT_F26Dot6>(64, std::lround(emHeight * 64));
+    if (FT_Set_Char_Size(face_, 0, emSize_, 0, 0) != 0)
         return false;
 
     TEXTMETRICW& m = metrics_;
@@ -198,37 +206,68 @@ const Glyph& FontInstance::glyph(char32_t character)
         std::fill(std::begin(latin_), std::end(latin_), nullptr);
     }
     Glyph& g = glyphs_[character];
-    const FT_Int32 flags = FT_LOAD_DEFAULT | (antialiased_ ? FT_LOAD_TARGET_NORMAL : FT_LOAD_TARGET_MONO);
-    if (FT_Load_Glyph(face_, FT_Get_Char_Index(face_, character), flags) == 0)
-    {
-        FT_GlyphSlot slot = face_->glyph;
-        if (oblique_)
-            FT_GlyphSlot_Oblique(slot);
-        if (embolden_)
-            FT_GlyphSlot_Embolden(slot);
-        g.advance = static_cast<int>((slot->advance.x + 32) >> 6);
-        if (FT_Render_Glyph(slot, antialiased_ ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO) == 0)
-        {
-            const FT_Bitmap& bitmap = slot->bitmap;
-            g.left = slot->bitmap_left;
-            g.top = slot->bitmap_top;
-            g.width = static_cast<int>(bitmap.width);
-            g.height = static_cast<int>(bitmap.rows);
-            g.coverage.resize(static_cast<std::size_t>(g.width) * static_cast<std::size_t>(g.height));
-            for (int y = 0; y < g.height; ++y)
-            {
-                const unsigned char* row = bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch;
-                std::uint8_t* out = g.coverage.data() + static_cast<std::size_t>(y) * g.width;
-                for (int x = 0; x < g.width; ++x)
-                    out[x] = bitmap.pixel_mode == FT_PIXEL_MODE_MONO
-                                 ? ((row[x >> 3] >> (7 - (x & 7))) & 1 ? 255 : 0)
-                                 : row[x];
-            }
-        }
-    }
+    const FT_UInt index = FT_Get_Char_Index(face_, character);
+    // Control characters have no glyph anywhere: they take the face's box.
+    const FallbackFace* fallback = index == 0 && character >= 0x20 ? fallbackFor(character) : nullptr;
+    if (fallback)
+        render(fallback->face, FT_Get_Char_Index(fallback->face, character), fallback->oblique,
+               fallback->embolden, g);
+    else
+        render(face_, index, oblique_, embolden_, g);
     if (character < 256)
         latin_[character] = &g;
     return g;
+}
+
+const FontInstance::FallbackFace* FontInstance::fallbackFor(char32_t character)
+{
+    const FaceFile file = FontCatalog::instance().fallbackFor(character, weight_, italic_);
+    if (file.path.empty() || (file.path == path_ && file.index == index_))
+        return nullptr;
+    for (const FallbackFace& known : fallbacks_)
+        if (known.path == file.path && known.index == file.index)
+            return known.face ? &known : nullptr;
+    if (fallbacks_.size() >= kMaxFallbackFaces)
+        return nullptr;
+    FallbackFace& added =
+        fallbacks_.emplace_back(FallbackFace{file.path, file.index, nullptr, file.embolden, file.oblique});
+    FT_Face face = openFace(file.path, file.index);
+    if (face && (!FT_IS_SCALABLE(face) || FT_Set_Char_Size(face, 0, emSize_, 0, 0) != 0))
+    {
+        closeFace(face);
+        face = nullptr;
+    }
+    added.face = face;
+    return face ? &added : nullptr;
+}
+
+void FontInstance::render(FT_Face face, FT_UInt index, bool oblique, bool embolden, Glyph& g) const
+{
+    const FT_Int32 flags = FT_LOAD_DEFAULT | (antialiased_ ? FT_LOAD_TARGET_NORMAL : FT_LOAD_TARGET_MONO);
+    if (FT_Load_Glyph(face, index, flags) != 0)
+        return;
+    FT_GlyphSlot slot = face->glyph;
+    if (oblique)
+        FT_GlyphSlot_Oblique(slot);
+    if (embolden)
+        FT_GlyphSlot_Embolden(slot);
+    g.advance = static_cast<int>((slot->advance.x + 32) >> 6);
+    if (FT_Render_Glyph(slot, antialiased_ ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO) != 0)
+        return;
+    const FT_Bitmap& bitmap = slot->bitmap;
+    g.left = slot->bitmap_left;
+    g.top = slot->bitmap_top;
+    g.width = static_cast<int>(bitmap.width);
+    g.height = static_cast<int>(bitmap.rows);
+    g.coverage.resize(static_cast<std::size_t>(g.width) * static_cast<std::size_t>(g.height));
+    for (int y = 0; y < g.height; ++y)
+    {
+        const unsigned char* row = bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch;
+        std::uint8_t* out = g.coverage.data() + static_cast<std::size_t>(y) * g.width;
+        for (int x = 0; x < g.width; ++x)
+            out[x] = bitmap.pixel_mode == FT_PIXEL_MODE_MONO ? ((row[x >> 3] >> (7 - (x & 7))) & 1 ? 255 : 0)
+                                                             : row[x];
+    }
 }
 
 void FontInstance::forEachGlyph(const char16_t* text, int count,

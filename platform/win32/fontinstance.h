@@ -3,7 +3,9 @@
 // A logical font realised on a face file at its pixel size: the metrics the
 // text functions report and the glyphs they draw, rendered once and kept.
 // Logical fonts that come to the same face, size and rendering share one
-// instance.
+// instance. A character the face lacks is drawn at the same em size from an
+// installed face that has it (FontCatalog::fallbackFor); the metrics stay
+// the face's own.
 //
 // Threads: an instance may be used from any thread; it locks itself while it
 // renders or hands out glyphs.
@@ -16,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -77,15 +80,35 @@ public:
     [[nodiscard]] int advanceOf(const char16_t* text, int count);
 
 private:
+    // A face that draws the characters this one lacks.
+    struct FallbackFace
+    {
+        std::string path;
+        int index = 0;
+        FT_Face face = nullptr; // null: it could not be opened
+        bool embolden = false;
+        bool oblique = false;
+    };
+
     FontInstance() = default;
     bool setUp(const LOGFONTW& font, const FaceFile& file);
     const Glyph& glyph(char32_t character); // with lock_ held
+    // The face that draws a character this one lacks; null when none does.
+    const FallbackFace* fallbackFor(char32_t character); // with lock_ held
+    void render(FT_Face face, FT_UInt index, bool oblique, bool embolden, Glyph& out) const;
 
     // Glyphs kept per instance: a text from outside may hold any character,
     // so the cache starts again when it holds this many.
     static constexpr std::size_t kMaxCachedGlyphs = 4096;
+    // Fallback faces opened per instance; characters beyond show as boxes.
+    static constexpr std::size_t kMaxFallbackFaces = 8;
 
     FT_Face face_ = nullptr;
+    std::string path_; // of the face, with its index: never its own fallback
+    int index_ = 0;
+    LONG weight_ = FW_NORMAL;
+    bool italic_ = false;
+    FT_F26Dot6 emSize_ = 0; // the em size set on the face, for its fallbacks
     bool embolden_ = false;
     bool oblique_ = false;
     bool antialiased_ = true;
@@ -96,6 +119,7 @@ private:
     std::mutex lock_;
     std::unordered_map<char32_t, Glyph> glyphs_; // guarded by lock_
     const Glyph* latin_[256]{};                  // guarded by lock_: fast path into glyphs_
+    std::vector<FallbackFace> fallbacks_;        // guarded by lock_
 };
 
 } // namespace win32::gdi

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <sys/epoll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <thread>
 #include <unistd.h>
@@ -41,12 +42,18 @@ struct Claim
     int socket;
     HWND window;
     std::u16string className;
+    std::string path; // of the socket, removed with the claim
 };
 
-// The abstract socket name of a class in the session: a hash of both, so
-// that any class name fits.
-std::string addressName(const std::string& session, const std::u16string& className)
+// The socket of a class in the session, in the user's runtime folder (which
+// no other user may enter, so no other user's socket can stand there): named
+// after a hash of both, so that any class name fits. Empty when the user
+// has no runtime folder or the path would not fit a socket address.
+std::string socketPath(const std::string& session, const std::u16string& className)
 {
+    const std::string folder = userRuntimeFolder();
+    if (folder.empty())
+        return {};
     std::uint64_t hash = 0xcbf29ce484222325ull;
     const auto mix = [&hash](unsigned char byte)
     {
@@ -62,17 +69,40 @@ std::string addressName(const std::string& session, const std::u16string& classN
         mix(static_cast<unsigned char>(c >> 8));
     }
     char name[64];
-    std::snprintf(name, sizeof name, "qf-session-window:%016llx", static_cast<unsigned long long>(hash));
-    return name;
+    std::snprintf(name, sizeof name, "/qf-session-window-%016llx", static_cast<unsigned long long>(hash));
+    const std::string path = folder + name;
+    return path.size() < sizeof(sockaddr_un::sun_path) ? path : std::string();
 }
 
-socklen_t abstractAddress(const std::string& name, sockaddr_un& out)
+socklen_t socketAddress(const std::string& path, sockaddr_un& out)
 {
     out = sockaddr_un{};
     out.sun_family = AF_UNIX;
-    // An abstract name begins with a null byte and is not null-terminated.
-    std::memcpy(out.sun_path + 1, name.data(), name.size());
-    return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    std::memcpy(out.sun_path, path.data(), path.size()); // checked to fit, with its terminating null
+    return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + path.size() + 1);
+}
+
+enum class Holder
+{
+    Nobody,  // no socket there, or one whose process ended
+    Process, // a process of this user listens there
+};
+
+// Who holds the socket at the path. A socket is taken only when it is this
+// user's (the folder is already theirs alone; this holds if it ever is not).
+Holder holderOf(const std::string& path)
+{
+    struct stat status{};
+    if (lstat(path.c_str(), &status) != 0 || !S_ISSOCK(status.st_mode) || status.st_uid != geteuid())
+        return Holder::Nobody;
+    const int probe = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (probe < 0)
+        return Holder::Nobody;
+    sockaddr_un address{};
+    const socklen_t length = socketAddress(path, address);
+    const bool listening = connect(probe, reinterpret_cast<const sockaddr*>(&address), length) == 0;
+    close(probe);
+    return listening ? Holder::Process : Holder::Nobody;
 }
 
 class Registry
@@ -97,16 +127,25 @@ public:
             return;
         if (!startWatcher())
             return;
+        const std::string path = socketPath(session, className);
+        if (path.empty())
+            return;
         const int socket = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
         if (socket < 0)
             return;
         const int on = 1;
         sockaddr_un address{};
-        const socklen_t length = abstractAddress(addressName(session, className), address);
-        if (setsockopt(socket, SOL_SOCKET, SO_PASSCRED, &on, sizeof on) != 0 ||
-            bind(socket, reinterpret_cast<const sockaddr*>(&address), length) != 0)
+        const socklen_t length = socketAddress(path, address);
+        const auto bindSocket = [&]
+        { return bind(socket, reinterpret_cast<const sockaddr*>(&address), length) == 0; };
+        bool bound = setsockopt(socket, SOL_SOCKET, SO_PASSCRED, &on, sizeof on) == 0 && bindSocket();
+        // A process that ended without giving up its claim left its socket:
+        // it is taken over. A live one keeps the class.
+        if (!bound && errno == EADDRINUSE && holderOf(path) == Holder::Nobody && unlink(path.c_str()) == 0)
+            bound = bindSocket();
+        if (!bound)
         {
-            close(socket); // another process of the session claims the class
+            close(socket);
             return;
         }
         epoll_event event{};
@@ -115,9 +154,10 @@ public:
         if (epoll_ctl(epoll, EPOLL_CTL_ADD, socket, &event) != 0)
         {
             close(socket);
+            unlink(path.c_str());
             return;
         }
-        claims.push_back(Claim{nextId++, socket, window, className});
+        claims.push_back(Claim{nextId++, socket, window, className, path});
     }
 
     // The class whose claim the window gave up, empty when it held none.
@@ -130,6 +170,7 @@ public:
         std::u16string className = claim->className;
         epoll_ctl(epoll, EPOLL_CTL_DEL, claim->socket, nullptr);
         close(claim->socket);
+        unlink(claim->path.c_str());
         claims.erase(claim);
         return className;
     }
@@ -139,8 +180,8 @@ public:
         const std::string session = sessionFolder(false);
         if (session.empty())
             return nullptr;
-        const std::string name = addressName(session, className);
-        if (!isBound(name))
+        const std::string name = socketPath(session, className);
+        if (name.empty() || holderOf(name) != Holder::Process)
             return nullptr;
         std::lock_guard<std::mutex> scope(lock);
         auto known = std::find(remote.begin(), remote.end(), name);
@@ -178,18 +219,6 @@ private:
     bool isClaimedLocked(const std::u16string& className) const
     {
         return std::any_of(claims.begin(), claims.end(), [&](const Claim& c) { return c.className == className; });
-    }
-
-    static bool isBound(const std::string& name)
-    {
-        const int probe = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-        if (probe < 0)
-            return false;
-        sockaddr_un address{};
-        const socklen_t length = abstractAddress(name, address);
-        const bool bound = connect(probe, reinterpret_cast<const sockaddr*>(&address), length) == 0;
-        close(probe);
-        return bound;
     }
 
     // Lock held.
@@ -261,7 +290,7 @@ private:
     std::mutex lock; // guards everything below
     std::vector<Claim> claims;
     std::uint64_t nextId = 1;
-    std::vector<std::string> remote; // the abstract names of the remote handles, by index
+    std::vector<std::string> remote; // the socket paths of the remote handles, by index
     int epoll = -1;
 };
 
@@ -325,7 +354,7 @@ bool postToSessionWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         return false;
     }
     sockaddr_un address{};
-    const socklen_t length = abstractAddress(name, address);
+    const socklen_t length = socketAddress(name, address);
     const Datagram datagram{kMagic, message, static_cast<std::uint64_t>(wParam), static_cast<std::int64_t>(lParam)};
     const bool sent = sendto(socket, &datagram, sizeof datagram, 0, reinterpret_cast<const sockaddr*>(&address),
                              length) == static_cast<ssize_t>(sizeof datagram);

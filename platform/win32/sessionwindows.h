@@ -6,13 +6,17 @@
 // (PostMessageW); a program finds its running first instance that way.
 //
 // The first top-level window of a class in a process claims the class for
-// the session: it binds an abstract local socket named after the session
-// and the class. A class is claimed by one process at a time; when the
-// claiming window goes, another window of that class in the process takes
-// the claim over, and a process that ends gives up its claims with its
-// sockets. Another process's FindWindowW gets a handle that stands for the
-// claiming window; PostMessageW to that handle sends the message over the
-// socket, and a thread of the claiming process posts it to the window.
+// the session: it binds a local socket named after the session and the
+// class in the user's runtime folder (usersession.h), which no other user
+// may enter, so another user's process can neither claim the class for
+// this user nor pass for its running program. A class is claimed by one
+// process at a time; when the claiming window goes, another window of that
+// class in the process takes the claim over. A process that ends gives its
+// claims up with its sockets; the socket file a killed process leaves
+// behind stands for nobody and is taken over by the next claim. Another
+// process's FindWindowW gets a handle that stands for the claiming window;
+// PostMessageW to that handle sends the message over the socket, and a
+// thread of the claiming process posts it to the window.
 //
 // What crosses is checked on arrival: only a process of the same user is
 // heard, and only application messages (WM_USER and above) with their two

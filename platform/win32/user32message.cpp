@@ -209,6 +209,11 @@ LRESULT CallWindowProcW(WNDPROC procedure, HWND window, UINT message, WPARAM wPa
     return procedure ? procedure(window, message, wParam, lParam) : 0;
 }
 
+namespace
+{
+constexpr WPARAM kF4Key = 0x73; // VK_F4
+} // namespace
+
 LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     // Alt or F10 pressed and let go alone opens the menu bar by keyboard.
@@ -218,6 +223,21 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
         lastKeyDown = wParam;
+        // Alt+F4 closes the top-level window, as its system menu's Close
+        // does: without a window manager it is the keyboard's way to close.
+        if (message == WM_SYSKEYDOWN && wParam == kF4Key && (lParam & (1 << 29)))
+        {
+            HWND top = GetAncestor(window, GA_ROOT);
+            bool closable = false;
+            {
+                WindowLock lock;
+                const Window* w = lock.table().find(top);
+                closable = w && !(w->windowClass->info.style & CS_NOCLOSE);
+            }
+            if (closable)
+                PostMessageW(top, WM_SYSCOMMAND, SC_CLOSE, 0);
+            return 0;
+        }
         if (const UINT command = appCommandOfKey(wParam))
             SendMessageW(window, WM_APPCOMMAND, reinterpret_cast<WPARAM>(window),
                          MAKELPARAM(commandKeyState(), static_cast<WORD>(command | FAPPCOMMAND_KEY)));

@@ -4,8 +4,9 @@
 // same application-data folder (see shell32.h), as the processes of one
 // logged-on user share a desktop on Windows: the global atoms
 // (kernel32atom.h) and the top-level windows other processes find by class
-// (sessionwindows.h). A process that names another application-data folder
-// (a test's scratch folder, say) is in a session of its own.
+// (sessionwindows.h), whose sockets are in the user's runtime folder. A
+// process that names another application-data folder (a test's scratch
+// folder, say) is in a session of its own.
 
 #include <string>
 
@@ -16,5 +17,13 @@ namespace win32
 // create, made (0700) when missing. Empty when there is no
 // application-data folder or it cannot be made.
 std::string sessionFolder(bool create);
+
+// The user's runtime folder, where the session's processes meet through
+// local sockets: $XDG_RUNTIME_DIR when it is an absolute path of a folder
+// that this user owns and no one else may enter; else
+// /tmp/qf-runtime-<uid>, made (0700) when missing and taken only on the
+// same terms. Empty when neither can be had: then no other user can stand
+// in for a process of this one. Any thread.
+std::string userRuntimeFolder();
 
 } // namespace win32

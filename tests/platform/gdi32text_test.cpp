@@ -548,3 +548,27 @@ TEST(Gdi32Text, FontsDescribeThemselvesAndStockFontsMeasure)
 }
 
 } // namespace
+
+// A character the face lacks comes from an installed face that has it: a
+// Chinese file name reads instead of showing the face's empty boxes, and
+// measures as it draws. A character no face has keeps the box. (The set-up
+// installs a CJK face.)
+TEST(Gdi32Text, ACharacterTheFaceLacksIsDrawnFromAFaceThatHasIt)
+{
+    const auto draw = [](const std::u16string& text, int* width)
+    {
+        Canvas canvas(120, 40);
+        FontInContext font(canvas.dc, -24, u"Arial", FW_NORMAL, NONANTIALIASED_QUALITY);
+        SetBkMode(canvas.dc, TRANSPARENT);
+        TextOutW(canvas.dc, 4, 4, text.c_str(), static_cast<int>(text.size()));
+        *width = font.width(text);
+        return canvas.ink();
+    };
+    int chineseWidth = 0, missingWidth = 0;
+    const auto chinese = draw(u"\u6587\u4EF6", &chineseWidth); // "file"
+    const auto missing = draw(u"\U0010FFFD\U0010FFFD", &missingWidth);
+    ASSERT_FALSE(chinese.empty());
+    EXPECT_NE(chinese, missing) << "the Chinese characters drew as the missing-glyph boxes";
+    EXPECT_EQ(chineseWidth, 48) << "a CJK face gives each ideograph a whole em";
+    EXPECT_GT(missingWidth, 0) << "the boxes keep their advance";
+}

@@ -1,17 +1,25 @@
 // What the processes of one user's session share: global atoms and the
 // windows other processes find by class and post to: the tables and the
 // checks, the socket road taken by a process to itself, and a peer process
-// that finds a window and hands it a text.
+// that finds a window and hands it a text; the claims of another user's
+// process and of a killed one.
 
 #include "platform/win32.h"
 #include "platform/win32/kernel32atom.h"
 #include "platform/win32/sessionwindows.h"
+#include "platform/win32/usersession.h"
 #include "tempfolder.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <grp.h>
+#include <optional>
 #include <spawn.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -224,4 +232,153 @@ TEST_F(SessionShareTest, AnotherProcessFindsTheWindowAndHandsItATextThroughAnAto
     }
     DestroyWindow(window);
     UnregisterClassW(u"SessionPeerTestFrame", nullptr);
+}
+
+namespace
+{
+// A peer that claims a class and keeps it until its input is closed; started
+// as another user when asked (which only root may do).
+class ClaimingPeer
+{
+public:
+    ClaimingPeer(const char* className, std::optional<uid_t> asUser = std::nullopt)
+    {
+        int input[2], output[2];
+        // Only the peer's own ends reach it (dup2 leaves them open in it), so
+        // its input ends when this side closes.
+        if (pipe2(input, O_CLOEXEC) != 0 || pipe2(output, O_CLOEXEC) != 0)
+            return;
+        pid = fork();
+        if (pid == 0)
+        {
+            dup2(input[0], 0);
+            dup2(output[1], 1);
+            if (asUser && (setgroups(0, nullptr) != 0 || setgid(*asUser) != 0 || setuid(*asUser) != 0))
+                _exit(127);
+            char* argv[] = {const_cast<char*>(QF_SESSION_PEER_PATH), const_cast<char*>("--claim"),
+                            const_cast<char*>(className), nullptr};
+            execve(argv[0], argv, environ);
+            _exit(127);
+        }
+        close(input[0]);
+        close(output[1]);
+        toPeer = input[1];
+        fromPeer = output[0];
+    }
+    ~ClaimingPeer()
+    {
+        end();
+        if (fromPeer >= 0)
+            close(fromPeer);
+    }
+
+    // Its word, once its window is made: "claimed" or "unclaimed".
+    std::string said()
+    {
+        std::string line;
+        char c;
+        while (fromPeer >= 0 && read(fromPeer, &c, 1) == 1 && c != '\n')
+            line += c;
+        return line;
+    }
+    // Ends the peer as a crash would: it gives up nothing.
+    void kill()
+    {
+        if (pid > 0)
+            ::kill(pid, SIGKILL);
+        end();
+    }
+    void end()
+    {
+        if (toPeer >= 0)
+            close(toPeer);
+        toPeer = -1;
+        if (pid > 0)
+            waitpid(pid, nullptr, 0);
+        pid = -1;
+    }
+
+private:
+    pid_t pid = -1;
+    int toPeer = -1;
+    int fromPeer = -1;
+};
+
+// Makes a window of a class that hears WM_USER + 42, and waits for a probe
+// posted to the session's handle of the class to arrive there.
+void expectToClaimAndHear(const char16_t* className)
+{
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = hearingProcedure;
+    windowClass.lpszClassName = className;
+    ASSERT_NE(RegisterClassExW(&windowClass), 0);
+    HWND window = CreateWindowExW(0, className, nullptr, WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
+                                  nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    HWND remote = win32::findSessionWindow(className);
+    ASSERT_NE(remote, nullptr) << "the class was not claimed";
+    heard = Heard{};
+    ASSERT_TRUE(PostMessageW(remote, kProbe, 5, 0));
+    MSG message{};
+    while (heard.count == 0 && GetMessageW(&message, nullptr, 0, 0) > 0)
+        DispatchMessageW(&message);
+    EXPECT_EQ(message.hwnd, window);
+    DestroyWindow(window);
+    UnregisterClassW(className, nullptr);
+}
+} // namespace
+
+// A program finds its running instance only among its user's processes: a
+// window of another user's process is never found in its stead, however it
+// names itself, and keeps nobody from claiming the class.
+TEST_F(SessionShareTest, AnotherUsersProcessIsNeitherFoundNorInTheWay)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can start a process of another user (nobody)";
+    // The other user reads the test's home, as one who knows its name would.
+    std::filesystem::permissions(environment.root.host(), std::filesystem::perms::all);
+    ClaimingPeer other("SessionForeignClass", 65534);
+    ASSERT_EQ(other.said(), "claimed") << "the other user's process holds no claim: nothing is tried";
+    EXPECT_EQ(win32::findSessionWindow(u"SessionForeignClass"), nullptr) << "another user's window was found";
+    expectToClaimAndHear(u"SessionForeignClass");
+}
+
+// A process that was killed leaves its socket behind: it stands for nobody,
+// and the next window of the class claims it.
+TEST_F(SessionShareTest, TheClaimOfAKilledProcessStandsForNobody)
+{
+    ClaimingPeer crashed("SessionCrashedClass");
+    ASSERT_EQ(crashed.said(), "claimed");
+    ASSERT_NE(win32::findSessionWindow(u"SessionCrashedClass"), nullptr) << "a live claim is found";
+    crashed.kill();
+    EXPECT_EQ(win32::findSessionWindow(u"SessionCrashedClass"), nullptr);
+    expectToClaimAndHear(u"SessionCrashedClass");
+}
+
+// The runtime folder is taken only when no one else may enter it.
+TEST(UserRuntimeFolder, IsTakenOnlyWhenItIsTheUsersAlone)
+{
+    TempFolder root;
+    root.makeFolder("open");
+    root.makeFolder("closed");
+    std::filesystem::permissions(root.host("open"), std::filesystem::perms::owner_all |
+                                                        std::filesystem::perms::group_read |
+                                                        std::filesystem::perms::group_exec);
+    std::filesystem::permissions(root.host("closed"), std::filesystem::perms::owner_all);
+    const std::string fallback = "/tmp/qf-runtime-" + std::to_string(geteuid());
+    {
+        EnvironmentVariable runtime("XDG_RUNTIME_DIR", root.host("closed"));
+        EXPECT_EQ(win32::userRuntimeFolder(), root.host("closed"));
+    }
+    for (const std::optional<std::string>& value :
+         {std::optional<std::string>(root.host("open")), std::optional<std::string>("relative"),
+          std::optional<std::string>()})
+    {
+        EnvironmentVariable runtime("XDG_RUNTIME_DIR", value);
+        EXPECT_EQ(win32::userRuntimeFolder(), fallback) << value.value_or("unset");
+    }
+    struct stat status{};
+    ASSERT_EQ(lstat(fallback.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0700u);
 }

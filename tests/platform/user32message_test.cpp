@@ -395,3 +395,55 @@ TEST_F(User32Messages, NewSystemColoursAreToldToEveryWindowAndTheSystemBrushesFo
     ASSERT_TRUE(SetSysColors(2, elements, before));
     EXPECT_EQ(GetSysColor(COLOR_BTNFACE), face);
 }
+
+// Alt+F4 on any window closes its top-level window through the system
+// command, as the system menu's Close does; F4 alone does not, nor does a
+// class that has no Close.
+TEST_F(User32Messages, AltF4ClosesTheTopLevelWindowUnlessItsClassHasNoClose)
+{
+    constexpr int kF4 = 0x73;
+    const auto altF4 = []
+    {
+        win32::injectKey(VK_MENU, true);
+        win32::injectKey(kF4, true);
+        win32::injectKey(kF4, false);
+        win32::injectKey(VK_MENU, false);
+    };
+    const struct
+    {
+        const char* label;
+        const char16_t* className;
+        UINT style;
+        bool alt;
+        bool closes;
+    } cases[] = {
+        {"Alt+F4", u"AltF4Closable", 0, true, true},
+        {"F4 alone", u"AltF4Plain", 0, false, false},
+        {"no Close", u"AltF4NoClose", CS_NOCLOSE, true, false},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.label);
+        RecordingClass c(test.className, test.style);
+        HWND top = c.create(u"Top", WS_OVERLAPPEDWINDOW | WS_VISIBLE, {0, 0, 100, 100});
+        HWND child = c.create(u"", WS_CHILD | WS_VISIBLE, {0, 0, 50, 50}, top);
+        SetActiveWindow(top);
+        SetFocus(child);
+        ASSERT_EQ(GetFocus(), child);
+        if (test.alt)
+            altF4();
+        else
+        {
+            win32::injectKey(kF4, true);
+            win32::injectKey(kF4, false);
+        }
+        pump();
+        const auto command = c.last(top, WM_SYSCOMMAND);
+        EXPECT_EQ(command.has_value(), test.closes);
+        if (command)
+            EXPECT_EQ(command->wParam & 0xFFF0, static_cast<WPARAM>(SC_CLOSE));
+        EXPECT_EQ(IsWindow(top) == FALSE, test.closes) << "the default Close destroys the window";
+        if (IsWindow(top))
+            DestroyWindow(top);
+    }
+}

@@ -153,6 +153,22 @@ TEST_F(QuellbridgeDeviceTest, DataAndEndMessagesAreAcknowledged)
     EXPECT_EQ(device.acknowledgementsSent(), 3);
 }
 
+// A device that answers the start too runs one acknowledgement ahead of a
+// host that waits for none; the fault of the n-th counts that answer.
+TEST_F(QuellbridgeDeviceTest, TheStartIsAcknowledgedWhenAsked)
+{
+    device.setAcknowledgeStart(true);
+    device.setAckFault(sim::QuellbridgeDevice::AckFault::Drop, 2);
+    send(kUploadStart);
+    EXPECT_EQ(readMessages(), std::vector<Bytes>{kAcknowledgement});
+    send(dataMessage(0x04, {1, 2}));
+    EXPECT_TRUE(readMessages().empty()) << "the second acknowledgement is the dropped one";
+    send(kSoftwareEnd);
+    EXPECT_EQ(readMessages(), std::vector<Bytes>{kAcknowledgement});
+    send(kReset);
+    EXPECT_EQ(device.softwareImage(), (Bytes{1, 2})) << "the upload itself is taken as usual";
+}
+
 TEST_F(QuellbridgeDeviceTest, MessagesOutsideTheProtocolAreNotAcknowledged)
 {
     const Bytes good = dataMessage(0x04, {1, 2, 3});

@@ -1,9 +1,12 @@
 #include "simulation/simulatedhardware.h"
 
+#include "platform/win32.h"
+
 #include "simulation/sysexcodec.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -33,7 +36,8 @@ TEST(SimulationSettings, ReadsEverySetting)
                       "QF_SIMULATED_UNPLUG_AFTER=40", "QF_SIMULATED_HARDWARE_VERSION=2",
                       "QF_SIMULATED_CORE_VERSION=1.0 15/3/7", "QF_SIMULATED_SOFTWARE_VERSION=12.34 9/12/15",
                       "QF_SIMULATED_SOFTWARE_VERSION_AFTER_RESET=1.2 31/1/0", "QF_SIMULATED_LOG=/tmp/log",
-                      "QF_SIMULATED_IMAGES=/tmp/images", "QF_SIMULATED_SILENT=0"},
+                      "QF_SIMULATED_IMAGES=/tmp/images", "QF_SIMULATED_SILENT=0", "QF_SIMULATED_ACK_START=1",
+                      "QF_SIMULATED_DECOY_PORTS=1"},
                      settings, error))
         << error;
     EXPECT_TRUE(settings.quellbridge);
@@ -57,11 +61,13 @@ TEST(SimulationSettings, ReadsEverySetting)
     EXPECT_EQ(settings.logFile, "/tmp/log");
     EXPECT_EQ(settings.imageFolder, "/tmp/images");
     EXPECT_FALSE(settings.silent);
+    EXPECT_TRUE(settings.ackStart);
+    EXPECT_TRUE(settings.decoyPorts);
 }
 
 TEST(SimulationSettings, WithoutTheSwitchNothingIsAttached)
 {
-    for (const char* value : {"QF_SIMULATE_QUELLBRIDGE=0", "QF_SIMULATE_QUELLBRIDGE=", "PATH=/bin"})
+    for (const char* value : {"QF_SIMULATE_QUELLBRIDGE=0", "PATH=/bin"})
     {
         sim::SimulationSettings settings;
         settings.quellbridge = true;
@@ -80,7 +86,8 @@ TEST(SimulationSettings, RefusesWhatDoesNotRead)
         const char* named;
     } cases[] = {
         {"QF_SIMULATE_QUELLBRIDGE=yes", "QF_SIMULATE_QUELLBRIDGE"},
-        {"QF_SIMULATED_ACK_DELAY=5", "QF_SIMULATED_ACK_DELAY"}, // not a setting
+        {"QF_SIMULATE_QUELLBRIDGE=", "QF_SIMULATE_QUELLBRIDGE"}, // set, but to nothing
+        {"QF_SIMULATED_ACK_DELAY=5", "QF_SIMULATED_ACK_DELAY"},  // not a setting
         {"QF_SIMULATED_ACK_DELAY_MS=", "QF_SIMULATED_ACK_DELAY_MS"},
         {"QF_SIMULATED_ACK_DELAY_MS=-1", "QF_SIMULATED_ACK_DELAY_MS"},
         {"QF_SIMULATED_ACK_DELAY_MS=+5", "QF_SIMULATED_ACK_DELAY_MS"},
@@ -95,7 +102,9 @@ TEST(SimulationSettings, RefusesWhatDoesNotRead)
         {"QF_SIMULATED_VERSION_REPLY=Short", "QF_SIMULATED_VERSION_REPLY"},
         {"QF_SIMULATED_SILENT=true", "QF_SIMULATED_SILENT"},
         {"QF_SIMULATED_UNPLUG_AFTER=0", "QF_SIMULATED_UNPLUG_AFTER"},
-        {"QF_SIMULATED_HARDWARE_VERSION=256", "QF_SIMULATED_HARDWARE_VERSION"},
+        {"QF_SIMULATED_HARDWARE_VERSION=128", "QF_SIMULATED_HARDWARE_VERSION"},
+        {"QF_SIMULATED_ACK_START=yes", "QF_SIMULATED_ACK_START"},
+        {"QF_SIMULATED_DECOY_PORTS=", "QF_SIMULATED_DECOY_PORTS"},
         {"QF_SIMULATED_SOFTWARE_VERSION=1.2", "QF_SIMULATED_SOFTWARE_VERSION"},
         {"QF_SIMULATED_SOFTWARE_VERSION=1.2 32/1/7", "QF_SIMULATED_SOFTWARE_VERSION"},
         {"QF_SIMULATED_SOFTWARE_VERSION=1.2 1/13/7", "QF_SIMULATED_SOFTWARE_VERSION"},
@@ -199,25 +208,81 @@ TEST_F(RecordFolder, TheSettingsReachTheAttachedDeviceAndItsRecord)
     pnp.waitForIdle();
 }
 
+// Each names its variable, and the path and why it cannot be used.
 TEST_F(RecordFolder, RecordFilesThatCannotBeMadeStopTheSettings)
 {
-    sim::SimulationSettings settings;
-    settings.quellbridge = true;
-    settings.logFile = (folder / "missing" / "device.log").string();
-    sim::SimulatedHardware hardware;
-    std::string error;
-    EXPECT_FALSE(hardware.configure(settings, error));
-    EXPECT_NE(error.find("device.log"), std::string::npos) << error;
+    std::ofstream(folder / "plain") << "a file";
+    const struct
+    {
+        std::string logFile;
+        std::string imageFolder;
+        const char* said;
+    } cases[] = {
+        {(folder / "missing" / "device.log").string(), "", "QF_SIMULATED_LOG: "},
+        {"", (folder / "not-there").string(), "QF_SIMULATED_IMAGES: "},
+        {"", (folder / "plain").string(), "QF_SIMULATED_IMAGES: "},
+    };
+    for (const auto& c : cases)
+    {
+        sim::SimulationSettings settings;
+        settings.quellbridge = true;
+        settings.logFile = c.logFile;
+        settings.imageFolder = c.imageFolder;
+        sim::SimulatedHardware hardware;
+        std::string error;
+        EXPECT_FALSE(hardware.configure(settings, error));
+        const std::string path = c.logFile.empty() ? c.imageFolder : c.logFile;
+        EXPECT_EQ(error.rfind(std::string(c.said) + path + ": ", 0), 0u) << error;
 
-    settings.logFile.clear();
-    settings.imageFolder = (folder / "not-there").string();
-    error.clear();
-    EXPECT_FALSE(hardware.configure(settings, error));
-    EXPECT_NE(error.find("not a folder"), std::string::npos) << error;
+        // Nothing of the refused settings was taken.
+        nt::PnpManager pnp;
+        sim::UsbBus bus(pnp);
+        EXPECT_EQ(hardware.attach(bus), nullptr);
+    }
+}
 
-    // Nothing of the refused settings was taken.
-    nt::PnpManager pnp;
-    sim::UsbBus bus(pnp);
-    EXPECT_EQ(hardware.attach(bus), nullptr);
+std::vector<std::u16string> midiDeviceNames(bool input)
+{
+    std::vector<std::u16string> names;
+    const UINT count = input ? midiInGetNumDevs() : midiOutGetNumDevs();
+    for (UINT id = 0; id < count; ++id)
+    {
+        if (input)
+        {
+            MIDIINCAPSW caps{};
+            if (midiInGetDevCapsW(id, &caps, sizeof caps) == MMSYSERR_NOERROR)
+                names.emplace_back(caps.szPname);
+        }
+        else
+        {
+            MIDIOUTCAPSW caps{};
+            if (midiOutGetDevCapsW(id, &caps, sizeof caps) == MMSYSERR_NOERROR)
+                names.emplace_back(caps.szPname);
+        }
+    }
+    return names;
+}
+
+bool lists(const std::vector<std::u16string>& names, const std::u16string& name)
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// The decoy pair is among the system's MIDI devices while the hardware that
+// asked for it lives.
+TEST(DecoyPorts, ThePairIsThereWhileAskedFor)
+{
+    std::vector<const char*> environment = {"QF_SIMULATE_QUELLBRIDGE=1", "QF_SIMULATED_DECOY_PORTS=1",
+                                            nullptr};
+    const std::u16string name = sim::DecoyPorts::kName;
+    {
+        sim::SimulatedHardware hardware;
+        std::string error;
+        ASSERT_TRUE(hardware.configureFromEnvironment(environment.data(), error)) << error;
+        ASSERT_TRUE(lists(midiDeviceNames(true), name));
+        ASSERT_TRUE(lists(midiDeviceNames(false), name));
+    }
+    EXPECT_FALSE(lists(midiDeviceNames(true), name)) << "gone with the hardware";
+    EXPECT_FALSE(lists(midiDeviceNames(false), name));
 }
 } // namespace

@@ -9,6 +9,7 @@
 #include "ui/controls/optionmenumenus.h"
 #include "ui/controls/uoptionmenu.h"
 #include "ui/graphics/textmeasure.h"
+#include "ui/values/imenupopupselector.h"
 #include "ui/values/uintvalue.h"
 #include "ui/values/ulistbox.h"
 #include "ui/values/ustringlistvalue.h"
@@ -59,6 +60,54 @@ TEST(UOptionMenu, WheelStepsOverSeparatorsAndKeysStayInRange)
     }
     UKeyCode shifted = keyCode(UKeyCode::kEnd, 0, UKeyCode::kShift);
     EXPECT_FALSE(menu->onKeyDown(shifted));
+}
+
+namespace
+{
+// A value that shows its choices in a popup of its own and steps through
+// them (as a port chooser does), one edit a step.
+class OwnChoicesValue : public UIntValue, public IMenuPopupSelector
+{
+public:
+    OwnChoicesValue() : UIntValue(0, 5) {}
+    std::int32_t queryInterface(const FUID& iid, void** obj) override
+    {
+        if (obj && iid == IMenuPopupSelector::iid)
+        {
+            addRef();
+            *obj = static_cast<IMenuPopupSelector*>(this);
+            return 0;
+        }
+        return UIntValue::queryInterface(iid, obj);
+    }
+    std::uint32_t addRef() override { return UIntValue::addRef(); }
+    std::uint32_t release() override { return UIntValue::release(); }
+    bool runPopup(const Point&, UView*) override { return true; }
+    void closePopup() override {}
+};
+} // namespace
+
+// Closed, its menu steps with the arrow keys and goes to its first and last
+// choice with Home and End.
+TEST(UOptionMenu, AValueWithItsOwnPopupGoesToItsEndsWithHomeAndEnd)
+{
+    ViewTestHost host(200, 100);
+    SharedRef<OwnChoicesValue> value(new OwnChoicesValue);
+    auto* menu = host.add(new UOptionMenu(Rect(10, 10, 110, 30), 0, value, u"Port"));
+    const struct
+    {
+        std::uint8_t key;
+        std::int32_t from;
+        std::int32_t to;
+    } cases[] = {
+        {UKeyCode::kEnd, 2, 5}, {UKeyCode::kHome, 3, 0}, {UKeyCode::kDown, 2, 3}, {UKeyCode::kUp, 2, 1}};
+    for (const auto& c : cases)
+    {
+        value->setValue(c.from);
+        UKeyCode code = keyCode(c.key);
+        EXPECT_TRUE(menu->onKeyDown(code)) << int(c.key);
+        EXPECT_EQ(value->getValue(), c.to) << int(c.key);
+    }
 }
 
 TEST(UOptionMenu, WithPopupSelectAClickOpensAListAndTheKeysChooseInOneEditGesture)

@@ -599,7 +599,7 @@ bool UOptionMenu::trackMouse(Point& framePoint)
     return onMouseDown(local);
 }
 
-void UOptionMenu::stepOwnChoices(std::int32_t direction)
+void UOptionMenu::stepOwnChoices(std::int32_t direction, bool toTheEnd)
 {
     // The value steps through its own items, which a value that fills its
     // menu only when asked has between prepareMenu and releaseMenu.
@@ -608,10 +608,18 @@ void UOptionMenu::stepOwnChoices(std::int32_t direction)
                                                                          : nullptr;
     if (menu)
         menu->prepareMenu();
-    if (direction < 0)
-        value->decrement();
-    else
-        value->increment();
+    // To the end: step until the value stays (its items are finite, and a
+    // step that finds no further item changes nothing).
+    for (std::int32_t steps = 0; steps < kMaxEndSteps; ++steps)
+    {
+        const std::int32_t before = value->getValue();
+        if (direction < 0)
+            value->decrement();
+        else
+            value->increment();
+        if (!toTheEnd || value->getValue() == before)
+            break;
+    }
     if (menu)
     {
         menu->releaseMenu();
@@ -652,6 +660,12 @@ bool UOptionMenu::onKeyDown(UKeyCode& key)
         case UKeyCode::kPageDown:
         case kPadPlus:
             stepOwnChoices(1);
+            return true;
+        case UKeyCode::kHome:
+            stepOwnChoices(-1, true);
+            return true;
+        case UKeyCode::kEnd:
+            stepOwnChoices(1, true);
             return true;
         default:
             return false;

@@ -193,8 +193,10 @@ private:
     // Sets the value as one edit gesture.
     void choose(std::int32_t number);
     // A value with a popup of its own: to its previous (negative) or next
-    // choice.
-    void stepOwnChoices(std::int32_t direction);
+    // choice, or to its first or last one.
+    void stepOwnChoices(std::int32_t direction, bool toTheEnd = false);
+    // Steps at most taken to reach the first or last choice.
+    static constexpr std::int32_t kMaxEndSteps = 10000;
 
     Rect popupRect;
     // The open popup list (counted). A closed list is kept until the next

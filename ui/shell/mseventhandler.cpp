@@ -309,11 +309,11 @@ bool MsEventHandler::startup(std::int32_t startMode)
     className += u"FrameWindowClass";
     if (HWND firstInstance = FindWindowW(className.c_str(), nullptr))
     {
-        // Another instance of the program runs: it opens the document.
+        // Another instance of the program runs: it opens the document. When
+        // the handover fails (the instance went meanwhile), this one starts.
         const std::u16string document = commandLineDocument(GetCommandLineW());
-        if (!document.empty())
-            static_cast<void>(handOverDocument(firstInstance, document));
-        return false;
+        if (document.empty() || handOverDocument(firstInstance, document))
+            return false;
     }
     // The main thread is a COM apartment: the MIDI back-ends, the clipboard
     // and drag and drop make their objects on it.

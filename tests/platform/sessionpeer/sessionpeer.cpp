@@ -1,11 +1,21 @@
-// Another process of the session: finds the window of the class named by
-// its first argument and posts it an application message carrying a global
-// atom of its second argument. Exits with 0 when the message was posted, 2
-// when no window of the class was found, 3 when the post failed.
+// Another process of the session.
+//
+//   sessionpeer CLASS TEXT   finds the window of the class and posts it an
+//                            application message carrying a global atom of
+//                            the text. Exits with 0 when the message was
+//                            posted, 2 when no window of the class was
+//                            found, 3 when the post failed.
+//   sessionpeer --claim CLASS
+//                            makes a window of the class, writes "claimed"
+//                            or "unclaimed" (whether its process holds the
+//                            class for the session) and a newline, and keeps
+//                            the window until its standard input ends.
 
 #include "platform/win32.h"
 #include "platform/win32/kernel32atom.h"
+#include "platform/win32/sessionwindows.h"
 
+#include <cstdio>
 #include <string>
 
 int main(int argc, char** argv)
@@ -13,6 +23,24 @@ int main(int argc, char** argv)
     if (argc < 3)
         return 1;
     const auto wide = [](const char* text) { return std::u16string(text, text + std::char_traits<char>::length(text)); };
+    if (std::string(argv[1]) == "--claim")
+    {
+        const std::u16string className = wide(argv[2]);
+        WNDCLASSEXW windowClass{};
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.lpfnWndProc = DefWindowProcW;
+        windowClass.lpszClassName = className.c_str();
+        if (!RegisterClassExW(&windowClass) ||
+            !CreateWindowExW(0, className.c_str(), nullptr, WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
+                             nullptr, nullptr, nullptr))
+            return 1;
+        std::printf("%s\n", win32::findSessionWindow(className) ? "claimed" : "unclaimed");
+        std::fflush(stdout);
+        while (std::getchar() != EOF)
+        {
+        }
+        return 0;
+    }
     HWND window = FindWindowW(wide(argv[1]).c_str(), nullptr);
     if (!window)
         return 2;
