@@ -253,22 +253,23 @@ protected:
     std::unique_ptr<TmpfsMount> disk;
 };
 
-// The pool's file names its root and one more, which holds content and has
-// an object of its own: both are passed over at every start.
+// The pool's file holds two roots besides the pool's, one with content and
+// one with an object of its own: both are passed over at every start, and
+// the file reads (nothing is told).
 TEST_P(SettingsFilesRun, APresetFileWithAnotherRootStartsTheProgram)
 {
     writeFile(
         settingsFolder() / "Presets" / "RAMPresets.xml",
         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<Presets>\r\n   <rootObjects>\r\n"
-        "      <root name=\"Pool\" ID=\"5\"/>\r\n"
         "      <root name=\"Other\">\r\n         <int name=\"i\" value=\"1\"/>\r\n      </root>\r\n"
+        "      <root name=\"Pool\">\r\n      </root>\r\n"
         "      <root name=\"More\" ID=\"6\"/>\r\n   </rootObjects>\r\n"
-        "   <obj class=\"FPresetPool\" ID=\"5\">\r\n   </obj>\r\n"
         "   <obj class=\"CmString\" ID=\"6\">\r\n      <string name=\"x\" value=\"y\"/>\r\n   </obj>\r\n"
         "</Presets>\r\n");
     start();
     ASSERT_NO_FATAL_FAILURE(waitForWindowAndQuit());
     expectCleanExit();
+    EXPECT_FALSE(fs::exists(settingsFolder() / "Presets" / "RAMPresets_damaged.xml"));
 }
 
 // A damaged defaults file is kept aside at the start and the user told; the
