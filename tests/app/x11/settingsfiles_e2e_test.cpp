@@ -65,6 +65,11 @@ protected:
         std::string name = std::string(test->test_suite_name()) + "-" + test->name();
         std::replace(name.begin(), name.end(), '/', '-');
         shotPrefix = std::string(QF_ARTEFACT_DIR) + "/" + name;
+        // Pictures of an earlier run of this test would mislead.
+        std::error_code ignored;
+        for (const auto& entry : fs::directory_iterator(QF_ARTEFACT_DIR, ignored))
+            if (entry.path().filename().string().rfind(name + "-", 0) == 0)
+                fs::remove(entry.path(), ignored);
         if (GetParam() == WindowManager::Openbox)
         {
             windowManager =
