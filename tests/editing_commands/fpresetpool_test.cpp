@@ -184,8 +184,9 @@ TEST(FPresetPoolStartup, FactoryPresetsServeOnlyWhenTheUsersPoolDoesNotLoad)
             const std::string other = "<root name=\"Other\"><int name=\"i\" value=\"1\"/></root>"
                                       "<root name=\"More\" ID=\"77\"/></rootObjects>";
             text.replace(text.find("</rootObjects>"), 14, other);
-            text.replace(text.find("</Presets>"), 10,
-                         "<obj class=\"CmString\" ID=\"77\"><string name=\"x\" value=\"y\"/></obj></Presets>");
+            text.replace(
+                text.find("</Presets>"), 10,
+                "<obj class=\"CmString\" ID=\"77\"><string name=\"x\" value=\"y\"/></obj></Presets>");
             environment.root.write(poolFile, text);
         }
         if (c.user == User::Damaged)

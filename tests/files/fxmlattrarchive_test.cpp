@@ -429,7 +429,8 @@ TEST(FXmlAttrArchive, ReadingOneRootPassesOverTheOthers)
 {
     const std::string document =
         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<Presets>\r\n   <rootObjects>\r\n"
-        "      <root name=\"Other\">\r\n         <member name=\"m\"><int name=\"i\" value=\"1\"/></member>\r\n"
+        "      <root name=\"Other\">\r\n         <member name=\"m\"><int name=\"i\" "
+        "value=\"1\"/></member>\r\n"
         "         <list name=\"l\" type=\"obj\"><item value=\"0\"/></list>\r\n      </root>\r\n"
         "      <root name=\"Second\" ID=\"9\"/>\r\n"
         "      <root name=\"Pool\" ID=\"5\"/>\r\n   </rootObjects>\r\n"

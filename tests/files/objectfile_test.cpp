@@ -232,8 +232,10 @@ TEST_F(ObjectFile, ADamagedFileIsKeptAsideAndTheUserToldOnce)
         EXPECT_FALSE(loadObjectFile(u"Defaults", c.root, &loaded));
         EXPECT_FALSE(loadObjectFile(u"Defaults", c.root, &loaded));
         ASSERT_EQ(Told::alerts.size(), 1u);
-        EXPECT_NE(Told::alerts[0].find("\"Defaults.xml\" could not be read"), std::string::npos) << Told::alerts[0];
-        EXPECT_NE(Told::alerts[0].find("kept as \"Defaults_damaged.xml\""), std::string::npos) << Told::alerts[0];
+        EXPECT_NE(Told::alerts[0].find("\"Defaults.xml\" could not be read"), std::string::npos)
+            << Told::alerts[0];
+        EXPECT_NE(Told::alerts[0].find("kept as \"Defaults_damaged.xml\""), std::string::npos)
+            << Told::alerts[0];
         EXPECT_FALSE(environment.root.exists(settingsFile("Defaults.xml")));
         EXPECT_EQ(environment.root.read(settingsFile("Defaults_damaged.xml")), c.content);
 
