@@ -1,7 +1,7 @@
 #include "app/pquellbridgeloadersetup.h"
 
+#include "app/settingssave.h"
 #include "base/fmessage.h"
-#include "files/fdefaultpool.h"
 #include "files/fnpath.h"
 #include "files/translatedtext.h"
 #include "files/useralert.h"
@@ -139,7 +139,7 @@ void PQuellbridgeLoaderSetup::applyPortSettings()
     portSelector->receiveMessage(apply);
     apply->release();
     // The choice is kept at once, not only when the program ends.
-    static_cast<void>(FDefaultPool::instance().save(true));
+    static_cast<void>(saveSettings());
 }
 
 void PQuellbridgeLoaderSetup::updateEnableState()

@@ -2,6 +2,7 @@
 
 #include "app/loaderwindow.h"
 #include "app/presetpoolbridge.h"
+#include "app/settingssave.h"
 #include "files/fdefaultpool.h"
 #include "ui/shell/ucontroller.h"
 #include "uploader/pport.h"
@@ -50,8 +51,8 @@ void QuellbridgeApp::runMain()
     static_cast<void>(runLoaderWindow());
     // Written while the devices and their ports are still there ("Port
     // Setup" stores the settings of the registered ports). A failed write
-    // keeps the previous file.
-    static_cast<void>(FDefaultPool::instance().save(true));
+    // keeps the previous file and is told.
+    static_cast<void>(saveSettings());
     if (UController* controller = UController::get())
         static_cast<void>(controller->requestQuit(0));
 }

@@ -9,7 +9,9 @@
 // The user's settings live in the defaults file "Defaults" of the settings
 // folder (the stored port choice among them) and in the files that the
 // pool's save hooks write ("Port Setup"): read before the studio starts,
-// written when the dialog has closed.
+// written when the dialog has closed (settingssave.h). A damaged file is
+// kept aside and the user told (files/settingsfile.h); so is a save that
+// fails.
 //
 // Threads: main thread only.
 

@@ -291,8 +291,16 @@ FStream* FNFileSystem::openFile(FPath* path, std::int32_t mode, std::int32_t* sy
     if (isArchiveSchemePath(path))
         return nullptr; // archives are changed through their own file systems
     FNPath* native = nativeOf(path);
-    if (!native || !createFolder(native))
+    if (!native)
         return nullptr;
+    if (!createFolder(native))
+    {
+        // The folder's own error: one that cannot be made, or a file in
+        // its place.
+        if (systemError)
+            *systemError = lastErrorCode();
+        return nullptr;
+    }
     DWORD access = 0;
     DWORD share = 0;
     FFileStream* stream = newFileStream(native, mode, access, share);

@@ -11,7 +11,9 @@
 // one as "<name>_old.xml" meanwhile: a failed save leaves the previous file
 // as it was. Loading reads the settings folder's
 // file, or else the application folder's, so that a file shipped with the
-// program serves until the user has one. All give true on success.
+// program serves until the user has one; a file of the user's that does not
+// read is kept aside and the user told (settingsfile.h). All give true on
+// success.
 
 #include "base/fstring.h"
 

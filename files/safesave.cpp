@@ -4,31 +4,26 @@
 #include "files/ffilestream.h"
 #include "files/fnfilesystem.h"
 #include "files/fnpath.h"
-
-#include <string>
+#include "files/savefailurelog.h"
+#include "files/settingsfile.h"
+#include "platform/win32.h"
 
 namespace
 {
 constexpr std::int32_t kBlockSize = 64 * 1024;
+
+void recordFailure(const FNPath& target, SaveFailure::Kind kind, std::int32_t systemError)
+{
+    String file;
+    if (!target.getFullPath(file))
+        file = target.name();
+    SaveFailureLog::record(SaveFailure{file, kind, systemError});
 }
 
-FNPath backupPathOf(const FNPath& target)
-{
-    FNPath backup(target);
-    String name(target.name());
-    name.toWideString(0);
-    std::u16string text(name.text16() ? name.text16() : u"");
-    const std::size_t point = text.rfind(u'.');
-    text.insert(point == std::u16string::npos || point == 0 ? text.size() : point, u"_old");
-    backup.setName(String(text.c_str()));
-    return backup;
-}
-
-namespace
-{
 // Puts the new file in the target's place with the old one kept as the
-// backup meanwhile; false, the old file back in place, when that fails.
-bool replaceKeepingBackup(FNFileSystem& fileSystem, FNPath& fresh, FNPath& path)
+// backup meanwhile; false, the old file back in place, when that fails
+// (systemError tells why).
+bool replaceKeepingBackup(FNFileSystem& fileSystem, FNPath& fresh, FNPath& path, std::int32_t& systemError)
 {
     FNPath backup = backupPathOf(path);
     bool backedUp = false;
@@ -45,22 +40,40 @@ bool replaceKeepingBackup(FNFileSystem& fileSystem, FNPath& fresh, FNPath& path)
             fileSystem.removeFile(&backup);
         return true;
     }
+    systemError = static_cast<std::int32_t>(GetLastError());
     if (backedUp)
         (void)fileSystem.rename(&backup, path.name());
     return false;
 }
 } // namespace
 
+FNPath backupPathOf(const FNPath& target)
+{
+    return pathWithSuffix(target, u"_old");
+}
+
 bool saveFileSafely(const FNPath& target, const std::function<bool(FStream*)>& write, SaveBackup backup)
 {
     FNFileSystem& fileSystem = *FNFileSystem::instance();
     FNPath path(target);
+    // Only a file is replaced: a folder in its place would be renamed to the
+    // backup's name and left there.
+    FNPath probe(target);
+    if (fileSystem.folderExists(&probe))
+    {
+        recordFailure(target, SaveFailure::Kind::NotAFile, 0);
+        return false;
+    }
     FNPath fresh(target);
     fresh.setName(FFileSystem::concatText(target.name(), u".new"));
     fresh.makeUniqueName();
-    auto* stream = static_cast<FFileStream*>(fileSystem.openFile(&fresh, FFileStream::kWrite, nullptr));
+    std::int32_t systemError = 0;
+    auto* stream = static_cast<FFileStream*>(fileSystem.openFile(&fresh, FFileStream::kWrite, &systemError));
     if (!stream)
+    {
+        recordFailure(target, SaveFailure::Kind::CannotCreate, systemError);
         return false;
+    }
     // Writers go value by value; the block keeps that from becoming one
     // system call per value.
     auto* buffered = new FBufferedStream(stream, kBlockSize, true);
@@ -70,13 +83,23 @@ bool saveFileSafely(const FNPath& target, const std::function<bool(FStream*)>& w
     buffered->release();
     stream->flush();
     written = written && stream->isValid();
+    const std::int32_t writeError = stream->getError(true);
     fileSystem.closeStream(stream);
-    const bool replaced =
-        written && (backup == SaveBackup::KeepOld ? replaceKeepingBackup(fileSystem, fresh, path)
-                                                  : fileSystem.replaceFile(&fresh, &path));
+    if (!written)
+    {
+        fileSystem.removeFile(&fresh);
+        recordFailure(target, SaveFailure::Kind::CannotWrite, writeError);
+        return false;
+    }
+    bool replaced = false;
+    if (backup == SaveBackup::KeepOld)
+        replaced = replaceKeepingBackup(fileSystem, fresh, path, systemError);
+    else if (!(replaced = fileSystem.replaceFile(&fresh, &path)))
+        systemError = static_cast<std::int32_t>(GetLastError());
     if (!replaced)
     {
         fileSystem.removeFile(&fresh);
+        recordFailure(target, SaveFailure::Kind::CannotReplace, systemError);
         return false;
     }
     return true;

@@ -12,6 +12,11 @@
 // older backup is removed first), the new file is put in its place, and
 // the backup is removed once that succeeded, or renamed back when it did
 // not. A backup that cannot be made does not stop the save.
+//
+// Only a file is replaced: where a folder stands in the target's place the
+// save fails and leaves it alone. Every failure is entered, with its
+// reason, into the thread's SaveFailureLog (savefailurelog.h) when one
+// lives.
 
 #include <functional>
 

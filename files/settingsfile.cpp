@@ -2,8 +2,27 @@
 
 #include "files/ffilestream.h"
 #include "files/fnfilesystem.h"
+#include "files/translatedtext.h"
+#include "files/useralert.h"
 
 #include <initializer_list>
+#include <string>
+
+namespace
+{
+const TranslatedText damagedText("could not be read, so the program goes on without what it held.");
+const TranslatedText settingsFileText("The settings file");
+const TranslatedText keptAsText("The damaged file was kept as");
+const TranslatedText notKeptText("The damaged file could not be moved aside.");
+
+String quoted(const String& name)
+{
+    String text(u"\"");
+    text.append(name);
+    text.append16(u"\"");
+    return text;
+}
+} // namespace
 
 FNPath settingsFilePath(const ConstString& name, std::int32_t folderKind, const FFileType& type)
 {
@@ -11,6 +30,44 @@ FNPath settingsFilePath(const ConstString& name, std::int32_t folderKind, const 
     path.setFileType(type);
     path.addExtension(false);
     return path;
+}
+
+FNPath pathWithSuffix(const FNPath& path, const char16_t* suffix)
+{
+    FNPath result(path);
+    String name(path.name());
+    name.toWideString(0);
+    std::u16string text(name.text16() ? name.text16() : u"");
+    const std::size_t point = text.rfind(u'.');
+    text.insert(point == std::u16string::npos || point == 0 ? text.size() : point, suffix);
+    result.setName(String(text.c_str()));
+    return result;
+}
+
+void keepDamagedFileAside(const FNPath& file)
+{
+    FNFileSystem& fileSystem = *FNFileSystem::instance();
+    FNPath from(file);
+    FNPath damaged = pathWithSuffix(file, u"_damaged");
+    if (fileSystem.exists(&damaged))
+        fileSystem.removeFile(&damaged);
+    const bool kept = fileSystem.moveFile(&from, &damaged, false);
+    String text(settingsFileText.text());
+    text.append16(u" ");
+    text.append(quoted(file.name()));
+    text.append16(u" ");
+    text.append16(damagedText.text());
+    text.append16(u" ");
+    if (kept)
+    {
+        text.append16(keptAsText.text());
+        text.append16(u" ");
+        text.append(quoted(damaged.name()));
+        text.append16(u".");
+    }
+    else
+        text.append16(notKeptText.text());
+    showAlert(text, AlertKind::Warning);
 }
 
 bool readSettingsFile(const ConstString& name, const FFileType& type,
@@ -27,6 +84,9 @@ bool readSettingsFile(const ConstString& name, const FFileType& type,
             continue;
         const bool done = read(stream);
         fileSystem.closeStream(stream);
+        // The application's own files are never moved.
+        if (!done && kind == FNPath::kSettingsFolder)
+            keepDamagedFileAside(path);
         return done;
     }
     return false;

@@ -132,6 +132,10 @@ bool XmlObjectReader::readContent(bool empty, Context& content)
 
 bool XmlObjectReader::startElement(const char* name, CmArray& attributes, bool empty, void* user)
 {
+    // The reader reports the start tags inside an element it skips (an
+    // unwanted root or object) without a context: they are passed over.
+    if (!user)
+        return true;
     auto& context = *static_cast<Context*>(user);
     const bool inDocument = context.kind == Context::kDocument || context.kind == Context::kRootDocument;
     bool accepted = false;

@@ -8,7 +8,9 @@
 // (the document of a single-root document, member, an item of a set list,
 // an object, the content of a root), one of the five lists, a binary block,
 // or the document of a root-object document. An element that does not fit
-// its context ends the reading with the reader's error 2.
+// its context ends the reading with the reader's error 2. Elements inside
+// a root or object that is skipped (another root than the one asked for)
+// are passed over unseen.
 //
 // Objects become records (FXmlInstance) in a table by id; every further
 // mention (FXmlReference) is resolved against that table after the

@@ -9,6 +9,7 @@ const FuzzHarness harnesses[] = {
     {"binaryobjectarchive", fuzzBinaryObjectArchive},
     {"binaryattrarchive", fuzzBinaryAttrArchive},
     {"xmlreader", fuzzXmlReader},
+    {"xmlattrarchive", fuzzXmlAttrArchive},
     {"xmlparser", fuzzXmlParser},
     {"stringbinary", fuzzStringBinary},
     {"cmbuffer", fuzzCmBuffer},

@@ -33,6 +33,7 @@ void fuzzObjectStreamArchive(const std::uint8_t* data, std::size_t size);
 void fuzzBinaryObjectArchive(const std::uint8_t* data, std::size_t size);
 void fuzzBinaryAttrArchive(const std::uint8_t* data, std::size_t size);
 void fuzzXmlReader(const std::uint8_t* data, std::size_t size);
+void fuzzXmlAttrArchive(const std::uint8_t* data, std::size_t size);
 void fuzzXmlParser(const std::uint8_t* data, std::size_t size);
 void fuzzStringBinary(const std::uint8_t* data, std::size_t size);
 void fuzzCmBuffer(const std::uint8_t* data, std::size_t size);

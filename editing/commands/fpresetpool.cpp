@@ -15,6 +15,7 @@
 #include "files/fnpath.h"
 #include "files/fxmlattrarchive.h"
 #include "files/safesave.h"
+#include "files/settingsfile.h"
 
 #include <algorithm>
 
@@ -48,23 +49,29 @@ bool writeRootDocument(const FNPath& file, const char* rootName, CmObject* objec
                           });
 }
 
-// Reads the root object of a document into object; false when the file
-// does not open, is too large or is not such a document.
-bool readRootDocument(FNPath& file, const char* rootName, CmObject* object, bool* opened = nullptr)
+enum class DocumentRead
+{
+    NotOpened,
+    Damaged, // it opened, but is too large or not such a document
+    Read,
+};
+
+// Reads the root object of a document into object.
+DocumentRead readRootDocument(FNPath& file, const char* rootName, CmObject* object)
 {
     FNFileSystem& fileSystem = *FNFileSystem::instance();
-    if (fileSystem.getFileSize(&file) > FPresetPool::kMaxFileSize)
-        return false;
     FStream* stream = fileSystem.openStream(&file, FFileStream::kRead | FFileStream::kShareRead, nullptr);
     if (!stream)
-        return false;
-    if (opened)
-        *opened = true;
-    FXmlAttrArchive archive(stream, FXmlAttrArchive::kReading);
-    const bool read = archive.readRootObjects(kDocumentElement, rootName, false) &&
-                      archive.restoreRootObject(rootName, object);
+        return DocumentRead::NotOpened;
+    bool read = false;
+    if (fileSystem.getStreamSize(stream) <= FPresetPool::kMaxFileSize)
+    {
+        FXmlAttrArchive archive(stream, FXmlAttrArchive::kReading);
+        read = archive.readRootObjects(kDocumentElement, rootName, false) &&
+               archive.restoreRootObject(rootName, object);
+    }
     fileSystem.closeStream(stream);
-    return read;
+    return read ? DocumentRead::Read : DocumentRead::Damaged;
 }
 
 bool hasExtension(const FPath& path, const FFileType& type)
@@ -188,10 +195,10 @@ bool FPresetPool::savePool(const FNPath& folder)
     if (lists.empty())
         return true;
     FNFileSystem& fileSystem = *FNFileSystem::instance();
-    // A pool file that cannot be written keeps the one saved before.
+    // A file that cannot be written keeps the one saved before.
     FNPath poolFile(String(kPoolFileName), folder, FPath::kFile);
     poolFile.setFileType(presetFileType());
-    (void)writeRootDocument(poolFile, kPoolRoot, this);
+    bool written = writeRootDocument(poolFile, kPoolRoot, this);
     for (FPresetList* list : lists)
     {
         if (list->getStorageKind() != FPresetList::kOwnFile || !FNPath::isPlainName(list->getName()))
@@ -207,17 +214,19 @@ bool FPresetPool::savePool(const FNPath& folder)
             fileSystem.removeFile(&file);
             continue;
         }
-        // A list file that cannot be written keeps the one saved before.
-        (void)writeRootDocument(file, kListRoot, list);
+        written = writeRootDocument(file, kListRoot, list) && written;
     }
-    return true;
+    return written;
 }
 
-bool FPresetPool::loadPool(const FNPath& folder)
+bool FPresetPool::loadPool(const FNPath& folder, DamagedPoolFile damaged)
 {
-    bool loaded = false;
     FNPath poolFile(String(kPoolFileName), folder, FPath::kFile);
-    readRootDocument(poolFile, kPoolRoot, this, &loaded);
+    const DocumentRead pool = readRootDocument(poolFile, kPoolRoot, this);
+    // The next save would write over it.
+    if (pool == DocumentRead::Damaged && damaged == DamagedPoolFile::KeepAside)
+        keepDamagedFileAside(poolFile);
+    bool loaded = pool == DocumentRead::Read;
 
     FNFileIterator iterator(const_cast<FNPath*>(&folder), 0);
     std::int32_t listFiles = 0;
@@ -228,7 +237,7 @@ bool FPresetPool::loadPool(const FNPath& folder)
         ++listFiles;
         FNPath file(*static_cast<FNPath*>(entry));
         SharedRef<FPresetListOwnFile> read(new FPresetListOwnFile);
-        if (!readRootDocument(file, kListRoot, read))
+        if (readRootDocument(file, kListRoot, read) != DocumentRead::Read)
             continue;
         findOrCreateList(read->getName().text16(), true)->mergeFrom(*read);
         loaded = true;
@@ -244,7 +253,7 @@ void FPresetPool::loadAtStartup()
     if (user.isResolved() && factory.isResolved() && !fileSystem.folderExists(&user) &&
         fileSystem.folderExists(&factory) && fileSystem.createFolder(&user))
         fileSystem.copyFolderContents(&factory, &user, -1);
-    bool loaded = user.isResolved() && loadPool(user);
+    bool loaded = user.isResolved() && loadPool(user, DamagedPoolFile::KeepAside);
     if (!loaded && factory.isResolved())
         loaded = loadPool(factory);
     if (!loaded)
@@ -302,6 +311,8 @@ bool FPresetPool::readBinary(FObjectArchive& archive)
 void FPresetPool::saveToSettings()
 {
     FNPath user = presetsFolder(FNPath::kSettingsFolder);
+    // A file that cannot be written is told by whoever saves the settings
+    // (files/savefailurelog.h).
     if (user.isResolved())
-        savePool(user);
+        static_cast<void>(savePool(user));
 }

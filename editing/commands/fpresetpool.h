@@ -58,11 +58,20 @@ public:
 
     // Writes the pool file and the own-file lists into the folder; nothing
     // when the pool has no list. A list with nothing to store has no file.
-    bool savePool(const FNPath& folder);
-    // True when the folder's pool file or a list file was read.
-    bool loadPool(const FNPath& folder);
+    // False when a file could not be written (the one saved before stays).
+    [[nodiscard]] bool savePool(const FNPath& folder);
+    // What loadPool does with a pool file that opens but does not read.
+    enum class DamagedPoolFile
+    {
+        Leave,
+        KeepAside, // moved aside and the user told (settingsfile.h)
+    };
+    // True when the folder's pool file or a list file was read; a pool file
+    // that does not read counts as none.
+    bool loadPool(const FNPath& folder, DamagedPoolFile damaged = DamagedPoolFile::Leave);
     // The user's folder (first filled from the factory folder when it does
-    // not exist yet), else the factory folder; then the load callbacks.
+    // not exist yet), else the factory folder; then the load callbacks. A
+    // damaged pool file of the user's is kept aside.
     void loadAtStartup();
     // The legacy binary pool ("Presets2.bin"): a container of lists whose
     // presets are appended to the pool's lists of the same names. Writing

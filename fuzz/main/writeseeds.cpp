@@ -20,12 +20,15 @@
 #include "base/fobjectstreamarchive.h"
 #include "driver/diodev.h"
 #include "driver/usbstat.h"
+#include "editing/commands/fpresetlist.h"
+#include "editing/commands/fpresetpool.h"
 #include "files/fattributes.h"
 #include "files/fbinaryattrarchive.h"
 #include "files/fbinaryobjectarchive.h"
 #include "files/fmemorystream.h"
 #include "files/fnpath.h"
 #include "files/fresourcearchive.h"
+#include "files/fxmlattrarchive.h"
 #include "files/fxmlwriter.h"
 #include "files/xmlreader.h"
 #include "network/nmessenger.h"
@@ -253,6 +256,42 @@ void writeXmlSeeds(SeedFolder& folder)
         "xmlparser", "two-documents-suspended",
         Seed().put<std::uint8_t>(1).put<std::uint8_t>(1).put<std::uint8_t>(0).putBytes(document).putBytes(
             document));
+}
+
+// The settings files: the defaults' single-root document and the preset
+// pool's and an own-file list's root-object documents.
+void writeSettingsDocumentSeeds(SeedFolder& folder)
+{
+    {
+        FMemoryStream stream;
+        FXmlAttrArchive archive(&stream, FXmlAttrArchive::kWriting);
+        FAttributes* tree = sampleTree();
+        (void)archive.writeDocument("Defaults", tree);
+        tree->release();
+        folder.write("xmlattrarchive", "defaults", Seed().put<std::uint8_t>(0).putBytes(dataOf(stream)));
+    }
+    FPresetPool pool;
+    FPresetList* list = pool.findOrCreateList(u"Configurations", false);
+    (void)list->addPreset(new CmString("first"), u"First", true, -1);
+    (void)list->addSubList(u"Live")->addPreset(new CmString(u"B\u00FChne"), u"Stage", true, -1);
+    FPresetList* own = pool.findOrCreateList(u"Mine", true);
+    (void)own->addPreset(new CmString("own"), u"Own", true, -1);
+    const struct
+    {
+        const char* name;
+        const char* root;
+        CmObject* object;
+        std::uint8_t road;
+    } documents[] = {{"preset-pool", "Pool", &pool, 2}, {"preset-list", "PresetList", own, 3}};
+    for (const auto& document : documents)
+    {
+        FMemoryStream stream;
+        FXmlAttrArchive archive(&stream, FXmlAttrArchive::kWriting);
+        archive.addRootObject(document.root, document.object);
+        (void)archive.writeRootObjects("Presets");
+        folder.write("xmlattrarchive", document.name,
+                     Seed().put<std::uint8_t>(document.road).putBytes(dataOf(stream)));
+    }
 }
 
 void writeStringSeeds(SeedFolder& folder)
@@ -952,6 +991,7 @@ int main(int argc, char** argv)
     SeedFolder folder(argv[1]);
     writeArchiveSeeds(folder);
     writeXmlSeeds(folder);
+    writeSettingsDocumentSeeds(folder);
     writeStringSeeds(folder);
     writeFormatSeeds(folder);
     writeWildcardSeeds(folder);

@@ -11,6 +11,7 @@
 #include "files/fmemorystream.h"
 #include "files/fnpath.h"
 #include "files/standardfolders.h"
+#include "files/useralert.h"
 #include "tests/platform/tempfolder.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -116,16 +118,27 @@ TEST_F(FPresetPoolTest, PoolFileAndListFilesComeBackAsSaved)
     EXPECT_EQ(objectText(mine->getPresetObject(0)), "own");
 }
 
+// Keeps what the alerts told.
+std::vector<std::string> alerts;
+void recordAlert(const ConstString& text, AlertKind)
+{
+    alerts.push_back(String(text).text8());
+}
+
 // At start the user's "Presets" folder (in the settings folder) is read; the
 // factory presets of the application folder are read only when it yields
-// nothing, and copied there when the user has no folder yet.
+// nothing, and copied there when the user has no folder yet. A user's pool
+// file that does not read yields nothing: it is kept aside (the next save
+// would write over it) and the user told.
 TEST(FPresetPoolStartup, FactoryPresetsServeOnlyWhenTheUsersPoolDoesNotLoad)
 {
     enum class User
     {
         Missing,
         Empty,
-        WithPool
+        WithPool,
+        WithOtherRoots, // the pool file holds roots besides the pool's
+        Damaged,
     };
     const struct
     {
@@ -137,6 +150,8 @@ TEST(FPresetPoolStartup, FactoryPresetsServeOnlyWhenTheUsersPoolDoesNotLoad)
         {"no user folder", User::Missing, "Factory", true},
         {"an empty user folder", User::Empty, "Factory", false},
         {"a user pool", User::WithPool, "Mine", false},
+        {"a user pool with other roots", User::WithOtherRoots, "Mine", false},
+        {"a damaged user pool", User::Damaged, "Factory", false},
     };
     // The application folder is the test program's.
     const std::filesystem::path factory =
@@ -157,13 +172,31 @@ TEST(FPresetPoolStartup, FactoryPresetsServeOnlyWhenTheUsersPoolDoesNotLoad)
         ASSERT_TRUE(savePoolWith(u"Factory", FNPath::kApplicationFolder));
         if (c.user != User::Missing)
             environment.root.makeFolder(user);
-        if (c.user == User::WithPool)
+        if (c.user == User::WithPool || c.user == User::WithOtherRoots)
         {
             ASSERT_TRUE(savePoolWith(u"Mine", FNPath::kSettingsFolder));
         }
+        const std::string poolFile = user + "/RAMPresets.xml";
+        if (c.user == User::WithOtherRoots)
+        {
+            // Another root, with content, and its object: both are passed over.
+            std::string text = environment.root.read(poolFile);
+            const std::string other = "<root name=\"Other\"><int name=\"i\" value=\"1\"/></root>"
+                                      "<root name=\"More\" ID=\"77\"/></rootObjects>";
+            text.replace(text.find("</rootObjects>"), 14, other);
+            text.replace(
+                text.find("</Presets>"), 10,
+                "<obj class=\"CmString\" ID=\"77\"><string name=\"x\" value=\"y\"/></obj></Presets>");
+            environment.root.write(poolFile, text);
+        }
+        if (c.user == User::Damaged)
+            environment.root.write(poolFile, "<Presets><rootObjects>");
 
+        alerts.clear();
+        setAlertFunction(recordAlert);
         FPresetPool pool;
         pool.loadAtStartup();
+        setAlertFunction(nullptr);
         FPresetList* list = pool.findOrCreateList(u"Configurations", false);
         std::string names;
         for (std::int32_t i = 0; i < list->countPresets(); ++i)
@@ -172,7 +205,10 @@ TEST(FPresetPoolStartup, FactoryPresetsServeOnlyWhenTheUsersPoolDoesNotLoad)
             names += (names.empty() ? "" : " ") + std::string(name.text8());
         }
         EXPECT_EQ(names, c.presets);
-        EXPECT_EQ(environment.root.exists(user + "/RAMPresets.xml"), c.copied || c.user == User::WithPool);
+        EXPECT_EQ(environment.root.exists(poolFile),
+                  c.copied || c.user == User::WithPool || c.user == User::WithOtherRoots);
+        EXPECT_EQ(environment.root.exists(user + "/RAMPresets_damaged.xml"), c.user == User::Damaged);
+        EXPECT_EQ(alerts.size(), c.user == User::Damaged ? 1u : 0u);
 
         std::filesystem::remove_all(factory);
         tearDownStandardFolders();
@@ -189,8 +225,34 @@ TEST_F(FPresetPoolTest, NothingToKeepLeavesFilesAloneOrRemovesThem)
     folder.write("Factory.pxml", "old");
     FPresetPool pool;
     pool.findOrCreateList(u"Factory", true)->addPreset(text("f"), u"F", false, -1);
-    pool.savePool(folderPath(folder));
+    EXPECT_TRUE(pool.savePool(folderPath(folder)));
     EXPECT_FALSE(folder.exists("Factory.pxml"));
+}
+
+// A file that cannot be written keeps the one saved before and makes the
+// save answer false.
+TEST_F(FPresetPoolTest, ASaveThatCannotWriteAFileSaysSo)
+{
+    const struct
+    {
+        const char* what;
+        const char* blocked; // a folder stands where this file goes
+    } cases[] = {
+        {"the pool file", "RAMPresets.xml"},
+        {"a list file", "Mine.pxml"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TempFolder target;
+        target.makeFolder(c.blocked);
+        FPresetPool pool;
+        pool.findOrCreateList(u"Configurations", false)->addPreset(text("x"), u"X", true, -1);
+        pool.findOrCreateList(u"Mine", true)->addPreset(text("own"), u"Own", true, -1);
+        EXPECT_FALSE(pool.savePool(folderPath(target)));
+        TempFolder free;
+        EXPECT_TRUE(pool.savePool(folderPath(free)));
+    }
 }
 
 TEST_F(FPresetPoolTest, ListFilesOfOneNameMergeIntoOneList)
@@ -198,7 +260,7 @@ TEST_F(FPresetPoolTest, ListFilesOfOneNameMergeIntoOneList)
     FPresetPool first;
     first.findOrCreateList(u"Shared", true)->addPreset(text("a"), u"A", true, -1);
     TempFolder other;
-    first.savePool(folderPath(other));
+    ASSERT_TRUE(first.savePool(folderPath(other)));
     std::filesystem::copy_file(other.host("Shared.pxml"), folder.host("One.pxml"));
     std::filesystem::copy_file(other.host("Shared.pxml"), folder.host("Two.pxml"));
 
@@ -215,7 +277,7 @@ TEST_F(FPresetPoolTest, CraftedFilesAreRefused)
     FPresetPool pool;
     pool.findOrCreateList(u"..\\..\\escape", true)->addPreset(text("x"), u"X", true, -1);
     pool.findOrCreateList(u"a/b", true)->addPreset(text("x"), u"X", true, -1);
-    pool.savePool(folderPath(folder, "inner"));
+    EXPECT_TRUE(pool.savePool(folderPath(folder, "inner")));
     EXPECT_FALSE(folder.exists("escape.pxml"));
     EXPECT_FALSE(folder.exists("inner/a"));
 

@@ -423,6 +423,39 @@ TEST(FXmlAttrArchive, RootObjectDocumentsNameTheirRoots)
     EXPECT_EQ(object->number, 2);
 }
 
+// Reading one root passes over the others, whatever they hold: a root with
+// content, an object of another root, and a second root element.
+TEST(FXmlAttrArchive, ReadingOneRootPassesOverTheOthers)
+{
+    const std::string document =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<Presets>\r\n   <rootObjects>\r\n"
+        "      <root name=\"Other\">\r\n         <member name=\"m\"><int name=\"i\" "
+        "value=\"1\"/></member>\r\n"
+        "         <list name=\"l\" type=\"obj\"><item value=\"0\"/></list>\r\n      </root>\r\n"
+        "      <root name=\"Second\" ID=\"9\"/>\r\n"
+        "      <root name=\"Pool\" ID=\"5\"/>\r\n   </rootObjects>\r\n"
+        "   <obj class=\"XmlTestNode\" ID=\"9\">\r\n      <int name=\"number\" value=\"9\"/>\r\n"
+        "      <member name=\"deeper\"><obj class=\"XmlTestNode\" name=\"n\" ID=\"10\"></obj></member>\r\n"
+        "   </obj>\r\n"
+        "   <obj class=\"XmlTestNode\" ID=\"5\">\r\n      <int name=\"number\" value=\"5\"/>\r\n   </obj>\r\n"
+        "</Presets>\r\n";
+    SharedRef<FMemoryStream> stream(new FMemoryStream);
+    ASSERT_EQ(stream->writeRaw(document.data(), static_cast<std::int64_t>(document.size())),
+              static_cast<std::int64_t>(document.size()));
+    stream->rewind();
+    FXmlAttrArchive reader(stream, FXmlAttrArchive::kReading);
+    ASSERT_TRUE(reader.readRootObjects("Presets", "Pool", false));
+    EXPECT_EQ(reader.rootObjects.find("Other"), nullptr);
+    EXPECT_EQ(reader.rootReferences.find("Second"), nullptr);
+    FStringIDAttribute* reference = reader.rootReferences.find("Pool");
+    ASSERT_NE(reference, nullptr);
+    auto* mention = dynamic_cast<FXmlReference*>(reference->getCmObject());
+    ASSERT_NE(mention, nullptr);
+    auto* object = static_cast<XmlTestNode*>(mention->getObject());
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->number, 5);
+}
+
 // Every write is checked: whatever byte the stream stops at, the writing
 // reports failure.
 TEST(FXmlAttrArchive, WriteFailsWhenTheStreamStopsTakingBytes)

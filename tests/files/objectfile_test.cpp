@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -74,7 +75,6 @@ TEST_F(ObjectFile, SavesAndLoadsInTheSettingsFolder)
     Setting loaded;
     ASSERT_TRUE(loadObjectFile(u"Defaults", "Defaults", &loaded));
     EXPECT_EQ(loaded.value, 42);
-    EXPECT_FALSE(loadObjectFile(u"Defaults", "Other", &loaded)); // another document element
 
     // A name that already ends in .xml is the same file.
     SharedRef<FAttributes> set(new FAttributes);
@@ -192,6 +192,76 @@ TEST_F(ObjectFile, TheSettingsFolderComesBeforeTheApplicationFolder)
     environment.root.write(settingsFile(name + ".xml"), document(2));
     EXPECT_TRUE(loadObjectFile(fileName, "Defaults", &loaded));
     EXPECT_EQ(loaded.value, 2);
+    std::filesystem::remove(shipped);
+}
+
+// Keeps what the alerts told.
+struct Told
+{
+    static void alert(const ConstString& text, AlertKind) { alerts.push_back(String(text).text8()); }
+    static inline std::vector<std::string> alerts;
+};
+
+// A settings file of the user's that does not read is moved aside, once,
+// and the user told; the program goes on without it and the next save
+// writes a fresh file beside the kept one.
+TEST_F(ObjectFile, ADamagedFileIsKeptAsideAndTheUserToldOnce)
+{
+    const std::string document = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<Defaults>\r\n"
+                                 "   <int name=\"value\" value=\"3\"/>\r\n</Defaults>\r\n";
+    const struct
+    {
+        const char* what;
+        std::string content;
+        const char* root;
+    } cases[] = {
+        {"not XML", "not a settings file", "Defaults"},
+        {"cut short", document.substr(0, 60), "Defaults"},
+        {"another document element", document, "Other"},
+        {"an element out of place", "<Defaults><item value=\"1\"/><root name=\"r\" ID=\"1\"/></Defaults>",
+         "Defaults"},
+    };
+    setAlertFunction(Told::alert);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Told::alerts.clear();
+        environment.root.write(settingsFile("Defaults_damaged.xml"), "an older damaged file");
+        environment.root.write(settingsFile("Defaults.xml"), c.content);
+        Setting loaded;
+        EXPECT_FALSE(loadObjectFile(u"Defaults", c.root, &loaded));
+        EXPECT_FALSE(loadObjectFile(u"Defaults", c.root, &loaded));
+        ASSERT_EQ(Told::alerts.size(), 1u);
+        EXPECT_NE(Told::alerts[0].find("\"Defaults.xml\" could not be read"), std::string::npos)
+            << Told::alerts[0];
+        EXPECT_NE(Told::alerts[0].find("kept as \"Defaults_damaged.xml\""), std::string::npos)
+            << Told::alerts[0];
+        EXPECT_FALSE(environment.root.exists(settingsFile("Defaults.xml")));
+        EXPECT_EQ(environment.root.read(settingsFile("Defaults_damaged.xml")), c.content);
+
+        Setting saved(4);
+        ASSERT_TRUE(saveObjectFile(u"Defaults", "Defaults", &saved, false));
+        EXPECT_EQ(environment.root.read(settingsFile("Defaults_damaged.xml")), c.content);
+        ASSERT_TRUE(loadObjectFile(u"Defaults", "Defaults", &loaded));
+        EXPECT_EQ(loaded.value, 4);
+    }
+    setAlertFunction(nullptr);
+}
+
+// The application's own files are never moved: a damaged one reads as none.
+TEST_F(ObjectFile, ADamagedFileOfTheApplicationFolderStaysWhereItIs)
+{
+    const std::string name = "Shipped" + std::to_string(getpid());
+    const std::filesystem::path shipped =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path() / (name + ".xml");
+    std::ofstream(shipped, std::ios::binary) << "damaged";
+    setAlertFunction(Told::alert);
+    Told::alerts.clear();
+    Setting loaded;
+    EXPECT_FALSE(loadObjectFile(String(name.c_str()), "Defaults", &loaded));
+    setAlertFunction(nullptr);
+    EXPECT_TRUE(Told::alerts.empty());
+    EXPECT_TRUE(std::filesystem::exists(shipped));
     std::filesystem::remove(shipped);
 }
 

@@ -8,12 +8,8 @@
 #include "files/fattributes.h"
 #include "files/fdefaultpool.h"
 #include "files/fdefaults.h"
-#include "files/fnfilesystem.h"
-#include "files/fxmlattrarchive.h"
 #include "files/objectfile.h"
-#include "files/settingsfile.h"
 #include "files/translatedtext.h"
-#include "files/useralert.h"
 #include "ui/shell/commandtable.h"
 #include "ui/shell/ucommandmenuitem.h"
 #include "ui/shell/ucontroller.h"
@@ -68,8 +64,6 @@ const TranslatedText moreText("More...");
 const TranslatedText newLayoutTitle("New Window Layout");
 const TranslatedText recaptureTitle("Recapture Layout");
 const TranslatedText newWorkspaceTitle("New Workspace");
-const TranslatedText damagedText("The window layouts could not be read, so the default layout is used. "
-                                 "The damaged file was kept as");
 
 UWindowManager* theInstance = nullptr;
 bool enabled = false;
@@ -363,23 +357,9 @@ UWindowLayout* UWindowManager::readLayoutAt(FStream& stream)
 
 void UWindowManager::load()
 {
-    FNPath path = settingsFilePath(kFileName, FNPath::kSettingsFolder, FXmlAttrArchive::fileType());
-    FNFileSystem* files = FNFileSystem::instance();
-    const bool userFileExists = path.isResolved() && files->exists(&path);
-    if (loadObjectFile(kFileName, kRootName, this) || !userFileExists)
-        return;
-    // The user's file does not read: keep it aside for the user, so that the
-    // next save does not overwrite it, and go on with the default layout.
-    FNPath damaged = settingsFilePath("Window Layouts_damaged", FNPath::kSettingsFolder,
-                                      FXmlAttrArchive::fileType());
-    if (damaged.isResolved() && files->exists(&damaged))
-        files->removeFile(&damaged);
-    const bool kept = damaged.isResolved() && files->moveFile(&path, &damaged, false);
-    String text(damagedText.text());
-    text.append16(u" \"");
-    text.append8(kept ? kDamagedFileName : "Window Layouts.xml");
-    text.append16(u"\".");
-    showAlert(text, AlertKind::Warning);
+    // A damaged file is kept aside by the reading (settingsfile.h); the
+    // manager goes on with no layouts then.
+    static_cast<void>(loadObjectFile(kFileName, kRootName, this));
 }
 
 bool UWindowManager::save()

@@ -20,8 +20,9 @@
 // workspaces: Ctrl+keypad 0 "New", Alt+keypad 0 "Lock/Unlock Active
 // Workspace", W "Organize" and Alt+keypad 1 to 9 "Workspace 1" to "9".
 // A "Window Layouts" file that cannot be read is moved aside as
-// "Window Layouts_damaged.xml", the user is told so, and the program goes on
-// with no layouts; the next save writes a fresh file.
+// "Window Layouts_damaged.xml" and the user told so (files/settingsfile.h);
+// the program goes on with no layouts, and the next save writes a fresh
+// file.
 //
 // Threads: main thread only.
 
@@ -69,7 +70,6 @@ public:
     // The settings file and its root.
     static constexpr const char* kFileName = "Window Layouts";
     static constexpr const char* kRootName = "Layouts";
-    static constexpr const char* kDamagedFileName = "Window Layouts_damaged.xml";
 
     UWindowManager();
     UWindowManager(const UWindowManager&) = delete;

@@ -1,0 +1,45 @@
+#include "files/savefailurelog.h"
+
+#include "files/fileerror.h"
+#include "files/translatedtext.h"
+
+namespace
+{
+const TranslatedText notAFileText("A folder or another item that is not a file stands in its place.");
+const TranslatedText notWrittenText("Its content could not be written.");
+
+thread_local SaveFailureLog* innermost = nullptr;
+} // namespace
+
+String SaveFailure::reason() const
+{
+    if (kind == Kind::NotAFile)
+        return String(notAFileText.text());
+    if (systemError == 0)
+        return String(notWrittenText.text());
+    String text;
+    systemErrorText(systemError, text);
+    // The system's messages end in a line end.
+    text.toWideString(0);
+    std::int32_t length = text.length();
+    while (length > 0 && (text.getChar16(length - 1) == u'\n' || text.getChar16(length - 1) == u'\r'))
+        --length;
+    text.remove(length);
+    return text;
+}
+
+SaveFailureLog::SaveFailureLog() : outer(innermost)
+{
+    innermost = this;
+}
+
+SaveFailureLog::~SaveFailureLog()
+{
+    innermost = outer;
+}
+
+void SaveFailureLog::record(SaveFailure failure)
+{
+    if (innermost)
+        innermost->recorded.push_back(std::move(failure));
+}

@@ -1,0 +1,59 @@
+// Saving the program's settings where they cannot be saved: the user is told
+// which file and why, once for the same failure, and again after a save in
+// between succeeded.
+
+#include "app/settingssave.h"
+
+#include "files/fdefaultpool.h"
+#include "files/standardfolders.h"
+#include "files/useralert.h"
+#include "tests/platform/tempfolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+std::vector<std::string> alerts;
+
+void recordAlert(const ConstString& text, AlertKind)
+{
+    alerts.push_back(String(text).text8());
+}
+
+TEST(SettingsSave, AFailureIsToldOnceUntilASaveSucceeds)
+{
+    HomeEnvironment environment;
+    ASSERT_TRUE(setUpStandardFolders(u"Quellflash"));
+    FDefaultPool& defaults = FDefaultPool::instance();
+    static_cast<void>(defaults.load());
+    defaults.afterLoad();
+    ASSERT_TRUE(defaults.setInt("SettingsSaveTest", "value", 1));
+    const std::string file = "home/.config/Velmorant/Quellflash/Defaults.xml";
+    alerts.clear();
+    setAlertFunction(recordAlert);
+
+    // A folder in the file's place.
+    environment.root.makeFolder(file);
+    EXPECT_FALSE(saveSettings());
+    EXPECT_FALSE(saveSettings());
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_NE(alerts[0].find("could not be saved"), std::string::npos) << alerts[0];
+    EXPECT_NE(alerts[0].find("\\Defaults.xml\": A folder"), std::string::npos) << alerts[0];
+
+    std::filesystem::remove(environment.root.host(file));
+    EXPECT_TRUE(saveSettings());
+    EXPECT_TRUE(environment.root.exists(file));
+    std::filesystem::remove(environment.root.host(file));
+    environment.root.makeFolder(file);
+    EXPECT_FALSE(saveSettings());
+    EXPECT_EQ(alerts.size(), 2u);
+
+    setAlertFunction(nullptr);
+    defaults.remove("SettingsSaveTest", 0);
+    tearDownStandardFolders();
+}
+} // namespace
