@@ -439,7 +439,8 @@ TEST_F(LoaderSetup, TypingAndBrowsingReadTheFileTheFieldShows)
     EXPECT_EQ(fieldText(), folder.windows("second.chf")) << "the selector agrees at idle";
 
     // Blanks around a typed path are dropped, unless a file has the name
-    // with them: that file is the one read.
+    // with them: that file is the one read (and its extension, "chf ", is
+    // none of firmware).
     alerts.clear();
     setup->setStringByName("path", (u"  " + folder.windows("first.chf") + u" \t").c_str());
     EXPECT_TRUE(alerts.empty());
@@ -447,11 +448,9 @@ TEST_F(LoaderSetup, TypingAndBrowsingReadTheFileTheFieldShows)
     EXPECT_NE(fileText().find("first.chf"), std::string::npos) << fileText();
     writeChf("second.chf ", imageOf(300, 1), {});
     setup->setStringByName("path", (folder.windows("second.chf") + u" ").c_str());
-    EXPECT_TRUE(alerts.empty());
     EXPECT_EQ(fieldText(), folder.windows("second.chf") + u" ");
-    EXPECT_EQ(loader->getLoaderFlags() & (PQuellbridgeLoader::kSoftwareChosen | PQuellbridgeLoader::kHardwareChosen),
-              PQuellbridgeLoader::kSoftwareChosen)
-        << "the file without the blank holds the hardware image only";
+    EXPECT_EQ(alerts,
+              std::vector<std::string>{"Invalid firmware file.\n\nFirmware files end in .chf, .bin or .rbf."});
 }
 
 TEST_F(LoaderSetup, ThePathSelectorOfTheTemplateShowsThePathValue)
