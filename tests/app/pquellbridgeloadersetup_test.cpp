@@ -193,7 +193,8 @@ TEST_F(LoaderSetup, AnInvalidFileAlertsAndLeavesUploadInactive)
 
     folder.write("broken.chf", "not a firmware file");
     typePath("broken.chf");
-    EXPECT_EQ(alerts, std::vector<std::string>{"Invalid firmware file.\n\nThe file is damaged or holds no firmware."});
+    EXPECT_EQ(alerts, std::vector<std::string>{
+                          "Invalid firmware file.\n\nThe file is damaged or holds no firmware."});
     EXPECT_FALSE(setup->isEnabled(Dialog::kUploadTag));
     EXPECT_EQ(loader->getFirmware(), nullptr);
     EXPECT_EQ(loaderText("firmwareFileDate"), "");
@@ -449,8 +450,8 @@ TEST_F(LoaderSetup, TypingAndBrowsingReadTheFileTheFieldShows)
     writeChf("second.chf ", imageOf(300, 1), {});
     setup->setStringByName("path", (folder.windows("second.chf") + u" ").c_str());
     EXPECT_EQ(fieldText(), folder.windows("second.chf") + u" ");
-    EXPECT_EQ(alerts,
-              std::vector<std::string>{"Invalid firmware file.\n\nFirmware files end in .chf, .bin or .rbf."});
+    EXPECT_EQ(alerts, std::vector<std::string>{
+                          "Invalid firmware file.\n\nFirmware files end in .chf, .bin or .rbf."});
 }
 
 TEST_F(LoaderSetup, ThePathSelectorOfTheTemplateShowsThePathValue)

@@ -311,8 +311,8 @@ TEST_F(FirmwareFile, ARefusedFileTellsWhyAndNothingIsReadThatCannotBeFirmware)
         Fault fault;
     };
     const Case cases[] = {
-        {"update.chf", Fault::None},   {"update.chx", Fault::UnknownKind}, {"none.chf", Fault::Missing},
-        {"folder.chf", Fault::NotAFile}, {"pipe.chf", Fault::NotAFile},    {"huge.chf", Fault::TooLarge},
+        {"update.chf", Fault::None},     {"update.chx", Fault::UnknownKind}, {"none.chf", Fault::Missing},
+        {"folder.chf", Fault::NotAFile}, {"pipe.chf", Fault::NotAFile},      {"huge.chf", Fault::TooLarge},
         {"huge.rbf", Fault::TooLarge},   {"broken.chf", Fault::Damaged},
     };
     for (const Case& c : cases)
@@ -320,7 +320,8 @@ TEST_F(FirmwareFile, ARefusedFileTellsWhyAndNothingIsReadThatCannotBeFirmware)
         FirmwarePtr firmware(
             new PQuellbridgeFirmware(FNPath(ConstString(folder.windows(c.name).c_str()), FPath::kFile)));
         EXPECT_EQ(firmware->getFault(), c.fault) << c.name;
-        EXPECT_EQ((firmware->getFlags() & PQuellbridgeFirmware::kValid) != 0, c.fault == Fault::None) << c.name;
+        EXPECT_EQ((firmware->getFlags() & PQuellbridgeFirmware::kValid) != 0, c.fault == Fault::None)
+            << c.name;
         EXPECT_EQ(*PQuellbridgeFirmware::getFaultText(c.fault) == 0, c.fault == Fault::None) << c.name;
     }
 }

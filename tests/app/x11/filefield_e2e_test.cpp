@@ -80,8 +80,9 @@ protected:
                      shotPrefix.end(), '/', '-');
         if (GetParam() == WindowManager::Openbox)
         {
-            windowManager = std::make_unique<ChildProcess>(std::vector<std::string>{"openbox", "--sm-disable"},
-                                                           environment(), (scratch / "openbox.log").string());
+            windowManager =
+                std::make_unique<ChildProcess>(std::vector<std::string>{"openbox", "--sm-disable"},
+                                               environment(), (scratch / "openbox.log").string());
             ASSERT_TRUE(windowManager->started()) << "openbox did not start";
             ASSERT_TRUE(waitUntil([&] { return display.windowManagerRunning(); }, 30s))
                 << "openbox did not take the screen";
@@ -144,7 +145,10 @@ protected:
         std::ofstream(path, std::ios::binary) << content;
     }
 
-    void shot(const std::string& step) { static_cast<void>(display.savePng(shotPrefix + "-" + step + ".png")); }
+    void shot(const std::string& step)
+    {
+        static_cast<void>(display.savePng(shotPrefix + "-" + step + ".png"));
+    }
 
     // The setup window: alerts carry its title too, so it is the largest.
     std::optional<Box> setupWindow()
@@ -203,8 +207,9 @@ protected:
         if (!seen)
         {
             shot("missing-" + phrase.substr(0, 20));
-            ADD_FAILURE() << "\"" << phrase << "\" not seen in " << (title.empty() ? "the windows in front" : title)
-                          << "; read: " << lastRead << "; windows: " << display.describeWindows();
+            ADD_FAILURE() << "\"" << phrase << "\" not seen in "
+                          << (title.empty() ? "the windows in front" : title) << "; read: " << lastRead
+                          << "; windows: " << display.describeWindows();
         }
         return found;
     }
@@ -290,7 +295,8 @@ protected:
     {
         pressKeys("Escape");
         const std::optional<int> status = program->waitForExit(60s);
-        EXPECT_EQ(status, 0) << "the program did not end cleanly; output: " << readFile(scratch / "output.txt");
+        EXPECT_EQ(status, 0) << "the program did not end cleanly; output: "
+                             << readFile(scratch / "output.txt");
         program.reset();
     }
 
