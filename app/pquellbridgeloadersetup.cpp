@@ -2,6 +2,7 @@
 
 #include "app/settingssave.h"
 #include "base/fmessage.h"
+#include "files/fnfilesystem.h"
 #include "files/fnpath.h"
 #include "files/translatedtext.h"
 #include "files/useralert.h"
@@ -23,6 +24,33 @@ const TranslatedText browseText("Browse...");
 const TranslatedText invalidFileText("Invalid firmware file.");
 
 PQuellbridgeLoaderSetup::CancelFunction cancelFunction = nullptr;
+
+// "Invalid firmware file." and, after a blank line, why.
+void showRefusal(PQuellbridgeFirmware::Fault fault)
+{
+    String text(invalidFileText.text());
+    const char16_t* why = PQuellbridgeFirmware::getFaultText(fault);
+    if (*why)
+    {
+        text.append16(u"\n\n");
+        text.append16(why);
+    }
+    showAlert(text);
+}
+
+// Blanks typed or pasted around a path are no part of it, unless a file
+// has that very name: the path without them then replaces the text.
+void dropBlanksAround(UValue* pathValue, const String& text)
+{
+    String trimmed(text);
+    if (!trimmed.trim() || trimmed.isEmpty())
+        return;
+    FNFileSystem* files = FNFileSystem::instance();
+    FNPath literal(text, FPath::kFile);
+    FNPath bare(trimmed, FPath::kFile);
+    if (!files->exists(&literal) && files->exists(&bare))
+        static_cast<void>(static_cast<UStringValue*>(pathValue)->setString(ConstString(trimmed)));
+}
 
 PQuellbridgeLoader* findLoader()
 {
@@ -251,9 +279,10 @@ void PQuellbridgeLoaderSetup::readFirmware(UValue* pathValue)
     // field and the loader never tell of two different files.
     if (pathSelector)
     {
+        dropBlanksAround(pathValue, text);
         if (!pathSelector->applyText())
         {
-            showAlert(invalidFileText.text());
+            showRefusal(PQuellbridgeFirmware::Fault::Missing);
             return;
         }
         pathValue->toString(text);
@@ -276,7 +305,7 @@ void PQuellbridgeLoaderSetup::readFirmware(UValue* pathValue)
     }
     else
     {
-        showAlert(invalidFileText.text());
+        showRefusal(firmware->getFault());
         setEnabled(kUploadTag, false);
     }
     firmware->release();

@@ -8,9 +8,11 @@
 // images, checking the device and starting an upload.
 //
 // A file typed (and taken with Return) or chosen with Browse... is read the
-// same way, from the path the selector accepted. A typed path that names no
-// file is refused with "Invalid firmware file.": the field goes back to the
-// file in use, which stays the one shown and uploaded.
+// same way, from the path the selector accepted. Blanks around a typed path
+// are dropped when no file has the name with them. A typed path that names
+// no file is refused with "Invalid firmware file.": the field goes back to
+// the file in use, which stays the one shown and uploaded. Every refusal's
+// alert says why under that line (the reader's fault text).
 //
 // Controls find their values by name: the loader's values first (versions,
 // file texts, status), then the dialog's own.

@@ -12,8 +12,8 @@
 #include "files/devicechangewindow.h"
 #include "files/farchivemanager.h"
 #include "files/fdefaultpool.h"
-#include "files/filedialogs.h"
 #include "files/ffilestream.h"
+#include "files/filedialogs.h"
 #include "files/fnfileiterator.h"
 #include "files/fnpath.h"
 #include "files/furl.h"
@@ -22,6 +22,7 @@
 #include "files/translatedtext.h"
 #include "files/urlboundstream.h"
 #include "files/urlescape.h"
+#include "platform/win32/hostpath.h"
 
 #include <memory>
 #include <vector>
@@ -425,6 +426,21 @@ bool FNFileSystem::exists(FPath* path)
     if (isInDriveRoot(*native))
         return rootListsName(*this, *native, false);
     return attributesOf(*native) != INVALID_FILE_ATTRIBUTES;
+}
+
+FNFileSystem::ItemKind FNFileSystem::getItemKind(FPath* path)
+{
+    if (isArchiveSchemePath(path))
+        return folderExists(path) ? ItemKind::Folder : exists(path) ? ItemKind::File : ItemKind::Missing;
+    FNPath* native = nativeOf(path);
+    if (!native)
+        return ItemKind::Missing;
+    const DWORD attributes = attributesOf(*native);
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return ItemKind::Missing;
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        return ItemKind::Folder;
+    return (attributes & win32::kDeviceAttribute) ? ItemKind::Device : ItemKind::File;
 }
 
 bool FNFileSystem::folderExists(FPath* path)

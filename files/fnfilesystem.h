@@ -109,6 +109,17 @@ public:
     bool changeType(FNPath* path, const FFileType& type);
     // True for an existing folder; the path becomes of folder type.
     bool folderExists(FPath* path);
+    // What a path names, asked without opening it (opening a named pipe
+    // waits for its writer): nothing, a file, a folder, or a device (a named
+    // pipe, a socket or a device node: nothing to read to its end).
+    enum class ItemKind
+    {
+        Missing,
+        File,
+        Folder,
+        Device,
+    };
+    ItemKind getItemKind(FPath* path);
     // Adds every entry called name (exactly) below the folder to the list
     // as a new path; false.
     bool findFiles(const ConstString& name, FNPath* folder, CmContainer& list);

@@ -4,9 +4,13 @@
 #include "base/fstream.h"
 #include "files/ffilestream.h"
 #include "files/fnfilesystem.h"
+#include "files/translatedtext.h"
+#include "platform/win32.h"
 
+#include <iterator>
 #include <limits>
 #include <new>
+#include <string>
 
 MetaClass PQuellbridgeFirmware::metaClassRecord("PQuellbridgeFirmware", createObject<PQuellbridgeFirmware>,
                                                 nullptr, &CmObject::metaClassRecord);
@@ -35,6 +39,28 @@ constexpr std::int64_t kChunkHeaderSize = 8;
 constexpr std::int64_t kVersionChunkSize = 12;
 // The raw software image carries its version in its first 192 bytes.
 constexpr std::int32_t kRawHeaderSize = 192;
+// The chunk walk reads the file in blocks of this size.
+constexpr std::int64_t kWalkBlockSize = 64 * 1024;
+
+const TranslatedText unknownKindText("Firmware files end in .chf, .bin or .rbf.");
+const TranslatedText missingText("No file has this name.");
+const TranslatedText notAFileText("This is no file but a folder, a named pipe or a device.");
+const TranslatedText tooLargeText("The file is larger than any firmware image (2 GB).");
+const TranslatedText accessDeniedText("The file cannot be read: permission denied.");
+const TranslatedText unreadableText("The file cannot be read.");
+const TranslatedText damagedText("The file is damaged or holds no firmware.");
+
+std::uint32_t littleEndian32(const std::uint8_t* bytes)
+{
+    return std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 | std::uint32_t(bytes[2]) << 16 |
+           std::uint32_t(bytes[3]) << 24;
+}
+
+bool isExtension(const String& extension, const char16_t* wanted)
+{
+    return extension.length() == static_cast<std::int32_t>(std::char_traits<char16_t>::length(wanted)) &&
+           extension.compare(0, ConstString(wanted), -1, true) == 0;
+}
 
 void formatVersion(String& out, const PQuellbridgeFirmware::VersionEntry& entry, bool withMinor)
 {
@@ -61,6 +87,30 @@ PQuellbridgeFirmware::~PQuellbridgeFirmware()
     closeStream();
     if (path)
         path->release();
+}
+
+const char16_t* PQuellbridgeFirmware::getFaultText(Fault fault)
+{
+    switch (fault)
+    {
+    case Fault::None:
+        return u"";
+    case Fault::UnknownKind:
+        return unknownKindText.text();
+    case Fault::Missing:
+        return missingText.text();
+    case Fault::NotAFile:
+        return notAFileText.text();
+    case Fault::TooLarge:
+        return tooLargeText.text();
+    case Fault::AccessDenied:
+        return accessDeniedText.text();
+    case Fault::Unreadable:
+        return unreadableText.text();
+    case Fault::Damaged:
+        break;
+    }
+    return damagedText.text();
 }
 
 const FFileType& PQuellbridgeFirmware::fileType()
@@ -114,36 +164,31 @@ void PQuellbridgeFirmware::readFile(const FNPath& source)
 {
     path = new FNPath(source);
     String extension;
-    if (!path->getExtension(extension))
+    if (!path->getExtension(extension) ||
+        !(isExtension(extension, u"chf") || isExtension(extension, u"bin") || isExtension(extension, u"rbf")))
     {
-        giveUpFile();
+        giveUpFile(Fault::UnknownKind);
         return;
     }
-    FNFileSystem* fileSystem = FNFileSystem::instance();
-    stream = fileSystem->openStream(path, FFileStream::kRead | FFileStream::kShareRead, nullptr);
-    if (!stream)
-    {
-        giveUpFile();
+    if (!openFile())
         return;
-    }
-    stream->byteSwap = 0;
-    flags |= kOpen;
     name.assign(path->name());
 
+    FNFileSystem* fileSystem = FNFileSystem::instance();
     CmTime modified;
     if (!fileSystem->getFileTimes(path, &modified, nullptr))
     {
-        giveUpFile();
+        giveUpFile(Fault::Unreadable);
         return;
     }
     fileDate = modified.getDate();
 
-    // The extension decides, compared exactly: "CHF" is not a chunk file.
-    if (extension.equals16(u"chf"))
+    if (isExtension(extension, u"chf"))
     {
+        findKnownChunks();
         if (!readVersionChunk())
         {
-            giveUpFile();
+            giveUpFile(Fault::Damaged);
             return;
         }
         // An image that fails its checksum is absent; the file stays valid.
@@ -157,34 +202,67 @@ void PQuellbridgeFirmware::readFile(const FNPath& source)
             flags &= ~kHasHardware;
         flags |= kValid;
     }
-    else if (extension.equals16(u"bin"))
+    else if (isExtension(extension, u"bin"))
     {
         if (!readRawSoftwareHeader() || !readWholeFile(software))
         {
-            giveUpFile();
+            giveUpFile(Fault::Damaged);
             return;
         }
         flags |= kValid | kHasSoftware;
     }
-    else if (extension.equals16(u"rbf"))
+    else
     {
         if (!readWholeFile(hardware))
         {
-            giveUpFile();
+            giveUpFile(Fault::Damaged);
             return;
         }
         flags |= kValid | kHasHardware;
     }
-    else
+}
+
+bool PQuellbridgeFirmware::openFile()
+{
+    FNFileSystem* fileSystem = FNFileSystem::instance();
+    // Asked before opening: opening a named pipe would wait for a writer.
+    switch (fileSystem->getItemKind(path))
     {
-        giveUpFile();
+    case FNFileSystem::ItemKind::Missing:
+        giveUpFile(Fault::Missing);
+        return false;
+    case FNFileSystem::ItemKind::Folder:
+    case FNFileSystem::ItemKind::Device:
+        giveUpFile(Fault::NotAFile);
+        return false;
+    case FNFileSystem::ItemKind::File:
+        break;
     }
+    std::int32_t systemError = 0;
+    stream = fileSystem->openStream(path, FFileStream::kRead | FFileStream::kShareRead, &systemError);
+    if (!stream)
+    {
+        giveUpFile(systemError == ERROR_ACCESS_DENIED ? Fault::AccessDenied : Fault::Unreadable);
+        return false;
+    }
+    stream->byteSwap = 0;
+    flags |= kOpen;
+    // Refused before a byte is read: reading would keep the window busy for
+    // nothing.
+    const std::int64_t size = fileSize();
+    if (size < 0 || size > kMaxFileSize)
+    {
+        giveUpFile(size < 0 ? Fault::NotAFile : Fault::TooLarge);
+        return false;
+    }
+    return true;
 }
 
 // Invalid: the file and the path copy go; images read so far stay until the
 // object goes.
-void PQuellbridgeFirmware::giveUpFile()
+void PQuellbridgeFirmware::giveUpFile(Fault why)
 {
+    fault = why;
     closeStream();
     if (path)
         path->release();
@@ -207,25 +285,55 @@ std::int64_t PQuellbridgeFirmware::fileSize()
     return size;
 }
 
+void PQuellbridgeFirmware::findKnownChunks()
+{
+    chunks[0] = {kVersionTag};
+    chunks[1] = {kSoftwareTag};
+    chunks[2] = {kSoftwareSumTag};
+    chunks[3] = {kHardwareTag};
+    chunks[4] = {kHardwareSumTag};
+    const std::int64_t size = fileSize();
+    std::vector<std::uint8_t> block(static_cast<std::size_t>(kWalkBlockSize));
+    std::int64_t blockStart = 0;
+    std::int64_t blockEnd = 0;
+    std::size_t missing = std::size(chunks);
+    // Every step advances by at least 8 bytes, so the walk ends at the end
+    // of the file; it ends sooner once every known tag is found.
+    std::int64_t position = 0;
+    while (missing > 0 && position + kChunkHeaderSize <= size)
+    {
+        if (position + kChunkHeaderSize > blockEnd)
+        {
+            if (stream->seek(position, 0) != position)
+                return;
+            const std::int64_t read = stream->readRaw(block.data(), kWalkBlockSize);
+            if (read < kChunkHeaderSize)
+                return;
+            blockStart = position;
+            blockEnd = position + read;
+        }
+        const std::uint8_t* header = block.data() + (position - blockStart);
+        const std::uint32_t tag = littleEndian32(header);
+        const std::uint32_t length = littleEndian32(header + 4);
+        for (ChunkPlace& place : chunks)
+            if (place.tag == tag && place.data < 0)
+            {
+                place.data = position + kChunkHeaderSize;
+                place.length = length;
+                --missing;
+            }
+        position += tag == kContainerTag ? kContainerSize : kChunkHeaderSize + std::int64_t(length);
+    }
+}
+
 std::int64_t PQuellbridgeFirmware::findChunk(std::uint32_t tag)
 {
-    if (!stream)
+    if (!stream || !(flags & kOpen))
         return -1;
-    // Every step advances by at least 8 bytes, so the walk ends at the end
-    // of the file.
-    std::int64_t position = 0;
-    for (;;)
-    {
-        if (!(flags & kOpen) || stream->seek(position, 0) != position)
-            return -1;
-        std::uint32_t chunkTag = 0;
-        std::uint32_t length = 0;
-        if (!stream->readInt32(chunkTag) || !stream->readInt32(length))
-            return -1;
-        if (chunkTag == tag)
-            return length;
-        position += chunkTag == kContainerTag ? kContainerSize : kChunkHeaderSize + std::int64_t(length);
-    }
+    for (const ChunkPlace& place : chunks)
+        if (place.tag == tag)
+            return place.data >= 0 && stream->seek(place.data, 0) == place.data ? place.length : -1;
+    return -1;
 }
 
 std::int32_t PQuellbridgeFirmware::readVersionEntry(VersionEntry& entry)

@@ -3,7 +3,8 @@
 // PQuellbridgeFirmware: one firmware file for the Quellbridge, read once and
 // kept in memory for the loader, which shows its versions and dates and
 // sends its images. Three kinds of file, chosen by the name's extension
-// (exactly "chf", "bin" or "rbf"):
+// ("chf", "bin" or "rbf", in any case, as the file dialog lists them and as
+// the system's names compare):
 //
 // - "chf": little-endian chunks of an 8-byte header (tag, 32-bit length) and
 //   their data; the container header "CBFF" is 12 bytes whatever its length.
@@ -17,8 +18,15 @@
 // - "rbf": the whole file is the hardware image, without version.
 //
 // Lengths in the file are checked against the file's size before anything
-// is allocated for them. A valid object keeps its file open, through the
-// file system, for its whole life. Not thread-safe: one thread at a time.
+// is allocated for them. Before the file is opened it must be a file (not a
+// folder, a named pipe or a device, whose opening or reading may never end),
+// and once open no larger than the largest image, kMaxFileSize: image
+// lengths are signed 32-bit numbers, and a chunk file holding more would
+// take weeks to send at 14 bytes a message. The chunks of a chunk file are
+// found in one walk over it, in blocks. A refused file tells why (getFault).
+//
+// A valid object keeps its file open, through the file system, for its
+// whole life. Not thread-safe: one thread at a time.
 
 #include "base/cmdate.h"
 #include "base/cmobject.h"
@@ -45,6 +53,22 @@ public:
     // Image indexes of getImage.
     static constexpr std::int32_t kSoftwareImage = 0;
     static constexpr std::int32_t kHardwareImage = 1;
+
+    // The largest file that can be firmware.
+    static constexpr std::int64_t kMaxFileSize = 0x7FFFFFFF;
+
+    // Why a file was not accepted.
+    enum class Fault : std::uint8_t
+    {
+        None,         // accepted, or no file read
+        UnknownKind,  // the name ends in none of the extensions
+        Missing,      // no file has that name
+        NotAFile,     // a folder, a named pipe or a device
+        TooLarge,     // larger than kMaxFileSize
+        AccessDenied, // the user may not read it
+        Unreadable,   // it cannot be opened for another reason
+        Damaged,      // its contents are no firmware of its kind
+    };
 
     // Indexes of the version entries.
     static constexpr std::int32_t kHardwareVersion = 0;
@@ -81,6 +105,10 @@ public:
     [[nodiscard]] bool getImage(std::int32_t index, const std::uint8_t*& buffer, std::int32_t& length) const;
 
     std::uint32_t getFlags() const { return flags; }
+    Fault getFault() const { return fault; }
+    // The sentence that tells the user why a file was refused (translated);
+    // empty for None.
+    static const char16_t* getFaultText(Fault fault);
     const CmDate& getFileDate() const { return fileDate; }
     const VersionEntry& getVersion(std::int32_t index) const;
     const String& getName() const { return name; }
@@ -101,11 +129,23 @@ private:
         std::vector<std::uint8_t> bytes; // empty when absent
     };
 
+    // Where a chunk the reader knows begins, the first of its tag.
+    struct ChunkPlace
+    {
+        std::uint32_t tag = 0;
+        std::int64_t data = -1; // offset of the data; -1 when absent
+        std::uint32_t length = 0;
+    };
+
     void readFile(const FNPath& path);
-    void giveUpFile();
+    [[nodiscard]] bool openFile();
+    void giveUpFile(Fault why);
+    // Walks the chunks once, from the start, noting the first of each tag
+    // the reader knows.
+    void findKnownChunks();
     void closeStream();
-    // The length of the first chunk with that tag, the stream at its data;
-    // -1 when there is none.
+    // The length of the first chunk with that tag (one findKnownChunks
+    // noted), the stream at its data; -1 when there is none.
     [[nodiscard]] std::int64_t findChunk(std::uint32_t tag);
     [[nodiscard]] std::int32_t readVersionEntry(VersionEntry& entry);
     [[nodiscard]] bool readVersionChunk();
@@ -116,6 +156,7 @@ private:
     [[nodiscard]] std::int64_t fileSize();
 
     std::uint32_t flags = 0;
+    Fault fault = Fault::None;
     CmDate fileDate;
     VersionEntry versions[3];
     String name;
@@ -123,4 +164,5 @@ private:
     FStream* stream = nullptr; // open while the file is held
     Image software;
     Image hardware;
+    ChunkPlace chunks[5];
 };

@@ -179,9 +179,12 @@ bool FileDialog::run()
     std::u16string start = startFolder;
     if (start.empty() || !isFolder(joinPath(u"C:\\", start)))
     {
-        WCHAR current[MAX_PATH] = {};
-        GetCurrentDirectoryW(MAX_PATH, current);
-        start = reinterpret_cast<const char16_t*>(current);
+        // Asked for its length first: the folder may be longer than MAX_PATH.
+        std::u16string current(GetCurrentDirectoryW(0, nullptr), u'\0');
+        if (!current.empty())
+            current.resize(GetCurrentDirectoryW(static_cast<DWORD>(current.size()),
+                                                reinterpret_cast<LPWSTR>(current.data())));
+        start = current;
     }
     showFolder(joinPath(u"C:\\", start));
     if (mode != Mode::Folder)

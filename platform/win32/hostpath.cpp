@@ -4,6 +4,7 @@
 #include "platform/win32/utf16.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <dirent.h>
 #include <sys/stat.h>
@@ -157,6 +158,8 @@ DWORD resolveHostPath(LPCWSTR windowsPath, HostPath& out, bool wildcardsInLast)
         std::string name;
         if (!utf16ToUtf8(names[i].c_str(), name))
             return ERROR_INVALID_NAME;
+        if (name.size() > NAME_MAX)
+            return ERROR_FILENAME_EXCED_RANGE;
         const std::string exact = path + "/" + name;
         struct stat info;
         if (missing || lstat(exact.c_str(), &info) == 0)
@@ -177,6 +180,8 @@ DWORD resolveHostPath(LPCWSTR windowsPath, HostPath& out, bool wildcardsInLast)
         else
             out.parentMissing = true;
     }
+    if (path.size() >= kMaxPathLength)
+        return ERROR_FILENAME_EXCED_RANGE;
     out.isRoot = names.empty();
     out.path = path.empty() ? "/" : path;
     return ERROR_SUCCESS;

@@ -20,8 +20,17 @@
 namespace win32
 {
 
-// Windows paths hold fewer characters than this.
-constexpr std::size_t kMaxPathLength = 260;
+// Paths hold fewer characters than this: the host's limit, in UTF-16
+// units (a path of the host is at most this many bytes, and no name takes
+// fewer units than bytes). MAX_PATH stays the size of the fixed buffers of
+// the interfaces that have them.
+constexpr std::size_t kMaxPathLength = 4096;
+
+// What GetFileAttributesW reports (Windows' value for it) for a host item
+// that is neither a folder nor a regular file: a named pipe, a socket or a
+// device node, nothing to read to its end. CreateFileW opens such an item
+// without waiting for its other end, and its reads never wait either.
+constexpr DWORD kDeviceAttribute = 0x40;
 
 struct HostPath
 {
@@ -38,7 +47,9 @@ struct HostPath
 // Resolves a Windows path. Returns ERROR_SUCCESS, or the error the system
 // reports for such a path: ERROR_PATH_NOT_FOUND for an empty path or another
 // drive, ERROR_BAD_NETPATH for a network path, ERROR_FILENAME_EXCED_RANGE for
-// 260 characters or more, ERROR_INVALID_NAME for a name holding a character
+// kMaxPathLength characters or more, a host path of as many bytes or a name
+// longer than the host's names,
+// ERROR_INVALID_NAME for a name holding a character
 // that Windows refuses (control characters and < > : " | ? *; with
 // wildcardsInLast the last name may hold * and ?, which is then kept as
 // given).

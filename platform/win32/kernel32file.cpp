@@ -171,6 +171,9 @@ DWORD attributesFromHost(const char* name, const struct stat& info)
     DWORD attributes = 0;
     if (S_ISDIR(info.st_mode))
         attributes |= FILE_ATTRIBUTE_DIRECTORY;
+    // Named pipes, sockets and device nodes are no files to read to their end.
+    else if (!S_ISREG(info.st_mode))
+        attributes |= kDeviceAttribute;
     if (isReadOnly(info))
         attributes |= FILE_ATTRIBUTE_READONLY;
     if (name[0] == '.' && std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0)
@@ -248,6 +251,10 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD access, DWORD shareMode, LPSECURITY_A
         flags |= O_RDONLY;
     if (existed && S_ISDIR(info.st_mode))
         flags = O_RDONLY | O_CLOEXEC | O_DIRECTORY;
+    // Opening a named pipe waits for its other end, which may never come;
+    // CreateFileW never waits.
+    else if (existed && !S_ISREG(info.st_mode))
+        flags |= O_NONBLOCK;
     else if (!existed)
         flags |= O_CREAT | O_EXCL;
     if ((flagsAndAttributes & FILE_FLAG_WRITE_THROUGH) && (access & GENERIC_WRITE))

@@ -193,7 +193,8 @@ TEST_F(LoaderSetup, AnInvalidFileAlertsAndLeavesUploadInactive)
 
     folder.write("broken.chf", "not a firmware file");
     typePath("broken.chf");
-    EXPECT_EQ(alerts, std::vector<std::string>{"Invalid firmware file."});
+    EXPECT_EQ(alerts, std::vector<std::string>{
+                          "Invalid firmware file.\n\nThe file is damaged or holds no firmware."});
     EXPECT_FALSE(setup->isEnabled(Dialog::kUploadTag));
     EXPECT_EQ(loader->getFirmware(), nullptr);
     EXPECT_EQ(loaderText("firmwareFileDate"), "");
@@ -430,13 +431,27 @@ TEST_F(LoaderSetup, TypingAndBrowsingReadTheFileTheFieldShows)
     // file that stays in use.
     PQuellbridgeFirmware* inUse = loader->getFirmware();
     setup->setStringByName("path", folder.windows("missing.chf").c_str());
-    EXPECT_EQ(alerts, std::vector<std::string>{"Invalid firmware file."});
+    EXPECT_EQ(alerts, std::vector<std::string>{"Invalid firmware file.\n\nNo file has this name."});
     EXPECT_EQ(fieldText(), folder.windows("second.chf"));
     EXPECT_EQ(loader->getFirmware(), inUse);
     EXPECT_NE(fileText().find("second.chf"), std::string::npos) << fileText();
     EXPECT_TRUE(setup->isEnabled(Dialog::kUploadTag));
     runIdle();
     EXPECT_EQ(fieldText(), folder.windows("second.chf")) << "the selector agrees at idle";
+
+    // Blanks around a typed path are dropped, unless a file has the name
+    // with them: that file is the one read (and its extension, "chf ", is
+    // none of firmware).
+    alerts.clear();
+    setup->setStringByName("path", (u"  " + folder.windows("first.chf") + u" \t").c_str());
+    EXPECT_TRUE(alerts.empty());
+    EXPECT_EQ(fieldText(), folder.windows("first.chf"));
+    EXPECT_NE(fileText().find("first.chf"), std::string::npos) << fileText();
+    writeChf("second.chf ", imageOf(300, 1), {});
+    setup->setStringByName("path", (folder.windows("second.chf") + u" ").c_str());
+    EXPECT_EQ(fieldText(), folder.windows("second.chf") + u" ");
+    EXPECT_EQ(alerts, std::vector<std::string>{
+                          "Invalid firmware file.\n\nFirmware files end in .chf, .bin or .rbf."});
 }
 
 TEST_F(LoaderSetup, ThePathSelectorOfTheTemplateShowsThePathValue)

@@ -91,7 +91,7 @@ TEST_F(Quellflash, TheKeyboardGoesOnToBrowseAfterTheAlertOfATypedPath)
                  },
                  [this] { user.click(screenCenter(findButton(findSetupWindow(), "Quit"))); }});
     EXPECT_TRUE(program.scriptFinished());
-    EXPECT_EQ(alert, "Invalid firmware file.");
+    EXPECT_EQ(alert, "Invalid firmware file.\n\nNo file has this name.");
     EXPECT_TRUE(onBrowse) << "the keyboard is on " << focused;
 }
 

@@ -85,8 +85,14 @@ TEST(FNFileSystem, FailedOpensReportTheSystemError)
     EXPECT_EQ(std::u16string(fileErrorText(fileErrorFromSystem(error))),
               u"The file/folder could not be found at this location.");
 
-    // 260 characters: no native text, so nothing is opened, tested or removed.
-    const std::string longName(259 - folder.windows().size(), 'n');
+    // kNativeSize characters: no native text, so nothing is opened, tested
+    // or removed. Folders of 100 characters lead there (a name of the host
+    // holds at most 255).
+    std::string longName;
+    while (folder.windows().size() + 1 + longName.size() + 200 < FNPath::kNativeSize)
+        longName += std::string(99, 'n') + "/";
+    longName += std::string(FNPath::kNativeSize - 1 - folder.windows().size() - longName.size(), 'n');
+    ASSERT_EQ(folder.windows(longName).size(), std::size_t(FNPath::kNativeSize));
     folder.write(longName.substr(0, longName.size() - 1), "x");
     FNPath tooLong = pathIn(folder, longName);
     EXPECT_EQ(fileSystem().openFile(&tooLong, FFileStream::kWrite, nullptr), nullptr);

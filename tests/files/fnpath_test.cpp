@@ -146,10 +146,11 @@ TEST(FNPath, AddExtensionReplacesAppendsOrLeavesAlone)
         EXPECT_EQ(text(path.name()), c.result) << String(c.name).text8();
     }
 
-    FNPath longName(ConstString(std::u16string(300, u'x').c_str()), FPath::kFile);
+    // A name is cut to leave room for the extension within the longest path.
+    FNPath longName(ConstString(std::u16string(FNPath::kNativeSize + 40, u'x').c_str()), FPath::kFile);
     longName.setFileType(FFileType(u"Wave", u"WAVE", u"wav"));
     longName.addExtension(true);
-    EXPECT_EQ(longName.name().length(), 260);
+    EXPECT_EQ(longName.name().length(), FNPath::kNativeSize);
 }
 
 TEST(FNPath, NativePathsCompareWithoutCasePlainPathsWithIt)
@@ -176,16 +177,18 @@ TEST(FNPath, IsInsideMatchesTheFolderText)
     EXPECT_FALSE(inside.isInside(file));
 }
 
-TEST(FNPath, ToNativeRefusesTextsOfTwoHundredSixtyCharacters)
+TEST(FNPath, ToNativeRefusesTextsOfTheNativeSize)
 {
-    const std::u16string name(260 - 3, u'n');
+    // Longer than the old MAX_PATH fits; the host's limit does not.
+    static_assert(FNPath::kNativeSize > 600);
+    const std::u16string name(FNPath::kNativeSize - 3, u'n');
     FNPath tooLong(ConstString((u"C:\\" + name).c_str()), FPath::kFile);
     char16_t buffer[FNPath::kNativeSize];
     EXPECT_FALSE(tooLong.toNative(buffer));
     EXPECT_EQ(buffer[0], 0);
     FNPath fits(ConstString((u"C:\\" + name.substr(1)).c_str()), FPath::kFile);
     EXPECT_TRUE(fits.toNative(buffer));
-    EXPECT_EQ(std::u16string(buffer).size(), 259u);
+    EXPECT_EQ(std::u16string(buffer).size(), std::size_t(FNPath::kNativeSize - 1));
 }
 
 TEST(FNPath, BinaryFormRoundTripsAndReadsTheOtherFormats)

@@ -1,4 +1,5 @@
 #include "platform/win32.h"
+#include "platform/win32/hostpath.h"
 #include "tests/platform/tempfolder.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,14 @@ bool writeText(HANDLE file, const std::string& text)
     DWORD written = 0;
     return WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
            written == text.size();
+}
+
+std::string repeated(const std::string& text, std::size_t count)
+{
+    std::string out;
+    for (std::size_t i = 0; i < count; ++i)
+        out += text;
+    return out;
 }
 
 mode_t modeOf(const std::string& hostPath)
@@ -70,7 +79,8 @@ TEST(Kernel32File, PathsTheSystemRefuses)
         {u"\\\\server\\share\\file.txt", ERROR_BAD_NETPATH},
         {folder.windows("a?b.txt"), ERROR_INVALID_NAME},
         {folder.windows("a:b.txt"), ERROR_INVALID_NAME},
-        {folder.windows(std::string(260, 'x')), ERROR_FILENAME_EXCED_RANGE},
+        {folder.windows(std::string(256, 'x')), ERROR_FILENAME_EXCED_RANGE},
+        {folder.windows(repeated("d/", 2100) + "file.txt"), ERROR_FILENAME_EXCED_RANGE},
         {folder.windows("missing.txt"), ERROR_FILE_NOT_FOUND},
         {folder.windows("missing/file.txt"), ERROR_PATH_NOT_FOUND},
     };
@@ -80,6 +90,43 @@ TEST(Kernel32File, PathsTheSystemRefuses)
         EXPECT_EQ(openFile(c.path, GENERIC_READ, OPEN_EXISTING), INVALID_HANDLE_VALUE);
         EXPECT_EQ(GetLastError(), c.error) << std::string(c.path.begin(), c.path.end());
     }
+}
+
+// Paths longer than the old MAX_PATH, as the host allows them: a file
+// 600 characters deep is opened, its attributes read, its folder listed.
+TEST(Kernel32File, PathsLongerThanMaxPathReachTheirFiles)
+{
+    TempFolder folder;
+    const std::string deep = repeated(std::string(50, 'f') + "/", 12) + "firmware.chf";
+    folder.write(deep, "data");
+    const std::u16string path = folder.windows(deep);
+    ASSERT_GT(path.size(), 600u);
+
+    HANDLE file = openFile(path, GENERIC_READ, OPEN_EXISTING);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE) << GetLastError();
+    EXPECT_EQ(readAll(file), "data");
+    CloseHandle(file);
+    EXPECT_EQ(GetFileAttributesW(path.c_str()), FILE_ATTRIBUTE_NORMAL);
+
+    WIN32_FIND_DATAW found{};
+    const std::u16string pattern = path.substr(0, path.rfind(u'\\')) + u"\\*.chf";
+    HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE) << GetLastError();
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(found.cFileName)), u"firmware.chf");
+    FindClose(search);
+}
+
+// A named pipe is no file: it says so in its attributes, and opening it
+// does not wait for a writer that never comes.
+TEST(Kernel32File, ANamedPipeIsADeviceAndOpensWithoutWaiting)
+{
+    TempFolder folder;
+    ASSERT_EQ(::mkfifo(folder.host("pipe.chf").c_str(), 0600), 0);
+    const std::u16string path = folder.windows("pipe.chf");
+    EXPECT_EQ(GetFileAttributesW(path.c_str()), win32::kDeviceAttribute);
+    HANDLE pipe = openFile(path, GENERIC_READ, OPEN_EXISTING);
+    ASSERT_NE(pipe, INVALID_HANDLE_VALUE) << GetLastError();
+    CloseHandle(pipe);
 }
 
 TEST(Kernel32File, DispositionsOnExistingAndMissingFiles)

@@ -159,6 +159,96 @@ TEST_F(CommonDialogs, AFileIsChosenWithTheKeyboardThroughTheSelector)
 
 namespace
 {
+// Sets an environment variable for the life of the object.
+class ScopedVariable
+{
+public:
+    ScopedVariable(const char* name, const std::string& value) : name(name)
+    {
+        if (const char* old = std::getenv(name))
+            previous = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedVariable()
+    {
+        if (previous)
+            setenv(name, previous->c_str(), 1);
+        else
+            unsetenv(name);
+    }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const char* name;
+    std::optional<std::string> previous;
+};
+} // namespace
+
+// "Browse..." of a path field opens in the folder of the path in use; with
+// none, or one whose folder is gone, in the user's home folder, never in the
+// program's working folder. A path longer than the old MAX_PATH comes back
+// whole.
+TEST_F(CommonDialogs, APathDialogOpensAtThePathInUseElseAtHomeAndTakesLongPaths)
+{
+    TempFolder home;
+    TempFolder files;
+    ScopedVariable homeVariable("HOME", home.host());
+    std::string deep;
+    while (deep.size() < 600)
+        deep += std::string(50, 'd') + "/";
+    files.write(deep + "long.qfw", "data");
+    FFileType type(u"Long Test", nullptr, u"qfw");
+    const std::vector<FFileType*> types{&type};
+    struct Case
+    {
+        const char* what;
+        std::u16string start;
+        std::u16string shown;
+    };
+    const Case cases[] = {
+        {"a file in use", files.windows("in-use.qfw"), files.windows()},
+        {"no path", u"", home.windows()},
+        {"a file whose folder is gone", files.windows("gone/in-use.qfw"), home.windows()},
+    };
+    for (const Case& c : cases)
+    {
+        FNPath start(FPath::kFile);
+        start.fromNative(String(c.start.c_str()));
+        PathDialogService::Request request;
+        request.start = &start;
+        request.fileTypes = &types;
+        std::u16string shown;
+        Script script({[&]
+                       {
+                           std::u16string folder(4096, u'\0');
+                           SendMessageW(GetActiveWindow(), CDM_GETFOLDERPATH, folder.size(),
+                                        reinterpret_cast<LPARAM>(folder.data()));
+                           shown = folder.c_str();
+                       },
+                       key(VK_ESCAPE)});
+        FNPath chosen;
+        EXPECT_FALSE(PathDialogService::get()->run(request, chosen)) << c.what;
+        EXPECT_TRUE(script.finished()) << c.what;
+        EXPECT_EQ(windows8(shown), windows8(c.shown)) << c.what;
+    }
+
+    // The name of the file in use stands in the dialog's name field: Return
+    // takes it, from a folder 600 characters deep.
+    FNPath start(FPath::kFile);
+    start.fromNative(String(files.windows(deep + "long.qfw").c_str()));
+    PathDialogService::Request request;
+    request.start = &start;
+    request.fileTypes = &types;
+    Script script({key(VK_RETURN)});
+    FNPath chosen;
+    EXPECT_TRUE(PathDialogService::get()->run(request, chosen));
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(fullText(&chosen), windows8(files.windows(deep + "long.qfw")));
+}
+
+namespace
+{
 // Keeps the alerts' texts.
 class AlertTexts : public ShellDialogs
 {

@@ -8,7 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <filesystem>
 #include <memory>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <utime.h>
 
 namespace
@@ -127,7 +131,9 @@ TEST_F(FirmwareFile, ChunkFilesAreCheckedByTheirVersionRecordAndChecksums)
         valid | PQuellbridgeFirmware::kHasSoftware | PQuellbridgeFirmware::kHasHardware;
     const Bytes zeros = {0, 0, 0};
     const Case cases[] = {
-        {"extension in upper case", "update.CHF", goodChunkFile().bytes, 0, {}, {}},
+        // The file dialog lists names of any case; the reader takes them all.
+        {"extension in upper case", "update.CHF", goodChunkFile().bytes, both, kSoftware, kHardware},
+        {"extension in mixed case", "update.Chf", goodChunkFile().bytes, both, kSoftware, kHardware},
         {"no extension", "update", goodChunkFile().bytes, 0, {}, {}},
         {"unknown extension", "update.chx", goodChunkFile().bytes, 0, {}, {}},
         {"no version record",
@@ -279,6 +285,102 @@ TEST_F(FirmwareFile, AMissingFileIsInvalid)
     FirmwarePtr firmware(
         new PQuellbridgeFirmware(FNPath(ConstString(folder.windows("none.chf").c_str()), FPath::kFile)));
     EXPECT_EQ(firmware->getFlags(), 0u);
+}
+
+// What cannot be firmware is refused before it is read, and says why. A
+// named pipe would hold the reader until a writer comes; a file larger than
+// any image would keep it busy for nothing (both files here take no room:
+// the large ones are sparse).
+TEST_F(FirmwareFile, ARefusedFileTellsWhyAndNothingIsReadThatCannotBeFirmware)
+{
+    using Fault = PQuellbridgeFirmware::Fault;
+    const Bytes good = goodChunkFile().bytes;
+    folder.write("update.chf", std::string(good.begin(), good.end()));
+    folder.write("update.chx", std::string(good.begin(), good.end()));
+    folder.write("broken.chf", "CBFF");
+    folder.makeFolder("folder.chf");
+    ASSERT_EQ(::mkfifo(folder.host("pipe.chf").c_str(), 0600), 0);
+    for (const char* name : {"huge.chf", "huge.rbf"})
+    {
+        folder.write(name, "");
+        std::filesystem::resize_file(folder.host(name), PQuellbridgeFirmware::kMaxFileSize + 1);
+    }
+    struct Case
+    {
+        const char* name;
+        Fault fault;
+    };
+    const Case cases[] = {
+        {"update.chf", Fault::None},     {"update.chx", Fault::UnknownKind}, {"none.chf", Fault::Missing},
+        {"folder.chf", Fault::NotAFile}, {"pipe.chf", Fault::NotAFile},      {"huge.chf", Fault::TooLarge},
+        {"huge.rbf", Fault::TooLarge},   {"broken.chf", Fault::Damaged},
+    };
+    for (const Case& c : cases)
+    {
+        FirmwarePtr firmware(
+            new PQuellbridgeFirmware(FNPath(ConstString(folder.windows(c.name).c_str()), FPath::kFile)));
+        EXPECT_EQ(firmware->getFault(), c.fault) << c.name;
+        EXPECT_EQ((firmware->getFlags() & PQuellbridgeFirmware::kValid) != 0, c.fault == Fault::None)
+            << c.name;
+        EXPECT_EQ(*PQuellbridgeFirmware::getFaultText(c.fault) == 0, c.fault == Fault::None) << c.name;
+    }
+}
+
+// A file the user may not read says so. Root reads every file whatever its
+// mode, so under root the reader runs in a child process as "nobody".
+TEST_F(FirmwareFile, AFileThatMayNotBeReadIsRefusedAsSuch)
+{
+    using Fault = PQuellbridgeFirmware::Fault;
+    const Bytes bytes = goodChunkFile().bytes;
+    folder.write("locked.chf", std::string(bytes.begin(), bytes.end()));
+    ASSERT_EQ(::chmod(folder.host("locked.chf").c_str(), 0), 0);
+    // Others may pass through the folder to the file, not read it.
+    ASSERT_EQ(::chmod(folder.host().c_str(), 0711), 0);
+    const FNPath path(ConstString(folder.windows("locked.chf").c_str()), FPath::kFile);
+    auto faultOf = [&path] { return FirmwarePtr(new PQuellbridgeFirmware(path))->getFault(); };
+    if (::geteuid() != 0)
+    {
+        EXPECT_EQ(faultOf(), Fault::AccessDenied);
+        return;
+    }
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        const uid_t nobody = 65534;
+        if (::setresgid(nobody, nobody, nobody) != 0 || ::setresuid(nobody, nobody, nobody) != 0)
+            ::_exit(100);
+        ::_exit(static_cast<int>(faultOf()));
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_NE(WEXITSTATUS(status), 100) << "the child could not become nobody";
+    EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(Fault::AccessDenied));
+    EXPECT_EQ(std::u16string(PQuellbridgeFirmware::getFaultText(Fault::AccessDenied)),
+              u"The file cannot be read: permission denied.");
+}
+
+// The chunks are walked in blocks: a chunk header cut by a block's end, and
+// chunks far into a file, are found as at its start.
+TEST_F(FirmwareFile, ChunksAcrossAndBeyondTheWalksBlocksAreFound)
+{
+    const Version v{1, 2, 3, 4, 5};
+    for (const std::uint32_t junk : {65536u - 12 - 8 - 4, 65536u - 12 - 8, 300000u})
+    {
+        auto file = sim::FirmwareFileWriter()
+                        .containerHeader()
+                        .chunk("JUNK", Bytes(junk, 0x55))
+                        .versions(v, v, v)
+                        .chunk("PADS", Bytes(70000, 0))
+                        .image("SWDT", "SWCS", kSoftware);
+        auto firmware = load("far.chf", file.bytes);
+        EXPECT_EQ(firmware->getFlags(), PQuellbridgeFirmware::kOpen | PQuellbridgeFirmware::kValid |
+                                            PQuellbridgeFirmware::kHasSoftware)
+            << junk;
+        EXPECT_EQ(imageOf(*firmware, PQuellbridgeFirmware::kSoftwareImage), kSoftware) << junk;
+        EXPECT_EQ(firmware->getVersion(PQuellbridgeFirmware::kSoftwareVersion).major, 1) << junk;
+    }
 }
 
 TEST_F(FirmwareFile, ACopyHasImagesOfItsOwnAndAnEmptyOneComesByName)

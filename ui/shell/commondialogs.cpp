@@ -74,10 +74,14 @@ void reportPath(UFileSelector& selector, const std::u16string& text)
     path->release();
 }
 
-std::u16string ask(HWND dialog, UINT message, std::size_t room)
+std::u16string ask(HWND dialog, UINT message)
 {
-    std::u16string text(room, u'\0');
-    SendMessageW(dialog, message, room, reinterpret_cast<LPARAM>(text.data()));
+    // Asked for the length first: a path may be longer than MAX_PATH.
+    const LRESULT needed = SendMessageW(dialog, message, 0, 0);
+    if (needed <= 0)
+        return {};
+    std::u16string text(static_cast<std::size_t>(needed), u'\0');
+    SendMessageW(dialog, message, static_cast<WPARAM>(needed), reinterpret_cast<LPARAM>(text.data()));
     text.resize(std::char_traits<char16_t>::length(text.c_str()));
     return text;
 }
@@ -96,7 +100,7 @@ void retitle(HWND dialog, const UFileSelector& selector)
         if (dash != std::u16string::npos)
             base.resize(dash > 0 ? dash - 1 : 0);
     }
-    const std::u16string title = base + u" - [" + ask(dialog, CDM_GETFOLDERPATH, MAX_PATH) + u"]";
+    const std::u16string title = base + u" - [" + ask(dialog, CDM_GETFOLDERPATH) + u"]";
     SetWindowTextW(dialog, reinterpret_cast<LPCWSTR>(title.c_str()));
 }
 
@@ -234,24 +238,24 @@ UINT_PTR fileDialogHook(HWND hook, UINT message, WPARAM, LPARAM lParam)
         break;
     case CDN_FOLDERCHANGE:
         retitle(dialog, *selector);
-        reportPath(*selector, ask(dialog, CDM_GETFOLDERPATH, MAX_PATH));
+        reportPath(*selector, ask(dialog, CDM_GETFOLDERPATH));
         break;
     case CDN_SELCHANGE:
     {
         std::u16string path;
-        std::u16string spec = ask(dialog, CDM_GETSPEC, MAX_PATH);
+        std::u16string spec = ask(dialog, CDM_GETSPEC);
         if (spec.size() > 1)
         {
             // Several names in quotes: the first of them.
             if (spec.front() == u'"')
                 spec = spec.substr(1, spec.find(u'"', 1) - 1);
-            path = ask(dialog, CDM_GETFOLDERPATH, MAX_PATH);
+            path = ask(dialog, CDM_GETFOLDERPATH);
             if (!path.ends_with(u'\\'))
                 path += u'\\';
             path += spec;
         }
         else
-            path = ask(dialog, CDM_GETFILEPATH, MAX_PATH);
+            path = ask(dialog, CDM_GETFILEPATH);
         if (path == lastSelection)
             break;
         lastSelection = path;
@@ -276,10 +280,21 @@ bool confirmReplace(FNPath& path)
     return dialogs->runAlert(question.c_str(), 1, yesText.text(), noText.text(), nullptr, nullptr) == 1;
 }
 
+// The user's home folder, where a file dialog opens when it is told no
+// folder that exists; empty when the host names none.
+String homeFolder()
+{
+    WCHAR path[MAX_PATH] = {};
+    if (SHGetFolderPathW(nullptr, CSIDL_PERSONAL, nullptr, SHGFP_TYPE_CURRENT, path) != S_OK)
+        return String(u"");
+    return String(reinterpret_cast<const char16_t*>(path));
+}
+
 void runFileDialog(UFileSelector& selector)
 {
     const std::int32_t mode = selector.getMode();
-    std::vector<WCHAR> name(mode == UFileSelector::kOpenFiles ? 26100 : 261, 0);
+    // Room for the longest path (or the names of a multiple choice).
+    std::vector<WCHAR> name(32768, 0);
     OPENFILENAMEW record{};
     record.lStructSize = sizeof record;
     record.Flags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_ENABLEHOOK | OFN_HIDEREADONLY;
@@ -302,11 +317,15 @@ void runFileDialog(UFileSelector& selector)
         {
             folder.assign(start->directory());
             const std::u16string startName = textOf(start->name());
-            std::copy_n(startName.begin(), std::min<std::size_t>(startName.size(), 260), name.begin());
+            std::copy_n(startName.begin(), std::min(startName.size(), name.size() - 1), name.begin());
         }
         else
             start->getFullPath(folder);
     }
+    // Not the program's working folder, which the user did not choose.
+    FNPath startFolder(folder, FPath::kFolder);
+    if (folder.isEmpty() || !FNFileSystem::instance()->folderExists(&startFolder))
+        folder = homeFolder();
     if (!folder.isEmpty())
         record.lpstrInitialDir = reinterpret_cast<LPCWSTR>(folder.text16());
     const std::u16string title = textOf(selector.getTitle());
@@ -535,8 +554,14 @@ public:
         std::vector<const FFileType*> types;
         if (request.fileTypes)
             types.assign(request.fileTypes->begin(), request.fileTypes->end());
-        auto* selector = new UFileSelector(request.mode, String(request.title ? request.title : u""), types,
-                                           0, const_cast<FNPath*>(request.start));
+        // An empty start names no folder: the selector then starts in the
+        // folder remembered for the file type.
+        auto* start = const_cast<FNPath*>(request.start);
+        String startText;
+        if (start && (!start->getFullPath(startText) || startText.isEmpty()))
+            start = nullptr;
+        auto* selector = new UFileSelector(request.mode, String(request.title ? request.title : u""), types, 0,
+                                           start);
         if (request.window)
             selector->setParentWindow(dynamic_cast<UWindow*>(request.window->getWindow()));
         const bool chosen = selector->run() > 0 && selector->getPath(0);

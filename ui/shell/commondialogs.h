@@ -19,7 +19,11 @@ class UFont;
 // Runs the dialog of the selector's mode inside a SystemDialogScope
 // (winglobal.h): the folder browser for kChooseFolder, else the file
 // dialog. The chosen paths are added to the selector; it hears of
-// selections, folder and type changes and of the end.
+// selections, folder and type changes and of the end. The file dialog opens
+// in the folder of the selector's start path (or in the start folder); with
+// none, or one that is gone, in the user's home folder. A path dialog of a
+// view with an empty start path opens where the selector's file type was
+// last chosen from.
 void runFileSelector(UFileSelector& selector);
 
 // The type filter of the file dialog for the selector's types: one entry per

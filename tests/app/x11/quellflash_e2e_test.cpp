@@ -146,7 +146,7 @@ protected:
         return environment;
     }
 
-    // Starts the program in the firmware folder (where Browse opens), with
+    // Starts the program in the firmware folder, with
     // the simulated Quellbridge, its record and `settings`, and waits for its
     // window.
     void start(const std::vector<std::string>& settings = {})
@@ -343,8 +343,8 @@ protected:
 
     // Chooses a file of the firmware folder through "Browse..." with the
     // mouse: the file in the dialog's list, then "Open". The dialog opens
-    // where the program lives, so the folder is typed into its name field
-    // first, unless the dialog shows it already.
+    // in the home folder until a file is in use, so the folder is typed into
+    // its name field first, unless the dialog shows it already.
     void browseByMouse(const std::string& file)
     {
         const std::optional<Box> browse = browseButton();
