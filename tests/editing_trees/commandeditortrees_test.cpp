@@ -571,7 +571,7 @@ TEST_F(KeyCommandTreesPicture, TheCommandTreeScrollsByItsBar)
 
     win32::injectClick(screenPointOf(bar, width / 2, area.bottom - width / 2));
     settle();
-    const UScrollValue* scroller = asScrollValue(commands->getVScroller());
+    UScrollValue* scroller = asScrollValue(commands->getVScroller());
     ASSERT_NE(scroller, nullptr);
     EXPECT_EQ(commands->getScrollY(), scroller->getLineStep()) << "the down arrow scrolls a line";
     const std::int32_t byArrow = firstVisibleRow();
