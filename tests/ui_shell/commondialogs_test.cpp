@@ -275,7 +275,9 @@ TEST_F(CommonDialogs, SeveralFilesAreChosenAtOnceAndTooManyAreTold)
 {
     TempFolder folder;
     std::u16string all;
-    for (int i = 0; i < 1000; ++i)
+    // More names than the dialog's buffer of 32768 characters holds, from
+    // whatever folder the test runs in.
+    for (int i = 0; i < 1200; ++i)
     {
         const std::string name = "take-" + std::to_string(1000 + i) + "-of-a-long-session.wav";
         folder.write(name, "RIFF");
