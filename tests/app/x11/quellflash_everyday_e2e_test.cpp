@@ -5,15 +5,13 @@
 // device's record; screenshots stay in test-artefacts/e2e of the build tree.
 
 #include "simulation/samplefirmware.h"
-#include "tests/app/x11/desktopsession.h"
+#include "tests/app/x11/quellflashsession.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,304 +22,18 @@ namespace
 {
 using namespace e2e;
 
-const char* const kSetupTitle = "Quellbridge Firmware Uploader";
-constexpr int kInputMenu = 0;
-constexpr int kOutputMenu = 1;
-// An upload under ASan on a loaded machine takes many times its seconds.
-constexpr auto kUploadTime = 300s;
-
-enum class WindowManager
-{
-    None,
-    Openbox,
-};
-
-std::string readFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-class EverydayRun : public ::testing::TestWithParam<WindowManager>
+class EverydayRun : public QuellflashSession
 {
 protected:
     void SetUp() override
     {
-        if (std::getenv("QF_NO_XVFB"))
-            GTEST_SKIP() << "no Xvfb here";
-        ASSERT_TRUE(waitUntil([&] { return display.open(); }, 30s)) << "no X display";
-        std::string pattern = (std::filesystem::temp_directory_path() / "qf-e2e-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        scratch = pattern;
-        for (const char* folder : {"home", "files", "record", "tmp", "ocr"})
-            std::filesystem::create_directories(scratch / folder);
+        QuellflashSession::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         const sim::SampleFirmware firmware = sim::makeSampleFirmware();
-        std::ofstream(firmwarePath("first.chf"), std::ios::binary)
-            << std::string(firmware.file.begin(), firmware.file.end());
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(test->test_suite_name()) + "-" + test->name();
-        std::replace(name.begin(), name.end(), '/', '-');
-        shotPrefix = std::string(QF_ARTEFACT_DIR) + "/" + name;
-        if (GetParam() == WindowManager::Openbox)
-        {
-            windowManager =
-                std::make_unique<ChildProcess>(std::vector<std::string>{"openbox", "--sm-disable"},
-                                               baseEnvironment(), (scratch / "openbox.log").string());
-            ASSERT_TRUE(windowManager->started()) << "openbox did not start";
-            ASSERT_TRUE(waitUntil([&] { return display.windowManagerRunning(); }, 30s))
-                << "openbox did not take the screen";
-        }
+        writeFile(firmwarePath("first.chf"), std::string(firmware.file.begin(), firmware.file.end()));
     }
-
-    void TearDown() override
-    {
-        if (program)
-            shot("end");
-        program.reset();
-        windowManager.reset();
-        if (!scratch.empty())
-        {
-            std::error_code ignored;
-            std::filesystem::remove_all(scratch, ignored);
-        }
-    }
-
-    std::vector<std::string> baseEnvironment() const
-    {
-        std::vector<std::string> environment = {
-            "DISPLAY=" + std::string(std::getenv("DISPLAY")),
-            "HOME=" + (scratch / "home").string(),
-            "XDG_CONFIG_HOME=" + (scratch / "home" / ".config").string(),
-            "TMPDIR=" + (scratch / "tmp").string(),
-            "PATH=" + std::string(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin"),
-        };
-        for (const char* passed : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
-            if (const char* value = std::getenv(passed))
-                environment.push_back(std::string(passed) + "=" + value);
-        return environment;
-    }
-
-    std::vector<std::string> simulatedEnvironment(const std::vector<std::string>& settings) const
-    {
-        std::vector<std::string> environment = baseEnvironment();
-        environment.push_back("QF_HEADLESS=0");
-        environment.push_back("QF_SIMULATE_QUELLBRIDGE=1");
-        environment.push_back("QF_SIMULATED_LOG=" + logPath().string());
-        environment.push_back("QF_SIMULATED_IMAGES=" + (scratch / "record").string());
-        environment.insert(environment.end(), settings.begin(), settings.end());
-        return environment;
-    }
-
-    // Starts the program (with a document when one is given) in the
-    // firmware folder, with the simulated Quellbridge and `settings`, and
-    // waits until its window reads.
-    void start(const std::vector<std::string>& settings = {}, const std::string& document = {})
-    {
-        std::vector<std::string> arguments{QF_QUELLFLASH_PATH};
-        if (!document.empty())
-            arguments.push_back(document);
-        program = std::make_unique<ChildProcess>(arguments, simulatedEnvironment(settings),
-                                                 outputPath().string(), (scratch / "files").string());
-        ASSERT_TRUE(program->started());
-        ASSERT_TRUE(display.waitForWindow(kSetupTitle, 120s))
-            << "the window did not show; " << display.describeWindows()
-            << "; output: " << readFile(outputPath());
-        ASSERT_TRUE(waitForPhrase(kSetupTitle, "Browse...", 60s));
-        shot("started");
-    }
-
-    std::filesystem::path logPath() const { return scratch / "record" / "device.log"; }
-    std::filesystem::path outputPath() const { return scratch / "output.txt"; }
-    std::filesystem::path firmwarePath(const std::string& name) const { return scratch / "files" / name; }
-
-    void shot(const std::string& step)
-    {
-        static_cast<void>(display.savePng(shotPrefix + "-" + step + ".png"));
-    }
-
-    // The windows of the program's title, largest (the setup window) first.
-    std::vector<Box> titledWindows()
-    {
-        std::vector<Box> found;
-        for (const auto& [name, place] : display.windows())
-            if (name.find(kSetupTitle) != std::string::npos)
-                found.push_back(place);
-        std::sort(found.begin(), found.end(),
-                  [](const Box& a, const Box& b) { return a.width * a.height > b.width * b.height; });
-        return found;
-    }
-    std::optional<Box> setupWindow()
-    {
-        const std::vector<Box> found = titledWindows();
-        return found.empty() ? std::nullopt : std::optional<Box>(found.front());
-    }
-
-    // The words of the setup window, or, for an empty title, of the windows
-    // in front of it (menus, alerts), each read apart.
-    std::vector<Word> words(bool setup)
-    {
-        std::vector<Word> read;
-        const std::optional<Box> main = setupWindow();
-        for (const auto& [name, place] : display.windows())
-        {
-            const bool isSetup =
-                main && place.x == main->x && place.y == main->y && place.width == main->width;
-            if (isSetup != setup || place.width <= 0 || place.height <= 0)
-                continue;
-            // A small window (a menu) reads best with what is around it.
-            const int around = place.height < 80 ? 40 : 0;
-            const int left = std::max(0, place.x - around);
-            const int top = std::max(0, place.y - around);
-            const Box wider{left, top, std::min(1024, place.x + place.width + around) - left,
-                            std::min(768, place.y + place.height + around) - top};
-            for (const Word& word : display.readWords(wider, (scratch / "ocr").string()))
-                if (word.box.centerX() >= place.x && word.box.centerX() < place.x + place.width &&
-                    word.box.centerY() >= place.y && word.box.centerY() < place.y + place.height)
-                    read.push_back(word);
-        }
-        return read;
-    }
-
-    std::optional<Box> waitForPhrase(const std::string& title, const std::string& phrase,
-                                     std::chrono::milliseconds timeout = 60s)
-    {
-        std::optional<Box> found;
-        std::string lastRead;
-        const bool seen = waitUntil(
-            [&]
-            {
-                const std::vector<Word> read = words(!title.empty());
-                lastRead = textOf(read);
-                const std::vector<Box> boxes = findPhrases(read, phrase);
-                if (!boxes.empty())
-                    found = boxes.front();
-                return found.has_value();
-            },
-            timeout);
-        if (!seen)
-        {
-            shot("missing-" + phrase.substr(0, 20));
-            ADD_FAILURE() << "\"" << phrase << "\" not seen; read: " << lastRead
-                          << "; windows: " << display.describeWindows();
-        }
-        return found;
-    }
-
-    void clickPhrase(const std::string& title, const std::string& phrase)
-    {
-        const std::optional<Box> box = waitForPhrase(title, phrase);
-        ASSERT_TRUE(box) << "nothing to click for \"" << phrase << "\"";
-        click(box->centerX(), box->centerY());
-    }
-
-    // The port menus' rows stand above the "Core Version:" row, as the
-    // window lays them out (rows of 20 pixels, 8 apart).
-    std::optional<Box> menuRow(int index)
-    {
-        const std::optional<Box> core = waitForPhrase(kSetupTitle, "Core Version:");
-        if (!core)
-            return std::nullopt;
-        const int center = core->centerY() - (index == 0 ? 64 : 36);
-        return Box{core->x - 4, center - 12, 292, 24};
-    }
-
-    [[nodiscard]] bool waitForMenuText(int menu, const std::string& text)
-    {
-        const std::optional<Box> row = menuRow(menu);
-        if (!row)
-            return false;
-        std::string lastRead;
-        const bool seen = waitUntil(
-            [&]
-            {
-                // The menus' small font reads only grown further.
-                for (const int scale : {4, 3})
-                {
-                    const std::vector<Word> read = display.readWords(*row, (scratch / "ocr").string(), scale);
-                    lastRead = textOf(read);
-                    if (!findPhrases(read, text).empty())
-                        return true;
-                }
-                return false;
-            },
-            30s);
-        EXPECT_TRUE(seen) << "the " << (menu == kInputMenu ? "input" : "output") << " menu shows \""
-                          << lastRead << "\", not \"" << text << "\"";
-        return seen;
-    }
-
-    // Opens the menu and clicks the port, found by its first word.
-    void choosePortByMouse(int menu, const std::string& port)
-    {
-        const std::optional<Box> row = menuRow(menu);
-        ASSERT_TRUE(row);
-        click(row->centerX(), row->centerY());
-        const std::optional<Box> item = waitForPhrase("", port.substr(0, port.find(' ')), 30s);
-        ASSERT_TRUE(item) << "the menu did not offer " << port;
-        shot("menu-" + port);
-        click(item->centerX(), item->centerY());
-        ASSERT_TRUE(waitForMenuText(menu, port));
-    }
-
-    // "Browse..." where the window lays it out; the path field left of it.
-    std::optional<Box> browseButton()
-    {
-        const std::optional<Box> setup = setupWindow();
-        if (!setup)
-            return std::nullopt;
-        return Box{setup->x + 296, setup->y + 270, 80, 20};
-    }
-
-    void typePath(const std::string& path)
-    {
-        const std::optional<Box> browse = browseButton();
-        ASSERT_TRUE(browse);
-        click(browse->x - 150, browse->centerY());
-        pressKeys("ctrl+a");
-        typeText(path);
-        pressKeys("Return");
-    }
-
-    // "Upload Firmware": the left end of the row of "Quit".
-    void uploadByMouse()
-    {
-        const std::optional<Box> setup = setupWindow();
-        const std::optional<Box> quit = waitForPhrase(kSetupTitle, "Quit");
-        ASSERT_TRUE(setup && quit);
-        click(setup->x + 40, quit->centerY());
-    }
-
-    // The messages the simulated Quellbridge took, without their times.
-    std::vector<std::string> loggedMessages() const
-    {
-        std::vector<std::string> messages;
-        std::ifstream in(logPath());
-        for (std::string line; std::getline(in, line);)
-            if (!line.empty() && line[0] != '#' && line.size() > 10)
-                messages.push_back(line.substr(10));
-        return messages;
-    }
-
-    void expectExit(const char* how)
-    {
-        const std::optional<int> status = program->waitForExit(60s);
-        EXPECT_EQ(status, 0) << how << " did not end the program; output: " << readFile(outputPath());
-        if (!status)
-            shot("still-running");
-        program.reset();
-    }
-
-    XServer display;
-    std::filesystem::path scratch;
-    std::string shotPrefix;
-    std::unique_ptr<ChildProcess> windowManager;
-    std::unique_ptr<ChildProcess> program;
 };
-
-std::string nameOf(WindowManager manager)
-{
-    return manager == WindowManager::None ? "NoWindowManager" : "Openbox";
-}
 
 // ---- With and without a window manager ----
 
@@ -430,11 +142,11 @@ TEST_P(EverydayBare, AnotherUsersRunningProgramDoesNotKeepItFromStarting)
     program =
         std::make_unique<ChildProcess>(std::vector<std::string>{QF_QUELLFLASH_PATH}, simulatedEnvironment({}),
                                        outputPath().string(), (scratch / "files").string());
-    EXPECT_TRUE(waitUntil([&] { return titledWindows().size() >= 2 || !program->running(); }, 120s));
+    EXPECT_TRUE(waitUntil([&] { return programWindows().size() >= 2 || !program->running(); }, 120s));
     shot("two-users");
     EXPECT_TRUE(program->running()) << "it ended beside the other user's program; output: "
                                     << readFile(outputPath());
-    EXPECT_EQ(titledWindows().size(), 2u) << display.describeWindows();
+    EXPECT_EQ(programWindows().size(), 2u) << display.describeWindows();
 }
 
 INSTANTIATE_TEST_SUITE_P(, EverydayBare, ::testing::Values(WindowManager::None),
