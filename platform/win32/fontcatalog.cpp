@@ -171,13 +171,12 @@ bool FontCatalog::resolvePrivate(std::u16string_view faceName, LONG weight, bool
     return true;
 }
 
-bool FontCatalog::resolveInstalled(const std::string& family, LONG weight, bool italic, FaceFile& out)
+namespace
 {
-    FcConfig* config = fontConfig();
-    if (!config || family.empty())
-        return false;
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+// Asks fontconfig for its best face for the pattern in the wanted weight and
+// slant; takes the pattern over. Null when it answers none.
+FcPattern* bestMatch(FcConfig* config, FcPattern* pattern, LONG weight, bool italic)
+{
     FcPatternAddInteger(pattern, FC_WEIGHT, isBold(weight) ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcConfigSubstitute(config, pattern, FcMatchPattern);
@@ -185,25 +184,42 @@ bool FontCatalog::resolveInstalled(const std::string& family, LONG weight, bool 
     FcResult result = FcResultNoMatch;
     FcPattern* match = FcFontMatch(config, pattern, &result);
     FcPatternDestroy(pattern);
+    return match;
+}
+
+// The matched face's file and index, made bold or slanted by drawing where
+// the face itself is not.
+void takeMatchedFace(FcPattern* match, const FcChar8* path, LONG weight, bool italic, FaceFile& out)
+{
+    int index = 0, matchedWeight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
+    FcPatternGetInteger(match, FC_INDEX, 0, &index);
+    FcPatternGetInteger(match, FC_WEIGHT, 0, &matchedWeight);
+    FcPatternGetInteger(match, FC_SLANT, 0, &slant);
+    out.path = reinterpret_cast<const char*>(path);
+    out.index = index;
+    out.embolden = isBold(weight) && matchedWeight < FC_WEIGHT_DEMIBOLD;
+    out.oblique = italic && slant == FC_SLANT_ROMAN;
+}
+} // namespace
+
+bool FontCatalog::resolveInstalled(const std::string& family, LONG weight, bool italic, FaceFile& out)
+{
+    FcConfig* config = fontConfig();
+    if (!config || family.empty())
+        return false;
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcPattern* match = bestMatch(config, pattern, weight, italic);
     if (!match)
         return false;
     // fontconfig always answers with some font; only the asked family counts.
     FcChar8* matchedFamily = nullptr;
     FcChar8* path = nullptr;
-    int index = 0, matchedWeight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
-    bool found = FcPatternGetString(match, FC_FAMILY, 0, &matchedFamily) == FcResultMatch &&
+    const bool found = FcPatternGetString(match, FC_FAMILY, 0, &matchedFamily) == FcResultMatch &&
                  FcStrCmpIgnoreCase(matchedFamily, reinterpret_cast<const FcChar8*>(family.c_str())) == 0 &&
                  FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch;
     if (found)
-    {
-        FcPatternGetInteger(match, FC_INDEX, 0, &index);
-        FcPatternGetInteger(match, FC_WEIGHT, 0, &matchedWeight);
-        FcPatternGetInteger(match, FC_SLANT, 0, &slant);
-        out.path = reinterpret_cast<const char*>(path);
-        out.index = index;
-        out.embolden = isBold(weight) && matchedWeight < FC_WEIGHT_DEMIBOLD;
-        out.oblique = italic && slant == FC_SLANT_ROMAN;
-    }
+        takeMatchedFace(match, path, weight, italic, out);
     FcPatternDestroy(match);
     return found;
 }
@@ -227,13 +243,7 @@ FaceFile FontCatalog::fallbackFor(char32_t character, LONG weight, bool italic)
     FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
     FcCharSetDestroy(wanted);
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcPatternAddInteger(pattern, FC_WEIGHT, isBold(weight) ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcConfigSubstitute(config, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(config, pattern, &result);
-    FcPatternDestroy(pattern);
+    FcPattern* match = bestMatch(config, pattern, weight, italic);
     if (!match)
         return file;
     // fontconfig answers with its best face even when none has the character.
@@ -244,16 +254,7 @@ FaceFile FontCatalog::fallbackFor(char32_t character, LONG weight, bool italic)
         FcCharSetHasChar(has, character) &&
         FcPatternGetBool(match, FC_SCALABLE, 0, &scalable) == FcResultMatch && scalable &&
         FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch)
-    {
-        int index = 0, matchedWeight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
-        FcPatternGetInteger(match, FC_INDEX, 0, &index);
-        FcPatternGetInteger(match, FC_WEIGHT, 0, &matchedWeight);
-        FcPatternGetInteger(match, FC_SLANT, 0, &slant);
-        file.path = reinterpret_cast<const char*>(path);
-        file.index = index;
-        file.embolden = isBold(weight) && matchedWeight < FC_WEIGHT_DEMIBOLD;
-        file.oblique = italic && slant == FC_SLANT_ROMAN;
-    }
+        takeMatchedFace(match, path, weight, italic, file);
     FcPatternDestroy(match);
     return file;
 }
