@@ -334,7 +334,10 @@ void RemoteCallHttp(benchmark::State& state)
         state.SkipWithError("no binding");
         return;
     }
-    NNetworkServiceDescription loopService = serviceAt("loop", node.binding->getService().port, node.ownID);
+    // The node's own description, token included, under another name: its
+    // own service is no peer.
+    NNetworkServiceDescription loopService = node.binding->describeForPeer();
+    loopService.name = "loop";
     node.binding->serviceAdded(&loopService);
     if (FMessenger* messenger = FMessenger::instance())
         messenger->deliverPosted();

@@ -66,6 +66,11 @@ HttpChannel::HttpChannel(const NNetworkServiceDescription& service) : service(se
     if (toDottedAddress(service.host.c_str(), dotted))
         host = dotted.text8();
     const char* uid = service.getProperty("UID");
+    const char* peerToken = service.getProperty(HttpBinding::kTokenProperty);
+    token = CallToken::fromText(peerToken ? peerToken : "");
+    // The channel keeps the description for what it says about the peer;
+    // the secret stays in the token alone.
+    (void)this->service.removeProperty(HttpBinding::kTokenProperty);
     setPeerAttribute("name", service.name);
     setPeerAttribute("uniqueID", uid ? uid : "");
     setPeerAttribute("address", service.host + ":" + std::to_string(service.port));
@@ -78,10 +83,22 @@ HttpChannel::~HttpChannel()
     closeStream();
 }
 
-NStream* HttpChannel::getStream()
+NStream* HttpChannel::getStream(bool& kept)
 {
+    kept = false;
     if (stream)
-        return stream;
+    {
+        // Between calls nothing may arrive: a kept connection that reads
+        // (the peer's end, or bytes nobody asked for) is not used again. The
+        // peer's server closes connections that stay idle too long.
+        NSocket* socket = stream->getSocket();
+        if (socket && !socket->wait(NSocket::kReadable, -1))
+        {
+            kept = true;
+            return stream;
+        }
+        closeStream();
+    }
     auto* connection = new NStream(true);
     connection->setTimeout(kTimeoutMs);
     const std::string target = host.empty() ? service.host : host;
@@ -95,6 +112,25 @@ NStream* HttpChannel::getStream()
     stream = connection;
     ++connectionsOpened;
     return stream;
+}
+
+bool HttpChannel::sendRequest(const std::string& bytes)
+{
+    const auto size = static_cast<std::int64_t>(bytes.size());
+    bool kept = false;
+    NStream* socketStream = getStream(kept);
+    if (socketStream && writeAll(*socketStream, bytes.data(), size))
+        return true;
+    closeStream();
+    // A request cut short is no call the peer can run (its body is not
+    // whole), so it may go again, once, when the kept connection failed.
+    if (!kept)
+        return false;
+    socketStream = getStream(kept);
+    if (socketStream && writeAll(*socketStream, bytes.data(), size))
+        return true;
+    closeStream();
+    return false;
 }
 
 void HttpChannel::closeStream()
@@ -215,26 +251,20 @@ std::int32_t HttpChannel::callSync(FStream* request, FStream* reply, bool wantRe
     if (!body || !reply)
         return E_INVALIDARG;
     LockScope scope(lock);
-    NStream* socketStream = getStream();
-    if (!socketStream)
-        return kPeerUnreachable;
-
     NHttpRequest head;
     head.setRequest("RemoteCall", NHttpRequest::kPost);
     head.getHeaders().setContentLength(body->getSize());
     head.getHeaders().setContentType(body->getFileType());
-    {
-        // Head and body in one send, so a small call is one packet.
-        std::string bytes = head.headText();
-        bytes.append(reinterpret_cast<const char*>(body->getData()), static_cast<std::size_t>(body->getSize()));
-        if (!writeAll(*socketStream, bytes.data(), static_cast<std::int64_t>(bytes.size())))
-        {
-            closeStream();
-            return kPeerUnreachable;
-        }
-    }
+    if (!token.isEmpty())
+        head.getHeaders().set("Authorization", token.authorization());
+    // Head and body in one send, so a small call is one packet.
+    std::string requestBytes = head.headText();
+    requestBytes.append(reinterpret_cast<const char*>(body->getData()),
+                        static_cast<std::size_t>(body->getSize()));
+    if (!sendRequest(requestBytes))
+        return kPeerUnreachable;
 
-    NHttpConnection connection(socketStream);
+    NHttpConnection connection(stream);
     NHttpResponse response;
     if (response.read(connection) != NHttpReadResult::Ok)
     {
@@ -304,6 +334,9 @@ bool HttpBinding::connect(IProtocolOwner* newOwner)
         LockScope scope(optionsLock());
         options = serverOptions();
     }
+    token = CallToken::generate();
+    if (token.isEmpty())
+        return false;
     const std::string name = newOwner->getNodeAttribute("name");
     auto created = std::make_unique<HttpServer>(name.c_str(), options);
     created->getCore().addHandler(this);
@@ -323,6 +356,14 @@ bool HttpBinding::connect(IProtocolOwner* newOwner)
         finder->browse(this, kServiceType, "tcp");
     }
     return true;
+}
+
+NNetworkServiceDescription HttpBinding::describeForPeer() const
+{
+    NNetworkServiceDescription description(ownService);
+    if (server)
+        (void)description.setProperty(kTokenProperty, token.getText().c_str());
+    return description;
 }
 
 void HttpBinding::disconnect()
@@ -451,6 +492,14 @@ std::int32_t HttpBinding::handleRequest(NHttpRequest& request)
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
     if (!connection->readFully(bytes.data(), length))
         return 1;
+
+    // The body is read first (it is bounded), so that a refused caller
+    // hears the refusal rather than a connection cut in its request.
+    if (!token.isPresentedBy(request.getHeaders().find("Authorization")))
+    {
+        response.setStatus(403);
+        return 1;
+    }
 
     FMemoryStream input;
     if (input.writeRaw(bytes.data(), length) != length)

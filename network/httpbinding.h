@@ -15,14 +15,25 @@
 // server listens and browses for its peers' services; without one, peers are
 // named to it with serviceAdded.
 //
-// A remote call over HTTP is accepted only from a peer the binding knows:
-// the call's "Sender" must be the "UID" of one of its channels whose host is
-// the address the request came from. Bodies are bounded by the server's
-// maxBodySize (413 beyond).
+// A remote call over HTTP is accepted only with the binding's call token
+// (calltoken.h) in its "Authorization" header, and only from a peer the
+// binding knows: the call's "Sender" must be the "UID" of one of its channels
+// whose host is the address the request came from. Any other call is
+// answered 403 and changes nothing. The token is made when the server starts
+// and reaches a peer only with describeForPeer, the description that the
+// application hands its peer over a road of its own (a pipe, a private
+// file); the announcement a find-service manager spreads carries no token,
+// so a peer known only from the announcement cannot call this node. Bodies
+// are bounded by the server's maxBodySize (413 beyond).
 //
-// HttpChannel: the client side to one peer. It keeps one connection open
-// between calls (HTTP/1.1 without "Connection"), switches TCP no-delay on,
-// and serialises its exchanges with its lock. A call made on the main thread
+// HttpChannel: the client side to one peer. It presents the token of the
+// peer's description ("Call Token") with every call, keeps one connection
+// open between calls (HTTP/1.1 without "Connection"), switches TCP no-delay
+// on, and serialises its exchanges with its lock. A kept connection that the
+// peer closed meanwhile (its server ends idle connections) is replaced
+// before the call goes out, and a request that cannot be written on a kept
+// connection goes once more on a new one; a call whose request went out
+// whole is never sent twice, since the peer may have run it. A call made on the main thread
 // runs on the channel's worker thread while the main thread goes on
 // delivering posted messages, so the program stays alive while it waits; a
 // call that wants no reply returns at once there.
@@ -32,12 +43,13 @@
 // receiveMessage on the main thread.
 
 #include "base/flock.h"
+#include "network/calltoken.h"
 #include "network/httpserver.h"
 #include "network/inetworkfindservicemanager.h"
 #include "network/nhttpservercore.h"
 #include "network/nnetworkservicedescription.h"
-#include "network/streamprotocolhandler.h"
 #include "network/remotenode.h"
+#include "network/streamprotocolhandler.h"
 
 #include <cstdint>
 #include <memory>
@@ -72,19 +84,27 @@ public:
     // (the exchange itself still ends on the worker).
     std::int32_t callAsync(FStream* request, FStream* reply, bool wantReply, std::int32_t timeoutMs);
 
+    // The peer's description, without its call token.
     const NNetworkServiceDescription& getService() const { return service; }
     const std::string& getHost() const { return host; }
     // How many connections the channel opened so far.
     std::int32_t getConnectionCount() const { return connectionsOpened; }
 
 private:
-    // The connected stream (borrowed), connecting when there is none; null
-    // when the peer cannot be reached.
-    NStream* getStream();
+    // The connected stream (borrowed), connecting when there is none or the
+    // peer closed the kept one; null when the peer cannot be reached. kept:
+    // whether it is a connection of an earlier call.
+    NStream* getStream(bool& kept);
     void closeStream();
+    // Sends the head and body; false (and the connection closed) when the
+    // request could not be written, not even once more on a new connection
+    // after a kept one failed.
+    bool sendRequest(const std::string& bytes);
 
     NNetworkServiceDescription service;
     std::string host;
+    // The peer's token, presented with every call.
+    CallToken token;
     // Serialises the exchanges (held while one waits for its peer).
     FLock lock{"FLock"};
     NStream* stream = nullptr;
@@ -102,6 +122,8 @@ public:
 
     static constexpr const char* kServiceType = "kivrot";
     static constexpr const char* kProtocolVersion = "1.0";
+    // The property of a description handed to a peer that carries the token.
+    static constexpr const char* kTokenProperty = "Call Token";
 
     HttpBinding() = default;
     HttpBinding(const HttpBinding&) = delete;
@@ -112,12 +134,18 @@ public:
     // The server's options for the next connect (the port range, bounds).
     static void setServerOptions(const HttpServer::Options& options);
 
-    // Starts the server; false (and no server) when no port is free.
+    // Makes the call token and starts the server; false (and no server) when
+    // no port is free or the system gives no random bytes.
     bool connect(IProtocolOwner* newOwner) override;
     void disconnect() override;
 
-    // This node's service (its port once the server listens).
+    // This node's service as it is announced (its port once the server
+    // listens); without the call token.
     const NNetworkServiceDescription& getService() const { return ownService; }
+    // This node's service with the call token: what a peer needs to call this
+    // node. It goes to the peer over a private road only, never into a log,
+    // a URL, a command line or an announcement.
+    NNetworkServiceDescription describeForPeer() const;
     HttpServer* getServer() const { return server.get(); }
 
     void serviceAdded(INetworkServiceDescription* service) override;
@@ -139,6 +167,8 @@ private:
 
     std::unique_ptr<HttpServer> server;
     NNetworkServiceDescription ownService;
+    // Made at connect, before the server takes calls; read by the workers.
+    CallToken token;
     // Held while connected; null without a find-service component.
     INetworkFindServiceManager* finder = nullptr;
     FLock channelsLock{"FLock"};

@@ -1,15 +1,17 @@
+#include "base/cmvariant.h"
 #include "base/fmessage.h"
 #include "base/fmessenger.h"
 #include "base/fsyncevent.h"
+#include "fakefinder.h"
 #include "files/fmemorystream.h"
 #include "network/httpbinding.h"
 #include "network/nhttpconnection.h"
 #include "network/nhttpmessage.h"
 #include "network/nstream.h"
 #include "network/remotecallform.h"
+#include "network/remotefactory.h"
 #include "network/remotenode.h"
 #include "network/remoteobject.h"
-#include "fakefinder.h"
 
 #include <gtest/gtest.h>
 
@@ -81,32 +83,111 @@ TEST_F(HttpBindingTest, OnlyOtherCompatibleServicesBecomeChannelsOnce)
     EXPECT_EQ(RemoteNodeManager::instance().countNodes(), 0);
 }
 
-TEST_F(HttpBindingTest, TheServerTakesOnlyPostsToRemoteCallFromKnownPeers)
+// The status of the answer to a request sent as it stands.
+int statusOf(std::uint16_t port, const std::string& text)
+{
+    NStream stream(true);
+    stream.setTimeout(5000);
+    EXPECT_TRUE(stream.connect("127.0.0.1", port, 6));
+    EXPECT_EQ(stream.writeRaw(text.data(), static_cast<std::int64_t>(text.size())),
+              static_cast<std::int64_t>(text.size()));
+    NHttpConnection connection(&stream);
+    NHttpResponse response;
+    return response.read(connection) == NHttpReadResult::Ok ? response.getStatus() : 0;
+}
+
+TEST_F(HttpBindingTest, TheServerTakesOnlyPostsToRemoteCallWithABody)
 {
     const std::uint16_t port = binding->getService().port;
-    auto send = [port](const std::string& text) {
-        NStream stream(true);
-        stream.setTimeout(5000);
-        EXPECT_TRUE(stream.connect("127.0.0.1", port, 6));
-        EXPECT_EQ(stream.writeRaw(text.data(), static_cast<std::int64_t>(text.size())),
-                  static_cast<std::int64_t>(text.size()));
-        NHttpConnection connection(&stream);
-        NHttpResponse response;
-        return response.read(connection) == NHttpReadResult::Ok ? response.getStatus() : 0;
-    };
     // Not for the binding: the core answers 500.
-    EXPECT_EQ(send("GET RemoteCall HTTP/1.1\r\n\r\n"), 500);
-    EXPECT_EQ(send("POST /RemoteCall HTTP/1.1\r\nContent-Length: 4\r\n\r\nabcd"), 500);
-    // For it, but without a body, or too large, or from nobody it knows.
-    EXPECT_EQ(send("POST RemoteCall HTTP/1.1\r\n\r\n"), 400);
-    EXPECT_EQ(send("POST RemoteCall HTTP/1.1\r\nContent-Length: 999999999\r\n\r\n"), 413);
-    FMemoryStream call;
-    DispatchMessage message(FUID(1, 2, 3, 4), 0, 0);
-    const Reference target(RemoteObjectRegistry::instance().getNodeID(), FUID(5, 6, 7, 8), nullptr, nullptr);
-    ASSERT_TRUE(writeRemoteCall(call, FUID(9, 9, 9, 9), target, message));
-    const std::string body(reinterpret_cast<const char*>(call.getData()), static_cast<std::size_t>(call.getSize()));
-    EXPECT_EQ(send("POST RemoteCall HTTP/1.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body),
-              403);
+    EXPECT_EQ(statusOf(port, "GET RemoteCall HTTP/1.1\r\n\r\n"), 500);
+    EXPECT_EQ(statusOf(port, "POST /RemoteCall HTTP/1.1\r\nContent-Length: 4\r\n\r\nabcd"), 500);
+    // For it, but without a body, or too large.
+    EXPECT_EQ(statusOf(port, "POST RemoteCall HTTP/1.1\r\n\r\n"), 400);
+    EXPECT_EQ(statusOf(port, "POST RemoteCall HTTP/1.1\r\nContent-Length: 999999999\r\n\r\n"), 413);
+}
+
+// Any program of this machine can reach the server and name a known peer as
+// the sender: only the binding's token makes a call, and a refused call
+// changes nothing. The forged call is a release of an object the peer owns,
+// as a plain HTTP client would post it.
+TEST_F(HttpBindingTest, ACallWithoutTheTokenOrFromAnUnknownSenderIsRefusedAndChangesNothing)
+{
+    const std::string peerText = "0000000A0000000B0000000C0000000D";
+    FUID peerID;
+    ASSERT_TRUE(peerID.fromString(peerText.c_str()));
+    NNetworkServiceDescription peer = service("peer", 1, "1.0", peerText);
+    binding->serviceAdded(&peer);
+    pump();
+
+    auto* owned = new Object("owned");
+    ASSERT_TRUE(owned->registerObject());
+    owned->setOwner(peerID);
+    auto releaseFrom = [&](const FUID& sender)
+    {
+        DispatchMessage message(IRemoteFactory::iid, 2, 0);
+        auto* argument = new CmVariant;
+        owned->addRef();
+        argument->adoptObject(owned);
+        message.addArgument(argument);
+        FMemoryStream call;
+        EXPECT_TRUE(writeRemoteCall(call, sender, RemoteFactory::instance()->getReference(), message));
+        return std::string(reinterpret_cast<const char*>(call.getData()),
+                           static_cast<std::size_t>(call.getSize()));
+    };
+    const std::string token = binding->describeForPeer().getProperty(HttpBinding::kTokenProperty);
+    ASSERT_EQ(token.size(), 2 * CallToken::kBytes);
+    std::string otherToken = token;
+    otherToken[0] = otherToken[0] == 'a' ? 'b' : 'a';
+
+    const struct
+    {
+        const char* what;
+        FUID sender;
+        std::string authorization;
+        int status;
+    } cases[] = {
+        {"no token", peerID, "", 403},
+        {"a token of the same form that is not the binding's", peerID, "Bearer " + otherToken, 403},
+        {"the token without its scheme", peerID, token, 403},
+        {"the token cut short", peerID, "Bearer " + token.substr(0, token.size() - 1), 403},
+        {"the token with more after it", peerID, "Bearer " + token + "0", 403},
+        {"the token from a sender the binding does not know", FUID(9, 9, 9, 9), "Bearer " + token, 403},
+        {"the token from the owner", peerID, "Bearer " + token, 200},
+    };
+    for (const auto& forged : cases)
+    {
+        SCOPED_TRACE(forged.what);
+        ASSERT_TRUE(owned->isRegistered());
+        const std::string body = releaseFrom(forged.sender);
+        std::string head =
+            "POST RemoteCall HTTP/1.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n";
+        if (!forged.authorization.empty())
+            head += "Authorization: " + forged.authorization + "\r\n";
+        EXPECT_EQ(statusOf(binding->getService().port, head + "\r\n" + body), forged.status);
+    }
+    EXPECT_FALSE(owned->isRegistered()) << "the owner's own release went through";
+    owned->release();
+}
+
+TEST(CallToken, IsRandomAndTakesOnlyItsOwnForm)
+{
+    const CallToken first = CallToken::generate();
+    const CallToken second = CallToken::generate();
+    ASSERT_FALSE(first.isEmpty());
+    EXPECT_NE(first.getText(), second.getText());
+    EXPECT_EQ(CallToken::fromText(first.getText()).getText(), first.getText());
+    const std::string digits = first.getText();
+    for (const std::string& text : {std::string(), digits.substr(1), digits + "0", "G" + digits.substr(1),
+                                    std::string(digits.size(), 'A')})
+    {
+        SCOPED_TRACE(text);
+        EXPECT_TRUE(CallToken::fromText(text).isEmpty());
+    }
+    // An empty token is presented by nothing, not even an empty "Bearer ".
+    const std::string bare(CallToken::kScheme);
+    EXPECT_FALSE(CallToken().isPresentedBy(&bare));
+    EXPECT_FALSE(first.isPresentedBy(nullptr));
 }
 
 // Reads a request's body away: these servers answer without it.
@@ -328,6 +409,9 @@ TEST(HttpBindingDiscovery, TheServiceIsAnnouncedAndFoundPeersBecomeNodes)
     EXPECT_EQ(announced.type, "kivrot");
     EXPECT_EQ(announced.port, binding->getService().port);
     ASSERT_NE(announced.getProperty("UID"), nullptr);
+    // The announcement reaches whoever browses: it carries no token.
+    EXPECT_EQ(announced.getProperty(HttpBinding::kTokenProperty), nullptr);
+    ASSERT_NE(binding->describeForPeer().getProperty(HttpBinding::kTokenProperty), nullptr);
     EXPECT_STREQ(announced.getProperty("Protocol Version"), "1.0");
     EXPECT_EQ(finder->browsedType, "kivrot");
     EXPECT_EQ(binding->countChannels(), 1);

@@ -19,6 +19,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <sstream>
 #include <thread>
 #include <unistd.h>
@@ -191,9 +192,18 @@ TEST_F(RemoteCalls, AnObjectOfAnotherProcessIsCalledOverHttp)
     ASSERT_NE(binding, nullptr);
     ASSERT_NE(binding->getService().port, 0);
 
+    // The partner learns this node's token from a file only this user can
+    // read, never from its command line.
+    const std::string tokenPath = "peer-token-" + std::to_string(::getpid());
+    const int tokenFile =
+        ::open(tokenPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    ASSERT_GE(tokenFile, 0);
+    const std::string ownToken = binding->describeForPeer().getProperty(HttpBinding::kTokenProperty);
+    ASSERT_EQ(::write(tokenFile, ownToken.data(), ownToken.size()), static_cast<ssize_t>(ownToken.size()));
+    ::close(tokenFile);
     FSystemProcess peer(QF_NETWORK_TEST_PEER, nullptr, FSystemProcess::kCaptureOutput);
     ASSERT_TRUE(peer.start({std::to_string(binding->getService().port),
-                            idText(RemoteObjectRegistry::instance().getNodeID())}))
+                            idText(RemoteObjectRegistry::instance().getNodeID()), tokenPath}))
         << peer.getErrorText();
     std::string line;
     char ch = 0;
@@ -202,7 +212,9 @@ TEST_F(RemoteCalls, AnObjectOfAnotherProcessIsCalledOverHttp)
     std::istringstream fields(line);
     unsigned port = 0;
     std::string uid;
-    fields >> port >> uid;
+    std::string peerToken;
+    fields >> port >> uid >> peerToken;
+    EXPECT_NE(::access(tokenPath.c_str(), F_OK), 0) << "the partner removed the token's file";
     ASSERT_NE(port, 0u) << line;
     FUID peerID;
     ASSERT_TRUE(peerID.fromString(uid.c_str())) << line;
@@ -212,6 +224,7 @@ TEST_F(RemoteCalls, AnObjectOfAnotherProcessIsCalledOverHttp)
     service.port = static_cast<std::uint16_t>(port);
     service.setProperty("Protocol Version", HttpBinding::kProtocolVersion);
     service.setProperty("UID", uid.c_str());
+    service.setProperty(HttpBinding::kTokenProperty, peerToken.c_str());
     binding->serviceAdded(&service);
     // Known once: a second report makes no second channel.
     binding->serviceAdded(&service);

@@ -2,8 +2,10 @@
 // a node of its own, offers test objects in its factory and serves calls
 // until its parent goes away.
 //
-// QF_PEER_MODE=http: arguments are the parent's port and node ID; it prints
-// its own port and node ID on a line and knows the parent as its one peer.
+// QF_PEER_MODE=http: arguments are the parent's port and node ID and the path
+// of a private file (0600) with the parent's call token, which it reads and
+// removes; it prints its own port, node ID and call token on a line (its
+// output is a pipe to the parent) and knows the parent as its one peer.
 // QF_PEER_MODE=messenger: a network messenger whose receiver "Echo" answers
 // "Ping" with "Pong"; the argument is its broadcast port, and it prints its
 // message port.
@@ -39,10 +41,24 @@ std::string idText(const FUID& id)
     return text;
 }
 
+// The parent's call token from its private file, which goes at once.
+std::string takeToken(const char* path)
+{
+    char text[2 * CallToken::kBytes + 1] = {};
+    std::FILE* file = std::fopen(path, "rb");
+    if (!file)
+        return {};
+    const std::size_t got = std::fread(text, 1, sizeof text - 1, file);
+    std::fclose(file);
+    (void)std::remove(path);
+    return std::string(text, got);
+}
+
 int serveHttp(int argc, char** argv)
 {
-    if (argc < 3)
+    if (argc < 4)
         return 2;
+    const std::string parentToken = takeToken(argv[3]);
     HttpServer::Options options;
     options.firstPort = 0;
     HttpBinding::setServerOptions(options);
@@ -51,13 +67,16 @@ int serveHttp(int argc, char** argv)
     if (!binding)
         return 3;
     TestObject::offerInFactory();
-    std::printf("%u %s\n", binding->getService().port, idText(RemoteObjectRegistry::instance().getNodeID()).c_str());
+    const NNetworkServiceDescription own = binding->describeForPeer();
+    std::printf("%u %s %s\n", own.port, idText(RemoteObjectRegistry::instance().getNodeID()).c_str(),
+                own.getProperty(HttpBinding::kTokenProperty));
     std::fflush(stdout);
     NNetworkServiceDescription parent("parent", HttpBinding::kServiceType, "tcp");
     parent.host = "127.0.0.1";
     parent.port = static_cast<std::uint16_t>(std::atoi(argv[1]));
     parent.setProperty("Protocol Version", HttpBinding::kProtocolVersion);
     parent.setProperty("UID", argv[2]);
+    parent.setProperty(HttpBinding::kTokenProperty, parentToken.c_str());
     binding->serviceAdded(&parent);
     return 0;
 }
