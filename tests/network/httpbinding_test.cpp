@@ -15,8 +15,15 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <string>
 #include <thread>
@@ -387,6 +394,149 @@ TEST(HttpChannel, AnEmptyReplyToACallThatWantsOneFailsAndConnectionCloseReconnec
     EXPECT_EQ(channel->call(&request, &reply, true, -1), kPeerUnreachable);
     channel->release();
     server.getCore().removeHandler(&canned);
+}
+
+// A server on the host's sockets that ends connections as a peer's server
+// does: it reads whole requests and, after each, does what the plan says for
+// it. A server whose idle time-out ran out answered and closed; one that
+// took a request and went away closed without an answer.
+class ClosingServer
+{
+public:
+    enum class After
+    {
+        KeepOpen,
+        Close,
+        CloseUnanswered,
+    };
+    using Plan = std::function<After(int index)>;
+
+    explicit ClosingServer(Plan plan) : plan(std::move(plan))
+    {
+        listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (::bind(listener, reinterpret_cast<sockaddr*>(&address), size) == 0 &&
+            ::listen(listener, 4) == 0 &&
+            ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+            boundPort = ntohs(address.sin_port);
+        thread = std::thread([this] { run(); });
+    }
+    ~ClosingServer()
+    {
+        stopping = true;
+        thread.join();
+        ::close(listener);
+    }
+    std::uint16_t port() const { return boundPort; }
+    int requests() const { return received; }
+    // Signalled whenever the server closed a connection.
+    FSyncEvent closed;
+
+private:
+    // Waits (bounded, and while the server runs) until the socket reads.
+    bool readable(int socket)
+    {
+        pollfd waiting{socket, POLLIN, 0};
+        for (int i = 0; i < 500 && !stopping; ++i)
+            if (::poll(&waiting, 1, 20) > 0)
+                return true;
+        return false;
+    }
+    bool readRequest(int connection)
+    {
+        std::string head;
+        char c = 0;
+        while (head.find("\r\n\r\n") == std::string::npos)
+        {
+            if (!readable(connection) || ::recv(connection, &c, 1, 0) != 1)
+                return false;
+            head += c;
+        }
+        const std::size_t at = head.find("Content-Length: ");
+        std::size_t length = at == std::string::npos ? 0 : std::stoul(head.substr(at + 16));
+        for (; length > 0; --length)
+            if (!readable(connection) || ::recv(connection, &c, 1, 0) != 1)
+                return false;
+        return true;
+    }
+    void serve(int connection)
+    {
+        while (readRequest(connection))
+        {
+            const After after = plan(received++);
+            if (after != After::CloseUnanswered)
+            {
+                static const std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
+                (void)::send(connection, answer.data(), answer.size(), MSG_NOSIGNAL);
+            }
+            if (after != After::KeepOpen)
+                break;
+        }
+        ::close(connection);
+        closed.signal();
+    }
+    void run()
+    {
+        while (readable(listener))
+        {
+            const int connection = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+            if (connection >= 0)
+                serve(connection);
+        }
+    }
+
+    Plan plan;
+    int listener = -1;
+    std::uint16_t boundPort = 0;
+    std::atomic<bool> stopping{false};
+    std::atomic<int> received{0};
+    std::thread thread;
+};
+
+// The peer's server closed the kept connection while the channel was quiet
+// (its idle time-out): the next call goes out on a new connection instead
+// of failing.
+TEST(HttpChannel, AConnectionThePeerClosedWhileQuietIsReplacedBeforeTheCallGoesOut)
+{
+    ClosingServer server(
+        [](int index) { return index == 0 ? ClosingServer::After::Close : ClosingServer::After::KeepOpen; });
+    ASSERT_NE(server.port(), 0);
+    auto* channel =
+        new HttpChannel(service("quiet", server.port(), "1.0", "00000000000000000000000000000008"));
+    FMemoryStream request;
+    ASSERT_TRUE(request.writeInt32(std::int32_t(7)));
+    FMemoryStream reply;
+    EXPECT_EQ(channel->call(&request, &reply, true, -1), 0);
+    ASSERT_TRUE(server.closed.waitTimeout(10000));
+    EXPECT_EQ(channel->call(&request, &reply, true, -1), 0);
+    EXPECT_EQ(channel->getConnectionCount(), 2);
+    EXPECT_EQ(channel->call(&request, &reply, true, -1), 0);
+    EXPECT_EQ(channel->getConnectionCount(), 2) << "the new connection is kept";
+    EXPECT_EQ(server.requests(), 3);
+    channel->release();
+}
+
+// A request that went out whole may have been run by the peer, even when
+// its connection then ends without an answer: it is not sent again.
+TEST(HttpChannel, ACallWhoseConnectionEndsWithoutAnAnswerIsNotSentAgain)
+{
+    ClosingServer server(
+        [](int index)
+        { return index == 0 ? ClosingServer::After::KeepOpen : ClosingServer::After::CloseUnanswered; });
+    ASSERT_NE(server.port(), 0);
+    auto* channel =
+        new HttpChannel(service("gone", server.port(), "1.0", "00000000000000000000000000000009"));
+    FMemoryStream request;
+    ASSERT_TRUE(request.writeInt32(std::int32_t(7)));
+    FMemoryStream reply;
+    EXPECT_EQ(channel->call(&request, &reply, true, -1), 0);
+    EXPECT_EQ(channel->call(&request, &reply, true, -1), kPeerUnreachable);
+    EXPECT_EQ(channel->getConnectionCount(), 1) << "no second connection to send it again";
+    EXPECT_EQ(server.requests(), 2);
+    channel->release();
 }
 
 } // namespace
