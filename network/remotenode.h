@@ -20,6 +20,9 @@
 // remote values (isRemoteValueClass), the transport vouches for the sender
 // (ISenderCheck: a call whose "Sender" is not the peer the transport knows is
 // refused with kRemoteAccessDenied), and only registered objects are called.
+// A claimed "Sender" alone proves nothing: the transport takes a call only
+// from a peer it can tell apart (the HTTP binding asks for its secret call
+// token, the shared-memory channel is this user's only).
 //
 // Threads: incoming calls run on the transports' threads, several at once;
 // outgoing calls on the caller's. The manager's lock guards the node list;
