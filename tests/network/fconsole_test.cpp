@@ -68,11 +68,22 @@ TEST(FConsole, DeferredWritesWaitForTheMainThreadsDelivery)
 
 TEST(FConsole, AConsoleThatGoesTakesItsQueuedWritesWithIt)
 {
-    auto* console = new RecordingConsole;
-    console->deferWrite(String("lost"));
-    console->release();
-    // Delivering would reach a console that is gone.
-    FMessenger::instance()->deliverPosted();
+    FMessenger* messenger = FMessenger::instance();
+    SharedRef<RecordingConsole> stays(new RecordingConsole);
+    auto* goes = new RecordingConsole;
+    // Its address, kept to be compared with the receivers of the queue only.
+    FUnknown* gone = static_cast<CmObject*>(goes);
+    stays->deferWrite(String("kept "));
+    goes->deferWrite(String("lost"));
+    stays->deferWrite(String("too"));
+    ASSERT_TRUE(messenger->isPending(gone, "DeferWrite"));
+    goes->release();
+    // Delivering would otherwise reach a console that is gone.
+    EXPECT_FALSE(messenger->isPending(gone, nullptr));
+    EXPECT_TRUE(messenger->isPending(static_cast<CmObject*>(stays.get()), "DeferWrite"));
+    messenger->deliverPosted();
+    EXPECT_EQ(stays->written, "kept too");
+    EXPECT_FALSE(messenger->isPending(nullptr, nullptr));
 }
 
 TEST(FConsole, DeferWriteMessagesNeedTheirText)

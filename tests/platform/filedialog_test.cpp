@@ -185,6 +185,115 @@ TEST_F(FileDialogs, SavingAddsTheDefaultExtensionAndTooSmallABufferFails)
     EXPECT_EQ(static_cast<std::size_t>(small.name[0]), files.folder.windows("top.wav").size() + 1);
 }
 
+TEST_F(FileDialogs, SavingIntoAFolderThatIsNotThereIsRefusedAndTheNameLeftToCorrect)
+{
+    Files files;
+    const struct
+    {
+        const char* what;
+        std::u16string typed;
+    } cases[] = {
+        {"a relative folder", u"missing\\new.wav"},
+        {"an absolute folder", files.folder.windows("missing\\new.wav")},
+        {"a file taken for a folder", u"top.wav\\new.wav"},
+    };
+    for (const auto& c : cases)
+    {
+        OpenRecord save(files.folder.windows(), OFN_EXPLORER);
+        HWND focused = nullptr;
+        DWORD start = 1, end = 0;
+        std::u16string left;
+        Script script({type(c.typed), key(VK_RETURN),
+                       [&]
+                       {
+                           // Still open: the name is in the field, all of it selected.
+                           HWND field = GetDlgItem(GetActiveWindow(), edt1);
+                           focused = GetFocus() == field ? field : nullptr;
+                           SendMessageW(field, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                                        reinterpret_cast<LPARAM>(&end));
+                           WCHAR text[MAX_PATH] = {};
+                           GetWindowTextW(field, text, MAX_PATH);
+                           left = reinterpret_cast<const char16_t*>(text);
+                       },
+                       key(VK_ESCAPE)});
+        EXPECT_FALSE(GetSaveFileNameW(&save.record)) << c.what;
+        EXPECT_TRUE(script.finished()) << c.what;
+        EXPECT_EQ(CommDlgExtendedError(), 0u) << c.what;
+        EXPECT_NE(focused, nullptr) << c.what;
+        EXPECT_EQ(left, c.typed) << c.what;
+        EXPECT_EQ(start, 0u) << c.what;
+        EXPECT_EQ(end, c.typed.size()) << c.what;
+        EXPECT_EQ(save.name[0], 0) << c.what;
+    }
+    EXPECT_FALSE(files.folder.exists("missing"));
+}
+
+// CDM_GETSPEC, CDM_GETFILEPATH and CDM_GETFOLDERPATH answer the characters
+// the text needs with its terminator, and copy it only into a buffer that
+// holds all of that: one character less leaves the buffer as it was.
+TEST_F(FileDialogs, TheDialogsTextsAreCopiedOnlyWhereTheyFitWhole)
+{
+    Files files;
+    const std::u16string sub = files.folder.windows("sub");
+    const struct
+    {
+        const char* what;
+        UINT message;
+        std::u16string text;
+    } asked[] = {
+        {"the name", CDM_GETSPEC, u"song.wav"},
+        {"the path", CDM_GETFILEPATH, sub + u"\\song.wav"},
+        {"the folder", CDM_GETFOLDERPATH, sub},
+    };
+    struct Answer
+    {
+        std::string what;
+        LRESULT answer;
+        std::u16string buffer;
+    };
+    std::vector<Answer> answers;
+    OpenRecord open(sub);
+    Script script(
+        {type(u"song.wav"),
+         [&]
+         {
+             HWND dialog = GetActiveWindow();
+             for (const auto& a : asked)
+             {
+                 const std::size_t length = a.text.size();
+                 answers.push_back(
+                     {std::string(a.what) + ", no buffer", SendMessageW(dialog, a.message, 0, 0), {}});
+                 for (const std::size_t room : {length - 1, length, length + 1, length + 2})
+                 {
+                     // Room for the answer and a mark behind it.
+                     std::u16string buffer(length + 3, u'x');
+                     const LRESULT answer =
+                         SendMessageW(dialog, a.message, room, reinterpret_cast<LPARAM>(buffer.data()));
+                     answers.push_back(
+                         {std::string(a.what) + ", room " + std::to_string(room), answer, buffer});
+                 }
+             }
+         },
+         key(VK_ESCAPE)});
+    EXPECT_FALSE(GetOpenFileNameW(&open.record));
+    EXPECT_TRUE(script.finished());
+    ASSERT_EQ(answers.size(), std::size(asked) * 5);
+    std::size_t at = 0;
+    for (const auto& a : asked)
+    {
+        const std::size_t length = a.text.size();
+        const std::u16string untouched(length + 3, u'x');
+        const std::u16string copied = a.text + u'\0' + u"xx";
+        const std::u16string expected[] = {{}, untouched, untouched, copied, copied};
+        for (const std::u16string& buffer : expected)
+        {
+            const Answer& answer = answers[at++];
+            EXPECT_EQ(answer.answer, static_cast<LRESULT>(length + 1)) << answer.what;
+            EXPECT_EQ(answer.buffer, buffer) << answer.what;
+        }
+    }
+}
+
 // The list form of several files: the folder, each name, an empty one.
 std::u16string listForm(const std::u16string& folder, std::initializer_list<std::u16string> names)
 {

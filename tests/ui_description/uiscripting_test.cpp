@@ -218,6 +218,28 @@ TEST_F(UIScripting, BitmapsAreMadeMeasuredAndCut)
     EXPECT_FALSE(run("new Bitmap(30, 20, 32).getSection(new Rect(5, 5, 5, 10))"));
 }
 
+TEST_F(UIScripting, ABitmapHasOneToSixteenThousandPixelsASide)
+{
+    const struct
+    {
+        int width;
+        int height;
+        bool made;
+    } cases[] = {
+        {16384, 1, true}, {1, 16384, true}, {16385, 1, false}, {1, 16385, false},
+        {0, 1, false},    {1, 0, false},    {-5, 1, false},    {1, -5, false},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string size = std::to_string(c.width) + ", " + std::to_string(c.height);
+        const std::string text = "var b = new Bitmap(" + size + ", 32); b.width * 100000 + b.height";
+        CmVariant result;
+        EXPECT_EQ(run(text.c_str(), nullptr, &result), c.made) << size;
+        if (c.made)
+            EXPECT_EQ(result.getInt64(), c.width * 100000LL + c.height) << size;
+    }
+}
+
 TEST_F(UIScripting, SchemePropertiesReadMetricsAndColours)
 {
     const bool made = !UScheme::getDefault();
@@ -288,6 +310,26 @@ TEST_F(UIScripting, ATimerTicksWhileItsFunctionAnswersOne)
         timer->receiveMessage(&tick);
         EXPECT_FALSE(timer->isRunning()) << body;
     }
+}
+
+// A period of 0 is no period and leaves the one there was; a period below
+// one millisecond ticks as often as the system's timers do, not never.
+TEST_F(UIScripting, ATimerWithAPeriodBelowOneTicksAtTheShortestPeriod)
+{
+    EXPECT_EQ(evaluate("new Timer(0).period"), USTimer::kDefaultPeriod);
+    EXPECT_EQ(evaluate("var t = new Timer(40); t.period = 0; t.period"), 40);
+    EXPECT_EQ(evaluate("new Timer(-5).period"), -5);
+
+    // Measured against a timer of a second, started with it.
+    ASSERT_TRUE(run("var fast = 0; var slow = 0;"
+                    "var below = new Timer(-5, function () { ++fast; return 0; }); below.start();"
+                    "var second = new Timer(1000, function () { ++slow; return 0; }); second.start();"));
+    MSG message{};
+    while (evaluate("fast + slow") == 0 && GetMessageW(&message, nullptr, 0, 0) > 0)
+        DispatchMessageW(&message);
+    EXPECT_EQ(evaluate("fast"), 1);
+    EXPECT_EQ(evaluate("slow"), 0);
+    ASSERT_TRUE(run("second.kill()"));
 }
 
 TEST_F(UIScripting, StartingATimerWithoutAFunctionReportsIt)

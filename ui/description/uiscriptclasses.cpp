@@ -712,7 +712,9 @@ std::int32_t USTimer::invoke(std::int8_t method, const ScriptArguments*, FVarian
     std::int64_t answer = 1;
     if (method == kStart && !timer)
     {
-        // A period below 1 ms would make a busy timer.
+        // A period below 1 ms ticks at the shortest interval the system's
+        // timers have: taken as an unsigned interval, a negative one would
+        // be weeks, and the timer would never tick.
         if (function)
             timer = WinPlatformTimer::create(this, static_cast<std::uint32_t>(period > 0 ? period : 1));
         else
