@@ -20,6 +20,12 @@ inline bool isDark(COLORREF c)
     return GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 100;
 }
 
+// Black or grey text ink only, not a dark colour such as a selection's blue.
+inline bool isGreyInk(COLORREF c)
+{
+    return isDark(c) && GetRValue(c) == GetGValue(c) && GetGValue(c) == GetBValue(c);
+}
+
 // The smallest rectangle (right and bottom exclusive) holding the pixels of
 // area that match; an empty rectangle when none does.
 template <class Reader, class Match> Rect inkBounds(const Rect& area, Reader&& pixel, Match&& match)

@@ -16,12 +16,6 @@ bool isLitGreen(COLORREF c)
     return GetGValue(c) > 200 && GetRValue(c) < 120 && GetBValue(c) < 120;
 }
 
-// Grey or black text ink, not the dark blue of a selection.
-bool isGreyInk(COLORREF c)
-{
-    return isDark(c) && GetRValue(c) == GetBValue(c);
-}
-
 // The drop-down arrow in an area: three rows one below the other, 6, 4 and
 // 2 pixels wide, centred on each other, and nothing else of the colour.
 template <class Reader, class Match>
