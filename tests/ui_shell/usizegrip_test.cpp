@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <optional>
 
@@ -132,8 +133,10 @@ TEST(SizeGrip, ARealDragResizesTheWindowAndEscapePutsItBack)
                 },
             });
             // The drag runs its own loop inside the press; this one runs
-            // until the script has let go and that release was read.
-            for (int turn = 0; turn < 100000 && !(released && controller->getMouseButtons() == 0); ++turn)
+            // until the script has let go and that release was read (a
+            // minute at most, so that a broken drag fails instead of hanging).
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+            while (!(released && controller->getMouseButtons() == 0) && std::chrono::steady_clock::now() < giveUp)
                 controller->processEvent();
             EXPECT_TRUE(script.finished());
         }
