@@ -2,6 +2,7 @@
 // into views, and a panel of these controls as the user sees it.
 
 #include "base/sharedref.h"
+#include "tests/platform/inkbounds.h"
 #include "tests/platform/tempfolder.h"
 #include "tests/ui_graphics/bmptestfile.h"
 #include "tests/ui_values/valuescontroller.h"
@@ -364,7 +365,8 @@ TEST(SwitchViewMakers, ASwitchPlaysTheAnimationsItsEventsName)
 }
 
 // A panel of switches, a radio group, sliders and a knob in their states,
-// written as switches_picture.png into the build folder to be looked at.
+// written as switches_picture.png into the build folder to be looked at;
+// then what each shows is checked where it lies.
 TEST(SwitchViewMakers, SwitchesPicture)
 {
     ViewTestHost host(360, 220);
@@ -405,4 +407,84 @@ TEST(SwitchViewMakers, SwitchesPicture)
     host.add(new UKnob(Rect(80, 150, 130, 200), UKnob::kAlphaDial, level));
     host.runIdle();
     EXPECT_TRUE(host.writePng(u"switches_picture.png"));
+    auto at = [&](std::int32_t x, std::int32_t y) { return host.pixel(x, y); };
+    auto dark = [&](const Rect& area) { return inkBounds(area, at, isDark); };
+    auto colored = [](COLORREF color) { return [color](COLORREF c) { return c == color; }; };
+    const COLORREF black = RGB(0, 0, 0), white = RGB(255, 255, 255), shadow = RGB(128, 128, 128);
+    const COLORREF face = RGB(192, 192, 192);
+
+    // The text switches: on is pressed in (black inside its top and left
+    // edges) with a white face; off stands out (light top and left, black
+    // bottom and right) with the button face. The title is centred.
+    EXPECT_EQ(host.pixel(11, 20), black);
+    EXPECT_EQ(host.pixel(50, 11), black);
+    EXPECT_EQ(host.pixel(20, 15), white);
+    EXPECT_NEAR((dark(Rect(12, 12, 98, 30)).left + dark(Rect(12, 12, 98, 30)).right) / 2, 55, 3);
+    EXPECT_EQ(host.pixel(150, 15), face);
+    EXPECT_EQ(host.pixel(199, 20), black);
+    EXPECT_EQ(host.pixel(150, 31), black);
+    EXPECT_EQ(host.pixel(198, 20), shadow);
+    EXPECT_NE(host.pixel(111, 20), black);
+    EXPECT_NEAR((dark(Rect(112, 12, 198, 30)).left + dark(Rect(112, 12, 198, 30)).right) / 2, 155, 3);
+
+    // The transparent buttons: the 12-pixel icon at the left, pressed one
+    // pixel down and right when on; the frame sunken when on, raised when
+    // off; the title's text right of the icon.
+    const COLORREF iconColor = RGB(0x20, 0x60, 0xC0);
+    EXPECT_EQ(inkBounds(Rect(10, 40, 110, 62), at, colored(iconColor)), Rect(14, 46, 26, 58));
+    EXPECT_EQ(inkBounds(Rect(120, 40, 220, 62), at, colored(iconColor)), Rect(123, 45, 135, 57));
+    EXPECT_EQ(host.pixel(50, 40), shadow);
+    EXPECT_EQ(host.pixel(50, 61), white);
+    EXPECT_EQ(host.pixel(150, 61), shadow);
+    EXPECT_GT(dark(Rect(26, 42, 108, 60)).left, 26);
+    EXPECT_GT(dark(Rect(136, 42, 218, 60)).left, 136);
+
+    // The radio group stacks its buttons; only "Port B" has its dot.
+    const std::vector<Rect> dots = inkLines(Rect(10, 72, 26, 140), at, colored(black));
+    ASSERT_EQ(dots.size(), 1u);
+    EXPECT_GT(dots[0].top, 94);
+    EXPECT_LT(dots[0].bottom, 114);
+
+    // Every slider shows the same 30 of 100: the thumb, drawn with black
+    // right and bottom edges, lies 30 % of the way along.
+    struct Slider
+    {
+        const char* name;
+        Rect area;
+    };
+    for (const Slider& slider :
+         {Slider{"horizontal", Rect(140, 72, 300, 92)}, Slider{"small with arrows", Rect(150, 100, 284, 116)},
+          Slider{"volume", Rect(140, 148, 300, 168)}})
+    {
+        const Rect thumb = inkBounds(slider.area, at, colored(black));
+        EXPECT_LE(thumb.width(), 16) << slider.name;
+        EXPECT_NEAR((thumb.left + thumb.right) / 2, 140 + 160 * 3 / 10, 6) << slider.name;
+    }
+    // The popup slider's bar: dark blue up to the thumb, green after it.
+    const Rect done = inkBounds(Rect(140, 124, 300, 140), at, colored(RGB(0, 0, 128)));
+    const Rect rest = inkBounds(Rect(140, 124, 300, 140), at, colored(RGB(0, 255, 0)));
+    EXPECT_EQ(done.left, 140);
+    EXPECT_NEAR(done.right, 184, 2);
+    EXPECT_GT(rest.left, done.right);
+    EXPECT_LE(rest.left - done.right, 16) << "the thumb between them";
+    EXPECT_EQ(rest.right, 300);
+    // The vertical slider counts from the bottom.
+    const Rect upright = inkBounds(Rect(310, 72, 330, 200), at, colored(black));
+    EXPECT_NEAR((200 - upright.bottom) / 128.0, 0.3, 0.05);
+    EXPECT_EQ(upright.height(), 16);
+
+    // The knobs' pointers (grey on the white face) point up and to the
+    // left: 30 % of the way round from the bottom left.
+    for (const Point centre : {Point(45, 175), Point(105, 175)})
+    {
+        std::int32_t quarters[2][2] = {};
+        for (std::int32_t y = centre.y - 15; y <= centre.y + 15; ++y)
+            for (std::int32_t x = centre.x - 15; x <= centre.x + 15; ++x)
+                if ((x - centre.x) * (x - centre.x) + (y - centre.y) * (y - centre.y) < 15 * 15 &&
+                    (x != centre.x && y != centre.y) && host.pixel(x, y) != white)
+                    ++quarters[y > centre.y][x > centre.x];
+        EXPECT_GT(quarters[0][0], 5) << centre.x << ": " << quarters[0][0] << " " << quarters[0][1] << " "
+                                     << quarters[1][0] << " " << quarters[1][1];
+        EXPECT_EQ(quarters[0][1] + quarters[1][1], 0) << centre.x;
+    }
 }

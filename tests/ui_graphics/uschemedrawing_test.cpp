@@ -3,10 +3,14 @@
 
 #include "canvas.h"
 #include "platform/win32.h"
+#include "platform/win32/pngfile.h"
 #include "recordingdrawdevice.h"
 #include "ui/graphics/uscheme.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
 
 namespace
 {
@@ -249,4 +253,171 @@ TEST(USchemeDrawingTest, RoundRectOutlineIsTheBrushNotAnEarlierPen)
     EXPECT_EQ(canvas.at(16, 10), kBlue);
     // The device's own pen is kept.
     EXPECT_EQ(canvas.device->getPen().color, UColor::standard(12));
+}
+
+// The frames, fields and tabs of the standard look, each drawn in a scheme
+// whose entries all have colours of their own, so that a pixel tells which
+// entry drew it. The rectangle is (4, 4, 24, 18): l 4, t 4, its last pixels
+// 23 and 17. Each case is written as scheme_<name>.png for a look.
+TEST(USchemeDrawingTest, FramesFieldsAndTabsShowTheirEdgesInTheirEntriesColours)
+{
+    constexpr std::int32_t kUntouched = -1;
+    UScheme scheme;
+    const std::int32_t entries[] = {
+        UScheme::kButtonFace,  UScheme::kButtonHilight, UScheme::kButtonTop,    UScheme::kButtonBottom,
+        UScheme::kButtonTop2,  UScheme::kButtonBottom2, UScheme::kFrame,        UScheme::kFrameTop,
+        UScheme::kFrameBottom, UScheme::kDataFieldBack, UScheme::kDataFieldTop, UScheme::kDataFieldBottom,
+        UScheme::kWindowBack,  UScheme::kDialogBack};
+    auto colorOfEntry = [](std::int32_t entry)
+    { return RGB(10 + entry * 12, 200 - entry * 9, 40 + entry * 7); };
+    for (std::int32_t entry : entries)
+        scheme.setColor(entry, colorOf(colorOfEntry(entry)));
+    scheme.setMetric(UScheme::kScrollBarWidth, 18);
+
+    struct Probe
+    {
+        Point at;
+        std::int32_t entry;
+    };
+    struct Case
+    {
+        const char* name;
+        void (*draw)(UScheme& scheme, UDrawDevice& device, const Rect& rect);
+        std::vector<Probe> probes;
+    };
+    const Case cases[] = {
+        // Raised: light top and left, shadow bottom and right, nothing inside.
+        {"frame3d_raised",
+         [](UScheme& s, UDrawDevice& d, const Rect& r) { s.drawFrame3D(d, r, true); },
+         {{{4, 10}, UScheme::kFrameTop},
+          {{14, 4}, UScheme::kFrameTop},
+          {{4, 17}, UScheme::kFrameTop},
+          {{23, 10}, UScheme::kFrameBottom},
+          {{14, 17}, UScheme::kFrameBottom},
+          {{14, 10}, kUntouched},
+          {{5, 5}, kUntouched}}},
+        {"frame3d_sunken",
+         [](UScheme& s, UDrawDevice& d, const Rect& r) { s.drawFrame3D(d, r, false); },
+         {{{4, 10}, UScheme::kFrameBottom},
+          {{14, 4}, UScheme::kFrameBottom},
+          {{23, 10}, UScheme::kFrameTop},
+          {{14, 17}, UScheme::kFrameTop},
+          {{14, 10}, kUntouched}}},
+        {"raised_frame",
+         [](UScheme& s, UDrawDevice& d, const Rect& r) { s.drawRaisedFrame(d, r); },
+         {{{4, 10}, UScheme::kFrameTop},
+          {{14, 4}, UScheme::kFrameTop},
+          {{23, 10}, UScheme::kFrameBottom},
+          {{14, 17}, UScheme::kFrameBottom},
+          {{14, 10}, kUntouched}}},
+        // The button frame takes the rectangle as it is: its bottom and
+        // right lines lie on the rectangle's right and bottom coordinates.
+        // Pressed, light and shadow change sides.
+        {"button_frame_released",
+         [](UScheme& s, UDrawDevice& d, const Rect& r) { s.drawButtonFrame(d, r, false); },
+         {{{4, 10}, UScheme::kButtonTop2},
+          {{14, 4}, UScheme::kButtonTop2},
+          {{23, 4}, UScheme::kButtonTop2},
+          {{24, 4}, UScheme::kButtonBottom},
+          {{24, 10}, UScheme::kButtonBottom},
+          {{14, 18}, UScheme::kButtonBottom},
+          {{23, 17}, kUntouched},
+          {{14, 10}, kUntouched}}},
+        {"button_frame_pressed",
+         [](UScheme& s, UDrawDevice& d, const Rect& r) { s.drawButtonFrame(d, r, true); },
+         {{{4, 10}, UScheme::kButtonBottom},
+          {{14, 4}, UScheme::kButtonBottom},
+          {{23, 4}, UScheme::kButtonBottom},
+          {{24, 4}, UScheme::kButtonTop2},
+          {{24, 10}, UScheme::kButtonTop2},
+          {{14, 18}, UScheme::kButtonTop2},
+          {{14, 10}, kUntouched}}},
+        // A sunken field on the dialog background: shadow outside and the
+        // frame colour inside on the top and left, light and shadow on the
+        // bottom and right.
+        {"panel_field",
+         [](UScheme& s, UDrawDevice& d, const Rect& r) { s.drawPanelField(d, r); },
+         {{{4, 10}, UScheme::kFrameBottom},
+          {{14, 4}, UScheme::kFrameBottom},
+          {{5, 10}, UScheme::kFrame},
+          {{14, 5}, UScheme::kFrame},
+          {{23, 10}, UScheme::kFrameTop},
+          {{14, 17}, UScheme::kFrameTop},
+          {{22, 10}, UScheme::kFrameBottom},
+          {{14, 16}, UScheme::kFrameBottom},
+          {{14, 10}, UScheme::kDialogBack},
+          {{24, 10}, kUntouched},
+          {{14, 18}, kUntouched}}},
+        // The face with a one-colour outline on the rectangle's last pixels.
+        {"flat_button",
+         [](UScheme& s, UDrawDevice& d, const Rect& r) { s.drawFlatButton(d, r); },
+         {{{4, 10}, UScheme::kButtonBottom2},
+          {{14, 4}, UScheme::kButtonBottom2},
+          {{23, 10}, UScheme::kButtonBottom2},
+          {{14, 17}, UScheme::kButtonBottom2},
+          {{4, 4}, UScheme::kButtonBottom2},
+          {{23, 17}, UScheme::kButtonBottom2},
+          {{14, 10}, UScheme::kButtonFace},
+          {{24, 10}, kUntouched},
+          {{14, 18}, kUntouched}}},
+        {"untitled_group_frame",
+         [](UScheme& s, UDrawDevice& d, const Rect& r) { s.drawUntitledGroupFrame(d, r); },
+         {{{4, 10}, UScheme::kFrameTop},
+          {{14, 4}, UScheme::kFrameTop},
+          {{23, 10}, UScheme::kFrameBottom},
+          {{14, 17}, UScheme::kFrameBottom},
+          {{14, 10}, kUntouched}}},
+        // The front tab is open on its top, where it joins the page above:
+        // only the background there. Its bottom corners are cut.
+        {"bottom_tab_front",
+         [](UScheme& s, UDrawDevice& d, const Rect& r) { s.drawBottomTab(d, r, true); },
+         {{{4, 10}, UScheme::kButtonTop2},
+          {{23, 10}, UScheme::kButtonBottom2},
+          {{22, 10}, UScheme::kButtonBottom},
+          {{14, 17}, UScheme::kButtonBottom2},
+          {{14, 16}, UScheme::kButtonBottom},
+          {{14, 4}, UScheme::kWindowBack},
+          {{14, 5}, UScheme::kWindowBack},
+          {{4, 17}, UScheme::kWindowBack},
+          {{23, 17}, UScheme::kWindowBack},
+          {{14, 10}, UScheme::kWindowBack}}},
+        // A tab behind is closed on top by a shadow line one pixel wider
+        // on the left, with a darker one below it.
+        {"bottom_tab_behind",
+         [](UScheme& s, UDrawDevice& d, const Rect& r) { s.drawBottomTab(d, r, false); },
+         {{{4, 10}, UScheme::kButtonTop2},
+          {{23, 10}, UScheme::kButtonBottom2},
+          {{14, 17}, UScheme::kButtonBottom2},
+          {{14, 4}, UScheme::kButtonBottom},
+          {{3, 4}, UScheme::kButtonBottom},
+          {{14, 5}, UScheme::kButtonBottom2},
+          {{14, 10}, UScheme::kWindowBack}}},
+        {"cell_frame",
+         [](UScheme& s, UDrawDevice& d, const Rect& r) { s.drawCellFrame(d, r, false); },
+         {{{4, 10}, UScheme::kDataFieldBottom},
+          {{14, 4}, UScheme::kDataFieldBottom},
+          {{23, 10}, UScheme::kDataFieldTop},
+          {{14, 17}, UScheme::kDataFieldTop},
+          {{14, 10}, UScheme::kWindowBack}}},
+        // Only the sides: the top and bottom rows are the background.
+        {"cell_frame_sides",
+         [](UScheme& s, UDrawDevice& d, const Rect& r) { s.drawCellFrame(d, r, true); },
+         {{{4, 10}, UScheme::kDataFieldBottom},
+          {{23, 10}, UScheme::kDataFieldTop},
+          {{14, 4}, UScheme::kWindowBack},
+          {{14, 17}, UScheme::kWindowBack},
+          {{14, 10}, UScheme::kWindowBack}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Canvas canvas(28, 22);
+        c.draw(scheme, *canvas.device, Rect(4, 4, 24, 18));
+        EXPECT_TRUE(win32::saveBitmapAsPng(
+            canvas.bitmap->getHandle(),
+            (u"scheme_" + std::u16string(c.name, c.name + std::strlen(c.name)) + u".png").c_str()));
+        for (const Probe& p : c.probes)
+            EXPECT_EQ(canvas.at(p.at.x, p.at.y), p.entry == kUntouched ? kWhite : colorOfEntry(p.entry))
+                << p.at.x << "," << p.at.y;
+    }
 }

@@ -1,6 +1,8 @@
 #include "files/fdefaultpool.h"
 #include "files/fdefaults.h"
 #include "platform/win32.h"
+#include "tests/platform/inkbounds.h"
+#include "tests/platform/pngpixel.h"
 #include "ui/controls/platformcontrolservice.h"
 #include "ui/controls/umatrixdef.h"
 #include "ui/controls/umatrixview.h"
@@ -275,6 +277,66 @@ TEST_F(WindowsBrowserTest, TheWindowOpensWhereItWasLeftAndKeepsItsSizeLimits)
     UScheme::releaseApplicationSchemes();
 }
 
+// What a list shows in a window's screenshot: the header's text and each
+// row's text, as the bounds of their dark ink, and the shadow lines that
+// end the rows. The text area leaves out the list's border and scroll bars.
+struct ShownList
+{
+    Rect header;
+    std::vector<Rect> rows;
+    std::vector<Rect> rules;
+};
+
+ShownList shownList(const PngPicture& picture, UMatrixView& list)
+{
+    Rect size;
+    list.getSizeRect(size);
+    Point topLeft(size.left, size.top);
+    Point bottomRight(size.right, size.bottom);
+    list.localToWindow(topLeft);
+    list.localToWindow(bottomRight);
+    const Rect text(topLeft.x + 2, topLeft.y, bottomRight.x - 20, bottomRight.y - 20);
+    auto at = [&](std::int32_t x, std::int32_t y) { return picture.at(x, y); };
+    ShownList shown;
+    std::vector<Rect> lines = inkLines(text, at, isDark);
+    if (!lines.empty())
+    {
+        shown.header = lines.front();
+        shown.rows.assign(lines.begin() + 1, lines.end());
+    }
+    for (const Rect& rule : inkLines(text, at, [](COLORREF c) { return c == RGB(128, 128, 128); }))
+        if (rule.width() >= text.width() - 2)
+            shown.rules.push_back(rule);
+    return shown;
+}
+
+// Each row's text lies between the rule above it (or the header) and its own.
+void expectRowsBetweenTheirRules(const ShownList& shown)
+{
+    ASSERT_EQ(shown.rules.size(), shown.rows.size());
+    std::int32_t above = shown.header.bottom;
+    for (std::size_t k = 0; k < shown.rows.size(); ++k)
+    {
+        EXPECT_GT(shown.rows[k].top, above) << "row " << k;
+        EXPECT_LE(shown.rows[k].bottom, shown.rules[k].top) << "row " << k;
+        above = shown.rules[k].bottom;
+    }
+}
+
+// The rows "Windows", "Mixer" and "Level Meter", the last indented as
+// Mixer's child: told apart by where their text starts and how wide it is.
+void expectWindowsMixerAndItsMeter(const ShownList& shown)
+{
+    ASSERT_EQ(shown.rows.size(), 3u);
+    const Rect& windows = shown.rows[0];
+    const Rect& mixer = shown.rows[1];
+    const Rect& meter = shown.rows[2];
+    EXPECT_EQ(windows.left, mixer.left);
+    EXPECT_GE(meter.left - mixer.left, 8) << "the child window is indented";
+    EXPECT_LT(mixer.width(), windows.width());
+    EXPECT_GT(meter.width(), windows.width());
+}
+
 const bool headless = []
 {
     setenv("QF_HEADLESS", "1", 1);
@@ -304,17 +366,49 @@ TEST_F(WindowsBrowserTest, WindowsBrowserPicture)
             DispatchMessageW(&message);
     };
     pump();
-    // The browser lists itself too.
+    // The browser lists itself too: "Windows", then "Mixer" with "Level
+    // Meter" indented under it, each row's text in its row, the header's
+    // on the header's grey.
     EXPECT_EQ(browser->getList()->getRowCount(), 3);
+    {
+        PngPicture picture("Windows.png");
+        ASSERT_TRUE(picture.loaded());
+        const ShownList shown = shownList(picture, *browser->getList());
+        ASSERT_EQ(shown.rows.size(), 3u);
+        expectRowsBetweenTheirRules(shown);
+        EXPECT_EQ(picture.at(shown.header.right + 4, shown.header.top),
+                  UScheme::getCurrent()->getColor(UScheme::kDialogBack).toColorRef());
+        EXPECT_EQ(picture.at(shown.rows[0].right + 4, shown.rows[0].top), RGB(255, 255, 255));
+        expectWindowsMixerAndItsMeter(shown);
+    }
 
-    // The dialog's picture goes to a folder of its own: it has the same title.
+    // The dialog's picture goes to a folder of its own: it has the same
+    // title. The browser window closes first, so that no repaint of it
+    // takes the dialog's file.
+    std::vector<UWindow*> browsers;
+    desktop().collectWindowsByClass("GWindowsBrowserWindow", browsers);
+    ASSERT_EQ(browsers.size(), 1u);
+    browsers[0]->closeNow();
+    idle();
+    pump();
+    std::filesystem::remove("browser-dialog/Windows.png");
     std::filesystem::create_directories("browser-dialog");
     setenv("QF_SCREENSHOT_DIR", "browser-dialog", 1);
     auto* dialog = new GWindowsBrowserDialog;
     dialog->show();
     idle();
     pump();
-    EXPECT_EQ(dialog->getBrowser()->getList()->getRowCount(), 4);
+    EXPECT_EQ(dialog->getBrowser()->getList()->getRowCount(), 3);
+    {
+        // The dialog lists itself ("Windows"), "Mixer" and, indented,
+        // "Level Meter".
+        PngPicture picture("browser-dialog/Windows.png");
+        ASSERT_TRUE(picture.loaded());
+        const ShownList shown = shownList(picture, *dialog->getBrowser()->getList());
+        ASSERT_EQ(shown.rows.size(), 3u);
+        expectRowsBetweenTheirRules(shown);
+        expectWindowsMixerAndItsMeter(shown);
+    }
     dialog->closeNow();
     unsetenv("QF_SCREENSHOT_DIR");
 
