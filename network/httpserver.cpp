@@ -308,15 +308,20 @@ private:
     void receive(Connection& connection)
     {
         const SOCKET handle = handleOf(*connection.stream);
+        bool ended = false;
         char bytes[16384];
-        for (;;)
+        // A few reads a turn, so a client that sends without pause does not
+        // starve the others; the poll reports what it left.
+        for (int reads = 0; reads < 16; ++reads)
         {
             const int got = ::recv(handle, bytes, sizeof bytes, 0);
             if (got > 0)
             {
-                connection.lastActivity = Clock::now();
+                // What a closing connection still sends is dropped and does
+                // not put off its end.
                 if (connection.phase == Connection::Phase::Closing)
                     continue;
+                connection.lastActivity = Clock::now();
                 connection.pending.append(bytes, static_cast<std::size_t>(got));
                 advance(connection);
                 // A whole request: the rest waits until it is answered.
@@ -326,8 +331,11 @@ private:
             }
             if (got < 0 && WSAGetLastError() == WSAEWOULDBLOCK)
                 return;
+            ended = true;
             break;
         }
+        if (!ended)
+            return;
         // The client closed its side (or the connection failed).
         switch (connection.phase)
         {
