@@ -68,8 +68,6 @@ struct HttpServer::Connection
     bool served = false;
     // Set by the worker: the connection ends after its request.
     bool closeAfter = true;
-    // The client ended its side.
-    bool peerDone = false;
     bool isNew = true;
 };
 
@@ -242,18 +240,13 @@ private:
             held.push_back(connection);
             if (connection->closeAfter || server.stopping)
             {
-                if (connection->peerDone)
-                    close(*connection);
-                else
-                    startClosing(*connection);
+                startClosing(*connection);
                 continue;
             }
             setPhase(*connection, Connection::Phase::Idle);
             connection->lastActivity = Clock::now();
             // A request that came before the last one was answered.
             advance(*connection);
-            if (connection->peerDone && connection->phase != Connection::Phase::Handling)
-                close(*connection);
         }
     }
 
@@ -343,9 +336,6 @@ private:
         case Connection::Phase::Body:
             refuse(connection, 400);
             close(connection);
-            break;
-        case Connection::Phase::Handling:
-            connection.peerDone = true;
             break;
         default:
             close(connection);
