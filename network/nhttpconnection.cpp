@@ -4,9 +4,17 @@
 #include "network/nstream.h"
 
 #include <cstring>
+#include <utility>
 
 NHttpConnection::NHttpConnection(NStream* stream) : NHttpConnection(stream, stream)
 {
+}
+
+NHttpConnection::NHttpConnection(NStream* stream, std::vector<std::uint8_t> received)
+    : NHttpConnection(stream, stream)
+{
+    input = std::move(received);
+    ended = true;
 }
 
 NHttpConnection::NHttpConnection(FStream* source, FStream* sink)

@@ -27,6 +27,10 @@ class NHttpConnection : public FStream
 {
 public:
     explicit NHttpConnection(NStream* stream);
+    // Over a socket stream whose request the server has already received:
+    // reads give those bytes and then nothing (the socket is not read
+    // again); writes go to the stream.
+    NHttpConnection(NStream* stream, std::vector<std::uint8_t> received);
     // Reads from source and writes to sink (both counted; sink may be the
     // source).
     NHttpConnection(FStream* source, FStream* sink);

@@ -3,6 +3,7 @@
 #include "base/fstream.h"
 #include "network/nhttpmessage.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdio>
@@ -71,7 +72,8 @@ std::string NHttpFileHandler::resolve(const std::string& target) const
     while (at <= decoded.size())
     {
         const std::size_t slash = decoded.find('/', at);
-        const std::string part = decoded.substr(at, slash == std::string::npos ? std::string::npos : slash - at);
+        const std::string part =
+            decoded.substr(at, slash == std::string::npos ? std::string::npos : slash - at);
         const bool last = slash == std::string::npos;
         if (part.empty() && !last)
             return {};
@@ -89,7 +91,9 @@ std::string NHttpFileHandler::resolve(const std::string& target) const
     const std::string real = realPathOf(root + relative);
     if (real.size() <= root.size() || real.compare(0, root.size(), root) != 0 || real[root.size()] != '/')
         return {};
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (::stat(real.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kMaxFileSize)
         return {};
     return real;
@@ -102,34 +106,46 @@ std::int32_t NHttpFileHandler::handleRequest(NHttpRequest& request)
     NHttpResponse& response = request.getResponse();
     const std::string path = resolve(request.getUri());
     std::FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
+    struct stat info
+    {
+    };
+    if (file &&
+        (::fstat(::fileno(file), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kMaxFileSize))
+    {
+        std::fclose(file);
+        file = nullptr;
+    }
     if (!file)
     {
         response.setStatus(404);
         return 1;
     }
-    std::vector<char> bytes;
-    char buffer[65536];
-    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
-    {
-        bytes.insert(bytes.end(), buffer, buffer + got);
-        if (static_cast<std::int64_t>(bytes.size()) > kMaxFileSize)
-            break;
-    }
-    std::fclose(file);
-    if (static_cast<std::int64_t>(bytes.size()) > kMaxFileSize)
-    {
-        response.setStatus(404);
-        return 1;
-    }
+    // The length is the open file's; a file that changes while it is sent
+    // ends the connection rather than sending other bytes than announced.
+    const std::int64_t size = info.st_size;
     response.setStatus(200);
-    response.getHeaders().setContentLength(static_cast<std::int64_t>(bytes.size()));
+    response.getHeaders().setContentLength(size);
     FStream* connection = request.getConnection();
     const std::string head = response.headText();
-    if (connection->writeRaw(head.data(), static_cast<std::int64_t>(head.size())) !=
-            static_cast<std::int64_t>(head.size()) ||
-        (!bytes.empty() &&
-         connection->writeRaw(bytes.data(), static_cast<std::int64_t>(bytes.size())) !=
-             static_cast<std::int64_t>(bytes.size())))
+    bool whole = connection->writeRaw(head.data(), static_cast<std::int64_t>(head.size())) ==
+                 static_cast<std::int64_t>(head.size());
+    if (whole && !request.isHeadOnly())
+    {
+        // One block at a time, so a download holds a block, not the file.
+        std::vector<char> block(kBlockSize);
+        std::int64_t sent = 0;
+        while (whole && sent < size)
+        {
+            const std::size_t want =
+                static_cast<std::size_t>(std::min<std::int64_t>(kBlockSize, size - sent));
+            const std::size_t got = std::fread(block.data(), 1, want, file);
+            whole = got == want && connection->writeRaw(block.data(), static_cast<std::int64_t>(got)) ==
+                                       static_cast<std::int64_t>(got);
+            sent += static_cast<std::int64_t>(got);
+        }
+    }
+    std::fclose(file);
+    if (!whole)
         response.getHeaders().setConnectionClose(true);
     return 0;
 }

@@ -10,7 +10,8 @@
 // below the root's real path once every symbolic link is resolved, so a link
 // inside the root that points outside is refused too. Only regular files
 // are served, at most kMaxFileSize bytes; anything else is 404. Requests
-// for other methods are left to the next handler.
+// for other methods are left to the next handler. A file is read and sent
+// one block (kBlockSize) at a time; a HEAD request gets the head alone.
 //
 // Threads: the handler is called from several worker threads at once; it
 // keeps nothing between requests.
@@ -24,6 +25,7 @@ class NHttpFileHandler : public IHttpRequestHandler
 {
 public:
     static constexpr std::int64_t kMaxFileSize = 64 * 1024 * 1024;
+    static constexpr std::int64_t kBlockSize = 64 * 1024;
 
     // root: a host folder; a root that does not exist serves nothing.
     explicit NHttpFileHandler(const std::string& root);

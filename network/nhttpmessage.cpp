@@ -4,6 +4,7 @@
 #include "network/streamtextscanner.h"
 
 #include <cstdlib>
+#include <strings.h>
 
 namespace
 {
@@ -68,6 +69,10 @@ NHttpReadResult readHttpHeaders(StreamTextScanner& scanner, NHttpHeaders& header
         std::string value = line.substr(colon + 1);
         trim(name);
         trim(value);
+        // Two lengths that differ leave the body's end unknown.
+        if (::strcasecmp(name.c_str(), "Content-Length") == 0)
+            if (const std::string* earlier = headers.find(name); earlier && *earlier != value)
+                return NHttpReadResult::Malformed;
         if (!name.empty() && !value.empty())
             headers.set(name, value);
         if (ended)
@@ -87,8 +92,12 @@ const char* NHttpResponse::statusText(std::int32_t status)
         return "Forbidden";
     case 404:
         return "Not Found";
+    case 405:
+        return "Method Not Allowed";
     case 408:
         return "Request Timeout";
+    case 411:
+        return "Length Required";
     case 413:
         return "Content Too Large";
     case 414:
@@ -97,8 +106,12 @@ const char* NHttpResponse::statusText(std::int32_t status)
         return "Request Header Fields Too Large";
     case 500:
         return "Server Error";
+    case 501:
+        return "Not Implemented";
     case 503:
         return "Service Unavailable";
+    case 505:
+        return "HTTP Version Not Supported";
     default:
         return "";
     }

@@ -9,7 +9,8 @@
 // Reading is bounded (the peer is outside input): a line may hold at most
 // kMaxLineLength bytes, a head at most kMaxHeaders header lines and
 // kMaxHeadSize bytes. A head over a bound is refused with its own result, so
-// that a server can answer it with the fitting status.
+// that a server can answer it with the fitting status. Two
+// "Content-Length" headers that differ make a head malformed.
 //
 // Threads: one thread uses a request or response.
 
@@ -95,6 +96,12 @@ public:
     const std::string& getUri() const { return uri; }
     const std::string& getVersion() const { return version; }
 
+    // Set by the server core for a HEAD request, which it hands to the
+    // handlers as a GET and of whose answer it sends the head only: a
+    // handler may then leave the body out.
+    bool isHeadOnly() const { return headOnly; }
+    void setHeadOnly(bool only) { headOnly = only; }
+
     // The connection the request came on (not counted); set by the server
     // core, so that a handler reads the body and writes its answer there.
     FStream* getConnection() const { return connection; }
@@ -113,6 +120,7 @@ private:
     NHttpHeaders headers;
     std::unique_ptr<NHttpResponse> response;
     FStream* connection = nullptr;
+    bool headOnly = false;
 };
 
 // Reads header lines up to the empty line that ends a head; headSize counts

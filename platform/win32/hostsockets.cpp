@@ -548,17 +548,26 @@ int peerAddress(Handle handle, Address& address, int& error)
     return 0;
 }
 
-int wait(std::vector<WaitEntry>& entries, long long timeoutMs, int& error)
+int wait(std::vector<WaitEntry>& entries, long long timeoutMs, int& error, bool markInvalid)
 {
     std::vector<std::shared_ptr<Entry>> held;
     std::vector<pollfd> polled;
     held.reserve(entries.size());
     polled.reserve(entries.size());
+    bool anyInvalid = false;
     for (const WaitEntry& wanted : entries)
     {
         auto entry = find(wanted.handle, error);
-        if (!entry)
+        if (!entry && !markInvalid)
             return -1;
+        if (!entry)
+        {
+            // poll passes over a negative descriptor.
+            anyInvalid = true;
+            polled.push_back(pollfd{-1, 0, 0});
+            held.push_back(nullptr);
+            continue;
+        }
         pollfd one{};
         one.fd = entry->fd;
         one.events = static_cast<short>((wanted.read ? POLLIN : 0) | (wanted.write ? POLLOUT : 0) |
@@ -566,7 +575,9 @@ int wait(std::vector<WaitEntry>& entries, long long timeoutMs, int& error)
         polled.push_back(one);
         held.push_back(std::move(entry));
     }
-    const int timeout = timeoutMs < 0            ? -1
+    // An invalid handle is ready at once.
+    const int timeout = anyInvalid               ? 0
+                        : timeoutMs < 0          ? -1
                         : timeoutMs > 0x7FFFFFFF ? 0x7FFFFFFF
                                                  : static_cast<int>(timeoutMs);
     int ready = 0;
@@ -581,10 +592,17 @@ int wait(std::vector<WaitEntry>& entries, long long timeoutMs, int& error)
     int count = 0;
     for (std::size_t i = 0; i < entries.size(); ++i)
     {
+        entries[i].invalid = !held[i];
+        if (!held[i])
+        {
+            ++count;
+            continue;
+        }
         const short got = polled[i].revents;
         // A socket that was shut down, closed or failed is readable and
         // writable: the next call on it reports what happened.
         const bool broken = (got & (POLLHUP | POLLERR | POLLNVAL)) != 0 || held[i]->closed.load();
+        entries[i].broken = broken;
         entries[i].readReady = entries[i].read && ((got & POLLIN) != 0 || broken);
         entries[i].writeReady = entries[i].write && ((got & POLLOUT) != 0 || broken);
         entries[i].exceptReady = entries[i].except && (got & POLLPRI) != 0;

@@ -79,10 +79,16 @@ struct WaitEntry
     bool readReady = false;
     bool writeReady = false;
     bool exceptReady = false;
+    // The socket was shut down, closed or failed.
+    bool broken = false;
+    // Set by a wait with markInvalid: the handle is no socket (any more).
+    bool invalid = false;
 };
 // timeoutMs < 0 waits without limit. The count of entries with something
-// ready, or -1.
-int wait(std::vector<WaitEntry>& entries, long long timeoutMs, int& error);
+// ready, or -1. A handle that is no socket fails the whole wait (select),
+// unless markInvalid: then its entry is marked invalid and counts as ready
+// (WSAPoll).
+int wait(std::vector<WaitEntry>& entries, long long timeoutMs, int& error, bool markInvalid = false);
 
 // Name resolution: the IPv4 addresses of a name (canonical name in
 // `canonical`), the name of an address.

@@ -373,6 +373,36 @@ int select(int, fd_set* readSet, fd_set* writeSet, fd_set* exceptSet, const time
            keep(exceptSet, &hs::WaitEntry::exceptReady);
 }
 
+int WSAPoll(WSAPOLLFD* handles, ULONG count, INT timeoutMs)
+{
+    if (!started())
+        return SOCKET_ERROR;
+    if (!handles && count > 0)
+        return failWith(WSAEFAULT);
+    std::vector<hs::WaitEntry> entries(count);
+    for (ULONG i = 0; i < count; ++i)
+    {
+        entries[i].handle = handles[i].fd;
+        entries[i].read = (handles[i].events & (POLLRDNORM | POLLRDBAND)) != 0;
+        entries[i].write = (handles[i].events & (POLLWRNORM | POLLWRBAND)) != 0;
+        entries[i].except = (handles[i].events & POLLPRI) != 0;
+    }
+    int error = 0;
+    if (hs::wait(entries, timeoutMs, error, true) < 0)
+        return failWith(error);
+    int ready = 0;
+    for (ULONG i = 0; i < count; ++i)
+    {
+        const hs::WaitEntry& entry = entries[i];
+        handles[i].revents = static_cast<SHORT>(
+            (entry.readReady ? POLLRDNORM : 0) | (entry.writeReady ? POLLWRNORM : 0) |
+            (entry.exceptReady ? POLLPRI : 0) | (entry.broken ? POLLHUP : 0) | (entry.invalid ? POLLNVAL : 0));
+        if (handles[i].revents != 0)
+            ++ready;
+    }
+    return ready;
+}
+
 int ioctlsocket(SOCKET socket, long command, ULONG* argument)
 {
     if (!argument)

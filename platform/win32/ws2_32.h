@@ -178,6 +178,35 @@ inline void socketSetAdd(SOCKET socket, fd_set* set)
 #define FD_SET(socket, set) socketSetAdd((socket), (set))
 #define FD_ISSET(socket, set) __WSAFDIsSet((socket), (set))
 
+// WSAPoll: one handle, what to wait for (events) and what came (revents).
+// The host's poll names are replaced by the library's values.
+struct WSAPOLLFD
+{
+    SOCKET fd;
+    SHORT events;
+    SHORT revents;
+};
+#undef POLLRDNORM
+#undef POLLRDBAND
+#undef POLLIN
+#undef POLLPRI
+#undef POLLWRNORM
+#undef POLLOUT
+#undef POLLWRBAND
+#undef POLLERR
+#undef POLLHUP
+#undef POLLNVAL
+#define POLLRDNORM 0x0100
+#define POLLRDBAND 0x0200
+#define POLLIN (POLLRDNORM | POLLRDBAND)
+#define POLLPRI 0x0400
+#define POLLWRNORM 0x0010
+#define POLLOUT (POLLWRNORM)
+#define POLLWRBAND 0x0020
+#define POLLERR 0x0001
+#define POLLHUP 0x0002
+#define POLLNVAL 0x0004
+
 constexpr int WSADESCRIPTION_LEN = 256;
 constexpr int WSASYS_STATUS_LEN = 128;
 struct WSADATA
@@ -224,6 +253,13 @@ int recvfrom(SOCKET socket, char* buffer, int length, int flags, sockaddr* from,
 // The count of ready handles (the sets keep only those), 0 on time-out. A
 // null time-out waits without limit. The first argument is ignored.
 int select(int ignored, fd_set* readSet, fd_set* writeSet, fd_set* exceptSet, const timeval* timeout);
+// Waits for any number of handles (select takes at most FD_SETSIZE). A
+// handle that was shut down, closed by its peer or failed reports POLLHUP
+// with what it was asked for, so the next call on it tells what happened; a
+// handle that is no socket reports POLLNVAL. timeoutMs < 0 waits without
+// limit. The count of handles with something in revents, 0 on time-out,
+// SOCKET_ERROR on failure.
+int WSAPoll(WSAPOLLFD* handles, ULONG count, INT timeoutMs);
 int ioctlsocket(SOCKET socket, long command, ULONG* argument);
 // The options listed above; an int or DWORD value (a BOOL for the flags).
 int setsockopt(SOCKET socket, int level, int option, const char* value, int length);

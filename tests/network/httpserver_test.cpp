@@ -11,6 +11,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -78,14 +80,24 @@ struct Client
     // and the body.
     std::int32_t exchange(const std::string& text, std::string* body = nullptr)
     {
-        if (!text.empty() && stream->writeRaw(text.data(), static_cast<std::int64_t>(text.size())) !=
-                                 static_cast<std::int64_t>(text.size()))
-            return 0;
+        return send(text) ? readAnswer(body) : 0;
+    }
+    bool send(const std::string& text)
+    {
+        return text.empty() || stream->writeRaw(text.data(), static_cast<std::int64_t>(text.size())) ==
+                                   static_cast<std::int64_t>(text.size());
+    }
+    // One response; with headOnly its body is not read (the answer to HEAD).
+    std::int32_t readAnswer(std::string* body = nullptr, NHttpHeaders* headers = nullptr,
+                            bool headOnly = false)
+    {
         NHttpResponse response;
         if (response.read(connection) != NHttpReadResult::Ok)
             return 0;
+        if (headers)
+            *headers = response.getHeaders();
         std::int64_t length = 0;
-        if (response.getHeaders().getContentLength(length) && length > 0)
+        if (!headOnly && response.getHeaders().getContentLength(length) && length > 0)
         {
             std::string bytes(static_cast<std::size_t>(length), '\0');
             if (!connection.readFully(bytes.data(), length))
@@ -95,11 +107,12 @@ struct Client
         }
         return response.getStatus();
     }
-    // Whether the server closed the connection (a read gives nothing).
+    // Whether the server closed the connection (a read gives nothing, and
+    // not because the wait ran out).
     bool closedByServer()
     {
         char byte = 0;
-        return connection.readRaw(&byte, 1) == 0;
+        return connection.readRaw(&byte, 1) == 0 && !connection.hasTimedOut();
     }
 
     std::unique_ptr<NStream, Release> stream{new NStream(true)};
@@ -267,6 +280,177 @@ TEST(HttpServer, ThirtyTwoClientsOfTwoHundredRequestsEachAreAllServed)
     EXPECT_EQ(answered, kClients * kRequests);
     EXPECT_EQ(wrong, 0);
     EXPECT_EQ(server.echo.served, kClients * kRequests);
+}
+
+// Waits for a state of the server (bounded, so a fault fails the test
+// instead of hanging it); whether it came.
+template <typename Condition> bool waitUntil(Condition condition)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!condition())
+    {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+// Time-outs far beyond the test's own waits: a request answered only when a
+// time-out ran out is not answered in time here.
+HttpServer::Options patientOptions()
+{
+    HttpServer::Options options;
+    options.idleTimeoutMs = 120000;
+    options.requestTimeoutMs = 120000;
+    return options;
+}
+
+// Sixty clients, six times the workers: half sent part of a head and went
+// quiet, half connected and said nothing. None of them holds a worker, so
+// a normal request is served while all are still connected.
+TEST(HttpServer, SixtySlowAndIdleClientsDoNotKeepARequestFromBeingServed)
+{
+    EchoServer server(patientOptions());
+    const std::uint16_t port = server.server->getPort();
+    std::vector<std::unique_ptr<Client>> slow;
+    for (int i = 0; i < 60; ++i)
+    {
+        slow.push_back(std::make_unique<Client>(port));
+        ASSERT_TRUE(slow.back()->connected);
+        if (i % 2 == 0)
+            ASSERT_TRUE(slow.back()->send("GET /slow HTTP/1.1\r\nX-Slow: a"));
+    }
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return server.server->getConnectionCount() == 60 && server.server->getPartialRequestCount() == 30;
+        }));
+
+    Client normal(port);
+    std::string body;
+    EXPECT_EQ(normal.exchange(get("/normal"), &body), 200);
+    EXPECT_EQ(body, "/normal");
+    EXPECT_EQ(server.server->getConnectionCount(), 61);
+    EXPECT_EQ(server.server->getPartialRequestCount(), 30);
+    // A slow client that finishes its request is served too.
+    EXPECT_EQ(slow[0]->exchange("bc\r\n\r\n", &body), 200);
+    EXPECT_EQ(body, "/slow");
+}
+
+// A body is the request's, whether a handler reads it or not: what follows
+// it is the next request, and nothing inside it passes for one.
+TEST(HttpServer, ABodyNoHandlerReadsIsSkippedNotTakenForTheNextRequest)
+{
+    EchoServer server(patientOptions());
+    Client client(server.server->getPort());
+    const std::string hidden = "GET /smuggled HTTP/1.1\r\nHost: x\r\n\r\n";
+    std::string body;
+    EXPECT_EQ(client.exchange("GET /with-body HTTP/1.1\r\nContent-Length: " + std::to_string(hidden.size()) +
+                                  "\r\n\r\n" + hidden,
+                              &body),
+              200);
+    EXPECT_EQ(body, "/with-body");
+    EXPECT_EQ(client.exchange(get("/next"), &body), 200);
+    EXPECT_EQ(body, "/next");
+    EXPECT_EQ(server.echo.served, 2);
+}
+
+// A body of a transfer coding has no length the server reads by: it is
+// refused and the connection ends, before any byte of it is served.
+TEST(HttpServer, ABodyOfATransferCodingIsRefusedAndTheConnectionEnds)
+{
+    const struct
+    {
+        const char* coding;
+        std::int32_t status;
+    } cases[] = {{"chunked", 411}, {"gzip, chunked", 411}, {"gzip", 501}};
+    EchoServer server(patientOptions());
+    for (const auto& c : cases)
+    {
+        Client client(server.server->getPort());
+        const std::string hidden = "GET /smuggled HTTP/1.1\r\nHost: x\r\n\r\n";
+        char size[16];
+        std::snprintf(size, sizeof size, "%zx", hidden.size());
+        EXPECT_EQ(client.exchange("POST /upload HTTP/1.1\r\nTransfer-Encoding: " + std::string(c.coding) +
+                                  "\r\n\r\n" + size + "\r\n" + hidden + "\r\n0\r\n\r\n"),
+                  c.status)
+            << c.coding;
+        EXPECT_TRUE(client.closedByServer()) << c.coding;
+    }
+    EXPECT_EQ(server.echo.served, 0);
+}
+
+TEST(HttpServer, AClientThatSaysConnectionCloseIsAnsweredAndTheConnectionEnds)
+{
+    EchoServer server(patientOptions());
+    for (const char* value : {"close", "Close", "keep-alive, close"})
+    {
+        Client client(server.server->getPort());
+        std::string body;
+        EXPECT_EQ(
+            client.exchange("GET /last HTTP/1.1\r\nConnection: " + std::string(value) + "\r\n\r\n", &body),
+            200)
+            << value;
+        EXPECT_EQ(body, "/last");
+        EXPECT_TRUE(client.closedByServer()) << value;
+    }
+    EXPECT_TRUE(waitUntil([&] { return server.server->getConnectionCount() == 0; }));
+}
+
+// Requests the server does not serve as asked are answered at once, each
+// with its status; none reaches a handler, and none waits for a time-out.
+TEST(HttpServer, RequestsItCannotServeAreAnsweredWithTheirStatus)
+{
+    const struct
+    {
+        const char* what;
+        std::string request;
+        std::int32_t status;
+        bool allow;
+    } cases[] = {
+        {"a later major version", "GET / HTTP/9.9\r\n\r\n", 505, false},
+        {"no version number", "GET / HTTP/\r\n\r\n", 400, false},
+        {"a version with more after it", "GET / HTTP/1.1x\r\n\r\n", 400, false},
+        {"lines ended by a lone LF", "GET / HTTP/1.1\nHost: x\n\n", 400, false},
+        {"lines ended by a lone CR", "GET / HTTP/1.1\rHost: x\r\r", 400, false},
+        {"a lone LF after the request line", "GET / HTTP/1.1\r\nHost: x\n\r\n", 400, false},
+        {"a length that is no number", "POST / HTTP/1.1\r\nContent-Length: 1x\r\n\r\n", 400, false},
+        {"two lengths that differ", "POST / HTTP/1.1\r\nContent-Length: 1\r\nContent-Length: 2\r\n\r\n", 400,
+         false},
+        {"a body over the bound", "POST / HTTP/1.1\r\nContent-Length: 99999999\r\n\r\n", 413, false},
+        {"OPTIONS", "OPTIONS / HTTP/1.1\r\n\r\n", 405, true},
+        {"DELETE", "DELETE /a HTTP/1.1\r\n\r\n", 405, true},
+        {"an unknown method", "BREW /pot HTTP/1.1\r\n\r\n", 501, true},
+    };
+    EchoServer server(patientOptions());
+    for (const auto& c : cases)
+    {
+        Client client(server.server->getPort());
+        NHttpHeaders headers;
+        ASSERT_TRUE(client.send(c.request));
+        EXPECT_EQ(client.readAnswer(nullptr, &headers), c.status) << c.what;
+        const std::string* allow = headers.find("Allow");
+        EXPECT_EQ(allow ? *allow : std::string(), c.allow ? "GET, HEAD, POST" : "") << c.what;
+        EXPECT_TRUE(client.closedByServer()) << c.what;
+    }
+    EXPECT_EQ(server.echo.served, 0);
+}
+
+// HEAD gets the head GET would get and no body, so the next answer on the
+// connection starts where the client expects it.
+TEST(HttpServer, HeadAnswersTheHeadOfGet)
+{
+    EchoServer server(patientOptions());
+    Client client(server.server->getPort());
+    NHttpHeaders headers;
+    ASSERT_TRUE(client.send("HEAD /abc HTTP/1.1\r\nHost: x\r\n\r\n"));
+    EXPECT_EQ(client.readAnswer(nullptr, &headers, true), 200);
+    std::int64_t length = 0;
+    EXPECT_TRUE(headers.getContentLength(length));
+    EXPECT_EQ(length, 4);
+    std::string body;
+    EXPECT_EQ(client.exchange(get("/next"), &body), 200);
+    EXPECT_EQ(body, "/next");
 }
 
 } // namespace

@@ -1,18 +1,63 @@
+#include "files/fmemorystream.h"
 #include "network/fsystemprocess.h"
 #include "network/httpserver.h"
+#include "network/nhttpconnection.h"
 #include "network/nhttpfilehandler.h"
+#include "network/nhttpservercore.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime's count (its header is not installed with every
+// compiler).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
+
 namespace
 {
 
 namespace fs = std::filesystem;
+
+// The bytes the process holds in allocations now.
+std::size_t allocatedBytes()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 info = ::mallinfo2();
+    return info.uordblks + info.hblkhd;
+#endif
+}
+
+// The far end of a connection that keeps nothing: it counts what it is
+// given and notes the most the process held at any write.
+class CountingSink : public FStream
+{
+public:
+    CmObject* clone() const override { return nullptr; }
+    std::int64_t writeRaw(const void*, std::int64_t size) override
+    {
+        received += size;
+        mostHeld = std::max(mostHeld, allocatedBytes());
+        return size;
+    }
+    std::int64_t readRaw(void*, std::int64_t) override { return 0; }
+    std::int64_t seek(std::int64_t, std::int32_t) override { return 0; }
+    std::int64_t tell() override { return received; }
+    using FStream::seek;
+    using FStream::tell;
+
+    std::int64_t received = 0;
+    std::size_t mostHeld = 0;
+};
 
 // A served root with a file, a folder with a file, a link that leads out and
 // a file beside the root that must stay unreachable.
@@ -91,6 +136,42 @@ TEST(NHttpFileHandler, CurlGetsAFileAndNothingOutside)
     EXPECT_EQ(fetch(base + "/leak.txt"), " 404");
     server.stop();
     server.getCore().removeHandler(&handler);
+}
+
+// A download holds a block of the file at a time, never the file: the most
+// the process held while the file went out stays far below its size.
+TEST(NHttpFileHandler, ALargeFileIsSentABlockAtATime)
+{
+    ServedFolder folder;
+    constexpr std::int64_t kSize = 16 * 1024 * 1024;
+    {
+        std::ofstream big(fs::path(folder.root()) / "big.bin", std::ios::binary);
+        const std::string block(NHttpFileHandler::kBlockSize, 'b');
+        for (std::int64_t written = 0; written < kSize; written += NHttpFileHandler::kBlockSize)
+            big << block;
+    }
+    NHttpFileHandler handler(folder.root());
+    NHttpServerCore core;
+    core.addHandler(&handler);
+    auto* request = new FMemoryStream;
+    const std::string text = "GET /big.bin HTTP/1.1\r\nHost: x\r\n\r\n";
+    ASSERT_EQ(request->writeRaw(text.data(), static_cast<std::int64_t>(text.size())),
+              static_cast<std::int64_t>(text.size()));
+    request->rewind();
+    auto* sink = new CountingSink;
+    std::size_t before = 0;
+    {
+        NHttpConnection connection(request, sink);
+        bool closeAfter = false;
+        before = allocatedBytes();
+        EXPECT_EQ(core.handleConnection(connection, closeAfter), 0);
+        EXPECT_FALSE(closeAfter);
+        EXPECT_TRUE(connection.send());
+    }
+    EXPECT_GT(sink->received, kSize);
+    EXPECT_LT(sink->mostHeld - std::min(before, sink->mostHeld), static_cast<std::size_t>(kSize / 16));
+    request->release();
+    sink->release();
 }
 
 } // namespace

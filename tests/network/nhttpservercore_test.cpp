@@ -114,6 +114,35 @@ TEST(NHttpServerCore, AHandlerThatAnswersKeepsAnHttp11ConnectionOpen)
     EXPECT_EQ(served.answer, "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nServer: NHttpServerCore/1.0\r\n\r\nok");
 }
 
+// A body no handler reads is skipped: what it holds never passes for the
+// next request of the connection.
+TEST(NHttpServerCore, ABodyNoHandlerReadsIsSkipped)
+{
+    NHttpServerCore core;
+    Answering answering;
+    core.addHandler(&answering);
+    const std::string hidden = "GET /smuggled HTTP/1.1\r\n\r\n";
+    const std::string requests = "GET /first HTTP/1.1\r\nContent-Length: " + std::to_string(hidden.size()) +
+                                 "\r\n\r\n" + hidden + "GET /second HTTP/1.1\r\n\r\n";
+    auto* input = new FMemoryStream;
+    auto* output = new FMemoryStream;
+    ASSERT_EQ(input->writeRaw(requests.data(), static_cast<std::int64_t>(requests.size())),
+              static_cast<std::int64_t>(requests.size()));
+    input->rewind();
+    {
+        NHttpConnection connection(input, output);
+        for (const char* expected : {"/first", "/second"})
+        {
+            bool closeAfter = false;
+            EXPECT_EQ(core.handleConnection(connection, closeAfter, false), 0);
+            EXPECT_EQ(answering.seen, expected);
+            EXPECT_FALSE(closeAfter);
+        }
+    }
+    input->release();
+    output->release();
+}
+
 // Bad requests: each gets its own status and ends the connection.
 TEST(NHttpServerCore, BadRequestsGetTheFittingStatus)
 {

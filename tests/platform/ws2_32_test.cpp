@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -160,6 +161,55 @@ TEST_F(Sockets, SelectKeepsTheReadyHandlesAndANonBlockingCallSaysItWouldBlock)
         result = send(accepted, "x", 1, 0);
     EXPECT_EQ(result, SOCKET_ERROR);
     EXPECT_EQ(closesocket(accepted), 0);
+    EXPECT_EQ(closesocket(server), 0);
+}
+
+// WSAPoll takes more handles than a select set holds, reports each one's
+// own state (a peer's end reads as readable) and marks a handle that is no
+// socket instead of failing.
+TEST_F(Sockets, PollWaitsForMoreHandlesThanSelectTakes)
+{
+    sockaddr_in address{};
+    const SOCKET server = listening(address);
+    std::vector<SOCKET> clients;
+    std::vector<SOCKET> accepted;
+    for (u_int i = 0; i < FD_SETSIZE + 6; ++i)
+    {
+        clients.push_back(::socket(AF_INET, SOCK_STREAM, 0));
+        ASSERT_EQ(connect(clients.back(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        accepted.push_back(accept(server, nullptr, nullptr));
+        ASSERT_NE(accepted.back(), INVALID_SOCKET);
+    }
+    auto poll = [&](INT timeoutMs, std::vector<WSAPOLLFD>& handles)
+    {
+        handles.clear();
+        for (SOCKET socket : accepted)
+            handles.push_back(WSAPOLLFD{socket, POLLRDNORM, 0});
+        return WSAPoll(handles.data(), static_cast<ULONG>(handles.size()), timeoutMs);
+    };
+    std::vector<WSAPOLLFD> handles;
+    EXPECT_EQ(poll(0, handles), 0);
+
+    const std::size_t last = accepted.size() - 1;
+    ASSERT_EQ(send(clients[last], "x", 1, 0), 1);
+    ASSERT_EQ(poll(-1, handles), 1);
+    EXPECT_EQ(handles[last].revents, POLLRDNORM);
+    EXPECT_EQ(handles[0].revents, 0);
+
+    EXPECT_EQ(closesocket(clients[1]), 0);
+    EXPECT_EQ(closesocket(accepted[2]), 0);
+    EXPECT_EQ(poll(-1, handles), 3);
+    EXPECT_NE(handles[1].revents & POLLRDNORM, 0);
+    EXPECT_EQ(handles[2].revents, POLLNVAL);
+    EXPECT_EQ(handles[3].revents, 0);
+
+    for (std::size_t i = 0; i < accepted.size(); ++i)
+    {
+        if (i != 1)
+            EXPECT_EQ(closesocket(clients[i]), 0);
+        if (i != 2)
+            EXPECT_EQ(closesocket(accepted[i]), 0);
+    }
     EXPECT_EQ(closesocket(server), 0);
 }
 

@@ -1,0 +1,168 @@
+#include "network/nhttprequestreader.h"
+
+#include "files/fmemorystream.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace
+{
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// "HTTP/" digit "." digit; major holds the first digit.
+bool parseVersion(const std::string& version, int& major)
+{
+    if (version.size() != 8 || version.compare(0, 5, "HTTP/") != 0 || !isDigit(version[5]) ||
+        version[6] != '.' || !isDigit(version[7]))
+        return false;
+    major = version[5] - '0';
+    return true;
+}
+
+// Digits only; false for anything else or a number past 18 digits.
+bool parseLength(const std::string& text, std::int64_t& length)
+{
+    if (text.empty() || text.size() > 18 || !std::all_of(text.begin(), text.end(), isDigit))
+        return false;
+    length = std::stoll(text);
+    return true;
+}
+
+} // namespace
+
+NHttpRequestReader::NHttpRequestReader(std::int64_t maxBodySize)
+    : maxBodySize(maxBodySize), request(std::make_unique<NHttpRequest>())
+{
+}
+
+void NHttpRequestReader::reset()
+{
+    request = std::make_unique<NHttpRequest>();
+    head.clear();
+    lineStart = 0;
+    headerLines = 0;
+    firstLine = true;
+    state = State::Reading;
+    refusal = 0;
+    bodyLength = 0;
+}
+
+void NHttpRequestReader::refuse(std::int32_t status)
+{
+    state = State::Refused;
+    refusal = status;
+}
+
+std::size_t NHttpRequestReader::take(const char* data, std::size_t size)
+{
+    std::size_t used = 0;
+    while (used < size && state == State::Reading)
+    {
+        const char c = data[used++];
+        const char previous = head.empty() ? '\0' : head.back();
+        head.push_back(c);
+        if (previous == '\r' && c != '\n')
+        {
+            refuse(400);
+            break;
+        }
+        const std::size_t lineLength = head.size() - lineStart;
+        if (c != '\n')
+        {
+            // A line that cannot end within its bound is refused now; the
+            // one byte of slack is the CR of its end.
+            if (lineLength > static_cast<std::size_t>(NHttpResponse::kMaxLineLength) + 1)
+                refuse(firstLine ? 414 : 431);
+            else if (head.size() > static_cast<std::size_t>(NHttpResponse::kMaxHeadSize))
+                refuse(431);
+            continue;
+        }
+        if (previous != '\r')
+        {
+            refuse(400);
+            break;
+        }
+        const std::size_t textLength = lineLength - 2;
+        lineStart = head.size();
+        if (firstLine)
+        {
+            firstLine = false;
+            if (textLength == 0)
+                refuse(400);
+            continue;
+        }
+        if (textLength == 0)
+        {
+            finishHead();
+            break;
+        }
+        if (++headerLines > NHttpResponse::kMaxHeaders)
+            refuse(431);
+    }
+    return used;
+}
+
+void NHttpRequestReader::finishHead()
+{
+    FMemoryStream bytes;
+    if (bytes.writeRaw(head.data(), static_cast<std::int64_t>(head.size())) !=
+        static_cast<std::int64_t>(head.size()))
+    {
+        refuse(400);
+        return;
+    }
+    bytes.rewind();
+    switch (request->read(bytes))
+    {
+    case NHttpReadResult::Ok:
+        break;
+    case NHttpReadResult::LineTooLong:
+        refuse(414);
+        return;
+    case NHttpReadResult::HeadTooLarge:
+        refuse(431);
+        return;
+    default:
+        refuse(400);
+        return;
+    }
+    int major = 0;
+    if (!parseVersion(request->getVersion(), major))
+    {
+        refuse(400);
+        return;
+    }
+    if (major != 1)
+    {
+        refuse(505);
+        return;
+    }
+    const NHttpHeaders& headers = request->getHeaders();
+    if (const std::string* coding = headers.find("Transfer-Encoding"))
+    {
+        std::string lower = *coding;
+        std::transform(lower.begin(), lower.end(), lower.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        refuse(lower.find("chunked") != std::string::npos ? 411 : 501);
+        return;
+    }
+    bodyLength = 0;
+    if (const std::string* length = headers.find("Content-Length"))
+    {
+        if (!parseLength(*length, bodyLength))
+        {
+            refuse(400);
+            return;
+        }
+        if (bodyLength > maxBodySize)
+        {
+            refuse(413);
+            return;
+        }
+    }
+    state = State::Complete;
+}
