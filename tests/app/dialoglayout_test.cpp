@@ -13,6 +13,9 @@
 #include "base/sharedref.h"
 #include "editing/commands/gcommandeditcontroller.h"
 #include "editing/commands/gcommandmanager.h"
+#include "editing/commands/gpreferencemanager.h"
+#include "editing/commands/gpreferencevalue.h"
+#include "editing/trees/ucrosshairpreference.h"
 #include "editing/commands/fpresetlist.h"
 #include "editing/commands/uorganizepresetsdialog.h"
 #include "programrun.h"
@@ -359,6 +362,20 @@ TEST(DialogLayout, EveryDialogShowsItsViewsApartAndWhole)
              static_cast<void>(showUndoHistory(history.get(), nullptr));
          }},
         {"Windows", [] { openWindowsBrowser(); }},
+        // The program keeps no preferences of its own; the editor runs on a
+        // manager with a plain page and the cross-hair page's template.
+        {"Preferences",
+         []
+         {
+             SharedRef<GPreferenceManager> preferences(new GPreferenceManager);
+             GPreferenceManager::setGlobal(preferences.get());
+             const char16_t* general[] = {u"General", nullptr};
+             preferences->addPreference(new GPreferenceValue(GPreferenceValue::kCheckBox, u"Show Tips"), general);
+             const char16_t* editing[] = {u"Editing", nullptr};
+             EXPECT_TRUE(registerCrossHairPreference(editing));
+             static_cast<void>(preferences->openEditor(u"Cross Hair Cursor"));
+             GPreferenceManager::setGlobal(nullptr);
+         }},
     };
     std::vector<dialogscript::Script::Step> steps;
     std::vector<std::optional<std::vector<std::string>>> findings(std::size(cases));
