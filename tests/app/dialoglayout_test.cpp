@@ -342,6 +342,14 @@ TEST(DialogLayout, EveryDialogShowsItsViewsApartAndWhole)
              dialog->setInfo(u"Sending block 12 of 96");
              dialog->show();
          }},
+        {"Verifying Firmware",
+         [&abortFlag]
+         {
+             auto* dialog = new UMultiStepProgressDialog(u"Verifying Firmware", &abortFlag, 0);
+             dialog->setInfo(u"Reading the hardware image");
+             dialog->setStepText(u"Step 2 of 3: comparing blocks");
+             dialog->show();
+         }},
         {"About Quellflash",
          []
          {
