@@ -2,59 +2,55 @@
 // runs as a user has it, and from its setup window each dialog is opened
 // through the code that opens it, at its default size, and its views are
 // checked as a reader would look at them.
-// Two visible sibling views must not overlap (a frame may hold its
-// contents), a text must fit its control in the font the control draws
-// with, and no view may reach out of its window or of the view it sits in.
+// Two visible sibling views must not overlap, a text must fit its control
+// in the font the control draws with, and no view may reach out of its
+// window or of the view it sits in. No overlap is excused: the group boxes
+// and frames of these dialogs hold what they frame as their own sub-views.
 // Each dialog's picture is written to "dialogs/<title>.png" in the working
 // folder (the build folder), to be looked at.
 
-#include "app/pquellbridgeloadersetup.h"
 #include "base/fstring.h"
 #include "base/sharedref.h"
+#include "editing/commands/fpresetlist.h"
+#include "editing/commands/gactionprocessor.h"
+#include "editing/commands/gactionprocessorcontroller.h"
 #include "editing/commands/gcommandeditcontroller.h"
 #include "editing/commands/gcommandmanager.h"
 #include "editing/commands/gpreferencemanager.h"
 #include "editing/commands/gpreferencevalue.h"
-#include "editing/trees/ucrosshairpreference.h"
-#include "editing/commands/fpresetlist.h"
 #include "editing/commands/uorganizepresetsdialog.h"
-#include "programrun.h"
-#include "tests/platform/tempfolder.h"
-#include "ui/controls/ucolumnlist.h"
-#include "ui/graphics/ucolorselector.h"
-#include "ui/shell/columndialog.h"
-#include "ui/shell/ualertcontroller.h"
-#include "ui/shell/ucolorselectordialog.h"
-#include "ui/shell/ucommondialog.h"
-#include "ui/shell/uprogressdialog.h"
-#include "ui/shell/uaboutdialog.h"
-#include "ui/shell/unewlayoutdialog.h"
-#include "ui/shell/utexteditordialog.h"
-#include "ui/shell/uwindowlayout.h"
-#include "ui/shell/uwindowmanagercontroller.h"
-#include "ui/shell/gwindowsbrowser.h"
-#include "ui/controls/utextfindconroller.h"
-#include "editing/commands/gactionprocessor.h"
-#include "editing/commands/gactionprocessorcontroller.h"
-#include "ui/shell/uapplication.h"
-#include "ui/values/uintvalue.h"
+#include "editing/trees/ucrosshairpreference.h"
 #include "platform/win32.h"
 #include "platform/win32/windowpresenter.h"
+#include "programrun.h"
 #include "tests/platform/dialogscript.h"
+#include "tests/platform/tempfolder.h"
 #include "ui/controls/platformcontrolservice.h"
+#include "ui/controls/ucolumnlist.h"
 #include "ui/controls/ulabel.h"
 #include "ui/controls/uplatformcontrol.h"
 #include "ui/controls/utextdisplay.h"
-#include "ui/description/ucolorthememanager.h"
+#include "ui/controls/utextfindconroller.h"
 #include "ui/graphics/textmeasure.h"
+#include "ui/graphics/ucolorselector.h"
 #include "ui/graphics/ufont.h"
-#include "ui/graphics/uscheme.h"
-#include "ui/shell/standardbutton.h"
+#include "ui/shell/columndialog.h"
+#include "ui/shell/gwindowsbrowser.h"
+#include "ui/shell/uaboutdialog.h"
+#include "ui/shell/ualertcontroller.h"
+#include "ui/shell/uapplication.h"
+#include "ui/shell/ucolorselectordialog.h"
 #include "ui/shell/ucolorthemepanel.h"
-#include "ui/shell/ucontroller.h"
+#include "ui/shell/ucommondialog.h"
 #include "ui/shell/udesktop.h"
 #include "ui/shell/umodaldialog.h"
+#include "ui/shell/unewlayoutdialog.h"
+#include "ui/shell/uprogressdialog.h"
+#include "ui/shell/utexteditordialog.h"
 #include "ui/shell/uwindow.h"
+#include "ui/shell/uwindowlayout.h"
+#include "ui/shell/uwindowmanagercontroller.h"
+#include "ui/values/uintvalue.h"
 
 #include <gtest/gtest.h>
 
@@ -65,8 +61,6 @@
 #include <string>
 #include <vector>
 
-using dialogscript::Script;
-
 namespace
 {
 std::string describe(UView* view)
@@ -76,22 +70,24 @@ std::string describe(UView* view)
     if (!title.isEmpty())
         text += " \"" + std::string(String(title).text8()) + "\"";
     const Rect& f = view->getFrame();
-    text += " (" + std::to_string(f.left) + "," + std::to_string(f.top) + "," + std::to_string(f.right) + "," +
-            std::to_string(f.bottom) + ")";
+    text += " (" + std::to_string(f.left) + "," + std::to_string(f.top) + "," + std::to_string(f.right) +
+            "," + std::to_string(f.bottom) + ")";
     return text;
 }
 
-// The text a view draws and the font it draws it with; false for views
-// that draw no text of their own.
-bool drawnText(UView* view, String& text, UFont& font)
+// The text a view draws, the font it draws it with and the area it draws
+// it in; false for views that draw no text of their own, and for edits,
+// whose typed text scrolls in its field.
+bool drawnText(UView* view, String& text, UFont& font, Rect& area)
 {
+    view->getSizeRect(area);
     if (auto* label = dynamic_cast<ULabel*>(view))
     {
         text = label->getTitle();
         font = label->getFont();
         return true;
     }
-    if (auto* display = dynamic_cast<UTextDisplay*>(view))
+    if (auto* display = dynamic_cast<UTextDisplay*>(view); display && !view->isTypeOf("UTextEdit", true))
     {
         display->getText(text);
         font = display->getFont();
@@ -141,22 +137,13 @@ private:
             for (std::size_t j = 0; j < i; ++j)
             {
                 Rect common;
-                if (frame.intersection(shown[j]->getFrame(), common) && !common.isEmpty() &&
-                    !framesTheOther(view, shown[j]))
+                if (frame.intersection(shown[j]->getFrame(), common) && !common.isEmpty())
                     findings.push_back(describe(view) + " overlaps " + describe(shown[j]));
             }
             checkText(view);
             const URect& content = view->getBoundsRect();
             walk(view, Point(onWindow.left + content.left, onWindow.top + content.top), windowBounds);
         }
-    }
-
-    // A frame (group box) drawn around views that lie wholly within it.
-    static bool framesTheOther(UView* a, UView* b)
-    {
-        if (a->isTypeOf("UFrame", false) && a->getFrame().rectInside(b->getFrame()))
-            return true;
-        return b->isTypeOf("UFrame", false) && b->getFrame().rectInside(a->getFrame());
     }
 
     void checkText(UView* view)
@@ -169,20 +156,22 @@ private:
                 service && service->measurePlatformButton(control, needed) &&
                 (needed.width() > frame.width() || needed.height() > frame.height()))
                 findings.push_back(describe(view) + " needs " + std::to_string(needed.width()) + " x " +
-                                   std::to_string(needed.height()) + ", has " + std::to_string(frame.width()) +
-                                   " x " + std::to_string(frame.height()));
+                                   std::to_string(needed.height()) + ", has " +
+                                   std::to_string(frame.width()) + " x " + std::to_string(frame.height()));
             return;
         }
         String text;
         UFont font;
-        if (!drawnText(view, text, font) || text.isEmpty())
+        Rect area;
+        if (!drawnText(view, text, font, area) || text.isEmpty())
             return;
         Rect measured;
         measureString(font, text.text16(), measured);
-        if (measured.width() > frame.width() || measured.height() > frame.height())
+        if (measured.width() > area.width() || measured.height() > area.height())
             findings.push_back(describe(view) + ": \"" + std::string(text.text8()) + "\" needs " +
                                std::to_string(measured.width()) + " x " + std::to_string(measured.height()) +
-                               ", has " + std::to_string(frame.width()) + " x " + std::to_string(frame.height()));
+                               ", has " + std::to_string(area.width()) + " x " +
+                               std::to_string(area.height()));
     }
 
     UWindow& window;
@@ -232,8 +221,9 @@ void keepAlertPicture(UWindow& alert)
 {
     const std::u16string name = win32::screenshotFileName(String(alert.getTitle()).text16());
     std::error_code failed;
-    std::filesystem::copy_file(std::filesystem::path("dialogs") / String(name.c_str()).text8(), "dialogs/Alert.png",
-                               std::filesystem::copy_options::overwrite_existing, failed);
+    std::filesystem::copy_file(std::filesystem::path("dialogs") / String(name.c_str()).text8(),
+                               "dialogs/Alert.png", std::filesystem::copy_options::overwrite_existing,
+                               failed);
     EXPECT_FALSE(failed) << failed.message();
 }
 
@@ -264,7 +254,8 @@ TEST(DialogLayout, EveryDialogShowsItsViewsApartAndWhole)
     SharedRef<GActionProcessor> history(new GActionProcessor);
     const DialogCase cases[] = {
         {"Quellbridge Firmware Uploader", [] {}},
-        {"Key Commands", [] { static_cast<void>(GCommandEditController::runEditor(GCommandManager::instance())); }},
+        {"Key Commands",
+         [] { static_cast<void>(GCommandEditController::runEditor(GCommandManager::instance())); }},
         {"Color Theme", [] { UColorThemePanel::open(); }},
         {"Choose Columns", [&columns] { runColumnDialog(columns.get()); }},
         {"Organize Presets",
@@ -293,8 +284,7 @@ TEST(DialogLayout, EveryDialogShowsItsViewsApartAndWhole)
              String text;
              static_cast<void>(askTextWithOption(u"Choose Port", u"Port", u"Port A", text, options.get()));
          }},
-        {"Channel",
-         [] { static_cast<void>(askInteger(u"Channel", u"MIDI Channel", 1, nullptr, 0)); }},
+        {"Channel", [] { static_cast<void>(askInteger(u"Channel", u"MIDI Channel", 1, nullptr, 0)); }},
         {"Tempo", [] { static_cast<void>(askFloat(u"Tempo", u"Beats per Minute", 120.0f, 20.0f, 300.0f)); }},
         {"Login",
          []
@@ -338,7 +328,8 @@ TEST(DialogLayout, EveryDialogShowsItsViewsApartAndWhole)
         {"Uploading Firmware",
          [&abortFlag]
          {
-             auto* dialog = new UProgressDialog(u"Uploading Firmware", &abortFlag, UProgressDialog::kShowTime);
+             auto* dialog =
+                 new UProgressDialog(u"Uploading Firmware", &abortFlag, UProgressDialog::kShowTime);
              dialog->setInfo(u"Sending block 12 of 96");
              dialog->show();
          }},
@@ -353,7 +344,8 @@ TEST(DialogLayout, EveryDialogShowsItsViewsApartAndWhole)
         {"About Quellflash",
          []
          {
-             auto* dialog = new UAboutDialog(false, u"About Quellflash", static_cast<UBitmap*>(nullptr), true);
+             auto* dialog =
+                 new UAboutDialog(false, u"About Quellflash", static_cast<UBitmap*>(nullptr), true);
              dialog->open();
          }},
         {"Workspaces", [] { UWindowManagerController::open(); }},
@@ -364,11 +356,7 @@ TEST(DialogLayout, EveryDialogShowsItsViewsApartAndWhole)
              static_cast<void>(UTextFindConroller::openFindDialog(finder, nullptr));
              finder->release();
          }},
-        {"Edit History",
-         [&history]
-         {
-             static_cast<void>(showUndoHistory(history.get(), nullptr));
-         }},
+        {"Edit History", [&history] { static_cast<void>(showUndoHistory(history.get(), nullptr)); }},
         {"Windows", [] { openWindowsBrowser(); }},
         // The program keeps no preferences of its own; the editor runs on a
         // manager with a plain page and the cross-hair page's template.
@@ -378,7 +366,8 @@ TEST(DialogLayout, EveryDialogShowsItsViewsApartAndWhole)
              SharedRef<GPreferenceManager> preferences(new GPreferenceManager);
              GPreferenceManager::setGlobal(preferences.get());
              const char16_t* general[] = {u"General", nullptr};
-             preferences->addPreference(new GPreferenceValue(GPreferenceValue::kCheckBox, u"Show Tips"), general);
+             preferences->addPreference(new GPreferenceValue(GPreferenceValue::kCheckBox, u"Show Tips"),
+                                        general);
              const char16_t* editing[] = {u"Editing", nullptr};
              EXPECT_TRUE(registerCrossHairPreference(editing));
              static_cast<void>(preferences->openEditor(u"Cross Hair Cursor"));

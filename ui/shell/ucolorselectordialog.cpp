@@ -108,13 +108,16 @@ UColorSelectorDialog::UColorSelectorDialog(const Rect& frame, UColorSelector& se
     preview = new UColorCell(Rect(0, 0, kPreviewWidth - 6, kPreviewHeight - 6), start, 0, 0);
     previewFrame->addView(preview);
     content->addView(previewFrame);
-    addView(content);
 
+    // The colour as text in the frame's bottom right corner, inside its
+    // border.
     colorValue->setColor(start);
-    const Rect contentFrame = content->getFrame();
-    addView(new UTextEdit(Rect(contentFrame.right - bw, contentFrame.bottom - bh, contentFrame.right,
-                               contentFrame.bottom),
-                          3, colorValue, nullptr));
+    Rect inside;
+    content->getSizeRect(inside);
+    content->addView(new UTextEdit(
+        Rect(inside.right - m - bw, inside.bottom - m - bh, inside.right - m, inside.bottom - m), 3,
+        colorValue, nullptr));
+    addView(content);
 
     // Right to left along the bottom: Cancel, OK (the default), Apply.
     std::int32_t right = width - m;
