@@ -253,6 +253,7 @@ TEST(DialogLayout, EveryDialogShowsItsViewsApartAndWhole)
     std::uint8_t abortFlag = 0;
     SharedRef<GActionProcessor> history(new GActionProcessor);
     const DialogCase cases[] = {
+        // The setup window, open from the start.
         {"Quellbridge Firmware Uploader", [] {}},
         {"Key Commands",
          [] { static_cast<void>(GCommandEditController::runEditor(GCommandManager::instance())); }},
