@@ -37,48 +37,49 @@
 
 const char* const GCommandEditController::kTemplateText =
     R"(<template name="KeyCommands" title="Key Commands">
-  <col margin="8">
-    <row>
-      <col>
+  <col margin="8" spacing="8">
+    <row margin="0" spacing="16">
+      <col margin="0" spacing="6">
         <view name="commandTree" size="0,0,340,300"/>
-        <row>
-          <button name="expandAll" title="Expand All"/>
-          <button name="collapseAll" title="Collapse All"/>
+        <row margin="0" spacing="6">
+          <button name="expandAll" title="Expand All" size="0,0,110,22"/>
+          <button name="collapseAll" title="Collapse All" size="0,0,110,22"/>
         </row>
-        <row>
-          <edit name="searchText" title="Search" size="0,0,200,20" style="border"/>
-          <button name="search" title="Search"/>
+        <row margin="0" spacing="6">
+          <edit name="searchText" size="0,0,240,22" style="border"/>
+          <button name="search" title="Search" size="0,0,94,22"/>
         </row>
       </col>
-      <col>
+      <col margin="0" spacing="6">
         <view name="keyList" size="0,0,180,120"/>
-        <button name="removeKeyCommand" title="Remove"/>
-        <view name="keyInput" size="0,0,180,20"/>
-        <text name="assignedCommand" size="0,0,180,20"/>
-        <row>
-          <button name="assignKeyCommand" title="Assign"/>
-          <button name="findCommandFromKey" title="Find"/>
+        <button name="removeKeyCommand" title="Remove" size="0,0,180,22"/>
+        <label title="New key:" size="0,0,180,18" just="left"/>
+        <view name="keyInput" size="0,0,180,22"/>
+        <text name="assignedCommand" size="0,0,180,20" just="left"/>
+        <row margin="0" spacing="6">
+          <button name="assignKeyCommand" title="Assign" size="0,0,87,22"/>
+          <button name="findCommandFromKey" title="Find" size="0,0,87,22"/>
         </row>
-        <button name="resetCurrent" title="Reset"/>
-        <button name="resetAll" title="Reset All"/>
-        <button name="importKeyFile" title="Import..."/>
+        <button name="resetCurrent" title="Reset" size="0,0,180,22"/>
+        <button name="resetAll" title="Reset All" size="0,0,180,22"/>
+        <button name="importKeyFile" title="Import..." size="0,0,180,22"/>
       </col>
-      <col>
+      <col margin="0" spacing="6">
         <view name="altKeySetList" size="0,0,160,160"/>
-        <button name="storeAlternateSet" title="Store..."/>
-        <button name="loadAlternateSet" title="Load"/>
-        <button name="deleteAlternateSet" title="Delete"/>
+        <button name="storeAlternateSet" title="Store..." size="0,0,160,22"/>
+        <button name="loadAlternateSet" title="Load" size="0,0,160,22"/>
+        <button name="deleteAlternateSet" title="Delete" size="0,0,160,22"/>
       </col>
     </row>
     <variant condition="macroCommands">
-      <button name="showMacros" title="Show Macros"/>
+      <button name="showMacros" title="Show Macros" size="0,0,110,22"/>
       <view name="macroControls">
-        <row>
+        <row margin="0" spacing="6">
           <view name="macroView" size="0,0,340,120"/>
-          <col>
-            <button name="newMacro" title="New Macro"/>
-            <button name="addToMacro" title="Add Command"/>
-            <button name="deleteMacro" title="Delete"/>
+          <col margin="0" spacing="6">
+            <button name="newMacro" title="New Macro" size="0,0,110,22"/>
+            <button name="addToMacro" title="Add Command" size="0,0,110,22"/>
+            <button name="deleteMacro" title="Delete" size="0,0,110,22"/>
           </col>
         </row>
       </view>

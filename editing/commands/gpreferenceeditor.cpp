@@ -134,7 +134,9 @@ GPreferenceEditor::GPreferenceEditor(GPreferenceManager* manager, std::int32_t f
     main->setAttachment(UView::kAttachLeft | UView::kAttachTop | UView::kAttachRight | UView::kAttachBottom);
     addView(main);
     mainFrame = main;
-    const Rect inside(0, 0, main->getFrame().width(), main->getFrame().height());
+    // The frame's content, inside its border, where its views lie.
+    Rect inside;
+    main->getSizeRect(inside);
 
     pages = collectPages(manager->getRoot());
     std::vector<std::u16string> titles;
@@ -319,7 +321,8 @@ void GPreferenceEditor::showPage(std::int32_t index)
     const std::size_t dash = path.find(u'-');
     titleDisplay->setText(dash == std::u16string::npos ? path.c_str() : path.substr(dash + 1).c_str());
 
-    const Rect area(0, 0, pageArea->getFrame().width(), pageArea->getFrame().height());
+    Rect area;
+    pageArea->getSizeRect(area);
     UView*& cached = cache[page];
     if (!cached)
     {

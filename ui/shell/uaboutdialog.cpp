@@ -66,9 +66,11 @@ void UAboutDialog::buildDefaultLayout()
     setStyleFlags(getStyleFlags() & ~kDefaultLayoutClearedStyle);
     UApplication* application = UApplication::get();
     const std::u16string titleText = application ? application->getTitle() : std::u16string(getTitle().text16());
-    addView(new ULabel(frame, titleText.c_str(), 0, 0));
-    auto* info = new ULabel(Rect(10, frame.height() - 50, frame.width(), frame.height() - 10), u"",
-                            ULabel::kAlignLeft | ULabel::kAlignBottom, 0);
+    // The title centred above the info line, which keeps 10 pixels from
+    // the window's edges.
+    const Rect infoFrame(10, frame.height() - 50, frame.width() - 10, frame.height() - 10);
+    addView(new ULabel(Rect(0, 0, frame.width(), infoFrame.top), titleText.c_str(), 0, 0));
+    auto* info = new ULabel(infoFrame, u"", ULabel::kAlignLeft | ULabel::kAlignBottom, 0);
     addView(info);
     infoLabel = info;
     setSize(Point(frame.width(), frame.height()));

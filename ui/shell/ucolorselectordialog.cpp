@@ -88,7 +88,11 @@ UColorSelectorDialog::UColorSelectorDialog(const Rect& frame, UColorSelector& se
     auto* content = new UFrame(Rect(m, m, width - m, height - 2 * m - bh), UFrame::kGroupFrame, nullptr);
     const std::int32_t contentWidth = width - 2 * m;
     content->addView(new ULabel(Rect(m, m, width - 3 * m, m + f), standardText.text(), ULabel::kAlignLeft, 0));
-    standardColors = new UColorCellArray(Rect(m, m + f, width - 3 * m, m + 3 * f), standardIndex);
+    // The array's second row holds one cell more than the first; the array
+    // is as wide as that row's cells, so that its last cell lies inside.
+    const std::int32_t longerRow = UColor::kStandardCount - UColorCellArray::kFirstRowCount;
+    const std::int32_t cellWidth = (width - 4 * m) / longerRow;
+    standardColors = new UColorCellArray(Rect(m, m + f, m + longerRow * cellWidth, m + 3 * f), standardIndex);
     content->addView(standardColors);
     addRow(content, 0, valueText.text(), brightness);
     addRow(content, 1, redText.text(), channels[0]);
@@ -104,13 +108,16 @@ UColorSelectorDialog::UColorSelectorDialog(const Rect& frame, UColorSelector& se
     preview = new UColorCell(Rect(0, 0, kPreviewWidth - 6, kPreviewHeight - 6), start, 0, 0);
     previewFrame->addView(preview);
     content->addView(previewFrame);
-    addView(content);
 
+    // The colour as text in the frame's bottom right corner, inside its
+    // border.
     colorValue->setColor(start);
-    const Rect contentFrame = content->getFrame();
-    addView(new UTextEdit(Rect(contentFrame.right - bw, contentFrame.bottom - bh, contentFrame.right,
-                               contentFrame.bottom),
-                          3, colorValue, nullptr));
+    Rect inside;
+    content->getSizeRect(inside);
+    content->addView(new UTextEdit(
+        Rect(inside.right - m - bw, inside.bottom - m - bh, inside.right - m, inside.bottom - m), 3,
+        colorValue, nullptr));
+    addView(content);
 
     // Right to left along the bottom: Cancel, OK (the default), Apply.
     std::int32_t right = width - m;
@@ -145,8 +152,8 @@ void UColorSelectorDialog::addRow(UView* content, std::int32_t row, const char16
     const std::int32_t f = metric(scheme, "datafieldheight");
     const std::int32_t contentWidth = getWidth() - 2 * m;
     const std::int32_t labelTop = 3 * m + 3 * f + row * (m + f);
-    const std::int32_t labelRight = row == 0 ? getWidth() - 3 * m : kLabelWidth;
-    content->addView(new ULabel(Rect(0, labelTop, labelRight, labelTop + f), title, ULabel::kAlignLeft, 0));
+    // The label keeps to its column, left of the value box.
+    content->addView(new ULabel(Rect(0, labelTop, kLabelWidth, labelTop + f), title, ULabel::kAlignLeft, 0));
     const std::int32_t top = 2 * m + 3 * f + 6 + row * (m + f);
     content->addView(new UValueBox(Rect(kBoxLeft, top, kSliderLeft, top + f), UValueBox::kBorder, value, u""));
     auto* slider = new USlider(Rect(kSliderLeft, top, contentWidth - m, top + f), USlider::kBorder, value);

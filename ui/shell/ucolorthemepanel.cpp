@@ -31,8 +31,6 @@ const TranslatedText editThemeText("Edit Theme...");
 constexpr std::int32_t kPanelWidth = 400;
 constexpr std::int32_t kPanelHeight = 300;
 constexpr std::int32_t kSwatchWidth = 20;
-// Room below the matrix for the preset controls of a theme.
-constexpr std::int32_t kBelowMatrix = 60;
 constexpr std::uint64_t kMatrixStyle = 0x180016;
 constexpr std::int32_t kMatrixHeader = 16;
 // Standard colour 7, "Gray 50": the add row's text.
@@ -200,7 +198,24 @@ void UColorThemeMatrixDef::updateFrom(CmObject* changed, std::int32_t message)
 
 UColorThemeView::UColorThemeView(const Rect& frame, UColorTheme* theme) : UView(frame)
 {
-    const Rect matrixFrame(0, 0, frame.width(), frame.height() - kBelowMatrix);
+    // The preset view, when presets are kept, sits below the matrix, which
+    // takes the height it leaves.
+    UView* presetView = nullptr;
+    std::int32_t below = 0;
+    if (ColorThemePresets* presets = ColorThemePresets::get(); presets && theme)
+    {
+        UScheme* scheme = getScheme();
+        const std::int32_t margin = scheme ? scheme->getMetric(0) : 8;
+        if ((presetView = presets->createPresetView(*theme, Point(0, 0))) != nullptr)
+        {
+            below = presetView->getFrame().height() + margin;
+            Rect place = presetView->getFrame();
+            place.offset(0, frame.height() - place.bottom);
+            presetView->setFrame(place, false);
+            presetView->setAttachment(kAttachBottom);
+        }
+    }
+    const Rect matrixFrame(0, 0, frame.width(), frame.height() - below);
     auto* definition = new UColorThemeMatrixDef(theme);
     auto* columns = new UColumnList;
     columns->addColumn(kSwatchWidth, nullptr);
@@ -209,16 +224,8 @@ UColorThemeView::UColorThemeView(const Rect& frame, UColorTheme* theme) : UView(
     matrix->setAttachment(kAttachAll);
     matrix->setRowCount(definition->rowCount());
     addView(matrix);
-    if (ColorThemePresets* presets = ColorThemePresets::get(); presets && theme)
-    {
-        UScheme* scheme = getScheme();
-        const std::int32_t margin = scheme ? scheme->getMetric(0) : 8;
-        if (UView* presetView = presets->createPresetView(*theme, Point(matrixFrame.left, matrixFrame.bottom + margin)))
-        {
-            presetView->setAttachment(kAttachBottom);
-            addView(presetView);
-        }
-    }
+    if (presetView)
+        addView(presetView);
     UColorThemeManager::instance().addListener(this, 0);
 }
 

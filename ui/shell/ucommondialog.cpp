@@ -20,6 +20,7 @@
 #include "ui/values/uvaluebox.h"
 #include "ui/values/uvaluecontainer.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -38,6 +39,9 @@ constexpr std::uint32_t kValueBoxStyle = 0x20001;
 constexpr std::uint32_t kChoiceFieldStyle = UTextDisplay::kBorder | UTextDisplay::kTitleRight |
                                             UTextDisplay::kSizeDisplay;
 constexpr std::int32_t kFieldTextWidth = 150;
+// A number's box: the number and its arrows; the box grows by its title
+// beside them, which so stays inside the prompt.
+constexpr std::int32_t kNumberFieldWidth = 90;
 // Where every prompt opens.
 const Point kPromptPosition(150, 150);
 
@@ -308,6 +312,14 @@ public:
         return Rect(m, top, frame->getWidth() - m, top + height);
     }
 
+    // The field of a number box, centred vertically at the margin.
+    Rect numberFieldRect(UView* frame) const
+    {
+        Rect field = fieldRect(frame, -1);
+        field.right = std::min(field.right, field.left + kNumberFieldWidth);
+        return field;
+    }
+
     // The standard buttons, the focus on the input, the modal run; whether
     // it was accepted.
     bool run(UView* input)
@@ -401,7 +413,7 @@ std::int32_t askInteger(const char16_t* title, const char16_t* prompt, std::int3
     auto* number = rangeValue ? new PromptIntValue(rangeValue->getMin(), rangeValue->getMax(), flags)
                               : new PromptIntValue(0, 1, flags);
     number->setValue(value);
-    auto* box = new UValueBox(dialog.fieldRect(frame, -1), kValueBoxStyle, number, prompt);
+    auto* box = new UValueBox(dialog.numberFieldRect(frame), kValueBoxStyle, number, prompt);
     addField(frame, box);
     const bool accepted = dialog.run(box);
     const std::int32_t answer = accepted ? number->getValue() : 0;
@@ -417,13 +429,8 @@ float askFloat(const char16_t* title, const char16_t* prompt, float value, float
     number->setPrecision(3);
     number->setDefaultFloat(value);
     number->setFloatValue(value, false);
-    auto* box = new UValueBox(dialog.fieldRect(frame, -1), kValueBoxStyle, number, prompt);
+    auto* box = new UValueBox(dialog.numberFieldRect(frame), kValueBoxStyle, number, prompt);
     addField(frame, box);
-    // The frame and the dialog around the box.
-    const std::int32_t m = dialog->margin();
-    frame->sizeToFit(m, m);
-    const Rect framed = frame->getFrame();
-    dialog->setSize(Point(framed.right + m, framed.bottom + dialog->buttonRowHeight() + 2 * m));
     const bool accepted = dialog.run(box);
     const float answer = accepted ? number->getFloatValue() : 0.0f;
     number->release();

@@ -36,7 +36,7 @@ const char* const UWindowManagerController::kTemplateText =
     <row spacing="8">
       <col spacing="4">
         <label title="Workspaces"/>
-        <view name="workspaceList" size="0,0,300,180"/>
+        <view name="workspaceList" size="0,0,340,180"/>
         <row spacing="4">
           <button name="newWorkspace" title="New"/>
           <button name="removeWorkspace" title="Remove"/>
@@ -45,8 +45,8 @@ const char* const UWindowManagerController::kTemplateText =
         </row>
       </col>
       <col spacing="4">
-        <label name="layoutsTitle" size="0,0,300,20" title="Workspace Presets (Global)"/>
-        <view name="layoutList" size="0,0,300,180"/>
+        <label name="layoutsTitle" size="0,0,340,20" title="Workspace Presets (Global)"/>
+        <view name="layoutList" size="0,0,340,180"/>
         <row spacing="4">
           <button name="newLayout" title="New"/>
           <button name="removeLayout" title="Remove"/>

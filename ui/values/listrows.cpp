@@ -130,7 +130,10 @@ void ListRows::draw(UDrawPort& port, UScheme* scheme, const Rect& size, const UF
     port.fillRect(size);
     if (hasHeader())
     {
-        const Rect cell(0, 0, std::min(columnWidth, size.right), kHeaderHeight);
+        // The header names the list's one column, which reads as the
+        // whole width of the list, so its cell spans that width and a
+        // title wider than the column's first width is not cut.
+        const Rect cell(0, 0, size.right, kHeaderHeight);
         UFont headerFont = font;
         if (scheme)
         {
