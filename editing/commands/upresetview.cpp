@@ -4,6 +4,7 @@
 #include "editing/commands/upresetoptionmenu.h"
 #include "files/translator.h"
 #include "ui/controls/ucontrol.h"
+#include "ui/graphics/ufont.h"
 #include "ui/graphics/uscheme.h"
 #include "ui/values/uframe.h"
 #include "ui/values/uvalue.h"
@@ -56,7 +57,14 @@ UPresetView::UPresetView(const Point& position, UPresetListValue* value, bool in
         storeFrame = Rect(m0, menuFrame.bottom + m0, bounds.right - m0, menuFrame.bottom + m0 + m1);
         removeFrame = Rect(m0, storeFrame.bottom + m0, bounds.right - m0, storeFrame.bottom + m0 + m1);
     }
-    frame->addView(new UPresetOptionMenu(menuFrame, 32, value));
+    auto* menu = new UPresetOptionMenu(menuFrame, UTextDisplay::kLed, value);
+    // The LED look writes in the scheme's data-field text colour, which the
+    // standard schemes make as dark as the LED background: the preset's
+    // name is lit in the LED colour instead, as the menu's arrow is.
+    UFont lit = menu->getFont();
+    lit.setColor(UTextDisplay::getLedColor());
+    menu->setFont(lit);
+    frame->addView(menu);
     if (UScheme* scheme = UScheme::getDefault())
     {
         for (const auto& [tag, title, place] :
