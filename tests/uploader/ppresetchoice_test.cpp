@@ -605,15 +605,6 @@ public:
     RenamingBank* bank = new RenamingBank;
 };
 
-// A desktop that calls every press a double click, or none.
-class ClickDesktop : public ScriptedMouseDesktop
-{
-public:
-    ClickDesktop(ViewTestHost& host, bool doubleClick) : ScriptedMouseDesktop(host, {}), doubleClick(doubleClick) {}
-    bool isDoubleClick() override { return doubleClick; }
-    bool doubleClick;
-};
-
 TEST_F(PresetChoiceBox, ADoubleClickTypesTheChosenPresetsNewNameWhereTheBankAllowsIt)
 {
     struct Case
@@ -647,7 +638,8 @@ TEST_F(PresetChoiceBox, ADoubleClickTypesTheChosenPresetsNewNameWhereTheBankAllo
             return nullptr;
         };
         {
-            ClickDesktop desktop(host, c.doubleClick);
+            ScriptedMouseDesktop desktop(host, {});
+            desktop.doubleClick = c.doubleClick;
             Point inside(10, 10);
             EXPECT_TRUE(box->onMouseDown(inside)) << "the press is consumed";
             if (c.edits)
