@@ -157,7 +157,10 @@ protected:
         const COLORREF back = host.pixel(r.left, r.top);
         return host.count(r, [back](COLORREF c) { return c != back; });
     }
-    bool state(std::int32_t row, const char* column) { return data->states[TestMatrixData::key(row, column)]; }
+    bool state(std::int32_t row, const char* column)
+    {
+        return data->states[TestMatrixData::key(row, column)];
+    }
 
     static constexpr std::int32_t kColumnWidth = 30;
 };
@@ -216,7 +219,8 @@ TEST_F(ShownMatrixTest, TheCellsShowTheirNumbersBoxesAndMarks)
     EXPECT_EQ(inkIn(0, 5), 0) << "no sixth row";
 
     const Rect mark = cell(3, 2);
-    const auto markInk = [&] {
+    const auto markInk = [&]
+    {
         const COLORREF back = host.pixel(mark.left, mark.top);
         for (std::int32_t y = mark.top; y < mark.bottom; ++y)
             for (std::int32_t x = mark.left; x < mark.right; ++x)
@@ -231,7 +235,8 @@ TEST_F(ShownMatrixTest, TheCellsShowTheirNumbersBoxesAndMarks)
     value->selectRow(2);
     host.runIdle();
     const COLORREF selection = host.pixel(mark.left, mark.top);
-    EXPECT_EQ(selection, UScheme::getCurrent()->getColor(UScheme::schemeColorIndex("listselect")).toColorRef());
+    EXPECT_EQ(selection,
+              UScheme::getCurrent()->getColor(UScheme::schemeColorIndex("listselect")).toColorRef());
     EXPECT_NE(markInk(), selection);
     value->deselectRow(2);
     host.runIdle();

@@ -14,8 +14,11 @@
 #include "files/standardfolders.h"
 #include "tests/platform/tempfolder.h"
 
+#include "base/cmobjectfilter.h"
 #include "base/sharedref.h"
 #include "platform/win32.h"
+#include "tests/platform/pngpixel.h"
+#include "tests/ui_values/pictureplaces.h"
 #include "ui/controls/platformcontrolservice.h"
 #include "ui/controls/ucontrol.h"
 #include "ui/controls/utextdisplay.h"
@@ -24,13 +27,10 @@
 #include "ui/shell/mswindow.h"
 #include "ui/shell/platformwindowfactory.h"
 #include "ui/values/uintvalue.h"
+#include "ui/values/ulistbox.h"
 #include "ui/values/ustringlistvalue.h"
 #include "ui/values/uvalue.h"
 #include "windowtest.h"
-#include "tests/platform/pngpixel.h"
-#include "tests/ui_values/pictureplaces.h"
-#include "base/cmobjectfilter.h"
-#include "ui/values/ulistbox.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -400,7 +400,8 @@ TEST_F(GPreferenceEditorTest, StoreColumnMarksPagesWhileShown)
             const Rect cell(area.left, band.top, area.right, band.bottom);
             EXPECT_EQ(picture.countColour(cell, mark) > 10, marked);
         }
-        EXPECT_EQ(picture.countColour(Rect(area.left, rowOf(*editor, 3).top, area.right, area.bottom), mark), 0);
+        EXPECT_EQ(picture.countColour(Rect(area.left, rowOf(*editor, 3).top, area.right, area.bottom), mark),
+                  0);
     }
 
     storeMarked->setValue(0);

@@ -353,7 +353,8 @@ TEST_F(PresetChoiceBox, BrowserPicture)
         const char16_t* name;
         bool inBank;
     };
-    const Row rows[] = {{u"Pads", false}, {u"Warm", true}, {u"Alpha Pad", true}, {u"Alpha", false}, {u"Beta", false}};
+    const Row rows[] = {
+        {u"Pads", false}, {u"Warm", true}, {u"Alpha Pad", true}, {u"Alpha", false}, {u"Beta", false}};
     const Rect area = inWindow(*viewer);
     std::int32_t bankLeft = -1;
     std::int32_t above = area.top;
@@ -366,7 +367,8 @@ TEST_F(PresetChoiceBox, BrowserPicture)
         ref.entry = entry;
         Rect name;
         ASSERT_TRUE(viewer->getRowRect(ref, name));
-        name = Rect(area.left + name.left, area.top + name.top, area.left + name.right, area.top + name.bottom);
+        name =
+            Rect(area.left + name.left, area.top + name.top, area.left + name.right, area.top + name.bottom);
         EXPECT_GE(name.top, above) << "rows in order";
         above = name.bottom;
         if (!row.inBank)
@@ -374,11 +376,13 @@ TEST_F(PresetChoiceBox, BrowserPicture)
         else
             EXPECT_GT(name.left, bankLeft) << "indented below its bank";
         const bool active = std::u16string(row.name) == u"Warm";
-        EXPECT_EQ(host.count(name, [selection](COLORREF c) { return c == selection; }) > name.width() * name.height() / 2,
+        EXPECT_EQ(host.count(name, [selection](COLORREF c) { return c == selection; }) >
+                      name.width() * name.height() / 2,
                   active);
         EXPECT_GT(host.count(name, active ? isLight : isDark), 10) << "the name";
     }
-    EXPECT_EQ(host.count(Rect(area.left, above + 1, area.right, area.bottom), isDark), 0) << "nothing below Beta";
+    EXPECT_EQ(host.count(Rect(area.left, above + 1, area.right, area.bottom), isDark), 0)
+        << "nothing below Beta";
 }
 
 } // namespace
