@@ -121,6 +121,7 @@ TEST_F(OrganizePresetsTest, EditsStayOnTheCopyUntilOk)
     dialog->release();
     EXPECT_EQ(names(*list), (std::vector<std::string>{"Alpha", "Factory"}));
 }
+
 // Shows the window natively and paints it: its picture is written as
 // "<title>.png" beside the test program. The window stays open.
 void picture(UWindow* window)
@@ -137,6 +138,7 @@ void picture(UWindow* window)
     unsetenv("QF_SCREENSHOT_DIR");
 }
 
+// The first view of the class (or one derived from it) below in.
 template <class View> View* findIn(UView& in, const char* className)
 {
     CmClassNameFilter filter(className);
