@@ -13,8 +13,6 @@ namespace
 {
 constexpr std::int32_t kDisabledColor = 14;
 constexpr std::int32_t kCheckBoxColor = 18;
-constexpr std::int32_t kSelectedMarkColor = 3;
-constexpr std::int32_t kMarkColor = 4;
 // Tag of the inline editor's value.
 constexpr std::int32_t kEditTag = 1;
 
@@ -145,9 +143,11 @@ bool UPlugMatrixDef::drawCell(UDrawDevice& device, const Rect& cell, std::int32_
         }
         else if (definition->type() == UPlugColDef::kMark && state && scheme)
         {
-            const std::int32_t index =
-                disabled ? kDisabledColor : view->isRowSelected(row) ? kSelectedMarkColor : kMarkColor;
-            scheme->drawCheckMark(device, box, scheme->getColor(index));
+            // The mark is drawn like the row's text: the matrix gives the
+            // font the colour that shows on the row (selected or not), and
+            // the disabled colour was set above. The scheme's button
+            // colours would draw it white on the white list.
+            scheme->drawCheckMark(device, box, device.getFont().getColor());
         }
         else if (definition->type() == UPlugColDef::kBitmap && state && definition->bitmap)
         {

@@ -2,11 +2,15 @@
 
 #include "base/classfactory.h"
 #include "base/sharedref.h"
+#include "tests/ui_values/scriptedmousedesktop.h"
+#include "tests/ui_values/viewtesthost.h"
 #include "ui/controls/ucolumn.h"
 #include "ui/controls/ucolumnlist.h"
+#include "ui/controls/umatrixclient.h"
 #include "ui/controls/umatrixview.h"
 #include "ui/description/uiviewbuilder.h"
 #include "ui/description/uiwizard.h"
+#include "ui/graphics/uscheme.h"
 #include "ui/values/fcontroller.h"
 
 #include <gtest/gtest.h>
@@ -78,6 +82,9 @@ protected:
         return value->getMatrixDef()->cellClicked(Rect(), column, row, false);
     }
 
+    // A window for the tests that show the view; it makes the schemes the
+    // view takes its colours from, so it comes first.
+    ViewTestHost host{200, 100};
     SharedRef<UMatrixValue> value{new UMatrixValue};
     TestMatrixData* data = new TestMatrixData;
     UMatrixView* view = nullptr;
@@ -114,6 +121,130 @@ TEST_F(MatrixValueTest, OnlyEditableCellsChangeAndSomeOnlyOnADoubleClick)
     value->setEnabled(false);
     EXPECT_FALSE(click(2, 1));
     EXPECT_TRUE(data->states[TestMatrixData::key(1, "solo")]);
+}
+
+// The matrix as the user meets it: a view of four 30-pixel columns in a
+// window, clicked through its mouse handling and drawn.
+class ShownMatrixTest : public MatrixValueTest
+{
+protected:
+    ShownMatrixTest()
+    {
+        auto* columns = new UColumnList;
+        for (const char16_t* name : {u"number", u"on", u"solo", u"mute"})
+            columns->addColumn(kColumnWidth, name);
+        view->setColumnList(columns);
+        view->addRef();
+        host.add(view);
+        host.runIdle();
+    }
+
+    // The cell in window coordinates.
+    Rect cell(std::int32_t column, std::int32_t row)
+    {
+        Rect area;
+        EXPECT_TRUE(view->getCellRect(column, row, area));
+        Point origin(0, 0);
+        view->getCellArea()->localToWindow(origin);
+        return Rect(origin.x + area.left, origin.y + area.top, origin.x + area.right, origin.y + area.bottom);
+    }
+    Point middleOf(const Rect& r) { return Point((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
+    // The pixels of the cell that differ from the colour at its top left
+    // corner, its background.
+    std::int32_t inkIn(std::int32_t column, std::int32_t row)
+    {
+        const Rect r = cell(column, row);
+        const COLORREF back = host.pixel(r.left, r.top);
+        return host.count(r, [back](COLORREF c) { return c != back; });
+    }
+    bool state(std::int32_t row, const char* column)
+    {
+        return data->states[TestMatrixData::key(row, column)];
+    }
+
+    static constexpr std::int32_t kColumnWidth = 30;
+};
+
+// "mute" changes only on a double click; "solo" on any click. Each shows
+// the new state at once.
+TEST_F(ShownMatrixTest, ADoubleClickOnACellThatWantsOneTogglesItsState)
+{
+    ScriptedMouseDesktop desktop(host, {});
+    const Point mute = middleOf(cell(3, 1));
+    EXPECT_EQ(inkIn(3, 1), 0);
+    host.click(mute);
+    host.runIdle();
+    EXPECT_FALSE(state(1, "mute")) << "a single click";
+    EXPECT_EQ(inkIn(3, 1), 0);
+
+    desktop.doubleClick = true;
+    host.click(mute);
+    host.runIdle();
+    EXPECT_TRUE(state(1, "mute"));
+    EXPECT_GT(inkIn(3, 1), 5) << "the mark";
+    EXPECT_FALSE(state(1, "solo")) << "only the clicked cell";
+    host.click(mute);
+    host.runIdle();
+    EXPECT_FALSE(state(1, "mute")) << "a second double click clears it";
+    EXPECT_EQ(inkIn(3, 1), 0);
+
+    desktop.doubleClick = false;
+    host.click(middleOf(cell(2, 3)));
+    host.runIdle();
+    EXPECT_TRUE(state(3, "solo"));
+    host.click(middleOf(cell(1, 3)));
+    EXPECT_FALSE(state(3, "on")) << "not editable";
+}
+
+// Row numbers count from 1; check boxes show in every row, ticked where
+// the state is on; marks only where it is on, seen on a plain row and on a
+// selected one, in the disabled colour when the value is disabled. The
+// cells are written as matrix_value_cells.png beside the test program.
+TEST_F(ShownMatrixTest, TheCellsShowTheirNumbersBoxesAndMarks)
+{
+    data->states[TestMatrixData::key(0, "on")] = true;
+    data->states[TestMatrixData::key(2, "mute")] = true;
+    value->updateRow(-1);
+    host.runIdle();
+    EXPECT_TRUE(host.writePng(u"matrix_value_cells.png"));
+    for (std::int32_t row = 0; row < 5; ++row)
+    {
+        SCOPED_TRACE(row);
+        EXPECT_GT(inkIn(0, row), 3) << "the row's number";
+        EXPECT_GT(inkIn(1, row), 10) << "a box";
+        EXPECT_EQ(inkIn(3, row) > 0, row == 2) << "a mark";
+    }
+    EXPECT_GT(inkIn(1, 0), inkIn(1, 1)) << "the ticked box";
+    EXPECT_GT(inkIn(0, 4), inkIn(0, 0)) << "5 has more ink than 1";
+    EXPECT_EQ(inkIn(0, 5), 0) << "no sixth row";
+
+    const Rect mark = cell(3, 2);
+    const auto markInk = [&]
+    {
+        const COLORREF back = host.pixel(mark.left, mark.top);
+        for (std::int32_t y = mark.top; y < mark.bottom; ++y)
+            for (std::int32_t x = mark.left; x < mark.right; ++x)
+                if (host.pixel(x, y) != back)
+                    return host.pixel(x, y);
+        return back;
+    };
+    const COLORREF enabled = markInk();
+    EXPECT_NE(enabled, host.pixel(mark.left, mark.top));
+
+    // On a selected row the mark shows on the selection colour.
+    value->selectRow(2);
+    host.runIdle();
+    const COLORREF selection = host.pixel(mark.left, mark.top);
+    EXPECT_EQ(selection,
+              UScheme::getCurrent()->getColor(UScheme::schemeColorIndex("listselect")).toColorRef());
+    EXPECT_NE(markInk(), selection);
+    value->deselectRow(2);
+    host.runIdle();
+
+    value->setEnabled(false);
+    host.runIdle();
+    EXPECT_NE(markInk(), enabled);
+    EXPECT_EQ(markInk(), UScheme::getCurrent()->getColor(14).toColorRef());
 }
 
 TEST(MatrixValueByClassID, IsMadeByItsClassIDAndOffersItsInterface)

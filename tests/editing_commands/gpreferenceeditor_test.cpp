@@ -1,7 +1,8 @@
 // The "Preferences" dialog: its page list, the page view of the chosen
-// page, Apply, Defaults and OK, and the page shown last. One test writes
-// the dialog as the user sees it ("Preferences.png", in the working
-// folder).
+// page, Apply, Defaults and OK, and the page shown last. Two tests write
+// the dialog as the user sees it ("Preferences.png" and
+// "store_column/Preferences.png", beside the test program in the build
+// folder) and check what it shows.
 
 #include "editing/commands/gpreferenceeditor.h"
 #include "editing/commands/gpreferencemanager.h"
@@ -13,8 +14,11 @@
 #include "files/standardfolders.h"
 #include "tests/platform/tempfolder.h"
 
+#include "base/cmobjectfilter.h"
 #include "base/sharedref.h"
 #include "platform/win32.h"
+#include "tests/platform/pngpixel.h"
+#include "tests/ui_values/pictureplaces.h"
 #include "ui/controls/platformcontrolservice.h"
 #include "ui/controls/ucontrol.h"
 #include "ui/controls/utextdisplay.h"
@@ -23,6 +27,7 @@
 #include "ui/shell/mswindow.h"
 #include "ui/shell/platformwindowfactory.h"
 #include "ui/values/uintvalue.h"
+#include "ui/values/ulistbox.h"
 #include "ui/values/ustringlistvalue.h"
 #include "ui/values/uvalue.h"
 #include "windowtest.h"
@@ -30,11 +35,45 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
 {
 std::int32_t programDelay = 200;
+
+COLORREF schemeColor(std::int32_t entry)
+{
+    return UScheme::getCurrent()->getColor(entry).toColorRef();
+}
+
+UListBox* pageList(GPreferenceEditor& editor)
+{
+    CmClassNameFilter lists("UListBox");
+    return static_cast<UListBox*>(editor.findSubView(lists, true));
+}
+
+// The page title above the page view: the dialog's first text display.
+UView* titleOf(GPreferenceEditor& editor)
+{
+    CmClassNameFilter displays("UTextDisplay");
+    return editor.findSubView(displays, true);
+}
+
+// The row of the page list in the window.
+Rect rowOf(GPreferenceEditor& editor, std::int32_t row)
+{
+    return listRowInWindow(*pageList(editor), row);
+}
+
+// The leftmost column of the area with a dark pixel; -1 without one.
+std::int32_t firstInkColumn(const PngPicture& picture, const Rect& area)
+{
+    for (std::int32_t x = area.left; x < area.right; ++x)
+        if (picture.count(Rect(x, area.top, x + 1, area.bottom), isDark) > 0)
+            return x;
+    return -1;
+}
 
 class GPreferenceEditorTest : public WindowTest
 {
@@ -189,7 +228,8 @@ TEST_F(GPreferenceEditorTest, ItsViewsLieApartAndInsideTheDialog)
 }
 
 // The dialog as the user sees it, in a native window with the platform's
-// push buttons: written as "Preferences.png" into the working folder.
+// push buttons, written as "Preferences.png": the pages listed one a row,
+// the shown one selected, its title and its preference beside them.
 TEST_F(GPreferenceEditorTest, DialogPicture)
 {
     PlatformWindowFactory previous = setPlatformWindowFactory(createMsPlatformWindow);
@@ -206,6 +246,34 @@ TEST_F(GPreferenceEditorTest, DialogPicture)
         DispatchMessageW(&message);
     }
     unsetenv("QF_SCREENSHOT_DIR");
+    {
+        SCOPED_TRACE("Preferences.png");
+        PngPicture picture("Preferences.png");
+        ASSERT_TRUE(picture.loaded());
+        EXPECT_EQ(picture.width(), editor->getFrame().width());
+        // The pages, General, Editing and Controls below Editing, one a row;
+        // the shown page's row in the selection colour with light text.
+        const Rect list = inWindow(*pageList(*editor));
+        const COLORREF selection = schemeColor(UScheme::kSelect);
+        const Rect general = rowOf(*editor, 0);
+        const Rect editing = rowOf(*editor, 1);
+        const Rect controls = rowOf(*editor, 2);
+        EXPECT_GT(picture.countColour(editing, selection), editing.width() * editing.height() * 3 / 4);
+        EXPECT_GT(picture.count(editing, isLight), 10) << "the name of the shown page";
+        for (const Rect& row : {general, controls})
+        {
+            EXPECT_EQ(picture.countColour(row, selection), 0);
+            EXPECT_GT(picture.count(row, isDark), 10) << "a page's name";
+        }
+        EXPECT_GT(firstInkColumn(picture, controls), firstInkColumn(picture, general) + 4)
+            << "a page below another is indented";
+        const Rect empty(list.left, controls.bottom, list.right, list.bottom);
+        EXPECT_EQ(picture.count(empty, isDark), 0) << "no fourth page";
+        // The title above the page names the shown page; the page view shows
+        // its preference.
+        EXPECT_GT(picture.count(inWindow(*titleOf(*editor)), isDark), 20);
+        EXPECT_GT(picture.count(inWindow(*editor->getPageView()), isDark), 20);
+    }
     // The shown window held itself; closing lets it go.
     editor->closeNow();
     idle();
@@ -264,7 +332,8 @@ namespace
 // "Store marked preferences only" shows the "Store" column: marks go to the
 // clicked page and the pages below it, or with a modifier to every page,
 // and only while it shows does the manager store marked pages alone. The
-// dialog with the column is written as "store_column/Preferences.png".
+// dialog with the column is written as "store_column/Preferences.png", with
+// the marks on the rows of the marked pages.
 TEST_F(GPreferenceEditorTest, StoreColumnMarksPagesWhileShown)
 {
     HomeEnvironment environment;
@@ -314,6 +383,26 @@ TEST_F(GPreferenceEditorTest, StoreColumnMarksPagesWhileShown)
         DispatchMessageW(&message);
     }
     unsetenv("QF_SCREENSHOT_DIR");
+    {
+        SCOPED_TRACE("store_column/Preferences.png");
+        PngPicture picture("store_column/Preferences.png");
+        ASSERT_TRUE(picture.loaded());
+        // The column lies right of the page names, and each marked page shows
+        // its check mark on its own row: General and Editing, not Controls.
+        const Rect area = inWindow(*column);
+        const Rect list = inWindow(*pageList(*editor));
+        EXPECT_GE(area.left, list.right);
+        const COLORREF mark = UColor::standard(10).toColorRef();
+        for (const auto& [row, marked] : {std::pair{0, true}, std::pair{1, true}, std::pair{2, false}})
+        {
+            SCOPED_TRACE(row);
+            const Rect band = rowOf(*editor, row);
+            const Rect cell(area.left, band.top, area.right, band.bottom);
+            EXPECT_EQ(picture.countColour(cell, mark) > 10, marked);
+        }
+        EXPECT_EQ(picture.countColour(Rect(area.left, rowOf(*editor, 3).top, area.right, area.bottom), mark),
+                  0);
+    }
 
     storeMarked->setValue(0);
     editor->updateFrom(storeMarked, 1);

@@ -1,8 +1,8 @@
 // The preset chooser view and the dialog that organises a list: storing and
 // removing through the view's buttons, renaming and deleting on a copy that
 // only OK puts into the list. Both are written as the user sees them, in
-// native windows ("Preset Chooser.png" and "Organize Presets.png", in the
-// working folder).
+// native windows ("Preset Chooser.png" and "Organize Presets.png", beside
+// the test program in the build folder), and judged by what they show.
 
 #include "editing/commands/fpresetlist.h"
 #include "editing/commands/uorganizepresetsdialog.h"
@@ -10,16 +10,21 @@
 #include "editing/commands/upresetoptionmenu.h"
 #include "editing/commands/upresetview.h"
 
+#include "base/cmobjectfilter.h"
 #include "base/cmstring.h"
+#include "base/sharedref.h"
 #include "platform/win32.h"
+#include "tests/platform/pngpixel.h"
+#include "tests/ui_values/pictureplaces.h"
 #include "ui/controls/platformcontrolservice.h"
+#include "ui/graphics/uscheme.h"
 #include "ui/shell/msplatformcontrols.h"
 #include "ui/shell/mswindow.h"
 #include "ui/shell/platformwindowfactory.h"
 #include "ui/shell/upanel.h"
-#include "base/sharedref.h"
-#include "ui/graphics/uscheme.h"
+#include "ui/values/listrows.h"
 #include "ui/values/uintvalue.h"
+#include "ui/values/ulistbox.h"
 #include "viewtesthost.h"
 #include "windowtest.h"
 
@@ -116,9 +121,10 @@ TEST_F(OrganizePresetsTest, EditsStayOnTheCopyUntilOk)
     dialog->release();
     EXPECT_EQ(names(*list), (std::vector<std::string>{"Alpha", "Factory"}));
 }
-// Shows the window natively, paints it into the screenshot folder and
-// closes it.
-void picture(UWindow* window, WindowTest& test)
+
+// Shows the window natively and paints it: its picture is written as
+// "<title>.png" beside the test program. The window stays open.
+void picture(UWindow* window)
 {
     setenv("QF_SCREENSHOT_DIR", ".", 1);
     window->show();
@@ -130,10 +136,18 @@ void picture(UWindow* window, WindowTest& test)
         DispatchMessageW(&message);
     }
     unsetenv("QF_SCREENSHOT_DIR");
-    window->closeNow();
-    (void)test;
 }
 
+// The first view of the class (or one derived from it) below in.
+template <class View> View* findIn(UView& in, const char* className)
+{
+    CmClassNameFilter filter(className);
+    return dynamic_cast<View*>(in.findSubView(filter, true));
+}
+
+// The chooser shows the chosen preset's name on the menu, and "Store" and
+// "Remove" below it; the dialog lists the presets one a row under the
+// "Presets" header, the chosen one in the selection colour.
 TEST_F(OrganizePresetsTest, Pictures)
 {
     PlatformWindowFactory previous = setPlatformWindowFactory(createMsPlatformWindow);
@@ -141,13 +155,63 @@ TEST_F(OrganizePresetsTest, Pictures)
     SharedRef<CmString> tracked(new CmString("a"));
     auto* value = new UPresetListValue(tracked, list, 0);
     auto* panel = new UPanel(Rect(100, 100, 240, 240), 0, u"Preset Chooser");
-    panel->addView(new UPresetView(Point(10, 10), value, false));
+    auto* chooser = new UPresetView(Point(10, 10), value, false);
+    panel->addView(chooser);
     value->release();
-    picture(panel, *this);
+    picture(panel);
+    {
+        SCOPED_TRACE("Preset Chooser.png");
+        PngPicture shot("Preset Chooser.png");
+        ASSERT_TRUE(shot.loaded());
+        auto* menu = findIn<UPresetOptionMenu>(*chooser, "UPresetOptionMenu");
+        ASSERT_NE(menu, nullptr);
+        const Rect name = inWindow(*menu);
+        const COLORREF back = shot.at(name.left + 1, name.top + 1);
+        EXPECT_GT(shot.count(name, [back](COLORREF c) { return c != back; }), 20) << "Alpha";
+        const std::vector<UView*>& parts = chooser->getFirstSubView()->getSubViews();
+        ASSERT_EQ(parts.size(), 3u);
+        for (UView* button : {parts[1], parts[2]})
+        {
+            const Rect area = inWindow(*button);
+            EXPECT_GE(area.top, name.bottom);
+            EXPECT_GT(shot.count(area, isDark), 20) << "the button's title";
+        }
+    }
+    panel->closeNow();
     idle();
+
     auto* dialog = new UOrganizePresetsDialog(list);
     dialog->selectRow(1);
-    picture(dialog, *this);
+    picture(dialog);
+    {
+        SCOPED_TRACE("Organize Presets.png");
+        PngPicture shot("Organize Presets.png");
+        ASSERT_TRUE(shot.loaded());
+        auto* rows = findIn<UListBox>(*dialog, "UListBox");
+        ASSERT_NE(rows, nullptr);
+        const COLORREF selection = UScheme::getCurrent()->getColor(UScheme::kSelect).toColorRef();
+        const Rect first = listRowInWindow(*rows, 0);
+        const Rect header(first.left, first.top - ListRows::kHeaderHeight, first.right, first.top);
+        EXPECT_GT(shot.count(header, isDark), 20) << "Presets";
+        for (std::int32_t row = 0; row < 3; ++row)
+        {
+            SCOPED_TRACE(row);
+            const Rect band = listRowInWindow(*rows, row);
+            if (row == 1)
+            {
+                EXPECT_GT(shot.countColour(band, selection), band.width() * band.height() * 3 / 4);
+                EXPECT_GT(shot.count(band, isLight), 10) << "Beta";
+            }
+            else
+            {
+                EXPECT_EQ(shot.countColour(band, selection), 0);
+                EXPECT_GT(shot.count(band, isDark), 10) << (row == 0 ? "Alpha" : "Factory");
+            }
+        }
+        const Rect below = listRowInWindow(*rows, 3);
+        EXPECT_EQ(shot.count(below, isDark), 0) << "three presets";
+    }
+    dialog->closeNow();
     idle();
     PlatformControlService::install(nullptr);
     setPlatformWindowFactory(previous);

@@ -3,7 +3,8 @@
 // ScriptedMouseDesktop: a desktop whose mouse loop plays a path. Each step
 // of a view's own mouse loop (trackMouseStep) moves the mouse to the next
 // point of the path, with the button still held, and runs the test's
-// action; after the last point the buttons are released there. Installed
+// action; after the last point the buttons are released there. With
+// doubleClick set, every press is the second of a double click. Installed
 // while it lives.
 //
 //     ScriptedMouseDesktop desktop(host, {{200, 10}});   // out of the view
@@ -39,8 +40,12 @@ public:
         return true;
     }
 
+    // Whether the presses count as the second of a double click.
+    bool isDoubleClick() override { return doubleClick; }
+
     std::function<void()> onStep;
     int steps = 0;
+    bool doubleClick = false;
 
 private:
     ViewTestHost& host;

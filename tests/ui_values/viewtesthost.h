@@ -237,6 +237,16 @@ public:
         DeleteObject(saved);
         return value;
     }
+    // The pixels of the area (window coordinates; right and bottom not
+    // inside) for which test(colour) holds.
+    template <class Test> std::int32_t count(const Rect& area, Test test) const
+    {
+        std::int32_t found = 0;
+        for (std::int32_t y = area.top; y < area.bottom; ++y)
+            for (std::int32_t x = area.left; x < area.right; ++x)
+                found += test(pixel(x, y)) ? 1 : 0;
+        return found;
+    }
     // One character per pixel of row y from x0 to x1 (exclusive): '#' ink,
     // '.' white, '?' anything else.
     std::string row(std::int32_t y, std::int32_t x0, std::int32_t x1, COLORREF ink) const
@@ -251,7 +261,8 @@ public:
     }
     // Fills the window white again, so a test sees what the next paint draws.
     void clear() { PatBlt(device->getDC(), 0, 0, width, height, WHITENESS); }
-    // Writes the window as a PNG file (a path of the test's working folder).
+    // Writes the window as a PNG file (a relative path lies beside the test
+    // program, in the build folder).
     bool writePng(const char16_t* path) const { return win32::saveBitmapAsPng(bitmap->getHandle(), path); }
 
     const std::int32_t width;

@@ -314,9 +314,15 @@ TEST_F(PresetChoiceBox, ANodeMakesTheBoxForItsPresetsElement)
 } // namespace
 
 // The browser's filter field and tree over a bank tree with the active
-// preset selected, written as preset_browser_picture.png into the test's
-// working folder (the build folder) for a look.
+// preset selected, as the user sees it: the filter's text, then the banks
+// and presets that hold it, one a row, presets indented below their bank,
+// the active one in the selection colour. Written as
+// preset_browser_picture.png beside the test program for a look.
+#include "editing/trees/gtreeview.h"
+#include "editing/trees/gtreeviewer.h"
+#include "tests/ui_values/pictureplaces.h"
 #include "tests/ui_values/viewtesthost.h"
+#include "ui/graphics/uscheme.h"
 
 namespace
 {
@@ -330,11 +336,53 @@ TEST_F(PresetChoiceBox, BrowserPicture)
     SharedRef<PPresetChoice> box(new PPresetChoice(Rect(0, 0, 80, 20), 0, node));
     PPresetChoiceInformer(nullptr, nullptr).setFilter(String(u"a"));
     ViewTestHost host(230, 220);
-    host.add(box->makeBrowserPart("filter", Rect(0, 0, 230, 20)));
-    host.add(box->makeBrowserPart("tree", Rect(0, 20, 230, 220)));
+    UView* filter = host.add(box->makeBrowserPart("filter", Rect(0, 0, 230, 20)));
+    auto* tree = dynamic_cast<GTreeView*>(host.add(box->makeBrowserPart("tree", Rect(0, 20, 230, 220))));
+    ASSERT_NE(tree, nullptr);
     box->getInformer()->refreshTree(false);
     host.runIdle();
     EXPECT_TRUE(host.writePng(u"preset_browser_picture.png"));
+
+    EXPECT_GT(host.count(inWindow(*filter), isDark), 5) << "the filter's text";
+
+    // "Drums" holds no "a": only Pads and the presets that hold it are listed.
+    GTreeViewer* viewer = tree->getTreeViewer();
+    const COLORREF selection = UScheme::getCurrent()->getColor(UScheme::kSelect).toColorRef();
+    struct Row
+    {
+        const char16_t* name;
+        bool inBank;
+    };
+    const Row rows[] = {
+        {u"Pads", false}, {u"Warm", true}, {u"Alpha Pad", true}, {u"Alpha", false}, {u"Beta", false}};
+    const Rect area = inWindow(*viewer);
+    std::int32_t bankLeft = -1;
+    std::int32_t above = area.top;
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(String(row.name).text8());
+        GTreeEntry* entry = entryNamed(*box->getInformer(), row.name);
+        ASSERT_NE(entry, nullptr);
+        GTreeViewerBase::RowRef ref;
+        ref.entry = entry;
+        Rect name;
+        ASSERT_TRUE(viewer->getRowRect(ref, name));
+        name =
+            Rect(area.left + name.left, area.top + name.top, area.left + name.right, area.top + name.bottom);
+        EXPECT_GE(name.top, above) << "rows in order";
+        above = name.bottom;
+        if (!row.inBank)
+            bankLeft = name.left;
+        else
+            EXPECT_GT(name.left, bankLeft) << "indented below its bank";
+        const bool active = std::u16string(row.name) == u"Warm";
+        EXPECT_EQ(host.count(name, [selection](COLORREF c) { return c == selection; }) >
+                      name.width() * name.height() / 2,
+                  active);
+        EXPECT_GT(host.count(name, active ? isLight : isDark), 10) << "the name";
+    }
+    EXPECT_EQ(host.count(Rect(area.left, above + 1, area.right, area.bottom), isDark), 0)
+        << "nothing below Beta";
 }
 
 } // namespace
@@ -561,15 +609,6 @@ public:
     RenamingBank* bank = new RenamingBank;
 };
 
-// A desktop that calls every press a double click, or none.
-class ClickDesktop : public ScriptedMouseDesktop
-{
-public:
-    ClickDesktop(ViewTestHost& host, bool doubleClick) : ScriptedMouseDesktop(host, {}), doubleClick(doubleClick) {}
-    bool isDoubleClick() override { return doubleClick; }
-    bool doubleClick;
-};
-
 TEST_F(PresetChoiceBox, ADoubleClickTypesTheChosenPresetsNewNameWhereTheBankAllowsIt)
 {
     struct Case
@@ -603,7 +642,8 @@ TEST_F(PresetChoiceBox, ADoubleClickTypesTheChosenPresetsNewNameWhereTheBankAllo
             return nullptr;
         };
         {
-            ClickDesktop desktop(host, c.doubleClick);
+            ScriptedMouseDesktop desktop(host, {});
+            desktop.doubleClick = c.doubleClick;
             Point inside(10, 10);
             EXPECT_TRUE(box->onMouseDown(inside)) << "the press is consumed";
             if (c.edits)
