@@ -15,6 +15,7 @@
 #include "files/fmemorystream.h"
 #include "files/fxmlobject.h"
 #include "network/idtext.h"
+#include "network/recordtable.h"
 #include "network/remoteobject.h"
 #include "network/remotenode.h"
 #include "network/remotevalues.h"
@@ -23,8 +24,6 @@
 #include <optional>
 #include <string>
 #include <typeinfo>
-#include <utility>
-#include <vector>
 
 namespace
 {
@@ -146,7 +145,8 @@ private:
     bool objectList(std::int32_t count);
 
     FStreamer& stream;
-    std::vector<std::pair<const CmObject*, std::int64_t>> written;
+    // The objects written as records, with their ids.
+    RecordTable<const CmObject*, std::int64_t> written;
     std::int64_t nextMade = 1;
 };
 
@@ -189,11 +189,10 @@ bool ValueWriter::knows(const CmObject* object, std::int32_t depth)
 
 bool ValueWriter::recordOrMention(CmObject* object)
 {
-    for (const auto& [seen, id] : written)
-        if (seen == object)
-            return stream.writeInt16(kMention) && stream.writeInt64(id);
+    if (const std::int64_t* seen = written.find(object))
+        return stream.writeInt16(kMention) && stream.writeInt64(*seen);
     const std::int64_t id = FXmlObject::idOf(object);
-    written.emplace_back(object, id);
+    (void)written.add(object, id);
     return recordHead(FXmlObject::storedClassNameOf(object), id) && attributesOf(object);
 }
 
@@ -396,8 +395,7 @@ public:
     ValueReader& operator=(const ValueReader&) = delete;
     ~ValueReader()
     {
-        for (const auto& record : records)
-            record.second->release();
+        records.forEach([](std::int64_t, CmObject* object) { object->release(); });
     }
 
     // The object of an entry of type object (a reference for the caller).
@@ -449,7 +447,7 @@ private:
 
     FStreamer& in;
     // Every record read, with a reference, for the mentions that follow.
-    std::vector<std::pair<std::int64_t, CmObject*>> records;
+    RecordTable<std::int64_t, CmObject*> records;
 };
 
 CmObject* ValueReader::value(std::int32_t depth)
@@ -462,13 +460,11 @@ CmObject* ValueReader::value(std::int32_t depth)
         std::int64_t wanted = 0;
         if (!in.readInt64(wanted))
             return nullptr;
-        for (const auto& [id, object] : records)
-            if (id == wanted)
-            {
-                object->addRef();
-                return object;
-            }
-        return nullptr;
+        CmObject** object = records.find(wanted);
+        if (!object)
+            return nullptr;
+        (*object)->addRef();
+        return *object;
     }
     return code == kRecord ? record(depth) : nullptr;
 }
@@ -479,9 +475,8 @@ CmObject* ValueReader::record(std::int32_t depth)
     std::int64_t recordID = 0;
     if (!className.read(in) || !in.readInt64(recordID))
         return nullptr;
-    for (const auto& known : records)
-        if (known.first == recordID)
-            return nullptr;
+    if (records.find(recordID))
+        return nullptr;
     const char* name = className.text8();
     CmObject* made = nullptr;
     if (isNamed(name, "CmVariant"))
@@ -506,8 +501,10 @@ CmObject* ValueReader::record(std::int32_t depth)
         made = connection();
     if (!made)
         return nullptr;
-    made->addRef();
-    records.emplace_back(recordID, made);
+    // One of the record's own values may have taken the id since: as in
+    // the attribute form, the first record of an id keeps it.
+    if (records.add(recordID, made))
+        made->addRef();
     return made;
 }
 
@@ -641,6 +638,12 @@ CmObject* ValueReader::collection(std::int32_t depth)
         return nullptr;
     auto* made = new Collection;
     made->setOwnership(CmContainer::kOwning);
+    // Room for all at once: the array grows by a few slots at a time.
+    if (!made->reallocate(elements))
+    {
+        made->release();
+        return nullptr;
+    }
     for (std::int32_t i = 0; i < elements; ++i)
     {
         CmObject* item = value(depth + 1);

@@ -2,6 +2,7 @@
 #include "base/cmstring.h"
 #include "base/cmvariant.h"
 #include "files/fmemorystream.h"
+#include "network/recordtable.h"
 #include "network/remotecallform.h"
 #include "network/remoteinterfaces.h"
 #include "network/remotenode.h"
@@ -133,6 +134,56 @@ TEST(RemoteCallForm, ASampleCallAndItsReplyKeepTheirBytes)
               "006f626a000200c90003000000140009000000436d537472696e6700<twice>010000000200000073000800"
               "060000007477696365001500<twice>140009000000436d537472696e6700<wide>01000000020000007300"
               "08000b0000007769646520c3a400efbbbf05000000747970650001002200000000000000");
+}
+
+// A call of a collection's most values costs a lookup per value when it is
+// written and when it is read, never a walk over the values before it: half
+// the texts are records, the other half mentions of them.
+TEST(RemoteCallForm, EveryValueOfALargeCallCostsOneLookup)
+{
+    constexpr std::int32_t kElements = Collection::kMaxElements;
+    auto* collection = new Collection;
+    collection->setOwnership(CmContainer::kOwning);
+    for (std::int32_t i = 0; i < kElements / 2; ++i)
+    {
+        auto* text = new CmString(std::to_string(i).c_str());
+        collection->add(text);
+        text->addRef();
+        collection->add(text);
+    }
+    DispatchMessage message(ITestMe::iid, 1, 0);
+    message.addArgument(holding(collection));
+    const Reference target(FUID(1, 2, 3, 4), FUID(5, 6, 7, 8), nullptr, nullptr);
+
+    FMemoryStream request;
+    std::uint64_t before = recordTableProbes();
+    ASSERT_TRUE(writeRemoteCall(request, FUID(9, 9, 9, 9), target, message));
+    const std::uint64_t written = recordTableProbes() - before;
+    EXPECT_GE(written, std::uint64_t{kElements});
+    EXPECT_LE(written, std::uint64_t{kElements} * 8);
+
+    request.rewind();
+    RemoteCallRequest read;
+    CmLinkedList arguments;
+    before = recordTableProbes();
+    ASSERT_EQ(read.read(request), RemoteCallRequest::Read::Ok);
+    ASSERT_EQ(read.restoreArguments(request, arguments), RemoteCallRequest::Restore::Ok);
+    const std::uint64_t readProbes = recordTableProbes() - before;
+    EXPECT_GE(readProbes, std::uint64_t{kElements});
+    EXPECT_LE(readProbes, std::uint64_t{kElements} * 8);
+
+    ASSERT_EQ(arguments.count(), 1);
+    auto* variant = static_cast<CmVariant*>(arguments.at(0));
+    auto* back = static_cast<Collection*>(variant->getObject("Collection"));
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->count(), kElements);
+    for (std::int32_t i = 0; i < kElements; i += 2)
+    {
+        ASSERT_EQ(back->at(i), back->at(i + 1)) << i;
+        ASSERT_STREQ(static_cast<CmString*>(back->at(i))->text8(), std::to_string(i / 2).c_str());
+    }
+    arguments.setOwnership(CmContainer::kOwning);
+    arguments.removeAll();
 }
 
 } // namespace
