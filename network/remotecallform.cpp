@@ -20,6 +20,9 @@
 #include "network/remotenode.h"
 #include "network/remotevalues.h"
 
+#include <algorithm>
+#include <atomic>
+#include <climits>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -41,33 +44,75 @@ constexpr std::int16_t kObjectList = 201;
 // ---- writing
 
 // Collects what is written in a buffer of the thread's, which goes to the
-// stream in one piece: a call is many small values. One at a time per thread.
+// stream in one piece: a call is many small values, so they are put in place
+// here without the virtual writes of the streamer (which the string forms
+// still use). Numbers little-endian, as the stream of a call never swaps.
+// One at a time per thread.
 class CallBytes final : public FStreamer
 {
 public:
-    CallBytes() : bytes(buffer()) { bytes.clear(); }
+    CallBytes() : bytes(buffer()) {}
     CallBytes(const CallBytes&) = delete;
     CallBytes& operator=(const CallBytes&) = delete;
 
     std::int64_t readRaw(void*, std::int64_t) override { return 0; }
     std::int64_t writeRaw(const void* data, std::int64_t size) override
     {
-        bytes.append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+        if (size > 0)
+            std::memcpy(room(static_cast<std::size_t>(size)), data, static_cast<std::size_t>(size));
         return size;
     }
     std::int64_t seek(std::int64_t, std::int32_t) override { return -1; }
-    std::int64_t tell() override { return static_cast<std::int64_t>(bytes.size()); }
+    std::int64_t tell() override { return static_cast<std::int64_t>(used); }
+
+    bool writeInt16(std::int16_t value) { return put(value); }
+    bool writeInt32(std::int32_t value) { return put(value); }
+    bool writeInt32(std::uint32_t value) { return put(value); }
+    bool writeInt64(std::int64_t value) { return put(value); }
+    bool writeDouble(double value) { return put(value); }
+
+    // An 8-bit text in the string binary form (writeString8's bytes).
+    bool writeText8(const char* text)
+    {
+        const std::size_t length = text ? std::strlen(text) : 0;
+        // A text that begins with the UTF-8 marker takes the 16-bit form.
+        if (length >= sizeof kUtf8Marker && std::memcmp(text, kUtf8Marker, sizeof kUtf8Marker) == 0)
+            return ::writeString8(*this, text);
+        if (length >= INT32_MAX)
+            return false;
+        const auto size = static_cast<std::int32_t>(length > 0 ? length + 1 : 0);
+        char* at = room(sizeof size + static_cast<std::size_t>(size));
+        std::memcpy(at, &size, sizeof size);
+        if (size > 0)
+            std::memcpy(at + sizeof size, text, static_cast<std::size_t>(size));
+        return true;
+    }
 
     // Hands what was collected to the stream; whether it took all.
     bool flushTo(FStream& stream)
     {
-        const auto size = static_cast<std::int64_t>(bytes.size());
+        const auto size = static_cast<std::int64_t>(used);
         const bool done = size == 0 || stream.writeRaw(bytes.data(), size) == size;
-        bytes.clear();
+        used = 0;
         return done;
     }
 
 private:
+    template <class T> bool put(T value)
+    {
+        std::memcpy(room(sizeof value), &value, sizeof value);
+        return true;
+    }
+    // The next size bytes of the buffer, which grows as needed.
+    char* room(std::size_t size)
+    {
+        if (bytes.size() - used < size)
+            bytes.resize(std::max(bytes.size() * 2, used + size + 1024));
+        char* at = bytes.data() + used;
+        used += size;
+        return at;
+    }
+
     // Kept from call to call: its room is reused.
     static std::string& buffer()
     {
@@ -76,14 +121,15 @@ private:
     }
 
     std::string& bytes;
+    std::size_t used = 0;
 };
 
-bool writeEntryHead(FStreamer& stream, const char* name, std::int16_t type)
+bool writeEntryHead(CallBytes& stream, const char* name, std::int16_t type)
 {
-    return writeString8(stream, name) && stream.writeInt16(type);
+    return stream.writeText8(name) && stream.writeInt16(type);
 }
 
-bool writeSetHead(FStreamer& stream, const char* name, std::int32_t count)
+bool writeSetHead(CallBytes& stream, const char* name, std::int32_t count)
 {
     return writeEntryHead(stream, name, kObject) && stream.writeInt16(kNestedSet) && stream.writeInt32(count);
 }
@@ -93,24 +139,75 @@ bool writeSetHead(FStreamer& stream, const char* name, std::int32_t count)
 constexpr char kIDSetHead[] = {1, 0, 0, 0, 5, 0, 0, 0, 'G', 'U', 'I', 'D', 0, kText, 0, FUID::kStringSize, 0, 0, 0};
 
 // An ID as its set: one text "GUID".
-bool writeID(FStreamer& stream, const char* name, const FUID& id)
+bool writeID(CallBytes& stream, const char* name, const FUID& id)
 {
     char bytes[4 + sizeof kIDSetHead + FUID::kStringSize] = {kObject, 0, kNestedSet, 0};
     std::memcpy(bytes + 4, kIDSetHead, sizeof kIDSetHead);
     id.toString(bytes + 4 + sizeof kIDSetHead);
-    return writeString8(stream, name) && stream.writeRaw(bytes, sizeof bytes) == static_cast<std::int64_t>(sizeof bytes);
+    return stream.writeText8(name) &&
+           stream.writeRaw(bytes, sizeof bytes) == static_cast<std::int64_t>(sizeof bytes);
 }
 
-bool writeInteger(FStreamer& stream, const char* name, std::int64_t value)
+bool writeInteger(CallBytes& stream, const char* name, std::int64_t value)
 {
     return writeEntryHead(stream, name, kInteger) && stream.writeInt64(value);
 }
 
 // ---- the remote values, written as the attribute form writes them
 
-template <class T> bool isExactly(const CmObject* object)
+// The remote value classes the call writes itself.
+enum class Kind : std::uint8_t
 {
-    return typeid(*object) == typeid(T);
+    Other,
+    Variant,
+    Text,
+    ID,
+    Collection,
+    LinkedList,
+    Array,
+    Reference,
+    TypeInfo,
+    SystemInfo,
+    Connection,
+};
+
+// The kind of an object of exactly one of those classes. Its type's record
+// is compared by address, which spares the comparison of type names: in
+// the rare build where one type has two records, an object is taken for
+// Other and the attribute form's writer writes the same bytes.
+Kind kindOf(const CmObject* object)
+{
+    static const struct
+    {
+        const std::type_info* type;
+        Kind kind;
+    } kinds[] = {
+        {&typeid(CmVariant), Kind::Variant},       {&typeid(CmString), Kind::Text},
+        {&typeid(Collection), Kind::Collection},   {&typeid(CmUID), Kind::ID},
+        {&typeid(CmLinkedList), Kind::LinkedList}, {&typeid(CmArray), Kind::Array},
+        {&typeid(Reference), Kind::Reference},     {&typeid(TypeInfo), Kind::TypeInfo},
+        {&typeid(SystemInfo), Kind::SystemInfo},   {&typeid(ConnectionDescription), Kind::Connection},
+    };
+    const std::type_info* type = &typeid(*object);
+    for (const auto& entry : kinds)
+        if (entry.type == type)
+            return entry.kind;
+    return Kind::Other;
+}
+
+// The name a record of the kind is stored under (FXmlObject's
+// storedClassNameOf, the same for every object of the class), found once.
+const char* storedNameOf(Kind kind, const CmObject* object)
+{
+    static std::atomic<const char*> names[static_cast<int>(Kind::Connection) + 1] = {};
+    std::atomic<const char*>& name = names[static_cast<int>(kind)];
+    const char* known = name.load(std::memory_order_relaxed);
+    if (!known)
+    {
+        known = FXmlObject::storedClassNameOf(object);
+        name.store(known, std::memory_order_relaxed);
+    }
+    return known;
 }
 
 // Writes the objects of the remote value classes with the bytes the
@@ -120,16 +217,17 @@ template <class T> bool isExactly(const CmObject* object)
 class ValueWriter
 {
 public:
-    explicit ValueWriter(FStreamer& stream) : stream(stream) {}
+    explicit ValueWriter(CallBytes& stream) : stream(stream) {}
 
     // Whether the writer knows the object and everything it holds.
     static bool knows(const CmObject* object, std::int32_t depth = 0);
     // The payload of an entry of type object that holds it.
     bool value(CmObject* object) { return recordOrMention(object); }
     // The set of attributes of an object it knows.
-    bool attributesOf(CmObject* object);
+    bool attributesOf(CmObject* object) { return attributesOf(object, kindOf(object)); }
 
 private:
+    bool attributesOf(CmObject* object, Kind kind);
     bool recordOrMention(CmObject* object);
     bool recordHead(const char* className, std::int64_t id);
     // Records the call makes up itself (an Object as its Reference, the IDs
@@ -144,7 +242,7 @@ private:
     bool text(const char* name, const ConstString& text);
     bool objectList(std::int32_t count);
 
-    FStreamer& stream;
+    CallBytes& stream;
     // The objects written as records, with their ids.
     RecordTable<const CmObject*, std::int64_t> written;
     std::int64_t nextMade = 1;
@@ -154,35 +252,49 @@ bool ValueWriter::knows(const CmObject* object, std::int32_t depth)
 {
     if (!object || depth > RemoteCallRequest::kMaxDepth * 4)
         return false;
-    if (isExactly<CmString>(object) || isExactly<CmUID>(object) || isExactly<SystemInfo>(object) ||
-        isExactly<ConnectionDescription>(object) || isExactly<TypeInfo>(object))
+    switch (kindOf(object))
+    {
+    case Kind::Text:
+    case Kind::ID:
+    case Kind::SystemInfo:
+    case Kind::Connection:
+    case Kind::TypeInfo:
         return true;
-    if (isExactly<Reference>(object))
+    case Kind::Reference:
     {
         const TypeInfo* info = static_cast<const Reference*>(object)->getTypeInfo();
         return !info || knows(info, depth + 1);
     }
-    if (isExactly<CmVariant>(object))
+    case Kind::Variant:
     {
         const auto* variant = static_cast<const CmVariant*>(object);
         return variant->getType() != CmVariant::kObject || knows(variant->getObject(), depth + 1);
     }
-    if (isExactly<Collection>(object))
+    case Kind::Collection:
     {
+        // A node's object travels as its reference.
         const auto* list = static_cast<const Collection*>(object);
+        CmObject* const* elements = list->elementRun();
         for (std::int32_t i = 0; i < list->count(); ++i)
-            if (CmObject* element = list->at(i); element && !element->isTypeOf("Object", true) &&
-                                                  !knows(element, depth + 1))
+        {
+            const CmObject* element = elements[i];
+            if (element && !(kindOf(element) == Kind::Other ? element->isTypeOf("Object", true)
+                                                            : knows(element, depth + 1)))
                 return false;
+        }
         return true;
     }
-    if (isExactly<CmLinkedList>(object) || isExactly<CmArray>(object))
+    case Kind::LinkedList:
+    case Kind::Array:
     {
         AutoDelete<CmIterator> iterator(static_cast<const CmContainer*>(object)->newIterator());
         while (!iterator->isDone())
             if (!knows(iterator->next(), depth + 1))
                 return false;
         return true;
+    }
+    case Kind::Other:
+        break;
     }
     return false;
 }
@@ -191,14 +303,17 @@ bool ValueWriter::recordOrMention(CmObject* object)
 {
     if (const std::int64_t* seen = written.find(object))
         return stream.writeInt16(kMention) && stream.writeInt64(*seen);
-    const std::int64_t id = FXmlObject::idOf(object);
+    // An object of the kinds written here is no stored record: its id is
+    // its address (FXmlObject::idOf).
+    const auto id = static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(object));
     (void)written.add(object, id);
-    return recordHead(FXmlObject::storedClassNameOf(object), id) && attributesOf(object);
+    const Kind kind = kindOf(object);
+    return recordHead(storedNameOf(kind, object), id) && attributesOf(object, kind);
 }
 
 bool ValueWriter::recordHead(const char* className, std::int64_t id)
 {
-    return stream.writeInt16(kRecord) && writeString8(stream, className) && stream.writeInt64(id);
+    return stream.writeInt16(kRecord) && stream.writeText8(className) && stream.writeInt64(id);
 }
 
 bool ValueWriter::text(const char* name, const ConstString& value)
@@ -207,7 +322,7 @@ bool ValueWriter::text(const char* name, const ConstString& value)
         return false;
     if (value.isWideString())
         return writeString16(stream, value.text16());
-    return writeString8(stream, value.text8());
+    return stream.writeText8(value.text8());
 }
 
 bool ValueWriter::objectList(std::int32_t count)
@@ -215,22 +330,25 @@ bool ValueWriter::objectList(std::int32_t count)
     return writeEntryHead(stream, "obj", kObject) && stream.writeInt16(kObjectList) && stream.writeInt32(count);
 }
 
-bool ValueWriter::attributesOf(CmObject* object)
+bool ValueWriter::attributesOf(CmObject* object, Kind kind)
 {
-    if (isExactly<CmVariant>(object))
+    switch (kind)
+    {
+    case Kind::Variant:
         return variant(*static_cast<CmVariant*>(object));
-    if (isExactly<CmString>(object))
+    case Kind::Text:
         return stream.writeInt32(1) && text("s", *static_cast<CmString*>(object));
-    if (isExactly<CmUID>(object))
+    case Kind::ID:
         return stream.writeInt32(1) && writeEntryHead(stream, "GUID", kText) &&
-               writeString8(stream, idText(static_cast<CmUID*>(object)->uid).c_str());
-    if (isExactly<Collection>(object))
+               stream.writeText8(idText(static_cast<CmUID*>(object)->uid).c_str());
+    case Kind::Collection:
         return collection(*static_cast<Collection*>(object));
-    if (isExactly<CmLinkedList>(object) || isExactly<CmArray>(object))
+    case Kind::LinkedList:
+    case Kind::Array:
         return container(*static_cast<CmContainer*>(object));
-    if (isExactly<Reference>(object))
+    case Kind::Reference:
         return reference(*static_cast<Reference*>(object), false);
-    if (isExactly<TypeInfo>(object))
+    case Kind::TypeInfo:
     {
         // "iids": the set of an owning array of the IDs.
         const auto* info = static_cast<TypeInfo*>(object);
@@ -241,11 +359,12 @@ bool ValueWriter::attributesOf(CmObject* object)
             return false;
         for (std::int32_t i = 0; i < count; ++i)
             if (!recordHead("CmUID", madeID()) || !stream.writeInt32(1) ||
-                !writeEntryHead(stream, "GUID", kText) || !writeString8(stream, idText(info->getInterface(i)).c_str()))
+                !writeEntryHead(stream, "GUID", kText) ||
+                !stream.writeText8(idText(info->getInterface(i)).c_str()))
                 return false;
         return writeInteger(stream, "ownership", CmContainer::kOwning);
     }
-    if (isExactly<SystemInfo>(object))
+    case Kind::SystemInfo:
     {
         const auto* info = static_cast<SystemInfo*>(object);
         return stream.writeInt32(5) && text("computerName", ConstString(info->computerName.c_str())) &&
@@ -254,12 +373,15 @@ bool ValueWriter::attributesOf(CmObject* object)
                text("platform", ConstString(info->platform.c_str())) &&
                text("userName", ConstString(info->userName.c_str()));
     }
-    if (isExactly<ConnectionDescription>(object))
+    case Kind::Connection:
     {
         const auto* description = static_cast<ConnectionDescription*>(object);
         return stream.writeInt32(3) && writeInteger(stream, "byteOrder", description->byteOrder) &&
                text("receiveAddress", ConstString(description->receiveAddress.c_str())) &&
                text("sendAddress", ConstString(description->sendAddress.c_str()));
+    }
+    case Kind::Other:
+        break;
     }
     return false;
 }
@@ -320,8 +442,9 @@ bool ValueWriter::collection(const Collection& list)
         CmObject* element = list.at(i);
         if (!element)
             continue;
-        // An object of a node travels as its reference.
-        const bool done = element->isTypeOf("Object", true)
+        // An object of a node travels as its reference (knows let no
+        // other object of another class through).
+        const bool done = kindOf(element) == Kind::Other
                               ? recordHead("Reference", madeID()) &&
                                     reference(static_cast<Object*>(element)->getReference(), true)
                               : recordOrMention(element);
@@ -1043,9 +1166,10 @@ bool writeRemoteCall(FStream& stream, const FUID& sender, const Reference& targe
     // "Message", "Reference" (without its type information) and "Sender".
     const bool named = !target.getName().empty();
     return writeSetHead(bytes, "Message", 3) && writeInteger(bytes, "dispatchID", message.getDispatchID()) &&
-           writeInteger(bytes, "flags", message.getFlags()) && writeID(bytes, "iid", message.getInterfaceID()) &&
+           writeInteger(bytes, "flags", message.getFlags()) &&
+           writeID(bytes, "iid", message.getInterfaceID()) &&
            writeSetHead(bytes, "Reference", named ? 3 : 2) &&
-           (!named || (writeEntryHead(bytes, "name", kText) && writeString8(bytes, target.getName().c_str()))) &&
+           (!named || (writeEntryHead(bytes, "name", kText) && bytes.writeText8(target.getName().c_str()))) &&
            writeID(bytes, "nodeID", target.getNodeID()) && writeID(bytes, "objectID", target.getObjectID()) &&
            writeID(bytes, "Sender", sender) && bytes.flushTo(stream);
 }
