@@ -474,11 +474,42 @@ bool isNamed(const char* name, const char* wanted)
 // ---- the remote values, read back as this system writes them
 
 // Bytes held in memory, read through a streamer (the string binary form's
-// reader takes one).
+// reader takes one). The readers below are templates over their source: for
+// held bytes, numbers and plain names are taken where they lie, without the
+// virtual reads of the streamer; any other stream goes the streamer's way.
+// Numbers little-endian, as the stream of a call never swaps.
 class HeldBytes final : public FStreamer
 {
 public:
     HeldBytes(const std::uint8_t* data, std::int64_t size) : start(data), at(data), end(data + size) {}
+
+    using FStreamer::readDouble;
+    using FStreamer::readInt16;
+    using FStreamer::readInt32;
+    using FStreamer::readInt64;
+    bool readInt16(std::int16_t& value) { return take(value); }
+    bool readInt32(std::int32_t& value) { return take(value); }
+    bool readInt32(std::uint32_t& value) { return take(value); }
+    bool readInt64(std::int64_t& value) { return take(value); }
+    bool readDouble(double& value) { return take(value); }
+
+    // A plain 8-bit text in the string binary form where it lies: its count,
+    // its bytes, their terminator last and no UTF-8 marker first. Null, with
+    // nothing read, for any other text, which String::read then reads.
+    const char* viewText8()
+    {
+        std::int32_t size = 0;
+        if (end - at < static_cast<std::ptrdiff_t>(sizeof size))
+            return nullptr;
+        std::memcpy(&size, at, sizeof size);
+        const std::uint8_t* text = at + sizeof size;
+        if (size < 1 || size > String::kMaxBinaryBytes || size > end - text || text[size - 1] != 0 ||
+            (size > static_cast<std::int32_t>(sizeof kUtf8Marker) &&
+             std::memcmp(text, kUtf8Marker, sizeof kUtf8Marker) == 0))
+            return nullptr;
+        at = text + size;
+        return reinterpret_cast<const char*>(text);
+    }
 
     std::int64_t readRaw(void* buffer, std::int64_t size) override
     {
@@ -500,9 +531,45 @@ public:
     std::int64_t tell() override { return at - start; }
 
 private:
+    // As the streamer's readers: a value not there whole reads as 0.
+    template <class T> bool take(T& value)
+    {
+        if (end - at < static_cast<std::ptrdiff_t>(sizeof value))
+        {
+            value = T{};
+            return false;
+        }
+        std::memcpy(&value, at, sizeof value);
+        at += sizeof value;
+        return true;
+    }
+
     const std::uint8_t* start;
     const std::uint8_t* at;
     const std::uint8_t* end;
+};
+
+// A name, class name or ID text as read: a view of the bytes where they lie
+// (a plain 8-bit text in held bytes, as this system writes them), or else
+// what the string binary form's reader makes of them.
+class ReadText
+{
+public:
+    bool read(FStreamer& in)
+    {
+        view = nullptr;
+        return text.read(in);
+    }
+    bool read(HeldBytes& in)
+    {
+        view = in.viewText8();
+        return view || text.read(in);
+    }
+    const char* text8() { return view ? view : text.text8(); }
+
+private:
+    const char* view = nullptr;
+    String text;
 };
 
 // Reads the objects of the remote value classes in exactly the form the
@@ -510,10 +577,10 @@ private:
 // Anything else (another class, another layout, a mention of a record not
 // yet read) makes it answer null, and the attribute form's reader reads the
 // same bytes instead.
-class ValueReader
+template <class In> class ValueReader
 {
 public:
-    explicit ValueReader(FStreamer& in) : in(in) {}
+    explicit ValueReader(In& in) : in(in) {}
     ValueReader(const ValueReader&) = delete;
     ValueReader& operator=(const ValueReader&) = delete;
     ~ValueReader()
@@ -528,7 +595,7 @@ public:
     bool listAttributes(CmContainer& list, std::int32_t depth);
 
 private:
-    bool entry(String& name, std::int16_t& type) { return name.read(in) && in.readInt16(type); }
+    bool entry(ReadText& name, std::int16_t& type) { return name.read(in) && in.readInt16(type); }
     bool count(std::int32_t& entries, std::int32_t most)
     {
         return in.readInt32(entries) && entries >= 0 && entries <= most;
@@ -549,7 +616,7 @@ private:
             return false;
         for (std::int32_t i = 0; i < entries; ++i)
         {
-            String name;
+            ReadText name;
             std::int16_t type = 0;
             if (!entry(name, type) || !field(name.text8(), type))
                 return false;
@@ -568,12 +635,12 @@ private:
     CmObject* systemInfo();
     CmObject* connection();
 
-    FStreamer& in;
+    In& in;
     // Every record read, with a reference, for the mentions that follow.
     RecordTable<std::int64_t, CmObject*> records;
 };
 
-CmObject* ValueReader::value(std::int32_t depth)
+template <class In> CmObject* ValueReader<In>::value(std::int32_t depth)
 {
     std::int16_t code = 0;
     if (depth > RemoteCallRequest::kMaxDepth * 4 || !in.readInt16(code))
@@ -592,36 +659,74 @@ CmObject* ValueReader::value(std::int32_t depth)
     return code == kRecord ? record(depth) : nullptr;
 }
 
-CmObject* ValueReader::record(std::int32_t depth)
+template <class In> CmObject* ValueReader<In>::record(std::int32_t depth)
 {
-    String className;
+    ReadText className;
     std::int64_t recordID = 0;
     if (!className.read(in) || !in.readInt64(recordID))
         return nullptr;
     if (records.find(recordID))
         return nullptr;
+    static const struct
+    {
+        const char* name;
+        Kind kind;
+    } classes[] = {
+        {"CmVariant", Kind::Variant},
+        {"CmString", Kind::Text},
+        {"CmUID", Kind::ID},
+        {"Collection", Kind::Collection},
+        {"CmLinkedList", Kind::LinkedList},
+        {"CmArray", Kind::Array},
+        {"Reference", Kind::Reference},
+        {"TypeInfo", Kind::TypeInfo},
+        {"SystemInfo", Kind::SystemInfo},
+        {"ConnectionDescription", Kind::Connection},
+    };
     const char* name = className.text8();
+    Kind kind = Kind::Other;
+    for (const auto& known : classes)
+        if (name[0] == known.name[0] && isNamed(name, known.name))
+        {
+            kind = known.kind;
+            break;
+        }
     CmObject* made = nullptr;
-    if (isNamed(name, "CmVariant"))
+    switch (kind)
+    {
+    case Kind::Variant:
         made = variant(depth);
-    else if (isNamed(name, "CmString"))
+        break;
+    case Kind::Text:
         made = string();
-    else if (isNamed(name, "CmUID"))
+        break;
+    case Kind::ID:
         made = uid();
-    else if (isNamed(name, "Collection"))
+        break;
+    case Kind::Collection:
         made = collection(depth);
-    else if (isNamed(name, "CmLinkedList"))
+        break;
+    case Kind::LinkedList:
         made = container(new CmLinkedList, depth);
-    else if (isNamed(name, "CmArray"))
+        break;
+    case Kind::Array:
         made = container(new CmArray, depth);
-    else if (isNamed(name, "Reference"))
+        break;
+    case Kind::Reference:
         made = reference(depth);
-    else if (isNamed(name, "TypeInfo"))
+        break;
+    case Kind::TypeInfo:
         made = typeInfo(depth);
-    else if (isNamed(name, "SystemInfo"))
+        break;
+    case Kind::SystemInfo:
         made = systemInfo();
-    else if (isNamed(name, "ConnectionDescription"))
+        break;
+    case Kind::Connection:
         made = connection();
+        break;
+    case Kind::Other:
+        break;
+    }
     if (!made)
         return nullptr;
     // One of the record's own values may have taken the id since: as in
@@ -631,18 +736,18 @@ CmObject* ValueReader::record(std::int32_t depth)
     return made;
 }
 
-bool ValueReader::id(FUID& out)
+template <class In> bool ValueReader<In>::id(FUID& out)
 {
     std::int16_t code = 0;
     std::int32_t entries = 0;
-    String name;
+    ReadText name;
     std::int16_t type = 0;
-    String text;
+    ReadText text;
     return in.readInt16(code) && code == kNestedSet && count(entries, 1) && entries == 1 && entry(name, type) &&
            isNamed(name.text8(), "GUID") && type == kText && text.read(in) && out.fromString(text.text8());
 }
 
-CmObject* ValueReader::variant(std::int32_t depth)
+template <class In> CmObject* ValueReader<In>::variant(std::int32_t depth)
 {
     // Two entries: "type", and the value it names. With fewer the kind or
     // the value is missing, and nothing is made below.
@@ -723,10 +828,10 @@ CmObject* ValueReader::variant(std::int32_t depth)
     return made;
 }
 
-CmObject* ValueReader::string()
+template <class In> CmObject* ValueReader<In>::string()
 {
     std::int32_t entries = 0;
-    String name;
+    ReadText name;
     std::int16_t type = 0;
     String text;
     if (!count(entries, 1) || entries != 1 || !entry(name, type) || !isNamed(name.text8(), "s") || type != kText ||
@@ -735,12 +840,12 @@ CmObject* ValueReader::string()
     return new CmString(text);
 }
 
-CmObject* ValueReader::uid()
+template <class In> CmObject* ValueReader<In>::uid()
 {
     std::int32_t entries = 0;
-    String name;
+    ReadText name;
     std::int16_t type = 0;
-    String text;
+    ReadText text;
     auto* made = new CmUID;
     if (count(entries, 1) && entries == 1 && entry(name, type) && isNamed(name.text8(), "GUID") && type == kText &&
         text.read(in) && made->uid.fromString(text.text8()))
@@ -749,10 +854,10 @@ CmObject* ValueReader::uid()
     return nullptr;
 }
 
-CmObject* ValueReader::collection(std::int32_t depth)
+template <class In> CmObject* ValueReader<In>::collection(std::int32_t depth)
 {
     std::int32_t entries = 0;
-    String name;
+    ReadText name;
     std::int16_t type = 0;
     std::int32_t elements = 0;
     if (!count(entries, 1) ||
@@ -777,7 +882,7 @@ CmObject* ValueReader::collection(std::int32_t depth)
         }
         // A node's object comes as its reference: the object this node has
         // for it (made as a stub when new).
-        if (item->isTypeOf("Reference", false))
+        if (kindOf(item) == Kind::Reference)
         {
             Object* object = RemoteObjectRegistry::instance().getObject(*static_cast<Reference*>(item));
             item->release();
@@ -792,7 +897,7 @@ CmObject* ValueReader::collection(std::int32_t depth)
     return made;
 }
 
-CmObject* ValueReader::container(CmContainer* made, std::int32_t depth)
+template <class In> CmObject* ValueReader<In>::container(CmContainer* made, std::int32_t depth)
 {
     if (listAttributes(*made, depth))
         return made;
@@ -800,7 +905,7 @@ CmObject* ValueReader::container(CmContainer* made, std::int32_t depth)
     return nullptr;
 }
 
-bool ValueReader::listAttributes(CmContainer& list, std::int32_t depth)
+template <class In> bool ValueReader<In>::listAttributes(CmContainer& list, std::int32_t depth)
 {
     std::int64_t mode = CmContainer::kNotOwning;
     bool holdsReferences = false;
@@ -833,7 +938,7 @@ bool ValueReader::listAttributes(CmContainer& list, std::int32_t depth)
     return done;
 }
 
-CmObject* ValueReader::reference(std::int32_t depth)
+template <class In> CmObject* ValueReader<In>::reference(std::int32_t depth)
 {
     FUID nodeID;
     FUID objectID;
@@ -851,7 +956,7 @@ CmObject* ValueReader::reference(std::int32_t depth)
         if (isNamed(key, "typeInfo") && type == kObject && !info)
         {
             info = value(depth + 1);
-            return info && info->isTypeOf("TypeInfo", false);
+            return info && kindOf(info) == Kind::TypeInfo;
         }
         return false;
     });
@@ -863,10 +968,10 @@ CmObject* ValueReader::reference(std::int32_t depth)
     return made;
 }
 
-CmObject* ValueReader::typeInfo(std::int32_t depth)
+template <class In> CmObject* ValueReader<In>::typeInfo(std::int32_t depth)
 {
     std::int32_t entries = 0;
-    String name;
+    ReadText name;
     std::int16_t setType = 0;
     std::int16_t code = 0;
     if (!count(entries, 1) || entries != 1 || !entry(name, setType) || !isNamed(name.text8(), "iids") ||
@@ -884,7 +989,7 @@ CmObject* ValueReader::typeInfo(std::int32_t depth)
         for (std::int32_t k = 0; k < elements; ++k)
         {
             CmObject* item = value(depth + 1);
-            const bool interface = item && item->isTypeOf("CmUID", false);
+            const bool interface = item && kindOf(item) == Kind::ID;
             if (interface)
                 made->addInterface(static_cast<CmUID*>(item)->uid);
             if (item)
@@ -900,7 +1005,7 @@ CmObject* ValueReader::typeInfo(std::int32_t depth)
     return nullptr;
 }
 
-CmObject* ValueReader::systemInfo()
+template <class In> CmObject* ValueReader<In>::systemInfo()
 {
     auto* made = new SystemInfo;
     const bool done = fields(5, [&](const char* key, std::int16_t type) {
@@ -929,7 +1034,7 @@ CmObject* ValueReader::systemInfo()
     return nullptr;
 }
 
-CmObject* ValueReader::connection()
+template <class In> CmObject* ValueReader<In>::connection()
 {
     auto* made = new ConnectionDescription;
     const bool done = fields(3, [&](const char* key, std::int16_t type) {
@@ -959,7 +1064,7 @@ CmObject* ValueReader::connection()
 // ---- reading
 
 // Reads a name or text in the string binary form as 8-bit text.
-bool readText(FStreamer& stream, std::string& out)
+template <class In> bool readText(In& stream, std::string& out)
 {
     String text;
     if (!text.read(stream))
@@ -970,7 +1075,7 @@ bool readText(FStreamer& stream, std::string& out)
 
 // Passes over a name or text in the string binary form (its count, then that
 // many bytes); reading past the end fails later.
-bool skipText(FStreamer& stream)
+template <class In> bool skipText(In& stream)
 {
     std::int32_t count = 0;
     if (!stream.readInt32(count) || count < 0)
@@ -979,10 +1084,10 @@ bool skipText(FStreamer& stream)
     return at >= 0 && stream.seek(count, 1) == at + count;
 }
 
-bool skipObject(FStreamer& stream, std::int32_t depth);
+template <class In> bool skipObject(In& stream, std::int32_t depth);
 
 // Passes over a value of the type (an object in the forms skipObject takes).
-bool skipValue(FStreamer& stream, std::int16_t type, std::int32_t depth)
+template <class In> bool skipValue(In& stream, std::int16_t type, std::int32_t depth)
 {
     std::int64_t number = 0;
     switch (type)
@@ -1001,7 +1106,7 @@ bool skipValue(FStreamer& stream, std::int16_t type, std::int32_t depth)
 }
 
 // Passes over a set: its count and entries.
-bool skipSet(FStreamer& stream, std::int32_t depth)
+template <class In> bool skipSet(In& stream, std::int32_t depth)
 {
     std::int32_t count = 0;
     if (depth > RemoteCallRequest::kMaxDepth * 4 || !stream.readInt32(count) || count < 0 ||
@@ -1019,7 +1124,7 @@ bool skipSet(FStreamer& stream, std::int32_t depth)
 // Passes over the object value of an entry in the forms this system writes
 // (nested sets, records, further mentions, object lists) with whatever their
 // sets hold; false for any other form.
-bool skipObject(FStreamer& stream, std::int32_t depth)
+template <class In> bool skipObject(In& stream, std::int32_t depth)
 {
     std::int16_t code = 0;
     std::int64_t id = 0;
@@ -1051,7 +1156,7 @@ bool skipObject(FStreamer& stream, std::int32_t depth)
 // Reads a set entry by entry: take(name, type) reads the value of an entry
 // it knows and answers whether that went well; it answers -1 for one it does
 // not know, which is passed over.
-template <class Take> bool readSet(FStreamer& stream, std::int32_t depth, Take take)
+template <class In, class Take> bool readSet(In& stream, std::int32_t depth, Take take)
 {
     std::int32_t count = 0;
     if (depth > RemoteCallRequest::kMaxDepth || !stream.readInt32(count) || count < 0 ||
@@ -1059,7 +1164,7 @@ template <class Take> bool readSet(FStreamer& stream, std::int32_t depth, Take t
         return false;
     for (std::int32_t i = 0; i < count; ++i)
     {
-        String name;
+        ReadText name;
         std::int16_t type = 0;
         if (!name.read(stream) || !stream.readInt16(type))
             return false;
@@ -1072,14 +1177,14 @@ template <class Take> bool readSet(FStreamer& stream, std::int32_t depth, Take t
 
 // The head of a nested set after an entry of type object; false for any
 // other object code.
-bool readSetHead(FStreamer& stream, std::int16_t type)
+template <class In> bool readSetHead(In& stream, std::int16_t type)
 {
     std::int16_t code = 0;
     return type == kObject && stream.readInt16(code) && code == kNestedSet;
 }
 
 // An ID's set; found tells whether it held a valid "GUID".
-bool readID(FStreamer& stream, std::int32_t depth, FUID& id, bool& found)
+template <class In> bool readID(In& stream, std::int32_t depth, FUID& id, bool& found)
 {
     found = false;
     // The form this system writes, in one read; any other entry by entry.
@@ -1096,7 +1201,7 @@ bool readID(FStreamer& stream, std::int32_t depth, FUID& id, bool& found)
     return readSet(stream, depth, [&](const char* name, std::int16_t type) {
         if (!isNamed(name, "GUID") || type != kText)
             return -1;
-        String text;
+        ReadText text;
         if (!text.read(stream))
             return 0;
         found = id.fromString(text.text8());
@@ -1106,7 +1211,7 @@ bool readID(FStreamer& stream, std::int32_t depth, FUID& id, bool& found)
 
 // The value of a known entry that is an ID; complete is cleared when it is
 // not a valid one.
-int takeID(FStreamer& stream, std::int16_t type, std::int32_t depth, FUID& id, bool& complete)
+template <class In> int takeID(In& stream, std::int16_t type, std::int32_t depth, FUID& id, bool& complete)
 {
     if (type != kObject)
     {
@@ -1120,7 +1225,7 @@ int takeID(FStreamer& stream, std::int16_t type, std::int32_t depth, FUID& id, b
     return 1;
 }
 
-int takeInteger(FStreamer& stream, std::int16_t type, std::int64_t& value, bool& complete)
+template <class In> int takeInteger(In& stream, std::int16_t type, std::int64_t& value, bool& complete)
 {
     if (type != kInteger)
     {
@@ -1199,8 +1304,7 @@ bool writeRemoteReply(FStream& stream, CmVariant* returnValue)
 
 CmObject* readRemoteValue(FStreamer& in)
 {
-    ValueReader values(in);
-    return values.value(0);
+    return ValueReader<FStreamer>(in).value(0);
 }
 
 std::int32_t readRemoteReply(FStream& stream, CmObject*& returned)
@@ -1214,13 +1318,13 @@ std::int32_t readRemoteReply(FStream& stream, CmObject*& returned)
         HeldBytes in(memory->getData() + start, memory->getSize() - start);
         std::uint32_t tag = 0;
         std::int32_t entries = 0;
-        String name;
+        ReadText name;
         std::int16_t type = 0;
         if (!in.readInt32(tag) || tag != kRemoteCallTag)
             return 1;
         if (in.readInt32(entries) && entries == 1 && name.read(in) && isNamed(name.text8(), "returnValue") &&
             in.readInt16(type) && type == kObject)
-            returned = readRemoteValue(in);
+            returned = ValueReader<HeldBytes>(in).value(0);
         if (returned)
         {
             (void)stream.seek(start + in.tell(), 0);
@@ -1241,17 +1345,9 @@ std::int32_t readRemoteReply(FStream& stream, CmObject*& returned)
     return 0;
 }
 
-RemoteCallRequest::Read RemoteCallRequest::read(FStream& source)
+template <class In>
+RemoteCallRequest::Read RemoteCallRequest::readParts(In& stream, FStream& source, std::int64_t offset)
 {
-    source.byteSwap = 0;
-    // A memory stream's bytes are read where they lie.
-    const std::int64_t base = source.tell();
-    auto* memory = dynamic_cast<FMemoryStream*>(&source);
-    std::optional<HeldBytes> held;
-    if (memory && base >= 0 && base <= memory->getSize())
-        held.emplace(memory->getData() + base, memory->getSize() - base);
-    FStreamer& stream = held ? static_cast<FStreamer&>(*held) : source;
-    const std::int64_t offset = held ? base : 0;
     std::uint32_t tag = 0;
     if (!stream.readInt32(tag) || tag != kRemoteCallTag)
         return Read::WrongTag;
@@ -1259,104 +1355,140 @@ RemoteCallRequest::Read RemoteCallRequest::read(FStream& source)
     bool seenReference = false;
     bool seenMessage = false;
     bool seenArguments = false;
-    const bool readable = readSet(stream, 0, [&](const char* part, std::int16_t type) -> int {
-        // A part given twice would mix two calls.
-        if ((isNamed(part, "Sender") && seenSender) || (isNamed(part, "Reference") && seenReference) ||
-            (isNamed(part, "Message") && seenMessage) || (isNamed(part, "Arguments") && seenArguments))
-            return 0;
-        if (isNamed(part, "Sender"))
-        {
-            if (type != kObject)
-                return -1;
-            seenSender = true;
-            return readSetHead(stream, type) && readID(stream, 1, sender, hasSender) ? 1 : 0;
-        }
-        if (isNamed(part, "Reference"))
-        {
-            if (type != kObject)
-                return -1;
-            seenReference = true;
-            bool hasNode = false;
-            bool hasObject = false;
-            bool complete = true;
-            const bool done = readSetHead(stream, type) && readSet(stream, 1, [&](const char* name, std::int16_t entry) {
-                if (isNamed(name, "nodeID"))
+    const bool readable =
+        readSet(stream, 0,
+                [&](const char* name, std::int16_t type) -> int
                 {
-                    hasNode = true;
-                    return takeID(stream, entry, 1, nodeID, complete);
-                }
-                if (isNamed(name, "objectID"))
-                {
-                    hasObject = true;
-                    return takeID(stream, entry, 1, objectID, complete);
-                }
-                if (isNamed(name, "name") && entry == kText)
-                    return readText(stream, this->name) ? 1 : 0;
-                return -1;
-            });
-            hasReference = done && complete && hasNode && hasObject;
-            return done ? 1 : 0;
-        }
-        if (isNamed(part, "Message"))
-        {
-            if (type != kObject)
-                return -1;
-            seenMessage = true;
-            bool hasID = false;
-            bool hasDispatch = false;
-            bool hasFlags = false;
-            bool complete = true;
-            const bool done = readSetHead(stream, type) && readSet(stream, 1, [&](const char* name, std::int16_t entry) {
-                if (isNamed(name, "iid"))
-                {
-                    hasID = true;
-                    return takeID(stream, entry, 1, iid, complete);
-                }
-                if (isNamed(name, "dispatchID"))
-                {
-                    hasDispatch = true;
-                    return takeInteger(stream, entry, dispatchID, complete);
-                }
-                if (isNamed(name, "flags"))
-                {
-                    hasFlags = true;
-                    return takeInteger(stream, entry, flags, complete);
-                }
-                return -1;
-            });
-            hasMessage = done && complete && hasID && hasDispatch && hasFlags;
-            return done ? 1 : 0;
-        }
-        if (isNamed(part, "Arguments"))
-        {
-            if (type != kObject)
-                return -1;
-            seenArguments = true;
-            if (!readSetHead(stream, type))
-                return 0;
-            // Passed over for now: the arguments are made once the call's
-            // sender and target are known. What cannot be passed over is
-            // read by the attribute form's reader at once.
-            const std::int64_t at = stream.tell();
-            if (at >= 0 && skipSet(stream, 1))
-            {
-                argumentsAt = offset + at;
-                hasArguments = true;
-                return 1;
-            }
-            if (at < 0 || source.seek(offset + at, 0) != offset + at)
-                return 0;
-            FBinaryAttrArchive archive(&source, FBinaryAttrArchive::kReading);
-            archive.setClassFilter(isRemoteValueClass);
-            hasArguments = archive.read(&arguments);
-            // Reading goes on after what the archive read.
-            return hasArguments && stream.seek(source.tell() - offset, 0) >= 0 ? 1 : 0;
-        }
-        return -1;
-    });
-    if (held)
-        (void)source.seek(base + held->tell(), 0);
+                    enum class Part : std::uint8_t
+                    {
+                        Sender,
+                        Reference,
+                        Message,
+                        Arguments,
+                        Other,
+                    };
+                    const Part part = isNamed(name, "Arguments")   ? Part::Arguments
+                                      : isNamed(name, "Message")   ? Part::Message
+                                      : isNamed(name, "Reference") ? Part::Reference
+                                      : isNamed(name, "Sender")    ? Part::Sender
+                                                                   : Part::Other;
+                    // A part given twice would mix two calls.
+                    if ((part == Part::Sender && seenSender) || (part == Part::Reference && seenReference) ||
+                        (part == Part::Message && seenMessage) || (part == Part::Arguments && seenArguments))
+                        return 0;
+                    if (part == Part::Sender)
+                    {
+                        if (type != kObject)
+                            return -1;
+                        seenSender = true;
+                        return readSetHead(stream, type) && readID(stream, 1, sender, hasSender) ? 1 : 0;
+                    }
+                    if (part == Part::Reference)
+                    {
+                        if (type != kObject)
+                            return -1;
+                        seenReference = true;
+                        bool hasNode = false;
+                        bool hasObject = false;
+                        bool complete = true;
+                        const bool done = readSetHead(stream, type) &&
+                                          readSet(stream, 1,
+                                                  [&](const char* name, std::int16_t entry)
+                                                  {
+                                                      if (isNamed(name, "nodeID"))
+                                                      {
+                                                          hasNode = true;
+                                                          return takeID(stream, entry, 1, nodeID, complete);
+                                                      }
+                                                      if (isNamed(name, "objectID"))
+                                                      {
+                                                          hasObject = true;
+                                                          return takeID(stream, entry, 1, objectID, complete);
+                                                      }
+                                                      if (isNamed(name, "name") && entry == kText)
+                                                          return readText(stream, this->name) ? 1 : 0;
+                                                      return -1;
+                                                  });
+                        hasReference = done && complete && hasNode && hasObject;
+                        return done ? 1 : 0;
+                    }
+                    if (part == Part::Message)
+                    {
+                        if (type != kObject)
+                            return -1;
+                        seenMessage = true;
+                        bool hasID = false;
+                        bool hasDispatch = false;
+                        bool hasFlags = false;
+                        bool complete = true;
+                        const bool done =
+                            readSetHead(stream, type) &&
+                            readSet(stream, 1,
+                                    [&](const char* name, std::int16_t entry)
+                                    {
+                                        if (isNamed(name, "iid"))
+                                        {
+                                            hasID = true;
+                                            return takeID(stream, entry, 1, iid, complete);
+                                        }
+                                        if (isNamed(name, "dispatchID"))
+                                        {
+                                            hasDispatch = true;
+                                            return takeInteger(stream, entry, dispatchID, complete);
+                                        }
+                                        if (isNamed(name, "flags"))
+                                        {
+                                            hasFlags = true;
+                                            return takeInteger(stream, entry, flags, complete);
+                                        }
+                                        return -1;
+                                    });
+                        hasMessage = done && complete && hasID && hasDispatch && hasFlags;
+                        return done ? 1 : 0;
+                    }
+                    if (part == Part::Arguments)
+                    {
+                        if (type != kObject)
+                            return -1;
+                        seenArguments = true;
+                        if (!readSetHead(stream, type))
+                            return 0;
+                        // Passed over for now: the arguments are made once the call's
+                        // sender and target are known. What cannot be passed over is
+                        // read by the attribute form's reader at once.
+                        const std::int64_t at = stream.tell();
+                        if (at >= 0 && skipSet(stream, 1))
+                        {
+                            argumentsAt = offset + at;
+                            hasArguments = true;
+                            return 1;
+                        }
+                        if (at < 0 || source.seek(offset + at, 0) != offset + at)
+                            return 0;
+                        FBinaryAttrArchive archive(&source, FBinaryAttrArchive::kReading);
+                        archive.setClassFilter(isRemoteValueClass);
+                        hasArguments = archive.read(&arguments);
+                        // Reading goes on after what the archive read.
+                        return hasArguments && stream.seek(source.tell() - offset, 0) >= 0 ? 1 : 0;
+                    }
+                    return -1;
+                });
     return readable ? Read::Ok : Read::Unreadable;
+}
+
+RemoteCallRequest::Read RemoteCallRequest::read(FStream& source)
+{
+    source.byteSwap = 0;
+    // A memory stream's bytes are read where they lie.
+    const std::int64_t base = source.tell();
+    auto* memory = dynamic_cast<FMemoryStream*>(&source);
+    if (!memory || base < 0 || base > memory->getSize())
+        return readParts(static_cast<FStreamer&>(source), source, 0);
+    HeldBytes held(memory->getData() + base, memory->getSize() - base);
+    const Read read = readParts(held, source, base);
+    if (read != Read::WrongTag)
+        (void)source.seek(base + held.tell(), 0);
+    return read;
 }
 
 RemoteCallRequest::Restore RemoteCallRequest::restoreArguments(FStream& stream, CmLinkedList& list)
@@ -1371,8 +1503,9 @@ RemoteCallRequest::Restore RemoteCallRequest::restoreArguments(FStream& stream, 
         std::optional<HeldBytes> held;
         if (memory && argumentsAt <= memory->getSize())
             held.emplace(memory->getData() + argumentsAt, memory->getSize() - argumentsAt);
-        ValueReader values(held ? static_cast<FStreamer&>(*held) : stream);
-        if (values.listAttributes(list, 1))
+        const bool done = held ? ValueReader<HeldBytes>(*held).listAttributes(list, 1)
+                               : ValueReader<FStreamer>(stream).listAttributes(list, 1);
+        if (done)
             return Restore::Ok;
         // Another form: what was added goes, the attribute form reads it.
         list.setOwnership(CmContainer::kOwning);
