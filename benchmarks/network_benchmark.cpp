@@ -507,7 +507,7 @@ void RemoteCallFormRead(benchmark::State& state)
 }
 
 // The pairs repeat, so that each ratio is one of medians.
-constexpr int kRepetitions = 5;
+constexpr int kRepetitions = 9;
 
 BENCHMARK(BareSocketHttp)->Name("bare_socket_http")->UseRealTime()->Repetitions(kRepetitions);
 BENCHMARK(HttpServerRequests)->Name("http_server")->UseRealTime()->Repetitions(kRepetitions);

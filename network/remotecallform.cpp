@@ -107,11 +107,12 @@ private:
     char* room(std::size_t size)
     {
         if (bytes.size() - used < size)
-            bytes.resize(std::max(bytes.size() * 2, used + size + 1024));
+            grow(size);
         char* at = bytes.data() + used;
         used += size;
         return at;
     }
+    void grow(std::size_t size) { bytes.resize(std::max(bytes.size() * 2, used + size + 1024)); }
 
     // Kept from call to call: its room is reused.
     static std::string& buffer()
@@ -466,9 +467,10 @@ bool ValueWriter::reference(const Reference& reference, bool made)
                       (made ? recordHead("TypeInfo", madeID()) && attributesOf(info) : value(info))));
 }
 
+// Most names differ from the one wanted in their first letter.
 bool isNamed(const char* name, const char* wanted)
 {
-    return std::strcmp(name, wanted) == 0;
+    return name[0] == wanted[0] && std::strcmp(name, wanted) == 0;
 }
 
 // ---- the remote values, read back as this system writes them
@@ -566,6 +568,8 @@ public:
         return view || text.read(in);
     }
     const char* text8() { return view ? view : text.text8(); }
+    // A new text object of the width the text was stored in.
+    CmString* newString() { return view ? new CmString(view) : new CmString(text); }
 
 private:
     const char* view = nullptr;
@@ -685,8 +689,10 @@ template <class In> CmObject* ValueReader<In>::record(std::int32_t depth)
     };
     const char* name = className.text8();
     Kind kind = Kind::Other;
+    // The names differ in their first three letters (all have three).
     for (const auto& known : classes)
-        if (name[0] == known.name[0] && isNamed(name, known.name))
+        if (name[0] == known.name[0] && name[1] == known.name[1] && name[2] == known.name[2] &&
+            isNamed(name + 3, known.name + 3))
         {
             kind = known.kind;
             break;
@@ -833,11 +839,11 @@ template <class In> CmObject* ValueReader<In>::string()
     std::int32_t entries = 0;
     ReadText name;
     std::int16_t type = 0;
-    String text;
+    ReadText text;
     if (!count(entries, 1) || entries != 1 || !entry(name, type) || !isNamed(name.text8(), "s") || type != kText ||
         !text.read(in))
         return nullptr;
-    return new CmString(text);
+    return text.newString();
 }
 
 template <class In> CmObject* ValueReader<In>::uid()
