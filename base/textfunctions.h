@@ -34,7 +34,7 @@ bool isDigit8(char c);
 bool isDigit16(char16_t c);
 // The value of a hex digit of either case; -1 for any other character.
 // Inline: IDs are read as hex in every remote call.
-inline int hexDigitValue(char c)
+constexpr int hexDigitValue(char c)
 {
     if (c >= '0' && c <= '9')
         return c - '0';
