@@ -4,11 +4,22 @@
 
 #include "platform/win32.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 
 namespace
 {
+
+// The value of every character as a hex digit, -1 for the others: every
+// remote call reads its IDs from text.
+constexpr auto kHexValues = []
+{
+    std::array<std::int8_t, 256> values{};
+    for (int c = 0; c < 256; ++c)
+        values[static_cast<std::size_t>(c)] = static_cast<std::int8_t>(hexDigitValue(static_cast<char>(c)));
+    return values;
+}();
 
 // Reads up to `digits` characters as one hex number, stopping at the first
 // character that is not a hex digit (as the framework always parsed IDs).
@@ -17,7 +28,7 @@ std::uint32_t parseHex(const char* text, int digits)
     std::uint32_t value = 0;
     for (int i = 0; i < digits; ++i)
     {
-        const int digit = hexDigitValue(text[i]);
+        const int digit = kHexValues[static_cast<unsigned char>(text[i])];
         if (digit < 0)
             break;
         value = value << 4 | static_cast<std::uint32_t>(digit);

@@ -250,14 +250,3 @@ std::int32_t compareNatural16(const char16_t* lhs, const char16_t* rhs, bool cas
 {
     return compareNatural(lhs, rhs, caseSensitive);
 }
-
-int hexDigitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}

@@ -33,7 +33,17 @@ bool isAlpha16(char16_t c);
 bool isDigit8(char c);
 bool isDigit16(char16_t c);
 // The value of a hex digit of either case; -1 for any other character.
-int hexDigitValue(char c);
+// Inline: IDs are read as hex in every remote call.
+constexpr int hexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
 
 // Length up to the terminator; 0 for null.
 std::int32_t textLength8(const char* text);

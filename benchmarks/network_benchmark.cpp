@@ -7,8 +7,6 @@
 //                                       head's end and sends a fixed answer,
 //                                       against the HTTP server (core,
 //                                       handler chain, worker pool).
-//                                       ratio_to_bare is requests per second
-//                                       of the server over the loop's.
 //   bare_http_exchange / remote_call_http
 //                                       a remote call (ITestMe's
 //                                       testCollection with a text) over an
@@ -20,14 +18,23 @@
 //                                       the same over the shared-memory
 //                                       channel.
 //
-// The remote-call ratios are time per call over the baseline's. The calls
-// are made as a thread other than the main thread makes them (the main
-// thread hands each call to its channel's worker and delivers posted
-// messages while it waits), so both of a pair cross the same threads.
+// Each pair is repeated, and after the table the program prints each pair's
+// ratio: the median time per request or call over the baseline's median
+// (medianratio.h). The calls are made as a thread other than the main thread
+// makes them (the main thread hands each call to its channel's worker and
+// delivers posted messages while it waits), so both of a pair cross the same
+// threads. heap_allocs_per_call counts the process's allocations per call,
+// both sides of the call included.
 //
-// Run: network_benchmark --benchmark_repetitions=5 (the median is the figure
-// to compare).
+// Then a call's form alone, without a channel, for a collection of 65,536
+// texts (a collection's most): remote_call_form_write writes the request,
+// remote_call_form_read reads it and makes the arguments. A call's values
+// cost a lookup each, never a walk over the values before them.
+//
+// Run: network_benchmark (release build; the figures to compare are the
+// ratios printed at the end).
 
+#include "base/cmlinkedlist.h"
 #include "base/cmstring.h"
 #include "base/cmvariant.h"
 #include "base/onetimeprocedure.h"
@@ -47,6 +54,9 @@
 #include "network/remoteobject.h"
 #include "network/sharedmemorychannel.h"
 #include "tests/network/echotestobject.h"
+#include "tests/platform/heapallocations.h"
+
+#include "medianratio.h"
 
 #include <benchmark/benchmark.h>
 
@@ -93,13 +103,11 @@ bool exchange(NStream& stream, NHttpConnection& connection)
     return response.getHeaders().getContentLength(length) && length == 64 && connection.readFully(body, length);
 }
 
-double bareHttpSeconds = 0;
-double bareCallSeconds = 0;
-double bareSharedSeconds = 0;
-
-double secondsPer(benchmark::State& state, std::chrono::steady_clock::duration elapsed)
+// The process's allocations per iteration since before.
+void countAllocations(benchmark::State& state, std::uint64_t before)
 {
-    return std::chrono::duration<double>(elapsed).count() / static_cast<double>(state.iterations());
+    state.counters["heap_allocs_per_call"] =
+        static_cast<double>(processHeapAllocations() - before) / static_cast<double>(state.iterations());
 }
 
 void BareSocketHttp(benchmark::State& state)
@@ -138,14 +146,12 @@ void BareSocketHttp(benchmark::State& state)
         client->connect("127.0.0.1", port, 6);
         (void)client->getSocket()->setNoDelay(true);
         NHttpConnection connection(client.get());
-        const auto start = std::chrono::steady_clock::now();
         for (auto _ : state)
             if (!exchange(*client, connection))
             {
                 state.SkipWithError("exchange failed");
                 break;
             }
-        bareHttpSeconds = secondsPer(state, std::chrono::steady_clock::now() - start);
         client->close();
     }
     loop.join();
@@ -182,16 +188,12 @@ void HttpServerRequests(benchmark::State& state)
         client->connect("127.0.0.1", server.getPort(), 6);
         (void)client->getSocket()->setNoDelay(true);
         NHttpConnection connection(client.get());
-        const auto start = std::chrono::steady_clock::now();
         for (auto _ : state)
             if (!exchange(*client, connection))
             {
                 state.SkipWithError("exchange failed");
                 break;
             }
-        const double seconds = secondsPer(state, std::chrono::steady_clock::now() - start);
-        if (bareHttpSeconds > 0)
-            state.counters["ratio_to_bare"] = bareHttpSeconds / seconds;
     }
     server.stop();
     server.getCore().removeHandler(&handler);
@@ -314,7 +316,7 @@ void BareHttpExchange(benchmark::State& state)
     {
         std::unique_ptr<HttpChannel, Release> channel(new HttpChannel(serviceAt("bare", server.getPort(), node.ownID)));
         FMemoryStream answer;
-        const auto start = std::chrono::steady_clock::now();
+        const std::uint64_t allocations = processHeapAllocations();
         for (auto _ : state)
         {
             request.rewind();
@@ -324,7 +326,7 @@ void BareHttpExchange(benchmark::State& state)
                 break;
             }
         }
-        bareCallSeconds = secondsPer(state, std::chrono::steady_clock::now() - start);
+        countAllocations(state, allocations);
     }
     server.stop();
     server.getCore().removeHandler(&handler);
@@ -352,16 +354,14 @@ void RemoteCallHttp(benchmark::State& state)
         return;
     }
     std::unique_ptr<DispatchMessage, Release> message(LoopNode::newCall());
-    const auto start = std::chrono::steady_clock::now();
+    const std::uint64_t allocations = processHeapAllocations();
     for (auto _ : state)
         if (loop->call(node.target->getReference(), *message) != 0)
         {
             state.SkipWithError("call failed");
             break;
         }
-    const double seconds = secondsPer(state, std::chrono::steady_clock::now() - start);
-    if (bareCallSeconds > 0)
-        state.counters["ratio_to_bare"] = seconds / bareCallSeconds;
+    countAllocations(state, allocations);
 }
 
 // Serves a shared-memory name in this process: either the fixed reply, or
@@ -408,14 +408,14 @@ void BareSharedMemory(benchmark::State& state)
     server->startServer(&handler, name.c_str());
     std::unique_ptr<SharedMemoryChannel, Release> channel(createSharedMemoryChannel(name.c_str(), false));
     FMemoryStream answer;
-    const auto start = std::chrono::steady_clock::now();
+    const std::uint64_t allocations = processHeapAllocations();
     for (auto _ : state)
         if (channel->call(&request, &answer, true, 5000) != 0)
         {
             state.SkipWithError("exchange failed");
             break;
         }
-    bareSharedSeconds = secondsPer(state, std::chrono::steady_clock::now() - start);
+    countAllocations(state, allocations);
     server->stop();
     channel->stop();
 }
@@ -439,27 +439,95 @@ void RemoteCallSharedMemory(benchmark::State& state)
         return;
     }
     std::unique_ptr<DispatchMessage, Release> message(LoopNode::newCall());
-    const auto start = std::chrono::steady_clock::now();
+    const std::uint64_t allocations = processHeapAllocations();
     for (auto _ : state)
         if (loop->call(node.target->getReference(), *message) != 0)
         {
             state.SkipWithError("call failed");
             break;
         }
-    const double seconds = secondsPer(state, std::chrono::steady_clock::now() - start);
-    if (bareSharedSeconds > 0)
-        state.counters["ratio_to_bare"] = seconds / bareSharedSeconds;
+    countAllocations(state, allocations);
     server->stop();
     channel->stop();
     channel->release();
 }
 
-BENCHMARK(BareSocketHttp)->Name("bare_socket_http")->UseRealTime();
-BENCHMARK(HttpServerRequests)->Name("http_server")->UseRealTime();
-BENCHMARK(BareHttpExchange)->Name("bare_http_exchange")->UseRealTime();
-BENCHMARK(RemoteCallHttp)->Name("remote_call_http")->UseRealTime();
-BENCHMARK(BareSharedMemory)->Name("bare_shared_memory")->UseRealTime();
-BENCHMARK(RemoteCallSharedMemory)->Name("remote_call_shared_memory")->UseRealTime();
+// A call carrying a collection of a collection's most texts, every one a
+// value of its own.
+DispatchMessage* newLargeCall()
+{
+    auto* message = new DispatchMessage(ITestMe::iid, 1, DispatchMessage::kWantsReply);
+    auto* collection = new Collection;
+    collection->setOwnership(CmContainer::kOwning);
+    for (std::int32_t i = 0; i < Collection::kMaxElements; ++i)
+        collection->add(new CmString("a short text"));
+    auto* argument = new CmVariant;
+    argument->adoptObject(collection);
+    message->addArgument(argument);
+    return message;
+}
+
+const Reference& formTarget()
+{
+    static const Reference target(FUID(1, 2, 3, 4), FUID(5, 6, 7, 8), "target", nullptr);
+    return target;
+}
+
+void RemoteCallFormWrite(benchmark::State& state)
+{
+    std::unique_ptr<DispatchMessage, Release> message(newLargeCall());
+    FMemoryStream request;
+    for (auto _ : state)
+    {
+        request.reset();
+        if (!writeRemoteCall(request, FUID(9, 9, 9, 9), formTarget(), *message))
+        {
+            state.SkipWithError("not written");
+            break;
+        }
+    }
+    state.counters["bytes"] = static_cast<double>(request.getSize());
+}
+
+void RemoteCallFormRead(benchmark::State& state)
+{
+    std::unique_ptr<DispatchMessage, Release> message(newLargeCall());
+    FMemoryStream request;
+    if (!writeRemoteCall(request, FUID(9, 9, 9, 9), formTarget(), *message))
+    {
+        state.SkipWithError("not written");
+        return;
+    }
+    for (auto _ : state)
+    {
+        request.rewind();
+        RemoteCallRequest read;
+        CmLinkedList arguments;
+        if (read.read(request) != RemoteCallRequest::Read::Ok ||
+            read.restoreArguments(request, arguments) != RemoteCallRequest::Restore::Ok)
+        {
+            state.SkipWithError("not read");
+            break;
+        }
+        arguments.setOwnership(CmContainer::kOwning);
+        arguments.removeAll();
+    }
+}
+
+// The pairs repeat, so that each ratio is one of medians.
+constexpr int kRepetitions = 9;
+
+BENCHMARK(BareSocketHttp)->Name("bare_socket_http")->UseRealTime()->Repetitions(kRepetitions);
+BENCHMARK(HttpServerRequests)->Name("http_server")->UseRealTime()->Repetitions(kRepetitions);
+BENCHMARK(BareHttpExchange)->Name("bare_http_exchange")->UseRealTime()->Repetitions(kRepetitions);
+BENCHMARK(RemoteCallHttp)->Name("remote_call_http")->UseRealTime()->Repetitions(kRepetitions);
+BENCHMARK(BareSharedMemory)->Name("bare_shared_memory")->UseRealTime()->Repetitions(kRepetitions);
+BENCHMARK(RemoteCallSharedMemory)
+    ->Name("remote_call_shared_memory")
+    ->UseRealTime()
+    ->Repetitions(kRepetitions);
+BENCHMARK(RemoteCallFormWrite)->Name("remote_call_form_write")->Unit(benchmark::kMillisecond);
+BENCHMARK(RemoteCallFormRead)->Name("remote_call_form_read")->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -470,14 +538,12 @@ BENCHMARK(RemoteCallSharedMemory)->Name("remote_call_shared_memory")->UseRealTim
 //       HTTP server: first with no other client, then with 60 clients (six
 //       times the workers) connected that each send one byte of a head a
 //       second and never finish it. Each reports the median time of one
-//       request (median_us); ratio_to_quiet is the second's median over the
-//       first's, both of the same run. The server reads heads on its event
-//       loop, so the slow clients hold no worker and the ratio stays near 1.
+//       request (median_us); the pair's ratio is printed with the others.
+//       The server reads heads on its event loop, so the slow clients hold no
+//       worker and the ratio stays near 1.
 
 namespace
 {
-
-double quietRequestMedian = 0;
 
 double medianOf(std::vector<double> samples)
 {
@@ -581,12 +647,7 @@ void timeRequests(benchmark::State& state, int slowClientCount)
             }
             samples.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         }
-        const double median = medianOf(samples);
-        state.counters["median_us"] = median * 1e6;
-        if (slowClientCount == 0)
-            quietRequestMedian = median;
-        else if (quietRequestMedian > 0)
-            state.counters["ratio_to_quiet"] = median / quietRequestMedian;
+        state.counters["median_us"] = medianOf(samples) * 1e6;
     }
     server.stop();
     server.getCore().removeHandler(&handler);
@@ -602,8 +663,11 @@ void HttpRequestAmongSlowClients(benchmark::State& state)
     timeRequests(state, 60);
 }
 
-BENCHMARK(HttpRequestQuiet)->Name("http_request_quiet")->UseRealTime();
-BENCHMARK(HttpRequestAmongSlowClients)->Name("http_request_among_slow_clients")->UseRealTime();
+BENCHMARK(HttpRequestQuiet)->Name("http_request_quiet")->UseRealTime()->Repetitions(kRepetitions);
+BENCHMARK(HttpRequestAmongSlowClients)
+    ->Name("http_request_among_slow_clients")
+    ->UseRealTime()
+    ->Repetitions(kRepetitions);
 
 } // namespace
 
@@ -612,9 +676,13 @@ int main(int argc, char** argv)
     if (!OneTimeProcedure::runInit(99))
         return 1;
     setMainThreadTest([] { return false; });
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int result = runWithMedianRatios(argc, argv,
+                                           {
+                                               {"http_server", "bare_socket_http"},
+                                               {"remote_call_http", "bare_http_exchange"},
+                                               {"remote_call_shared_memory", "bare_shared_memory"},
+                                               {"http_request_among_slow_clients", "http_request_quiet"},
+                                           });
     OneTimeProcedure::runTerminate();
-    return 0;
+    return result;
 }

@@ -13,16 +13,17 @@
 //                      answers at once
 //   frames_turnaround  frames, and the device answers 1 ms after a message
 //
-// Each reports its time per round trip; ratio_to_no_time is that time
-// divided by the baseline's of the same run (the baseline runs first), the
-// figure to compare. With frames the driver's transfer fill, two packets per
-// stream and transfer, makes the message's eight packets four OUT transfers,
-// one per frame.
+// Each reports its time per round trip over five repetitions; after the
+// table the program prints the ratio of each setting's median to the
+// baseline's median (medianratio.h), the figure to compare. With frames
+// the driver's transfer fill, two packets per stream and transfer, makes the
+// message's eight packets four OUT transfers, one per frame.
 //
 // Run: roundtrip_benchmark (it reports mean, median and deviation over
-// repetitions; the median is the figure to compare).
+// repetitions, then the ratios of the medians).
 
 #include "lowerroad.h"
+#include "medianratio.h"
 
 #include "platform/nt/pool.h"
 #include "tests/platform/heapallocations.h"
@@ -42,9 +43,6 @@ enum Setting
     kFrames,
     kFramesTurnaround,
 };
-
-// Seconds per round trip of the baseline's latest run.
-double baselineSecondsPerTrip = 0;
 
 void roundTrip(benchmark::State& state, Setting setting)
 {
@@ -70,7 +68,6 @@ void roundTrip(benchmark::State& state, Setting setting)
     const std::uint64_t poolBefore = nt::poolAllocationCount();
     const std::uint64_t heapBefore = processHeapAllocations();
     std::int64_t lost = 0;
-    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
     {
         road.send(dataMessage, sizeof(dataMessage));
@@ -78,12 +75,6 @@ void roundTrip(benchmark::State& state, Setting setting)
             ++lost;
     }
     const double trips = static_cast<double>(state.iterations());
-    const double secondsPerTrip =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / trips;
-    if (setting == kNoTime)
-        baselineSecondsPerTrip = secondsPerTrip;
-    if (baselineSecondsPerTrip > 0)
-        state.counters["ratio_to_no_time"] = secondsPerTrip / baselineSecondsPerTrip;
     state.counters["pool_allocs_per_trip"] = double(nt::poolAllocationCount() - poolBefore) / trips;
     // Every allocation of the process, to show what the data path costs
     // besides pool memory; the simulated device and the harness count too.
@@ -92,7 +83,7 @@ void roundTrip(benchmark::State& state, Setting setting)
 }
 } // namespace
 
-// The baseline first: the others divide by its time.
+// The baseline first: the others are held against its median.
 [[maybe_unused]] const bool registered = []
 {
     const struct
@@ -113,4 +104,11 @@ void roundTrip(benchmark::State& state, Setting setting)
     return true;
 }();
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return runWithMedianRatios(argc, argv,
+                               {
+                                   {"roundTrip/frames", "roundTrip/no_time"},
+                                   {"roundTrip/frames_turnaround", "roundTrip/no_time"},
+                               });
+}

@@ -1,15 +1,18 @@
 // Starting Quellflash until its setup window has painted, beside starting
 // the least window program of the platform layer (emptywindow) until its
-// window has painted, in the same run: ratio_to_empty_window is the figure
-// to watch (the aim: within 3x). Both run on the display the benchmark is
-// given (DISPLAY; run it under Xvfb without one) with a simulated
-// Quellbridge for Quellflash.
+// window has painted, in the same run, each repeated: the ratio printed
+// after the table, Quellflash's median over the empty window's
+// (medianratio.h), is the figure to watch (the aim: within 3x). Both run on
+// the display the benchmark is given (DISPLAY; run it under Xvfb without
+// one) with a simulated Quellbridge for Quellflash.
 //
 // A program has painted when its window's picture appears in the folder
 // named by QF_SCREENSHOT_DIR (the window layer writes it after the first
 // paint it presents). The program is then stopped.
 //
 //   startup_benchmark   (built beside the programs it starts)
+
+#include "medianratio.h"
 
 #include <benchmark/benchmark.h>
 
@@ -81,11 +84,8 @@ double secondsToFirstPaint(const std::string& program)
     return seconds;
 }
 
-double emptyWindowSeconds = 0;
-
 void BM_EmptyWindowProgram(benchmark::State& state)
 {
-    double total = 0;
     for (auto _ : state)
     {
         const double seconds = secondsToFirstPaint(besideMe("emptywindow"));
@@ -95,14 +95,11 @@ void BM_EmptyWindowProgram(benchmark::State& state)
             return;
         }
         state.SetIterationTime(seconds);
-        total += seconds;
     }
-    emptyWindowSeconds = total / static_cast<double>(state.iterations());
 }
 
 void BM_Quellflash(benchmark::State& state)
 {
-    double total = 0;
     for (auto _ : state)
     {
         const double seconds = secondsToFirstPaint(besideMe("quellflash"));
@@ -112,15 +109,18 @@ void BM_Quellflash(benchmark::State& state)
             return;
         }
         state.SetIterationTime(seconds);
-        total += seconds;
     }
-    if (emptyWindowSeconds > 0)
-        state.counters["ratio_to_empty_window"] =
-            total / static_cast<double>(state.iterations()) / emptyWindowSeconds;
 }
 
-BENCHMARK(BM_EmptyWindowProgram)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_Quellflash)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_EmptyWindowProgram)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->Repetitions(3);
+BENCHMARK(BM_Quellflash)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3);
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return runWithMedianRatios(argc, argv, {{"BM_Quellflash", "BM_EmptyWindowProgram"}});
+}

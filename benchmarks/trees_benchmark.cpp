@@ -82,10 +82,15 @@ public:
             ++count;
         return count;
     }
-    // The median of a few walks.
+    // The median of a few walks, after a few untimed ones: the rounds the
+    // benchmarks time come warm from the rounds before them, and so do the
+    // walks they are held against.
     double walkSeconds() const
     {
+        constexpr int kWarmRounds = 3;
         constexpr int kRounds = 7;
+        for (int k = 0; k < kWarmRounds; ++k)
+            benchmark::DoNotOptimize(walk());
         std::vector<double> times;
         for (int k = 0; k < kRounds; ++k)
         {

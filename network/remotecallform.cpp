@@ -15,16 +15,18 @@
 #include "files/fmemorystream.h"
 #include "files/fxmlobject.h"
 #include "network/idtext.h"
+#include "network/recordtable.h"
 #include "network/remoteobject.h"
 #include "network/remotenode.h"
 #include "network/remotevalues.h"
 
+#include <algorithm>
+#include <atomic>
+#include <climits>
 #include <cstring>
 #include <optional>
 #include <string>
 #include <typeinfo>
-#include <utility>
-#include <vector>
 
 namespace
 {
@@ -42,33 +44,76 @@ constexpr std::int16_t kObjectList = 201;
 // ---- writing
 
 // Collects what is written in a buffer of the thread's, which goes to the
-// stream in one piece: a call is many small values. One at a time per thread.
+// stream in one piece: a call is many small values, so they are put in place
+// here without the virtual writes of the streamer (which the string forms
+// still use). Numbers little-endian, as the stream of a call never swaps.
+// One at a time per thread.
 class CallBytes final : public FStreamer
 {
 public:
-    CallBytes() : bytes(buffer()) { bytes.clear(); }
+    CallBytes() : bytes(buffer()) {}
     CallBytes(const CallBytes&) = delete;
     CallBytes& operator=(const CallBytes&) = delete;
 
     std::int64_t readRaw(void*, std::int64_t) override { return 0; }
     std::int64_t writeRaw(const void* data, std::int64_t size) override
     {
-        bytes.append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+        if (size > 0)
+            std::memcpy(room(static_cast<std::size_t>(size)), data, static_cast<std::size_t>(size));
         return size;
     }
     std::int64_t seek(std::int64_t, std::int32_t) override { return -1; }
-    std::int64_t tell() override { return static_cast<std::int64_t>(bytes.size()); }
+    std::int64_t tell() override { return static_cast<std::int64_t>(used); }
+
+    bool writeInt16(std::int16_t value) { return put(value); }
+    bool writeInt32(std::int32_t value) { return put(value); }
+    bool writeInt32(std::uint32_t value) { return put(value); }
+    bool writeInt64(std::int64_t value) { return put(value); }
+    bool writeDouble(double value) { return put(value); }
+
+    // An 8-bit text in the string binary form (writeString8's bytes).
+    bool writeText8(const char* text)
+    {
+        const std::size_t length = text ? std::strlen(text) : 0;
+        // A text that begins with the UTF-8 marker takes the 16-bit form.
+        if (length >= sizeof kUtf8Marker && std::memcmp(text, kUtf8Marker, sizeof kUtf8Marker) == 0)
+            return ::writeString8(*this, text);
+        if (length >= INT32_MAX)
+            return false;
+        const auto size = static_cast<std::int32_t>(length > 0 ? length + 1 : 0);
+        char* at = room(sizeof size + static_cast<std::size_t>(size));
+        std::memcpy(at, &size, sizeof size);
+        if (size > 0)
+            std::memcpy(at + sizeof size, text, static_cast<std::size_t>(size));
+        return true;
+    }
 
     // Hands what was collected to the stream; whether it took all.
     bool flushTo(FStream& stream)
     {
-        const auto size = static_cast<std::int64_t>(bytes.size());
+        const auto size = static_cast<std::int64_t>(used);
         const bool done = size == 0 || stream.writeRaw(bytes.data(), size) == size;
-        bytes.clear();
+        used = 0;
         return done;
     }
 
 private:
+    template <class T> bool put(T value)
+    {
+        std::memcpy(room(sizeof value), &value, sizeof value);
+        return true;
+    }
+    // The next size bytes of the buffer, which grows as needed.
+    char* room(std::size_t size)
+    {
+        if (bytes.size() - used < size)
+            grow(size);
+        char* at = bytes.data() + used;
+        used += size;
+        return at;
+    }
+    void grow(std::size_t size) { bytes.resize(std::max(bytes.size() * 2, used + size + 1024)); }
+
     // Kept from call to call: its room is reused.
     static std::string& buffer()
     {
@@ -77,14 +122,15 @@ private:
     }
 
     std::string& bytes;
+    std::size_t used = 0;
 };
 
-bool writeEntryHead(FStreamer& stream, const char* name, std::int16_t type)
+bool writeEntryHead(CallBytes& stream, const char* name, std::int16_t type)
 {
-    return writeString8(stream, name) && stream.writeInt16(type);
+    return stream.writeText8(name) && stream.writeInt16(type);
 }
 
-bool writeSetHead(FStreamer& stream, const char* name, std::int32_t count)
+bool writeSetHead(CallBytes& stream, const char* name, std::int32_t count)
 {
     return writeEntryHead(stream, name, kObject) && stream.writeInt16(kNestedSet) && stream.writeInt32(count);
 }
@@ -94,24 +140,75 @@ bool writeSetHead(FStreamer& stream, const char* name, std::int32_t count)
 constexpr char kIDSetHead[] = {1, 0, 0, 0, 5, 0, 0, 0, 'G', 'U', 'I', 'D', 0, kText, 0, FUID::kStringSize, 0, 0, 0};
 
 // An ID as its set: one text "GUID".
-bool writeID(FStreamer& stream, const char* name, const FUID& id)
+bool writeID(CallBytes& stream, const char* name, const FUID& id)
 {
     char bytes[4 + sizeof kIDSetHead + FUID::kStringSize] = {kObject, 0, kNestedSet, 0};
     std::memcpy(bytes + 4, kIDSetHead, sizeof kIDSetHead);
     id.toString(bytes + 4 + sizeof kIDSetHead);
-    return writeString8(stream, name) && stream.writeRaw(bytes, sizeof bytes) == static_cast<std::int64_t>(sizeof bytes);
+    return stream.writeText8(name) &&
+           stream.writeRaw(bytes, sizeof bytes) == static_cast<std::int64_t>(sizeof bytes);
 }
 
-bool writeInteger(FStreamer& stream, const char* name, std::int64_t value)
+bool writeInteger(CallBytes& stream, const char* name, std::int64_t value)
 {
     return writeEntryHead(stream, name, kInteger) && stream.writeInt64(value);
 }
 
 // ---- the remote values, written as the attribute form writes them
 
-template <class T> bool isExactly(const CmObject* object)
+// The remote value classes the call writes itself.
+enum class Kind : std::uint8_t
 {
-    return typeid(*object) == typeid(T);
+    Other,
+    Variant,
+    Text,
+    ID,
+    Collection,
+    LinkedList,
+    Array,
+    Reference,
+    TypeInfo,
+    SystemInfo,
+    Connection,
+};
+
+// The kind of an object of exactly one of those classes. Its type's record
+// is compared by address, which spares the comparison of type names: in
+// the rare build where one type has two records, an object is taken for
+// Other and the attribute form's writer writes the same bytes.
+Kind kindOf(const CmObject* object)
+{
+    static const struct
+    {
+        const std::type_info* type;
+        Kind kind;
+    } kinds[] = {
+        {&typeid(CmVariant), Kind::Variant},       {&typeid(CmString), Kind::Text},
+        {&typeid(Collection), Kind::Collection},   {&typeid(CmUID), Kind::ID},
+        {&typeid(CmLinkedList), Kind::LinkedList}, {&typeid(CmArray), Kind::Array},
+        {&typeid(Reference), Kind::Reference},     {&typeid(TypeInfo), Kind::TypeInfo},
+        {&typeid(SystemInfo), Kind::SystemInfo},   {&typeid(ConnectionDescription), Kind::Connection},
+    };
+    const std::type_info* type = &typeid(*object);
+    for (const auto& entry : kinds)
+        if (entry.type == type)
+            return entry.kind;
+    return Kind::Other;
+}
+
+// The name a record of the kind is stored under (FXmlObject's
+// storedClassNameOf, the same for every object of the class), found once.
+const char* storedNameOf(Kind kind, const CmObject* object)
+{
+    static std::atomic<const char*> names[static_cast<int>(Kind::Connection) + 1] = {};
+    std::atomic<const char*>& name = names[static_cast<int>(kind)];
+    const char* known = name.load(std::memory_order_relaxed);
+    if (!known)
+    {
+        known = FXmlObject::storedClassNameOf(object);
+        name.store(known, std::memory_order_relaxed);
+    }
+    return known;
 }
 
 // Writes the objects of the remote value classes with the bytes the
@@ -121,16 +218,17 @@ template <class T> bool isExactly(const CmObject* object)
 class ValueWriter
 {
 public:
-    explicit ValueWriter(FStreamer& stream) : stream(stream) {}
+    explicit ValueWriter(CallBytes& stream) : stream(stream) {}
 
     // Whether the writer knows the object and everything it holds.
     static bool knows(const CmObject* object, std::int32_t depth = 0);
     // The payload of an entry of type object that holds it.
     bool value(CmObject* object) { return recordOrMention(object); }
     // The set of attributes of an object it knows.
-    bool attributesOf(CmObject* object);
+    bool attributesOf(CmObject* object) { return attributesOf(object, kindOf(object)); }
 
 private:
+    bool attributesOf(CmObject* object, Kind kind);
     bool recordOrMention(CmObject* object);
     bool recordHead(const char* className, std::int64_t id);
     // Records the call makes up itself (an Object as its Reference, the IDs
@@ -145,8 +243,9 @@ private:
     bool text(const char* name, const ConstString& text);
     bool objectList(std::int32_t count);
 
-    FStreamer& stream;
-    std::vector<std::pair<const CmObject*, std::int64_t>> written;
+    CallBytes& stream;
+    // The objects written as records, with their ids.
+    RecordTable<const CmObject*, std::int64_t> written;
     std::int64_t nextMade = 1;
 };
 
@@ -154,29 +253,40 @@ bool ValueWriter::knows(const CmObject* object, std::int32_t depth)
 {
     if (!object || depth > RemoteCallRequest::kMaxDepth * 4)
         return false;
-    if (isExactly<CmString>(object) || isExactly<CmUID>(object) || isExactly<SystemInfo>(object) ||
-        isExactly<ConnectionDescription>(object) || isExactly<TypeInfo>(object))
+    switch (kindOf(object))
+    {
+    case Kind::Text:
+    case Kind::ID:
+    case Kind::SystemInfo:
+    case Kind::Connection:
+    case Kind::TypeInfo:
         return true;
-    if (isExactly<Reference>(object))
+    case Kind::Reference:
     {
         const TypeInfo* info = static_cast<const Reference*>(object)->getTypeInfo();
         return !info || knows(info, depth + 1);
     }
-    if (isExactly<CmVariant>(object))
+    case Kind::Variant:
     {
         const auto* variant = static_cast<const CmVariant*>(object);
         return variant->getType() != CmVariant::kObject || knows(variant->getObject(), depth + 1);
     }
-    if (isExactly<Collection>(object))
+    case Kind::Collection:
     {
+        // A node's object travels as its reference.
         const auto* list = static_cast<const Collection*>(object);
+        CmObject* const* elements = list->elementRun();
         for (std::int32_t i = 0; i < list->count(); ++i)
-            if (CmObject* element = list->at(i); element && !element->isTypeOf("Object", true) &&
-                                                  !knows(element, depth + 1))
+        {
+            const CmObject* element = elements[i];
+            if (element && !(kindOf(element) == Kind::Other ? element->isTypeOf("Object", true)
+                                                            : knows(element, depth + 1)))
                 return false;
+        }
         return true;
     }
-    if (isExactly<CmLinkedList>(object) || isExactly<CmArray>(object))
+    case Kind::LinkedList:
+    case Kind::Array:
     {
         AutoDelete<CmIterator> iterator(static_cast<const CmContainer*>(object)->newIterator());
         while (!iterator->isDone())
@@ -184,22 +294,27 @@ bool ValueWriter::knows(const CmObject* object, std::int32_t depth)
                 return false;
         return true;
     }
+    case Kind::Other:
+        break;
+    }
     return false;
 }
 
 bool ValueWriter::recordOrMention(CmObject* object)
 {
-    for (const auto& [seen, id] : written)
-        if (seen == object)
-            return stream.writeInt16(kMention) && stream.writeInt64(id);
-    const std::int64_t id = FXmlObject::idOf(object);
-    written.emplace_back(object, id);
-    return recordHead(FXmlObject::storedClassNameOf(object), id) && attributesOf(object);
+    if (const std::int64_t* seen = written.find(object))
+        return stream.writeInt16(kMention) && stream.writeInt64(*seen);
+    // An object of the kinds written here is no stored record: its id is
+    // its address (FXmlObject::idOf).
+    const auto id = static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(object));
+    (void)written.add(object, id);
+    const Kind kind = kindOf(object);
+    return recordHead(storedNameOf(kind, object), id) && attributesOf(object, kind);
 }
 
 bool ValueWriter::recordHead(const char* className, std::int64_t id)
 {
-    return stream.writeInt16(kRecord) && writeString8(stream, className) && stream.writeInt64(id);
+    return stream.writeInt16(kRecord) && stream.writeText8(className) && stream.writeInt64(id);
 }
 
 bool ValueWriter::text(const char* name, const ConstString& value)
@@ -208,7 +323,7 @@ bool ValueWriter::text(const char* name, const ConstString& value)
         return false;
     if (value.isWideString())
         return writeString16(stream, value.text16());
-    return writeString8(stream, value.text8());
+    return stream.writeText8(value.text8());
 }
 
 bool ValueWriter::objectList(std::int32_t count)
@@ -216,22 +331,25 @@ bool ValueWriter::objectList(std::int32_t count)
     return writeEntryHead(stream, "obj", kObject) && stream.writeInt16(kObjectList) && stream.writeInt32(count);
 }
 
-bool ValueWriter::attributesOf(CmObject* object)
+bool ValueWriter::attributesOf(CmObject* object, Kind kind)
 {
-    if (isExactly<CmVariant>(object))
+    switch (kind)
+    {
+    case Kind::Variant:
         return variant(*static_cast<CmVariant*>(object));
-    if (isExactly<CmString>(object))
+    case Kind::Text:
         return stream.writeInt32(1) && text("s", *static_cast<CmString*>(object));
-    if (isExactly<CmUID>(object))
+    case Kind::ID:
         return stream.writeInt32(1) && writeEntryHead(stream, "GUID", kText) &&
-               writeString8(stream, idText(static_cast<CmUID*>(object)->uid).c_str());
-    if (isExactly<Collection>(object))
+               stream.writeText8(idText(static_cast<CmUID*>(object)->uid).c_str());
+    case Kind::Collection:
         return collection(*static_cast<Collection*>(object));
-    if (isExactly<CmLinkedList>(object) || isExactly<CmArray>(object))
+    case Kind::LinkedList:
+    case Kind::Array:
         return container(*static_cast<CmContainer*>(object));
-    if (isExactly<Reference>(object))
+    case Kind::Reference:
         return reference(*static_cast<Reference*>(object), false);
-    if (isExactly<TypeInfo>(object))
+    case Kind::TypeInfo:
     {
         // "iids": the set of an owning array of the IDs.
         const auto* info = static_cast<TypeInfo*>(object);
@@ -242,11 +360,12 @@ bool ValueWriter::attributesOf(CmObject* object)
             return false;
         for (std::int32_t i = 0; i < count; ++i)
             if (!recordHead("CmUID", madeID()) || !stream.writeInt32(1) ||
-                !writeEntryHead(stream, "GUID", kText) || !writeString8(stream, idText(info->getInterface(i)).c_str()))
+                !writeEntryHead(stream, "GUID", kText) ||
+                !stream.writeText8(idText(info->getInterface(i)).c_str()))
                 return false;
         return writeInteger(stream, "ownership", CmContainer::kOwning);
     }
-    if (isExactly<SystemInfo>(object))
+    case Kind::SystemInfo:
     {
         const auto* info = static_cast<SystemInfo*>(object);
         return stream.writeInt32(5) && text("computerName", ConstString(info->computerName.c_str())) &&
@@ -255,12 +374,15 @@ bool ValueWriter::attributesOf(CmObject* object)
                text("platform", ConstString(info->platform.c_str())) &&
                text("userName", ConstString(info->userName.c_str()));
     }
-    if (isExactly<ConnectionDescription>(object))
+    case Kind::Connection:
     {
         const auto* description = static_cast<ConnectionDescription*>(object);
         return stream.writeInt32(3) && writeInteger(stream, "byteOrder", description->byteOrder) &&
                text("receiveAddress", ConstString(description->receiveAddress.c_str())) &&
                text("sendAddress", ConstString(description->sendAddress.c_str()));
+    }
+    case Kind::Other:
+        break;
     }
     return false;
 }
@@ -321,8 +443,9 @@ bool ValueWriter::collection(const Collection& list)
         CmObject* element = list.at(i);
         if (!element)
             continue;
-        // An object of a node travels as its reference.
-        const bool done = element->isTypeOf("Object", true)
+        // An object of a node travels as its reference (knows let no
+        // other object of another class through).
+        const bool done = kindOf(element) == Kind::Other
                               ? recordHead("Reference", madeID()) &&
                                     reference(static_cast<Object*>(element)->getReference(), true)
                               : recordOrMention(element);
@@ -344,19 +467,51 @@ bool ValueWriter::reference(const Reference& reference, bool made)
                       (made ? recordHead("TypeInfo", madeID()) && attributesOf(info) : value(info))));
 }
 
+// Most names differ from the one wanted in their first letter.
 bool isNamed(const char* name, const char* wanted)
 {
-    return std::strcmp(name, wanted) == 0;
+    return name[0] == wanted[0] && std::strcmp(name, wanted) == 0;
 }
 
 // ---- the remote values, read back as this system writes them
 
 // Bytes held in memory, read through a streamer (the string binary form's
-// reader takes one).
+// reader takes one). The readers below are templates over their source: for
+// held bytes, numbers and plain names are taken where they lie, without the
+// virtual reads of the streamer; any other stream goes the streamer's way.
+// Numbers little-endian, as the stream of a call never swaps.
 class HeldBytes final : public FStreamer
 {
 public:
     HeldBytes(const std::uint8_t* data, std::int64_t size) : start(data), at(data), end(data + size) {}
+
+    using FStreamer::readDouble;
+    using FStreamer::readInt16;
+    using FStreamer::readInt32;
+    using FStreamer::readInt64;
+    bool readInt16(std::int16_t& value) { return take(value); }
+    bool readInt32(std::int32_t& value) { return take(value); }
+    bool readInt32(std::uint32_t& value) { return take(value); }
+    bool readInt64(std::int64_t& value) { return take(value); }
+    bool readDouble(double& value) { return take(value); }
+
+    // A plain 8-bit text in the string binary form where it lies: its count,
+    // its bytes, their terminator last and no UTF-8 marker first. Null, with
+    // nothing read, for any other text, which String::read then reads.
+    const char* viewText8()
+    {
+        std::int32_t size = 0;
+        if (end - at < static_cast<std::ptrdiff_t>(sizeof size))
+            return nullptr;
+        std::memcpy(&size, at, sizeof size);
+        const std::uint8_t* text = at + sizeof size;
+        if (size < 1 || size > String::kMaxBinaryBytes || size > end - text || text[size - 1] != 0 ||
+            (size > static_cast<std::int32_t>(sizeof kUtf8Marker) &&
+             std::memcmp(text, kUtf8Marker, sizeof kUtf8Marker) == 0))
+            return nullptr;
+        at = text + size;
+        return reinterpret_cast<const char*>(text);
+    }
 
     std::int64_t readRaw(void* buffer, std::int64_t size) override
     {
@@ -378,9 +533,47 @@ public:
     std::int64_t tell() override { return at - start; }
 
 private:
+    // As the streamer's readers: a value not there whole reads as 0.
+    template <class T> bool take(T& value)
+    {
+        if (end - at < static_cast<std::ptrdiff_t>(sizeof value))
+        {
+            value = T{};
+            return false;
+        }
+        std::memcpy(&value, at, sizeof value);
+        at += sizeof value;
+        return true;
+    }
+
     const std::uint8_t* start;
     const std::uint8_t* at;
     const std::uint8_t* end;
+};
+
+// A name, class name or ID text as read: a view of the bytes where they lie
+// (a plain 8-bit text in held bytes, as this system writes them), or else
+// what the string binary form's reader makes of them.
+class ReadText
+{
+public:
+    bool read(FStreamer& in)
+    {
+        view = nullptr;
+        return text.read(in);
+    }
+    bool read(HeldBytes& in)
+    {
+        view = in.viewText8();
+        return view || text.read(in);
+    }
+    const char* text8() { return view ? view : text.text8(); }
+    // A new text object of the width the text was stored in.
+    CmString* newString() { return view ? new CmString(view) : new CmString(text); }
+
+private:
+    const char* view = nullptr;
+    String text;
 };
 
 // Reads the objects of the remote value classes in exactly the form the
@@ -388,16 +581,15 @@ private:
 // Anything else (another class, another layout, a mention of a record not
 // yet read) makes it answer null, and the attribute form's reader reads the
 // same bytes instead.
-class ValueReader
+template <class In> class ValueReader
 {
 public:
-    explicit ValueReader(FStreamer& in) : in(in) {}
+    explicit ValueReader(In& in) : in(in) {}
     ValueReader(const ValueReader&) = delete;
     ValueReader& operator=(const ValueReader&) = delete;
     ~ValueReader()
     {
-        for (const auto& record : records)
-            record.second->release();
+        records.forEach([](std::int64_t, CmObject* object) { object->release(); });
     }
 
     // The object of an entry of type object (a reference for the caller).
@@ -407,7 +599,7 @@ public:
     bool listAttributes(CmContainer& list, std::int32_t depth);
 
 private:
-    bool entry(String& name, std::int16_t& type) { return name.read(in) && in.readInt16(type); }
+    bool entry(ReadText& name, std::int16_t& type) { return name.read(in) && in.readInt16(type); }
     bool count(std::int32_t& entries, std::int32_t most)
     {
         return in.readInt32(entries) && entries >= 0 && entries <= most;
@@ -428,7 +620,7 @@ private:
             return false;
         for (std::int32_t i = 0; i < entries; ++i)
         {
-            String name;
+            ReadText name;
             std::int16_t type = 0;
             if (!entry(name, type) || !field(name.text8(), type))
                 return false;
@@ -447,12 +639,12 @@ private:
     CmObject* systemInfo();
     CmObject* connection();
 
-    FStreamer& in;
+    In& in;
     // Every record read, with a reference, for the mentions that follow.
-    std::vector<std::pair<std::int64_t, CmObject*>> records;
+    RecordTable<std::int64_t, CmObject*> records;
 };
 
-CmObject* ValueReader::value(std::int32_t depth)
+template <class In> CmObject* ValueReader<In>::value(std::int32_t depth)
 {
     std::int16_t code = 0;
     if (depth > RemoteCallRequest::kMaxDepth * 4 || !in.readInt16(code))
@@ -462,67 +654,106 @@ CmObject* ValueReader::value(std::int32_t depth)
         std::int64_t wanted = 0;
         if (!in.readInt64(wanted))
             return nullptr;
-        for (const auto& [id, object] : records)
-            if (id == wanted)
-            {
-                object->addRef();
-                return object;
-            }
-        return nullptr;
+        CmObject** object = records.find(wanted);
+        if (!object)
+            return nullptr;
+        (*object)->addRef();
+        return *object;
     }
     return code == kRecord ? record(depth) : nullptr;
 }
 
-CmObject* ValueReader::record(std::int32_t depth)
+template <class In> CmObject* ValueReader<In>::record(std::int32_t depth)
 {
-    String className;
+    ReadText className;
     std::int64_t recordID = 0;
     if (!className.read(in) || !in.readInt64(recordID))
         return nullptr;
-    for (const auto& known : records)
-        if (known.first == recordID)
-            return nullptr;
+    if (records.find(recordID))
+        return nullptr;
+    static const struct
+    {
+        const char* name;
+        Kind kind;
+    } classes[] = {
+        {"CmVariant", Kind::Variant},
+        {"CmString", Kind::Text},
+        {"CmUID", Kind::ID},
+        {"Collection", Kind::Collection},
+        {"CmLinkedList", Kind::LinkedList},
+        {"CmArray", Kind::Array},
+        {"Reference", Kind::Reference},
+        {"TypeInfo", Kind::TypeInfo},
+        {"SystemInfo", Kind::SystemInfo},
+        {"ConnectionDescription", Kind::Connection},
+    };
     const char* name = className.text8();
+    Kind kind = Kind::Other;
+    // The names differ in their first three letters (all have three).
+    for (const auto& known : classes)
+        if (name[0] == known.name[0] && name[1] == known.name[1] && name[2] == known.name[2] &&
+            isNamed(name + 3, known.name + 3))
+        {
+            kind = known.kind;
+            break;
+        }
     CmObject* made = nullptr;
-    if (isNamed(name, "CmVariant"))
+    switch (kind)
+    {
+    case Kind::Variant:
         made = variant(depth);
-    else if (isNamed(name, "CmString"))
+        break;
+    case Kind::Text:
         made = string();
-    else if (isNamed(name, "CmUID"))
+        break;
+    case Kind::ID:
         made = uid();
-    else if (isNamed(name, "Collection"))
+        break;
+    case Kind::Collection:
         made = collection(depth);
-    else if (isNamed(name, "CmLinkedList"))
+        break;
+    case Kind::LinkedList:
         made = container(new CmLinkedList, depth);
-    else if (isNamed(name, "CmArray"))
+        break;
+    case Kind::Array:
         made = container(new CmArray, depth);
-    else if (isNamed(name, "Reference"))
+        break;
+    case Kind::Reference:
         made = reference(depth);
-    else if (isNamed(name, "TypeInfo"))
+        break;
+    case Kind::TypeInfo:
         made = typeInfo(depth);
-    else if (isNamed(name, "SystemInfo"))
+        break;
+    case Kind::SystemInfo:
         made = systemInfo();
-    else if (isNamed(name, "ConnectionDescription"))
+        break;
+    case Kind::Connection:
         made = connection();
+        break;
+    case Kind::Other:
+        break;
+    }
     if (!made)
         return nullptr;
-    made->addRef();
-    records.emplace_back(recordID, made);
+    // One of the record's own values may have taken the id since: as in
+    // the attribute form, the first record of an id keeps it.
+    if (records.add(recordID, made))
+        made->addRef();
     return made;
 }
 
-bool ValueReader::id(FUID& out)
+template <class In> bool ValueReader<In>::id(FUID& out)
 {
     std::int16_t code = 0;
     std::int32_t entries = 0;
-    String name;
+    ReadText name;
     std::int16_t type = 0;
-    String text;
+    ReadText text;
     return in.readInt16(code) && code == kNestedSet && count(entries, 1) && entries == 1 && entry(name, type) &&
            isNamed(name.text8(), "GUID") && type == kText && text.read(in) && out.fromString(text.text8());
 }
 
-CmObject* ValueReader::variant(std::int32_t depth)
+template <class In> CmObject* ValueReader<In>::variant(std::int32_t depth)
 {
     // Two entries: "type", and the value it names. With fewer the kind or
     // the value is missing, and nothing is made below.
@@ -603,24 +834,24 @@ CmObject* ValueReader::variant(std::int32_t depth)
     return made;
 }
 
-CmObject* ValueReader::string()
+template <class In> CmObject* ValueReader<In>::string()
 {
     std::int32_t entries = 0;
-    String name;
+    ReadText name;
     std::int16_t type = 0;
-    String text;
+    ReadText text;
     if (!count(entries, 1) || entries != 1 || !entry(name, type) || !isNamed(name.text8(), "s") || type != kText ||
         !text.read(in))
         return nullptr;
-    return new CmString(text);
+    return text.newString();
 }
 
-CmObject* ValueReader::uid()
+template <class In> CmObject* ValueReader<In>::uid()
 {
     std::int32_t entries = 0;
-    String name;
+    ReadText name;
     std::int16_t type = 0;
-    String text;
+    ReadText text;
     auto* made = new CmUID;
     if (count(entries, 1) && entries == 1 && entry(name, type) && isNamed(name.text8(), "GUID") && type == kText &&
         text.read(in) && made->uid.fromString(text.text8()))
@@ -629,10 +860,10 @@ CmObject* ValueReader::uid()
     return nullptr;
 }
 
-CmObject* ValueReader::collection(std::int32_t depth)
+template <class In> CmObject* ValueReader<In>::collection(std::int32_t depth)
 {
     std::int32_t entries = 0;
-    String name;
+    ReadText name;
     std::int16_t type = 0;
     std::int32_t elements = 0;
     if (!count(entries, 1) ||
@@ -641,6 +872,12 @@ CmObject* ValueReader::collection(std::int32_t depth)
         return nullptr;
     auto* made = new Collection;
     made->setOwnership(CmContainer::kOwning);
+    // Room for all at once: the array grows by a few slots at a time.
+    if (!made->reallocate(elements))
+    {
+        made->release();
+        return nullptr;
+    }
     for (std::int32_t i = 0; i < elements; ++i)
     {
         CmObject* item = value(depth + 1);
@@ -651,7 +888,7 @@ CmObject* ValueReader::collection(std::int32_t depth)
         }
         // A node's object comes as its reference: the object this node has
         // for it (made as a stub when new).
-        if (item->isTypeOf("Reference", false))
+        if (kindOf(item) == Kind::Reference)
         {
             Object* object = RemoteObjectRegistry::instance().getObject(*static_cast<Reference*>(item));
             item->release();
@@ -666,7 +903,7 @@ CmObject* ValueReader::collection(std::int32_t depth)
     return made;
 }
 
-CmObject* ValueReader::container(CmContainer* made, std::int32_t depth)
+template <class In> CmObject* ValueReader<In>::container(CmContainer* made, std::int32_t depth)
 {
     if (listAttributes(*made, depth))
         return made;
@@ -674,7 +911,7 @@ CmObject* ValueReader::container(CmContainer* made, std::int32_t depth)
     return nullptr;
 }
 
-bool ValueReader::listAttributes(CmContainer& list, std::int32_t depth)
+template <class In> bool ValueReader<In>::listAttributes(CmContainer& list, std::int32_t depth)
 {
     std::int64_t mode = CmContainer::kNotOwning;
     bool holdsReferences = false;
@@ -707,7 +944,7 @@ bool ValueReader::listAttributes(CmContainer& list, std::int32_t depth)
     return done;
 }
 
-CmObject* ValueReader::reference(std::int32_t depth)
+template <class In> CmObject* ValueReader<In>::reference(std::int32_t depth)
 {
     FUID nodeID;
     FUID objectID;
@@ -725,7 +962,7 @@ CmObject* ValueReader::reference(std::int32_t depth)
         if (isNamed(key, "typeInfo") && type == kObject && !info)
         {
             info = value(depth + 1);
-            return info && info->isTypeOf("TypeInfo", false);
+            return info && kindOf(info) == Kind::TypeInfo;
         }
         return false;
     });
@@ -737,10 +974,10 @@ CmObject* ValueReader::reference(std::int32_t depth)
     return made;
 }
 
-CmObject* ValueReader::typeInfo(std::int32_t depth)
+template <class In> CmObject* ValueReader<In>::typeInfo(std::int32_t depth)
 {
     std::int32_t entries = 0;
-    String name;
+    ReadText name;
     std::int16_t setType = 0;
     std::int16_t code = 0;
     if (!count(entries, 1) || entries != 1 || !entry(name, setType) || !isNamed(name.text8(), "iids") ||
@@ -758,7 +995,7 @@ CmObject* ValueReader::typeInfo(std::int32_t depth)
         for (std::int32_t k = 0; k < elements; ++k)
         {
             CmObject* item = value(depth + 1);
-            const bool interface = item && item->isTypeOf("CmUID", false);
+            const bool interface = item && kindOf(item) == Kind::ID;
             if (interface)
                 made->addInterface(static_cast<CmUID*>(item)->uid);
             if (item)
@@ -774,7 +1011,7 @@ CmObject* ValueReader::typeInfo(std::int32_t depth)
     return nullptr;
 }
 
-CmObject* ValueReader::systemInfo()
+template <class In> CmObject* ValueReader<In>::systemInfo()
 {
     auto* made = new SystemInfo;
     const bool done = fields(5, [&](const char* key, std::int16_t type) {
@@ -803,7 +1040,7 @@ CmObject* ValueReader::systemInfo()
     return nullptr;
 }
 
-CmObject* ValueReader::connection()
+template <class In> CmObject* ValueReader<In>::connection()
 {
     auto* made = new ConnectionDescription;
     const bool done = fields(3, [&](const char* key, std::int16_t type) {
@@ -833,7 +1070,7 @@ CmObject* ValueReader::connection()
 // ---- reading
 
 // Reads a name or text in the string binary form as 8-bit text.
-bool readText(FStreamer& stream, std::string& out)
+template <class In> bool readText(In& stream, std::string& out)
 {
     String text;
     if (!text.read(stream))
@@ -844,7 +1081,7 @@ bool readText(FStreamer& stream, std::string& out)
 
 // Passes over a name or text in the string binary form (its count, then that
 // many bytes); reading past the end fails later.
-bool skipText(FStreamer& stream)
+template <class In> bool skipText(In& stream)
 {
     std::int32_t count = 0;
     if (!stream.readInt32(count) || count < 0)
@@ -853,10 +1090,10 @@ bool skipText(FStreamer& stream)
     return at >= 0 && stream.seek(count, 1) == at + count;
 }
 
-bool skipObject(FStreamer& stream, std::int32_t depth);
+template <class In> bool skipObject(In& stream, std::int32_t depth);
 
 // Passes over a value of the type (an object in the forms skipObject takes).
-bool skipValue(FStreamer& stream, std::int16_t type, std::int32_t depth)
+template <class In> bool skipValue(In& stream, std::int16_t type, std::int32_t depth)
 {
     std::int64_t number = 0;
     switch (type)
@@ -875,7 +1112,7 @@ bool skipValue(FStreamer& stream, std::int16_t type, std::int32_t depth)
 }
 
 // Passes over a set: its count and entries.
-bool skipSet(FStreamer& stream, std::int32_t depth)
+template <class In> bool skipSet(In& stream, std::int32_t depth)
 {
     std::int32_t count = 0;
     if (depth > RemoteCallRequest::kMaxDepth * 4 || !stream.readInt32(count) || count < 0 ||
@@ -893,7 +1130,7 @@ bool skipSet(FStreamer& stream, std::int32_t depth)
 // Passes over the object value of an entry in the forms this system writes
 // (nested sets, records, further mentions, object lists) with whatever their
 // sets hold; false for any other form.
-bool skipObject(FStreamer& stream, std::int32_t depth)
+template <class In> bool skipObject(In& stream, std::int32_t depth)
 {
     std::int16_t code = 0;
     std::int64_t id = 0;
@@ -925,7 +1162,7 @@ bool skipObject(FStreamer& stream, std::int32_t depth)
 // Reads a set entry by entry: take(name, type) reads the value of an entry
 // it knows and answers whether that went well; it answers -1 for one it does
 // not know, which is passed over.
-template <class Take> bool readSet(FStreamer& stream, std::int32_t depth, Take take)
+template <class In, class Take> bool readSet(In& stream, std::int32_t depth, Take take)
 {
     std::int32_t count = 0;
     if (depth > RemoteCallRequest::kMaxDepth || !stream.readInt32(count) || count < 0 ||
@@ -933,7 +1170,7 @@ template <class Take> bool readSet(FStreamer& stream, std::int32_t depth, Take t
         return false;
     for (std::int32_t i = 0; i < count; ++i)
     {
-        String name;
+        ReadText name;
         std::int16_t type = 0;
         if (!name.read(stream) || !stream.readInt16(type))
             return false;
@@ -946,14 +1183,14 @@ template <class Take> bool readSet(FStreamer& stream, std::int32_t depth, Take t
 
 // The head of a nested set after an entry of type object; false for any
 // other object code.
-bool readSetHead(FStreamer& stream, std::int16_t type)
+template <class In> bool readSetHead(In& stream, std::int16_t type)
 {
     std::int16_t code = 0;
     return type == kObject && stream.readInt16(code) && code == kNestedSet;
 }
 
 // An ID's set; found tells whether it held a valid "GUID".
-bool readID(FStreamer& stream, std::int32_t depth, FUID& id, bool& found)
+template <class In> bool readID(In& stream, std::int32_t depth, FUID& id, bool& found)
 {
     found = false;
     // The form this system writes, in one read; any other entry by entry.
@@ -970,7 +1207,7 @@ bool readID(FStreamer& stream, std::int32_t depth, FUID& id, bool& found)
     return readSet(stream, depth, [&](const char* name, std::int16_t type) {
         if (!isNamed(name, "GUID") || type != kText)
             return -1;
-        String text;
+        ReadText text;
         if (!text.read(stream))
             return 0;
         found = id.fromString(text.text8());
@@ -980,7 +1217,7 @@ bool readID(FStreamer& stream, std::int32_t depth, FUID& id, bool& found)
 
 // The value of a known entry that is an ID; complete is cleared when it is
 // not a valid one.
-int takeID(FStreamer& stream, std::int16_t type, std::int32_t depth, FUID& id, bool& complete)
+template <class In> int takeID(In& stream, std::int16_t type, std::int32_t depth, FUID& id, bool& complete)
 {
     if (type != kObject)
     {
@@ -994,7 +1231,7 @@ int takeID(FStreamer& stream, std::int16_t type, std::int32_t depth, FUID& id, b
     return 1;
 }
 
-int takeInteger(FStreamer& stream, std::int16_t type, std::int64_t& value, bool& complete)
+template <class In> int takeInteger(In& stream, std::int16_t type, std::int64_t& value, bool& complete)
 {
     if (type != kInteger)
     {
@@ -1040,9 +1277,10 @@ bool writeRemoteCall(FStream& stream, const FUID& sender, const Reference& targe
     // "Message", "Reference" (without its type information) and "Sender".
     const bool named = !target.getName().empty();
     return writeSetHead(bytes, "Message", 3) && writeInteger(bytes, "dispatchID", message.getDispatchID()) &&
-           writeInteger(bytes, "flags", message.getFlags()) && writeID(bytes, "iid", message.getInterfaceID()) &&
+           writeInteger(bytes, "flags", message.getFlags()) &&
+           writeID(bytes, "iid", message.getInterfaceID()) &&
            writeSetHead(bytes, "Reference", named ? 3 : 2) &&
-           (!named || (writeEntryHead(bytes, "name", kText) && writeString8(bytes, target.getName().c_str()))) &&
+           (!named || (writeEntryHead(bytes, "name", kText) && bytes.writeText8(target.getName().c_str()))) &&
            writeID(bytes, "nodeID", target.getNodeID()) && writeID(bytes, "objectID", target.getObjectID()) &&
            writeID(bytes, "Sender", sender) && bytes.flushTo(stream);
 }
@@ -1072,8 +1310,7 @@ bool writeRemoteReply(FStream& stream, CmVariant* returnValue)
 
 CmObject* readRemoteValue(FStreamer& in)
 {
-    ValueReader values(in);
-    return values.value(0);
+    return ValueReader<FStreamer>(in).value(0);
 }
 
 std::int32_t readRemoteReply(FStream& stream, CmObject*& returned)
@@ -1087,13 +1324,13 @@ std::int32_t readRemoteReply(FStream& stream, CmObject*& returned)
         HeldBytes in(memory->getData() + start, memory->getSize() - start);
         std::uint32_t tag = 0;
         std::int32_t entries = 0;
-        String name;
+        ReadText name;
         std::int16_t type = 0;
         if (!in.readInt32(tag) || tag != kRemoteCallTag)
             return 1;
         if (in.readInt32(entries) && entries == 1 && name.read(in) && isNamed(name.text8(), "returnValue") &&
             in.readInt16(type) && type == kObject)
-            returned = readRemoteValue(in);
+            returned = ValueReader<HeldBytes>(in).value(0);
         if (returned)
         {
             (void)stream.seek(start + in.tell(), 0);
@@ -1114,17 +1351,9 @@ std::int32_t readRemoteReply(FStream& stream, CmObject*& returned)
     return 0;
 }
 
-RemoteCallRequest::Read RemoteCallRequest::read(FStream& source)
+template <class In>
+RemoteCallRequest::Read RemoteCallRequest::readParts(In& stream, FStream& source, std::int64_t offset)
 {
-    source.byteSwap = 0;
-    // A memory stream's bytes are read where they lie.
-    const std::int64_t base = source.tell();
-    auto* memory = dynamic_cast<FMemoryStream*>(&source);
-    std::optional<HeldBytes> held;
-    if (memory && base >= 0 && base <= memory->getSize())
-        held.emplace(memory->getData() + base, memory->getSize() - base);
-    FStreamer& stream = held ? static_cast<FStreamer&>(*held) : source;
-    const std::int64_t offset = held ? base : 0;
     std::uint32_t tag = 0;
     if (!stream.readInt32(tag) || tag != kRemoteCallTag)
         return Read::WrongTag;
@@ -1132,104 +1361,140 @@ RemoteCallRequest::Read RemoteCallRequest::read(FStream& source)
     bool seenReference = false;
     bool seenMessage = false;
     bool seenArguments = false;
-    const bool readable = readSet(stream, 0, [&](const char* part, std::int16_t type) -> int {
-        // A part given twice would mix two calls.
-        if ((isNamed(part, "Sender") && seenSender) || (isNamed(part, "Reference") && seenReference) ||
-            (isNamed(part, "Message") && seenMessage) || (isNamed(part, "Arguments") && seenArguments))
-            return 0;
-        if (isNamed(part, "Sender"))
-        {
-            if (type != kObject)
-                return -1;
-            seenSender = true;
-            return readSetHead(stream, type) && readID(stream, 1, sender, hasSender) ? 1 : 0;
-        }
-        if (isNamed(part, "Reference"))
-        {
-            if (type != kObject)
-                return -1;
-            seenReference = true;
-            bool hasNode = false;
-            bool hasObject = false;
-            bool complete = true;
-            const bool done = readSetHead(stream, type) && readSet(stream, 1, [&](const char* name, std::int16_t entry) {
-                if (isNamed(name, "nodeID"))
+    const bool readable =
+        readSet(stream, 0,
+                [&](const char* name, std::int16_t type) -> int
                 {
-                    hasNode = true;
-                    return takeID(stream, entry, 1, nodeID, complete);
-                }
-                if (isNamed(name, "objectID"))
-                {
-                    hasObject = true;
-                    return takeID(stream, entry, 1, objectID, complete);
-                }
-                if (isNamed(name, "name") && entry == kText)
-                    return readText(stream, this->name) ? 1 : 0;
-                return -1;
-            });
-            hasReference = done && complete && hasNode && hasObject;
-            return done ? 1 : 0;
-        }
-        if (isNamed(part, "Message"))
-        {
-            if (type != kObject)
-                return -1;
-            seenMessage = true;
-            bool hasID = false;
-            bool hasDispatch = false;
-            bool hasFlags = false;
-            bool complete = true;
-            const bool done = readSetHead(stream, type) && readSet(stream, 1, [&](const char* name, std::int16_t entry) {
-                if (isNamed(name, "iid"))
-                {
-                    hasID = true;
-                    return takeID(stream, entry, 1, iid, complete);
-                }
-                if (isNamed(name, "dispatchID"))
-                {
-                    hasDispatch = true;
-                    return takeInteger(stream, entry, dispatchID, complete);
-                }
-                if (isNamed(name, "flags"))
-                {
-                    hasFlags = true;
-                    return takeInteger(stream, entry, flags, complete);
-                }
-                return -1;
-            });
-            hasMessage = done && complete && hasID && hasDispatch && hasFlags;
-            return done ? 1 : 0;
-        }
-        if (isNamed(part, "Arguments"))
-        {
-            if (type != kObject)
-                return -1;
-            seenArguments = true;
-            if (!readSetHead(stream, type))
-                return 0;
-            // Passed over for now: the arguments are made once the call's
-            // sender and target are known. What cannot be passed over is
-            // read by the attribute form's reader at once.
-            const std::int64_t at = stream.tell();
-            if (at >= 0 && skipSet(stream, 1))
-            {
-                argumentsAt = offset + at;
-                hasArguments = true;
-                return 1;
-            }
-            if (at < 0 || source.seek(offset + at, 0) != offset + at)
-                return 0;
-            FBinaryAttrArchive archive(&source, FBinaryAttrArchive::kReading);
-            archive.setClassFilter(isRemoteValueClass);
-            hasArguments = archive.read(&arguments);
-            // Reading goes on after what the archive read.
-            return hasArguments && stream.seek(source.tell() - offset, 0) >= 0 ? 1 : 0;
-        }
-        return -1;
-    });
-    if (held)
-        (void)source.seek(base + held->tell(), 0);
+                    enum class Part : std::uint8_t
+                    {
+                        Sender,
+                        Reference,
+                        Message,
+                        Arguments,
+                        Other,
+                    };
+                    const Part part = isNamed(name, "Arguments")   ? Part::Arguments
+                                      : isNamed(name, "Message")   ? Part::Message
+                                      : isNamed(name, "Reference") ? Part::Reference
+                                      : isNamed(name, "Sender")    ? Part::Sender
+                                                                   : Part::Other;
+                    // A part given twice would mix two calls.
+                    if ((part == Part::Sender && seenSender) || (part == Part::Reference && seenReference) ||
+                        (part == Part::Message && seenMessage) || (part == Part::Arguments && seenArguments))
+                        return 0;
+                    if (part == Part::Sender)
+                    {
+                        if (type != kObject)
+                            return -1;
+                        seenSender = true;
+                        return readSetHead(stream, type) && readID(stream, 1, sender, hasSender) ? 1 : 0;
+                    }
+                    if (part == Part::Reference)
+                    {
+                        if (type != kObject)
+                            return -1;
+                        seenReference = true;
+                        bool hasNode = false;
+                        bool hasObject = false;
+                        bool complete = true;
+                        const bool done = readSetHead(stream, type) &&
+                                          readSet(stream, 1,
+                                                  [&](const char* name, std::int16_t entry)
+                                                  {
+                                                      if (isNamed(name, "nodeID"))
+                                                      {
+                                                          hasNode = true;
+                                                          return takeID(stream, entry, 1, nodeID, complete);
+                                                      }
+                                                      if (isNamed(name, "objectID"))
+                                                      {
+                                                          hasObject = true;
+                                                          return takeID(stream, entry, 1, objectID, complete);
+                                                      }
+                                                      if (isNamed(name, "name") && entry == kText)
+                                                          return readText(stream, this->name) ? 1 : 0;
+                                                      return -1;
+                                                  });
+                        hasReference = done && complete && hasNode && hasObject;
+                        return done ? 1 : 0;
+                    }
+                    if (part == Part::Message)
+                    {
+                        if (type != kObject)
+                            return -1;
+                        seenMessage = true;
+                        bool hasID = false;
+                        bool hasDispatch = false;
+                        bool hasFlags = false;
+                        bool complete = true;
+                        const bool done =
+                            readSetHead(stream, type) &&
+                            readSet(stream, 1,
+                                    [&](const char* name, std::int16_t entry)
+                                    {
+                                        if (isNamed(name, "iid"))
+                                        {
+                                            hasID = true;
+                                            return takeID(stream, entry, 1, iid, complete);
+                                        }
+                                        if (isNamed(name, "dispatchID"))
+                                        {
+                                            hasDispatch = true;
+                                            return takeInteger(stream, entry, dispatchID, complete);
+                                        }
+                                        if (isNamed(name, "flags"))
+                                        {
+                                            hasFlags = true;
+                                            return takeInteger(stream, entry, flags, complete);
+                                        }
+                                        return -1;
+                                    });
+                        hasMessage = done && complete && hasID && hasDispatch && hasFlags;
+                        return done ? 1 : 0;
+                    }
+                    if (part == Part::Arguments)
+                    {
+                        if (type != kObject)
+                            return -1;
+                        seenArguments = true;
+                        if (!readSetHead(stream, type))
+                            return 0;
+                        // Passed over for now: the arguments are made once the call's
+                        // sender and target are known. What cannot be passed over is
+                        // read by the attribute form's reader at once.
+                        const std::int64_t at = stream.tell();
+                        if (at >= 0 && skipSet(stream, 1))
+                        {
+                            argumentsAt = offset + at;
+                            hasArguments = true;
+                            return 1;
+                        }
+                        if (at < 0 || source.seek(offset + at, 0) != offset + at)
+                            return 0;
+                        FBinaryAttrArchive archive(&source, FBinaryAttrArchive::kReading);
+                        archive.setClassFilter(isRemoteValueClass);
+                        hasArguments = archive.read(&arguments);
+                        // Reading goes on after what the archive read.
+                        return hasArguments && stream.seek(source.tell() - offset, 0) >= 0 ? 1 : 0;
+                    }
+                    return -1;
+                });
     return readable ? Read::Ok : Read::Unreadable;
+}
+
+RemoteCallRequest::Read RemoteCallRequest::read(FStream& source)
+{
+    source.byteSwap = 0;
+    // A memory stream's bytes are read where they lie.
+    const std::int64_t base = source.tell();
+    auto* memory = dynamic_cast<FMemoryStream*>(&source);
+    if (!memory || base < 0 || base > memory->getSize())
+        return readParts(static_cast<FStreamer&>(source), source, 0);
+    HeldBytes held(memory->getData() + base, memory->getSize() - base);
+    const Read read = readParts(held, source, base);
+    if (read != Read::WrongTag)
+        (void)source.seek(base + held.tell(), 0);
+    return read;
 }
 
 RemoteCallRequest::Restore RemoteCallRequest::restoreArguments(FStream& stream, CmLinkedList& list)
@@ -1244,8 +1509,9 @@ RemoteCallRequest::Restore RemoteCallRequest::restoreArguments(FStream& stream, 
         std::optional<HeldBytes> held;
         if (memory && argumentsAt <= memory->getSize())
             held.emplace(memory->getData() + argumentsAt, memory->getSize() - argumentsAt);
-        ValueReader values(held ? static_cast<FStreamer&>(*held) : stream);
-        if (values.listAttributes(list, 1))
+        const bool done = held ? ValueReader<HeldBytes>(*held).listAttributes(list, 1)
+                               : ValueReader<FStreamer>(stream).listAttributes(list, 1);
+        if (done)
             return Restore::Ok;
         // Another form: what was added goes, the attribute form reads it.
         list.setOwnership(CmContainer::kOwning);

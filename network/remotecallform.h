@@ -112,4 +112,8 @@ struct RemoteCallRequest
     // The arguments into list (its restoreAttributes' way); the stream is
     // the one read read, which must still hold the request.
     [[nodiscard]] Restore restoreArguments(FStream& stream, CmLinkedList& list);
+
+private:
+    // Reads from stream, which holds the bytes of source from offset on.
+    template <class In> [[nodiscard]] Read readParts(In& stream, FStream& source, std::int64_t offset);
 };

@@ -240,6 +240,9 @@ bool Collection::restoreAttributes(FAttributes* attributes)
     if (items > kMaxElements)
         return false;
     setOwnership(kOwning);
+    // Room for all at once: the array grows by a few slots at a time.
+    if (const std::int32_t room = count() + items; room > size() && !reallocate(room))
+        return false;
     attributes->rewindList("obj");
     for (std::int32_t i = 0; i < items; ++i)
     {

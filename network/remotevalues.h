@@ -118,7 +118,8 @@ class Collection : public CmArray
 public:
     DECLARE_CMOBJECT_CLASS(Collection, CmArray)
 
-    Collection() : CmArray(0, 10) {}
+    // Grows by doubling: a call may carry tens of thousands of elements.
+    Collection() : CmArray(0, kDoubling) {}
     Collection(const Collection& other) : CmArray(other) {}
     CmObject* clone() const override { return new Collection(*this); }
 
