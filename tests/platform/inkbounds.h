@@ -20,6 +20,12 @@ inline bool isDark(COLORREF c)
     return GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 100;
 }
 
+// White text on a selection, and the white of fields.
+inline bool isLight(COLORREF c)
+{
+    return GetRValue(c) + GetGValue(c) + GetBValue(c) > 3 * 0xC0;
+}
+
 // Black or grey text ink only, not a dark colour such as a selection's blue.
 inline bool isGreyInk(COLORREF c)
 {

@@ -3,13 +3,13 @@
 // What picture tests judge a window's pixels by: where a view and the rows
 // of a list box lie in the window (window coordinates, which are those of
 // the window's picture: ViewTestHost::pixel, or a screenshot read with
-// PngPicture), and whether a pixel is dark ink or light ink.
+// PngPicture); inkbounds.h says whether a pixel is dark ink or light ink.
 //
 //     const Rect row = listRowInWindow(*list, 1);
 //     EXPECT_GT(picture.count(row, isDark), 10) << "the row's text";
 
 #include "base/rect.h"
-#include "platform/win32.h"
+#include "tests/platform/inkbounds.h"
 #include "ui/values/listrows.h"
 #include "ui/values/ulistbox.h"
 #include "ui/values/uview.h"
@@ -31,16 +31,4 @@ inline Rect listRowInWindow(UListBox& list, std::int32_t row)
     const std::int32_t top = area.top + (list.hasHeader() ? ListRows::kHeaderHeight : 0) +
                              (row - list.getTopRow()) * list.rowHeight();
     return Rect(area.left, top, area.right, top + list.rowHeight());
-}
-
-// Text and marks in the dark colours of the standard schemes (black, navy).
-inline bool isDark(COLORREF c)
-{
-    return GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 0x60;
-}
-
-// White text on a selection, and the white of fields.
-inline bool isLight(COLORREF c)
-{
-    return GetRValue(c) + GetGValue(c) + GetBValue(c) > 3 * 0xC0;
 }
