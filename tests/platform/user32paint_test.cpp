@@ -523,6 +523,11 @@ private:
     std::thread thread;
 };
 
+// An animation's frames follow the clock: on a busy machine the animating
+// thread and the watcher may each miss a tenth of a second or more, so a
+// watched animation lasts long enough for midway frames to be made and seen.
+constexpr DWORD kWatchedAnimationTime = 1200;
+
 LONG areaOf(const RECT& r)
 {
     return r.right > r.left && r.bottom > r.top ? (r.right - r.left) * (r.bottom - r.top) : 0;
@@ -579,7 +584,7 @@ TEST_F(User32Paint, AnAnimationShowsAGrowingPartOfTheWindowFromWhereItsMotionSta
         ASSERT_GT(area.top, 0);
 
         RegionWatcher watcher(w);
-        EXPECT_TRUE(AnimateWindow(w, 200, test.flags));
+        EXPECT_TRUE(AnimateWindow(w, kWatchedAnimationTime, test.flags));
         const std::vector<RECT> boxes = watcher.stop();
         EXPECT_EQ(IsWindowVisible(w) != FALSE, !hide);
         HRGN left = CreateRectRgn(0, 0, 0, 0);
@@ -623,7 +628,7 @@ TEST_F(User32Paint, AnAnimationKeepsToTheWindowsOwnRegionAndGivesItBack)
     HWND w = c.make(u"Shaped", WS_POPUP, {0, 0, 100, 60}, kRed);
     ASSERT_TRUE(SetWindowRgn(w, CreateRectRgn(10, 0, 50, 60), FALSE));
     RegionWatcher watcher(w);
-    EXPECT_TRUE(AnimateWindow(w, 200, AW_SLIDE | AW_HOR_POSITIVE | AW_ACTIVATE));
+    EXPECT_TRUE(AnimateWindow(w, kWatchedAnimationTime, AW_SLIDE | AW_HOR_POSITIVE | AW_ACTIVATE));
     const std::vector<RECT> boxes = watcher.stop();
     EXPECT_TRUE(IsWindowVisible(w));
     EXPECT_EQ(GetActiveWindow(), w);
