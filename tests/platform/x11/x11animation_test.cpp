@@ -31,7 +31,9 @@ namespace
 
 constexpr int kWidth = 120;
 constexpr int kHeight = 80;
-constexpr DWORD kTime = 400;
+// Long enough for many frames: on a busy machine the display takes the
+// frames in bursts, and the camera sees only some of them.
+constexpr DWORD kTime = 1200;
 
 // The window's picture: a colour per quadrant, none of them the empty
 // screen's black or white, so that each pixel tells which part of the
