@@ -4,7 +4,6 @@
 #include "ui/values/uview.h"
 
 #include <cstdlib>
-#include <memory>
 
 using namespace dialogscript;
 
@@ -54,15 +53,10 @@ void UploadScript::noteProgress()
 
 std::vector<Script::Step> UploadScript::choosePort(std::size_t menu)
 {
-    auto before = std::make_shared<std::string>();
-    std::vector<Script::Step> steps{[this, before, menu]
-                                    { *before = portMenuTexts(findSetupWindow()).at(menu); }};
-    for (std::vector<Script::Step> part :
-         {clickOn([menu] { return findPortMenus(findSetupWindow()).at(menu); }),
-          {untilHandedOn()},
-          keys({VK_DOWN, VK_RETURN}),
-          {waitFor([before, menu] { return portMenuTexts(findSetupWindow()).at(menu) != *before; })}})
-        steps.insert(steps.end(), part.begin(), part.end());
+    std::vector<Script::Step> steps = clickOn([menu] { return findPortMenus(findSetupWindow()).at(menu); });
+    steps.push_back(untilHandedOn());
+    for (const Script::Step& key : keys({VK_DOWN, VK_RETURN}))
+        steps.push_back(key);
     return steps;
 }
 

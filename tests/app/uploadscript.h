@@ -53,7 +53,7 @@ private:
     // The keys, once they reach the active window.
     std::vector<dialogscript::Script::Step> keys(std::vector<int> virtualKeys);
     // Opens the port menu (0 input, 1 output) and takes the port below the
-    // one shown; done once the menu shows another.
+    // one shown (or keeps the last).
     std::vector<dialogscript::Script::Step> choosePort(std::size_t menu);
     void noteProgress();
 
