@@ -28,7 +28,16 @@ class UserInput
 {
 public:
     virtual ~UserInput() = default;
+    // Whether a click at the screen point would reach the window the program
+    // shows there now; on a display the pointer goes there first. Asked
+    // again until it answers true.
+    [[nodiscard]] virtual bool readyToClick(POINT) { return true; }
     virtual void click(POINT screen) = 0;
+    // Whether the input given so far has reached the program, so that what
+    // comes next comes after it.
+    [[nodiscard]] virtual bool handedOn() { return true; }
+    // Whether keys typed now reach the program's active window.
+    [[nodiscard]] virtual bool readyForKeys() { return true; }
     virtual void type(const std::u16string& text) = 0;
     virtual void key(int virtualKey) = 0;
 };

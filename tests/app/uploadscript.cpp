@@ -17,11 +17,31 @@ bool isHex(const std::string& text)
 }
 } // namespace
 
-void UploadScript::click(UView* view)
+std::vector<Script::Step> UploadScript::clickOn(std::function<UView*()> view)
 {
-    // A view that is not there fails the test through what follows.
-    if (view)
-        user.click(screenCenter(view));
+    return {
+        // A view that is not there fails the test through the wait.
+        waitFor(
+            [this, view]
+            {
+                UView* target = view();
+                return target && user.readyToClick(screenCenter(target));
+            }),
+        [this, view] { user.click(screenCenter(view())); },
+    };
+}
+
+Script::Step UploadScript::untilHandedOn()
+{
+    return waitFor([this] { return user.handedOn(); });
+}
+
+std::vector<Script::Step> UploadScript::keys(std::vector<int> virtualKeys)
+{
+    std::vector<Script::Step> steps{waitFor([this] { return user.readyForKeys(); })};
+    for (const int key : virtualKeys)
+        steps.push_back([this, key] { user.key(key); });
+    return steps;
 }
 
 void UploadScript::noteProgress()
@@ -31,55 +51,63 @@ void UploadScript::noteProgress()
         progress.push_back(status);
 }
 
+std::vector<Script::Step> UploadScript::choosePort(std::size_t menu)
+{
+    std::vector<Script::Step> steps = clickOn([menu] { return findPortMenus(findSetupWindow()).at(menu); });
+    steps.push_back(untilHandedOn());
+    for (const Script::Step& key : keys({VK_DOWN, VK_RETURN}))
+        steps.push_back(key);
+    return steps;
+}
+
 std::vector<Script::Step> UploadScript::steps()
 {
-    return {
-        waitFor([] { return findSetupWindow() && findPathField(findSetupWindow()); }),
-        [this] { click(findPathField(findSetupWindow())); },
-        [this] { user.type(program.firmwarePath()); },
-        [this] { user.key(VK_RETURN); },
-        waitFor([] { return !setupText("firmwareSoftwareVersion").empty(); }),
-        [this] { fileVersion = setupText("firmwareSoftwareVersion"); },
-        // The ports: each menu opens, the first port below the current entry is taken.
-        [this] { click(findPortMenus(findSetupWindow()).at(0)); },
-        [this] { user.key(VK_DOWN); },
-        [this] { user.key(VK_RETURN); },
-        [this] { click(findPortMenus(findSetupWindow()).at(1)); },
-        [this] { user.key(VK_DOWN); },
-        [this] { user.key(VK_RETURN); },
-        [this] { portsChosen = portMenuTexts(findSetupWindow()); },
-        [this] { click(findButton(findSetupWindow(), "Upload Firmware")); },
-        waitFor(
-            [this]
-            {
-                noteProgress();
-                return findAlertWindow() != nullptr;
-            }),
-        // Shown and painted.
-        waitFor(
-            []
-            {
-                UWindow* alert = findAlertWindow();
-                HWND handle = alert ? alert->getPlatformHandle() : nullptr;
-                return handle && IsWindowVisible(handle) && !GetUpdateRect(handle, nullptr, FALSE);
-            }),
-        [this]
-        {
-            alert = alertMessage(findAlertWindow());
-            sawSuccess = sawSuccess || alert == kSuccess;
-            portsAtAlert = portMenuTexts(findSetupWindow());
-        },
-        waitFor([this] { return !atAlert || atAlert(); }),
-        [this] { user.key(VK_RETURN); },
-        waitFor([] { return findAlertWindow() == nullptr; }),
-        waitFor([this] { return !afterAlert || afterAlert(); }),
-        [this]
-        {
-            deviceVersionAfter = setupText("qbridgeSoftwareVersion");
-            portsAfter = portMenuTexts(findSetupWindow());
-        },
-        [this] { click(findButton(findSetupWindow(), "Quit")); },
-    };
+    std::vector<Script::Step> steps;
+    const auto then = [&steps](std::vector<Script::Step> part)
+    { steps.insert(steps.end(), part.begin(), part.end()); };
+    then({waitFor([] { return findSetupWindow() && findPathField(findSetupWindow()); })});
+    then(clickOn([] { return findPathField(findSetupWindow()); }));
+    then({untilHandedOn(), waitFor([this] { return user.readyForKeys(); }),
+          [this] { user.type(program.firmwarePath()); }});
+    then(keys({VK_RETURN}));
+    then({waitFor([] { return !setupText("firmwareSoftwareVersion").empty(); }),
+          [this] { fileVersion = setupText("firmwareSoftwareVersion"); }});
+    // The ports: each menu opens, the first port below the current entry is taken.
+    then(choosePort(0));
+    then(choosePort(1));
+    then({[this] { portsChosen = portMenuTexts(findSetupWindow()); }});
+    then(clickOn([] { return findButton(findSetupWindow(), "Upload Firmware"); }));
+    then({waitFor(
+              [this]
+              {
+                  noteProgress();
+                  return findAlertWindow() != nullptr;
+              }),
+          // Shown and painted.
+          waitFor(
+              []
+              {
+                  UWindow* alert = findAlertWindow();
+                  HWND handle = alert ? alert->getPlatformHandle() : nullptr;
+                  return handle && IsWindowVisible(handle) && !GetUpdateRect(handle, nullptr, FALSE);
+              }),
+          [this]
+          {
+              alert = alertMessage(findAlertWindow());
+              sawSuccess = sawSuccess || alert == kSuccess;
+              portsAtAlert = portMenuTexts(findSetupWindow());
+          },
+          waitFor([this] { return !atAlert || atAlert(); })});
+    then(keys({VK_RETURN}));
+    then({waitFor([] { return findAlertWindow() == nullptr; }),
+          waitFor([this] { return !afterAlert || afterAlert(); }),
+          [this]
+          {
+              deviceVersionAfter = setupText("qbridgeSoftwareVersion");
+              portsAfter = portMenuTexts(findSetupWindow());
+          }});
+    then(clickOn([] { return findButton(findSetupWindow(), "Quit"); }));
+    return steps;
 }
 
 bool UploadScript::progressAdvanced() const

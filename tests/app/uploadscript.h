@@ -19,6 +19,9 @@ public:
 
     // Choose the file by typing its path, choose the ports, press "Upload
     // Firmware", wait for the alert, read it, press Return, press "Quit".
+    // Each input goes once it can reach its window (user.readyToClick,
+    // readyForKeys), and what follows a click once it has reached the
+    // program (handedOn).
     std::vector<dialogscript::Script::Step> steps();
 
     // The status texts shown during the upload (the bytes sent of the
@@ -43,7 +46,15 @@ public:
     std::function<bool()> afterAlert;
 
 private:
-    void click(UView* view);
+    // A click on the view, once it would reach it.
+    std::vector<dialogscript::Script::Step> clickOn(std::function<UView*()> view);
+    // Holds the script until the input given has reached the program.
+    dialogscript::Script::Step untilHandedOn();
+    // The keys, once they reach the active window.
+    std::vector<dialogscript::Script::Step> keys(std::vector<int> virtualKeys);
+    // Opens the port menu (0 input, 1 output) and takes the port below the
+    // one shown (or keeps the last).
+    std::vector<dialogscript::Script::Step> choosePort(std::size_t menu);
     void noteProgress();
 
     ProgramRun& program;

@@ -2,8 +2,7 @@
 
 #include "platform/win32/pngfile.h"
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "tests/platform/x11/displayrecord.h"
 
 #include <algorithm>
 #include <csignal>
@@ -153,7 +152,27 @@ bool runCommand(const std::vector<std::string>& arguments, std::string* output)
     return WIFEXITED(code) && WEXITSTATUS(code) == 0;
 }
 
-XServer::XServer() : display(XOpenDisplay(nullptr)) {}
+namespace
+{
+XErrorHandler previousErrorHandler = nullptr;
+
+// The windows looked at are the program's and the window manager's, which
+// may go at any moment: asking after one that went fails, and the question
+// answers nothing instead of ending the test (Xlib's own handler exits).
+int ignoreWindowsThatWent(Display* display, XErrorEvent* error)
+{
+    if (error->error_code == BadWindow)
+        return 0;
+    return previousErrorHandler ? previousErrorHandler(display, error) : 0;
+}
+} // namespace
+
+XServer::XServer() : display(XOpenDisplay(nullptr))
+{
+    XErrorHandler previous = XSetErrorHandler(&ignoreWindowsThatWent);
+    if (previous != &ignoreWindowsThatWent)
+        previousErrorHandler = previous;
+}
 
 bool XServer::open()
 {
@@ -428,25 +447,101 @@ std::vector<Box> findPhrases(const std::vector<Word>& words, const std::string& 
     return found;
 }
 
-void click(int x, int y)
+unsigned long XServer::processOf(WindowId window)
 {
-    (void)runCommand({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y)});
-    (void)runCommand({"xdotool", "click", "1"});
+    const Atom pid = XInternAtom(display, "_NET_WM_PID", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long left = 0;
+    unsigned char* data = nullptr;
+    unsigned long process = 0;
+    if (XGetWindowProperty(display, window, pid, 0, 1, False, XA_CARDINAL, &type, &format, &count, &left,
+                           &data) == Success &&
+        data && format == 32 && count == 1)
+        process = *reinterpret_cast<const unsigned long*>(data);
+    if (data)
+        XFree(data);
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned childCount = 0;
+    if (!process && XQueryTree(display, window, &root, &parent, &children, &childCount))
+        for (unsigned i = 0; i < childCount && !process; ++i)
+            process = processOf(children[i]);
+    if (children)
+        XFree(children);
+    return process;
 }
 
-void typeText(const std::string& text)
+bool XServer::keyboardWith(pid_t owner)
 {
-    (void)runCommand({"xdotool", "type", "--delay", "20", text});
+    Window focused = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focused, &revert);
+    // The program hands the keys to its own focus, whichever of its windows
+    // the display gave them to.
+    return focused > PointerRoot && processOf(focused) == static_cast<unsigned long>(owner);
 }
 
-void pressKeys(const std::string& keys)
+bool XServer::click(int x, int y, pid_t owner)
 {
+    if (!runCommand({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y)}))
+        return false;
+    const bool there = waitUntil(
+        [&]
+        {
+            const x11test::PointerPlace pointer = x11test::pointerPlace(display);
+            Window top = pointer.window;
+            // The top-level window (a window manager's frame) under the pointer.
+            for (Window root = 0, parent = 0, *children = nullptr; top;)
+            {
+                unsigned count = 0;
+                if (!XQueryTree(display, top, &root, &parent, &children, &count))
+                    return false;
+                if (children)
+                    XFree(children);
+                if (parent == root)
+                    break;
+                top = parent;
+            }
+            return pointer.at.x == x && pointer.at.y == y && top &&
+                   processOf(top) == static_cast<unsigned long>(owner);
+        },
+        30s);
+    return there && runCommand({"xdotool", "click", "1"}) &&
+           waitUntil([&] { return x11test::pointerIsFree(display); }, 30s);
+}
+
+bool XServer::typeText(const std::string& text, pid_t owner)
+{
+    return waitUntil([&] { return keyboardWith(owner); }, 30s) &&
+           runCommand({"xdotool", "type", "--delay", "20", text});
+}
+
+bool XServer::pressKeys(const std::string& keys, pid_t owner)
+{
+    if (!waitUntil([&] { return keyboardWith(owner); }, 30s))
+        return false;
     // One argument per key, so that xdotool waits between them as a person
     // would; within one argument it sends them all at once.
     std::vector<std::string> command{"xdotool", "key", "--delay", "50"};
     std::istringstream names(keys);
     for (std::string name; names >> name;)
         command.push_back(name);
-    (void)runCommand(command);
+    return runCommand(command);
+}
+
+std::string XServer::describeInput()
+{
+    const x11test::PointerPlace pointer = x11test::pointerPlace(display);
+    Window focused = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focused, &revert);
+    return "the pointer at " + std::to_string(pointer.at.x) + "," + std::to_string(pointer.at.y) +
+           " on window " + std::to_string(pointer.window) + " of process " +
+           std::to_string(processOf(pointer.window)) + ", the keyboard with window " +
+           std::to_string(focused) + " of process " +
+           std::to_string(focused > PointerRoot ? processOf(focused) : 0) + "; " + describeWindows();
 }
 } // namespace e2e

@@ -42,6 +42,7 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     bool started() const { return pid > 0; }
+    pid_t id() const { return pid; }
     // Waits for the process to end by itself; its exit status, or nothing on
     // a time-out or a death by signal.
     [[nodiscard]] std::optional<int> waitForExit(std::chrono::milliseconds timeout);
@@ -106,10 +107,29 @@ public:
     // reads small screen fonts badly: the picture grows by `scale` first.
     std::vector<Word> readWords(const Box& area, const std::string& scratchFolder, int scale = 2);
 
+    // Input through the X server, as a person gives it, to the windows of
+    // the process `owner` (their _NET_WM_PID). A click goes once the pointer
+    // rests at the point on a window of the owner (a window manager shows a
+    // new window in its own time), and is done once it was handed on to the
+    // window (a window manager holds the pointer while it looks at a click,
+    // and keys sent meanwhile would overtake it). Keys go once the display's
+    // keyboard is with a window of the owner. False when that did not come
+    // (in time) and nothing was sent.
+    [[nodiscard]] bool click(int x, int y, pid_t owner);
+    [[nodiscard]] bool typeText(const std::string& text, pid_t owner);
+    // xdotool key names, "Tab", "alt+Down", "Return"
+    [[nodiscard]] bool pressKeys(const std::string& keys, pid_t owner);
+    // What the input above waits for, for a failure's message.
+    std::string describeInput();
+
 private:
     using WindowId = unsigned long; // an X window
     void collect(WindowId window, std::vector<std::pair<std::string, WindowId>>& out);
     std::optional<Box> placeOf(WindowId window);
+    // The process that names itself on the window or the windows it holds
+    // (a window manager's frame holds the client window); 0 for none.
+    unsigned long processOf(WindowId window);
+    [[nodiscard]] bool keyboardWith(pid_t owner);
 
     _XDisplay* display = nullptr;
 };
@@ -122,9 +142,4 @@ bool readsAs(const std::string& read, const std::string& wanted);
 // the order OCR read them; the boxes around them.
 std::vector<Box> findPhrases(const std::vector<Word>& words, const std::string& phrase,
                              std::optional<Box> within = std::nullopt);
-
-// Input through the X server, as a person gives it.
-void click(int x, int y);
-void typeText(const std::string& text);
-void pressKeys(const std::string& keys); // xdotool key names, "Tab", "alt+Down", "Return"
 } // namespace e2e

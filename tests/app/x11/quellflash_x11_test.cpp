@@ -21,13 +21,12 @@
 #include <string>
 #include <vector>
 
-#include <spawn.h>
-#include <sys/wait.h>
+#include <unistd.h>
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "tests/platform/x11/xdotool.h"
 
-extern char** environ;
+// Xlib's macros last.
+#include "tests/platform/x11/displayrecord.h"
 
 namespace
 {
@@ -37,24 +36,45 @@ namespace
 void xdotool(std::vector<std::string> arguments)
 {
     arguments.insert(arguments.begin(), "xdotool");
-    std::vector<char*> argv;
-    for (std::string& a : arguments)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawnp(&pid, "xdotool", nullptr, nullptr, argv.data(), environ), 0)
-        << "xdotool did not start";
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "xdotool " << arguments.at(1) << " failed";
+    EXPECT_TRUE(x11test::run(arguments)) << "xdotool " << arguments.at(1) << " failed";
+}
+
+// The display's windows of the program's windows.
+unsigned long nativeOf(HWND window)
+{
+    auto* display = dynamic_cast<win32::X11Presenter*>(&win32::windowPresenter());
+    return display && window ? display->nativeWindow(window) : 0;
 }
 
 class XdotoolInput : public UserInput
 {
 public:
-    void click(POINT screen) override
+    // The window the program shows at the point is on the display there
+    // (shown and, under a window manager, managed), and the pointer rests
+    // on it.
+    bool readyToClick(POINT screen) override
     {
-        xdotool({"mousemove", std::to_string(screen.x), std::to_string(screen.y), "click", "1"});
+        HWND top = GetAncestor(WindowFromPoint(screen), GA_ROOT);
+        const unsigned long native = nativeOf(top);
+        POINT client{0, 0};
+        ClientToScreen(top, &client);
+        const POINT shown = record.place(native);
+        if (!native || !record.shown(native) || shown.x != client.x || shown.y != client.y)
+            return false;
+        const x11test::PointerPlace pointer = record.pointer();
+        if (pointer.at.x != screen.x || pointer.at.y != screen.y)
+            xdotool({"mousemove", std::to_string(screen.x), std::to_string(screen.y)});
+        return record.pointerRestsOn(native, screen);
+    }
+    void click(POINT) override { xdotool({"click", "1"}); }
+    bool handedOn() override { return record.pointerFree(); }
+    // The display's keyboard is with a window of the program, which hands
+    // the keys to its own focus (a popup menu's window, which the window
+    // manager does not give the keyboard, included).
+    bool readyForKeys() override
+    {
+        const std::vector<unsigned long> process = record.longs(record.focus(), "_NET_WM_PID");
+        return process.size() == 1 && process[0] == static_cast<unsigned long>(getpid());
     }
     void type(const std::u16string& text) override
     {
@@ -71,6 +91,9 @@ public:
         ASSERT_NE(name, nullptr) << "no X key name for virtual key " << virtualKey;
         xdotool({"key", name});
     }
+
+private:
+    const x11test::DisplayRecord record;
 };
 
 // The whole display as the user sees it, written as a PNG.

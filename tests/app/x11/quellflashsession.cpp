@@ -220,6 +220,27 @@ void QuellflashSession::clickPhrase(const std::string& title, const std::string&
     click(box->centerX(), box->centerY());
 }
 
+void QuellflashSession::click(int x, int y)
+{
+    ASSERT_TRUE(program) << "no program to click on";
+    EXPECT_TRUE(display.click(x, y, program->id()))
+        << "no click at " << x << "," << y << ": " << display.describeInput();
+}
+
+void QuellflashSession::typeText(const std::string& text)
+{
+    ASSERT_TRUE(program) << "no program to type to";
+    EXPECT_TRUE(display.typeText(text, program->id()))
+        << "\"" << text << "\" not typed: " << display.describeInput();
+}
+
+void QuellflashSession::pressKeys(const std::string& keys)
+{
+    ASSERT_TRUE(program) << "no program to press keys for";
+    EXPECT_TRUE(display.pressKeys(keys, program->id()))
+        << keys << " not pressed: " << display.describeInput();
+}
+
 // OCR reads the labels beside the menus unreliably once a port is chosen;
 // the "Core Version:" row under them reads well, and the menus stand above
 // it as the window lays them out (rows of 20 pixels, 8 apart).

@@ -112,6 +112,13 @@ protected:
                                    std::chrono::milliseconds timeout = 60s);
     void clickPhrase(const std::string& title, const std::string& phrase, std::optional<Box> within = {});
 
+    // Input to the program, as a person gives it (XServer's click, typeText
+    // and pressKeys, which wait until it can reach the program's windows);
+    // input that could not go is a failure.
+    void click(int x, int y);
+    void typeText(const std::string& text);
+    void pressKeys(const std::string& keys);
+
     // The port menus' rows, input (kInputMenu) then output (kOutputMenu).
     std::optional<Box> menuRow(int index);
     // Whether the menu shows `text` (in time).

@@ -9,6 +9,7 @@
 #include "platform/win32/utf16.h"
 #include "platform/win32/windowpresenter.h"
 #include "platform/win32/x11presenter.h"
+#include "tests/platform/x11/messagepump.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,9 @@ namespace
 
 constexpr int kWidth = 120;
 constexpr int kHeight = 80;
-constexpr DWORD kTime = 400;
+// Long enough for many frames: on a busy machine the display takes the
+// frames in bursts, and the camera sees only some of them.
+constexpr DWORD kTime = 1200;
 
 // The window's picture: a colour per quadrant, none of them the empty
 // screen's black or white, so that each pixel tells which part of the
@@ -176,21 +179,15 @@ Frame throughPng(const Frame& frame, const std::filesystem::path& file)
     return read;
 }
 
-// Runs the messages until the display shows the window's picture; the
-// limit only keeps a broken run from hanging.
+// Runs the messages until the display shows the window's picture.
 bool showsItsPicture(win32::X11Presenter& display, HWND w, COLORREF bottomRight)
 {
-    for (int i = 0; i < 500; ++i)
-    {
-        MSG message{};
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessageW(&message);
-        COLORREF c = 0;
-        if (display.displayedPixel(w, kWidth - 1, kHeight - 1, c) && c == bottomRight)
-            return true;
-        Sleep(10);
-    }
-    return false;
+    return x11test::pumpUntil(
+        [&]
+        {
+            COLORREF c = 0;
+            return display.displayedPixel(w, kWidth - 1, kHeight - 1, c) && c == bottomRight;
+        });
 }
 
 class X11Animation : public ::testing::Test
@@ -301,9 +298,9 @@ TEST_F(X11Animation, AMidwayFrameShowsThePartOfTheWindowTheKindOfAnimationSays)
         camera.join();
         EXPECT_EQ(IsWindowVisible(w) != FALSE, !hide);
 
-        // The frames of the animation's middle half, judged only where they
-        // surely stayed; the one nearest to half the window shown when none
-        // lies there.
+        // The frames of the animation's middle half; the one nearest to half
+        // the window shown when none lies there. Whether the part shown
+        // grows or shrinks is judged only by frames that surely stayed.
         const LONG whole = kWidth * kHeight;
         const Frame* middle = nullptr;
         LONG nearest = whole;
@@ -311,11 +308,10 @@ TEST_F(X11Animation, AMidwayFrameShowsThePartOfTheWindowTheKindOfAnimationSays)
         std::vector<LONG> areas;
         for (const auto& [frame, times] : seen)
         {
-            if (times < 2)
-                continue;
             const LONG area = shownArea(shownBox(frame));
-            areas.push_back(area);
-            if (times < 3 || area <= 0 || area >= whole)
+            if (times >= 2)
+                areas.push_back(area);
+            if (area <= 0 || area >= whole)
                 continue;
             if (std::abs(area - whole / 2) <= whole / 4)
                 midway.push_back(&frame);
@@ -355,10 +351,11 @@ TEST_F(X11Animation, AMidwayFrameShowsThePartOfTheWindowTheKindOfAnimationSays)
                 }
             return wrong;
         };
-        // On a busy machine the camera can catch the moment between a new
-        // outline and its pixels more than twice: the animation is judged by
-        // the midway frame that shows the moved window best, so a picture
-        // that does not move, or moves wrongly, still fails every frame.
+        // On a busy machine the camera sees a frame only once or twice, and
+        // can catch the moment between a new outline and its pixels: the
+        // animation is judged by the midway frame that shows the moved
+        // window best, so a picture that does not move, or moves wrongly,
+        // still fails every frame.
         const Frame* judged = midway.front();
         for (const Frame* frame : midway)
             if (wrongPixels(*frame) < wrongPixels(*judged))

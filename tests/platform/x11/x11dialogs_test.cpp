@@ -15,15 +15,20 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+// Xlib's macros last.
+#include "tests/platform/x11/displayrecord.h"
 
 namespace
 {
 
 using dialogscript::Script;
+using dialogscript::waitFor;
+using x11test::DisplayRecord;
 
 // The owner: top-most, and enabled again at once when it is disabled.
 LRESULT ownerProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -45,6 +50,7 @@ protected:
             GTEST_SKIP() << "Xvfb is not installed";
         display = dynamic_cast<win32::X11Presenter*>(&win32::windowPresenter());
         ASSERT_NE(display, nullptr) << "the display did not open";
+        ASSERT_TRUE(record.opened());
         WNDCLASSEXW info{};
         info.cbSize = sizeof info;
         info.lpfnWndProc = ownerProcedure;
@@ -63,9 +69,11 @@ protected:
 
     win32::X11Presenter* display = nullptr;
     HWND owner = nullptr;
+    // What the display shows, read as another client reads it.
+    const DisplayRecord record;
 };
 
-// The dialog running now, once the display shows it.
+// The dialog running now, once it has a window on the display.
 HWND shownDialog()
 {
     HWND dialog = GetActiveWindow();
@@ -75,30 +83,15 @@ HWND shownDialog()
                : nullptr;
 }
 
-// Holds the script until ready() answers true; gives up after 20 seconds.
-Script::Step waitFor(std::function<bool()> ready)
+unsigned long nativeOf(HWND window)
 {
-    auto since = std::make_shared<std::chrono::steady_clock::time_point>();
-    return [ready, since]
-    {
-        if (ready())
-        {
-            *since = {};
-            return;
-        }
-        const auto now = std::chrono::steady_clock::now();
-        if (*since == std::chrono::steady_clock::time_point{})
-            *since = now;
-        if (now - *since > std::chrono::seconds(20))
-            Script::giveUp();
-        else
-            Script::again();
-    };
+    auto* display = dynamic_cast<win32::X11Presenter*>(&win32::windowPresenter());
+    return display->nativeWindow(window);
 }
 
 // Runs xdotool with the arguments made when the step comes (the dialog's
 // window and its controls' places are known only then) and holds the script
-// until it has ended.
+// until it has ended; one that fails ends the script.
 Script::Step xdotool(std::function<std::vector<std::string>()> arguments)
 {
     auto pid = std::make_shared<pid_t>(0);
@@ -118,38 +111,66 @@ Script::Step xdotool(std::function<std::vector<std::string>()> arguments)
         }
         else if (!x11test::ended(*pid, status))
             Script::again();
+        else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            Script::giveUp();
     };
 }
 
-// Holds the script until the display shows a window of that title: a
-// window manager maps a new window in its own time, and a click before that
-// goes to whatever lies beneath.
-Script::Step untilTheDisplayShows(const std::u16string& title)
+// Holds the script until the user can reach the dialog: the display shows
+// it where the dialog is (a window manager frames and places a new window in
+// its own time, and a click before that goes to whatever lies beneath) and
+// it has the display's keyboard.
+Script::Step untilTheDialogIsShown(const DisplayRecord& record)
 {
-    std::string name = "^";
-    for (char16_t c : title)
-        name += static_cast<char>(c);
-    name += "$";
-    return xdotool([name] { return std::vector<std::string>{"search", "--sync", "--onlyvisible", "--name", name}; });
-}
-
-std::string nativeOf(HWND window)
-{
-    auto* display = dynamic_cast<win32::X11Presenter*>(&win32::windowPresenter());
-    return std::to_string(display->nativeWindow(window));
-}
-
-// A click at a point of the dialog's client area.
-Script::Step clickAt(std::function<POINT(HWND dialog)> where)
-{
-    return xdotool(
-        [where]
+    return waitFor(
+        [&record]
         {
             HWND dialog = shownDialog();
-            const POINT at = where(dialog);
-            return std::vector<std::string>{"mousemove", "--window", nativeOf(dialog), std::to_string(at.x),
-                                            std::to_string(at.y), "click", "1"};
+            if (!dialog)
+                return false;
+            const unsigned long native = nativeOf(dialog);
+            POINT client{0, 0};
+            ClientToScreen(dialog, &client);
+            const POINT shown = record.place(native);
+            return record.shown(native) && shown.x == client.x && shown.y == client.y &&
+                   record.focus() == native;
         });
+}
+
+// A click at a point of the dialog's client area, as a user makes it: the
+// pointer goes there once the point is known (nothing while where() has
+// none), the button once the pointer rests on the dialog's window there. The
+// script goes on once the click is handed on to the dialog: a window manager
+// holds the pointer while it looks at a click, and what comes after must not
+// overtake it.
+std::vector<Script::Step> clickAt(const DisplayRecord& record,
+                                  std::function<std::optional<POINT>(HWND)> where)
+{
+    auto screen = std::make_shared<POINT>();
+    return {
+        waitFor(
+            [where, screen]
+            {
+                HWND dialog = shownDialog();
+                const std::optional<POINT> at = dialog ? where(dialog) : std::nullopt;
+                if (!at)
+                    return false;
+                *screen = *at;
+                ClientToScreen(dialog, screen.get());
+                return true;
+            }),
+        xdotool(
+            [screen] {
+                return std::vector<std::string>{"mousemove", std::to_string(screen->x),
+                                                std::to_string(screen->y)};
+            }),
+        waitFor([&record, screen] { return record.pointerRestsOn(nativeOf(shownDialog()), *screen); }),
+        xdotool(
+            [] {
+                return std::vector<std::string>{"click", "1"};
+            }),
+        waitFor([&record] { return record.pointerFree(); }),
+    };
 }
 
 // The middle of a control, in the dialog's client area.
@@ -162,12 +183,14 @@ POINT middleOf(HWND dialog, int id)
     return at;
 }
 
-// The middle of a row of the file list.
-POINT rowOf(HWND dialog, const std::u16string& entry)
+// The middle of a row of the file list; none until the list shows the entry.
+std::optional<POINT> rowOf(HWND dialog, const std::u16string& entry)
 {
     HWND list = GetDlgItem(dialog, lst1);
     const auto row = static_cast<int>(
         SendMessageW(list, LB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(entry.c_str())));
+    if (row == LB_ERR)
+        return std::nullopt;
     const auto height = static_cast<int>(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
     POINT at{20, row * height + height / 2};
     MapWindowPoints(list, dialog, &at, 1);
@@ -183,16 +206,35 @@ std::u16string nameField()
 
 // Keys typed with the pointer resting on the empty screen, outside every
 // window: they reach the window that has the keyboard, not the one under
-// the pointer.
-Script::Step keysAwayFromThePointer(std::vector<std::string> keys)
+// the pointer. They go once the pointer is there and the dialog has the
+// keyboard.
+std::vector<Script::Step> keysAwayFromThePointer(const DisplayRecord& record, std::vector<std::string> keys)
 {
-    return xdotool(
-        [keys]
-        {
-            std::vector<std::string> arguments{"mousemove", "1010", "750", "key"};
-            arguments.insert(arguments.end(), keys.begin(), keys.end());
-            return arguments;
-        });
+    const POINT away{1010, 750};
+    return {
+        xdotool(
+            [away] {
+                return std::vector<std::string>{"mousemove", std::to_string(away.x), std::to_string(away.y)};
+            }),
+        waitFor([&record, away]
+                { return record.pointerRestsOn(0, away) && record.focus() == nativeOf(shownDialog()); }),
+        xdotool(
+            [keys]
+            {
+                std::vector<std::string> arguments{"key"};
+                arguments.insert(arguments.end(), keys.begin(), keys.end());
+                return arguments;
+            }),
+    };
+}
+
+// The steps of the parts, one after the other.
+std::vector<Script::Step> joined(std::initializer_list<std::vector<Script::Step>> parts)
+{
+    std::vector<Script::Step> steps;
+    for (const std::vector<Script::Step>& part : parts)
+        steps.insert(steps.end(), part.begin(), part.end());
+    return steps;
 }
 
 TEST_F(DialogsOnDisplay, TheFileDialogTakesClicksAndKeysToTheEnd)
@@ -201,10 +243,17 @@ TEST_F(DialogsOnDisplay, TheFileDialogTakesClicksAndKeysToTheEnd)
     folder.write("sub/song.wav", "RIFF");
     folder.write("other.wav", "RIFF");
     folder.write("top.wav", "RIFF");
-    const auto inList = [](const char16_t* entry) { return [entry](HWND dialog) { return rowOf(dialog, entry); }; };
-    const auto emptySpot = [](HWND) { return POINT{3, 150}; };
-    const auto onButton = [](int id) { return [id](HWND dialog) { return middleOf(dialog, id); }; };
-    const auto named = [](const char16_t* name) { return waitFor([name] { return nameField() == name; }); };
+    const auto inList = [this](const char16_t* entry)
+    { return clickAt(record, [entry](HWND dialog) { return rowOf(dialog, entry); }); };
+    const auto onEmptySpot = [this] {
+        return clickAt(record, [](HWND) { return std::optional<POINT>{{3, 150}}; });
+    };
+    const auto onButton = [this](int id)
+    { return clickAt(record, [id](HWND dialog) { return std::optional<POINT>{middleOf(dialog, id)}; }); };
+    const auto keys = [this](std::vector<std::string> names)
+    { return keysAwayFromThePointer(record, names); };
+    const auto named = [](const char16_t* name)
+    { return std::vector<Script::Step>{waitFor([name] { return nameField() == name; })}; };
     const struct
     {
         const char* what;
@@ -213,39 +262,35 @@ TEST_F(DialogsOnDisplay, TheFileDialogTakesClicksAndKeysToTheEnd)
         std::string chosen;
     } cases[] = {
         {"a click in the list, on an empty spot, a key, then Open",
-         {clickAt(inList(u"other.wav")), named(u"other.wav"), clickAt(emptySpot),
-          keysAwayFromThePointer({"Down"}), named(u"top.wav"), clickAt(onButton(IDOK))},
-         TRUE,
-         "top.wav"},
-        {"clicks, then Return", {clickAt(inList(u"other.wav")), clickAt(emptySpot), keysAwayFromThePointer({"Return"})},
-         TRUE,
+         joined({inList(u"other.wav"), named(u"other.wav"), onEmptySpot(), keys({"Down"}), named(u"top.wav"),
+                 onButton(IDOK)}),
+         TRUE, "top.wav"},
+        {"clicks, then Return", joined({inList(u"other.wav"), onEmptySpot(), keys({"Return"})}), TRUE,
          "other.wav"},
-        {"a click in the list, then Cancel", {clickAt(inList(u"top.wav")), named(u"top.wav"), clickAt(onButton(IDCANCEL))},
-         FALSE,
-         ""},
-        {"the keyboard without a click", {keysAwayFromThePointer({"t", "o", "p", "period", "w", "a", "v", "Return"})},
-         TRUE,
+        {"a click in the list, then Cancel",
+         joined({inList(u"top.wav"), named(u"top.wav"), onButton(IDCANCEL)}), FALSE, ""},
+        {"the keyboard without a click", keys({"t", "o", "p", "period", "w", "a", "v", "Return"}), TRUE,
          "top.wav"},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        std::vector<Script::Step> steps{waitFor([] { return shownDialog() != nullptr; })};
+        std::vector<Script::Step> steps{untilTheDialogIsShown(record)};
         steps.insert(steps.end(), c.steps.begin(), c.steps.end());
         WCHAR name[MAX_PATH] = {};
         const std::u16string start = folder.windows();
         const char16_t filter[] = u"Wave (.wav)\0*.wav\0Any Type (*.*)\0*.*\0";
-        OPENFILENAMEW record{};
-        record.lStructSize = sizeof record;
-        record.hwndOwner = owner;
-        record.lpstrFilter = reinterpret_cast<LPCWSTR>(filter);
-        record.nFilterIndex = 1;
-        record.lpstrFile = name;
-        record.nMaxFile = MAX_PATH;
-        record.lpstrInitialDir = reinterpret_cast<LPCWSTR>(start.c_str());
-        record.Flags = OFN_FILEMUSTEXIST | OFN_EXPLORER;
+        OPENFILENAMEW request{};
+        request.lStructSize = sizeof request;
+        request.hwndOwner = owner;
+        request.lpstrFilter = reinterpret_cast<LPCWSTR>(filter);
+        request.nFilterIndex = 1;
+        request.lpstrFile = name;
+        request.nMaxFile = MAX_PATH;
+        request.lpstrInitialDir = reinterpret_cast<LPCWSTR>(start.c_str());
+        request.Flags = OFN_FILEMUSTEXIST | OFN_EXPLORER;
         Script script(steps);
-        EXPECT_EQ(GetOpenFileNameW(&record), c.answer);
+        EXPECT_EQ(GetOpenFileNameW(&request), c.answer);
         // The dialog ended of what the user did, not cancelled by the script.
         EXPECT_FALSE(script.endedTheDialog());
         EXPECT_EQ(CommDlgExtendedError(), 0u);
@@ -302,8 +347,9 @@ TEST_F(DialogsOnDisplay, AMessageBoxEndsWithAClickOnItsButton)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        Script script({waitFor([] { return shownDialog() != nullptr; }), untilTheDisplayShows(u"Quellflash"),
-                       clickAt([&c](HWND dialog) { return middleOf(dialog, c.button); })});
+        Script script(joined({{untilTheDialogIsShown(record)},
+                              clickAt(record, [&c](HWND dialog)
+                                      { return std::optional<POINT>{middleOf(dialog, c.button)}; })}));
         EXPECT_EQ(MessageBoxW(owner, u"Firmware Upload was successful.", u"Quellflash", c.type), c.button);
         EXPECT_FALSE(script.endedTheDialog());
     }

@@ -2,12 +2,12 @@
 // from outside with xdotool as a user would.
 
 #include "platform/win32.h"
-#include "platform/win32/utf16.h"
 #include "platform/win32/user32windowregion.h"
+#include "platform/win32/utf16.h"
 #include "platform/win32/windowpresenter.h"
 #include "platform/win32/x11presenter.h"
-#include "tests/platform/x11/messagepump.h"
 #include "tests/platform/pngpixel.h"
+#include "tests/platform/x11/messagepump.h"
 #include "tests/platform/x11/xdotool.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/platform/x11/displayrecord.h"
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -81,6 +82,7 @@ LRESULT procedure(HWND w, UINT message, WPARAM wParam, LPARAM lParam)
     return DefWindowProcW(w, message, wParam, lParam);
 }
 
+using x11test::DisplayRecord;
 using x11test::pumpUntil;
 
 bool shows(win32::X11Presenter& display, HWND w, int x, int y, COLORREF expected)
@@ -193,18 +195,19 @@ TEST_F(X11Window, AClickAndTypingReachAChildWindowAndTheDisplayShowsWhatItPaints
         [&] { return shows(*display, top, 100, 70, kIdle) && shows(*display, top, 5, 5, kBackground); }));
 
     const std::string window = std::to_string(native);
-    const pid_t xdotool = x11test::start({"xdotool", "mousemove", "--window", window, "100", "70", "click", "1",
-                                 "sleep", "0.2", "type", "Hi"});
-    ASSERT_GT(xdotool, 0) << "xdotool did not start";
-    int status = 0;
-    bool xdotoolEnded = false;
-    ASSERT_TRUE(pumpUntil(
-        [&]
-        {
-            xdotoolEnded = xdotoolEnded || x11test::ended(xdotool, status);
-            return xdotoolEnded && button.typed.size() >= 2;
-        }));
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const DisplayRecord record;
+    ASSERT_TRUE(record.opened());
+    // The click once the pointer rests on the child's place of the window;
+    // the typing once the click has reached the child (it takes the keyboard).
+    ASSERT_TRUE(pumpUntil([&] { return record.shown(native) && record.focus() == native; }));
+    ASSERT_TRUE(x11test::run({"xdotool", "mousemove", "--window", window, "100", "70"}));
+    POINT middle{100, 70};
+    ClientToScreen(top, &middle);
+    ASSERT_TRUE(pumpUntil([&] { return record.pointerRestsOn(native, middle); }));
+    ASSERT_TRUE(x11test::run({"xdotool", "click", "1"}));
+    ASSERT_TRUE(pumpUntil([&] { return button.mouse.size() >= 2; }));
+    ASSERT_TRUE(x11test::run({"xdotool", "type", "Hi"}));
+    ASSERT_TRUE(pumpUntil([&] { return button.typed.size() >= 2; }));
     EXPECT_EQ(button.mouse, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
     EXPECT_EQ(button.at.x, 60);
     EXPECT_EQ(button.at.y, 20);
@@ -216,8 +219,7 @@ TEST_F(X11Window, AClickAndTypingReachAChildWindowAndTheDisplayShowsWhatItPaints
     EXPECT_EQ(screenshotPixel(5, 5), kBackground);
 
     // The display sizing the window tells it, with WM_SIZE, and it paints the new part.
-    const pid_t resize = x11test::start({"xdotool", "windowsize", window, "360", "240"});
-    ASSERT_GT(resize, 0);
+    ASSERT_TRUE(x11test::run({"xdotool", "windowsize", window, "360", "240"}));
     ASSERT_TRUE(pumpUntil(
         [&]
         {
@@ -226,7 +228,6 @@ TEST_F(X11Window, AClickAndTypingReachAChildWindowAndTheDisplayShowsWhatItPaints
             return client.right == 360 && client.bottom == 240;
         }));
     ASSERT_TRUE(pumpUntil([&] { return shows(*display, top, 350, 230, kBackground); }));
-    waitpid(resize, &status, 0);
 
     DestroyWindow(top);
     EXPECT_EQ(display->nativeWindow(top), 0u);
@@ -313,16 +314,17 @@ TEST_F(X11Window, TheDisplaySizesAWindowOnlyAsTheUserCould)
     const unsigned long fixedNative = display->nativeWindow(fixed);
     const unsigned long sizableNative = display->nativeWindow(sizable);
 
-    Display* reader = XOpenDisplay(nullptr);
-    ASSERT_NE(reader, nullptr);
-    XSizeHints hints{};
-    long supplied = 0;
-    ASSERT_TRUE(XGetWMNormalHints(reader, fixedNative, &hints, &supplied));
-    XCloseDisplay(reader);
+    const DisplayRecord record;
+    ASSERT_TRUE(record.opened());
+    const XSizeHints hints = record.normalHints(fixedNative);
     EXPECT_TRUE((hints.flags & PMinSize) && (hints.flags & PMaxSize));
     EXPECT_EQ(hints.min_width, fixedClient.cx);
     EXPECT_EQ(hints.max_height, fixedClient.cy);
 
+    // The user sizes a window that is on the screen: a window manager that
+    // had not taken it yet would undo a size given before with the size the
+    // window asked for.
+    ASSERT_TRUE(pumpUntil([&] { return record.shown(fixedNative) && record.shown(sizableNative); }));
     resizeOnDisplay(fixedNative, 120, 90);
     EXPECT_TRUE(pumpUntil(
         [&]
@@ -351,19 +353,6 @@ TEST_F(X11Window, TheDisplaySizesAWindowOnlyAsTheUserCould)
     DestroyWindow(sizable);
 }
 
-// Where the display shows a native window's client area, on the screen.
-POINT placeOnDisplay(unsigned long native)
-{
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        return POINT{-1, -1};
-    int x = 0, y = 0;
-    ::Window child = 0;
-    XTranslateCoordinates(display, native, DefaultRootWindow(display), 0, 0, &x, &y, &child);
-    XCloseDisplay(display);
-    return POINT{x, y};
-}
-
 // A window is shown where it is put, under a window manager too: the frame
 // goes around the client area instead of taking its place. Else a dialog
 // that opens where it was left (its window rectangle read back and set
@@ -377,6 +366,8 @@ TEST_F(X11Window, AWindowIsShownWhereItIsPut)
     ASSERT_TRUE(top);
     const unsigned long native = display->nativeWindow(top);
     ASSERT_NE(native, 0u);
+    const DisplayRecord record;
+    ASSERT_TRUE(record.opened());
     for (const POINT place : {POINT{260, 190}, POINT{140, 120}})
     {
         SetWindowPos(top, nullptr, place.x, place.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
@@ -387,7 +378,7 @@ TEST_F(X11Window, AWindowIsShownWhereItIsPut)
                 GetWindowRect(top, &outer);
                 POINT client{0, 0};
                 ClientToScreen(top, &client);
-                const POINT shown = placeOnDisplay(native);
+                const POINT shown = record.place(native);
                 return outer.left == place.x && outer.top == place.y && shown.x == client.x &&
                        shown.y == client.y;
             }))
@@ -395,169 +386,6 @@ TEST_F(X11Window, AWindowIsShownWhereItIsPut)
     }
     DestroyWindow(top);
 }
-
-// The display's record of windows, read from a connection of its own as a
-// window manager reads it.
-class DisplayRecord
-{
-public:
-    DisplayRecord() : display(XOpenDisplay(nullptr)) {}
-    ~DisplayRecord()
-    {
-        if (display)
-            XCloseDisplay(display);
-    }
-    DisplayRecord(const DisplayRecord&) = delete;
-    DisplayRecord& operator=(const DisplayRecord&) = delete;
-
-    [[nodiscard]] bool opened() const { return display != nullptr; }
-
-    // The 32-bit values of a property; empty without it.
-    [[nodiscard]] std::vector<unsigned long> longs(unsigned long native, const char* name) const
-    {
-        Atom type = 0;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        std::vector<unsigned long> values;
-        if (XGetWindowProperty(display, native, XInternAtom(display, name, False), 0, 64, False,
-                               AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
-            data && format == 32)
-        {
-            const auto* read = reinterpret_cast<const unsigned long*>(data);
-            values.assign(read, read + count);
-        }
-        if (data)
-            XFree(data);
-        return values;
-    }
-
-    // The names of the atoms a property lists.
-    [[nodiscard]] std::vector<std::string> atomNames(unsigned long native, const char* name) const
-    {
-        std::vector<std::string> names;
-        for (unsigned long atom : longs(native, name))
-        {
-            char* text = XGetAtomName(display, atom);
-            names.emplace_back(text ? text : "");
-            if (text)
-                XFree(text);
-        }
-        return names;
-    }
-
-    [[nodiscard]] bool hasAtom(unsigned long native, const char* name, const std::string& atom) const
-    {
-        const std::vector<std::string> names = atomNames(native, name);
-        return std::find(names.begin(), names.end(), atom) != names.end();
-    }
-
-    // WM_TRANSIENT_FOR; 0 without it.
-    [[nodiscard]] unsigned long transientFor(unsigned long native) const
-    {
-        ::Window owner = 0;
-        return XGetTransientForHint(display, native, &owner) ? owner : 0;
-    }
-
-    // WM_CLASS as "instance/class".
-    [[nodiscard]] std::string classHint(unsigned long native) const
-    {
-        XClassHint hint{};
-        if (!XGetClassHint(display, native, &hint))
-            return {};
-        std::string both = std::string(hint.res_name) + "/" + hint.res_class;
-        XFree(hint.res_name);
-        XFree(hint.res_class);
-        return both;
-    }
-
-    [[nodiscard]] XSizeHints normalHints(unsigned long native) const
-    {
-        XSizeHints hints{};
-        long supplied = 0;
-        if (!XGetWMNormalHints(display, native, &hints, &supplied))
-            hints.flags = 0;
-        return hints;
-    }
-
-    [[nodiscard]] unsigned border(unsigned long native) const
-    {
-        ::Window root = 0;
-        int x = 0, y = 0;
-        unsigned int width = 0, height = 0, borderWidth = 0, depth = 0;
-        XGetGeometry(display, native, &root, &x, &y, &width, &height, &borderWidth, &depth);
-        return borderWidth;
-    }
-
-    // The window's WM_STATE (NormalState, IconicState); -1 while the window manager has none for it.
-    [[nodiscard]] long wmState(unsigned long native) const
-    {
-        const std::vector<unsigned long> state = longs(native, "WM_STATE");
-        return state.empty() ? -1 : static_cast<long>(state[0]);
-    }
-
-    [[nodiscard]] bool viewable(unsigned long native) const
-    {
-        XWindowAttributes attributes{};
-        return XGetWindowAttributes(display, native, &attributes) && attributes.map_state == IsViewable;
-    }
-
-    [[nodiscard]] bool windowManagerRuns() const
-    {
-        return !longs(DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK").empty();
-    }
-
-    // The window with the display's keyboard.
-    [[nodiscard]] unsigned long focus() const
-    {
-        ::Window focused = 0;
-        int revert = 0;
-        XGetInputFocus(display, &focused, &revert);
-        return focused;
-    }
-
-    // The window manager's active window; 0 without one.
-    [[nodiscard]] unsigned long managerActive() const
-    {
-        const std::vector<unsigned long> active = longs(DefaultRootWindow(display), "_NET_ACTIVE_WINDOW");
-        return active.empty() ? 0 : active[0];
-    }
-
-    // Asks the window manager to minimize a window, as a user's click on its minimize button does.
-    void iconify(unsigned long native) const
-    {
-        XIconifyWindow(display, native, DefaultScreen(display));
-        XSync(display, False);
-    }
-
-    // Hears from now on when the display unmaps and maps the window.
-    void watchMapping(unsigned long native)
-    {
-        XSelectInput(display, native, StructureNotifyMask);
-        XSync(display, False);
-        unmapped = mappedAgain = false;
-    }
-
-    // Whether the display has unmapped the watched window and mapped it again since.
-    [[nodiscard]] bool unmappedAndMappedAgain()
-    {
-        while (XPending(display))
-        {
-            XEvent event;
-            XNextEvent(display, &event);
-            if (event.type == UnmapNotify)
-                unmapped = true;
-            else if (event.type == MapNotify && unmapped)
-                mappedAgain = true;
-        }
-        return mappedAgain;
-    }
-
-private:
-    Display* display;
-    bool unmapped = false;
-    bool mappedAgain = false;
-};
 
 // Runs the message loop until the display's keyboard and the window
 // manager's active window (when one runs) have named the window for half a
@@ -823,14 +651,22 @@ TEST_F(X11Window, AWindowRegionIsTheOutlineOnTheDisplay)
 
 // A popup menu on the display: keys typed on the display move through it
 // and choose, and the menu's own window is on the display while it is up.
+// The keys go once the menu is shown on the display, from a timer of the
+// menu's loop, to the owner's window, which has the keyboard.
 struct MenuOnDisplay
 {
     static inline win32::X11Presenter* display = nullptr;
+    static inline const DisplayRecord* record = nullptr;
+    static inline unsigned long owner = 0;
     static inline bool shown = false;
+    static inline pid_t keys = 0;
     static void look(HWND, UINT, UINT_PTR, DWORD)
     {
         HWND menu = win32::trackedMenuWindow(0);
-        shown = shown || (menu && display->nativeWindow(menu) != 0);
+        const unsigned long native = menu ? display->nativeWindow(menu) : 0;
+        shown = shown || (native != 0 && record->viewable(native));
+        if (shown && keys == 0 && record->focus() == owner)
+            keys = x11test::start({"xdotool", "key", "Down", "key", "Down", "key", "Return"});
     }
 };
 
@@ -842,8 +678,11 @@ TEST_F(X11Window, APopupMenuIsDrivenByTheDisplaysKeys)
                                  100, 300, 200, nullptr, nullptr, nullptr, nullptr);
     ASSERT_TRUE(owner);
     SetFocus(owner);
-    const std::string window = std::to_string(display->nativeWindow(owner));
-    ASSERT_TRUE(pumpUntil([&] { return display->nativeWindow(owner) != 0; }));
+    const unsigned long native = display->nativeWindow(owner);
+    ASSERT_NE(native, 0u);
+    const DisplayRecord record;
+    ASSERT_TRUE(record.opened());
+    ASSERT_TRUE(pumpUntil([&] { return record.shown(native); }));
 
     HMENU menu = CreatePopupMenu();
     const char16_t* titles[] = {u"&Open", u"&Save", u"&Close"};
@@ -856,17 +695,23 @@ TEST_F(X11Window, APopupMenuIsDrivenByTheDisplaysKeys)
         item.dwTypeData = const_cast<LPWSTR>(titles[i]);
         ASSERT_TRUE(InsertMenuItemW(menu, i, TRUE, &item));
     }
-    // The pointer rests on the owner, away from the menu, so that the keys
-    // go to the owner's window; the keys come once the menu is up.
-    const pid_t xdotool = x11test::start({"xdotool", "mousemove", "--window", window, "20", "150", "sleep", "1", "key",
-                                 "Down", "key", "Down", "key", "Return"});
-    ASSERT_GT(xdotool, 0) << "xdotool did not start";
+    // The pointer rests on the owner, away from the menu.
+    POINT away{20, 150};
+    ClientToScreen(owner, &away);
+    ASSERT_TRUE(x11test::run({"xdotool", "mousemove", std::to_string(away.x), std::to_string(away.y)}));
+    ASSERT_TRUE(pumpUntil([&] { return record.pointerRestsOn(native, away); }));
     MenuOnDisplay::display = display;
+    MenuOnDisplay::record = &record;
+    MenuOnDisplay::owner = native;
+    MenuOnDisplay::shown = false;
+    MenuOnDisplay::keys = 0;
     const UINT_PTR timer = SetTimer(nullptr, 0, 50, &MenuOnDisplay::look);
     const UINT chosen = static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD, 250, 110, 0, owner, nullptr));
     KillTimer(nullptr, timer);
+    ASSERT_GT(MenuOnDisplay::keys, 0) << "the keys were not sent";
     int status = 0;
-    waitpid(xdotool, &status, 0);
+    waitpid(MenuOnDisplay::keys, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(chosen, 11u);
     EXPECT_TRUE(MenuOnDisplay::shown);
     DestroyMenu(menu);
@@ -1001,25 +846,13 @@ TEST_F(X11Window, TheDisplaysMediaKeysBecomeApplicationCommands)
     SetFocus(child);
     news = SystemNews{};
     const unsigned long native = display->nativeWindow(top);
-    ASSERT_TRUE(pumpUntil(
-        [&]
-        {
-            COLORREF shown = 0;
-            return display->displayedPixel(top, 100, 40, shown);
-        }));
-    const pid_t xdotool = x11test::start({"xdotool", "mousemove", "--window", std::to_string(native), "100", "40",
-                                          "click", "1", "sleep", "0.2", "key", "XF86AudioPlay",
-                                          "ctrl+XF86AudioNext", "XF86AudioLowerVolume"});
-    ASSERT_GT(xdotool, 0) << "xdotool did not start";
-    int status = 0;
-    bool ended = false;
-    ASSERT_TRUE(pumpUntil(
-        [&]
-        {
-            ended = ended || x11test::ended(xdotool, status);
-            return ended && news.commands.size() >= 3;
-        }));
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const DisplayRecord record;
+    ASSERT_TRUE(record.opened());
+    // The keys go to the window with the display's keyboard.
+    ASSERT_TRUE(pumpUntil([&] { return record.shown(native) && record.focus() == native; }));
+    ASSERT_TRUE(
+        x11test::run({"xdotool", "key", "XF86AudioPlay", "ctrl+XF86AudioNext", "XF86AudioLowerVolume"}));
+    ASSERT_TRUE(pumpUntil([] { return news.commands.size() >= 3; }));
     EXPECT_EQ(news.commands, (std::vector<LPARAM>{MAKELPARAM(0, APPCOMMAND_MEDIA_PLAY_PAUSE),
                                                   MAKELPARAM(MK_CONTROL, APPCOMMAND_MEDIA_NEXTTRACK),
                                                   MAKELPARAM(0, APPCOMMAND_VOLUME_DOWN)}));

@@ -31,4 +31,12 @@ inline bool ended(pid_t pid, int& status)
     return waitpid(pid, &status, WNOHANG) == pid;
 }
 
+// Runs a program to its end; whether it started and exited with 0.
+inline bool run(const std::vector<std::string>& arguments)
+{
+    const pid_t pid = start(arguments);
+    int status = 0;
+    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 } // namespace x11test
