@@ -140,7 +140,9 @@ public:
     // The same after `messages` more system-exclusive messages: the last of
     // them is taken (and answered, but the answer never leaves the device).
     void unplugAfterMessages(int messages);
-    // Null for none. Set it before the device is attached.
+    // Null for none. Set before the device is attached it hears of
+    // everything; set later, of what the device takes from then on (a call
+    // already under way may still reach the one before, which it keeps alive).
     void setObserver(std::shared_ptr<Observer> observer);
     // The next `count` transfers in one direction fail with the handshake
     // (UsbHandshake::Error or UsbHandshake::Stall).

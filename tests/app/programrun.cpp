@@ -166,11 +166,16 @@ POINT screenCenter(UView* view)
     return POINT{middle.x, middle.y};
 }
 
-std::string setupText(const char* valueName)
+UValue* setupValue(const char* valueName)
 {
     UWindow* setup = findSetupWindow();
     IController* controller = setup ? setup->getController() : nullptr;
-    UValue* value = controller ? controller->findValue(valueName) : nullptr;
+    return controller ? controller->findValue(valueName) : nullptr;
+}
+
+std::string setupText(const char* valueName)
+{
+    UValue* value = setupValue(valueName);
     if (!value)
         return {};
     String text;

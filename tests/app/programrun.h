@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+class UValue;
 class UView;
 class UWindow;
 
@@ -101,5 +102,7 @@ std::vector<UView*> findPortMenus(UWindow* setup);
 std::vector<std::string> portMenuTexts(UWindow* setup);
 // The screen point at the middle of a view.
 POINT screenCenter(UView* view);
-// The text of a value the setup window's controller names ("" without it).
+// A value the setup window's controller names; null without it.
+UValue* setupValue(const char* valueName);
+// The text of such a value ("" without it).
 std::string setupText(const char* valueName);

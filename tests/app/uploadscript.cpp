@@ -11,11 +11,45 @@ namespace
 {
 const char* const kSuccess = "Firmware Upload was successful.";
 
-bool isHex(const std::string& text)
+unsigned long hexValue(const std::string& text)
 {
-    return !text.empty() && text.find_first_not_of("0123456789ABCDEF") == std::string::npos;
+    return std::strtoul(text.c_str(), nullptr, 16);
+}
+
+// Each reading above the one before, the last the image's whole size; one
+// reading alone is no progress.
+bool roseToSize(const std::vector<std::string>& readings, std::size_t size)
+{
+    if (readings.size() < 2 || hexValue(readings.back()) != size)
+        return false;
+    for (std::size_t i = 1; i < readings.size(); ++i)
+        if (hexValue(readings[i]) <= hexValue(readings[i - 1]))
+            return false;
+    return true;
+}
+
+std::string describe(const char* image, const std::vector<std::string>& readings)
+{
+    std::string text = std::string(image) + ": " + std::to_string(readings.size()) + " readings";
+    if (readings.empty())
+        return text;
+    text += ", " + readings.front() + " to " + readings.back();
+    for (std::size_t i = 1; i < readings.size(); ++i)
+        if (hexValue(readings[i]) <= hexValue(readings[i - 1]))
+            return text + ", " + readings[i] + " after " + readings[i - 1];
+    return text;
 }
 } // namespace
+
+UploadScript::UploadScript(ProgramRun& program, UserInput& user) : program(program), user(user)
+{
+    program.device().setObserver(status);
+}
+
+UploadScript::~UploadScript()
+{
+    program.device().setObserver(nullptr);
+}
 
 std::vector<Script::Step> UploadScript::clickOn(std::function<UView*()> view)
 {
@@ -44,13 +78,6 @@ std::vector<Script::Step> UploadScript::keys(std::vector<int> virtualKeys)
     return steps;
 }
 
-void UploadScript::noteProgress()
-{
-    const std::string status = setupText("firmwareUploadStatus");
-    if (isHex(status) && (progress.empty() || progress.back() != status))
-        progress.push_back(status);
-}
-
 std::vector<Script::Step> UploadScript::choosePort(std::size_t menu)
 {
     std::vector<Script::Step> steps = clickOn([menu] { return findPortMenus(findSetupWindow()).at(menu); });
@@ -75,14 +102,13 @@ std::vector<Script::Step> UploadScript::steps()
     // The ports: each menu opens, the first port below the current entry is taken.
     then(choosePort(0));
     then(choosePort(1));
-    then({[this] { portsChosen = portMenuTexts(findSetupWindow()); }});
+    then({[this]
+          {
+              portsChosen = portMenuTexts(findSetupWindow());
+              status->watch(setupValue("firmwareUploadStatus"));
+          }});
     then(clickOn([] { return findButton(findSetupWindow(), "Upload Firmware"); }));
-    then({waitFor(
-              [this]
-              {
-                  noteProgress();
-                  return findAlertWindow() != nullptr;
-              }),
+    then({waitFor([] { return findAlertWindow() != nullptr; }),
           // Shown and painted.
           waitFor(
               []
@@ -112,20 +138,13 @@ std::vector<Script::Step> UploadScript::steps()
 
 bool UploadScript::progressAdvanced() const
 {
-    // Each image counts from its start again: advancing is growing between
-    // two readings. The readings are taken while the window waits, so a busy
-    // machine may see only a few of them.
-    for (std::size_t i = 1; i < progress.size(); ++i)
-        if (std::strtoul(progress[i].c_str(), nullptr, 16) >
-            std::strtoul(progress[i - 1].c_str(), nullptr, 16))
-            return true;
-    return false;
+    const UploadStatusRecord::Readings readings = status->readings();
+    return roseToSize(readings.software, program.firmware().software.size()) &&
+           roseToSize(readings.hardware, program.firmware().hardware.size());
 }
 
 std::string UploadScript::describeProgress() const
 {
-    std::string text = "progress:";
-    for (const std::string& step : progress)
-        text += " " + step;
-    return text;
+    const UploadStatusRecord::Readings readings = status->readings();
+    return describe("software", readings.software) + "; " + describe("hardware", readings.hardware);
 }

@@ -7,15 +7,22 @@
 // display; only the input differs.
 
 #include "tests/app/programrun.h"
+#include "tests/app/uploadstatusrecord.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 class UploadScript
 {
 public:
-    UploadScript(ProgramRun& program, UserInput& user) : program(program), user(user) {}
+    // The script hears of what the program's simulated Quellbridge takes
+    // while it lives.
+    UploadScript(ProgramRun& program, UserInput& user);
+    ~UploadScript();
+    UploadScript(const UploadScript&) = delete;
+    UploadScript& operator=(const UploadScript&) = delete;
 
     // Choose the file by typing its path, choose the ports, press "Upload
     // Firmware", wait for the alert, read it, press Return, press "Quit".
@@ -24,13 +31,13 @@ public:
     // program (handedOn).
     std::vector<dialogscript::Script::Step> steps();
 
-    // The status texts shown during the upload (the bytes sent of the
-    // image being sent) grew while the upload ran.
+    // The status shown while each image was sent (the bytes sent of it),
+    // read at every message of the image (UploadStatusRecord): it rose at
+    // each message up to the image's size.
     [[nodiscard]] bool progressAdvanced() const;
     [[nodiscard]] std::string describeProgress() const;
 
     std::string fileVersion;
-    std::vector<std::string> progress;
     std::string alert;
     bool sawSuccess = false;
     std::string deviceVersionAfter;
@@ -55,8 +62,8 @@ private:
     // Opens the port menu (0 input, 1 output) and takes the port below the
     // one shown (or keeps the last).
     std::vector<dialogscript::Script::Step> choosePort(std::size_t menu);
-    void noteProgress();
 
     ProgramRun& program;
     UserInput& user;
+    std::shared_ptr<UploadStatusRecord> status = std::make_shared<UploadStatusRecord>();
 };
