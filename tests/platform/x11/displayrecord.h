@@ -186,6 +186,31 @@ public:
         return active.empty() ? 0 : active[0];
     }
 
+    // A round trip through the window manager: asks it for the frame it
+    // would give a new window of ours, which it answers with
+    // _NET_FRAME_EXTENTS on that window (never shown, so never managed). It
+    // answers in the order it hears, so once the answer is there it has
+    // handled everything the display passed it before the question. The
+    // window names the question; it goes with the connection.
+    [[nodiscard]] unsigned long askWindowManager() const
+    {
+        const ::Window root = DefaultRootWindow(display);
+        const ::Window question = XCreateSimpleWindow(display, root, 0, 0, 1, 1, 0, 0, 0);
+        XEvent request{};
+        request.xclient.type = ClientMessage;
+        request.xclient.window = question;
+        request.xclient.message_type = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
+        request.xclient.format = 32;
+        XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
+        XSync(display, False);
+        return question;
+    }
+
+    [[nodiscard]] bool windowManagerAnswered(unsigned long question) const
+    {
+        return longs(question, "_NET_FRAME_EXTENTS").size() == 4;
+    }
+
     // Asks the window manager to minimize a window, as a user's click on its minimize button does.
     void iconify(unsigned long native) const
     {

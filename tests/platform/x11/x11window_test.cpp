@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -388,25 +387,31 @@ TEST_F(X11Window, AWindowIsShownWhereItIsPut)
 }
 
 // Runs the message loop until the display's keyboard and the window
-// manager's active window (when one runs) have named the window for half a
-// second. A window manager may still be working through the activations the
-// program asked for while the focus already shows the window; one answered
-// late would take the focus elsewhere.
+// manager's active window (when one runs) name the window, and still do once
+// the window manager has answered a question asked after that. A window
+// manager may still be working through the activations the program asked for
+// while the focus already shows the window; one answered late would take the
+// focus elsewhere.
 bool pumpUntilFocusSettlesOn(const DisplayRecord& record, unsigned long native)
 {
     const bool managed = record.windowManagerRuns();
-    auto settledSince = std::chrono::steady_clock::time_point::max();
+    unsigned long question = 0;
     return pumpUntil(
         [&]
         {
+            // The answer first: the focus read after it is the focus once the
+            // window manager has handled everything before the question.
+            const bool answered = question && record.windowManagerAnswered(question);
             if (record.focus() != native || (managed && record.managerActive() != native))
             {
-                settledSince = std::chrono::steady_clock::time_point::max();
+                question = 0;
                 return false;
             }
-            const auto now = std::chrono::steady_clock::now();
-            settledSince = std::min(settledSince, now);
-            return now - settledSince > std::chrono::milliseconds(500);
+            if (!managed || answered)
+                return true;
+            if (!question)
+                question = record.askWindowManager();
+            return false;
         });
 }
 
@@ -503,55 +508,6 @@ TEST_F(X11Window, TheWindowManagerHearsWhatTheStylesSay)
     DestroyWindow(top);
 }
 
-// A window manager that offers every window a minimize button, whatever the
-// hints say (openbox does), gets a window without a minimize box back at
-// once, as the user could not have minimized it on Windows; a window with a
-// minimize box stays minimized.
-TEST_F(X11Window, OnlyAWindowWithAMinimizeBoxStaysMinimized)
-{
-    DisplayRecord record;
-    ASSERT_TRUE(record.opened());
-    if (!record.windowManagerRuns())
-        GTEST_SKIP() << "only a window manager minimizes windows";
-    const WindowClass windowClass(u"X11 Minimized", DefWindowProcW);
-    ASSERT_TRUE(windowClass.registered);
-    // One window at a time, each with the keyboard, so that the window
-    // manager gives the keyboard to no other window of the program when it
-    // minimizes one (the program's activation of that other window would
-    // bring it back).
-    HWND minimizable = CreateWindowExW(0, u"X11 Minimized", u"Minimizable", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                                       400, 50, 300, 200, nullptr, nullptr, nullptr, nullptr);
-    ASSERT_TRUE(minimizable);
-    const unsigned long minimizableNative = display->nativeWindow(minimizable);
-    SetActiveWindow(minimizable);
-    ASSERT_TRUE(pumpUntilFocusSettlesOn(record, minimizableNative));
-    record.iconify(minimizableNative);
-    ASSERT_TRUE(pumpUntil([&] { return record.wmState(minimizableNative) == IconicState; }));
-    const auto shortly = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-    pumpUntil([&] { return std::chrono::steady_clock::now() > shortly; });
-    EXPECT_EQ(record.wmState(minimizableNative), IconicState);
-    EXPECT_FALSE(record.viewable(minimizableNative));
-
-    HWND fixed = CreateWindowExW(0, u"X11 Minimized", u"Fixed", WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 50, 50,
-                                 300, 200, nullptr, nullptr, nullptr, nullptr);
-    ASSERT_TRUE(fixed);
-    const unsigned long fixedNative = display->nativeWindow(fixed);
-    SetActiveWindow(fixed);
-    ASSERT_TRUE(pumpUntilFocusSettlesOn(record, fixedNative));
-    // Minimized and shown again may come faster than a look at the window
-    // sees: the display's events say it was unmapped and mapped again.
-    record.watchMapping(fixedNative);
-    record.iconify(fixedNative);
-    EXPECT_TRUE(pumpUntil(
-        [&]
-        {
-            return record.unmappedAndMappedAgain() && record.wmState(fixedNative) == NormalState &&
-                   record.viewable(fixedNative);
-        }));
-    DestroyWindow(fixed);
-    DestroyWindow(minimizable);
-}
-
 // The windows that were asked to close (WM_CLOSE), in order.
 std::vector<HWND> closeAsked;
 
@@ -579,6 +535,66 @@ void closeOnDisplay(unsigned long native)
     XSendEvent(display, native, False, NoEventMask, &event);
     XSync(display, False);
     XCloseDisplay(display);
+}
+
+// A window manager that offers every window a minimize button, whatever the
+// hints say (openbox does), gets a window without a minimize box back at
+// once, as the user could not have minimized it on Windows; a window with a
+// minimize box stays minimized.
+TEST_F(X11Window, OnlyAWindowWithAMinimizeBoxStaysMinimized)
+{
+    DisplayRecord record;
+    ASSERT_TRUE(record.opened());
+    if (!record.windowManagerRuns())
+        GTEST_SKIP() << "only a window manager minimizes windows";
+    // The close request that tells when the program has read what came before it.
+    const WindowClass windowClass(u"X11 Minimized", closingProcedure);
+    ASSERT_TRUE(windowClass.registered);
+    // One window at a time, each with the keyboard, so that the window
+    // manager gives the keyboard to no other window of the program when it
+    // minimizes one (the program's activation of that other window would
+    // bring it back).
+    HWND minimizable = CreateWindowExW(0, u"X11 Minimized", u"Minimizable", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                       400, 50, 300, 200, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(minimizable);
+    const unsigned long minimizableNative = display->nativeWindow(minimizable);
+    SetActiveWindow(minimizable);
+    ASSERT_TRUE(pumpUntilFocusSettlesOn(record, minimizableNative));
+    record.iconify(minimizableNative);
+    ASSERT_TRUE(pumpUntil(
+        [&]
+        { return record.wmState(minimizableNative) == IconicState && !record.viewable(minimizableNative); }));
+    // Were the program to show the window again, it would do so once it has
+    // read what the minimizing told it, which comes before a close request
+    // sent now (the display's events come in order); the window manager
+    // would show it once it has handled the program's request, which comes
+    // before a question asked after that.
+    closeAsked.clear();
+    closeOnDisplay(minimizableNative);
+    ASSERT_TRUE(pumpUntil([] { return !closeAsked.empty(); }));
+    const unsigned long question = record.askWindowManager();
+    ASSERT_TRUE(pumpUntil([&] { return record.windowManagerAnswered(question); }));
+    EXPECT_EQ(record.wmState(minimizableNative), IconicState);
+    EXPECT_FALSE(record.viewable(minimizableNative));
+
+    HWND fixed = CreateWindowExW(0, u"X11 Minimized", u"Fixed", WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 50, 50,
+                                 300, 200, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(fixed);
+    const unsigned long fixedNative = display->nativeWindow(fixed);
+    SetActiveWindow(fixed);
+    ASSERT_TRUE(pumpUntilFocusSettlesOn(record, fixedNative));
+    // Minimized and shown again may come faster than a look at the window
+    // sees: the display's events say it was unmapped and mapped again.
+    record.watchMapping(fixedNative);
+    record.iconify(fixedNative);
+    EXPECT_TRUE(pumpUntil(
+        [&]
+        {
+            return record.unmappedAndMappedAgain() && record.wmState(fixedNative) == NormalState &&
+                   record.viewable(fixedNative);
+        }));
+    DestroyWindow(fixed);
+    DestroyWindow(minimizable);
 }
 
 // The close box of a disabled window (the owner of a modal dialog) does
