@@ -3,15 +3,18 @@
 # number (Xvfb picks it and tells it through -displayfd), stopped afterwards.
 # Screenshots go into a scratch folder named by QF_SCREENSHOT_DIR. Without
 # Xvfb the program runs with QF_NO_XVFB=1 and skips its tests.
-# Usage: with-xvfb.sh [--window-manager NAME] PROGRAM [ARGUMENTS...]
+# Usage: with-xvfb.sh [--window-manager NAME READY] PROGRAM [ARGUMENTS...]
 # With a window manager (openbox, say) the display has one running before
-# the program starts, as a desktop has.
+# the program starts, as a desktop has: READY (the program
+# window_manager_ready, windowmanagerready.cpp) ends once it has come up.
 set -u
 
 manager=""
+ready=""
 if [ "${1:-}" = "--window-manager" ]; then
     manager="$2"
-    shift 2
+    ready="$3"
+    shift 3
 fi
 
 if ! command -v Xvfb >/dev/null 2>&1; then
@@ -76,7 +79,11 @@ if [ -n "$manager" ]; then
     done
     # It names itself before it has finished starting; a window shown in that
     # moment may be managed without the focus the program asked for.
-    sleep 1
+    if ! DISPLAY="$display" "$ready"; then
+        echo "with-xvfb: $manager did not come up:" >&2
+        cat "$scratch/wm.log" >&2
+        exit 1
+    fi
 fi
 
 mkdir "$scratch/screenshots"
