@@ -142,8 +142,9 @@ TEST_F(OrganizerPicture, WorkspacesAndLayoutsAreListedWithTheirNumbersLocksAndID
     {
         SCOPED_TRACE(e.name);
         const ListPicture list = listPicture(picture, *e.list);
-        // "#", "Name", "Locked" and "ID" or the empty rest of the header.
-        ASSERT_EQ(list.columns.size(), 4u);
+        // "#", "Name", "Locked", then "ID" or the empty rest of the header
+        // (after "ID" too where the list is wider than its columns).
+        ASSERT_GE(list.columns.size(), 4u);
         ASSERT_FALSE(list.selected.isEmpty());
         EXPECT_EQ(list.selected.height(), rowHeight);
         EXPECT_GE(list.selected.width(), list.columns[1].second - list.columns[1].first);
