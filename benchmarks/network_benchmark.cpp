@@ -7,6 +7,15 @@
 //                                       head's end and sends a fixed answer,
 //                                       against the HTTP server (core,
 //                                       handler chain, worker pool).
+//   http_server / http_request_among_slow_clients
+//                                       the same GETs while 60 other clients
+//                                       (six times the workers) each send one
+//                                       byte of an unfinished head a second:
+//                                       the server reads heads on its event
+//                                       loop, so they hold no worker and the
+//                                       ratio stays near 1. Both report the
+//                                       median time of one request
+//                                       (median_us).
 //   bare_http_exchange / remote_call_http
 //                                       a remote call (ITestMe's
 //                                       testCollection with a text) over an
@@ -171,10 +180,71 @@ public:
     }
 };
 
-void HttpServerRequests(benchmark::State& state)
+double medianOf(std::vector<double> samples)
+{
+    if (samples.empty())
+        return 0;
+    const auto middle = samples.begin() + static_cast<std::ptrdiff_t>(samples.size() / 2);
+    std::nth_element(samples.begin(), middle, samples.end());
+    return *middle;
+}
+
+// Connections that each send one byte of an unfinished head a second until
+// they go.
+class SlowClients
+{
+public:
+    SlowClients(std::uint16_t port, int count)
+    {
+        static const std::string start = "GET /slow HTTP/1.1\r\nX-Slow: ";
+        for (int i = 0; i < count; ++i)
+        {
+            std::unique_ptr<NStream, Release> client(new NStream(true));
+            if (client->connect("127.0.0.1", port, 6) &&
+                client->writeRaw(start.data(), static_cast<std::int64_t>(start.size())) ==
+                    static_cast<std::int64_t>(start.size()))
+                clients.push_back(std::move(client));
+        }
+        trickler = std::thread([this] { trickle(); });
+    }
+    ~SlowClients()
+    {
+        {
+            std::lock_guard<std::mutex> scope(lock);
+            stopping = true;
+        }
+        wake.notify_all();
+        trickler.join();
+    }
+    int count() const { return static_cast<int>(clients.size()); }
+
+private:
+    void trickle()
+    {
+        const auto gap = std::chrono::milliseconds(1000) / (clients.empty() ? 1 : clients.size());
+        std::unique_lock<std::mutex> scope(lock);
+        for (std::size_t next = 0; !stopping; next = (next + 1) % clients.size())
+        {
+            if (wake.wait_for(scope, gap, [this] { return stopping; }))
+                break;
+            const char byte = 'a';
+            (void)clients[next]->writeRaw(&byte, 1);
+        }
+    }
+
+    std::vector<std::unique_ptr<NStream, Release>> clients;
+    std::mutex lock;
+    std::condition_variable wake;
+    bool stopping = false;
+    std::thread trickler;
+};
+
+void timeRequests(benchmark::State& state, int slowClientCount)
 {
     HttpServer::Options options;
     options.firstPort = 0;
+    options.idleTimeoutMs = 600000;
+    options.requestTimeoutMs = 600000;
     HttpServer server(nullptr, options);
     FixedAnswer handler;
     server.getCore().addHandler(&handler);
@@ -184,21 +254,49 @@ void HttpServerRequests(benchmark::State& state)
         return;
     }
     {
+        std::unique_ptr<SlowClients> slow;
+        if (slowClientCount > 0)
+        {
+            slow = std::make_unique<SlowClients>(server.getPort(), slowClientCount);
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (server.getPartialRequestCount() < slow->count() && std::chrono::steady_clock::now() < end)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (slow->count() < slowClientCount || server.getPartialRequestCount() < slowClientCount)
+            {
+                state.SkipWithError("the slow clients did not connect");
+                return;
+            }
+        }
         std::unique_ptr<NStream, Release> client(new NStream(true));
         client->connect("127.0.0.1", server.getPort(), 6);
         (void)client->getSocket()->setNoDelay(true);
         NHttpConnection connection(client.get());
+        std::vector<double> samples;
         for (auto _ : state)
+        {
+            const auto start = std::chrono::steady_clock::now();
             if (!exchange(*client, connection))
             {
                 state.SkipWithError("exchange failed");
                 break;
             }
+            samples.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+        state.counters["median_us"] = medianOf(samples) * 1e6;
     }
     server.stop();
     server.getCore().removeHandler(&handler);
 }
 
+void HttpServerRequests(benchmark::State& state)
+{
+    timeRequests(state, 0);
+}
+
+void HttpRequestAmongSlowClients(benchmark::State& state)
+{
+    timeRequests(state, 60);
+}
 
 // The node's remote objects with an echo target, called through a channel to
 // this very node.
@@ -519,6 +617,10 @@ constexpr int kRepetitions = 9;
 
 BENCHMARK(BareSocketHttp)->Name("bare_socket_http")->UseRealTime()->Repetitions(kRepetitions);
 BENCHMARK(HttpServerRequests)->Name("http_server")->UseRealTime()->Repetitions(kRepetitions);
+BENCHMARK(HttpRequestAmongSlowClients)
+    ->Name("http_request_among_slow_clients")
+    ->UseRealTime()
+    ->Repetitions(kRepetitions);
 BENCHMARK(BareHttpExchange)->Name("bare_http_exchange")->UseRealTime()->Repetitions(kRepetitions);
 BENCHMARK(RemoteCallHttp)->Name("remote_call_http")->UseRealTime()->Repetitions(kRepetitions);
 BENCHMARK(BareSharedMemory)->Name("bare_shared_memory")->UseRealTime()->Repetitions(kRepetitions);
@@ -528,146 +630,6 @@ BENCHMARK(RemoteCallSharedMemory)
     ->Repetitions(kRepetitions);
 BENCHMARK(RemoteCallFormWrite)->Name("remote_call_form_write")->Unit(benchmark::kMillisecond);
 BENCHMARK(RemoteCallFormRead)->Name("remote_call_form_read")->Unit(benchmark::kMillisecond);
-
-} // namespace
-
-// ---- Slow clients
-//
-//   http_request_quiet / http_request_among_slow_clients
-//       one keep-alive GET and its 64-byte answer after another against the
-//       HTTP server: first with no other client, then with 60 clients (six
-//       times the workers) connected that each send one byte of a head a
-//       second and never finish it. Each reports the median time of one
-//       request (median_us); the pair's ratio is printed with the others.
-//       The server reads heads on its event loop, so the slow clients hold no
-//       worker and the ratio stays near 1.
-
-namespace
-{
-
-double medianOf(std::vector<double> samples)
-{
-    if (samples.empty())
-        return 0;
-    const auto middle = samples.begin() + static_cast<std::ptrdiff_t>(samples.size() / 2);
-    std::nth_element(samples.begin(), middle, samples.end());
-    return *middle;
-}
-
-// Connections that each send one byte of an unfinished head a second until
-// they go.
-class SlowClients
-{
-public:
-    SlowClients(std::uint16_t port, int count)
-    {
-        static const std::string start = "GET /slow HTTP/1.1\r\nX-Slow: ";
-        for (int i = 0; i < count; ++i)
-        {
-            std::unique_ptr<NStream, Release> client(new NStream(true));
-            if (client->connect("127.0.0.1", port, 6) &&
-                client->writeRaw(start.data(), static_cast<std::int64_t>(start.size())) ==
-                    static_cast<std::int64_t>(start.size()))
-                clients.push_back(std::move(client));
-        }
-        trickler = std::thread([this] { trickle(); });
-    }
-    ~SlowClients()
-    {
-        {
-            std::lock_guard<std::mutex> scope(lock);
-            stopping = true;
-        }
-        wake.notify_all();
-        trickler.join();
-    }
-    int count() const { return static_cast<int>(clients.size()); }
-
-private:
-    void trickle()
-    {
-        const auto gap = std::chrono::milliseconds(1000) / (clients.empty() ? 1 : clients.size());
-        std::unique_lock<std::mutex> scope(lock);
-        for (std::size_t next = 0; !stopping; next = (next + 1) % clients.size())
-        {
-            if (wake.wait_for(scope, gap, [this] { return stopping; }))
-                break;
-            const char byte = 'a';
-            (void)clients[next]->writeRaw(&byte, 1);
-        }
-    }
-
-    std::vector<std::unique_ptr<NStream, Release>> clients;
-    std::mutex lock;
-    std::condition_variable wake;
-    bool stopping = false;
-    std::thread trickler;
-};
-
-void timeRequests(benchmark::State& state, int slowClientCount)
-{
-    HttpServer::Options options;
-    options.firstPort = 0;
-    options.idleTimeoutMs = 600000;
-    options.requestTimeoutMs = 600000;
-    HttpServer server(nullptr, options);
-    FixedAnswer handler;
-    server.getCore().addHandler(&handler);
-    if (!server.start())
-    {
-        state.SkipWithError("no server");
-        return;
-    }
-    {
-        std::unique_ptr<SlowClients> slow;
-        if (slowClientCount > 0)
-        {
-            slow = std::make_unique<SlowClients>(server.getPort(), slowClientCount);
-            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-            while (server.getPartialRequestCount() < slow->count() && std::chrono::steady_clock::now() < end)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            if (slow->count() < slowClientCount || server.getPartialRequestCount() < slowClientCount)
-            {
-                state.SkipWithError("the slow clients did not connect");
-                return;
-            }
-        }
-        std::unique_ptr<NStream, Release> client(new NStream(true));
-        client->connect("127.0.0.1", server.getPort(), 6);
-        (void)client->getSocket()->setNoDelay(true);
-        NHttpConnection connection(client.get());
-        std::vector<double> samples;
-        for (auto _ : state)
-        {
-            const auto start = std::chrono::steady_clock::now();
-            if (!exchange(*client, connection))
-            {
-                state.SkipWithError("exchange failed");
-                break;
-            }
-            samples.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        }
-        state.counters["median_us"] = medianOf(samples) * 1e6;
-    }
-    server.stop();
-    server.getCore().removeHandler(&handler);
-}
-
-void HttpRequestQuiet(benchmark::State& state)
-{
-    timeRequests(state, 0);
-}
-
-void HttpRequestAmongSlowClients(benchmark::State& state)
-{
-    timeRequests(state, 60);
-}
-
-BENCHMARK(HttpRequestQuiet)->Name("http_request_quiet")->UseRealTime()->Repetitions(kRepetitions);
-BENCHMARK(HttpRequestAmongSlowClients)
-    ->Name("http_request_among_slow_clients")
-    ->UseRealTime()
-    ->Repetitions(kRepetitions);
 
 } // namespace
 
@@ -681,7 +643,7 @@ int main(int argc, char** argv)
                                                {"http_server", "bare_socket_http"},
                                                {"remote_call_http", "bare_http_exchange"},
                                                {"remote_call_shared_memory", "bare_shared_memory"},
-                                               {"http_request_among_slow_clients", "http_request_quiet"},
+                                               {"http_request_among_slow_clients", "http_server"},
                                            });
     OneTimeProcedure::runTerminate();
     return result;

@@ -3,6 +3,7 @@
 #include "platform/win32.h"
 #include "tests/platform/inkbounds.h"
 #include "tests/platform/pngpixel.h"
+#include "tests/ui_values/pictureplaces.h"
 #include "ui/controls/platformcontrolservice.h"
 #include "ui/controls/umatrixdef.h"
 #include "ui/controls/umatrixview.h"
@@ -289,13 +290,8 @@ struct ShownList
 
 ShownList shownList(const PngPicture& picture, UMatrixView& list)
 {
-    Rect size;
-    list.getSizeRect(size);
-    Point topLeft(size.left, size.top);
-    Point bottomRight(size.right, size.bottom);
-    list.localToWindow(topLeft);
-    list.localToWindow(bottomRight);
-    const Rect text(topLeft.x + 2, topLeft.y, bottomRight.x - 20, bottomRight.y - 20);
+    const Rect shownSize = sizeInWindow(list);
+    const Rect text(shownSize.left + 2, shownSize.top, shownSize.right - 20, shownSize.bottom - 20);
     auto at = [&](std::int32_t x, std::int32_t y) { return picture.at(x, y); };
     ShownList shown;
     std::vector<Rect> lines = inkLines(text, at, isDark);

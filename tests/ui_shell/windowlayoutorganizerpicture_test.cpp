@@ -5,6 +5,7 @@
 #include "platform/win32.h"
 #include "tests/platform/inkbounds.h"
 #include "tests/platform/pngpixel.h"
+#include "tests/ui_values/pictureplaces.h"
 #include "ui/controls/platformcontrolservice.h"
 #include "ui/controls/umatrixview.h"
 #include "ui/graphics/uscheme.h"
@@ -56,22 +57,16 @@ struct ListPicture
 
 ListPicture listPicture(const PngPicture& picture, UMatrixView& list)
 {
-    Rect size;
-    list.getSizeRect(size);
-    Point topLeft(size.left, size.top);
-    Point bottomRight(size.right, size.bottom);
-    list.localToWindow(topLeft);
-    list.localToWindow(bottomRight);
     ListPicture shown;
-    shown.frame = Rect(topLeft.x, topLeft.y, bottomRight.x, bottomRight.y);
-    std::int32_t left = topLeft.x + 1;
-    for (std::int32_t x = left; x < bottomRight.x - 18; ++x)
-        if (picture.at(x, topLeft.y + 3) == kWhite)
+    shown.frame = sizeInWindow(list);
+    std::int32_t left = shown.frame.left + 1;
+    for (std::int32_t x = left; x < shown.frame.right - 18; ++x)
+        if (picture.at(x, shown.frame.top + 3) == kWhite)
         {
             shown.columns.emplace_back(left, x);
             left = x + 1;
         }
-    shown.columns.emplace_back(left, bottomRight.x - 18);
+    shown.columns.emplace_back(left, shown.frame.right - 18);
     shown.selected = inkBounds(
         shown.frame, [&](std::int32_t x, std::int32_t y) { return picture.at(x, y); },
         [](COLORREF c) { return c == kSelection; });
@@ -142,8 +137,9 @@ TEST_F(OrganizerPicture, WorkspacesAndLayoutsAreListedWithTheirNumbersLocksAndID
     {
         SCOPED_TRACE(e.name);
         const ListPicture list = listPicture(picture, *e.list);
-        // "#", "Name", "Locked" and "ID" or the empty rest of the header.
-        ASSERT_EQ(list.columns.size(), 4u);
+        // "#", "Name", "Locked", then "ID" or the empty rest of the header
+        // (after "ID" too where the list is wider than its columns).
+        ASSERT_GE(list.columns.size(), 4u);
         ASSERT_FALSE(list.selected.isEmpty());
         EXPECT_EQ(list.selected.height(), rowHeight);
         EXPECT_GE(list.selected.width(), list.columns[1].second - list.columns[1].first);

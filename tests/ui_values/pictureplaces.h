@@ -23,6 +23,19 @@ inline Rect inWindow(UView& view)
     return Rect(origin.x, origin.y, origin.x + bounds.width(), origin.y + bounds.height());
 }
 
+// The view's whole size (its scrolled content, for a scroll view) in its
+// window.
+inline Rect sizeInWindow(UView& view)
+{
+    Rect size;
+    view.getSizeRect(size);
+    Point topLeft(size.left, size.top);
+    Point bottomRight(size.right, size.bottom);
+    view.localToWindow(topLeft);
+    view.localToWindow(bottomRight);
+    return Rect(topLeft.x, topLeft.y, bottomRight.x, bottomRight.y);
+}
+
 // A row of a list box (single column, below its header if it has one) in
 // its window.
 inline Rect listRowInWindow(UListBox& list, std::int32_t row)
