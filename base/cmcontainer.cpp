@@ -7,18 +7,32 @@
 #include "base/fobjectarchive.h"
 #include "base/fstream.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define QF_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#define QF_LEAK_CHECKED (__has_feature(address_sanitizer) || __has_feature(leak_sanitizer))
+#else
+#define QF_LEAK_CHECKED 0
+#endif
+#if QF_LEAK_CHECKED
+#include <sanitizer/lsan_interface.h>
+#endif
+
 MetaClass CmContainer::metaClassRecord("CmContainer", nullptr, nullptr, &CmObject::metaClassRecord);
 
 namespace
 {
 
-// Reads an element of a container that counts no references: the reference
-// the archive hands out for it stays unreleased, as the format has it. The
-// leak checks of the fuzz runs skip exactly what is made here, by this name
-// (fuzz/leak-suppressions.txt), so it stays a function of its own.
-[[gnu::noinline]] CmObject* readUncountedElement(FObjectArchive& archive)
+// A container that counts no references keeps the reference the archive
+// handed out for an element, and never gives it back, as the format has it.
+// The leak checker is told so: what the element holds is not reported, be it
+// made for the container or read before it (an element may be an object
+// around the container), while every other leak still is.
+void leaveUnreleased([[maybe_unused]] CmObject* element)
 {
-    return archive.readObject("CmObject", true);
+#if QF_LEAK_CHECKED
+    __lsan_ignore_object(element);
+#endif
 }
 
 } // namespace
@@ -133,11 +147,13 @@ bool CmContainer::readBinary(FObjectArchive& archive)
     for (std::int32_t i = 0; complete && i < elements; ++i)
     {
         CmObject* element =
-            holdsElements ? archive.readContainedObject("CmObject") : readUncountedElement(archive);
+            holdsElements ? archive.readContainedObject("CmObject") : archive.readObject("CmObject", true);
         if (!element)
             complete = false;
         else if (!add(element))
             element->release();
+        else if (!holdsElements)
+            leaveUnreleased(element);
     }
     ownership = mode;
     return complete;
