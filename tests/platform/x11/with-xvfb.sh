@@ -39,7 +39,10 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 1' INT TERM
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
+# -noreset: by default the server starts over each time its last client
+# leaves, and refuses whoever connects in that moment; the readiness checks
+# below come and go while the window manager and the program connect.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$scratch/display" 2>"$scratch/xvfb.log" &
 pid=$!
 
 # Xvfb writes its display number once it takes connections.
