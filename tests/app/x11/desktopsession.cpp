@@ -257,20 +257,9 @@ bool XServer::waitForNoWindow(const std::string& title, std::chrono::millisecond
     return waitUntil([&] { return !findWindow(title).has_value(); }, timeout);
 }
 
-bool XServer::windowManagerRunning()
+bool XServer::waitForWindowManager(std::chrono::milliseconds timeout)
 {
-    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long left = 0;
-    unsigned char* data = nullptr;
-    const bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, AnyPropertyType,
-                                          &type, &format, &count, &left, &data) == Success &&
-                       count == 1;
-    if (data)
-        XFree(data);
-    return found;
+    return x11test::DisplayRecord().waitForWindowManager(timeout);
 }
 
 std::string XServer::describeWindows()

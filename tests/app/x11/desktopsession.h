@@ -82,8 +82,7 @@ public:
     ~XServer();
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
-    // Connects unless connected; the display may refuse a connection for a
-    // moment while an ending program's connections close.
+    // Connects unless connected.
     bool open();
 
     // The viewable top-level window whose title holds `title` (client
@@ -91,8 +90,9 @@ public:
     std::optional<Box> findWindow(const std::string& title);
     [[nodiscard]] bool waitForWindow(const std::string& title, std::chrono::milliseconds timeout = 30s);
     [[nodiscard]] bool waitForNoWindow(const std::string& title, std::chrono::milliseconds timeout = 30s);
-    // Whether a window manager has announced itself on the screen.
-    bool windowManagerRunning();
+    // Whether the display's window manager has come up within the timeout
+    // (x11test::DisplayRecord::waitForWindowManager).
+    [[nodiscard]] bool waitForWindowManager(std::chrono::milliseconds timeout);
     // Every viewable top-level window with a title (popups and alerts have
     // one, if empty), with its place, in stacking order from the bottom.
     std::vector<std::pair<std::string, Box>> windows();

@@ -28,7 +28,7 @@ void QuellflashSession::SetUp()
 {
     if (std::getenv("QF_NO_XVFB"))
         GTEST_SKIP() << "no Xvfb here";
-    ASSERT_TRUE(waitUntil([&] { return display.open(); }, 30s)) << "no X display";
+    ASSERT_TRUE(display.open()) << "no X display";
     scratchFolder = std::make_unique<TempFolder>();
     ASSERT_FALSE(scratchFolder->host().empty()) << "no scratch folder";
     scratch = scratchFolder->host();
@@ -48,8 +48,7 @@ void QuellflashSession::SetUp()
         windowManager = std::make_unique<ChildProcess>(std::vector<std::string>{"openbox", "--sm-disable"},
                                                        baseEnvironment(), (scratch / "openbox.log").string());
         ASSERT_TRUE(windowManager->started()) << "openbox did not start";
-        ASSERT_TRUE(waitUntil([&] { return display.windowManagerRunning(); }, 30s))
-            << "openbox did not take the screen";
+        ASSERT_TRUE(display.waitForWindowManager(30s)) << "openbox did not come up";
     }
 }
 
@@ -64,7 +63,6 @@ void QuellflashSession::endPrograms()
     if (program)
         shot("end");
     program.reset();
-    // openbox leaves its mark on the root window; the next test's check must not see it.
     windowManager.reset();
 }
 

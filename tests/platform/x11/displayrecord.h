@@ -9,7 +9,9 @@
 #include "platform/win32/wintypes.h"
 
 #include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 // Xlib last: its macros (None, Bool, Status, ...) must not reach the headers above.
@@ -209,6 +211,29 @@ public:
     [[nodiscard]] bool windowManagerAnswered(unsigned long question) const
     {
         return longs(question, "_NET_FRAME_EXTENTS").size() == 4;
+    }
+
+    // Whether the display's window manager has come up within the limit:
+    // once it answers a question it takes requests in its own loop. It names
+    // itself on the root window (_NET_SUPPORTING_WM_CHECK) before that, while
+    // it still starts and may pass over what it is asked: a window shown then
+    // may be managed without the focus the program asked for. A question
+    // asked while it starts may go unanswered, so another is asked every
+    // 50 ms; each stays open, so that a slow manager answering late is not
+    // outrun by the questions after it.
+    [[nodiscard]] bool waitForWindowManager(std::chrono::milliseconds limit) const
+    {
+        std::vector<unsigned long> questions;
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < end)
+        {
+            questions.push_back(askWindowManager());
+            for (const unsigned long question : questions)
+                if (windowManagerAnswered(question))
+                    return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
     }
 
     // Asks the window manager to minimize a window, as a user's click on its minimize button does.
