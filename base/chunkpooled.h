@@ -21,6 +21,7 @@
 // Threads: any thread may make and delete the objects.
 
 #include "base/fchunkallocator.h"
+#include "platform/sanitizers.h"
 
 #include <cstddef>
 #include <new>
@@ -28,7 +29,7 @@
 template <class T, int kObjectsPerChunk = 1024> class ChunkPooled
 {
 public:
-#if defined(__SANITIZE_ADDRESS__)
+#if QF_ADDRESS_SANITIZER
     static constexpr bool kPooled = false;
 #else
     static constexpr bool kPooled = true;

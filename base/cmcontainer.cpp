@@ -7,14 +7,9 @@
 #include "base/fobjectarchive.h"
 #include "base/fstream.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define QF_LEAK_CHECKED 1
-#elif defined(__has_feature)
-#define QF_LEAK_CHECKED (__has_feature(address_sanitizer) || __has_feature(leak_sanitizer))
-#else
-#define QF_LEAK_CHECKED 0
-#endif
-#if QF_LEAK_CHECKED
+#include "platform/sanitizers.h"
+
+#if QF_ADDRESS_SANITIZER
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -30,7 +25,7 @@ namespace
 // around the container), while every other leak still is.
 void leaveUnreleased([[maybe_unused]] CmObject* element)
 {
-#if QF_LEAK_CHECKED
+#if QF_ADDRESS_SANITIZER
     __lsan_ignore_object(element);
 #endif
 }

@@ -1,5 +1,6 @@
 #include "platform/win32/fontcatalog.h"
 
+#include "platform/sanitizers.h"
 #include "platform/win32/freetypelibrary.h"
 #include "platform/win32/gdi32text.h"
 #include "platform/win32/hostpath.h"
@@ -88,12 +89,7 @@ FcConfig* fontConfig()
 
 } // namespace
 
-#if !defined(__SANITIZE_ADDRESS__) && defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define __SANITIZE_ADDRESS__ 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
+#if QF_ADDRESS_SANITIZER
 // fontconfig loses a few blocks while it parses its configuration files, once
 // per process, out of our reach; leak checks of our programs skip them.
 extern "C" const char* __lsan_default_suppressions()

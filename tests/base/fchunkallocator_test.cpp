@@ -1,6 +1,7 @@
 #include "base/fchunkallocator.h"
 
 #include "allocatorstress.h"
+#include "platform/sanitizers.h"
 
 #include <gtest/gtest.h>
 
@@ -72,7 +73,7 @@ TEST(FChunkAllocator, ThreadsAllocateAndFree)
     EXPECT_LE(allocator.countChunks(), 7);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
+#if QF_ADDRESS_SANITIZER
 #include <sanitizer/asan_interface.h>
 
 // A use of a freed element must be reported as a freed heap block's is.

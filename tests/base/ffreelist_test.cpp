@@ -1,6 +1,7 @@
 #include "base/ffreelist.h"
 
 #include "allocatorstress.h"
+#include "platform/sanitizers.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,7 @@
 
 // The sanitizers' heaps answer malloc_usable_size with the size that was
 // asked for; the plain heap rounds it up.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if QF_ADDRESS_SANITIZER || QF_THREAD_SANITIZER
 #include <malloc.h>
 #define QF_HEAP_SIZES_KNOWN 1
 #endif

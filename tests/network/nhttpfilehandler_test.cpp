@@ -4,6 +4,7 @@
 #include "network/nhttpconnection.h"
 #include "network/nhttpfilehandler.h"
 #include "network/nhttpservercore.h"
+#include "platform/sanitizers.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@
 #include <string>
 #include <unistd.h>
 
-#if defined(__SANITIZE_ADDRESS__)
+#if QF_ADDRESS_SANITIZER
 // The sanitizer runtime's count (its header is not installed with every
 // compiler).
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
@@ -29,7 +30,7 @@ namespace fs = std::filesystem;
 // The bytes the process holds in allocations now.
 std::size_t allocatedBytes()
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if QF_ADDRESS_SANITIZER
     return __sanitizer_get_current_allocated_bytes();
 #else
     const struct mallinfo2 info = ::mallinfo2();
