@@ -130,8 +130,7 @@ private:
     win32::NamedEvent replyEvent;
 };
 
-SharedMemoryChannel::SharedMemoryChannel(const char* peerName, bool serverFlag)
-    : name(peerName ? peerName : ""), serverFlag(serverFlag)
+SharedMemoryChannel::SharedMemoryChannel(const char* peerName) : name(peerName ? peerName : "")
 {
     error = block.open(win32::sharedObjectName(name, "-write"), kBlockSize);
     if (error.empty())
@@ -154,9 +153,9 @@ SharedMemoryChannel::~SharedMemoryChannel()
     }
 }
 
-SharedMemoryChannel* createSharedMemoryChannel(const char* name, bool serverFlag)
+SharedMemoryChannel* createSharedMemoryChannel(const char* name)
 {
-    return new SharedMemoryChannel(name, serverFlag);
+    return new SharedMemoryChannel(name);
 }
 
 std::int32_t SharedMemoryChannel::call(FStream* request, FStream* reply, bool, std::int32_t timeoutMs)

@@ -46,9 +46,9 @@ struct Pair
 {
     Pair() : name("test-" + std::to_string(::getpid()) + "-" + std::to_string(++counter))
     {
-        server.reset(createSharedMemoryChannel((name + "_other").c_str(), true));
+        server.reset(createSharedMemoryChannel((name + "_other").c_str()));
         EXPECT_TRUE(server->startServer(&handler, name.c_str()));
-        sender.reset(createSharedMemoryChannel(name.c_str(), false));
+        sender.reset(createSharedMemoryChannel(name.c_str()));
         EXPECT_TRUE(sender->getError().empty()) << sender->getError();
     }
     ~Pair()
@@ -137,7 +137,7 @@ TEST(SharedMemoryChannel, OtherStreamsAreRefusedAndAStoppedChannelAnswersOne)
 TEST(SharedMemoryChannel, StoppingEndsACallThatWaits)
 {
     const std::string name = "lonely-" + std::to_string(::getpid());
-    std::unique_ptr<SharedMemoryChannel, Release> sender(createSharedMemoryChannel(name.c_str(), false));
+    std::unique_ptr<SharedMemoryChannel, Release> sender(createSharedMemoryChannel(name.c_str()));
     std::thread stopper([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         sender->stop();
