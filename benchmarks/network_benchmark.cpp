@@ -502,9 +502,9 @@ void BareSharedMemory(benchmark::State& state)
     }
     SharedServer handler(&reply);
     const std::string name = sharedName("bare");
-    std::unique_ptr<SharedMemoryChannel, Release> server(createSharedMemoryChannel((name + "-x").c_str()));
+    std::unique_ptr<SharedMemoryChannel, Release> server(createSharedMemoryChannel((name + "-x").c_str(), true));
     server->startServer(&handler, name.c_str());
-    std::unique_ptr<SharedMemoryChannel, Release> channel(createSharedMemoryChannel(name.c_str()));
+    std::unique_ptr<SharedMemoryChannel, Release> channel(createSharedMemoryChannel(name.c_str(), false));
     FMemoryStream answer;
     const std::uint64_t allocations = processHeapAllocations();
     for (auto _ : state)
@@ -523,9 +523,9 @@ void RemoteCallSharedMemory(benchmark::State& state)
     LoopNode node;
     SharedServer handler(nullptr);
     const std::string name = sharedName("call");
-    std::unique_ptr<SharedMemoryChannel, Release> server(createSharedMemoryChannel((name + "-x").c_str()));
+    std::unique_ptr<SharedMemoryChannel, Release> server(createSharedMemoryChannel((name + "-x").c_str(), true));
     server->startServer(&handler, name.c_str());
-    SharedMemoryChannel* channel = createSharedMemoryChannel(name.c_str());
+    SharedMemoryChannel* channel = createSharedMemoryChannel(name.c_str(), false);
     channel->setPeerAttribute("uniqueID", node.ownID);
     channel->setPeerAttribute("name", "loop");
     RemoteNodeManager::instance().nodeAvailable(channel);

@@ -99,7 +99,7 @@ bool IPCBinding::bind(const char* name, const FUID& peerID, const char* childPat
 
     // This call holds a reference to the channel and the process of its own
     // throughout: the child may end (and its entry go) while it waits.
-    SharedMemoryChannel* channel = createSharedMemoryChannel(peerName.c_str());
+    SharedMemoryChannel* channel = createSharedMemoryChannel(peerName.c_str(), master);
     channel->setPeerAttribute("uniqueID", idText(peerID));
     channel->setPeerAttribute("name", peerName);
     channel->setPeerAttribute("address", "localhost:0");

@@ -130,7 +130,8 @@ private:
     win32::NamedEvent replyEvent;
 };
 
-SharedMemoryChannel::SharedMemoryChannel(const char* peerName) : name(peerName ? peerName : "")
+SharedMemoryChannel::SharedMemoryChannel(const char* peerName, bool serverFlag)
+    : name(peerName ? peerName : ""), serverFlag(serverFlag)
 {
     error = block.open(win32::sharedObjectName(name, "-write"), kBlockSize);
     if (error.empty())
@@ -153,9 +154,9 @@ SharedMemoryChannel::~SharedMemoryChannel()
     }
 }
 
-SharedMemoryChannel* createSharedMemoryChannel(const char* name)
+SharedMemoryChannel* createSharedMemoryChannel(const char* name, bool serverFlag)
 {
-    return new SharedMemoryChannel(name);
+    return new SharedMemoryChannel(name, serverFlag);
 }
 
 std::int32_t SharedMemoryChannel::call(FStream* request, FStream* reply, bool, std::int32_t timeoutMs)

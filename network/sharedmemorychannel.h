@@ -64,7 +64,7 @@ public:
 
     // name: the peer's name N. The objects are made or opened at once;
     // getError tells when that failed (every call then answers E_FAIL).
-    explicit SharedMemoryChannel(const char* name);
+    SharedMemoryChannel(const char* name, bool serverFlag);
     SharedMemoryChannel(const SharedMemoryChannel&) = delete;
     SharedMemoryChannel& operator=(const SharedMemoryChannel&) = delete;
     ~SharedMemoryChannel() override;
@@ -87,6 +87,7 @@ public:
 
 private:
     std::string name;
+    bool serverFlag;
     std::atomic<bool> stopped{false};
     FLock lock{"FLock"};
     win32::SharedMemoryBlock block;
@@ -97,4 +98,4 @@ private:
 };
 
 // A new channel (count 1) for the peer's name.
-SharedMemoryChannel* createSharedMemoryChannel(const char* name);
+SharedMemoryChannel* createSharedMemoryChannel(const char* name, bool serverFlag);

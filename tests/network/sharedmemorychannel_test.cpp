@@ -46,9 +46,9 @@ struct Pair
 {
     Pair() : name("test-" + std::to_string(::getpid()) + "-" + std::to_string(++counter))
     {
-        server.reset(createSharedMemoryChannel((name + "_other").c_str()));
+        server.reset(createSharedMemoryChannel((name + "_other").c_str(), true));
         EXPECT_TRUE(server->startServer(&handler, name.c_str()));
-        sender.reset(createSharedMemoryChannel(name.c_str()));
+        sender.reset(createSharedMemoryChannel(name.c_str(), false));
         EXPECT_TRUE(sender->getError().empty()) << sender->getError();
     }
     ~Pair()
@@ -137,7 +137,7 @@ TEST(SharedMemoryChannel, OtherStreamsAreRefusedAndAStoppedChannelAnswersOne)
 TEST(SharedMemoryChannel, StoppingEndsACallThatWaits)
 {
     const std::string name = "lonely-" + std::to_string(::getpid());
-    std::unique_ptr<SharedMemoryChannel, Release> sender(createSharedMemoryChannel(name.c_str()));
+    std::unique_ptr<SharedMemoryChannel, Release> sender(createSharedMemoryChannel(name.c_str(), false));
     std::thread stopper([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         sender->stop();
