@@ -27,7 +27,7 @@ class FFileIterator;
 class FFileSystem;
 class FNPath;
 class FPath;
-struct FUID;
+class FUID;
 
 // One mounted archive.
 class ArchiveEntry : public CmObject

@@ -20,7 +20,7 @@
 class FCompressionEngine;
 class FCompressor;
 class FDecompressor;
-struct FUID;
+class FUID;
 
 class FCompressionStream : public FStream
 {

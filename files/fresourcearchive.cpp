@@ -34,7 +34,6 @@ namespace
 {
 constexpr std::int32_t kReadShared = FFileStream::kRead | FFileStream::kShareRead;
 constexpr std::int32_t kCreateMode = FFileStream::kRead | FFileStream::kWrite | FFileStream::kShareRead;
-constexpr std::int32_t kCopyBlock = 65536;
 constexpr float kQuality = 0.5f;
 constexpr std::int32_t kEngineIDSize = 32;
 

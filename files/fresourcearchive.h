@@ -33,7 +33,7 @@
 class FCompressionEngine;
 class FFileType;
 class IResourceArchiveListener;
-struct FUID;
+class FUID;
 
 class FResourceArchive : public FFileArchive
 {

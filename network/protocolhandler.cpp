@@ -62,7 +62,7 @@ NetworkConnection* ProtocolHandler::connectToStreamServer(FUnknown*, ConnectionD
 }
 
 // The requests of one channel: they must name its peer.
-class IPCBinding::PeerCalls : public ISharedMemoryRequestHandler
+class IPCBinding::PeerCalls final : public ISharedMemoryRequestHandler
 {
 public:
     PeerCalls(IPCBinding& binding, const FUID& peer) : binding(binding), peer(peer) {}

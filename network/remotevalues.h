@@ -209,7 +209,6 @@ public:
 
     ConnectionDescription() = default;
     ConnectionDescription(const char* sendAddress, const char* receiveAddress, std::int32_t byteOrder);
-    ConnectionDescription(const ConnectionDescription& other) = default;
     CmObject* clone() const override { return new ConnectionDescription(*this); }
 
     std::string sendAddress;

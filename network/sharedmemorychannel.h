@@ -87,7 +87,9 @@ public:
 
 private:
     std::string name;
-    bool serverFlag;
+    // Whether this is the master side of the pair; the channel is made with
+    // it but works the same on both sides.
+    [[maybe_unused]] bool serverFlag;
     std::atomic<bool> stopped{false};
     FLock lock{"FLock"};
     win32::SharedMemoryBlock block;

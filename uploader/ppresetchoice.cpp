@@ -28,10 +28,8 @@ namespace
 {
 // The browser's tree viewer: root hidden, typing selects by name, and a
 // double click or Return tells the window (PresetBrowserWindow).
-constexpr std::int32_t kTreeIndent = 2;
 constexpr std::uint32_t kTreeStyle =
     GTreeViewerBase::kHideRoot | GTreeViewerBase::kTypeAhead | GTreeViewerBase::kSendsActivation;
-constexpr std::int32_t kTreeRowHeight = 16;
 // Style of the browser's popup window.
 constexpr std::uint32_t kBrowserWindowStyle = 0x400;
 

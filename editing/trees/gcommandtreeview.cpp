@@ -35,9 +35,11 @@ GTreeInformer* makeInformer(CommandEditorTree::Kind kind, GCommandManager* manag
 const bool registered = (CommandEditorTree::setMaker(&GCommandTreeView::make), true);
 } // namespace
 
-GCommandTreeView::GCommandTreeView(Kind treeKind, const Rect& frame, GCommandManager* commands, Client* treeClient)
-    : GTreeView(frame, makeInformer(treeKind, commands), kViewerFlags | GTreeView::kColumnHeader, kScrollFlags),
-      kind(treeKind), manager(commands), client(treeClient)
+GCommandTreeView::GCommandTreeView(Kind treeKind, const Rect& frame, GCommandManager* commands,
+                                   Client* treeClient)
+    : GTreeView(frame, makeInformer(treeKind, commands), kViewerFlags | GTreeView::kColumnHeader,
+                kScrollFlags),
+      kind(treeKind), client(treeClient)
 {
     static_cast<void>(registered);
     informer = getTreeViewer()->getInformer();

@@ -56,7 +56,6 @@ private:
     GTreeEntry* findEntry(const CmObject* object, const CmObject* parent) const;
 
     Kind kind;
-    GCommandManager* manager;
     Client* client;
     GTreeInformer* informer; // counted
     GTree* tree;             // held by the informer

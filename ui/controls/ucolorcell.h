@@ -46,7 +46,7 @@ public:
     UColor getColor() const;
     bool isSelected() const { return selected; }
     // Redraws when it changes.
-    void setSelected(bool on);
+    void setSelected(bool on) override;
 
     // "Wheel" is refused (-1); other messages go to the control.
     std::int32_t receiveMessage(FMessage* message) override;

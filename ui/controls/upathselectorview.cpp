@@ -19,8 +19,6 @@ constexpr std::int32_t kLabelWidth = 10;
 // also transparent.
 constexpr std::uint32_t kEditStyle = 0x81;
 constexpr std::uint32_t kEditStyleWithFlag = 0x89;
-constexpr std::uint32_t kAttachLeft = 0x100;
-constexpr std::uint32_t kAttachRight = 0x400;
 
 std::int32_t metric(UScheme* scheme, const char* name, std::int32_t fallback)
 {

@@ -30,7 +30,7 @@
 #include <optional>
 #include <string>
 
-class MsEventHandler : public IPlatformEventHandler
+class MsEventHandler final : public IPlatformEventHandler
 {
 public:
     MsEventHandler() = default;

@@ -262,11 +262,6 @@ bool UProgressDialog::onKeyDown(UKeyCode& key)
     return true;
 }
 
-void UProgressDialog::cancel()
-{
-    closeNow();
-}
-
 // ---- Progress ----
 
 void UProgressDialog::setInfo(const char16_t* text)

@@ -64,8 +64,6 @@ public:
     // The user cannot close the dialog.
     bool canClose() override { return false; }
 
-    // Closes the window; the reference it was made with goes.
-    virtual void cancel();
     // The control of "stepprogress"; only the multi-step dialog keeps it.
     virtual void setStepBar(UControl*) {}
     // The time-remaining line follows the progress.
