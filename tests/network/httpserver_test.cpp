@@ -319,7 +319,9 @@ TEST(HttpServer, SixtySlowAndIdleClientsDoNotKeepARequestFromBeingServed)
         slow.push_back(std::make_unique<Client>(port));
         ASSERT_TRUE(slow.back()->connected);
         if (i % 2 == 0)
+        {
             ASSERT_TRUE(slow.back()->send("GET /slow HTTP/1.1\r\nX-Slow: a"));
+        }
     }
     ASSERT_TRUE(waitUntil(
         [&] {

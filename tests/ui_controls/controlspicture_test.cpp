@@ -225,7 +225,9 @@ TEST(ControlsPicture, ChoicesLabelsAndSeparators)
         const Rect label = dark(Rect(24, box.top, 178, box.top + 20));
         EXPECT_EQ(label.isEmpty(), !box.enabled);
         if (box.enabled)
+        {
             EXPECT_GT(label.width(), 20);
+        }
     }
     // The tick rises to the box's top right only; the cross reaches both
     // top corners.
