@@ -5,6 +5,7 @@
 #include "platform/win32/kernel32thread.h"
 #include "platform/win32/user32message.h"
 #include "platform/win32/windowinternal.h"
+#include "platform/win32/windowobject.h"
 
 #include <algorithm>
 #include <atomic>
@@ -113,11 +114,11 @@ void MessageQueue::postFirst(const MSG& message)
     wakeUp->set();
 }
 
-void MessageQueue::postInput(const MSG& message, std::u16string text)
+void MessageQueue::postInput(const MSG& message, std::u16string text, InputTarget target)
 {
     {
         std::lock_guard guard(lock);
-        input.push_back(InputMessage{message, std::move(text)});
+        input.push_back(InputMessage{message, std::move(text), target});
     }
     wakeUp->set();
 }
@@ -221,8 +222,11 @@ bool MessageQueue::read(MSG& out, const MessageFilter& filter, bool remove)
     const bool paintWaiting = nextWindowToPaint(ownerThread, MessageFilter{nullptr, 0, 0}, toPaint);
     if (!paintWaiting)
         presentPendingWindows(ownerThread);
+    HWND keyboardWindow = WindowLock().table().keyboardWindow();
+    if (keyboardWindow && GetWindowThreadProcessId(keyboardWindow, nullptr) != ownerThread)
+        keyboardWindow = nullptr;
     std::lock_guard guard(lock);
-    const bool found = readPosted(out, filter, remove) || readInput(out, filter, remove) ||
+    const bool found = readPosted(out, filter, remove) || readInput(out, filter, remove, keyboardWindow) ||
                        readQuit(out, filter, remove) || readPaint(out, filter, remove) ||
                        readTimer(out, filter, remove);
     if (found && remove)
@@ -254,8 +258,12 @@ bool MessageQueue::readPosted(MSG& out, const MessageFilter& filter, bool remove
     return true;
 }
 
-bool MessageQueue::readInput(MSG& out, const MessageFilter& filter, bool remove)
+bool MessageQueue::readInput(MSG& out, const MessageFilter& filter, bool remove, HWND keyboardWindow)
 {
+    if (keyboardWindow)
+        for (InputMessage& waiting : input)
+            if (waiting.target == InputTarget::KeyboardWindow)
+                waiting.message.hwnd = keyboardWindow;
     auto found = std::find_if(input.begin(), input.end(),
                               [&filter](const InputMessage& m)
                               { return filter.admits(m.message.hwnd, m.message.message); });

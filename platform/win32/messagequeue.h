@@ -35,6 +35,14 @@ namespace win32
 // The window filter that admits only messages without a window.
 inline const HWND threadMessagesOnly = reinterpret_cast<HWND>(static_cast<LONG_PTR>(-1));
 
+// Whom a message of the mouse or the keyboard is for: its window, or the
+// window that has the keyboard when the message is read (as keys are).
+enum class InputTarget
+{
+    Window,
+    KeyboardWindow
+};
+
 struct MessageFilter
 {
     HWND window; // null: every message of the thread; (HWND)-1: messages without a window
@@ -63,8 +71,11 @@ public:
     // Puts a message before the posted ones, to be read next (the characters of a key).
     void postFirst(const MSG& message);
     void postQuit(int exitCode);
-    // Queues a message of the mouse or the keyboard; text is what a key press typed.
-    void postInput(const MSG& message, std::u16string text = {});
+    // Queues a message of the mouse or the keyboard; text is what a key press
+    // typed. For InputTarget::KeyboardWindow, message.hwnd is the window that
+    // had the keyboard when the key was pressed; the message goes to the one
+    // that has it when it is read, if that window is the queue's thread's.
+    void postInput(const MSG& message, std::u16string text = {}, InputTarget target = InputTarget::Window);
     // Hands a message to a window of this queue's thread from another thread
     // and waits until the owner answered it (0 when the owner ends first);
     // meanwhile the sender answers what other threads send to its own windows.
@@ -118,11 +129,13 @@ private:
     {
         MSG message;
         std::u16string text;
+        InputTarget target;
     };
 
     void answerSentMessages();
     bool readPosted(MSG& out, const MessageFilter& filter, bool remove);
-    bool readInput(MSG& out, const MessageFilter& filter, bool remove);
+    // keyboardWindow: the thread's window that has the keyboard now; null when none has.
+    bool readInput(MSG& out, const MessageFilter& filter, bool remove, HWND keyboardWindow);
     bool readPaint(MSG& out, const MessageFilter& filter, bool remove);
     bool readQuit(MSG& out, const MessageFilter& filter, bool remove);
     bool readTimer(MSG& out, const MessageFilter& filter, bool remove);

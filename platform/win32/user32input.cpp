@@ -78,7 +78,8 @@ HWND targetAtLocked(WindowTable& table, POINT screen, bool& blocked, const std::
     return table.windowAt(table.topLevels(), screen, skip);
 }
 
-void post(HWND window, UINT message, WPARAM wParam, LPARAM lParam, POINT screen, std::u16string text = {})
+void postTo(InputTarget target, HWND window, UINT message, WPARAM wParam, LPARAM lParam, POINT screen,
+            std::u16string text)
 {
     DWORD thread = 0;
     {
@@ -89,7 +90,20 @@ void post(HWND window, UINT message, WPARAM wParam, LPARAM lParam, POINT screen,
         thread = w->threadId;
     }
     if (std::shared_ptr<MessageQueue> queue = MessageQueue::ofThread(thread))
-        queue->postInput(MSG{window, message, wParam, lParam, GetTickCount(), screen}, std::move(text));
+        queue->postInput(MSG{window, message, wParam, lParam, GetTickCount(), screen}, std::move(text), target);
+}
+
+void post(HWND window, UINT message, WPARAM wParam, LPARAM lParam, POINT screen)
+{
+    postTo(InputTarget::Window, window, message, wParam, lParam, screen, {});
+}
+
+// A key's message goes to the window that has the keyboard when the message
+// is read: a click read before it may have moved the focus (into a text
+// field, say), and what is typed right after the click belongs there.
+void postKeyboard(HWND window, UINT message, WPARAM wParam, LPARAM lParam, POINT screen, std::u16string text)
+{
+    postTo(InputTarget::KeyboardWindow, window, message, wParam, lParam, screen, std::move(text));
 }
 
 // Ends leave tracking of the window the pointer was over when it is not over it any more.
@@ -341,7 +355,7 @@ void injectWheel(POINT screen, int delta)
         WindowLock lock;
         WindowTable& table = lock.table();
         table.cursor = screen;
-        target = table.focus ? table.focus : table.active;
+        target = table.keyboardWindow();
         flags = keyFlagsLocked(table);
     }
     if (target)
@@ -395,7 +409,7 @@ void injectKey(int virtualKey, bool down, const std::u16string& text, bool fromK
             if (const char16_t c = characterOfKey(generic, (table.keys[VK_SHIFT] & 0x80) != 0,
                                                   (table.keys[VK_CAPITAL] & 0x01) != 0, control && !alt))
                 typed.push_back(c);
-        target = table.focus ? table.focus : table.active;
+        target = table.keyboardWindow();
         cursor = table.cursor;
     }
     if (!target)
@@ -412,7 +426,7 @@ void injectKey(int virtualKey, bool down, const std::u16string& text, bool fromK
         lParam |= 1 << 30;
     if (!down)
         lParam |= (1 << 30) | (static_cast<LPARAM>(1) << 31);
-    post(target, message, static_cast<WPARAM>(generic), lParam, cursor, down ? typed : std::u16string());
+    postKeyboard(target, message, static_cast<WPARAM>(generic), lParam, cursor, down ? typed : std::u16string());
 }
 
 void injectText(const std::u16string& text)
@@ -421,13 +435,13 @@ void injectText(const std::u16string& text)
     POINT cursor{};
     {
         WindowLock lock;
-        target = lock.table().focus ? lock.table().focus : lock.table().active;
+        target = lock.table().keyboardWindow();
         cursor = lock.table().cursor;
     }
     if (!target)
         return;
     for (char16_t c : text)
-        post(target, WM_CHAR, static_cast<WPARAM>(c), 1, cursor);
+        postKeyboard(target, WM_CHAR, static_cast<WPARAM>(c), 1, cursor, {});
 }
 
 } // namespace win32

@@ -138,6 +138,8 @@ public:
     // The input state of the process (one desktop, one keyboard, one pointer).
     HWND focus = nullptr;
     HWND active = nullptr;
+    // Where the keyboard's messages go: the focus window, else the active one.
+    [[nodiscard]] HWND keyboardWindow() const { return focus ? focus : active; }
     HWND capture = nullptr;
     HWND underPointer = nullptr; // the window the last mouse message went to
     POINT cursor{};

@@ -331,6 +331,34 @@ TEST_F(User32Input, KeysGoToTheFocusAndTranslateIntoCharacters)
     EXPECT_EQ(GetKeyState(VK_CAPITAL) & 1, 0);
 }
 
+// A person clicks into a field and types at once; on a busy machine the keys
+// are in the queue before the click is read. The field the click focuses
+// takes them, not the window that had the keyboard when they were pressed.
+TEST_F(User32Input, KeysTypedRightAfterAClickGoToTheWindowTheClickFocused)
+{
+    RecordingClass c(u"TypeAhead");
+    HWND top = c.create(u"Top", kTop, {0, 0, 200, 100});
+    HWND first = c.create(u"", kChild, {0, 0, 100, 20}, top);
+    HWND field = c.create(u"", kChild, {0, 40, 100, 60}, top);
+    c.handler = [&](HWND w, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT>
+    {
+        if (m == WM_LBUTTONDOWN && w == field)
+            SetFocus(field);
+        return std::nullopt;
+    };
+    pump();
+    SetFocus(first);
+    c.log.clear();
+    injectClick(POINT{50, 50});
+    injectText(u"ab");
+    injectKey('C', true);
+    injectKey('C', false);
+    pump();
+    EXPECT_EQ(charactersOf(c, field), u"abc");
+    EXPECT_TRUE(c.messagesOf(first, {WM_KEYDOWN, WM_KEYUP, WM_CHAR}).empty());
+    DestroyWindow(top);
+}
+
 TEST_F(User32Input, TheWheelGoesToTheFocusAndUpToItsParents)
 {
     RecordingClass c(u"Wheel");
