@@ -550,18 +550,38 @@ struct X11Presenter::Impl
 
     // Whether a window manager runs: it then decides where the keyboard goes
     // and is asked for it; without one the window takes the keyboard itself.
+    // A window manager names a window of its own on the root, and that
+    // window names itself. A manager that ended (killed, crashed) leaves the
+    // root's mark behind, but its window went with it: the program then
+    // takes the keyboard itself, where it would wait for a manager that is
+    // gone to hand it over.
     bool windowManagerRuns() const
+    {
+        const ::Window check = supportingWindowNamedBy(RootWindow(display, screen));
+        if (!check)
+            return false;
+        // The window belongs to the manager and may be gone.
+        const bool wasLooking = lookingAtOthers.exchange(true);
+        const bool alive = supportingWindowNamedBy(check) == check;
+        lookingAtOthers = wasLooking;
+        return alive;
+    }
+
+    // The window that `native`'s _NET_SUPPORTING_WM_CHECK names; 0 without one.
+    ::Window supportingWindowNamedBy(::Window native) const
     {
         Atom type = 0;
         int format = 0;
         unsigned long count = 0, after = 0;
         unsigned char* data = nullptr;
-        const bool found = XGetWindowProperty(display, RootWindow(display, screen), netSupportingWmCheck, 0, 1,
-                                              False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
-                           data && count == 1;
+        ::Window named = 0;
+        if (XGetWindowProperty(display, native, netSupportingWmCheck, 0, 1, False, XA_WINDOW, &type, &format,
+                               &count, &after, &data) == Success &&
+            data && format == 32 && count == 1)
+            named = static_cast<::Window>(*reinterpret_cast<const unsigned long*>(data));
         if (data)
             XFree(data);
-        return found;
+        return named;
     }
 
     // The top-level windows of the screen, bottom first: those the window

@@ -232,6 +232,49 @@ TEST_F(X11Window, AClickAndTypingReachAChildWindowAndTheDisplayShowsWhatItPaints
     EXPECT_EQ(display->nativeWindow(top), 0u);
 }
 
+// A window manager that was killed leaves its mark on the root window (the
+// root names the manager's window, which is gone). The program takes the
+// keyboard for its window itself then, as it does with no manager.
+TEST_F(X11Window, AWindowManagerThatEndedLeavesTheKeyboardToTheProgram)
+{
+    const DisplayRecord record;
+    ASSERT_TRUE(record.opened());
+    if (record.windowManagerRuns())
+        GTEST_SKIP() << "a window manager runs on this display";
+    Display* manager = XOpenDisplay(nullptr);
+    ASSERT_NE(manager, nullptr);
+    const Atom mark = XInternAtom(manager, "_NET_SUPPORTING_WM_CHECK", False);
+    ::Window check = XCreateSimpleWindow(manager, DefaultRootWindow(manager), 0, 0, 1, 1, 0, 0, 0);
+    auto* named = reinterpret_cast<unsigned char*>(&check);
+    XChangeProperty(manager, check, mark, XA_WINDOW, 32, PropModeReplace, named, 1);
+    XChangeProperty(manager, DefaultRootWindow(manager), mark, XA_WINDOW, 32, PropModeReplace, named, 1);
+    // The manager ends: its window goes with its connection, the root keeps the mark.
+    XCloseDisplay(manager);
+    struct MarkRemoved
+    {
+        ~MarkRemoved()
+        {
+            if (Display* cleaner = XOpenDisplay(nullptr))
+            {
+                XDeleteProperty(cleaner, DefaultRootWindow(cleaner),
+                                XInternAtom(cleaner, "_NET_SUPPORTING_WM_CHECK", False));
+                XCloseDisplay(cleaner);
+            }
+        }
+    } removed;
+
+    const WindowClass windowClass(u"X11 Stale Manager", DefWindowProcW);
+    ASSERT_TRUE(windowClass.registered);
+    HWND top = CreateWindowExW(0, u"X11 Stale Manager", u"Stale manager", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 60,
+                               60, 200, 120, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(top, nullptr);
+    const unsigned long native = display->nativeWindow(top);
+    ASSERT_NE(native, 0u);
+    EXPECT_TRUE(pumpUntil([&] { return record.viewable(native) && record.focus() == native; }))
+        << "the keyboard is with window " << record.focus();
+    DestroyWindow(top);
+}
+
 TEST_F(X11Window, ALayeredWindowAsksTheWindowManagerForItsOpacity)
 {
     const WindowClass windowClass(u"X11 Layered", DefWindowProcW);
