@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <pthread.h>
+#include <resolv.h>
 #include <string>
 #include <unistd.h>
 #include <unordered_map>
@@ -102,6 +103,15 @@ void* ThreadObject::threadMain(void* raw)
         self->startChanged.wait(guard, [self] { return self->suspendCount == 0; });
     }
     self->result = self->startRoutine(self->startParameter);
+    // The thread's handle is signalled as the thread ends (with its
+    // thread-local objects); the C library frees the thread's resolver state
+    // (the name servers' addresses of its last name lookup) only after that.
+    // A program that ends right after waiting for the thread would end with
+    // those blocks still held, so the thread closes its resolver state
+    // itself. Only a state that was set up is closed: closing a fresh one
+    // would close descriptor 0.
+    if (_res.options & RES_INIT)
+        res_nclose(&_res);
     return nullptr;
 }
 
