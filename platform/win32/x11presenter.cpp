@@ -550,11 +550,10 @@ struct X11Presenter::Impl
 
     // Whether a window manager runs: it then decides where the keyboard goes
     // and is asked for it; without one the window takes the keyboard itself.
-    // A window manager names a window of its own on the root, and that
-    // window names itself. A manager that ended (killed, crashed) leaves the
-    // root's mark behind, but its window went with it: the program then
-    // takes the keyboard itself, where it would wait for a manager that is
-    // gone to hand it over.
+    // A manager names a window of its own on the root, and that window names
+    // itself; one that ended (killed, crashed) leaves the root's mark behind
+    // but not its window, and would otherwise be asked for the keyboard in
+    // vain.
     bool windowManagerRuns() const
     {
         const ::Window check = supportingWindowNamedBy(RootWindow(display, screen));
