@@ -1,10 +1,13 @@
+#include "base/onetimeprocedure.h"
 #include "files/fdefaultpool.h"
 #include "files/fdefaults.h"
 #include "platform/win32.h"
+#include "shelltestenvironment.h"
 #include "tests/platform/inkbounds.h"
 #include "tests/platform/pngpixel.h"
 #include "tests/ui_values/pictureplaces.h"
 #include "ui/controls/platformcontrolservice.h"
+#include "ui/controls/ucontrol.h"
 #include "ui/controls/umatrixdef.h"
 #include "ui/controls/umatrixview.h"
 #include "ui/graphics/uscheme.h"
@@ -13,6 +16,7 @@
 #include "ui/shell/mswindow.h"
 #include "ui/shell/onlinehelp.h"
 #include "ui/shell/platformwindowfactory.h"
+#include "ui/shell/uapplication.h"
 #include "ui/shell/upanel.h"
 #include "ui/values/uvalue.h"
 #include "windowtest.h"
@@ -20,6 +24,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 namespace
 {
@@ -224,22 +229,67 @@ TEST_F(WindowsBrowserTest, TheDialogsOkActivatesTheFirstSelectedWindowAsItCloses
     desktop().closeAll();
 }
 
-// Without a document application there is no "Activate"; the help button
-// is there while the online help is.
-TEST_F(WindowsBrowserTest, TheViewOffersActivateAndHelpOnlyWhereTheyWork)
+// The value "cascade" (no control of the built-in view carries it) is the
+// window manager's cascade switch.
+TEST_F(WindowsBrowserTest, TheCascadeValueSetsTheCascadeSwitch)
+{
+    GWindowsBrowserController* browser = openBrowser(desktop());
+    ASSERT_NE(browser, nullptr);
+    UValue* cascade = browser->findValue("cascade");
+    ASSERT_NE(cascade, nullptr);
+    ASSERT_EQ(cascade->getTag(), GWindowsBrowserController::kCascade);
+    for (std::int32_t value : {1, 0, 1, 0})
+    {
+        cascade->editIntValue(value);
+        EXPECT_EQ(UWindow::getMinimizeChildrenWithParent(), value == 1) << value;
+    }
+    desktop().closeAll();
+}
+
+// A window that closes while the browser is open is gone at once: its row
+// is neither drawn nor acted on before the list is made again at idle.
+TEST_F(WindowsBrowserTest, AWindowClosedUnderTheOpenBrowserIsNeitherShownNorActedOn)
 {
     UScheme::createApplicationSchemes();
-    StandInHelp help;
-    for (bool withHelp : {false, true})
-    {
-        OnlineHelp::install(withHelp ? &help : nullptr);
-        auto* window = new GWindowsBrowserWindow;
-        EXPECT_EQ(UModalDialog::findControlByTag(window, GWindowsBrowserController::kActivate), nullptr);
-        EXPECT_NE(UModalDialog::findControlByTag(window, GWindowsBrowserController::kMinimize), nullptr);
-        EXPECT_EQ(findViewOfClass(window, "UHelpButton") != nullptr, withHelp);
-        window->closeNow();
-    }
-    OnlineHelp::install(nullptr);
+    TestPlatformWindow::uninstall();
+    PlatformWindowFactory previous = setPlatformWindowFactory(createMsPlatformWindow);
+    PlatformControlService::install(&MsPlatformControls::instance());
+    auto* song = new UPanel(Rect(400, 0, 500, 80), UWindow::kTitle | UWindow::kMinimizeBox, u"Song");
+    song->show();
+    GWindowsBrowserController* browser = openBrowser(desktop());
+    ASSERT_NE(browser, nullptr);
+    idle();
+    UWindow* own = desktop().findWindowByController(browser);
+    ASSERT_NE(own, nullptr);
+    std::int32_t row = -1;
+    for (std::size_t k = 0; k < browser->getEntries().size(); ++k)
+        if (browser->getEntries()[k].window == song)
+            row = static_cast<std::int32_t>(k);
+    ASSERT_GE(row, 0);
+    selectWindows(*browser, {song});
+
+    // The only reference goes: the window is freed.
+    song->closeNow();
+    own->invalidateAll();
+    MSG message{};
+    for (int i = 0; i < 100 && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE); ++i)
+        DispatchMessageW(&message);
+    UMatrixDef* definition = browser->getList()->getMatrixDef();
+    String text;
+    EXPECT_FALSE(definition->getRowText(row, text));
+    EXPECT_EQ(browser->windowAt(row), nullptr);
+    definition->rowActivated(row);
+    press(*browser, "minimize");
+    press(*browser, "activate");
+    browser->findValue("mode")->setValue(GWindowsBrowserController::kAll);
+    press(*browser, "restore");
+    EXPECT_EQ(desktop().getWindows(), std::vector<UWindow*>{own});
+
+    idle();
+    EXPECT_EQ(browser->getList()->getRowCount(), 1);
+    desktop().closeAll();
+    PlatformControlService::install(nullptr);
+    setPlatformWindowFactory(previous);
     UScheme::releaseApplicationSchemes();
 }
 
@@ -413,5 +463,72 @@ TEST_F(WindowsBrowserTest, WindowsBrowserPicture)
     PlatformControlService::install(nullptr);
     setPlatformWindowFactory(previous);
     UScheme::releaseApplicationSchemes();
+}
+
+// The browser in an application of its own: "Activate" is offered in a
+// document application (mode 0) only, and acts there; the help button is
+// there while the online help is.
+class WindowsBrowserInApplicationTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        useScratchEnvironment();
+        TestPlatformWindow::install();
+    }
+    void TearDown() override { TestPlatformWindow::uninstall(); }
+
+    OneTimeProcedure::IsolatedLists procedures;
+    FakeEventHandler handler;
+};
+
+TEST_F(WindowsBrowserInApplicationTest, ActivateIsOfferedInADocumentApplicationAndHelpWithTheHelp)
+{
+    struct Case
+    {
+        const char* what;
+        std::int32_t mode;
+        bool withHelp;
+        bool activate;
+    };
+    const Case cases[] = {
+        {"document application", 0, false, true},
+        {"document application with help", 0, true, true},
+        {"dialog application", 1, false, false},
+        {"dialog application with help", 1, true, false},
+    };
+    StandInHelp help;
+    for (const Case& c : cases)
+    {
+        UApplication application(c.mode, u"Quellflash", &handler);
+        UScheme::createApplicationSchemes();
+        OnlineHelp::install(c.withHelp ? &help : nullptr);
+        auto* song = new UPanel(Rect(0, 0, 100, 80), UWindow::kMinimizeBox, u"Song");
+        song->show();
+        song->setMinimizedState(true);
+        auto* window = new GWindowsBrowserWindow;
+        window->show();
+        auto* browser = static_cast<GWindowsBrowserController*>(window->getController());
+        browser->rebuild();
+
+        UControl* activate = UModalDialog::findControlByTag(window, GWindowsBrowserController::kActivate);
+        EXPECT_EQ(activate != nullptr, c.activate) << c.what;
+        EXPECT_NE(UModalDialog::findControlByTag(window, GWindowsBrowserController::kMinimize), nullptr)
+            << c.what;
+        EXPECT_EQ(findViewOfClass(window, "UHelpButton") != nullptr, c.withHelp) << c.what;
+        if (activate)
+        {
+            // As the button presses its value.
+            selectWindows(*browser, {song});
+            TestPlatformWindow::of(song)->log.clear();
+            UValue* pressed = activate->getValueObject();
+            pressed->editIntValue(pressed->getMax());
+            EXPECT_TRUE(activated(song)) << c.what;
+            EXPECT_FALSE(song->isMinimized()) << c.what;
+        }
+        UDesktop::get()->closeAll();
+        OnlineHelp::install(nullptr);
+        UScheme::releaseApplicationSchemes();
+    }
 }
 } // namespace

@@ -26,8 +26,9 @@ public:
     Point mousePosition;
     bool escapePressed = false;
     int cancelModes = 0;
-    // Whether a press starts a drag.
+    // Whether a press starts a drag, or is the second of a double click.
     bool dragStarts = false;
+    bool doubleClicks = false;
 
     bool startup(std::int32_t) override { return startupAnswer; }
     void shutdown(bool) override {}
@@ -47,7 +48,7 @@ public:
     }
     bool hasPendingEvents() override { return false; }
     bool waitKeyRelease(const UKeyCode&) override { return true; }
-    bool detectDoubleClick() override { return false; }
+    bool detectDoubleClick() override { return doubleClicks; }
     bool detectDragStart() override { return dragStarts; }
     void getMousePosition(Point& where) override { where = mousePosition; }
     void setMousePosition(const Point&) override {}

@@ -221,6 +221,120 @@ TEST_F(PromptTest, ANumberPromptStaysInItsRangeAndAnswersZeroWhenCancelled)
     }
 }
 
+namespace
+{
+// Where the running prompt shows its number box, in the prompt's
+// coordinates, and how it is laid out around it.
+struct NumberPromptLayout
+{
+    Point dialogSize;
+    std::int32_t margin = 0;
+    std::int32_t buttonRowHeight = 0;
+    // The box's display area, its frame and the frame view around it, the
+    // frame's inside within its border.
+    std::int32_t displayWidth = 0;
+    Rect box;
+    Rect frame;
+    Rect frameInside;
+    // The standard buttons.
+    Rect buttons;
+};
+
+// The view's frame in its window's coordinates.
+Rect inWindow(UView* view)
+{
+    Point origin(0, 0);
+    view->frameToWindow(origin);
+    const Rect& frame = view->getFrame();
+    return Rect(origin.x, origin.y, origin.x + frame.width(), origin.y + frame.height());
+}
+
+// What the view holds its sub-views in (its bounds), in its window's
+// coordinates.
+Rect insideInWindow(UView* view)
+{
+    const Rect frame = inWindow(view);
+    const URect& inside = view->getBoundsRect();
+    return Rect(frame.left + inside.left, frame.top + inside.top, frame.left + inside.right,
+                frame.top + inside.bottom);
+}
+
+Script::Step measureNumberPrompt(NumberPromptLayout& out)
+{
+    return [&out]
+    {
+        UCommonDialog* prompt = runningPrompt();
+        CmLinkedList boxes;
+        prompt->collectSubViewsOfClass("UValueBox", boxes, true);
+        auto* box = static_cast<UValueBox*>(asView(boxes.at(0)));
+        prompt->getSize(out.dialogSize);
+        out.margin = prompt->margin();
+        out.buttonRowHeight = prompt->buttonRowHeight();
+        out.displayWidth = box->getBoundsRect().width();
+        out.box = inWindow(box);
+        out.frame = inWindow(box->getParent());
+        out.frameInside = insideInWindow(box->getParent());
+        out.buttons = inWindow(UModalDialog::findControlByTag(prompt, UModalDialog::kOkTag));
+        out.buttons.join(inWindow(UModalDialog::findControlByTag(prompt, UModalDialog::kCancelTag)));
+    };
+}
+} // namespace
+
+// The integer prompt keeps its size with a box of 45 pixels for the number.
+// The number prompt gives it 60 and closes around the box: the frame one
+// margin beyond it, the dialog one margin beyond the frame and the button
+// row below; where the button row needs more width the dialog keeps it.
+// The first run leaves the number prompt's picture, "Tempo.png".
+TEST_F(PromptTest, TheNumberPromptsShowTheirNumberInABoxOfItsOwnWidth)
+{
+    NumberPromptLayout integer;
+    {
+        UIntValue range(1, 16);
+        Script script(
+            {waitForFocusOn("UValueBox"), measureNumberPrompt(integer), click(UModalDialog::kCancelTag)});
+        static_cast<void>(askInteger(u"Channel", u"MIDI Channel", 1, &range, 0));
+        EXPECT_TRUE(script.finished());
+    }
+    EXPECT_EQ(integer.displayWidth, 45);
+    EXPECT_EQ(integer.dialogSize, Point(250, 100));
+
+    struct Case
+    {
+        const char16_t* prompt;
+        // Whether the box, not the button row, is what needs the width.
+        bool widerThanTheButtons;
+    };
+    const Case cases[] = {
+        {u"Beats per Minute", false},
+        {u"Beats per Minute at the Start of the Song", true},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string what(String(c.prompt).text8());
+        NumberPromptLayout number;
+        Script script(
+            {waitForFocusOn("UValueBox"), measureNumberPrompt(number), click(UModalDialog::kCancelTag)});
+        if (&c == &cases[0])
+            setenv("QF_SCREENSHOT_DIR", ".", 1);
+        static_cast<void>(askFloat(u"Tempo", c.prompt, 120.0f, 20.0f, 300.0f));
+        unsetenv("QF_SCREENSHOT_DIR");
+        EXPECT_TRUE(script.finished()) << what;
+        const std::int32_t m = number.margin;
+        EXPECT_EQ(number.displayWidth, 60) << what;
+        EXPECT_EQ(number.frameInside.bottom, number.box.bottom + m) << what;
+        EXPECT_EQ(number.dialogSize.y, number.frame.bottom + number.buttonRowHeight + 2 * m) << what;
+        EXPECT_EQ(number.dialogSize.x, number.frame.right + m) << what;
+        EXPECT_TRUE(number.frameInside.rectInside(number.box)) << what;
+        if (c.widerThanTheButtons)
+        {
+            EXPECT_EQ(number.frameInside.right, number.box.right + m) << what;
+        }
+        // The buttons below the frame, inside the dialog.
+        EXPECT_GE(number.buttons.top, number.frame.bottom) << what;
+        EXPECT_TRUE(Rect(0, 0, number.dialogSize.x, number.dialogSize.y).rectInside(number.buttons)) << what;
+    }
+}
+
 // The first run leaves the prompt's picture, "Sign in.png", in the test's
 // working folder.
 TEST_F(PromptTest, ALoginPromptAnswersNameAndPasswordOnOkAndNothingOnCancel)

@@ -4,6 +4,7 @@
 // Workspace.png", in the test's working folder (the build folder).
 
 #include "base/onetimeprocedure.h"
+#include "base/sharedref.h"
 #include "platform/win32.h"
 #include "platform/win32/user32input.h"
 #include "shelltestenvironment.h"
@@ -154,4 +155,36 @@ TEST_F(NewLayoutDialogTest, RecapturingALayoutAsksItsNameAndCancelLeavesIt)
     EXPECT_TRUE(cancelled.finished());
     EXPECT_EQ(title, u"Layout Name");
     EXPECT_TRUE(layout->getName().equals16(u"Tracking"));
+}
+
+// Return in the name field presses OK: the layout takes the typed name;
+// Escape there cancels and leaves the name. Either key ends the dialog
+// itself (the script did not have to).
+TEST_F(NewLayoutDialogTest, ReturnInTheNameFieldAcceptsTheNameAndEscapeCancels)
+{
+    struct Case
+    {
+        const char* what;
+        int key;
+        bool accepted;
+        std::u16string name;
+    };
+    const Case cases[] = {
+        {"Return", VK_RETURN, true, u"Tracking"},
+        {"Escape", VK_ESCAPE, false, u"Old Name"},
+    };
+    for (const Case& c : cases)
+    {
+        SharedRef<UWindowLayout> layout(new UWindowLayout);
+        layout->setName(u"Old Name");
+        auto* dialog = new UNewLayoutDialog(*layout, u"Layout Name");
+        std::u16string title;
+        Script script({waitForNameField(title), dialogscript::type(u"Tracking"), dialogscript::key(c.key)});
+        dialog->runModal();
+        EXPECT_TRUE(script.finished()) << c.what;
+        EXPECT_FALSE(script.endedTheDialog()) << c.what;
+        EXPECT_EQ(dialog->isAccepted(), c.accepted) << c.what;
+        EXPECT_EQ(std::u16string(layout->getName().text16()), c.name) << c.what;
+        dialog->release();
+    }
 }

@@ -4,6 +4,7 @@
 
 #include "base/sharedref.h"
 #include "files/useralert.h"
+#include "recordingplatformmenu.h"
 #include "ui/controls/umatrixdef.h"
 #include "ui/controls/umatrixview.h"
 #include "ui/controls/utextedit.h"
@@ -248,6 +249,117 @@ TEST_F(OrganizerTest, AClickInTheLockColumnTogglesTheLockOfEverySelectedRow)
     EXPECT_TRUE(list->getMatrixDef()->cellClicked(Rect(), 2, 1, true));
     EXPECT_TRUE(manager().workspaceAt(1)->isLocked());
     EXPECT_FALSE(list->getMatrixDef()->cellClicked(Rect(), 2, -1, false));
+}
+
+// The ID column's popup: "Undefined", a separator and "1" to "9" at the
+// cell's bottom-left corner, the row's ID checked, none the default; the
+// choice becomes the row's ID. Without IDs in use, and by key, no popup.
+TEST_F(OrganizerTest, TheIDPopupSetsTheRowsIDWhileIDsAreInUse)
+{
+    PlatformMenuScope menus;
+    UMatrixView* list = organizer->getWorkspaceList();
+    UMatrixDef* definition = list->getMatrixDef();
+    const Rect cell(300, 40, 325, 56);
+    int popups = 0;
+    std::vector<std::u16string> titles;
+    std::vector<std::u16string> checked;
+    bool anyDefault = false;
+    Point poppedAt;
+    const char16_t* choose = nullptr;
+    RecordingPlatformMenu::choice = [&](UMenu* menu) -> UMenuItem*
+    {
+        ++popups;
+        titles.clear();
+        checked.clear();
+        for (UMenuItem* item : menu->getItems())
+        {
+            titles.push_back(text(item->getTitle()));
+            if (item->isChecked())
+                checked.push_back(text(item->getTitle()));
+        }
+        RecordingPlatformMenu* platform = RecordingPlatformMenu::of(menu);
+        anyDefault = platform && !platform->defaults.empty();
+        poppedAt = platform ? platform->poppedAt : Point();
+        return choose ? menu->findItemByTitleExact(choose) : nullptr;
+    };
+
+    set("useIDs", 0);
+    EXPECT_TRUE(definition->cellClicked(cell, 3, 2, false));
+    EXPECT_EQ(popups, 0) << "IDs are not in use";
+
+    set("useIDs", 1);
+    manager().setWorkspaceID(2, 4);
+    struct Case
+    {
+        const char16_t* choose;
+        const char16_t* checkedBefore;
+        std::int32_t id;
+    };
+    const Case cases[] = {
+        {u"7", u"4", 7},
+        {u"Undefined", u"7", -1},
+        {u"1", u"Undefined", 1},
+        {nullptr, u"1", 1},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string what(String(c.choose ? c.choose : u"(nothing)").text8());
+        popups = 0;
+        choose = c.choose;
+        EXPECT_TRUE(definition->cellClicked(cell, 3, 2, false)) << what;
+        ASSERT_EQ(popups, 1) << what;
+        EXPECT_EQ(titles, (std::vector<std::u16string>{u"Undefined", u"~-~", u"1", u"2", u"3", u"4", u"5",
+                                                       u"6", u"7", u"8", u"9"}))
+            << what;
+        EXPECT_EQ(checked, std::vector<std::u16string>{c.checkedBefore}) << what;
+        EXPECT_FALSE(anyDefault) << what;
+        Point corner(cell.left, cell.bottom);
+        list->localToScreen(corner);
+        EXPECT_EQ(poppedAt, corner) << what;
+        EXPECT_EQ(manager().workspaceID(2), c.id) << what;
+    }
+
+    popups = 0;
+    EXPECT_TRUE(definition->cellClicked(cell, 3, 2, true));
+    EXPECT_EQ(popups, 0) << "by key";
+}
+
+// A double click on a row's number activates the row; a single click and
+// the keys do not.
+TEST_F(OrganizerTest, ADoubleClickOnTheNumberActivatesTheRow)
+{
+    set("keepOpen", 1);
+    UMatrixDef* definition = organizer->getWorkspaceList()->getMatrixDef();
+    struct Case
+    {
+        const char* what;
+        bool doubleClick;
+        bool byKey;
+        std::int32_t active;
+    };
+    const Case cases[] = {
+        {"single click", false, false, 0},
+        {"by key", true, true, 0},
+        {"double click", true, false, 2},
+    };
+    for (const Case& c : cases)
+    {
+        handler.doubleClicks = c.doubleClick;
+        controller->setLastMouseDown(Point(10, 10), 1);
+        EXPECT_TRUE(definition->cellClicked(Rect(0, 0, 25, 16), 0, 2, c.byKey)) << c.what;
+        EXPECT_EQ(manager().activeIndex(), c.active) << c.what;
+    }
+    handler.doubleClicks = false;
+}
+
+// The manager changed from elsewhere: the lists follow and the whole
+// organizer is drawn again.
+TEST_F(OrganizerTest, AChangeOfTheManagerRedrawsTheWholeOrganizer)
+{
+    auto& log = TestPlatformWindow::of(window)->log;
+    log.clear();
+    manager().renameWorkspace(1, u"Tracking");
+    EXPECT_NE(std::find(log.begin(), log.end(), "update"), log.end());
 }
 
 TEST_F(OrganizerTest, TheIDEditSetsTheRowsIDAndTextWithoutNumberClearsIt)

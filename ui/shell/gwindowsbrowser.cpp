@@ -135,21 +135,20 @@ public:
 
     bool drawCell(UDrawDevice& device, const Rect& cell, std::int32_t, std::int32_t row) override
     {
-        const auto& entries = owner.getEntries();
-        if (row < 0 || row >= static_cast<std::int32_t>(entries.size()))
+        UWindow* window = owner.windowAt(row);
+        if (!window)
             return true;
         Rect inside = cell;
-        inside.left += 3 + entries[static_cast<std::size_t>(row)].depth * kIndent;
-        device.drawStringInRect(entries[static_cast<std::size_t>(row)].window->getTitle().text16(), inside,
-                                UDrawDevice::kAlignLeft, 0);
+        inside.left += 3 + owner.getEntries()[static_cast<std::size_t>(row)].depth * kIndent;
+        device.drawStringInRect(window->getTitle().text16(), inside, UDrawDevice::kAlignLeft, 0);
         return true;
     }
     bool getRowText(std::int32_t row, String& out) override
     {
-        const auto& entries = owner.getEntries();
-        if (row < 0 || row >= static_cast<std::int32_t>(entries.size()))
+        UWindow* window = owner.windowAt(row);
+        if (!window)
             return false;
-        out = entries[static_cast<std::size_t>(row)].window->getTitle();
+        out = window->getTitle();
         return !out.isEmpty();
     }
     void rowActivated(std::int32_t row) override { owner.activateRow(row); }
@@ -158,11 +157,14 @@ private:
     GWindowsBrowserController& owner;
 };
 
-void addWithChildren(UWindow* window, std::int32_t depth, std::vector<GWindowsBrowserController::Entry>& out)
+// The window and, beneath it, those of its child windows that are open.
+void addWithChildren(UDesktop& desktop, UWindow* window, std::int32_t depth,
+                     std::vector<GWindowsBrowserController::Entry>& out)
 {
     out.push_back({window, depth});
     for (UWindow* child : window->getChildWindows())
-        addWithChildren(child, depth + 1, out);
+        if (desktop.containsWindow(child))
+            addWithChildren(desktop, child, depth + 1, out);
 }
 } // namespace
 
@@ -201,7 +203,7 @@ void GWindowsBrowserController::rebuild()
             // Children are listed under their parents.
             UWindow* parent = window->getParentWindow();
             if (!parent || parent == desktop || !desktop->containsWindow(parent))
-                addWithChildren(window, 0, fresh);
+                addWithChildren(*desktop, window, 0, fresh);
         }
     const bool same =
         fresh.size() == entries.size() &&
@@ -252,19 +254,26 @@ UView* GWindowsBrowserController::createView(UIElement* element, UIWizard* build
     return list;
 }
 
+UWindow* GWindowsBrowserController::windowAt(std::int32_t row) const
+{
+    if (row < 0 || row >= static_cast<std::int32_t>(entries.size()))
+        return nullptr;
+    UWindow* window = entries[static_cast<std::size_t>(row)].window;
+    UDesktop* desktop = UDesktop::get();
+    return desktop && desktop->containsWindow(window) ? window : nullptr;
+}
+
 UWindow* GWindowsBrowserController::firstSelected()
 {
-    const std::int32_t row = list ? list->getFirstSelected() : -1;
-    return row >= 0 && row < static_cast<std::int32_t>(entries.size())
-               ? entries[static_cast<std::size_t>(row)].window
-               : nullptr;
+    return windowAt(list ? list->getFirstSelected() : -1);
 }
 
 void GWindowsBrowserController::activateRow(std::int32_t row)
 {
-    if (row < 0 || row >= static_cast<std::int32_t>(entries.size()))
+    UWindow* window = windowAt(row);
+    if (!window)
         return;
-    entries[static_cast<std::size_t>(row)].window->toFront();
+    window->toFront();
     if (list)
         list->takeFocus();
 }
@@ -278,13 +287,15 @@ std::vector<UWindow*> GWindowsBrowserController::targets(bool closing)
         UDesktop* desktop = UDesktop::get();
         if (closing && desktop)
             return desktop->getWindows();
-        for (const Entry& entry : entries)
-            chosen.push_back(entry.window);
+        for (std::size_t row = 0; row < entries.size(); ++row)
+            if (UWindow* window = windowAt(static_cast<std::int32_t>(row)))
+                chosen.push_back(window);
         return chosen;
     }
     for (std::size_t row = 0; list && row < entries.size(); ++row)
         if (list->isRowSelected(static_cast<std::int32_t>(row)))
-            chosen.push_back(entries[row].window);
+            if (UWindow* window = windowAt(static_cast<std::int32_t>(row)))
+                chosen.push_back(window);
     return chosen;
 }
 

@@ -72,7 +72,9 @@ public:
     std::int32_t receiveMessage(FMessage* message) override;
 
     // The desktop's windows depth first, children after their parent, with
-    // their depth; the browser's own window included.
+    // their depth; the browser's own window included. The list is made
+    // again at idle: a window may have closed since, and is used only
+    // through windowAt.
     struct Entry
     {
         UWindow* window;
@@ -80,6 +82,9 @@ public:
     };
     const std::vector<Entry>& getEntries() const { return entries; }
     void rebuild();
+    // The row's window while the desktop still holds it; null for a window
+    // closed since the list was made, and outside the rows.
+    UWindow* windowAt(std::int32_t row) const;
     UMatrixView* getList() const { return list; }
     // The row's window comes to the front; the keyboard goes back to the
     // list.

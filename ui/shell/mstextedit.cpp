@@ -7,6 +7,7 @@
 #include "ui/shell/mseventhandler.h"
 #include "ui/shell/ucontroller.h"
 #include "ui/values/ukeycode.h"
+#include "ui/values/urootview.h"
 #include "ui/values/uvalue.h"
 
 #include <optional>
@@ -188,6 +189,16 @@ LRESULT MsTextEdit::editProcedure(HWND window, UINT message, WPARAM wParam, LPAR
         UKeyCode offered = key.value_or(UKeyCode{});
         if (current && key && view->onKeyDown(offered))
             break;
+        if (current && key && (key->virtualKey == UKeyCode::kReturn || key->virtualKey == UKeyCode::kEnter))
+        {
+            // A Return the edit leaves is its window's (a dialog presses its
+            // default button): the one-line field has no use for it, as a
+            // dialog's own one-line fields have none.
+            UKeyCode passed = *key;
+            if (URootView* root = view->getRootView())
+                root->onKeyDown(passed);
+            break;
+        }
         const bool padDigit = key && key->virtualKey >= kPadZero && key->virtualKey <= kPadNine &&
                               !(wParam >= VK_NUMPAD0 && wParam <= VK_NUMPAD0 + 9);
         if (padDigit)

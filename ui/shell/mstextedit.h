@@ -7,9 +7,11 @@
 // WM_CTLCOLOREDIT answer comes from colorsFor), opens with the whole text
 // selected and the keyboard focus, and keeps the focus in step with the
 // desktop. The edit hears every key first (onKeyDown; a key it takes never
-// reaches the field). Typing, pasting and deleting hand the text to the edit
-// (commitText, which writes it for "immediate" edits). The keypad's digit
-// keys type digits also with NumLock off.
+// reaches the field); a Return or Enter it leaves goes on to its window,
+// which in a dialog presses the default button. Typing, pasting and
+// deleting hand the text to the edit (commitText, which writes it for
+// "immediate" edits). The keypad's digit keys type digits also with NumLock
+// off.
 //
 // The edit holds the object; releasing it closes the field.
 //

@@ -20,7 +20,6 @@
 #include "ui/values/uvaluebox.h"
 #include "ui/values/uvaluecontainer.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace
@@ -39,9 +38,10 @@ constexpr std::uint32_t kValueBoxStyle = 0x20001;
 constexpr std::uint32_t kChoiceFieldStyle = UTextDisplay::kBorder | UTextDisplay::kTitleRight |
                                             UTextDisplay::kSizeDisplay;
 constexpr std::int32_t kFieldTextWidth = 150;
-// A number's box: the number and its arrows; the box grows by its title
-// beside them, which so stays inside the prompt.
-constexpr std::int32_t kNumberFieldWidth = 90;
+// The width of a number box's display area: the arrows and the title come
+// beside it, and the box fits its frame to them.
+constexpr std::int32_t kIntegerDisplayWidth = 45;
+constexpr std::int32_t kFloatDisplayWidth = 60;
 // Where every prompt opens.
 const Point kPromptPosition(150, 150);
 
@@ -312,11 +312,12 @@ public:
         return Rect(m, top, frame->getWidth() - m, top + height);
     }
 
-    // The field of a number box, centred vertically at the margin.
-    Rect numberFieldRect(UView* frame) const
+    // The field of a number box, centred vertically at the margin, whose
+    // display area is displayWidth wide beside the box's arrows.
+    Rect numberFieldRect(UView* frame, std::int32_t displayWidth) const
     {
         Rect field = fieldRect(frame, -1);
-        field.right = std::min(field.right, field.left + kNumberFieldWidth);
+        field.right = field.left + displayWidth + UValueBox::kArrowWidth;
         return field;
     }
 
@@ -352,6 +353,13 @@ void addField(UView* frame, UView* field)
 {
     field->setAttachment(UView::kAttachLeft | UView::kAttachRight);
     frame->addView(field);
+}
+
+// A number box keeps its size: its display area, arrows and title.
+void addNumberField(UView* frame, UView* box)
+{
+    box->setAttachment(UView::kAttachLeft);
+    frame->addView(box);
 }
 } // namespace
 
@@ -413,8 +421,9 @@ std::int32_t askInteger(const char16_t* title, const char16_t* prompt, std::int3
     auto* number = rangeValue ? new PromptIntValue(rangeValue->getMin(), rangeValue->getMax(), flags)
                               : new PromptIntValue(0, 1, flags);
     number->setValue(value);
-    auto* box = new UValueBox(dialog.numberFieldRect(frame), kValueBoxStyle, number, prompt);
-    addField(frame, box);
+    auto* box =
+        new UValueBox(dialog.numberFieldRect(frame, kIntegerDisplayWidth), kValueBoxStyle, number, prompt);
+    addNumberField(frame, box);
     const bool accepted = dialog.run(box);
     const std::int32_t answer = accepted ? number->getValue() : 0;
     number->release();
@@ -429,8 +438,18 @@ float askFloat(const char16_t* title, const char16_t* prompt, float value, float
     number->setPrecision(3);
     number->setDefaultFloat(value);
     number->setFloatValue(value, false);
-    auto* box = new UValueBox(dialog.numberFieldRect(frame), kValueBoxStyle, number, prompt);
-    addField(frame, box);
+    auto* box =
+        new UValueBox(dialog.numberFieldRect(frame, kFloatDisplayWidth), kValueBoxStyle, number, prompt);
+    addNumberField(frame, box);
+    // The frame closes around the box and the dialog around the frame,
+    // which keeps its fitted size meanwhile; the standard buttons widen the
+    // dialog again where their row needs more.
+    const std::int32_t m = dialog->margin();
+    frame->sizeToFit(m, m);
+    const Rect framed = frame->getFrame();
+    dialog->suspendAutoLayout(true, false);
+    dialog->setSize(Point(framed.right + m, framed.bottom + dialog->buttonRowHeight() + 2 * m));
+    dialog->suspendAutoLayout(false, false);
     const bool accepted = dialog.run(box);
     const float answer = accepted ? number->getFloatValue() : 0.0f;
     number->release();

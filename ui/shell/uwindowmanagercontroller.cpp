@@ -462,7 +462,12 @@ void UWindowManagerController::updateFrom(CmObject* changed, std::int32_t messag
 {
     if (UWindowManager::hasInstance() && changed == &manager())
     {
+        // Beside the lists the check boxes and the title may show the
+        // manager's settings: the whole organizer is drawn again.
         refreshLists();
+        if (UDesktop* desktop = UDesktop::get())
+            if (UWindow* window = desktop->findWindowByController(this))
+                window->invalidateAll();
         return;
     }
     auto* value = dynamic_cast<UValue*>(changed);
