@@ -27,8 +27,10 @@
 //   either bound makes room (among those of its address, for the second):
 //   a connection being closed goes first, then the one that has waited
 //   longest, either for its next request or in a head that began more than
-//   headTimeoutMs ago. It is closed (a head with 408). A connection that
-//   finds no room is answered 503 and closed;
+//   headTimeoutMs ago. It is closed (a head with 408). When none of those
+//   the loop holds may go, the connections that wait with a worker are
+//   called back to be chosen among. A connection that finds no room is
+//   answered 503 and closed;
 // - a connection that stays silent for idleTimeoutMs between requests (or
 //   while sending one, or while its answer is not taken) is closed (a first
 //   request that never came gets 400);
@@ -72,7 +74,7 @@ public:
         std::uint16_t firstPort = 45000;
         std::uint16_t endPort = 45010;
         bool loopbackOnly = true;
-        // Positive.
+        // Both positive.
         std::int32_t maxConnections = 1000;
         std::int32_t maxConnectionsPerAddress = 100;
         // Positive.

@@ -43,8 +43,7 @@ public:
     // A job queued while every worker is busy asks the running ones, one by
     // one, for their worker: a job that only waits (for a client that may
     // send more, say) answers true and returns from run soon; one that works
-    // answers false. Called from the thread that queues, never during the
-    // job's own addJob.
+    // answers false. Any thread, while run runs.
     virtual bool offerWorker() { return false; }
 
 protected:

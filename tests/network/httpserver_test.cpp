@@ -262,6 +262,23 @@ TEST(HttpServer, AtTheBoundANewConnectionClosesTheOneIdleLongest)
     EXPECT_EQ(server.server->getConnectionCount(), 3);
 }
 
+// Served connections that wait with their workers for the next request are
+// called back at the bound, and the one idle longest makes room.
+TEST(HttpServer, AtTheBoundAServedConnectionIdleLongestMakesRoom)
+{
+    HttpServer::Options options = patientOptions();
+    options.maxConnections = 2;
+    EchoServer server(options);
+    Client first(server.server->getPort(), "127.0.0.2");
+    Client second(server.server->getPort(), "127.0.0.2");
+    EXPECT_EQ(first.exchange(get("/first")), 200);
+    EXPECT_EQ(second.exchange(get("/second")), 200);
+    Client next(server.server->getPort(), "127.0.0.3");
+    EXPECT_EQ(next.exchange(get("/next")), 200);
+    EXPECT_TRUE(first.closedByServer());
+    EXPECT_EQ(second.exchange(get("/again")), 200);
+}
+
 // One peer cannot take every connection: at its own bound a new
 // connection of it closes its own connection idle longest, not another
 // peer's.
