@@ -409,7 +409,6 @@ private:
     // makes room or is turned away.
     void admit(Connection* connection)
     {
-        connection->isNew = false;
         const HttpServer::Options& options = server.options;
         for (;;)
         {
@@ -419,14 +418,15 @@ private:
             if (!server.stopping && !addressFull && server.connectionCount < options.maxConnections)
                 break;
             const std::string* address = addressFull ? &connection->address : nullptr;
-            Connection* room = server.stopping ? nullptr : roomMaker(address);
             // Connections that wait with a worker for their next request
-            // come back to be chosen among; the new one waits for them.
-            if (!room && !server.stopping && server.recallWaiting(address) > 0)
+            // come back first, so the choice is made among all of them; the
+            // new one waits for them.
+            if (!server.stopping && server.recallWaiting(address) > 0)
             {
                 deferred.push_back(connection);
                 return;
             }
+            Connection* room = server.stopping ? nullptr : roomMaker(address);
             if (!room)
             {
                 static const char busy[] = "HTTP/1.1 503 Service Unavailable\r\nConnection: close\r\n\r\n";
@@ -439,6 +439,7 @@ private:
                 refuse(*room, 408);
             close(*room);
         }
+        connection->isNew = false;
         {
             LockScope scope(server.connectionsLock);
             server.connections.insert(connection);

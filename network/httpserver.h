@@ -27,10 +27,10 @@
 //   either bound makes room (among those of its address, for the second):
 //   a connection being closed goes first, then the one that has waited
 //   longest, either for its next request or in a head that began more than
-//   headTimeoutMs ago. It is closed (a head with 408). When none of those
-//   the loop holds may go, the connections that wait with a worker are
-//   called back to be chosen among. A connection that finds no room is
-//   answered 503 and closed;
+//   headTimeoutMs ago. It is closed (a head with 408). Connections that
+//   wait with a worker for their next request are called back to the loop
+//   first (the new one waits for them), so the choice is made among all.
+//   A connection that finds no room is answered 503 and closed;
 // - a connection that stays silent for idleTimeoutMs between requests (or
 //   while sending one, or while its answer is not taken) is closed (a first
 //   request that never came gets 400);
