@@ -5,17 +5,22 @@
 //                                       its 64-byte answer after another: a
 //                                       plain socket loop that only finds the
 //                                       head's end and sends a fixed answer,
-//                                       against the HTTP server (core,
-//                                       handler chain, worker pool).
+//                                       against the HTTP server (event loop,
+//                                       core, handler chain, worker pool).
+//                                       The goal is 1.5 at most: a kept-alive
+//                                       connection stays with its worker
+//                                       between requests, so a request
+//                                       crosses no thread but the one that
+//                                       serves it.
 //   http_server / http_request_among_slow_clients
 //                                       the same GETs while 60 other clients
 //                                       (six times the workers) each send one
 //                                       byte of an unfinished head a second:
 //                                       the server reads heads on its event
 //                                       loop, so they hold no worker and the
-//                                       ratio stays near 1. Both report the
-//                                       median time of one request
-//                                       (median_us).
+//                                       ratio stays near 1 (the goal: 1.2 at
+//                                       most). Both report the median time of
+//                                       one request (median_us).
 //   bare_http_exchange / remote_call_http
 //                                       a remote call (ITestMe's
 //                                       testCollection with a text) over an
@@ -40,8 +45,9 @@
 // remote_call_form_read reads it and makes the arguments. A call's values
 // cost a lookup each, never a walk over the values before them.
 //
-// Run: network_benchmark (release build; the figures to compare are the
-// ratios printed at the end).
+// Run: taskset -c 2 network_benchmark (release build, pinned to one core,
+// so every thread of a pair shares it as on a busy machine; the figures to
+// compare are the ratios printed at the end).
 
 #include "base/cmlinkedlist.h"
 #include "base/cmstring.h"

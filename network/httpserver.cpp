@@ -8,10 +8,12 @@
 #include "network/nserver.h"
 #include "network/nsocket.h"
 #include "network/nstream.h"
+#include "network/wakesocket.h"
 #include "platform/win32/ws2_32.h"
 
 #include <algorithm>
 #include <chrono>
+#include <unordered_map>
 #include <utility>
 
 namespace
@@ -25,27 +27,46 @@ SOCKET handleOf(NStream& stream)
     return socket ? socket->getHandle() : INVALID_SOCKET;
 }
 
+std::chrono::milliseconds milliseconds(std::int32_t count)
+{
+    return std::chrono::milliseconds(count);
+}
+
+// What one read takes at most.
+constexpr int kReadSize = 16384;
+
 } // namespace
 
-// One accepted connection. The loop owns it while it waits for a request;
-// a worker owns it while the request is served.
+enum class HttpServer::Phase
+{
+    // Waiting for a request's first byte.
+    Idle,
+    // Part of the head came.
+    Head,
+    // The head came whole; part of the body is missing.
+    Body,
+    // A worker serves the request (or waits for the next one).
+    Handling,
+    // The loop writes the rest of an answer.
+    Sending,
+    // Shut down for sending; waiting for the client to close.
+    Closing,
+};
+
+enum class HttpServer::Progress
+{
+    More,
+    Whole,
+    Refused,
+};
+
+// One accepted connection. The loop owns it while it waits for a request or
+// writes an answer; a worker owns it while it serves a request and waits for
+// the next.
 struct HttpServer::Connection
 {
-    enum class Phase
-    {
-        // Waiting for a request's first byte.
-        Idle,
-        // Part of the head came.
-        Head,
-        // The head came whole; part of the body is missing.
-        Body,
-        // A worker serves the request.
-        Handling,
-        // Shut down for sending; waiting for the client to close.
-        Closing,
-    };
-
-    Connection(NStream* stream, std::int64_t maxBodySize) : stream(stream), reader(maxBodySize)
+    Connection(NStream* stream, std::int64_t maxBodySize)
+        : stream(stream), address(stream->getPeerAddress().text8()), reader(maxBodySize)
     {
         stream->addRef();
     }
@@ -56,18 +77,29 @@ struct HttpServer::Connection
     bool isPartial() const { return phase == Phase::Head || phase == Phase::Body; }
 
     NStream* stream;
+    // The peer's address, whose connections are counted together.
+    const std::string address;
     NHttpRequestReader reader;
     // Received bytes the reader has not taken (the rest of a read, or the
     // next request sent before this one was answered).
     std::string pending;
     std::vector<std::uint8_t> body;
+    // An answer's bytes the client has not taken yet, from unsentAt on.
+    std::vector<std::uint8_t> unsent;
+    std::size_t unsentAt = 0;
     Phase phase = Phase::Idle;
     Clock::time_point lastActivity = Clock::now();
-    Clock::time_point requestDeadline;
+    // When the request's first byte came.
+    Clock::time_point requestStart;
     // A request of it was served.
     bool served = false;
-    // Set by the worker: the connection ends after its request.
-    bool closeAfter = true;
+    // Set by the worker: the connection ends after its answer.
+    bool closeAfter = false;
+    // Set by the worker: the client ended its side.
+    bool ended = false;
+    // Set by the worker: it gave its worker up and is on its way back.
+    bool returning = false;
+    // Accepted, not yet admitted by the loop.
     bool isNew = true;
 };
 
@@ -102,7 +134,10 @@ private:
     NServer& listener;
 };
 
-// Serves one request on a pool worker, then hands the connection back.
+// Serves a connection's request on a pool worker; then, while the
+// connection stays open, its answer went out whole and no other job waits
+// for a worker, waits for its next request and serves that too. Hands the
+// connection back to the loop when done.
 class HttpServer::RequestJob final : public IPoolJob
 {
 public:
@@ -110,61 +145,179 @@ public:
 
     void run(std::int32_t) override
     {
-        NHttpConnection served(connection.stream, std::move(connection.body));
-        bool closeAfter = false;
-        (void)server.core.serve(connection.reader.getRequest(), connection.reader.getBodyLength(), served,
-                                closeAfter);
-        connection.closeAfter = !served.send() || closeAfter;
+        while (serve() && next())
+        {
+        }
+        if (wake)
+            server.returnWakeSocket(wake.exchange(nullptr));
     }
     void finish() override
     {
         server.handBack(&connection);
         delete this;
     }
-    void cancel() override { connection.stream->cancel(); }
+    void cancel() override
+    {
+        if (state.exchange(State::Cancelled) == State::Waiting)
+            if (WakeSocket* socket = wake.load())
+                socket->wake();
+        connection.stream->cancel();
+    }
+    const std::string& getAddress() const { return connection.address; }
+    bool hasYielded() const { return state == State::Yielded; }
+
+    bool offerWorker() override
+    {
+        State waiting = State::Waiting;
+        if (!state.compare_exchange_strong(waiting, State::Yielded))
+            return false;
+        // Null once the wait is over anyway.
+        if (WakeSocket* socket = wake.load())
+            socket->wake();
+        return true;
+    }
 
 private:
+    enum class State
+    {
+        Serving,
+        // Waiting for the connection's next request: may give the worker up.
+        Waiting,
+        // Gave the worker up.
+        Yielded,
+        Cancelled,
+    };
+
+    // Serves the whole request the connection holds; whether the connection
+    // may wait here for the next one.
+    bool serve()
+    {
+        Connection& c = connection;
+        server.setPhase(c, Phase::Handling);
+        bool closeAfter = false;
+        {
+            NHttpConnection served(c.stream, std::move(c.body));
+            (void)server.core.serve(c.reader.getRequest(), c.reader.getBodyLength(), served, closeAfter);
+            if (!served.send())
+                closeAfter = true;
+            c.unsent = served.takeUnsent();
+            c.unsentAt = 0;
+        }
+        c.body.clear();
+        c.reader.reset();
+        c.served = true;
+        c.closeAfter = closeAfter;
+        c.lastActivity = Clock::now();
+        return !closeAfter && c.unsent.empty() && !server.stopping && state == State::Serving;
+    }
+
+    // Whether the connection's next request came whole while this worker
+    // was not needed elsewhere.
+    bool next()
+    {
+        Connection& c = connection;
+        server.setPhase(c, Phase::Idle);
+        // A request sent before the last one was answered.
+        if (!c.pending.empty())
+        {
+            const Progress progress = server.absorb(c);
+            if (progress != Progress::More)
+                return progress == Progress::Whole;
+        }
+        if (!wake)
+        {
+            wake = server.takeWakeSocket();
+            if (!wake)
+                return false;
+        }
+        {
+            LockScope scope(server.waitingLock);
+            State serving = State::Serving;
+            // Cancelled meanwhile.
+            if (!state.compare_exchange_strong(serving, State::Waiting))
+                return false;
+            server.waitingJobs.push_back(this);
+        }
+        // A job queued before this one said it waits found no worker to
+        // ask: it goes first.
+        bool whole = server.pool->getQueuedJobCount() == 0 && waitForRequest();
+        {
+            LockScope scope(server.waitingLock);
+            server.waitingJobs.erase(std::find(server.waitingJobs.begin(), server.waitingJobs.end(), this));
+            State waiting = State::Waiting;
+            if (!state.compare_exchange_strong(waiting, State::Serving))
+                whole = false;
+            // Counted from here until the loop has it back, so a new
+            // connection waiting for room waits for it too.
+            if (state == State::Yielded)
+            {
+                connection.returning = true;
+                ++server.returningConnections;
+            }
+        }
+        return whole;
+    }
+
+    bool waitForRequest()
+    {
+        Connection& c = connection;
+        const SOCKET handle = handleOf(*c.stream);
+        WakeSocket& socket = *wake.load();
+        char bytes[kReadSize];
+        for (;;)
+        {
+            Clock::time_point deadline = c.lastActivity + milliseconds(server.options.idleTimeoutMs);
+            if (c.isPartial())
+                deadline = std::min(deadline, c.requestStart + milliseconds(server.options.requestTimeoutMs));
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            if (left <= 0)
+                return false;
+            WSAPOLLFD polled[2] = {{handle, POLLRDNORM, 0}, {socket.getHandle(), POLLRDNORM, 0}};
+            if (WSAPoll(polled, 2, static_cast<INT>(std::min<std::int64_t>(left + 1, 0x7FFFFFFF))) < 0)
+                return false;
+            if (polled[1].revents != 0)
+                socket.clear();
+            if (state != State::Waiting)
+                return false;
+            if (polled[0].revents == 0)
+                continue;
+            const int got = ::recv(handle, bytes, sizeof bytes, 0);
+            if (got > 0)
+            {
+                c.lastActivity = Clock::now();
+                c.pending.append(bytes, static_cast<std::size_t>(got));
+                const Progress progress = server.absorb(c);
+                if (progress == Progress::More)
+                    continue;
+                return progress == Progress::Whole;
+            }
+            if (got < 0 && WSAGetLastError() == WSAEWOULDBLOCK)
+                continue;
+            c.ended = true;
+            return false;
+        }
+    }
+
     HttpServer& server;
     Connection& connection;
+    std::atomic<State> state{State::Serving};
+    // Held from the first wait for a next request to the end of run.
+    std::atomic<WakeSocket*> wake{nullptr};
 };
 
-// Waits for every connection that is not being served, reads what comes,
-// hands whole requests to the workers and ends connections whose time ran
-// out. A loopback datagram socket connected to itself wakes it when a
-// connection arrives or comes back.
+// Admits new connections, waits for every connection that no worker holds,
+// reads what comes, hands whole requests to the workers, writes the rest of
+// answers and ends connections whose time ran out. Its wake socket tells it
+// when a connection arrives or comes back.
 class HttpServer::EventLoop : public FThread
 {
 public:
     explicit EventLoop(HttpServer& server) : FThread("HttpServer Loop"), server(server) {}
-    ~EventLoop() override
-    {
-        if (wakeSocket != INVALID_SOCKET)
-            closesocket(wakeSocket);
-    }
 
-    // Makes the wake socket; false when it cannot be made.
-    bool open()
-    {
-        wakeSocket = ::socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
-        if (wakeSocket == INVALID_SOCKET)
-            return false;
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        int length = sizeof address;
-        ULONG on = 1;
-        return bind(wakeSocket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
-               getsockname(wakeSocket, reinterpret_cast<sockaddr*>(&address), &length) == 0 &&
-               connect(wakeSocket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
-               ioctlsocket(wakeSocket, FIONBIO, &on) == 0;
-    }
-
-    // Any thread. A full buffer means a wake is already on its way.
-    void wake()
-    {
-        const char byte = 1;
-        (void)::send(wakeSocket, &byte, 1, 0);
-    }
+    [[nodiscard]] bool open() { return wakeSocket.open(); }
+    // Any thread.
+    void wake() { wakeSocket.wake(); }
 
 protected:
     std::int32_t run() override
@@ -176,47 +329,40 @@ protected:
             takeArrivals();
             expire(Clock::now());
             polled.clear();
-            polled.push_back(WSAPOLLFD{wakeSocket, POLLRDNORM, 0});
+            polled.push_back(WSAPOLLFD{wakeSocket.getHandle(), POLLRDNORM, 0});
             for (Connection* connection : held)
-                polled.push_back(WSAPOLLFD{handleOf(*connection->stream), POLLRDNORM, 0});
+                polled.push_back(WSAPOLLFD{
+                    handleOf(*connection->stream),
+                    static_cast<SHORT>(connection->phase == Phase::Sending ? POLLWRNORM : POLLRDNORM), 0});
             if (WSAPoll(polled.data(), static_cast<ULONG>(polled.size()), nextTimeout()) < 0)
                 break;
             if (polled[0].revents != 0)
-                drainWakes();
+                wakeSocket.clear();
             ready.clear();
             for (std::size_t i = 1; i < polled.size(); ++i)
                 if (polled[i].revents != 0)
                     ready.push_back(held[i - 1]);
             for (Connection* connection : ready)
-                receive(*connection);
+            {
+                if (connection->phase == Phase::Sending)
+                    sendMore(*connection);
+                else
+                    receive(*connection);
+            }
         }
         for (Connection* connection : held)
             server.closeConnection(connection);
         held.clear();
-        takeArrivals();
-        for (Connection* connection : held)
-            server.closeConnection(connection);
-        held.clear();
+        for (Connection* connection : deferred)
+        {
+            connection->stream->close();
+            delete connection;
+        }
+        deferred.clear();
         return 0;
     }
 
 private:
-    void drainWakes()
-    {
-        char bytes[64];
-        while (::recv(wakeSocket, bytes, sizeof bytes, 0) > 0)
-        {
-        }
-    }
-
-    void setPhase(Connection& connection, Connection::Phase phase)
-    {
-        const bool wasPartial = connection.isPartial();
-        connection.phase = phase;
-        if (wasPartial != connection.isPartial())
-            server.partialRequests += connection.isPartial() ? 1 : -1;
-    }
-
     void takeArrivals()
     {
         std::vector<Connection*> arrived;
@@ -224,37 +370,150 @@ private:
             LockScope scope(server.connectionsLock);
             arrived.swap(server.arrivals);
         }
+        // New connections that waited for room come first, after those
+        // that came back.
+        std::stable_partition(arrived.begin(), arrived.end(), [](const Connection* c) { return !c->isNew; });
+        arrived.insert(
+            std::find_if(arrived.begin(), arrived.end(), [](const Connection* c) { return c->isNew; }),
+            deferred.begin(), deferred.end());
+        deferred.clear();
         for (Connection* connection : arrived)
         {
             if (connection->isNew)
             {
-                connection->isNew = false;
-                connection->lastActivity = Clock::now();
-                held.push_back(connection);
+                admit(connection);
                 continue;
             }
             // Back from a worker.
-            connection->served = true;
-            connection->reader.reset();
-            connection->body.clear();
             held.push_back(connection);
-            if (connection->closeAfter || server.stopping)
+            if (connection->returning)
             {
-                startClosing(*connection);
+                connection->returning = false;
+                --server.returningConnections;
+            }
+            if (connection->ended || server.stopping)
+            {
+                if (connection->isPartial() && !server.stopping)
+                    refuse(*connection, 400);
+                close(*connection);
                 continue;
             }
-            setPhase(*connection, Connection::Phase::Idle);
-            connection->lastActivity = Clock::now();
-            // A request that came before the last one was answered.
-            advance(*connection);
+            if (connection->phase == Phase::Handling)
+                answered(*connection);
+            else
+                (void)advance(*connection);
         }
+    }
+
+    // A new connection: within the bounds it is held, over one of them it
+    // makes room or is turned away.
+    void admit(Connection* connection)
+    {
+        const HttpServer::Options& options = server.options;
+        for (;;)
+        {
+            const auto count = addressCounts.find(connection->address);
+            const bool addressFull =
+                count != addressCounts.end() && count->second >= options.maxConnectionsPerAddress;
+            if (!server.stopping && !addressFull && server.connectionCount < options.maxConnections)
+                break;
+            const std::string* address = addressFull ? &connection->address : nullptr;
+            // Connections that wait with a worker for their next request
+            // come back first, so the choice is made among all of them; the
+            // new one waits for them.
+            if (!server.stopping && server.recallWaiting(address) > 0)
+            {
+                deferred.push_back(connection);
+                return;
+            }
+            Connection* room = server.stopping ? nullptr : roomMaker(address);
+            if (!room)
+            {
+                static const char busy[] = "HTTP/1.1 503 Service Unavailable\r\nConnection: close\r\n\r\n";
+                (void)::send(handleOf(*connection->stream), busy, static_cast<int>(sizeof busy - 1), 0);
+                connection->stream->close();
+                delete connection;
+                return;
+            }
+            if (room->phase == Phase::Head)
+                refuse(*room, 408);
+            close(*room);
+        }
+        connection->isNew = false;
+        {
+            LockScope scope(server.connectionsLock);
+            server.connections.insert(connection);
+        }
+        ++server.connectionCount;
+        ++addressCounts[connection->address];
+        connection->lastActivity = Clock::now();
+        held.push_back(connection);
+    }
+
+    // The connection that goes to make room for a new one (of address, when
+    // given): one being closed, else the one that has waited longest for its
+    // next request or in a head begun more than the head time-out ago; null
+    // when none may go.
+    Connection* roomMaker(const std::string* address) const
+    {
+        const Clock::time_point now = Clock::now();
+        Connection* chosen = nullptr;
+        Clock::time_point chosenSince = Clock::time_point::max();
+        for (Connection* connection : held)
+        {
+            if (address && connection->address != *address)
+                continue;
+            Clock::time_point since = Clock::time_point::max();
+            switch (connection->phase)
+            {
+            case Phase::Closing:
+                since = Clock::time_point::min();
+                break;
+            case Phase::Idle:
+                since = connection->lastActivity;
+                break;
+            case Phase::Head:
+                if (now - connection->requestStart >= milliseconds(server.options.headTimeoutMs))
+                    since = connection->requestStart;
+                break;
+            default:
+                break;
+            }
+            if (since < chosenSince)
+            {
+                chosen = connection;
+                chosenSince = since;
+            }
+        }
+        return chosen;
+    }
+
+    // A worker answered the connection's request.
+    void answered(Connection& connection)
+    {
+        connection.lastActivity = Clock::now();
+        if (connection.unsentAt < connection.unsent.size())
+        {
+            server.setPhase(connection, Phase::Sending);
+            return;
+        }
+        connection.unsent.clear();
+        connection.unsentAt = 0;
+        if (connection.closeAfter)
+        {
+            startClosing(connection);
+            return;
+        }
+        server.setPhase(connection, Phase::Idle);
+        // A request that came before the last one was answered.
+        (void)advance(connection);
     }
 
     Clock::time_point deadlineOf(const Connection& connection) const
     {
-        const auto idle = connection.lastActivity + std::chrono::milliseconds(server.options.idleTimeoutMs);
+        const auto idle = connection.lastActivity + milliseconds(server.options.idleTimeoutMs);
         if (connection.isPartial())
-            return std::min(idle, connection.requestDeadline);
+            return std::min(idle, connection.requestStart + milliseconds(server.options.requestTimeoutMs));
         return idle;
     }
 
@@ -280,15 +539,15 @@ private:
         {
             switch (connection->phase)
             {
-            case Connection::Phase::Idle:
+            case Phase::Idle:
                 // A client that never asked anything hears why it is cut off.
                 if (!connection->served)
                     refuse(*connection, 400);
                 else
                     close(*connection);
                 break;
-            case Connection::Phase::Head:
-            case Connection::Phase::Body:
+            case Phase::Head:
+            case Phase::Body:
                 refuse(*connection, 408);
                 break;
             default:
@@ -302,7 +561,7 @@ private:
     {
         const SOCKET handle = handleOf(*connection.stream);
         bool ended = false;
-        char bytes[16384];
+        char bytes[kReadSize];
         // A few reads a turn, so a client that sends without pause does not
         // starve the others; the poll reports what it left.
         for (int reads = 0; reads < 16; ++reads)
@@ -312,13 +571,12 @@ private:
             {
                 // What a closing connection still sends is dropped and does
                 // not put off its end.
-                if (connection.phase == Connection::Phase::Closing)
+                if (connection.phase == Phase::Closing)
                     continue;
                 connection.lastActivity = Clock::now();
                 connection.pending.append(bytes, static_cast<std::size_t>(got));
-                advance(connection);
                 // A whole request: the rest waits until it is answered.
-                if (connection.phase == Connection::Phase::Handling)
+                if (!advance(connection))
                     return;
                 continue;
             }
@@ -330,57 +588,56 @@ private:
         if (!ended)
             return;
         // The client closed its side (or the connection failed).
-        switch (connection.phase)
-        {
-        case Connection::Phase::Head:
-        case Connection::Phase::Body:
+        if (connection.isPartial())
             refuse(connection, 400);
-            close(connection);
-            break;
-        default:
-            close(connection);
-            break;
-        }
+        close(connection);
     }
 
-    // Moves pending bytes into the request; hands a whole one to a worker.
-    void advance(Connection& connection)
+    // Writes what the socket takes of the rest of the answer.
+    void sendMore(Connection& connection)
     {
-        if (connection.phase == Connection::Phase::Idle && !connection.pending.empty())
+        const SOCKET handle = handleOf(*connection.stream);
+        while (connection.unsentAt < connection.unsent.size())
         {
-            setPhase(connection, Connection::Phase::Head);
-            connection.requestDeadline =
-                Clock::now() + std::chrono::milliseconds(server.options.requestTimeoutMs);
-        }
-        if (connection.phase == Connection::Phase::Head)
-        {
-            const std::size_t used =
-                connection.reader.take(connection.pending.data(), connection.pending.size());
-            connection.pending.erase(0, used);
-            if (connection.reader.getState() == NHttpRequestReader::State::Refused)
+            const std::size_t left = connection.unsent.size() - connection.unsentAt;
+            const int sent =
+                ::send(handle, reinterpret_cast<const char*>(connection.unsent.data() + connection.unsentAt),
+                       static_cast<int>(std::min<std::size_t>(left, 0x40000000)), 0);
+            if (sent > 0)
             {
-                refuse(connection, connection.reader.getRefusal());
-                return;
+                connection.unsentAt += static_cast<std::size_t>(sent);
+                connection.lastActivity = Clock::now();
+                continue;
             }
-            if (connection.reader.getState() == NHttpRequestReader::State::Reading)
+            if (sent < 0 && WSAGetLastError() == WSAEWOULDBLOCK)
                 return;
-            setPhase(connection, Connection::Phase::Body);
-        }
-        if (connection.phase != Connection::Phase::Body)
+            close(connection);
             return;
-        const auto missing =
-            static_cast<std::size_t>(connection.reader.getBodyLength()) - connection.body.size();
-        const std::size_t count = std::min(missing, connection.pending.size());
-        connection.body.insert(connection.body.end(), connection.pending.begin(),
-                               connection.pending.begin() + static_cast<std::ptrdiff_t>(count));
-        connection.pending.erase(0, count);
-        if (count == missing)
+        }
+        answered(connection);
+    }
+
+    // Takes pending bytes into the request; hands a whole one to a worker.
+    // Whether the loop still holds the connection.
+    bool advance(Connection& connection)
+    {
+        switch (server.absorb(connection))
+        {
+        case Progress::Whole:
             dispatch(connection);
+            return false;
+        case Progress::Refused:
+            refuse(connection, connection.reader.getRefusal());
+            return true;
+        case Progress::More:
+            return true;
+        }
+        return true;
     }
 
     void dispatch(Connection& connection)
     {
-        setPhase(connection, Connection::Phase::Handling);
+        server.setPhase(connection, Phase::Handling);
         held.erase(std::remove(held.begin(), held.end(), &connection), held.end());
         (void)server.pool->addJob(new RequestJob(server, connection), 0);
     }
@@ -399,30 +656,40 @@ private:
     // lose the last answer.
     void startClosing(Connection& connection)
     {
-        setPhase(connection, Connection::Phase::Closing);
+        server.setPhase(connection, Phase::Closing);
         connection.pending.clear();
         connection.body.clear();
+        connection.unsent.clear();
+        connection.unsentAt = 0;
         connection.lastActivity = Clock::now();
         (void)::shutdown(handleOf(*connection.stream), SD_SEND);
     }
 
     void close(Connection& connection)
     {
-        setPhase(connection, Connection::Phase::Closing);
+        server.setPhase(connection, Phase::Closing);
         held.erase(std::remove(held.begin(), held.end(), &connection), held.end());
+        const auto count = addressCounts.find(connection.address);
+        if (count != addressCounts.end() && --count->second <= 0)
+            addressCounts.erase(count);
         server.closeConnection(&connection);
     }
 
     HttpServer& server;
-    SOCKET wakeSocket = INVALID_SOCKET;
+    WakeSocket wakeSocket;
     // The connections this loop waits for.
     std::vector<Connection*> held;
+    // Connections admitted per peer address (those of the workers too).
+    std::unordered_map<std::string, std::int32_t> addressCounts;
+    // New connections waiting for connections called back from workers.
+    std::vector<Connection*> deferred;
 };
 
 HttpServer::HttpServer(const char* serviceName) : HttpServer(serviceName, Options()) {}
 
 HttpServer::HttpServer(const char* serviceName, const Options& options)
-    : options(options), core(serviceName), connectionsLock("FLock")
+    : options(options), core(serviceName), connectionsLock("FLock"), waitingLock("FLock"),
+      wakeSocketsLock("FLock")
 {
     core.setMaxBodySize(options.maxBodySize);
 }
@@ -442,7 +709,7 @@ bool HttpServer::start()
     for (std::uint32_t candidate = first; candidate < end && !listener; ++candidate)
     {
         auto* server = new NServer(static_cast<std::uint16_t>(candidate), 6);
-        const bool listening = options.loopbackOnly ? server->listenLocal(32) : server->listen(32);
+        const bool listening = options.loopbackOnly ? server->listenLocal(128) : server->listen(128);
         if (listening)
             listener = server;
         else
@@ -491,14 +758,27 @@ void HttpServer::stop()
     // their connections come back as arrivals.
     pool.reset();
     std::vector<Connection*> left;
+    std::vector<Connection*> arrived;
     {
         LockScope scope(connectionsLock);
         left.assign(connections.begin(), connections.end());
-        arrivals.clear();
+        arrived.swap(arrivals);
     }
+    // Accepted, never admitted; the others are among those left.
+    for (Connection* connection : arrived)
+        if (connection->isNew)
+        {
+            connection->stream->close();
+            delete connection;
+        }
     for (Connection* connection : left)
         closeConnection(connection);
     loop.reset();
+    {
+        LockScope scope(wakeSocketsLock);
+        freeWakeSockets.clear();
+        wakeSockets.clear();
+    }
     listener->release();
     listener = nullptr;
     port = 0;
@@ -509,26 +789,17 @@ void HttpServer::accepted(NStream* stream)
     if (NSocket* socket = stream->getSocket())
     {
         (void)socket->setNoDelay(true);
-        // The loop reads what is there and never waits in a read; a
-        // worker's writes wait for room within the stream's time-out.
+        // Neither the loop nor a worker ever waits in a read or a write of
+        // a connection; a worker's streamed answer waits for room within
+        // the stream's time-out.
         (void)socket->setNonBlocking(true);
     }
     stream->setTimeout(options.idleTimeoutMs);
-    if (connectionCount >= options.maxConnections || stopping)
-    {
-        static const char busy[] = "HTTP/1.1 503 Service Unavailable\r\nConnection: close\r\n\r\n";
-        (void)stream->writeRaw(busy, sizeof busy - 1);
-        stream->close();
-        stream->release();
-        return;
-    }
     auto* connection = new Connection(stream, options.maxBodySize);
     stream->release();
     {
         LockScope scope(connectionsLock);
-        connections.insert(connection);
         arrivals.push_back(connection);
-        ++connectionCount;
     }
     loop->wake();
 }
@@ -548,10 +819,79 @@ void HttpServer::closeConnection(Connection* connection)
         LockScope scope(connectionsLock);
         if (connections.erase(connection) == 0)
             return;
-        --connectionCount;
     }
-    if (connection->isPartial())
-        --partialRequests;
+    --connectionCount;
+    setPhase(*connection, Phase::Closing);
     connection->stream->close();
     delete connection;
+}
+
+void HttpServer::setPhase(Connection& connection, Phase phase)
+{
+    const bool wasPartial = connection.isPartial();
+    const bool wasSending = connection.phase == Phase::Sending;
+    connection.phase = phase;
+    if (wasPartial != connection.isPartial())
+        partialRequests += connection.isPartial() ? 1 : -1;
+    if (wasSending != (phase == Phase::Sending))
+        sendingAnswers += phase == Phase::Sending ? 1 : -1;
+}
+
+HttpServer::Progress HttpServer::absorb(Connection& connection)
+{
+    if (connection.phase == Phase::Idle && !connection.pending.empty())
+    {
+        setPhase(connection, Phase::Head);
+        connection.requestStart = Clock::now();
+    }
+    if (connection.phase == Phase::Head)
+    {
+        const std::size_t used = connection.reader.take(connection.pending.data(), connection.pending.size());
+        connection.pending.erase(0, used);
+        if (connection.reader.getState() == NHttpRequestReader::State::Refused)
+            return Progress::Refused;
+        if (connection.reader.getState() == NHttpRequestReader::State::Reading)
+            return Progress::More;
+        setPhase(connection, Phase::Body);
+    }
+    if (connection.phase != Phase::Body)
+        return Progress::More;
+    const auto missing = static_cast<std::size_t>(connection.reader.getBodyLength()) - connection.body.size();
+    const std::size_t count = std::min(missing, connection.pending.size());
+    connection.body.insert(connection.body.end(), connection.pending.begin(),
+                           connection.pending.begin() + static_cast<std::ptrdiff_t>(count));
+    connection.pending.erase(0, count);
+    return count == missing ? Progress::Whole : Progress::More;
+}
+
+std::int32_t HttpServer::recallWaiting(const std::string* address)
+{
+    std::int32_t recalled = 0;
+    LockScope scope(waitingLock);
+    for (RequestJob* job : waitingJobs)
+        if ((!address || job->getAddress() == *address) && (job->hasYielded() || job->offerWorker()))
+            ++recalled;
+    return recalled + returningConnections;
+}
+
+WakeSocket* HttpServer::takeWakeSocket()
+{
+    LockScope scope(wakeSocketsLock);
+    if (!freeWakeSockets.empty())
+    {
+        WakeSocket* socket = freeWakeSockets.back();
+        freeWakeSockets.pop_back();
+        return socket;
+    }
+    auto socket = std::make_unique<WakeSocket>();
+    if (!socket->open())
+        return nullptr;
+    wakeSockets.push_back(std::move(socket));
+    return wakeSockets.back().get();
+}
+
+void HttpServer::returnWakeSocket(WakeSocket* socket)
+{
+    LockScope scope(wakeSocketsLock);
+    freeWakeSockets.push_back(socket);
 }

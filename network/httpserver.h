@@ -2,31 +2,52 @@
 
 // HttpServer: the HTTP server of the remote objects. It listens on the first
 // free port of its range and accepts connections on its own thread; an event
-// loop (its own thread, WSAPoll over every connection) reads each request's
-// head and body as the bytes come (NHttpRequestReader), and only a request
-// that came whole goes to the worker pool, where the embedded
-// NHttpServerCore serves it. A client that sends slowly, or keeps its
-// connection open and says nothing, holds no worker: only the loop waits
-// for it. After the answer the connection goes back to the loop for its next
-// request (HTTP/1.1 keep-alive) until the core or the client ends it.
+// loop (its own thread, WSAPoll over every connection it holds) admits each
+// connection, reads each request's head and body as the bytes come
+// (NHttpRequestReader), and only a request that came whole goes to the
+// worker pool, where the embedded NHttpServerCore serves it. A client that
+// sends slowly, or keeps its connection open and says nothing, holds no
+// worker: only the loop waits for it.
 //
-// Bounds, because every byte comes from outside: at most maxConnections
-// connections at a time (one more is answered 503 and closed), a
-// connection that stays silent for idleTimeoutMs between requests (or while
-// sending one) is closed (a first request that never came gets 400), a
-// request (head and body) must have arrived requestTimeoutMs after its
-// first byte (408), the core bounds each request's head (NHttpResponse's
-// limits), and a body over maxBodySize is refused (413) before it is read.
-// The loop holds a request's body until a worker takes it. A worker's write
-// that the client does not take for idleTimeoutMs ends the connection. A
-// connection the server ends is shut down for sending first and closed when
-// the client has closed its side (or after idleTimeoutMs), so the client
-// reads the last answer. The server binds the loopback address unless told
-// otherwise, so only programs of this machine reach it.
+// Answers: a worker sends what the socket takes at once and leaves the rest
+// to the loop (NHttpConnection over a received request), which writes it as
+// the client reads; so a client that reads slowly holds no worker either
+// (only a handler that writes its answer in many pieces waits, while more
+// than NHttpConnection::kMaxUnsent bytes of it are not taken). A connection
+// whose answer went out whole and is kept alive stays with its worker for
+// the next request, as long as no other request needs the worker
+// (IPoolJob::offerWorker): then a client that sends one request after the
+// other is served without passing through the loop. Otherwise the
+// connection goes back to the loop (HTTP/1.1 keep-alive) until the core or
+// the client ends it.
+//
+// Bounds, because every byte comes from outside:
+// - at most maxConnections connections at a time, and at most
+//   maxConnectionsPerAddress of one peer address. A new connection over
+//   either bound makes room (among those of its address, for the second):
+//   a connection being closed goes first, then the one that has waited
+//   longest, either for its next request or in a head that began more than
+//   headTimeoutMs ago. It is closed (a head with 408). Connections that
+//   wait with a worker for their next request are called back to the loop
+//   first (the new one waits for them), so the choice is made among all.
+//   A connection that finds no room is answered 503 and closed;
+// - a connection that stays silent for idleTimeoutMs between requests (or
+//   while sending one, or while its answer is not taken) is closed (a first
+//   request that never came gets 400);
+// - a request (head and body) must have arrived requestTimeoutMs after its
+//   first byte (408);
+// - the core bounds each request's head (NHttpRequestReader), and a body
+//   over maxBodySize is refused (413) before it is read. The loop holds a
+//   request's body until a worker takes it.
+// A connection the server ends is shut down for sending first and closed
+// when the client has closed its side (or after idleTimeoutMs), so the
+// client reads the last answer. The server binds the loopback address unless
+// told otherwise, so only programs of this machine reach it.
 //
 // start and stop from one thread (the owner's). stop closes the listening
 // socket, ends the loop, cancels the requests being served and waits for
-// the workers; after stop the server may be started again.
+// the workers; after stop the server may be started again. The counts may
+// be read from any thread.
 
 #include "base/flock.h"
 #include "network/nhttpservercore.h"
@@ -41,6 +62,7 @@
 class MultiWorkerPool;
 class NServer;
 class NStream;
+class WakeSocket;
 
 class HttpServer
 {
@@ -52,11 +74,15 @@ public:
         std::uint16_t firstPort = 45000;
         std::uint16_t endPort = 45010;
         bool loopbackOnly = true;
-        std::int32_t maxConnections = 64;
+        // Both positive.
+        std::int32_t maxConnections = 1000;
+        std::int32_t maxConnectionsPerAddress = 100;
         // Positive.
         std::int32_t idleTimeoutMs = 10000;
         // The most one request (its head and body) may take to arrive.
         std::int32_t requestTimeoutMs = 30000;
+        // A head unfinished for longer may be closed to make room.
+        std::int32_t headTimeoutMs = 5000;
         std::int64_t maxBodySize = NHttpServerCore::kDefaultMaxBodySize;
         // The worker pool: threads, FThread priority, idle time-out.
         std::int32_t maxThreads = 10;
@@ -81,22 +107,38 @@ public:
     bool isRunning() const { return listener != nullptr; }
     // The bound port; 0 when not running.
     std::uint16_t getPort() const { return port; }
-    // Connections open now.
+    // Connections open now (admitted, not yet closed).
     std::int32_t getConnectionCount() const { return connectionCount; }
-    // Connections of which the loop has received part of a request, waiting
-    // for the rest.
+    // Connections of which part of a request came, waiting for the rest.
     std::int32_t getPartialRequestCount() const { return partialRequests; }
+    // Connections whose answer the loop is writing as the client takes it.
+    std::int32_t getSendingCount() const { return sendingAnswers; }
 
 private:
     class AcceptThread;
     class EventLoop;
     class RequestJob;
     struct Connection;
+    enum class Phase;
+    enum class Progress;
 
     void accepted(NStream* stream);
     // A worker is done with the connection: back to the loop.
     void handBack(Connection* connection);
     void closeConnection(Connection* connection);
+    // The connection's owner (the loop or the worker that holds it).
+    void setPhase(Connection& connection, Phase phase);
+    // Moves received bytes into the request: whether it came whole, was
+    // refused or needs more.
+    Progress absorb(Connection& connection);
+    // Asks the workers that wait for their connections' next requests (of
+    // address, when given) to hand them back to the loop; how many will
+    // come back (with those given back already and not yet taken).
+    std::int32_t recallWaiting(const std::string* address);
+    // A wake socket for a worker that waits for its connection's next
+    // request; null when none can be made.
+    WakeSocket* takeWakeSocket();
+    void returnWakeSocket(WakeSocket* socket);
 
     Options options;
     NHttpServerCore core;
@@ -105,12 +147,22 @@ private:
     std::unique_ptr<AcceptThread> acceptThread;
     std::unique_ptr<EventLoop> loop;
     std::unique_ptr<MultiWorkerPool> pool;
-    // Every open connection, and those handed to the loop (new or back
+    // Every admitted connection, and those handed to the loop (new or back
     // from a worker) that it has not taken yet.
     FLock connectionsLock;
     std::set<Connection*> connections;
     std::vector<Connection*> arrivals;
+    // The jobs whose workers wait for their connections' next requests.
+    FLock waitingLock;
+    std::vector<RequestJob*> waitingJobs;
+    // Connections given back by such workers, not yet taken by the loop.
+    std::atomic<std::int32_t> returningConnections{0};
+    // The wake sockets of waiting workers: all made, and those free.
+    FLock wakeSocketsLock;
+    std::vector<std::unique_ptr<WakeSocket>> wakeSockets;
+    std::vector<WakeSocket*> freeWakeSockets;
     std::atomic<std::int32_t> connectionCount{0};
     std::atomic<std::int32_t> partialRequests{0};
+    std::atomic<std::int32_t> sendingAnswers{0};
     std::atomic<bool> stopping{false};
 };

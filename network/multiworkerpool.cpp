@@ -16,6 +16,12 @@ public:
     MultiWorkerThread(MultiWorkerPool* pool, const std::string& name) : FThread(name.c_str()), pool(pool) {}
 
     void wake() { event.signal(); }
+    // Whether the running job gives its worker up for a waiting one.
+    bool offerWorker()
+    {
+        LockScope scope(jobLock);
+        return current.job && current.job->offerWorker();
+    }
     bool isIdle() const { return idle; }
     void setIdle(bool value) { idle = value; }
 
@@ -150,7 +156,11 @@ bool MultiWorkerPool::addJob(IPoolJob* job, std::int32_t argument, FUnknown* own
         ++workersMade;
         worker->start();
         worker->setPriority(priority);
+        return true;
     }
+    for (MultiWorkerThread* worker : workers)
+        if (worker->offerWorker())
+            break;
     return true;
 }
 

@@ -7,7 +7,9 @@
 // each accepted connection to a pool.
 //
 // A job may carry an owner (counted while the job waits and runs); an owner
-// has at most one waiting job.
+// has at most one waiting job. A job queued when every worker is busy and
+// no more may be made takes the worker of a running job that gives it up
+// (IPoolJob::offerWorker).
 //
 // Destruction stops every worker: it sets the worker's stop flag, cancels
 // its running job (IPoolJob::cancel, which must make run return soon) and
@@ -38,6 +40,11 @@ public:
     virtual void finish() = 0;
     // Asks a running job to end soon (any thread).
     virtual void cancel() = 0;
+    // A job queued while every worker is busy asks the running ones, one by
+    // one, for their worker: a job that only waits (for a client that may
+    // send more, say) answers true and returns from run soon; one that works
+    // answers false. Any thread, while run runs.
+    virtual bool offerWorker() { return false; }
 
 protected:
     ~IPoolJob() = default;

@@ -3,6 +3,9 @@
 #include "network/nsocket.h"
 #include "network/nstream.h"
 
+#include "platform/win32/ws2_32.h"
+
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -11,9 +14,14 @@ NHttpConnection::NHttpConnection(NStream* stream) : NHttpConnection(stream, stre
 }
 
 NHttpConnection::NHttpConnection(NStream* stream, std::vector<std::uint8_t> received)
-    : NHttpConnection(stream, stream)
+    : source(stream), sink(stream), socketStream(stream), input(std::move(received)), keepsUnsent(true)
 {
-    input = std::move(received);
+    // One reference as the source, one as the sink.
+    if (stream)
+    {
+        stream->addRef();
+        stream->addRef();
+    }
     ended = true;
 }
 
@@ -130,6 +138,8 @@ std::int64_t NHttpConnection::writeRaw(const void* buffer, std::int64_t size)
 {
     if (!sink || !buffer || size <= 0 || failed)
         return 0;
+    if (keepsUnsent && output.size() - sentAt > static_cast<std::size_t>(kMaxUnsent) && !waitForRoom())
+        return 0;
     const auto* bytes = static_cast<const std::uint8_t*>(buffer);
     output.insert(output.end(), bytes, bytes + size);
     if (static_cast<std::int64_t>(output.size()) >= kSendThreshold && !send())
@@ -139,6 +149,8 @@ std::int64_t NHttpConnection::writeRaw(const void* buffer, std::int64_t size)
 
 bool NHttpConnection::send()
 {
+    if (keepsUnsent)
+        return sendAvailable();
     if (output.empty())
         return !failed;
     const std::int64_t size = static_cast<std::int64_t>(output.size());
@@ -147,6 +159,56 @@ bool NHttpConnection::send()
     if (!whole)
         failed = true;
     return whole;
+}
+
+bool NHttpConnection::sendAvailable()
+{
+    NSocket* socket = socketStream ? socketStream->getSocket() : nullptr;
+    if (!socket || socketStream->isCancelled())
+        failed = true;
+    while (!failed && sentAt < output.size())
+    {
+        const std::size_t left = output.size() - sentAt;
+        const int sent = ::send(socket->getHandle(), reinterpret_cast<const char*>(output.data() + sentAt),
+                                static_cast<int>(std::min<std::size_t>(left, 0x40000000)), 0);
+        if (sent > 0)
+        {
+            sentAt += static_cast<std::size_t>(sent);
+            continue;
+        }
+        if (sent < 0 && WSAGetLastError() == WSAEWOULDBLOCK)
+            break;
+        failed = true;
+    }
+    if (failed || sentAt == output.size())
+    {
+        output.clear();
+        sentAt = 0;
+    }
+    return !failed;
+}
+
+bool NHttpConnection::waitForRoom()
+{
+    while (sendAvailable() && output.size() - sentAt > static_cast<std::size_t>(kMaxUnsent))
+    {
+        // The room the client makes, within the stream's time-out.
+        const std::int32_t timeout = socketStream->getTimeout();
+        if (!socketStream->getSocket()->wait(NSocket::kWritable, timeout > 0 ? timeout : 0))
+            failed = true;
+    }
+    return !failed;
+}
+
+std::vector<std::uint8_t> NHttpConnection::takeUnsent()
+{
+    if (!keepsUnsent || failed)
+        return {};
+    output.erase(output.begin(), output.begin() + static_cast<std::ptrdiff_t>(sentAt));
+    sentAt = 0;
+    std::vector<std::uint8_t> unsent;
+    unsent.swap(output);
+    return unsent;
 }
 
 bool NHttpConnection::hasTimedOut() const

@@ -12,6 +12,14 @@
 // at the end, on failure or when the socket stream's time-out ran out; after
 // that every read gives 0); use readFully for exact counts.
 //
+// Over a request the server has received (the second constructor) sending
+// never waits for the client: what the socket takes goes at once, the rest
+// is kept (takeUnsent), and the server's event loop sends it as the client
+// reads, so a client that reads slowly holds no worker. A writer waits for
+// room only while more than kMaxUnsent bytes are kept, as an answer written
+// in many pieces (a file) would otherwise be held whole; that wait ends
+// with the socket stream's time-out.
+//
 // Threads: one thread uses a connection; another may call cancel.
 
 #include "base/fstream.h"
@@ -29,7 +37,8 @@ public:
     explicit NHttpConnection(NStream* stream);
     // Over a socket stream whose request the server has already received:
     // reads give those bytes and then nothing (the socket is not read
-    // again); writes go to the stream.
+    // again); writes go to the socket without waiting (see above). The
+    // socket must be non-blocking.
     NHttpConnection(NStream* stream, std::vector<std::uint8_t> received);
     // Reads from source and writes to sink (both counted; sink may be the
     // source).
@@ -46,8 +55,13 @@ public:
     [[nodiscard]] bool peek(char& next);
     // Exactly size bytes (waiting as long as it takes); false on a short read.
     [[nodiscard]] bool readFully(void* buffer, std::int64_t size);
-    // Sends what is waiting; false when not all of it went.
+    // Sends what is waiting; false when not all of it went (over a received
+    // request: when the connection failed; what the socket did not take is
+    // kept).
     [[nodiscard]] bool send();
+    // Over a received request: the bytes written that the socket did not
+    // take yet; they are no longer the connection's.
+    [[nodiscard]] std::vector<std::uint8_t> takeUnsent();
     // Ends the connection for good (any thread).
     void cancel();
 
@@ -70,8 +84,17 @@ public:
     bool isValid() override { return !failed; }
 
 private:
+public:
+    static constexpr std::int64_t kMaxUnsent = 256 * 1024;
+
+private:
     static constexpr std::int64_t kReadAhead = 4096;
     static constexpr std::int64_t kSendThreshold = 16384;
+
+    // Over a received request: sends what the socket takes now.
+    bool sendAvailable();
+    // Over a received request: waits until at most kMaxUnsent bytes are kept.
+    bool waitForRoom();
 
     FStream* source;
     FStream* sink;
@@ -79,6 +102,9 @@ private:
     std::vector<std::uint8_t> input;
     std::size_t inputAt = 0;
     std::vector<std::uint8_t> output;
+    // Over a received request: output before this has been sent.
+    std::size_t sentAt = 0;
+    bool keepsUnsent = false;
     std::int64_t received = 0;
     bool failed = false;
     std::optional<std::chrono::steady_clock::time_point> deadline;

@@ -25,7 +25,8 @@ void trim(std::string& text)
 // Reads the first line of a head (up to CR LF) into line.
 NHttpReadResult readFirstLine(StreamTextScanner& scanner, std::string& line)
 {
-    scanner.setTextLimit(NHttpResponse::kMaxLineLength);
+    // The scanner's limit counts the CR LF it reads with the line.
+    scanner.setTextLimit(NHttpResponse::kMaxLineLength + 2);
     if (scanner.atEnd())
         return NHttpReadResult::Nothing;
     if (!scanner.readUntil("\r\n", line))
@@ -45,7 +46,8 @@ bool writeAll(FStream& stream, const std::string& text)
 
 NHttpReadResult readHttpHeaders(StreamTextScanner& scanner, NHttpHeaders& headers, std::int64_t headSize)
 {
-    scanner.setTextLimit(NHttpResponse::kMaxLineLength);
+    // The scanner's limit counts the CR it reads with the line.
+    scanner.setTextLimit(NHttpResponse::kMaxLineLength + 1);
     std::int32_t lines = 0;
     for (;;)
     {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
+#include <strings.h>
 
 namespace
 {
@@ -45,6 +47,7 @@ void NHttpRequestReader::reset()
     head.clear();
     lineStart = 0;
     headerLines = 0;
+    authorizations = 0;
     firstLine = true;
     state = State::Reading;
     refusal = 0;
@@ -87,6 +90,7 @@ std::size_t NHttpRequestReader::take(const char* data, std::size_t size)
             break;
         }
         const std::size_t textLength = lineLength - 2;
+        const std::size_t textStart = lineStart;
         lineStart = head.size();
         if (firstLine)
         {
@@ -102,8 +106,32 @@ std::size_t NHttpRequestReader::take(const char* data, std::size_t size)
         }
         if (++headerLines > NHttpResponse::kMaxHeaders)
             refuse(431);
+        else if (!isPlainField(head.data() + textStart, textLength))
+            refuse(400);
     }
     return used;
+}
+
+bool NHttpRequestReader::isPlainField(const char* line, std::size_t length)
+{
+    // A line that starts with white space continues the one before it
+    // (obsolete folding): where that line ends is read differently by
+    // different readers.
+    if (line[0] == ' ' || line[0] == '\t')
+        return false;
+    const char* colon = static_cast<const char*>(std::memchr(line, ':', length));
+    if (!colon)
+        return true;
+    const std::size_t nameLength = static_cast<std::size_t>(colon - line);
+    // "Content-Length : 5" is a field some readers take and others skip.
+    if (nameLength > 0 && (line[nameLength - 1] == ' ' || line[nameLength - 1] == '\t'))
+        return false;
+    // Which of two credentials counts is up to the reader: one only.
+    static constexpr char kAuthorization[] = "Authorization";
+    if (nameLength == sizeof kAuthorization - 1 && ::strncasecmp(line, kAuthorization, nameLength) == 0 &&
+        ++authorizations > 1)
+        return false;
+    return true;
 }
 
 void NHttpRequestReader::finishHead()

@@ -14,6 +14,10 @@
 // - a request line over NHttpResponse::kMaxLineLength: 414; a header line
 //   over it, more than kMaxHeaders headers or a head over kMaxHeadSize: 431
 //   (as soon as the bound is passed, not at the head's end);
+// - a header line that starts with white space (obsolete folding), white
+//   space between a field's name and its colon, or a second
+//   "Authorization": 400, as soon as the line is whole (where a request
+//   ends or whose credentials count must not depend on the reader);
 // - a version other than "HTTP/" digit "." digit: 400; one of another major
 //   version than 1: 505;
 // - "Transfer-Encoding" (a body whose end the server does not find): 411 for
@@ -66,12 +70,16 @@ public:
 private:
     void refuse(std::int32_t status);
     void finishHead();
+    // Whether a header line (without its CR LF) is one field as every reader
+    // reads it; counts its "Authorization".
+    bool isPlainField(const char* line, std::size_t length);
 
     std::int64_t maxBodySize;
     std::unique_ptr<NHttpRequest> request;
     std::string head;
     std::size_t lineStart = 0;
     std::int32_t headerLines = 0;
+    std::int32_t authorizations = 0;
     bool firstLine = true;
     State state = State::Reading;
     std::int32_t refusal = 0;

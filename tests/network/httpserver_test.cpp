@@ -5,7 +5,9 @@
 #include "network/localhost.h"
 #include "network/nhttpconnection.h"
 #include "network/nhttpmessage.h"
+#include "network/nsocket.h"
 #include "network/nstream.h"
+#include "platform/win32/ws2_32.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +70,36 @@ struct Release
     void operator()(CmObject* object) const { object->release(); }
 };
 
+// A socket stream connected to the server's port from a loopback address
+// of its own (127.0.0.2 and on stand for other peers), with a receive
+// buffer of receiveBuffer bytes when positive; null when it cannot connect.
+NStream* connectFrom(const char* from, std::uint16_t port, int receiveBuffer)
+{
+    const SOCKET handle = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    if (handle == INVALID_SOCKET)
+        return nullptr;
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = inet_addr(from);
+    sockaddr_in server{};
+    server.sin_family = AF_INET;
+    server.sin_port = htons(port);
+    server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if ((receiveBuffer > 0 &&
+         setsockopt(handle, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&receiveBuffer),
+                    sizeof receiveBuffer) != 0) ||
+        bind(handle, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0 ||
+        connect(handle, reinterpret_cast<const sockaddr*>(&server), sizeof server) != 0)
+    {
+        closesocket(handle);
+        return nullptr;
+    }
+    auto* socket = new NSocket(handle);
+    auto* stream = new NStream(socket);
+    socket->release();
+    return stream;
+}
+
 // A client connection of the project's own socket stream.
 struct Client
 {
@@ -75,6 +107,13 @@ struct Client
     {
         stream->setTimeout(10000);
         connected = stream->connect("127.0.0.1", port, 6);
+    }
+    Client(std::uint16_t port, const char* from, int receiveBuffer = 0)
+        : stream(connectFrom(from, port, receiveBuffer)), connection(stream.get())
+    {
+        connected = stream != nullptr;
+        if (stream)
+            stream->setTimeout(10000);
     }
     // Sends the text and reads one response; the status (0 when none came)
     // and the body.
@@ -125,6 +164,30 @@ std::string get(const std::string& path)
     return "GET " + path + " HTTP/1.1\r\nHost: test\r\n\r\n";
 }
 
+// Waits for a state of the server (bounded, so a fault fails the test
+// instead of hanging it); whether it came.
+template <typename Condition> bool waitUntil(Condition condition)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!condition())
+    {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+// Time-outs far beyond the test's own waits: a request answered only when a
+// time-out ran out is not answered in time here.
+HttpServer::Options patientOptions()
+{
+    HttpServer::Options options;
+    options.idleTimeoutMs = 120000;
+    options.requestTimeoutMs = 120000;
+    return options;
+}
+
 TEST(HttpServer, CurlGetsTwoPagesOverOneKeptAliveConnection)
 {
     EchoServer server;
@@ -166,23 +229,106 @@ TEST(HttpServer, AMalformedRequestIsAnsweredAndTheConnectionClosed)
     EXPECT_EQ(next.exchange(get("/after")), 200);
 }
 
-TEST(HttpServer, ConnectionsOverTheBoundAreTurnedAway)
+// Silent connections, each admitted before the next connects, so the first
+// has waited longest.
+std::vector<std::unique_ptr<Client>> silentClients(HttpServer& server, const char* from, int count)
 {
-    HttpServer::Options options;
+    std::vector<std::unique_ptr<Client>> clients;
+    for (int i = 0; i < count; ++i)
+    {
+        const std::int32_t before = server.getConnectionCount();
+        clients.push_back(std::make_unique<Client>(server.getPort(), from));
+        EXPECT_TRUE(clients.back()->connected);
+        EXPECT_TRUE(waitUntil([&] { return server.getConnectionCount() == before + 1; }));
+    }
+    return clients;
+}
+
+// At the bound a new connection makes room: the connection that waited
+// longest is closed, the others stay.
+TEST(HttpServer, AtTheBoundANewConnectionClosesTheOneIdleLongest)
+{
+    HttpServer::Options options = patientOptions();
+    options.maxConnections = 3;
+    EchoServer server(options);
+    auto silent = silentClients(*server.server, "127.0.0.2", 3);
+    Client next(server.server->getPort(), "127.0.0.3");
+    std::string body;
+    EXPECT_EQ(next.exchange(get("/next"), &body), 200);
+    EXPECT_EQ(body, "/next");
+    EXPECT_TRUE(silent[0]->closedByServer());
+    EXPECT_EQ(silent[1]->exchange(get("/1")), 200);
+    EXPECT_EQ(silent[2]->exchange(get("/2")), 200);
+    EXPECT_EQ(server.server->getConnectionCount(), 3);
+}
+
+// Served connections that wait with their workers for the next request are
+// called back at the bound, and the one idle longest makes room.
+TEST(HttpServer, AtTheBoundAServedConnectionIdleLongestMakesRoom)
+{
+    HttpServer::Options options = patientOptions();
     options.maxConnections = 2;
     EchoServer server(options);
-    Client first(server.server->getPort());
-    Client second(server.server->getPort());
-    EXPECT_EQ(first.exchange(get("/1")), 200);
-    EXPECT_EQ(second.exchange(get("/2")), 200);
-    Client third(server.server->getPort());
-    EXPECT_EQ(third.exchange(get("/3")), 503);
-    // One goes, and the next may come.
-    first.stream->close();
-    for (int i = 0; i < 100 && server.server->getConnectionCount() > 1; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    Client fourth(server.server->getPort());
-    EXPECT_EQ(fourth.exchange(get("/4")), 200);
+    Client first(server.server->getPort(), "127.0.0.2");
+    Client second(server.server->getPort(), "127.0.0.2");
+    EXPECT_EQ(first.exchange(get("/first")), 200);
+    EXPECT_EQ(second.exchange(get("/second")), 200);
+    Client next(server.server->getPort(), "127.0.0.3");
+    EXPECT_EQ(next.exchange(get("/next")), 200);
+    EXPECT_TRUE(first.closedByServer());
+    EXPECT_EQ(second.exchange(get("/again")), 200);
+}
+
+// One peer cannot take every connection: at its own bound a new
+// connection of it closes its own connection idle longest, not another
+// peer's.
+TEST(HttpServer, AtTheBoundOfAnAddressItsOwnConnectionMakesRoom)
+{
+    HttpServer::Options options = patientOptions();
+    options.maxConnectionsPerAddress = 2;
+    EchoServer server(options);
+    auto other = silentClients(*server.server, "127.0.0.3", 1);
+    auto own = silentClients(*server.server, "127.0.0.2", 2);
+    Client next(server.server->getPort(), "127.0.0.2");
+    EXPECT_EQ(next.exchange(get("/next")), 200);
+    EXPECT_TRUE(own[0]->closedByServer());
+    EXPECT_EQ(own[1]->exchange(get("/own")), 200);
+    EXPECT_EQ(other[0]->exchange(get("/other")), 200);
+}
+
+// Only a connection that waits for nothing of its own goes to make room: a
+// head begun longer ago than the head time-out does (and hears 408), one
+// within it or a body on its way does not, and the new connection is
+// turned away (503).
+TEST(HttpServer, AtTheBoundOnlyAConnectionThatMayGoMakesRoom)
+{
+    const struct
+    {
+        const char* what;
+        std::string sent;
+        std::int32_t headTimeoutMs;
+        // What the first client sends then, and what it hears.
+        std::string completion;
+        std::int32_t firstStatus;
+        std::int32_t newStatus;
+    } cases[] = {
+        {"a head past its time-out", "GET /first HTTP/1.1\r\nX-Slow: a", 0, "", 408, 200},
+        {"a head within its time-out", "GET /first HTTP/1.1\r\nX-Slow: a", 120000, "\r\n\r\n", 200, 503},
+        {"a body on its way", "GET /first HTTP/1.1\r\nContent-Length: 2\r\n\r\na", 0, "b", 200, 503},
+    };
+    for (const auto& c : cases)
+    {
+        HttpServer::Options options = patientOptions();
+        options.maxConnections = 1;
+        options.headTimeoutMs = c.headTimeoutMs;
+        EchoServer server(options);
+        Client first(server.server->getPort());
+        ASSERT_TRUE(first.send(c.sent)) << c.what;
+        ASSERT_TRUE(waitUntil([&] { return server.server->getPartialRequestCount() == 1; })) << c.what;
+        Client next(server.server->getPort());
+        EXPECT_EQ(next.exchange(get("/next")), c.newStatus) << c.what;
+        EXPECT_EQ(first.exchange(c.completion), c.firstStatus) << c.what;
+    }
 }
 
 TEST(HttpServer, AConnectionThatStaysSilentIsClosed)
@@ -282,61 +428,227 @@ TEST(HttpServer, ThirtyTwoClientsOfTwoHundredRequestsEachAreAllServed)
     EXPECT_EQ(server.echo.served, kClients * kRequests);
 }
 
-// Waits for a state of the server (bounded, so a fault fails the test
-// instead of hanging it); whether it came.
-template <typename Condition> bool waitUntil(Condition condition)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!condition())
-    {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
-
-// Time-outs far beyond the test's own waits: a request answered only when a
-// time-out ran out is not answered in time here.
-HttpServer::Options patientOptions()
-{
-    HttpServer::Options options;
-    options.idleTimeoutMs = 120000;
-    options.requestTimeoutMs = 120000;
-    return options;
-}
-
-// Sixty clients, six times the workers: half sent part of a head and went
-// quiet, half connected and said nothing. None of them holds a worker, so
-// a normal request is served while all are still connected.
-TEST(HttpServer, SixtySlowAndIdleClientsDoNotKeepARequestFromBeingServed)
+// Sixty clients that sent part of a head and went quiet, sixty that
+// connected and said nothing, and sixty-four of one peer that were served
+// and keep their connections: none holds a worker, none locks the others
+// out, and a normal request is served while all are open.
+TEST(HttpServer, ServesARequestWhileSlowIdleAndHeldConnectionsAreOpen)
 {
     EchoServer server(patientOptions());
     const std::uint16_t port = server.server->getPort();
-    std::vector<std::unique_ptr<Client>> slow;
+    std::vector<std::unique_ptr<Client>> clients;
     for (int i = 0; i < 60; ++i)
     {
-        slow.push_back(std::make_unique<Client>(port));
-        ASSERT_TRUE(slow.back()->connected);
-        if (i % 2 == 0)
-        {
-            ASSERT_TRUE(slow.back()->send("GET /slow HTTP/1.1\r\nX-Slow: a"));
-        }
+        clients.push_back(std::make_unique<Client>(port, "127.0.0.2"));
+        ASSERT_TRUE(clients.back()->connected);
+        ASSERT_TRUE(clients.back()->send("GET /slow HTTP/1.1\r\nX-Slow: a"));
+    }
+    for (int i = 0; i < 60; ++i)
+    {
+        clients.push_back(std::make_unique<Client>(port, "127.0.0.3"));
+        ASSERT_TRUE(clients.back()->connected);
+    }
+    for (int i = 0; i < 64; ++i)
+    {
+        clients.push_back(std::make_unique<Client>(port, "127.0.0.4"));
+        ASSERT_TRUE(clients.back()->connected);
+        ASSERT_EQ(clients.back()->exchange(get("/held")), 200);
     }
     ASSERT_TRUE(waitUntil(
         [&] {
-            return server.server->getConnectionCount() == 60 && server.server->getPartialRequestCount() == 30;
+            return server.server->getConnectionCount() == 184 &&
+                   server.server->getPartialRequestCount() == 60;
         }));
 
     Client normal(port);
     std::string body;
     EXPECT_EQ(normal.exchange(get("/normal"), &body), 200);
     EXPECT_EQ(body, "/normal");
-    EXPECT_EQ(server.server->getConnectionCount(), 61);
-    EXPECT_EQ(server.server->getPartialRequestCount(), 30);
-    // A slow client that finishes its request is served too.
-    EXPECT_EQ(slow[0]->exchange("bc\r\n\r\n", &body), 200);
+    EXPECT_EQ(server.server->getConnectionCount(), 185);
+    EXPECT_EQ(server.server->getPartialRequestCount(), 60);
+    // A slow client that finishes its request is served too, and so is a
+    // held one that asks again.
+    EXPECT_EQ(clients[0]->exchange("bc\r\n\r\n", &body), 200);
     EXPECT_EQ(body, "/slow");
+    EXPECT_EQ(clients.back()->exchange(get("/again"), &body), 200);
+    EXPECT_EQ(body, "/again");
+}
+
+// Answers "/big" with kBigSize bytes of a known pattern, anything else as
+// the echo handler does.
+class BigAnswerHandler : public IHttpRequestHandler
+{
+public:
+    // More than the system keeps for a connection that is not read.
+    static constexpr std::int64_t kBigSize = 8 * 1024 * 1024;
+    static char patternAt(std::int64_t at) { return static_cast<char>('a' + at % 23); }
+
+    std::int32_t handleRequest(NHttpRequest& request) override
+    {
+        if (request.getUri() != "/big")
+            return 1;
+        ++served;
+        NHttpResponse& response = request.getResponse();
+        response.setStatus(200);
+        response.getHeaders().setContentLength(kBigSize);
+        std::string bytes = response.headText();
+        for (std::int64_t at = 0; at < kBigSize; ++at)
+            bytes.push_back(patternAt(at));
+        (void)request.getConnection()->writeRaw(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+        return 0;
+    }
+    std::atomic<int> served{0};
+};
+
+// More clients than workers ask for a large answer and do not read it: the
+// loop writes it as they read, so no worker waits for them and a normal
+// request is served meanwhile; then each reads its answer whole.
+TEST(HttpServer, ClientsThatDoNotReadTheirAnswersHoldNoWorker)
+{
+    HttpServer::Options options = patientOptions();
+    options.maxThreads = 2;
+    EchoServer server(options);
+    BigAnswerHandler big;
+    server.server->getCore().removeHandler(&server.echo);
+    server.server->getCore().addHandler(&big);
+    server.server->getCore().addHandler(&server.echo);
+    const std::uint16_t port = server.server->getPort();
+    constexpr int kReaders = 3;
+    std::vector<std::unique_ptr<Client>> readers;
+    for (int i = 0; i < kReaders; ++i)
+    {
+        readers.push_back(std::make_unique<Client>(port, "127.0.0.2", 4096));
+        ASSERT_TRUE(readers.back()->connected);
+        ASSERT_TRUE(readers.back()->send(get("/big")));
+    }
+    ASSERT_TRUE(waitUntil([&] { return server.server->getSendingCount() == kReaders; }));
+    EXPECT_EQ(big.served, kReaders);
+
+    Client normal(port);
+    std::string body;
+    EXPECT_EQ(normal.exchange(get("/normal"), &body), 200);
+    EXPECT_EQ(body, "/normal");
+    for (auto& reader : readers)
+    {
+        ASSERT_EQ(reader->readAnswer(&body), 200);
+        ASSERT_EQ(body.size(), static_cast<std::size_t>(BigAnswerHandler::kBigSize));
+        std::int64_t wrong = 0;
+        for (std::int64_t at = 0; at < BigAnswerHandler::kBigSize; ++at)
+            wrong += body[static_cast<std::size_t>(at)] != BigAnswerHandler::patternAt(at);
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(reader->exchange(get("/after"), &body), 200);
+        EXPECT_EQ(body, "/after");
+    }
+    EXPECT_TRUE(waitUntil([&] { return server.server->getSendingCount() == 0; }));
+    server.server->stop();
+    server.server->getCore().removeHandler(&big);
+}
+
+// Answers every request with the length of the body it read.
+class BodyLengthHandler : public IHttpRequestHandler
+{
+public:
+    std::int32_t handleRequest(NHttpRequest& request) override
+    {
+        std::int64_t length = 0;
+        (void)request.getHeaders().getContentLength(length);
+        std::string bytes(static_cast<std::size_t>(length), '\0');
+        auto* connection = static_cast<NHttpConnection*>(request.getConnection());
+        if (length > 0 && !connection->readFully(bytes.data(), length))
+            return 1;
+        const std::string text = std::to_string(length);
+        NHttpResponse& response = request.getResponse();
+        response.setStatus(200);
+        response.getHeaders().setContentLength(static_cast<std::int64_t>(text.size()));
+        const std::string answer = response.headText() + text;
+        (void)connection->writeRaw(answer.data(), static_cast<std::int64_t>(answer.size()));
+        return 0;
+    }
+};
+
+// A request of size past its bounds by extra bytes: a request line, a
+// header line, header lines, a head or a body of the most taken (extra 0),
+// or one more (extra 1).
+std::string requestLineOf(std::size_t extra)
+{
+    const std::string shell = "GET / HTTP/1.1";
+    return "GET /" + std::string(NHttpResponse::kMaxLineLength - shell.size() + extra, 'a') +
+           " HTTP/1.1\r\n\r\n";
+}
+
+std::string headerLineOf(std::size_t extra)
+{
+    return "GET / HTTP/1.1\r\nX-Long: " + std::string(NHttpResponse::kMaxLineLength - 8 + extra, 'v') +
+           "\r\n\r\n";
+}
+
+std::string headerLinesOf(std::size_t extra)
+{
+    std::string request = "GET / HTTP/1.1\r\n";
+    for (std::size_t i = 0; i < NHttpResponse::kMaxHeaders + extra; ++i)
+        request += "X-" + std::to_string(i) + ": v\r\n";
+    return request + "\r\n";
+}
+
+// A head of kMaxHeadSize bytes (plus extra), its empty last line included:
+// header lines of 8,000 bytes and one of what is left.
+std::string headOf(std::size_t extra)
+{
+    std::string request = "GET / HTTP/1.1\r\n";
+    std::size_t left = NHttpResponse::kMaxHeadSize + extra - request.size() - 2;
+    const auto line = [&request](std::size_t size)
+    { request += "X-Fill: " + std::string(size - 10, 'v') + "\r\n"; };
+    for (; left >= 8002 + 11; left -= 8002)
+        line(8002);
+    line(left);
+    return request + "\r\n";
+}
+
+std::string bodyOf(std::size_t extra)
+{
+    const std::size_t size = static_cast<std::size_t>(NHttpServerCore::kDefaultMaxBodySize) + extra;
+    return "POST /upload HTTP/1.1\r\nContent-Length: " + std::to_string(size) + "\r\n\r\n" +
+           std::string(size, 'b');
+}
+
+// Every bound of a request at its most and one past it: the most is
+// served, one byte (or line) more is refused with its status.
+TEST(HttpServer, EveryBoundTakesItsMostAndRefusesOneMore)
+{
+    const struct
+    {
+        const char* what;
+        std::string (*make)(std::size_t extra);
+        std::int32_t refusal;
+    } cases[] = {
+        {"a request line", requestLineOf, 414},
+        {"a header line", headerLineOf, 431},
+        {"header lines", headerLinesOf, 431},
+        {"a head", headOf, 431},
+        {"a body", bodyOf, 413},
+    };
+    HttpServer::Options options = patientOptions();
+    options.firstPort = 0;
+    HttpServer server(nullptr, options);
+    BodyLengthHandler handler;
+    server.getCore().addHandler(&handler);
+    ASSERT_TRUE(server.start());
+    for (const auto& c : cases)
+    {
+        const std::string most = c.make(0);
+        Client atMost(server.getPort());
+        std::string body;
+        EXPECT_EQ(atMost.exchange(most, &body), 200) << c.what;
+        if (c.refusal == 413)
+        {
+            EXPECT_EQ(body, std::to_string(NHttpServerCore::kDefaultMaxBodySize)) << c.what;
+        }
+        Client past(server.getPort());
+        EXPECT_EQ(past.exchange(c.make(1)), c.refusal) << c.what;
+        EXPECT_TRUE(past.closedByServer()) << c.what;
+    }
+    server.stop();
+    server.getCore().removeHandler(&handler);
 }
 
 // A body is the request's, whether a handler reads it or not: what follows

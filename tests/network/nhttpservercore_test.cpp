@@ -173,6 +173,17 @@ TEST(NHttpServerCore, BadRequestsGetTheFittingStatus)
          "HTTP/1.1 431 Request Header Fields Too Large"},
         {"too many headers", manyHeaders, "HTTP/1.1 431 Request Header Fields Too Large"},
         {"a head over the bound", bigHead, "HTTP/1.1 431 Request Header Fields Too Large"},
+        // Fields that readers take apart differently: how requests get
+        // smuggled past a front end.
+        {"a space before a field's colon", "GET / HTTP/1.1\r\nContent-Length : 0\r\n\r\n",
+         "HTTP/1.1 400 Bad Request"},
+        {"a tab before a field's colon", "GET / HTTP/1.1\r\nHost\t: x\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+        {"a line folded with a space", "GET / HTTP/1.1\r\nX-A: a\r\n b\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+        {"a line folded with a tab", "GET / HTTP/1.1\r\nX-A: a\r\n\tb\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+        {"a first field line that starts with a space", "GET / HTTP/1.1\r\n Host: x\r\n\r\n",
+         "HTTP/1.1 400 Bad Request"},
+        {"two credentials", "GET / HTTP/1.1\r\nAuthorization: Bearer a\r\nauthorization: Bearer a\r\n\r\n",
+         "HTTP/1.1 400 Bad Request"},
     };
     for (const auto& c : cases)
     {
