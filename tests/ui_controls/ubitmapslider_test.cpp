@@ -222,3 +222,37 @@ TEST(BitmapKnob, TheHandleTravelsInsideTheFrame)
     EXPECT_LE(end.x + 10, 60);
     EXPECT_LE(end.y + 10, 60);
 }
+
+// A knob with "rotate-handle" turns its handle with the value and shows the
+// knob where the turned handle leaves its square; so does a copy of it. A
+// solid red handle turned by an eighth leaves its corners to the blue knob.
+// The knobs are written as bitmap_knob_turned.png beside the test program.
+TEST(BitmapKnob, ATurnedHandleLeavesTheKnobVisibleAroundIt)
+{
+    ViewTestHost host(140, 60);
+    SharedRef<UIntValue> value(new UIntValue(0, 100));
+    SharedRef<UDIBitmap> handle(new UDIBitmap(Point(20, 20), 24, nullptr));
+    handle->fill(RgbColor::fromPacked(0xFF0000));
+    SharedRef<UDIBitmap> background(new UDIBitmap(Point(60, 60), 24, nullptr));
+    background->fill(RgbColor::fromPacked(0x0000FF));
+    auto* knob = host.add(
+        new UBitmapKnob(Rect(0, 0, 60, 60), UBitmapKnob::kRotateHandle, value, handle, background, Point()));
+    auto* copy = host.add(static_cast<UBitmapKnob*>(knob->clone()));
+    copy->setFrame(Rect(80, 0, 140, 60), true);
+    host.runIdle();
+    EXPECT_TRUE(host.writePng(u"bitmap_knob_turned.png"));
+
+    const COLORREF red = RGB(255, 0, 0);
+    const COLORREF blue = RGB(0, 0, 255);
+    for (UBitmapKnob* shown : {knob, copy})
+    {
+        SCOPED_TRACE(shown == knob ? "the knob" : "its copy");
+        const Point at = shown->valueToPoint();
+        const std::int32_t x = shown->getFrame().left + at.x;
+        const std::int32_t y = at.y;
+        EXPECT_EQ(host.pixel(x + 10, y + 10), red) << "the handle's middle";
+        for (const Point corner :
+             {Point(x + 1, y + 1), Point(x + 18, y + 1), Point(x + 1, y + 18), Point(x + 18, y + 18)})
+            EXPECT_EQ(host.pixel(corner.x, corner.y), blue) << corner.x << ", " << corner.y;
+    }
+}
