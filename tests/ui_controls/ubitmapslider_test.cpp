@@ -120,9 +120,25 @@ TEST(BitmapSlider, ASplitBackgroundChangesImagesAtTheHandle)
     }
 }
 
+namespace
+{
+// A parent filled red that may hold the updates of the views inside it
+// while its window paints as usual.
+class HoldingView : public ProbeView
+{
+public:
+    HoldingView(const Rect& frame, bool holds) : ProbeView(frame, 0xFF0000), holds(holds) {}
+    bool isUpdateDeferred() override { return holds || ProbeView::isUpdateDeferred(); }
+
+    bool holds;
+};
+} // namespace
+
 // A redraw paints the slider at once with what lies under it: where the
 // handle was, a slider without an opaque look shows its parent, one with a
-// background shows the background.
+// background shows the background. A slider its parent can be seen through
+// is painted at once even inside a view that holds its updates, so that no
+// old handle stays on screen; an opaque one waits like any view.
 TEST(BitmapSlider, ARedrawShowsWhatLiesUnderTheOldHandle)
 {
     const COLORREF red = RGB(255, 0, 0);
@@ -133,16 +149,20 @@ TEST(BitmapSlider, ARedrawShowsWhatLiesUnderTheOldHandle)
         const char* what;
         bool keyedHandle;
         bool background;
+        bool parentHolds;
         COLORREF left;
+        COLORREF right;
     } cases[] = {
-        {"a handle with a key colour and no background", true, false, red},
-        {"an opaque background", false, true, blue},
+        {"a handle with a key colour and no background", true, false, false, red, green},
+        {"an opaque background", false, true, false, blue, green},
+        {"a handle with a key colour in a holding parent", true, false, true, red, green},
+        {"an opaque background in a holding parent", false, true, true, green, blue},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
         ViewTestHost host(200, 40);
-        auto* parent = host.add(new ProbeView(Rect(0, 0, 200, 40), 0xFF0000));
+        auto* parent = host.add(new HoldingView(Rect(0, 0, 200, 40), false));
         SharedRef<UIntValue> value(new UIntValue(0, 100));
         SharedRef<UDIBitmap> handle(new UDIBitmap(Point(10, 20), 24, nullptr));
         handle->fill(RgbColor::fromPacked(0x00FF00));
@@ -158,10 +178,11 @@ TEST(BitmapSlider, ARedrawShowsWhatLiesUnderTheOldHandle)
         parent->addView(slider);
         host.runIdle();
         ASSERT_EQ(host.pixel(15, 20), green);
+        parent->holds = c.parentHolds;
         value->setValue(100);
         slider->redraw();
         EXPECT_EQ(host.pixel(15, 20), c.left);
-        EXPECT_EQ(host.pixel(105, 20), green);
+        EXPECT_EQ(host.pixel(105, 20), c.right);
     }
 }
 
