@@ -44,7 +44,7 @@ FStream* UPlugFileSys::openStream(FPath* path, std::int32_t mode, std::int32_t*)
         return nullptr;
     const String fullPath = fullPathOf(path);
     std::int32_t size = sizeOf(fullPath);
-    if (size <= 0)
+    if (size <= 0 || size > kMaxFileSize)
         return nullptr;
     std::vector<char> data(static_cast<std::size_t>(size));
     // The plug-in may say that it wrote less than it first reported, never

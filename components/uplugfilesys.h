@@ -11,6 +11,7 @@
 // Threads: main thread only.
 
 #include "files/ffilesystem.h"
+#include "ui/graphics/bitmaplimits.h"
 
 class IPlugResourceFiles;
 
@@ -25,9 +26,15 @@ public:
     UPlugFileSys& operator=(const UPlugFileSys&) = delete;
     ~UPlugFileSys() override;
 
+    // The largest file that is read: room for the largest bitmap the
+    // graphics layer makes (kMaxBitmapPixels), stored uncompressed at 32 bits
+    // a pixel, with its headers. The size comes from the plug-in and the
+    // whole file is held in memory; nothing a description reads needs more.
+    static constexpr std::int64_t kMaxFileSize = 4 * kMaxBitmapPixels + 64 * 1024;
+
     // Mode: FFileStream's read bits only (kRead, kShareRead). A stream that
-    // owns a copy of the file, or null when the plug-in has no such file or
-    // an empty one.
+    // owns a copy of the file, or null when the plug-in has no such file, an
+    // empty one or one larger than kMaxFileSize (which is not read).
     [[nodiscard]] FStream* openStream(FPath* path, std::int32_t mode, std::int32_t* systemError) override;
     // Releases a memory stream; false for other streams.
     bool closeStream(FStream* stream) override;

@@ -2,6 +2,7 @@
 
 #include "base/classfactory.h"
 #include "base/sharedref.h"
+#include "files/fdefaultpool.h"
 #include "tests/ui_values/scriptedmousedesktop.h"
 #include "tests/ui_values/viewtesthost.h"
 #include "ui/controls/ucolumn.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 
@@ -318,4 +320,104 @@ TEST(MatrixValueTemplate, ATemplatesMatrixIsBuiltOverTheValuesDefinitionWithItsC
     static_cast<void>(definition->cellClicked(Rect(), 2, 0, false));
     EXPECT_EQ(data->stateChanges, 1);
     data->release();
+}
+
+namespace
+{
+// The template "t" of one "matrix" element with its header ("title")
+// holding the given children, built over a new matrix value bound by the
+// element's name.
+class BuiltMatrix
+{
+public:
+    explicit BuiltMatrix(const std::string& children)
+        : loaded(wizard.loadDescriptionText(("<template name=\"t\" size=\"0,0,200,100\">"
+                                             "<matrix name=\"rows\" size=\"0,0,200,100\" style=\"title\">" +
+                                             children + "</matrix></template>")
+                                                .c_str())),
+          top(build())
+    {
+    }
+    UMatrixView* matrix() const
+    {
+        return loaded && top.get() && top->countSubViews() == 1
+                   ? dynamic_cast<UMatrixView*>(top->getSubViews()[0])
+                   : nullptr;
+    }
+    UColor theme(std::int32_t index) const { return matrix()->getCellArea()->getTheme(index); }
+
+    UIWizard wizard;
+    bool loaded;
+    SharedRef<UMatrixValue> value{new UMatrixValue};
+    SharedRef<OneValueController> controller{new OneValueController("rows", value)};
+    SharedRef<UView> top;
+
+private:
+    UView* build()
+    {
+        UIViewBuilder builder(wizard);
+        return builder.buildTemplate("t", controller);
+    }
+};
+} // namespace
+
+// The element's colour properties set the matrix's theme colours by name,
+// and the rows are drawn in them; a property that is no colour leaves the
+// scheme's colour.
+TEST(MatrixValueTemplate, TheElementsColourPropertiesSetTheThemeColours)
+{
+    ViewTestHost host(200, 100); // the schemes the theme starts from
+    const char* const names[] = {"backColor",       "foreColor",       "selectColor",
+                                 "selectTextColor", "sortedTextColor", "lineColor1",
+                                 "lineColor2",      "focusColor",      "stripedRowColor"};
+    std::string properties;
+    for (std::uint32_t i = 0; i < 9; ++i)
+    {
+        char text[8];
+        std::snprintf(text, sizeof text, "#%06X", 0x101010u * (i + 1));
+        properties += std::string("<property name=\"") + names[i] + "\" value=\"" + text + "\"/>";
+    }
+    BuiltMatrix themed(properties);
+    ASSERT_NE(themed.matrix(), nullptr);
+    for (std::uint32_t i = 0; i < 9; ++i)
+        EXPECT_EQ(themed.theme(static_cast<std::int32_t>(i)), UColor::fromPacked(0x101010u * (i + 1)))
+            << names[i];
+
+    BuiltMatrix plain("");
+    BuiltMatrix partly("<property name=\"backColor\" value=\"no colour\"/>"
+                       "<property name=\"lineColor2\" value=\"#C0FFEE\"/>");
+    ASSERT_NE(plain.matrix(), nullptr);
+    ASSERT_NE(partly.matrix(), nullptr);
+    for (std::int32_t i = 0; i < 9; ++i)
+        EXPECT_EQ(partly.theme(i), i == 6 ? UColor::fromPacked(0xC0FFEE) : plain.theme(i)) << names[i];
+
+    // The matrix is seen in its back colour.
+    themed.top->addRef();
+    host.add(themed.top.get());
+    host.runIdle();
+    EXPECT_EQ(host.pixel(100, 60), UColor::fromPacked(0x101010).toColorRef());
+}
+
+// A "columns" element with "autosave" keeps the user's column setup under
+// that name: a matrix built again from the template finds it.
+TEST(MatrixValueTemplate, AutosavedColumnsComeBackAsTheUserLeftThem)
+{
+    const char* const name = "matrix maker autosave test";
+    FDefaultPool::instance().remove(name, 0);
+    const std::string columns = std::string("<columns autosave=\"") + name +
+                                "\">"
+                                "<column name=\"label\" title=\"Label\" width=\"120\"/>"
+                                "<column name=\"on\" title=\"On\" width=\"30\"/></columns>";
+    {
+        BuiltMatrix first(columns);
+        ASSERT_NE(first.matrix(), nullptr);
+        first.matrix()->getColumnList()->getColumnAt(0)->setWidth(77);
+    } // the header stores the setup as it goes
+    BuiltMatrix again(columns);
+    ASSERT_NE(again.matrix(), nullptr);
+    UColumnList* list = again.matrix()->getColumnList();
+    ASSERT_EQ(list->getCount(), 2);
+    EXPECT_EQ(list->getColumnAt(0)->getWidth(), 77);
+    EXPECT_EQ(list->getColumnAt(1)->getWidth(), 30);
+    FDefaultPool::instance().remove(name, 0);
 }

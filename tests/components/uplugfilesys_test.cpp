@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <string>
@@ -172,6 +173,31 @@ TEST_F(PlugFileSysTest, ThePlugInsSizesAreNotBelievedBeyondTheBuffer)
     plugIn->sizeSurplus = 0;
     plugIn->writtenSurplus = 100;
     EXPECT_EQ(files->openStream(notes, FFileStream::kRead, nullptr), nullptr);
+}
+
+// A plug-in that reports a file larger than any the description can use
+// is not asked for its bytes: nothing that large is allocated.
+TEST_F(PlugFileSysTest, AFileLargerThanTheBoundIsNotRead)
+{
+    SharedRef<UPlugFileSys> files(fileSystem());
+    SharedRef<FPath> notes(new FPath(String("\\data\\notes.txt"), FPath::kFile));
+    const std::int64_t stored = 11; // "eight bytes"
+    const struct
+    {
+        const char* what;
+        std::int64_t reported;
+    } cases[] = {
+        {"one byte beyond the bound", UPlugFileSys::kMaxFileSize + 1},
+        {"the largest size a plug-in can report", INT32_MAX},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        plugIn->asked.clear();
+        plugIn->sizeSurplus = static_cast<std::int32_t>(c.reported - stored);
+        EXPECT_EQ(files->openStream(notes, FFileStream::kRead, nullptr), nullptr);
+        EXPECT_EQ(plugIn->asked.size(), 1u) << "only the size is asked for";
+    }
 }
 
 // The editor's bitmap comes from the plug-in's files while the view is

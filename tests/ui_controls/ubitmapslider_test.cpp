@@ -120,9 +120,25 @@ TEST(BitmapSlider, ASplitBackgroundChangesImagesAtTheHandle)
     }
 }
 
+namespace
+{
+// A parent filled red that may hold the updates of the views inside it
+// while its window paints as usual.
+class HoldingView : public ProbeView
+{
+public:
+    HoldingView(const Rect& frame, bool holds) : ProbeView(frame, 0xFF0000), holds(holds) {}
+    bool isUpdateDeferred() override { return holds || ProbeView::isUpdateDeferred(); }
+
+    bool holds;
+};
+} // namespace
+
 // A redraw paints the slider at once with what lies under it: where the
 // handle was, a slider without an opaque look shows its parent, one with a
-// background shows the background.
+// background shows the background. A slider its parent can be seen through
+// is painted at once even inside a view that holds its updates, so that no
+// old handle stays on screen; an opaque one waits like any view.
 TEST(BitmapSlider, ARedrawShowsWhatLiesUnderTheOldHandle)
 {
     const COLORREF red = RGB(255, 0, 0);
@@ -133,16 +149,20 @@ TEST(BitmapSlider, ARedrawShowsWhatLiesUnderTheOldHandle)
         const char* what;
         bool keyedHandle;
         bool background;
+        bool parentHolds;
         COLORREF left;
+        COLORREF right;
     } cases[] = {
-        {"a handle with a key colour and no background", true, false, red},
-        {"an opaque background", false, true, blue},
+        {"a handle with a key colour and no background", true, false, false, red, green},
+        {"an opaque background", false, true, false, blue, green},
+        {"a handle with a key colour in a holding parent", true, false, true, red, green},
+        {"an opaque background in a holding parent", false, true, true, green, blue},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
         ViewTestHost host(200, 40);
-        auto* parent = host.add(new ProbeView(Rect(0, 0, 200, 40), 0xFF0000));
+        auto* parent = host.add(new HoldingView(Rect(0, 0, 200, 40), false));
         SharedRef<UIntValue> value(new UIntValue(0, 100));
         SharedRef<UDIBitmap> handle(new UDIBitmap(Point(10, 20), 24, nullptr));
         handle->fill(RgbColor::fromPacked(0x00FF00));
@@ -158,10 +178,11 @@ TEST(BitmapSlider, ARedrawShowsWhatLiesUnderTheOldHandle)
         parent->addView(slider);
         host.runIdle();
         ASSERT_EQ(host.pixel(15, 20), green);
+        parent->holds = c.parentHolds;
         value->setValue(100);
         slider->redraw();
         EXPECT_EQ(host.pixel(15, 20), c.left);
-        EXPECT_EQ(host.pixel(105, 20), green);
+        EXPECT_EQ(host.pixel(105, 20), c.right);
     }
 }
 
@@ -221,4 +242,38 @@ TEST(BitmapKnob, TheHandleTravelsInsideTheFrame)
     const Point end = knob->valueToPoint();
     EXPECT_LE(end.x + 10, 60);
     EXPECT_LE(end.y + 10, 60);
+}
+
+// A knob with "rotate-handle" turns its handle with the value and shows the
+// knob where the turned handle leaves its square; so does a copy of it. A
+// solid red handle turned by an eighth leaves its corners to the blue knob.
+// The knobs are written as bitmap_knob_turned.png beside the test program.
+TEST(BitmapKnob, ATurnedHandleLeavesTheKnobVisibleAroundIt)
+{
+    ViewTestHost host(140, 60);
+    SharedRef<UIntValue> value(new UIntValue(0, 100));
+    SharedRef<UDIBitmap> handle(new UDIBitmap(Point(20, 20), 24, nullptr));
+    handle->fill(RgbColor::fromPacked(0xFF0000));
+    SharedRef<UDIBitmap> background(new UDIBitmap(Point(60, 60), 24, nullptr));
+    background->fill(RgbColor::fromPacked(0x0000FF));
+    auto* knob = host.add(
+        new UBitmapKnob(Rect(0, 0, 60, 60), UBitmapKnob::kRotateHandle, value, handle, background, Point()));
+    auto* copy = host.add(static_cast<UBitmapKnob*>(knob->clone()));
+    copy->setFrame(Rect(80, 0, 140, 60), true);
+    host.runIdle();
+    EXPECT_TRUE(host.writePng(u"bitmap_knob_turned.png"));
+
+    const COLORREF red = RGB(255, 0, 0);
+    const COLORREF blue = RGB(0, 0, 255);
+    for (UBitmapKnob* shown : {knob, copy})
+    {
+        SCOPED_TRACE(shown == knob ? "the knob" : "its copy");
+        const Point at = shown->valueToPoint();
+        const std::int32_t x = shown->getFrame().left + at.x;
+        const std::int32_t y = at.y;
+        EXPECT_EQ(host.pixel(x + 10, y + 10), red) << "the handle's middle";
+        for (const Point corner :
+             {Point(x + 1, y + 1), Point(x + 18, y + 1), Point(x + 1, y + 18), Point(x + 18, y + 18)})
+            EXPECT_EQ(host.pixel(corner.x, corner.y), blue) << corner.x << ", " << corner.y;
+    }
 }

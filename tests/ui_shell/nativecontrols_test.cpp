@@ -37,6 +37,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -357,6 +358,48 @@ TEST_F(NativeControls, AScrollBarSpansItsRangeWithItsPageAndIsDisabledWhileTheRa
     EXPECT_TRUE(panel->received.empty());
     panel->closeNow();
     value->release();
+}
+
+// Without a visible size (no page) the thumb still goes all the way: dragged
+// past the end of the track it reaches the value's maximum, also for a value
+// of only 0 and 1.
+TEST_F(NativeControls, AScrollBarWithoutPageIsDraggedToTheMaximum)
+{
+    for (const std::int32_t maximum : {50, 1})
+    {
+        SCOPED_TRACE(maximum);
+        auto* value = new UScrollValue;
+        value->setMax(maximum);
+        auto* panel = new RecordingPanel(Rect(300, 300, 500, 500), 0, u"Scroll");
+        auto* bar = new UScrollBar(Rect(10, 10, 20, 160), UScrollBar::kVertical, value);
+        panel->addView(bar);
+        panel->show();
+        pump();
+        HWND native = nativeOf(bar);
+        ASSERT_TRUE(native);
+        SCROLLINFO info{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE, 0, 0, 0, 0, 0};
+        ASSERT_TRUE(GetScrollInfo(native, SB_CTL, &info));
+        EXPECT_EQ(info.nMax, maximum);
+        EXPECT_EQ(info.nPage, 0u);
+
+        // The thumb lies just below the arrow at the top, as long as the arrow.
+        RECT client{};
+        GetClientRect(native, &client);
+        const int arrow = std::min<int>(client.right, client.bottom / 2);
+        const POINT thumb = pointIn(native, client.right / 2, arrow + 2);
+        panel->received.clear();
+        win32::injectMouseButton(thumb, win32::MouseButton::Left, true);
+        pump();
+        const POINT past = pointIn(native, client.right / 2, client.bottom + 40);
+        win32::injectMouseMove(past);
+        pump();
+        win32::injectMouseButton(past, win32::MouseButton::Left, false);
+        pump();
+        EXPECT_EQ(value->getValue(), maximum);
+        EXPECT_EQ(panel->received, (std::vector<std::string>{"VerticalScroll", "ScrollDone"}));
+        panel->closeNow();
+        value->release();
+    }
 }
 
 TEST_F(NativeControls, AProgressBarShowsTheValueInRoundedPercentOrStepsAsAMarquee)

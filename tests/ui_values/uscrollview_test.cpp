@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace
 {
 // A scroll view of the given client size (no bars, no border) in a host,
@@ -347,6 +349,98 @@ TEST(UScrollView, ScrollingClosesAnEditFieldOverTheContent)
     s.view->scrollToY(40);
     s.host.runIdle();
     EXPECT_EQ(desktop.ended, 0);
+}
+
+namespace
+{
+// A scroll view with a header ("title", 20 high) over a client of 200 x 80
+// and a content of 600 x 300, one pixel a step; the header is as wide as
+// the content and carries a red column title at x 100 to 110.
+struct Titled
+{
+    explicit Titled(std::uint64_t style)
+        : host(400, 200), content(new ProbeView(Rect(0, 0, 600, 300), 0x0000FF)),
+          view(host.add(new UScrollView(Rect(0, 0, 200, 100), UScrollView::kTitle | style, content, 20))),
+          header(new ProbeView(Rect(0, 0, 600, 20), 0xFFFFFF))
+    {
+        header->addView(new ProbeView(Rect(100, 0, 110, 20), 0xFF0000));
+        view->setHeaderView(header);
+        host.runIdle();
+    }
+    // Where the column title shows in the window: the left of its red run
+    // along row 10.
+    std::int32_t titleShownAt() const
+    {
+        for (std::int32_t x = 0; x < 200; ++x)
+            if (host.pixel(x, 10) == RGB(255, 0, 0))
+                return x;
+        return -1;
+    }
+
+    ViewTestHost host;
+    ProbeView* content;
+    UScrollView* view;
+    ProbeView* header;
+};
+} // namespace
+
+// With "movetitle" the header moves sideways with the content, so the column
+// titles stay over their columns; its right edge stays. Vertical scrolling
+// leaves it where it is, and without "movetitle" it never moves.
+TEST(UScrollView, AMovingTitleFollowsTheContentSideways)
+{
+    const struct
+    {
+        const char* what;
+        std::uint64_t style;
+        std::int32_t x;
+        std::int32_t y;
+        std::int32_t headerLeft;
+    } cases[] = {
+        {"sideways", UScrollView::kMoveTitle, 30, 0, -30},
+        {"down", UScrollView::kMoveTitle, 0, 50, 0},
+        {"sideways without movetitle", 0, 30, 0, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Titled t(c.style);
+        ASSERT_EQ(t.titleShownAt(), 100);
+        t.view->scrollToX(c.x);
+        t.view->scrollToY(c.y);
+        t.host.runIdle();
+        EXPECT_EQ(t.content->getFrame().left, -c.x);
+        EXPECT_EQ(t.content->getFrame().top, -c.y);
+        EXPECT_EQ(Rect(t.header->getFrame()), Rect(c.headerLeft, 0, 600, 20));
+        EXPECT_EQ(t.titleShownAt(), 100 + c.headerLeft);
+    }
+    // Back again, and back with the content when the bar goes.
+    Titled t(UScrollView::kMoveTitle | UScrollView::kHScroll);
+    t.view->scrollToX(30);
+    t.host.runIdle();
+    t.view->scrollToX(10);
+    t.host.runIdle();
+    EXPECT_EQ(t.header->getFrame().left, -10);
+    EXPECT_EQ(t.titleShownAt(), 90);
+    EXPECT_TRUE(t.view->removeScrollBars(UScrollView::kHScroll));
+    t.host.runIdle();
+    EXPECT_EQ(t.content->getFrame().left, 0);
+    EXPECT_EQ(t.header->getFrame().left, 0);
+    EXPECT_EQ(t.titleShownAt(), 100);
+}
+
+// Before the header moves, the window paints what waits to be painted, in
+// the places it was invalidated for: a header marked for painting is drawn
+// where it was, then where it went.
+TEST(UScrollView, PendingPaintIsDoneBeforeTheTitleMoves)
+{
+    Titled t(UScrollView::kMoveTitle);
+    std::vector<std::int32_t> drawnAt;
+    t.header->onDraw = [&] { drawnAt.push_back(t.header->getFrame().left); };
+    t.header->invalidate();
+    t.view->scrollToX(30);
+    t.host.runIdle();
+    EXPECT_EQ(drawnAt, (std::vector<std::int32_t>{0, -30}));
 }
 
 // With "displaceneighbours" the views in a bar's margins step aside for a

@@ -3,8 +3,10 @@
 #include "ui/controls/imatrixdefinitionholder.h"
 #include "ui/controls/ucolumnlist.h"
 #include "ui/controls/ucolumnview.h"
+#include "ui/controls/umatrixclient.h"
 #include "ui/controls/umatrixdef.h"
 #include "ui/controls/umatrixview.h"
+#include "ui/description/descriptionservices.h"
 #include "ui/description/uidescription.h"
 #include "ui/description/uistructuralelements.h"
 #include "ui/description/uiviewelements.h"
@@ -33,6 +35,24 @@ UBitmap* columnBitmap(const UIViewRequest& request, const UIColumnElement& colum
     String name(column.getData());
     name.toMultiByte(65001);
     return request.wizard.getDescription()->getResource(name.text8(), true);
+}
+
+// The element's colour properties named after the cell area's theme
+// entries ("backColor" ... "stripedRowColor") set those entries; a text
+// that is no colour leaves its entry as the scheme made it.
+void applyThemeColors(const UIElement& element, UMatrixDef& definition)
+{
+    for (std::int32_t i = 0; i < UMatrixClient::kThemeCount; ++i)
+    {
+        const UIElement* property = element.getPropertyElement(UMatrixClient::kThemeNames[i], 0);
+        if (!property)
+            continue;
+        String text(property->getData());
+        text.toMultiByte(65001);
+        DescriptionColor color;
+        if (DescriptionServices::instance().parseColor(text.text8(), color))
+            definition.setThemeColor(i, UColor(color.red, color.green, color.blue));
+    }
 }
 
 // A matrix view over the bound value's own definition; null when the value
@@ -66,6 +86,7 @@ UView* makeDefinitionMatrix(const UIViewRequest& request)
     definition->addRef(); // the view takes a reference over; the value keeps its own
     auto* view = new UMatrixView(request.rect, static_cast<const UIListBoxElement&>(request.element).style,
                                  definition, columns, kHeaderHeight);
+    applyThemeColors(request.element, *definition);
     if (!autosave.isEmpty())
         if (UColumnView* header = view->getColumnView())
         {

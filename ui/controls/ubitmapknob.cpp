@@ -12,6 +12,17 @@ namespace
 {
 // The buffer's key colour and the value text's colour (standard colour).
 constexpr std::int32_t kWhite = 1;
+
+// The buffer a turned handle is drawn into: as large and as deep (24 bits)
+// as a handle it can turn. A bitmap made in code blends at a constant
+// opacity, which would ignore the key colour; the buffer has none, so that
+// what the turned handle does not cover shows the knob beneath.
+UDIBitmap* makeRotationBuffer(UBitmap& handle)
+{
+    auto* buffer = new UDIBitmap(Point(handle.getWidth(), handle.getHeight()), 24, nullptr);
+    buffer->setConstantAlpha(-1);
+    return buffer;
+}
 } // namespace
 
 UBitmapKnob::UBitmapKnob(const Rect& frame, std::uint32_t style, UValue* value, UBitmap* handle,
@@ -23,7 +34,7 @@ UBitmapKnob::UBitmapKnob(const Rect& frame, std::uint32_t style, UValue* value, 
         handle->addRef();
         radius = (frame.width() - handle->getWidth()) / 2;
         if (style & kRotateHandle)
-            rotated = new UDIBitmap(Point(handle->getWidth(), handle->getHeight()), 24, nullptr);
+            rotated = makeRotationBuffer(*handle);
     }
     if (background)
         background->addRef();
@@ -37,7 +48,7 @@ UBitmapKnob::UBitmapKnob(const UBitmapKnob& other)
     if (background)
         background->addRef();
     if (other.rotated)
-        rotated = new UDIBitmap(*other.rotated);
+        rotated = makeRotationBuffer(*handle);
 }
 
 UBitmapKnob::~UBitmapKnob()

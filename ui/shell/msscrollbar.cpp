@@ -30,7 +30,10 @@ void MsScrollBar::showValue()
     info.cbSize = sizeof info;
     info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
     info.nMin = value->getMin();
-    info.nMax = value->getMax() + visible - 1;
+    // The native bar goes as far as its maximum less the page plus one, and
+    // with no page to its maximum: a page of 0 counts as 1 here, so that the
+    // thumb reaches the value's maximum (and a 0..1 value has a thumb).
+    info.nMax = value->getMax() + std::max(visible, 1) - 1;
     info.nPage = static_cast<UINT>(std::max(0, visible));
     info.nPos = value->getValue();
     SetScrollInfo(hwnd, SB_CTL, &info, TRUE);
