@@ -6,7 +6,10 @@
 // the same tree with the iterator. The page painted far down costs what the
 // page near the top costs: rows above the page are passed over by whole
 // blocks. A change of the tree with every row selected costs a few walks,
-// not a walk per selected entry.
+// not a walk per selected entry. A Shift-click that shrinks a range of
+// every row to one row costs a few walks of the rows, at 6,100 rows as at
+// 51,100 (the ratio to the walk stays the same), not a walk of the selection
+// per row that leaves it.
 //
 // Run: trees_benchmark (release build). Each benchmark reports its median
 // time per round as a ratio to the median walk measured in the same run; painting is a scroll of
@@ -21,6 +24,7 @@
 #include "editing/trees/gtreeselection.h"
 #include "editing/trees/gtreeview.h"
 #include "editing/trees/gtreeviewer.h"
+#include "ui/values/ukeycode.h"
 #include "ui/values/uscrollview.h"
 #include "viewtesthost.h"
 
@@ -43,7 +47,7 @@ using Clock = std::chrono::steady_clock;
 class Fixture
 {
 public:
-    Fixture() : host(400, kPageRows * 16)
+    explicit Fixture(std::int32_t leaves = kLeaves) : host(400, kPageRows * 16)
     {
         tree = new GTree(u"Root", nullptr, 0);
         for (std::int32_t f = 0; f < kFolders; ++f)
@@ -52,7 +56,7 @@ public:
             for (std::int32_t s = 0; s < kSubFolders; ++s)
             {
                 GTreeEntry* sub = tree->insertTitle(folder, String(("S" + std::to_string(s)).c_str()), -1);
-                for (std::int32_t l = 0; l < kLeaves; ++l)
+                for (std::int32_t l = 0; l < leaves; ++l)
                     tree->insertTitle(sub, String(("L" + std::to_string(l)).c_str()), -1)
                         ->setFlags(GTreeEntry::kExpandable, false);
             }
@@ -111,6 +115,16 @@ public:
     {
         view->scrollToY(viewer->rowToY(firstRow));
         host.runIdle();
+    }
+
+    // Scrolls the row into the page, then clicks it with the modifiers held;
+    // only the click is timed by the caller.
+    void scrollTo(std::int32_t row) { paintPage(row); }
+    void click(std::int32_t row, std::int32_t modifiers)
+    {
+        Point at(120, viewer->rowToY(row) + viewer->getRowHeight() / 2);
+        viewer->localToWindow(at);
+        host.click(at, UView::kLeftButton, modifiers);
     }
 
     ViewTestHost host;
@@ -193,6 +207,32 @@ void BM_TreeChangeWithAllSelected(benchmark::State& state)
     state.counters["selected"] = static_cast<double>(f.viewer->getTreeSelection()->count());
     timeAgainstWalk(state, f, [&] { f.tree->changed(1); });
 }
+
+// Every row selected from the last to the first (a Shift-click upwards from
+// the last row), then a Shift-click on the last row, the anchor: every other
+// row leaves the selection, and the rows are walked top down while the
+// selection holds them bottom up. Two tree sizes, ten times apart.
+void BM_ShiftClickShrinksAReversedRange(benchmark::State& state)
+{
+    Fixture f(static_cast<std::int32_t>(state.range(0)));
+    const double walk = f.walkSeconds();
+    const std::int32_t last = f.viewer->countRows() - 1;
+    std::vector<double> rounds;
+    for (auto _ : state)
+    {
+        f.scrollTo(last);
+        f.click(last, 0);
+        f.scrollTo(0);
+        f.click(0, UKeyCode::kShift);
+        f.scrollTo(last);
+        const auto start = Clock::now();
+        f.click(last, UKeyCode::kShift);
+        rounds.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+        benchmark::DoNotOptimize(f.viewer->getTreeSelection()->count());
+    }
+    state.counters["ratio_to_walk"] = Fixture::median(rounds) / walk;
+    state.counters["rows"] = static_cast<double>(last + 1);
+}
 } // namespace
 
 BENCHMARK(BM_Walk)->Unit(benchmark::kMillisecond);
@@ -202,4 +242,5 @@ BENCHMARK(BM_PaintPageAtTop)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PaintPageFarDown)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SelectAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TreeChangeWithAllSelected)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShiftClickShrinksAReversedRange)->Arg(5)->Arg(50)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

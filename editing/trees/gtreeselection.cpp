@@ -76,6 +76,27 @@ bool GTreeSelection::remove(CmObject* entry)
     return true;
 }
 
+std::int32_t GTreeSelection::removeWhere(const std::function<bool(const GTreeEntry*)>& leaves)
+{
+    CmLinkedList staying;
+    staying.setOwnership(CmContainer::kSharing);
+    std::unique_ptr<CmIterator> it(entries.newIterator());
+    while (!it->isDone())
+    {
+        CmObject* entry = it->next();
+        if (!leaves(static_cast<const GTreeEntry*>(entry)))
+            staying.append(entry);
+    }
+    const std::int32_t removed = entries.count() - staying.count();
+    if (removed == 0)
+        return 0;
+    entries.removeAll();
+    entries.appendAll(staying);
+    storageSize = entries.count();
+    announceChange();
+    return removed;
+}
+
 bool GTreeSelection::removeCurrent(CmIterator& iterator)
 {
     CmObject* current = iterator.current();

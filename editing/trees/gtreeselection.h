@@ -16,6 +16,8 @@
 #include "base/cmlinkedlist.h"
 #include "editing/trees/gselection.h"
 
+#include <functional>
+
 class GTreeEntry;
 
 class GTreeSelection : public GSelection
@@ -44,6 +46,11 @@ public:
     CmIterator* newIterator() const override;
     CmIterator* newEntryIterator() const override { return entries.newIterator(); }
     std::int32_t getKind() const override { return kKind; }
+
+    // Removes every selected entry that `leaves` names in one walk and tells
+    // of the change once; answers how many left. For bulk changes: remove
+    // unlinks from a singly linked list, walking from its head each time.
+    std::int32_t removeWhere(const std::function<bool(const GTreeEntry*)>& leaves);
 
     // The first and last entry added; null when empty.
     GTreeEntry* firstAdded() const;

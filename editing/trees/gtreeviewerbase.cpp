@@ -632,6 +632,20 @@ std::vector<GTreeEntry*> GTreeViewerBase::rowEntries()
     return out;
 }
 
+namespace
+{
+// The selection's entries for lookups while rows are walked: the selection
+// itself is a list and finds an entry only by walking it.
+std::unordered_set<const CmObject*> selectedEntries(const GTreeSelection& selection)
+{
+    std::unordered_set<const CmObject*> entries;
+    std::unique_ptr<CmIterator> it(selection.newEntryIterator());
+    while (!it->isDone())
+        entries.insert(it->next());
+    return entries;
+}
+} // namespace
+
 bool GTreeViewerBase::RangeTrack::takes(const GTreeEntry* entry) const
 {
     return mixing || entry->getDepth() == depth;
@@ -641,12 +655,7 @@ void GTreeViewerBase::startShiftRange(RangeTrack& range, const RowRef& pressed)
 {
     GTreeSelection* selection = getTreeSelection();
     const std::vector<GTreeEntry*> rows = rowEntries();
-    std::unordered_set<const CmObject*> selected;
-    {
-        std::unique_ptr<CmIterator> it(selection->newEntryIterator());
-        while (!it->isDone())
-            selected.insert(it->next());
-    }
+    const std::unordered_set<const CmObject*> selected = selectedEntries(*selection);
     const std::int32_t from = std::min(range.anchorRow, pressed.row);
     const std::int32_t until = std::max(range.anchorRow, pressed.row);
     const bool notified = selection->notifies();
@@ -654,6 +663,7 @@ void GTreeViewerBase::startShiftRange(RangeTrack& range, const RowRef& pressed)
     range.kept.clearAll();
     // Rows outside the range leave; those inside that were selected stay,
     // and are remembered so that a drag that shrinks the range keeps them.
+    std::unordered_set<const GTreeEntry*> leaving;
     for (std::int32_t row = 0; row < static_cast<std::int32_t>(rows.size()); ++row)
     {
         GTreeEntry* entry = rows[row];
@@ -663,8 +673,10 @@ void GTreeViewerBase::startShiftRange(RangeTrack& range, const RowRef& pressed)
         if (inRange)
             range.kept.set(static_cast<std::uint32_t>(row));
         else
-            selection->remove(entry);
+            leaving.insert(entry);
     }
+    if (!leaving.empty())
+        (void)selection->removeWhere([&leaving](const GTreeEntry* entry) { return leaving.count(entry) != 0; });
     // The others are added walking from the anchor to the pressed row, so
     // that the anchor stays the first entry added and the pressed row ends
     // up the last: the moving end of Shift with the arrow keys.
@@ -691,10 +703,13 @@ void GTreeViewerBase::moveRangeEnd(const RangeTrack& range, std::int32_t previou
     const std::vector<GTreeEntry*> rows = rowEntries();
     auto between = [&range](std::int32_t row, std::int32_t end)
     { return row >= std::min(range.anchorRow, end) && row <= std::max(range.anchorRow, end); };
+    const std::unordered_set<const CmObject*> selected = selectedEntries(*selection);
     const bool notified = selection->notifies();
     selection->setNotify(false);
     // Only the rows the mouse passed over change; they are walked towards
-    // the mouse, so that the row under it is added last.
+    // the mouse, so that the row under it is added last. Those that leave
+    // go in one walk of the selection after.
+    std::unordered_set<const GTreeEntry*> leaving;
     const std::int32_t step = now.row >= previousRow ? 1 : -1;
     for (std::int32_t row = previousRow;; row += step)
     {
@@ -704,13 +719,15 @@ void GTreeViewerBase::moveRangeEnd(const RangeTrack& range, std::int32_t previou
             const bool wasIn = between(row, previousRow);
             const bool isIn = between(row, now.row);
             if (wasIn && !isIn && !range.kept.test(static_cast<std::uint32_t>(row)))
-                selection->remove(entry);
-            else if (!wasIn && isIn && range.takes(entry) && !selection->contains(entry))
+                leaving.insert(entry);
+            else if (!wasIn && isIn && range.takes(entry) && !selected.count(entry))
                 selection->add(entry);
         }
         if (row == now.row)
             break;
     }
+    if (!leaving.empty())
+        (void)selection->removeWhere([&leaving](const GTreeEntry* entry) { return leaving.count(entry) != 0; });
     setFocusEntry(now.entry);
     selection->setNotify(notified);
     invalidate();

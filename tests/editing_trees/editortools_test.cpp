@@ -15,10 +15,12 @@
 #include "ui/shell/udragpack.h"
 #include "ui/shell/umenu.h"
 #include "ui/values/uintvalue.h"
+#include "ui/values/uscrollview.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 namespace
 {
@@ -179,6 +181,67 @@ TEST(EditorToolsTest, ASizeGestureThatEndsWhereItStartedChangesNothing)
 
 // The draw tool hands every move to the viewer and shows the cross-hair
 // while the button is held.
+// A viewer larger than the scroll view around it: a point outside the part
+// shown scrolls so that it lies 20 points inside, on the axes asked for; a
+// horizontal step tells the editor to hold its own auto-scrolling.
+TEST(EditorToolsTest, AutoScrollBringsAPointOutsideTwentyPointsIn)
+{
+    class SuspendCounter : public GEditController
+    {
+    public:
+        std::int32_t receiveMessage(FMessage* message) override
+        {
+            if (message->isNamed("SuspendAutoScroll"))
+                ++suspended;
+            return GEditController::receiveMessage(message);
+        }
+        std::int32_t suspended = 0;
+    };
+    ViewTestHost host(300, 300);
+    SharedRef<SuspendCounter> editor(new SuspendCounter());
+    auto* unit = new BoxUnit();
+    editor->addUnit(unit);
+    auto* viewer = new BoxViewer(Rect(0, 0, 1000, 1000));
+    auto* scroll =
+        host.add(new UScrollView(Rect(0, 0, 200, 200), UScrollView::kHScroll | UScrollView::kVScroll, viewer, 0));
+    viewer->setEditUnit(unit);
+    host.runIdle();
+
+    struct Case
+    {
+        Point point;
+        bool horizontal;
+        bool vertical;
+        bool scrolls;
+        std::int32_t x;
+        std::int32_t y;
+        std::int32_t suspends;
+    };
+    const Case cases[] = {
+        {Point(50, 50), true, true, false, 0, 0, 0},
+        {Point(250, 50), true, false, true, 230, 0, 1},
+        {Point(250, 50), false, true, false, 0, 0, 0},
+        {Point(50, 250), true, true, true, 0, 230, 0},
+        {Point(250, 250), true, true, true, 230, 230, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.point.x) + "," + std::to_string(c.point.y));
+        scroll->scrollToX(0);
+        scroll->scrollToY(0);
+        editor->suspended = 0;
+        EXPECT_EQ(viewer->autoScroll(c.point, c.horizontal, c.vertical), c.scrolls);
+        EXPECT_EQ(scroll->getScrollX(), c.x);
+        EXPECT_EQ(scroll->getScrollY(), c.y);
+        EXPECT_EQ(editor->suspended, c.suspends);
+    }
+
+    // Without a scroll view around it nothing moves.
+    auto* bare = host.add(new BoxViewer(Rect(0, 0, 100, 100)));
+    EXPECT_FALSE(bare->autoScroll(Point(500, 500), true, true));
+    host.window().removeAllViews();
+}
+
 TEST(EditorToolsTest, TheDrawToolDrawsAsThePointerMovesWithTheCrossHair)
 {
     BoxEditor e;
