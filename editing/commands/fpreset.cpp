@@ -85,8 +85,10 @@ bool FPreset::readBinary(FObjectArchive& archive)
     if (!stream || !text.readBinary(*stream))
         return false;
     name.assign(text);
-    // The preset takes over the archive's reference.
-    setObject(archive.readObject("CmObject", true));
+    // The preset takes over the archive's reference. It holds its object as
+    // a part: one that would hold the preset (the preset itself, or its
+    // list) is refused, as such a preset would never be freed.
+    setObject(archive.readContainedObject("CmObject"));
     std::int32_t storedFlags = 0;
     if (!stream->readInt32(storedFlags))
         return false;

@@ -247,10 +247,17 @@ bool FPresetList::readBinary(FObjectArchive& archive)
     presets.clear();
     CmArray read;
     const bool complete = read.readBinary(archive);
+    // A list owns its presets and writes them so. Read from a container
+    // that owns them, they are parts of the list, and the archive refuses a
+    // preset that would hold the list; a container that claims not to own
+    // them is no list's.
+    const std::int16_t mode = read.getOwnership();
+    const bool holdsPresets = mode == CmContainer::kOwning || mode == CmContainer::kSharing;
     // Whatever mode the file gives the container, every element read came
     // with a reference for this reader, which the array now releases.
     read.setOwnership(CmContainer::kOwning);
-    for (std::int32_t index = 0; index < read.count() && presets.size() < kMaxPresets; ++index)
+    for (std::int32_t index = 0; holdsPresets && index < read.count() && presets.size() < kMaxPresets;
+         ++index)
     {
         if (auto* preset = dynamic_cast<FPreset*>(read.at(index)))
         {
@@ -258,7 +265,7 @@ bool FPresetList::readBinary(FObjectArchive& archive)
             presets.push_back(preset);
         }
     }
-    return complete && archive.status() == FObjectArchive::kOk;
+    return complete && holdsPresets && archive.status() == FObjectArchive::kOk;
 }
 
 bool FPresetList::writeBinary(FObjectArchive& archive)

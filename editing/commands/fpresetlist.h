@@ -73,7 +73,9 @@ public:
     FPreset* getPreset(std::int32_t index);
 
     // The legacy binary form: the name and a container of the modifiable
-    // presets (sub-lists are not part of it). Reading replaces the presets.
+    // presets (sub-lists are not part of it), in a container that owns
+    // them. Reading replaces the presets; a preset that would hold the list
+    // (or itself), or a container that does not own its presets, fails it.
     bool readBinary(FObjectArchive& archive) override;
     bool writeBinary(FObjectArchive& archive) override;
     // Hands the presets over (the caller gets their references); the list

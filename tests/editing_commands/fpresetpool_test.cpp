@@ -82,6 +82,77 @@ TEST(FPresetListTest, MergeAppendsPresetsAndJoinsSubListsOfTheSameName)
     EXPECT_EQ(target.findSubList(u"bass"), nullptr);
 }
 
+// Writes its presets in a container that says it does not own them, as a
+// crafted file may; stored under its base's class, it reads as a plain list.
+class NotOwningPresetList : public FPresetList
+{
+public:
+    bool writeBinary(FObjectArchive& archive) override
+    {
+        CmArray written;
+        for (std::int32_t i = 0; i < countPresets(); ++i)
+            written.add(getPreset(i));
+        return name.writeBinary(*archive.stream) && written.writeBinary(archive);
+    }
+};
+
+// Writes the object as one entry of a binary object archive and reads it
+// back; null when the reading fails.
+CmObject* throughBinary(CmObject* object)
+{
+    FMemoryStream stream;
+    {
+        FBinaryObjectArchive writer(&stream, true);
+        EXPECT_TRUE(writer.writeObject(object));
+    }
+    stream.rewind();
+    FBinaryObjectArchive reader(&stream, false);
+    CmObject* read = reader.readObject(nullptr);
+    if (read && reader.status() != FObjectArchive::kOk)
+    {
+        read->release();
+        return nullptr;
+    }
+    return read;
+}
+
+// A stored preset that holds itself, or the list it lies in, would be a
+// ring that is never freed: reading refuses it. A list whose container
+// claims not to own its presets, which would hide such a preset from the
+// archive's check, is refused too.
+TEST(FPresetListTest, AStoredPresetThatHoldsItselfOrItsListIsRefused)
+{
+    auto* self = new FPreset(nullptr, u"Self", FPreset::kModifiable);
+    self->addRef();
+    self->setObject(self);
+    SharedRef<CmObject> readSelf(throughBinary(self));
+    self->setObject(nullptr);
+    self->release();
+    EXPECT_EQ(readSelf.get(), nullptr) << "a preset holding itself";
+
+    for (bool owning : {true, false})
+    {
+        SCOPED_TRACE(owning ? "an owning container" : "a container that does not own");
+        FPresetList* list = owning ? new FPresetList(u"Loop") : new NotOwningPresetList;
+        list->setName(u"Loop");
+        list->addRef();
+        list->addPreset(list, u"Back", true, -1);
+        SharedRef<CmObject> read(throughBinary(list));
+        list->getPreset(0)->setObject(nullptr);
+        list->release();
+        EXPECT_EQ(read.get(), nullptr) << "a preset holding its list";
+    }
+
+    // A list whose preset holds another list reads.
+    SharedRef<FPresetList> outer(new FPresetList(u"Outer"));
+    outer->addPreset(new FPresetList(u"Inner"), u"Other", true, -1);
+    SharedRef<CmObject> read(throughBinary(outer));
+    auto* list = dynamic_cast<FPresetList*>(read.get());
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->countPresets(), 1);
+    EXPECT_NE(dynamic_cast<FPresetList*>(list->getPresetObject(0)), nullptr);
+}
+
 class FPresetPoolTest : public ::testing::Test
 {
 protected:
