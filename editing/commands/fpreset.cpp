@@ -70,6 +70,10 @@ bool FPreset::restoreAttributes(FAttributes* attributes)
     attributes->getString("Name", text);
     name.assign16(text.text16());
     setObject(attributes->getObjectOfClass("Object", "CmObject"));
+    // A stored object that does not come back (a class this program does
+    // not know, a state it cannot restore) would be gone from the next save.
+    if (!object && attributes->getList().find("Object"))
+        return false;
     std::int64_t noModify = 0;
     std::int64_t unrenamed = 0;
     attributes->getInt64("No Modify", noModify);

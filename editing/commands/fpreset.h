@@ -38,7 +38,8 @@ public:
     bool readBinary(FObjectArchive& archive) override;
     bool writeBinary(FObjectArchive& archive) override;
     // "Name", "Object" (shared), "No Modify" for a factory preset and
-    // "Unrenamed" while the name is the program's.
+    // "Unrenamed" while the name is the program's. Restoring fails when an
+    // "Object" is stored but gives no object: the preset did not read.
     bool storeAttributes(FAttributes* attributes) override;
     bool restoreAttributes(FAttributes* attributes) override;
 

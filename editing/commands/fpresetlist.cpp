@@ -210,29 +210,31 @@ bool FPresetList::restoreAttributes(FAttributes* attributes)
     if (!attributes->getString("ID", id) || restoreDepth >= kMaxDepth)
         return false;
     name.assign16(id.text16());
-    while (presets.size() < kMaxPresets)
+    // Every stored preset and sub-list must come back: a list taken in part
+    // would be saved again without the rest.
+    const std::int32_t storedPresets = attributes->countList("Presets");
+    const std::int32_t storedLists = attributes->countList("SubLists");
+    bool restored = static_cast<std::size_t>(storedPresets) <= kMaxPresets &&
+                    static_cast<std::size_t>(storedLists) <= kMaxSubLists;
+    attributes->rewindList("Presets");
+    for (std::int32_t i = 0; restored && i < storedPresets; ++i)
     {
         auto* preset = new FPreset;
-        if (!attributes->restoreNext("Presets", preset))
-        {
-            preset->release();
-            break;
-        }
+        restored = attributes->restoreNext("Presets", preset);
         presets.push_back(preset);
     }
     ++restoreDepth;
-    while (subLists.size() < kMaxSubLists)
+    attributes->rewindList("SubLists");
+    for (std::int32_t i = 0; restored && i < storedLists; ++i)
     {
         auto* list = new FPresetList;
-        if (!attributes->restoreNext("SubLists", list))
-        {
-            list->release();
-            break;
-        }
+        restored = attributes->restoreNext("SubLists", list);
         subLists.push_back(list);
     }
     --restoreDepth;
-    return true;
+    if (!restored)
+        removeAll();
+    return restored;
 }
 
 bool FPresetList::readBinary(FObjectArchive& archive)

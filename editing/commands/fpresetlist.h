@@ -84,7 +84,10 @@ public:
 
     // "ID", "Presets" (the modifiable presets that have an object) and
     // "SubLists" (those that wrote anything); false when nothing was
-    // written. Restoring needs "ID".
+    // written. Restoring needs "ID" and takes all or nothing: a stored
+    // preset or sub-list that does not restore, or more of them than a list
+    // may hold, fails it and leaves the list empty, since a list taken in
+    // part would be saved again without the rest.
     bool storeAttributes(FAttributes* attributes) override;
     bool restoreAttributes(FAttributes* attributes) override;
 
