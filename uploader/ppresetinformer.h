@@ -148,6 +148,9 @@ public:
     bool applyPreset(GTreeEntry* entry);
 
     PDeviceNode* getNode() const { return node; }
+    // The timer that applies a selection once it has rested; null while no
+    // selection waits. Borrowed.
+    UTimer* getSelectionTimer() const { return timer; }
 
 private:
     PPresetBank* topBank() const;
