@@ -1,5 +1,6 @@
 #include "uploader/ppresetinformer.h"
 
+#include "base/cmarray.h"
 #include "base/cmiterator.h"
 #include "base/cmstring.h"
 #include "base/fmessage.h"
@@ -424,11 +425,10 @@ void PPresetChoiceInformer::refreshTree(bool wantFocus)
     tree->openAll(true);
     if (filterText().isEmpty())
         tree->openAll(false);
-    GTreeEntry* active = nullptr;
-    const ActivePresetFilter filter(*this);
-    for (std::int32_t i = 0, count = tree->countEntries(); i < count && !active; ++i)
-        if (GTreeEntry* entry = tree->getEntryAt(i); filter.accepts(entry))
-            active = entry;
+    ActivePresetFilter filter(*this);
+    CmArray found(0, 1);
+    tree->collectEntries(filter, found);
+    auto* active = static_cast<GTreeEntry*>(found.at(0));
     // The banks that hold the active preset are opened, so that it shows.
     for (GTreeEntry* up = active ? active->getParentEntry() : nullptr; up; up = up->getParentEntry())
         if (!up->hasFlags(GTreeEntry::kOpen))
@@ -447,6 +447,11 @@ void PPresetChoiceInformer::refreshTree(bool wantFocus)
     if (wantFocus)
         if (FMessenger* messenger = FMessenger::instance())
             messenger->post(static_cast<FObject*>(this), new FMessage("WantFocus"));
+}
+
+bool ActivePresetFilter::matches(CmObject* entry)
+{
+    return informer.isActivePreset(static_cast<GTreeEntry*>(entry));
 }
 
 void PPresetChoiceInformer::redrawViewers()

@@ -23,6 +23,7 @@
 //
 // Threads: main thread, like the tree and its viewers.
 
+#include "base/cmobjectfilter.h"
 #include "base/fstring.h"
 #include "editing/trees/gtreeinformer.h"
 
@@ -133,6 +134,7 @@ public:
 
     // Opens the whole tree and selects, in every viewer, the active preset's
     // entry (or the root); with wantFocus the viewers then take the focus.
+    // The active preset is found in one walk over the tree.
     void refreshTree(bool wantFocus);
 
     // The n-th preset of the bank that passes the filter, or null: every
@@ -146,6 +148,9 @@ public:
     bool applyPreset(GTreeEntry* entry);
 
     PDeviceNode* getNode() const { return node; }
+    // The timer that applies a selection once it has rested; null while no
+    // selection waits. Borrowed.
+    UTimer* getSelectionTimer() const { return timer; }
 
 private:
     PPresetBank* topBank() const;
@@ -161,12 +166,13 @@ private:
     USkinBitmap* normalIcon = nullptr; // counted
 };
 
-// Accepts the entries of the active preset of an informer's tree.
-class ActivePresetFilter
+// Matches the entries (GTreeEntry) of the active preset of an informer's
+// tree, for GTree::collectEntries.
+class ActivePresetFilter : public CmObjectFilter
 {
 public:
     explicit ActivePresetFilter(PPresetChoiceInformer& informer) : informer(informer) {}
-    bool accepts(GTreeEntry* entry) const { return informer.isActivePreset(entry); }
+    bool matches(CmObject* entry) override;
 
 private:
     PPresetChoiceInformer& informer;

@@ -70,6 +70,10 @@ bool FPreset::restoreAttributes(FAttributes* attributes)
     attributes->getString("Name", text);
     name.assign16(text.text16());
     setObject(attributes->getObjectOfClass("Object", "CmObject"));
+    // A stored object that does not come back (a class this program does
+    // not know, a state it cannot restore) would be gone from the next save.
+    if (!object && attributes->getList().find("Object"))
+        return false;
     std::int64_t noModify = 0;
     std::int64_t unrenamed = 0;
     attributes->getInt64("No Modify", noModify);
@@ -85,8 +89,10 @@ bool FPreset::readBinary(FObjectArchive& archive)
     if (!stream || !text.readBinary(*stream))
         return false;
     name.assign(text);
-    // The preset takes over the archive's reference.
-    setObject(archive.readObject("CmObject", true));
+    // The preset takes over the archive's reference. It holds its object as
+    // a part: one that would hold the preset (the preset itself, or its
+    // list) is refused, as such a preset would never be freed.
+    setObject(archive.readContainedObject("CmObject"));
     std::int32_t storedFlags = 0;
     if (!stream->readInt32(storedFlags))
         return false;

@@ -32,11 +32,14 @@ public:
 
     // By name, case-sensitive.
     std::int32_t compare(const CmObject* other) const override;
-    // "Name", "Object" (shared), "No Modify" for a factory preset and
-    // "Unrenamed" while the name is the program's.
     // The legacy binary form: the name, the object as one entry, the flags.
+    // Reading refuses an object that would hold the preset (the preset
+    // itself, or a list being read around it).
     bool readBinary(FObjectArchive& archive) override;
     bool writeBinary(FObjectArchive& archive) override;
+    // "Name", "Object" (shared), "No Modify" for a factory preset and
+    // "Unrenamed" while the name is the program's. Restoring fails when an
+    // "Object" is stored but gives no object: the preset did not read.
     bool storeAttributes(FAttributes* attributes) override;
     bool restoreAttributes(FAttributes* attributes) override;
 

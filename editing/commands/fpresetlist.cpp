@@ -210,29 +210,31 @@ bool FPresetList::restoreAttributes(FAttributes* attributes)
     if (!attributes->getString("ID", id) || restoreDepth >= kMaxDepth)
         return false;
     name.assign16(id.text16());
-    while (presets.size() < kMaxPresets)
+    // Every stored preset and sub-list must come back: a list taken in part
+    // would be saved again without the rest.
+    const std::int32_t storedPresets = attributes->countList("Presets");
+    const std::int32_t storedLists = attributes->countList("SubLists");
+    bool restored = static_cast<std::size_t>(storedPresets) <= kMaxPresets &&
+                    static_cast<std::size_t>(storedLists) <= kMaxSubLists;
+    attributes->rewindList("Presets");
+    for (std::int32_t i = 0; restored && i < storedPresets; ++i)
     {
         auto* preset = new FPreset;
-        if (!attributes->restoreNext("Presets", preset))
-        {
-            preset->release();
-            break;
-        }
+        restored = attributes->restoreNext("Presets", preset);
         presets.push_back(preset);
     }
     ++restoreDepth;
-    while (subLists.size() < kMaxSubLists)
+    attributes->rewindList("SubLists");
+    for (std::int32_t i = 0; restored && i < storedLists; ++i)
     {
         auto* list = new FPresetList;
-        if (!attributes->restoreNext("SubLists", list))
-        {
-            list->release();
-            break;
-        }
+        restored = attributes->restoreNext("SubLists", list);
         subLists.push_back(list);
     }
     --restoreDepth;
-    return true;
+    if (!restored)
+        removeAll();
+    return restored;
 }
 
 bool FPresetList::readBinary(FObjectArchive& archive)
@@ -247,10 +249,17 @@ bool FPresetList::readBinary(FObjectArchive& archive)
     presets.clear();
     CmArray read;
     const bool complete = read.readBinary(archive);
+    // A list owns its presets and writes them so. Read from a container
+    // that owns them, they are parts of the list, and the archive refuses a
+    // preset that would hold the list; a container that claims not to own
+    // them is no list's.
+    const std::int16_t mode = read.getOwnership();
+    const bool holdsPresets = mode == CmContainer::kOwning || mode == CmContainer::kSharing;
     // Whatever mode the file gives the container, every element read came
     // with a reference for this reader, which the array now releases.
     read.setOwnership(CmContainer::kOwning);
-    for (std::int32_t index = 0; index < read.count() && presets.size() < kMaxPresets; ++index)
+    for (std::int32_t index = 0; holdsPresets && index < read.count() && presets.size() < kMaxPresets;
+         ++index)
     {
         if (auto* preset = dynamic_cast<FPreset*>(read.at(index)))
         {
@@ -258,7 +267,7 @@ bool FPresetList::readBinary(FObjectArchive& archive)
             presets.push_back(preset);
         }
     }
-    return complete && archive.status() == FObjectArchive::kOk;
+    return complete && holdsPresets && archive.status() == FObjectArchive::kOk;
 }
 
 bool FPresetList::writeBinary(FObjectArchive& archive)

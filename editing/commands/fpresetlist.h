@@ -73,7 +73,9 @@ public:
     FPreset* getPreset(std::int32_t index);
 
     // The legacy binary form: the name and a container of the modifiable
-    // presets (sub-lists are not part of it). Reading replaces the presets.
+    // presets (sub-lists are not part of it), in a container that owns
+    // them. Reading replaces the presets; a preset that would hold the list
+    // (or itself), or a container that does not own its presets, fails it.
     bool readBinary(FObjectArchive& archive) override;
     bool writeBinary(FObjectArchive& archive) override;
     // Hands the presets over (the caller gets their references); the list
@@ -82,7 +84,10 @@ public:
 
     // "ID", "Presets" (the modifiable presets that have an object) and
     // "SubLists" (those that wrote anything); false when nothing was
-    // written. Restoring needs "ID".
+    // written. Restoring needs "ID" and takes all or nothing: a stored
+    // preset or sub-list that does not restore, or more of them than a list
+    // may hold, fails it and leaves the list empty, since a list taken in
+    // part would be saved again without the rest.
     bool storeAttributes(FAttributes* attributes) override;
     bool restoreAttributes(FAttributes* attributes) override;
 

@@ -180,14 +180,26 @@ bool FPresetPool::storeAttributes(FAttributes* attributes)
 
 bool FPresetPool::restoreAttributes(FAttributes* attributes)
 {
-    for (std::int32_t count = 0; count < kMaxLists; ++count)
+    // All or nothing: the pool is saved again from what it holds, so a file
+    // taken in part would lose the rest at the next save.
+    const std::int32_t stored = attributes->countList("Lists");
+    if (stored > kMaxLists)
+        return false;
+    std::vector<FPresetList*> read;
+    bool restored = true;
+    attributes->rewindList("Lists");
+    for (std::int32_t index = 0; restored && index < stored; ++index)
     {
-        SharedRef<FPresetList> read(new FPresetList);
-        if (!attributes->restoreNext("Lists", read))
-            break;
-        findOrCreateList(read->getName().text16(), false)->mergeFrom(*read);
+        read.push_back(new FPresetList);
+        restored = attributes->restoreNext("Lists", read.back());
     }
-    return true;
+    for (FPresetList* list : read)
+    {
+        if (restored)
+            findOrCreateList(list->getName().text16(), false)->mergeFrom(*list);
+        list->release();
+    }
+    return restored;
 }
 
 bool FPresetPool::savePool(const FNPath& folder)

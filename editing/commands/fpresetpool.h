@@ -60,14 +60,17 @@ public:
     // when the pool has no list. A list with nothing to store has no file.
     // False when a file could not be written (the one saved before stays).
     [[nodiscard]] bool savePool(const FNPath& folder);
-    // What loadPool does with a pool file that opens but does not read.
+    // What loadPool does with a pool file that opens but does not read
+    // whole.
     enum class DamagedPoolFile
     {
         Leave,
         KeepAside, // moved aside and the user told (settingsfile.h)
     };
-    // True when the folder's pool file or a list file was read; a pool file
-    // that does not read counts as none.
+    // True when the folder's pool file or a list file was read. A file is
+    // read whole or not at all (restoreAttributes): one that does not read
+    // whole counts as none and adds nothing to the pool; a list file that
+    // does not is left where it is.
     bool loadPool(const FNPath& folder, DamagedPoolFile damaged = DamagedPoolFile::Leave);
     // The user's folder (first filled from the factory folder when it does
     // not exist yet), else the factory folder; then the load callbacks. A
@@ -81,7 +84,9 @@ public:
     void saveToSettings();
     void addLoadCallback(void (*callback)());
 
-    // "Lists": the lists kept in the pool file.
+    // "Lists": the lists kept in the pool file. Restoring takes every list
+    // or none: a list that does not restore whole, or more lists than a
+    // pool file may hold, fails it and leaves the pool as it was.
     bool storeAttributes(FAttributes* attributes) override;
     bool restoreAttributes(FAttributes* attributes) override;
 

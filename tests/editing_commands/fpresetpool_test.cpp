@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -80,6 +81,77 @@ TEST(FPresetListTest, MergeAppendsPresetsAndJoinsSubListsOfTheSameName)
     EXPECT_EQ(target.findSubList(u"Drums")->countPresets(), 2);
     EXPECT_NE(target.findSubList(u"Bass"), nullptr);
     EXPECT_EQ(target.findSubList(u"bass"), nullptr);
+}
+
+// Writes its presets in a container that says it does not own them, as a
+// crafted file may; stored under its base's class, it reads as a plain list.
+class NotOwningPresetList : public FPresetList
+{
+public:
+    bool writeBinary(FObjectArchive& archive) override
+    {
+        CmArray written;
+        for (std::int32_t i = 0; i < countPresets(); ++i)
+            written.add(getPreset(i));
+        return name.writeBinary(*archive.stream) && written.writeBinary(archive);
+    }
+};
+
+// Writes the object as one entry of a binary object archive and reads it
+// back; null when the reading fails.
+CmObject* throughBinary(CmObject* object)
+{
+    FMemoryStream stream;
+    {
+        FBinaryObjectArchive writer(&stream, true);
+        EXPECT_TRUE(writer.writeObject(object));
+    }
+    stream.rewind();
+    FBinaryObjectArchive reader(&stream, false);
+    CmObject* read = reader.readObject(nullptr);
+    if (read && reader.status() != FObjectArchive::kOk)
+    {
+        read->release();
+        return nullptr;
+    }
+    return read;
+}
+
+// A stored preset that holds itself, or the list it lies in, would be a
+// ring that is never freed: reading refuses it. A list whose container
+// claims not to own its presets, which would hide such a preset from the
+// archive's check, is refused too.
+TEST(FPresetListTest, AStoredPresetThatHoldsItselfOrItsListIsRefused)
+{
+    auto* self = new FPreset(nullptr, u"Self", FPreset::kModifiable);
+    self->addRef();
+    self->setObject(self);
+    SharedRef<CmObject> readSelf(throughBinary(self));
+    self->setObject(nullptr);
+    self->release();
+    EXPECT_EQ(readSelf.get(), nullptr) << "a preset holding itself";
+
+    for (bool owning : {true, false})
+    {
+        SCOPED_TRACE(owning ? "an owning container" : "a container that does not own");
+        FPresetList* list = owning ? new FPresetList(u"Loop") : new NotOwningPresetList;
+        list->setName(u"Loop");
+        list->addRef();
+        list->addPreset(list, u"Back", true, -1);
+        SharedRef<CmObject> read(throughBinary(list));
+        list->getPreset(0)->setObject(nullptr);
+        list->release();
+        EXPECT_EQ(read.get(), nullptr) << "a preset holding its list";
+    }
+
+    // A list whose preset holds another list reads.
+    SharedRef<FPresetList> outer(new FPresetList(u"Outer"));
+    outer->addPreset(new FPresetList(u"Inner"), u"Other", true, -1);
+    SharedRef<CmObject> read(throughBinary(outer));
+    auto* list = dynamic_cast<FPresetList*>(read.get());
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->countPresets(), 1);
+    EXPECT_NE(dynamic_cast<FPresetList*>(list->getPresetObject(0)), nullptr);
 }
 
 class FPresetPoolTest : public ::testing::Test
@@ -212,6 +284,120 @@ TEST(FPresetPoolStartup, FactoryPresetsServeOnlyWhenTheUsersPoolDoesNotLoad)
 
         std::filesystem::remove_all(factory);
         tearDownStandardFolders();
+    }
+}
+
+// The lists of a pool with their presets and sub-lists, as
+// "Name(Preset Sub(Preset))".
+std::string contentsOf(FPresetList& list)
+{
+    std::string text = String(list.getName()).text8();
+    text += "(";
+    for (std::int32_t i = 0; i < list.countPresets(); ++i)
+        text += (i ? " " : "") + std::string(String(list.getPresetName(i)).text8());
+    for (std::int32_t i = 0; i < list.countSubLists(); ++i)
+        text += " " + contentsOf(*list.getSubList(i));
+    return text + ")";
+}
+std::string contentsOf(const FPresetPool& pool)
+{
+    std::string text;
+    for (std::int32_t i = 0; i < pool.countLists(); ++i)
+        text += (i ? " " : "") + contentsOf(*pool.getList(i));
+    return text;
+}
+
+// A user's pool file that reads only in part would be saved again without
+// what did not read: it counts as damaged, is kept aside whole (the next
+// save writes a new file beside it) and the user told; without it the
+// factory presets serve. A list file that reads only in part adds nothing
+// and is left as it is: no list of its name is saved over it.
+TEST(FPresetPoolStartup, AUsersFileThatReadsOnlyInPartIsKeptAsideWhole)
+{
+    const struct
+    {
+        const char* what;
+        const char* file; // the damaged one
+        const char* from; // its first occurrence is replaced
+        const char* to;
+        const char* loaded; // the pool after start-up
+        const char* kept;   // the damaged file's name afterwards; null: not moved, no alert
+    } cases[] = {
+        {"a preset of a class the program does not know", "RAMPresets.xml", "class=\"CmString\"",
+         "class=\"NoSuchClass\"", "Configurations(Factory)", "RAMPresets_damaged.xml"},
+        {"a preset naming an object the file does not hold", "RAMPresets.xml",
+         "<obj class=\"CmString\" name=\"Object\"",
+         "<obj name=\"Object\" ID=\"5\"/><obj class=\"CmString\" name=\"Unused\"", "Configurations(Factory)",
+         "RAMPresets_damaged.xml"},
+        {"a sub-list without its name", "RAMPresets.xml", "name=\"ID\" value=\"Live\"",
+         "name=\"Id\" value=\"Live\"", "Configurations(Factory)", "RAMPresets_damaged.xml"},
+        {"an object naming itself inside itself", "RAMPresets.xml", "</Presets>",
+         "<obj class=\"\" ID=\"896\"><obj name=\"\" ID=\"896\"/></obj></Presets>", "Configurations(Factory)",
+         "RAMPresets_damaged.xml"},
+        {"a list file's preset of a class the program does not know", "Mine.pxml", "class=\"CmString\"",
+         "class=\"NoSuchClass\"", "Configurations(First Second Live(Stage))", nullptr},
+    };
+    const std::filesystem::path factory =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path() / "Presets";
+    const auto presetsFolder = [](std::int32_t kind)
+    { return FNPath(String(u"Presets"), kind, FPath::kFolder, nullptr, false); };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        HomeEnvironment environment;
+        ASSERT_TRUE(setUpStandardFolders(u"Quellflash"));
+        // Gone after the case however it ends: the next tests look there.
+        struct Cleanup
+        {
+            const std::filesystem::path& factory;
+            ~Cleanup()
+            {
+                std::filesystem::remove_all(factory);
+                tearDownStandardFolders();
+            }
+        } cleanup{factory};
+        const std::string user = "home/.config/Velmorant/Quellflash/Presets";
+        environment.root.makeFolder(user);
+        std::filesystem::create_directories(factory);
+        {
+            FPresetPool pool;
+            pool.findOrCreateList(u"Configurations", false)->addPreset(text("f"), u"Factory", true, -1);
+            ASSERT_TRUE(pool.savePool(presetsFolder(FNPath::kApplicationFolder)));
+        }
+        const bool listFile = std::string(c.file) == "Mine.pxml";
+        {
+            FPresetPool pool;
+            FPresetList* configurations = pool.findOrCreateList(u"Configurations", false);
+            configurations->addPreset(text("1"), u"First", true, -1);
+            configurations->addPreset(text("2"), u"Second", true, -1);
+            configurations->addSubList(u"Live")->addPreset(text("s"), u"Stage", true, -1);
+            if (listFile)
+                pool.findOrCreateList(u"Mine", true)->addPreset(text("m"), u"Own", true, -1);
+            ASSERT_TRUE(pool.savePool(presetsFolder(FNPath::kSettingsFolder)));
+        }
+        const std::string damaged = user + "/" + c.file;
+        std::string text = environment.root.read(damaged);
+        const std::size_t at = text.find(c.from);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, std::strlen(c.from), c.to);
+        environment.root.write(damaged, text);
+
+        alerts.clear();
+        setAlertFunction(recordAlert);
+        {
+            FPresetPool pool;
+            pool.loadAtStartup();
+            EXPECT_EQ(contentsOf(pool), c.loaded);
+            pool.saveToSettings();
+        }
+        setAlertFunction(nullptr);
+        EXPECT_EQ(alerts.size(), c.kept ? 1u : 0u);
+        if (c.kept && !alerts.empty())
+        {
+            EXPECT_NE(alerts[0].find(c.kept), std::string::npos) << alerts[0];
+        }
+        EXPECT_EQ(environment.root.read(user + "/" + (c.kept ? c.kept : c.file)), text)
+            << "kept whole; the save left it";
     }
 }
 

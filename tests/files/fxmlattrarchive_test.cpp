@@ -317,24 +317,82 @@ TEST(FXmlAttrArchive, ObjectOfAClassWithoutItsOwnRecordKeepsItsClassName)
     EXPECT_NE(written(set).find("<obj class=\"XmlTestUnrecordedNode\" name=\"node\""), std::string::npos);
 }
 
-TEST(FXmlAttrArchive, ObjectWhoseStateMentionsItselfGetsNoObjectForTheMention)
+// A document whose objects hold themselves, through the objects written
+// inside them and the ids they mention, is refused: its records would hold
+// each other and never be freed. Mentions that close no ring read.
+TEST(FXmlAttrArchive, ADocumentWhoseObjectsHoldThemselvesIsRefused)
 {
-    // The object asks for itself while it restores: it is not made yet, so
-    // the mention reads as no object instead of making objects without end.
-    const std::string text = std::string(kHead) + "   <obj class=\"XmlTestNode\" name=\"loop\" ID=\"1\">\r\n"
-                                                  "      <int name=\"number\" value=\"3\"/>\r\n"
-                                                  "      <obj name=\"next\" ID=\"1\"/>\r\n"
-                                                  "   </obj>\r\n"
-                                                  "</Doc>\r\n";
-    SharedRef<FAttributes> read(readText(text));
-    ASSERT_NE(read.get(), nullptr);
-    SharedRef<CmObject> loop(read->getObjectOfClass("loop", "XmlTestNode"));
-    ASSERT_NE(loop.get(), nullptr);
-    EXPECT_EQ(static_cast<XmlTestNode*>(loop.get())->number, 3);
-    EXPECT_EQ(static_cast<XmlTestNode*>(loop.get())->next, nullptr);
+    const auto node = [](const char* name, const char* id, const std::string& inside)
+    {
+        return std::string("<obj class=\"XmlTestNode\" name=\"") + name + "\" ID=\"" + id + "\">" + inside +
+               "</obj>";
+    };
+    const auto mention = [](const char* name, const char* id)
+    { return std::string("<obj name=\"") + name + "\" ID=\"" + id + "\"/>"; };
+    struct Case
+    {
+        const char* what;
+        std::string body;
+        bool reads;
+    };
+    const Case cases[] = {
+        {"an object naming itself", node("a", "1", mention("next", "1")), false},
+        {"an object naming itself in a nested set",
+         node("a", "1", "<member name=\"m\">" + mention("next", "1") + "</member>"), false},
+        {"an object naming itself in an object list",
+         node("a", "1", "<list name=\"l\" type=\"obj\"><item value=\"1\"/></list>"), false},
+        {"an object naming the one it lies in", node("a", "1", node("next", "2", mention("next", "1"))),
+         false},
+        {"two objects naming each other",
+         node("a", "1", mention("next", "2")) + node("b", "2", mention("next", "1")), false},
+        {"three objects naming the next",
+         node("a", "1", mention("next", "2")) + node("b", "2", mention("next", "3")) +
+             node("c", "3", mention("next", "1")),
+         false},
+        {"an object naming one beside it", node("a", "1", "") + node("b", "2", mention("next", "1")), true},
+        {"an object naming one inside it", node("a", "1", node("next", "2", "") + mention("again", "2")),
+         true},
+        {"the document naming an object twice", node("a", "1", "") + mention("b", "1"), true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SharedRef<FAttributes> read(readText(std::string(kHead) + c.body + "\r\n</Doc>\r\n"));
+        EXPECT_EQ(read.get() != nullptr, c.reads);
+    }
+
+    // A root-object document too, whichever roots are read.
+    const std::string rooted = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<Presets><rootObjects>"
+                               "<root name=\"Pool\"><int name=\"i\" value=\"1\"/></root></rootObjects>"
+                               "<obj class=\"\" ID=\"896\"><obj name=\"\" ID=\"896\"/></obj></Presets>";
+    for (const char* onlyRoot : {static_cast<const char*>(nullptr), "Pool"})
+    {
+        SharedRef<FMemoryStream> stream(new FMemoryStream);
+        ASSERT_EQ(stream->writeRaw(rooted.data(), static_cast<std::int64_t>(rooted.size())),
+                  static_cast<std::int64_t>(rooted.size()));
+        stream->rewind();
+        FXmlAttrArchive archive(stream, FXmlAttrArchive::kReading);
+        EXPECT_FALSE(archive.readRootObjects("Presets", onlyRoot, false))
+            << (onlyRoot ? onlyRoot : "every root");
+    }
+}
+
+// An object that asks for itself while it restores is not made yet: the
+// mention gives no object instead of making objects without end, and the
+// record's state, which held the record, goes.
+TEST(FXmlAttrArchive, ARecordAskedForItsObjectWhileItRestoresAnswersNone)
+{
+    auto* state = new FAttributes;
+    state->setInt64("number", 3);
+    SharedRef<FXmlInstance> record(new FXmlInstance(1, "XmlTestNode", state));
+    state->setObject("next", new FXmlReference(record.get()), true);
+    auto* made = dynamic_cast<XmlTestNode*>(record->getObject());
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->number, 3);
+    EXPECT_EQ(made->next, nullptr);
+    EXPECT_EQ(record->getAttributes(), nullptr);
     // Asked again, the record answers the object it made.
-    SharedRef<CmObject> again(read->getObjectOfClass("loop", "XmlTestNode"));
-    EXPECT_EQ(again.get(), loop.get());
+    EXPECT_EQ(record->getObject(), made);
 }
 
 TEST(FXmlAttrArchive, ObjectListsHoldRecordsAndMentions)

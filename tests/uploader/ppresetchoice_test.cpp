@@ -391,7 +391,6 @@ TEST_F(PresetChoiceBox, BrowserPicture)
 // the box's rename in place and painting at once.
 #include "base/fmessenger.h"
 #include "base/updatehandler.h"
-#include "platform/win32.h"
 #include "editing/trees/gtreeviewerbase.h"
 #include "tests/ui_values/scriptedmousedesktop.h"
 #include "ui/controls/ucolumn.h"
@@ -400,14 +399,13 @@ TEST_F(PresetChoiceBox, BrowserPicture)
 #include "ui/graphics/udibitmap.h"
 #include "ui/controls/controlviewmakers.h"
 #include "ui/controls/utextedit.h"
+#include "ui/shell/utimer.h"
 #include "ui/shell/uwindow.h"
 #include "ui/values/ukeycode.h"
 #include "ui/values/ustringvalue.h"
 #include "uploader/ppresetchoicevalue.h"
 
-#include <chrono>
 #include <map>
-#include <thread>
 #include <utility>
 
 namespace
@@ -507,9 +505,10 @@ TEST_F(PresetChoiceBox, ReturnInTheBrowserAppliesTheFocusPresetAndClosesIt)
     FMessenger::instance()->cancel(browser);
 }
 
-// A selection in the browser is applied once it has rested for the delay:
-// a second selection before then starts the wait again, and only the last
-// one is applied.
+// A selection in the browser is applied once it has rested for 200 ms: each
+// selection starts the browser's timer with that period, a second one
+// before the tick starts it again, and the tick (given here as the platform
+// gives it) applies only the last selection.
 TEST_F(PresetChoiceBox, ASelectionIsAppliedOnlyOnceItHasRested)
 {
     SharedRef<BankedNode> node(nodeWith(31));
@@ -519,25 +518,31 @@ TEST_F(PresetChoiceBox, ASelectionIsAppliedOnlyOnceItHasRested)
     PPresetChoiceInformer* informer = box->getInformer();
     auto* viewer = dynamic_cast<GTreeViewerBase*>(informer->getViewer(0));
     ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(informer->getSelectionTimer(), nullptr) << "opening selects, but that is no choice";
     const std::int32_t before = node->values[0]->getValue();
-    for (const char16_t* name : {u"P3", u"P4"})
-    {
-        viewer->selectEntry(entryNamed(*informer, name), false, true, true);
-        UpdateHandler::instance()->deliverDeferred(nullptr); // the informer hears of the selection
-        EXPECT_EQ(node->values[0]->getValue(), before) << "nothing is applied at once";
-    }
-    // The timer's message comes through the platform's queue.
-    MSG message{};
-    for (int turn = 0; node->values[0]->getValue() == before && turn < 2000; ++turn)
-    {
-        if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessageW(&message);
-        else
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        UpdateHandler::instance()->deliverDeferred(nullptr);
-    }
+
+    viewer->selectEntry(entryNamed(*informer, u"P3"), false, true, true);
+    UpdateHandler::instance()->deliverDeferred(nullptr); // the informer hears of the selection
+    UTimer* timer = informer->getSelectionTimer();
+    ASSERT_NE(timer, nullptr);
+    EXPECT_EQ(timer->getInterval(), 200);
+    EXPECT_TRUE(timer->isRunning());
+    EXPECT_EQ(node->values[0]->getValue(), before) << "nothing is applied at once";
+
+    // Stopped here, the wait runs again only if the next selection starts it.
+    timer->cancel();
+    viewer->selectEntry(entryNamed(*informer, u"P4"), false, true, true);
+    UpdateHandler::instance()->deliverDeferred(nullptr);
+    timer = informer->getSelectionTimer();
+    ASSERT_NE(timer, nullptr);
+    EXPECT_TRUE(timer->isRunning()) << "a second selection starts the wait again";
+    EXPECT_EQ(timer->getInterval(), 200);
+    EXPECT_EQ(node->values[0]->getValue(), before);
+
+    timer->onTimer(nullptr);
     EXPECT_EQ(node->values[0]->getValue(), 40) << "P4, the last selection";
     EXPECT_EQ(node->getPresetChoiceValue()->getValue(), 3);
+    EXPECT_EQ(informer->getSelectionTimer(), nullptr) << "the tick ends the wait";
 }
 
 // Without a skin the browser is the built-in template: the filter field
