@@ -39,7 +39,7 @@ void tellNotBuilt(const UIWizard& wizard)
 }
 } // namespace
 
-bool runLoaderWindow(const char* descriptionText)
+bool runLoaderWindow(const char* descriptionText, const char16_t* firmwarePath)
 {
     // Counted: the window and its views hold the controller while they live.
     auto* setup = new PQuellbridgeLoaderSetup;
@@ -51,6 +51,8 @@ bool runLoaderWindow(const char* descriptionText)
         UIViewBuilder builder(*wizard);
         if (UView* view = builder.buildTemplate("QuellbridgeLoaderSetup", setup))
         {
+            if (firmwarePath && *firmwarePath)
+                setup->openFirmwareWhenRunning(ConstString(firmwarePath));
             static_cast<void>(runModalView(view, kLoaderWindowStyle, false, nullptr, setup));
             ran = true;
         }

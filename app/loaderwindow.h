@@ -10,5 +10,6 @@
 
 // Runs the dialog built from the description text (the program's built-in
 // one unless a test gives another); false at once, after telling the user
-// why, when the text cannot be read or holds no window of that template.
-bool runLoaderWindow(const char* descriptionText = kLoaderSetupTemplate);
+// why, when the text cannot be read or holds no window of that template. A
+// firmware path (not empty) is read once the dialog runs, as if typed.
+bool runLoaderWindow(const char* descriptionText = kLoaderSetupTemplate, const char16_t* firmwarePath = u"");

@@ -2,6 +2,7 @@
 
 #include "app/settingssave.h"
 #include "base/fmessage.h"
+#include "base/fmessenger.h"
 #include "files/fnfilesystem.h"
 #include "files/fnpath.h"
 #include "files/translatedtext.h"
@@ -22,6 +23,7 @@ namespace
 {
 const TranslatedText browseText("Browse...");
 const TranslatedText invalidFileText("Invalid firmware file.");
+constexpr const char* kOpenFirmwareMessage = "OpenFirmware";
 
 PQuellbridgeLoaderSetup::CancelFunction cancelFunction = nullptr;
 
@@ -87,6 +89,8 @@ PQuellbridgeLoaderSetup::PQuellbridgeLoaderSetup()
 
 PQuellbridgeLoaderSetup::~PQuellbridgeLoaderSetup()
 {
+    if (FMessenger* messenger = FMessenger::instance())
+        messenger->cancel(static_cast<FObject*>(this));
     if (loader)
         loader->removeDependent(this);
     if (portSelector)
@@ -156,7 +160,22 @@ std::int32_t PQuellbridgeLoaderSetup::receiveMessage(FMessage* message)
     }
     if (message->isNamed("MsgCloseRequest"))
         return loader && loader->isBusy() ? -1 : 0;
+    if (message->isNamed(kOpenFirmwareMessage))
+    {
+        String path;
+        path.take(pathToOpen);
+        if (!path.isEmpty())
+            setStringByName("path", path.text16());
+        return 1;
+    }
     return 0;
+}
+
+void PQuellbridgeLoaderSetup::openFirmwareWhenRunning(const ConstString& path)
+{
+    pathToOpen.assign(path);
+    if (FMessenger* messenger = FMessenger::instance())
+        messenger->post(static_cast<FObject*>(this), new FMessage(kOpenFirmwareMessage), true);
 }
 
 void PQuellbridgeLoaderSetup::applyPortSettings()

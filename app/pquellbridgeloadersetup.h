@@ -14,6 +14,10 @@
 // the file in use, which stays the one shown and uploaded. Every refusal's
 // alert says why under that line (the reader's fault text).
 //
+// The file the program was started with is read once the dialog runs (at
+// its first idle turn, so that an alert stands over the window), as if its
+// path had been typed.
+//
 // Controls find their values by name: the loader's values first (versions,
 // file texts, status), then the dialog's own.
 //
@@ -22,6 +26,7 @@
 // idle on the main thread when the loader thread causes it, so the enabled
 // states are only ever changed here.
 
+#include "base/fstring.h"
 #include "ui/values/uvaluecontainer.h"
 
 class PQuellbridgeLoader;
@@ -62,7 +67,8 @@ public:
     bool supports(const char* name) override;
 
     // "modal apply" stores the port choice; "MsgCloseRequest" is refused
-    // while an upload runs.
+    // while an upload runs; "OpenFirmware" reads the file of
+    // openFirmwareWhenRunning.
     std::int32_t receiveMessage(FMessage* message) override;
     void updateFrom(CmObject* changed, std::int32_t message) override;
 
@@ -73,6 +79,10 @@ public:
     // needs a firmware as well.
     void updateEnableState();
     void selectImageChoice(std::int32_t tag);
+    // Reads the firmware file at the next idle turn (posted to this
+    // controller), as if its path had been typed into the field and taken
+    // with Return: the same alerts, the same file in use.
+    void openFirmwareWhenRunning(const ConstString& path);
 
     // The dialog's window closes as cancelled when Quit is pressed; the
     // window layer installs how that window is found.
@@ -89,4 +99,5 @@ private:
     PQuellbridgeLoader* loader = nullptr;
     UView* portSelector = nullptr;
     UPathSelectorView* pathSelector = nullptr;
+    String pathToOpen; // of openFirmwareWhenRunning
 };

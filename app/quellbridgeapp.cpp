@@ -48,7 +48,7 @@ bool QuellbridgeApp::startApplication()
 
 void QuellbridgeApp::runMain()
 {
-    static_cast<void>(runLoaderWindow());
+    static_cast<void>(runLoaderWindow(kLoaderSetupTemplate, firmwarePath.text16()));
     // Written while the devices and their ports are still there ("Port
     // Setup" stores the settings of the registered ports). A failed write
     // keeps the previous file and is told.
@@ -57,9 +57,10 @@ void QuellbridgeApp::runMain()
         static_cast<void>(controller->requestQuit(0));
 }
 
-int createAndRunApplication()
+int createAndRunApplication(const ConstString& firmwarePath)
 {
     auto* application = new QuellbridgeApp;
+    application->setFirmwarePath(firmwarePath);
     application->run();
     application->release();
     return 0;

@@ -15,6 +15,7 @@
 //
 // Threads: main thread only.
 
+#include "base/fstring.h"
 #include "ui/shell/uapplication.h"
 
 class PStudio;
@@ -34,12 +35,19 @@ public:
     // Reads the defaults, starts the studio, then enables every registered
     // port. The loader joins the started studio from its start-up procedure.
     bool startApplication() override;
-    // The setup dialog; then the defaults are written and the application
-    // quits.
+    // The setup dialog (reading the firmware file given, if any, as soon as
+    // it runs); then the defaults are written and the application quits.
     void runMain() override;
+    // The firmware file the setup dialog reads first, as if its path had
+    // been typed (the program's command line names it); none when empty.
+    void setFirmwarePath(const ConstString& path) { firmwarePath.assign(path); }
     // The program is its setup window alone: no menu bar.
     UMenuBar* createMenuBar() override { return nullptr; }
+
+private:
+    String firmwarePath;
 };
 
-// The entry's work: makes the application, runs it and lets it go.
-int createAndRunApplication();
+// The entry's work: makes the application (with the firmware file to read
+// first, when not empty), runs it and lets it go.
+int createAndRunApplication(const ConstString& firmwarePath = ConstString());

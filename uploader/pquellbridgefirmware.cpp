@@ -7,7 +7,7 @@
 #include "files/translatedtext.h"
 #include "platform/win32.h"
 
-#include <iterator>
+#include <algorithm>
 #include <limits>
 #include <new>
 #include <string>
@@ -39,8 +39,8 @@ constexpr std::int64_t kChunkHeaderSize = 8;
 constexpr std::int64_t kVersionChunkSize = 12;
 // The raw software image carries its version in its first 192 bytes.
 constexpr std::int32_t kRawHeaderSize = 192;
-// The chunk walk reads the file in blocks of this size.
-constexpr std::int64_t kWalkBlockSize = 64 * 1024;
+// The chunk walk reads the headers through a window of this size.
+constexpr std::int64_t kWalkWindowSize = 4096;
 
 const TranslatedText unknownKindText("Firmware files end in .chf, .bin or .rbf.");
 const TranslatedText missingText("No file has this name.");
@@ -54,6 +54,18 @@ std::uint32_t littleEndian32(const std::uint8_t* bytes)
 {
     return std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 | std::uint32_t(bytes[2]) << 16 |
            std::uint32_t(bytes[3]) << 24;
+}
+
+// A tag is four characters of printable ASCII ("REVI", "SWDT", ...).
+bool isChunkTag(std::uint32_t tag)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+    {
+        const std::uint32_t character = (tag >> shift) & 0xFF;
+        if (character < 0x20 || character > 0x7E)
+            return false;
+    }
+    return true;
 }
 
 bool isExtension(const String& extension, const char16_t* wanted)
@@ -185,7 +197,11 @@ void PQuellbridgeFirmware::readFile(const FNPath& source)
 
     if (isExtension(extension, u"chf"))
     {
-        findKnownChunks();
+        if (const Fault walked = findKnownChunks(); walked != Fault::None)
+        {
+            giveUpFile(walked);
+            return;
+        }
         if (!readVersionChunk())
         {
             giveUpFile(Fault::Damaged);
@@ -248,11 +264,12 @@ bool PQuellbridgeFirmware::openFile()
     stream->byteSwap = 0;
     flags |= kOpen;
     // Refused before a byte is read: reading would keep the window busy for
-    // nothing.
+    // nothing. A file whose size cannot be told (the kinds above aside)
+    // cannot be read.
     const std::int64_t size = fileSize();
     if (size < 0 || size > kMaxFileSize)
     {
-        giveUpFile(size < 0 ? Fault::NotAFile : Fault::TooLarge);
+        giveUpFile(size < 0 ? Fault::Unreadable : Fault::TooLarge);
         return false;
     }
     return true;
@@ -285,7 +302,7 @@ std::int64_t PQuellbridgeFirmware::fileSize()
     return size;
 }
 
-void PQuellbridgeFirmware::findKnownChunks()
+PQuellbridgeFirmware::Fault PQuellbridgeFirmware::findKnownChunks()
 {
     chunks[0] = {kVersionTag};
     chunks[1] = {kSoftwareTag};
@@ -293,37 +310,48 @@ void PQuellbridgeFirmware::findKnownChunks()
     chunks[3] = {kHardwareTag};
     chunks[4] = {kHardwareSumTag};
     const std::int64_t size = fileSize();
-    std::vector<std::uint8_t> block(static_cast<std::size_t>(kWalkBlockSize));
-    std::int64_t blockStart = 0;
-    std::int64_t blockEnd = 0;
-    std::size_t missing = std::size(chunks);
-    // Every step advances by at least 8 bytes, so the walk ends at the end
-    // of the file; it ends sooner once every known tag is found.
+    if (size < 0)
+        return Fault::Unreadable;
+    // The headers are read through a small window: headers close together
+    // come in one read, and a long chunk's body is stepped over, never
+    // read, so the walk costs the file's chunks, not its bytes.
+    std::vector<std::uint8_t> window(static_cast<std::size_t>(kWalkWindowSize));
+    std::int64_t windowStart = 0;
+    std::int64_t windowEnd = 0;
     std::int64_t position = 0;
-    while (missing > 0 && position + kChunkHeaderSize <= size)
+    while (position < size)
     {
-        if (position + kChunkHeaderSize > blockEnd)
+        if (size - position < kChunkHeaderSize)
+            return Fault::Damaged; // the last header is cut off
+        if (position + kChunkHeaderSize > windowEnd)
         {
-            if (stream->seek(position, 0) != position)
-                return;
-            const std::int64_t read = stream->readRaw(block.data(), kWalkBlockSize);
-            if (read < kChunkHeaderSize)
-                return;
-            blockStart = position;
-            blockEnd = position + read;
+            const std::int64_t wanted = std::min(kWalkWindowSize, size - position);
+            if (stream->seek(position, 0) != position || stream->readRaw(window.data(), wanted) != wanted)
+                return Fault::Unreadable;
+            windowStart = position;
+            windowEnd = position + wanted;
         }
-        const std::uint8_t* header = block.data() + (position - blockStart);
+        const std::uint8_t* header = window.data() + (position - windowStart);
         const std::uint32_t tag = littleEndian32(header);
         const std::uint32_t length = littleEndian32(header + 4);
+        // What has no tag of printable characters is no chunk: a file of
+        // zeros or of noise stops here, not after millions of empty
+        // "chunks".
+        if (!isChunkTag(tag))
+            return Fault::Damaged;
         for (ChunkPlace& place : chunks)
             if (place.tag == tag && place.data < 0)
             {
                 place.data = position + kChunkHeaderSize;
                 place.length = length;
-                --missing;
             }
         position += tag == kContainerTag ? kContainerSize : kChunkHeaderSize + std::int64_t(length);
+        // Every step advances by at least 8 bytes; the chunks must end
+        // where the file ends.
+        if (position > size)
+            return Fault::Damaged;
     }
+    return Fault::None;
 }
 
 std::int64_t PQuellbridgeFirmware::findChunk(std::uint32_t tag)
@@ -332,7 +360,8 @@ std::int64_t PQuellbridgeFirmware::findChunk(std::uint32_t tag)
         return -1;
     for (const ChunkPlace& place : chunks)
         if (place.tag == tag)
-            return place.data >= 0 && stream->seek(place.data, 0) == place.data ? place.length : -1;
+            return place.data >= 0 && stream->seek(place.data, 0) == place.data ? std::int64_t(place.length)
+                                                                                : -1;
     return -1;
 }
 
@@ -373,13 +402,10 @@ std::uint32_t PQuellbridgeFirmware::readChecksumChunk(std::uint32_t tag)
 bool PQuellbridgeFirmware::readImageChunk(std::uint32_t dataTag, std::uint32_t checksumTag, Image& image)
 {
     image.bytes.clear();
+    // The walk has seen the chunk end inside the file: its length is no
+    // more than the file holds.
     const std::int64_t length = findChunk(dataTag);
     if (length <= 0)
-        return false;
-    // The length comes from the file: it must fit in what the file holds
-    // after the chunk header before anything is allocated for it.
-    const std::int64_t dataStart = stream->tell();
-    if (dataStart < 0 || length > fileSize() - dataStart)
         return false;
     std::vector<std::uint8_t> bytes;
     try

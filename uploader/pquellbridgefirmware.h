@@ -17,13 +17,17 @@
 //   version lies at offsets 154-157.
 // - "rbf": the whole file is the hardware image, without version.
 //
-// Lengths in the file are checked against the file's size before anything
-// is allocated for them. Before the file is opened it must be a file (not a
-// folder, a named pipe or a device, whose opening or reading may never end),
-// and once open no larger than the largest image, kMaxFileSize: image
-// lengths are signed 32-bit numbers, and a chunk file holding more would
-// take weeks to send at 14 bytes a message. The chunks of a chunk file are
-// found in one walk over it, in blocks. A refused file tells why (getFault).
+// Before the file is opened it must be a file (not a folder, a named pipe,
+// a socket or a device, whose opening or reading may never end), and once
+// open no larger than the largest image, kMaxFileSize: image lengths are
+// signed 32-bit numbers, and a chunk file holding more would take weeks to
+// send at 14 bytes a message. The chunks of a chunk file are found in one
+// walk from header to header by their lengths, stepping over their bodies,
+// so that a large file costs its number of chunks, not its size: a tag
+// that is not four printable characters, or chunks that do not end exactly
+// where the file ends, make it damaged. So every length the reader trusts
+// fits in the file before anything is allocated for it. A refused file
+// tells why (getFault).
 //
 // A valid object keeps its file open, through the file system, for its
 // whole life. Not thread-safe: one thread at a time.
@@ -63,10 +67,10 @@ public:
         None,         // accepted, or no file read
         UnknownKind,  // the name ends in none of the extensions
         Missing,      // no file has that name
-        NotAFile,     // a folder, a named pipe or a device
+        NotAFile,     // a folder, a named pipe, a socket or a device
         TooLarge,     // larger than kMaxFileSize
         AccessDenied, // the user may not read it
-        Unreadable,   // it cannot be opened for another reason
+        Unreadable,   // it cannot be opened or read for another reason
         Damaged,      // its contents are no firmware of its kind
     };
 
@@ -141,8 +145,9 @@ private:
     [[nodiscard]] bool openFile();
     void giveUpFile(Fault why);
     // Walks the chunks once, from the start, noting the first of each tag
-    // the reader knows.
-    void findKnownChunks();
+    // the reader knows; Damaged when they do not make up the file,
+    // Unreadable when it cannot be read.
+    [[nodiscard]] Fault findKnownChunks();
     void closeStream();
     // The length of the first chunk with that tag (one findKnownChunks
     // noted), the stream at its data; -1 when there is none.

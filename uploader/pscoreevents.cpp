@@ -14,6 +14,7 @@ namespace
 {
 const TranslatedText scoreDynamic("Score Dynamic");
 const TranslatedText scoreDirection("Score Direction");
+const TranslatedText chordSymbol("Chord Symbol");
 } // namespace
 
 const char16_t* PCrescendo::getKindName() const
@@ -24,4 +25,9 @@ const char16_t* PCrescendo::getKindName() const
 const char16_t* PDirection::getKindName() const
 {
     return scoreDirection.text();
+}
+
+const char16_t* chordSymbolKindName()
+{
+    return chordSymbol.text();
 }

@@ -3,6 +3,9 @@
 // The two score events of the pooled family: PCrescendo (a change of level
 // over a stretch, with two real values the system only stores and copies)
 // and PDirection (a score direction). They travel like any MIDI event.
+// Chord symbols, the third kind of score event, have a display name
+// (chordSymbolKindName) for the programs that show them, but no event class
+// here.
 
 #include "uploader/pmidievent.h"
 
@@ -41,3 +44,6 @@ public:
     // "Score Direction".
     const char16_t* getKindName() const override;
 };
+
+// "Chord Symbol", translated.
+const char16_t* chordSymbolKindName();

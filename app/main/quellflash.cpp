@@ -7,14 +7,21 @@
 // QF_SIMULATED_... settings of simulation/simulationsettings.h). Settings
 // that do not read stop the program before it starts.
 //
-//   quellflash [document]
+//   quellflash [firmware-file]
+//
+// A firmware file given is read into the window as soon as it shows, as if
+// its path had been typed there (a relative path from the folder the
+// program was started in).
 
 #include "app/kernelhost.h"
 #include "app/quellbridgeapp.h"
+#include "base/fstring.h"
 #include "ui/shell/crashreporter.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <unistd.h>
 
 extern char** environ;
@@ -32,8 +39,22 @@ std::string driverModulePath()
 }
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    if (argc > 2)
+    {
+        std::fprintf(stderr, "usage: quellflash [firmware-file]\n");
+        return 2;
+    }
+    // The field shows whole paths: a relative one is made whole from the
+    // folder the program was started in.
+    String firmwarePath;
+    if (argc == 2 && *argv[1])
+    {
+        std::error_code error;
+        const std::filesystem::path whole = std::filesystem::absolute(argv[1], error);
+        static_cast<void>(firmwarePath.fromUtf8(error ? argv[1] : whole.c_str()));
+    }
     CrashReporterGuard crashReporter;
     sim::SimulatedHardware hardware;
     std::string problem;
@@ -46,5 +67,5 @@ int main()
     // Without its driver the program still runs; it finds no Quellbridge.
     if (!kernel.failure().empty())
         std::fprintf(stderr, "quellflash: %s\n", kernel.failure().c_str());
-    return createAndRunApplication();
+    return createAndRunApplication(firmwarePath);
 }

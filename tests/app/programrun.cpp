@@ -64,10 +64,11 @@ ProgramRun::ProgramRun()
 
 ProgramRun::~ProgramRun() = default;
 
-void ProgramRun::run(std::vector<dialogscript::Script::Step> steps)
+void ProgramRun::run(std::vector<dialogscript::Script::Step> steps, const std::u16string& firmwarePath)
 {
     dialogscript::Script script(std::move(steps));
     auto* application = new QuellbridgeApp;
+    application->setFirmwarePath(ConstString(firmwarePath.c_str()));
     application->run();
     application->release();
     finished = script.finished();

@@ -69,8 +69,9 @@ public:
     // The sample firmware file, as a user types it (Windows form).
     const std::u16string& firmwarePath() const { return path; }
 
-    // Runs the application until it quits, with the user's steps.
-    void run(std::vector<dialogscript::Script::Step> steps);
+    // Runs the application until it quits, with the user's steps; with a
+    // firmware path, as the program started with that file.
+    void run(std::vector<dialogscript::Script::Step> steps, const std::u16string& firmwarePath = {});
     bool scriptFinished() const { return finished; }
 
 private:

@@ -3,12 +3,14 @@
 // simulated Quellbridge, with every step made by input injected through the
 // platform.
 
+#include "base/fstring.h"
 #include "tests/app/programrun.h"
 #include "tests/app/uploadscript.h"
 #include "ui/shell/ucontroller.h"
 #include "ui/shell/udesktop.h"
 #include "ui/shell/uwindow.h"
 #include "ui/shell/winglobal.h"
+#include "ui/values/uvalue.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +95,57 @@ TEST_F(Quellflash, TheKeyboardGoesOnToBrowseAfterTheAlertOfATypedPath)
     EXPECT_TRUE(program.scriptFinished());
     EXPECT_EQ(alert, "Invalid firmware file.\n\nNo file has this name.");
     EXPECT_TRUE(onBrowse) << "the keyboard is on " << focused;
+}
+
+// The program started with a firmware file reads it once its window shows,
+// as if its path had been typed: the field and the file's texts tell of it,
+// and "Upload Firmware" is offered.
+TEST_F(Quellflash, TheFileItIsStartedWithIsReadIntoTheWindow)
+{
+    ASSERT_EQ(program.kernelFailure(), "");
+    std::string field;
+    bool noAlert = false;
+    bool uploadOffered = false;
+    program.run({waitFor([] { return setupText("firmwareSoftwareVersion") == "03.10 - 14/12/09"; }),
+                 [&]
+                 {
+                     field = setupText("path");
+                     noAlert = findAlertWindow() == nullptr;
+                     UValue* upload = setupValue("uploadQuellbridgeFirmware");
+                     uploadOffered = upload && upload->isEnabled();
+                 },
+                 [this] { user.click(screenCenter(findButton(findSetupWindow(), "Quit"))); }},
+                program.firmwarePath());
+    EXPECT_TRUE(program.scriptFinished());
+    EXPECT_EQ(field, String(program.firmwarePath().c_str()).text8());
+    EXPECT_TRUE(uploadOffered);
+    EXPECT_TRUE(noAlert);
+}
+
+// A file it is started with that does not exist gets the alert of a typed
+// path that names no file, over the window, which then has no file.
+TEST_F(Quellflash, AMissingFileItIsStartedWithIsToldAsATypedOne)
+{
+    ASSERT_EQ(program.kernelFailure(), "");
+    std::u16string missing = program.firmwarePath();
+    missing.replace(missing.rfind(u'\\') + 1, std::u16string::npos, u"missing.chf");
+    std::string alert;
+    bool overWindow = false;
+    std::string field = "not read";
+    program.run({waitFor([] { return findAlertWindow() != nullptr; }),
+                 [&]
+                 {
+                     alert = alertMessage(findAlertWindow());
+                     overWindow = findSetupWindow() != nullptr;
+                 },
+                 [this] { user.key(VK_RETURN); }, waitFor([] { return findAlertWindow() == nullptr; }),
+                 [&] { field = setupText("path"); },
+                 [this] { user.click(screenCenter(findButton(findSetupWindow(), "Quit"))); }},
+                missing);
+    EXPECT_TRUE(program.scriptFinished());
+    EXPECT_EQ(alert, "Invalid firmware file.\n\nNo file has this name.");
+    EXPECT_TRUE(overWindow);
+    EXPECT_EQ(field, "");
 }
 
 TEST_F(Quellflash, ADeviceThatStopsAnsweringEndsInTheFailureAlert)

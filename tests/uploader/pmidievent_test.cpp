@@ -226,6 +226,7 @@ TEST(MidiEvent, KindsHaveDisplayNames)
     SharedRef<PMidiEvent> direction(new PDirection);
     EXPECT_EQ(std::u16string(dynamic->getKindName()), u"Score Dynamic");
     EXPECT_EQ(std::u16string(direction->getKindName()), u"Score Direction");
+    EXPECT_EQ(std::u16string(chordSymbolKindName()), u"Chord Symbol");
 }
 
 } // namespace

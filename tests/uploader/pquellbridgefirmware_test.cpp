@@ -9,8 +9,12 @@
 
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <optional>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utime.h>
@@ -60,6 +64,13 @@ std::string text(const String& value)
     return out;
 }
 
+// The flags of goodChunkFile.
+std::uint32_t goodFlags()
+{
+    return PQuellbridgeFirmware::kOpen | PQuellbridgeFirmware::kValid | PQuellbridgeFirmware::kHasSoftware |
+           PQuellbridgeFirmware::kHasHardware;
+}
+
 class FirmwareFile : public ::testing::Test
 {
 protected:
@@ -71,6 +82,75 @@ protected:
     }
 
     TempFolder folder;
+};
+
+// Files of up to 2 GB, sparse, in the build folder rather than the system's
+// temporary one.
+class LargeFirmwareFile : public ::testing::Test
+{
+protected:
+    LargeFirmwareFile()
+    {
+        // The test runs in its build folder.
+        EnvironmentVariable here("TMPDIR", std::filesystem::current_path().string());
+        folder = std::make_unique<TempFolder>();
+    }
+
+    // A good chunk file of that size: its chunks around one unknown chunk
+    // whose body is a hole in the file.
+    void writeSparse(const std::string& name, std::int64_t size)
+    {
+        const Bytes head = sim::FirmwareFileWriter()
+                               .containerHeader()
+                               .versions(kHardwareVersion, kFurtherVersion, kSoftwareVersion)
+                               .image("SWDT", "SWCS", kSoftware)
+                               .bytes;
+        const Bytes tail = sim::FirmwareFileWriter().image("HWDT", "HWCS", kHardware).bytes;
+        const std::int64_t body = size - std::int64_t(head.size() + 8 + tail.size());
+        ASSERT_GE(body, 0);
+        ASSERT_LE(body, std::int64_t(0xFFFFFFFF));
+        const Bytes header =
+            sim::FirmwareFileWriter().chunk("HOLE", static_cast<std::uint32_t>(body), {}).bytes;
+        std::ofstream file(folder->host(name), std::ios::binary);
+        file.write(reinterpret_cast<const char*>(head.data()), std::streamsize(head.size()));
+        file.write(reinterpret_cast<const char*>(header.data()), std::streamsize(header.size()));
+        file.seekp(std::streamoff(size - std::int64_t(tail.size())));
+        file.write(reinterpret_cast<const char*>(tail.data()), std::streamsize(tail.size()));
+        file.close();
+        ASSERT_EQ(std::int64_t(std::filesystem::file_size(folder->host(name))), size);
+    }
+
+    FirmwarePtr open(const std::string& name)
+    {
+        return FirmwarePtr(
+            new PQuellbridgeFirmware(FNPath(ConstString(folder->windows(name).c_str()), FPath::kFile)));
+    }
+
+    // The bytes this process read while the file was read into a firmware
+    // with those flags (the system's count of bytes read, from every
+    // thread); none where the system keeps no count.
+    std::optional<std::int64_t> bytesReadLoading(const std::string& name, std::uint32_t flags)
+    {
+        const std::optional<std::int64_t> before = bytesRead();
+        EXPECT_EQ(open(name)->getFlags(), flags) << name;
+        const std::optional<std::int64_t> after = bytesRead();
+        if (!before || !after)
+            return std::nullopt;
+        return *after - *before;
+    }
+
+    static std::optional<std::int64_t> bytesRead()
+    {
+        std::ifstream io("/proc/self/io");
+        std::string key;
+        std::int64_t value = 0;
+        while (io >> key >> value)
+            if (key == "rchar:")
+                return value;
+        return std::nullopt;
+    }
+
+    std::unique_ptr<TempFolder> folder;
 };
 } // namespace
 
@@ -130,6 +210,8 @@ TEST_F(FirmwareFile, ChunkFilesAreCheckedByTheirVersionRecordAndChecksums)
     const std::uint32_t both =
         valid | PQuellbridgeFirmware::kHasSoftware | PQuellbridgeFirmware::kHasHardware;
     const Bytes zeros = {0, 0, 0};
+    Bytes checksumOf8Bytes = sim::FirmwareFileWriter::le32(sim::FirmwareFileWriter::checksumOf(kSoftware));
+    checksumOf8Bytes.resize(8, 0);
     const Case cases[] = {
         // The file dialog lists names of any case; the reader takes them all.
         {"extension in upper case", "update.CHF", goodChunkFile().bytes, both, kSoftware, kHardware},
@@ -177,8 +259,7 @@ TEST_F(FirmwareFile, ChunkFilesAreCheckedByTheirVersionRecordAndChecksums)
          sim::FirmwareFileWriter()
              .versions(v, v, v)
              .chunk("SWDT", kSoftware)
-             .chunk("SWCS", 8, sim::FirmwareFileWriter::le32(sim::FirmwareFileWriter::checksumOf(kSoftware)))
-             .chunk("PADS", {0, 0, 0, 0})
+             .chunk("SWCS", checksumOf8Bytes)
              .bytes,
          valid,
          {},
@@ -206,18 +287,6 @@ TEST_F(FirmwareFile, ChunkFilesAreCheckedByTheirVersionRecordAndChecksums)
              .chunk("SWDT", kSoftware)
              .bytes,
          both, kSoftware, kHardware},
-        {"image longer than the file",
-         "a.chf",
-         sim::FirmwareFileWriter().versions(v, v, v).chunk("SWDT", 0xFFFFFFF0, kSoftware).bytes,
-         valid,
-         {},
-         {}},
-        {"image one byte longer than what follows",
-         "a.chf",
-         sim::FirmwareFileWriter().versions(v, v, v).chunk("HWDT", 4, kHardware).bytes,
-         valid,
-         {},
-         {}},
         {"empty image",
          "a.chf",
          sim::FirmwareFileWriter().versions(v, v, v).chunk("SWDT", {}).bytes,
@@ -287,11 +356,8 @@ TEST_F(FirmwareFile, AMissingFileIsInvalid)
     EXPECT_EQ(firmware->getFlags(), 0u);
 }
 
-// What cannot be firmware is refused before it is read, and says why. A
-// named pipe would hold the reader until a writer comes; a file larger than
-// any image would keep it busy for nothing (both files here take no room:
-// the large ones are sparse).
-TEST_F(FirmwareFile, ARefusedFileTellsWhyAndNothingIsReadThatCannotBeFirmware)
+// What cannot be firmware is refused before it is read, and says why.
+TEST_F(FirmwareFile, ARefusedFileTellsWhy)
 {
     using Fault = PQuellbridgeFirmware::Fault;
     const Bytes good = goodChunkFile().bytes;
@@ -299,12 +365,6 @@ TEST_F(FirmwareFile, ARefusedFileTellsWhyAndNothingIsReadThatCannotBeFirmware)
     folder.write("update.chx", std::string(good.begin(), good.end()));
     folder.write("broken.chf", "CBFF");
     folder.makeFolder("folder.chf");
-    ASSERT_EQ(::mkfifo(folder.host("pipe.chf").c_str(), 0600), 0);
-    for (const char* name : {"huge.chf", "huge.rbf"})
-    {
-        folder.write(name, "");
-        std::filesystem::resize_file(folder.host(name), PQuellbridgeFirmware::kMaxFileSize + 1);
-    }
     struct Case
     {
         const char* name;
@@ -312,8 +372,7 @@ TEST_F(FirmwareFile, ARefusedFileTellsWhyAndNothingIsReadThatCannotBeFirmware)
     };
     const Case cases[] = {
         {"update.chf", Fault::None},     {"update.chx", Fault::UnknownKind}, {"none.chf", Fault::Missing},
-        {"folder.chf", Fault::NotAFile}, {"pipe.chf", Fault::NotAFile},      {"huge.chf", Fault::TooLarge},
-        {"huge.rbf", Fault::TooLarge},   {"broken.chf", Fault::Damaged},
+        {"folder.chf", Fault::NotAFile}, {"broken.chf", Fault::Damaged},
     };
     for (const Case& c : cases)
     {
@@ -324,6 +383,33 @@ TEST_F(FirmwareFile, ARefusedFileTellsWhyAndNothingIsReadThatCannotBeFirmware)
             << c.name;
         EXPECT_EQ(*PQuellbridgeFirmware::getFaultText(c.fault) == 0, c.fault == Fault::None) << c.name;
     }
+}
+
+// A named pipe, a socket and a device are refused by their kind before they
+// are opened: a pipe would hold the reader until a writer comes, a device
+// may never end. Each would be refused for another reason (or none) if the
+// reader opened it: the pipe and the socket as unreadable, the empty device
+// as damaged.
+TEST_F(FirmwareFile, EveryKindOfNonFileIsRefusedAsSuch)
+{
+    ASSERT_EQ(::mkfifo(folder.host("pipe.chf").c_str(), 0600), 0);
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(socket, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = folder.host("socket.chf");
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    socketPath.copy(address.sun_path, socketPath.size());
+    ASSERT_EQ(::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    std::filesystem::create_symlink("/dev/null", folder.host("null.chf"));
+    for (const char* name : {"pipe.chf", "socket.chf", "null.chf"})
+    {
+        FirmwarePtr firmware(
+            new PQuellbridgeFirmware(FNPath(ConstString(folder.windows(name).c_str()), FPath::kFile)));
+        EXPECT_EQ(firmware->getFault(), PQuellbridgeFirmware::Fault::NotAFile) << name;
+        EXPECT_EQ(firmware->getFlags(), 0u) << name;
+    }
+    ::close(socket);
 }
 
 // A file the user may not read says so. Root reads every file whatever its
@@ -361,12 +447,12 @@ TEST_F(FirmwareFile, AFileThatMayNotBeReadIsRefusedAsSuch)
               u"The file cannot be read: permission denied.");
 }
 
-// The chunks are walked in blocks: a chunk header cut by a block's end, and
-// chunks far into a file, are found as at its start.
-TEST_F(FirmwareFile, ChunksAcrossAndBeyondTheWalksBlocksAreFound)
+// The headers are read through a window of 4 KB: a chunk header cut by
+// the window's end, and chunks far into a file, are found as at its start.
+TEST_F(FirmwareFile, ChunksAcrossAndBeyondTheWalksWindowAreFound)
 {
     const Version v{1, 2, 3, 4, 5};
-    for (const std::uint32_t junk : {65536u - 12 - 8 - 4, 65536u - 12 - 8, 300000u})
+    for (const std::uint32_t junk : {4096u - 12 - 8 - 4, 4096u - 12 - 8, 300000u})
     {
         auto file = sim::FirmwareFileWriter()
                         .containerHeader()
@@ -381,6 +467,101 @@ TEST_F(FirmwareFile, ChunksAcrossAndBeyondTheWalksBlocksAreFound)
         EXPECT_EQ(imageOf(*firmware, PQuellbridgeFirmware::kSoftwareImage), kSoftware) << junk;
         EXPECT_EQ(firmware->getVersion(PQuellbridgeFirmware::kSoftwareVersion).major, 1) << junk;
     }
+}
+
+// A chunk file is its chunks, end to end: one that runs past the end, or
+// bytes after the last one that make no chunk, or a header whose tag is
+// not four printable characters, make the file damaged, whatever it holds
+// besides.
+TEST_F(FirmwareFile, ChunksThatDoNotMakeUpTheFileAreDamaged)
+{
+    using Fault = PQuellbridgeFirmware::Fault;
+    auto withTail = [](const Bytes& tail)
+    {
+        Bytes bytes = goodChunkFile().bytes;
+        bytes.insert(bytes.end(), tail.begin(), tail.end());
+        return bytes;
+    };
+    const Version v{1, 0, 1, 1, 1};
+    struct Case
+    {
+        const char* what;
+        Bytes bytes;
+        Fault fault;
+    };
+    const Case cases[] = {
+        {"a good file", goodChunkFile().bytes, Fault::None},
+        {"an unknown chunk at the end", withTail({'X', 'T', 'R', 'A', 1, 0, 0, 0, 9}), Fault::None},
+        {"a tag of printable characters with blanks", withTail({'I', 'T', ' ', '~', 0, 0, 0, 0}),
+         Fault::None},
+        {"one byte after the last chunk", withTail({'X'}), Fault::Damaged},
+        {"seven bytes after the last chunk", withTail({'X', 'T', 'R', 'A', 0, 0, 0}), Fault::Damaged},
+        {"a chunk one byte longer than what follows", withTail({'X', 'T', 'R', 'A', 2, 0, 0, 0, 9}),
+         Fault::Damaged},
+        {"an image longer than the file",
+         sim::FirmwareFileWriter().versions(v, v, v).chunk("SWDT", 0xFFFFFFF0, kSoftware).bytes,
+         Fault::Damaged},
+        {"a container header cut short", withTail({'C', 'B', 'F', 'F', 0, 0, 0, 0}), Fault::Damaged},
+        {"a tag with a zero byte", withTail({'X', 0, 'R', 'A', 0, 0, 0, 0}), Fault::Damaged},
+        {"a tag with a control character", withTail({'X', 'T', 'R', 0x1F, 0, 0, 0, 0}), Fault::Damaged},
+        {"a tag with a character above ASCII", withTail({0x80, 'T', 'R', 'A', 0, 0, 0, 0}), Fault::Damaged},
+        {"a tag with DEL", withTail({'X', 'T', 0x7F, 'A', 0, 0, 0, 0}), Fault::Damaged},
+        {"nothing but zeros", Bytes(64, 0), Fault::Damaged},
+    };
+    for (const Case& c : cases)
+    {
+        auto firmware = load("a.chf", c.bytes);
+        EXPECT_EQ(firmware->getFault(), c.fault) << c.what;
+        EXPECT_EQ(firmware->getFlags(), c.fault == Fault::None ? goodFlags() : 0u) << c.what;
+        EXPECT_EQ(imageOf(*firmware, PQuellbridgeFirmware::kSoftwareImage),
+                  c.fault == Fault::None ? kSoftware : Bytes{})
+            << c.what;
+    }
+}
+
+// The largest file is taken, one byte more is refused before a byte of it
+// is read (sparse files: they take no room).
+TEST_F(LargeFirmwareFile, AFileOfTheLargestSizeIsTakenAndOneByteMoreIsRefused)
+{
+    using Fault = PQuellbridgeFirmware::Fault;
+    const std::int64_t largest = PQuellbridgeFirmware::kMaxFileSize;
+    ASSERT_EQ(largest, 0x7FFFFFFF);
+    writeSparse("largest.chf", largest);
+    writeSparse("larger.chf", largest + 1);
+    auto taken = open("largest.chf");
+    EXPECT_EQ(taken->getFault(), Fault::None);
+    EXPECT_EQ(taken->getFlags(), goodFlags());
+    EXPECT_EQ(imageOf(*taken, PQuellbridgeFirmware::kHardwareImage), kHardware);
+    EXPECT_EQ(open("larger.chf")->getFault(), Fault::TooLarge);
+
+    // A raw image is refused as large before its bytes are read.
+    folder->write("larger.rbf", "");
+    std::filesystem::resize_file(folder->host("larger.rbf"), largest + 1);
+    EXPECT_EQ(open("larger.rbf")->getFault(), Fault::TooLarge);
+}
+
+// The chunk walk steps over a chunk's body by its length: a file of 1 GB in
+// seven chunks reads no more bytes than the same chunks around a small
+// body. A file of 1 GB of zeros holds no chunk and is refused at its first
+// header, not read to its end.
+TEST_F(LargeFirmwareFile, AChunkFileCostsItsChunksNotItsSize)
+{
+    constexpr std::int64_t kGigabyte = 1LL << 30;
+    writeSparse("small.chf", 4096);
+    writeSparse("large.chf", kGigabyte);
+    folder->write("zeros.chf", "");
+    std::filesystem::resize_file(folder->host("zeros.chf"), kGigabyte);
+
+    const std::optional<std::int64_t> small = bytesReadLoading("small.chf", goodFlags());
+    if (!small)
+        GTEST_SKIP() << "this system does not count the bytes a process reads";
+    const std::optional<std::int64_t> large = bytesReadLoading("large.chf", goodFlags());
+    const std::optional<std::int64_t> zeros = bytesReadLoading("zeros.chf", 0);
+    ASSERT_TRUE(large && zeros);
+    // A second window of headers after the large body; the rest is slack
+    // for what else the process reads meanwhile.
+    EXPECT_LT(*large, *small + 16 * 1024) << "small " << *small;
+    EXPECT_LT(*zeros, 16 * 1024);
 }
 
 TEST_F(FirmwareFile, ACopyHasImagesOfItsOwnAndAnEmptyOneComesByName)

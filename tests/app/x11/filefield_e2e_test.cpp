@@ -1,8 +1,8 @@
 // The firmware file field of the quellflash binary under what a user may
 // type or choose there: named pipes, files too large to be firmware, paths
 // with blanks around them, paths longer than the old 260 characters, files
-// the user may not read, names whose extension is not in lower case, and
-// where "Browse..." opens. The program runs on a private X display with no
+// the user may not read, names whose extension is not in lower case, where
+// "Browse..." opens, and the file named on the command line. The program runs on a private X display with no
 // window manager and with openbox, driven by xdotool and read by OCR, as in
 // quellflash_e2e_test.cpp; each run keeps its files in a scratch folder and
 // its screenshots in test-artefacts/e2e of the build tree.
@@ -164,6 +164,28 @@ TEST_P(FileField, BrowseOpensInTheHomeThenInTheFolderOfTheFileInUse)
     ASSERT_NO_FATAL_FAILURE(chooseInDialog("mixed.Chf"));
     EXPECT_TRUE(waitForText(kSetupTitle, "04.02"));
     EXPECT_TRUE(findPhrases(words(""), kInvalid).empty()) << "the listed mixed.Chf was refused";
+    quit();
+}
+
+// A file named on the command line is read as soon as the window shows, as
+// if its path had been typed (a relative name from the folder the program
+// was started in); one that names no file gets the typed path's alert.
+TEST_P(FileField, AFileNamedOnTheCommandLineIsReadAsIfTyped)
+{
+    writeFile(scratch / "files" / "first.chf", sampleFirmwareFile());
+    ASSERT_NO_FATAL_FAILURE(
+        startProgram({QF_QUELLFLASH_PATH, "first.chf"}, simulatedEnvironment(), scratch / "files"));
+    ASSERT_NO_FATAL_FAILURE(waitForSetupWindow());
+    EXPECT_TRUE(waitForText(kSetupTitle, "03.10"));
+    EXPECT_TRUE(waitForText(kSetupTitle, "first.chf"));
+    EXPECT_TRUE(findPhrases(words(""), kInvalid).empty()) << "the file named on the command line was refused";
+    shot("started-with-file");
+    quit();
+
+    ASSERT_NO_FATAL_FAILURE(
+        startProgram({QF_QUELLFLASH_PATH, "missing.chf"}, simulatedEnvironment(), scratch / "files"));
+    ASSERT_TRUE(display.waitForWindow(kSetupTitle, 120s)) << readFile(outputPath());
+    ASSERT_NO_FATAL_FAILURE(expectRefusal("No file has this name", "started-with-missing-file"));
     quit();
 }
 
