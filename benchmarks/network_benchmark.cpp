@@ -41,7 +41,11 @@
 // cost a lookup each, never a walk over the values before them.
 //
 // Run: network_benchmark (release build; the figures to compare are the
-// ratios printed at the end).
+// ratios printed at the end). Each request passes from one thread to
+// another and back: pinned to one core (taskset -c 7 network_benchmark) the
+// threads do so without waking another core, whose wake-up time, long on an
+// idle machine and uneven on a busy one, otherwise dwarfs what a pair tells
+// apart.
 
 #include "base/cmlinkedlist.h"
 #include "base/cmstring.h"

@@ -10,6 +10,7 @@
 #include "network/nstream.h"
 #include "network/remotecallform.h"
 #include "network/remotefactory.h"
+#include "network/remoteinterfaces.h"
 #include "network/remotenode.h"
 #include "network/remoteobject.h"
 
@@ -691,6 +692,31 @@ TEST(HttpChannel, ThePeersTokenGoesOnlyIntoTheAuthorizationOfACall)
         << "the token once more after its header";
     EXPECT_EQ(sent.find(token), at + header.size() - 2 - token.size()) << "the token before its header";
     channel->release();
+}
+
+// Requests carry the type of calls, which the HTTP channel sends as their
+// content type: each call of a node says so, also the later ones, whose
+// request streams come from the node's pool.
+TEST(HttpChannel, ANodesCallsGoOutAsXml)
+{
+    ClosingServer server([](int) { return ClosingServer::After::KeepOpen; });
+    ASSERT_NE(server.port(), 0);
+    auto* channel = new HttpChannel(service("typed", server.port(), "1.0", "0000000000000000000000000000000C"));
+    auto* node = new RemoteNode("typed", "127.0.0.1", FUID(0, 0, 0, 0xC), channel);
+    channel->release();
+    const Reference target(FUID(1, 2, 3, 4), FUID(5, 6, 7, 8), "target", nullptr);
+    // Wanting a reply, the calls return once they are answered; the
+    // server's answer is no reply (the calls fail), their requests count.
+    DispatchMessage message(IRemoteFactory::iid, 2, DispatchMessage::kWantsReply);
+    for (int call = 0; call < 3; ++call)
+        (void)node->call(target, message);
+    const std::vector<std::string> requests = server.requestsRead();
+    ASSERT_EQ(requests.size(), 3u);
+    for (const std::string& request : requests)
+    {
+        EXPECT_NE(request.find("\r\nContent-Type: text/xml\r\n"), std::string::npos) << request.substr(0, 200);
+    }
+    node->release();
 }
 
 } // namespace

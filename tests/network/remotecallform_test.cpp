@@ -187,6 +187,29 @@ TEST(RemoteCallForm, EveryValueOfALargeCallCostsOneLookup)
     arguments.removeAll();
 }
 
+// A call of a few values, the most common, is written without a block of
+// memory of its own: its values are found in the call's table, its bytes
+// collected in the thread's buffer and handed to a stream that has room.
+TEST(RemoteCallForm, ASmallCallIsWrittenWithoutAllocating)
+{
+    auto* collection = new Collection;
+    collection->setOwnership(CmContainer::kOwning);
+    collection->add(new CmString("a short text"));
+    DispatchMessage message(ITestMe::iid, 1, DispatchMessage::kWantsReply);
+    message.addArgument(holding(collection));
+    message.addArgument(new CmVariant(7));
+    const Reference target(FUID(1, 2, 3, 4), FUID(5, 6, 7, 8), "target", nullptr);
+    FMemoryStream request;
+    // The first call gives the thread's buffer and the stream their room.
+    ASSERT_TRUE(writeRemoteCall(request, FUID(9, 9, 9, 9), target, message));
+    const std::int64_t size = request.getSize();
+    request.reset();
+    const std::uint64_t before = threadHeapAllocations();
+    ASSERT_TRUE(writeRemoteCall(request, FUID(9, 9, 9, 9), target, message));
+    EXPECT_EQ(threadHeapAllocations() - before, 0u);
+    EXPECT_EQ(request.getSize(), size);
+}
+
 // A record table holds a call of a few values in its own slots. An id that
 // comes again is no new record: the first keeps its place, and the table
 // counts it once, so that a call repeating a few ids costs no more room than
