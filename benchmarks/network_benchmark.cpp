@@ -45,9 +45,11 @@
 // remote_call_form_read reads it and makes the arguments. A call's values
 // cost a lookup each, never a walk over the values before them.
 //
-// Run: taskset -c 2 network_benchmark (release build, pinned to one core,
-// so every thread of a pair shares it as on a busy machine; the figures to
-// compare are the ratios printed at the end).
+// Run: taskset -c 2 network_benchmark (release build; the figures to
+// compare are the ratios printed at the end). Each request passes from one
+// thread to another and back: pinned to one core the threads do so without
+// waking another core, whose wake-up time, long on an idle machine and
+// uneven on a busy one, otherwise dwarfs what a pair tells apart.
 
 #include "base/cmlinkedlist.h"
 #include "base/cmstring.h"

@@ -201,7 +201,7 @@ public:
 
 std::int32_t HttpChannel::callAsync(FStream* request, FStream* reply, bool wantReply, std::int32_t timeoutMs)
 {
-    auto* body = dynamic_cast<FMemoryStream*>(request);
+    FMemoryStream* body = memoryStreamOf(request);
     if (!body || !reply)
         return E_INVALIDARG;
     {
@@ -232,7 +232,7 @@ std::int32_t HttpChannel::callAsync(FStream* request, FStream* reply, bool wantR
         result = job->result;
         if (result == 0)
         {
-            if (auto* memory = dynamic_cast<FMemoryStream*>(reply))
+            if (FMemoryStream* memory = memoryStreamOf(reply))
                 memory->reset();
             if (job->reply.getSize() > 0 &&
                 reply->writeRaw(job->reply.getData(), job->reply.getSize()) != job->reply.getSize())
@@ -247,7 +247,7 @@ std::int32_t HttpChannel::callAsync(FStream* request, FStream* reply, bool wantR
 
 std::int32_t HttpChannel::callSync(FStream* request, FStream* reply, bool wantReply)
 {
-    auto* body = dynamic_cast<FMemoryStream*>(request);
+    FMemoryStream* body = memoryStreamOf(request);
     if (!body || !reply)
         return E_INVALIDARG;
     LockScope scope(lock);
@@ -287,7 +287,7 @@ std::int32_t HttpChannel::callSync(FStream* request, FStream* reply, bool wantRe
             closeStream();
             return kPeerUnreachable;
         }
-        if (auto* memory = dynamic_cast<FMemoryStream*>(reply))
+        if (FMemoryStream* memory = memoryStreamOf(reply))
             memory->reset();
         if (!writeAll(*reply, bytes.data(), length))
             result = E_FAIL;

@@ -24,8 +24,11 @@
 #include <atomic>
 #include <climits>
 #include <cstring>
+#include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <typeinfo>
 
 namespace
@@ -51,7 +54,7 @@ constexpr std::int16_t kObjectList = 201;
 class CallBytes final : public FStreamer
 {
 public:
-    CallBytes() : bytes(buffer()) {}
+    CallBytes() : bytes(buffer()), at(bytes.data()), limit(bytes.data() + bytes.size()) {}
     CallBytes(const CallBytes&) = delete;
     CallBytes& operator=(const CallBytes&) = delete;
 
@@ -63,7 +66,7 @@ public:
         return size;
     }
     std::int64_t seek(std::int64_t, std::int32_t) override { return -1; }
-    std::int64_t tell() override { return static_cast<std::int64_t>(used); }
+    std::int64_t tell() override { return at - bytes.data(); }
 
     bool writeInt16(std::int16_t value) { return put(value); }
     bool writeInt32(std::int32_t value) { return put(value); }
@@ -81,19 +84,31 @@ public:
         if (length >= INT32_MAX)
             return false;
         const auto size = static_cast<std::int32_t>(length > 0 ? length + 1 : 0);
-        char* at = room(sizeof size + static_cast<std::size_t>(size));
-        std::memcpy(at, &size, sizeof size);
+        char* place = room(sizeof size + static_cast<std::size_t>(size));
+        std::memcpy(place, &size, sizeof size);
         if (size > 0)
-            std::memcpy(at + sizeof size, text, static_cast<std::size_t>(size));
+            std::memcpy(place + sizeof size, text, static_cast<std::size_t>(size));
+        return true;
+    }
+
+    // A name of the call's own (a plain 8-bit literal) in the string binary
+    // form, its count known here.
+    template <std::size_t N> bool writeName(const char (&name)[N])
+    {
+        static_assert(N > 1, "an empty name takes no terminator");
+        const auto size = static_cast<std::int32_t>(N);
+        char* place = room(sizeof size + N);
+        std::memcpy(place, &size, sizeof size);
+        std::memcpy(place + sizeof size, name, N);
         return true;
     }
 
     // Hands what was collected to the stream; whether it took all.
     bool flushTo(FStream& stream)
     {
-        const auto size = static_cast<std::int64_t>(used);
+        const std::int64_t size = tell();
         const bool done = size == 0 || stream.writeRaw(bytes.data(), size) == size;
-        used = 0;
+        at = bytes.data();
         return done;
     }
 
@@ -103,16 +118,23 @@ private:
         std::memcpy(room(sizeof value), &value, sizeof value);
         return true;
     }
-    // The next size bytes of the buffer, which grows as needed.
+    // The next size bytes of the buffer, which grows as needed. A call is
+    // many small values: the common case is a comparison and an addition.
     char* room(std::size_t size)
     {
-        if (bytes.size() - used < size)
+        if (static_cast<std::size_t>(limit - at) < size)
             grow(size);
-        char* at = bytes.data() + used;
-        used += size;
-        return at;
+        char* place = at;
+        at += size;
+        return place;
     }
-    void grow(std::size_t size) { bytes.resize(std::max(bytes.size() * 2, used + size + 1024)); }
+    [[gnu::noinline]] void grow(std::size_t size)
+    {
+        const std::size_t used = static_cast<std::size_t>(at - bytes.data());
+        bytes.resize(std::max(bytes.size() * 2, used + size + 1024));
+        at = bytes.data() + used;
+        limit = bytes.data() + bytes.size();
+    }
 
     // Kept from call to call: its room is reused.
     static std::string& buffer()
@@ -122,34 +144,104 @@ private:
     }
 
     std::string& bytes;
-    std::size_t used = 0;
+    // The next byte to write and the end of the buffer.
+    char* at;
+    char* limit;
 };
 
-bool writeEntryHead(CallBytes& stream, const char* name, std::int16_t type)
+template <std::size_t N> bool writeEntryHead(CallBytes& stream, const char (&name)[N], std::int16_t type)
 {
-    return stream.writeText8(name) && stream.writeInt16(type);
+    return stream.writeName(name) && stream.writeInt16(type);
 }
 
-bool writeSetHead(CallBytes& stream, const char* name, std::int32_t count)
+template <std::size_t N> bool writeSetHead(CallBytes& stream, const char (&name)[N], std::int32_t count)
 {
     return writeEntryHead(stream, name, kObject) && stream.writeInt16(kNestedSet) && stream.writeInt32(count);
 }
+
+// The IDs a thread turned into text or read from text last, with their
+// texts. A thread's calls name the same few IDs over and over (its node as
+// the sender, its targets, their interfaces), so their texts are found
+// among these before FUID converts them again, which takes some hundred
+// steps each way.
+class RecentIDs
+{
+public:
+    // The 32 digits of the ID and their terminator, into text.
+    static void toText(const FUID& id, char* text)
+    {
+        Recent& recent = ofThread();
+        for (const Entry& entry : recent.entries)
+            if (entry.used && std::memcmp(entry.id.getData(), id.getData(), kIDBytes) == 0)
+            {
+                std::memcpy(text, entry.text, sizeof entry.text);
+                return;
+            }
+        id.toString(text);
+        recent.remember(id, text);
+    }
+    // The ID of a terminated text of 32 digits; false for any other text.
+    static bool fromText(const char* text, FUID& id)
+    {
+        Recent& recent = ofThread();
+        for (const Entry& entry : recent.entries)
+            if (entry.used && std::memcmp(entry.text, text, sizeof entry.text) == 0)
+            {
+                id = entry.id;
+                return true;
+            }
+        if (!id.fromString(text))
+            return false;
+        recent.remember(id, text);
+        return true;
+    }
+
+private:
+    static constexpr std::size_t kIDBytes = 16;
+    struct Entry
+    {
+        FUID id;
+        // The digits and their terminator.
+        char text[FUID::kStringSize];
+        bool used = false;
+    };
+    struct Recent
+    {
+        void remember(const FUID& id, const char* text)
+        {
+            Entry& entry = entries[next];
+            entry.id = id;
+            std::memcpy(entry.text, text, sizeof entry.text);
+            entry.used = true;
+            next = (next + 1) % kEntries;
+        }
+        // As many as a call names in its fixed parts.
+        static constexpr int kEntries = 4;
+        Entry entries[kEntries];
+        int next = 0;
+    };
+    static Recent& ofThread()
+    {
+        thread_local Recent recent;
+        return recent;
+    }
+};
 
 // An ID's set as this system writes it, up to its 32 digits and their
 // terminator: one entry "GUID", a text of 33 bytes; numbers little-endian.
 constexpr char kIDSetHead[] = {1, 0, 0, 0, 5, 0, 0, 0, 'G', 'U', 'I', 'D', 0, kText, 0, FUID::kStringSize, 0, 0, 0};
 
 // An ID as its set: one text "GUID".
-bool writeID(CallBytes& stream, const char* name, const FUID& id)
+template <std::size_t N> bool writeID(CallBytes& stream, const char (&name)[N], const FUID& id)
 {
     char bytes[4 + sizeof kIDSetHead + FUID::kStringSize] = {kObject, 0, kNestedSet, 0};
     std::memcpy(bytes + 4, kIDSetHead, sizeof kIDSetHead);
-    id.toString(bytes + 4 + sizeof kIDSetHead);
-    return stream.writeText8(name) &&
+    RecentIDs::toText(id, bytes + 4 + sizeof kIDSetHead);
+    return stream.writeName(name) &&
            stream.writeRaw(bytes, sizeof bytes) == static_cast<std::int64_t>(sizeof bytes);
 }
 
-bool writeInteger(CallBytes& stream, const char* name, std::int64_t value)
+template <std::size_t N> bool writeInteger(CallBytes& stream, const char (&name)[N], std::int64_t value)
 {
     return writeEntryHead(stream, name, kInteger) && stream.writeInt64(value);
 }
@@ -226,6 +318,9 @@ public:
     bool value(CmObject* object) { return recordOrMention(object); }
     // The set of attributes of an object it knows.
     bool attributesOf(CmObject* object) { return attributesOf(object, kindOf(object)); }
+    // The set of a list of objects it knows, as a container with that
+    // ownership stores its elements.
+    bool listOf(CmObject* const* elements, std::int32_t count, std::int16_t ownership);
 
 private:
     bool attributesOf(CmObject* object, Kind kind);
@@ -237,10 +332,12 @@ private:
     std::int64_t madeID() { return (nextMade++ << 1) | 1; }
     bool variant(const CmVariant& variant);
     bool container(const CmContainer& container);
+    // A list's set of count elements, which next gives in order.
+    template <class Next> bool elements(std::int32_t count, std::int16_t ownership, Next next);
     bool collection(const Collection& collection);
     // made: the reference is a copy the call makes, type list included.
     bool reference(const Reference& reference, bool made);
-    bool text(const char* name, const ConstString& text);
+    template <std::size_t N> bool text(const char (&name)[N], const ConstString& text);
     bool objectList(std::int32_t count);
 
     CallBytes& stream;
@@ -317,7 +414,7 @@ bool ValueWriter::recordHead(const char* className, std::int64_t id)
     return stream.writeInt16(kRecord) && stream.writeText8(className) && stream.writeInt64(id);
 }
 
-bool ValueWriter::text(const char* name, const ConstString& value)
+template <std::size_t N> bool ValueWriter::text(const char (&name)[N], const ConstString& value)
 {
     if (!writeEntryHead(stream, name, kText))
         return false;
@@ -413,22 +510,29 @@ bool ValueWriter::variant(const CmVariant& variant)
     return done && writeInteger(stream, "type", variant.getTypeWord());
 }
 
+// "obj", the list of the elements (records or mentions), when there are
+// any, and "ownership" when the list owns them.
+template <class Next> bool ValueWriter::elements(std::int32_t count, std::int16_t ownership, Next next)
+{
+    const bool owning = ownership != CmContainer::kNotOwning;
+    if (!stream.writeInt32((count > 0 ? 1 : 0) + (owning ? 1 : 0)) || (count > 0 && !objectList(count)))
+        return false;
+    for (std::int32_t i = 0; i < count; ++i)
+        if (!recordOrMention(next()))
+            return false;
+    return !owning || writeInteger(stream, "ownership", ownership);
+}
+
 bool ValueWriter::container(const CmContainer& list)
 {
-    const std::int32_t count = list.count();
-    const bool owning = list.getOwnership() != CmContainer::kNotOwning;
-    if (!stream.writeInt32((count > 0 ? 1 : 0) + (owning ? 1 : 0)))
-        return false;
-    if (count > 0)
-    {
-        if (!objectList(count))
-            return false;
-        AutoDelete<CmIterator> iterator(list.newIterator());
-        while (!iterator->isDone())
-            if (!recordOrMention(iterator->next()))
-                return false;
-    }
-    return !owning || writeInteger(stream, "ownership", list.getOwnership());
+    AutoDelete<CmIterator> iterator(list.count() > 0 ? list.newIterator() : nullptr);
+    return elements(list.count(), list.getOwnership(), [&iterator] { return iterator->next(); });
+}
+
+bool ValueWriter::listOf(CmObject* const* items, std::int32_t count, std::int16_t ownership)
+{
+    std::int32_t next = 0;
+    return elements(count, ownership, [items, &next] { return items[next++]; });
 }
 
 bool ValueWriter::collection(const Collection& list)
@@ -467,10 +571,20 @@ bool ValueWriter::reference(const Reference& reference, bool made)
                       (made ? recordHead("TypeInfo", madeID()) && attributesOf(info) : value(info))));
 }
 
-// Most names differ from the one wanted in their first letter.
-bool isNamed(const char* name, const char* wanted)
+// A name as read (an entry's, a record's class): its bytes and their count,
+// without the terminator.
+struct Name
 {
-    return name[0] == wanted[0] && std::strcmp(name, wanted) == 0;
+    const char* text;
+    std::size_t length;
+};
+
+// Whether the name is the one wanted. The count of a name read is known, so
+// most names are told apart by it, and the others by a comparison of a size
+// known here.
+template <std::size_t N> bool isNamed(const Name& name, const char (&wanted)[N])
+{
+    return name.length == N - 1 && std::memcmp(name.text, wanted, N - 1) == 0;
 }
 
 // ---- the remote values, read back as this system writes them
@@ -496,9 +610,10 @@ public:
     bool readDouble(double& value) { return take(value); }
 
     // A plain 8-bit text in the string binary form where it lies: its count,
-    // its bytes, their terminator last and no UTF-8 marker first. Null, with
-    // nothing read, for any other text, which String::read then reads.
-    const char* viewText8()
+    // its bytes, their terminator last and no UTF-8 marker first; length
+    // gets the count of its bytes before the terminator. Null, with nothing
+    // read, for any other text, which String::read then reads.
+    const char* viewText8(std::size_t& length)
     {
         std::int32_t size = 0;
         if (end - at < static_cast<std::ptrdiff_t>(sizeof size))
@@ -510,6 +625,7 @@ public:
              std::memcmp(text, kUtf8Marker, sizeof kUtf8Marker) == 0))
             return nullptr;
         at = text + size;
+        length = static_cast<std::size_t>(size - 1);
         return reinterpret_cast<const char*>(text);
     }
 
@@ -564,15 +680,23 @@ public:
     }
     bool read(HeldBytes& in)
     {
-        view = in.viewText8();
+        view = in.viewText8(viewLength);
         return view || text.read(in);
     }
     const char* text8() { return view ? view : text.text8(); }
+    Name name()
+    {
+        if (view)
+            return {view, viewLength};
+        const char* read = text.text8();
+        return {read, std::strlen(read)};
+    }
     // A new text object of the width the text was stored in.
     CmString* newString() { return view ? new CmString(view) : new CmString(text); }
 
 private:
     const char* view = nullptr;
+    std::size_t viewLength = 0;
     String text;
 };
 
@@ -622,7 +746,7 @@ private:
         {
             ReadText name;
             std::int16_t type = 0;
-            if (!entry(name, type) || !field(name.text8(), type))
+            if (!entry(name, type) || !field(name.name(), type))
                 return false;
         }
         return true;
@@ -673,7 +797,7 @@ template <class In> CmObject* ValueReader<In>::record(std::int32_t depth)
         return nullptr;
     static const struct
     {
-        const char* name;
+        std::string_view name;
         Kind kind;
     } classes[] = {
         {"CmVariant", Kind::Variant},
@@ -687,12 +811,11 @@ template <class In> CmObject* ValueReader<In>::record(std::int32_t depth)
         {"SystemInfo", Kind::SystemInfo},
         {"ConnectionDescription", Kind::Connection},
     };
-    const char* name = className.text8();
+    const Name name = className.name();
     Kind kind = Kind::Other;
-    // The names differ in their first three letters (all have three).
+    // Most names are told apart by their lengths.
     for (const auto& known : classes)
-        if (name[0] == known.name[0] && name[1] == known.name[1] && name[2] == known.name[2] &&
-            isNamed(name + 3, known.name + 3))
+        if (name.length == known.name.size() && std::memcmp(name.text, known.name.data(), name.length) == 0)
         {
             kind = known.kind;
             break;
@@ -750,7 +873,7 @@ template <class In> bool ValueReader<In>::id(FUID& out)
     std::int16_t type = 0;
     ReadText text;
     return in.readInt16(code) && code == kNestedSet && count(entries, 1) && entries == 1 && entry(name, type) &&
-           isNamed(name.text8(), "GUID") && type == kText && text.read(in) && out.fromString(text.text8());
+           isNamed(name.name(), "GUID") && type == kText && text.read(in) && out.fromString(text.text8());
 }
 
 template <class In> CmObject* ValueReader<In>::variant(std::int32_t depth)
@@ -771,7 +894,7 @@ template <class In> CmObject* ValueReader<In>::variant(std::int32_t depth)
         Integer,
         Text,
     } found = Kind::None;
-    const bool done = fields(2, [&](const char* key, std::int16_t type) {
+    const bool done = fields(2, [&](const Name& key, std::int16_t type) {
         if (isNamed(key, "type") && type == kInteger)
             return in.readInt64(word);
         if (found != Kind::None)
@@ -840,8 +963,8 @@ template <class In> CmObject* ValueReader<In>::string()
     ReadText name;
     std::int16_t type = 0;
     ReadText text;
-    if (!count(entries, 1) || entries != 1 || !entry(name, type) || !isNamed(name.text8(), "s") || type != kText ||
-        !text.read(in))
+    if (!count(entries, 1) || entries != 1 || !entry(name, type) || !isNamed(name.name(), "s") ||
+        type != kText || !text.read(in))
         return nullptr;
     return text.newString();
 }
@@ -853,8 +976,8 @@ template <class In> CmObject* ValueReader<In>::uid()
     std::int16_t type = 0;
     ReadText text;
     auto* made = new CmUID;
-    if (count(entries, 1) && entries == 1 && entry(name, type) && isNamed(name.text8(), "GUID") && type == kText &&
-        text.read(in) && made->uid.fromString(text.text8()))
+    if (count(entries, 1) && entries == 1 && entry(name, type) && isNamed(name.name(), "GUID") &&
+        type == kText && text.read(in) && made->uid.fromString(text.text8()))
         return made;
     made->release();
     return nullptr;
@@ -867,7 +990,7 @@ template <class In> CmObject* ValueReader<In>::collection(std::int32_t depth)
     std::int16_t type = 0;
     std::int32_t elements = 0;
     if (!count(entries, 1) ||
-        (entries == 1 && (!entry(name, type) || !isNamed(name.text8(), "obj") ||
+        (entries == 1 && (!entry(name, type) || !isNamed(name.name(), "obj") ||
                           !listHead(type, elements, Collection::kMaxElements))))
         return nullptr;
     auto* made = new Collection;
@@ -917,7 +1040,7 @@ template <class In> bool ValueReader<In>::listAttributes(CmContainer& list, std:
     bool holdsReferences = false;
     // While not owning, add keeps the reference each element comes with.
     list.setOwnership(CmContainer::kNotOwning);
-    const bool done = fields(2, [&](const char* key, std::int16_t type) {
+    const bool done = fields(2, [&](const Name& key, std::int16_t type) {
         if (isNamed(key, "ownership") && type == kInteger)
             return in.readInt64(mode);
         std::int32_t elements = 0;
@@ -952,7 +1075,7 @@ template <class In> CmObject* ValueReader<In>::reference(std::int32_t depth)
     bool hasObject = false;
     String text;
     CmObject* info = nullptr;
-    const bool done = fields(4, [&](const char* key, std::int16_t type) {
+    const bool done = fields(4, [&](const Name& key, std::int16_t type) {
         if (isNamed(key, "nodeID") && type == kObject && !hasNode)
             return hasNode = id(nodeID);
         if (isNamed(key, "objectID") && type == kObject && !hasObject)
@@ -980,12 +1103,12 @@ template <class In> CmObject* ValueReader<In>::typeInfo(std::int32_t depth)
     ReadText name;
     std::int16_t setType = 0;
     std::int16_t code = 0;
-    if (!count(entries, 1) || entries != 1 || !entry(name, setType) || !isNamed(name.text8(), "iids") ||
+    if (!count(entries, 1) || entries != 1 || !entry(name, setType) || !isNamed(name.name(), "iids") ||
         setType != kObject || !in.readInt16(code) || code != kNestedSet)
         return nullptr;
     auto* made = new TypeInfo;
     // The interfaces as a container's set; its mode is read and dropped.
-    const bool done = fields(2, [&](const char* key, std::int16_t type) {
+    const bool done = fields(2, [&](const Name& key, std::int16_t type) {
         std::int64_t mode = 0;
         if (isNamed(key, "ownership") && type == kInteger)
             return in.readInt64(mode);
@@ -1014,7 +1137,7 @@ template <class In> CmObject* ValueReader<In>::typeInfo(std::int32_t depth)
 template <class In> CmObject* ValueReader<In>::systemInfo()
 {
     auto* made = new SystemInfo;
-    const bool done = fields(5, [&](const char* key, std::int16_t type) {
+    const bool done = fields(5, [&](const Name& key, std::int16_t type) {
         std::int64_t number = 0;
         if (type == kInteger)
         {
@@ -1043,7 +1166,7 @@ template <class In> CmObject* ValueReader<In>::systemInfo()
 template <class In> CmObject* ValueReader<In>::connection()
 {
     auto* made = new ConnectionDescription;
-    const bool done = fields(3, [&](const char* key, std::int16_t type) {
+    const bool done = fields(3, [&](const Name& key, std::int16_t type) {
         std::int64_t number = 0;
         if (type == kInteger)
         {
@@ -1174,7 +1297,7 @@ template <class In, class Take> bool readSet(In& stream, std::int32_t depth, Tak
         std::int16_t type = 0;
         if (!name.read(stream) || !stream.readInt16(type))
             return false;
-        const int taken = take(name.text8(), type);
+        const int taken = take(name.name(), type);
         if (taken == 0 || (taken < 0 && !skipValue(stream, type, depth)))
             return false;
     }
@@ -1199,12 +1322,12 @@ template <class In> bool readID(In& stream, std::int32_t depth, FUID& id, bool& 
     if (stream.readRaw(bytes, sizeof bytes) == static_cast<std::int64_t>(sizeof bytes) &&
         std::memcmp(bytes, kIDSetHead, sizeof kIDSetHead) == 0 && bytes[sizeof bytes - 1] == 0)
     {
-        found = id.fromString(bytes + sizeof kIDSetHead);
+        found = RecentIDs::fromText(bytes + sizeof kIDSetHead, id);
         return true;
     }
     if (at < 0 || stream.seek(at, 0) != at)
         return false;
-    return readSet(stream, depth, [&](const char* name, std::int16_t type) {
+    return readSet(stream, depth, [&](const Name& name, std::int16_t type) {
         if (!isNamed(name, "GUID") || type != kText)
             return -1;
         ReadText text;
@@ -1241,6 +1364,39 @@ template <class In> int takeInteger(In& stream, std::int16_t type, std::int64_t&
     return stream.readInt64(value) ? 1 : 0;
 }
 
+// The wire values of a message's arguments (toWireValue), held until the
+// call is written: the addresses of those made for it are the ids of their
+// records. A call of a few arguments holds them in place.
+class WireValues
+{
+public:
+    explicit WireValues(DispatchMessage& message) : size(message.countArguments())
+    {
+        if (size > static_cast<std::int32_t>(std::size(held)))
+            more = std::make_unique<CmObject*[]>(static_cast<std::size_t>(size));
+        values = more ? more.get() : held;
+        for (std::int32_t i = 0; i < size; ++i)
+            values[i] = toWireValue(message.getArgument(i));
+    }
+    WireValues(const WireValues&) = delete;
+    WireValues& operator=(const WireValues&) = delete;
+    ~WireValues()
+    {
+        for (std::int32_t i = 0; i < size; ++i)
+            values[i]->release();
+    }
+
+    std::int32_t count() const { return size; }
+    CmObject* at(std::int32_t index) const { return values[index]; }
+    CmObject* const* all() const { return values; }
+
+private:
+    std::int32_t size;
+    CmObject* held[8];
+    std::unique_ptr<CmObject*[]> more;
+    CmObject** values;
+};
+
 } // namespace
 
 bool writeRemoteCall(FStream& stream, const FUID& sender, const Reference& target, DispatchMessage& message)
@@ -1250,22 +1406,29 @@ bool writeRemoteCall(FStream& stream, const FUID& sender, const Reference& targe
     if (!bytes.writeInt32(kRemoteCallTag) || !bytes.writeInt32(4))
         return false;
 
-    // "Arguments": the attributes of the list of wire values.
+    // "Arguments": the attributes of an owning list of the wire values.
     {
-        CmLinkedList arguments;
-        arguments.setOwnership(CmContainer::kOwning);
-        for (std::int32_t i = 0; i < message.countArguments(); ++i)
-            arguments.add(toWireValue(message.getArgument(i)));
+        const WireValues wires(message);
+        bool known = true;
+        for (std::int32_t i = 0; i < wires.count() && known; ++i)
+            known = ValueWriter::knows(wires.at(i), 1);
         if (!writeEntryHead(bytes, "Arguments", kObject) || !bytes.writeInt16(kNestedSet))
             return false;
-        if (ValueWriter::knows(&arguments))
+        if (known)
         {
             ValueWriter values(bytes);
-            if (!values.attributesOf(&arguments))
+            if (!values.listOf(wires.all(), wires.count(), CmContainer::kOwning))
                 return false;
         }
         else
         {
+            CmLinkedList arguments;
+            arguments.setOwnership(CmContainer::kOwning);
+            for (std::int32_t i = 0; i < wires.count(); ++i)
+            {
+                wires.at(i)->addRef();
+                arguments.add(wires.at(i));
+            }
             // The set's count is the archive's to write.
             FAttributes set;
             FBinaryAttrArchive archive(&stream, FBinaryAttrArchive::kWriting);
@@ -1308,6 +1471,11 @@ bool writeRemoteReply(FStream& stream, CmVariant* returnValue)
     return done;
 }
 
+bool isCallValue(const CmObject* object)
+{
+    return object && kindOf(object) != Kind::Other;
+}
+
 CmObject* readRemoteValue(FStreamer& in)
 {
     return ValueReader<FStreamer>(in).value(0);
@@ -1319,7 +1487,7 @@ std::int32_t readRemoteReply(FStream& stream, CmObject*& returned)
     stream.byteSwap = 0;
     const std::int64_t start = stream.tell();
     // The reply as this system writes it, read from the memory it lies in.
-    if (auto* memory = dynamic_cast<FMemoryStream*>(&stream); memory && start >= 0 && start <= memory->getSize())
+    if (FMemoryStream* memory = memoryStreamOf(&stream); memory && start >= 0 && start <= memory->getSize())
     {
         HeldBytes in(memory->getData() + start, memory->getSize() - start);
         std::uint32_t tag = 0;
@@ -1328,7 +1496,7 @@ std::int32_t readRemoteReply(FStream& stream, CmObject*& returned)
         std::int16_t type = 0;
         if (!in.readInt32(tag) || tag != kRemoteCallTag)
             return 1;
-        if (in.readInt32(entries) && entries == 1 && name.read(in) && isNamed(name.text8(), "returnValue") &&
+        if (in.readInt32(entries) && entries == 1 && name.read(in) && isNamed(name.name(), "returnValue") &&
             in.readInt16(type) && type == kObject)
             returned = ValueReader<HeldBytes>(in).value(0);
         if (returned)
@@ -1363,7 +1531,7 @@ RemoteCallRequest::Read RemoteCallRequest::readParts(In& stream, FStream& source
     bool seenArguments = false;
     const bool readable =
         readSet(stream, 0,
-                [&](const char* name, std::int16_t type) -> int
+                [&](const Name& name, std::int16_t type) -> int
                 {
                     enum class Part : std::uint8_t
                     {
@@ -1399,7 +1567,7 @@ RemoteCallRequest::Read RemoteCallRequest::readParts(In& stream, FStream& source
                         bool complete = true;
                         const bool done = readSetHead(stream, type) &&
                                           readSet(stream, 1,
-                                                  [&](const char* name, std::int16_t entry)
+                                                  [&](const Name& name, std::int16_t entry)
                                                   {
                                                       if (isNamed(name, "nodeID"))
                                                       {
@@ -1430,7 +1598,7 @@ RemoteCallRequest::Read RemoteCallRequest::readParts(In& stream, FStream& source
                         const bool done =
                             readSetHead(stream, type) &&
                             readSet(stream, 1,
-                                    [&](const char* name, std::int16_t entry)
+                                    [&](const Name& name, std::int16_t entry)
                                     {
                                         if (isNamed(name, "iid"))
                                         {
@@ -1487,7 +1655,7 @@ RemoteCallRequest::Read RemoteCallRequest::read(FStream& source)
     source.byteSwap = 0;
     // A memory stream's bytes are read where they lie.
     const std::int64_t base = source.tell();
-    auto* memory = dynamic_cast<FMemoryStream*>(&source);
+    FMemoryStream* memory = memoryStreamOf(&source);
     if (!memory || base < 0 || base > memory->getSize())
         return readParts(static_cast<FStreamer&>(source), source, 0);
     HeldBytes held(memory->getData() + base, memory->getSize() - base);
@@ -1505,7 +1673,7 @@ RemoteCallRequest::Restore RemoteCallRequest::restoreArguments(FStream& stream, 
     {
         if (stream.seek(argumentsAt, 0) != argumentsAt)
             return Restore::Unreadable;
-        auto* memory = dynamic_cast<FMemoryStream*>(&stream);
+        FMemoryStream* memory = memoryStreamOf(&stream);
         std::optional<HeldBytes> held;
         if (memory && argumentsAt <= memory->getSize())
             held.emplace(memory->getData() + argumentsAt, memory->getSize() - argumentsAt);

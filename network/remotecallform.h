@@ -61,6 +61,11 @@ class Reference;
 // read without an attribute tree; any other reply the attribute form's way.
 [[nodiscard]] std::int32_t readRemoteReply(FStream& stream, CmObject*& returned);
 
+// Whether the object is of exactly one of the remote value classes that a
+// call writes itself (none of them is a remote Object), told by its type at
+// once.
+[[nodiscard]] bool isCallValue(const CmObject* object);
+
 // The object of an entry of type object (after its name and type) in the form
 // this system writes, made as its class's restoreAttributes makes it (a
 // reference for the caller); null when the bytes hold anything else: another

@@ -15,6 +15,7 @@
 #include "network/remotevalues.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 MetaClass RemoteChannel::metaClassRecord("RemoteChannel", nullptr, nullptr, nullptr);
 MetaClass NodeMemoryStream::metaClassRecord("NodeMemoryStream", createObject<NodeMemoryStream>, nullptr,
@@ -42,6 +43,20 @@ const FFileType& xmlFileType()
 
 } // namespace
 
+FMemoryStream* memoryStreamOf(FStream* stream)
+{
+    if (!stream)
+        return nullptr;
+    // The type records are compared by address: where a type has two (one
+    // of a loaded module, say) the cast below answers just as well.
+    const std::type_info* type = &typeid(*stream);
+    if (type == &typeid(NodeMemoryStream))
+        return static_cast<NodeMemoryStream*>(stream);
+    if (type == &typeid(FMemoryStream))
+        return static_cast<FMemoryStream*>(stream);
+    return dynamic_cast<FMemoryStream*>(stream);
+}
+
 // ---- RemoteChannel
 
 std::string RemoteChannel::getPeerAttribute(const std::string& name) const
@@ -63,7 +78,11 @@ CmObject* toWireValue(CmVariant* value)
 {
     if (!value)
         return new CmVariant;
-    if (CmObject* held = value->getObject("Object"))
+    // Values mostly hold objects of the classes the call writes itself,
+    // which are told by their type at once, before the walk over class
+    // names that finds a remote Object.
+    CmObject* held = value->getObject();
+    if (held && !isCallValue(held) && held->isTypeOf("Object", true))
         return new Reference(static_cast<Object*>(held)->getReference());
     value->addRef();
     return value;
@@ -71,6 +90,12 @@ CmObject* toWireValue(CmVariant* value)
 
 CmVariant* fromWireValue(CmObject* object)
 {
+    // Mostly a value itself, told by its type at once.
+    if (object && &typeid(*object) == &typeid(CmVariant))
+    {
+        object->addRef();
+        return static_cast<CmVariant*>(object);
+    }
     if (object && object->isTypeOf("Reference", false))
     {
         auto* value = new CmVariant;
@@ -128,38 +153,48 @@ void RemoteNode::dropTransport()
         leaving->release();
 }
 
-NodeMemoryStream* RemoteNode::acquireStream()
+NodeMemoryStream* RemoteNode::takeStream(bool forRequests)
 {
-    LockScope scope(poolLock);
     for (NodeMemoryStream* stream : pool)
-        if (!stream->inUse)
+        if (!stream->inUse && stream->forRequests == forRequests)
         {
             stream->inUse = true;
             return stream;
         }
     auto* stream = new NodeMemoryStream;
     stream->inUse = true;
+    stream->forRequests = forRequests;
+    if (forRequests)
+        stream->setFileType(xmlFileType());
     pool.push_back(stream);
     return stream;
 }
 
-void RemoteNode::releaseStream(NodeMemoryStream* stream)
+void RemoteNode::acquireStreams(NodeMemoryStream*& request, NodeMemoryStream*& reply)
 {
-    if (!stream)
-        return;
     LockScope scope(poolLock);
-    stream->reset();
-    stream->inUse = false;
+    request = takeStream(true);
+    reply = takeStream(false);
+}
+
+void RemoteNode::releaseStreams(NodeMemoryStream* request, NodeMemoryStream* reply)
+{
+    LockScope scope(poolLock);
+    for (NodeMemoryStream* stream : {request, reply})
+    {
+        stream->reset();
+        stream->inUse = false;
+    }
 }
 
 std::int32_t RemoteNode::call(const Reference& target, DispatchMessage& message)
 {
-    NodeMemoryStream* request = acquireStream();
-    NodeMemoryStream* reply = acquireStream();
+    NodeMemoryStream* request = nullptr;
+    NodeMemoryStream* reply = nullptr;
+    acquireStreams(request, reply);
     std::int32_t result = E_FAIL;
     if (writeRemoteCall(*request, RemoteObjectRegistry::instance().getNodeID(), target, message))
     {
-        request->setFileType(xmlFileType());
         request->rewind();
         RemoteChannel* channel = nullptr;
         {
@@ -189,8 +224,7 @@ std::int32_t RemoteNode::call(const Reference& target, DispatchMessage& message)
             }
         }
     }
-    releaseStream(reply);
-    releaseStream(request);
+    releaseStreams(request, reply);
     return result;
 }
 
@@ -427,13 +461,18 @@ std::int32_t RemoteNodeManager::receiveCall(FStream* input, FStream* output, con
         result = target->invoke(message);
         if (result == 0 && message->wantsReply())
         {
-            auto* memory = dynamic_cast<FMemoryStream*>(output);
-            if (memory)
+            if (FMemoryStream* memory = memoryStreamOf(output))
                 memory->reset();
             if (!writeRemoteReply(*output, message->getReturnValue()))
                 result = E_FAIL;
             output->rewind();
-            output->setFileType(xmlFileType());
+            // The reply streams that come here are the transports' own, and
+            // only this gives them a type: one that has a type has this one
+            // from an earlier reply (a transport keeps its stream from call
+            // to call), and copying the type's texts again costs a small
+            // reply a third of what writing it costs.
+            if (!output->getFileType().isSet())
+                output->setFileType(xmlFileType());
         }
         message->release();
     }

@@ -96,13 +96,23 @@ protected:
     ~IProtocolOwner() = default;
 };
 
-// A pooled request or reply stream of a node.
+// A pooled request or reply stream of a node. A stream serves one of the two
+// roles for its whole life: a request stream is given the file type of calls
+// once, when it is made (the transports never change a request's type, only
+// a reply's), which spares copying the type's texts at every call.
 class NodeMemoryStream : public FMemoryStream
 {
 public:
     DECLARE_CMOBJECT_CLASS(NodeMemoryStream, FMemoryStream)
     bool inUse = false;
+    bool forRequests = false;
 };
+
+// The memory stream the stream is; null when it is none (or null). Calls
+// travel in memory streams, mostly a node's pooled ones: those two types are
+// told by their exact type at once, without the walk of a cast through the
+// stream's bases.
+FMemoryStream* memoryStreamOf(FStream* stream);
 
 class RemoteNode : public CmObject
 {
@@ -134,9 +144,10 @@ public:
     IRemoteFactory* getFactoryProxy() const { return factory; }
     void dropFactory();
 
-    // A free pooled stream, marked in use; give it back with releaseStream.
-    NodeMemoryStream* acquireStream();
-    void releaseStream(NodeMemoryStream* stream);
+    // A free pooled request stream and reply stream, marked in use; give
+    // them back with releaseStreams.
+    void acquireStreams(NodeMemoryStream*& request, NodeMemoryStream*& reply);
+    void releaseStreams(NodeMemoryStream* request, NodeMemoryStream* reply);
 
 private:
     std::string name;
@@ -145,6 +156,10 @@ private:
     FLock transportLock;
     RemoteChannel* transport;
     IRemoteFactory* factory = nullptr;
+    // A free stream of the role, marked in use; made when there is none.
+    // Under poolLock.
+    NodeMemoryStream* takeStream(bool forRequests);
+
     FLock poolLock;
     std::vector<NodeMemoryStream*> pool;
 };

@@ -5,6 +5,7 @@
 #include "network/remoteinterfaces.h"
 #include "network/remotenode.h"
 
+#include <cstring>
 #include <vector>
 
 MetaClass Object::metaClassRecord("Object", createObject<Object>, nullptr, &CmObject::metaClassRecord);
@@ -14,7 +15,9 @@ MetaClass InterfaceProxy::metaClassRecord("InterfaceProxy", nullptr, nullptr, nu
 namespace
 {
 
-RemoteObjectRegistry* registryInstance = nullptr;
+// Read without the lock by every call (acquire): it is set, under the lock,
+// only once the registry is made.
+std::atomic<RemoteObjectRegistry*> registryInstance{nullptr};
 FLock& registryInstanceLock()
 {
     static FLock lock("FLock");
@@ -108,7 +111,7 @@ RemoteObjectRegistry::RemoteObjectRegistry() : lock("FLock")
 
 RemoteObjectRegistry::~RemoteObjectRegistry()
 {
-    std::map<std::string, Object*> leaving;
+    std::map<Key, Object*> leaving;
     {
         LockScope scope(lock);
         closing = true;
@@ -120,10 +123,12 @@ RemoteObjectRegistry::~RemoteObjectRegistry()
 
 RemoteObjectRegistry& RemoteObjectRegistry::instance()
 {
+    if (RemoteObjectRegistry* made = registryInstance.load(std::memory_order_acquire))
+        return *made;
     LockScope scope(registryInstanceLock());
-    if (!registryInstance)
-        registryInstance = new RemoteObjectRegistry;
-    return *registryInstance;
+    if (!registryInstance.load(std::memory_order_relaxed))
+        registryInstance.store(new RemoteObjectRegistry, std::memory_order_release);
+    return *registryInstance.load(std::memory_order_relaxed);
 }
 
 void RemoteObjectRegistry::destroy()
@@ -131,16 +136,16 @@ void RemoteObjectRegistry::destroy()
     RemoteObjectRegistry* leaving = nullptr;
     {
         LockScope scope(registryInstanceLock());
-        leaving = registryInstance;
-        registryInstance = nullptr;
+        leaving = registryInstance.exchange(nullptr);
     }
     delete leaving;
 }
 
-std::string RemoteObjectRegistry::keyOf(const FUID& node, const FUID& object)
+RemoteObjectRegistry::Key RemoteObjectRegistry::keyOf(const FUID& node, const FUID& object)
 {
-    std::string key(reinterpret_cast<const char*>(node.getData()), 16);
-    key.append(reinterpret_cast<const char*>(object.getData()), 16);
+    Key key;
+    std::memcpy(key.data(), node.getData(), 16);
+    std::memcpy(key.data() + 16, object.getData(), 16);
     return key;
 }
 
@@ -190,7 +195,7 @@ bool RemoteObjectRegistry::registerObject(Object* object)
     if (closing)
         return false;
     complete(object);
-    const std::string key = keyOf(object->getReference().getNodeID(), object->getReference().getObjectID());
+    const Key key = keyOf(object->getReference().getNodeID(), object->getReference().getObjectID());
     auto found = objects.find(key);
     if (found != objects.end())
         return found->second == object;
@@ -249,7 +254,7 @@ Object* RemoteObjectRegistry::getObject(const Reference& reference)
     LockScope scope(lock);
     if (closing)
         return nullptr;
-    const std::string key = keyOf(reference.getNodeID(), reference.getObjectID());
+    const Key key = keyOf(reference.getNodeID(), reference.getObjectID());
     auto found = objects.find(key);
     if (found != objects.end())
         return found->second;

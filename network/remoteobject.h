@@ -27,6 +27,7 @@
 #include "base/flock.h"
 #include "network/remotevalues.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <map>
@@ -127,7 +128,9 @@ public:
 private:
     RemoteObjectRegistry();
     ~RemoteObjectRegistry();
-    static std::string keyOf(const FUID& node, const FUID& object);
+    // The bytes of the node ID and then the object ID.
+    using Key = std::array<std::uint8_t, 32>;
+    static Key keyOf(const FUID& node, const FUID& object);
     // Under lock.
     void complete(Object* object);
 
@@ -135,7 +138,7 @@ private:
     std::string nodeName = "Unknown Node";
     FLock lock;
     // Each entry holds a reference.
-    std::map<std::string, Object*> objects;
+    std::map<Key, Object*> objects;
     bool closing = false;
 };
 

@@ -164,8 +164,8 @@ std::int32_t SharedMemoryChannel::call(FStream* request, FStream* reply, bool, s
     if (stopped)
         return 1;
     LockScope scope(lock);
-    auto* requestMemory = dynamic_cast<FMemoryStream*>(request);
-    auto* replyMemory = dynamic_cast<FMemoryStream*>(reply);
+    FMemoryStream* requestMemory = memoryStreamOf(request);
+    FMemoryStream* replyMemory = memoryStreamOf(reply);
     if (!requestMemory || !replyMemory)
         return E_INVALIDARG;
     if (!error.empty())

@@ -10,6 +10,7 @@
 #include "network/nstream.h"
 #include "network/remotecallform.h"
 #include "network/remotefactory.h"
+#include "network/remoteinterfaces.h"
 #include "network/remotenode.h"
 #include "network/remoteobject.h"
 
@@ -21,10 +22,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
 #include <future>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -399,7 +402,9 @@ TEST(HttpChannel, AnEmptyReplyToACallThatWantsOneFailsAndConnectionCloseReconnec
 // A server on the host's sockets that ends connections as a peer's server
 // does: it reads whole requests and, after each, does what the plan says for
 // it. A server whose idle time-out ran out answered and closed; one that
-// took a request and went away closed without an answer.
+// took a request and went away closed without an answer; one that went away
+// while a request came in reset the connection before its body was read.
+// It keeps the bytes of every request it read whole.
 class ClosingServer
 {
 public:
@@ -408,12 +413,17 @@ public:
         KeepOpen,
         Close,
         CloseUnanswered,
+        ResetBeforeTheBody,
     };
     using Plan = std::function<After(int index)>;
 
     explicit ClosingServer(Plan plan) : plan(std::move(plan))
     {
         listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        // A small window, so that a large request waits for the server to
+        // read it (accepted connections take it over).
+        const int window = 65536;
+        (void)::setsockopt(listener, SOL_SOCKET, SO_RCVBUF, &window, sizeof window);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -431,7 +441,15 @@ public:
         ::close(listener);
     }
     std::uint16_t port() const { return boundPort; }
+    // The requests whose head arrived.
     int requests() const { return received; }
+    int connections() const { return accepted; }
+    // The requests read whole, head and body.
+    std::vector<std::string> requestsRead()
+    {
+        std::lock_guard<std::mutex> scope(readLock);
+        return whole;
+    }
     // Signalled whenever the server closed a connection.
     FSyncEvent closed;
 
@@ -445,9 +463,8 @@ private:
                 return true;
         return false;
     }
-    bool readRequest(int connection)
+    bool readHead(int connection, std::string& head)
     {
-        std::string head;
         char c = 0;
         while (head.find("\r\n\r\n") == std::string::npos)
         {
@@ -455,18 +472,44 @@ private:
                 return false;
             head += c;
         }
-        const std::size_t at = head.find("Content-Length: ");
-        std::size_t length = at == std::string::npos ? 0 : std::stoul(head.substr(at + 16));
-        for (; length > 0; --length)
-            if (!readable(connection) || ::recv(connection, &c, 1, 0) != 1)
+        return true;
+    }
+    bool readBody(int connection, std::string& request)
+    {
+        const std::size_t at = request.find("Content-Length: ");
+        std::size_t length = at == std::string::npos ? 0 : std::stoul(request.substr(at + 16));
+        char block[65536];
+        while (length > 0)
+        {
+            const ssize_t got =
+                readable(connection) ? ::recv(connection, block, std::min(length, sizeof block), 0) : -1;
+            if (got <= 0)
                 return false;
+            request.append(block, static_cast<std::size_t>(got));
+            length -= static_cast<std::size_t>(got);
+        }
         return true;
     }
     void serve(int connection)
     {
-        while (readRequest(connection))
+        for (;;)
         {
+            std::string request;
+            if (!readHead(connection, request))
+                break;
             const After after = plan(received++);
+            if (after == After::ResetBeforeTheBody)
+            {
+                const linger reset{1, 0};
+                (void)::setsockopt(connection, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+                break;
+            }
+            if (!readBody(connection, request))
+                break;
+            {
+                std::lock_guard<std::mutex> scope(readLock);
+                whole.push_back(std::move(request));
+            }
             if (after != After::CloseUnanswered)
             {
                 static const std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
@@ -484,7 +527,10 @@ private:
         {
             const int connection = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
             if (connection >= 0)
+            {
+                ++accepted;
                 serve(connection);
+            }
         }
     }
 
@@ -493,6 +539,9 @@ private:
     std::uint16_t boundPort = 0;
     std::atomic<bool> stopping{false};
     std::atomic<int> received{0};
+    std::atomic<int> accepted{0};
+    std::mutex readLock;
+    std::vector<std::string> whole;
     std::thread thread;
 };
 
@@ -537,6 +586,137 @@ TEST(HttpChannel, ACallWhoseConnectionEndsWithoutAnAnswerIsNotSentAgain)
     EXPECT_EQ(channel->getConnectionCount(), 1) << "no second connection to send it again";
     EXPECT_EQ(server.requests(), 2);
     channel->release();
+}
+
+// A request that cannot be written whole is no call the peer can run, so
+// it may go again; but only when it failed on a connection kept from an
+// earlier call (which the peer may have ended meanwhile), and only once. On
+// a new connection a failed write means the peer cannot take the call. The
+// request is larger than what the connection can hold before the server
+// reads it, so the server's reset reaches the channel while it writes.
+TEST(HttpChannel, ARequestThatCannotBeWrittenGoesOnceMoreOnlyAfterAKeptConnectionFailed)
+{
+    using After = ClosingServer::After;
+    const struct
+    {
+        const char* what;
+        bool earlierCall;        // a small call first, whose connection is kept
+        std::vector<After> plan; // for each request whose head arrives
+        std::int32_t result;     // of the large call
+        int connections;
+    } cases[] = {
+        {"on a new connection: not again",
+         false,
+         {After::ResetBeforeTheBody, After::KeepOpen},
+         kPeerUnreachable,
+         1},
+        {"on a kept connection: once more on a new one",
+         true,
+         {After::KeepOpen, After::ResetBeforeTheBody, After::KeepOpen},
+         0,
+         2},
+        {"on a kept connection and on the new one: no third try",
+         true,
+         {After::KeepOpen, After::ResetBeforeTheBody, After::ResetBeforeTheBody, After::KeepOpen},
+         kPeerUnreachable,
+         2},
+    };
+    FMemoryStream small;
+    ASSERT_TRUE(small.writeInt32(std::int32_t(7)));
+    FMemoryStream large;
+    const std::string filler(16 << 20, 'x');
+    ASSERT_EQ(large.writeRaw(filler.data(), static_cast<std::int64_t>(filler.size())),
+              static_cast<std::int64_t>(filler.size()));
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.what);
+        ClosingServer server(
+            [&test](int index)
+            { return index < static_cast<int>(test.plan.size()) ? test.plan[index] : After::Close; });
+        ASSERT_NE(server.port(), 0);
+        auto* channel =
+            new HttpChannel(service("writes", server.port(), "1.0", "0000000000000000000000000000000A"));
+        FMemoryStream reply;
+        if (test.earlierCall)
+        {
+            ASSERT_EQ(channel->call(&small, &reply, true, -1), 0);
+        }
+        large.rewind();
+        EXPECT_EQ(channel->call(&large, &reply, true, -1), test.result);
+        EXPECT_EQ(channel->getConnectionCount(), test.connections);
+        EXPECT_EQ(server.connections(), test.connections) << "connections the server took";
+        channel->release();
+    }
+}
+
+// The token a peer's description carries is presented in the
+// "Authorization" header of each call and appears nowhere else: not in the
+// description the channel keeps (which the binding compares and hands on),
+// not in what the channel says of the peer (its node's name and address), and not in any other
+// part of a request.
+TEST(HttpChannel, ThePeersTokenGoesOnlyIntoTheAuthorizationOfACall)
+{
+    const std::string token = CallToken::generate().getText();
+    ASSERT_FALSE(token.empty());
+    ClosingServer server([](int) { return ClosingServer::After::KeepOpen; });
+    ASSERT_NE(server.port(), 0);
+    const std::string peerID = "0000000000000000000000000000000B";
+    NNetworkServiceDescription described = service("described", server.port(), "1.0", peerID);
+    ASSERT_EQ(described.setProperty(HttpBinding::kTokenProperty, token.c_str()), 0);
+    auto* channel = new HttpChannel(described);
+
+    const NNetworkServiceDescription& kept = channel->getService();
+    EXPECT_EQ(kept.getProperty(HttpBinding::kTokenProperty), nullptr);
+    for (std::int32_t i = 0; i < kept.getPropertyCount(); ++i)
+    {
+        EXPECT_EQ(std::string(kept.getPropertyValue(i)).find(token), std::string::npos)
+            << kept.getPropertyName(i);
+    }
+    EXPECT_TRUE(kept.isSame(&described)) << "still the peer's service";
+    for (const char* attribute : {"name", "uniqueID", "address"})
+    {
+        EXPECT_EQ(channel->getPeerAttribute(attribute).find(token), std::string::npos) << attribute;
+    }
+
+    FMemoryStream request;
+    ASSERT_TRUE(request.writeInt32(std::int32_t(7)));
+    FMemoryStream reply;
+    ASSERT_EQ(channel->call(&request, &reply, true, -1), 0);
+    const std::vector<std::string> requests = server.requestsRead();
+    ASSERT_EQ(requests.size(), 1u);
+    const std::string& sent = requests[0];
+    const std::string header = "\r\nAuthorization: Bearer " + token + "\r\n";
+    const std::size_t at = sent.find(header);
+    ASSERT_NE(at, std::string::npos) << sent;
+    EXPECT_EQ(sent.find(token, at + header.size()), std::string::npos)
+        << "the token once more after its header";
+    EXPECT_EQ(sent.find(token), at + header.size() - 2 - token.size()) << "the token before its header";
+    channel->release();
+}
+
+// Requests carry the type of calls, which the HTTP channel sends as their
+// content type: each call of a node says so, also the later ones, whose
+// request streams come from the node's pool.
+TEST(HttpChannel, ANodesCallsGoOutAsXml)
+{
+    ClosingServer server([](int) { return ClosingServer::After::KeepOpen; });
+    ASSERT_NE(server.port(), 0);
+    auto* channel = new HttpChannel(service("typed", server.port(), "1.0", "0000000000000000000000000000000C"));
+    auto* node = new RemoteNode("typed", "127.0.0.1", FUID(0, 0, 0, 0xC), channel);
+    channel->release();
+    const Reference target(FUID(1, 2, 3, 4), FUID(5, 6, 7, 8), "target", nullptr);
+    // Wanting a reply, the calls return once they are answered; the
+    // server's answer is no reply (the calls fail), their requests count.
+    DispatchMessage message(IRemoteFactory::iid, 2, DispatchMessage::kWantsReply);
+    for (int call = 0; call < 3; ++call)
+        (void)node->call(target, message);
+    const std::vector<std::string> requests = server.requestsRead();
+    ASSERT_EQ(requests.size(), 3u);
+    for (const std::string& request : requests)
+    {
+        EXPECT_NE(request.find("\r\nContent-Type: text/xml\r\n"), std::string::npos) << request.substr(0, 200);
+    }
+    node->release();
 }
 
 } // namespace

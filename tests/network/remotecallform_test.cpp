@@ -7,6 +7,7 @@
 #include "network/remoteinterfaces.h"
 #include "network/remotenode.h"
 #include "network/remotevalues.h"
+#include "tests/platform/heapallocations.h"
 
 #include <gtest/gtest.h>
 
@@ -182,6 +183,106 @@ TEST(RemoteCallForm, EveryValueOfALargeCallCostsOneLookup)
         ASSERT_EQ(back->at(i), back->at(i + 1)) << i;
         ASSERT_STREQ(static_cast<CmString*>(back->at(i))->text8(), std::to_string(i / 2).c_str());
     }
+    arguments.setOwnership(CmContainer::kOwning);
+    arguments.removeAll();
+}
+
+// A call of a few values, the most common, is written without a block of
+// memory of its own: its values are found in the call's table, its bytes
+// collected in the thread's buffer and handed to a stream that has room.
+TEST(RemoteCallForm, ASmallCallIsWrittenWithoutAllocating)
+{
+    auto* collection = new Collection;
+    collection->setOwnership(CmContainer::kOwning);
+    collection->add(new CmString("a short text"));
+    DispatchMessage message(ITestMe::iid, 1, DispatchMessage::kWantsReply);
+    message.addArgument(holding(collection));
+    message.addArgument(new CmVariant(7));
+    const Reference target(FUID(1, 2, 3, 4), FUID(5, 6, 7, 8), "target", nullptr);
+    FMemoryStream request;
+    // The first call gives the thread's buffer and the stream their room.
+    ASSERT_TRUE(writeRemoteCall(request, FUID(9, 9, 9, 9), target, message));
+    const std::int64_t size = request.getSize();
+    request.reset();
+    const std::uint64_t before = threadHeapAllocations();
+    ASSERT_TRUE(writeRemoteCall(request, FUID(9, 9, 9, 9), target, message));
+    EXPECT_EQ(threadHeapAllocations() - before, 0u);
+    EXPECT_EQ(request.getSize(), size);
+}
+
+// A record table holds a call of a few values in its own slots. An id that
+// comes again is no new record: the first keeps its place, and the table
+// counts it once, so that a call repeating a few ids costs no more room than
+// those ids.
+TEST(RecordTable, AnIdAddedAgainKeepsItsFirstRecordAndCountsOnce)
+{
+    // As many records as the slots held inline take: half of them come
+    // again and again before the other half.
+    constexpr std::int64_t kIds = 8;
+    RecordTable<std::int64_t, std::int64_t> table;
+    const std::uint64_t before = threadHeapAllocations();
+    for (std::int64_t id = 1; id <= kIds / 2; ++id)
+        ASSERT_TRUE(table.add(id, id * 10));
+    for (int round = 0; round < 100; ++round)
+        for (std::int64_t id = 1; id <= kIds / 2; ++id)
+            ASSERT_FALSE(table.add(id, -1)) << id;
+    for (std::int64_t id = kIds / 2 + 1; id <= kIds; ++id)
+        ASSERT_TRUE(table.add(id, id * 10));
+    EXPECT_EQ(threadHeapAllocations(), before) << "the table grew for ids it had";
+    for (std::int64_t id = 1; id <= kIds; ++id)
+    {
+        ASSERT_NE(table.find(id), nullptr) << id;
+        EXPECT_EQ(*table.find(id), id * 10) << id;
+    }
+    int records = 0;
+    table.forEach([&records](std::int64_t, std::int64_t) { ++records; });
+    EXPECT_EQ(records, kIds);
+}
+
+// The bytes with every occurrence of one 8-byte id replaced by another.
+void replaceID(FMemoryStream& stream, std::int64_t from, std::int64_t to)
+{
+    std::uint8_t* bytes = const_cast<std::uint8_t*>(stream.getData());
+    const auto size = static_cast<std::size_t>(stream.getSize());
+    for (std::size_t at = 0; at + sizeof from <= size; ++at)
+        if (std::memcmp(bytes + at, &from, sizeof from) == 0)
+            std::memcpy(bytes + at, &to, sizeof to);
+}
+
+// A call may give a record the id of the record it lies in (a peer's bytes
+// say what they like): the inner record, read first, keeps the id, mentions
+// of it find the inner one, and the outer one is held once, by the list the
+// call's arguments go to.
+TEST(RemoteCallForm, ARecordInsideARecordOfTheSameIdKeepsTheID)
+{
+    auto* text = new CmString("inner");
+    DispatchMessage message(ITestMe::iid, 1, 0);
+    CmVariant* outer = holding(text);
+    message.addArgument(outer);
+    text->addRef();
+    message.addArgument(holding(text));
+    const Reference target(FUID(1, 2, 3, 4), FUID(5, 6, 7, 8), nullptr, nullptr);
+    FMemoryStream request;
+    ASSERT_TRUE(writeRemoteCall(request, FUID(9, 9, 9, 9), target, message));
+    // The text's record and its mention in the second argument take the
+    // outer variant's id.
+    replaceID(request, static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(text)),
+              static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(outer)));
+
+    request.rewind();
+    RemoteCallRequest read;
+    CmLinkedList arguments;
+    ASSERT_EQ(read.read(request), RemoteCallRequest::Read::Ok);
+    ASSERT_EQ(read.restoreArguments(request, arguments), RemoteCallRequest::Restore::Ok);
+    ASSERT_EQ(arguments.count(), 2);
+    auto* first = static_cast<CmVariant*>(arguments.at(0));
+    auto* second = static_cast<CmVariant*>(arguments.at(1));
+    CmObject* inner = first->getObject();
+    ASSERT_NE(inner, nullptr);
+    ASSERT_TRUE(inner->isTypeOf("CmString", false));
+    EXPECT_EQ(second->getObject(), inner) << "the mention found the outer record";
+    EXPECT_EQ(first->addRef(), 2u) << "the outer record is held by the arguments alone";
+    first->release();
     arguments.setOwnership(CmContainer::kOwning);
     arguments.removeAll();
 }

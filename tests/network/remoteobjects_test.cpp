@@ -360,6 +360,22 @@ TEST_F(IncomingCall, ACallFromTheKnownPeerRunsAndAnswersWithTheReturnValue)
     EXPECT_GT(reply.getSize(), 4);
 }
 
+// A reply carries the type of calls, which the HTTP binding sends as its
+// content type: also in a transport's stream that answered before.
+TEST_F(IncomingCall, EveryReplyIsXml)
+{
+    DispatchMessage message(ITestMe::iid, 1, DispatchMessage::kWantsReply);
+    auto* argument = new CmVariant;
+    argument->adoptObject(new Collection);
+    message.addArgument(argument);
+    FMemoryStream reply;
+    for (int call = 0; call < 2; ++call)
+    {
+        ASSERT_EQ(deliver(message, peer, peer, reply), 0) << call;
+        EXPECT_TRUE(reply.getFileType().getMimeType().equals8("text/xml")) << call;
+    }
+}
+
 TEST_F(IncomingCall, ACallNamingAnotherSenderIsRefusedUnrun)
 {
     DispatchMessage message(ITestMe::iid, 0, 0);

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <grp.h>
 #include <optional>
+#include <poll.h>
 #include <spawn.h>
 #include <string>
 #include <sys/stat.h>
@@ -272,15 +273,19 @@ public:
             close(fromPeer);
     }
 
-    // Its word, once its window is made: "claimed" or "unclaimed".
+    // Its next line: "claimed" or "unclaimed" once its window is made, then
+    // "heard N" for each probe that reaches its window. Empty when it says
+    // nothing for kBoundMs (which bounds the wait of a test that went wrong).
     std::string said()
     {
         std::string line;
         char c;
-        while (fromPeer >= 0 && read(fromPeer, &c, 1) == 1 && c != '\n')
+        pollfd waiting{fromPeer, POLLIN, 0};
+        while (fromPeer >= 0 && poll(&waiting, 1, kBoundMs) == 1 && read(fromPeer, &c, 1) == 1 && c != '\n')
             line += c;
         return line;
     }
+    static constexpr int kBoundMs = 10000;
     // Ends the peer as a crash would: it gives up nothing.
     void kill()
     {
@@ -354,6 +359,35 @@ TEST_F(SessionShareTest, TheClaimOfAKilledProcessStandsForNobody)
     crashed.kill();
     EXPECT_EQ(win32::findSessionWindow(u"SessionCrashedClass"), nullptr);
     expectToClaimAndHear(u"SessionCrashedClass");
+}
+
+// A second start of a program makes a window of the class its first
+// instance holds: the first instance is alive, so its claim stays as it is.
+// Probes posted to the session's handle of the class reach the first
+// instance's window, before and after the second's window goes.
+TEST_F(SessionShareTest, ALiveClaimIsNeitherTakenOverNorRemovedByASecondStart)
+{
+    ClaimingPeer first("SessionLiveClass");
+    ASSERT_EQ(first.said(), "claimed");
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = hearingProcedure;
+    windowClass.lpszClassName = u"SessionLiveClass";
+    ASSERT_NE(RegisterClassExW(&windowClass), 0);
+    HWND second = CreateWindowExW(0, u"SessionLiveClass", nullptr, WS_OVERLAPPEDWINDOW, 0, 0, 100, 100,
+                                  nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(second, nullptr);
+    HWND remote = win32::findSessionWindow(u"SessionLiveClass");
+    ASSERT_NE(remote, nullptr);
+    ASSERT_TRUE(PostMessageW(remote, kProbe, 1, 0));
+    EXPECT_EQ(first.said(), "heard 1") << "the second start took the class over";
+
+    DestroyWindow(second);
+    remote = win32::findSessionWindow(u"SessionLiveClass");
+    ASSERT_NE(remote, nullptr) << "the second start removed the first instance's socket";
+    ASSERT_TRUE(PostMessageW(remote, kProbe, 2, 0));
+    EXPECT_EQ(first.said(), "heard 2");
+    UnregisterClassW(u"SessionLiveClass", nullptr);
 }
 
 // The runtime folder is taken only when no one else may enter it.

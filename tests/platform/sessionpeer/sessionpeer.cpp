@@ -9,7 +9,10 @@
 //                            makes a window of the class, writes "claimed"
 //                            or "unclaimed" (whether its process holds the
 //                            class for the session) and a newline, and keeps
-//                            the window until its standard input ends.
+//                            the window until its standard input ends;
+//                            meanwhile it writes "heard N" and a newline for
+//                            each message WM_USER + 42 with wParam N that
+//                            reaches the window.
 
 #include "platform/win32.h"
 #include "platform/win32/kernel32atom.h"
@@ -17,6 +20,29 @@
 
 #include <cstdio>
 #include <string>
+#include <thread>
+
+namespace
+{
+constexpr UINT kProbe = WM_USER + 42;
+constexpr UINT kInputEnded = WM_USER + 43;
+
+LRESULT claimingProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == kProbe)
+    {
+        std::printf("heard %llu\n", static_cast<unsigned long long>(wParam));
+        std::fflush(stdout);
+        return 0;
+    }
+    if (message == kInputEnded)
+    {
+        PostQuitMessage(0);
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -28,17 +54,27 @@ int main(int argc, char** argv)
         const std::u16string className = wide(argv[2]);
         WNDCLASSEXW windowClass{};
         windowClass.cbSize = sizeof windowClass;
-        windowClass.lpfnWndProc = DefWindowProcW;
+        windowClass.lpfnWndProc = claimingProcedure;
         windowClass.lpszClassName = className.c_str();
+        HWND window = nullptr;
         if (!RegisterClassExW(&windowClass) ||
-            !CreateWindowExW(0, className.c_str(), nullptr, WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
-                             nullptr, nullptr, nullptr))
+            !(window = CreateWindowExW(0, className.c_str(), nullptr, WS_OVERLAPPEDWINDOW, 0, 0, 100, 100,
+                                       nullptr, nullptr, nullptr, nullptr)))
             return 1;
         std::printf("%s\n", win32::findSessionWindow(className) ? "claimed" : "unclaimed");
         std::fflush(stdout);
-        while (std::getchar() != EOF)
-        {
-        }
+        std::thread input(
+            [window]
+            {
+                while (std::getchar() != EOF)
+                {
+                }
+                PostMessageW(window, kInputEnded, 0, 0);
+            });
+        MSG message{};
+        while (GetMessageW(&message, nullptr, 0, 0) > 0)
+            DispatchMessageW(&message);
+        input.join();
         return 0;
     }
     HWND window = FindWindowW(wide(argv[1]).c_str(), nullptr);
