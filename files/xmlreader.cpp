@@ -491,7 +491,7 @@ void XmlReader::readStartTag(const char* name, void* user)
     // reads its content runs a nested parse, whose tags use the next one.
     const auto level = static_cast<std::size_t>(parseDepth);
     while (tagAttributes.size() <= level)
-        tagAttributes.push_back(std::make_unique<CmArray>(0, 10));
+        tagAttributes.push_back(std::make_unique<CmArray>(0, CmArray::kDoubling));
     CmArray& attributes = *tagAttributes[level];
     char token[kTokenSize + 1];
     std::int32_t length = 0;
@@ -653,7 +653,7 @@ void XmlReader::readText(const char* token, std::int32_t length, void* user)
 
 void XmlReader::readDeclaration()
 {
-    CmArray attributes(0, 10);
+    CmArray attributes(0, CmArray::kDoubling);
     char token[kTokenSize + 1];
     std::int32_t length = 0;
     bool done = false;

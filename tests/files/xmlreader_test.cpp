@@ -8,6 +8,7 @@
 #include "base/cmstring.h"
 #include "files/fmemorystream.h"
 #include "files/fxmlattribute.h"
+#include "tests/platform/heapallocations.h"
 
 #include <gtest/gtest.h>
 
@@ -355,6 +356,53 @@ TEST(XmlReader, BoundsOnWhatADocumentMakesTheReaderHold)
             EXPECT_EQ(reader.getError(), XmlReader::kErrorMalformed);
         }
     }
+}
+
+// Counts the heap allocations made while the tags "a" are read, from the
+// start of the element "r", whose content it reads with a nested parse
+// (which reads its tags into a list of its own).
+class AllocationCountingReader : public XmlReader
+{
+public:
+    using XmlReader::XmlReader;
+
+    std::uint64_t startOfR = 0;
+    std::uint64_t atA = 0;
+    std::int32_t attributesOfA = 0;
+
+protected:
+    bool startElement(const char* name, CmArray& attributes, bool empty, void* user) override
+    {
+        if (std::string(name) == "r")
+        {
+            startOfR = threadHeapAllocations();
+            return empty || parse(user);
+        }
+        atA = threadHeapAllocations();
+        attributesOfA = attributes.count();
+        return true;
+    }
+};
+
+// Reading a tag's attributes is linear in their number: once the reader
+// holds attributes to reuse, a tag of many more costs a few allocations,
+// as the list they come in grows by doubling.
+TEST(XmlReader, ManyAttributesOfATagCostTheirListAFewAllocations)
+{
+    constexpr std::int32_t kAttributes = 20000;
+    std::string tag = "<a";
+    for (std::int32_t i = 0; i < kAttributes; ++i)
+        tag += " n" + std::to_string(i) + "=\"v\"";
+    tag += "/>";
+    // The first tag leaves the reader its attributes; the second, inside
+    // "r", reuses them into a fresh list.
+    FMemoryStream* stream = streamOf(tag + "<r>" + tag + "</r>");
+    AllocationCountingReader reader(stream, true);
+    stream->release();
+    ASSERT_TRUE(reader.parse(nullptr));
+    EXPECT_EQ(reader.attributesOfA, kAttributes);
+    ASSERT_GE(reader.atA, reader.startOfR);
+    EXPECT_LT(reader.atA - reader.startOfR, 64u);
 }
 
 TEST(XmlReader, HandlersParseOrSkipTheElementTheyAreGiven)
