@@ -333,10 +333,10 @@ TEST(XmlReader, BoundsOnWhatADocumentMakesTheReaderHold)
     } cases[] = {
         {"<a " + attributeOf(47, 10) + "/>", true},
         {"<a " + attributeOf(48, 10) + "/>", false},
-        {"<a " + attributeOf(5, 2047) + "/>", true},
-        {"<a " + attributeOf(5, 2048) + "/>", false},
+        // A value may be longer than a token, up to its own bound.
+        {"<a " + attributeOf(5, XmlReader::kMaxValueLength) + "/>", true},
+        {"<a " + attributeOf(5, XmlReader::kMaxValueLength + 1) + "/>", false},
         // Longer than a token.
-        {"<a " + attributeOf(5, 5000) + "/>", false},
         {"<a " + std::string(5000, 'n') + "=\"v\"/>", false},
         {"<" + std::string(5000, 'a') + "/>", false},
         {"<a></" + std::string(5000, 'a') + ">", false},
@@ -354,6 +354,52 @@ TEST(XmlReader, BoundsOnWhatADocumentMakesTheReaderHold)
         if (!c.result)
         {
             EXPECT_EQ(reader.getError(), XmlReader::kErrorMalformed);
+        }
+    }
+}
+
+// The longest value, as written and with references, comes whole in every
+// way of reading it: in blocks and byte by byte, with and without
+// backslashed quotes; one byte more is refused.
+TEST(XmlReader, TheLongestValueArrivesWhole)
+{
+    std::string plain;
+    for (std::int32_t i = 0; i < XmlReader::kMaxValueLength; ++i)
+        plain += static_cast<char>('a' + i % 26);
+    // References decode to fewer bytes than they are written with.
+    std::string referenced;
+    std::string decoded;
+    while (referenced.size() + 5 <= static_cast<std::size_t>(XmlReader::kMaxValueLength))
+    {
+        referenced += "&amp;";
+        decoded += "&";
+    }
+    const struct
+    {
+        std::string value;
+        std::string expected;
+    } values[] = {{plain, plain}, {referenced, decoded}, {plain + "x", ""}};
+    for (const auto& v : values)
+    {
+        for (const std::uint32_t options : {0u, XmlReader::kBackslashQuotes})
+        {
+            for (const bool trickle : {false, true})
+            {
+                SCOPED_TRACE(std::to_string(v.value.size()) + (options ? " backslashed" : "") +
+                             (trickle ? " byte by byte" : " in blocks"));
+                const std::string document = "<a v=\"" + v.value + "\" w='1'/><b/>";
+                FStream* stream =
+                    trickle ? static_cast<FStream*>(streamOf<TrickleStream>(document)) : streamOf(document);
+                RecordingReader reader(stream, options);
+                stream->release();
+                EXPECT_EQ(reader.parse(nullptr), !v.expected.empty());
+                if (v.expected.empty())
+                {
+                    EXPECT_EQ(reader.getError(), XmlReader::kErrorMalformed);
+                    continue;
+                }
+                EXPECT_EQ(reader.events, (Events{"start a v=" + v.expected + " w=1 /", "start b /"}));
+            }
         }
     }
 }
