@@ -7,6 +7,7 @@ namespace
 {
 const TranslatedText notAFileText("A folder or another item that is not a file stands in its place.");
 const TranslatedText notWrittenText("Its content could not be written.");
+const TranslatedText keptUnreadText("It could not be read, so it is kept as it is.");
 
 thread_local SaveFailureLog* innermost = nullptr;
 } // namespace
@@ -15,6 +16,8 @@ String SaveFailure::reason() const
 {
     if (kind == Kind::NotAFile)
         return String(notAFileText.text());
+    if (kind == Kind::KeptUnread)
+        return String(keptUnreadText.text());
     if (systemError == 0)
         return String(notWrittenText.text());
     String text;
