@@ -20,15 +20,7 @@ String SaveFailure::reason() const
         return String(keptUnreadText.text());
     if (systemError == 0)
         return String(notWrittenText.text());
-    String text;
-    systemErrorText(systemError, text);
-    // The system's messages end in a line end.
-    text.toWideString(0);
-    std::int32_t length = text.length();
-    while (length > 0 && (text.getChar16(length - 1) == u'\n' || text.getChar16(length - 1) == u'\r'))
-        --length;
-    text.remove(length);
-    return text;
+    return systemErrorSentence(systemError);
 }
 
 SaveFailureLog::SaveFailureLog() : outer(innermost)
