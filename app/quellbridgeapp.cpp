@@ -34,6 +34,9 @@ bool QuellbridgeApp::startApplication()
     // The user's settings first: the loader, added by its start-up
     // procedure, connects the ports stored there. A missing file is a first
     // start; the pool is in use either way and is written at the end.
+    // Without a settings folder the user hears of it first; the program
+    // runs on, reading no settings and saving none.
+    static_cast<void>(tellSettingsFolderProblem());
     FDefaultPool& defaults = FDefaultPool::instance();
     static_cast<void>(defaults.load());
     defaults.afterLoad();

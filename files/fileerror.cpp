@@ -80,3 +80,15 @@ void systemErrorText(std::int32_t systemError, String& text)
     }
     text.assign16(message, static_cast<std::int32_t>(length));
 }
+
+String systemErrorSentence(std::int32_t systemError)
+{
+    String text;
+    systemErrorText(systemError, text);
+    text.toWideString(0);
+    std::int32_t length = text.length();
+    while (length > 0 && (text.getChar16(length - 1) == u'\n' || text.getChar16(length - 1) == u'\r'))
+        --length;
+    text.remove(length);
+    return text;
+}

@@ -28,6 +28,9 @@ std::int32_t fileErrorFromSystem(std::int32_t systemError);
 // for it (in the user's language), or the unexpected-error text when the
 // system has none. Both texts of our own are translated.
 void systemErrorText(std::int32_t systemError, String& text);
+// The same as a sentence of a longer text: without the line end the
+// system's messages come with.
+String systemErrorSentence(std::int32_t systemError);
 
 // The translated text of a file error code; a code not in the list above
 // gives the unexpected-error text.

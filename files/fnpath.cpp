@@ -9,12 +9,21 @@
 #include "files/fnfilesystem.h"
 #include "files/standardfolders.h"
 #include "files/translatedtext.h"
+#include "files/xmlescape.h"
+#include "files/xmlreader.h"
+#include "platform/win32/hostpath.h"
 
 #include <initializer_list>
 #include <memory>
 #include <vector>
 
 MetaClass FNPath::metaClassRecord("FNPath", createObject<FNPath>, nullptr, &FPath::metaClassRecord);
+
+// Every path of the host has its native text.
+static_assert(FNPath::kNativeSize == win32::kMaxPathLength);
+// A remembered path reads back from the defaults file: its text, however
+// escaped, is a value the XML reader takes.
+static_assert((FNPath::kNativeSize - 1) * kMaxEscaped8 <= XmlReader::kMaxValueLength);
 
 namespace
 {

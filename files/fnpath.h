@@ -20,8 +20,9 @@ public:
     DECLARE_CMOBJECT_CLASS(FNPath, FPath)
 
     // The longest native text is one less than this: the host's longest
-    // path (the platform's kMaxPathLength), not the old MAX_PATH.
-    static constexpr std::int32_t kNativeSize = 4096;
+    // path after the drive "C:" (the platform's kMaxPathLength), not the old
+    // MAX_PATH.
+    static constexpr std::int32_t kNativeSize = 4098;
 
     // Path kinds: names inside a standard folder (StandardFolders).
     static constexpr std::int32_t kSettingsFolder = 1;

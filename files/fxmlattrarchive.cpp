@@ -14,6 +14,7 @@
 #include "files/typememo.h"
 #include "files/xmlescape.h"
 #include "files/xmlobjectreader.h"
+#include "files/xmlreader.h"
 #include "platform/win32.h"
 
 #include <array>
@@ -70,8 +71,8 @@ public:
     // after the document's attributes, unless it was written already.
     void queue(CmObject* object);
     bool drainPending();
-    // True when every byte reached the stream.
-    bool finish() { return out.finish(); }
+    // True when every byte reached the stream and every value reads back.
+    bool finish() { return out.finish() && !valueTooLong; }
 
 private:
     // What an object value is written as.
@@ -97,10 +98,17 @@ private:
     void indent(std::int32_t level);
     void putInteger(std::int64_t value);
     void putDouble(double value);
-    // A terminated text, or at most length bytes of one.
-    void putEscaped8(const char* text, std::size_t length = SIZE_MAX);
-    void putEscaped16(const char16_t* text);
+    // A terminated text, or at most length bytes of one. Both answer the
+    // bytes they wrote.
+    std::size_t putEscaped8(const char* text, std::size_t length = SIZE_MAX);
+    std::size_t putEscaped16(const char16_t* text);
+    // The escaped value of an attribute; one longer than the reader takes
+    // fails the writing.
+    void putValue8(const char* text, std::size_t length = SIZE_MAX);
+    void putValue16(const char16_t* text);
     void putNameAttribute(const ConstString& name);
+    // A write failed, or a value was too long to read back.
+    bool failed() const { return out.hasFailed() || valueTooLong; }
 
     bool writeValue(FStringIDAttribute* value, std::int32_t level);
     bool writeList(const ConstString& name, FAttrList* items, Kind kind, std::int32_t level);
@@ -116,6 +124,7 @@ private:
     TypeMemo<Kind> kinds;
     std::unordered_map<const CmObject*, std::int64_t> written;
     std::deque<CmObject*> pending;
+    bool valueTooLong = false;
 };
 
 void DocumentWriter::indent(std::int32_t level)
@@ -153,38 +162,58 @@ void DocumentWriter::putDouble(double value)
     out.commit(writeDoubleText(at, value));
 }
 
-void DocumentWriter::putEscaped8(const char* text, std::size_t length)
+std::size_t DocumentWriter::putEscaped8(const char* text, std::size_t length)
 {
     // In pieces whose escaped form surely fits the block's room, up to the
     // terminator: one pass over the bytes, without measuring them first.
     constexpr std::size_t piece = BlockWriter::kMaxPiece / kMaxEscaped8;
+    std::size_t written = 0;
     while (text && length > 0)
     {
         const std::size_t count = length < piece ? length : piece;
         char* at = out.room(static_cast<std::int32_t>(count * kMaxEscaped8));
         const Escaped8 done = escapeText8To(at, text, count, false);
+        written += static_cast<std::size_t>(done.out - at);
         out.commit(done.out);
         if (done.ended)
-            return;
+            break;
         text = done.text;
         length -= count;
     }
+    return written;
 }
 
-void DocumentWriter::putEscaped16(const char16_t* text)
+std::size_t DocumentWriter::putEscaped16(const char16_t* text)
 {
     // In pieces whose escaped form surely fits the block's room, up to the
     // terminator.
     constexpr std::size_t piece = BlockWriter::kMaxPiece / kMaxEscaped16;
+    std::size_t written = 0;
     while (text)
     {
         char* at = out.room(static_cast<std::int32_t>(piece * kMaxEscaped16));
         const Escaped16 done = escapeText16To(at, text, piece);
+        written += static_cast<std::size_t>(done.out - at);
         out.commit(done.out);
         if (done.ended)
-            return;
+            break;
         text = done.text;
     }
+    return written;
+}
+
+// What the writer writes, the reader reads: a document holding a longer
+// value would not read back at all.
+void DocumentWriter::putValue8(const char* text, std::size_t length)
+{
+    if (putEscaped8(text, length) > static_cast<std::size_t>(XmlReader::kMaxValueLength))
+        valueTooLong = true;
+}
+
+void DocumentWriter::putValue16(const char16_t* text)
+{
+    if (putEscaped16(text) > static_cast<std::size_t>(XmlReader::kMaxValueLength))
+        valueTooLong = true;
 }
 
 void DocumentWriter::putNameAttribute(const ConstString& name)
@@ -194,9 +223,9 @@ void DocumentWriter::putNameAttribute(const ConstString& name)
     // serve as they are. A name stops at its first zero byte, wherever its
     // length says it ends.
     if (!name.isWideString())
-        putEscaped8(static_cast<const char*>(name.rawData()), static_cast<std::size_t>(name.length()));
+        putValue8(static_cast<const char*>(name.rawData()), static_cast<std::size_t>(name.length()));
     else
-        putEscaped8(name.text8());
+        putValue8(name.text8());
     put("\"");
 }
 
@@ -214,7 +243,7 @@ bool DocumentWriter::writeAttributes(FAttributes* set, std::int32_t level)
         if (!writeValue(static_cast<FStringIDAttribute*>(values[i]), level))
             return false;
     }
-    return !out.hasFailed();
+    return !failed();
 }
 
 bool DocumentWriter::writeValue(FStringIDAttribute* value, std::int32_t level)
@@ -245,12 +274,12 @@ bool DocumentWriter::writeValue(FStringIDAttribute* value, std::int32_t level)
         put(" value=\"");
         if (const FAttributeValue::StoredText text = value->storedText(); text.wide)
         {
-            putEscaped16(text.text16());
+            putValue16(text.text16());
             put("\" wide=\"true\"/>\r\n");
         }
         else
         {
-            putEscaped8(text.text8());
+            putValue8(text.text8());
             put("\"/>\r\n");
         }
         return true;
@@ -409,7 +438,7 @@ bool DocumentWriter::writeList(const ConstString& name, FAttrList* items, Kind k
         {
             indent(level + 1);
             put("<item value=\"");
-            putEscaped16(static_cast<FStringList*>(items)->at(i));
+            putValue16(static_cast<FStringList*>(items)->at(i));
             put("\"/>\r\n");
         }
         else if (kind == Kind::Sets)
@@ -444,7 +473,7 @@ bool DocumentWriter::writeList(const ConstString& name, FAttrList* items, Kind k
         }
     }
     line(level, "</list>");
-    return !out.hasFailed();
+    return !failed();
 }
 
 void DocumentWriter::writeBlock(const ConstString& name, CmObject* block, std::int32_t level)
@@ -530,7 +559,7 @@ bool DocumentWriter::writeObject(CmObject* object, std::int64_t id, const ConstS
     if (!done)
         return false;
     line(level, "</obj>");
-    return !out.hasFailed();
+    return !failed();
 }
 
 void DocumentWriter::queue(CmObject* object)
@@ -559,7 +588,7 @@ bool DocumentWriter::drainPending()
             return false;
         emptyLine();
     }
-    return !out.hasFailed();
+    return !failed();
 }
 
 void DocumentWriter::writeRootReference(const ConstString& name, CmObject* object)
@@ -590,7 +619,7 @@ bool DocumentWriter::writeRootObject(const ConstString& name, CmObject* object)
     if (!done)
         return false;
     line(2, "</root>");
-    return !out.hasFailed();
+    return !failed();
 }
 
 void rootLine(DocumentWriter& writer, const char* rootName, bool closing)

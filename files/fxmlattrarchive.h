@@ -29,7 +29,9 @@
 //
 // Reading builds object records (fxmlobject.h) that make their objects when
 // first asked for. Every write is checked: a stream that stops accepting
-// bytes makes the writing fail.
+// bytes makes the writing fail, and so does a value whose escaped form is
+// longer than the reader takes (XmlReader::kMaxValueLength), so that every
+// document written reads back.
 //
 // One archive serves one document on the calling thread.
 

@@ -99,15 +99,17 @@ bool FXmlParser2::parseRest(IByteStream* stream)
     // A handler may release the last reference to this parser.
     addRef();
     SharedRef<FXmlParser2> self(this);
+    std::int32_t size = kBufferSize;
     for (;;)
     {
-        void* buffer = XML_GetBuffer(parser, kBufferSize);
+        void* buffer = XML_GetBuffer(parser, size);
         if (!buffer)
             return false;
         std::int32_t count = 0;
         // A failed read ends the stream; a count outside the buffer is a failure too.
-        if (!stream || stream->read(buffer, kBufferSize, &count) != S_OK || count < 0 || count > kBufferSize)
+        if (!stream || stream->read(buffer, size, &count) != S_OK || count < 0 || count > size)
             count = 0;
+        const std::uint64_t eventsBefore = events;
         inExpat = true;
         const XML_Status status = XML_ParseBuffer(parser, count, count == 0);
         inExpat = false;
@@ -115,6 +117,13 @@ bool FXmlParser2::parseRest(IByteStream* stream)
             return finishAtJunk(stream);
         if (status == XML_STATUS_SUSPENDED || count == 0)
             return true;
+        // Expat scans a token that the buffer ends inside (a long attribute
+        // value, a comment) from its start again with the next buffer. A
+        // buffer that brought no event lay inside such a token, so the next
+        // one is twice as long: a token of n bytes is then scanned about
+        // four times n over in all, where buffers of one size would scan it
+        // n / size times.
+        size = events != eventsBefore ? kBufferSize : (size < kMaxBufferSize ? size * 2 : size);
     }
 }
 
@@ -204,23 +213,27 @@ bool FXmlParser2::getErrorMessage(IStringResult* result)
 void XMLCALL FXmlParser2::onStartElement(void* user, const XML_Char* name, const XML_Char** attributes)
 {
     auto* self = static_cast<FXmlParser2*>(user);
+    ++self->events;
     forward(self->handler, [&](IXmlParserHandler* h) { h->startElement(self, name, attributes); });
 }
 
 void XMLCALL FXmlParser2::onEndElement(void* user, const XML_Char* name)
 {
     auto* self = static_cast<FXmlParser2*>(user);
+    ++self->events;
     forward(self->handler, [&](IXmlParserHandler* h) { h->endElement(self, name); });
 }
 
 void XMLCALL FXmlParser2::onCharacterData(void* user, const XML_Char* text, int length)
 {
     auto* self = static_cast<FXmlParser2*>(user);
+    ++self->events;
     forward(self->handler, [&](IXmlParserHandler* h) { h->characterData(self, text, length); });
 }
 
 void XMLCALL FXmlParser2::onComment(void* user, const XML_Char* text)
 {
     auto* self = static_cast<FXmlParser2*>(user);
+    ++self->events;
     forward(self->handler, [&](IXmlParserHandler* h) { h->comment(self, text); });
 }

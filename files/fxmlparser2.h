@@ -1,7 +1,9 @@
 #pragma once
 
 // FXmlParser2: the event-driven XML parser. It feeds a byte stream to Expat
-// in buffers of 32 KB and passes element starts and ends, character data and
+// in buffers of 32 KB (longer ones while a long token such as an attribute
+// value is read, so that reading stays linear in the document's length)
+// and passes element starts and ends, character data and
 // comments on to its handler; processing instructions, the declaration and
 // the document type are not passed on. Names keep their prefixes (no
 // namespace processing). Text reaches the handler as UTF-8 whatever the
@@ -26,6 +28,8 @@ public:
     DECLARE_CMOBJECT_CLASS(FXmlParser2, CmObject)
 
     static constexpr std::int32_t kBufferSize = 0x8000;
+    // The longest buffer a long token is read in.
+    static constexpr std::int32_t kMaxBufferSize = 0x4000000;
 
     // encoding (null for the document's own) overrides the declaration.
     explicit FXmlParser2(IXmlParserHandler* handler = nullptr, const char* encoding = nullptr);
@@ -75,4 +79,7 @@ private:
     // documentStart is the stream position it began at.
     bool started = false;
     std::int64_t documentStart = 0;
+    // The events Expat has delivered, for telling a buffer that ended none
+    // (its end lies inside a token begun before).
+    std::uint64_t events = 0;
 };

@@ -56,6 +56,13 @@ bool saveFileSafely(const FNPath& target, const std::function<bool(FStream*)>& w
 {
     FNFileSystem& fileSystem = *FNFileSystem::instance();
     FNPath path(target);
+    // A settings file that did not read, and could not be moved aside, may
+    // still hold what the user wants: it is not written over.
+    if (isUnreadSettingsFile(target))
+    {
+        recordFailure(target, SaveFailure::Kind::KeptUnread, 0);
+        return false;
+    }
     // Only a file is replaced: a folder in its place would be renamed to the
     // backup's name and left there.
     FNPath probe(target);

@@ -14,7 +14,8 @@
 // not. A backup that cannot be made does not stop the save.
 //
 // Only a file is replaced: where a folder stands in the target's place the
-// save fails and leaves it alone. Every failure is entered, with its
+// save fails and leaves it alone, and so it does for a settings file that
+// did not read and could not be moved aside (settingsfile.h). Every failure is entered, with its
 // reason, into the thread's SaveFailureLog (savefailurelog.h) when one
 // lives.
 

@@ -7,6 +7,7 @@ namespace
 {
 const TranslatedText notAFileText("A folder or another item that is not a file stands in its place.");
 const TranslatedText notWrittenText("Its content could not be written.");
+const TranslatedText keptUnreadText("It could not be read, so it is kept as it is.");
 
 thread_local SaveFailureLog* innermost = nullptr;
 } // namespace
@@ -15,17 +16,11 @@ String SaveFailure::reason() const
 {
     if (kind == Kind::NotAFile)
         return String(notAFileText.text());
+    if (kind == Kind::KeptUnread)
+        return String(keptUnreadText.text());
     if (systemError == 0)
         return String(notWrittenText.text());
-    String text;
-    systemErrorText(systemError, text);
-    // The system's messages end in a line end.
-    text.toWideString(0);
-    std::int32_t length = text.length();
-    while (length > 0 && (text.getChar16(length - 1) == u'\n' || text.getChar16(length - 1) == u'\r'))
-        --length;
-    text.remove(length);
-    return text;
+    return systemErrorSentence(systemError);
 }
 
 SaveFailureLog::SaveFailureLog() : outer(innermost)

@@ -23,6 +23,7 @@ struct SaveFailure
         CannotCreate,  // the new file (or its folder) could not be made
         CannotWrite,   // the content could not be written
         CannotReplace, // the new file could not take the old one's place
+        KeptUnread,    // the file did not read and stays as it is (settingsfile.h)
     };
 
     String file; // the file's path, as the program shows paths

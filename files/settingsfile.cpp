@@ -6,14 +6,30 @@
 #include "files/useralert.h"
 
 #include <initializer_list>
+#include <mutex>
 #include <string>
+#include <vector>
 
 namespace
 {
 const TranslatedText damagedText("could not be read, so the program goes on without what it held.");
 const TranslatedText settingsFileText("The settings file");
 const TranslatedText keptAsText("The damaged file was kept as");
-const TranslatedText notKeptText("The damaged file could not be moved aside.");
+const TranslatedText notKeptText("The damaged file could not be moved aside; it is left as it is.");
+
+// The damaged files left in place, which no save may write over; saves
+// may run on any thread.
+struct UnreadFiles
+{
+    std::mutex lock;
+    std::vector<FNPath> files;
+};
+
+UnreadFiles& unreadFiles()
+{
+    static UnreadFiles instance;
+    return instance;
+}
 
 String quoted(const String& name)
 {
@@ -49,9 +65,13 @@ void keepDamagedFileAside(const FNPath& file)
     FNFileSystem& fileSystem = *FNFileSystem::instance();
     FNPath from(file);
     FNPath damaged = pathWithSuffix(file, u"_damaged");
-    if (fileSystem.exists(&damaged))
-        fileSystem.removeFile(&damaged);
-    const bool kept = fileSystem.moveFile(&from, &damaged, false);
+    const bool kept = damaged.makeUniqueName() && fileSystem.moveFile(&from, &damaged, false);
+    if (!kept)
+    {
+        UnreadFiles& unread = unreadFiles();
+        const std::lock_guard<std::mutex> guard(unread.lock);
+        unread.files.push_back(file);
+    }
     String text(settingsFileText.text());
     text.append16(u" ");
     text.append(quoted(file.name()));
@@ -68,6 +88,16 @@ void keepDamagedFileAside(const FNPath& file)
     else
         text.append16(notKeptText.text());
     showAlert(text, AlertKind::Warning);
+}
+
+bool isUnreadSettingsFile(const FNPath& file)
+{
+    UnreadFiles& unread = unreadFiles();
+    const std::lock_guard<std::mutex> guard(unread.lock);
+    for (const FNPath& left : unread.files)
+        if (left.isEqual(&file))
+            return true;
+    return false;
 }
 
 bool readSettingsFile(const ConstString& name, const FFileType& type,

@@ -28,12 +28,19 @@ FNPath pathWithSuffix(const FNPath& path, const char16_t* suffix);
 //
 // A file of the settings folder that opens but does not read (read answers
 // false) is damaged: it is moved aside as "<name>_damaged" with its
-// extension (an older one of that name is replaced), so that the next save
-// does not overwrite what the user may still want of it, and the user is
-// told so. The program goes on without it.
+// extension, or under the first free numbered name when that is taken
+// ("<name>_damaged-01", ...: an older damaged file, or a folder of that
+// name, stays as it is), so that the next save does not overwrite what the
+// user may still want of it, and the user is told so. The program goes on
+// without it. A file that cannot be moved aside stays where it is and is
+// never written over while the program runs (isUnreadSettingsFile).
 [[nodiscard]] bool readSettingsFile(const ConstString& name, const FFileType& type,
                                     const std::function<bool(FStream*)>& read);
 
 // Moves a damaged file aside as above and tells the user; for files that
 // are read otherwise than through readSettingsFile.
 void keepDamagedFileAside(const FNPath& file);
+
+// True for a damaged file that could not be moved aside: saves leave it
+// as it is (safesave.h). Any thread.
+[[nodiscard]] bool isUnreadSettingsFile(const FNPath& file);

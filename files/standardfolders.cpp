@@ -1,15 +1,24 @@
 #include "files/standardfolders.h"
 
+#include "files/fileerror.h"
 #include "files/fnfilesystem.h"
 #include "files/fnpath.h"
+#include "files/translatedtext.h"
 
 #include <memory>
 
 namespace
 {
+const TranslatedText notAFolderText("A file or another item that is not a folder stands in its place.");
+
 struct Folders
 {
     FNPath settings{FPath::kFolder};
+    // False when the settings folder could not be made; then the folder
+    // that could not be made and why (empty when the system did not say).
+    bool hasSettings = true;
+    String problemFolder;
+    String problemReason;
     FNPath temp{FPath::kFolder};
     FNPath application{FPath::kFolder};
     FNPath system{FPath::kFolder};
@@ -39,12 +48,26 @@ FNPath folderFromNative(const char16_t* text)
     return FNPath(ConstString(text), FPath::kFolder);
 }
 
-// The folder inside parent, created when missing.
-bool descendAndCreate(FNPath& folder, const ConstString& name)
+// The folder inside parent, created when missing; on failure, why (empty
+// when the system does not say).
+bool descendAndCreate(FNPath& folder, const ConstString& name, String& reason)
 {
     folder.descend(name, FPath::kFolder);
     FNFileSystem& fileSystem = *FNFileSystem::instance();
-    return fileSystem.folderExists(&folder) || fileSystem.createFolder(&folder);
+    if (fileSystem.folderExists(&folder))
+        return true;
+    FNPath item(folder);
+    if (fileSystem.exists(&item))
+    {
+        reason = String(notAFolderText.text());
+        return false;
+    }
+    SetLastError(ERROR_SUCCESS);
+    if (fileSystem.createFolder(&folder))
+        return true;
+    if (const DWORD error = GetLastError(); error != ERROR_SUCCESS)
+        reason = systemErrorSentence(static_cast<std::int32_t>(error));
+    return false;
 }
 } // namespace
 
@@ -69,12 +92,21 @@ bool setUpStandardFolders(const ConstString& applicationName)
         FNPath settings = folderFromNative(text);
         String name(applicationName);
         FNFileSystem::instance()->makeValidName(name, 0, true);
-        settingsFound =
-            !name.isEmpty() && descendAndCreate(settings, vendorFolderName()) && descendAndCreate(settings, name);
+        String reason;
+        settingsFound = !name.isEmpty() && descendAndCreate(settings, vendorFolderName(), reason) &&
+                        descendAndCreate(settings, name, reason);
         if (settingsFound)
             made->settings = settings;
+        else if (!name.isEmpty())
+        {
+            // The program runs on without a settings folder rather than
+            // keep its settings beside the program file.
+            made->hasSettings = false;
+            settings.getFullPath(made->problemFolder);
+            made->problemReason = reason;
+        }
     }
-    if (!settingsFound)
+    if (!settingsFound && made->hasSettings)
         made->settings = made->application;
     if (SHGetFolderPathW(nullptr, kCommonProgramFilesFolder, nullptr, SHGFP_TYPE_CURRENT, text) == S_OK)
     {
@@ -95,9 +127,18 @@ bool standardFoldersAreSetUp()
     return folders() != nullptr;
 }
 
+bool getSettingsFolderProblem(String& folder, String& reason)
+{
+    if (!folders() || folders()->hasSettings)
+        return false;
+    folder = folders()->problemFolder;
+    reason = folders()->problemReason;
+    return true;
+}
+
 const FNPath* getSettingsFolder()
 {
-    return folders() ? &folders()->settings : nullptr;
+    return folders() && folders()->hasSettings ? &folders()->settings : nullptr;
 }
 
 const FNPath* getTempFolder()

@@ -256,6 +256,8 @@ XmlReader::Token XmlReader::nextToken(char* token, std::int32_t& length, bool in
 
     if (inTag)
     {
+        if (c != '/' && c != '?' && c != '>')
+            return readAttributeToken();
         put(nextChar());
         if (c == '/' || c == '?')
         {
@@ -264,9 +266,7 @@ XmlReader::Token XmlReader::nextToken(char* token, std::int32_t& length, bool in
             put(nextChar());
             return c == '/' ? Token::EmptyEnd : Token::DeclEnd;
         }
-        if (c == '>')
-            return Token::TagEnd;
-        return readAttributeToken(token, length);
+        return Token::TagEnd;
     }
 
     if (c != '<')
@@ -335,69 +335,70 @@ XmlReader::Token XmlReader::nextToken(char* token, std::int32_t& length, bool in
     return Token::StartTag;
 }
 
-// The rest of an attribute whose first character is in the token: up to and
-// including "=", blanks, then the quoted value with both quotes.
-XmlReader::Token XmlReader::readAttributeToken(char* token, std::int32_t& length)
+// An attribute into attributeText: its name, up to and including "=" (at
+// most a token's length), blanks, then the quoted value with both quotes
+// (at most kMaxValueLength bytes between them).
+XmlReader::Token XmlReader::readAttributeToken()
 {
-    auto put = [&](std::uint8_t c)
-    {
-        if (length >= kTokenSize)
-            return false;
-        token[length++] = static_cast<char>(c);
-        token[length] = 0;
-        return true;
-    };
-
+    std::string& token = attributeText;
+    token.clear();
     // The name and "=" are copied a stretch of the block at a time, as the
     // value is below: up to "=", the end of the input or the token's end.
-    while (static_cast<std::uint8_t>(token[length - 1]) != '=')
+    // The first character belongs to the name, whatever it is.
+    token += static_cast<char>(nextChar());
+    while (token.back() != '=')
     {
-        if (peekChar() == 0 || length >= kTokenSize)
+        if (peekChar() == 0 || token.size() >= static_cast<std::size_t>(kTokenSize))
             return Token::Error;
-        const std::uint8_t* from = readBuffer.getData() + readPosition;
+        const char* from = reinterpret_cast<const char*>(readBuffer.getData()) + readPosition;
         const std::int32_t available = readBuffer.getFillSize() - readPosition;
-        const std::int32_t room = kTokenSize - length;
+        const std::int32_t room = kTokenSize - static_cast<std::int32_t>(token.size());
         const std::int32_t span = available < room ? available : room;
         std::int32_t count = 0;
         while (count < span && from[count] != '=' && from[count] != 0)
             ++count;
         if (count < span && from[count] == '=')
             ++count;
-        std::memcpy(token + length, from, static_cast<std::size_t>(count));
-        length += count;
-        token[length] = 0;
+        token.append(from, static_cast<std::size_t>(count));
         readPosition += count;
     }
     while (isWhite(peekChar()))
         nextChar();
     const std::uint8_t quote = nextChar();
-    if ((quote != '"' && quote != '\'') || !put(quote))
+    if (quote != '"' && quote != '\'')
         return Token::Error;
+    token += static_cast<char>(quote);
+    const std::size_t valueStart = token.size();
     if ((flags & kBackslashQuotes) == 0)
     {
         // The value is copied a stretch of the block at a time: up to the
-        // closing quote, the end of the input (a 0 byte) or the token's end.
+        // closing quote, the end of the input (a 0 byte) or the value's
+        // longest. The string grows by doubling, so a long value costs its
+        // length.
         for (;;)
         {
             if (peekChar() == 0)
                 return Token::Error;
-            const std::uint8_t* from = readBuffer.getData() + readPosition;
+            const char* from = reinterpret_cast<const char*>(readBuffer.getData()) + readPosition;
             const std::int32_t available = readBuffer.getFillSize() - readPosition;
-            const std::int32_t room = kTokenSize - length;
+            // One byte more than the value may still take: the closing quote.
+            const std::int32_t room =
+                kMaxValueLength - static_cast<std::int32_t>(token.size() - valueStart) + 1;
             const std::int32_t span = available < room ? available : room;
             std::int32_t count = 0;
-            while (count < span && from[count] != quote && from[count] != 0)
+            while (count < span && from[count] != static_cast<char>(quote) && from[count] != 0)
                 ++count;
-            std::memcpy(token + length, from, static_cast<std::size_t>(count));
-            length += count;
-            token[length] = 0;
+            if (count == room)
+                return Token::Error;
+            token.append(from, static_cast<std::size_t>(count));
             readPosition += count;
-            if (count < span && from[count] == quote)
+            if (count < span && from[count] == static_cast<char>(quote))
             {
                 ++readPosition;
-                return put(quote) ? Token::Attribute : Token::Error;
+                token += static_cast<char>(quote);
+                return Token::Attribute;
             }
-            if (count < span || length >= kTokenSize)
+            if (count < span)
                 return Token::Error;
         }
     }
@@ -405,10 +406,13 @@ XmlReader::Token XmlReader::readAttributeToken(char* token, std::int32_t& length
     for (;;)
     {
         const std::uint8_t c = nextChar();
-        if (c == 0 || !put(c))
+        if (c == 0)
             return Token::Error;
-        if (c == quote && !((flags & kBackslashQuotes) != 0 && previous == '\\'))
+        token += static_cast<char>(c);
+        if (c == quote && previous != '\\')
             return Token::Attribute;
+        if (token.size() - valueStart > static_cast<std::size_t>(kMaxValueLength))
+            return Token::Error;
         previous = c;
     }
 }
@@ -491,7 +495,7 @@ void XmlReader::readStartTag(const char* name, void* user)
     // reads its content runs a nested parse, whose tags use the next one.
     const auto level = static_cast<std::size_t>(parseDepth);
     while (tagAttributes.size() <= level)
-        tagAttributes.push_back(std::make_unique<CmArray>(0, 10));
+        tagAttributes.push_back(std::make_unique<CmArray>(0, CmArray::kDoubling));
     CmArray& attributes = *tagAttributes[level];
     char token[kTokenSize + 1];
     std::int32_t length = 0;
@@ -503,7 +507,7 @@ void XmlReader::readStartTag(const char* name, void* user)
         switch (nextToken(token, length, true))
         {
         case Token::Attribute:
-            if (!readAttribute(token, length, attributes))
+            if (!readAttribute(attributes))
                 error = kErrorMalformed;
             break;
         case Token::Blanks:
@@ -533,8 +537,10 @@ void XmlReader::readStartTag(const char* name, void* user)
     returnToPool(attributes);
 }
 
-bool XmlReader::readAttribute(const char* token, std::int32_t length, CmArray& attributes)
+bool XmlReader::readAttribute(CmArray& attributes)
 {
+    char* token = attributeText.data();
+    const auto length = static_cast<std::int32_t>(attributeText.size());
     std::int32_t nameLength = 0;
     while (nameLength < length && !isWhite(static_cast<std::uint8_t>(token[nameLength])) &&
            token[nameLength] != '=')
@@ -544,13 +550,13 @@ bool XmlReader::readAttribute(const char* token, std::int32_t length, CmArray& a
     // The token ends in the quoted value, which the first quote after "="
     // opens; only white space lies between them. The "=" mostly follows
     // the name at once.
-    const char* equals = token[nameLength] == '='
-                             ? token + nameLength
-                             : static_cast<const char*>(std::memchr(token + nameLength, '=',
-                                                                    static_cast<std::size_t>(length - nameLength)));
+    char* equals = token[nameLength] == '='
+                       ? token + nameLength
+                       : static_cast<char*>(std::memchr(token + nameLength, '=',
+                                                        static_cast<std::size_t>(length - nameLength)));
     if (!equals)
         return false;
-    const char* valueStart = equals + 1;
+    char* valueStart = equals + 1;
     while (isWhite(static_cast<std::uint8_t>(*valueStart)))
         ++valueStart;
     const std::int32_t valueLength = static_cast<std::int32_t>(token + length - valueStart) - 2;
@@ -565,18 +571,18 @@ bool XmlReader::readAttribute(const char* token, std::int32_t length, CmArray& a
     else
         attribute = new PooledAttribute;
     attribute->setName(token, nameLength);
-    // Most values hold no reference: they are taken as they stand.
-    const char* quoted = valueStart + 1;
+    // Most values hold no reference: they are taken as they stand. The
+    // others are decoded where they stand, the closing quote giving way to
+    // the terminator.
+    char* quoted = valueStart + 1;
     bool high = false;
     if (!std::memchr(quoted, '&', static_cast<std::size_t>(valueLength)))
         attribute->setValue(quoted, valueLength);
     else
     {
-        char value[kMaxValueLength + 1];
-        std::memcpy(value, quoted, static_cast<std::size_t>(valueLength));
-        value[valueLength] = 0;
-        decodeEntities(value, &high, (flags & kMacEntities) != 0);
-        attribute->setValue(value, static_cast<std::int32_t>(std::strlen(value)));
+        quoted[valueLength] = 0;
+        decodeEntities(quoted, &high, (flags & kMacEntities) != 0);
+        attribute->setValue(quoted, static_cast<std::int32_t>(std::strlen(quoted)));
     }
     if ((flags & kAnsiValues) != 0 && high)
         attribute->value.toWideString(0);
@@ -653,7 +659,7 @@ void XmlReader::readText(const char* token, std::int32_t length, void* user)
 
 void XmlReader::readDeclaration()
 {
-    CmArray attributes(0, 10);
+    CmArray attributes(0, CmArray::kDoubling);
     char token[kTokenSize + 1];
     std::int32_t length = 0;
     bool done = false;
@@ -662,7 +668,7 @@ void XmlReader::readDeclaration()
         switch (nextToken(token, length, true))
         {
         case Token::Attribute:
-            if (!readAttribute(token, length, attributes))
+            if (!readAttribute(attributes))
                 error = kErrorMalformed;
             break;
         case Token::Blanks:

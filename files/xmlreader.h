@@ -12,7 +12,11 @@
 //
 // Everything read from the stream is bounded: a token holds at most
 // kTokenSize bytes, an attribute name kMaxNameLength and a value
-// kMaxValueLength bytes, and elements nest at most kMaxDepth deep.
+// kMaxValueLength bytes, and elements nest at most kMaxDepth deep. Writers
+// whose documents this reader reads back write no longer value (the
+// escaped form of the longest path a settings file holds fits it).
+// Reading is linear in the document: in the number of a tag's attributes
+// and in a value's length alike.
 //
 // It reads ahead in blocks and looks ahead only inside its buffer, so it
 // never seeks the stream (syncStream hands the unconsumed bytes back). The
@@ -27,6 +31,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class FStream;
@@ -54,7 +59,8 @@ public:
 
     static constexpr std::int32_t kTokenSize = 4096;
     static constexpr std::int32_t kMaxNameLength = 47;
-    static constexpr std::int32_t kMaxValueLength = 2047;
+    // Bytes as written, before references are decoded.
+    static constexpr std::int32_t kMaxValueLength = 65535;
     static constexpr std::int32_t kMaxDepth = 256;
 
     // Takes a reference to the stream, which may be null. The stream is read
@@ -178,12 +184,16 @@ private:
     // that would come as tokens the parse ignores; most of a document's
     // tokens are these.
     void skipWhite();
+    // The token's text goes into token, except that of an Attribute, which
+    // goes into attributeText.
     Token nextToken(char* token, std::int32_t& length, bool inTag);
-    Token readAttributeToken(char* token, std::int32_t& length);
+    Token readAttributeToken();
     bool endsText(std::int32_t offset);
 
     void readStartTag(const char* name, void* user);
-    bool readAttribute(const char* token, std::int32_t length, CmArray& attributes);
+    // The attribute of the last Attribute token into the tag's attributes
+    // (its value is decoded in attributeText).
+    bool readAttribute(CmArray& attributes);
     void readEndTag(const char* token, void* user);
     void readText(const char* token, std::int32_t length, void* user);
     void readDeclaration();
@@ -207,6 +217,8 @@ private:
     std::vector<FXmlAttribute*> attributePool;
     // The attributes of the tag being read, one array per nesting of parse.
     std::vector<std::unique_ptr<CmArray>> tagAttributes;
+    // The text of the last Attribute token; it keeps its room for the next.
+    std::string attributeText;
     std::uint32_t flags = 0;
     std::uint32_t codePage = 0;
 };

@@ -121,7 +121,7 @@ DWORD resolveHostPath(LPCWSTR windowsPath, HostPath& out, bool wildcardsInLast)
     std::vector<std::u16string> names;
     if (!fromRoot)
     {
-        char cwd[4096];
+        char cwd[kMaxHostPathLength];
         if (!getcwd(cwd, sizeof cwd))
             return ERROR_PATH_NOT_FOUND;
         for (const std::u16string& name : splitNames(utf8ToUtf16(cwd + 1)))
@@ -180,7 +180,7 @@ DWORD resolveHostPath(LPCWSTR windowsPath, HostPath& out, bool wildcardsInLast)
         else
             out.parentMissing = true;
     }
-    if (path.size() >= kMaxPathLength)
+    if (path.size() >= kMaxHostPathLength)
         return ERROR_FILENAME_EXCED_RANGE;
     out.isRoot = names.empty();
     out.path = path.empty() ? "/" : path;

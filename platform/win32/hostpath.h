@@ -20,11 +20,14 @@
 namespace win32
 {
 
-// Paths hold fewer characters than this: the host's limit, in UTF-16
-// units (a path of the host is at most this many bytes, and no name takes
-// fewer units than bytes). MAX_PATH stays the size of the fixed buffers of
-// the interfaces that have them.
-constexpr std::size_t kMaxPathLength = 4096;
+// Host paths hold fewer bytes than this (the host's PATH_MAX, whose count
+// takes in the terminator).
+constexpr std::size_t kMaxHostPathLength = 4096;
+// Windows paths hold fewer characters than this: the host's longest path
+// after the drive "C:", in UTF-16 units (no name takes fewer units than
+// bytes), so that every path of the host has its Windows form. MAX_PATH
+// stays the size of the fixed buffers of the interfaces that have them.
+constexpr std::size_t kMaxPathLength = kMaxHostPathLength + 2;
 
 // What GetFileAttributesW reports (Windows' value for it) for a host item
 // that is neither a folder nor a regular file: a named pipe, a socket or a
@@ -47,8 +50,8 @@ struct HostPath
 // Resolves a Windows path. Returns ERROR_SUCCESS, or the error the system
 // reports for such a path: ERROR_PATH_NOT_FOUND for an empty path or another
 // drive, ERROR_BAD_NETPATH for a network path, ERROR_FILENAME_EXCED_RANGE for
-// kMaxPathLength characters or more, a host path of as many bytes or a name
-// longer than the host's names,
+// kMaxPathLength characters or more, a host path of kMaxHostPathLength bytes
+// or more or a name longer than the host's names,
 // ERROR_INVALID_NAME for a name holding a character
 // that Windows refuses (control characters and < > : " | ? *; with
 // wildcardsInLast the last name may hold * and ?, which is then kept as

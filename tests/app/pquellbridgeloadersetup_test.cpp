@@ -454,6 +454,53 @@ TEST_F(LoaderSetup, TypingAndBrowsingReadTheFileTheFieldShows)
                           "Invalid firmware file.\n\nFirmware files end in .chf, .bin or .rbf."});
 }
 
+// A typed path may be as long as the host's paths (4095 bytes): the file
+// is read, whether the path is typed in the host's form or in the
+// program's, which adds the drive. One byte more names no file.
+TEST_F(LoaderSetup, TypedPathsAsLongAsTheHostsAreRead)
+{
+    UIWizard wizard;
+    ASSERT_TRUE(wizard.loadDescriptionText(kLoaderSetupTemplate));
+    UIElement* root = wizard.getDescription()->findTemplate("QuellbridgeLoaderSetup");
+    ASSERT_NE(root, nullptr);
+    setup.reset(new Dialog);
+    SharedRef<UView> view{setup->createView(root->findChild("pathSelector", 0, true), &wizard)};
+    auto* selector = dynamic_cast<UPathSelectorView*>(view.get());
+    ASSERT_NE(selector, nullptr);
+    sim::FirmwareFileWriter file;
+    file.containerHeader().versions({2, 1, 5, 11, 24}, {}, {3, 4, 19, 5, 2});
+    file.image("SWDT", "SWCS", imageOf(300, 1));
+    for (const std::size_t length : {4093u, 4094u, 4095u, 4096u})
+    {
+        const std::string name = folder.writeAtLength(length, ".chf", file.text());
+        ASSERT_FALSE(name.empty());
+        const std::string host = folder.host(name);
+        for (const std::u16string& typed : {std::u16string(host.begin(), host.end()), folder.windows(name)})
+        {
+            SCOPED_TRACE(std::to_string(length) +
+                         (typed[0] == u'/' ? " as the host's" : " as the program's"));
+            alerts.clear();
+            const std::string shownBefore = loaderText("firmwareFileDate");
+            setup->setStringByName("path", typed.c_str());
+            if (length < 4096)
+            {
+                EXPECT_TRUE(alerts.empty()) << (alerts.empty() ? "" : alerts[0]);
+                EXPECT_NE(loaderText("firmwareFileDate").find(name.substr(name.rfind('/') + 1)),
+                          std::string::npos);
+                EXPECT_EQ(std::u16string(selector->getValue()->getTextString().text16()),
+                          folder.windows(name));
+                EXPECT_TRUE(setup->isEnabled(Dialog::kUploadTag));
+            }
+            else
+            {
+                EXPECT_EQ(alerts,
+                          std::vector<std::string>{"Invalid firmware file.\n\nNo file has this name."});
+                EXPECT_EQ(loaderText("firmwareFileDate"), shownBefore);
+            }
+        }
+    }
+}
+
 TEST_F(LoaderSetup, ThePathSelectorOfTheTemplateShowsThePathValue)
 {
     UIWizard wizard;

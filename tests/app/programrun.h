@@ -68,6 +68,10 @@ public:
     const sim::SampleFirmware& firmware() const { return sample; }
     // The sample firmware file, as a user types it (Windows form).
     const std::u16string& firmwarePath() const { return path; }
+    // The run's own folder: its home is "home" in it, the settings below
+    // "home/.config". What a test puts there before run() is what the
+    // program finds.
+    const TempFolder& folder() const { return home.root; }
 
     // Runs the application until it quits, with the user's steps; with a
     // firmware path, as the program started with that file.

@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
 namespace
 {
 using namespace dialogscript;
@@ -146,6 +149,35 @@ TEST_F(Quellflash, AMissingFileItIsStartedWithIsToldAsATypedOne)
     EXPECT_EQ(alert, "Invalid firmware file.\n\nNo file has this name.");
     EXPECT_TRUE(overWindow);
     EXPECT_EQ(field, "");
+}
+
+// A file where the settings folder belongs: the program says which folder
+// could not be made and why, and runs on without saving its settings
+// (neither there nor beside the program).
+TEST_F(Quellflash, WithoutItsSettingsFolderTheProgramSaysSoAndRunsOnWithoutSaving)
+{
+    ASSERT_EQ(program.kernelFailure(), "");
+    program.folder().write("home/.config/Velmorant", "a file where the maker's folder belongs");
+    const std::filesystem::path besideProgram =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path() / "Defaults.xml";
+    ASSERT_FALSE(std::filesystem::exists(besideProgram));
+    std::string alert;
+    bool windowShown = false;
+    program.run({waitFor([] { return findAlertWindow() != nullptr; }),
+                 [&] { alert = alertMessage(findAlertWindow()); },
+                 [this] { user.click(screenCenter(findButton(findAlertWindow(), "OK"))); },
+                 waitFor([] { return findAlertWindow() == nullptr && findSetupWindow() != nullptr; }),
+                 [&] { windowShown = true; },
+                 [this] { user.click(screenCenter(findButton(findSetupWindow(), "Quit"))); }});
+    EXPECT_TRUE(program.scriptFinished());
+    EXPECT_TRUE(windowShown);
+    const std::string folder =
+        "\"" + std::string(String(program.folder().windows("home/.config/Velmorant").c_str()).text8()) + "\"";
+    EXPECT_EQ(alert, "The settings folder " + folder +
+                         " could not be made. A file or another item that is not a folder stands in its "
+                         "place.\n\nThe program runs without saving its settings.");
+    EXPECT_EQ(program.folder().read("home/.config/Velmorant"), "a file where the maker's folder belongs");
+    EXPECT_FALSE(std::filesystem::exists(besideProgram));
 }
 
 TEST_F(Quellflash, ADeviceThatStopsAnsweringEndsInTheFailureAlert)

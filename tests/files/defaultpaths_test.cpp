@@ -26,6 +26,14 @@ std::string fullText(const FPath& path)
     return full.text8();
 }
 
+std::u16string wideFullText(const FPath& path)
+{
+    String full;
+    path.getFullPath(full);
+    full.toWideString(0);
+    return full.text16() ? full.text16() : u"";
+}
+
 // The program's pool with an empty "Default Paths", the settings folder in a
 // temporary home.
 class DefaultPaths : public ::testing::Test
@@ -87,6 +95,34 @@ TEST_F(DefaultPaths, EachKeyKeepsItsFolderThroughTheDefaultsFile)
     EXPECT_FALSE(read.getDefaultPath("Never Stored"));
     EXPECT_FALSE(read.getDefaultPath(""));
     EXPECT_EQ(fullText(read), fullText(song));
+}
+
+// The longest path the program's form holds, in characters that the file
+// takes three bytes of UTF-8 or an entity reference for, keeps through the
+// defaults file: the file reads back, and every setting with it.
+TEST_F(DefaultPaths, TheLongestPathKeepsThroughTheDefaultsFile)
+{
+    std::u16string text = u"C:";
+    while (text.size() < static_cast<std::size_t>(FNPath::kNativeSize - 1))
+    {
+        text += u'\\';
+        for (std::int32_t i = 0; i < 200 && text.size() < static_cast<std::size_t>(FNPath::kNativeSize - 1);
+             ++i)
+            text += i % 20 == 0 ? u'&' : u'\u20AC';
+    }
+    const FNPath longest(ConstString(text.c_str()), FPath::kFolder);
+    ASSERT_EQ(wideFullText(longest).size(), static_cast<std::size_t>(FNPath::kNativeSize - 1));
+    ASSERT_TRUE(longest.setDefaultPath("Project"));
+    ASSERT_TRUE(FDefaultPool::instance().setInt("DefaultPathsTest", "ports", 3));
+    saveAndReload(false);
+
+    FNPath read(FPath::kFolder);
+    ASSERT_TRUE(read.getDefaultPath("Project"));
+    EXPECT_EQ(wideFullText(read), wideFullText(longest));
+    std::int32_t ports = 0;
+    EXPECT_TRUE(FDefaultPool::instance().getInt("DefaultPathsTest", "ports", ports));
+    EXPECT_EQ(ports, 3);
+    FDefaultPool::instance().remove("DefaultPathsTest", 0);
 }
 
 TEST_F(DefaultPaths, AFolderThatIsGoneComesBackAsStored)

@@ -100,6 +100,29 @@ TEST(FNFileSystem, FailedOpensReportTheSystemError)
     EXPECT_FALSE(fileSystem().removeFile(&tooLong));
 }
 
+// Paths as long as the host's (4095 bytes; its PATH_MAX takes in the
+// terminator) are found and opened, typed in the host's form or in the
+// program's, which adds the drive: a path one byte longer is refused.
+TEST(FNFileSystem, PathsAsLongAsTheHostsAreOpened)
+{
+    TempFolder folder;
+    for (const std::size_t length : {4093u, 4094u, 4095u, 4096u})
+    {
+        SCOPED_TRACE(length);
+        const std::string name = folder.writeAtLength(length, ".txt", "long");
+        ASSERT_FALSE(name.empty());
+        const std::string host = folder.host(name);
+        ASSERT_EQ(host.size(), length);
+        const bool reachable = length < 4096;
+        for (const FNPath& path : {FNPath(ConstString(host.c_str()), FPath::kFile), pathIn(folder, name)})
+        {
+            FNPath probe(path);
+            EXPECT_EQ(fileSystem().exists(&probe), reachable);
+            EXPECT_EQ(contentOf(probe), reachable ? "long" : "<none>");
+        }
+    }
+}
+
 TEST(FNFileSystem, EveryFileErrorHasItsText)
 {
     const struct

@@ -12,12 +12,14 @@
 #include "files/fattrlist.h"
 #include "files/fmemorystream.h"
 #include "files/fxmlobject.h"
+#include "files/xmlreader.h"
 
 #include "streamtesting.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 
 namespace
@@ -416,7 +418,8 @@ TEST(FXmlAttrArchive, ObjectListsHoldRecordsAndMentions)
 
 TEST(FXmlAttrArchive, ReaderRefusesWhatDoesNotFit)
 {
-    const std::string tooLong = "<string name=\"s\" value=\"" + std::string(3000, 'x') + "\"/>";
+    const std::string tooLong =
+        "<string name=\"s\" value=\"" + std::string(XmlReader::kMaxValueLength + 1, 'x') + "\"/>";
     struct Case
     {
         const char* label;
@@ -533,6 +536,64 @@ TEST(FXmlAttrArchive, WriteFailsWhenTheStreamStopsTakingBytes)
     SharedRef<LimitedStream> roomy(new LimitedStream(static_cast<std::int64_t>(complete.size())));
     FXmlAttrArchive archive(roomy, FXmlAttrArchive::kWriting);
     EXPECT_TRUE(archive.writeDocument("Doc", set));
+}
+
+// What the writer writes, the reader reads: a value whose escaped form is
+// as long as the reader takes reads back, one byte more fails the writing.
+TEST(FXmlAttrArchive, TheWriterWritesNoValueTheReaderRefuses)
+{
+    constexpr std::int32_t longest = XmlReader::kMaxValueLength;
+    // "$" is written as "&dollar;", a double quote as "&quot;": texts whose
+    // escaped form is exactly the longest.
+    const std::string dollars = std::string(longest / 8, '$') + std::string(longest % 8, 'x');
+    const std::u16string quotes = std::u16string(longest / 6, u'"') + std::u16string(longest % 6, u'x');
+    struct Case
+    {
+        const char* label;
+        std::function<void(FAttributes*)> fill;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"8-bit text", [](FAttributes* set) { set->setString("t", std::string(longest, 'x').c_str(), true); },
+         true},
+        {"8-bit text, one byte more",
+         [](FAttributes* set) { set->setString("t", std::string(longest + 1, 'x').c_str(), true); }, false},
+        {"escaped 8-bit text", [&](FAttributes* set) { set->setString("t", dollars.c_str(), true); }, true},
+        {"escaped 8-bit text, one byte more",
+         [&](FAttributes* set) { set->setString("t", (dollars + "x").c_str(), true); }, false},
+        {"escaped wide text", [&](FAttributes* set) { set->setWideText("t", quotes.c_str(), true); }, true},
+        {"escaped wide text, one character more",
+         [&](FAttributes* set) { set->setWideText("t", (quotes + u"x").c_str(), true); }, false},
+        {"name", [](FAttributes* set) { set->setInt64(std::string(longest + 1, 'n').c_str(), 1); }, false},
+        {"item of a text list",
+         [&](FAttributes* set) { set->appendString("l", (quotes + u"x").c_str(), true); }, false},
+        {"text of a nested set",
+         [](FAttributes* set)
+         {
+             auto* inner = new FAttributes;
+             inner->setString("t", std::string(longest + 1, 'x').c_str(), true);
+             set->setObject("inner", inner, true);
+         },
+         false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        SharedRef<FAttributes> set(new FAttributes);
+        c.fill(set);
+        SharedRef<FMemoryStream> stream(new FMemoryStream);
+        FXmlAttrArchive archive(stream, FXmlAttrArchive::kWriting);
+        EXPECT_EQ(archive.writeDocument("Doc", set), c.fits);
+        if (!c.fits)
+            continue;
+        SharedRef<FAttributes> read(readText(textOf(*stream)));
+        ASSERT_NE(read.get(), nullptr);
+        String original;
+        String back;
+        ASSERT_TRUE(set->getString("t", original));
+        ASSERT_TRUE(read->getString("t", back));
+        EXPECT_TRUE(original.equals(back));
+    }
 }
 
 TEST(FXmlAttrArchive, ObjectThatCannotStoreFailsTheWriting)

@@ -241,6 +241,42 @@ TEST(FXmlParser2, ReadsDocumentsOverSeveralBuffers)
     EXPECT_EQ(run.handler->events[1 + 2999 * 4 + 1], "start item n=2999");
 }
 
+// A memory stream that counts the reads the parser makes.
+class CountingStream : public FMemoryStream
+{
+public:
+    std::int64_t readRaw(void* buffer, std::int64_t size) override
+    {
+        ++reads;
+        return FMemoryStream::readRaw(buffer, size);
+    }
+    std::int32_t reads = 0;
+};
+
+// Expat scans a token that a buffer ends inside from its start again with
+// every further buffer: a long attribute value comes in a few buffers that
+// grow, not in one buffer of 32 KB after another (128 for this one), which
+// made reading it quadratic in its length.
+TEST(FXmlParser2, ALongValueIsReadInAFewGrowingBuffers)
+{
+    const std::string value(4 * 1024 * 1024, 'v');
+    const std::string document = "<root><a v=\"" + value + "\"/>" + longDocument(3000).substr(6);
+    auto* stream = new CountingStream;
+    ASSERT_EQ(stream->writeRaw(document.data(), static_cast<std::int64_t>(document.size())),
+              static_cast<std::int64_t>(document.size()));
+    stream->rewind();
+    ParserRun run;
+    EXPECT_TRUE(run.parser->parse(stream));
+    // The root, a and its end, then the elements of longDocument.
+    ASSERT_EQ(run.handler->events.size(), 3u + 1u + 3000u * 4u + 1u);
+    EXPECT_EQ(run.handler->events[1], "start a v=" + value);
+    EXPECT_EQ(run.handler->events.back(), "end root");
+    // 32 KB to 4 MB is 8 doublings; the elements after the value come in
+    // buffers of 32 KB again (about 9 of them).
+    EXPECT_LT(stream->reads, 24);
+    stream->release();
+}
+
 TEST(FXmlParser2, SuspendAndResumeDeliverEveryEventOnce)
 {
     const std::string document = longDocument(3000);

@@ -8,6 +8,7 @@
 #include "files/fattributes.h"
 #include "files/fnpath.h"
 #include "files/safesave.h"
+#include "files/savefailurelog.h"
 #include "files/standardfolders.h"
 #include "files/useralert.h"
 #include "tests/platform/tempfolder.h"
@@ -204,7 +205,8 @@ struct Told
 
 // A settings file of the user's that does not read is moved aside, once,
 // and the user told; the program goes on without it and the next save
-// writes a fresh file beside the kept one.
+// writes a fresh file beside the kept one. An older damaged file keeps its
+// name: the new one takes the first free numbered name.
 TEST_F(ObjectFile, ADamagedFileIsKeptAsideAndTheUserToldOnce)
 {
     const std::string document = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<Defaults>\r\n"
@@ -226,6 +228,7 @@ TEST_F(ObjectFile, ADamagedFileIsKeptAsideAndTheUserToldOnce)
     {
         SCOPED_TRACE(c.what);
         Told::alerts.clear();
+        std::filesystem::remove(environment.root.host(settingsFile("Defaults_damaged-01.xml")));
         environment.root.write(settingsFile("Defaults_damaged.xml"), "an older damaged file");
         environment.root.write(settingsFile("Defaults.xml"), c.content);
         Setting loaded;
@@ -234,18 +237,67 @@ TEST_F(ObjectFile, ADamagedFileIsKeptAsideAndTheUserToldOnce)
         ASSERT_EQ(Told::alerts.size(), 1u);
         EXPECT_NE(Told::alerts[0].find("\"Defaults.xml\" could not be read"), std::string::npos)
             << Told::alerts[0];
-        EXPECT_NE(Told::alerts[0].find("kept as \"Defaults_damaged.xml\""), std::string::npos)
+        EXPECT_NE(Told::alerts[0].find("kept as \"Defaults_damaged-01.xml\""), std::string::npos)
             << Told::alerts[0];
         EXPECT_FALSE(environment.root.exists(settingsFile("Defaults.xml")));
-        EXPECT_EQ(environment.root.read(settingsFile("Defaults_damaged.xml")), c.content);
+        EXPECT_EQ(environment.root.read(settingsFile("Defaults_damaged.xml")), "an older damaged file");
+        EXPECT_EQ(environment.root.read(settingsFile("Defaults_damaged-01.xml")), c.content);
 
         Setting saved(4);
         ASSERT_TRUE(saveObjectFile(u"Defaults", "Defaults", &saved, false));
-        EXPECT_EQ(environment.root.read(settingsFile("Defaults_damaged.xml")), c.content);
+        EXPECT_EQ(environment.root.read(settingsFile("Defaults_damaged-01.xml")), c.content);
         ASSERT_TRUE(loadObjectFile(u"Defaults", "Defaults", &loaded));
         EXPECT_EQ(loaded.value, 4);
     }
     setAlertFunction(nullptr);
+}
+
+// A folder that has the damaged file's name stays as it is; the file goes
+// beside it under the first free name.
+TEST_F(ObjectFile, AFolderWithTheDamagedNameIsLeftAndAFreeNameTaken)
+{
+    environment.root.makeFolder(settingsFile("Defaults_damaged.xml/inside"));
+    environment.root.write(settingsFile("Defaults.xml"), "not a settings file");
+    setAlertFunction(Told::alert);
+    Told::alerts.clear();
+    Setting loaded;
+    EXPECT_FALSE(loadObjectFile(u"Defaults", "Defaults", &loaded));
+    setAlertFunction(nullptr);
+    ASSERT_EQ(Told::alerts.size(), 1u);
+    EXPECT_NE(Told::alerts[0].find("kept as \"Defaults_damaged-01.xml\""), std::string::npos)
+        << Told::alerts[0];
+    EXPECT_TRUE(environment.root.exists(settingsFile("Defaults_damaged.xml/inside")));
+    EXPECT_EQ(environment.root.read(settingsFile("Defaults_damaged-01.xml")), "not a settings file");
+}
+
+// A damaged file that cannot be moved aside (here its damaged name would
+// be longer than the host's names, while the save's new file would not)
+// stays as it is: the user is told, and no save writes over it.
+TEST_F(ObjectFile, ADamagedFileThatCannotBeMovedAsideIsNeverWrittenOver)
+{
+    // 245 + ".xml": the new file of a save takes 253 bytes, the damaged name
+    // 257 (the host's names hold 255).
+    const std::string base(245, 's');
+    const String name(base.c_str());
+    environment.root.write(settingsFile(base + ".xml"), "not a settings file");
+    setAlertFunction(Told::alert);
+    Told::alerts.clear();
+    Setting loaded;
+    EXPECT_FALSE(loadObjectFile(name, "Defaults", &loaded));
+    setAlertFunction(nullptr);
+    ASSERT_EQ(Told::alerts.size(), 1u);
+    EXPECT_NE(Told::alerts[0].find("could not be moved aside"), std::string::npos) << Told::alerts[0];
+
+    SaveFailureLog log;
+    Setting saved(5);
+    EXPECT_FALSE(saveObjectFile(name, "Defaults", &saved, false));
+    EXPECT_EQ(environment.root.read(settingsFile(base + ".xml")), "not a settings file");
+    ASSERT_EQ(log.failures().size(), 1u);
+    EXPECT_EQ(log.failures()[0].kind, SaveFailure::Kind::KeptUnread);
+    EXPECT_EQ(std::string(log.failures()[0].reason().text8()),
+              "It could not be read, so it is kept as it is.");
+    // Other files save as ever.
+    EXPECT_TRUE(saveObjectFile(u"Defaults", "Defaults", &saved, false));
 }
 
 // The application's own files are never moved: a damaged one reads as none.

@@ -8,6 +8,7 @@
 #include "base/cmstring.h"
 #include "files/fmemorystream.h"
 #include "files/fxmlattribute.h"
+#include "tests/platform/heapallocations.h"
 
 #include <gtest/gtest.h>
 
@@ -332,10 +333,10 @@ TEST(XmlReader, BoundsOnWhatADocumentMakesTheReaderHold)
     } cases[] = {
         {"<a " + attributeOf(47, 10) + "/>", true},
         {"<a " + attributeOf(48, 10) + "/>", false},
-        {"<a " + attributeOf(5, 2047) + "/>", true},
-        {"<a " + attributeOf(5, 2048) + "/>", false},
+        // A value may be longer than a token, up to its own bound.
+        {"<a " + attributeOf(5, XmlReader::kMaxValueLength) + "/>", true},
+        {"<a " + attributeOf(5, XmlReader::kMaxValueLength + 1) + "/>", false},
         // Longer than a token.
-        {"<a " + attributeOf(5, 5000) + "/>", false},
         {"<a " + std::string(5000, 'n') + "=\"v\"/>", false},
         {"<" + std::string(5000, 'a') + "/>", false},
         {"<a></" + std::string(5000, 'a') + ">", false},
@@ -355,6 +356,99 @@ TEST(XmlReader, BoundsOnWhatADocumentMakesTheReaderHold)
             EXPECT_EQ(reader.getError(), XmlReader::kErrorMalformed);
         }
     }
+}
+
+// The longest value, as written and with references, comes whole in every
+// way of reading it: in blocks and byte by byte, with and without
+// backslashed quotes; one byte more is refused.
+TEST(XmlReader, TheLongestValueArrivesWhole)
+{
+    std::string plain;
+    for (std::int32_t i = 0; i < XmlReader::kMaxValueLength; ++i)
+        plain += static_cast<char>('a' + i % 26);
+    // References decode to fewer bytes than they are written with.
+    std::string referenced;
+    std::string decoded;
+    while (referenced.size() + 5 <= static_cast<std::size_t>(XmlReader::kMaxValueLength))
+    {
+        referenced += "&amp;";
+        decoded += "&";
+    }
+    const struct
+    {
+        std::string value;
+        std::string expected;
+    } values[] = {{plain, plain}, {referenced, decoded}, {plain + "x", ""}};
+    for (const auto& v : values)
+    {
+        for (const std::uint32_t options : {0u, XmlReader::kBackslashQuotes})
+        {
+            for (const bool trickle : {false, true})
+            {
+                SCOPED_TRACE(std::to_string(v.value.size()) + (options ? " backslashed" : "") +
+                             (trickle ? " byte by byte" : " in blocks"));
+                const std::string document = "<a v=\"" + v.value + "\" w='1'/><b/>";
+                FStream* stream =
+                    trickle ? static_cast<FStream*>(streamOf<TrickleStream>(document)) : streamOf(document);
+                RecordingReader reader(stream, options);
+                stream->release();
+                EXPECT_EQ(reader.parse(nullptr), !v.expected.empty());
+                if (v.expected.empty())
+                {
+                    EXPECT_EQ(reader.getError(), XmlReader::kErrorMalformed);
+                    continue;
+                }
+                EXPECT_EQ(reader.events, (Events{"start a v=" + v.expected + " w=1 /", "start b /"}));
+            }
+        }
+    }
+}
+
+// Counts the heap allocations made while the tags "a" are read, from the
+// start of the element "r", whose content it reads with a nested parse
+// (which reads its tags into a list of its own).
+class AllocationCountingReader : public XmlReader
+{
+public:
+    using XmlReader::XmlReader;
+
+    std::uint64_t startOfR = 0;
+    std::uint64_t atA = 0;
+    std::int32_t attributesOfA = 0;
+
+protected:
+    bool startElement(const char* name, CmArray& attributes, bool empty, void* user) override
+    {
+        if (std::string(name) == "r")
+        {
+            startOfR = threadHeapAllocations();
+            return empty || parse(user);
+        }
+        atA = threadHeapAllocations();
+        attributesOfA = attributes.count();
+        return true;
+    }
+};
+
+// Reading a tag's attributes is linear in their number: once the reader
+// holds attributes to reuse, a tag of many more costs a few allocations,
+// as the list they come in grows by doubling.
+TEST(XmlReader, ManyAttributesOfATagCostTheirListAFewAllocations)
+{
+    constexpr std::int32_t kAttributes = 20000;
+    std::string tag = "<a";
+    for (std::int32_t i = 0; i < kAttributes; ++i)
+        tag += " n" + std::to_string(i) + "=\"v\"";
+    tag += "/>";
+    // The first tag leaves the reader its attributes; the second, inside
+    // "r", reuses them into a fresh list.
+    FMemoryStream* stream = streamOf(tag + "<r>" + tag + "</r>");
+    AllocationCountingReader reader(stream, true);
+    stream->release();
+    ASSERT_TRUE(reader.parse(nullptr));
+    EXPECT_EQ(reader.attributesOfA, kAttributes);
+    ASSERT_GE(reader.atA, reader.startOfR);
+    EXPECT_LT(reader.atA - reader.startOfR, 64u);
 }
 
 TEST(XmlReader, HandlersParseOrSkipTheElementTheyAreGiven)

@@ -5,12 +5,16 @@
 // user's folders (HOME, XDG_CONFIG_HOME, TMPDIR) into such a folder for the
 // test's duration, so no test touches the real home.
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 class TempFolder
@@ -62,6 +66,44 @@ public:
     }
     bool exists(const std::string& name) const { return std::filesystem::exists(host(name)); }
     void makeFolder(const std::string& name) const { std::filesystem::create_directories(host(name)); }
+
+    // Writes a file whose host path is exactly length bytes long and ends in
+    // suffix, in folders of long names on the way, also where the whole
+    // path is longer than the host's calls take; its name inside the
+    // folder, empty when it could not be written.
+    std::string writeAtLength(std::size_t length, const std::string& suffix, const std::string& content) const
+    {
+        std::string name;
+        int at = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+        // Room left for "/", the file's name and its suffix: at most a name
+        // of the host (255 bytes), at least one byte before the suffix.
+        auto left = [&] { return length - host(name).size(); };
+        while (at >= 0 && host(name).size() + 2 + suffix.size() <= length && left() > 256)
+        {
+            const std::string part(std::min<std::size_t>(200, left() - 3 - suffix.size()), 'd');
+            const int inner = mkdirat(at, part.c_str(), 0700) == 0 || errno == EEXIST
+                                  ? openat(at, part.c_str(), O_RDONLY | O_DIRECTORY)
+                                  : -1;
+            close(at);
+            at = inner;
+            name += (name.empty() ? "" : "/") + part;
+        }
+        if (at < 0 || host(name).size() + 2 + suffix.size() > length)
+        {
+            if (at >= 0)
+                close(at);
+            return {};
+        }
+        const std::string file = std::string(left() - 1 - suffix.size(), 'f') + suffix;
+        const int out = openat(at, file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        close(at);
+        if (out < 0)
+            return {};
+        const bool written =
+            ::write(out, content.data(), content.size()) == static_cast<ssize_t>(content.size());
+        close(out);
+        return written ? name + (name.empty() ? "" : "/") + file : std::string();
+    }
 
 private:
     std::string folder;
