@@ -384,6 +384,14 @@ struct X11Presenter::Impl
         ::Window native = 0;
         XIC inputContext = nullptr;
         GC gc = nullptr;
+        // The client area on the screen as the window has it: where the
+        // program put it, or what the window took when it followed the
+        // display. Only a change of the program's goes to the display. What
+        // the display reports (ConfigureNotify) counts once the window
+        // follows it, not when it is read: a change of the window handled in
+        // between (an activation, say) comes with the place and size the
+        // window still has, which would otherwise go back to the display as
+        // the program's, undoing the user's sizing.
         RECT client{};
         std::u16string title;
         ::Window transientFor = 0; // the owner's window named in WM_TRANSIENT_FOR
@@ -1028,12 +1036,12 @@ struct X11Presenter::Impl
             ::Window child = 0;
             XTranslateCoordinates(display, event.xconfigure.window, RootWindow(display, screen), 0, 0, &x, &y,
                                   &child);
+            // Every report is followed, the echoes of the program's own
+            // requests too (the window finds it has that place and size
+            // already): one passed over because it matched a place the
+            // window had not taken yet would leave the display and the
+            // window apart.
             in.area = RECT{x, y, x + event.xconfigure.width, y + event.xconfigure.height};
-            auto& entry = byWindow[window];
-            if (entry.client.left == in.area.left && entry.client.top == in.area.top &&
-                entry.client.right == in.area.right && entry.client.bottom == in.area.bottom)
-                return;
-            entry.client = in.area;
             break;
         }
         case PropertyNotify:
@@ -1406,6 +1414,11 @@ void X11Presenter::readEvents()
                 return;
             in = impl->pending.front();
             impl->pending.pop_front();
+            // The window has the display's place and size from the moment it
+            // follows them, not before (see Entry::client).
+            if (in.kind == Incoming::Configured)
+                if (auto found = impl->byWindow.find(in.window); found != impl->byWindow.end())
+                    found->second.client = in.area;
         }
         // Handled without the lock: the messages they make come back here to update and present.
         if (const HWND window = handle(in))

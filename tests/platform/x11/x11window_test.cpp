@@ -310,6 +310,21 @@ SIZE sizeOnDisplay(unsigned long native)
     return SIZE{static_cast<LONG>(width), static_cast<LONG>(height)};
 }
 
+// The window's outer rectangle and client size as the window has them, and
+// the size the display shows, for a failure's message.
+std::string sizesOf(HWND w, unsigned long native)
+{
+    RECT outer{};
+    GetWindowRect(w, &outer);
+    RECT client{};
+    GetClientRect(w, &client);
+    const SIZE shown = sizeOnDisplay(native);
+    return "outer " + std::to_string(outer.right - outer.left) + "x" + std::to_string(outer.bottom - outer.top) +
+           " at " + std::to_string(outer.left) + "," + std::to_string(outer.top) + ", client " +
+           std::to_string(client.right) + "x" + std::to_string(client.bottom) + ", shown " +
+           std::to_string(shown.cx) + "x" + std::to_string(shown.cy);
+}
+
 // Sizes a native window from outside, as a window manager or xdotool does.
 void resizeOnDisplay(unsigned long native, unsigned int width, unsigned int height)
 {
@@ -374,13 +389,14 @@ TEST_F(X11Window, TheDisplaySizesAWindowOnlyAsTheUserCould)
             const SIZE shown = sizeOnDisplay(fixedNative);
             return shown.cx == fixedClient.cx && shown.cy == fixedClient.cy;
         }))
-        << "the display is given the window's size back";
+        << "the display is given the window's size back: " << sizesOf(fixed, fixedNative);
     EXPECT_EQ(clientOf(fixed).cx, fixedClient.cx);
     EXPECT_EQ(clientOf(fixed).cy, fixedClient.cy);
 
     // Larger is taken; smaller than its limit (an outer 250 by 150) is not.
     resizeOnDisplay(sizableNative, 500, 300);
-    EXPECT_TRUE(pumpUntil([&] { return clientOf(sizable).cx == 500 && clientOf(sizable).cy == 300; }));
+    EXPECT_TRUE(pumpUntil([&] { return clientOf(sizable).cx == 500 && clientOf(sizable).cy == 300; }))
+        << sizesOf(sizable, sizableNative);
     resizeOnDisplay(sizableNative, 60, 40);
     EXPECT_TRUE(pumpUntil(
         [&]
@@ -390,7 +406,8 @@ TEST_F(X11Window, TheDisplaySizesAWindowOnlyAsTheUserCould)
             const SIZE shown = sizeOnDisplay(sizableNative);
             return outer.right - outer.left == 250 && outer.bottom - outer.top == 150 &&
                    shown.cx == clientOf(sizable).cx && shown.cy == clientOf(sizable).cy;
-        }));
+        }))
+        << sizesOf(sizable, sizableNative);
     DestroyWindow(fixed);
     DestroyWindow(sizable);
 }
@@ -456,6 +473,50 @@ bool pumpUntilFocusSettlesOn(const DisplayRecord& record, unsigned long native)
                 question = record.askWindowManager();
             return false;
         });
+}
+
+// The display sizes a window and gives the keyboard to another window at
+// once (the user sizes one window and clicks into the next), and the program
+// reads both together. The activation handled first changes the sized window
+// too (it is no longer the active one), with the size the window still has:
+// that size must not go back to the display, which keeps the size it gave,
+// and the window takes it.
+TEST_F(X11Window, ASizeFromTheDisplayHoldsWhenAnActivationIsReadWithIt)
+{
+    const WindowClass windowClass(u"X11 Resized", DefWindowProcW);
+    ASSERT_TRUE(windowClass.registered);
+    HWND sized = CreateWindowExW(0, u"X11 Resized", u"Sized", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 60, 60, 300, 200,
+                                 nullptr, nullptr, nullptr, nullptr);
+    HWND other = CreateWindowExW(0, u"X11 Resized", u"Other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 420, 60, 200,
+                                 120, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(sized && other);
+    const unsigned long sizedNative = display->nativeWindow(sized);
+    const unsigned long otherNative = display->nativeWindow(other);
+    const DisplayRecord record;
+    ASSERT_TRUE(record.opened());
+    ASSERT_TRUE(pumpUntil([&] { return record.shown(sizedNative) && record.shown(otherNative); }));
+    SetActiveWindow(sized);
+    ASSERT_TRUE(pumpUntilFocusSettlesOn(record, sizedNative));
+
+    // Both from outside in one go, before the program reads again: the
+    // keyboard first, then the size.
+    Display* outside = XOpenDisplay(nullptr);
+    ASSERT_NE(outside, nullptr);
+    XSetInputFocus(outside, otherNative, RevertToPointerRoot, CurrentTime);
+    XResizeWindow(outside, sizedNative, 360, 250);
+    XSync(outside, False);
+    XCloseDisplay(outside);
+    EXPECT_TRUE(pumpUntil(
+        [&]
+        {
+            RECT client{};
+            GetClientRect(sized, &client);
+            const SIZE shown = sizeOnDisplay(sizedNative);
+            return client.right == 360 && client.bottom == 250 && shown.cx == 360 && shown.cy == 250;
+        }))
+        << sizesOf(sized, sizedNative);
+    DestroyWindow(other);
+    DestroyWindow(sized);
 }
 
 // What the styles and owners of windows say reaches the window manager: who
