@@ -756,14 +756,28 @@ struct X11Presenter::Impl
         return iconic;
     }
 
+    // Whether the window's owner is one the program shows.
+    bool ownerShown(const Entry& entry) const
+    {
+        const HWND owner = windowOf(entry.transientFor);
+        const auto found = owner ? byWindow.find(owner) : byWindow.end();
+        return found != byWindow.end() && found->second.mapped;
+    }
+
     // Some window managers offer to minimize every window whatever its hints
-    // say, and take its owners along: a window without a minimize box that
-    // the program did not minimize is shown again once the window manager
-    // has it minimized (the state set and the window unmapped, in either
-    // order), as mapping it asks.
+    // say, and take its owners along. A window without a minimize box over
+    // an owner the program shows (a dialog, a message box) is shown again
+    // once the window manager has it minimized (the state set and the window
+    // unmapped, in either order), as mapping it asks: the user could not
+    // minimize it away from the owner it keeps disabled on Windows either.
+    // A window with no owner shown is what the user sees of the program
+    // (the main window of a dialog application, over a frame window that is
+    // never shown): it stays minimized, else the window manager's button
+    // would do nothing, and comes back as the desktop brings windows back.
     void refuseMinimizing(const Entry& entry)
     {
-        if (!entry.mapped || entry.iconic || entry.minimizable || !iconicOnDisplay(entry.native))
+        if (!entry.mapped || entry.iconic || entry.minimizable || !ownerShown(entry) ||
+            !iconicOnDisplay(entry.native))
             return;
         XWindowAttributes attributes{};
         if (XGetWindowAttributes(display, entry.native, &attributes) && attributes.map_state == IsUnmapped)
