@@ -9,7 +9,10 @@
 // a folder ("..\" is the folder above) or chooses a file, Backspace there
 // goes up, and a name (or a path, absolute or from the folder shown) typed
 // with Return chooses that file or opens that folder; a name with * or ?
-// filters the list. Escape cancels.
+// filters the list. Escape cancels. A name typed in a folder that is not
+// there, or with OFN_FILEMUSTEXIST a file that is not there, is refused with
+// a message box that names it and says what is missing; the dialog stays
+// with the name selected in its field, to be corrected.
 //
 // A file chosen is written as its full path. With OFN_ALLOWMULTISELECT
 // (open only) several names of the folder shown may be typed at once, each

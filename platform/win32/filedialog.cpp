@@ -8,6 +8,7 @@
 #include "platform/win32/user32controls.h"
 #include "platform/win32/user32dialog.h"
 #include "platform/win32/user32focus.h"
+#include "platform/win32/user32messagebox.h"
 #include "platform/win32/user32syscolors.h"
 #include "platform/win32/user32text.h"
 
@@ -139,6 +140,18 @@ std::vector<std::u16string> quotedNames(const std::u16string& text)
         at = end + 1;
     }
     return names;
+}
+
+// What the user is told of a name typed that names nothing to choose: the
+// name as typed, what is missing, and what to do.
+std::u16string fileNotFoundText(const std::u16string& name)
+{
+    return name + u"\nFile not found.\nCheck the file name and try again.";
+}
+
+std::u16string folderNotFoundText(const std::u16string& name)
+{
+    return name + u"\nPath does not exist.\nCheck the path and try again.";
 }
 
 } // namespace
@@ -415,12 +428,15 @@ void FileDialog::acceptNames(const std::vector<std::u16string>& names)
     {
         const std::u16string path = joinPath(folder, name);
         const bool plainName = name.find_first_of(u"\\/:*?") == std::u16string::npos;
-        if (!plainName || isFolder(path) || (fileMustExist && attributesOf(path) == INVALID_FILE_ATTRIBUTES))
+        if (!plainName || isFolder(path))
         {
             // One name that cannot be chosen: the field stays to be corrected.
-            HWND field = GetDlgItem(dialog, edt1);
-            SetFocus(field);
-            SendMessageW(field, EM_SETSEL, 0, -1);
+            selectName();
+            return;
+        }
+        if (fileMustExist && attributesOf(path) == INVALID_FILE_ATTRIBUTES)
+        {
+            refuseName(fileNotFoundText(name));
             return;
         }
     }
@@ -459,18 +475,33 @@ void FileDialog::acceptName()
     const std::size_t nameStart = path.rfind(u'\\') + 1;
     const bool exists = attributesOf(path) != INVALID_FILE_ATTRIBUTES;
     const bool folderExists = isFolder(path.substr(0, std::max<std::size_t>(nameStart, 3)));
-    if (!folderExists || (mode == Mode::Open && fileMustExist && !exists))
+    if (!folderExists)
     {
-        // Nothing to choose there: the name stays to be corrected.
-        HWND field = GetDlgItem(dialog, edt1);
-        SetFocus(field);
-        SendMessageW(field, EM_SETSEL, 0, -1);
+        refuseName(folderNotFoundText(name));
+        return;
+    }
+    if (mode == Mode::Open && fileMustExist && !exists)
+    {
+        refuseName(fileNotFoundText(name));
         return;
     }
     if (mode == Mode::Save && !exists && !defaultExtension.empty() &&
         path.find(u'.', nameStart) == std::u16string::npos)
         path += u"." + defaultExtension;
     finish(path);
+}
+
+void FileDialog::refuseName(const std::u16string& text)
+{
+    static_cast<void>(MessageBoxW(dialog, text.c_str(), title.c_str(), MB_OK | MB_ICONWARNING));
+    selectName();
+}
+
+void FileDialog::selectName()
+{
+    HWND field = GetDlgItem(dialog, edt1);
+    SetFocus(field);
+    SendMessageW(field, EM_SETSEL, 0, -1);
 }
 
 void FileDialog::finish(std::u16string path)

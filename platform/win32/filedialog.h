@@ -88,6 +88,12 @@ private:
     // Several quoted names typed at once: all of them are chosen, or, when
     // one is not a file that may be chosen, none.
     void acceptNames(const std::vector<std::u16string>& names);
+    // A name that names nothing to choose (a file or folder that is not
+    // there): the user is told so in a message box over the dialog, which
+    // stays open with the name selected in its field to be corrected.
+    void refuseName(const std::u16string& text);
+    // The name field with the keyboard and all of its text selected.
+    void selectName();
     void finish(std::u16string path);
     void tell(UINT code);
     std::u16string listEntry(int index) const;

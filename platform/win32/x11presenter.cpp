@@ -384,6 +384,14 @@ struct X11Presenter::Impl
         ::Window native = 0;
         XIC inputContext = nullptr;
         GC gc = nullptr;
+        // The client area on the screen as the window has it: where the
+        // program put it, or what the window took when it followed the
+        // display. Only a change of the program's goes to the display. What
+        // the display reports (ConfigureNotify) counts once the window
+        // follows it, not when it is read: a change of the window handled in
+        // between (an activation, say) comes with the place and size the
+        // window still has, which would otherwise go back to the display as
+        // the program's, undoing the user's sizing.
         RECT client{};
         std::u16string title;
         ::Window transientFor = 0; // the owner's window named in WM_TRANSIENT_FOR
@@ -748,14 +756,28 @@ struct X11Presenter::Impl
         return iconic;
     }
 
+    // Whether the window's owner is one the program shows.
+    bool ownerShown(const Entry& entry) const
+    {
+        const HWND owner = windowOf(entry.transientFor);
+        const auto found = owner ? byWindow.find(owner) : byWindow.end();
+        return found != byWindow.end() && found->second.mapped;
+    }
+
     // Some window managers offer to minimize every window whatever its hints
-    // say, and take its owners along: a window without a minimize box that
-    // the program did not minimize is shown again once the window manager
-    // has it minimized (the state set and the window unmapped, in either
-    // order), as mapping it asks.
+    // say, and take its owners along. A window without a minimize box over
+    // an owner the program shows (a dialog, a message box) is shown again
+    // once the window manager has it minimized (the state set and the window
+    // unmapped, in either order), as mapping it asks: the user could not
+    // minimize it away from the owner it keeps disabled on Windows either.
+    // A window with no owner shown is what the user sees of the program
+    // (the main window of a dialog application, over a frame window that is
+    // never shown): it stays minimized, else the window manager's button
+    // would do nothing, and comes back as the desktop brings windows back.
     void refuseMinimizing(const Entry& entry)
     {
-        if (!entry.mapped || entry.iconic || entry.minimizable || !iconicOnDisplay(entry.native))
+        if (!entry.mapped || entry.iconic || entry.minimizable || !ownerShown(entry) ||
+            !iconicOnDisplay(entry.native))
             return;
         XWindowAttributes attributes{};
         if (XGetWindowAttributes(display, entry.native, &attributes) && attributes.map_state == IsUnmapped)
@@ -1028,12 +1050,12 @@ struct X11Presenter::Impl
             ::Window child = 0;
             XTranslateCoordinates(display, event.xconfigure.window, RootWindow(display, screen), 0, 0, &x, &y,
                                   &child);
+            // Every report is followed, the echoes of the program's own
+            // requests too (the window finds it has that place and size
+            // already): one passed over because it matched a place the
+            // window had not taken yet would leave the display and the
+            // window apart.
             in.area = RECT{x, y, x + event.xconfigure.width, y + event.xconfigure.height};
-            auto& entry = byWindow[window];
-            if (entry.client.left == in.area.left && entry.client.top == in.area.top &&
-                entry.client.right == in.area.right && entry.client.bottom == in.area.bottom)
-                return;
-            entry.client = in.area;
             break;
         }
         case PropertyNotify:
@@ -1406,6 +1428,11 @@ void X11Presenter::readEvents()
                 return;
             in = impl->pending.front();
             impl->pending.pop_front();
+            // The window has the display's place and size from the moment it
+            // follows them, not before (see Entry::client).
+            if (in.kind == Incoming::Configured)
+                if (auto found = impl->byWindow.find(in.window); found != impl->byWindow.end())
+                    found->second.client = in.area;
         }
         // Handled without the lock: the messages they make come back here to update and present.
         if (const HWND window = handle(in))

@@ -18,10 +18,13 @@
 //   and maximum are its size, following the program's sizing);
 // - a window whose owner is disabled, as a modal dialog's is, is modal
 //   (_NET_WM_STATE_MODAL);
-// - a window manager that minimizes a window without a minimize box (some
+// - a window manager may minimize a window without a minimize box (some
 //   offer it on every window, whatever the hints say, and minimize its
-//   owners along with it) gets it back at once: the user cannot minimize it
-//   on Windows either.
+//   owners along with it). Over an owner the program shows, such a window
+//   (a dialog) is shown again at once: the user cannot minimize it on
+//   Windows either. A window with no owner shown (a dialog application's
+//   main window over its hidden frame window) stays minimized until the
+//   desktop brings it back: it is the program as the user sees it.
 // A top-level window with a frame (WS_BORDER, WS_DLGFRAME, WS_CAPTION,
 // WS_THICKFRAME or WS_EX_DLGMODALFRAME) has a black border of one pixel
 // around its client area, so that without a window manager a dialog stands

@@ -46,6 +46,50 @@ struct OpenRecord
     OPENFILENAMEW record{};
 };
 
+// What the message box in front says (its caption and its text), read from
+// the active window; empty when that is no message box.
+struct Told
+{
+    std::u16string caption;
+    std::u16string text;
+};
+
+Told messageBoxInFront()
+{
+    Told told;
+    HWND box = GetActiveWindow();
+    WCHAR text[512] = {};
+    GetClassNameW(box, text, 512);
+    if (std::u16string(reinterpret_cast<const char16_t*>(text)) != u"QfMessageBox")
+        return told;
+    GetWindowTextW(box, text, 512);
+    told.caption = reinterpret_cast<const char16_t*>(text);
+    GetWindowTextW(GetWindow(box, GW_CHILD), text, 512);
+    told.text = reinterpret_cast<const char16_t*>(text);
+    return told;
+}
+
+// The name field of the dialog in front: whether it has the keyboard, its
+// text, and the part of it selected.
+struct NameField
+{
+    bool focused = false;
+    std::u16string text;
+    DWORD start = 1, end = 0;
+};
+
+NameField nameFieldInFront()
+{
+    NameField read;
+    HWND field = GetDlgItem(GetActiveWindow(), edt1);
+    read.focused = field && GetFocus() == field;
+    SendMessageW(field, EM_GETSEL, reinterpret_cast<WPARAM>(&read.start), reinterpret_cast<LPARAM>(&read.end));
+    WCHAR text[MAX_PATH] = {};
+    GetWindowTextW(field, text, MAX_PATH);
+    read.text = reinterpret_cast<const char16_t*>(text);
+    return read;
+}
+
 } // namespace
 
 using FileDialogs = WindowTest;
@@ -109,11 +153,6 @@ TEST_F(FileDialogs, TypedNamesOpenFoldersChooseFilesAndFilter)
          {type(u"sub"), key(VK_RETURN), type(u"loop.aif"), key(VK_RETURN)},
          TRUE,
          "sub\\loop.aif",
-         1},
-        {"a missing file keeps the dialog open",
-         {type(u"nothing.wav"), key(VK_RETURN), key(VK_ESCAPE)},
-         FALSE,
-         "",
          1},
         // In the list, Backspace goes up and the type list filters: "All Sounds" shows loop.aif first.
         {"another type",
@@ -200,32 +239,63 @@ TEST_F(FileDialogs, SavingIntoAFolderThatIsNotThereIsRefusedAndTheNameLeftToCorr
     for (const auto& c : cases)
     {
         OpenRecord save(files.folder.windows(), OFN_EXPLORER);
-        HWND focused = nullptr;
-        DWORD start = 1, end = 0;
-        std::u16string left;
-        Script script({type(c.typed), key(VK_RETURN),
-                       [&]
-                       {
-                           // Still open: the name is in the field, all of it selected.
-                           HWND field = GetDlgItem(GetActiveWindow(), edt1);
-                           focused = GetFocus() == field ? field : nullptr;
-                           SendMessageW(field, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
-                                        reinterpret_cast<LPARAM>(&end));
-                           WCHAR text[MAX_PATH] = {};
-                           GetWindowTextW(field, text, MAX_PATH);
-                           left = reinterpret_cast<const char16_t*>(text);
-                       },
-                       key(VK_ESCAPE)});
+        Told told;
+        NameField left;
+        // The user is told, and once the message is closed the dialog is
+        // still open: the name is in the field, all of it selected.
+        Script script({type(c.typed), key(VK_RETURN), [&] { told = messageBoxInFront(); }, key(VK_RETURN),
+                       [&] { left = nameFieldInFront(); }, key(VK_ESCAPE)});
         EXPECT_FALSE(GetSaveFileNameW(&save.record)) << c.what;
         EXPECT_TRUE(script.finished()) << c.what;
         EXPECT_EQ(CommDlgExtendedError(), 0u) << c.what;
-        EXPECT_NE(focused, nullptr) << c.what;
-        EXPECT_EQ(left, c.typed) << c.what;
-        EXPECT_EQ(start, 0u) << c.what;
-        EXPECT_EQ(end, c.typed.size()) << c.what;
+        EXPECT_EQ(told.caption, u"Save As") << c.what;
+        EXPECT_EQ(told.text, c.typed + u"\nPath does not exist.\nCheck the path and try again.") << c.what;
+        EXPECT_TRUE(left.focused) << c.what;
+        EXPECT_EQ(left.text, c.typed) << c.what;
+        EXPECT_EQ(left.start, 0u) << c.what;
+        EXPECT_EQ(left.end, c.typed.size()) << c.what;
         EXPECT_EQ(save.name[0], 0) << c.what;
     }
     EXPECT_FALSE(files.folder.exists("missing"));
+}
+
+// Open on a name that is not there tells the user which name and that no
+// such file (or folder) exists, and leaves the dialog open with the name
+// selected in its field to be corrected; the corrected name then opens.
+TEST_F(FileDialogs, OpeningANameThatIsNotThereIsToldAndTheNameLeftToCorrect)
+{
+    Files files;
+    const struct
+    {
+        const char* what;
+        DWORD flags;
+        std::u16string typed;
+        std::u16string told;
+    } cases[] = {
+        {"a missing file", OFN_FILEMUSTEXIST | OFN_EXPLORER, u"nothing.wav",
+         u"nothing.wav\nFile not found.\nCheck the file name and try again."},
+        {"a file in a missing folder", OFN_FILEMUSTEXIST | OFN_EXPLORER, u"missing\\song.wav",
+         u"missing\\song.wav\nPath does not exist.\nCheck the path and try again."},
+        {"a missing file among several", OFN_FILEMUSTEXIST | OFN_EXPLORER | OFN_ALLOWMULTISELECT,
+         u"\"top.wav\" \"nothing.wav\"", u"nothing.wav\nFile not found.\nCheck the file name and try again."},
+    };
+    for (const auto& c : cases)
+    {
+        OpenRecord open(files.folder.windows(), c.flags);
+        Told told;
+        NameField left;
+        Script script({type(c.typed), key(VK_RETURN), [&] { told = messageBoxInFront(); }, key(VK_RETURN),
+                       [&] { left = nameFieldInFront(); }, type(u"top.wav"), key(VK_RETURN)});
+        EXPECT_TRUE(GetOpenFileNameW(&open.record)) << c.what;
+        EXPECT_TRUE(script.finished()) << c.what;
+        EXPECT_EQ(told.caption, u"Open") << c.what;
+        EXPECT_EQ(told.text, c.told) << c.what;
+        EXPECT_TRUE(left.focused) << c.what;
+        EXPECT_EQ(left.text, c.typed) << c.what;
+        EXPECT_EQ(left.start, 0u) << c.what;
+        EXPECT_EQ(left.end, c.typed.size()) << c.what;
+        EXPECT_EQ(open.chosen(), files.folder.windows("top.wav")) << c.what;
+    }
 }
 
 // CDM_GETSPEC, CDM_GETFILEPATH and CDM_GETFOLDERPATH answer the characters

@@ -92,13 +92,17 @@ void UApplication::run()
         startFailed = true;
         return;
     }
+    // The schemes first: loading the translation may tell the user of a
+    // damaged translation document, and an alert needs the schemes' colours
+    // and fonts to be read (without them it is drawn black). The schemes
+    // depend on the system's language, not on the translation.
+    createSchemes();
     if (Translator* translator = Translator::instance())
         translator->load(!translationEnabled);
     // Templates lay out for the wider texts of the Asian languages under
     // this symbol.
     if (LanguageTable::isAsian(LanguageTable::instance().uiLanguageIndex()))
         UIWizard::instance()->addSymbol("Language:Asia");
-    createSchemes();
 
     const std::uint32_t splashStart = GetTickCount();
     showAbout(true);

@@ -3,16 +3,17 @@
 // UApplication: the one application object of the process. The program's
 // entry function makes the program's subclass, calls run once and releases
 // it; everything the program does happens inside run. The object owns the
-// start-up sequence (translation, drawing schemes, the start hook, the
+// start-up sequence (drawing schemes, translation, the start hook, the
 // start-up procedures, the splash wait), knows the application's name,
 // version, build and language, offers the hooks a program overrides (start
 // hook, main hook, documents, about box, keys) and tears the controller down
 // when it goes. The loop itself belongs to the controller (UController).
 //
-// run: the translator loads (switched off by setTranslationEnabled(false)),
-// and the templates get the symbol "Language:Asia" when its language is
-// Japanese, Chinese or Korean; the schemes are made, the splash shown
-// (showAbout), the start hook runs (startApplication: the start-up
+// run: the schemes are made (an alert about a damaged translation document
+// is drawn with them), the translator loads (switched off by
+// setTranslationEnabled(false)), and the templates get the symbol
+// "Language:Asia" when its language is Japanese, Chinese or Korean; the
+// splash is shown (showAbout), the start hook runs (startApplication: the start-up
 // procedures up to order 0), then those up to 99, the splash wait
 // (isSplashShown), those up to 100 (completeStartup), and the controller's
 // runMain, which runs the application's main hook and the message loop

@@ -243,6 +243,22 @@ public:
         XSync(display, False);
     }
 
+    // Asks the window manager to bring the window back and give it the
+    // keyboard, as a task bar or pager does when the user picks the window.
+    void activate(unsigned long native) const
+    {
+        XEvent request{};
+        request.xclient.type = ClientMessage;
+        request.xclient.window = native;
+        request.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+        request.xclient.format = 32;
+        request.xclient.data.l[0] = 2; // asked by a pager: the user's choice
+        request.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+                   &request);
+        XSync(display, False);
+    }
+
     // Hears from now on when the display unmaps and maps the window.
     void watchMapping(unsigned long native)
     {

@@ -310,6 +310,21 @@ SIZE sizeOnDisplay(unsigned long native)
     return SIZE{static_cast<LONG>(width), static_cast<LONG>(height)};
 }
 
+// The window's outer rectangle and client size as the window has them, and
+// the size the display shows, for a failure's message.
+std::string sizesOf(HWND w, unsigned long native)
+{
+    RECT outer{};
+    GetWindowRect(w, &outer);
+    RECT client{};
+    GetClientRect(w, &client);
+    const SIZE shown = sizeOnDisplay(native);
+    return "outer " + std::to_string(outer.right - outer.left) + "x" + std::to_string(outer.bottom - outer.top) +
+           " at " + std::to_string(outer.left) + "," + std::to_string(outer.top) + ", client " +
+           std::to_string(client.right) + "x" + std::to_string(client.bottom) + ", shown " +
+           std::to_string(shown.cx) + "x" + std::to_string(shown.cy);
+}
+
 // Sizes a native window from outside, as a window manager or xdotool does.
 void resizeOnDisplay(unsigned long native, unsigned int width, unsigned int height)
 {
@@ -374,13 +389,14 @@ TEST_F(X11Window, TheDisplaySizesAWindowOnlyAsTheUserCould)
             const SIZE shown = sizeOnDisplay(fixedNative);
             return shown.cx == fixedClient.cx && shown.cy == fixedClient.cy;
         }))
-        << "the display is given the window's size back";
+        << "the display is given the window's size back: " << sizesOf(fixed, fixedNative);
     EXPECT_EQ(clientOf(fixed).cx, fixedClient.cx);
     EXPECT_EQ(clientOf(fixed).cy, fixedClient.cy);
 
     // Larger is taken; smaller than its limit (an outer 250 by 150) is not.
     resizeOnDisplay(sizableNative, 500, 300);
-    EXPECT_TRUE(pumpUntil([&] { return clientOf(sizable).cx == 500 && clientOf(sizable).cy == 300; }));
+    EXPECT_TRUE(pumpUntil([&] { return clientOf(sizable).cx == 500 && clientOf(sizable).cy == 300; }))
+        << sizesOf(sizable, sizableNative);
     resizeOnDisplay(sizableNative, 60, 40);
     EXPECT_TRUE(pumpUntil(
         [&]
@@ -390,7 +406,8 @@ TEST_F(X11Window, TheDisplaySizesAWindowOnlyAsTheUserCould)
             const SIZE shown = sizeOnDisplay(sizableNative);
             return outer.right - outer.left == 250 && outer.bottom - outer.top == 150 &&
                    shown.cx == clientOf(sizable).cx && shown.cy == clientOf(sizable).cy;
-        }));
+        }))
+        << sizesOf(sizable, sizableNative);
     DestroyWindow(fixed);
     DestroyWindow(sizable);
 }
@@ -456,6 +473,50 @@ bool pumpUntilFocusSettlesOn(const DisplayRecord& record, unsigned long native)
                 question = record.askWindowManager();
             return false;
         });
+}
+
+// The display sizes a window and gives the keyboard to another window at
+// once (the user sizes one window and clicks into the next), and the program
+// reads both together. The activation handled first changes the sized window
+// too (it is no longer the active one), with the size the window still has:
+// that size must not go back to the display, which keeps the size it gave,
+// and the window takes it.
+TEST_F(X11Window, ASizeFromTheDisplayHoldsWhenAnActivationIsReadWithIt)
+{
+    const WindowClass windowClass(u"X11 Resized", DefWindowProcW);
+    ASSERT_TRUE(windowClass.registered);
+    HWND sized = CreateWindowExW(0, u"X11 Resized", u"Sized", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 60, 60, 300, 200,
+                                 nullptr, nullptr, nullptr, nullptr);
+    HWND other = CreateWindowExW(0, u"X11 Resized", u"Other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 420, 60, 200,
+                                 120, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(sized && other);
+    const unsigned long sizedNative = display->nativeWindow(sized);
+    const unsigned long otherNative = display->nativeWindow(other);
+    const DisplayRecord record;
+    ASSERT_TRUE(record.opened());
+    ASSERT_TRUE(pumpUntil([&] { return record.shown(sizedNative) && record.shown(otherNative); }));
+    SetActiveWindow(sized);
+    ASSERT_TRUE(pumpUntilFocusSettlesOn(record, sizedNative));
+
+    // Both from outside in one go, before the program reads again: the
+    // keyboard first, then the size.
+    Display* outside = XOpenDisplay(nullptr);
+    ASSERT_NE(outside, nullptr);
+    XSetInputFocus(outside, otherNative, RevertToPointerRoot, CurrentTime);
+    XResizeWindow(outside, sizedNative, 360, 250);
+    XSync(outside, False);
+    XCloseDisplay(outside);
+    EXPECT_TRUE(pumpUntil(
+        [&]
+        {
+            RECT client{};
+            GetClientRect(sized, &client);
+            const SIZE shown = sizeOnDisplay(sizedNative);
+            return client.right == 360 && client.bottom == 250 && shown.cx == 360 && shown.cy == 250;
+        }))
+        << sizesOf(sized, sizedNative);
+    DestroyWindow(other);
+    DestroyWindow(sized);
 }
 
 // What the styles and owners of windows say reaches the window manager: who
@@ -581,10 +642,15 @@ void closeOnDisplay(unsigned long native)
 }
 
 // A window manager that offers every window a minimize button, whatever the
-// hints say (openbox does), gets a window without a minimize box back at
-// once, as the user could not have minimized it on Windows; a window with a
+// hints say (openbox does), minimizes a window without a minimize box too.
+// A window the user sees as the program (the main window of a dialog
+// application, a modal dialog over a frame window that is never shown)
+// stays minimized and comes back as a task bar brings it back: the button
+// does what it shows. A dialog without a minimize box over an owner the
+// program shows is shown again at once, as on Windows, where the user could
+// not minimize it away from the owner it keeps disabled. A window with a
 // minimize box stays minimized.
-TEST_F(X11Window, OnlyAWindowWithAMinimizeBoxStaysMinimized)
+TEST_F(X11Window, AWindowStaysMinimizedUnlessItIsADialogOverItsShownOwner)
 {
     DisplayRecord record;
     ASSERT_TRUE(record.opened());
@@ -593,51 +659,90 @@ TEST_F(X11Window, OnlyAWindowWithAMinimizeBoxStaysMinimized)
     // The close request that tells when the program has read what came before it.
     const WindowClass windowClass(u"X11 Minimized", closingProcedure);
     ASSERT_TRUE(windowClass.registered);
+    // Minimized and left so: the program has read what the minimizing told
+    // it once it has read a close request sent after that (the display's
+    // events come in order), and the window manager has handled whatever
+    // the program asked then once it answers a question asked after that.
+    auto staysMinimized = [&](unsigned long native)
+    {
+        closeAsked.clear();
+        closeOnDisplay(native);
+        if (!pumpUntil([] { return !closeAsked.empty(); }))
+            return false;
+        const unsigned long question = record.askWindowManager();
+        return pumpUntil([&] { return record.windowManagerAnswered(question); }) &&
+               record.wmState(native) == IconicState && !record.viewable(native);
+    };
     // One window at a time, each with the keyboard, so that the window
     // manager gives the keyboard to no other window of the program when it
     // minimizes one (the program's activation of that other window would
     // bring it back).
-    HWND minimizable = CreateWindowExW(0, u"X11 Minimized", u"Minimizable", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                                       400, 50, 300, 200, nullptr, nullptr, nullptr, nullptr);
-    ASSERT_TRUE(minimizable);
-    const unsigned long minimizableNative = display->nativeWindow(minimizable);
-    SetActiveWindow(minimizable);
-    ASSERT_TRUE(pumpUntilFocusSettlesOn(record, minimizableNative));
-    record.iconify(minimizableNative);
-    ASSERT_TRUE(pumpUntil(
-        [&]
-        { return record.wmState(minimizableNative) == IconicState && !record.viewable(minimizableNative); }));
-    // Were the program to show the window again, it would do so once it has
-    // read what the minimizing told it, which comes before a close request
-    // sent now (the display's events come in order); the window manager
-    // would show it once it has handled the program's request, which comes
-    // before a question asked after that.
-    closeAsked.clear();
-    closeOnDisplay(minimizableNative);
-    ASSERT_TRUE(pumpUntil([] { return !closeAsked.empty(); }));
-    const unsigned long question = record.askWindowManager();
-    ASSERT_TRUE(pumpUntil([&] { return record.windowManagerAnswered(question); }));
-    EXPECT_EQ(record.wmState(minimizableNative), IconicState);
-    EXPECT_FALSE(record.viewable(minimizableNative));
-
-    HWND fixed = CreateWindowExW(0, u"X11 Minimized", u"Fixed", WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 50, 50,
-                                 300, 200, nullptr, nullptr, nullptr, nullptr);
-    ASSERT_TRUE(fixed);
-    const unsigned long fixedNative = display->nativeWindow(fixed);
-    SetActiveWindow(fixed);
-    ASSERT_TRUE(pumpUntilFocusSettlesOn(record, fixedNative));
-    // Minimized and shown again may come faster than a look at the window
-    // sees: the display's events say it was unmapped and mapped again.
-    record.watchMapping(fixedNative);
-    record.iconify(fixedNative);
-    EXPECT_TRUE(pumpUntil(
-        [&]
-        {
-            return record.unmappedAndMappedAgain() && record.wmState(fixedNative) == NormalState &&
-                   record.viewable(fixedNative);
-        }));
-    DestroyWindow(fixed);
-    DestroyWindow(minimizable);
+    {
+        SCOPED_TRACE("a window with a minimize box");
+        HWND minimizable = CreateWindowExW(0, u"X11 Minimized", u"Minimizable",
+                                           WS_OVERLAPPEDWINDOW | WS_VISIBLE, 400, 50, 300, 200, nullptr, nullptr,
+                                           nullptr, nullptr);
+        ASSERT_TRUE(minimizable);
+        const unsigned long native = display->nativeWindow(minimizable);
+        SetActiveWindow(minimizable);
+        ASSERT_TRUE(pumpUntilFocusSettlesOn(record, native));
+        record.iconify(native);
+        ASSERT_TRUE(
+            pumpUntil([&] { return record.wmState(native) == IconicState && !record.viewable(native); }));
+        EXPECT_TRUE(staysMinimized(native));
+        DestroyWindow(minimizable);
+    }
+    {
+        SCOPED_TRACE("the main window of a dialog application");
+        HWND frame = CreateWindowExW(0, u"X11 Minimized", u"Frame", WS_OVERLAPPEDWINDOW, 0, 0, 600, 400, nullptr,
+                                     nullptr, nullptr, nullptr);
+        HWND main = CreateWindowExW(WS_EX_DLGMODALFRAME, u"X11 Minimized", u"Main",
+                                    WS_POPUP | WS_CAPTION | WS_SYSMENU, 100, 80, 300, 200, frame, nullptr,
+                                    nullptr, nullptr);
+        ASSERT_TRUE(frame && main);
+        EnableWindow(frame, FALSE);
+        ShowWindow(main, SW_SHOW);
+        const unsigned long native = display->nativeWindow(main);
+        ASSERT_TRUE(pumpUntilFocusSettlesOn(record, native));
+        // The window manager offers minimizing, and no maximizing of a window that keeps its size.
+        EXPECT_TRUE(record.hasAtom(native, "_NET_WM_ALLOWED_ACTIONS", "_NET_WM_ACTION_MINIMIZE"));
+        EXPECT_FALSE(record.hasAtom(native, "_NET_WM_ALLOWED_ACTIONS", "_NET_WM_ACTION_MAXIMIZE_HORZ"));
+        EXPECT_FALSE(record.hasAtom(native, "_NET_WM_ALLOWED_ACTIONS", "_NET_WM_ACTION_MAXIMIZE_VERT"));
+        record.iconify(native);
+        ASSERT_TRUE(
+            pumpUntil([&] { return record.wmState(native) == IconicState && !record.viewable(native); }));
+        EXPECT_TRUE(staysMinimized(native));
+        // Brought back as a task bar does: shown, with the keyboard.
+        record.activate(native);
+        EXPECT_TRUE(pumpUntil([&] { return record.shown(native) && record.focus() == native; }))
+            << "state " << record.wmState(native) << ", keyboard with " << record.focus();
+        DestroyWindow(main);
+        DestroyWindow(frame);
+    }
+    {
+        SCOPED_TRACE("a dialog over its shown owner");
+        HWND owner = CreateWindowExW(0, u"X11 Minimized", u"Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50,
+                                     500, 350, nullptr, nullptr, nullptr, nullptr);
+        HWND dialog = CreateWindowExW(WS_EX_DLGMODALFRAME, u"X11 Minimized", u"Dialog",
+                                      WS_POPUP | WS_CAPTION | WS_SYSMENU, 150, 120, 260, 140, owner, nullptr,
+                                      nullptr, nullptr);
+        ASSERT_TRUE(owner && dialog);
+        ShowWindow(dialog, SW_SHOW);
+        const unsigned long native = display->nativeWindow(dialog);
+        ASSERT_TRUE(pumpUntilFocusSettlesOn(record, native));
+        // Minimized and shown again may come faster than a look at the window
+        // sees: the display's events say it was unmapped and mapped again.
+        record.watchMapping(native);
+        record.iconify(native);
+        EXPECT_TRUE(pumpUntil(
+            [&]
+            {
+                return record.unmappedAndMappedAgain() && record.wmState(native) == NormalState &&
+                       record.viewable(native);
+            }));
+        DestroyWindow(dialog);
+        DestroyWindow(owner);
+    }
 }
 
 // The close box of a disabled window (the owner of a modal dialog) does
