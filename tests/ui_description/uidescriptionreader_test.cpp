@@ -1,5 +1,6 @@
 #include "base/sharedref.h"
 #include "files/fmemorystream.h"
+#include "files/xmlreader.h"
 #include "ui/description/uidescription.h"
 #include "ui/description/uidescriptionreader.h"
 #include "ui/description/uielementtable.h"
@@ -226,8 +227,9 @@ TEST(UIDescriptionWriter, ValuesTooLongToReadBackFailTheWrite)
     auto fits = readText(("<template name=\"t\" title=\"" + title + "\"/>").c_str());
     FMemoryStream fitsOut;
     EXPECT_TRUE(fits->write(fitsOut));
-    // Escaped, each byte above 0x7F takes six.
-    const std::string wide(400, '\xE4');
+    // Escaped, each byte above 0x7F takes six: read as it stands, the value
+    // is written longer than the reader takes.
+    const std::string wide(XmlReader::kMaxValueLength / 6 + 1, '\xE4');
     auto tooLong = readText(("<template name=\"t\" help=\"" + wide + "\"/>").c_str());
     FMemoryStream out;
     EXPECT_FALSE(tooLong->write(out));
