@@ -441,7 +441,9 @@ TEST_F(User32Messages, AltF4ClosesTheTopLevelWindowUnlessItsClassHasNoClose)
         const auto command = c.last(top, WM_SYSCOMMAND);
         EXPECT_EQ(command.has_value(), test.closes);
         if (command)
+        {
             EXPECT_EQ(command->wParam & 0xFFF0, static_cast<WPARAM>(SC_CLOSE));
+        }
         EXPECT_EQ(IsWindow(top) == FALSE, test.closes) << "the default Close destroys the window";
         if (IsWindow(top))
             DestroyWindow(top);

@@ -206,9 +206,13 @@ TEST_F(Sockets, PollWaitsForMoreHandlesThanSelectTakes)
     for (std::size_t i = 0; i < accepted.size(); ++i)
     {
         if (i != 1)
+        {
             EXPECT_EQ(closesocket(clients[i]), 0);
+        }
         if (i != 2)
+        {
             EXPECT_EQ(closesocket(accepted[i]), 0);
+        }
     }
     EXPECT_EQ(closesocket(server), 0);
 }

@@ -236,7 +236,9 @@ TEST_F(UIScripting, ABitmapHasOneToSixteenThousandPixelsASide)
         CmVariant result;
         EXPECT_EQ(run(text.c_str(), nullptr, &result), c.made) << size;
         if (c.made)
+        {
             EXPECT_EQ(result.getInt64(), c.width * 100000LL + c.height) << size;
+        }
     }
 }
 
