@@ -348,24 +348,41 @@ void QuellflashSession::chooseInDialog(const std::string& name)
 
 std::optional<Box> QuellflashSession::buttonOf(const Box& alert)
 {
-    const Box lower{alert.x, alert.y + alert.height * 3 / 5, alert.width, alert.height * 2 / 5};
-    const std::vector<std::uint32_t> pixels = display.capture(lower);
-    int left = lower.width, top = lower.height, right = -1, bottom = -1;
-    for (int y = 0; y < lower.height && !pixels.empty(); ++y)
-        for (int x = 0; x < lower.width; ++x)
-        {
-            const std::uint32_t pixel = pixels[static_cast<std::size_t>(y) * lower.width + x];
-            if ((pixel >> 16 & 0xFF) < 0x30 && (pixel >> 8 & 0xFF) < 0x30 && (pixel & 0xFF) < 0x30)
+    const std::vector<std::uint32_t> pixels = display.capture(alert);
+    if (pixels.empty())
+        return std::nullopt;
+    auto dark = [&](int x, int y)
+    {
+        const std::uint32_t pixel = pixels[static_cast<std::size_t>(y) * alert.width + x];
+        return (pixel >> 16 & 0xFF) < 0x30 && (pixel >> 8 & 0xFF) < 0x30 && (pixel & 0xFF) < 0x30;
+    };
+    auto darkRow = [&](int y)
+    {
+        for (int x = 0; x < alert.width; ++x)
+            if (dark(x, y))
+                return true;
+        return false;
+    };
+    // From the bottom up: the rows the button's frame runs through, each
+    // with something black in it, up to the empty rows between the button
+    // and the message (which may wrap into the lower part of the alert).
+    int bottom = alert.height - 1;
+    while (bottom >= 0 && !darkRow(bottom))
+        --bottom;
+    if (bottom < 0)
+        return std::nullopt;
+    int top = bottom;
+    while (top > 0 && darkRow(top - 1))
+        --top;
+    int left = alert.width, right = -1;
+    for (int y = top; y <= bottom; ++y)
+        for (int x = 0; x < alert.width; ++x)
+            if (dark(x, y))
             {
                 left = std::min(left, x);
                 right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
             }
-        }
-    if (right < 0)
-        return std::nullopt;
-    return Box{lower.x + left, lower.y + top, right - left + 1, bottom - top + 1};
+    return Box{alert.x + left, alert.y + top, right - left + 1, bottom - top + 1};
 }
 
 std::optional<Box> QuellflashSession::alertButton()

@@ -137,8 +137,9 @@ protected:
     // then the dialog's "Open" button; waits until the dialog has closed.
     void chooseInDialog(const std::string& name);
 
-    // The button of the alert in `alert`: what is drawn black in its lower
-    // part, under the message (OCR misses the short "OK" in its frame).
+    // The button of the alert in `alert`: the lowest rows drawn black in
+    // it, under the message and the empty rows above the button (OCR misses
+    // the short "OK" in its frame).
     std::optional<Box> buttonOf(const Box& alert);
     // The button of the largest window in front of the setup window.
     std::optional<Box> alertButton();
