@@ -236,6 +236,44 @@ std::optional<Box> XServer::findWindow(const std::string& title)
     return std::nullopt;
 }
 
+std::optional<XServer::WindowId> XServer::windowOf(const std::string& title)
+{
+    std::vector<std::pair<std::string, WindowId>> windows;
+    collect(DefaultRootWindow(display), windows);
+    for (const auto& [name, window] : windows)
+        if (name.find(title) != std::string::npos)
+            return window;
+    return std::nullopt;
+}
+
+bool XServer::viewable(WindowId window)
+{
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
+}
+
+std::vector<std::string> XServer::atomsOf(WindowId window, const std::string& property)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long left = 0;
+    unsigned char* data = nullptr;
+    std::vector<std::string> names;
+    if (XGetWindowProperty(display, window, XInternAtom(display, property.c_str(), False), 0, 64, False, XA_ATOM,
+                           &type, &format, &count, &left, &data) == Success &&
+        data && format == 32)
+        for (unsigned long i = 0; i < count; ++i)
+            if (char* name = XGetAtomName(display, reinterpret_cast<const Atom*>(data)[i]))
+            {
+                names.emplace_back(name);
+                XFree(name);
+            }
+    if (data)
+        XFree(data);
+    return names;
+}
+
 std::vector<std::pair<std::string, Box>> XServer::windows()
 {
     std::vector<std::pair<std::string, WindowId>> found;

@@ -99,6 +99,15 @@ public:
     // Titles of every viewable window, for a failure's message.
     std::string describeWindows();
 
+    // The viewable top-level window whose title holds `title`, as the
+    // display knows it: for asking after it once it is hidden.
+    using WindowId = unsigned long; // an X window
+    std::optional<WindowId> windowOf(const std::string& title);
+    [[nodiscard]] bool viewable(WindowId window);
+    // The names of the atoms an ATOM[] property of the window holds
+    // (_NET_WM_ALLOWED_ACTIONS, _NET_WM_STATE); none when it has none.
+    std::vector<std::string> atomsOf(WindowId window, const std::string& property);
+
     // The screen's pixels in a box as 0xRRGGBB values, row by row.
     std::vector<std::uint32_t> capture(const Box& area);
     // Writes the box (default: the whole screen) as a PNG.
@@ -123,7 +132,6 @@ public:
     std::string describeInput();
 
 private:
-    using WindowId = unsigned long; // an X window
     void collect(WindowId window, std::vector<std::pair<std::string, WindowId>>& out);
     std::optional<Box> placeOf(WindowId window);
     // The process that names itself on the window or the windows it holds

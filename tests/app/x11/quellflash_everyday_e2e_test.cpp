@@ -1,18 +1,22 @@
 // The quellflash binary where a person meets the keyboard without a window
 // manager, the simulated Quellbridge's decoy ports and its acknowledged
-// start, a program that was killed and another user's running program. As in quellflash_e2e_test.cpp, the
-// program runs on a private X display, is driven by xdotool and read through tesseract and the simulated
-// device's record; screenshots stay in test-artefacts/e2e of the build tree.
+// start, a program that was killed, another user's running program and a
+// window manager's buttons. As in quellflash_e2e_test.cpp, the program runs
+// on a private X display, is driven by xdotool and read through tesseract
+// and the simulated device's record; screenshots stay in test-artefacts/e2e
+// of the build tree.
 
 #include "simulation/samplefirmware.h"
 #include "tests/app/x11/quellflashsession.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -150,6 +154,42 @@ TEST_P(EverydayBare, AnotherUsersRunningProgramDoesNotKeepItFromStarting)
 }
 
 INSTANTIATE_TEST_SUITE_P(, EverydayBare, ::testing::Values(WindowManager::None),
+                         [](const auto& info) { return nameOf(info.param); });
+
+// ---- Under a window manager ----
+
+using EverydayManaged = EverydayRun;
+
+// The window manager's buttons on the window: the window keeps its size, so
+// the window manager is offered no maximizing (openbox still draws the
+// button of its title layout, and it does nothing); minimizing hides the
+// window until a task bar brings it back, and it comes back working.
+TEST_P(EverydayManaged, TheWindowMinimizesAndComesBackAndIsNeverMaximized)
+{
+    start();
+    const std::optional<XServer::WindowId> window = display.windowOf(kSetupTitle);
+    ASSERT_TRUE(window);
+    const std::vector<std::string> allowed = display.atomsOf(*window, "_NET_WM_ALLOWED_ACTIONS");
+    auto offers = [&](const std::string& action)
+    { return std::find(allowed.begin(), allowed.end(), action) != allowed.end(); };
+    EXPECT_TRUE(offers("_NET_WM_ACTION_MINIMIZE"));
+    EXPECT_FALSE(offers("_NET_WM_ACTION_MAXIMIZE_HORZ"));
+    EXPECT_FALSE(offers("_NET_WM_ACTION_MAXIMIZE_VERT"));
+    EXPECT_FALSE(offers("_NET_WM_ACTION_RESIZE"));
+
+    const std::string id = std::to_string(*window);
+    ASSERT_TRUE(runCommand({"xdotool", "windowminimize", id}));
+    EXPECT_TRUE(waitUntil([&] { return !display.viewable(*window); }, 60s)) << "the window stayed on the screen";
+    shot("minimized");
+    ASSERT_TRUE(runCommand({"xdotool", "windowactivate", id}));
+    ASSERT_TRUE(waitUntil([&] { return display.viewable(*window); }, 60s)) << "the window did not come back";
+    waitForSetupWindow();
+    // It takes the keyboard again: Alt+F4 reaches it.
+    pressKeys("alt+F4");
+    expectExit("Alt+F4 after the window came back");
+}
+
+INSTANTIATE_TEST_SUITE_P(, EverydayManaged, ::testing::Values(WindowManager::Openbox),
                          [](const auto& info) { return nameOf(info.param); });
 
 // ---- Settings of the simulated Quellbridge that stop the program ----
