@@ -101,10 +101,21 @@ private:
 
 // The body of main for such a program: the library's start, the run with
 // the reporter above, its end. Answers main's result.
+//
+// The repetitions of all the benchmarks run interleaved in a random order,
+// so that a machine that slows down or speeds up during the run (another
+// load, a clock that changes) weighs on a subject and its baseline alike
+// rather than on whichever ran at the time. A command line's own
+// --benchmark_enable_random_interleaving comes later and wins.
 inline int runWithMedianRatios(int argc, char** argv, std::vector<MedianRatio> pairs)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    static char interleaved[] = "--benchmark_enable_random_interleaving=true";
+    std::vector<char*> arguments(argv, argv + argc);
+    arguments.insert(arguments.begin() + (argc > 0 ? 1 : 0), interleaved);
+    arguments.push_back(nullptr);
+    int count = static_cast<int>(arguments.size()) - 1;
+    benchmark::Initialize(&count, arguments.data());
+    if (benchmark::ReportUnrecognizedArguments(count, arguments.data()))
         return 1;
     MedianRatioReporter reporter(std::move(pairs));
     benchmark::RunSpecifiedBenchmarks(&reporter);
