@@ -27,6 +27,9 @@ void cancelLoaderWindow(PQuellbridgeLoaderSetup& setup)
         window->cancel();
 }
 
+// The dialog's controller while runLoaderWindow runs it.
+PQuellbridgeLoaderSetup* runningSetup = nullptr;
+
 void tellNotBuilt(const UIWizard& wizard)
 {
     String text(notBuiltText.text());
@@ -53,7 +56,9 @@ bool runLoaderWindow(const char* descriptionText, const char16_t* firmwarePath)
         {
             if (firmwarePath && *firmwarePath)
                 setup->openFirmwareWhenRunning(ConstString(firmwarePath));
+            runningSetup = setup;
             static_cast<void>(runModalView(view, kLoaderWindowStyle, false, nullptr, setup));
+            runningSetup = nullptr;
             ran = true;
         }
     }
@@ -63,4 +68,15 @@ bool runLoaderWindow(const char* descriptionText, const char16_t* firmwarePath)
     wizard->release();
     setup->release();
     return ran;
+}
+
+bool openInLoaderWindow(const char16_t* firmwarePath)
+{
+    if (!runningSetup || !firmwarePath || !*firmwarePath)
+        return false;
+    runningSetup->openFirmwareWhenRunning(ConstString(firmwarePath));
+    UDesktop* desktop = UDesktop::get();
+    if (UWindow* window = desktop ? desktop->findWindowByController(runningSetup) : nullptr)
+        window->toFront();
+    return true;
 }

@@ -162,6 +162,10 @@ std::int32_t PQuellbridgeLoaderSetup::receiveMessage(FMessage* message)
         return loader && loader->isBusy() ? -1 : 0;
     if (message->isNamed(kOpenFirmwareMessage))
     {
+        // The file in use stays while an upload runs (the field takes no
+        // input then either): the new one is read once the loader is idle.
+        if (loader && loader->isBusy())
+            return 1;
         String path;
         path.take(pathToOpen);
         if (!path.isEmpty())
@@ -174,6 +178,11 @@ std::int32_t PQuellbridgeLoaderSetup::receiveMessage(FMessage* message)
 void PQuellbridgeLoaderSetup::openFirmwareWhenRunning(const ConstString& path)
 {
     pathToOpen.assign(path);
+    postOpenFirmware();
+}
+
+void PQuellbridgeLoaderSetup::postOpenFirmware()
+{
     if (FMessenger* messenger = FMessenger::instance())
         messenger->post(static_cast<FObject*>(this), new FMessage(kOpenFirmwareMessage), true);
 }
@@ -220,6 +229,8 @@ void PQuellbridgeLoaderSetup::updateFrom(CmObject* changed, std::int32_t message
     if (loader && changed == loader)
     {
         updateEnableState();
+        if (!loader->isBusy() && !pathToOpen.isEmpty())
+            postOpenFirmware();
         return;
     }
     if (auto* value = dynamic_cast<UValue*>(changed); value && message == UValue::kChanged)

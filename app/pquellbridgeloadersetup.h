@@ -68,7 +68,7 @@ public:
 
     // "modal apply" stores the port choice; "MsgCloseRequest" is refused
     // while an upload runs; "OpenFirmware" reads the file of
-    // openFirmwareWhenRunning.
+    // openFirmwareWhenRunning (once the upload has ended, when one runs).
     std::int32_t receiveMessage(FMessage* message) override;
     void updateFrom(CmObject* changed, std::int32_t message) override;
 
@@ -81,7 +81,9 @@ public:
     void selectImageChoice(std::int32_t tag);
     // Reads the firmware file at the next idle turn (posted to this
     // controller), as if its path had been typed into the field and taken
-    // with Return: the same alerts, the same file in use.
+    // with Return: the same alerts, the same file in use. During an upload
+    // the file is read when the upload has ended; a later call replaces a
+    // file not yet read.
     void openFirmwareWhenRunning(const ConstString& path);
 
     // The dialog's window closes as cancelled when Quit is pressed; the
@@ -92,6 +94,7 @@ public:
 private:
     void valueChanged(UValue* value);
     void readFirmware(UValue* pathValue);
+    void postOpenFirmware();
     void setImageFlags(bool hardware, bool software);
     [[nodiscard]] bool readyForCommand(UValue* value) const;
     void reconnect();

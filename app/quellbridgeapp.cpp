@@ -60,6 +60,11 @@ void QuellbridgeApp::runMain()
         static_cast<void>(controller->requestQuit(0));
 }
 
+bool QuellbridgeApp::openDocument(const char16_t* path, std::int32_t)
+{
+    return openInLoaderWindow(path);
+}
+
 int createAndRunApplication(const ConstString& firmwarePath)
 {
     auto* application = new QuellbridgeApp;

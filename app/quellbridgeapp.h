@@ -41,6 +41,11 @@ public:
     // The firmware file the setup dialog reads first, as if its path had
     // been typed (the program's command line names it); none when empty.
     void setFirmwarePath(const ConstString& path) { firmwarePath.assign(path); }
+    // A firmware file handed over by a second start of the program
+    // (quellflash FILE while this one runs) goes into the running setup
+    // dialog; before the dialog runs there is nothing to open it in (the
+    // program's own file comes through setFirmwarePath).
+    bool openDocument(const char16_t* path, std::int32_t flags) override;
     // The program is its setup window alone: no menu bar.
     UMenuBar* createMenuBar() override { return nullptr; }
 

@@ -244,6 +244,49 @@ TEST_F(LoaderSetup, AnUploadMakesTheDialogInactiveUntilItEnds)
     close->release();
 }
 
+// A file handed to the running dialog (a second start of the program with
+// a file) is read as if typed; while an upload runs, the file in use stays
+// (the upload sends it whole) and the new one is read once the upload ends.
+TEST_F(LoaderSetup, AFileHandedOverDuringAnUploadIsReadOnceTheUploadHasEnded)
+{
+    setup.reset(new Dialog);
+    const Bytes software = imageOf(300, 1);
+    const Bytes hardware = imageOf(200, 2);
+    writeChf("update.chf", software, hardware);
+    writeChf("later.chf", imageOf(100, 3), {});
+    auto fileText = [&] { return loaderText("firmwareFileDate"); };
+
+    setup->openFirmwareWhenRunning(ConstString(folder.windows("update.chf").c_str()));
+    runIdle();
+    ASSERT_NE(fileText().find("update.chf"), std::string::npos) << fileText();
+    PQuellbridgeFirmware* uploading = loader->getFirmware();
+
+    // The first data message is acknowledged late, so that the upload
+    // surely runs while the handed-over file arrives.
+    PQuellbridgeLoader::Timing timing = loader->getTiming();
+    timing.dataAckTimeout = 60000;
+    loader->setTiming(timing);
+    link->device().setAckFault(sim::QuellbridgeDevice::AckFault::Late, 1, std::chrono::milliseconds(2000));
+    press(Dialog::kUploadTag);
+    ASSERT_TRUE(loader->isBusy());
+    setup->openFirmwareWhenRunning(ConstString(folder.windows("later.chf").c_str()));
+    runIdle();
+    EXPECT_EQ(loader->getFirmware(), uploading);
+    EXPECT_NE(fileText().find("update.chf"), std::string::npos) << fileText();
+    EXPECT_TRUE(alerts.empty());
+
+    while (!loader->waitForUploadThread(5))
+        runIdle();
+    // The end reaches the dialog at an idle turn, which posts the reading
+    // for the next.
+    runIdle();
+    runIdle();
+    EXPECT_EQ(alerts, std::vector<std::string>{"Firmware Upload was successful."});
+    EXPECT_EQ(link->device().softwareImage(), software);
+    EXPECT_EQ(link->device().hardwareImage(), hardware);
+    EXPECT_NE(fileText().find("later.chf"), std::string::npos) << fileText();
+}
+
 // In the window as the program builds it, the port menus and the file's
 // path take no input while an upload runs, and do again after it.
 TEST_F(LoaderSetup, ThePortMenusAndThePathAreInactiveWhileAnUploadRuns)

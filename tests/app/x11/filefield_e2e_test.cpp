@@ -2,7 +2,8 @@
 // type or choose there: named pipes, files too large to be firmware, paths
 // with blanks around them, paths longer than the old 260 characters, files
 // the user may not read, names whose extension is not in lower case, where
-// "Browse..." opens, and the file named on the command line. The program runs on a private X display with no
+// "Browse..." opens, and the file named on the command line (of the first
+// start or of a second one). The program runs on a private X display with no
 // window manager and with openbox, driven by xdotool and read by OCR, as in
 // quellflash_e2e_test.cpp; each run keeps its files in a scratch folder and
 // its screenshots in test-artefacts/e2e of the build tree.
@@ -186,6 +187,25 @@ TEST_P(FileField, AFileNamedOnTheCommandLineIsReadAsIfTyped)
         startProgram({QF_QUELLFLASH_PATH, "missing.chf"}, simulatedEnvironment(), scratch / "files"));
     ASSERT_TRUE(display.waitForWindow(kSetupTitle, 120s)) << readFile(outputPath());
     ASSERT_NO_FATAL_FAILURE(expectRefusal("No file has this name", "started-with-missing-file"));
+    quit();
+}
+
+// A second start with a file while the program runs hands the file to the
+// running window, which reads it as if typed; the second start ends at once
+// and no second window shows.
+TEST_P(FileField, AFileGivenToASecondStartIsReadByTheRunningWindow)
+{
+    writeFile(scratch / "files" / "first.chf", sampleFirmwareFile());
+    ASSERT_NO_FATAL_FAILURE(startProgram({QF_QUELLFLASH_PATH}, simulatedEnvironment(), scratch / "files"));
+    ASSERT_NO_FATAL_FAILURE(waitForSetupWindow());
+    ChildProcess second({QF_QUELLFLASH_PATH, "first.chf"}, simulatedEnvironment(),
+                        (scratch / "second.txt").string(), (scratch / "files").string());
+    ASSERT_TRUE(second.started());
+    EXPECT_EQ(second.waitForExit(120s), 0) << readFile(scratch / "second.txt");
+    EXPECT_TRUE(waitForText(kSetupTitle, "03.10"));
+    EXPECT_TRUE(waitForText(kSetupTitle, "first.chf"));
+    shot("file-from-second-start");
+    EXPECT_EQ(programWindows().size(), 1u) << display.describeWindows();
     quit();
 }
 
