@@ -397,6 +397,7 @@ bool FBinaryAttrArchive::read(FAttributes* target)
         return false;
     records.clear();
     pending.clear();
+    rings.clear();
     refusedClass = false;
     bool done = false;
     {
@@ -405,17 +406,21 @@ bool FBinaryAttrArchive::read(FAttributes* target)
         done = readAttributes(target, 0) && !refusedClass;
         in = nullptr;
     }
+    // Records that would hold themselves are left unresolved, so that they
+    // are freed with the tree.
+    const bool ring = rings.holdsItself();
     // The tables hold references of their own: a set dropped on the way
     // takes its records and mentions with it.
     for (FXmlReference* mention : pending)
     {
-        const auto found = records.find(mention->getID());
+        const auto found = ring ? records.end() : records.find(mention->getID());
         if (found == records.end())
             done = false;
         else
             mention->setTarget(found->second);
         mention->release();
     }
+    rings.clear();
     pending.clear();
     for (const auto& entry : records)
         entry.second->release();
@@ -794,12 +799,19 @@ FXmlInstance* FBinaryAttrArchive::readRecord(std::int32_t depth)
         refusedClass = true;
         return nullptr;
     }
+    const std::size_t inRings = rings.begin();
     FAttributes* set = readSet(depth);
+    rings.end();
     if (!set)
         return nullptr;
     auto* record = new FXmlInstance(id, className.text8(), set);
     if (records.emplace(id, record).second)
+    {
         record->addRef();
+        rings.named(id, inRings);
+    }
+    // Both callers keep a record read in the set or list it stands in.
+    rings.held(inRings);
     return record;
 }
 
@@ -811,6 +823,7 @@ FXmlReference* FBinaryAttrArchive::readMention()
     auto* mention = new FXmlReference(id);
     mention->addRef();
     pending.push_back(mention);
+    rings.mentioned(id);
     return mention;
 }
 

@@ -13,8 +13,12 @@
 // Codes 1 and 8 (objects in the form of the enclosing object archive) and
 // 41, 101 and 108 are read but never written. The tree holds the objects of
 // codes 1 and 8 as its parts, so one that would come to contain the tree
-// (the archive refuses it) is left out like any unreadable object. Numbers
-// follow the stream's byte order (little-endian unless it swaps).
+// (the archive refuses it) is left out like any unreadable object. A tree
+// whose records hold themselves once mentions are resolved (a record
+// mentioning its own id inside itself, records mentioning each other) does
+// not read, and no mention is resolved: the records would never be freed
+// (recordringfinder.h). Numbers follow the stream's byte order
+// (little-endian unless it swaps).
 //
 // One archive serves one write or one read on the calling thread; the two
 // lists of its base are not used by this format.
@@ -22,6 +26,7 @@
 #include "base/fstring.h"
 #include "files/blockreader.h"
 #include "files/fattrarchive.h"
+#include "files/recordringfinder.h"
 #include "files/typememo.h"
 
 #include <cstdint>
@@ -156,7 +161,9 @@ private:
     std::unordered_map<const CmObject*, std::int64_t> written;
     // Reading: the values' source while read runs.
     BlockReader* in = nullptr;
-    // Reading: the records by id, and the mentions waiting for them.
+    // Reading: the records by id, the mentions waiting for them, and which
+    // records hold which.
     std::unordered_map<std::int64_t, FXmlInstance*> records;
     std::vector<FXmlReference*> pending;
+    RecordRingFinder rings;
 };

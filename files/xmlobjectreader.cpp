@@ -11,7 +11,6 @@
 #include "platform/win32.h"
 
 #include <cstring>
-#include <utility>
 
 namespace
 {
@@ -99,7 +98,7 @@ bool XmlObjectReader::read(bool macEntities)
     Context document{target ? Context::kDocument : Context::kRootDocument};
     document.set = target;
     const bool parsed = parse(&document);
-    if (!parsed || documentFailed || !documentFound || holdsItself())
+    if (!parsed || documentFailed || !documentFound || rings.holdsItself())
         return false;
     for (FXmlReference* mention : pending)
         if (const auto found = objects.find(mention->getID()); found != objects.end())
@@ -112,62 +111,8 @@ FXmlReference* XmlObjectReader::newMention(std::int64_t id)
     auto* mention = new FXmlReference(id);
     mention->addRef();
     pending.push_back(mention);
-    if (!openObjects.empty())
-        objectElements[openObjects.back()].mentions.push_back(id);
+    rings.mentioned(id);
     return mention;
-}
-
-bool XmlObjectReader::holdsItself() const
-{
-    // A walk along parts and resolved mentions that comes back to an element
-    // still on its path has found a ring. Each element is walked once.
-    enum : std::uint8_t
-    {
-        kUnseen,
-        kOnPath,
-        kDone,
-    };
-    std::vector<std::uint8_t> state(objectElements.size(), kUnseen);
-    // The elements on the path, each with the next of its parts and
-    // mentions to follow.
-    std::vector<std::pair<std::size_t, std::size_t>> path;
-    for (std::size_t start = 0; start < objectElements.size(); ++start)
-    {
-        if (state[start] != kUnseen)
-            continue;
-        state[start] = kOnPath;
-        path.emplace_back(start, 0);
-        while (!path.empty())
-        {
-            const std::size_t element = path.back().first;
-            const std::size_t next = path.back().second++;
-            const ObjectElement& held = objectElements[element];
-            std::size_t target = 0;
-            if (next < held.parts.size())
-                target = held.parts[next];
-            else if (next < held.parts.size() + held.mentions.size())
-            {
-                const auto found = elementOfID.find(held.mentions[next - held.parts.size()]);
-                if (found == elementOfID.end())
-                    continue; // stays unresolved
-                target = found->second;
-            }
-            else
-            {
-                state[element] = kDone;
-                path.pop_back();
-                continue;
-            }
-            if (state[target] == kOnPath)
-                return true;
-            if (state[target] == kUnseen)
-            {
-                state[target] = kOnPath;
-                path.emplace_back(target, 0);
-            }
-        }
-    }
-    return false;
 }
 
 void XmlObjectReader::documentText(const char* text, String& out) const
@@ -403,14 +348,12 @@ bool XmlObjectReader::handleObject(CmArray& attributes, bool empty, Context& con
         return false;
     if (onlyRootID != 0 && id != onlyRootID)
         return empty || skipElement();
-    const std::size_t element = objectElements.size();
-    objectElements.emplace_back();
     auto* set = new FAttributes;
     Context content{Context::kSet};
     content.set = set;
-    openObjects.push_back(element);
+    const std::size_t element = rings.begin();
     const bool read = readContent(empty, content);
-    openObjects.pop_back();
+    rings.end();
     if (!read)
     {
         set->release();
@@ -420,11 +363,10 @@ bool XmlObjectReader::handleObject(CmArray& attributes, bool empty, Context& con
     if (objects.emplace(id, record).second)
     {
         record->addRef();
-        elementOfID.emplace(id, element);
+        rings.named(id, element);
     }
-    const bool held = (context.isSet() && name) || objectList;
-    if (held && !openObjects.empty())
-        objectElements[openObjects.back()].parts.push_back(element);
+    if ((context.isSet() && name) || objectList)
+        rings.held(element);
     if (context.isSet() && name)
         context.set->list.setObject(name, record, FAttributeList::kOwned, kAppend);
     else if (objectList)

@@ -21,6 +21,7 @@
 // each other), is refused before anything is resolved: the records would
 // hold each other and never be freed.
 
+#include "files/recordringfinder.h"
 #include "files/xmlreader.h"
 
 #include <cstddef>
@@ -103,17 +104,6 @@ private:
     // The text of a value converted as the document's texts are: UTF-8 when
     // it declared so, else the system code page.
     void documentText(const char* text, String& out) const;
-    // True when some object element's state holds that element's own
-    // record, through parts and mentions.
-    bool holdsItself() const;
-
-    // What the state of an object element holds: the object elements
-    // written inside it (by their order of opening) and the ids it mentions.
-    struct ObjectElement
-    {
-        std::vector<std::size_t> parts;
-        std::vector<std::int64_t> mentions;
-    };
 
     FXmlAttrArchive& archive;
     const char* rootName;
@@ -124,9 +114,7 @@ private:
     bool documentFailed = false;
     std::unordered_map<std::int64_t, FXmlInstance*> objects;
     std::vector<FXmlReference*> pending;
-    // Every object element read, in the order they opened; the open ones,
-    // innermost last; for each id of the table, the element of its record.
-    std::vector<ObjectElement> objectElements;
-    std::vector<std::size_t> openObjects;
-    std::unordered_map<std::int64_t, std::size_t> elementOfID;
+    // Which object elements hold which, for refusing a document whose
+    // objects hold themselves.
+    RecordRingFinder rings;
 };

@@ -305,6 +305,80 @@ TEST(FBinaryAttrArchive, OneObjectUnderTwoNamesIsOneObjectAgain)
     EXPECT_EQ(static_cast<BinaryTestPoint*>(object.get())->x, 42);
 }
 
+// Records whose states hold themselves once their mentions are resolved (a
+// record mentioning its own id, two records mentioning each other, a record
+// mentioned from a record inside it) would keep each other alive for ever:
+// the tree does not read, and no mention is resolved. Mentions without a
+// ring read and are resolved.
+TEST(FBinaryAttrArchive, RecordsThatWouldHoldThemselvesDoNotRead)
+{
+    // A record of the id whose state mentions the ids and holds the records inside.
+    auto record = [](std::int64_t id, const std::vector<std::int64_t>& mentions,
+                     const std::vector<FXmlInstance*>& inside = {})
+    {
+        auto* state = new FAttributes;
+        std::string name = "m0";
+        for (const std::int64_t mention : mentions)
+        {
+            EXPECT_TRUE(state->setObject(name.c_str(), new FXmlReference(mention), true));
+            ++name[1];
+        }
+        name = "p0";
+        for (FXmlInstance* part : inside)
+        {
+            EXPECT_TRUE(state->setObject(name.c_str(), part, true));
+            ++name[1];
+        }
+        return new FXmlInstance(id, "BinaryTestPoint", state);
+    };
+    const struct
+    {
+        const char* what;
+        std::vector<FXmlInstance*> records; // under "a", "b", ...
+        bool reads;
+    } cases[] = {
+        {"a record mentioning itself", {record(5, {5})}, false},
+        {"two records mentioning each other", {record(5, {6}), record(6, {5})}, false},
+        {"a record mentioned from a record inside it", {record(5, {}, {record(6, {5})})}, false},
+        {"a record mentioning another", {record(5, {}), record(6, {5})}, true},
+        {"a record mentioning one inside it", {record(5, {6}, {record(6, {})})}, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SharedRef<FAttributes> tree(new FAttributes);
+        std::string name = "a";
+        for (FXmlInstance* each : c.records)
+        {
+            ASSERT_TRUE(tree->setObject(name.c_str(), each, true));
+            ++name[0];
+        }
+        bool read = false;
+        SharedRef<FAttributes> copy(readBack(written(tree), &read));
+        EXPECT_EQ(read, c.reads);
+        // No mention holds a record unless the tree read.
+        std::int32_t mentions = 0;
+        std::vector<FAttributes*> sets{copy.get()};
+        while (!sets.empty())
+        {
+            FAttributes* set = sets.back();
+            sets.pop_back();
+            for (std::int32_t i = 0; i < set->getList().count(); ++i)
+            {
+                CmObject* held = set->getList().at(i)->getCmObject();
+                if (auto* mention = dynamic_cast<FXmlReference*>(held))
+                {
+                    ++mentions;
+                    EXPECT_EQ(mention->getTarget() != nullptr, c.reads) << mention->getID();
+                }
+                else if (auto* instance = dynamic_cast<FXmlInstance*>(held); instance && instance->getAttributes())
+                    sets.push_back(instance->getAttributes());
+            }
+        }
+        EXPECT_GT(mentions, 0);
+    }
+}
+
 TEST(FBinaryAttrArchive, RecordsNameTheClassTheObjectIsOf)
 {
     // A record under the base's name would come back as a base object.
