@@ -44,7 +44,7 @@ constexpr std::int64_t kWalkWindowSize = 4096;
 
 const TranslatedText unknownKindText("Firmware files end in .chf, .bin or .rbf.");
 const TranslatedText missingText("No file has this name.");
-const TranslatedText notAFileText("This is no file but a folder, a named pipe or a device.");
+const TranslatedText notAFileText("This is no file but a folder, a named pipe, a socket or a device.");
 const TranslatedText tooLargeText("The file is larger than any firmware image (2 GB).");
 const TranslatedText accessDeniedText("The file cannot be read: permission denied.");
 const TranslatedText unreadableText("The file cannot be read.");
