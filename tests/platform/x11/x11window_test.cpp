@@ -496,7 +496,11 @@ TEST_F(X11Window, ASizeFromTheDisplayHoldsWhenAnActivationIsReadWithIt)
     ASSERT_TRUE(record.opened());
     ASSERT_TRUE(pumpUntil([&] { return record.shown(sizedNative) && record.shown(otherNative); }));
     SetActiveWindow(sized);
-    ASSERT_TRUE(pumpUntilFocusSettlesOn(record, sizedNative));
+    ASSERT_TRUE(pumpUntilFocusSettlesOn(record, sizedNative))
+        << "the keyboard with " << record.focus() << ", the window manager's active window "
+        << record.managerActive() << "; sized " << sizedNative << ", other " << otherNative
+        << ", active in the program: "
+        << (GetActiveWindow() == sized ? "sized" : GetActiveWindow() == other ? "other" : "neither");
 
     // Both from outside in one go, before the program reads again: the
     // keyboard first, then the size.
