@@ -313,6 +313,14 @@ std::string XServer::describeWindows()
 std::vector<std::uint32_t> XServer::capture(const Box& area)
 {
     std::vector<std::uint32_t> pixels;
+    // A window a window manager is placing may stand partly off the screen
+    // for a moment; the display refuses such a picture (BadMatch, which
+    // Xlib's own handler answers by ending the test), so none is taken and
+    // the caller, waiting for what it reads, asks again.
+    const Screen* screen = DefaultScreenOfDisplay(display);
+    if (area.width <= 0 || area.height <= 0 || area.x < 0 || area.y < 0 ||
+        area.x + area.width > WidthOfScreen(screen) || area.y + area.height > HeightOfScreen(screen))
+        return pixels;
     XImage* image = XGetImage(display, DefaultRootWindow(display), area.x, area.y,
                               static_cast<unsigned>(area.width), static_cast<unsigned>(area.height), AllPlanes,
                               ZPixmap);
