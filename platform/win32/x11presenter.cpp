@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <initializer_list>
 #include <mutex>
 #include <set>
 #include <string>
@@ -447,6 +448,19 @@ struct X11Presenter::Impl
     // that asks for the keyboard while it has it gets no focus event and so
     // must not wait for one.
     ::Window focused = 0;
+    // A window manager moves the keyboard as it works through what it was
+    // asked, and the focus it gives for an earlier request may reach the
+    // display after the program's later request did: the request's serial
+    // does not tell such an event stale. So each request for the keyboard is
+    // followed by a question the manager answers in the order it hears (the
+    // frame it would give questionWindow, never shown, answered with
+    // _NET_FRAME_EXTENTS there). Until the last question is answered the
+    // focus events are held back; then the program follows the window that
+    // has the keyboard.
+    ::Window questionWindow = 0;
+    Atom netSupported = 0, netRequestFrameExtents = 0, netFrameExtents = 0;
+    unsigned questionsAsked = 0, questionsAnswered = 0;
+    bool focusHeldBack = false;
     std::unordered_map<HWND, Entry> byWindow;
     std::unordered_map<::Window, HWND> byNative;
     std::set<DWORD> threads;      // the threads to wake when events come
@@ -726,18 +740,74 @@ struct X11Presenter::Impl
         focusAwaited = focused == native ? 0 : native;
         if (windowManagerRuns())
         {
-            XEvent request{};
-            request.xclient.type = ClientMessage;
-            request.xclient.window = native;
-            request.xclient.message_type = netActiveWindow;
-            request.xclient.format = 32;
-            request.xclient.data.l[0] = 1; // asked by an application
-            request.xclient.data.l[1] = CurrentTime;
-            XSendEvent(display, RootWindow(display, screen), False,
-                       SubstructureRedirectMask | SubstructureNotifyMask, &request);
+            askWindowManager(native, netActiveWindow, {1}); // asked by an application, at no known time
+            if (managerAnswersQuestions())
+            {
+                askWindowManager(questionWindow, netRequestFrameExtents, {});
+                ++questionsAsked;
+                return;
+            }
         }
         else
             XSetInputFocus(display, native, RevertToPointerRoot, CurrentTime);
+        // Nobody answers the questions asked before (the manager ended or
+        // was replaced): the focus events are followed as they come again.
+        questionsAnswered = questionsAsked;
+        focusHeldBack = false;
+    }
+
+    // Sends the window manager a request about a window, as EWMH asks: a
+    // client message to the root with the window and up to five values.
+    void askWindowManager(::Window about, Atom request, std::initializer_list<long> values)
+    {
+        XEvent message{};
+        message.xclient.type = ClientMessage;
+        message.xclient.window = about;
+        message.xclient.message_type = request;
+        message.xclient.format = 32;
+        std::copy_n(values.begin(), std::min<std::size_t>(values.size(), 5), message.xclient.data.l);
+        XSendEvent(display, RootWindow(display, screen), False, SubstructureRedirectMask | SubstructureNotifyMask,
+                   &message);
+    }
+
+    // Whether the running window manager answers the question asked after a
+    // request for the keyboard (it lists _NET_REQUEST_FRAME_EXTENTS among
+    // what it supports).
+    bool managerAnswersQuestions() const
+    {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        bool answers = false;
+        if (questionWindow &&
+            XGetWindowProperty(display, RootWindow(display, screen), netSupported, 0, 4096, False, XA_ATOM, &type,
+                               &format, &count, &after, &data) == Success &&
+            data && format == 32)
+        {
+            const auto* supported = reinterpret_cast<const unsigned long*>(data);
+            answers = std::find(supported, supported + count, netRequestFrameExtents) != supported + count;
+        }
+        if (data)
+            XFree(data);
+        return answers;
+    }
+
+    // The window manager has answered every question: the program follows
+    // the window its focus events, held back meanwhile, left the keyboard with.
+    void followHeldBackFocus(std::deque<Incoming>& out)
+    {
+        focusHeldBack = false;
+        const HWND window = windowOf(focused);
+        if (!window)
+            return;
+        Incoming in;
+        in.kind = Incoming::Activated;
+        in.window = window;
+        if (focusAwaited && focusAwaited != focused)
+            in.awaited = windowOf(focusAwaited);
+        focusAwaited = 0;
+        out.push_back(in);
     }
 
     // Whether the window manager keeps the window minimized (WM_STATE).
@@ -848,18 +918,9 @@ struct X11Presenter::Impl
             // A window not shown yet has its state written when it is shown;
             // a window manager changes the state of a managed one when asked.
             if (entry.mapped && windowManagerRuns())
-            {
-                XEvent request{};
-                request.xclient.type = ClientMessage;
-                request.xclient.window = entry.native;
-                request.xclient.message_type = netWmState;
-                request.xclient.format = 32;
-                request.xclient.data.l[0] = state.modal ? 1 : 0; // add or remove
-                request.xclient.data.l[1] = static_cast<long>(netWmStateModal);
-                request.xclient.data.l[3] = 1; // asked by an application
-                XSendEvent(display, RootWindow(display, screen), False,
-                           SubstructureRedirectMask | SubstructureNotifyMask, &request);
-            }
+                // Added or removed; no second state; asked by an application.
+                askWindowManager(entry.native, netWmState,
+                                 {state.modal ? 1 : 0, static_cast<long>(netWmStateModal), 0, 1});
             else if (entry.mapped)
                 writeWindowState(entry);
         }
@@ -943,6 +1004,13 @@ struct X11Presenter::Impl
             in.kind = Incoming::DisplayChanged;
             in.area = RECT{0, 0, size.cx, size.cy};
             out.push_back(in);
+            return;
+        }
+        if (questionWindow && event.xany.window == questionWindow)
+        {
+            if (event.type == PropertyNotify && event.xproperty.atom == netFrameExtents &&
+                questionsAnswered != questionsAsked && ++questionsAnswered == questionsAsked && focusHeldBack)
+                followHeldBackFocus(out);
             return;
         }
         HWND window = windowOf(event.xany.window);
@@ -1079,6 +1147,11 @@ struct X11Presenter::Impl
             if (event.xfocus.mode != NotifyNormal)
                 return;
             focused = event.xfocus.window;
+            if (questionsAnswered != questionsAsked)
+            {
+                focusHeldBack = true;
+                return;
+            }
             // The window that asked for the keyboard may get it before the
             // request is seen (a window manager focuses a new window on its
             // own): it waits no longer, though the event itself is stale.
@@ -1207,6 +1280,11 @@ std::unique_ptr<WindowPresenter> X11Presenter::open()
     impl->netWmState = XInternAtom(display, "_NET_WM_STATE", False);
     impl->netWmStateModal = XInternAtom(display, "_NET_WM_STATE_MODAL", False);
     impl->wmState = XInternAtom(display, "WM_STATE", False);
+    impl->netSupported = XInternAtom(display, "_NET_SUPPORTED", False);
+    impl->netRequestFrameExtents = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
+    impl->netFrameExtents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
+    impl->questionWindow = XCreateSimpleWindow(display, RootWindow(display, impl->screen), 0, 0, 1, 1, 0, 0, 0);
+    XSelectInput(display, impl->questionWindow, PropertyChangeMask);
     // The program's name as it was started (argv[0] without its folder).
     impl->instanceName = program_invocation_short_name;
     impl->className = impl->instanceName;

@@ -69,6 +69,11 @@
 // (XSetInputFocus). Focus events the display made before that request are
 // stale and change nothing; the focus a window manager gives back to an owner
 // after one of our windows went away keeps the owner's active dialog active.
+// A window manager may answer an earlier request after the display passed on
+// a later one: when it answers _NET_REQUEST_FRAME_EXTENTS, each request is
+// followed by that question on a window never shown, the focus events are
+// held back until the last question is answered, and the program then
+// follows the window that has the keyboard.
 //
 // Threads: the presenter locks itself; the events are read and turned into
 // messages on the thread that owns the windows (one thread showing windows
