@@ -92,4 +92,9 @@ fi
 mkdir "$scratch/screenshots"
 # The display is private: the programs join no session of the user's desktop.
 unset SESSION_MANAGER
+# A test may hold the window manager still (SIGSTOP) to see the program while
+# the manager lags behind what it was asked.
+if [ -n "$wm" ]; then
+    export QF_WINDOW_MANAGER_PID="$wm"
+fi
 DISPLAY="$display" QF_HEADLESS=0 QF_SCREENSHOT_DIR="$scratch/screenshots" "$@"

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -523,6 +524,106 @@ TEST_F(X11Window, ASizeFromTheDisplayHoldsWhenAnActivationIsReadWithIt)
     DestroyWindow(sized);
 }
 
+// Asks a native window to close as a window manager's close box does.
+void closeOnDisplay(unsigned long native)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = native;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, native, False, NoEventMask, &event);
+    XSync(display, False);
+    XCloseDisplay(display);
+}
+
+// Holds the display's window manager still while it lives: what the program
+// asks of the manager waits, as it does when the manager lags behind.
+class PausedWindowManager
+{
+public:
+    PausedWindowManager()
+    {
+        const char* named = std::getenv("QF_WINDOW_MANAGER_PID");
+        process = named ? static_cast<pid_t>(std::atol(named)) : 0;
+        if (process > 0 && kill(process, SIGSTOP) != 0)
+            process = 0;
+    }
+    ~PausedWindowManager() { resume(); }
+    PausedWindowManager(const PausedWindowManager&) = delete;
+    PausedWindowManager& operator=(const PausedWindowManager&) = delete;
+
+    [[nodiscard]] bool paused() const { return process > 0; }
+    void resume()
+    {
+        if (process > 0)
+            kill(process, SIGCONT);
+        process = 0;
+    }
+
+private:
+    pid_t process = 0;
+};
+
+// The window manager answers the program's requests for the keyboard late,
+// and the focus it gives for an earlier request reaches the program after a
+// later one: the program must not take that for the user's choice. Had it
+// followed, the window it then activates would count as active already and
+// never ask, and the manager's answers would leave the keyboard elsewhere.
+TEST_F(X11Window, AWindowManagersLateFocusDoesNotOutrunTheProgramsLaterActivations)
+{
+    const DisplayRecord record;
+    ASSERT_TRUE(record.opened());
+    if (!record.windowManagerRuns())
+        GTEST_SKIP() << "only a window manager answers late";
+    const WindowClass windowClass(u"X11 Late Focus", DefWindowProcW);
+    ASSERT_TRUE(windowClass.registered);
+    HWND first = CreateWindowExW(0, u"X11 Late Focus", u"First", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 60, 60, 300,
+                                 200, nullptr, nullptr, nullptr, nullptr);
+    HWND second = CreateWindowExW(0, u"X11 Late Focus", u"Second", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 420, 60,
+                                  200, 120, nullptr, nullptr, nullptr, nullptr);
+    // Closed from outside after the focus moved: once it is gone the program
+    // has read the focus event before it.
+    HWND marker = CreateWindowExW(0, u"X11 Late Focus", u"Marker", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 420, 300,
+                                  120, 80, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(first && second && marker);
+    const unsigned long firstNative = display->nativeWindow(first);
+    const unsigned long secondNative = display->nativeWindow(second);
+    const unsigned long markerNative = display->nativeWindow(marker);
+    ASSERT_TRUE(pumpUntil([&] { return record.shown(firstNative) && record.shown(secondNative); }));
+    SetActiveWindow(second);
+    ASSERT_TRUE(pumpUntilFocusSettlesOn(record, secondNative));
+
+    PausedWindowManager manager;
+    ASSERT_TRUE(manager.paused()) << "the window manager's process is not known";
+    SetActiveWindow(first);
+    SetActiveWindow(second);
+    // The manager's late answer to the first request, then the marker's close.
+    Display* outside = XOpenDisplay(nullptr);
+    ASSERT_NE(outside, nullptr);
+    XSetInputFocus(outside, firstNative, RevertToPointerRoot, CurrentTime);
+    XSync(outside, False);
+    XCloseDisplay(outside);
+    closeOnDisplay(markerNative);
+    ASSERT_TRUE(pumpUntil([&] { return !IsWindow(marker); }));
+    EXPECT_EQ(GetActiveWindow(), second) << "the program followed a focus the manager gave before its answer";
+
+    // The user's next choice in the program goes to the display as well.
+    SetActiveWindow(first);
+    manager.resume();
+    EXPECT_TRUE(pumpUntilFocusSettlesOn(record, firstNative))
+        << "the keyboard with " << record.focus() << ", the window manager's active window "
+        << record.managerActive() << "; first " << firstNative << ", second " << secondNative;
+    EXPECT_EQ(GetActiveWindow(), first);
+    DestroyWindow(second);
+    DestroyWindow(first);
+}
+
 // What the styles and owners of windows say reaches the window manager: who
 // the program is, whom a dialog belongs to and that it is one, which
 // functions and frame parts a window has, that a window without a sizing
@@ -625,24 +726,6 @@ LRESULT closingProcedure(HWND w, UINT message, WPARAM wParam, LPARAM lParam)
         return DefWindowProcW(w, message, wParam, lParam);
     closeAsked.push_back(w);
     return 0;
-}
-
-// Asks a native window to close as a window manager's close box does.
-void closeOnDisplay(unsigned long native)
-{
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        return;
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = native;
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, native, False, NoEventMask, &event);
-    XSync(display, False);
-    XCloseDisplay(display);
 }
 
 // A window manager that offers every window a minimize button, whatever the
