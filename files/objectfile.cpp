@@ -60,8 +60,7 @@ bool loadObjectFileAs(const ConstString& name, const char* rootName, FAttributes
                                           FXmlAttrArchive archive(stream, FXmlAttrArchive::kReading);
                                           if (archive.readObject(rootName, target))
                                               return ReadExtent::Whole;
-                                          return archive.readInPart() ? ReadExtent::Part
-                                                                      : ReadExtent::None;
+                                          return archive.readInPart() ? ReadExtent::Part : ReadExtent::None;
                                       }) != ReadExtent::None;
 }
 

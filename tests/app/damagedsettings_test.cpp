@@ -71,7 +71,8 @@ std::string poolFile(const TempFolder& scratch)
 // content, and the whole element (the id changes from save to save).
 std::string groupContent(const char* name)
 {
-    return std::string("         <string name=\"Group\" value=\"") + name + "\"/>\r\n"
+    return std::string("         <string name=\"Group\" value=\"") + name +
+           "\"/>\r\n"
            "         <member name=\"Values\">\r\n"
            "            <int name=\"Kept\" value=\"7\"/>\r\n"
            "         </member>\r\n"
@@ -172,6 +173,7 @@ TEST(DamagedSettings, AreToldAndKeptAsideWholeAndNeverWrittenOver)
         const std::string saved = program.folder().read(kSettings + "Defaults.xml");
         EXPECT_NE(saved.find(groupContent("Before")), std::string::npos) << saved;
         EXPECT_EQ(saved.find(groupContent("After")) != std::string::npos, fault.lastGroupRead) << saved;
+        EXPECT_TRUE(program.folder().exists(kSettings + "Presets/RAMPresets.xml"));
     }
 }
 } // namespace

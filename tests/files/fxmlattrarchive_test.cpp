@@ -581,8 +581,8 @@ TEST(FXmlAttrArchive, ADocumentReadOnlyInPartSaysSo)
         {"a & between elements", between("&"), ReadExtent::Part, "a"},
         {"a > between elements", between(">"), ReadExtent::Part, "a"},
         {"a stray quote between elements", between("\""), ReadExtent::Part, "a"},
-        {"a binary block's damaged end tag", text.substr(0, text.find("</bin>")) + "</bxn>" +
-                                                 text.substr(text.find("</bin>") + 6),
+        {"a binary block's damaged end tag",
+         text.substr(0, text.find("</bin>")) + "</bxn>" + text.substr(text.find("</bin>") + 6),
          ReadExtent::Part, "a blk z"},
         {"malformed between elements", between("<int name=x/>"), ReadExtent::None, ""},
         {"cut before the document element", text.substr(0, 30), ReadExtent::None, ""},
@@ -606,7 +606,8 @@ TEST(FXmlAttrArchive, ARootObjectDocumentCutAfterTheRootAskedForIsReadInPart)
     const std::string document =
         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<Presets>\r\n   <rootObjects>\r\n"
         "      <root name=\"Pool\" ID=\"5\"/>\r\n   </rootObjects>\r\n"
-        "   <obj class=\"XmlTestNode\" ID=\"5\">\r\n      <int name=\"number\" value=\"5\"/>\r\n   </obj>\r\n";
+        "   <obj class=\"XmlTestNode\" ID=\"5\">\r\n      <int name=\"number\" value=\"5\"/>\r\n"
+        "   </obj>\r\n";
     for (const bool cut : {false, true})
     {
         SCOPED_TRACE(cut ? "cut before the root's end" : "whole");
