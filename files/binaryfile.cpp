@@ -29,12 +29,16 @@ bool saveBinaryFile(const ConstString& name, CmObject* object)
 
 bool loadBinaryFile(const ConstString& name, CmObject* object)
 {
+    // An object read with an error is taken as not read at all: the binary
+    // form has no part that stands on its own.
     return object && readSettingsFile(name, FBinaryObjectArchive::fileType(),
                                       [object](FStream* stream)
                                       {
                                           FBinaryObjectArchive archive(stream, false);
-                                          return object->readBinary(archive) && archive.status() == 0;
-                                      });
+                                          return object->readBinary(archive) && archive.status() == 0
+                                                     ? ReadExtent::Whole
+                                                     : ReadExtent::None;
+                                      }) == ReadExtent::Whole;
 }
 
 bool removeBinaryFile(const ConstString& name)

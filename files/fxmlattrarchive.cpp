@@ -689,24 +689,35 @@ bool FXmlAttrArchive::writeRootObjects(const char* rootName)
 
 bool FXmlAttrArchive::readObject(const char* rootName, FAttributes* target)
 {
+    inPart = false;
     if (mode != kReading || !stream || !target || !rootName)
         return false;
     XmlObjectReader reader(*this, rootName, target, nullptr);
-    return reader.read(false);
+    const ReadExtent extent = reader.read(false);
+    inPart = extent == ReadExtent::Part;
+    return extent == ReadExtent::Whole;
 }
 
 bool FXmlAttrArchive::readRootObjects(const char* rootName, const char* onlyRoot, bool macEntities)
 {
+    inPart = false;
     if (mode != kReading || !stream || !rootName)
         return false;
     XmlObjectReader reader(*this, rootName, nullptr, onlyRoot);
-    return reader.read(macEntities);
+    const ReadExtent extent = reader.read(macEntities);
+    inPart = extent == ReadExtent::Part;
+    return extent == ReadExtent::Whole;
+}
+
+FAttributes* FXmlAttrArchive::rootObjectState(const char* name)
+{
+    FStringIDAttribute* entry = rootObjects.find(name);
+    return entry ? dynamic_cast<FAttributes*>(entry->getCmObject()) : nullptr;
 }
 
 bool FXmlAttrArchive::restoreRootObject(const char* name, CmObject* object)
 {
-    FStringIDAttribute* entry = rootObjects.find(name);
-    auto* set = entry ? dynamic_cast<FAttributes*>(entry->getCmObject()) : nullptr;
+    FAttributes* set = rootObjectState(name);
     return set && object && object->restoreAttributes(set);
 }
 

@@ -67,17 +67,30 @@ public:
     [[nodiscard]] bool writeRootObjects(const char* rootName);
 
     // Reads a single-root document whose document element is rootName into
-    // target. False on malformed XML, a refused element or another document
-    // element; what was read before stays in target.
+    // target. True only when the whole document was read. False on
+    // malformed XML, a refused element or another document element, and for
+    // a document read only in part (readInPart, xmlobjectreader.h); what was
+    // read before stays in target.
     [[nodiscard]] bool readObject(const char* rootName, FAttributes* target);
     // Reads a root-object document into the two lists; with onlyRoot set,
     // only the root of that name (and the object it names). macEntities
-    // reads named entities as Mac OS Roman codes.
+    // reads named entities as Mac OS Roman codes. True, false and
+    // readInPart as for readObject.
     [[nodiscard]] bool readRootObjects(const char* rootName, const char* onlyRoot, bool macEntities);
-    // After readRootObjects: the object's restoreAttributes with the set
-    // read for the root name; false when there is none.
+    // After a reading that answered false: true when it read the document
+    // in part (cut short, or elements lost as text), so that what it read is
+    // usable as far as it goes; false when the document failed.
+    bool readInPart() const { return inPart; }
+    // After readRootObjects: the set read for the root name, null when
+    // there is none (borrowed).
+    FAttributes* rootObjectState(const char* name);
+    // The object's restoreAttributes with that set; false when there is
+    // none.
     bool restoreRootObject(const char* name, CmObject* object);
 
     // "Velmorant XML File": Mac type "TEXT", extension "xml".
     static const FFileType& fileType();
+
+private:
+    bool inPart = false;
 };

@@ -58,8 +58,10 @@ bool loadObjectFileAs(const ConstString& name, const char* rootName, FAttributes
                                       [rootName, target](FStream* stream)
                                       {
                                           FXmlAttrArchive archive(stream, FXmlAttrArchive::kReading);
-                                          return archive.readObject(rootName, target);
-                                      });
+                                          if (archive.readObject(rootName, target))
+                                              return ReadExtent::Whole;
+                                          return archive.readInPart() ? ReadExtent::Part : ReadExtent::None;
+                                      }) != ReadExtent::None;
 }
 
 bool loadObjectFile(const ConstString& name, const char* rootName, CmObject* object)

@@ -12,8 +12,8 @@
 // as it was. Loading reads the settings folder's
 // file, or else the application folder's, so that a file shipped with the
 // program serves until the user has one; a file of the user's that does not
-// read is kept aside and the user told (settingsfile.h). All give true on
-// success.
+// read whole is kept aside and the user told (settingsfile.h): what it gave
+// when read in part is used. All give true on success.
 
 #include "base/fstring.h"
 
@@ -29,7 +29,8 @@ class FAttributes;
 [[nodiscard]] bool saveObjectFileAs(const ConstString& name, const char* rootName, FAttributes* set,
                                     bool askBeforeReplacing);
 // Reads the document and gives it to the object's restoreAttributes; its
-// result, false when the file cannot be opened or read.
+// result, false when the file cannot be opened or read. A document read in
+// part gives what it held before the damage.
 [[nodiscard]] bool loadObjectFile(const ConstString& name, const char* rootName, CmObject* object);
 [[nodiscard]] bool loadObjectFileAs(const ConstString& name, const char* rootName, FAttributes* target);
 bool removeObjectFile(const ConstString& name);

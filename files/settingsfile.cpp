@@ -13,6 +13,8 @@
 namespace
 {
 const TranslatedText damagedText("could not be read, so the program goes on without what it held.");
+const TranslatedText readInPartText("could be read only in part, so the program goes on with what it read "
+                                    "and without the rest.");
 const TranslatedText settingsFileText("The settings file");
 const TranslatedText keptAsText("The damaged file was kept as");
 const TranslatedText notKeptText("The damaged file could not be moved aside; it is left as it is.");
@@ -60,11 +62,22 @@ FNPath pathWithSuffix(const FNPath& path, const char16_t* suffix)
     return result;
 }
 
-void keepDamagedFileAside(const FNPath& file)
+void keepDamagedFileAside(const FNPath& file, ReadExtent read, const char16_t* keptExtension)
 {
+    // Read again while it stays in place: the user was told.
+    if (isUnreadSettingsFile(file))
+        return;
     FNFileSystem& fileSystem = *FNFileSystem::instance();
     FNPath from(file);
     FNPath damaged = pathWithSuffix(file, u"_damaged");
+    if (keptExtension)
+    {
+        String base;
+        damaged.getBaseName(base, false);
+        base.append16(u".");
+        base.append16(keptExtension);
+        damaged.setName(base);
+    }
     const bool kept = damaged.makeUniqueName() && fileSystem.moveFile(&from, &damaged, false);
     if (!kept)
     {
@@ -76,7 +89,7 @@ void keepDamagedFileAside(const FNPath& file)
     text.append16(u" ");
     text.append(quoted(file.name()));
     text.append16(u" ");
-    text.append16(damagedText.text());
+    text.append16(read == ReadExtent::Part ? readInPartText.text() : damagedText.text());
     text.append16(u" ");
     if (kept)
     {
@@ -100,8 +113,8 @@ bool isUnreadSettingsFile(const FNPath& file)
     return false;
 }
 
-bool readSettingsFile(const ConstString& name, const FFileType& type,
-                      const std::function<bool(FStream*)>& read)
+ReadExtent readSettingsFile(const ConstString& name, const FFileType& type,
+                            const std::function<ReadExtent(FStream*)>& read)
 {
     FNFileSystem& fileSystem = *FNFileSystem::instance();
     for (std::int32_t kind : {FNPath::kSettingsFolder, FNPath::kApplicationFolder})
@@ -112,12 +125,12 @@ bool readSettingsFile(const ConstString& name, const FFileType& type,
         FStream* stream = fileSystem.openStream(&path, FFileStream::kRead | FFileStream::kShareRead, nullptr);
         if (!stream)
             continue;
-        const bool done = read(stream);
+        const ReadExtent extent = read(stream);
         fileSystem.closeStream(stream);
         // The application's own files are never moved.
-        if (!done && kind == FNPath::kSettingsFolder)
-            keepDamagedFileAside(path);
-        return done;
+        if (extent != ReadExtent::Whole && kind == FNPath::kSettingsFolder)
+            keepDamagedFileAside(path, extent);
+        return extent;
     }
-    return false;
+    return ReadExtent::None;
 }

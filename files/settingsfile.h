@@ -8,6 +8,7 @@
 
 #include "base/fstring.h"
 #include "files/fnpath.h"
+#include "files/readextent.h"
 
 #include <functional>
 
@@ -24,23 +25,29 @@ FNPath settingsFilePath(const ConstString& name, std::int32_t folderKind, const 
 FNPath pathWithSuffix(const FNPath& path, const char16_t* suffix);
 
 // Gives read the open stream of the first of the two files that opens;
-// read's answer, false when neither opens.
+// read's answer, None when neither opens.
 //
-// A file of the settings folder that opens but does not read (read answers
-// false) is damaged: it is moved aside as "<name>_damaged" with its
-// extension, or under the first free numbered name when that is taken
-// ("<name>_damaged-01", ...: an older damaged file, or a folder of that
-// name, stays as it is), so that the next save does not overwrite what the
-// user may still want of it, and the user is told so. The program goes on
-// without it. A file that cannot be moved aside stays where it is and is
+// A file of the settings folder that opens but does not read whole is
+// damaged: read in part, what it gave is used; not read at all, the program
+// goes on without it. Either way it is moved aside whole as
+// "<name>_damaged" with its extension, or under the first free numbered
+// name when that is taken ("<name>_damaged-01", ...: an older damaged
+// file, or a folder of that name, stays as it is), so that the next save
+// does not write over what the user may still want of it, and the user is
+// told so, once. A file that cannot be moved aside stays where it is and is
 // never written over while the program runs (isUnreadSettingsFile).
-[[nodiscard]] bool readSettingsFile(const ConstString& name, const FFileType& type,
-                                    const std::function<bool(FStream*)>& read);
+[[nodiscard]] ReadExtent readSettingsFile(const ConstString& name, const FFileType& type,
+                                          const std::function<ReadExtent(FStream*)>& read);
 
-// Moves a damaged file aside as above and tells the user; for files that
-// are read otherwise than through readSettingsFile.
-void keepDamagedFileAside(const FNPath& file);
+// Moves a damaged file aside as above and tells the user how much of it
+// was read (Part or None); for files that are read otherwise than through
+// readSettingsFile. A file already left in place is not told of again.
+// With keptExtension the kept file takes that extension instead of its own,
+// for files of a folder whose every file of their kind is read (so that
+// the kept one is not read again as one of them).
+void keepDamagedFileAside(const FNPath& file, ReadExtent read = ReadExtent::None,
+                          const char16_t* keptExtension = nullptr);
 
 // True for a damaged file that could not be moved aside: saves leave it
-// as it is (safesave.h). Any thread.
+// as it is (safesave.h), and nothing removes it. Any thread.
 [[nodiscard]] bool isUnreadSettingsFile(const FNPath& file);

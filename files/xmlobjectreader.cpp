@@ -91,19 +91,22 @@ XmlObjectReader::~XmlObjectReader()
         entry.second->release();
 }
 
-bool XmlObjectReader::read(bool macEntities)
+ReadExtent XmlObjectReader::read(bool macEntities)
 {
     if (macEntities)
         setFlags(getFlags() | kMacEntities);
     Context document{target ? Context::kDocument : Context::kRootDocument};
     document.set = target;
     const bool parsed = parse(&document);
-    if (!parsed || documentFailed || !documentFound || rings.holdsItself())
-        return false;
+    // A parse that failed where the input ended failed on the cut, not on
+    // what was read before it.
+    const bool cut = wasCutShort();
+    if ((!parsed && !cut) || documentFailed || !documentFound || rings.holdsItself())
+        return ReadExtent::None;
     for (FXmlReference* mention : pending)
         if (const auto found = objects.find(mention->getID()); found != objects.end())
             mention->setTarget(found->second);
-    return true;
+    return !parsed || cut || strayText ? ReadExtent::Part : ReadExtent::Whole;
 }
 
 FXmlReference* XmlObjectReader::newMention(std::int64_t id)
@@ -137,6 +140,8 @@ bool XmlObjectReader::startElement(const char* name, CmArray& attributes, bool e
     // unwanted root or object) without a context: they are passed over.
     if (!user)
         return true;
+    if (onlyRootRead)
+        return empty || skipElement();
     auto& context = *static_cast<Context*>(user);
     const bool inDocument = context.kind == Context::kDocument || context.kind == Context::kRootDocument;
     bool accepted = false;
@@ -374,7 +379,7 @@ bool XmlObjectReader::handleObject(CmArray& attributes, bool empty, Context& con
     else
         record->release(); // kept in the table only
     if (onlyRootID != 0 && id == onlyRootID && pending.size() == 1)
-        requestStop();
+        onlyRootRead = true;
     return true;
 }
 
@@ -409,6 +414,13 @@ bool XmlObjectReader::takeBinary(FMemoryStream* block, const std::uint8_t* bytes
 void XmlObjectReader::characterData(const char* text, std::int32_t length, void* user)
 {
     auto& context = *static_cast<Context*>(user);
+    // Only a binary block holds text; anywhere else inside an element the
+    // text stands for elements lost. A "<" in a block's text is markup its
+    // damaged end tag let in. (Text before the document element takes
+    // nothing with it.)
+    if (length > 0 && !currentElementName().isEmpty() &&
+        (context.kind != Context::kBinary || std::memchr(text, '<', static_cast<std::size_t>(length))))
+        strayText = true;
     if (context.kind != Context::kBinary)
         return;
     FMemoryStream* block = context.block;

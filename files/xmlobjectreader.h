@@ -12,6 +12,15 @@
 // a root or object that is skipped (another root than the one asked for)
 // are passed over unseen.
 //
+// A document is read whole when its document element closes at the end of
+// the input. One that ends early (cut short, or a 0 byte, which ends the
+// input), or that holds text where only elements stand (a stray character
+// between elements makes the elements after it text, up to the end tag of
+// the element around them), is read in part: what was read before the
+// damage is kept and usable, the rest is lost. With only one root asked
+// for, what follows that root is passed over, so that the end is still
+// reached and seen.
+//
 // Objects become records (FXmlInstance) in a table by id; every further
 // mention (FXmlReference) is resolved against that table after the
 // document: a mention of an id that no record carries stays unresolved and
@@ -21,6 +30,7 @@
 // each other), is refused before anything is resolved: the records would
 // hold each other and never be freed.
 
+#include "files/readextent.h"
 #include "files/recordringfinder.h"
 #include "files/xmlreader.h"
 
@@ -48,9 +58,10 @@ public:
                     const char* onlyRoot);
     ~XmlObjectReader() override;
 
-    // Parses the document, then resolves the mentions. True when the
-    // document element was found and nothing failed.
-    bool read(bool macEntities);
+    // Parses the document, then resolves the mentions of what was read.
+    // None when the document element was not found or something failed
+    // before the document's end; Part when it was read only in part (above).
+    [[nodiscard]] ReadExtent read(bool macEntities);
 
 protected:
     bool startElement(const char* name, CmArray& attributes, bool empty, void* user) override;
@@ -112,6 +123,10 @@ private:
     std::int64_t onlyRootID = 0;
     bool documentFound = false;
     bool documentFailed = false;
+    // Text stood where elements belong.
+    bool strayText = false;
+    // The one root asked for is read: the rest is passed over.
+    bool onlyRootRead = false;
     std::unordered_map<std::int64_t, FXmlInstance*> objects;
     std::vector<FXmlReference*> pending;
     // Which object elements hold which, for refusing a document whose

@@ -95,6 +95,7 @@ void XmlReader::setStream(FStream* newStream)
     stream = newStream;
     readPosition = 0;
     readBuffer.setFillSize(0);
+    cutShort = false;
 }
 
 bool XmlReader::endElement(const char*, void*)
@@ -435,6 +436,7 @@ bool XmlReader::parse(void* user)
     char token[kTokenSize + 1];
     std::int32_t length = 0;
     bool done = false;
+    bool endMet = false;
     while (!done && error == 0 && !stopRequested)
     {
         skipWhite();
@@ -442,6 +444,7 @@ bool XmlReader::parse(void* user)
         {
         case Token::End:
             done = true;
+            endMet = true;
             break;
         case Token::StartTag:
             readStartTag(token + 1, user);
@@ -477,6 +480,13 @@ bool XmlReader::parse(void* user)
             break;
         }
     }
+    // The end of the input came before the document's: elements are still
+    // open, a 0 byte stands where the stream goes on, or a construct that
+    // the end broke off failed.
+    if (endMet)
+        cutShort = cutShort || !elementStack.isEmpty() || readPosition < readBuffer.getFillSize();
+    else if ((error == kErrorMalformed || error == kErrorUnexpectedEnd) && peekChar() == 0)
+        cutShort = true;
     --parseDepth;
     return error == 0;
 }

@@ -91,6 +91,13 @@ public:
     // closed; so a handler may call it to read the element it was given.
     // An unfinished document is not an error. True when no error was set.
     bool parse(void* user);
+    // Whether the input ended before the document did, in any parse since
+    // the stream was set: it ended with an element still open, or inside a
+    // tag, a value, a text or a comment (parse then fails), or a 0 byte
+    // ended it before the stream's end. What was read before the end is as
+    // written; readers that must have the whole document ask this, since
+    // parse answers true for a document that ends early between tags.
+    bool wasCutShort() const { return cutShort; }
     // From startElement: consumes the rest of the element just started,
     // reporting only the start tags in it.
     bool skipElement();
@@ -207,6 +214,7 @@ private:
     std::int32_t lineCount = 0;
     bool skipping = false;
     bool stopRequested = false;
+    bool cutShort = false;
     std::int32_t readPosition = 0;
     std::int32_t error = 0;
     std::int32_t parseDepth = 0;

@@ -2,8 +2,8 @@
 // its settings files: a single-root document (the defaults, "Port Setup"),
 // a root-object document with every root, and one with only the root a
 // preset file is read for ("Pool" or "PresetList"), restored into a preset
-// pool or list as at start-up. What was read is then used as a loaded
-// document would be.
+// pool or list as at start-up, which takes a document read in part too.
+// What was read is then used as a loaded document would be.
 //
 // Input: a byte choosing the road, then the document.
 
@@ -58,23 +58,23 @@ void fuzzXmlAttrArchive(const std::uint8_t* data, std::size_t size)
         break;
     }
     case Road::EveryRoot:
-        if (archive.readRootObjects("Presets", nullptr, false))
+        if (archive.readRootObjects("Presets", nullptr, false) || archive.readInPart())
             useRoots(archive);
         break;
     case Road::PresetPool:
-        if (archive.readRootObjects("Presets", "Pool", false))
+        if (archive.readRootObjects("Presets", "Pool", false) || archive.readInPart())
         {
             SharedRef<FPresetPool> pool(new FPresetPool);
-            (void)archive.restoreRootObject("Pool", pool);
+            (void)pool->restoreFrom(archive.rootObjectState("Pool"));
             useLoadedObject(pool);
             useRoots(archive);
         }
         break;
     case Road::PresetList:
-        if (archive.readRootObjects("Presets", "PresetList", false))
+        if (archive.readRootObjects("Presets", "PresetList", false) || archive.readInPart())
         {
             SharedRef<FPresetListOwnFile> list(new FPresetListOwnFile);
-            (void)archive.restoreRootObject("PresetList", list);
+            (void)list->restoreFrom(archive.rootObjectState("PresetList"));
             useLoadedObject(list);
         }
         break;

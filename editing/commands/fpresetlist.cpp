@@ -4,6 +4,7 @@
 #include "base/fobjectarchive.h"
 #include "base/fstream.h"
 
+#include "base/sharedref.h"
 #include "editing/commands/fpreset.h"
 #include "files/fattributes.h"
 
@@ -205,36 +206,52 @@ bool FPresetList::storeAttributes(FAttributes* attributes)
 
 bool FPresetList::restoreAttributes(FAttributes* attributes)
 {
+    return restoreFrom(attributes) == ReadExtent::Whole;
+}
+
+ReadExtent FPresetList::restoreFrom(FAttributes* attributes)
+{
     removeAll();
     String id;
-    if (!attributes->getString("ID", id) || restoreDepth >= kMaxDepth)
-        return false;
+    if (!attributes || !attributes->getString("ID", id) || restoreDepth >= kMaxDepth)
+        return ReadExtent::None;
     name.assign16(id.text16());
-    // Every stored preset and sub-list must come back: a list taken in part
-    // would be saved again without the rest.
+    // Every stored preset and sub-list that restores is taken, the others
+    // are left out; the list then tells that it was taken only in part. A
+    // list stores only presets that have an object: one without is the
+    // rest of a damaged file.
     const std::int32_t storedPresets = attributes->countList("Presets");
     const std::int32_t storedLists = attributes->countList("SubLists");
-    bool restored = static_cast<std::size_t>(storedPresets) <= kMaxPresets &&
-                    static_cast<std::size_t>(storedLists) <= kMaxSubLists;
+    bool whole = static_cast<std::size_t>(storedPresets) <= kMaxPresets &&
+                 static_cast<std::size_t>(storedLists) <= kMaxSubLists;
     attributes->rewindList("Presets");
-    for (std::int32_t i = 0; restored && i < storedPresets; ++i)
+    for (std::int32_t i = 0; i < storedPresets && presets.size() < kMaxPresets; ++i)
     {
+        SharedRef<FAttributes> stored(attributes->nextSubAttributes("Presets"));
         auto* preset = new FPreset;
-        restored = attributes->restoreNext("Presets", preset);
-        presets.push_back(preset);
+        if (stored && preset->restoreAttributes(stored) && preset->getObject())
+            presets.push_back(preset);
+        else
+        {
+            preset->release();
+            whole = false;
+        }
     }
     ++restoreDepth;
     attributes->rewindList("SubLists");
-    for (std::int32_t i = 0; restored && i < storedLists; ++i)
+    for (std::int32_t i = 0; i < storedLists && subLists.size() < kMaxSubLists; ++i)
     {
+        SharedRef<FAttributes> stored(attributes->nextSubAttributes("SubLists"));
         auto* list = new FPresetList;
-        restored = attributes->restoreNext("SubLists", list);
-        subLists.push_back(list);
+        const ReadExtent extent = stored ? list->restoreFrom(stored) : ReadExtent::None;
+        if (extent != ReadExtent::None)
+            subLists.push_back(list);
+        else
+            list->release();
+        whole = whole && extent == ReadExtent::Whole;
     }
     --restoreDepth;
-    if (!restored)
-        removeAll();
-    return restored;
+    return whole ? ReadExtent::Whole : ReadExtent::Part;
 }
 
 bool FPresetList::readBinary(FObjectArchive& archive)

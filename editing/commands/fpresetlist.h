@@ -10,6 +10,7 @@
 
 #include "base/cmobject.h"
 #include "base/fstring.h"
+#include "files/readextent.h"
 
 #include <cstdint>
 #include <vector>
@@ -84,12 +85,16 @@ public:
 
     // "ID", "Presets" (the modifiable presets that have an object) and
     // "SubLists" (those that wrote anything); false when nothing was
-    // written. Restoring needs "ID" and takes all or nothing: a stored
-    // preset or sub-list that does not restore, or more of them than a list
-    // may hold, fails it and leaves the list empty, since a list taken in
-    // part would be saved again without the rest.
+    // written. Restoring (restoreFrom) needs "ID", without which it takes
+    // nothing (None), and takes every stored preset (with its object) and
+    // sub-list that restores; those that do not, and more of them than a
+    // list may hold, are left out and make it Part: a list taken in part
+    // would be saved again without the rest, so whoever read it keeps its
+    // file aside. restoreAttributes answers true only for a list taken
+    // whole.
     bool storeAttributes(FAttributes* attributes) override;
     bool restoreAttributes(FAttributes* attributes) override;
+    [[nodiscard]] ReadExtent restoreFrom(FAttributes* attributes);
 
 protected:
     bool isIndex(std::int32_t index, std::size_t size) const

@@ -18,6 +18,7 @@
 #include "files/settingsfile.h"
 
 #include <algorithm>
+#include <functional>
 
 MetaClass FPresetPool::metaClassRecord("FPresetPool", nullptr, nullptr, &CmObject::metaClassRecord);
 
@@ -52,26 +53,39 @@ bool writeRootDocument(const FNPath& file, const char* rootName, CmObject* objec
 enum class DocumentRead
 {
     NotOpened,
-    Damaged, // it opened, but is too large or not such a document
-    Read,
+    Unread, // it opened, but is too large, not such a document, or gave nothing
+    InPart, // what it gave is in the pool; the rest is lost
+    Whole,
 };
 
-// Reads the root object of a document into object.
-DocumentRead readRootDocument(FNPath& file, const char* rootName, CmObject* object)
+// Reads the root object of a document and gives its state to restore.
+DocumentRead readRootDocument(FNPath& file, const char* rootName,
+                              const std::function<ReadExtent(FAttributes*)>& restore)
 {
     FNFileSystem& fileSystem = *FNFileSystem::instance();
     FStream* stream = fileSystem.openStream(&file, FFileStream::kRead | FFileStream::kShareRead, nullptr);
     if (!stream)
         return DocumentRead::NotOpened;
-    bool read = false;
+    ReadExtent extent = ReadExtent::None;
     if (fileSystem.getStreamSize(stream) <= FPresetPool::kMaxFileSize)
     {
         FXmlAttrArchive archive(stream, FXmlAttrArchive::kReading);
-        read = archive.readRootObjects(kDocumentElement, rootName, false) &&
-               archive.restoreRootObject(rootName, object);
+        const bool whole = archive.readRootObjects(kDocumentElement, rootName, false);
+        FAttributes* state = whole || archive.readInPart() ? archive.rootObjectState(rootName) : nullptr;
+        extent = state ? restore(state) : ReadExtent::None;
+        if (!whole && extent == ReadExtent::Whole)
+            extent = ReadExtent::Part;
     }
     fileSystem.closeStream(stream);
-    return read ? DocumentRead::Read : DocumentRead::Damaged;
+    switch (extent)
+    {
+    case ReadExtent::Whole:
+        return DocumentRead::Whole;
+    case ReadExtent::Part:
+        return DocumentRead::InPart;
+    default:
+        return DocumentRead::Unread;
+    }
 }
 
 bool hasExtension(const FPath& path, const FFileType& type)
@@ -180,26 +194,34 @@ bool FPresetPool::storeAttributes(FAttributes* attributes)
 
 bool FPresetPool::restoreAttributes(FAttributes* attributes)
 {
-    // All or nothing: the pool is saved again from what it holds, so a file
-    // taken in part would lose the rest at the next save.
+    return restoreFrom(attributes) == ReadExtent::Whole;
+}
+
+ReadExtent FPresetPool::restoreFrom(FAttributes* attributes)
+{
+    if (!attributes)
+        return ReadExtent::None;
+    // Every list that restores is taken, as far as it restores; one that
+    // gives nothing (no name) is left out. A pool file taken in part would
+    // lose the rest at the next save: the caller keeps it aside.
     const std::int32_t stored = attributes->countList("Lists");
-    if (stored > kMaxLists)
-        return false;
-    std::vector<FPresetList*> read;
-    bool restored = true;
+    bool whole = stored <= kMaxLists;
+    bool taken = false;
     attributes->rewindList("Lists");
-    for (std::int32_t index = 0; restored && index < stored; ++index)
+    for (std::int32_t index = 0; index < stored && index < kMaxLists; ++index)
     {
-        read.push_back(new FPresetList);
-        restored = attributes->restoreNext("Lists", read.back());
+        SharedRef<FAttributes> state(attributes->nextSubAttributes("Lists"));
+        SharedRef<FPresetList> list(new FPresetList);
+        const ReadExtent extent = state ? list->restoreFrom(state) : ReadExtent::None;
+        whole = whole && extent == ReadExtent::Whole;
+        if (extent == ReadExtent::None)
+            continue;
+        findOrCreateList(list->getName().text16(), false)->mergeFrom(*list);
+        taken = true;
     }
-    for (FPresetList* list : read)
-    {
-        if (restored)
-            findOrCreateList(list->getName().text16(), false)->mergeFrom(*list);
-        list->release();
-    }
-    return restored;
+    if (whole)
+        return ReadExtent::Whole;
+    return taken ? ReadExtent::Part : ReadExtent::None;
 }
 
 bool FPresetPool::savePool(const FNPath& folder)
@@ -222,8 +244,10 @@ bool FPresetPool::savePool(const FNPath& folder)
         SharedRef<FAttributes> probe(new FAttributes);
         if (!list->storeAttributes(probe))
         {
-            // Nothing to keep: the list has no file.
-            fileSystem.removeFile(&file);
+            // Nothing to keep: the list has no file; but a damaged one that
+            // could not be moved aside stays as it is.
+            if (!isUnreadSettingsFile(file))
+                fileSystem.removeFile(&file);
             continue;
         }
         written = writeRootDocument(file, kListRoot, list) && written;
@@ -233,23 +257,36 @@ bool FPresetPool::savePool(const FNPath& folder)
 
 bool FPresetPool::loadPool(const FNPath& folder, DamagedPoolFile damaged)
 {
-    FNPath poolFile(String(kPoolFileName), folder, FPath::kFile);
-    const DocumentRead pool = readRootDocument(poolFile, kPoolRoot, this);
-    // The next save would write over it.
-    if (pool == DocumentRead::Damaged && damaged == DamagedPoolFile::KeepAside)
-        keepDamagedFileAside(poolFile);
-    bool loaded = pool == DocumentRead::Read;
-
-    FNFileIterator iterator(const_cast<FNPath*>(&folder), 0);
-    std::int32_t listFiles = 0;
-    for (FPath* entry = iterator.next(); entry && listFiles < kMaxLists; entry = iterator.next())
+    // A damaged file of the user's would be written over, or removed, by
+    // the next save: it goes aside whole, and the user is told. A list
+    // file is kept as an XML file, since every list file here is read.
+    const auto keepAside = [damaged](const FNPath& file, DocumentRead read, const char16_t* keptExtension)
     {
-        if (entry->isFolder() || !hasExtension(*entry, listFileType()))
-            continue;
-        ++listFiles;
-        FNPath file(*static_cast<FNPath*>(entry));
+        if (damaged == DamagedPoolFile::KeepAside &&
+            (read == DocumentRead::Unread || read == DocumentRead::InPart))
+            keepDamagedFileAside(file, read == DocumentRead::InPart ? ReadExtent::Part : ReadExtent::None,
+                                 keptExtension);
+    };
+    FNPath poolFile(String(kPoolFileName), folder, FPath::kFile);
+    const DocumentRead pool =
+        readRootDocument(poolFile, kPoolRoot, [this](FAttributes* state) { return restoreFrom(state); });
+    keepAside(poolFile, pool, nullptr);
+    bool loaded = pool == DocumentRead::Whole || pool == DocumentRead::InPart;
+
+    // The files are listed first: those kept aside are moved in the folder.
+    std::vector<FNPath> listFiles;
+    FNFileIterator iterator(const_cast<FNPath*>(&folder), 0);
+    const auto maxFiles = static_cast<std::size_t>(kMaxLists);
+    for (FPath* entry = iterator.next(); entry && listFiles.size() < maxFiles; entry = iterator.next())
+        if (!entry->isFolder() && hasExtension(*entry, listFileType()))
+            listFiles.push_back(*static_cast<FNPath*>(entry));
+    for (FNPath& file : listFiles)
+    {
         SharedRef<FPresetListOwnFile> read(new FPresetListOwnFile);
-        if (readRootDocument(file, kListRoot, read) != DocumentRead::Read)
+        const DocumentRead list = readRootDocument(
+            file, kListRoot, [&read](FAttributes* state) { return read->restoreFrom(state); });
+        keepAside(file, list, u"xml");
+        if (list != DocumentRead::Whole && list != DocumentRead::InPart)
             continue;
         findOrCreateList(read->getName().text16(), true)->mergeFrom(*read);
         loaded = true;

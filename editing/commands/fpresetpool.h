@@ -8,12 +8,15 @@
 //
 // The files are outside input: a file larger than kMaxFileSize is not
 // read, and list names taken from files become file names only when they
-// stay inside the folder.
+// stay inside the folder. A file of the user's that does not read whole
+// gives every list and preset that reads, and is kept aside whole with a
+// word to the user (loadPool): no save writes over it or removes it.
 //
 // Threads: main thread only.
 
 #include "base/cmobject.h"
 #include "base/fstring.h"
+#include "files/readextent.h"
 
 #include <cstdint>
 #include <vector>
@@ -57,24 +60,27 @@ public:
     FPresetList* getList(std::int32_t index) const;
 
     // Writes the pool file and the own-file lists into the folder; nothing
-    // when the pool has no list. A list with nothing to store has no file.
-    // False when a file could not be written (the one saved before stays).
+    // when the pool has no list. A list with nothing to store has no file,
+    // unless its file is a damaged one left in place. False when a file
+    // could not be written (the one saved before stays).
     [[nodiscard]] bool savePool(const FNPath& folder);
-    // What loadPool does with a pool file that opens but does not read
-    // whole.
+    // What loadPool does with a pool file or list file that opens but does
+    // not read whole.
     enum class DamagedPoolFile
     {
         Leave,
-        KeepAside, // moved aside and the user told (settingsfile.h)
+        KeepAside, // moved aside whole and the user told (settingsfile.h)
     };
-    // True when the folder's pool file or a list file was read. A file is
-    // read whole or not at all (restoreAttributes): one that does not read
-    // whole counts as none and adds nothing to the pool; a list file that
-    // does not is left where it is.
+    // True when the folder's pool file or a list file gave anything. A file
+    // read in part (a document cut short, a list or preset that does not
+    // restore) gives every list and preset that reads; one that gives
+    // nothing adds nothing. Either is damaged: with KeepAside it is moved
+    // aside whole and the user told, so that no save writes over it or
+    // removes it (one that cannot be moved stays, and savePool leaves it).
     bool loadPool(const FNPath& folder, DamagedPoolFile damaged = DamagedPoolFile::Leave);
     // The user's folder (first filled from the factory folder when it does
     // not exist yet), else the factory folder; then the load callbacks. A
-    // damaged pool file of the user's is kept aside.
+    // damaged pool file or list file of the user's is kept aside.
     void loadAtStartup();
     // The legacy binary pool ("Presets2.bin"): a container of lists whose
     // presets are appended to the pool's lists of the same names. Writing
@@ -84,11 +90,15 @@ public:
     void saveToSettings();
     void addLoadCallback(void (*callback)());
 
-    // "Lists": the lists kept in the pool file. Restoring takes every list
-    // or none: a list that does not restore whole, or more lists than a
-    // pool file may hold, fails it and leaves the pool as it was.
+    // "Lists": the lists kept in the pool file. Restoring (restoreFrom)
+    // merges every list that restores, as far as it does
+    // (FPresetList::restoreFrom); a list without a name, and lists beyond
+    // what a pool file may hold, are left out. Whole when everything
+    // restored, Part when anything else was taken, None when nothing was.
+    // restoreAttributes answers true only for Whole.
     bool storeAttributes(FAttributes* attributes) override;
     bool restoreAttributes(FAttributes* attributes) override;
+    [[nodiscard]] ReadExtent restoreFrom(FAttributes* attributes);
 
 private:
     // "Presets2.bin" of the application folder, read into the pool and

@@ -307,11 +307,11 @@ std::string contentsOf(const FPresetPool& pool)
     return text;
 }
 
-// A user's pool file that reads only in part would be saved again without
-// what did not read: it counts as damaged, is kept aside whole (the next
-// save writes a new file beside it) and the user told; without it the
-// factory presets serve. A list file that reads only in part adds nothing
-// and is left as it is: no list of its name is saved over it.
+// A user's pool file or list file that reads only in part would be saved
+// again without what did not read: it gives every list and preset that
+// reads, counts as damaged, is kept aside whole (the next save writes a new
+// file beside it) and the user told. A pool file that gives nothing leaves
+// the factory presets to serve.
 TEST(FPresetPoolStartup, AUsersFileThatReadsOnlyInPartIsKeptAsideWhole)
 {
     const struct
@@ -324,18 +324,18 @@ TEST(FPresetPoolStartup, AUsersFileThatReadsOnlyInPartIsKeptAsideWhole)
         const char* kept;   // the damaged file's name afterwards; null: not moved, no alert
     } cases[] = {
         {"a preset of a class the program does not know", "RAMPresets.xml", "class=\"CmString\"",
-         "class=\"NoSuchClass\"", "Configurations(Factory)", "RAMPresets_damaged.xml"},
+         "class=\"NoSuchClass\"", "Configurations(Second Live(Stage))", "RAMPresets_damaged.xml"},
         {"a preset naming an object the file does not hold", "RAMPresets.xml",
          "<obj class=\"CmString\" name=\"Object\"",
-         "<obj name=\"Object\" ID=\"5\"/><obj class=\"CmString\" name=\"Unused\"", "Configurations(Factory)",
-         "RAMPresets_damaged.xml"},
+         "<obj name=\"Object\" ID=\"5\"/><obj class=\"CmString\" name=\"Unused\"",
+         "Configurations(Second Live(Stage))", "RAMPresets_damaged.xml"},
         {"a sub-list without its name", "RAMPresets.xml", "name=\"ID\" value=\"Live\"",
-         "name=\"Id\" value=\"Live\"", "Configurations(Factory)", "RAMPresets_damaged.xml"},
+         "name=\"Id\" value=\"Live\"", "Configurations(First Second)", "RAMPresets_damaged.xml"},
         {"an object naming itself inside itself", "RAMPresets.xml", "</Presets>",
          "<obj class=\"\" ID=\"896\"><obj name=\"\" ID=\"896\"/></obj></Presets>", "Configurations(Factory)",
          "RAMPresets_damaged.xml"},
         {"a list file's preset of a class the program does not know", "Mine.pxml", "class=\"CmString\"",
-         "class=\"NoSuchClass\"", "Configurations(First Second Live(Stage))", nullptr},
+         "class=\"NoSuchClass\"", "Configurations(First Second Live(Stage)) Mine()", "Mine_damaged.xml"},
     };
     const std::filesystem::path factory =
         std::filesystem::read_symlink("/proc/self/exe").parent_path() / "Presets";
@@ -398,6 +398,236 @@ TEST(FPresetPoolStartup, AUsersFileThatReadsOnlyInPartIsKeptAsideWhole)
         }
         EXPECT_EQ(environment.root.read(user + "/" + (c.kept ? c.kept : c.file)), text)
             << "kept whole; the save left it";
+    }
+}
+
+// A start of the pool from the user's "Presets" folder (there is no
+// factory folder), the alerts it gives caught.
+class PresetsAtStart : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(setUpStandardFolders(u"Quellflash"));
+        environment.root.makeFolder(user);
+        alerts.clear();
+        setAlertFunction(recordAlert);
+    }
+    void TearDown() override
+    {
+        setAlertFunction(nullptr);
+        tearDownStandardFolders();
+    }
+
+    static FNPath usersFolder()
+    {
+        return FNPath(String(u"Presets"), FNPath::kSettingsFolder, FPath::kFolder, nullptr, false);
+    }
+    std::string read(const std::string& name) { return environment.root.read(user + "/" + name); }
+    bool exists(const std::string& name) { return environment.root.exists(user + "/" + name); }
+    void write(const std::string& name, const std::string& text)
+    {
+        environment.root.write(user + "/" + name, text);
+    }
+
+    HomeEnvironment environment;
+    const std::string user = "home/.config/Velmorant/Quellflash/Presets";
+};
+
+// What a pool file or list file gives, read alone.
+std::string contentsOfFile(const std::string& name, const std::string& text)
+{
+    TempFolder alone;
+    alone.write(name, text);
+    FPresetPool pool;
+    pool.loadPool(folderPath(alone));
+    return contentsOf(pool);
+}
+
+// A list kept in a file of its own that reads only in part, or not at all,
+// is kept aside whole and told; whether or not anything asks for a list of
+// its name afterwards, and whatever is added to it, no save writes over
+// the kept file or removes it, and the list's new file holds what was read
+// and added.
+TEST_F(PresetsAtStart, AListFileNotReadWholeIsKeptAsideWhateverIsAskedOfItsList)
+{
+    {
+        FPresetPool pool;
+        FPresetList* mine = pool.findOrCreateList(u"Mine", true);
+        mine->addPreset(text("one"), u"One", true, -1);
+        mine->addPreset(text("two"), u"Two", true, -1);
+        mine->addPreset(text("three"), u"Three", true, -1);
+        ASSERT_TRUE(pool.savePool(usersFolder()));
+    }
+    const std::string saved = read("Mine.pxml");
+    const std::string firstItem = "</item>\r\n";
+    const std::size_t afterFirst = saved.find(firstItem) + firstItem.size();
+    const auto between = [&](const std::string& what)
+    { return saved.substr(0, afterFirst) + what + saved.substr(afterFirst); };
+    const auto replaced = [&](const std::string& from, const std::string& to)
+    {
+        std::string text = saved;
+        return text.replace(text.find(from), from.size(), to);
+    };
+    const struct
+    {
+        const char* what;
+        std::string damaged;
+        const char* read; // the list as read; null when nothing was
+    } faults[] = {
+        {"cut at 50%", saved.substr(0, saved.size() / 2), "Mine(One)"},
+        {"a 0 byte after its first preset", between(std::string(1, '\0')), "Mine(One)"},
+        {"a & after its first preset", between("&"), "Mine(One)"},
+        {"a preset of a class the program does not know",
+         replaced("class=\"CmString\"", "class=\"NoSuchClass\""), "Mine(Two Three)"},
+        {"the list's name lost", replaced("name=\"ID\"", "name=\"Id\""), nullptr},
+    };
+    enum class Asked
+    {
+        Not,
+        LeftEmpty, // asked for, nothing added
+        AddedTo,
+    };
+    const struct
+    {
+        const char* what;
+        Asked asked;
+    } afterwards[] = {{"not asked for", Asked::Not},
+                      {"asked for and left as it is", Asked::LeftEmpty},
+                      {"asked for and added to", Asked::AddedTo}};
+    for (const auto& fault : faults)
+    {
+        for (const auto& then : afterwards)
+        {
+            SCOPED_TRACE(std::string(fault.what) + ", " + then.what);
+            std::filesystem::remove(environment.root.host(user + "/Mine_damaged.xml"));
+            write("Mine.pxml", fault.damaged);
+            alerts.clear();
+            {
+                FPresetPool pool;
+                pool.loadAtStartup();
+                EXPECT_EQ(contentsOf(pool), fault.read ? fault.read : "");
+                if (then.asked != Asked::Not)
+                {
+                    FPresetList* mine = pool.getPresetList(u"Mine", FPresetList::kOwnFile, nullptr);
+                    if (then.asked == Asked::AddedTo)
+                        mine->addPreset(text("four"), u"Four", true, -1);
+                }
+                pool.saveToSettings();
+            }
+            ASSERT_EQ(alerts.size(), 1u);
+            EXPECT_NE(alerts[0].find("\"Mine.pxml\" could"), std::string::npos) << alerts[0];
+            EXPECT_NE(alerts[0].find("kept as \"Mine_damaged.xml\""), std::string::npos) << alerts[0];
+            EXPECT_EQ(read("Mine_damaged.xml"), fault.damaged) << "kept whole; the save left it";
+            std::string expected = fault.read ? fault.read : "Mine()";
+            if (then.asked == Asked::AddedTo)
+                expected = fault.read ? expected.substr(0, expected.size() - 1) + " Four)" : "Mine(Four)";
+            if (expected == "Mine()")
+            {
+                EXPECT_FALSE(exists("Mine.pxml")) << "nothing to keep";
+            }
+            else
+            {
+                ASSERT_TRUE(exists("Mine.pxml"));
+                EXPECT_EQ(contentsOfFile("Mine.pxml", read("Mine.pxml")), expected);
+            }
+            std::filesystem::remove(environment.root.host(user + "/Mine.pxml"));
+        }
+    }
+}
+
+// A damaged list file that cannot be moved aside (its kept name would be
+// longer than the host's names, while a save's new file would not) stays
+// as it is, told once: a list of its name asked for and left empty does not
+// remove it, and one added to is not written over it.
+TEST_F(PresetsAtStart, ADamagedListFileThatCannotBeMovedAsideIsNeitherRemovedNorWrittenOver)
+{
+    // 245 + ".pxml": a save's new file takes 254 bytes, the kept name 257.
+    const std::string name(245, 'm');
+    const std::u16string listName(name.begin(), name.end());
+    const std::string file = name + ".pxml";
+    for (const bool added : {false, true})
+    {
+        SCOPED_TRACE(added ? "asked for and added to" : "asked for and left empty");
+        write(file, "not a list file");
+        alerts.clear();
+        {
+            FPresetPool pool;
+            pool.loadAtStartup();
+            pool.loadAtStartup(); // read again: not told again
+            FPresetList* list = pool.getPresetList(listName.c_str(), FPresetList::kOwnFile, nullptr);
+            if (added)
+                list->addPreset(text("new"), u"New", true, -1);
+            EXPECT_EQ(pool.savePool(usersFolder()), !added) << "a list whose file is kept is not written";
+        }
+        EXPECT_EQ(read(file), "not a list file");
+        // Told at its first reading only.
+        ASSERT_EQ(alerts.size(), added ? 0u : 1u);
+        if (!added)
+        {
+            EXPECT_NE(alerts[0].find("could not be moved aside"), std::string::npos) << alerts[0];
+        }
+    }
+}
+
+// One list or preset that does not read takes nothing else of its pool
+// file out of use: a pool of five lists whose third is damaged gives the
+// four others whole and what reads of the third; the file is kept aside
+// whole and the user told once. (The damage stands after the first list, so
+// a reading that stops at it, or drops the pool, shows.)
+TEST_F(PresetsAtStart, ADamagedListOfThePoolFileLeavesTheOthersInUse)
+{
+    {
+        FPresetPool pool;
+        for (const char16_t* name : {u"L1", u"L2", u"L3", u"L4", u"L5"})
+        {
+            FPresetList* list = pool.findOrCreateList(name, false);
+            list->addPreset(text("a"), u"A", true, -1);
+            list->addPreset(text("b"), u"B", true, -1);
+        }
+        ASSERT_TRUE(pool.savePool(usersFolder()));
+    }
+    const std::string saved = read("RAMPresets.xml");
+    const std::size_t third = saved.find("name=\"ID\" value=\"L3\"");
+    ASSERT_NE(third, std::string::npos);
+    // The text with an occurrence of from after the third list's name
+    // replaced: the first, or the one after skip others.
+    const auto inThird = [&](const std::string& from, const std::string& to, std::int32_t skip)
+    {
+        std::string text = saved;
+        std::size_t at = text.find(from, third);
+        for (; skip > 0; --skip)
+            at = text.find(from, at + 1);
+        return text.replace(at, from.size(), to);
+    };
+    const struct
+    {
+        const char* what;
+        std::string damaged;
+        const char* read;
+    } cases[] = {
+        {"the third list without its name", inThird("name=\"ID\"", "name=\"Id\"", 0),
+         "L1(A B) L2(A B) L4(A B) L5(A B)"},
+        {"the second preset of the third list of a class the program does not know",
+         inThird("class=\"CmString\"", "class=\"NoSuchClass\"", 1), "L1(A B) L2(A B) L3(A) L4(A B) L5(A B)"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(environment.root.host(user + "/RAMPresets_damaged.xml"));
+        write("RAMPresets.xml", c.damaged);
+        alerts.clear();
+        {
+            FPresetPool pool;
+            pool.loadAtStartup();
+            EXPECT_EQ(contentsOf(pool), c.read);
+            pool.saveToSettings();
+        }
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_NE(alerts[0].find("\"RAMPresets.xml\" could be read only in part"), std::string::npos)
+            << alerts[0];
+        EXPECT_EQ(read("RAMPresets_damaged.xml"), c.damaged) << "kept whole; the save left it";
+        EXPECT_EQ(contentsOfFile("RAMPresets.xml", read("RAMPresets.xml")), c.read);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "files/fattrlist.h"
 #include "files/fmemorystream.h"
 #include "files/fxmlobject.h"
+#include "files/readextent.h"
 #include "files/xmlreader.h"
 
 #include "streamtesting.h"
@@ -515,6 +516,117 @@ TEST(FXmlAttrArchive, ReadingOneRootPassesOverTheOthers)
     auto* object = static_cast<XmlTestNode*>(mention->getObject());
     ASSERT_NE(object, nullptr);
     EXPECT_EQ(object->number, 5);
+}
+
+// How much of a document a reading took, with what it read in into.
+ReadExtent extentRead(const std::string& text, FAttributes* into)
+{
+    SharedRef<FMemoryStream> stream(new FMemoryStream);
+    EXPECT_EQ(stream->writeRaw(text.data(), static_cast<std::int64_t>(text.size())),
+              static_cast<std::int64_t>(text.size()));
+    stream->rewind();
+    FXmlAttrArchive archive(stream, FXmlAttrArchive::kReading);
+    if (archive.readObject("Doc", into))
+        return ReadExtent::Whole;
+    return archive.readInPart() ? ReadExtent::Part : ReadExtent::None;
+}
+
+std::string namesIn(FAttributes& set)
+{
+    std::string names;
+    for (std::int32_t i = 0; i < set.getList().count(); ++i)
+        names += (names.empty() ? "" : " ") + std::string(set.getList().at(i)->getName().text8());
+    return names;
+}
+
+// A reading says whether it took the whole document. One that ended early
+// (cut short, or a 0 byte, which ends the input), or in which elements
+// were lost as text (after a stray character between them, or behind a
+// binary block's damaged end tag), took a part: what stood before the
+// damage, as written. A document that fails gives nothing.
+TEST(FXmlAttrArchive, ADocumentReadOnlyInPartSaysSo)
+{
+    const std::uint8_t bytes[40] = {1, 2, 3};
+    SharedRef<FAttributes> set(new FAttributes);
+    set->setInt64("a", 1);
+    set->setBinary("blk", bytes, sizeof bytes, true);
+    auto* member = new FAttributes;
+    member->setInt64("x", 2);
+    set->setObject("m", member, true);
+    set->setObject("o", new XmlTestNode(3), true);
+    set->setBinary("y", bytes, sizeof bytes, true);
+    set->setInt64("z", 26);
+    const std::string text = written(set);
+    const std::string aLine = "<int name=\"a\" value=\"1\"/>\r\n";
+    const std::size_t afterA = text.find(aLine) + aLine.size();
+    const auto between = [&](const std::string& what)
+    { return text.substr(0, afterA) + what + text.substr(afterA); };
+    const std::size_t rootEnd = text.find("</Doc>");
+    const struct
+    {
+        const char* what;
+        std::string document;
+        ReadExtent extent;
+        const char* names; // of what was read
+    } cases[] = {
+        {"as written", text, ReadExtent::Whole, "a blk m o y z"},
+        {"text before the document element", "\xEF\xBB\xBF" + text, ReadExtent::Whole, "a blk m o y z"},
+        {"a 0 byte between elements", between(std::string(1, '\0')), ReadExtent::Part, "a"},
+        {"cut right after an element", text.substr(0, afterA), ReadExtent::Part, "a"},
+        {"cut before the root's end", text.substr(0, rootEnd), ReadExtent::Part, "a blk m o y z"},
+        {"cut inside a tag", text.substr(0, text.find("<int name=\"z\"") + 8), ReadExtent::Part,
+         "a blk m o y"},
+        {"cut inside a binary block", text.substr(0, text.find("<bin name=\"y\">") + 22), ReadExtent::Part,
+         "a blk m o y"},
+        {"a & between elements", between("&"), ReadExtent::Part, "a"},
+        {"a > between elements", between(">"), ReadExtent::Part, "a"},
+        {"a stray quote between elements", between("\""), ReadExtent::Part, "a"},
+        {"a binary block's damaged end tag",
+         text.substr(0, text.find("</bin>")) + "</bxn>" + text.substr(text.find("</bin>") + 6),
+         ReadExtent::Part, "a blk z"},
+        {"malformed between elements", between("<int name=x/>"), ReadExtent::None, ""},
+        {"cut before the document element", text.substr(0, 30), ReadExtent::None, ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SharedRef<FAttributes> read(new FAttributes);
+        EXPECT_EQ(extentRead(c.document, read), c.extent);
+        if (c.extent == ReadExtent::None)
+            continue;
+        EXPECT_EQ(namesIn(*read), c.names);
+        EXPECT_EQ(read->getInt64Value("a"), 1);
+    }
+}
+
+// Reading one root of a root-object document still reads on to its end,
+// so that a document cut after that root is known to be cut.
+TEST(FXmlAttrArchive, ARootObjectDocumentCutAfterTheRootAskedForIsReadInPart)
+{
+    const std::string document =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<Presets>\r\n   <rootObjects>\r\n"
+        "      <root name=\"Pool\" ID=\"5\"/>\r\n   </rootObjects>\r\n"
+        "   <obj class=\"XmlTestNode\" ID=\"5\">\r\n      <int name=\"number\" value=\"5\"/>\r\n"
+        "   </obj>\r\n";
+    for (const bool cut : {false, true})
+    {
+        SCOPED_TRACE(cut ? "cut before the root's end" : "whole");
+        const std::string text = cut ? document : document + "</Presets>\r\n";
+        SharedRef<FMemoryStream> stream(new FMemoryStream);
+        ASSERT_EQ(stream->writeRaw(text.data(), static_cast<std::int64_t>(text.size())),
+                  static_cast<std::int64_t>(text.size()));
+        stream->rewind();
+        FXmlAttrArchive reader(stream, FXmlAttrArchive::kReading);
+        EXPECT_EQ(reader.readRootObjects("Presets", "Pool", false), !cut);
+        EXPECT_EQ(reader.readInPart(), cut);
+        FStringIDAttribute* reference = reader.rootReferences.find("Pool");
+        ASSERT_NE(reference, nullptr);
+        auto* mention = dynamic_cast<FXmlReference*>(reference->getCmObject());
+        ASSERT_NE(mention, nullptr);
+        auto* object = static_cast<XmlTestNode*>(mention->getObject());
+        ASSERT_NE(object, nullptr);
+        EXPECT_EQ(object->number, 5);
+    }
 }
 
 // Every write is checked: whatever byte the stream stops at, the writing

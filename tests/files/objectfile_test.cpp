@@ -218,7 +218,6 @@ TEST_F(ObjectFile, ADamagedFileIsKeptAsideAndTheUserToldOnce)
         const char* root;
     } cases[] = {
         {"not XML", "not a settings file", "Defaults"},
-        {"cut short", document.substr(0, 60), "Defaults"},
         {"another document element", document, "Other"},
         {"an element out of place", "<Defaults><item value=\"1\"/><root name=\"r\" ID=\"1\"/></Defaults>",
          "Defaults"},
@@ -248,6 +247,74 @@ TEST_F(ObjectFile, ADamagedFileIsKeptAsideAndTheUserToldOnce)
         EXPECT_EQ(environment.root.read(settingsFile("Defaults_damaged-01.xml")), c.content);
         ASSERT_TRUE(loadObjectFile(u"Defaults", "Defaults", &loaded));
         EXPECT_EQ(loaded.value, 4);
+    }
+    setAlertFunction(nullptr);
+}
+
+// A settings file that reads only in part (cut short, a 0 byte, a stray
+// character that makes the elements after it text) gives what stood before
+// the damage; it is moved aside whole, once, and the user told, so that
+// the next save writes a new file beside it instead of over it.
+TEST_F(ObjectFile, AFileReadOnlyInPartGivesWhatItReadAndIsKeptAsideWhole)
+{
+    SharedRef<FAttributes> saved(new FAttributes);
+    for (int i = 0; i < 10; ++i)
+        saved->setInt64(("v" + std::to_string(i)).c_str(), 100 + i);
+    ASSERT_TRUE(saveObjectFileAs(u"Defaults", "Defaults", saved, false));
+    const std::string text = environment.root.read(settingsFile("Defaults.xml"));
+    const std::string firstLine = "<int name=\"v0\" value=\"100\"/>\r\n";
+    const std::size_t afterFirst = text.find(firstLine) + firstLine.size();
+    const auto between = [&](const std::string& what)
+    { return text.substr(0, afterFirst) + what + text.substr(afterFirst); };
+    const struct
+    {
+        const char* what;
+        std::string content;
+        bool allRead; // every value came back
+    } cases[] = {
+        {"a 0 byte between elements", between(std::string(1, '\0')), false},
+        {"cut right after an element", text.substr(0, afterFirst), false},
+        {"cut before the root's end", text.substr(0, text.find("</Defaults>")), true},
+        {"cut at 50%", text.substr(0, text.size() / 2), false},
+        {"cut at 90%", text.substr(0, text.size() * 9 / 10), false},
+        {"a & between elements", between("&"), false},
+        {"a > between elements", between(">"), false},
+        {"a stray quote between elements", between("\""), false},
+    };
+    setAlertFunction(Told::alert);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Told::alerts.clear();
+        std::filesystem::remove(environment.root.host(settingsFile("Defaults_damaged.xml")));
+        environment.root.write(settingsFile("Defaults.xml"), c.content);
+        SharedRef<FAttributes> read(new FAttributes);
+        ASSERT_TRUE(loadObjectFileAs(u"Defaults", "Defaults", read));
+        std::int32_t count = 0;
+        for (; count < 10; ++count)
+        {
+            std::int64_t value = 0;
+            if (!read->getInt64(("v" + std::to_string(count)).c_str(), value))
+                break;
+            EXPECT_EQ(value, 100 + count);
+        }
+        EXPECT_EQ(read->getList().count(), count) << "only what stood before the damage";
+        EXPECT_GE(count, 1);
+        EXPECT_EQ(count == 10, c.allRead);
+        ASSERT_EQ(Told::alerts.size(), 1u);
+        EXPECT_NE(Told::alerts[0].find("\"Defaults.xml\" could be read only in part"), std::string::npos)
+            << Told::alerts[0];
+        EXPECT_NE(Told::alerts[0].find("kept as \"Defaults_damaged.xml\""), std::string::npos)
+            << Told::alerts[0];
+        EXPECT_EQ(environment.root.read(settingsFile("Defaults_damaged.xml")), c.content);
+
+        // The save writes a new file; the kept one stays as it was.
+        ASSERT_TRUE(saveObjectFileAs(u"Defaults", "Defaults", read, false));
+        EXPECT_EQ(environment.root.read(settingsFile("Defaults_damaged.xml")), c.content);
+        SharedRef<FAttributes> again(new FAttributes);
+        ASSERT_TRUE(loadObjectFileAs(u"Defaults", "Defaults", again));
+        EXPECT_EQ(again->getList().count(), count);
+        EXPECT_EQ(Told::alerts.size(), 1u);
     }
     setAlertFunction(nullptr);
 }
@@ -283,6 +350,8 @@ TEST_F(ObjectFile, ADamagedFileThatCannotBeMovedAsideIsNeverWrittenOver)
     setAlertFunction(Told::alert);
     Told::alerts.clear();
     Setting loaded;
+    EXPECT_FALSE(loadObjectFile(name, "Defaults", &loaded));
+    // Read again, it is not told again.
     EXPECT_FALSE(loadObjectFile(name, "Defaults", &loaded));
     setAlertFunction(nullptr);
     ASSERT_EQ(Told::alerts.size(), 1u);

@@ -179,6 +179,47 @@ TEST(XmlReader, MalformedAndTruncatedInputFailsCleanly)
     });
 }
 
+// Whether the input ended before the document did: with an element open,
+// inside a tag, a value, a text or a comment, or at a 0 byte before the
+// stream's end. A document whose elements are all closed, or that fails
+// before its end, is not cut short. In blocks and byte by byte alike, and
+// with the handler reading an element's content in a parse of its own.
+TEST(XmlReader, TellsWhetherTheInputEndedBeforeTheDocument)
+{
+    const struct
+    {
+        std::string document;
+        bool cutShort;
+    } cases[] = {
+        {"<a><b/></a>", false},
+        {"<a><b/></a>\r\n", false},
+        {"<a x=1/><b>", false}, // failed before the end
+        {"<a><b/>", true},
+        {"<a><b/></a", true},
+        {"<a><b x=\"1", true},
+        {"<a><b", true},
+        {"<a>text", true},
+        {"<a><!-- open", true},
+        {std::string("<a><b/>\0</a>", 12), true},
+        {std::string("<a/>\0<b/>", 9), true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.document.c_str()) + " (" + std::to_string(c.document.size()) + " bytes)");
+        for (bool trickle : {false, true})
+        {
+            SCOPED_TRACE(trickle ? "byte by byte" : "in blocks");
+            FStream* stream =
+                trickle ? static_cast<FStream*>(streamOf<TrickleStream>(c.document)) : streamOf(c.document);
+            RecordingReader reader(stream);
+            stream->release();
+            reader.nestedParse = "*";
+            static_cast<void>(reader.parse(nullptr));
+            EXPECT_EQ(reader.wasCutShort(), c.cutShort);
+        }
+    }
+}
+
 TEST(XmlReader, AttributeValuesDecodeEntities)
 {
     runCases({

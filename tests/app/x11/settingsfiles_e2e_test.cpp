@@ -188,14 +188,15 @@ TEST_P(SettingsFilesRun, APresetFileWithAnotherRootStartsTheProgram)
     EXPECT_FALSE(fs::exists(settingsFolder() / "Presets" / "RAMPresets_damaged.xml"));
 }
 
-// A damaged defaults file is kept aside at the start and the user told; the
-// program goes on and writes a fresh one at its end.
+// A damaged defaults file, here cut short, is kept aside whole at the start
+// and the user told that it was read only in part; the program goes on with
+// what it read and writes a fresh file at its end.
 TEST_P(SettingsFilesRun, ADamagedDefaultsFileIsKeptAsideAndTold)
 {
     const std::string damaged = "<Defaults><int name=\"cut";
     writeFile(settingsFolder() / "Defaults.xml", damaged);
     start();
-    const std::string alert = closeAlert("could not be read", "damaged-alert", false);
+    const std::string alert = closeAlert("read only in part", "damaged-alert", false);
     EXPECT_TRUE(namesFile(alert, "Defaults_damaged.xml")) << alert;
     ASSERT_NO_FATAL_FAILURE(waitForWindowAndQuit());
     expectCleanExit();

@@ -1,0 +1,179 @@
+// The whole program started once with a damaged copy of its own settings
+// file (Defaults.xml) and preset pool file (Presets/RAMPresets.xml), and
+// closed: each damaged file is told once and kept aside whole, byte for
+// byte, and the program's own save at the end writes beside it, never over
+// it, keeping what the settings file held before the damage. (What a pool
+// file read in part gives is held by the preset pool's tests: the pool is
+// the process's one, and keeps the lists of earlier runs.)
+
+#include "base/cmstring.h"
+#include "base/fstring.h"
+#include "editing/commands/fpresetlist.h"
+#include "editing/commands/fpresetpool.h"
+#include "files/fnpath.h"
+#include "tests/app/programrun.h"
+#include "ui/shell/uwindow.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace dialogscript;
+
+const std::string kSettings = "home/.config/Velmorant/Quellbridge Firmware Uploader/";
+
+// Starts the program and closes it: every alert it shows first is read and
+// answered with OK, then the user quits from the setup window. The alerts'
+// messages, in order.
+std::vector<std::string> startAndClose(ProgramRun& program, UserInput& user)
+{
+    std::vector<std::string> alerts;
+    program.run({waitFor(
+                     [&]
+                     {
+                         // One alert may follow another at once, in the
+                         // same place: a new message is a new alert.
+                         UWindow* alert = findAlertWindow();
+                         if (!alert)
+                             return findSetupWindow() != nullptr;
+                         const std::string message = alertMessage(alert);
+                         if (alerts.empty() || alerts.back() != message)
+                         {
+                             alerts.push_back(message);
+                             user.click(screenCenter(findButton(alert, "OK")));
+                         }
+                         return false;
+                     }),
+                 [&] { user.click(screenCenter(findButton(findSetupWindow(), "Quit"))); }});
+    EXPECT_TRUE(program.scriptFinished());
+    return alerts;
+}
+
+// A pool file as the program writes it: the list "Before" ahead of the
+// list "After".
+std::string poolFile(const TempFolder& scratch)
+{
+    FPresetPool pool;
+    for (const char16_t* name : {u"Before", u"After"})
+    {
+        FPresetList* list = pool.findOrCreateList(name, false);
+        list->addPreset(new CmString("one"), u"One", true, -1);
+        list->addPreset(new CmString("two"), u"Two", true, -1);
+    }
+    EXPECT_TRUE(pool.savePool(FNPath(ConstString(scratch.windows().c_str()), FPath::kFolder)));
+    return scratch.read("RAMPresets.xml");
+}
+
+// A settings group of the test's own as the program writes one: its
+// content, and the whole element (the id changes from save to save).
+std::string groupContent(const char* name)
+{
+    return std::string("         <string name=\"Group\" value=\"") + name +
+           "\"/>\r\n"
+           "         <member name=\"Values\">\r\n"
+           "            <int name=\"Kept\" value=\"7\"/>\r\n"
+           "         </member>\r\n"
+           "      </obj>\r\n";
+}
+
+std::string group(const char* name, std::int32_t id)
+{
+    return "      <obj class=\"FDefaults\" ID=\"" + std::to_string(id) + "\">\r\n" + groupContent(name);
+}
+
+// The program's settings file with the group "Before" first and "After"
+// last among its groups.
+std::string withOwnGroups(std::string text)
+{
+    const std::string entries = "<list name=\"Entries\" type=\"obj\">\r\n";
+    const std::size_t first = text.find(entries);
+    const std::size_t end = text.rfind("   </list>");
+    EXPECT_NE(first, std::string::npos);
+    EXPECT_NE(end, std::string::npos);
+    if (first == std::string::npos || end == std::string::npos)
+        return text;
+    text.insert(end, group("After", 2));
+    text.insert(first + entries.size(), group("Before", 1));
+    return text;
+}
+
+// The damage: between two elements at about the middle of the file (after
+// the first line there that ends an element), or a cut.
+struct Fault
+{
+    const char* what;
+    std::string (*apply)(const std::string& text);
+    // The group "After" of the settings file is read: it stands before the
+    // damage, or outside the element that a stray character makes text of.
+    bool lastGroupRead;
+};
+
+std::size_t middlePoint(const std::string& text)
+{
+    const std::size_t end = text.find("/>\r\n", text.size() / 3);
+    return end == std::string::npos ? text.size() / 2 : end + 4;
+}
+
+std::string inserted(const std::string& text, const std::string& what)
+{
+    const std::size_t at = middlePoint(text);
+    return text.substr(0, at) + what + text.substr(at);
+}
+
+const Fault kFaults[] = {
+    {"a 0 byte between elements", [](const std::string& t) { return inserted(t, std::string(1, '\0')); },
+     false},
+    {"cut right after an element", [](const std::string& t) { return t.substr(0, middlePoint(t)); }, false},
+    {"cut before the root's end", [](const std::string& t) { return t.substr(0, t.rfind("</")); }, true},
+    {"cut at 50%", [](const std::string& t) { return t.substr(0, t.size() / 2); }, false},
+    {"cut at 90%", [](const std::string& t) { return t.substr(0, t.size() * 9 / 10); }, false},
+    {"a & between elements", [](const std::string& t) { return inserted(t, "&"); }, true},
+    {"a > between elements", [](const std::string& t) { return inserted(t, ">"); }, true},
+    {"a stray quote between elements", [](const std::string& t) { return inserted(t, "\""); }, true},
+};
+
+TEST(DamagedSettings, AreToldAndKeptAsideWholeAndNeverWrittenOver)
+{
+    const EnvironmentVariable headless{"QF_HEADLESS", std::string("1")};
+    InjectedInput user;
+    // The program's own settings file, from a first start.
+    std::string defaults;
+    {
+        ProgramRun first;
+        ASSERT_EQ(first.kernelFailure(), "");
+        EXPECT_TRUE(startAndClose(first, user).empty());
+        defaults = withOwnGroups(first.folder().read(kSettings + "Defaults.xml"));
+    }
+    TempFolder scratch;
+    const std::string pool = poolFile(scratch);
+    for (const Fault& fault : kFaults)
+    {
+        SCOPED_TRACE(fault.what);
+        const std::string damagedDefaults = fault.apply(defaults);
+        const std::string damagedPool = fault.apply(pool);
+        ProgramRun program;
+        ASSERT_EQ(program.kernelFailure(), "");
+        program.folder().write(kSettings + "Defaults.xml", damagedDefaults);
+        program.folder().write(kSettings + "Presets/RAMPresets.xml", damagedPool);
+
+        const std::vector<std::string> alerts = startAndClose(program, user);
+        ASSERT_EQ(alerts.size(), 2u);
+        EXPECT_NE(alerts[0].find("\"Defaults.xml\" could"), std::string::npos) << alerts[0];
+        EXPECT_NE(alerts[0].find("kept as \"Defaults_damaged.xml\""), std::string::npos) << alerts[0];
+        EXPECT_NE(alerts[1].find("\"RAMPresets.xml\" could"), std::string::npos) << alerts[1];
+        EXPECT_NE(alerts[1].find("kept as \"RAMPresets_damaged.xml\""), std::string::npos) << alerts[1];
+
+        // Kept whole; the program's save wrote beside them.
+        EXPECT_EQ(program.folder().read(kSettings + "Defaults_damaged.xml"), damagedDefaults);
+        EXPECT_EQ(program.folder().read(kSettings + "Presets/RAMPresets_damaged.xml"), damagedPool);
+        // What was read is kept, what was not read is not.
+        const std::string saved = program.folder().read(kSettings + "Defaults.xml");
+        EXPECT_NE(saved.find(groupContent("Before")), std::string::npos) << saved;
+        EXPECT_EQ(saved.find(groupContent("After")) != std::string::npos, fault.lastGroupRead) << saved;
+        EXPECT_TRUE(program.folder().exists(kSettings + "Presets/RAMPresets.xml"));
+    }
+}
+} // namespace
