@@ -704,6 +704,11 @@ bool HttpServer::start()
     if (listener)
         return true;
     stopping = false;
+    // stop lowered every count; a start never inherits one.
+    connectionCount = 0;
+    partialRequests = 0;
+    sendingAnswers = 0;
+    returningConnections = 0;
     const std::uint32_t first = options.firstPort;
     const std::uint32_t end = options.firstPort == 0 ? 1 : options.endPort;
     for (std::uint32_t candidate = first; candidate < end && !listener; ++candidate)
@@ -821,6 +826,12 @@ void HttpServer::closeConnection(Connection* connection)
             return;
     }
     --connectionCount;
+    // Given back by a worker and closed before the loop took it (by stop).
+    if (connection->returning)
+    {
+        connection->returning = false;
+        --returningConnections;
+    }
     setPhase(*connection, Phase::Closing);
     connection->stream->close();
     delete connection;

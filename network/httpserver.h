@@ -46,8 +46,10 @@
 //
 // start and stop from one thread (the owner's). stop closes the listening
 // socket, ends the loop, cancels the requests being served and waits for
-// the workers; after stop the server may be started again. The counts may
-// be read from any thread.
+// the workers; after stop the server may be started again, with every count
+// (connections, those on their way back from workers) from zero: stop
+// lowers each count it raised, whatever the connection was doing. The
+// counts may be read from any thread.
 
 #include "base/flock.h"
 #include "network/nhttpservercore.h"

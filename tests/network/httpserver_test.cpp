@@ -399,6 +399,57 @@ TEST(HttpServer, StopEndsOpenConnectionsAndTheServerStartsAgain)
     EXPECT_EQ(again.exchange(get("/b")), 200);
 }
 
+// Stopped while workers give their connections back to the loop (clients
+// over the bound keep calling them back), many times over: each start
+// begins with nothing counted, so once the traffic is gone a client at the
+// bound finds room at once, as on a fresh server.
+TEST(HttpServer, AfterManyRestartsUnderTrafficAClientAtTheBoundIsAnswered)
+{
+    HttpServer::Options options = patientOptions();
+    options.firstPort = 0;
+    options.maxConnections = 8;
+    HttpServer server(nullptr, options);
+    EchoHandler echo;
+    server.getCore().addHandler(&echo);
+    ASSERT_TRUE(server.start());
+    std::atomic<std::uint16_t> port{server.getPort()};
+    std::atomic<bool> done{false};
+    std::atomic<int> answered{0};
+    std::vector<std::thread> traffic;
+    for (int t = 0; t < 12; ++t)
+        traffic.emplace_back([&] {
+            while (!done)
+            {
+                Client client(port);
+                for (int r = 0; r < 4 && client.connected && !done; ++r)
+                {
+                    if (client.exchange(get("/t")) != 200)
+                        break;
+                    ++answered;
+                }
+            }
+        });
+    for (int cycle = 0; cycle < 100; ++cycle)
+    {
+        const int before = answered;
+        ASSERT_TRUE(waitUntil([&] { return answered >= before + 10; })) << "cycle " << cycle;
+        server.stop();
+        ASSERT_TRUE(server.start()) << "cycle " << cycle;
+        port = server.getPort();
+    }
+    done = true;
+    for (std::thread& client : traffic)
+        client.join();
+    ASSERT_TRUE(waitUntil([&] { return server.getConnectionCount() == 0; }));
+
+    auto silent = silentClients(server, "127.0.0.2", options.maxConnections);
+    Client next(server.getPort(), "127.0.0.3");
+    EXPECT_EQ(next.exchange(get("/next")), 200);
+    EXPECT_TRUE(silent[0]->closedByServer());
+    server.stop();
+    server.getCore().removeHandler(&echo);
+}
+
 // Load: 32 clients with 200 requests each, all answered, none lost.
 TEST(HttpServer, ThirtyTwoClientsOfTwoHundredRequestsEachAreAllServed)
 {
