@@ -312,9 +312,9 @@ TEST(HttpServer, AtTheBoundOnlyAConnectionThatMayGoMakesRoom)
         std::int32_t firstStatus;
         std::int32_t newStatus;
     } cases[] = {
-        {"a head past its time-out", "GET /first HTTP/1.1\r\nX-Slow: a", 0, "", 408, 200},
-        {"a head within its time-out", "GET /first HTTP/1.1\r\nX-Slow: a", 120000, "\r\n\r\n", 200, 503},
-        {"a body on its way", "GET /first HTTP/1.1\r\nContent-Length: 2\r\n\r\na", 0, "b", 200, 503},
+        {"a head past its time-out", "GET /first HTTP/1.1\r\nHost: x\r\nX-Slow: a", 0, "", 408, 200},
+        {"a head within its time-out", "GET /first HTTP/1.1\r\nHost: x\r\nX-Slow: a", 120000, "\r\n\r\n", 200, 503},
+        {"a body on its way", "GET /first HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\n\r\na", 0, "b", 200, 503},
     };
     for (const auto& c : cases)
     {
@@ -492,7 +492,7 @@ TEST(HttpServer, ServesARequestWhileSlowIdleAndHeldConnectionsAreOpen)
     {
         clients.push_back(std::make_unique<Client>(port, "127.0.0.2"));
         ASSERT_TRUE(clients.back()->connected);
-        ASSERT_TRUE(clients.back()->send("GET /slow HTTP/1.1\r\nX-Slow: a"));
+        ASSERT_TRUE(clients.back()->send("GET /slow HTTP/1.1\r\nHost: x\r\nX-Slow: a"));
     }
     for (int i = 0; i < 60; ++i)
     {
@@ -624,19 +624,19 @@ std::string requestLineOf(std::size_t extra)
 {
     const std::string shell = "GET / HTTP/1.1";
     return "GET /" + std::string(NHttpResponse::kMaxLineLength - shell.size() + extra, 'a') +
-           " HTTP/1.1\r\n\r\n";
+           " HTTP/1.1\r\nHost: x\r\n\r\n";
 }
 
 std::string headerLineOf(std::size_t extra)
 {
-    return "GET / HTTP/1.1\r\nX-Long: " + std::string(NHttpResponse::kMaxLineLength - 8 + extra, 'v') +
+    return "GET / HTTP/1.1\r\nHost: x\r\nX-Long: " + std::string(NHttpResponse::kMaxLineLength - 8 + extra, 'v') +
            "\r\n\r\n";
 }
 
 std::string headerLinesOf(std::size_t extra)
 {
-    std::string request = "GET / HTTP/1.1\r\n";
-    for (std::size_t i = 0; i < NHttpResponse::kMaxHeaders + extra; ++i)
+    std::string request = "GET / HTTP/1.1\r\nHost: x\r\n";
+    for (std::size_t i = 1; i < NHttpResponse::kMaxHeaders + extra; ++i)
         request += "X-" + std::to_string(i) + ": v\r\n";
     return request + "\r\n";
 }
@@ -645,7 +645,7 @@ std::string headerLinesOf(std::size_t extra)
 // header lines of 8,000 bytes and one of what is left.
 std::string headOf(std::size_t extra)
 {
-    std::string request = "GET / HTTP/1.1\r\n";
+    std::string request = "GET / HTTP/1.1\r\nHost: x\r\n";
     std::size_t left = NHttpResponse::kMaxHeadSize + extra - request.size() - 2;
     const auto line = [&request](std::size_t size)
     { request += "X-Fill: " + std::string(size - 10, 'v') + "\r\n"; };
@@ -658,7 +658,7 @@ std::string headOf(std::size_t extra)
 std::string bodyOf(std::size_t extra)
 {
     const std::size_t size = static_cast<std::size_t>(NHttpServerCore::kDefaultMaxBodySize) + extra;
-    return "POST /upload HTTP/1.1\r\nContent-Length: " + std::to_string(size) + "\r\n\r\n" +
+    return "POST /upload HTTP/1.1\r\nHost: x\r\nContent-Length: " + std::to_string(size) + "\r\n\r\n" +
            std::string(size, 'b');
 }
 
@@ -710,7 +710,7 @@ TEST(HttpServer, ABodyNoHandlerReadsIsSkippedNotTakenForTheNextRequest)
     Client client(server.server->getPort());
     const std::string hidden = "GET /smuggled HTTP/1.1\r\nHost: x\r\n\r\n";
     std::string body;
-    EXPECT_EQ(client.exchange("GET /with-body HTTP/1.1\r\nContent-Length: " + std::to_string(hidden.size()) +
+    EXPECT_EQ(client.exchange("GET /with-body HTTP/1.1\r\nHost: x\r\nContent-Length: " + std::to_string(hidden.size()) +
                                   "\r\n\r\n" + hidden,
                               &body),
               200);
@@ -736,7 +736,7 @@ TEST(HttpServer, ABodyOfATransferCodingIsRefusedAndTheConnectionEnds)
         const std::string hidden = "GET /smuggled HTTP/1.1\r\nHost: x\r\n\r\n";
         char size[16];
         std::snprintf(size, sizeof size, "%zx", hidden.size());
-        EXPECT_EQ(client.exchange("POST /upload HTTP/1.1\r\nTransfer-Encoding: " + std::string(c.coding) +
+        EXPECT_EQ(client.exchange("POST /upload HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: " + std::string(c.coding) +
                                   "\r\n\r\n" + size + "\r\n" + hidden + "\r\n0\r\n\r\n"),
                   c.status)
             << c.coding;
@@ -753,7 +753,7 @@ TEST(HttpServer, AClientThatSaysConnectionCloseIsAnsweredAndTheConnectionEnds)
         Client client(server.server->getPort());
         std::string body;
         EXPECT_EQ(
-            client.exchange("GET /last HTTP/1.1\r\nConnection: " + std::string(value) + "\r\n\r\n", &body),
+            client.exchange("GET /last HTTP/1.1\r\nHost: x\r\nConnection: " + std::string(value) + "\r\n\r\n", &body),
             200)
             << value;
         EXPECT_EQ(body, "/last");
@@ -779,13 +779,17 @@ TEST(HttpServer, RequestsItCannotServeAreAnsweredWithTheirStatus)
         {"lines ended by a lone LF", "GET / HTTP/1.1\nHost: x\n\n", 400, false},
         {"lines ended by a lone CR", "GET / HTTP/1.1\rHost: x\r\r", 400, false},
         {"a lone LF after the request line", "GET / HTTP/1.1\r\nHost: x\n\r\n", 400, false},
-        {"a length that is no number", "POST / HTTP/1.1\r\nContent-Length: 1x\r\n\r\n", 400, false},
-        {"two lengths that differ", "POST / HTTP/1.1\r\nContent-Length: 1\r\nContent-Length: 2\r\n\r\n", 400,
+        {"a length that is no number", "POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 1x\r\n\r\n", 400, false},
+        {"two lengths that differ", "POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 1\r\nContent-Length: 2\r\n\r\n", 400,
          false},
-        {"a body over the bound", "POST / HTTP/1.1\r\nContent-Length: 99999999\r\n\r\n", 413, false},
-        {"OPTIONS", "OPTIONS / HTTP/1.1\r\n\r\n", 405, true},
-        {"DELETE", "DELETE /a HTTP/1.1\r\n\r\n", 405, true},
-        {"an unknown method", "BREW /pot HTTP/1.1\r\n\r\n", 501, true},
+        {"a body over the bound", "POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 99999999\r\n\r\n", 413, false},
+        {"OPTIONS", "OPTIONS / HTTP/1.1\r\nHost: x\r\n\r\n", 405, true},
+        {"DELETE", "DELETE /a HTTP/1.1\r\nHost: x\r\n\r\n", 405, true},
+        {"an unknown method", "BREW /pot HTTP/1.1\r\nHost: x\r\n\r\n", 501, true},
+        {"no host in a request of HTTP/1.1", "GET / HTTP/1.1\r\n\r\n", 400, false},
+        {"two hosts", "GET / HTTP/1.1\r\nHost: a\r\nHost: a\r\n\r\n", 400, false},
+        {"two hosts spelled differently", "GET / HTTP/1.1\r\nhost: a\r\nHOST: b\r\n\r\n", 400, false},
+        {"a host that lists two", "GET / HTTP/1.1\r\nHost: a, b\r\n\r\n", 400, false},
     };
     EchoServer server(patientOptions());
     for (const auto& c : cases)
