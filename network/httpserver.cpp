@@ -345,7 +345,7 @@ protected:
             for (Connection* connection : ready)
             {
                 if (connection->phase == Phase::Sending)
-                    sendMore(*connection);
+                    (void)sendMore(*connection);
                 else
                     receive(*connection);
             }
@@ -550,6 +550,14 @@ private:
             case Phase::Body:
                 refuse(*connection, 408);
                 break;
+            case Phase::Sending:
+                // The poll tells of room only once a good part of what the
+                // socket holds went out, which a client that reads slowly
+                // may take longer than the idle time for: only one whose
+                // socket still takes nothing has taken nothing.
+                if (!sendMore(*connection))
+                    close(*connection);
+                break;
             default:
                 close(*connection);
                 break;
@@ -593,10 +601,12 @@ private:
         close(connection);
     }
 
-    // Writes what the socket takes of the rest of the answer.
-    void sendMore(Connection& connection)
+    // Writes what the socket takes of the rest of the answer. False when
+    // the socket took nothing (the connection is still held, as it was).
+    bool sendMore(Connection& connection)
     {
         const SOCKET handle = handleOf(*connection.stream);
+        bool took = false;
         while (connection.unsentAt < connection.unsent.size())
         {
             const std::size_t left = connection.unsent.size() - connection.unsentAt;
@@ -607,14 +617,16 @@ private:
             {
                 connection.unsentAt += static_cast<std::size_t>(sent);
                 connection.lastActivity = Clock::now();
+                took = true;
                 continue;
             }
             if (sent < 0 && WSAGetLastError() == WSAEWOULDBLOCK)
-                return;
+                return took;
             close(connection);
-            return;
+            return true;
         }
         answered(connection);
+        return true;
     }
 
     // Takes pending bytes into the request; hands a whole one to a worker.

@@ -32,8 +32,9 @@
 //   first (the new one waits for them), so the choice is made among all.
 //   A connection that finds no room is answered 503 and closed;
 // - a connection that stays silent for idleTimeoutMs between requests (or
-//   while sending one, or while its answer is not taken) is closed (a first
-//   request that never came gets 400);
+//   while sending one, or takes nothing of its answer for that long) is
+//   closed (a first request that never came gets 400); a client that keeps
+//   taking its answer, however slowly, gets all of it;
 // - a request (head and body) must have arrived requestTimeoutMs after its
 //   first byte (408);
 // - the core bounds each request's head (NHttpRequestReader), and a body

@@ -190,12 +190,25 @@ bool NHttpConnection::sendAvailable()
 
 bool NHttpConnection::waitForRoom()
 {
-    while (sendAvailable() && output.size() - sentAt > static_cast<std::size_t>(kMaxUnsent))
+    // The poll tells of room only once a good part of what the socket holds
+    // went out, which a slow reader may take longer than the time-out for:
+    // the client is given up only when a wait ran out and the socket still
+    // takes nothing.
+    std::size_t keptBefore = 0;
+    bool ranOut = false;
+    while (sendAvailable())
     {
-        // The room the client makes, within the stream's time-out.
-        const std::int32_t timeout = socketStream->getTimeout();
-        if (!socketStream->getSocket()->wait(NSocket::kWritable, timeout > 0 ? timeout : 0))
+        const std::size_t kept = output.size() - sentAt;
+        if (kept <= static_cast<std::size_t>(kMaxUnsent))
+            break;
+        if (ranOut && kept == keptBefore)
+        {
             failed = true;
+            break;
+        }
+        keptBefore = kept;
+        const std::int32_t timeout = socketStream->getTimeout();
+        ranOut = !socketStream->getSocket()->wait(NSocket::kWritable, timeout > 0 ? timeout : 0);
     }
     return !failed;
 }

@@ -17,8 +17,9 @@
 // is kept (takeUnsent), and the server's event loop sends it as the client
 // reads, so a client that reads slowly holds no worker. A writer waits for
 // room only while more than kMaxUnsent bytes are kept, as an answer written
-// in many pieces (a file) would otherwise be held whole; that wait ends
-// with the socket stream's time-out.
+// in many pieces (a file) would otherwise be held whole; that wait gives up
+// once the client took nothing for the socket stream's time-out (a client
+// that keeps reading, however slowly, gets its whole answer).
 //
 // Threads: one thread uses a connection; another may call cancel.
 

@@ -4,6 +4,7 @@
 #include "network/httpserver.h"
 #include "network/localhost.h"
 #include "network/nhttpconnection.h"
+#include "network/nhttpfilehandler.h"
 #include "network/nhttpmessage.h"
 #include "network/nsocket.h"
 #include "network/nstream.h"
@@ -14,6 +15,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -593,6 +596,130 @@ TEST(HttpServer, ClientsThatDoNotReadTheirAnswersHoldNoWorker)
     EXPECT_TRUE(waitUntil([&] { return server.server->getSendingCount() == 0; }));
     server.server->stop();
     server.server->getCore().removeHandler(&big);
+}
+
+// A file of a known pattern in a folder of its own under the build folder,
+// served by a file handler (counting the requests it was given) before an
+// echo handler; "/pieces" is answered with the same bytes written in many
+// pieces, as a handler that makes its answer as it goes writes it.
+struct FileServer
+{
+    static char patternAt(std::int64_t at) { return static_cast<char>('a' + at % 23); }
+
+    FileServer(const char* name, std::int64_t size, HttpServer::Options options)
+        : folder(std::string("httpserver-files-") + name), size(size)
+    {
+        std::filesystem::create_directories(folder);
+        std::ofstream file(folder + "/file.bin", std::ios::binary | std::ios::trunc);
+        std::string block;
+        for (std::int64_t at = 0; at < size; ++at)
+            block.push_back(patternAt(at));
+        file << block;
+        EXPECT_TRUE(file.good());
+        file.close();
+        files = std::make_unique<NHttpFileHandler>(folder);
+        options.firstPort = 0;
+        server = std::make_unique<HttpServer>("Files/1.0", options);
+        server->getCore().addHandler(&counting);
+        server->getCore().addHandler(&echo);
+        EXPECT_TRUE(server->start());
+    }
+    ~FileServer()
+    {
+        server->stop();
+        server->getCore().removeHandler(&counting);
+        server->getCore().removeHandler(&echo);
+        std::filesystem::remove_all(folder);
+    }
+    // Whether body is the whole file.
+    bool isTheFile(const std::string& body) const
+    {
+        if (body.size() != static_cast<std::size_t>(size))
+            return false;
+        for (std::int64_t at = 0; at < size; ++at)
+            if (body[static_cast<std::size_t>(at)] != patternAt(at))
+                return false;
+        return true;
+    }
+
+    struct Counting : IHttpRequestHandler
+    {
+        explicit Counting(FileServer& owner) : owner(&owner) {}
+        std::int32_t handleRequest(NHttpRequest& request) override
+        {
+            if (request.getUri() == "/file.bin")
+            {
+                ++started;
+                return owner->files->handleRequest(request);
+            }
+            if (request.getUri() != "/pieces")
+                return 1;
+            ++started;
+            NHttpResponse& response = request.getResponse();
+            response.setStatus(200);
+            response.getHeaders().setContentLength(owner->size);
+            const std::string head = response.headText();
+            FStream& connection = *request.getConnection();
+            if (connection.writeRaw(head.data(), static_cast<std::int64_t>(head.size())) !=
+                static_cast<std::int64_t>(head.size()))
+                return 0;
+            std::string piece;
+            for (std::int64_t at = 0; at < owner->size; at += static_cast<std::int64_t>(piece.size()))
+            {
+                piece.clear();
+                for (std::int64_t i = at; i < owner->size && i < at + 65536; ++i)
+                    piece.push_back(patternAt(i));
+                if (connection.writeRaw(piece.data(), static_cast<std::int64_t>(piece.size())) !=
+                    static_cast<std::int64_t>(piece.size()))
+                    break;
+            }
+            return 0;
+        }
+        FileServer* owner;
+        std::atomic<int> started{0};
+    };
+
+    const std::string folder;
+    const std::int64_t size;
+    std::unique_ptr<NHttpFileHandler> files;
+    Counting counting{*this};
+    EchoHandler echo;
+    std::unique_ptr<HttpServer> server;
+};
+
+// A client that keeps reading an answer, more slowly than the idle time
+// would allow for the whole answer but never pausing for the idle time,
+// gets all of it, a file's or one written in pieces: only a client that
+// takes nothing for the idle time is cut. The client's buffers are the
+// system's own, so the server's socket holds much, and the poll tells of
+// room only after long stretches of steady reading.
+TEST(HttpServer, AClientThatKeepsReadingASlowAnswerGetsAllOfIt)
+{
+    HttpServer::Options options = patientOptions();
+    options.idleTimeoutMs = 1000;
+    FileServer files("slow", 6 * 1024 * 1024, options);
+    for (const char* path : {"/file.bin", "/pieces"})
+    {
+        Client reader(files.server->getPort(), "127.0.0.2");
+        ASSERT_TRUE(reader.connected);
+        ASSERT_TRUE(reader.send(get(path)));
+        NHttpResponse response;
+        ASSERT_EQ(response.read(reader.connection), NHttpReadResult::Ok) << path;
+        EXPECT_EQ(response.getStatus(), 200) << path;
+        std::string body;
+        char piece[4096];
+        while (body.size() < static_cast<std::size_t>(files.size))
+        {
+            const std::int64_t got = reader.connection.readRaw(piece, sizeof piece);
+            if (got <= 0)
+                break;
+            body.append(piece, static_cast<std::size_t>(got));
+            // Pacing, not waiting for a state: the client reads slowly.
+            std::this_thread::sleep_for(std::chrono::milliseconds(4));
+        }
+        EXPECT_EQ(body.size(), static_cast<std::size_t>(files.size)) << path;
+        EXPECT_TRUE(files.isTheFile(body)) << path;
+    }
 }
 
 // Answers every request with the length of the body it read.
