@@ -4,6 +4,7 @@
 #include "base/lockscope.h"
 #include "network/multiworkerpool.h"
 #include "network/nhttpconnection.h"
+#include "network/nhttpfilebody.h"
 #include "network/nhttprequestreader.h"
 #include "network/nserver.h"
 #include "network/nsocket.h"
@@ -87,6 +88,8 @@ struct HttpServer::Connection
     // An answer's bytes the client has not taken yet, from unsentAt on.
     std::vector<std::uint8_t> unsent;
     std::size_t unsentAt = 0;
+    // A file's body that follows the unsent bytes, read a block at a time.
+    std::unique_ptr<NHttpFileBody> file;
     Phase phase = Phase::Idle;
     Clock::time_point lastActivity = Clock::now();
     // When the request's first byte came.
@@ -202,13 +205,14 @@ private:
                 closeAfter = true;
             c.unsent = served.takeUnsent();
             c.unsentAt = 0;
+            c.file = served.takeFile();
         }
         c.body.clear();
         c.reader.reset();
         c.served = true;
         c.closeAfter = closeAfter;
         c.lastActivity = Clock::now();
-        return !closeAfter && c.unsent.empty() && !server.stopping && state == State::Serving;
+        return !closeAfter && c.unsent.empty() && !c.file && !server.stopping && state == State::Serving;
     }
 
     // Whether the connection's next request came whole while this worker
@@ -492,7 +496,7 @@ private:
     void answered(Connection& connection)
     {
         connection.lastActivity = Clock::now();
-        if (connection.unsentAt < connection.unsent.size())
+        if (connection.unsentAt < connection.unsent.size() || connection.file)
         {
             server.setPhase(connection, Phase::Sending);
             return;
@@ -601,14 +605,34 @@ private:
         close(connection);
     }
 
-    // Writes what the socket takes of the rest of the answer. False when
-    // the socket took nothing (the connection is still held, as it was).
+    // Writes what the socket takes of the rest of the answer, reading a
+    // file's body a block at a time as the last block went. False when the
+    // socket took nothing (the connection is still held, as it was).
     bool sendMore(Connection& connection)
     {
         const SOCKET handle = handleOf(*connection.stream);
         bool took = false;
-        while (connection.unsentAt < connection.unsent.size())
+        for (;;)
         {
+            if (connection.unsentAt == connection.unsent.size() && connection.file)
+            {
+                connection.unsent.clear();
+                connection.unsentAt = 0;
+                if (connection.file->getRemaining() == 0)
+                {
+                    connection.file.reset();
+                    break;
+                }
+                // A file that gives fewer bytes than announced ends the
+                // connection: the client would take other bytes for them.
+                if (!connection.file->readBlock(connection.unsent))
+                {
+                    close(connection);
+                    return true;
+                }
+            }
+            if (connection.unsentAt == connection.unsent.size())
+                break;
             const std::size_t left = connection.unsent.size() - connection.unsentAt;
             const int sent =
                 ::send(handle, reinterpret_cast<const char*>(connection.unsent.data() + connection.unsentAt),
@@ -673,6 +697,7 @@ private:
         connection.body.clear();
         connection.unsent.clear();
         connection.unsentAt = 0;
+        connection.file.reset();
         connection.lastActivity = Clock::now();
         (void)::shutdown(handleOf(*connection.stream), SD_SEND);
     }

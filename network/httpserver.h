@@ -11,9 +11,11 @@
 //
 // Answers: a worker sends what the socket takes at once and leaves the rest
 // to the loop (NHttpConnection over a received request), which writes it as
-// the client reads; so a client that reads slowly holds no worker either
-// (only a handler that writes its answer in many pieces waits, while more
-// than NHttpConnection::kMaxUnsent bytes of it are not taken). A connection
+// the client reads; a file's body (NHttpFileBody, from the file handler)
+// goes to the loop whole and is read a block at a time as the client takes
+// it. So a client that reads slowly holds no worker either (only a handler
+// that writes its answer in many pieces waits, while more than
+// NHttpConnection::kMaxUnsent bytes of it are not taken). A connection
 // whose answer went out whole and is kept alive stays with its worker for
 // the next request, as long as no other request needs the worker
 // (IPoolJob::offerWorker): then a client that sends one request after the

@@ -1,5 +1,6 @@
 #include "network/nhttpconnection.h"
 
+#include "network/nhttpfilebody.h"
 #include "network/nsocket.h"
 #include "network/nstream.h"
 
@@ -136,7 +137,8 @@ bool NHttpConnection::readFully(void* buffer, std::int64_t size)
 
 std::int64_t NHttpConnection::writeRaw(const void* buffer, std::int64_t size)
 {
-    if (!sink || !buffer || size <= 0 || failed)
+    // Nothing goes after a file's body.
+    if (!sink || !buffer || size <= 0 || failed || file)
         return 0;
     if (keepsUnsent && output.size() - sentAt > static_cast<std::size_t>(kMaxUnsent) && !waitForRoom())
         return 0;
@@ -211,6 +213,27 @@ bool NHttpConnection::waitForRoom()
         ranOut = !socketStream->getSocket()->wait(NSocket::kWritable, timeout > 0 ? timeout : 0);
     }
     return !failed;
+}
+
+bool NHttpConnection::sendFile(std::unique_ptr<NHttpFileBody> body)
+{
+    if (!body || failed || file)
+        return false;
+    if (!keepsUnsent)
+    {
+        if (!body->copyTo(*this))
+            failed = true;
+        return !failed;
+    }
+    file = std::move(body);
+    return sendAvailable();
+}
+
+std::unique_ptr<NHttpFileBody> NHttpConnection::takeFile()
+{
+    if (!keepsUnsent || failed)
+        return nullptr;
+    return std::move(file);
 }
 
 std::vector<std::uint8_t> NHttpConnection::takeUnsent()

@@ -687,6 +687,38 @@ struct FileServer
     std::unique_ptr<HttpServer> server;
 };
 
+// As many clients as there are workers download a file larger than the
+// sockets hold and take nothing of it: no worker waits for them, so a
+// normal request is answered while they hold their downloads, and then each
+// reads its whole file.
+TEST(HttpServer, ClientsThatDoNotReadTheirDownloadsHoldNoWorker)
+{
+    HttpServer::Options options = patientOptions();
+    FileServer files("unread", 8 * 1024 * 1024, options);
+    const std::uint16_t port = files.server->getPort();
+    std::vector<std::unique_ptr<Client>> readers;
+    for (int i = 0; i < options.maxThreads; ++i)
+    {
+        readers.push_back(std::make_unique<Client>(port, "127.0.0.2", 4096));
+        ASSERT_TRUE(readers.back()->connected);
+        ASSERT_TRUE(readers.back()->send(get("/file.bin")));
+    }
+    ASSERT_TRUE(waitUntil([&] { return files.counting.started == options.maxThreads; }));
+
+    Client normal(port);
+    std::string body;
+    EXPECT_EQ(normal.exchange(get("/normal"), &body), 200);
+    EXPECT_EQ(body, "/normal");
+    EXPECT_EQ(files.server->getSendingCount(), options.maxThreads);
+    for (auto& reader : readers)
+    {
+        ASSERT_EQ(reader->readAnswer(&body), 200);
+        EXPECT_TRUE(files.isTheFile(body));
+        EXPECT_EQ(reader->exchange(get("/after"), &body), 200);
+        EXPECT_EQ(body, "/after");
+    }
+}
+
 // A client that keeps reading an answer, more slowly than the idle time
 // would allow for the whole answer but never pausing for the idle time,
 // gets all of it, a file's or one written in pieces: only a client that
