@@ -33,8 +33,12 @@ std::chrono::milliseconds milliseconds(std::int32_t count)
     return std::chrono::milliseconds(count);
 }
 
-// What one read takes at most.
+// What one read of a worker waiting for its connection's next request takes
+// at most.
 constexpr int kReadSize = 16384;
+// What one read of the event loop takes at most: the bytes of heads, and of
+// bodies, which go straight on into their buffers.
+constexpr int kLoopReadSize = 256 * 1024;
 
 } // namespace
 
@@ -59,6 +63,8 @@ enum class HttpServer::Progress
     More,
     Whole,
     Refused,
+    // The bodies waiting together would pass their bound (503).
+    Busy,
 };
 
 // One accepted connection. The loop owns it while it waits for a request or
@@ -66,16 +72,43 @@ enum class HttpServer::Progress
 // the next.
 struct HttpServer::Connection
 {
-    Connection(NStream* stream, std::int64_t maxBodySize)
-        : stream(stream), address(stream->getPeerAddress().text8()), reader(maxBodySize)
+    Connection(NStream* stream, std::int64_t maxBodySize, std::atomic<std::int64_t>& bodyBytes)
+        : stream(stream), address(stream->getPeerAddress().text8()), reader(maxBodySize), bodyBytes(bodyBytes)
     {
         stream->addRef();
     }
-    ~Connection() { stream->release(); }
+    ~Connection()
+    {
+        dropBody();
+        stream->release();
+    }
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
     bool isPartial() const { return phase == Phase::Head || phase == Phase::Body; }
+
+    // Counts count more bytes of body among all the server's; false (and
+    // nothing counted) when they would pass most.
+    [[nodiscard]] bool countBody(std::size_t count, std::int64_t most)
+    {
+        const auto more = static_cast<std::int64_t>(count);
+        std::int64_t now = bodyBytes.load();
+        do
+        {
+            if (now + more > most)
+                return false;
+        } while (!bodyBytes.compare_exchange_weak(now, now + more));
+        bodyCounted += more;
+        return true;
+    }
+    // The body is gone (served, refused or the connection ends): its bytes
+    // are no longer counted.
+    void dropBody()
+    {
+        std::vector<std::uint8_t>().swap(body);
+        bodyBytes -= bodyCounted;
+        bodyCounted = 0;
+    }
 
     NStream* stream;
     // The peer's address, whose connections are counted together.
@@ -85,6 +118,10 @@ struct HttpServer::Connection
     // next request sent before this one was answered).
     std::string pending;
     std::vector<std::uint8_t> body;
+    // The server's count of body bytes held, and what of it is this
+    // connection's (from the body's first byte until it is dropped).
+    std::atomic<std::int64_t>& bodyBytes;
+    std::int64_t bodyCounted = 0;
     // An answer's bytes the client has not taken yet, from unsentAt on.
     std::vector<std::uint8_t> unsent;
     std::size_t unsentAt = 0;
@@ -207,7 +244,7 @@ private:
             c.unsentAt = 0;
             c.file = served.takeFile();
         }
-        c.body.clear();
+        c.dropBody();
         c.reader.reset();
         c.served = true;
         c.closeAfter = closeAfter;
@@ -290,8 +327,9 @@ private:
             if (got > 0)
             {
                 c.lastActivity = Clock::now();
-                c.pending.append(bytes, static_cast<std::size_t>(got));
-                const Progress progress = server.absorb(c);
+                // A body the server has no room for goes back to the loop,
+                // which refuses it.
+                const Progress progress = server.take(c, bytes, static_cast<std::size_t>(got));
                 if (progress == Progress::More)
                     continue;
                 return progress == Progress::Whole;
@@ -573,12 +611,11 @@ private:
     {
         const SOCKET handle = handleOf(*connection.stream);
         bool ended = false;
-        char bytes[kReadSize];
         // A few reads a turn, so a client that sends without pause does not
         // starve the others; the poll reports what it left.
         for (int reads = 0; reads < 16; ++reads)
         {
-            const int got = ::recv(handle, bytes, sizeof bytes, 0);
+            const int got = ::recv(handle, readBuffer.data(), static_cast<int>(readBuffer.size()), 0);
             if (got > 0)
             {
                 // What a closing connection still sends is dropped and does
@@ -586,9 +623,8 @@ private:
                 if (connection.phase == Phase::Closing)
                     continue;
                 connection.lastActivity = Clock::now();
-                connection.pending.append(bytes, static_cast<std::size_t>(got));
                 // A whole request: the rest waits until it is answered.
-                if (!advance(connection))
+                if (!advance(connection, server.take(connection, readBuffer.data(), static_cast<std::size_t>(got))))
                     return;
                 continue;
             }
@@ -655,15 +691,20 @@ private:
 
     // Takes pending bytes into the request; hands a whole one to a worker.
     // Whether the loop still holds the connection.
-    bool advance(Connection& connection)
+    bool advance(Connection& connection) { return advance(connection, server.absorb(connection)); }
+    // Acts on what taking bytes into the request gave.
+    bool advance(Connection& connection, Progress progress)
     {
-        switch (server.absorb(connection))
+        switch (progress)
         {
         case Progress::Whole:
             dispatch(connection);
             return false;
         case Progress::Refused:
             refuse(connection, connection.reader.getRefusal());
+            return true;
+        case Progress::Busy:
+            refuse(connection, 503);
             return true;
         case Progress::More:
             return true;
@@ -694,7 +735,7 @@ private:
     {
         server.setPhase(connection, Phase::Closing);
         connection.pending.clear();
-        connection.body.clear();
+        connection.dropBody();
         connection.unsent.clear();
         connection.unsentAt = 0;
         connection.file.reset();
@@ -714,6 +755,7 @@ private:
 
     HttpServer& server;
     WakeSocket wakeSocket;
+    std::vector<char> readBuffer = std::vector<char>(kLoopReadSize);
     // The connections this loop waits for.
     std::vector<Connection*> held;
     // Connections admitted per peer address (those of the workers too).
@@ -746,6 +788,7 @@ bool HttpServer::start()
     partialRequests = 0;
     sendingAnswers = 0;
     returningConnections = 0;
+    bodyBytes = 0;
     const std::uint32_t first = options.firstPort;
     const std::uint32_t end = options.firstPort == 0 ? 1 : options.endPort;
     for (std::uint32_t candidate = first; candidate < end && !listener; ++candidate)
@@ -837,7 +880,7 @@ void HttpServer::accepted(NStream* stream)
         (void)socket->setNonBlocking(true);
     }
     stream->setTimeout(options.idleTimeoutMs);
-    auto* connection = new Connection(stream, options.maxBodySize);
+    auto* connection = new Connection(stream, options.maxBodySize, bodyBytes);
     stream->release();
     {
         LockScope scope(connectionsLock);
@@ -885,6 +928,23 @@ void HttpServer::setPhase(Connection& connection, Phase phase)
         sendingAnswers += phase == Phase::Sending ? 1 : -1;
 }
 
+HttpServer::Progress HttpServer::take(Connection& connection, const char* data, std::size_t size)
+{
+    // A body's bytes go straight into it; the pending bytes are a head's,
+    // or what came after a head.
+    if (connection.phase == Phase::Body && connection.pending.empty())
+    {
+        std::size_t used = 0;
+        const Progress progress = takeBody(connection, data, size, used);
+        // The next request, sent before this one was answered (or what
+        // found no room).
+        connection.pending.append(data + used, size - used);
+        return progress;
+    }
+    connection.pending.append(data, size);
+    return absorb(connection);
+}
+
 HttpServer::Progress HttpServer::absorb(Connection& connection)
 {
     if (connection.phase == Phase::Idle && !connection.pending.empty())
@@ -901,14 +961,28 @@ HttpServer::Progress HttpServer::absorb(Connection& connection)
         if (connection.reader.getState() == NHttpRequestReader::State::Reading)
             return Progress::More;
         setPhase(connection, Phase::Body);
+        // Room for the body it announced, so it grows without moving (its
+        // pages are taken only as its bytes come).
+        connection.body.reserve(static_cast<std::size_t>(connection.reader.getBodyLength()));
     }
     if (connection.phase != Phase::Body)
         return Progress::More;
+    std::size_t used = 0;
+    const Progress progress = takeBody(connection, connection.pending.data(), connection.pending.size(), used);
+    connection.pending.erase(0, used);
+    return progress;
+}
+
+HttpServer::Progress HttpServer::takeBody(Connection& connection, const char* data, std::size_t size,
+                                          std::size_t& used)
+{
+    used = 0;
     const auto missing = static_cast<std::size_t>(connection.reader.getBodyLength()) - connection.body.size();
-    const std::size_t count = std::min(missing, connection.pending.size());
-    connection.body.insert(connection.body.end(), connection.pending.begin(),
-                           connection.pending.begin() + static_cast<std::ptrdiff_t>(count));
-    connection.pending.erase(0, count);
+    const std::size_t count = std::min(missing, size);
+    if (count > 0 && !connection.countBody(count, options.maxWaitingBodies))
+        return Progress::Busy;
+    connection.body.insert(connection.body.end(), data, data + count);
+    used = count;
     return count == missing ? Progress::Whole : Progress::More;
 }
 

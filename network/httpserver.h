@@ -41,7 +41,11 @@
 //   first byte (408);
 // - the core bounds each request's head (NHttpRequestReader), and a body
 //   over maxBodySize is refused (413) before it is read. The loop holds a
-//   request's body until a worker takes it.
+//   request's body until a worker takes it, reading it straight into a
+//   buffer of the announced length; the bodies of all requests, from their
+//   first byte until served, hold at most maxWaitingBodies bytes together
+//   (128 MiB unless told otherwise): a body that would pass it is refused
+//   (503) and its connection closed.
 // A connection the server ends is shut down for sending first and closed
 // when the client has closed its side (or after idleTimeoutMs), so the
 // client reads the last answer. The server binds the loopback address unless
@@ -89,6 +93,9 @@ public:
         // A head unfinished for longer may be closed to make room.
         std::int32_t headTimeoutMs = 5000;
         std::int64_t maxBodySize = NHttpServerCore::kDefaultMaxBodySize;
+        // The most the bodies of all requests may hold together, from their
+        // first byte until they are served; a body past it is refused (503).
+        std::int64_t maxWaitingBodies = 128 * 1024 * 1024;
         // The worker pool: threads, FThread priority, idle time-out.
         std::int32_t maxThreads = 10;
         std::int32_t threadPriority = 3;
@@ -118,6 +125,8 @@ public:
     std::int32_t getPartialRequestCount() const { return partialRequests; }
     // Connections whose answer the loop is writing as the client takes it.
     std::int32_t getSendingCount() const { return sendingAnswers; }
+    // Bytes of request bodies held now (received, not yet served).
+    std::int64_t getBodyBytes() const { return bodyBytes; }
 
 private:
     class AcceptThread;
@@ -133,9 +142,14 @@ private:
     void closeConnection(Connection* connection);
     // The connection's owner (the loop or the worker that holds it).
     void setPhase(Connection& connection, Phase phase);
-    // Moves received bytes into the request: whether it came whole, was
-    // refused or needs more.
+    // Takes size received bytes into the connection's request: whether it
+    // came whole, was refused, found no room or needs more.
+    Progress take(Connection& connection, const char* data, std::size_t size);
+    // Moves pending bytes into the request, as take.
     Progress absorb(Connection& connection);
+    // Takes what of data belongs to the body (used), when the bodies held
+    // together stay within their bound.
+    Progress takeBody(Connection& connection, const char* data, std::size_t size, std::size_t& used);
     // Asks the workers that wait for their connections' next requests (of
     // address, when given) to hand them back to the loop; how many will
     // come back (with those given back already and not yet taken).
@@ -169,5 +183,6 @@ private:
     std::atomic<std::int32_t> connectionCount{0};
     std::atomic<std::int32_t> partialRequests{0};
     std::atomic<std::int32_t> sendingAnswers{0};
+    std::atomic<std::int64_t> bodyBytes{0};
     std::atomic<bool> stopping{false};
 };

@@ -776,6 +776,55 @@ public:
     }
 };
 
+std::string postHead(std::size_t length)
+{
+    return "POST /upload HTTP/1.1\r\nHost: x\r\nContent-Length: " + std::to_string(length) + "\r\n\r\n";
+}
+
+// The bodies of requests held at once stay within their bound together: a
+// body that would pass it is refused (503), and a body's bytes stop counting
+// once it is served, its connection ends or the server stops.
+TEST(HttpServer, BodiesHeldTogetherStayWithinTheirBound)
+{
+    constexpr std::size_t kBody = 200000;
+    HttpServer::Options options = patientOptions();
+    options.firstPort = 0;
+    options.maxWaitingBodies = 300000;
+    HttpServer server(nullptr, options);
+    BodyLengthHandler handler;
+    server.getCore().addHandler(&handler);
+    ASSERT_TRUE(server.start());
+    const std::string whole = postHead(kBody) + std::string(kBody, 'b');
+
+    Client waiting(server.getPort());
+    ASSERT_TRUE(waiting.send(postHead(kBody) + std::string(150000, 'w')));
+    ASSERT_TRUE(waitUntil([&] { return server.getBodyBytes() == 150000; }));
+    Client refused(server.getPort());
+    EXPECT_EQ(refused.exchange(whole), 503);
+    EXPECT_TRUE(refused.closedByServer());
+    std::string body;
+    EXPECT_EQ(waiting.exchange(std::string(kBody - 150000, 'w'), &body), 200);
+    EXPECT_EQ(body, std::to_string(kBody));
+    EXPECT_TRUE(waitUntil([&] { return server.getBodyBytes() == 0; }));
+    Client later(server.getPort());
+    EXPECT_EQ(later.exchange(whole, &body), 200);
+    EXPECT_EQ(body, std::to_string(kBody));
+
+    {
+        Client leaving(server.getPort());
+        ASSERT_TRUE(leaving.send(postHead(kBody) + std::string(100000, 'l')));
+        ASSERT_TRUE(waitUntil([&] { return server.getBodyBytes() == 100000; }));
+    }
+    EXPECT_TRUE(waitUntil([&] { return server.getBodyBytes() == 0; }));
+
+    Client stopped(server.getPort());
+    ASSERT_TRUE(stopped.send(postHead(kBody) + std::string(100000, 's')));
+    ASSERT_TRUE(waitUntil([&] { return server.getBodyBytes() == 100000; }));
+    server.stop();
+    EXPECT_EQ(server.getBodyBytes(), 0);
+    server.getCore().removeHandler(&handler);
+}
+
 // A request of size past its bounds by extra bytes: a request line, a
 // header line, header lines, a head or a body of the most taken (extra 0),
 // or one more (extra 1).
