@@ -719,6 +719,31 @@ TEST(HttpServer, ClientsThatDoNotReadTheirDownloadsHoldNoWorker)
     }
 }
 
+// A file that comes out shorter than announced while it is sent ends the
+// connection: the client gets fewer bytes than announced, never others.
+TEST(HttpServer, AFileThatShrinksWhileItIsSentEndsTheConnection)
+{
+    FileServer files("shrinking", 8 * 1024 * 1024, patientOptions());
+    Client reader(files.server->getPort(), "127.0.0.2", 4096);
+    ASSERT_TRUE(reader.connected);
+    ASSERT_TRUE(reader.send(get("/file.bin")));
+    ASSERT_TRUE(waitUntil([&] { return files.server->getSendingCount() == 1; }));
+    std::filesystem::resize_file(files.folder + "/file.bin", 64 * 1024);
+    NHttpResponse response;
+    ASSERT_EQ(response.read(reader.connection), NHttpReadResult::Ok);
+    EXPECT_EQ(response.getStatus(), 200);
+    std::string body;
+    char piece[65536];
+    for (std::int64_t got; (got = reader.connection.readRaw(piece, sizeof piece)) > 0;)
+        body.append(piece, static_cast<std::size_t>(got));
+    EXPECT_FALSE(reader.connection.hasTimedOut());
+    EXPECT_LT(body.size(), static_cast<std::size_t>(files.size));
+    std::size_t wrong = 0;
+    for (std::size_t at = 0; at < body.size(); ++at)
+        wrong += body[at] != FileServer::patternAt(static_cast<std::int64_t>(at));
+    EXPECT_EQ(wrong, 0u);
+}
+
 // A client that keeps reading an answer, more slowly than the idle time
 // would allow for the whole answer but never pausing for the idle time,
 // gets all of it, a file's or one written in pieces: only a client that
