@@ -36,8 +36,8 @@ std::chrono::milliseconds milliseconds(std::int32_t count)
 // What one read of a worker waiting for its connection's next request takes
 // at most.
 constexpr int kReadSize = 16384;
-// What one read of the event loop takes at most: the bytes of heads, and of
-// bodies, which go straight on into their buffers.
+// What one read of the event loop, or of a body (straight into it), takes
+// at most.
 constexpr int kLoopReadSize = 256 * 1024;
 
 } // namespace
@@ -105,9 +105,13 @@ struct HttpServer::Connection
     // are no longer counted.
     void dropBody()
     {
-        std::vector<std::uint8_t>().swap(body);
-        bodyBytes -= bodyCounted;
-        bodyCounted = 0;
+        NHttpBytes().swap(body);
+        uncountBody(bodyCounted);
+    }
+    void uncountBody(std::int64_t count)
+    {
+        bodyBytes -= count;
+        bodyCounted -= count;
     }
 
     NStream* stream;
@@ -117,7 +121,7 @@ struct HttpServer::Connection
     // Received bytes the reader has not taken (the rest of a read, or the
     // next request sent before this one was answered).
     std::string pending;
-    std::vector<std::uint8_t> body;
+    NHttpBytes body;
     // The server's count of body bytes held, and what of it is this
     // connection's (from the body's first byte until it is dropped).
     std::atomic<std::int64_t>& bodyBytes;
@@ -323,17 +327,14 @@ private:
                 return false;
             if (polled[0].revents == 0)
                 continue;
-            const int got = ::recv(handle, bytes, sizeof bytes, 0);
-            if (got > 0)
-            {
-                c.lastActivity = Clock::now();
-                // A body the server has no room for goes back to the loop,
-                // which refuses it.
-                const Progress progress = server.take(c, bytes, static_cast<std::size_t>(got));
-                if (progress == Progress::More)
-                    continue;
+            Progress progress = Progress::More;
+            const int got = server.receive(c, bytes, sizeof bytes, progress);
+            // A body the server has no room for goes back to the loop,
+            // which refuses it.
+            if (progress != Progress::More)
                 return progress == Progress::Whole;
-            }
+            if (got > 0)
+                continue;
             if (got < 0 && WSAGetLastError() == WSAEWOULDBLOCK)
                 continue;
             c.ended = true;
@@ -615,18 +616,26 @@ private:
         // starve the others; the poll reports what it left.
         for (int reads = 0; reads < 16; ++reads)
         {
-            const int got = ::recv(handle, readBuffer.data(), static_cast<int>(readBuffer.size()), 0);
-            if (got > 0)
+            int got = 0;
+            if (connection.phase == Phase::Closing)
             {
                 // What a closing connection still sends is dropped and does
                 // not put off its end.
-                if (connection.phase == Phase::Closing)
+                got = ::recv(handle, readBuffer.data(), static_cast<int>(readBuffer.size()), 0);
+                if (got > 0)
                     continue;
-                connection.lastActivity = Clock::now();
-                // A whole request: the rest waits until it is answered.
-                if (!advance(connection, server.take(connection, readBuffer.data(), static_cast<std::size_t>(got))))
-                    return;
-                continue;
+            }
+            else
+            {
+                Progress progress = Progress::More;
+                got = server.receive(connection, readBuffer.data(), readBuffer.size(), progress);
+                if (got > 0 || progress != Progress::More)
+                {
+                    // A whole request: the rest waits until it is answered.
+                    if (!advance(connection, progress))
+                        return;
+                    continue;
+                }
             }
             if (got < 0 && WSAGetLastError() == WSAEWOULDBLOCK)
                 return;
@@ -928,19 +937,47 @@ void HttpServer::setPhase(Connection& connection, Phase phase)
         sendingAnswers += phase == Phase::Sending ? 1 : -1;
 }
 
+int HttpServer::receive(Connection& connection, char* scratch, std::size_t scratchSize, Progress& progress)
+{
+    const SOCKET handle = handleOf(*connection.stream);
+    progress = Progress::More;
+    NHttpBytes& body = connection.body;
+    const auto length = static_cast<std::size_t>(connection.reader.getBodyLength());
+    if (connection.phase != Phase::Body || !connection.pending.empty() || body.size() >= length)
+    {
+        const int got = ::recv(handle, scratch, static_cast<int>(scratchSize), 0);
+        if (got > 0)
+        {
+            connection.lastActivity = Clock::now();
+            progress = take(connection, scratch, static_cast<std::size_t>(got));
+        }
+        return got;
+    }
+    // Straight into the body, counted before it is read (what does not
+    // come is given back), so no byte is held past the bound.
+    const std::size_t have = body.size();
+    const std::size_t want = std::min<std::size_t>(length - have, kLoopReadSize);
+    if (!connection.countBody(want, options.maxWaitingBodies))
+    {
+        progress = Progress::Busy;
+        return 0;
+    }
+    body.resize(have + want);
+    const int got = ::recv(handle, reinterpret_cast<char*>(body.data() + have), static_cast<int>(want), 0);
+    const std::size_t taken = got > 0 ? static_cast<std::size_t>(got) : 0;
+    body.resize(have + taken);
+    connection.uncountBody(static_cast<std::int64_t>(want - taken));
+    if (got > 0)
+    {
+        connection.lastActivity = Clock::now();
+        if (body.size() == length)
+            progress = Progress::Whole;
+    }
+    return got;
+}
+
 HttpServer::Progress HttpServer::take(Connection& connection, const char* data, std::size_t size)
 {
-    // A body's bytes go straight into it; the pending bytes are a head's,
-    // or what came after a head.
-    if (connection.phase == Phase::Body && connection.pending.empty())
-    {
-        std::size_t used = 0;
-        const Progress progress = takeBody(connection, data, size, used);
-        // The next request, sent before this one was answered (or what
-        // found no room).
-        connection.pending.append(data + used, size - used);
-        return progress;
-    }
     connection.pending.append(data, size);
     return absorb(connection);
 }

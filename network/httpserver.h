@@ -142,8 +142,13 @@ private:
     void closeConnection(Connection* connection);
     // The connection's owner (the loop or the worker that holds it).
     void setPhase(Connection& connection, Phase phase);
-    // Takes size received bytes into the connection's request: whether it
-    // came whole, was refused, found no room or needs more.
+    // One read of the connection's socket for its request: a body's bytes
+    // straight into the body, others through scratch into the request. The
+    // read's result (0 at the end, negative on failure or when nothing
+    // waits; 0 too when the body found no room); progress: whether the
+    // request came whole, was refused, found no room or needs more.
+    int receive(Connection& connection, char* scratch, std::size_t scratchSize, Progress& progress);
+    // Takes size received bytes into the connection's request (as receive).
     Progress take(Connection& connection, const char* data, std::size_t size);
     // Moves pending bytes into the request, as take.
     Progress absorb(Connection& connection);

@@ -14,7 +14,7 @@ NHttpConnection::NHttpConnection(NStream* stream) : NHttpConnection(stream, stre
 {
 }
 
-NHttpConnection::NHttpConnection(NStream* stream, std::vector<std::uint8_t> received)
+NHttpConnection::NHttpConnection(NStream* stream, NHttpBytes received)
     : source(stream), sink(stream), socketStream(stream), input(std::move(received)), keepsUnsent(true)
 {
     // One reference as the source, one as the sink.

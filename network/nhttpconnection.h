@@ -26,6 +26,7 @@
 // Threads: one thread uses a connection; another may call cancel.
 
 #include "base/fstream.h"
+#include "network/nhttpbytes.h"
 
 #include <chrono>
 #include <cstdint>
@@ -44,7 +45,7 @@ public:
     // reads give those bytes and then nothing (the socket is not read
     // again); writes go to the socket without waiting (see above). The
     // socket must be non-blocking.
-    NHttpConnection(NStream* stream, std::vector<std::uint8_t> received);
+    NHttpConnection(NStream* stream, NHttpBytes received);
     // Reads from source and writes to sink (both counted; sink may be the
     // source).
     NHttpConnection(FStream* source, FStream* sink);
@@ -111,7 +112,7 @@ private:
     FStream* source;
     FStream* sink;
     NStream* socketStream;
-    std::vector<std::uint8_t> input;
+    NHttpBytes input;
     std::size_t inputAt = 0;
     std::vector<std::uint8_t> output;
     // Over a received request: output before this has been sent.
