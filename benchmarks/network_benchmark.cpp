@@ -403,7 +403,8 @@ private:
                 if (reader.bodyLeft < 0)
                 {
                     reader.head.push_back(buffer[0]);
-                    if (reader.head.size() >= 4 && reader.head.compare(reader.head.size() - 4, 4, "\r\n\r\n") == 0)
+                    if (reader.head.size() >= 4 &&
+                        reader.head.compare(reader.head.size() - 4, 4, "\r\n\r\n") == 0)
                     {
                         reader.head.clear();
                         reader.bodyLeft = DownloadFile::kSize;
@@ -482,7 +483,8 @@ void HttpRequestAmongSlowReaders(benchmark::State& state)
                 state.SkipWithError("exchange failed");
                 break;
             }
-            samples.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            samples.push_back(
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         }
         state.counters["median_us"] = medianOf(samples) * 1e6;
     }
@@ -513,7 +515,8 @@ bool postBody(NStream& stream, NHttpConnection& connection)
         return false;
     std::int64_t length = 0;
     char body[256];
-    return response.getHeaders().getContentLength(length) && length == 64 && connection.readFully(body, length);
+    return response.getHeaders().getContentLength(length) && length == 64 &&
+           connection.readFully(body, length);
 }
 
 void timeBodies(benchmark::State& state, std::uint16_t port)
@@ -543,37 +546,40 @@ void BareSocketBody(benchmark::State& state)
         state.SkipWithError("no server");
         return;
     }
-    std::thread loop([&] {
-        std::unique_ptr<NStream, Release> connection(server->accept());
-        if (!connection)
-            return;
-        const std::string answer = fixedAnswer();
-        std::vector<char> body;
-        std::string head;
-        char byte = 0;
-        NSocket* socket = connection->getSocket();
-        for (;;)
+    std::thread loop(
+        [&]
         {
-            head.clear();
-            while (head.size() < 4 || head.compare(head.size() - 4, 4, "\r\n\r\n") != 0)
-            {
-                if (socket->receive(&byte, 1) != 1)
-                    return;
-                head.push_back(byte);
-            }
-            body.resize(static_cast<std::size_t>(NHttpServerCore::kDefaultMaxBodySize));
-            for (std::size_t got = 0; got < body.size();)
-            {
-                const std::int32_t count = socket->receive(
-                    body.data() + got, static_cast<std::int32_t>(std::min<std::size_t>(body.size() - got, 262144)));
-                if (count <= 0)
-                    return;
-                got += static_cast<std::size_t>(count);
-            }
-            if (socket->send(answer.data(), static_cast<std::int32_t>(answer.size())) <= 0)
+            std::unique_ptr<NStream, Release> connection(server->accept());
+            if (!connection)
                 return;
-        }
-    });
+            const std::string answer = fixedAnswer();
+            std::vector<char> body;
+            std::string head;
+            char byte = 0;
+            NSocket* socket = connection->getSocket();
+            for (;;)
+            {
+                head.clear();
+                while (head.size() < 4 || head.compare(head.size() - 4, 4, "\r\n\r\n") != 0)
+                {
+                    if (socket->receive(&byte, 1) != 1)
+                        return;
+                    head.push_back(byte);
+                }
+                body.resize(static_cast<std::size_t>(NHttpServerCore::kDefaultMaxBodySize));
+                for (std::size_t got = 0; got < body.size();)
+                {
+                    const std::int32_t count = socket->receive(
+                        body.data() + got,
+                        static_cast<std::int32_t>(std::min<std::size_t>(body.size() - got, 262144)));
+                    if (count <= 0)
+                        return;
+                    got += static_cast<std::size_t>(count);
+                }
+                if (socket->send(answer.data(), static_cast<std::int32_t>(answer.size())) <= 0)
+                    return;
+            }
+        });
     timeBodies(state, server->getPort());
     loop.join();
 }

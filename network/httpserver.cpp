@@ -185,7 +185,12 @@ private:
 class HttpServer::RequestJob final : public IPoolJob
 {
 public:
-    RequestJob(HttpServer& server, Connection& connection) : server(server), connection(connection) {}
+    // pool: the pool that runs the job, which outlives its run (stop lets
+    // go of the server's pointer to it before its workers have ended).
+    RequestJob(HttpServer& server, MultiWorkerPool& pool, Connection& connection)
+        : server(server), pool(pool), connection(connection)
+    {
+    }
 
     void run(std::int32_t) override
     {
@@ -285,7 +290,7 @@ private:
         }
         // A job queued before this one said it waits found no worker to
         // ask: it goes first.
-        bool whole = server.pool->getQueuedJobCount() == 0 && waitForRequest();
+        bool whole = pool.getQueuedJobCount() == 0 && waitForRequest();
         {
             LockScope scope(server.waitingLock);
             server.waitingJobs.erase(std::find(server.waitingJobs.begin(), server.waitingJobs.end(), this));
@@ -343,6 +348,7 @@ private:
     }
 
     HttpServer& server;
+    MultiWorkerPool& pool;
     Connection& connection;
     std::atomic<State> state{State::Serving};
     // Held from the first wait for a next request to the end of run.
@@ -725,7 +731,7 @@ private:
     {
         server.setPhase(connection, Phase::Handling);
         held.erase(std::remove(held.begin(), held.end(), &connection), held.end());
-        (void)server.pool->addJob(new RequestJob(server, connection), 0);
+        (void)server.pool->addJob(new RequestJob(server, *server.pool, connection), 0);
     }
 
     // Answers status (best effort: the client may not be reading) and ends
@@ -949,7 +955,8 @@ int HttpServer::receive(Connection& connection, char* scratch, std::size_t scrat
         if (got > 0)
         {
             connection.lastActivity = Clock::now();
-            progress = take(connection, scratch, static_cast<std::size_t>(got));
+            connection.pending.append(scratch, static_cast<std::size_t>(got));
+            progress = absorb(connection);
         }
         return got;
     }
@@ -976,12 +983,6 @@ int HttpServer::receive(Connection& connection, char* scratch, std::size_t scrat
     return got;
 }
 
-HttpServer::Progress HttpServer::take(Connection& connection, const char* data, std::size_t size)
-{
-    connection.pending.append(data, size);
-    return absorb(connection);
-}
-
 HttpServer::Progress HttpServer::absorb(Connection& connection)
 {
     if (connection.phase == Phase::Idle && !connection.pending.empty())
@@ -1005,7 +1006,8 @@ HttpServer::Progress HttpServer::absorb(Connection& connection)
     if (connection.phase != Phase::Body)
         return Progress::More;
     std::size_t used = 0;
-    const Progress progress = takeBody(connection, connection.pending.data(), connection.pending.size(), used);
+    const Progress progress =
+        takeBody(connection, connection.pending.data(), connection.pending.size(), used);
     connection.pending.erase(0, used);
     return progress;
 }

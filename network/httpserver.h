@@ -148,9 +148,7 @@ private:
     // waits; 0 too when the body found no room); progress: whether the
     // request came whole, was refused, found no room or needs more.
     int receive(Connection& connection, char* scratch, std::size_t scratchSize, Progress& progress);
-    // Takes size received bytes into the connection's request (as receive).
-    Progress take(Connection& connection, const char* data, std::size_t size);
-    // Moves pending bytes into the request, as take.
+    // Moves pending bytes into the request, as receive.
     Progress absorb(Connection& connection);
     // Takes what of data belongs to the body (used), when the bodies held
     // together stay within their bound.

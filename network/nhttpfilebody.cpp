@@ -19,7 +19,8 @@ NHttpFileBody::~NHttpFileBody()
 
 bool NHttpFileBody::readBlock(std::vector<std::uint8_t>& out, std::size_t most)
 {
-    const auto want = static_cast<std::size_t>(std::min<std::int64_t>(remaining, static_cast<std::int64_t>(most)));
+    const auto want =
+        static_cast<std::size_t>(std::min<std::int64_t>(remaining, static_cast<std::int64_t>(most)));
     const std::size_t start = out.size();
     out.resize(start + want);
     std::size_t got = 0;

@@ -316,8 +316,10 @@ TEST(HttpServer, AtTheBoundOnlyAConnectionThatMayGoMakesRoom)
         std::int32_t newStatus;
     } cases[] = {
         {"a head past its time-out", "GET /first HTTP/1.1\r\nHost: x\r\nX-Slow: a", 0, "", 408, 200},
-        {"a head within its time-out", "GET /first HTTP/1.1\r\nHost: x\r\nX-Slow: a", 120000, "\r\n\r\n", 200, 503},
-        {"a body on its way", "GET /first HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\n\r\na", 0, "b", 200, 503},
+        {"a head within its time-out", "GET /first HTTP/1.1\r\nHost: x\r\nX-Slow: a", 120000, "\r\n\r\n", 200,
+         503},
+        {"a body on its way", "GET /first HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\n\r\na", 0, "b", 200,
+         503},
     };
     for (const auto& c : cases)
     {

@@ -177,12 +177,16 @@ TEST(NHttpServerCore, BadRequestsGetTheFittingStatus)
         // smuggled past a front end.
         {"a space before a field's colon", "GET / HTTP/1.1\r\nHost: x\r\nContent-Length : 0\r\n\r\n",
          "HTTP/1.1 400 Bad Request"},
-        {"a tab before a field's colon", "GET / HTTP/1.1\r\nHost: x\r\nX-A\t: x\r\n\r\n", "HTTP/1.1 400 Bad Request"},
-        {"a line folded with a space", "GET / HTTP/1.1\r\nHost: x\r\nX-A: a\r\n b\r\n\r\n", "HTTP/1.1 400 Bad Request"},
-        {"a line folded with a tab", "GET / HTTP/1.1\r\nHost: x\r\nX-A: a\r\n\tb\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+        {"a tab before a field's colon", "GET / HTTP/1.1\r\nHost: x\r\nX-A\t: x\r\n\r\n",
+         "HTTP/1.1 400 Bad Request"},
+        {"a line folded with a space", "GET / HTTP/1.1\r\nHost: x\r\nX-A: a\r\n b\r\n\r\n",
+         "HTTP/1.1 400 Bad Request"},
+        {"a line folded with a tab", "GET / HTTP/1.1\r\nHost: x\r\nX-A: a\r\n\tb\r\n\r\n",
+         "HTTP/1.1 400 Bad Request"},
         {"a first field line that starts with a space", "GET / HTTP/1.1\r\n X-A: a\r\nHost: x\r\n\r\n",
          "HTTP/1.1 400 Bad Request"},
-        {"two credentials", "GET / HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer a\r\nauthorization: Bearer a\r\n\r\n",
+        {"two credentials",
+         "GET / HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer a\r\nauthorization: Bearer a\r\n\r\n",
          "HTTP/1.1 400 Bad Request"},
     };
     for (const auto& c : cases)
