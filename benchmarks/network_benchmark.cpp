@@ -21,6 +21,25 @@
 //                                       ratio stays near 1 (the goal: 1.2 at
 //                                       most). Both report the median time of
 //                                       one request (median_us).
+//   http_server / http_request_among_slow_readers
+//                                       the same GETs while as many clients
+//                                       as the server has workers download a
+//                                       4 MB file through the file handler,
+//                                       taking 4 KB of it every 10 ms and
+//                                       starting again when it is whole: the
+//                                       event loop writes the files as they
+//                                       are taken, so the downloads hold no
+//                                       worker (the goal: 1.2 at most).
+//   bare_socket_body / http_server_body
+//                                       a POST with a body of the most the
+//                                       server takes (about 5 MB) and its
+//                                       64-byte answer after another, on one
+//                                       kept connection: a plain socket loop
+//                                       that reads the head and then the body
+//                                       into a buffer of its size, against
+//                                       the HTTP server, which reads the body
+//                                       straight into its buffer and hands it
+//                                       to a worker (the goal: 1.5 at most).
 //   bare_http_exchange / remote_call_http
 //                                       a remote call (ITestMe's
 //                                       testCollection with a text) over an
@@ -61,6 +80,7 @@
 #include "network/httpbinding.h"
 #include "network/httpserver.h"
 #include "network/nhttpconnection.h"
+#include "network/nhttpfilehandler.h"
 #include "network/nhttpmessage.h"
 #include "network/nserver.h"
 #include "network/nsocket.h"
@@ -82,6 +102,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -304,6 +326,279 @@ void HttpServerRequests(benchmark::State& state)
 void HttpRequestAmongSlowClients(benchmark::State& state)
 {
     timeRequests(state, 60);
+}
+
+// A file for the downloads, in the folder the program runs in.
+struct DownloadFile
+{
+    static constexpr std::int64_t kSize = 4 * 1024 * 1024;
+    DownloadFile()
+    {
+        std::filesystem::create_directories(folder);
+        std::ofstream file(folder + "/file.bin", std::ios::binary | std::ios::trunc);
+        file << std::string(static_cast<std::size_t>(kSize), 'f');
+    }
+    ~DownloadFile() { std::filesystem::remove_all(folder); }
+    const std::string folder = "network-benchmark-files";
+};
+
+// Connections that each download the file, take 4 KB of it every 10 ms and
+// start the next download when one is whole.
+class SlowReaders
+{
+public:
+    SlowReaders(std::uint16_t port, int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            std::unique_ptr<NStream, Release> client(new NStream(true));
+            if (client->connect("127.0.0.1", port, 6) && ask(*client))
+                readers.emplace_back(std::move(client));
+        }
+        thread = std::thread([this] { read(); });
+    }
+    ~SlowReaders()
+    {
+        {
+            std::lock_guard<std::mutex> scope(lock);
+            stopping = true;
+        }
+        wake.notify_all();
+        thread.join();
+    }
+    int count() const { return static_cast<int>(readers.size()); }
+
+private:
+    struct Reader
+    {
+        explicit Reader(std::unique_ptr<NStream, Release> stream) : stream(std::move(stream)) {}
+        std::unique_ptr<NStream, Release> stream;
+        // The answer's head so far, then the bytes of its body still to come.
+        std::string head;
+        std::int64_t bodyLeft = -1;
+    };
+
+    static bool ask(NStream& stream)
+    {
+        static const std::string request = "GET /file.bin HTTP/1.1\r\nHost: bench\r\n\r\n";
+        return stream.writeRaw(request.data(), static_cast<std::int64_t>(request.size())) ==
+               static_cast<std::int64_t>(request.size());
+    }
+
+    void read()
+    {
+        char buffer[4096];
+        std::unique_lock<std::mutex> scope(lock);
+        while (!wake.wait_for(scope, std::chrono::milliseconds(10), [this] { return stopping; }))
+            for (Reader& reader : readers)
+            {
+                NSocket* socket = reader.stream->getSocket();
+                if (!socket || !socket->wait(NSocket::kReadable, 0))
+                    continue;
+                const std::int64_t want =
+                    reader.bodyLeft < 0 ? 1 : std::min<std::int64_t>(reader.bodyLeft, sizeof buffer);
+                const std::int32_t got = socket->receive(buffer, static_cast<std::int32_t>(want));
+                if (got <= 0)
+                    continue;
+                if (reader.bodyLeft < 0)
+                {
+                    reader.head.push_back(buffer[0]);
+                    if (reader.head.size() >= 4 &&
+                        reader.head.compare(reader.head.size() - 4, 4, "\r\n\r\n") == 0)
+                    {
+                        reader.head.clear();
+                        reader.bodyLeft = DownloadFile::kSize;
+                    }
+                    continue;
+                }
+                reader.bodyLeft -= got;
+                if (reader.bodyLeft == 0)
+                {
+                    reader.bodyLeft = -1;
+                    (void)ask(*reader.stream);
+                }
+            }
+    }
+
+    std::vector<Reader> readers;
+    std::mutex lock;
+    std::condition_variable wake;
+    bool stopping = false;
+    std::thread thread;
+};
+
+// The file for its own target; any other is left to the next handler.
+class Downloads : public IHttpRequestHandler
+{
+public:
+    explicit Downloads(const std::string& folder) : files(folder) {}
+    std::int32_t handleRequest(NHttpRequest& request) override
+    {
+        return request.getUri() == "/file.bin" ? files.handleRequest(request) : 1;
+    }
+
+private:
+    NHttpFileHandler files;
+};
+
+// GETs of a small answer while as many clients as the server has workers
+// download a file slowly.
+void HttpRequestAmongSlowReaders(benchmark::State& state)
+{
+    DownloadFile file;
+    HttpServer::Options options;
+    options.firstPort = 0;
+    options.idleTimeoutMs = 600000;
+    options.requestTimeoutMs = 600000;
+    HttpServer server(nullptr, options);
+    Downloads files(file.folder);
+    FixedAnswer handler;
+    server.getCore().addHandler(&files);
+    server.getCore().addHandler(&handler);
+    if (!server.start())
+    {
+        state.SkipWithError("no server");
+        return;
+    }
+    {
+        SlowReaders readers(server.getPort(), options.maxThreads);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (server.getSendingCount() < readers.count() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (readers.count() < options.maxThreads)
+        {
+            state.SkipWithError("the slow readers did not connect");
+            return;
+        }
+        std::unique_ptr<NStream, Release> client(new NStream(true));
+        client->connect("127.0.0.1", server.getPort(), 6);
+        (void)client->getSocket()->setNoDelay(true);
+        NHttpConnection connection(client.get());
+        std::vector<double> samples;
+        for (auto _ : state)
+        {
+            const auto start = std::chrono::steady_clock::now();
+            if (!exchange(*client, connection))
+            {
+                state.SkipWithError("exchange failed");
+                break;
+            }
+            samples.push_back(
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+        state.counters["median_us"] = medianOf(samples) * 1e6;
+    }
+    server.stop();
+    server.getCore().removeHandler(&handler);
+    server.getCore().removeHandler(&files);
+}
+
+// One request with a body of the most the server takes and its 64-byte
+// answer after another, on one kept connection.
+const std::string& bodyRequest()
+{
+    static const std::string request =
+        "POST /upload HTTP/1.1\r\nHost: bench\r\nContent-Length: " +
+        std::to_string(NHttpServerCore::kDefaultMaxBodySize) + "\r\n\r\n" +
+        std::string(static_cast<std::size_t>(NHttpServerCore::kDefaultMaxBodySize), 'b');
+    return request;
+}
+
+bool postBody(NStream& stream, NHttpConnection& connection)
+{
+    const std::string& request = bodyRequest();
+    if (stream.writeRaw(request.data(), static_cast<std::int64_t>(request.size())) !=
+        static_cast<std::int64_t>(request.size()))
+        return false;
+    NHttpResponse response;
+    if (response.read(connection) != NHttpReadResult::Ok)
+        return false;
+    std::int64_t length = 0;
+    char body[256];
+    return response.getHeaders().getContentLength(length) && length == 64 &&
+           connection.readFully(body, length);
+}
+
+void timeBodies(benchmark::State& state, std::uint16_t port)
+{
+    std::unique_ptr<NStream, Release> client(new NStream(true));
+    client->setTimeout(60000);
+    client->connect("127.0.0.1", port, 6);
+    (void)client->getSocket()->setNoDelay(true);
+    NHttpConnection connection(client.get());
+    for (auto _ : state)
+        if (!postBody(*client, connection))
+        {
+            state.SkipWithError("exchange failed");
+            break;
+        }
+    state.SetBytesProcessed(state.iterations() * NHttpServerCore::kDefaultMaxBodySize);
+    client->close();
+}
+
+// A plain socket loop that reads each request's head to its end, then its
+// body into a buffer of its size, and sends a fixed answer.
+void BareSocketBody(benchmark::State& state)
+{
+    std::unique_ptr<NServer, Release> server(new NServer(0, 6));
+    if (!server->listenLocal(1))
+    {
+        state.SkipWithError("no server");
+        return;
+    }
+    std::thread loop(
+        [&]
+        {
+            std::unique_ptr<NStream, Release> connection(server->accept());
+            if (!connection)
+                return;
+            const std::string answer = fixedAnswer();
+            std::vector<char> body;
+            std::string head;
+            char byte = 0;
+            NSocket* socket = connection->getSocket();
+            for (;;)
+            {
+                head.clear();
+                while (head.size() < 4 || head.compare(head.size() - 4, 4, "\r\n\r\n") != 0)
+                {
+                    if (socket->receive(&byte, 1) != 1)
+                        return;
+                    head.push_back(byte);
+                }
+                body.resize(static_cast<std::size_t>(NHttpServerCore::kDefaultMaxBodySize));
+                for (std::size_t got = 0; got < body.size();)
+                {
+                    const std::int32_t count = socket->receive(
+                        body.data() + got,
+                        static_cast<std::int32_t>(std::min<std::size_t>(body.size() - got, 262144)));
+                    if (count <= 0)
+                        return;
+                    got += static_cast<std::size_t>(count);
+                }
+                if (socket->send(answer.data(), static_cast<std::int32_t>(answer.size())) <= 0)
+                    return;
+            }
+        });
+    timeBodies(state, server->getPort());
+    loop.join();
+}
+
+void HttpServerBody(benchmark::State& state)
+{
+    HttpServer::Options options;
+    options.firstPort = 0;
+    HttpServer server(nullptr, options);
+    FixedAnswer handler;
+    server.getCore().addHandler(&handler);
+    if (!server.start())
+    {
+        state.SkipWithError("no server");
+        return;
+    }
+    timeBodies(state, server.getPort());
+    server.stop();
+    server.getCore().removeHandler(&handler);
 }
 
 // The node's remote objects with an echo target, called through a channel to
@@ -629,6 +924,12 @@ BENCHMARK(HttpRequestAmongSlowClients)
     ->Name("http_request_among_slow_clients")
     ->UseRealTime()
     ->Repetitions(kRepetitions);
+BENCHMARK(HttpRequestAmongSlowReaders)
+    ->Name("http_request_among_slow_readers")
+    ->UseRealTime()
+    ->Repetitions(kRepetitions);
+BENCHMARK(BareSocketBody)->Name("bare_socket_body")->UseRealTime()->Repetitions(kRepetitions);
+BENCHMARK(HttpServerBody)->Name("http_server_body")->UseRealTime()->Repetitions(kRepetitions);
 BENCHMARK(BareHttpExchange)->Name("bare_http_exchange")->UseRealTime()->Repetitions(kRepetitions);
 BENCHMARK(RemoteCallHttp)->Name("remote_call_http")->UseRealTime()->Repetitions(kRepetitions);
 BENCHMARK(BareSharedMemory)->Name("bare_shared_memory")->UseRealTime()->Repetitions(kRepetitions);
@@ -652,6 +953,8 @@ int main(int argc, char** argv)
                                                {"remote_call_http", "bare_http_exchange"},
                                                {"remote_call_shared_memory", "bare_shared_memory"},
                                                {"http_request_among_slow_clients", "http_server"},
+                                               {"http_request_among_slow_readers", "http_server"},
+                                               {"http_server_body", "bare_socket_body"},
                                            });
     OneTimeProcedure::runTerminate();
     return result;

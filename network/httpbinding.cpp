@@ -253,6 +253,8 @@ std::int32_t HttpChannel::callSync(FStream* request, FStream* reply, bool wantRe
     LockScope scope(lock);
     NHttpRequest head;
     head.setRequest("RemoteCall", NHttpRequest::kPost);
+    // A request of HTTP/1.1 names its host, or the server refuses it.
+    head.getHeaders().set("Host", (host.empty() ? service.host : host) + ":" + std::to_string(service.port));
     head.getHeaders().setContentLength(body->getSize());
     head.getHeaders().setContentType(body->getFileType());
     if (!token.isEmpty())

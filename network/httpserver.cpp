@@ -4,6 +4,7 @@
 #include "base/lockscope.h"
 #include "network/multiworkerpool.h"
 #include "network/nhttpconnection.h"
+#include "network/nhttpfilebody.h"
 #include "network/nhttprequestreader.h"
 #include "network/nserver.h"
 #include "network/nsocket.h"
@@ -32,8 +33,12 @@ std::chrono::milliseconds milliseconds(std::int32_t count)
     return std::chrono::milliseconds(count);
 }
 
-// What one read takes at most.
+// What one read of a worker waiting for its connection's next request takes
+// at most.
 constexpr int kReadSize = 16384;
+// What one read of the event loop, or of a body (straight into it), takes
+// at most.
+constexpr int kLoopReadSize = 256 * 1024;
 
 } // namespace
 
@@ -58,6 +63,8 @@ enum class HttpServer::Progress
     More,
     Whole,
     Refused,
+    // The bodies waiting together would pass their bound (503).
+    Busy,
 };
 
 // One accepted connection. The loop owns it while it waits for a request or
@@ -65,16 +72,47 @@ enum class HttpServer::Progress
 // the next.
 struct HttpServer::Connection
 {
-    Connection(NStream* stream, std::int64_t maxBodySize)
-        : stream(stream), address(stream->getPeerAddress().text8()), reader(maxBodySize)
+    Connection(NStream* stream, std::int64_t maxBodySize, std::atomic<std::int64_t>& bodyBytes)
+        : stream(stream), address(stream->getPeerAddress().text8()), reader(maxBodySize), bodyBytes(bodyBytes)
     {
         stream->addRef();
     }
-    ~Connection() { stream->release(); }
+    ~Connection()
+    {
+        dropBody();
+        stream->release();
+    }
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
     bool isPartial() const { return phase == Phase::Head || phase == Phase::Body; }
+
+    // Counts count more bytes of body among all the server's; false (and
+    // nothing counted) when they would pass most.
+    [[nodiscard]] bool countBody(std::size_t count, std::int64_t most)
+    {
+        const auto more = static_cast<std::int64_t>(count);
+        std::int64_t now = bodyBytes.load();
+        do
+        {
+            if (now + more > most)
+                return false;
+        } while (!bodyBytes.compare_exchange_weak(now, now + more));
+        bodyCounted += more;
+        return true;
+    }
+    // The body is gone (served, refused or the connection ends): its bytes
+    // are no longer counted.
+    void dropBody()
+    {
+        NHttpBytes().swap(body);
+        uncountBody(bodyCounted);
+    }
+    void uncountBody(std::int64_t count)
+    {
+        bodyBytes -= count;
+        bodyCounted -= count;
+    }
 
     NStream* stream;
     // The peer's address, whose connections are counted together.
@@ -83,10 +121,16 @@ struct HttpServer::Connection
     // Received bytes the reader has not taken (the rest of a read, or the
     // next request sent before this one was answered).
     std::string pending;
-    std::vector<std::uint8_t> body;
+    NHttpBytes body;
+    // The server's count of body bytes held, and what of it is this
+    // connection's (from the body's first byte until it is dropped).
+    std::atomic<std::int64_t>& bodyBytes;
+    std::int64_t bodyCounted = 0;
     // An answer's bytes the client has not taken yet, from unsentAt on.
     std::vector<std::uint8_t> unsent;
     std::size_t unsentAt = 0;
+    // A file's body that follows the unsent bytes, read a block at a time.
+    std::unique_ptr<NHttpFileBody> file;
     Phase phase = Phase::Idle;
     Clock::time_point lastActivity = Clock::now();
     // When the request's first byte came.
@@ -141,7 +185,12 @@ private:
 class HttpServer::RequestJob final : public IPoolJob
 {
 public:
-    RequestJob(HttpServer& server, Connection& connection) : server(server), connection(connection) {}
+    // pool: the pool that runs the job, which outlives its run (stop lets
+    // go of the server's pointer to it before its workers have ended).
+    RequestJob(HttpServer& server, MultiWorkerPool& pool, Connection& connection)
+        : server(server), pool(pool), connection(connection)
+    {
+    }
 
     void run(std::int32_t) override
     {
@@ -202,13 +251,14 @@ private:
                 closeAfter = true;
             c.unsent = served.takeUnsent();
             c.unsentAt = 0;
+            c.file = served.takeFile();
         }
-        c.body.clear();
+        c.dropBody();
         c.reader.reset();
         c.served = true;
         c.closeAfter = closeAfter;
         c.lastActivity = Clock::now();
-        return !closeAfter && c.unsent.empty() && !server.stopping && state == State::Serving;
+        return !closeAfter && c.unsent.empty() && !c.file && !server.stopping && state == State::Serving;
     }
 
     // Whether the connection's next request came whole while this worker
@@ -240,7 +290,7 @@ private:
         }
         // A job queued before this one said it waits found no worker to
         // ask: it goes first.
-        bool whole = server.pool->getQueuedJobCount() == 0 && waitForRequest();
+        bool whole = pool.getQueuedJobCount() == 0 && waitForRequest();
         {
             LockScope scope(server.waitingLock);
             server.waitingJobs.erase(std::find(server.waitingJobs.begin(), server.waitingJobs.end(), this));
@@ -282,16 +332,14 @@ private:
                 return false;
             if (polled[0].revents == 0)
                 continue;
-            const int got = ::recv(handle, bytes, sizeof bytes, 0);
-            if (got > 0)
-            {
-                c.lastActivity = Clock::now();
-                c.pending.append(bytes, static_cast<std::size_t>(got));
-                const Progress progress = server.absorb(c);
-                if (progress == Progress::More)
-                    continue;
+            Progress progress = Progress::More;
+            const int got = server.receive(c, bytes, sizeof bytes, progress);
+            // A body the server has no room for goes back to the loop,
+            // which refuses it.
+            if (progress != Progress::More)
                 return progress == Progress::Whole;
-            }
+            if (got > 0)
+                continue;
             if (got < 0 && WSAGetLastError() == WSAEWOULDBLOCK)
                 continue;
             c.ended = true;
@@ -300,6 +348,7 @@ private:
     }
 
     HttpServer& server;
+    MultiWorkerPool& pool;
     Connection& connection;
     std::atomic<State> state{State::Serving};
     // Held from the first wait for a next request to the end of run.
@@ -345,7 +394,7 @@ protected:
             for (Connection* connection : ready)
             {
                 if (connection->phase == Phase::Sending)
-                    sendMore(*connection);
+                    (void)sendMore(*connection);
                 else
                     receive(*connection);
             }
@@ -492,7 +541,7 @@ private:
     void answered(Connection& connection)
     {
         connection.lastActivity = Clock::now();
-        if (connection.unsentAt < connection.unsent.size())
+        if (connection.unsentAt < connection.unsent.size() || connection.file)
         {
             server.setPhase(connection, Phase::Sending);
             return;
@@ -550,6 +599,14 @@ private:
             case Phase::Body:
                 refuse(*connection, 408);
                 break;
+            case Phase::Sending:
+                // The poll tells of room only once a good part of what the
+                // socket holds went out, which a client that reads slowly
+                // may take longer than the idle time for: only one whose
+                // socket still takes nothing has taken nothing.
+                if (!sendMore(*connection))
+                    close(*connection);
+                break;
             default:
                 close(*connection);
                 break;
@@ -561,24 +618,30 @@ private:
     {
         const SOCKET handle = handleOf(*connection.stream);
         bool ended = false;
-        char bytes[kReadSize];
         // A few reads a turn, so a client that sends without pause does not
         // starve the others; the poll reports what it left.
         for (int reads = 0; reads < 16; ++reads)
         {
-            const int got = ::recv(handle, bytes, sizeof bytes, 0);
-            if (got > 0)
+            int got = 0;
+            if (connection.phase == Phase::Closing)
             {
                 // What a closing connection still sends is dropped and does
                 // not put off its end.
-                if (connection.phase == Phase::Closing)
+                got = ::recv(handle, readBuffer.data(), static_cast<int>(readBuffer.size()), 0);
+                if (got > 0)
                     continue;
-                connection.lastActivity = Clock::now();
-                connection.pending.append(bytes, static_cast<std::size_t>(got));
-                // A whole request: the rest waits until it is answered.
-                if (!advance(connection))
-                    return;
-                continue;
+            }
+            else
+            {
+                Progress progress = Progress::More;
+                got = server.receive(connection, readBuffer.data(), readBuffer.size(), progress);
+                if (got > 0 || progress != Progress::More)
+                {
+                    // A whole request: the rest waits until it is answered.
+                    if (!advance(connection, progress))
+                        return;
+                    continue;
+                }
             }
             if (got < 0 && WSAGetLastError() == WSAEWOULDBLOCK)
                 return;
@@ -593,12 +656,34 @@ private:
         close(connection);
     }
 
-    // Writes what the socket takes of the rest of the answer.
-    void sendMore(Connection& connection)
+    // Writes what the socket takes of the rest of the answer, reading a
+    // file's body a block at a time as the last block went. False when the
+    // socket took nothing (the connection is still held, as it was).
+    bool sendMore(Connection& connection)
     {
         const SOCKET handle = handleOf(*connection.stream);
-        while (connection.unsentAt < connection.unsent.size())
+        bool took = false;
+        for (;;)
         {
+            if (connection.unsentAt == connection.unsent.size() && connection.file)
+            {
+                connection.unsent.clear();
+                connection.unsentAt = 0;
+                if (connection.file->getRemaining() == 0)
+                {
+                    connection.file.reset();
+                    break;
+                }
+                // A file that gives fewer bytes than announced ends the
+                // connection: the client would take other bytes for them.
+                if (!connection.file->readBlock(connection.unsent))
+                {
+                    close(connection);
+                    return true;
+                }
+            }
+            if (connection.unsentAt == connection.unsent.size())
+                break;
             const std::size_t left = connection.unsent.size() - connection.unsentAt;
             const int sent =
                 ::send(handle, reinterpret_cast<const char*>(connection.unsent.data() + connection.unsentAt),
@@ -607,27 +692,34 @@ private:
             {
                 connection.unsentAt += static_cast<std::size_t>(sent);
                 connection.lastActivity = Clock::now();
+                took = true;
                 continue;
             }
             if (sent < 0 && WSAGetLastError() == WSAEWOULDBLOCK)
-                return;
+                return took;
             close(connection);
-            return;
+            return true;
         }
         answered(connection);
+        return true;
     }
 
     // Takes pending bytes into the request; hands a whole one to a worker.
     // Whether the loop still holds the connection.
-    bool advance(Connection& connection)
+    bool advance(Connection& connection) { return advance(connection, server.absorb(connection)); }
+    // Acts on what taking bytes into the request gave.
+    bool advance(Connection& connection, Progress progress)
     {
-        switch (server.absorb(connection))
+        switch (progress)
         {
         case Progress::Whole:
             dispatch(connection);
             return false;
         case Progress::Refused:
             refuse(connection, connection.reader.getRefusal());
+            return true;
+        case Progress::Busy:
+            refuse(connection, 503);
             return true;
         case Progress::More:
             return true;
@@ -639,7 +731,7 @@ private:
     {
         server.setPhase(connection, Phase::Handling);
         held.erase(std::remove(held.begin(), held.end(), &connection), held.end());
-        (void)server.pool->addJob(new RequestJob(server, connection), 0);
+        (void)server.pool->addJob(new RequestJob(server, *server.pool, connection), 0);
     }
 
     // Answers status (best effort: the client may not be reading) and ends
@@ -658,9 +750,10 @@ private:
     {
         server.setPhase(connection, Phase::Closing);
         connection.pending.clear();
-        connection.body.clear();
+        connection.dropBody();
         connection.unsent.clear();
         connection.unsentAt = 0;
+        connection.file.reset();
         connection.lastActivity = Clock::now();
         (void)::shutdown(handleOf(*connection.stream), SD_SEND);
     }
@@ -677,6 +770,7 @@ private:
 
     HttpServer& server;
     WakeSocket wakeSocket;
+    std::vector<char> readBuffer = std::vector<char>(kLoopReadSize);
     // The connections this loop waits for.
     std::vector<Connection*> held;
     // Connections admitted per peer address (those of the workers too).
@@ -704,6 +798,12 @@ bool HttpServer::start()
     if (listener)
         return true;
     stopping = false;
+    // stop lowered every count; a start never inherits one.
+    connectionCount = 0;
+    partialRequests = 0;
+    sendingAnswers = 0;
+    returningConnections = 0;
+    bodyBytes = 0;
     const std::uint32_t first = options.firstPort;
     const std::uint32_t end = options.firstPort == 0 ? 1 : options.endPort;
     for (std::uint32_t candidate = first; candidate < end && !listener; ++candidate)
@@ -795,7 +895,7 @@ void HttpServer::accepted(NStream* stream)
         (void)socket->setNonBlocking(true);
     }
     stream->setTimeout(options.idleTimeoutMs);
-    auto* connection = new Connection(stream, options.maxBodySize);
+    auto* connection = new Connection(stream, options.maxBodySize, bodyBytes);
     stream->release();
     {
         LockScope scope(connectionsLock);
@@ -821,6 +921,12 @@ void HttpServer::closeConnection(Connection* connection)
             return;
     }
     --connectionCount;
+    // Given back by a worker and closed before the loop took it (by stop).
+    if (connection->returning)
+    {
+        connection->returning = false;
+        --returningConnections;
+    }
     setPhase(*connection, Phase::Closing);
     connection->stream->close();
     delete connection;
@@ -835,6 +941,46 @@ void HttpServer::setPhase(Connection& connection, Phase phase)
         partialRequests += connection.isPartial() ? 1 : -1;
     if (wasSending != (phase == Phase::Sending))
         sendingAnswers += phase == Phase::Sending ? 1 : -1;
+}
+
+int HttpServer::receive(Connection& connection, char* scratch, std::size_t scratchSize, Progress& progress)
+{
+    const SOCKET handle = handleOf(*connection.stream);
+    progress = Progress::More;
+    NHttpBytes& body = connection.body;
+    const auto length = static_cast<std::size_t>(connection.reader.getBodyLength());
+    if (connection.phase != Phase::Body || !connection.pending.empty() || body.size() >= length)
+    {
+        const int got = ::recv(handle, scratch, static_cast<int>(scratchSize), 0);
+        if (got > 0)
+        {
+            connection.lastActivity = Clock::now();
+            connection.pending.append(scratch, static_cast<std::size_t>(got));
+            progress = absorb(connection);
+        }
+        return got;
+    }
+    // Straight into the body, counted before it is read (what does not
+    // come is given back), so no byte is held past the bound.
+    const std::size_t have = body.size();
+    const std::size_t want = std::min<std::size_t>(length - have, kLoopReadSize);
+    if (!connection.countBody(want, options.maxWaitingBodies))
+    {
+        progress = Progress::Busy;
+        return 0;
+    }
+    body.resize(have + want);
+    const int got = ::recv(handle, reinterpret_cast<char*>(body.data() + have), static_cast<int>(want), 0);
+    const std::size_t taken = got > 0 ? static_cast<std::size_t>(got) : 0;
+    body.resize(have + taken);
+    connection.uncountBody(static_cast<std::int64_t>(want - taken));
+    if (got > 0)
+    {
+        connection.lastActivity = Clock::now();
+        if (body.size() == length)
+            progress = Progress::Whole;
+    }
+    return got;
 }
 
 HttpServer::Progress HttpServer::absorb(Connection& connection)
@@ -853,14 +999,29 @@ HttpServer::Progress HttpServer::absorb(Connection& connection)
         if (connection.reader.getState() == NHttpRequestReader::State::Reading)
             return Progress::More;
         setPhase(connection, Phase::Body);
+        // Room for the body it announced, so it grows without moving (its
+        // pages are taken only as its bytes come).
+        connection.body.reserve(static_cast<std::size_t>(connection.reader.getBodyLength()));
     }
     if (connection.phase != Phase::Body)
         return Progress::More;
+    std::size_t used = 0;
+    const Progress progress =
+        takeBody(connection, connection.pending.data(), connection.pending.size(), used);
+    connection.pending.erase(0, used);
+    return progress;
+}
+
+HttpServer::Progress HttpServer::takeBody(Connection& connection, const char* data, std::size_t size,
+                                          std::size_t& used)
+{
+    used = 0;
     const auto missing = static_cast<std::size_t>(connection.reader.getBodyLength()) - connection.body.size();
-    const std::size_t count = std::min(missing, connection.pending.size());
-    connection.body.insert(connection.body.end(), connection.pending.begin(),
-                           connection.pending.begin() + static_cast<std::ptrdiff_t>(count));
-    connection.pending.erase(0, count);
+    const std::size_t count = std::min(missing, size);
+    if (count > 0 && !connection.countBody(count, options.maxWaitingBodies))
+        return Progress::Busy;
+    connection.body.insert(connection.body.end(), data, data + count);
+    used = count;
     return count == missing ? Progress::Whole : Progress::More;
 }
 

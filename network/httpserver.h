@@ -11,9 +11,11 @@
 //
 // Answers: a worker sends what the socket takes at once and leaves the rest
 // to the loop (NHttpConnection over a received request), which writes it as
-// the client reads; so a client that reads slowly holds no worker either
-// (only a handler that writes its answer in many pieces waits, while more
-// than NHttpConnection::kMaxUnsent bytes of it are not taken). A connection
+// the client reads; a file's body (NHttpFileBody, from the file handler)
+// goes to the loop whole and is read a block at a time as the client takes
+// it. So a client that reads slowly holds no worker either (only a handler
+// that writes its answer in many pieces waits, while more than
+// NHttpConnection::kMaxUnsent bytes of it are not taken). A connection
 // whose answer went out whole and is kept alive stays with its worker for
 // the next request, as long as no other request needs the worker
 // (IPoolJob::offerWorker): then a client that sends one request after the
@@ -32,13 +34,18 @@
 //   first (the new one waits for them), so the choice is made among all.
 //   A connection that finds no room is answered 503 and closed;
 // - a connection that stays silent for idleTimeoutMs between requests (or
-//   while sending one, or while its answer is not taken) is closed (a first
-//   request that never came gets 400);
+//   while sending one, or takes nothing of its answer for that long) is
+//   closed (a first request that never came gets 400); a client that keeps
+//   taking its answer, however slowly, gets all of it;
 // - a request (head and body) must have arrived requestTimeoutMs after its
 //   first byte (408);
 // - the core bounds each request's head (NHttpRequestReader), and a body
 //   over maxBodySize is refused (413) before it is read. The loop holds a
-//   request's body until a worker takes it.
+//   request's body until a worker takes it, reading it straight into a
+//   buffer of the announced length; the bodies of all requests, from their
+//   first byte until served, hold at most maxWaitingBodies bytes together
+//   (128 MiB unless told otherwise): a body that would pass it is refused
+//   (503) and its connection closed.
 // A connection the server ends is shut down for sending first and closed
 // when the client has closed its side (or after idleTimeoutMs), so the
 // client reads the last answer. The server binds the loopback address unless
@@ -46,8 +53,10 @@
 //
 // start and stop from one thread (the owner's). stop closes the listening
 // socket, ends the loop, cancels the requests being served and waits for
-// the workers; after stop the server may be started again. The counts may
-// be read from any thread.
+// the workers; after stop the server may be started again, with every count
+// (connections, those on their way back from workers) from zero: stop
+// lowers each count it raised, whatever the connection was doing. The
+// counts may be read from any thread.
 
 #include "base/flock.h"
 #include "network/nhttpservercore.h"
@@ -84,6 +93,9 @@ public:
         // A head unfinished for longer may be closed to make room.
         std::int32_t headTimeoutMs = 5000;
         std::int64_t maxBodySize = NHttpServerCore::kDefaultMaxBodySize;
+        // The most the bodies of all requests may hold together, from their
+        // first byte until they are served; a body past it is refused (503).
+        std::int64_t maxWaitingBodies = 128 * 1024 * 1024;
         // The worker pool: threads, FThread priority, idle time-out.
         std::int32_t maxThreads = 10;
         std::int32_t threadPriority = 3;
@@ -113,6 +125,8 @@ public:
     std::int32_t getPartialRequestCount() const { return partialRequests; }
     // Connections whose answer the loop is writing as the client takes it.
     std::int32_t getSendingCount() const { return sendingAnswers; }
+    // Bytes of request bodies held now (received, not yet served).
+    std::int64_t getBodyBytes() const { return bodyBytes; }
 
 private:
     class AcceptThread;
@@ -128,9 +142,17 @@ private:
     void closeConnection(Connection* connection);
     // The connection's owner (the loop or the worker that holds it).
     void setPhase(Connection& connection, Phase phase);
-    // Moves received bytes into the request: whether it came whole, was
-    // refused or needs more.
+    // One read of the connection's socket for its request: a body's bytes
+    // straight into the body, others through scratch into the request. The
+    // read's result (0 at the end, negative on failure or when nothing
+    // waits; 0 too when the body found no room); progress: whether the
+    // request came whole, was refused, found no room or needs more.
+    int receive(Connection& connection, char* scratch, std::size_t scratchSize, Progress& progress);
+    // Moves pending bytes into the request, as receive.
     Progress absorb(Connection& connection);
+    // Takes what of data belongs to the body (used), when the bodies held
+    // together stay within their bound.
+    Progress takeBody(Connection& connection, const char* data, std::size_t size, std::size_t& used);
     // Asks the workers that wait for their connections' next requests (of
     // address, when given) to hand them back to the loop; how many will
     // come back (with those given back already and not yet taken).
@@ -164,5 +186,6 @@ private:
     std::atomic<std::int32_t> connectionCount{0};
     std::atomic<std::int32_t> partialRequests{0};
     std::atomic<std::int32_t> sendingAnswers{0};
+    std::atomic<std::int64_t> bodyBytes{0};
     std::atomic<bool> stopping{false};
 };

@@ -1,5 +1,6 @@
 #include "network/nhttpconnection.h"
 
+#include "network/nhttpfilebody.h"
 #include "network/nsocket.h"
 #include "network/nstream.h"
 
@@ -13,7 +14,7 @@ NHttpConnection::NHttpConnection(NStream* stream) : NHttpConnection(stream, stre
 {
 }
 
-NHttpConnection::NHttpConnection(NStream* stream, std::vector<std::uint8_t> received)
+NHttpConnection::NHttpConnection(NStream* stream, NHttpBytes received)
     : source(stream), sink(stream), socketStream(stream), input(std::move(received)), keepsUnsent(true)
 {
     // One reference as the source, one as the sink.
@@ -136,7 +137,8 @@ bool NHttpConnection::readFully(void* buffer, std::int64_t size)
 
 std::int64_t NHttpConnection::writeRaw(const void* buffer, std::int64_t size)
 {
-    if (!sink || !buffer || size <= 0 || failed)
+    // Nothing goes after a file's body.
+    if (!sink || !buffer || size <= 0 || failed || file)
         return 0;
     if (keepsUnsent && output.size() - sentAt > static_cast<std::size_t>(kMaxUnsent) && !waitForRoom())
         return 0;
@@ -190,14 +192,48 @@ bool NHttpConnection::sendAvailable()
 
 bool NHttpConnection::waitForRoom()
 {
-    while (sendAvailable() && output.size() - sentAt > static_cast<std::size_t>(kMaxUnsent))
+    // The poll tells of room only once a good part of what the socket holds
+    // went out, which a slow reader may take longer than the time-out for:
+    // the client is given up only when a wait ran out and the socket still
+    // takes nothing.
+    std::size_t keptBefore = 0;
+    bool ranOut = false;
+    while (sendAvailable())
     {
-        // The room the client makes, within the stream's time-out.
-        const std::int32_t timeout = socketStream->getTimeout();
-        if (!socketStream->getSocket()->wait(NSocket::kWritable, timeout > 0 ? timeout : 0))
+        const std::size_t kept = output.size() - sentAt;
+        if (kept <= static_cast<std::size_t>(kMaxUnsent))
+            break;
+        if (ranOut && kept == keptBefore)
+        {
             failed = true;
+            break;
+        }
+        keptBefore = kept;
+        const std::int32_t timeout = socketStream->getTimeout();
+        ranOut = !socketStream->getSocket()->wait(NSocket::kWritable, timeout > 0 ? timeout : 0);
     }
     return !failed;
+}
+
+bool NHttpConnection::sendFile(std::unique_ptr<NHttpFileBody> body)
+{
+    if (!body || failed || file)
+        return false;
+    if (!keepsUnsent)
+    {
+        if (!body->copyTo(*this))
+            failed = true;
+        return !failed;
+    }
+    file = std::move(body);
+    return sendAvailable();
+}
+
+std::unique_ptr<NHttpFileBody> NHttpConnection::takeFile()
+{
+    if (!keepsUnsent || failed)
+        return nullptr;
+    return std::move(file);
 }
 
 std::vector<std::uint8_t> NHttpConnection::takeUnsent()

@@ -15,20 +15,26 @@
 // Over a request the server has received (the second constructor) sending
 // never waits for the client: what the socket takes goes at once, the rest
 // is kept (takeUnsent), and the server's event loop sends it as the client
-// reads, so a client that reads slowly holds no worker. A writer waits for
-// room only while more than kMaxUnsent bytes are kept, as an answer written
-// in many pieces (a file) would otherwise be held whole; that wait ends
-// with the socket stream's time-out.
+// reads, so a client that reads slowly holds no worker. A file's body
+// (sendFile) is kept whole the same way (takeFile), and the loop reads it a
+// block at a time as the client takes it. A writer waits for room only
+// while more than kMaxUnsent bytes are kept, as an answer written in many
+// pieces would otherwise be held whole; that wait gives up once the client
+// took nothing for the socket stream's time-out (a client that keeps
+// reading, however slowly, gets its whole answer).
 //
 // Threads: one thread uses a connection; another may call cancel.
 
 #include "base/fstream.h"
+#include "network/nhttpbytes.h"
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
+class NHttpFileBody;
 class NStream;
 
 class NHttpConnection : public FStream
@@ -39,7 +45,7 @@ public:
     // reads give those bytes and then nothing (the socket is not read
     // again); writes go to the socket without waiting (see above). The
     // socket must be non-blocking.
-    NHttpConnection(NStream* stream, std::vector<std::uint8_t> received);
+    NHttpConnection(NStream* stream, NHttpBytes received);
     // Reads from source and writes to sink (both counted; sink may be the
     // source).
     NHttpConnection(FStream* source, FStream* sink);
@@ -62,6 +68,15 @@ public:
     // Over a received request: the bytes written that the socket did not
     // take yet; they are no longer the connection's.
     [[nodiscard]] std::vector<std::uint8_t> takeUnsent();
+    // Sends body after what was written, as the last of the answer. Over a
+    // received request the body is kept for the server's loop (takeFile),
+    // so nobody waits for the client; over other streams it is written
+    // through at once. False when the connection failed or the file gave
+    // less than it owes (nothing more may be written then).
+    [[nodiscard]] bool sendFile(std::unique_ptr<NHttpFileBody> body);
+    // Over a received request: the file body still to send after the
+    // unsent bytes (null when none); it is no longer the connection's.
+    [[nodiscard]] std::unique_ptr<NHttpFileBody> takeFile();
     // Ends the connection for good (any thread).
     void cancel();
 
@@ -83,8 +98,6 @@ public:
     void flush() override { (void)send(); }
     bool isValid() override { return !failed; }
 
-private:
-public:
     static constexpr std::int64_t kMaxUnsent = 256 * 1024;
 
 private:
@@ -99,12 +112,14 @@ private:
     FStream* source;
     FStream* sink;
     NStream* socketStream;
-    std::vector<std::uint8_t> input;
+    NHttpBytes input;
     std::size_t inputAt = 0;
     std::vector<std::uint8_t> output;
     // Over a received request: output before this has been sent.
     std::size_t sentAt = 0;
     bool keepsUnsent = false;
+    // Over a received request: the file body that follows output.
+    std::unique_ptr<NHttpFileBody> file;
     std::int64_t received = 0;
     bool failed = false;
     std::optional<std::chrono::steady_clock::time_point> deadline;

@@ -1,15 +1,18 @@
 #include "network/nhttpfilehandler.h"
 
 #include "base/fstream.h"
+#include "network/nhttpconnection.h"
+#include "network/nhttpfilebody.h"
 #include "network/nhttpmessage.h"
 
 #include <algorithm>
 #include <cctype>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
-#include <vector>
+#include <unistd.h>
 
 namespace
 {
@@ -105,46 +108,37 @@ std::int32_t NHttpFileHandler::handleRequest(NHttpRequest& request)
         return 1;
     NHttpResponse& response = request.getResponse();
     const std::string path = resolve(request.getUri());
-    std::FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
+    int descriptor = path.empty() ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat info
     {
     };
-    if (file &&
-        (::fstat(::fileno(file), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kMaxFileSize))
+    if (descriptor >= 0 &&
+        (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kMaxFileSize))
     {
-        std::fclose(file);
-        file = nullptr;
+        (void)::close(descriptor);
+        descriptor = -1;
     }
-    if (!file)
+    if (descriptor < 0)
     {
         response.setStatus(404);
         return 1;
     }
     // The length is the open file's; a file that changes while it is sent
     // ends the connection rather than sending other bytes than announced.
-    const std::int64_t size = info.st_size;
+    auto body = std::make_unique<NHttpFileBody>(descriptor, info.st_size);
     response.setStatus(200);
-    response.getHeaders().setContentLength(size);
+    response.getHeaders().setContentLength(info.st_size);
     FStream* connection = request.getConnection();
     const std::string head = response.headText();
     bool whole = connection->writeRaw(head.data(), static_cast<std::int64_t>(head.size())) ==
                  static_cast<std::int64_t>(head.size());
     if (whole && !request.isHeadOnly())
     {
-        // One block at a time, so a download holds a block, not the file.
-        std::vector<char> block(kBlockSize);
-        std::int64_t sent = 0;
-        while (whole && sent < size)
-        {
-            const std::size_t want =
-                static_cast<std::size_t>(std::min<std::int64_t>(kBlockSize, size - sent));
-            const std::size_t got = std::fread(block.data(), 1, want, file);
-            whole = got == want && connection->writeRaw(block.data(), static_cast<std::int64_t>(got)) ==
-                                       static_cast<std::int64_t>(got);
-            sent += static_cast<std::int64_t>(got);
-        }
+        // Over the server's connection the body is left to its event loop,
+        // so the worker does not wait for a client that reads slowly.
+        auto* http = dynamic_cast<NHttpConnection*>(connection);
+        whole = http ? http->sendFile(std::move(body)) : body->copyTo(*connection);
     }
-    std::fclose(file);
     if (!whole)
         response.getHeaders().setConnectionClose(true);
     return 0;

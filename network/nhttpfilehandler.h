@@ -11,11 +11,15 @@
 // inside the root that points outside is refused too. Only regular files
 // are served, at most kMaxFileSize bytes; anything else is 404. Requests
 // for other methods are left to the next handler. A file is read and sent
-// one block (kBlockSize) at a time; a HEAD request gets the head alone.
+// one block (kBlockSize) at a time; over the HTTP server's
+// connections the handler writes the head and leaves the body to the
+// server's event loop, so a client that reads slowly holds no worker. A HEAD
+// request gets the head alone.
 //
 // Threads: the handler is called from several worker threads at once; it
 // keeps nothing between requests.
 
+#include "network/nhttpfilebody.h"
 #include "network/nhttpservercore.h"
 
 #include <cstdint>
@@ -25,7 +29,7 @@ class NHttpFileHandler : public IHttpRequestHandler
 {
 public:
     static constexpr std::int64_t kMaxFileSize = 64 * 1024 * 1024;
-    static constexpr std::int64_t kBlockSize = 64 * 1024;
+    static constexpr std::int64_t kBlockSize = NHttpFileBody::kBlockSize;
 
     // root: a host folder; a root that does not exist serves nothing.
     explicit NHttpFileHandler(const std::string& root);

@@ -48,6 +48,7 @@ void NHttpRequestReader::reset()
     lineStart = 0;
     headerLines = 0;
     authorizations = 0;
+    hosts = 0;
     firstLine = true;
     state = State::Reading;
     refusal = 0;
@@ -126,10 +127,13 @@ bool NHttpRequestReader::isPlainField(const char* line, std::size_t length)
     // "Content-Length : 5" is a field some readers take and others skip.
     if (nameLength > 0 && (line[nameLength - 1] == ' ' || line[nameLength - 1] == '\t'))
         return false;
-    // Which of two credentials counts is up to the reader: one only.
-    static constexpr char kAuthorization[] = "Authorization";
-    if (nameLength == sizeof kAuthorization - 1 && ::strncasecmp(line, kAuthorization, nameLength) == 0 &&
-        ++authorizations > 1)
+    // Which of two credentials, or of two hosts, counts is up to the
+    // reader: one only.
+    const auto named = [&](const char* name)
+    { return nameLength == std::strlen(name) && ::strncasecmp(line, name, nameLength) == 0; };
+    if (named("Authorization") && ++authorizations > 1)
+        return false;
+    if (named("Host") && ++hosts > 1)
         return false;
     return true;
 }
@@ -170,6 +174,15 @@ void NHttpRequestReader::finishHead()
         return;
     }
     const NHttpHeaders& headers = request->getHeaders();
+    // From HTTP/1.1 on a request names its host, once, as one name: a list
+    // would leave the choice of host to whoever reads it.
+    const std::string* host = headers.find("Host");
+    if ((hosts == 0 && request->getVersion() != "HTTP/1.0") ||
+        (host && host->find(',') != std::string::npos))
+    {
+        refuse(400);
+        return;
+    }
     if (const std::string* coding = headers.find("Transfer-Encoding"))
     {
         std::string lower = *coding;

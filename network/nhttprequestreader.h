@@ -15,9 +15,12 @@
 //   over it, more than kMaxHeaders headers or a head over kMaxHeadSize: 431
 //   (as soon as the bound is passed, not at the head's end);
 // - a header line that starts with white space (obsolete folding), white
-//   space between a field's name and its colon, or a second
-//   "Authorization": 400, as soon as the line is whole (where a request
-//   ends or whose credentials count must not depend on the reader);
+//   space between a field's name and its colon, a second "Authorization"
+//   or a second "Host": 400, as soon as the line is whole (where a request
+//   ends, whose credentials or which host count must not depend on the
+//   reader);
+// - a request of HTTP/1.1 (or a later 1.x) without "Host", or a "Host" that
+//   lists more than one name: 400;
 // - a version other than "HTTP/" digit "." digit: 400; one of another major
 //   version than 1: 505;
 // - "Transfer-Encoding" (a body whose end the server does not find): 411 for
@@ -80,6 +83,7 @@ private:
     std::size_t lineStart = 0;
     std::int32_t headerLines = 0;
     std::int32_t authorizations = 0;
+    std::int32_t hosts = 0;
     bool firstLine = true;
     State state = State::Reading;
     std::int32_t refusal = 0;

@@ -110,11 +110,11 @@ TEST_F(HttpBindingTest, TheServerTakesOnlyPostsToRemoteCallWithABody)
 {
     const std::uint16_t port = binding->getService().port;
     // Not for the binding: the core answers 500.
-    EXPECT_EQ(statusOf(port, "GET RemoteCall HTTP/1.1\r\n\r\n"), 500);
-    EXPECT_EQ(statusOf(port, "POST /RemoteCall HTTP/1.1\r\nContent-Length: 4\r\n\r\nabcd"), 500);
+    EXPECT_EQ(statusOf(port, "GET RemoteCall HTTP/1.1\r\nHost: x\r\n\r\n"), 500);
+    EXPECT_EQ(statusOf(port, "POST /RemoteCall HTTP/1.1\r\nHost: x\r\nContent-Length: 4\r\n\r\nabcd"), 500);
     // For it, but without a body, or too large.
-    EXPECT_EQ(statusOf(port, "POST RemoteCall HTTP/1.1\r\n\r\n"), 400);
-    EXPECT_EQ(statusOf(port, "POST RemoteCall HTTP/1.1\r\nContent-Length: 999999999\r\n\r\n"), 413);
+    EXPECT_EQ(statusOf(port, "POST RemoteCall HTTP/1.1\r\nHost: x\r\n\r\n"), 400);
+    EXPECT_EQ(statusOf(port, "POST RemoteCall HTTP/1.1\r\nHost: x\r\nContent-Length: 999999999\r\n\r\n"), 413);
 }
 
 // Any program of this machine can reach the server and name a known peer as
@@ -171,7 +171,7 @@ TEST_F(HttpBindingTest, ACallWithoutTheTokenOrFromAnUnknownSenderIsRefusedAndCha
         ASSERT_TRUE(owned->isRegistered());
         const std::string body = releaseFrom(forged.sender);
         std::string head =
-            "POST RemoteCall HTTP/1.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n";
+            "POST RemoteCall HTTP/1.1\r\nHost: x\r\nContent-Length: " + std::to_string(body.size()) + "\r\n";
         if (!forged.authorization.empty())
             head += "Authorization: " + forged.authorization + "\r\n";
         EXPECT_EQ(statusOf(binding->getService().port, head + "\r\n" + body), forged.status);

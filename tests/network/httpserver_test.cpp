@@ -4,6 +4,7 @@
 #include "network/httpserver.h"
 #include "network/localhost.h"
 #include "network/nhttpconnection.h"
+#include "network/nhttpfilehandler.h"
 #include "network/nhttpmessage.h"
 #include "network/nsocket.h"
 #include "network/nstream.h"
@@ -14,6 +15,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -312,9 +315,11 @@ TEST(HttpServer, AtTheBoundOnlyAConnectionThatMayGoMakesRoom)
         std::int32_t firstStatus;
         std::int32_t newStatus;
     } cases[] = {
-        {"a head past its time-out", "GET /first HTTP/1.1\r\nX-Slow: a", 0, "", 408, 200},
-        {"a head within its time-out", "GET /first HTTP/1.1\r\nX-Slow: a", 120000, "\r\n\r\n", 200, 503},
-        {"a body on its way", "GET /first HTTP/1.1\r\nContent-Length: 2\r\n\r\na", 0, "b", 200, 503},
+        {"a head past its time-out", "GET /first HTTP/1.1\r\nHost: x\r\nX-Slow: a", 0, "", 408, 200},
+        {"a head within its time-out", "GET /first HTTP/1.1\r\nHost: x\r\nX-Slow: a", 120000, "\r\n\r\n", 200,
+         503},
+        {"a body on its way", "GET /first HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\n\r\na", 0, "b", 200,
+         503},
     };
     for (const auto& c : cases)
     {
@@ -399,6 +404,57 @@ TEST(HttpServer, StopEndsOpenConnectionsAndTheServerStartsAgain)
     EXPECT_EQ(again.exchange(get("/b")), 200);
 }
 
+// Stopped while workers give their connections back to the loop (clients
+// over the bound keep calling them back), many times over: each start
+// begins with nothing counted, so once the traffic is gone a client at the
+// bound finds room at once, as on a fresh server.
+TEST(HttpServer, AfterManyRestartsUnderTrafficAClientAtTheBoundIsAnswered)
+{
+    HttpServer::Options options = patientOptions();
+    options.firstPort = 0;
+    options.maxConnections = 8;
+    HttpServer server(nullptr, options);
+    EchoHandler echo;
+    server.getCore().addHandler(&echo);
+    ASSERT_TRUE(server.start());
+    std::atomic<std::uint16_t> port{server.getPort()};
+    std::atomic<bool> done{false};
+    std::atomic<int> answered{0};
+    std::vector<std::thread> traffic;
+    for (int t = 0; t < 12; ++t)
+        traffic.emplace_back([&] {
+            while (!done)
+            {
+                Client client(port);
+                for (int r = 0; r < 4 && client.connected && !done; ++r)
+                {
+                    if (client.exchange(get("/t")) != 200)
+                        break;
+                    ++answered;
+                }
+            }
+        });
+    for (int cycle = 0; cycle < 100; ++cycle)
+    {
+        const int before = answered;
+        ASSERT_TRUE(waitUntil([&] { return answered >= before + 10; })) << "cycle " << cycle;
+        server.stop();
+        ASSERT_TRUE(server.start()) << "cycle " << cycle;
+        port = server.getPort();
+    }
+    done = true;
+    for (std::thread& client : traffic)
+        client.join();
+    ASSERT_TRUE(waitUntil([&] { return server.getConnectionCount() == 0; }));
+
+    auto silent = silentClients(server, "127.0.0.2", options.maxConnections);
+    Client next(server.getPort(), "127.0.0.3");
+    EXPECT_EQ(next.exchange(get("/next")), 200);
+    EXPECT_TRUE(silent[0]->closedByServer());
+    server.stop();
+    server.getCore().removeHandler(&echo);
+}
+
 // Load: 32 clients with 200 requests each, all answered, none lost.
 TEST(HttpServer, ThirtyTwoClientsOfTwoHundredRequestsEachAreAllServed)
 {
@@ -441,7 +497,7 @@ TEST(HttpServer, ServesARequestWhileSlowIdleAndHeldConnectionsAreOpen)
     {
         clients.push_back(std::make_unique<Client>(port, "127.0.0.2"));
         ASSERT_TRUE(clients.back()->connected);
-        ASSERT_TRUE(clients.back()->send("GET /slow HTTP/1.1\r\nX-Slow: a"));
+        ASSERT_TRUE(clients.back()->send("GET /slow HTTP/1.1\r\nHost: x\r\nX-Slow: a"));
     }
     for (int i = 0; i < 60; ++i)
     {
@@ -544,6 +600,187 @@ TEST(HttpServer, ClientsThatDoNotReadTheirAnswersHoldNoWorker)
     server.server->getCore().removeHandler(&big);
 }
 
+// A file of a known pattern in a folder of its own under the build folder,
+// served by a file handler (counting the requests it was given) before an
+// echo handler; "/pieces" is answered with the same bytes written in many
+// pieces, as a handler that makes its answer as it goes writes it.
+struct FileServer
+{
+    static char patternAt(std::int64_t at) { return static_cast<char>('a' + at % 23); }
+
+    FileServer(const char* name, std::int64_t size, HttpServer::Options options)
+        : folder(std::string("httpserver-files-") + name), size(size)
+    {
+        std::filesystem::create_directories(folder);
+        std::ofstream file(folder + "/file.bin", std::ios::binary | std::ios::trunc);
+        std::string block;
+        for (std::int64_t at = 0; at < size; ++at)
+            block.push_back(patternAt(at));
+        file << block;
+        EXPECT_TRUE(file.good());
+        file.close();
+        files = std::make_unique<NHttpFileHandler>(folder);
+        options.firstPort = 0;
+        server = std::make_unique<HttpServer>("Files/1.0", options);
+        server->getCore().addHandler(&counting);
+        server->getCore().addHandler(&echo);
+        EXPECT_TRUE(server->start());
+    }
+    ~FileServer()
+    {
+        server->stop();
+        server->getCore().removeHandler(&counting);
+        server->getCore().removeHandler(&echo);
+        std::filesystem::remove_all(folder);
+    }
+    // Whether body is the whole file.
+    bool isTheFile(const std::string& body) const
+    {
+        if (body.size() != static_cast<std::size_t>(size))
+            return false;
+        for (std::int64_t at = 0; at < size; ++at)
+            if (body[static_cast<std::size_t>(at)] != patternAt(at))
+                return false;
+        return true;
+    }
+
+    struct Counting : IHttpRequestHandler
+    {
+        explicit Counting(FileServer& owner) : owner(&owner) {}
+        std::int32_t handleRequest(NHttpRequest& request) override
+        {
+            if (request.getUri() == "/file.bin")
+            {
+                ++started;
+                return owner->files->handleRequest(request);
+            }
+            if (request.getUri() != "/pieces")
+                return 1;
+            ++started;
+            NHttpResponse& response = request.getResponse();
+            response.setStatus(200);
+            response.getHeaders().setContentLength(owner->size);
+            const std::string head = response.headText();
+            FStream& connection = *request.getConnection();
+            if (connection.writeRaw(head.data(), static_cast<std::int64_t>(head.size())) !=
+                static_cast<std::int64_t>(head.size()))
+                return 0;
+            std::string piece;
+            for (std::int64_t at = 0; at < owner->size; at += static_cast<std::int64_t>(piece.size()))
+            {
+                piece.clear();
+                for (std::int64_t i = at; i < owner->size && i < at + 65536; ++i)
+                    piece.push_back(patternAt(i));
+                if (connection.writeRaw(piece.data(), static_cast<std::int64_t>(piece.size())) !=
+                    static_cast<std::int64_t>(piece.size()))
+                    break;
+            }
+            return 0;
+        }
+        FileServer* owner;
+        std::atomic<int> started{0};
+    };
+
+    const std::string folder;
+    const std::int64_t size;
+    std::unique_ptr<NHttpFileHandler> files;
+    Counting counting{*this};
+    EchoHandler echo;
+    std::unique_ptr<HttpServer> server;
+};
+
+// As many clients as there are workers download a file larger than the
+// sockets hold and take nothing of it: no worker waits for them, so a
+// normal request is answered while they hold their downloads, and then each
+// reads its whole file.
+TEST(HttpServer, ClientsThatDoNotReadTheirDownloadsHoldNoWorker)
+{
+    HttpServer::Options options = patientOptions();
+    FileServer files("unread", 8 * 1024 * 1024, options);
+    const std::uint16_t port = files.server->getPort();
+    std::vector<std::unique_ptr<Client>> readers;
+    for (int i = 0; i < options.maxThreads; ++i)
+    {
+        readers.push_back(std::make_unique<Client>(port, "127.0.0.2", 4096));
+        ASSERT_TRUE(readers.back()->connected);
+        ASSERT_TRUE(readers.back()->send(get("/file.bin")));
+    }
+    ASSERT_TRUE(waitUntil([&] { return files.counting.started == options.maxThreads; }));
+
+    Client normal(port);
+    std::string body;
+    EXPECT_EQ(normal.exchange(get("/normal"), &body), 200);
+    EXPECT_EQ(body, "/normal");
+    EXPECT_EQ(files.server->getSendingCount(), options.maxThreads);
+    for (auto& reader : readers)
+    {
+        ASSERT_EQ(reader->readAnswer(&body), 200);
+        EXPECT_TRUE(files.isTheFile(body));
+        EXPECT_EQ(reader->exchange(get("/after"), &body), 200);
+        EXPECT_EQ(body, "/after");
+    }
+}
+
+// A file that comes out shorter than announced while it is sent ends the
+// connection: the client gets fewer bytes than announced, never others.
+TEST(HttpServer, AFileThatShrinksWhileItIsSentEndsTheConnection)
+{
+    FileServer files("shrinking", 8 * 1024 * 1024, patientOptions());
+    Client reader(files.server->getPort(), "127.0.0.2", 4096);
+    ASSERT_TRUE(reader.connected);
+    ASSERT_TRUE(reader.send(get("/file.bin")));
+    ASSERT_TRUE(waitUntil([&] { return files.server->getSendingCount() == 1; }));
+    std::filesystem::resize_file(files.folder + "/file.bin", 64 * 1024);
+    NHttpResponse response;
+    ASSERT_EQ(response.read(reader.connection), NHttpReadResult::Ok);
+    EXPECT_EQ(response.getStatus(), 200);
+    std::string body;
+    char piece[65536];
+    for (std::int64_t got; (got = reader.connection.readRaw(piece, sizeof piece)) > 0;)
+        body.append(piece, static_cast<std::size_t>(got));
+    EXPECT_FALSE(reader.connection.hasTimedOut());
+    EXPECT_LT(body.size(), static_cast<std::size_t>(files.size));
+    std::size_t wrong = 0;
+    for (std::size_t at = 0; at < body.size(); ++at)
+        wrong += body[at] != FileServer::patternAt(static_cast<std::int64_t>(at));
+    EXPECT_EQ(wrong, 0u);
+}
+
+// A client that keeps reading an answer, more slowly than the idle time
+// would allow for the whole answer but never pausing for the idle time,
+// gets all of it, a file's or one written in pieces: only a client that
+// takes nothing for the idle time is cut. The client's buffers are the
+// system's own, so the server's socket holds much, and the poll tells of
+// room only after long stretches of steady reading.
+TEST(HttpServer, AClientThatKeepsReadingASlowAnswerGetsAllOfIt)
+{
+    HttpServer::Options options = patientOptions();
+    options.idleTimeoutMs = 1000;
+    FileServer files("slow", 6 * 1024 * 1024, options);
+    for (const char* path : {"/file.bin", "/pieces"})
+    {
+        Client reader(files.server->getPort(), "127.0.0.2");
+        ASSERT_TRUE(reader.connected);
+        ASSERT_TRUE(reader.send(get(path)));
+        NHttpResponse response;
+        ASSERT_EQ(response.read(reader.connection), NHttpReadResult::Ok) << path;
+        EXPECT_EQ(response.getStatus(), 200) << path;
+        std::string body;
+        char piece[4096];
+        while (body.size() < static_cast<std::size_t>(files.size))
+        {
+            const std::int64_t got = reader.connection.readRaw(piece, sizeof piece);
+            if (got <= 0)
+                break;
+            body.append(piece, static_cast<std::size_t>(got));
+            // Pacing, not waiting for a state: the client reads slowly.
+            std::this_thread::sleep_for(std::chrono::milliseconds(4));
+        }
+        EXPECT_EQ(body.size(), static_cast<std::size_t>(files.size)) << path;
+        EXPECT_TRUE(files.isTheFile(body)) << path;
+    }
+}
+
 // Answers every request with the length of the body it read.
 class BodyLengthHandler : public IHttpRequestHandler
 {
@@ -566,6 +803,55 @@ public:
     }
 };
 
+std::string postHead(std::size_t length)
+{
+    return "POST /upload HTTP/1.1\r\nHost: x\r\nContent-Length: " + std::to_string(length) + "\r\n\r\n";
+}
+
+// The bodies of requests held at once stay within their bound together: a
+// body that would pass it is refused (503), and a body's bytes stop counting
+// once it is served, its connection ends or the server stops.
+TEST(HttpServer, BodiesHeldTogetherStayWithinTheirBound)
+{
+    constexpr std::size_t kBody = 200000;
+    HttpServer::Options options = patientOptions();
+    options.firstPort = 0;
+    options.maxWaitingBodies = 300000;
+    HttpServer server(nullptr, options);
+    BodyLengthHandler handler;
+    server.getCore().addHandler(&handler);
+    ASSERT_TRUE(server.start());
+    const std::string whole = postHead(kBody) + std::string(kBody, 'b');
+
+    Client waiting(server.getPort());
+    ASSERT_TRUE(waiting.send(postHead(kBody) + std::string(150000, 'w')));
+    ASSERT_TRUE(waitUntil([&] { return server.getBodyBytes() == 150000; }));
+    Client refused(server.getPort());
+    EXPECT_EQ(refused.exchange(whole), 503);
+    EXPECT_TRUE(refused.closedByServer());
+    std::string body;
+    EXPECT_EQ(waiting.exchange(std::string(kBody - 150000, 'w'), &body), 200);
+    EXPECT_EQ(body, std::to_string(kBody));
+    EXPECT_TRUE(waitUntil([&] { return server.getBodyBytes() == 0; }));
+    Client later(server.getPort());
+    EXPECT_EQ(later.exchange(whole, &body), 200);
+    EXPECT_EQ(body, std::to_string(kBody));
+
+    {
+        Client leaving(server.getPort());
+        ASSERT_TRUE(leaving.send(postHead(kBody) + std::string(100000, 'l')));
+        ASSERT_TRUE(waitUntil([&] { return server.getBodyBytes() == 100000; }));
+    }
+    EXPECT_TRUE(waitUntil([&] { return server.getBodyBytes() == 0; }));
+
+    Client stopped(server.getPort());
+    ASSERT_TRUE(stopped.send(postHead(kBody) + std::string(100000, 's')));
+    ASSERT_TRUE(waitUntil([&] { return server.getBodyBytes() == 100000; }));
+    server.stop();
+    EXPECT_EQ(server.getBodyBytes(), 0);
+    server.getCore().removeHandler(&handler);
+}
+
 // A request of size past its bounds by extra bytes: a request line, a
 // header line, header lines, a head or a body of the most taken (extra 0),
 // or one more (extra 1).
@@ -573,19 +859,19 @@ std::string requestLineOf(std::size_t extra)
 {
     const std::string shell = "GET / HTTP/1.1";
     return "GET /" + std::string(NHttpResponse::kMaxLineLength - shell.size() + extra, 'a') +
-           " HTTP/1.1\r\n\r\n";
+           " HTTP/1.1\r\nHost: x\r\n\r\n";
 }
 
 std::string headerLineOf(std::size_t extra)
 {
-    return "GET / HTTP/1.1\r\nX-Long: " + std::string(NHttpResponse::kMaxLineLength - 8 + extra, 'v') +
+    return "GET / HTTP/1.1\r\nHost: x\r\nX-Long: " + std::string(NHttpResponse::kMaxLineLength - 8 + extra, 'v') +
            "\r\n\r\n";
 }
 
 std::string headerLinesOf(std::size_t extra)
 {
-    std::string request = "GET / HTTP/1.1\r\n";
-    for (std::size_t i = 0; i < NHttpResponse::kMaxHeaders + extra; ++i)
+    std::string request = "GET / HTTP/1.1\r\nHost: x\r\n";
+    for (std::size_t i = 1; i < NHttpResponse::kMaxHeaders + extra; ++i)
         request += "X-" + std::to_string(i) + ": v\r\n";
     return request + "\r\n";
 }
@@ -594,7 +880,7 @@ std::string headerLinesOf(std::size_t extra)
 // header lines of 8,000 bytes and one of what is left.
 std::string headOf(std::size_t extra)
 {
-    std::string request = "GET / HTTP/1.1\r\n";
+    std::string request = "GET / HTTP/1.1\r\nHost: x\r\n";
     std::size_t left = NHttpResponse::kMaxHeadSize + extra - request.size() - 2;
     const auto line = [&request](std::size_t size)
     { request += "X-Fill: " + std::string(size - 10, 'v') + "\r\n"; };
@@ -607,7 +893,7 @@ std::string headOf(std::size_t extra)
 std::string bodyOf(std::size_t extra)
 {
     const std::size_t size = static_cast<std::size_t>(NHttpServerCore::kDefaultMaxBodySize) + extra;
-    return "POST /upload HTTP/1.1\r\nContent-Length: " + std::to_string(size) + "\r\n\r\n" +
+    return "POST /upload HTTP/1.1\r\nHost: x\r\nContent-Length: " + std::to_string(size) + "\r\n\r\n" +
            std::string(size, 'b');
 }
 
@@ -659,7 +945,7 @@ TEST(HttpServer, ABodyNoHandlerReadsIsSkippedNotTakenForTheNextRequest)
     Client client(server.server->getPort());
     const std::string hidden = "GET /smuggled HTTP/1.1\r\nHost: x\r\n\r\n";
     std::string body;
-    EXPECT_EQ(client.exchange("GET /with-body HTTP/1.1\r\nContent-Length: " + std::to_string(hidden.size()) +
+    EXPECT_EQ(client.exchange("GET /with-body HTTP/1.1\r\nHost: x\r\nContent-Length: " + std::to_string(hidden.size()) +
                                   "\r\n\r\n" + hidden,
                               &body),
               200);
@@ -685,7 +971,7 @@ TEST(HttpServer, ABodyOfATransferCodingIsRefusedAndTheConnectionEnds)
         const std::string hidden = "GET /smuggled HTTP/1.1\r\nHost: x\r\n\r\n";
         char size[16];
         std::snprintf(size, sizeof size, "%zx", hidden.size());
-        EXPECT_EQ(client.exchange("POST /upload HTTP/1.1\r\nTransfer-Encoding: " + std::string(c.coding) +
+        EXPECT_EQ(client.exchange("POST /upload HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: " + std::string(c.coding) +
                                   "\r\n\r\n" + size + "\r\n" + hidden + "\r\n0\r\n\r\n"),
                   c.status)
             << c.coding;
@@ -702,7 +988,7 @@ TEST(HttpServer, AClientThatSaysConnectionCloseIsAnsweredAndTheConnectionEnds)
         Client client(server.server->getPort());
         std::string body;
         EXPECT_EQ(
-            client.exchange("GET /last HTTP/1.1\r\nConnection: " + std::string(value) + "\r\n\r\n", &body),
+            client.exchange("GET /last HTTP/1.1\r\nHost: x\r\nConnection: " + std::string(value) + "\r\n\r\n", &body),
             200)
             << value;
         EXPECT_EQ(body, "/last");
@@ -728,13 +1014,17 @@ TEST(HttpServer, RequestsItCannotServeAreAnsweredWithTheirStatus)
         {"lines ended by a lone LF", "GET / HTTP/1.1\nHost: x\n\n", 400, false},
         {"lines ended by a lone CR", "GET / HTTP/1.1\rHost: x\r\r", 400, false},
         {"a lone LF after the request line", "GET / HTTP/1.1\r\nHost: x\n\r\n", 400, false},
-        {"a length that is no number", "POST / HTTP/1.1\r\nContent-Length: 1x\r\n\r\n", 400, false},
-        {"two lengths that differ", "POST / HTTP/1.1\r\nContent-Length: 1\r\nContent-Length: 2\r\n\r\n", 400,
+        {"a length that is no number", "POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 1x\r\n\r\n", 400, false},
+        {"two lengths that differ", "POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 1\r\nContent-Length: 2\r\n\r\n", 400,
          false},
-        {"a body over the bound", "POST / HTTP/1.1\r\nContent-Length: 99999999\r\n\r\n", 413, false},
-        {"OPTIONS", "OPTIONS / HTTP/1.1\r\n\r\n", 405, true},
-        {"DELETE", "DELETE /a HTTP/1.1\r\n\r\n", 405, true},
-        {"an unknown method", "BREW /pot HTTP/1.1\r\n\r\n", 501, true},
+        {"a body over the bound", "POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 99999999\r\n\r\n", 413, false},
+        {"OPTIONS", "OPTIONS / HTTP/1.1\r\nHost: x\r\n\r\n", 405, true},
+        {"DELETE", "DELETE /a HTTP/1.1\r\nHost: x\r\n\r\n", 405, true},
+        {"an unknown method", "BREW /pot HTTP/1.1\r\nHost: x\r\n\r\n", 501, true},
+        {"no host in a request of HTTP/1.1", "GET / HTTP/1.1\r\n\r\n", 400, false},
+        {"two hosts", "GET / HTTP/1.1\r\nHost: a\r\nHost: a\r\n\r\n", 400, false},
+        {"two hosts spelled differently", "GET / HTTP/1.1\r\nhost: a\r\nHOST: b\r\n\r\n", 400, false},
+        {"a host that lists two", "GET / HTTP/1.1\r\nHost: a, b\r\n\r\n", 400, false},
     };
     EchoServer server(patientOptions());
     for (const auto& c : cases)

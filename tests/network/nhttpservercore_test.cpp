@@ -81,7 +81,7 @@ TEST(NHttpServerCore, WithoutHandlersAnHttp10RequestGetsServerErrorAndTheConnect
 TEST(NHttpServerCore, AnHttp11ErrorSaysConnectionCloseBeforeServer)
 {
     NHttpServerCore core;
-    const Served served = serve(core, "GET /x HTTP/1.1\r\n\r\n");
+    const Served served = serve(core, "GET /x HTTP/1.1\r\nHost: x\r\n\r\n");
     EXPECT_EQ(served.answer,
               "HTTP/1.1 500 Server Error\r\nConnection: close\r\nServer: NHttpServerCore/1.0\r\n\r\n");
 }
@@ -121,9 +121,9 @@ TEST(NHttpServerCore, ABodyNoHandlerReadsIsSkipped)
     NHttpServerCore core;
     Answering answering;
     core.addHandler(&answering);
-    const std::string hidden = "GET /smuggled HTTP/1.1\r\n\r\n";
-    const std::string requests = "GET /first HTTP/1.1\r\nContent-Length: " + std::to_string(hidden.size()) +
-                                 "\r\n\r\n" + hidden + "GET /second HTTP/1.1\r\n\r\n";
+    const std::string hidden = "GET /smuggled HTTP/1.1\r\nHost: x\r\n\r\n";
+    const std::string requests = "GET /first HTTP/1.1\r\nHost: x\r\nContent-Length: " + std::to_string(hidden.size()) +
+                                 "\r\n\r\n" + hidden + "GET /second HTTP/1.1\r\nHost: x\r\n\r\n";
     auto* input = new FMemoryStream;
     auto* output = new FMemoryStream;
     ASSERT_EQ(input->writeRaw(requests.data(), static_cast<std::int64_t>(requests.size())),
@@ -175,14 +175,18 @@ TEST(NHttpServerCore, BadRequestsGetTheFittingStatus)
         {"a head over the bound", bigHead, "HTTP/1.1 431 Request Header Fields Too Large"},
         // Fields that readers take apart differently: how requests get
         // smuggled past a front end.
-        {"a space before a field's colon", "GET / HTTP/1.1\r\nContent-Length : 0\r\n\r\n",
+        {"a space before a field's colon", "GET / HTTP/1.1\r\nHost: x\r\nContent-Length : 0\r\n\r\n",
          "HTTP/1.1 400 Bad Request"},
-        {"a tab before a field's colon", "GET / HTTP/1.1\r\nHost\t: x\r\n\r\n", "HTTP/1.1 400 Bad Request"},
-        {"a line folded with a space", "GET / HTTP/1.1\r\nX-A: a\r\n b\r\n\r\n", "HTTP/1.1 400 Bad Request"},
-        {"a line folded with a tab", "GET / HTTP/1.1\r\nX-A: a\r\n\tb\r\n\r\n", "HTTP/1.1 400 Bad Request"},
-        {"a first field line that starts with a space", "GET / HTTP/1.1\r\n Host: x\r\n\r\n",
+        {"a tab before a field's colon", "GET / HTTP/1.1\r\nHost: x\r\nX-A\t: x\r\n\r\n",
          "HTTP/1.1 400 Bad Request"},
-        {"two credentials", "GET / HTTP/1.1\r\nAuthorization: Bearer a\r\nauthorization: Bearer a\r\n\r\n",
+        {"a line folded with a space", "GET / HTTP/1.1\r\nHost: x\r\nX-A: a\r\n b\r\n\r\n",
+         "HTTP/1.1 400 Bad Request"},
+        {"a line folded with a tab", "GET / HTTP/1.1\r\nHost: x\r\nX-A: a\r\n\tb\r\n\r\n",
+         "HTTP/1.1 400 Bad Request"},
+        {"a first field line that starts with a space", "GET / HTTP/1.1\r\n X-A: a\r\nHost: x\r\n\r\n",
+         "HTTP/1.1 400 Bad Request"},
+        {"two credentials",
+         "GET / HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer a\r\nauthorization: Bearer a\r\n\r\n",
          "HTTP/1.1 400 Bad Request"},
     };
     for (const auto& c : cases)
