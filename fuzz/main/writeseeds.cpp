@@ -876,7 +876,7 @@ void writeResourceArchiveSeeds(SeedFolder& folder)
 void writeNetworkSeeds(SeedFolder& folder)
 {
     folder.write("httprequest", "keepalive",
-                 Seed().putText("GET /a HTTP/1.1\r\nHost: x\r\n\r\nPOST /b HTTP/1.1\r\nContent-Length: 3\r\n\r\n"
+                 Seed().putText("GET /a HTTP/1.1\r\nHost: x\r\n\r\nPOST /b HTTP/1.1\r\nHost: x\r\nContent-Length: 3\r\n\r\n"
                                 "abcGET /c HTTP/1.0\r\n\r\n"));
     folder.write("httprequest", "malformed", Seed().putText("GET\r\nX: " + std::string(300, 'x') + "\r\n\r\n"));
     // Limit, operations (line, until, word, token), then the text.
