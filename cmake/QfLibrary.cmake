@@ -21,12 +21,20 @@ function(qf_add_library target folder)
     endif()
 endfunction()
 
-# One GoogleTest program per library, registered with ctest. Each runs in its
-# build folder also when started by hand (tests/testworkingfolder.cpp), so
-# what its tests write never lands in the source tree.
+# What every test program takes (tests/testprogramenvironment.cpp): it runs
+# in its build folder also when started by hand, so what its tests write
+# never lands in the source tree, and keeps its settings in a folder of its
+# own there, never in the user's. Test programs made without qf_add_test
+# call it themselves.
+function(qf_test_program_environment target)
+    target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests/testprogramenvironment.cpp)
+endfunction()
+
+# One GoogleTest program per library, registered with ctest.
 function(qf_add_test target folder)
     file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
-    add_executable(${target} ${_sources} ${CMAKE_SOURCE_DIR}/tests/testworkingfolder.cpp)
+    add_executable(${target} ${_sources})
+    qf_test_program_environment(${target})
     target_compile_options(${target} PRIVATE ${QF_WARNINGS})
     target_compile_definitions(${target} PRIVATE QF_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data")
     qf_link_framework(${target} ${ARGN})

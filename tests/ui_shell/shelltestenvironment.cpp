@@ -3,35 +3,13 @@
 #include "ui/shell/uapplication.h"
 
 #include <cstdlib>
-#include <filesystem>
-#include <string>
-#include <unistd.h>
-
-namespace
-{
-std::filesystem::path scratchFolder;
-
-void removeScratchFolder()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(scratchFolder, ignored);
-}
-} // namespace
 
 void useScratchEnvironment()
 {
-    static const bool done = []
-    {
-        setenv("QF_HEADLESS", "1", 1);
-        const std::filesystem::path scratch =
-            std::filesystem::temp_directory_path() / ("qf_ui_shell_tests_" + std::to_string(getpid()));
-        std::filesystem::create_directories(scratch);
-        scratchFolder = scratch;
-        std::atexit(&removeScratchFolder);
-        setenv("XDG_CONFIG_HOME", scratch.c_str(), 1);
-        return true;
-    }();
-    (void)done;
+    // Set once: the environment must not change while other threads may
+    // read it.
+    static const bool headless = setenv("QF_HEADLESS", "1", 1) == 0;
+    (void)headless;
 }
 
 void FakeEventHandler::startApplication(UApplication* application)

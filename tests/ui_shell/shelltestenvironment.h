@@ -1,9 +1,9 @@
 #pragma once
 
 // What every test of the shell shares: windows stay in memory (the headless
-// presenter) and the settings folder lies in a scratch folder, both set
-// before the first window or folder is made; and a platform event handler
-// that a test drives by hand.
+// presenter), set before the first window is made (the settings folder is
+// the test program's own, tests/testprogramenvironment.cpp); and a platform
+// event handler that a test drives by hand.
 
 #include "ui/shell/iplatformeventhandler.h"
 
