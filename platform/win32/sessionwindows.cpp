@@ -161,6 +161,33 @@ ssize_t receiveFromUser(int socket, void* data, std::size_t size, sockaddr_un* f
     return received;
 }
 
+// Opens the lock file at the path and locks it, waiting while another
+// process holds it (it does so only while it chooses, or until it ends); -1
+// when it cannot. A holder removes the file as it lets go, so a lock got on
+// a file no longer at the path is let go and taken on the file there now.
+int lockChoiceFile(const std::string& path)
+{
+    for (;;)
+    {
+        const int file = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (file < 0)
+            return -1;
+        int locked = 0;
+        while ((locked = flock(file, LOCK_EX)) != 0 && errno == EINTR)
+        {
+        }
+        struct stat opened{};
+        struct stat there{};
+        const bool atPath = locked == 0 && fstat(file, &opened) == 0 && lstat(path.c_str(), &there) == 0;
+        if (atPath && opened.st_dev == there.st_dev && opened.st_ino == there.st_ino)
+            return file;
+        const bool removed = locked == 0 && errno == ENOENT;
+        close(file);
+        if (!atPath && !removed)
+            return -1;
+    }
+}
+
 // A message sent for an answer: the window's answer goes back to the
 // sender's address from a thread of its own, so that the watcher hears
 // other messages meanwhile.
@@ -300,23 +327,14 @@ public:
         const std::string socket = session.empty() ? std::string() : socketPath(session, className);
         if (socket.empty())
             return false;
-        const int file = open(choicePath(socket).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        const std::string path = choicePath(socket);
+        const int file = lockChoiceFile(path);
         if (file < 0)
             return false;
-        // Waits for another process only while it chooses, or until it ends.
-        int locked = 0;
-        while ((locked = flock(file, LOCK_EX)) != 0 && errno == EINTR)
-        {
-        }
-        if (locked != 0)
-        {
-            close(file);
-            return false;
-        }
         std::lock_guard<std::mutex> scope(lock);
         // Another thread of the process held it until now and gave it up:
         // no entry is left, this one is the holder.
-        choices[className] = Choice{file, 1};
+        choices[className] = Choice{file, 1, path};
         return true;
     }
 
@@ -326,6 +344,9 @@ public:
         auto held = choices.find(className);
         if (held == choices.end() || --held->second.holders > 0)
             return;
+        // Removed while still held, so that no lock file is left behind;
+        // who waits for it meanwhile takes the lock on a new one.
+        unlink(held->second.path.c_str());
         close(held->second.file);
         choices.erase(held);
     }
@@ -434,6 +455,7 @@ private:
     {
         int file; // holds the lock while open
         int holders;
+        std::string path;
     };
 
     std::mutex lock; // guards everything below
