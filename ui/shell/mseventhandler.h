@@ -90,7 +90,9 @@ public:
     // application took it. A path longer than an atom holds (255
     // characters) cannot go; a first instance that does not take the
     // document, or does not answer in kHandOverAnswerMs, keeps it from
-    // opening: the user is told in a message box, with the path.
+    // opening: the user is told in a message box, with the path. A window
+    // of this very process (as a test makes one) answers only from this
+    // thread's queue: the message is posted to it and counts as taken.
     [[nodiscard]] static HandOver handOverDocument(HWND firstInstance, const std::u16string& document);
     // Whether this start found the program running and was refused with a
     // document that did not reach it.
