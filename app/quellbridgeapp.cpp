@@ -4,6 +4,7 @@
 #include "app/presetpoolbridge.h"
 #include "app/settingssave.h"
 #include "files/fdefaultpool.h"
+#include "ui/shell/mseventhandler.h"
 #include "ui/shell/ucontroller.h"
 #include "uploader/pport.h"
 #include "uploader/pportregistry.h"
@@ -51,7 +52,9 @@ bool QuellbridgeApp::startApplication()
 
 void QuellbridgeApp::runMain()
 {
-    static_cast<void>(runLoaderWindow(kLoaderSetupTemplate, firmwarePath.text16()));
+    mainStarted = true;
+    const String& first = handedOverPath.isEmpty() ? firmwarePath : handedOverPath;
+    static_cast<void>(runLoaderWindow(kLoaderSetupTemplate, first.text16()));
     // Written while the devices and their ports are still there ("Port
     // Setup" stores the settings of the registered ports). A failed write
     // keeps the previous file and is told.
@@ -60,9 +63,14 @@ void QuellbridgeApp::runMain()
         static_cast<void>(controller->requestQuit(0));
 }
 
-bool QuellbridgeApp::openDocument(const char16_t* path, std::int32_t)
+bool QuellbridgeApp::openDocument(const char16_t* path, std::int32_t flags)
 {
-    return openInLoaderWindow(path);
+    if (openInLoaderWindow(path))
+        return true;
+    if (mainStarted || !(flags & MsEventHandler::kHandedOverDocument) || !path || !*path)
+        return false;
+    handedOverPath.assign(path);
+    return true;
 }
 
 int createAndRunApplication(const ConstString& firmwarePath)
@@ -70,6 +78,9 @@ int createAndRunApplication(const ConstString& firmwarePath)
     auto* application = new QuellbridgeApp;
     application->setFirmwarePath(firmwarePath);
     application->run();
+    const auto* handler =
+        dynamic_cast<const MsEventHandler*>(application->getController()->getEventHandler());
+    const bool notTaken = application->hasStartFailed() && handler && handler->documentNotTaken();
     application->release();
-    return 0;
+    return notTaken ? 1 : 0;
 }

@@ -43,16 +43,23 @@ public:
     void setFirmwarePath(const ConstString& path) { firmwarePath.assign(path); }
     // A firmware file handed over by a second start of the program
     // (quellflash FILE while this one runs) goes into the running setup
-    // dialog; before the dialog runs there is nothing to open it in (the
-    // program's own file comes through setFirmwarePath).
+    // dialog. One handed over before the dialog runs (while an alert at the
+    // start holds it back) is kept for it and read first, in place of the
+    // command line's; once the dialog has closed nothing takes it (false).
+    // The program's own file comes through setFirmwarePath.
     bool openDocument(const char16_t* path, std::int32_t flags) override;
     // The program is its setup window alone: no menu bar.
     UMenuBar* createMenuBar() override { return nullptr; }
 
 private:
     String firmwarePath;
+    // The last file handed over before the dialog ran.
+    String handedOverPath;
+    bool mainStarted = false;
 };
 
 // The entry's work: makes the application (with the firmware file to read
-// first, when not empty), runs it and lets it go.
+// first, when not empty), runs it and lets it go. The program's exit code:
+// 1 when the start was refused because the program runs already and the
+// file given did not reach it, else 0.
 int createAndRunApplication(const ConstString& firmwarePath = ConstString());

@@ -1,18 +1,37 @@
 #include "base/rect.h"
 
 #include <algorithm>
+#include <limits>
+
+namespace
+{
+// moveTo and offset: an edge moved beyond the range of int32 stops at the
+// range's end, so that a rectangle moved far out (to a stored window
+// position of 2^31, say) keeps its side of the plane, losing width or height
+// there, rather than wrapping round to the other side.
+std::int32_t movedEdge(std::int32_t edge, std::int64_t by)
+{
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        edge + by, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+} // namespace
 
 void Rect::moveTo(const Point& p)
 {
-    offset(p.x - left, p.y - top);
+    const std::int64_t dx = std::int64_t{p.x} - left;
+    const std::int64_t dy = std::int64_t{p.y} - top;
+    left = movedEdge(left, dx);
+    right = movedEdge(right, dx);
+    top = movedEdge(top, dy);
+    bottom = movedEdge(bottom, dy);
 }
 
 void Rect::offset(std::int32_t dx, std::int32_t dy)
 {
-    left += dx;
-    right += dx;
-    top += dy;
-    bottom += dy;
+    left = movedEdge(left, dx);
+    right = movedEdge(right, dx);
+    top = movedEdge(top, dy);
+    bottom = movedEdge(bottom, dy);
 }
 
 void Rect::insetEdges(std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b)

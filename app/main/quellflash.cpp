@@ -11,7 +11,9 @@
 //
 // A firmware file given is read into the window as soon as it shows, as if
 // its path had been typed there (a relative path from the folder the
-// program was started in).
+// program was started in). While the program runs already, a second start
+// hands its file to the running one and ends: with 0 when that one took the
+// file, with 1 (the user told) when it did not.
 
 #include "app/kernelhost.h"
 #include "app/quellbridgeapp.h"

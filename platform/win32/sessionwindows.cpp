@@ -7,11 +7,17 @@
 #include "platform/win32/windowobject.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <map>
 #include <mutex>
+#include <poll.h>
 #include <sys/epoll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -24,9 +30,13 @@ namespace win32
 namespace
 {
 constexpr std::uint32_t kMagic = 0x51465357;
+constexpr std::uint32_t kAnswerMagic = 0x51465341;
 // Handles of other processes' windows are odd, the process's own even.
 constexpr std::uintptr_t kFirstRemoteHandle = 0x40000001;
 constexpr std::size_t kMaximumRemoteHandles = 4096;
+// Messages sent for an answer wait on threads of their own for the window;
+// beyond these many at once a sender is answered 0 at once.
+constexpr int kMaximumAnswering = 8;
 
 struct Datagram
 {
@@ -34,6 +44,16 @@ struct Datagram
     std::uint32_t message;
     std::uint64_t wParam;
     std::int64_t lParam;
+    // Not 0: the sender waits at its address for the answer of this number.
+    std::uint64_t serial;
+};
+
+struct Answer
+{
+    std::uint32_t magic;
+    std::uint32_t unused;
+    std::uint64_t serial;
+    std::int64_t result;
 };
 
 struct Claim
@@ -74,6 +94,12 @@ std::string socketPath(const std::string& session, const std::u16string& classNa
     return path.size() < sizeof(sockaddr_un::sun_path) ? path : std::string();
 }
 
+// The lock file beside the socket, under which the class's claim is chosen.
+std::string choicePath(const std::string& socket)
+{
+    return socket + ".lock";
+}
+
 socklen_t socketAddress(const std::string& path, sockaddr_un& out)
 {
     out = sockaddr_un{};
@@ -105,6 +131,95 @@ Holder holderOf(const std::string& path)
     return listening ? Holder::Process : Holder::Nobody;
 }
 
+// Reads one datagram of a process of this user into data (at most size
+// bytes) and its sender's address into from, when given: the datagram's
+// size, 0 for one of another user or without credentials (dropped), -1 when
+// none waits. The socket must have SO_PASSCRED set.
+ssize_t receiveFromUser(int socket, void* data, std::size_t size, sockaddr_un* from, socklen_t* fromLength)
+{
+    iovec buffer{data, size};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(ucred))];
+    msghdr header{};
+    header.msg_name = from;
+    header.msg_namelen = from ? sizeof *from : 0;
+    header.msg_iov = &buffer;
+    header.msg_iovlen = 1;
+    header.msg_control = control;
+    header.msg_controllen = sizeof control;
+    const ssize_t received = recvmsg(socket, &header, MSG_DONTWAIT);
+    if (received < 0)
+        return -1;
+    if (fromLength)
+        *fromLength = header.msg_namelen;
+    const cmsghdr* credentials = CMSG_FIRSTHDR(&header);
+    if (!credentials || credentials->cmsg_level != SOL_SOCKET || credentials->cmsg_type != SCM_CREDENTIALS)
+        return 0;
+    ucred sender{};
+    std::memcpy(&sender, CMSG_DATA(credentials), sizeof sender);
+    if (sender.uid != getuid() || (header.msg_flags & MSG_TRUNC))
+        return 0;
+    return received;
+}
+
+// Opens the lock file at the path and locks it, waiting while another
+// process holds it (it does so only while it chooses, or until it ends); -1
+// when it cannot. A holder removes the file as it lets go, so a lock got on
+// a file no longer at the path is let go and taken on the file there now.
+int lockChoiceFile(const std::string& path)
+{
+    for (;;)
+    {
+        const int file = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (file < 0)
+            return -1;
+        int locked = 0;
+        while ((locked = flock(file, LOCK_EX)) != 0 && errno == EINTR)
+        {
+        }
+        struct stat opened{};
+        struct stat there{};
+        const bool atPath = locked == 0 && fstat(file, &opened) == 0 && lstat(path.c_str(), &there) == 0;
+        if (atPath && opened.st_dev == there.st_dev && opened.st_ino == there.st_ino)
+            return file;
+        const bool removed = locked == 0 && errno == ENOENT;
+        close(file);
+        if (!atPath && !removed)
+            return -1;
+    }
+}
+
+// A message sent for an answer: the window's answer goes back to the
+// sender's address from a thread of its own, so that the watcher hears
+// other messages meanwhile.
+void answerFromWindow(HWND window, const Datagram& datagram, const sockaddr_un& to, socklen_t toLength)
+{
+    static std::atomic<int> answering{0};
+    const auto reply = [to, toLength, serial = datagram.serial](LRESULT result)
+    {
+        const Answer answer{kAnswerMagic, 0, serial, static_cast<std::int64_t>(result)};
+        const int socket = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        if (socket < 0)
+            return;
+        static_cast<void>(sendto(socket, &answer, sizeof answer, MSG_DONTWAIT,
+                                 reinterpret_cast<const sockaddr*>(&to), toLength));
+        close(socket);
+    };
+    if (answering.fetch_add(1) >= kMaximumAnswering)
+    {
+        answering.fetch_sub(1);
+        reply(0);
+        return;
+    }
+    std::thread(
+        [window, datagram, reply]
+        {
+            reply(SendMessageW(window, datagram.message, static_cast<WPARAM>(datagram.wParam),
+                               static_cast<LPARAM>(datagram.lParam)));
+            answering.fetch_sub(1);
+        })
+        .detach();
+}
+
 class Registry
 {
 public:
@@ -122,6 +237,9 @@ public:
         const std::string session = sessionFolder(false);
         if (session.empty())
             return;
+        // Looking at the socket, taking over a dead one and binding are one
+        // step for the session.
+        const SessionClassChoice choice(className);
         std::lock_guard<std::mutex> scope(lock);
         if (isClaimedLocked(className))
             return;
@@ -194,6 +312,45 @@ public:
         return reinterpret_cast<HWND>(kFirstRemoteHandle + 2 * static_cast<std::uintptr_t>(known - remote.begin()));
     }
 
+    bool takeChoice(const std::u16string& className)
+    {
+        {
+            std::lock_guard<std::mutex> scope(lock);
+            auto held = choices.find(className);
+            if (held != choices.end())
+            {
+                ++held->second.holders;
+                return true;
+            }
+        }
+        const std::string session = sessionFolder(false);
+        const std::string socket = session.empty() ? std::string() : socketPath(session, className);
+        if (socket.empty())
+            return false;
+        const std::string path = choicePath(socket);
+        const int file = lockChoiceFile(path);
+        if (file < 0)
+            return false;
+        std::lock_guard<std::mutex> scope(lock);
+        // Another thread of the process held it until now and gave it up:
+        // no entry is left, this one is the holder.
+        choices[className] = Choice{file, 1, path};
+        return true;
+    }
+
+    void giveUpChoice(const std::u16string& className)
+    {
+        std::lock_guard<std::mutex> scope(lock);
+        auto held = choices.find(className);
+        if (held == choices.end() || --held->second.holders > 0)
+            return;
+        // Removed while still held, so that no lock file is left behind;
+        // who waits for it meanwhile takes the lock on a new one.
+        unlink(held->second.path.c_str());
+        close(held->second.file);
+        choices.erase(held);
+    }
+
     bool isRemote(HWND window, std::string* name)
     {
         const auto value = reinterpret_cast<std::uintptr_t>(window);
@@ -241,7 +398,7 @@ private:
             const int count = epoll_wait(epoll, events, 8, -1);
             if (count < 0 && errno != EINTR)
                 return;
-            std::vector<std::pair<HWND, Datagram>> arrived;
+            std::vector<Arrival> arrived;
             {
                 std::lock_guard<std::mutex> scope(lock);
                 for (int i = 0; i < count; ++i)
@@ -252,45 +409,60 @@ private:
                         receive(*claim, arrived);
                 }
             }
-            for (const auto& [window, datagram] : arrived)
-                PostMessageW(window, datagram.message, static_cast<WPARAM>(datagram.wParam),
-                             static_cast<LPARAM>(datagram.lParam));
+            for (const Arrival& arrival : arrived)
+            {
+                const Datagram& datagram = arrival.datagram;
+                if (datagram.serial == 0)
+                    PostMessageW(arrival.window, datagram.message, static_cast<WPARAM>(datagram.wParam),
+                                 static_cast<LPARAM>(datagram.lParam));
+                else
+                    answerFromWindow(arrival.window, datagram, arrival.sender, arrival.senderLength);
+            }
         }
     }
 
+    struct Arrival
+    {
+        HWND window;
+        Datagram datagram;
+        sockaddr_un sender;
+        socklen_t senderLength;
+    };
+
     // Takes what waits on the claim's socket: well-formed application
-    // messages from processes of this user.
-    static void receive(const Claim& claim, std::vector<std::pair<HWND, Datagram>>& out)
+    // messages from processes of this user; one sent for an answer only
+    // with the address to answer at.
+    static void receive(const Claim& claim, std::vector<Arrival>& out)
     {
         for (;;)
         {
-            Datagram datagram{};
-            iovec data{&datagram, sizeof datagram};
-            alignas(cmsghdr) char control[CMSG_SPACE(sizeof(ucred))];
-            msghdr header{};
-            header.msg_iov = &data;
-            header.msg_iovlen = 1;
-            header.msg_control = control;
-            header.msg_controllen = sizeof control;
-            const ssize_t size = recvmsg(claim.socket, &header, MSG_DONTWAIT);
+            Arrival arrival{claim.window, {}, {}, 0};
+            const ssize_t size = receiveFromUser(claim.socket, &arrival.datagram, sizeof arrival.datagram,
+                                                 &arrival.sender, &arrival.senderLength);
             if (size < 0)
                 return;
-            const cmsghdr* credentials = CMSG_FIRSTHDR(&header);
-            if (!credentials || credentials->cmsg_level != SOL_SOCKET || credentials->cmsg_type != SCM_CREDENTIALS)
+            const Datagram& datagram = arrival.datagram;
+            if (size != static_cast<ssize_t>(sizeof datagram) || datagram.magic != kMagic ||
+                datagram.message < WM_USER)
                 continue;
-            ucred sender{};
-            std::memcpy(&sender, CMSG_DATA(credentials), sizeof sender);
-            if (sender.uid != getuid() || size != static_cast<ssize_t>(sizeof datagram) ||
-                (header.msg_flags & MSG_TRUNC) || datagram.magic != kMagic || datagram.message < WM_USER)
+            if (datagram.serial != 0 && arrival.senderLength <= offsetof(sockaddr_un, sun_path))
                 continue;
-            out.emplace_back(claim.window, datagram);
+            out.push_back(arrival);
         }
     }
+
+    struct Choice
+    {
+        int file; // holds the lock while open
+        int holders;
+        std::string path;
+    };
 
     std::mutex lock; // guards everything below
     std::vector<Claim> claims;
     std::uint64_t nextId = 1;
     std::vector<std::string> remote; // the socket paths of the remote handles, by index
+    std::map<std::u16string, Choice> choices; // the classes whose choice the process holds
     int epoll = -1;
 };
 
@@ -334,34 +506,120 @@ bool isSessionWindowHandle(HWND window)
     return Registry::instance().isRemote(window, nullptr);
 }
 
-bool postToSessionWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+namespace
+{
+// Checks the window and the message; the socket path of the window's
+// process, empty with the last error set when the message cannot go.
+std::string sessionTarget(HWND window, UINT message)
 {
     std::string name;
     if (!Registry::instance().isRemote(window, &name))
     {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return false;
+        return {};
     }
     if (message < WM_USER)
     {
         SetLastError(ERROR_INVALID_PARAMETER);
-        return false;
+        return {};
     }
+    return name;
+}
+
+bool sendDatagram(int socket, const std::string& name, const Datagram& datagram)
+{
+    sockaddr_un address{};
+    const socklen_t length = socketAddress(name, address);
+    const bool sent =
+        sendto(socket, &datagram, sizeof datagram, 0, reinterpret_cast<const sockaddr*>(&address), length) ==
+        static_cast<ssize_t>(sizeof datagram);
+    if (!sent)
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return sent;
+}
+} // namespace
+
+bool postToSessionWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const std::string name = sessionTarget(window, message);
+    if (name.empty())
+        return false;
     const int socket = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (socket < 0)
     {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return false;
     }
-    sockaddr_un address{};
-    const socklen_t length = socketAddress(name, address);
-    const Datagram datagram{kMagic, message, static_cast<std::uint64_t>(wParam), static_cast<std::int64_t>(lParam)};
-    const bool sent = sendto(socket, &datagram, sizeof datagram, 0, reinterpret_cast<const sockaddr*>(&address),
-                             length) == static_cast<ssize_t>(sizeof datagram);
+    const bool sent = sendDatagram(
+        socket, name,
+        Datagram{kMagic, message, static_cast<std::uint64_t>(wParam), static_cast<std::int64_t>(lParam), 0});
     close(socket);
-    if (!sent)
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return sent;
+}
+
+bool sendToSessionWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWORD timeoutMs,
+                         LRESULT& answer)
+{
+    const std::string name = sessionTarget(window, message);
+    if (name.empty())
+        return false;
+    // The answer comes to an address of the kernel's choosing (autobind),
+    // with its sender's credentials: only this user's answer is taken.
+    const int socket = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    const int on = 1;
+    sockaddr_un own{};
+    own.sun_family = AF_UNIX;
+    if (socket < 0 || setsockopt(socket, SOL_SOCKET, SO_PASSCRED, &on, sizeof on) != 0 ||
+        bind(socket, reinterpret_cast<const sockaddr*>(&own), sizeof(sa_family_t)) != 0)
+    {
+        if (socket >= 0)
+            close(socket);
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return false;
+    }
+    // Never 0 (the process number is not): 0 marks a posted message.
+    static std::atomic<std::uint32_t> lastSerial{0};
+    const std::uint64_t serial = (static_cast<std::uint64_t>(getpid()) << 32) | ++lastSerial;
+    if (!sendDatagram(socket, name,
+                      Datagram{kMagic, message, static_cast<std::uint64_t>(wParam),
+                               static_cast<std::int64_t>(lParam), serial}))
+    {
+        close(socket);
+        return false;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;)
+    {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd waiting{socket, POLLIN, 0};
+        const int ready = left.count() > 0 ? poll(&waiting, 1, static_cast<int>(left.count())) : 0;
+        if (ready == 0 || (ready < 0 && errno != EINTR))
+            break;
+        Answer received{};
+        const ssize_t size = receiveFromUser(socket, &received, sizeof received, nullptr, nullptr);
+        if (size == static_cast<ssize_t>(sizeof received) && received.magic == kAnswerMagic &&
+            received.serial == serial)
+        {
+            close(socket);
+            answer = static_cast<LRESULT>(received.result);
+            return true;
+        }
+    }
+    close(socket);
+    SetLastError(ERROR_TIMEOUT);
+    return false;
+}
+
+SessionClassChoice::SessionClassChoice(const std::u16string& className)
+    : className(className), held(Registry::instance().takeChoice(className))
+{
+}
+
+SessionClassChoice::~SessionClassChoice()
+{
+    if (held)
+        Registry::instance().giveUpChoice(className);
 }
 
 } // namespace win32

@@ -20,13 +20,26 @@
 //
 // What crosses is checked on arrival: only a process of the same user is
 // heard, and only application messages (WM_USER and above) with their two
-// numbers are posted; pointers mean nothing in another process.
+// numbers are posted; pointers mean nothing in another process. A message
+// sent for an answer (sendToSessionWindow) is sent to the claiming window
+// from a thread of the claiming process, which returns the window's answer
+// to the sender; the sender waits a bounded time for it.
+//
+// Which process claims a class is chosen under a lock file beside the
+// class's socket (SessionClassChoice): a claim looks for a live socket,
+// takes over a dead one and binds its own while holding it, and so does a
+// program that looks for its running first instance before it makes its
+// own window; two processes starting together thus never both find no
+// window and both go on as the first.
 //
 // Threads: any.
 
 #include "platform/win32/user32.h"
 
 #include <string>
+
+// What GetLastError reports when an answer did not come in time.
+inline constexpr DWORD ERROR_TIMEOUT = 1460;
 
 namespace win32
 {
@@ -44,5 +57,35 @@ bool isSessionWindowHandle(HWND window);
 // last error set when it has gone (ERROR_INVALID_WINDOW_HANDLE) or the
 // message cannot cross (ERROR_INVALID_PARAMETER: a system message).
 bool postToSessionWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Sends the message to the process holding the window and waits, at most
+// timeoutMs, for its window's answer. False with the last error set when
+// the process has gone (ERROR_INVALID_WINDOW_HANDLE), the message cannot
+// cross (ERROR_INVALID_PARAMETER), or no answer came in time
+// (ERROR_TIMEOUT: the message may still arrive, its answer unheard).
+[[nodiscard]] bool sendToSessionWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                       DWORD timeoutMs, LRESULT& answer);
+
+// Holds the session's choice of the process that claims a class while it
+// lives. Taken by a process before it looks for the class's window
+// (findSessionWindow) and makes one of its own, so that of two processes
+// doing so at once the second finds the first's. Waits while another
+// process holds it, which it does only for that short while or until it
+// ends (a crash included). Taken again in a process that holds it, it
+// holds on until the last holder goes. Without a session or runtime
+// folder there is nothing to share and nothing is held.
+class SessionClassChoice
+{
+public:
+    explicit SessionClassChoice(const std::u16string& className);
+    ~SessionClassChoice();
+    SessionClassChoice(const SessionClassChoice&) = delete;
+    SessionClassChoice& operator=(const SessionClassChoice&) = delete;
+
+    bool isHeld() const { return held; }
+
+private:
+    std::u16string className;
+    bool held = false;
+};
 
 } // namespace win32

@@ -6,6 +6,8 @@
 #include "base/fstring.h"
 #include "tests/app/programrun.h"
 #include "tests/app/uploadscript.h"
+#include "platform/win32/kernel32atom.h"
+#include "ui/shell/mseventhandler.h"
 #include "ui/shell/ucontroller.h"
 #include "ui/shell/udesktop.h"
 #include "ui/shell/uwindow.h"
@@ -149,6 +151,38 @@ TEST_F(Quellflash, AMissingFileItIsStartedWithIsToldAsATypedOne)
     EXPECT_EQ(alert, "Invalid firmware file.\n\nNo file has this name.");
     EXPECT_TRUE(overWindow);
     EXPECT_EQ(field, "");
+}
+
+// A file handed over by a second start while an alert at the start (of a
+// damaged settings file) holds the window back is taken, kept, and read once
+// the window shows, as if its path had been typed.
+TEST_F(Quellflash, AFileHandedOverBeforeTheWindowShowsIsReadOnceItDoes)
+{
+    ASSERT_EQ(program.kernelFailure(), "");
+    program.folder().write("home/.config/Velmorant/Quellbridge Firmware Uploader/Defaults.xml",
+                           "<Defaults><int name=\"cut");
+    LRESULT taken = -1;
+    bool windowBeforeIt = true;
+    std::string field;
+    program.run(
+        {waitFor([] { return findAlertWindow() != nullptr; }),
+         [&]
+         {
+             windowBeforeIt = findSetupWindow() != nullptr;
+             // As the second start's message arrives through the session.
+             const ATOM atom = GlobalAddAtomW(program.firmwarePath().c_str());
+             HWND frame =
+                 static_cast<MsEventHandler*>(UController::get()->getEventHandler())->getFrameWindow();
+             taken = SendMessageW(frame, MsEventHandler::kOpenDocumentMessage, atom, 0);
+         },
+         [this] { user.key(VK_RETURN); },
+         waitFor([] { return setupText("firmwareSoftwareVersion") == "03.10 - 14/12/09"; }),
+         [&] { field = setupText("path"); },
+         [this] { user.click(screenCenter(findButton(findSetupWindow(), "Quit"))); }});
+    EXPECT_TRUE(program.scriptFinished());
+    EXPECT_FALSE(windowBeforeIt) << "the alert did not show before the window";
+    EXPECT_EQ(taken, 1) << "the file was not taken";
+    EXPECT_EQ(field, String(program.firmwarePath().c_str()).text8());
 }
 
 // A file where the settings folder belongs: the program says which folder

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <string>
 
@@ -73,6 +74,45 @@ TEST(Rect, MovingAndInsetting)
     r.copyTo(copy);
     EXPECT_EQ(copy, r);
     EXPECT_NE(copy, Rect(4, 5, 6, 14));
+}
+
+// A rectangle moved towards the ends of the coordinate range (a stored
+// window position of +-2^31) stops there instead of overflowing and
+// wrapping round to the other side.
+TEST(Rect, MovingPastTheEndsOfTheRangeStopsThere)
+{
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    struct Case
+    {
+        const char* name;
+        Rect start;
+        bool moveTo;
+        Point by; // the new top-left for moveTo, else the offset
+        Rect expected;
+    };
+    const Rect r200x100(10, 20, 210, 120);
+    const Rect lowest(kMin, kMin, kMin + 200, kMin + 100);
+    const Case cases[] = {
+        {"moved to the largest point", r200x100, true, {kMax, kMax}, Rect(kMax, kMax, kMax, kMax)},
+        {"moved to the smallest point", r200x100, true, {kMin, kMin}, lowest},
+        {"from the smallest to the largest", lowest, true, {kMax - 50, 0}, Rect(kMax - 50, 0, kMax, 100)},
+        {"offset far right and down", r200x100, false, {kMax, kMax}, Rect(kMax, kMax, kMax, kMax)},
+        {"offset far left and up", Rect(-10, -20, 190, 80), false, {kMin, kMin},
+         Rect(kMin, kMin, kMin + 190, kMin + 80)},
+        {"an ordinary move", Rect(1, 2, 11, 22), true, {-5, 5}, Rect(-5, 5, 5, 25)},
+    };
+    for (const Case& c : cases)
+    {
+        Rect r = c.start;
+        if (c.moveTo)
+            r.moveTo(c.by);
+        else
+            r.offsetByPoint(c.by);
+        EXPECT_EQ(r, c.expected) << c.name;
+        EXPECT_LE(r.left, r.right) << c.name;
+        EXPECT_LE(r.top, r.bottom) << c.name;
+    }
 }
 
 TEST(Rect, OverlapAndInside)

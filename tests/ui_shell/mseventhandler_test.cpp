@@ -9,6 +9,7 @@
 #include "files/objectfile.h"
 #include "platform/win32/hostpath.h"
 #include "platform/win32/kernel32atom.h"
+#include "platform/win32/sessionwindows.h"
 #include "platform/win32/user32modes.h"
 #include "ui/shell/crashreporter.h"
 #include "ui/shell/uapplication.h"
@@ -18,10 +19,14 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <spawn.h>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <vector>
 
 namespace
@@ -180,7 +185,7 @@ public:
     bool openDocument(const char16_t* path, std::int32_t) override
     {
         opened.emplace_back(path);
-        return true;
+        return takes;
     }
     HWND frame() const
     {
@@ -188,10 +193,13 @@ public:
     }
 
     std::vector<std::u16string> opened;
+    // Whether it takes the documents it is asked to open.
+    bool takes = true;
 };
 
-// Runs the second instance in the folder with the arguments; its exit code.
-int runSecondInstance(const std::string& folder, const std::vector<std::string>& arguments)
+// Starts the second instance in the folder with the arguments; its process
+// number, 0 when it could not start.
+pid_t startSecondInstance(const std::string& folder, const std::vector<std::string>& arguments)
 {
     std::vector<std::string> words{QF_SECOND_INSTANCE_PROGRAM};
     words.insert(words.end(), arguments.begin(), arguments.end());
@@ -205,19 +213,55 @@ int runSecondInstance(const std::string& folder, const std::vector<std::string>&
     pid_t child = 0;
     const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
+    return spawned == 0 ? child : 0;
+}
+
+// Waits for the second instance to end; its exit code. Meanwhile this
+// process's first instance, when there is one, reads its messages: the
+// second waits for its answer.
+int waitForSecondInstance(pid_t child)
+{
+    if (child <= 0)
         return -1;
     int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
+    pid_t ended = 0;
+    while ((ended = waitpid(child, &status, UController::get() ? WNOHANG : 0)) == 0)
+        UController::get()->processOneMessage();
+    if (ended != child || !WIFEXITED(status))
         return -1;
     return WEXITSTATUS(status);
 }
+
+int runSecondInstance(const std::string& folder, const std::vector<std::string>& arguments)
+{
+    return waitForSecondInstance(startSecondInstance(folder, arguments));
+}
+
+// Whether the process waits for a lock (flock) another holds, as the
+// system's table of locks tells: such a waiter's line is marked "->".
+bool waitsForALock(pid_t process)
+{
+    std::ifstream locks("/proc/locks");
+    std::string line;
+    while (std::getline(locks, line))
+    {
+        std::istringstream words(line);
+        std::string number, arrow, kind, advisory, mode;
+        long owner = 0;
+        if (words >> number >> arrow >> kind >> advisory >> mode >> owner && arrow == "->" &&
+            owner == process)
+            return true;
+    }
+    return false;
+}
 } // namespace
 
-// A second instance of the program ends at once; the document it was
-// started with, made a full path in its own current folder, is opened by
-// the first instance. One started without a document hands over nothing.
-TEST_F(MsEventHandlerTest, ASecondInstanceHandsItsDocumentToTheFirstAndEnds)
+// A second instance of the program is refused; the document it was started
+// with, made a full path in its own current folder, goes to the first
+// instance, which answers whether its application took it: the second
+// start ends well only when it did, and tells the user when it did not.
+// One started without a document hands over nothing.
+TEST_F(MsEventHandlerTest, ASecondInstanceHandsItsDocumentToTheFirstAndEndsWellOnlyWhenItWasTaken)
 {
     auto* application = new DocumentApplication;
     ASSERT_FALSE(application->hasStartFailed());
@@ -225,12 +269,51 @@ TEST_F(MsEventHandlerTest, ASecondInstanceHandsItsDocumentToTheFirstAndEnds)
     std::filesystem::create_directories(folder);
 
     EXPECT_EQ(runSecondInstance(folder, {}), 0) << "refused";
-    EXPECT_EQ(runSecondInstance(folder, {"update 2.chf"}), 0) << "refused";
-    // The first instance hears of it through its message queue.
-    for (int turn = 0; turn < 2000 && application->opened.empty(); ++turn)
-        application->getController()->processOneMessage();
+    EXPECT_TRUE(application->opened.empty());
+    struct Case
+    {
+        bool takes;
+        int exitCode; // 0 refused after the document was taken, 2 refused and the user told
+    };
+    for (const Case& c : {Case{true, 0}, Case{false, 2}})
+    {
+        SCOPED_TRACE(c.takes ? "taken" : "not taken");
+        application->takes = c.takes;
+        application->opened.clear();
+        EXPECT_EQ(runSecondInstance(folder, {"update 2.chf"}), c.exitCode);
+        ASSERT_EQ(application->opened.size(), 1u) << "asked before the second start ended";
+        EXPECT_EQ(application->opened[0], win32::windowsPathFromHost(folder + "/update 2.chf"));
+    }
+    application->release();
+}
+
+// The choice of the first instance is one step for the session: a start
+// waits while another start chooses (holding the choice of the program's
+// frame class), and then finds that one's window, as the second of two
+// starts made at the same instant does.
+TEST_F(MsEventHandlerTest, AStartWaitsWhileAnotherChoosesAndThenHandsItsDocumentToIt)
+{
+    const std::string folder = std::string(std::getenv("XDG_CONFIG_HOME")) + "/documents";
+    std::filesystem::create_directories(folder);
+    std::optional<win32::SessionClassChoice> choosing(std::in_place, u"HandOverTestFrameWindowClass");
+    ASSERT_TRUE(choosing->isHeld());
+    const pid_t second = startSecondInstance(folder, {"update.chf"});
+    ASSERT_GT(second, 0);
+    int status = 0;
+    bool waiting = false;
+    while (!(waiting = waitsForALock(second)) && waitpid(second, &status, WNOHANG) == 0)
+        std::this_thread::yield();
+    ASSERT_TRUE(waiting) << "the start went on while another chose; it ended with "
+                         << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+
+    // The first instance comes up meanwhile (its start takes the choice it
+    // holds again) and then lets the choice go.
+    auto* application = new DocumentApplication;
+    ASSERT_FALSE(application->hasStartFailed());
+    choosing.reset();
+    EXPECT_EQ(waitForSecondInstance(second), 0) << "the waiting start did not hand its document over";
     ASSERT_EQ(application->opened.size(), 1u);
-    EXPECT_EQ(application->opened[0], win32::windowsPathFromHost(folder + "/update 2.chf"));
+    EXPECT_EQ(application->opened[0], win32::windowsPathFromHost(folder + "/update.chf"));
     application->release();
 }
 
@@ -250,7 +333,8 @@ TEST_F(MsEventHandlerTest, APathTooLongToHandOverIsToldToTheUser)
                                          told.emplace_back(text);
                                      },
                                      dialogscript::key(VK_RETURN)});
-        EXPECT_FALSE(MsEventHandler::handOverDocument(firstInstance, tooLong));
+        EXPECT_EQ(MsEventHandler::handOverDocument(firstInstance, tooLong),
+                  MsEventHandler::HandOver::NotTaken);
         EXPECT_TRUE(script.finished());
     }
     ASSERT_EQ(told.size(), 1u);

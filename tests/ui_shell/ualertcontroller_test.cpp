@@ -483,6 +483,69 @@ TEST_F(AlertTest, AMissingTemplateRunsNoDialog)
 // The alerts as a user sees them, one picture per kind:
 // alert_warning.png, alert_question.png (with the "not again" box) and
 // alert_information.png.
+// The message grows with its text up to 800 pixels and wraps beyond: a
+// sentence some 600 pixels long stays on one line, a long message wraps into
+// lines no wider than 800 (and wider than 700: the wrap is at 800, not
+// short of it). The long one's alert is written as a picture to look at.
+TEST_F(AlertTest, TheMessageGrowsToEightHundredPixelsAndWrapsBeyond)
+{
+    const std::u16string sentence =
+        u"The firmware file holds a hardware image for another model of the device, "
+        u"which may not start again until it is given the right one. ";
+    std::u16string longMessage;
+    for (int i = 0; i < 5; ++i)
+        longMessage += sentence;
+    struct Case
+    {
+        const char* name;
+        std::u16string message;
+        Rect frame; // of the message's text view, read while the alert runs
+    };
+    Case cases[] = {
+        {"one word", u"Done.", {}}, {"one sentence", sentence, {}}, {"five sentences", longMessage, {}}};
+    for (Case& c : cases)
+    {
+        TestPlatformWindow::setModalStep(
+            [&]
+            {
+                idle();
+                std::function<UView*(UView*)> find = [&](UView* view) -> UView*
+                {
+                    for (UView* child : view->getSubViews())
+                    {
+                        if (child->isTypeOf("UTextView", true))
+                            return child;
+                        if (UView* found = find(child))
+                            return found;
+                    }
+                    return nullptr;
+                };
+                if (UView* text = find(running()))
+                    c.frame = text->getFrame();
+                if (c.message == longMessage)
+                {
+                    SharedRef<UBitmap> picture(running()->renderToBitmap(false, 1, 1));
+                    if (picture)
+                        static_cast<void>(
+                            win32::saveBitmapAsPng(picture->getHandle(), u"alert_long_message.png"));
+                }
+                running()->closeNow();
+            });
+        runAlert(c.message.c_str(), UAlertController::kWarning);
+    }
+    // The height of a message of one line (the view is at least as high as
+    // the template's place for it).
+    const std::int32_t oneLine = cases[0].frame.height();
+    ASSERT_GT(oneLine, 0) << "no message view";
+    const Rect& sentence1 = cases[1].frame;
+    EXPECT_GT(sentence1.width(), 400) << "the sentence wrapped at 400";
+    EXPECT_EQ(sentence1.height(), oneLine) << "the sentence does not stand on one line";
+    const Rect& long5 = cases[2].frame;
+    EXPECT_LE(long5.width(), 800) << "the long message did not wrap";
+    EXPECT_GT(long5.width(), 700) << "the long message wrapped short of 800";
+    EXPECT_GT(long5.height(), oneLine) << "the long message stands on one line";
+}
+
 TEST_F(AlertTest, Pictures)
 {
     const struct

@@ -19,6 +19,7 @@
 #include "ui/values/ukeycode.h"
 #include "windowtest.h"
 
+#include <limits>
 #include <string>
 
 namespace
@@ -496,7 +497,7 @@ TEST_F(WindowGeometryTest, AShownWindowIsSizedThroughItsPlatformWindowAndTellsIt
     window->closeNow();
 }
 
-TEST_F(WindowGeometryTest, WindowsAreKeptOnTheDesktopUnlessTheyStillTouchIt)
+TEST_F(WindowGeometryTest, WindowsAreKeptOnTheDesktopUnlessTheyStillShowOnIt)
 {
     const Rect screen = desktop().getScreenRect();
     struct Case
@@ -519,6 +520,56 @@ TEST_F(WindowGeometryTest, WindowsAreKeptOnTheDesktopUnlessTheyStillTouchIt)
         window->getPosition(position);
         EXPECT_EQ(position, c.expected) << c.name;
         window->release();
+    }
+}
+
+// A stored position that would show the window nowhere (a larger screen
+// left behind, a damaged file) opens it wholly on the screen, and that is
+// the position stored again, so that the next start finds it too; one that
+// shows the window, even partly, is kept.
+TEST_F(WindowGeometryTest, AStoredPositionOffTheScreenOpensTheWindowOnItAndIsStoredSo)
+{
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    const Rect screen = desktop().getScreenRect();
+    const Point lowestRight(screen.right - 200, screen.bottom - 100); // the window is 200 by 100
+    struct Case
+    {
+        const char* name;
+        Point stored;
+        Point expected;
+    };
+    const Case cases[] = {
+        {"far below", Point(10, screen.bottom + 5000), Point(10, lowestRight.y)},
+        {"just below, touching the bottom edge", Point(10, screen.bottom), Point(10, lowestRight.y)},
+        {"far right", Point(screen.right + 5000, 10), Point(lowestRight.x, 10)},
+        {"right and below", Point(screen.right, screen.bottom), lowestRight},
+        {"far left and above", Point(screen.left - 5000, screen.top - 5000), Point(screen.left, screen.top)},
+        {"just left, touching the left edge", Point(screen.left - 200, 10), Point(screen.left, 10)},
+        {"at 2^31 - 1", Point(kMax, kMax), lowestRight},
+        {"at -2^31", Point(kMin, kMin), Point(screen.left, screen.top)},
+        {"below at -2^31 across", Point(kMin, kMax), Point(screen.left, lowestRight.y)},
+        {"on the screen", Point(100, 120), Point(100, 120)},
+        {"partly over the bottom edge", Point(10, screen.bottom - 30), Point(10, screen.bottom - 30)},
+    };
+    constexpr std::uint32_t kStyle = UWindow::kRememberLocation;
+    for (const Case& c : cases)
+    {
+        FDefaults* group = FDefaultPool::instance().getDefaults("PlacedPanel", 0, true);
+        ASSERT_NE(group, nullptr);
+        group->setObject("Location", new UPoint(c.stored.x, c.stored.y));
+
+        auto* window = new UPanel(Rect(0, 0, 200, 100), kStyle, nullptr);
+        window->setSettingsName("PlacedPanel");
+        ASSERT_TRUE(window->show()) << c.name;
+        Point position;
+        window->getPosition(position);
+        EXPECT_EQ(position, c.expected) << c.name;
+        window->closeNow();
+
+        auto* stored = static_cast<UPoint*>(group->getObjectOfClass("Location", "UPoint"));
+        ASSERT_NE(stored, nullptr) << c.name;
+        EXPECT_EQ(static_cast<const Point&>(*stored), c.expected) << c.name << ": stored again";
     }
 }
 

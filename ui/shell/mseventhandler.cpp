@@ -15,6 +15,7 @@
 #include "ui/graphics/uscheme.h"
 #include "ui/graphics/uscreen.h"
 #include "platform/win32/kernel32atom.h"
+#include "platform/win32/sessionwindows.h"
 #include "platform/win32/user32modes.h"
 #include "platform/win32/user32menubar.h"
 #include "ui/shell/crashreporter.h"
@@ -51,6 +52,15 @@ constexpr std::size_t kMaxAtomName = 255;
 
 const TranslatedText pathTooLongText("The document cannot be handed to the program that is already running: its "
                                      "path is longer than 255 characters.");
+const TranslatedText notTakenText("The program that is already running did not take the document.");
+
+// The user hears why a document does not open, with its path.
+void tellNotHandedOver(const TranslatedText& why, const std::u16string& path)
+{
+    std::u16string text = why.text();
+    text += u"\n\n" + path;
+    MessageBoxW(nullptr, reinterpret_cast<LPCWSTR>(text.c_str()), nullptr, MB_OK | MB_ICONWARNING);
+}
 
 struct KeyEntry
 {
@@ -307,13 +317,22 @@ bool MsEventHandler::startup(std::int32_t startMode)
     UApplication* application = UApplication::get();
     className = application ? application->getName() : u"Application";
     className += u"FrameWindowClass";
+    // Held until the frame window (which claims the class for the session)
+    // is made: another start waits meanwhile and then finds this one.
+    const win32::SessionClassChoice choice(className);
     if (HWND firstInstance = FindWindowW(className.c_str(), nullptr))
     {
         // Another instance of the program runs: it opens the document. When
-        // the handover fails (the instance went meanwhile), this one starts.
+        // the instance went meanwhile, this one starts.
         const std::u16string document = commandLineDocument(GetCommandLineW());
-        if (document.empty() || handOverDocument(firstInstance, document))
+        if (document.empty())
             return false;
+        const HandOver handOver = handOverDocument(firstInstance, document);
+        if (handOver != HandOver::Gone)
+        {
+            notTaken = handOver == HandOver::NotTaken;
+            return false;
+        }
     }
     // The main thread is a COM apartment: the MIDI back-ends, the clipboard
     // and drag and drop make their objects on it.
@@ -439,7 +458,7 @@ void MsEventHandler::startApplication(UApplication* application)
         ShowWindow(frameWindow, startMaximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
     if (!application)
         return;
-    openDocument(application, commandLineDocument(GetCommandLineW()));
+    static_cast<void>(openDocument(application, commandLineDocument(GetCommandLineW()), 0));
     // Only a document application's frame is seen; a hidden one is not
     // brought to the front.
     if (mode == 0 && frameWindow)
@@ -447,14 +466,14 @@ void MsEventHandler::startApplication(UApplication* application)
     application->runMain();
 }
 
-void MsEventHandler::openDocument(UApplication* application, const std::u16string& document)
+bool MsEventHandler::openDocument(UApplication* application, const std::u16string& document,
+                                  std::int32_t flags)
 {
     std::u16string path;
     for (char16_t c : document)
         if (c != u'"')
             path += c;
-    if (application && !path.empty())
-        static_cast<void>(application->openDocument(path.c_str(), 0));
+    return application && !path.empty() && application->openDocument(path.c_str(), flags);
 }
 
 bool MsEventHandler::isDocumentPath(const std::u16string& path)
@@ -470,7 +489,7 @@ bool MsEventHandler::isDocumentPath(const std::u16string& path)
     return path.size() > 3 && letter && path[1] == u':' && (path[2] == u'\\' || path[2] == u'/');
 }
 
-bool MsEventHandler::handOverDocument(HWND firstInstance, const std::u16string& document)
+MsEventHandler::HandOver MsEventHandler::handOverDocument(HWND firstInstance, const std::u16string& document)
 {
     // The first instance has a current folder of its own: it gets the full path.
     std::u16string full = document;
@@ -480,7 +499,10 @@ bool MsEventHandler::handOverDocument(HWND firstInstance, const std::u16string& 
         WCHAR current[MAX_PATH];
         const DWORD length = GetCurrentDirectoryW(MAX_PATH, current);
         if (length == 0 || length >= MAX_PATH)
-            return false;
+        {
+            tellNotHandedOver(notTakenText, document);
+            return HandOver::NotTaken;
+        }
         full = current;
         if (full.back() != u'\\')
             full += u'\\';
@@ -489,30 +511,55 @@ bool MsEventHandler::handOverDocument(HWND firstInstance, const std::u16string& 
     if (full.size() > kMaxAtomName)
     {
         // The atom cannot carry it: the user hears why nothing opens.
-        std::u16string text = pathTooLongText.text();
-        text += u"\n\n" + full;
-        MessageBoxW(nullptr, reinterpret_cast<LPCWSTR>(text.c_str()), nullptr, MB_OK | MB_ICONWARNING);
-        return false;
+        tellNotHandedOver(pathTooLongText, full);
+        return HandOver::NotTaken;
     }
     const ATOM atom = GlobalAddAtomW(full.c_str());
     if (atom == 0)
-        return false;
-    if (PostMessageW(firstInstance, kOpenDocumentMessage, atom, 0))
-        return true;
-    GlobalDeleteAtom(atom);
-    return false;
+    {
+        tellNotHandedOver(notTakenText, full);
+        return HandOver::NotTaken;
+    }
+    // The first instance deletes the atom once it has read it.
+    LRESULT taken = 0;
+    if (win32::isSessionWindowHandle(firstInstance))
+    {
+        if (!win32::sendToSessionWindow(firstInstance, kOpenDocumentMessage, atom, 0, kHandOverAnswerMs,
+                                        taken))
+        {
+            const bool gone = GetLastError() == ERROR_INVALID_WINDOW_HANDLE;
+            GlobalDeleteAtom(atom);
+            if (gone)
+                return HandOver::Gone;
+            tellNotHandedOver(notTakenText, full);
+            return HandOver::NotTaken;
+        }
+    }
+    else
+    {
+        // A window of this very process answers from this thread's queue,
+        // after this returns: posted, it counts as taken.
+        if (PostMessageW(firstInstance, kOpenDocumentMessage, atom, 0))
+            return HandOver::Taken;
+        GlobalDeleteAtom(atom);
+        return HandOver::Gone;
+    }
+    if (taken == 1)
+        return HandOver::Taken;
+    tellNotHandedOver(notTakenText, full);
+    return HandOver::NotTaken;
 }
 
-void MsEventHandler::openHandedOverDocument(WPARAM atom)
+bool MsEventHandler::openHandedOverDocument(WPARAM atom)
 {
     // Only string atoms name documents.
     if (atom < 0xC000 || atom > 0xFFFF)
-        return;
+        return false;
     WCHAR name[kAtomNameBuffer] = {};
     const UINT length = GlobalGetAtomNameW(static_cast<ATOM>(atom), name, kAtomNameBuffer);
     GlobalDeleteAtom(static_cast<ATOM>(atom));
     if (length == 0)
-        return;
+        return false;
     if (mode == 0)
     {
         ShowWindow(frameWindow, SW_RESTORE);
@@ -521,8 +568,8 @@ void MsEventHandler::openHandedOverDocument(WPARAM atom)
     // The path comes from another process: opened, if it is one, and
     // nothing else.
     const std::u16string document(name, length);
-    if (isDocumentPath(document))
-        openDocument(UApplication::get(), document);
+    return isDocumentPath(document) &&
+           openDocument(UApplication::get(), document, MsEventHandler::kHandedOverDocument);
 }
 
 RECT MsEventHandler::storedFrameRect(RECT fallback)
@@ -986,9 +1033,7 @@ LRESULT MsEventHandler::frameProcedure(HWND window, UINT message, WPARAM wParam,
         }
         break;
     case kOpenDocumentMessage:
-        if (self)
-            self->openHandedOverDocument(wParam);
-        return 0;
+        return self && self->openHandedOverDocument(wParam) ? 1 : 0;
     case WM_MEASUREITEM:
         if (measureMenuPicture(*reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)))
             return TRUE;

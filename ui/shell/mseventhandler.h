@@ -60,19 +60,43 @@ public:
     // that follows the program path (quoted or not), without quotation
     // marks; empty when there is none.
     static std::u16string commandLineDocument(const char16_t* commandLine);
-    // The message a second instance of the program posts to the frame window
-    // of the first one: wParam is a global atom naming the document to open.
+    // The message a second instance of the program sends to the frame window
+    // of the first one: wParam is a global atom naming the document to open;
+    // the answer is 1 when the application took the document (opened it or
+    // keeps it for the window it is about to show), else 0.
     static constexpr UINT kOpenDocumentMessage = 0x42A;
+    // The flag of UApplication::openDocument for a document that a second
+    // start of the program handed over (checked to be a full path): the
+    // start was refused, and it ends with an error unless the application
+    // answers true.
+    static constexpr std::int32_t kHandedOverDocument = 1;
+    // How long a second instance waits for the first one to answer: its
+    // main thread answers whenever it reads its queue, alerts included.
+    static constexpr DWORD kHandOverAnswerMs = 30000;
     // Whether a document path handed over by another process may be opened:
     // a drive's full path ("C:\...") without control characters or
     // quotation marks, nothing else (no relative path, no other machine's).
     static bool isDocumentPath(const std::u16string& path);
+    // How a handover ended.
+    enum class HandOver
+    {
+        Taken,    // the first instance took the document
+        Gone,     // the first instance went meanwhile: this start goes on
+        NotTaken, // the document did not reach a first instance that runs (the user is told)
+    };
     // A second instance: the document of its command line, made a full
     // path in the current folder, goes to the first instance's frame
-    // window as a global atom. A path longer than an atom holds (255
-    // characters) cannot go: the user is told in a message box, with the
-    // path. True when the document was handed over.
-    static bool handOverDocument(HWND firstInstance, const std::u16string& document);
+    // window as a global atom, and the first instance answers whether its
+    // application took it. A path longer than an atom holds (255
+    // characters) cannot go; a first instance that does not take the
+    // document, or does not answer in kHandOverAnswerMs, keeps it from
+    // opening: the user is told in a message box, with the path. A window
+    // of this very process (as a test makes one) answers only from this
+    // thread's queue: the message is posted to it and counts as taken.
+    [[nodiscard]] static HandOver handOverDocument(HWND firstInstance, const std::u16string& document);
+    // Whether this start found the program running and was refused with a
+    // document that did not reach it.
+    bool documentNotTaken() const { return notTaken; }
 
     HWND getFrameWindow() const { return frameWindow; }
     // The MDI client inside the frame, which holds the document windows;
@@ -112,10 +136,13 @@ private:
     void destroyFrameWindow();
     // Pre-translation, translation and dispatch of the current message.
     void handleMessage();
-    // The document another instance handed over; the atom is deleted.
-    void openHandedOverDocument(WPARAM atom);
-    // The document of the command line, opened by the application.
-    static void openDocument(UApplication* application, const std::u16string& document);
+    // The document another instance handed over; the atom is deleted. True
+    // when the application took it.
+    bool openHandedOverDocument(WPARAM atom);
+    // The document of the command line (flags 0) or one handed over
+    // (kHandedOverDocument), opened by the application; true
+    // when it took it.
+    static bool openDocument(UApplication* application, const std::u16string& document, std::int32_t flags);
     // The frame's place of a document application ("Frame" settings).
     RECT storedFrameRect(RECT fallback);
     void storeFrame();
@@ -149,6 +176,7 @@ private:
     // Set once enableScreenSaver changed the system's setting, which was
     // savedScreenSaver before.
     bool screenSaverChanged = false;
+    bool notTaken = false;
     bool savedScreenSaver = true;
     // The cursor position at the last mouse-leave check.
     POINT lastCursor{-1, -1};

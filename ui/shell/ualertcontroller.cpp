@@ -29,11 +29,10 @@ const TranslatedText informationAgainText("Do not show this message again");
 constexpr const char* kTemplateName = "AlertBox";
 
 // A text view aligned left that grows with its text up to this width and
-// wraps beyond it: lines of some sixty characters, as a message box has
-// them. A long sentence on one line across most of the screen is hard to
-// read, and the alert stands out from the others.
+// wraps beyond it, so that a long message reads in lines rather than in one
+// line across the screen.
 constexpr std::uint32_t kMessageFlags = UTextView::kAutoSize | UTextView::kAlignLeft;
-constexpr std::int32_t kMessageMaxWidth = 400;
+constexpr std::int32_t kMessageMaxWidth = 800;
 
 // The system icons: 0 question, 1 exclamation, 2 information.
 std::int32_t iconIndex(std::int32_t kind)

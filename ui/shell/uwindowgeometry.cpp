@@ -197,6 +197,9 @@ void UWindow::localToScreen(Point& point)
         URootView::localToScreen(point);
 }
 
+// Document windows inside a frame window and child windows are not kept
+// on the desktop; other windows are left where they show some of themselves
+// on the screen, else moved wholly onto it. True when the point moved.
 bool UWindow::constrainToDesktop(Point& point)
 {
     const std::int32_t type = getWindowType();
@@ -205,16 +208,27 @@ bool UWindow::constrainToDesktop(Point& point)
     UDesktop* desktop = UDesktop::get();
     if (!desktop || desktop == this)
         return false;
-    Rect area = desktop->getScreenRect();
-    area.bottom += frame.height();
-    Rect moved = frame;
-    moved.moveTo(point);
-    if (moved.overlaps(area))
+    const Rect screen = desktop->getScreenRect();
+    // A window that shows some of itself on the screen stays where it was
+    // put: the user may have pushed it partly over an edge.
+    Rect shown = frame;
+    shown.moveTo(point);
+    if (shown.bound(screen))
         return false;
-    point.y = std::max(std::min(point.y, area.bottom), area.top);
-    if (point.x > area.right)
-        point.x = area.right - frame.width();
-    point.x = std::max(point.x, area.left);
+    // One that would show nothing (a stored position from a larger or
+    // another screen, or a damaged one) comes wholly onto the screen; one
+    // larger than the screen shows its top-left corner. Counted wide: the
+    // point may lie anywhere in the range of int32.
+    const auto keepWithin = [](std::int32_t at, std::int32_t low, std::int32_t high, std::int64_t extent)
+    {
+        return static_cast<std::int32_t>(
+            std::max<std::int64_t>(std::min<std::int64_t>(at, std::int64_t{high} - extent), low));
+    };
+    const Point kept(keepWithin(point.x, screen.left, screen.right, std::int64_t{frame.right} - frame.left),
+                     keepWithin(point.y, screen.top, screen.bottom, std::int64_t{frame.bottom} - frame.top));
+    if (kept == point)
+        return false;
+    point = kept;
     return true;
 }
 

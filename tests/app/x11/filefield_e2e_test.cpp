@@ -209,6 +209,30 @@ TEST_P(FileField, AFileGivenToASecondStartIsReadByTheRunningWindow)
     quit();
 }
 
+// A second start with a file while the running program shows an alert
+// before its window (a damaged settings file) ends with 0 once the running
+// program has taken the file, which its window reads as soon as it shows.
+TEST_P(FileField, AFileGivenToASecondStartDuringAnAlertAtTheStartIsReadWhenTheWindowShows)
+{
+    writeFile(scratch / "files" / "first.chf", sampleFirmwareFile());
+    writeFile(scratch / "home" / ".config" / "Velmorant" / "Quellbridge Firmware Uploader" / "Defaults.xml",
+              "<Defaults><int name=\"cut");
+    ASSERT_NO_FATAL_FAILURE(startProgram({QF_QUELLFLASH_PATH}, simulatedEnvironment(), scratch / "files"));
+    ASSERT_TRUE(waitForText(kSetupTitle, "could not be read")) << readFile(outputPath());
+    ChildProcess second({QF_QUELLFLASH_PATH, "first.chf"}, simulatedEnvironment(),
+                        (scratch / "second.txt").string(), (scratch / "files").string());
+    ASSERT_TRUE(second.started());
+    EXPECT_EQ(second.waitForExit(120s), 0) << readFile(scratch / "second.txt");
+    shot("file-from-second-start-during-alert");
+    pressKeys("Return");
+    ASSERT_NO_FATAL_FAILURE(waitForSetupWindow());
+    EXPECT_TRUE(waitForText(kSetupTitle, "03.10"));
+    EXPECT_TRUE(waitForText(kSetupTitle, "first.chf"));
+    shot("file-read-after-alert");
+    EXPECT_EQ(programWindows().size(), 1u) << display.describeWindows();
+    quit();
+}
+
 // A file the user may not read is refused as such, not as a damaged one.
 // Root reads every file whatever its mode: under root the program runs as
 // "nobody", with its home and the files' folder open to that user.

@@ -27,6 +27,10 @@ namespace fs = std::filesystem;
 // The display's screen (with-xvfb.sh).
 constexpr int kScreenWidth = 1024;
 constexpr int kScreenHeight = 768;
+// An alert's message wraps at 800 pixels; with its icon and margins the
+// alert stays within some 900.
+constexpr int kMessageWidth = 800;
+constexpr int kAlertWidth = 900;
 
 // The lines the words stand on, top first: words whose middles are less
 // than half a word's height apart share a line.
@@ -91,20 +95,32 @@ protected:
         return read;
     }
 
-    // The alert stands within the screen, no wider than half of it (as wide as
-    // an alert is), with its message above its button in more than one line.
-    void expectWrappedWithinTheScreen(const Box& alert, const std::vector<Word>& read)
+    // The alert stands within the screen, no wider than an alert is, with its
+    // message above its button in at least `leastLines` lines, none wider
+    // than the message may be.
+    void expectWrappedWithinTheScreen(const Box& alert, const std::vector<Word>& read, std::size_t leastLines)
     {
         EXPECT_TRUE(alert.x >= 0 && alert.y >= 0 && alert.x + alert.width <= kScreenWidth &&
                     alert.y + alert.height <= kScreenHeight)
             << "the alert at " << alert.x << "," << alert.y << ", " << alert.width << " by " << alert.height;
-        EXPECT_LE(alert.width, kScreenWidth / 2) << textOf(read);
+        EXPECT_LE(alert.width, kAlertWidth) << textOf(read);
         const std::optional<Box> button = buttonOf(alert);
         ASSERT_TRUE(button) << "no button under the alert";
         std::vector<Word> message;
         std::copy_if(read.begin(), read.end(), std::back_inserter(message),
                      [&](const Word& word) { return word.box.y + word.box.height <= button->y; });
-        EXPECT_GE(linesOf(message).size(), 2u) << textOf(message);
+        EXPECT_GE(linesOf(message).size(), leastLines) << textOf(message);
+        if (!message.empty())
+        {
+            int left = message.front().box.x;
+            int right = left;
+            for (const Word& word : message)
+            {
+                left = std::min(left, word.box.x);
+                right = std::max(right, word.box.x + word.box.width);
+            }
+            EXPECT_LE(right - left, kMessageWidth) << textOf(message);
+        }
     }
 };
 
@@ -115,6 +131,10 @@ TEST_P(StartAlerts, AnAlertAtTheStartReadsWrappedWithinTheScreen)
         const char* what;
         // Puts the file in place, in the program's folder given.
         std::function<void(const fs::path& programFolder)> prepare;
+        // The lines its message takes at least: the translation's error
+        // and its line number stand on lines of their own; the damaged
+        // file's sentences, some 730 pixels, fit on one.
+        std::size_t leastLines;
     } cases[] = {
         {"a broken translation document beside the program",
          [](const fs::path& programFolder)
@@ -122,9 +142,12 @@ TEST_P(StartAlerts, AnAlertAtTheStartReadsWrappedWithinTheScreen)
              writeFile(programFolder / "translation.xml",
                        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Translation>\n"
                        "  <Language code=\"de\" name=\"Deutsch\"\n  <broken");
-         }},
+         },
+         2},
         {"a damaged defaults file in the settings folder",
-         [this](const fs::path&) { writeFile(settingsFolder() / "Defaults.xml", "<Defaults><int name=\"cut"); }},
+         [this](const fs::path&)
+         { writeFile(settingsFolder() / "Defaults.xml", "<Defaults><int name=\"cut"); },
+         1},
     };
     for (const auto& c : cases)
     {
@@ -144,7 +167,7 @@ TEST_P(StartAlerts, AnAlertAtTheStartReadsWrappedWithinTheScreen)
             ADD_FAILURE() << "the alert does not read (" << read.size() << " words); windows: "
                           << display.describeWindows() << "; output: " << readFile(outputPath());
         else
-            expectWrappedWithinTheScreen(windows.front(), read);
+            expectWrappedWithinTheScreen(windows.front(), read, c.leastLines);
         program.reset();
     }
 }
