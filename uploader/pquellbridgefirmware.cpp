@@ -8,6 +8,7 @@
 #include "platform/win32.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <new>
 #include <string>
@@ -54,18 +55,6 @@ std::uint32_t littleEndian32(const std::uint8_t* bytes)
 {
     return std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 | std::uint32_t(bytes[2]) << 16 |
            std::uint32_t(bytes[3]) << 24;
-}
-
-// A tag is four characters of printable ASCII ("REVI", "SWDT", ...).
-bool isChunkTag(std::uint32_t tag)
-{
-    for (int shift = 0; shift < 32; shift += 8)
-    {
-        const std::uint32_t character = (tag >> shift) & 0xFF;
-        if (character < 0x20 || character > 0x7E)
-            return false;
-    }
-    return true;
 }
 
 bool isExtension(const String& extension, const char16_t* wanted)
@@ -319,10 +308,12 @@ PQuellbridgeFirmware::Fault PQuellbridgeFirmware::findKnownChunks()
     std::int64_t windowStart = 0;
     std::int64_t windowEnd = 0;
     std::int64_t position = 0;
-    while (position < size)
+    std::size_t found = 0;
+    // The end of the file ends the walk: a last header cut short, or a
+    // chunk whose length runs past the end, hides no chunk, and what was
+    // found before it stands. Every step advances by at least 8 bytes.
+    while (size - position >= kChunkHeaderSize && found < std::size(chunks))
     {
-        if (size - position < kChunkHeaderSize)
-            return Fault::Damaged; // the last header is cut off
         if (position + kChunkHeaderSize > windowEnd)
         {
             const std::int64_t wanted = std::min(kWalkWindowSize, size - position);
@@ -334,22 +325,14 @@ PQuellbridgeFirmware::Fault PQuellbridgeFirmware::findKnownChunks()
         const std::uint8_t* header = window.data() + (position - windowStart);
         const std::uint32_t tag = littleEndian32(header);
         const std::uint32_t length = littleEndian32(header + 4);
-        // What has no tag of printable characters is no chunk: a file of
-        // zeros or of noise stops here, not after millions of empty
-        // "chunks".
-        if (!isChunkTag(tag))
-            return Fault::Damaged;
         for (ChunkPlace& place : chunks)
             if (place.tag == tag && place.data < 0)
             {
                 place.data = position + kChunkHeaderSize;
                 place.length = length;
+                ++found;
             }
         position += tag == kContainerTag ? kContainerSize : kChunkHeaderSize + std::int64_t(length);
-        // Every step advances by at least 8 bytes; the chunks must end
-        // where the file ends.
-        if (position > size)
-            return Fault::Damaged;
     }
     return Fault::None;
 }
@@ -402,10 +385,13 @@ std::uint32_t PQuellbridgeFirmware::readChecksumChunk(std::uint32_t tag)
 bool PQuellbridgeFirmware::readImageChunk(std::uint32_t dataTag, std::uint32_t checksumTag, Image& image)
 {
     image.bytes.clear();
-    // The walk has seen the chunk end inside the file: its length is no
-    // more than the file holds.
     const std::int64_t length = findChunk(dataTag);
     if (length <= 0)
+        return false;
+    // A chunk that runs past the end of the file would fail its read:
+    // nothing is allocated for a length the file cannot hold.
+    const std::int64_t size = fileSize();
+    if (size < 0 || length > size - stream->tell())
         return false;
     std::vector<std::uint8_t> bytes;
     try

@@ -22,11 +22,15 @@
 // open no larger than the largest image, kMaxFileSize: image lengths are
 // signed 32-bit numbers, and a chunk file holding more would take weeks to
 // send at 14 bytes a message. The chunks of a chunk file are found in one
-// walk from header to header by their lengths, stepping over their bodies,
-// so that a large file costs its number of chunks, not its size: a tag
-// that is not four printable characters, or chunks that do not end exactly
-// where the file ends, make it damaged. So every length the reader trusts
-// fits in the file before anything is allocated for it. A refused file
+// walk from offset 0, from header to header by their lengths (unknown tags
+// are skipped, whatever their bytes), stepping over their bodies, so that
+// a large file costs its number of chunks, not its size; the walk ends at
+// the end of the file or once every known tag was found. The end of the
+// file is no fault: a last header cut short ends the walk, a chunk running
+// past the end ends it too, and what was found before stands. An image
+// whose length runs past the end is absent (nothing is allocated for it),
+// as is one whose checksum chunk is cut short unless its bytes sum to 0;
+// the file is refused only without a whole version record. A refused file
 // tells why (getFault).
 //
 // A valid object keeps its file open, through the file system, for its
@@ -145,8 +149,7 @@ private:
     [[nodiscard]] bool openFile();
     void giveUpFile(Fault why);
     // Walks the chunks once, from the start, noting the first of each tag
-    // the reader knows; Damaged when they do not make up the file,
-    // Unreadable when it cannot be read.
+    // the reader knows; Unreadable when the file cannot be read.
     [[nodiscard]] Fault findKnownChunks();
     void closeStream();
     // The length of the first chunk with that tag (one findKnownChunks
