@@ -12,6 +12,7 @@
 #include <limits>
 #include <new>
 #include <string>
+#include <vector>
 
 MetaClass PQuellbridgeFirmware::metaClassRecord("PQuellbridgeFirmware", createObject<PQuellbridgeFirmware>,
                                                 nullptr, &CmObject::metaClassRecord);
@@ -50,6 +51,7 @@ const TranslatedText tooLargeText("The file is larger than any firmware image (2
 const TranslatedText accessDeniedText("The file cannot be read: permission denied.");
 const TranslatedText unreadableText("The file cannot be read.");
 const TranslatedText damagedText("The file is damaged or holds no firmware.");
+const TranslatedText calledOffText("The reading of the file was called off.");
 
 std::uint32_t littleEndian32(const std::uint8_t* bytes)
 {
@@ -78,9 +80,11 @@ void formatVersion(String& out, const PQuellbridgeFirmware::VersionEntry& entry,
 }
 } // namespace
 
-PQuellbridgeFirmware::PQuellbridgeFirmware(const FNPath& path)
+PQuellbridgeFirmware::PQuellbridgeFirmware(const FNPath& path, ReadControl* readControl)
+    : control(readControl)
 {
     readFile(path);
+    control = nullptr;
 }
 
 PQuellbridgeFirmware::~PQuellbridgeFirmware()
@@ -108,6 +112,8 @@ const char16_t* PQuellbridgeFirmware::getFaultText(Fault fault)
         return accessDeniedText.text();
     case Fault::Unreadable:
         return unreadableText.text();
+    case Fault::CalledOff:
+        return calledOffText.text();
     case Fault::Damaged:
         break;
     }
@@ -131,10 +137,10 @@ bool PQuellbridgeFirmware::getImage(std::int32_t index, const std::uint8_t*& buf
     if (!(flags & kValid) || (index != kSoftwareImage && index != kHardwareImage))
         return false;
     const Image& image = index == kSoftwareImage ? software : hardware;
-    if (image.bytes.empty())
+    if (!image.bytes || image.length <= 0)
         return false;
-    buffer = image.bytes.data();
-    length = static_cast<std::int32_t>(image.bytes.size());
+    buffer = image.bytes.get();
+    length = static_cast<std::int32_t>(image.length);
     return true;
 }
 
@@ -201,17 +207,23 @@ void PQuellbridgeFirmware::readFile(const FNPath& source)
             flags |= kHasSoftware;
         else
             flags &= ~kHasSoftware;
-        if (readImageChunk(kHardwareTag, kHardwareSumTag, hardware))
+        if (!calledOff && readImageChunk(kHardwareTag, kHardwareSumTag, hardware))
             flags |= kHasHardware;
         else
             flags &= ~kHasHardware;
+        if (calledOff)
+        {
+            flags &= ~(kHasSoftware | kHasHardware);
+            giveUpFile(Fault::CalledOff);
+            return;
+        }
         flags |= kValid;
     }
     else if (isExtension(extension, u"bin"))
     {
         if (!readRawSoftwareHeader() || !readWholeFile(software))
         {
-            giveUpFile(Fault::Damaged);
+            giveUpFile(calledOff ? Fault::CalledOff : Fault::Damaged);
             return;
         }
         flags |= kValid | kHasSoftware;
@@ -220,7 +232,7 @@ void PQuellbridgeFirmware::readFile(const FNPath& source)
     {
         if (!readWholeFile(hardware))
         {
-            giveUpFile(Fault::Damaged);
+            giveUpFile(calledOff ? Fault::CalledOff : Fault::Damaged);
             return;
         }
         flags |= kValid | kHasHardware;
@@ -316,6 +328,8 @@ PQuellbridgeFirmware::Fault PQuellbridgeFirmware::findKnownChunks()
     {
         if (position + kChunkHeaderSize > windowEnd)
         {
+            if (!keepReading())
+                return Fault::CalledOff;
             const std::int64_t wanted = std::min(kWalkWindowSize, size - position);
             if (stream->seek(position, 0) != position || stream->readRaw(window.data(), wanted) != wanted)
                 return Fault::Unreadable;
@@ -384,7 +398,7 @@ std::uint32_t PQuellbridgeFirmware::readChecksumChunk(std::uint32_t tag)
 
 bool PQuellbridgeFirmware::readImageChunk(std::uint32_t dataTag, std::uint32_t checksumTag, Image& image)
 {
-    image.bytes.clear();
+    image = Image();
     const std::int64_t length = findChunk(dataTag);
     if (length <= 0)
         return false;
@@ -393,23 +407,13 @@ bool PQuellbridgeFirmware::readImageChunk(std::uint32_t dataTag, std::uint32_t c
     const std::int64_t size = fileSize();
     if (size < 0 || length > size - stream->tell())
         return false;
-    std::vector<std::uint8_t> bytes;
-    try
-    {
-        bytes.resize(static_cast<std::size_t>(length));
-    }
-    catch (const std::bad_alloc&)
-    {
-        return false;
-    }
-    if (stream->readRaw(bytes.data(), length) != length)
-        return false;
+    Image read;
     std::uint32_t sum = 0;
-    for (std::uint8_t byte : bytes)
-        sum += byte;
+    if (!readImageBytes(length, read, sum))
+        return false;
     if (std::uint32_t(0) - sum != readChecksumChunk(checksumTag))
         return false;
-    image.bytes = std::move(bytes);
+    image = std::move(read);
     return true;
 }
 
@@ -433,24 +437,45 @@ bool PQuellbridgeFirmware::readRawSoftwareHeader()
 
 bool PQuellbridgeFirmware::readWholeFile(Image& image)
 {
-    image.bytes.clear();
+    image = Image();
     stream->seek(0, 0);
     const std::int64_t size = stream->seek(0, 2);
     stream->seek(0, 0);
     // Images are counted in 32 bits.
     if (size <= 0 || size > std::numeric_limits<std::int32_t>::max())
         return false;
-    std::vector<std::uint8_t> bytes;
-    try
-    {
-        bytes.resize(static_cast<std::size_t>(size));
-    }
-    catch (const std::bad_alloc&)
-    {
+    std::uint32_t sum = 0;
+    return readImageBytes(size, image, sum);
+}
+
+bool PQuellbridgeFirmware::readImageBytes(std::int64_t length, Image& image, std::uint32_t& sum)
+{
+    image = Image();
+    // Not filled first: the read fills it, and a large image is touched
+    // once.
+    std::unique_ptr<std::uint8_t[]> bytes(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(length)]);
+    if (!bytes)
         return false;
+    for (std::int64_t done = 0; done < length;)
+    {
+        if (!keepReading())
+            return false;
+        const std::int64_t block = std::min(kReadBlockSize, length - done);
+        std::uint8_t* at = bytes.get() + done;
+        if (stream->readRaw(at, block) != block)
+            return false;
+        for (std::int64_t i = 0; i < block; ++i)
+            sum += at[i];
+        done += block;
     }
-    if (stream->readRaw(bytes.data(), size) != size)
-        return false;
     image.bytes = std::move(bytes);
+    image.length = length;
     return true;
+}
+
+bool PQuellbridgeFirmware::keepReading()
+{
+    if (!calledOff && control && !control->keepReading())
+        calledOff = true;
+    return !calledOff;
 }

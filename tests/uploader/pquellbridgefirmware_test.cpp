@@ -2,11 +2,13 @@
 
 #include "base/classfactory.h"
 #include "files/fnpath.h"
+#include "platform/sanitizers.h"
 #include "tests/platform/tempfolder.h"
 #include "simulation/firmwarefilewriter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +20,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utime.h>
+
+#if QF_ADDRESS_SANITIZER
+// The sanitizer's allocator tells every allocation to hooks installed here.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, std::size_t),
+                                                         void (*onFree)(const volatile void*));
+#endif
 
 namespace
 {
@@ -83,6 +91,30 @@ protected:
 
     TempFolder folder;
 };
+
+// Answers yes to the first asks, then no, and counts them.
+class CountingControl : public PQuellbridgeFirmware::ReadControl
+{
+public:
+    explicit CountingControl(int yes) : yes(yes) {}
+    bool keepReading() override { return ++asked <= yes; }
+    const int yes;
+    int asked = 0;
+};
+
+#if QF_ADDRESS_SANITIZER
+// The largest block this thread allocated while it watched.
+thread_local bool watchingAllocations = false;
+thread_local std::size_t largestAllocation = 0;
+
+void noteAllocation(const volatile void*, std::size_t size)
+{
+    if (watchingAllocations)
+        largestAllocation = std::max(largestAllocation, size);
+}
+
+void noteFree(const volatile void*) {}
+#endif
 
 // Files of up to 2 GB, sparse, in the build folder rather than the system's
 // temporary one.
@@ -599,6 +631,59 @@ TEST_F(FirmwareFile, TheEndOfTheFileEndsTheChunkWalk)
     }
 }
 
+// A reading asks between its blocks whether to go on: a raw image of 3.5
+// blocks is read in 4, and a no at any ask, in the chunk walk or in either
+// image, refuses the whole file as called off, never a file with fewer
+// images.
+TEST_F(LargeFirmwareFile, AReadingIsCalledOffBetweenItsBlocks)
+{
+    constexpr std::int64_t kBlock = PQuellbridgeFirmware::kReadBlockSize;
+    const std::int64_t size = 3 * kBlock + kBlock / 2;
+    for (const char* name : {"hard.rbf", "soft.bin"})
+    {
+        folder->write(name, "");
+        std::filesystem::resize_file(folder->host(name), size);
+    }
+    const Bytes large(static_cast<std::size_t>(size), 0);
+    const Bytes chunks = sim::FirmwareFileWriter()
+                             .containerHeader()
+                             .versions(kHardwareVersion, kFurtherVersion, kSoftwareVersion)
+                             .image("SWDT", "SWCS", large)
+                             .image("HWDT", "HWCS", kHardware)
+                             .bytes;
+    folder->write("both.chf", std::string(chunks.begin(), chunks.end()));
+    const std::uint32_t valid = PQuellbridgeFirmware::kOpen | PQuellbridgeFirmware::kValid;
+    struct Case
+    {
+        const char* name;
+        std::uint32_t flags;
+    };
+    const Case cases[] = {
+        {"hard.rbf", valid | PQuellbridgeFirmware::kHasHardware},
+        {"soft.bin", valid | PQuellbridgeFirmware::kHasSoftware},
+        {"both.chf", goodFlags()},
+    };
+    for (const Case& c : cases)
+    {
+        const FNPath path(ConstString(folder->windows(c.name).c_str()), FPath::kFile);
+        CountingControl always(1 << 30);
+        FirmwarePtr whole(new PQuellbridgeFirmware(path, &always));
+        EXPECT_EQ(whole->getFlags(), c.flags) << c.name;
+        EXPECT_GE(always.asked, 4) << c.name;
+        for (const int yes : {0, 1, always.asked / 2, always.asked - 1})
+        {
+            CountingControl control(yes);
+            FirmwarePtr firmware(new PQuellbridgeFirmware(path, &control));
+            EXPECT_EQ(firmware->getFault(), PQuellbridgeFirmware::Fault::CalledOff) << c.name << " " << yes;
+            EXPECT_EQ(firmware->getFlags(), 0u) << c.name << " " << yes;
+            EXPECT_EQ(imageOf(*firmware, PQuellbridgeFirmware::kSoftwareImage), Bytes{}) << c.name;
+            EXPECT_EQ(imageOf(*firmware, PQuellbridgeFirmware::kHardwareImage), Bytes{}) << c.name;
+            // Nothing more is read once it was called off.
+            EXPECT_EQ(control.asked, yes + 1) << c.name;
+        }
+    }
+}
+
 // The largest file is taken, one byte more is refused before a byte of it
 // is read (sparse files: they take no room).
 TEST_F(LargeFirmwareFile, AFileOfTheLargestSizeIsTakenAndOneByteMoreIsRefused)
@@ -646,6 +731,39 @@ TEST_F(LargeFirmwareFile, AChunkFileCostsItsChunksNotItsSize)
     EXPECT_GE(*zeros, kZeros);
     EXPECT_LT(*zeros, kZeros + 16 * 1024);
     EXPECT_EQ(open("zeros.chf")->getFault(), PQuellbridgeFirmware::Fault::Damaged);
+}
+
+// An image whose length runs past the end of the file gets no memory: the
+// reader refuses the length before it allocates. (The sanitizer's allocator
+// shows the allocations; other builds skip.)
+TEST_F(FirmwareFile, NothingIsAllocatedForAnImageLongerThanTheFile)
+{
+#if !QF_ADDRESS_SANITIZER
+    GTEST_SKIP() << "allocations are watched through the address sanitizer";
+#else
+    static const bool installed = __sanitizer_install_malloc_and_free_hooks(noteAllocation, noteFree) != 0;
+    ASSERT_TRUE(installed);
+    const Version v{1, 0, 1, 1, 1};
+    for (const std::uint32_t length : {0x7FFFFFFFu, 0xFFFFFFFFu, 0x10000000u, 100u})
+    {
+        const Bytes bytes = sim::FirmwareFileWriter()
+                                .versions(v, v, v)
+                                .image("HWDT", "HWCS", kHardware)
+                                .chunk("SWDT", length, Bytes(60, 7))
+                                .bytes;
+        folder.write("long.chf", std::string(bytes.begin(), bytes.end()));
+        largestAllocation = 0;
+        watchingAllocations = true;
+        auto* firmware =
+            new PQuellbridgeFirmware(FNPath(ConstString(folder.windows("long.chf").c_str()), FPath::kFile));
+        watchingAllocations = false;
+        EXPECT_EQ(firmware->getFlags(), PQuellbridgeFirmware::kOpen | PQuellbridgeFirmware::kValid |
+                                            PQuellbridgeFirmware::kHasHardware)
+            << length;
+        EXPECT_LT(largestAllocation, std::size_t(64 * 1024)) << length;
+        firmware->release();
+    }
+#endif
 }
 
 TEST_F(FirmwareFile, ACopyHasImagesOfItsOwnAndAnEmptyOneComesByName)
