@@ -59,6 +59,8 @@ bool runLoaderWindow(const char* descriptionText, const char16_t* firmwarePath)
             runningSetup = setup;
             static_cast<void>(runModalView(view, kLoaderWindowStyle, false, nullptr, setup));
             runningSetup = nullptr;
+            // The window is gone: a file still being read is no longer wanted.
+            setup->stopReading();
             ran = true;
         }
     }

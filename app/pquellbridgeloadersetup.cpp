@@ -13,9 +13,11 @@
 #include "ui/values/ustringvalue.h"
 #include "ui/values/uvalue.h"
 #include "uploader/pquellbridgefirmware.h"
+#include "uploader/pquellbridgefirmwarereader.h"
 #include "uploader/pquellbridgeloader.h"
 #include "uploader/pstudio.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -23,6 +25,7 @@ namespace
 {
 const TranslatedText browseText("Browse...");
 const TranslatedText invalidFileText("Invalid firmware file.");
+const TranslatedText readingText("Reading the firmware file...");
 constexpr const char* kOpenFirmwareMessage = "OpenFirmware";
 
 PQuellbridgeLoaderSetup::CancelFunction cancelFunction = nullptr;
@@ -89,6 +92,7 @@ PQuellbridgeLoaderSetup::PQuellbridgeLoaderSetup()
 
 PQuellbridgeLoaderSetup::~PQuellbridgeLoaderSetup()
 {
+    stopReading();
     if (FMessenger* messenger = FMessenger::instance())
         messenger->cancel(static_cast<FObject*>(this));
     if (loader)
@@ -221,11 +225,16 @@ void PQuellbridgeLoaderSetup::updateEnableState()
     }
     setEnabled(kVerifyTag, idle);
     setEnabled(kQuitTag, idle);
-    setEnabled(kUploadTag, idle && loader && loader->getFirmware());
+    setEnabled(kUploadTag, idle && loader && loader->getFirmware() && !reading);
 }
 
 void PQuellbridgeLoaderSetup::updateFrom(CmObject* changed, std::int32_t message)
 {
+    if (auto* reader = dynamic_cast<PQuellbridgeFirmwareReader*>(changed))
+    {
+        readerDone(reader);
+        return;
+    }
     if (loader && changed == loader)
     {
         updateEnableState();
@@ -253,7 +262,7 @@ void PQuellbridgeLoaderSetup::valueChanged(UValue* value)
     switch (value->getTag())
     {
     case kUploadTag:
-        if (readyForCommand(value))
+        if (readyForCommand(value) && !reading)
         {
             reconnect();
             // Refused while an upload runs: a second press starts nothing.
@@ -318,7 +327,73 @@ void PQuellbridgeLoaderSetup::readFirmware(UValue* pathValue)
         pathValue->toString(text);
     }
     loader->showFirmwareInfo(nullptr);
-    auto* firmware = new PQuellbridgeFirmware(FNPath(text, FPath::kFile));
+    setEnabled(kUploadTag, false);
+    callOffReading();
+    const FNPath path(text, FPath::kFile);
+    auto* reader = new PQuellbridgeFirmwareReader(path);
+    if (!reader->start())
+    {
+        // Without a thread the file is read here, the window waiting.
+        reader->release();
+        auto* firmware = new PQuellbridgeFirmware(path);
+        useFirmware(firmware);
+        firmware->release();
+        return;
+    }
+    reading = reader;
+    reading->addDependent(this);
+    loader->setStatusText(ConstString(readingText.text()));
+}
+
+void PQuellbridgeLoaderSetup::readerDone(PQuellbridgeFirmwareReader* reader)
+{
+    if (!reader->isDone())
+        return;
+    reader->removeDependent(this);
+    if (reader == reading)
+    {
+        reading = nullptr;
+        if (loader)
+            loader->setStatusText(ConstString(u""));
+        if (PQuellbridgeFirmware* firmware = reader->getFirmware())
+            useFirmware(firmware);
+        updateEnableState();
+    }
+    else
+    {
+        calledOff.erase(std::remove(calledOff.begin(), calledOff.end(), reader), calledOff.end());
+    }
+    reader->release();
+}
+
+void PQuellbridgeLoaderSetup::callOffReading()
+{
+    if (!reading)
+        return;
+    reading->cancel();
+    calledOff.push_back(reading);
+    reading = nullptr;
+    if (loader)
+        loader->setStatusText(ConstString(u""));
+}
+
+void PQuellbridgeLoaderSetup::stopReading()
+{
+    callOffReading();
+    for (PQuellbridgeFirmwareReader* reader : calledOff)
+    {
+        reader->removeDependent(this);
+        // A thread that does not end holds the reader itself.
+        static_cast<void>(reader->stop());
+        reader->release();
+    }
+    calledOff.clear();
+}
+
+void PQuellbridgeLoaderSetup::useFirmware(PQuellbridgeFirmware* firmware)
+{
+    if (!loader)
+        return;
     const std::uint32_t flags = firmware->getFlags();
     if (flags & PQuellbridgeFirmware::kValid)
     {
@@ -338,7 +413,6 @@ void PQuellbridgeLoaderSetup::readFirmware(UValue* pathValue)
         showRefusal(firmware->getFault());
         setEnabled(kUploadTag, false);
     }
-    firmware->release();
 }
 
 void PQuellbridgeLoaderSetup::selectImageChoice(std::int32_t tag)

@@ -14,6 +14,14 @@
 // the file in use, which stays the one shown and uploaded. Every refusal's
 // alert says why under that line (the reader's fault text).
 //
+// A file is read on a thread of its own (PQuellbridgeFirmwareReader), so
+// that the window keeps answering however large the file: meanwhile the
+// status line says that the file is being read, the file texts are empty
+// and Upload is unavailable; the result arrives at idle. A file chosen while
+// another is read takes its place: the earlier reading is called off and
+// its result dropped. Closing the window (stopReading, or the controller's
+// end) calls off every reading and waits for its thread.
+//
 // The file the program was started with is read once the dialog runs (at
 // its first idle turn, so that an alert stands over the window), as if its
 // path had been typed.
@@ -24,11 +32,16 @@
 // Threads: main thread only. The loader reports its start and end of an
 // upload through its change notification, which reaches this controller at
 // idle on the main thread when the loader thread causes it, so the enabled
-// states are only ever changed here.
+// states are only ever changed here. A reader tells the end of its reading
+// the same way, at idle on the main thread.
 
 #include "base/fstring.h"
 #include "ui/values/uvaluecontainer.h"
 
+#include <vector>
+
+class PQuellbridgeFirmware;
+class PQuellbridgeFirmwareReader;
 class PQuellbridgeLoader;
 class UPathSelectorView;
 class UView;
@@ -86,6 +99,14 @@ public:
     // file not yet read.
     void openFirmwareWhenRunning(const ConstString& path);
 
+    // The reading of the file chosen last, while it runs; null otherwise.
+    PQuellbridgeFirmwareReader* getFirmwareReader() const { return reading; }
+    // The readings whose end has not been told yet: that one and those
+    // called off.
+    std::size_t countReadings() const { return calledOff.size() + (reading ? 1 : 0); }
+    // Calls off every reading and waits for its thread (the window closes).
+    void stopReading();
+
     // The dialog's window closes as cancelled when Quit is pressed; the
     // window layer installs how that window is found.
     using CancelFunction = void (*)(PQuellbridgeLoaderSetup& setup);
@@ -94,6 +115,12 @@ public:
 private:
     void valueChanged(UValue* value);
     void readFirmware(UValue* pathValue);
+    // The result of the reading of the file chosen last.
+    void useFirmware(PQuellbridgeFirmware* firmware);
+    // A reader told its end.
+    void readerDone(PQuellbridgeFirmwareReader* reader);
+    // Calls off the current reading; its result is dropped when it comes.
+    void callOffReading();
     void postOpenFirmware();
     void setImageFlags(bool hardware, bool software);
     [[nodiscard]] bool readyForCommand(UValue* value) const;
@@ -103,4 +130,7 @@ private:
     UView* portSelector = nullptr;
     UPathSelectorView* pathSelector = nullptr;
     String pathToOpen; // of openFirmwareWhenRunning
+    PQuellbridgeFirmwareReader* reading = nullptr;
+    // Readings called off whose threads have not yet told their end.
+    std::vector<PQuellbridgeFirmwareReader*> calledOff;
 };

@@ -6,9 +6,18 @@
 // ("firmware_largest"). The reader walks from header to header by the
 // chunks' lengths and steps over their bodies, so the two cost about the
 // same: the ratio of their chunk counts (1), not of their sizes (about
-// 2,000,000). A file of 2 GB less one byte of zeros ("firmware_zeros")
-// holds no chunk and is refused at its first header, also at about the
-// baseline's cost.
+// 2,000,000). A file of 2 GB less one byte of zeros ("firmware_zeros") is
+// 268 million empty chunks of 8 bytes, walked to the end and refused for
+// want of a version record: its baseline is a plain read of the same file
+// in blocks of 1 MB ("plain_read_zeros"), and the ratio the walk's cost per
+// byte read.
+//
+// Raw hardware images ("rbf") of 1 MB, 256 MB and 1 GB ("firmware_rbf_1MiB"
+// ...) are read whole and summed: each against a plain read of the same
+// file into a buffer of its size ("plain_read_1MiB" ...), so that the
+// ratios say what the reader adds to reading the bytes (about 1). The
+// window reads them on a thread of its own (PQuellbridgeFirmwareReader);
+// these figures are how long it shows that the file is being read.
 //
 // The large files are sparse (they take no room) and lie beside the
 // program in the build tree; they go when the program ends.
@@ -24,18 +33,23 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
 using Bytes = sim::FirmwareFileWriter::Bytes;
 
 constexpr std::int64_t kSmallBody = 1024;
+constexpr std::int64_t kMiB = 1 << 20;
 
 // The folder of the files: beside the program.
 std::filesystem::path filesFolder()
@@ -101,6 +115,35 @@ void readFirmware(benchmark::State& state, const char* name, std::uint32_t expec
     }
 }
 
+// Reads the whole file into a buffer of its size, in blocks of 1 MB.
+void plainRead(benchmark::State& state, const char* name)
+{
+    const std::string path = (folder() / name).string();
+    const auto size = static_cast<std::int64_t>(std::filesystem::file_size(path));
+    for (auto _ : state)
+    {
+        const int file = ::open(path.c_str(), O_RDONLY);
+        std::unique_ptr<char[]> bytes(new char[static_cast<std::size_t>(size)]);
+        std::int64_t done = 0;
+        while (file >= 0 && done < size)
+        {
+            const ssize_t got =
+                ::read(file, bytes.get() + done, static_cast<std::size_t>(std::min(kMiB, size - done)));
+            if (got <= 0)
+                break;
+            done += got;
+        }
+        if (file >= 0)
+            ::close(file);
+        benchmark::DoNotOptimize(bytes.get());
+        if (done != size)
+        {
+            state.SkipWithError("the file could not be read");
+            break;
+        }
+    }
+}
+
 constexpr std::uint32_t kBothImages = PQuellbridgeFirmware::kOpen | PQuellbridgeFirmware::kValid |
                                       PQuellbridgeFirmware::kHasSoftware | PQuellbridgeFirmware::kHasHardware;
 
@@ -119,12 +162,51 @@ void firmwareZeros(benchmark::State& state)
     readFirmware(state, "zeros.chf", 0);
 }
 
+void plainReadZeros(benchmark::State& state)
+{
+    plainRead(state, "zeros.chf");
+}
+
+constexpr std::uint32_t kHardwareImage =
+    PQuellbridgeFirmware::kOpen | PQuellbridgeFirmware::kValid | PQuellbridgeFirmware::kHasHardware;
+
+// The raw images, by their size in MB.
+constexpr std::int64_t kRawSizes[] = {1, 256, 1024};
+
+std::string rawName(std::int64_t megabytes)
+{
+    return "image-" + std::to_string(megabytes) + ".rbf";
+}
+
+std::string sizeName(std::int64_t megabytes)
+{
+    return std::to_string(megabytes) + "MiB";
+}
+
 // The pairs repeat, so that each ratio is one of medians.
 constexpr int kRepetitions = 9;
 
 BENCHMARK(firmwareSmall)->Name("firmware_small")->UseRealTime()->Repetitions(kRepetitions);
 BENCHMARK(firmwareLargest)->Name("firmware_largest")->UseRealTime()->Repetitions(kRepetitions);
 BENCHMARK(firmwareZeros)->Name("firmware_zeros")->UseRealTime()->Repetitions(kRepetitions);
+BENCHMARK(plainReadZeros)->Name("plain_read_zeros")->UseRealTime()->Repetitions(kRepetitions);
+
+void registerRawImages()
+{
+    for (const std::int64_t megabytes : kRawSizes)
+    {
+        const std::string name = rawName(megabytes);
+        benchmark::RegisterBenchmark(("firmware_rbf_" + sizeName(megabytes)).c_str(),
+                                     [name](benchmark::State& state)
+                                     { readFirmware(state, name.c_str(), kHardwareImage); })
+            ->UseRealTime()
+            ->Repetitions(kRepetitions);
+        benchmark::RegisterBenchmark(("plain_read_" + sizeName(megabytes)).c_str(),
+                                     [name](benchmark::State& state) { plainRead(state, name.c_str()); })
+            ->UseRealTime()
+            ->Repetitions(kRepetitions);
+    }
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -136,11 +218,20 @@ int main(int argc, char** argv)
         std::ofstream zeros(folder() / "zeros.chf", std::ios::binary | std::ios::trunc);
     }
     std::filesystem::resize_file(folder() / "zeros.chf", PQuellbridgeFirmware::kMaxFileSize);
-    const int result = runWithMedianRatios(argc, argv,
-                                           {
-                                               {"firmware_largest", "firmware_small"},
-                                               {"firmware_zeros", "firmware_small"},
-                                           });
+    std::vector<MedianRatio> ratios = {
+        {"firmware_largest", "firmware_small"},
+        {"firmware_zeros", "plain_read_zeros"},
+    };
+    for (const std::int64_t megabytes : kRawSizes)
+    {
+        {
+            std::ofstream image(folder() / rawName(megabytes), std::ios::binary | std::ios::trunc);
+        }
+        std::filesystem::resize_file(folder() / rawName(megabytes), megabytes * kMiB);
+        ratios.push_back({"firmware_rbf_" + sizeName(megabytes), "plain_read_" + sizeName(megabytes)});
+    }
+    registerRawImages();
+    const int result = runWithMedianRatios(argc, argv, ratios);
     std::error_code ignored;
     std::filesystem::remove_all(folder(), ignored);
     return result;

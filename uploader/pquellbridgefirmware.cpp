@@ -8,9 +8,11 @@
 #include "platform/win32.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <new>
 #include <string>
+#include <vector>
 
 MetaClass PQuellbridgeFirmware::metaClassRecord("PQuellbridgeFirmware", createObject<PQuellbridgeFirmware>,
                                                 nullptr, &CmObject::metaClassRecord);
@@ -49,23 +51,12 @@ const TranslatedText tooLargeText("The file is larger than any firmware image (2
 const TranslatedText accessDeniedText("The file cannot be read: permission denied.");
 const TranslatedText unreadableText("The file cannot be read.");
 const TranslatedText damagedText("The file is damaged or holds no firmware.");
+const TranslatedText calledOffText("The reading of the file was called off.");
 
 std::uint32_t littleEndian32(const std::uint8_t* bytes)
 {
     return std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 | std::uint32_t(bytes[2]) << 16 |
            std::uint32_t(bytes[3]) << 24;
-}
-
-// A tag is four characters of printable ASCII ("REVI", "SWDT", ...).
-bool isChunkTag(std::uint32_t tag)
-{
-    for (int shift = 0; shift < 32; shift += 8)
-    {
-        const std::uint32_t character = (tag >> shift) & 0xFF;
-        if (character < 0x20 || character > 0x7E)
-            return false;
-    }
-    return true;
 }
 
 bool isExtension(const String& extension, const char16_t* wanted)
@@ -89,9 +80,11 @@ void formatVersion(String& out, const PQuellbridgeFirmware::VersionEntry& entry,
 }
 } // namespace
 
-PQuellbridgeFirmware::PQuellbridgeFirmware(const FNPath& path)
+PQuellbridgeFirmware::PQuellbridgeFirmware(const FNPath& path, ReadControl* readControl)
+    : control(readControl)
 {
     readFile(path);
+    control = nullptr;
 }
 
 PQuellbridgeFirmware::~PQuellbridgeFirmware()
@@ -119,6 +112,8 @@ const char16_t* PQuellbridgeFirmware::getFaultText(Fault fault)
         return accessDeniedText.text();
     case Fault::Unreadable:
         return unreadableText.text();
+    case Fault::CalledOff:
+        return calledOffText.text();
     case Fault::Damaged:
         break;
     }
@@ -142,10 +137,10 @@ bool PQuellbridgeFirmware::getImage(std::int32_t index, const std::uint8_t*& buf
     if (!(flags & kValid) || (index != kSoftwareImage && index != kHardwareImage))
         return false;
     const Image& image = index == kSoftwareImage ? software : hardware;
-    if (image.bytes.empty())
+    if (!image.bytes || image.length <= 0)
         return false;
-    buffer = image.bytes.data();
-    length = static_cast<std::int32_t>(image.bytes.size());
+    buffer = image.bytes.get();
+    length = static_cast<std::int32_t>(image.length);
     return true;
 }
 
@@ -212,17 +207,23 @@ void PQuellbridgeFirmware::readFile(const FNPath& source)
             flags |= kHasSoftware;
         else
             flags &= ~kHasSoftware;
-        if (readImageChunk(kHardwareTag, kHardwareSumTag, hardware))
+        if (!calledOff && readImageChunk(kHardwareTag, kHardwareSumTag, hardware))
             flags |= kHasHardware;
         else
             flags &= ~kHasHardware;
+        if (calledOff)
+        {
+            flags &= ~(kHasSoftware | kHasHardware);
+            giveUpFile(Fault::CalledOff);
+            return;
+        }
         flags |= kValid;
     }
     else if (isExtension(extension, u"bin"))
     {
         if (!readRawSoftwareHeader() || !readWholeFile(software))
         {
-            giveUpFile(Fault::Damaged);
+            giveUpFile(calledOff ? Fault::CalledOff : Fault::Damaged);
             return;
         }
         flags |= kValid | kHasSoftware;
@@ -231,7 +232,7 @@ void PQuellbridgeFirmware::readFile(const FNPath& source)
     {
         if (!readWholeFile(hardware))
         {
-            giveUpFile(Fault::Damaged);
+            giveUpFile(calledOff ? Fault::CalledOff : Fault::Damaged);
             return;
         }
         flags |= kValid | kHasHardware;
@@ -319,12 +320,16 @@ PQuellbridgeFirmware::Fault PQuellbridgeFirmware::findKnownChunks()
     std::int64_t windowStart = 0;
     std::int64_t windowEnd = 0;
     std::int64_t position = 0;
-    while (position < size)
+    std::size_t found = 0;
+    // The end of the file ends the walk: a last header cut short, or a
+    // chunk whose length runs past the end, hides no chunk, and what was
+    // found before it stands. Every step advances by at least 8 bytes.
+    while (size - position >= kChunkHeaderSize && found < std::size(chunks))
     {
-        if (size - position < kChunkHeaderSize)
-            return Fault::Damaged; // the last header is cut off
         if (position + kChunkHeaderSize > windowEnd)
         {
+            if (!keepReading())
+                return Fault::CalledOff;
             const std::int64_t wanted = std::min(kWalkWindowSize, size - position);
             if (stream->seek(position, 0) != position || stream->readRaw(window.data(), wanted) != wanted)
                 return Fault::Unreadable;
@@ -334,22 +339,14 @@ PQuellbridgeFirmware::Fault PQuellbridgeFirmware::findKnownChunks()
         const std::uint8_t* header = window.data() + (position - windowStart);
         const std::uint32_t tag = littleEndian32(header);
         const std::uint32_t length = littleEndian32(header + 4);
-        // What has no tag of printable characters is no chunk: a file of
-        // zeros or of noise stops here, not after millions of empty
-        // "chunks".
-        if (!isChunkTag(tag))
-            return Fault::Damaged;
         for (ChunkPlace& place : chunks)
             if (place.tag == tag && place.data < 0)
             {
                 place.data = position + kChunkHeaderSize;
                 place.length = length;
+                ++found;
             }
         position += tag == kContainerTag ? kContainerSize : kChunkHeaderSize + std::int64_t(length);
-        // Every step advances by at least 8 bytes; the chunks must end
-        // where the file ends.
-        if (position > size)
-            return Fault::Damaged;
     }
     return Fault::None;
 }
@@ -401,29 +398,22 @@ std::uint32_t PQuellbridgeFirmware::readChecksumChunk(std::uint32_t tag)
 
 bool PQuellbridgeFirmware::readImageChunk(std::uint32_t dataTag, std::uint32_t checksumTag, Image& image)
 {
-    image.bytes.clear();
-    // The walk has seen the chunk end inside the file: its length is no
-    // more than the file holds.
+    image = Image();
     const std::int64_t length = findChunk(dataTag);
     if (length <= 0)
         return false;
-    std::vector<std::uint8_t> bytes;
-    try
-    {
-        bytes.resize(static_cast<std::size_t>(length));
-    }
-    catch (const std::bad_alloc&)
-    {
+    // A chunk that runs past the end of the file would fail its read:
+    // nothing is allocated for a length the file cannot hold.
+    const std::int64_t size = fileSize();
+    if (size < 0 || length > size - stream->tell())
         return false;
-    }
-    if (stream->readRaw(bytes.data(), length) != length)
-        return false;
+    Image read;
     std::uint32_t sum = 0;
-    for (std::uint8_t byte : bytes)
-        sum += byte;
+    if (!readImageBytes(length, read, sum))
+        return false;
     if (std::uint32_t(0) - sum != readChecksumChunk(checksumTag))
         return false;
-    image.bytes = std::move(bytes);
+    image = std::move(read);
     return true;
 }
 
@@ -447,24 +437,45 @@ bool PQuellbridgeFirmware::readRawSoftwareHeader()
 
 bool PQuellbridgeFirmware::readWholeFile(Image& image)
 {
-    image.bytes.clear();
+    image = Image();
     stream->seek(0, 0);
     const std::int64_t size = stream->seek(0, 2);
     stream->seek(0, 0);
     // Images are counted in 32 bits.
     if (size <= 0 || size > std::numeric_limits<std::int32_t>::max())
         return false;
-    std::vector<std::uint8_t> bytes;
-    try
-    {
-        bytes.resize(static_cast<std::size_t>(size));
-    }
-    catch (const std::bad_alloc&)
-    {
+    std::uint32_t sum = 0;
+    return readImageBytes(size, image, sum);
+}
+
+bool PQuellbridgeFirmware::readImageBytes(std::int64_t length, Image& image, std::uint32_t& sum)
+{
+    image = Image();
+    // Not filled first: the read fills it, and a large image is touched
+    // once.
+    std::unique_ptr<std::uint8_t[]> bytes(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(length)]);
+    if (!bytes)
         return false;
+    for (std::int64_t done = 0; done < length;)
+    {
+        if (!keepReading())
+            return false;
+        const std::int64_t block = std::min(kReadBlockSize, length - done);
+        std::uint8_t* at = bytes.get() + done;
+        if (stream->readRaw(at, block) != block)
+            return false;
+        for (std::int64_t i = 0; i < block; ++i)
+            sum += at[i];
+        done += block;
     }
-    if (stream->readRaw(bytes.data(), size) != size)
-        return false;
     image.bytes = std::move(bytes);
+    image.length = length;
     return true;
+}
+
+bool PQuellbridgeFirmware::keepReading()
+{
+    if (!calledOff && control && !control->keepReading())
+        calledOff = true;
+    return !calledOff;
 }

@@ -22,15 +22,26 @@
 // open no larger than the largest image, kMaxFileSize: image lengths are
 // signed 32-bit numbers, and a chunk file holding more would take weeks to
 // send at 14 bytes a message. The chunks of a chunk file are found in one
-// walk from header to header by their lengths, stepping over their bodies,
-// so that a large file costs its number of chunks, not its size: a tag
-// that is not four printable characters, or chunks that do not end exactly
-// where the file ends, make it damaged. So every length the reader trusts
-// fits in the file before anything is allocated for it. A refused file
+// walk from offset 0, from header to header by their lengths (unknown tags
+// are skipped, whatever their bytes), stepping over their bodies, so that
+// a large file costs its number of chunks, not its size; the walk ends at
+// the end of the file or once every known tag was found. The end of the
+// file is no fault: a last header cut short ends the walk, a chunk running
+// past the end ends it too, and what was found before stands. An image
+// whose length runs past the end is absent (nothing is allocated for it),
+// as is one whose checksum chunk is cut short unless its bytes sum to 0;
+// the file is refused only without a whole version record. A refused file
 // tells why (getFault).
 //
+// Images are read and summed in blocks of kReadBlockSize bytes, and the
+// chunk walk reads its headers a window at a time, so that a long reading
+// can be called off between them (ReadControl): a window reads a large file
+// on another thread (PQuellbridgeFirmwareReader) and drops it when the
+// user chooses another.
+//
 // A valid object keeps its file open, through the file system, for its
-// whole life. Not thread-safe: one thread at a time.
+// whole life. Not thread-safe: one thread at a time (it may be read on one
+// thread and handed to another once that one has ended).
 
 #include "base/cmdate.h"
 #include "base/cmobject.h"
@@ -39,7 +50,7 @@
 #include "files/fnpath.h"
 
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 class FStream;
 
@@ -60,6 +71,8 @@ public:
 
     // The largest file that can be firmware.
     static constexpr std::int64_t kMaxFileSize = 0x7FFFFFFF;
+    // How much a read takes at a time before it asks whether to go on.
+    static constexpr std::int64_t kReadBlockSize = 1 << 20;
 
     // Why a file was not accepted.
     enum class Fault : std::uint8_t
@@ -72,6 +85,18 @@ public:
         AccessDenied, // the user may not read it
         Unreadable,   // it cannot be opened or read for another reason
         Damaged,      // its contents are no firmware of its kind
+        CalledOff,    // the reading was called off before its end
+    };
+
+    // Asked by a reading between its blocks, on the thread that reads:
+    // false calls the reading off (Fault::CalledOff).
+    class ReadControl
+    {
+    public:
+        [[nodiscard]] virtual bool keepReading() = 0;
+
+    protected:
+        ~ReadControl() = default;
     };
 
     // Indexes of the version entries.
@@ -94,8 +119,9 @@ public:
 
     // An empty firmware: no file, no images.
     PQuellbridgeFirmware() = default;
-    // Reads the file; whether it was accepted is the flag kValid.
-    explicit PQuellbridgeFirmware(const FNPath& path);
+    // Reads the file; whether it was accepted is the flag kValid. A
+    // control (not taken over; null for none) may call the reading off.
+    explicit PQuellbridgeFirmware(const FNPath& path, ReadControl* control = nullptr);
     ~PQuellbridgeFirmware() override;
 
     PQuellbridgeFirmware(const PQuellbridgeFirmware&) = delete;
@@ -130,7 +156,8 @@ public:
 private:
     struct Image
     {
-        std::vector<std::uint8_t> bytes; // empty when absent
+        std::unique_ptr<std::uint8_t[]> bytes; // null when absent
+        std::int64_t length = 0;
     };
 
     // Where a chunk the reader knows begins, the first of its tag.
@@ -145,8 +172,7 @@ private:
     [[nodiscard]] bool openFile();
     void giveUpFile(Fault why);
     // Walks the chunks once, from the start, noting the first of each tag
-    // the reader knows; Damaged when they do not make up the file,
-    // Unreadable when it cannot be read.
+    // the reader knows; Unreadable when the file cannot be read.
     [[nodiscard]] Fault findKnownChunks();
     void closeStream();
     // The length of the first chunk with that tag (one findKnownChunks
@@ -158,6 +184,12 @@ private:
     [[nodiscard]] bool readImageChunk(std::uint32_t dataTag, std::uint32_t checksumTag, Image& image);
     [[nodiscard]] bool readRawSoftwareHeader();
     [[nodiscard]] bool readWholeFile(Image& image);
+    // Reads length bytes from the stream into a new image, adding them up
+    // into sum; false, with the image absent, when they cannot all be
+    // allocated or read, or the reading is called off.
+    [[nodiscard]] bool readImageBytes(std::int64_t length, Image& image, std::uint32_t& sum);
+    // Asks the control between blocks; remembers a no.
+    [[nodiscard]] bool keepReading();
     [[nodiscard]] std::int64_t fileSize();
 
     std::uint32_t flags = 0;
@@ -170,4 +202,6 @@ private:
     Image software;
     Image hardware;
     ChunkPlace chunks[5];
+    ReadControl* control = nullptr; // while the constructor reads
+    bool calledOff = false;
 };

@@ -12,6 +12,7 @@
 #include "tests/platform/tempfolder.h"
 #include "tests/ui_values/scripteddialog.h"
 #include "tests/ui_values/viewtesthost.h"
+#include "tests/uploader/gatedfirmwarefile.h"
 #include "tests/uploader/quellbridgeportdevice.h"
 #include "ui/controls/ulabel.h"
 #include "ui/controls/upathselectorview.h"
@@ -25,6 +26,7 @@
 #include "ui/controls/uoptionmenu.h"
 #include "uploader/pport.h"
 #include "uploader/pquellbridgefirmware.h"
+#include "uploader/pquellbridgefirmwarereader.h"
 #include "uploader/pquellbridgeloader.h"
 #include "uploader/pstudio.h"
 
@@ -32,6 +34,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -106,8 +109,24 @@ protected:
         setAlertFunction(nullptr);
     }
 
-    // Types the path of a file into the dialog's path value.
-    void typePath(const std::string& name) { setup->setStringByName("path", folder.windows(name).c_str()); }
+    // Types the path of a file into the dialog's path value, and waits
+    // until the window has read it.
+    void typePath(const std::string& name)
+    {
+        setup->setStringByName("path", folder.windows(name).c_str());
+        finishReading();
+    }
+
+    // The idle turns of the main thread until every reading has told its
+    // end.
+    void finishReading()
+    {
+        while (setup->countReadings() != 0)
+        {
+            runIdle();
+            std::this_thread::yield();
+        }
+    }
 
     void writeChf(const std::string& name, const Bytes& software, const Bytes& hardware)
     {
@@ -258,6 +277,7 @@ TEST_F(LoaderSetup, AFileHandedOverDuringAnUploadIsReadOnceTheUploadHasEnded)
 
     setup->openFirmwareWhenRunning(ConstString(folder.windows("update.chf").c_str()));
     runIdle();
+    finishReading();
     ASSERT_NE(fileText().find("update.chf"), std::string::npos) << fileText();
     PQuellbridgeFirmware* uploading = loader->getFirmware();
 
@@ -281,6 +301,7 @@ TEST_F(LoaderSetup, AFileHandedOverDuringAnUploadIsReadOnceTheUploadHasEnded)
     // for the next.
     runIdle();
     runIdle();
+    finishReading();
     EXPECT_EQ(alerts, std::vector<std::string>{"Firmware Upload was successful."});
     EXPECT_EQ(link->device().softwareImage(), software);
     EXPECT_EQ(link->device().hardwareImage(), hardware);
@@ -455,6 +476,7 @@ TEST_F(LoaderSetup, TypingAndBrowsingReadTheFileTheFieldShows)
     // Typed in the host's form: the field shows the path as Browse gives it.
     const std::string host = folder.host("first.chf");
     setup->setStringByName("path", std::u16string(host.begin(), host.end()).c_str());
+    finishReading();
     EXPECT_EQ(fieldText(), folder.windows("first.chf"));
     EXPECT_NE(fileText().find("first.chf"), std::string::npos) << fileText();
     EXPECT_EQ(loader->getLoaderFlags() & (PQuellbridgeLoader::kSoftwareChosen | PQuellbridgeLoader::kHardwareChosen),
@@ -463,6 +485,7 @@ TEST_F(LoaderSetup, TypingAndBrowsingReadTheFileTheFieldShows)
     // Chosen with Browse after a valid file: the new file is read.
     dialog.answer = folder.windows("second.chf");
     ASSERT_TRUE(selector->browse());
+    finishReading();
     EXPECT_EQ(fieldText(), folder.windows("second.chf"));
     EXPECT_NE(fileText().find("second.chf"), std::string::npos) << fileText();
     EXPECT_EQ(loader->getLoaderFlags() & (PQuellbridgeLoader::kSoftwareChosen | PQuellbridgeLoader::kHardwareChosen),
@@ -487,11 +510,13 @@ TEST_F(LoaderSetup, TypingAndBrowsingReadTheFileTheFieldShows)
     // none of firmware).
     alerts.clear();
     setup->setStringByName("path", (u"  " + folder.windows("first.chf") + u" \t").c_str());
+    finishReading();
     EXPECT_TRUE(alerts.empty());
     EXPECT_EQ(fieldText(), folder.windows("first.chf"));
     EXPECT_NE(fileText().find("first.chf"), std::string::npos) << fileText();
     writeChf("second.chf ", imageOf(300, 1), {});
     setup->setStringByName("path", (folder.windows("second.chf") + u" ").c_str());
+    finishReading();
     EXPECT_EQ(fieldText(), folder.windows("second.chf") + u" ");
     EXPECT_EQ(alerts, std::vector<std::string>{
                           "Invalid firmware file.\n\nFirmware files end in .chf, .bin or .rbf."});
@@ -525,6 +550,7 @@ TEST_F(LoaderSetup, TypedPathsAsLongAsTheHostsAreRead)
             alerts.clear();
             const std::string shownBefore = loaderText("firmwareFileDate");
             setup->setStringByName("path", typed.c_str());
+            finishReading();
             if (length < 4096)
             {
                 EXPECT_TRUE(alerts.empty()) << (alerts.empty() ? "" : alerts[0]);
@@ -606,6 +632,139 @@ TEST_F(LoaderSetup, TheWindowShowsItsLabelsWholeAndItsVersionRowsBold)
     }
     EXPECT_EQ(bold, 4);
     EXPECT_TRUE(host.writePng(u"loader_setup.png"));
+}
+
+// The first view under the window with that title.
+UView* findTitled(UView* window, const char* title)
+{
+    std::vector<UView*> pending{window};
+    while (!pending.empty())
+    {
+        UView* view = pending.back();
+        pending.pop_back();
+        if (String(view->getTitle()).text8() == std::string(title))
+            return view;
+        for (UView* child : view->getSubViews())
+            pending.push_back(child);
+    }
+    return nullptr;
+}
+
+// While a large file is read the window answers: its idle turns run, it
+// says that the file is being read, with the file's texts empty and Upload
+// unavailable, and a click on Verify asks the device at once. Then the
+// file's result arrives and shows.
+TEST_F(LoaderSetup, TheWindowAnswersWhileALargeFileIsRead)
+{
+    ViewTestHost host(440, 400);
+    UIWizard wizard;
+    ASSERT_TRUE(wizard.loadDescriptionText(kLoaderSetupTemplate));
+    setup.reset(new Dialog);
+    UIViewBuilder builder(wizard);
+    UView* window = builder.buildTemplate("QuellbridgeLoaderSetup", setup.get());
+    ASSERT_NE(window, nullptr);
+    host.add(window);
+    host.runIdle();
+    writeChf("update.chf", imageOf(300, 1), imageOf(200, 2));
+    typePath("update.chf");
+    ASSERT_TRUE(setup->isEnabled(Dialog::kUploadTag));
+
+    GatedFirmwareFile file("large.rbf", 64 * PQuellbridgeFirmware::kReadBlockSize);
+    ASSERT_TRUE(file.isMounted());
+    setup->setStringByName("path", file.path().c_str());
+    ASSERT_TRUE(file.waitForReadAtGate());
+    runIdle();
+    host.runIdle();
+    EXPECT_EQ(loaderText("firmwareUploadStatus"), "Reading the firmware file...");
+    EXPECT_EQ(setup->findValue("firmwareUploadStatusVisible")->getValue(), 1);
+    EXPECT_FALSE(setup->isEnabled(Dialog::kUploadTag));
+    EXPECT_EQ(loaderText("firmwareFileDate"), "");
+    EXPECT_EQ(loader->getFirmware(), nullptr);
+
+    // The keyboard goes to Verify (Tab) and presses it (Return).
+    UView* verify = findTitled(window, "Verify Quellbridge");
+    ASSERT_NE(verify, nullptr);
+    for (int step = 0; step < 20 && host.focus() != verify; ++step)
+        host.tab();
+    ASSERT_EQ(host.focus(), verify);
+    ASSERT_EQ(loaderText("qbridgeSoftwareVersion"), "");
+    host.key(UKeyCode::kReturn);
+    host.runIdle();
+    EXPECT_NE(loaderText("qbridgeSoftwareVersion"), "") << "Return on Verify was not handled";
+    EXPECT_NE(loaderText("qbridgeSoftwareVersion"), "not verified");
+    EXPECT_NE(setup->getFirmwareReader(), nullptr) << "the file was read before it was let through";
+
+    file.openAll();
+    finishReading();
+    host.runIdle();
+    EXPECT_EQ(loaderText("firmwareUploadStatus"), "");
+    EXPECT_EQ(setup->findValue("firmwareUploadStatusVisible")->getValue(), 0);
+    EXPECT_NE(loaderText("firmwareFileDate").find("large.rbf"), std::string::npos)
+        << loaderText("firmwareFileDate");
+    EXPECT_TRUE(setup->isEnabled(Dialog::kUploadTag));
+    EXPECT_EQ(loader->getLoaderFlags() &
+                  (PQuellbridgeLoader::kSoftwareChosen | PQuellbridgeLoader::kHardwareChosen),
+              PQuellbridgeLoader::kHardwareChosen);
+    EXPECT_TRUE(alerts.empty());
+}
+
+// A file chosen while another is read takes its place: the earlier reading
+// stops at its next block, and its end, when it comes, changes nothing.
+TEST_F(LoaderSetup, AFileChosenWhileAnotherIsReadTakesItsPlace)
+{
+    setup.reset(new Dialog);
+    GatedFirmwareFile file("large.rbf", 64 * PQuellbridgeFirmware::kReadBlockSize);
+    ASSERT_TRUE(file.isMounted());
+    setup->setStringByName("path", file.path().c_str());
+    ASSERT_TRUE(file.waitForReadAtGate());
+
+    writeChf("update.chf", imageOf(300, 1), imageOf(200, 2));
+    setup->setStringByName("path", folder.windows("update.chf").c_str());
+    while (setup->getFirmwareReader())
+        runIdle();
+    PQuellbridgeFirmware* chosen = loader->getFirmware();
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_NE(loaderText("firmwareFileDate").find("update.chf"), std::string::npos);
+    EXPECT_EQ(loaderText("firmwareUploadStatus"), "");
+    EXPECT_TRUE(setup->isEnabled(Dialog::kUploadTag));
+    EXPECT_EQ(setup->countReadings(), 1u) << "the earlier reading has not ended yet";
+
+    file.openAll();
+    finishReading();
+    EXPECT_TRUE(file.waitForAllClosed());
+    EXPECT_EQ(file.readsDone(), 1);
+    EXPECT_EQ(loader->getFirmware(), chosen);
+    EXPECT_NE(loaderText("firmwareFileDate").find("update.chf"), std::string::npos);
+    EXPECT_TRUE(setup->isEnabled(Dialog::kUploadTag));
+    EXPECT_EQ(loader->getLoaderFlags() &
+                  (PQuellbridgeLoader::kSoftwareChosen | PQuellbridgeLoader::kHardwareChosen),
+              PQuellbridgeLoader::kSoftwareChosen | PQuellbridgeLoader::kHardwareChosen);
+    EXPECT_TRUE(alerts.empty());
+}
+
+// Closing the window while a file is read ends the reading: it is called
+// off, its thread waited for, its file closed, and nothing of it shows
+// afterwards.
+TEST_F(LoaderSetup, ClosingTheWindowEndsTheReading)
+{
+    setup.reset(new Dialog);
+    GatedFirmwareFile file("large.rbf", 64 * PQuellbridgeFirmware::kReadBlockSize);
+    ASSERT_TRUE(file.isMounted());
+    setup->setStringByName("path", file.path().c_str());
+    ASSERT_TRUE(file.waitForReadAtGate());
+    SharedRef<PQuellbridgeFirmwareReader> reader{setup->getFirmwareReader()};
+    reader->addRef();
+    std::thread disk = file.openWhen([&] { return reader->isCancelled(); });
+    setup.reset();
+    disk.join();
+    EXPECT_EQ(file.streamsOpened(), 1);
+    EXPECT_TRUE(file.waitForAllClosed());
+    EXPECT_EQ(file.readsDone(), 1);
+    runIdle();
+    EXPECT_FALSE(reader->isDone());
+    EXPECT_EQ(loader->getFirmware(), nullptr);
+    EXPECT_EQ(loaderText("firmwareUploadStatus"), "");
+    EXPECT_TRUE(alerts.empty());
 }
 
 TEST(LoaderSetupWithoutLoader, IgnoresCommandsAndReadsNoFile)

@@ -2,11 +2,13 @@
 
 #include "base/classfactory.h"
 #include "files/fnpath.h"
+#include "platform/sanitizers.h"
 #include "tests/platform/tempfolder.h"
 #include "simulation/firmwarefilewriter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +20,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utime.h>
+
+#if QF_ADDRESS_SANITIZER
+// The sanitizer's allocator tells every allocation to hooks installed here.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, std::size_t),
+                                                         void (*onFree)(const volatile void*));
+#endif
 
 namespace
 {
@@ -83,6 +91,30 @@ protected:
 
     TempFolder folder;
 };
+
+// Answers yes to the first asks, then no, and counts them.
+class CountingControl : public PQuellbridgeFirmware::ReadControl
+{
+public:
+    explicit CountingControl(int yes) : yes(yes) {}
+    bool keepReading() override { return ++asked <= yes; }
+    const int yes;
+    int asked = 0;
+};
+
+#if QF_ADDRESS_SANITIZER
+// The largest block this thread allocated while it watched.
+thread_local bool watchingAllocations = false;
+thread_local std::size_t largestAllocation = 0;
+
+void noteAllocation(const volatile void*, std::size_t size)
+{
+    if (watchingAllocations)
+        largestAllocation = std::max(largestAllocation, size);
+}
+
+void noteFree(const volatile void*) {}
+#endif
 
 // Files of up to 2 GB, sparse, in the build folder rather than the system's
 // temporary one.
@@ -469,53 +501,186 @@ TEST_F(FirmwareFile, ChunksAcrossAndBeyondTheWalksWindowAreFound)
     }
 }
 
-// A chunk file is its chunks, end to end: one that runs past the end, or
-// bytes after the last one that make no chunk, or a header whose tag is
-// not four printable characters, make the file damaged, whatever it holds
-// besides.
-TEST_F(FirmwareFile, ChunksThatDoNotMakeUpTheFileAreDamaged)
+// A chunk file is read as far as its chunks go: the end of the file ends
+// the walk, whatever the tags. A last header cut short, or a chunk running
+// past the end, hides nothing found before it; an image whose length runs
+// past the end is absent (and costs no memory), as is one whose checksum
+// chunk is cut short, unless its bytes sum to 0. Only a file without a
+// whole version record is refused.
+TEST_F(FirmwareFile, TheEndOfTheFileEndsTheChunkWalk)
 {
     using Fault = PQuellbridgeFirmware::Fault;
+    // A file without the hardware chunks, whose walk goes on to its end,
+    // and what follows.
     auto withTail = [](const Bytes& tail)
     {
-        Bytes bytes = goodChunkFile().bytes;
+        Bytes bytes = sim::FirmwareFileWriter()
+                          .containerHeader()
+                          .versions(kHardwareVersion, kFurtherVersion, kSoftwareVersion)
+                          .image("SWDT", "SWCS", kSoftware)
+                          .bytes;
         bytes.insert(bytes.end(), tail.begin(), tail.end());
         return bytes;
     };
-    const Version v{1, 0, 1, 1, 1};
+    // The version record and the hardware image, then what the case adds.
+    auto hardwareFirst = []
+    {
+        sim::FirmwareFileWriter file;
+        file.containerHeader()
+            .versions(kHardwareVersion, kFurtherVersion, kSoftwareVersion)
+            .image("HWDT", "HWCS", kHardware);
+        return file;
+    };
+    const Bytes zeros = {0, 0, 0};
+    const std::uint32_t valid = PQuellbridgeFirmware::kOpen | PQuellbridgeFirmware::kValid;
+    const std::uint32_t hardwareOnly = valid | PQuellbridgeFirmware::kHasHardware;
+    const std::uint32_t softwareOnly = valid | PQuellbridgeFirmware::kHasSoftware;
     struct Case
     {
         const char* what;
         Bytes bytes;
-        Fault fault;
+        std::uint32_t flags;
+        Bytes software;
+        Bytes hardware;
     };
     const Case cases[] = {
-        {"a good file", goodChunkFile().bytes, Fault::None},
-        {"an unknown chunk at the end", withTail({'X', 'T', 'R', 'A', 1, 0, 0, 0, 9}), Fault::None},
-        {"a tag of printable characters with blanks", withTail({'I', 'T', ' ', '~', 0, 0, 0, 0}),
-         Fault::None},
-        {"one byte after the last chunk", withTail({'X'}), Fault::Damaged},
-        {"seven bytes after the last chunk", withTail({'X', 'T', 'R', 'A', 0, 0, 0}), Fault::Damaged},
-        {"a chunk one byte longer than what follows", withTail({'X', 'T', 'R', 'A', 2, 0, 0, 0, 9}),
-         Fault::Damaged},
-        {"an image longer than the file",
-         sim::FirmwareFileWriter().versions(v, v, v).chunk("SWDT", 0xFFFFFFF0, kSoftware).bytes,
-         Fault::Damaged},
-        {"a container header cut short", withTail({'C', 'B', 'F', 'F', 0, 0, 0, 0}), Fault::Damaged},
-        {"a tag with a zero byte", withTail({'X', 0, 'R', 'A', 0, 0, 0, 0}), Fault::Damaged},
-        {"a tag with a control character", withTail({'X', 'T', 'R', 0x1F, 0, 0, 0, 0}), Fault::Damaged},
-        {"a tag with a character above ASCII", withTail({0x80, 'T', 'R', 'A', 0, 0, 0, 0}), Fault::Damaged},
-        {"a tag with DEL", withTail({'X', 'T', 0x7F, 'A', 0, 0, 0, 0}), Fault::Damaged},
-        {"nothing but zeros", Bytes(64, 0), Fault::Damaged},
+        {"a good file", goodChunkFile().bytes, goodFlags(), kSoftware, kHardware},
+        {"five stray bytes after the last chunk of a good file",
+         [&]
+         {
+             Bytes bytes = goodChunkFile().bytes;
+             bytes.insert(bytes.end(), {1, 2, 3, 4, 5});
+             return bytes;
+         }(),
+         goodFlags(), kSoftware, kHardware},
+        {"an unknown chunk at the end", withTail({'X', 'T', 'R', 'A', 1, 0, 0, 0, 9}), softwareOnly, kSoftware,
+         {}},
+        {"one byte after the last chunk", withTail({'X'}), softwareOnly, kSoftware, {}},
+        {"five stray bytes after the last chunk", withTail({1, 2, 3, 4, 5}), softwareOnly, kSoftware, {}},
+        {"seven bytes after the last chunk", withTail({'X', 'T', 'R', 'A', 0, 0, 0}), softwareOnly, kSoftware,
+         {}},
+        {"an unknown chunk one byte longer than what follows", withTail({'X', 'T', 'R', 'A', 2, 0, 0, 0, 9}),
+         softwareOnly, kSoftware, {}},
+        {"a container header cut short", withTail({'C', 'B', 'F', 'F', 0, 0, 0, 0}), softwareOnly, kSoftware,
+         {}},
+        {"a hardware image running past the end", withTail({'H', 'W', 'D', 'T', 4, 0, 0, 0, 9}), softwareOnly,
+         kSoftware, {}},
+        {"a chunk tagged Q and three zero bytes between the images",
+         sim::FirmwareFileWriter()
+             .containerHeader()
+             .versions(kHardwareVersion, kFurtherVersion, kSoftwareVersion)
+             .image("SWDT", "SWCS", kSoftware)
+             .chunk("Q\0\0\0", {1, 2, 3})
+             .image("HWDT", "HWCS", kHardware)
+             .bytes,
+         goodFlags(), kSoftware, kHardware},
+        {"tags of control characters, DEL and bytes above ASCII",
+         sim::FirmwareFileWriter()
+             .chunk("X\x1FR\x7F", {1})
+             .containerHeader()
+             .chunk("\x80\xFF\0A", {})
+             .versions(kHardwareVersion, kFurtherVersion, kSoftwareVersion)
+             .image("SWDT", "SWCS", kSoftware)
+             .image("HWDT", "HWCS", kHardware)
+             .bytes,
+         goodFlags(), kSoftware, kHardware},
+        {"a software image of length 100 with 60 bytes left",
+         hardwareFirst().chunk("SWDT", 100, Bytes(60, 7)).bytes, hardwareOnly, {}, kHardware},
+        {"a software image of length 0xFFFFFFFF", hardwareFirst().chunk("SWDT", 0xFFFFFFFF, kSoftware).bytes,
+         hardwareOnly, {}, kHardware},
+        {"a software image of length 0x7FFFFFFF", hardwareFirst().chunk("SWDT", 0x7FFFFFFF, kSoftware).bytes,
+         hardwareOnly, {}, kHardware},
+        {"a checksum chunk cut short",
+         hardwareFirst().chunk("SWDT", kSoftware).chunk("SWCS", 4, {0xFF, 0xFF}).bytes, hardwareOnly, {},
+         kHardware},
+        {"a checksum chunk cut short after an image that sums to 0",
+         hardwareFirst().chunk("SWDT", zeros).chunk("SWCS", 4, {0xFF, 0xFF}).bytes,
+         hardwareOnly | PQuellbridgeFirmware::kHasSoftware, zeros, kHardware},
+        {"an unknown chunk of length 0xFFFFFFF8 after the version record",
+         sim::FirmwareFileWriter()
+             .containerHeader()
+             .versions(kHardwareVersion, kFurtherVersion, kSoftwareVersion)
+             .chunk("XTRA", 0xFFFFFFF8, {})
+             .image("SWDT", "SWCS", kSoftware)
+             .image("HWDT", "HWCS", kHardware)
+             .bytes,
+         valid, {}, {}},
+        {"an unknown chunk of length 0xFFFFFFF8 before the version record",
+         sim::FirmwareFileWriter()
+             .containerHeader()
+             .chunk("XTRA", 0xFFFFFFF8, {})
+             .versions(kHardwareVersion, kFurtherVersion, kSoftwareVersion)
+             .image("SWDT", "SWCS", kSoftware)
+             .bytes,
+         0, {}, {}},
+        {"nothing but zeros", Bytes(64, 0), 0, {}, {}},
     };
     for (const Case& c : cases)
     {
         auto firmware = load("a.chf", c.bytes);
-        EXPECT_EQ(firmware->getFault(), c.fault) << c.what;
-        EXPECT_EQ(firmware->getFlags(), c.fault == Fault::None ? goodFlags() : 0u) << c.what;
-        EXPECT_EQ(imageOf(*firmware, PQuellbridgeFirmware::kSoftwareImage),
-                  c.fault == Fault::None ? kSoftware : Bytes{})
+        EXPECT_EQ(firmware->getFlags(), c.flags) << c.what;
+        EXPECT_EQ(firmware->getFault(), c.flags & PQuellbridgeFirmware::kValid ? Fault::None : Fault::Damaged)
             << c.what;
+        EXPECT_EQ(imageOf(*firmware, PQuellbridgeFirmware::kSoftwareImage), c.software) << c.what;
+        EXPECT_EQ(imageOf(*firmware, PQuellbridgeFirmware::kHardwareImage), c.hardware) << c.what;
+        if (c.flags & PQuellbridgeFirmware::kValid)
+        {
+            EXPECT_EQ(firmware->getVersion(PQuellbridgeFirmware::kSoftwareVersion).major, kSoftwareVersion.major)
+                << c.what;
+        }
+    }
+}
+
+// A reading asks between its blocks whether to go on: a raw image of 3.5
+// blocks is read in 4, and a no at any ask, in the chunk walk or in either
+// image, refuses the whole file as called off, never a file with fewer
+// images.
+TEST_F(LargeFirmwareFile, AReadingIsCalledOffBetweenItsBlocks)
+{
+    constexpr std::int64_t kBlock = PQuellbridgeFirmware::kReadBlockSize;
+    const std::int64_t size = 3 * kBlock + kBlock / 2;
+    for (const char* name : {"hard.rbf", "soft.bin"})
+    {
+        folder->write(name, "");
+        std::filesystem::resize_file(folder->host(name), size);
+    }
+    const Bytes large(static_cast<std::size_t>(size), 0);
+    const Bytes chunks = sim::FirmwareFileWriter()
+                             .containerHeader()
+                             .versions(kHardwareVersion, kFurtherVersion, kSoftwareVersion)
+                             .image("SWDT", "SWCS", large)
+                             .image("HWDT", "HWCS", kHardware)
+                             .bytes;
+    folder->write("both.chf", std::string(chunks.begin(), chunks.end()));
+    const std::uint32_t valid = PQuellbridgeFirmware::kOpen | PQuellbridgeFirmware::kValid;
+    struct Case
+    {
+        const char* name;
+        std::uint32_t flags;
+    };
+    const Case cases[] = {
+        {"hard.rbf", valid | PQuellbridgeFirmware::kHasHardware},
+        {"soft.bin", valid | PQuellbridgeFirmware::kHasSoftware},
+        {"both.chf", goodFlags()},
+    };
+    for (const Case& c : cases)
+    {
+        const FNPath path(ConstString(folder->windows(c.name).c_str()), FPath::kFile);
+        CountingControl always(1 << 30);
+        FirmwarePtr whole(new PQuellbridgeFirmware(path, &always));
+        EXPECT_EQ(whole->getFlags(), c.flags) << c.name;
+        EXPECT_GE(always.asked, 4) << c.name;
+        for (const int yes : {0, 1, always.asked / 2, always.asked - 1})
+        {
+            CountingControl control(yes);
+            FirmwarePtr firmware(new PQuellbridgeFirmware(path, &control));
+            EXPECT_EQ(firmware->getFault(), PQuellbridgeFirmware::Fault::CalledOff) << c.name << " " << yes;
+            EXPECT_EQ(firmware->getFlags(), 0u) << c.name << " " << yes;
+            EXPECT_EQ(imageOf(*firmware, PQuellbridgeFirmware::kSoftwareImage), Bytes{}) << c.name;
+            EXPECT_EQ(imageOf(*firmware, PQuellbridgeFirmware::kHardwareImage), Bytes{}) << c.name;
+            // Nothing more is read once it was called off.
+            EXPECT_EQ(control.asked, yes + 1) << c.name;
+        }
     }
 }
 
@@ -542,15 +707,17 @@ TEST_F(LargeFirmwareFile, AFileOfTheLargestSizeIsTakenAndOneByteMoreIsRefused)
 
 // The chunk walk steps over a chunk's body by its length: a file of 1 GB in
 // seven chunks reads no more bytes than the same chunks around a small
-// body. A file of 1 GB of zeros holds no chunk and is refused at its first
-// header, not read to its end.
+// body. A file of zeros is empty chunks of 8 bytes each: it is walked to
+// its end, reading each byte once, and refused for want of a version
+// record.
 TEST_F(LargeFirmwareFile, AChunkFileCostsItsChunksNotItsSize)
 {
     constexpr std::int64_t kGigabyte = 1LL << 30;
+    constexpr std::int64_t kZeros = 64LL << 20;
     writeSparse("small.chf", 4096);
     writeSparse("large.chf", kGigabyte);
     folder->write("zeros.chf", "");
-    std::filesystem::resize_file(folder->host("zeros.chf"), kGigabyte);
+    std::filesystem::resize_file(folder->host("zeros.chf"), kZeros);
 
     const std::optional<std::int64_t> small = bytesReadLoading("small.chf", goodFlags());
     if (!small)
@@ -561,7 +728,42 @@ TEST_F(LargeFirmwareFile, AChunkFileCostsItsChunksNotItsSize)
     // A second window of headers after the large body; the rest is slack
     // for what else the process reads meanwhile.
     EXPECT_LT(*large, *small + 16 * 1024) << "small " << *small;
-    EXPECT_LT(*zeros, 16 * 1024);
+    EXPECT_GE(*zeros, kZeros);
+    EXPECT_LT(*zeros, kZeros + 16 * 1024);
+    EXPECT_EQ(open("zeros.chf")->getFault(), PQuellbridgeFirmware::Fault::Damaged);
+}
+
+// An image whose length runs past the end of the file gets no memory: the
+// reader refuses the length before it allocates. (The sanitizer's allocator
+// shows the allocations; other builds skip.)
+TEST_F(FirmwareFile, NothingIsAllocatedForAnImageLongerThanTheFile)
+{
+#if !QF_ADDRESS_SANITIZER
+    GTEST_SKIP() << "allocations are watched through the address sanitizer";
+#else
+    static const bool installed = __sanitizer_install_malloc_and_free_hooks(noteAllocation, noteFree) != 0;
+    ASSERT_TRUE(installed);
+    const Version v{1, 0, 1, 1, 1};
+    for (const std::uint32_t length : {0x7FFFFFFFu, 0xFFFFFFFFu, 0x10000000u, 100u})
+    {
+        const Bytes bytes = sim::FirmwareFileWriter()
+                                .versions(v, v, v)
+                                .image("HWDT", "HWCS", kHardware)
+                                .chunk("SWDT", length, Bytes(60, 7))
+                                .bytes;
+        folder.write("long.chf", std::string(bytes.begin(), bytes.end()));
+        largestAllocation = 0;
+        watchingAllocations = true;
+        auto* firmware =
+            new PQuellbridgeFirmware(FNPath(ConstString(folder.windows("long.chf").c_str()), FPath::kFile));
+        watchingAllocations = false;
+        EXPECT_EQ(firmware->getFlags(), PQuellbridgeFirmware::kOpen | PQuellbridgeFirmware::kValid |
+                                            PQuellbridgeFirmware::kHasHardware)
+            << length;
+        EXPECT_LT(largestAllocation, std::size_t(64 * 1024)) << length;
+        firmware->release();
+    }
+#endif
 }
 
 TEST_F(FirmwareFile, ACopyHasImagesOfItsOwnAndAnEmptyOneComesByName)
