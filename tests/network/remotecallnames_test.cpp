@@ -14,6 +14,7 @@
 #include "network/remotenode.h"
 #include "network/remoteobject.h"
 #include "network/remotevalues.h"
+#include "remotetestids.h"
 #include "testobject.h"
 
 #include <gtest/gtest.h>
@@ -24,21 +25,6 @@
 
 namespace
 {
-class AcceptSender : public ISenderCheck
-{
-public:
-    explicit AcceptSender(const FUID& id) : id(id) {}
-    bool accepts(const FUID& sender) const override { return sender == id; }
-    FUID id;
-};
-
-FUID newID()
-{
-    FUID id;
-    id.generate();
-    return id;
-}
-
 // The ID whose text differs from the ID's in the one digit.
 FUID oneDigitApart(const FUID& id, std::size_t digit)
 {

@@ -12,6 +12,7 @@
 #include "network/remotefactory.h"
 #include "network/remotenode.h"
 #include "network/remotevalues.h"
+#include "remotetestids.h"
 #include "testobject.h"
 
 #include <gtest/gtest.h>
@@ -33,13 +34,6 @@ template <class Interface> Interface* query(FUnknown* unknown)
     if (!unknown || unknown->queryInterface(Interface::iid, &found) != 0)
         return nullptr;
     return static_cast<Interface*>(found);
-}
-
-FUID newID()
-{
-    FUID id;
-    id.generate();
-    return id;
 }
 
 std::string idText(const FUID& id)

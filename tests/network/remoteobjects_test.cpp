@@ -14,6 +14,7 @@
 #include "network/remotenode.h"
 #include "network/remoteobject.h"
 #include "network/remotevalues.h"
+#include "remotetestids.h"
 #include "testobject.h"
 
 #include <gtest/gtest.h>
@@ -46,21 +47,6 @@ protected:
     void SetUp() override { registerRemoteInterfaces(); }
     void TearDown() override { shutdownRemoteObjects(); }
 };
-
-class AcceptSender : public ISenderCheck
-{
-public:
-    explicit AcceptSender(const FUID& id) : id(id) {}
-    bool accepts(const FUID& sender) const override { return sender == id; }
-    FUID id;
-};
-
-FUID newID()
-{
-    FUID id;
-    id.generate();
-    return id;
-}
 
 TEST(Reference, BinaryFormHoldsTagIdsAndTheNameAndRefusesOtherTags)
 {
