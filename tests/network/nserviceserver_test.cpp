@@ -50,12 +50,15 @@ bool pumpUntil(const std::function<bool()>& condition)
     return false;
 }
 
-// A range of ports of this test: the first two are taken by others.
+// A range of ports of this test: the first two are taken by others. It lies
+// below the host's ephemeral ports (32768 and up), which the outgoing
+// connections of tests running beside this one take at random: one of them
+// would otherwise take the port the server is expected to bind.
 struct BusyRange
 {
     BusyRange()
     {
-        for (first = static_cast<std::uint16_t>(47000 + ::getpid() % 1000 * 2); busy.size() < 2; ++first)
+        for (first = static_cast<std::uint16_t>(21000 + ::getpid() % 1000 * 8); busy.size() < 2; ++first)
         {
             busy.clear();
             for (std::uint16_t port = first; port < first + 2; ++port)
