@@ -210,15 +210,16 @@ TEST_P(FileField, AFileGivenToASecondStartIsReadByTheRunningWindow)
 }
 
 // A second start with a file while the running program shows an alert
-// before its window (a damaged settings file) ends with 0 once the running
-// program has taken the file, which its window reads as soon as it shows.
+// before its window (a settings file read only in part) ends with 0 once
+// the running program has taken the file, which its window reads as soon
+// as it shows.
 TEST_P(FileField, AFileGivenToASecondStartDuringAnAlertAtTheStartIsReadWhenTheWindowShows)
 {
     writeFile(scratch / "files" / "first.chf", sampleFirmwareFile());
     writeFile(scratch / "home" / ".config" / "Velmorant" / "Quellbridge Firmware Uploader" / "Defaults.xml",
               "<Defaults><int name=\"cut");
     ASSERT_NO_FATAL_FAILURE(startProgram({QF_QUELLFLASH_PATH}, simulatedEnvironment(), scratch / "files"));
-    ASSERT_TRUE(waitForText(kSetupTitle, "could not be read")) << readFile(outputPath());
+    ASSERT_TRUE(waitForText(kSetupTitle, "read only in part")) << readFile(outputPath());
     ChildProcess second({QF_QUELLFLASH_PATH, "first.chf"}, simulatedEnvironment(),
                         (scratch / "second.txt").string(), (scratch / "files").string());
     ASSERT_TRUE(second.started());
