@@ -70,14 +70,20 @@
 // stale and change nothing; the focus a window manager gives back to an owner
 // after one of our windows went away keeps the owner's active dialog active.
 // A window manager may answer an earlier request after the display passed on
-// a later one: when it answers _NET_REQUEST_FRAME_EXTENTS, each request is
-// followed by that question on a window never shown, the focus events are
-// held back until the last question is answered, and the program then
-// follows the window that has the keyboard.
+// a later one: when it lists _NET_REQUEST_FRAME_EXTENTS in _NET_SUPPORTED,
+// each request is followed by that question on a window never shown, and the
+// focus events are held back until the first of: the last question is
+// answered; the window asked for last gets the keyboard (a focus event for it
+// after the request); half a second has passed since the request, for a
+// manager may list the question and never answer it. The program then
+// follows the window that has the keyboard. A manager that lags further
+// behind than that may have a late focus followed, as without the question.
 //
 // Threads: the presenter locks itself; the events are read and turned into
 // messages on the thread that owns the windows (one thread showing windows
-// is what the framework does).
+// is what the framework does). The watcher thread wakes that thread when
+// events come and when the wait for the window manager runs out, which no
+// event may tell.
 
 #include "platform/win32/windowpresenter.h"
 
