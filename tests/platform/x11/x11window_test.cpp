@@ -624,6 +624,134 @@ TEST_F(X11Window, AWindowManagersLateFocusDoesNotOutrunTheProgramsLaterActivatio
     DestroyWindow(first);
 }
 
+// The window manager stand_in_window_manager (standinwindowmanager.cpp),
+// running while this lives: it lists _NET_REQUEST_FRAME_EXTENTS and never
+// answers it.
+class StandInWindowManager
+{
+public:
+    explicit StandInWindowManager(bool givesKeyboard)
+        : process(x11test::start(
+              givesKeyboard ? std::vector<std::string>{QF_STAND_IN_WINDOW_MANAGER_PATH, "--gives-keyboard"}
+                            : std::vector<std::string>{QF_STAND_IN_WINDOW_MANAGER_PATH}))
+    {
+    }
+    // Ends it; once it has ended the display is as without a window manager.
+    ~StandInWindowManager()
+    {
+        if (process <= 0)
+            return;
+        kill(process, SIGTERM);
+        int status = 0;
+        if (!pumpUntil([&] { return x11test::ended(process, status); }))
+        {
+            ADD_FAILURE() << "the stand-in window manager did not end";
+            kill(process, SIGKILL);
+            waitpid(process, &status, 0);
+        }
+    }
+    StandInWindowManager(const StandInWindowManager&) = delete;
+    StandInWindowManager& operator=(const StandInWindowManager&) = delete;
+
+    // Whether it has come up: it names itself on the root once it takes
+    // requests. False when it ended first.
+    [[nodiscard]] bool comesUp(const DisplayRecord& record)
+    {
+        int status = 0;
+        bool ended = false;
+        const bool up = process > 0 && pumpUntil(
+                                           [&]
+                                           {
+                                               ended = x11test::ended(process, status);
+                                               return ended || record.windowManagerRuns();
+                                           });
+        if (ended)
+            process = 0;
+        return up && !ended;
+    }
+
+private:
+    pid_t process;
+};
+
+// The windows that were activated, in order.
+std::vector<HWND> activatedWindows;
+
+LRESULT recordActivation(HWND w, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE)
+    {
+        activatedWindows.push_back(w);
+        // The message loop looks at the test's condition once it has a message.
+        PostMessageW(w, WM_NULL, 0, 0);
+    }
+    return DefWindowProcW(w, message, wParam, lParam);
+}
+
+// A window manager may list _NET_REQUEST_FRAME_EXTENTS and never answer it.
+// The program holds the display's focus events back while it waits for the
+// answer, but not for good: the keyboard the display gives to one of its
+// windows activates that window, whether the manager gives the keyboard as
+// the program asks (the window asked for getting it ends the wait) or not
+// (only the time the program waits ends it, and no event of the display may
+// come then to wake the program: the loop here has no timer of its own).
+TEST_F(X11Window, AWindowManagerThatNeverAnswersKeepsNoFocusFromTheProgram)
+{
+    const DisplayRecord record;
+    ASSERT_TRUE(record.opened());
+    if (record.windowManagerRuns())
+        GTEST_SKIP() << "a window manager runs on this display";
+    const WindowClass windowClass(u"X11 Silent Manager", recordActivation);
+    ASSERT_TRUE(windowClass.registered);
+    for (const bool givesKeyboard : {false, true})
+    {
+        SCOPED_TRACE(givesKeyboard ? "the manager gives the keyboard it is asked for"
+                                   : "the manager never gives the keyboard");
+        StandInWindowManager manager(givesKeyboard);
+        ASSERT_TRUE(manager.comesUp(record)) << "the stand-in window manager did not come up";
+        HWND first = CreateWindowExW(0, u"X11 Silent Manager", u"First", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 60,
+                                     60, 300, 200, nullptr, nullptr, nullptr, nullptr);
+        HWND second = CreateWindowExW(0, u"X11 Silent Manager", u"Second", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                      420, 60, 200, 120, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_TRUE(first && second);
+        const unsigned long firstNative = display->nativeWindow(first);
+        const unsigned long secondNative = display->nativeWindow(second);
+        ASSERT_TRUE(pumpUntil([&] { return record.shown(firstNative) && record.shown(secondNative); }));
+        // Requests for the keyboard once both are shown: the program waits
+        // for the manager's answer from here.
+        SetActiveWindow(first);
+        SetActiveWindow(second);
+        ASSERT_EQ(GetActiveWindow(), second);
+        // Else the manager's focus for the program's request could come after the user's below.
+        if (givesKeyboard)
+        {
+            ASSERT_TRUE(pumpUntil([&] { return record.focus() == secondNative; }));
+        }
+
+        // The user's choice, as a click that focuses the window.
+        activatedWindows.clear();
+        Display* outside = XOpenDisplay(nullptr);
+        ASSERT_NE(outside, nullptr);
+        XSetInputFocus(outside, firstNative, RevertToPointerRoot, CurrentTime);
+        XSync(outside, False);
+        XCloseDisplay(outside);
+        EXPECT_TRUE(x11test::pumpWithoutTimerUntil(
+            [&]
+            {
+                return GetActiveWindow() == first &&
+                       std::find(activatedWindows.begin(), activatedWindows.end(), first) !=
+                           activatedWindows.end();
+            }))
+            << "the keyboard with " << record.focus() << "; first " << firstNative << ", second "
+            << secondNative << ", active in the program: "
+            << (GetActiveWindow() == first    ? "first"
+                : GetActiveWindow() == second ? "second"
+                                              : "neither");
+        DestroyWindow(second);
+        DestroyWindow(first);
+    }
+}
+
 // What the styles and owners of windows say reaches the window manager: who
 // the program is, whom a dialog belongs to and that it is one, which
 // functions and frame parts a window has, that a window without a sizing
