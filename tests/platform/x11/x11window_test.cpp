@@ -575,6 +575,10 @@ private:
 // later one: the program must not take that for the user's choice. Had it
 // followed, the window it then activates would count as active already and
 // never ask, and the manager's answers would leave the keyboard elsewhere.
+// The program waits for a manager's answer only so long (half a second from
+// its request; see AWindowManagerThatNeverAnswersKeepsNoFocusFromTheProgram):
+// the manager is held still here for the few requests in between, and the
+// test does not hold the program up meanwhile.
 TEST_F(X11Window, AWindowManagersLateFocusDoesNotOutrunTheProgramsLaterActivations)
 {
     const DisplayRecord record;
