@@ -661,17 +661,19 @@ public:
     // requests. False when it ended first.
     [[nodiscard]] bool comesUp(const DisplayRecord& record)
     {
+        if (process <= 0)
+            return false;
         int status = 0;
         bool ended = false;
-        const bool up = process > 0 && pumpUntil(
-                                           [&]
-                                           {
-                                               ended = x11test::ended(process, status);
-                                               return ended || record.windowManagerRuns();
-                                           });
+        const auto upOrEnded = [&]
+        {
+            ended = x11test::ended(process, status);
+            return ended || record.windowManagerRuns();
+        };
+        const bool reached = pumpUntil(upOrEnded);
         if (ended)
             process = 0;
-        return up && !ended;
+        return reached && !ended;
     }
 
 private:
