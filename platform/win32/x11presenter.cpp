@@ -85,12 +85,17 @@ struct Incoming
 constexpr long maximumSettingsBytes = 1 << 20;
 
 // How long focus events are held back for the window manager's answer at
-// most. A manager that answers does so within a turn of its event loop,
-// milliseconds even on a busy machine; one that lists the question and never
-// answers would otherwise keep the program from following the keyboard for
-// good. Half a second still reads as a prompt answer to the user's click on
-// another window, and leaves a manager slowed down by load the time to answer.
+// most, from the request for the keyboard. A manager that has not answered
+// the question yet may list it and never answer, which would keep the
+// program from following the keyboard for good: it is waited for half a
+// second, which still reads as a prompt answer to the user's click on another
+// window. A manager that has answered before is known to answer, and its
+// answer is late only because it lags (a loaded machine): the focus it gives
+// meanwhile may be for an earlier request, and followed it would move the
+// keyboard away from the window activated last. It is waited for longer,
+// still not for good, for it may hang or be held still.
 constexpr std::chrono::milliseconds focusHoldLimit{500};
+constexpr std::chrono::milliseconds answeringManagerHoldLimit{5000};
 
 // The keypad's keys with NumLock off, as the navigation keys they stand for.
 int keypadNavigationKeyOf(KeySym symbol)
@@ -466,10 +471,12 @@ struct X11Presenter::Impl
     // frame it would give questionWindow, never shown, answered with
     // _NET_FRAME_EXTENTS there). Until the last question is answered the
     // focus events are held back; then the program follows the window that
-    // has the keyboard. The wait ends sooner when the window asked for gets
-    // the keyboard (the manager has done what the program asked last), and
-    // after focusHoldLimit (a manager may list the question and never answer
-    // it).
+    // has the keyboard. The wait ends after focusHoldLimit, or
+    // answeringManagerHoldLimit once the manager has answered a question (a
+    // manager may list the question and never answer it). The focus of the
+    // window asked for last does not end it: the manager may give it that
+    // window for an earlier request, or on its own as it shows the window,
+    // and then go on to what it was asked in between.
     ::Window questionWindow = 0;
     Atom netSupported = 0, netRequestFrameExtents = 0, netFrameExtents = 0;
     // Answers come in the order of the questions, so the count answered
@@ -478,9 +485,11 @@ struct X11Presenter::Impl
     // The question whose answer ends the wait; the wait is over once it is
     // answered (0: no wait).
     unsigned heldUntilAnswer = 0;
-    std::chrono::steady_clock::time_point holdEnds; // the wait's time bound
-    ::Window keyboardAsked = 0;                     // the window of the last request for the keyboard
-    bool focusHeldBack = false;                     // focus events came in during the wait
+    std::chrono::steady_clock::time_point holdStarted; // the request the wait is for
+    // The manager (its _NET_SUPPORTING_WM_CHECK window) asked the last
+    // question, and the last manager that answered one: known to answer.
+    ::Window askedManager = 0, answeringManager = 0;
+    bool focusHeldBack = false; // focus events came in during the wait
     std::unordered_map<HWND, Entry> byWindow;
     std::unordered_map<::Window, HWND> byNative;
     std::set<DWORD> threads;      // the threads to wake when events come
@@ -621,16 +630,20 @@ struct X11Presenter::Impl
     // itself; one that ended (killed, crashed) leaves the root's mark behind
     // but not its window, and would otherwise be asked for the keyboard in
     // vain.
-    bool windowManagerRuns() const
+    bool windowManagerRuns() const { return runningWindowManager() != 0; }
+
+    // The running window manager's check window (which names itself); 0
+    // when none runs.
+    ::Window runningWindowManager() const
     {
         const ::Window check = supportingWindowNamedBy(RootWindow(display, screen));
         if (!check)
-            return false;
+            return 0;
         // The window belongs to the manager and may be gone.
         const bool wasLooking = lookingAtOthers.exchange(true);
         const bool alive = supportingWindowNamedBy(check) == check;
         lookingAtOthers = wasLooking;
-        return alive;
+        return alive ? check : 0;
     }
 
     // The window that `native`'s _NET_SUPPORTING_WM_CHECK names; 0 without one.
@@ -783,15 +796,15 @@ struct X11Presenter::Impl
     {
         focusRequested = NextRequest(display);
         focusAwaited = focused == native ? 0 : native;
-        keyboardAsked = native;
-        if (windowManagerRuns())
+        if (const ::Window manager = runningWindowManager())
         {
             askWindowManager(native, netActiveWindow, {1}); // asked by an application, at no known time
             if (managerAnswersQuestions())
             {
                 askWindowManager(questionWindow, netRequestFrameExtents, {});
                 heldUntilAnswer = ++questionsAsked;
-                holdEnds = std::chrono::steady_clock::now() + focusHoldLimit;
+                askedManager = manager;
+                holdStarted = std::chrono::steady_clock::now();
                 wakeWatcher(); // to wake the readers when the wait runs out
                 return;
             }
@@ -808,13 +821,20 @@ struct X11Presenter::Impl
     // Whether focus events are held back for the window manager's answer.
     bool holdingFocus() const { return questionsAnswered < heldUntilAnswer; }
 
+    // When the wait for the window manager's answer runs out: later once the
+    // manager is known to answer, which it may become while the program waits.
+    std::chrono::steady_clock::time_point holdEnds() const
+    {
+        return holdStarted + (askedManager == answeringManager ? answeringManagerHoldLimit : focusHoldLimit);
+    }
+
     // The milliseconds until the wait for the window manager's answer runs
     // out (rounded up, so that the wait has run out then); -1 without a wait.
     int millisecondsToHoldEnd() const
     {
         if (!holdingFocus())
             return -1;
-        const auto left = holdEnds - std::chrono::steady_clock::now();
+        const auto left = holdEnds() - std::chrono::steady_clock::now();
         if (left <= std::chrono::steady_clock::duration::zero())
             return 0;
         return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
@@ -832,7 +852,7 @@ struct X11Presenter::Impl
     // Ends the wait for the window manager's answer once it ran out.
     void endHoldOnTime(std::deque<Incoming>& out)
     {
-        if (holdingFocus() && std::chrono::steady_clock::now() >= holdEnds)
+        if (holdingFocus() && std::chrono::steady_clock::now() >= holdEnds())
             endHoldingFocus(out);
     }
 
@@ -1093,6 +1113,7 @@ struct X11Presenter::Impl
             {
                 const bool wasHolding = holdingFocus();
                 ++questionsAnswered;
+                answeringManager = askedManager;
                 if (wasHolding && !holdingFocus())
                     endHoldingFocus(out);
             }
@@ -1234,16 +1255,8 @@ struct X11Presenter::Impl
             focused = event.xfocus.window;
             if (holdingFocus())
             {
-                // The window asked for last has the keyboard: the manager has
-                // done what the program asked, whatever it still has to
-                // answer, and what it did before counts no more.
-                if (focused != keyboardAsked || event.xfocus.serial < focusRequested)
-                {
-                    focusHeldBack = true;
-                    return;
-                }
-                heldUntilAnswer = 0;
-                focusHeldBack = false;
+                focusHeldBack = true;
+                return;
             }
             // The window that asked for the keyboard may get it before the
             // request is seen (a window manager focuses a new window on its
