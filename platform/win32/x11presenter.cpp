@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno> // program_invocation_short_name
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +26,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -81,6 +83,19 @@ struct Incoming
 // The largest settings blob read from the desktop's settings manager: a
 // larger one is not read and changes nothing.
 constexpr long maximumSettingsBytes = 1 << 20;
+
+// How long focus events are held back for the window manager's answer at
+// most, from the request for the keyboard. A manager that has not answered
+// the question yet may list it and never answer, which would keep the
+// program from following the keyboard for good: it is waited for half a
+// second, which still reads as a prompt answer to the user's click on another
+// window. A manager that has answered before is known to answer, and its
+// answer is late only because it lags (a loaded machine): the focus it gives
+// meanwhile may be for an earlier request, and followed it would move the
+// keyboard away from the window activated last. It is waited for longer,
+// still not for good, for it may hang or be held still.
+constexpr std::chrono::milliseconds focusHoldLimit{500};
+constexpr std::chrono::milliseconds answeringManagerHoldLimit{5000};
 
 // The keypad's keys with NumLock off, as the navigation keys they stand for.
 int keypadNavigationKeyOf(KeySym symbol)
@@ -456,11 +471,25 @@ struct X11Presenter::Impl
     // frame it would give questionWindow, never shown, answered with
     // _NET_FRAME_EXTENTS there). Until the last question is answered the
     // focus events are held back; then the program follows the window that
-    // has the keyboard.
+    // has the keyboard. The wait ends after focusHoldLimit, or
+    // answeringManagerHoldLimit once the manager has answered a question (a
+    // manager may list the question and never answer it). The focus of the
+    // window asked for last does not end it: the manager may give it that
+    // window for an earlier request, or on its own as it shows the window,
+    // and then go on to what it was asked in between.
     ::Window questionWindow = 0;
     Atom netSupported = 0, netRequestFrameExtents = 0, netFrameExtents = 0;
+    // Answers come in the order of the questions, so the count answered
+    // names the last question answered.
     unsigned questionsAsked = 0, questionsAnswered = 0;
-    bool focusHeldBack = false;
+    // The question whose answer ends the wait; the wait is over once it is
+    // answered (0: no wait).
+    unsigned heldUntilAnswer = 0;
+    std::chrono::steady_clock::time_point holdStarted; // the request the wait is for
+    // The manager (its _NET_SUPPORTING_WM_CHECK window) asked the last
+    // question, and the last manager that answered one: known to answer.
+    ::Window askedManager = 0, answeringManager = 0;
+    bool focusHeldBack = false; // focus events came in during the wait
     std::unordered_map<HWND, Entry> byWindow;
     std::unordered_map<::Window, HWND> byNative;
     std::set<DWORD> threads;      // the threads to wake when events come
@@ -469,24 +498,25 @@ struct X11Presenter::Impl
     // The watcher's hand-shake: it waits after waking until the events were read.
     std::condition_variable eventsRead;
     unsigned readings = 0;
-    int stopPipe[2] = {-1, -1};
+    // A byte written here makes the watcher look at its state again: to stop,
+    // or to wait for the end of a new wait for the window manager. Both ends
+    // are non-blocking: a writer never waits for the watcher.
+    int watcherPipe[2] = {-1, -1};
+    bool stopping = false;
     std::thread watcher;
 
     ~Impl()
     {
-        if (stopPipe[1] >= 0)
-        {
-            const char stop = 1;
-            (void)!write(stopPipe[1], &stop, 1);
-        }
         {
             std::lock_guard guard(lock);
+            stopping = true;
             ++readings;
         }
+        wakeWatcher();
         eventsRead.notify_all();
         if (watcher.joinable())
             watcher.join();
-        for (int fd : stopPipe)
+        for (int fd : watcherPipe)
             if (fd >= 0)
                 close(fd);
         if (inputMethod)
@@ -495,6 +525,19 @@ struct X11Presenter::Impl
             XCloseDisplay(display);
     }
 
+    void wakeWatcher()
+    {
+        if (watcherPipe[1] >= 0)
+        {
+            const char look = 1;
+            (void)!write(watcherPipe[1], &look, 1); // a full pipe wakes the watcher as well
+        }
+    }
+
+    // The watcher wakes the readers when the display or the session manager
+    // has something for them, and when the wait for the window manager's
+    // answer runs out: no event may come then, and the readers end the wait
+    // (endHoldOnTime) when they read.
     void watch()
     {
         const int connection = ConnectionNumber(display);
@@ -502,16 +545,27 @@ struct X11Presenter::Impl
         {
             unsigned seen = 0;
             int sessionConnection = -1;
+            int timeout = -1;
             {
                 std::lock_guard guard(lock);
+                if (stopping)
+                    return;
                 seen = readings;
                 sessionConnection = session ? session->connectionNumber() : -1;
+                timeout = millisecondsToHoldEnd();
             }
-            pollfd fds[3] = {{connection, POLLIN, 0}, {stopPipe[0], POLLIN, 0}, {sessionConnection, POLLIN, 0}};
-            if (poll(fds, 3, -1) < 0)
+            pollfd fds[3] = {
+                {connection, POLLIN, 0}, {watcherPipe[0], POLLIN, 0}, {sessionConnection, POLLIN, 0}};
+            if (poll(fds, 3, timeout) < 0)
                 continue;
             if (fds[1].revents)
-                return;
+            {
+                char drained[64];
+                while (read(watcherPipe[0], drained, sizeof drained) > 0)
+                {
+                }
+                continue;
+            }
             std::vector<DWORD> toWake;
             {
                 std::lock_guard guard(lock);
@@ -576,16 +630,20 @@ struct X11Presenter::Impl
     // itself; one that ended (killed, crashed) leaves the root's mark behind
     // but not its window, and would otherwise be asked for the keyboard in
     // vain.
-    bool windowManagerRuns() const
+    bool windowManagerRuns() const { return runningWindowManager() != 0; }
+
+    // The running window manager's check window (which names itself); 0
+    // when none runs.
+    ::Window runningWindowManager() const
     {
         const ::Window check = supportingWindowNamedBy(RootWindow(display, screen));
         if (!check)
-            return false;
+            return 0;
         // The window belongs to the manager and may be gone.
         const bool wasLooking = lookingAtOthers.exchange(true);
         const bool alive = supportingWindowNamedBy(check) == check;
         lookingAtOthers = wasLooking;
-        return alive;
+        return alive ? check : 0;
     }
 
     // The window that `native`'s _NET_SUPPORTING_WM_CHECK names; 0 without one.
@@ -738,13 +796,16 @@ struct X11Presenter::Impl
     {
         focusRequested = NextRequest(display);
         focusAwaited = focused == native ? 0 : native;
-        if (windowManagerRuns())
+        if (const ::Window manager = runningWindowManager())
         {
             askWindowManager(native, netActiveWindow, {1}); // asked by an application, at no known time
             if (managerAnswersQuestions())
             {
                 askWindowManager(questionWindow, netRequestFrameExtents, {});
-                ++questionsAsked;
+                heldUntilAnswer = ++questionsAsked;
+                askedManager = manager;
+                holdStarted = std::chrono::steady_clock::now();
+                wakeWatcher(); // to wake the readers when the wait runs out
                 return;
             }
         }
@@ -753,7 +814,46 @@ struct X11Presenter::Impl
         // Nobody answers the questions asked before (the manager ended or
         // was replaced): the focus events are followed as they come again.
         questionsAnswered = questionsAsked;
+        heldUntilAnswer = 0;
         focusHeldBack = false;
+    }
+
+    // Whether focus events are held back for the window manager's answer.
+    bool holdingFocus() const { return questionsAnswered < heldUntilAnswer; }
+
+    // When the wait for the window manager's answer runs out: later once the
+    // manager is known to answer, which it may become while the program waits.
+    std::chrono::steady_clock::time_point holdEnds() const
+    {
+        return holdStarted + (askedManager == answeringManager ? answeringManagerHoldLimit : focusHoldLimit);
+    }
+
+    // The milliseconds until the wait for the window manager's answer runs
+    // out (rounded up, so that the wait has run out then); -1 without a wait.
+    int millisecondsToHoldEnd() const
+    {
+        if (!holdingFocus())
+            return -1;
+        const auto left = holdEnds() - std::chrono::steady_clock::now();
+        if (left <= std::chrono::steady_clock::duration::zero())
+            return 0;
+        return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+    }
+
+    // The wait for the window manager is over: the focus events held back
+    // meanwhile are followed.
+    void endHoldingFocus(std::deque<Incoming>& out)
+    {
+        heldUntilAnswer = 0;
+        if (focusHeldBack)
+            followHeldBackFocus(out);
+    }
+
+    // Ends the wait for the window manager's answer once it ran out.
+    void endHoldOnTime(std::deque<Incoming>& out)
+    {
+        if (holdingFocus() && std::chrono::steady_clock::now() >= holdEnds())
+            endHoldingFocus(out);
     }
 
     // Sends the window manager a request about a window, as EWMH asks: a
@@ -793,8 +893,8 @@ struct X11Presenter::Impl
         return answers;
     }
 
-    // The window manager has answered every question: the program follows
-    // the window its focus events, held back meanwhile, left the keyboard with.
+    // The wait for the window manager is over: the program follows the
+    // window its focus events, held back meanwhile, left the keyboard with.
     void followHeldBackFocus(std::deque<Incoming>& out)
     {
         focusHeldBack = false;
@@ -1009,8 +1109,14 @@ struct X11Presenter::Impl
         if (questionWindow && event.xany.window == questionWindow)
         {
             if (event.type == PropertyNotify && event.xproperty.atom == netFrameExtents &&
-                questionsAnswered != questionsAsked && ++questionsAnswered == questionsAsked && focusHeldBack)
-                followHeldBackFocus(out);
+                questionsAnswered != questionsAsked)
+            {
+                const bool wasHolding = holdingFocus();
+                ++questionsAnswered;
+                answeringManager = askedManager;
+                if (wasHolding && !holdingFocus())
+                    endHoldingFocus(out);
+            }
             return;
         }
         HWND window = windowOf(event.xany.window);
@@ -1147,7 +1253,7 @@ struct X11Presenter::Impl
             if (event.xfocus.mode != NotifyNormal)
                 return;
             focused = event.xfocus.window;
-            if (questionsAnswered != questionsAsked)
+            if (holdingFocus())
             {
                 focusHeldBack = true;
                 return;
@@ -1306,7 +1412,7 @@ std::unique_ptr<WindowPresenter> X11Presenter::open()
     // The settings the desktop has now are where its changes start from.
     (void)impl->followSettingsOwner();
     impl->session = SessionManagerClient::connect();
-    if (pipe(impl->stopPipe) != 0)
+    if (pipe2(impl->watcherPipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return nullptr;
     Impl* watched = impl.get();
     impl->watcher = std::thread([watched] { watched->watch(); });
@@ -1486,6 +1592,7 @@ void X11Presenter::readEvents()
                 continue;
             impl->translate(event, impl->pending);
         }
+        impl->endHoldOnTime(impl->pending);
         ++impl->readings;
     }
     impl->eventsRead.notify_all();

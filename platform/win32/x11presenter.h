@@ -70,14 +70,27 @@
 // stale and change nothing; the focus a window manager gives back to an owner
 // after one of our windows went away keeps the owner's active dialog active.
 // A window manager may answer an earlier request after the display passed on
-// a later one: when it answers _NET_REQUEST_FRAME_EXTENTS, each request is
-// followed by that question on a window never shown, the focus events are
-// held back until the last question is answered, and the program then
-// follows the window that has the keyboard.
+// a later one: when it lists _NET_REQUEST_FRAME_EXTENTS in _NET_SUPPORTED,
+// each request is followed by that question on a window never shown, and the
+// focus events are held back until the last question is answered; the
+// program then follows the window that has the keyboard. A focus event for
+// the window asked for last does not end the wait: the manager may give that
+// window the keyboard for an earlier request, or on its own as it shows it,
+// and then go on to the requests in between. The wait is bounded, for a
+// manager may list the question and never answer it: half a second from the
+// request while the running manager has answered no question yet, five
+// seconds once it has. A manager that has answered is known to answer, and a
+// late answer means only that it lags (a loaded machine): its focus for an
+// earlier request, followed, would leave the keyboard with the wrong window.
+// Half a second still reads as a prompt answer to the user's click while a
+// manager that never answers runs; a manager that lags further behind than
+// the bound may have a late focus followed, as without the question.
 //
 // Threads: the presenter locks itself; the events are read and turned into
 // messages on the thread that owns the windows (one thread showing windows
-// is what the framework does).
+// is what the framework does). The watcher thread wakes that thread when
+// events come and when the wait for the window manager runs out, which no
+// event may tell.
 
 #include "platform/win32/windowpresenter.h"
 

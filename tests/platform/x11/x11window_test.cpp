@@ -571,10 +571,15 @@ private:
 };
 
 // The window manager answers the program's requests for the keyboard late,
-// and the focus it gives for an earlier request reaches the program after a
+// and the focus it gives for earlier requests reaches the program after a
 // later one: the program must not take that for the user's choice. Had it
 // followed, the window it then activates would count as active already and
 // never ask, and the manager's answers would leave the keyboard elsewhere.
+// The focus the manager gives for an earlier request may go to the window
+// the program asked for last, too, and the focus for the requests in between
+// comes after it. The manager is held still here for the few requests in
+// between; the program waits for a manager that has answered before for a
+// few seconds, and the test does not hold the program up meanwhile.
 TEST_F(X11Window, AWindowManagersLateFocusDoesNotOutrunTheProgramsLaterActivations)
 {
     const DisplayRecord record;
@@ -587,41 +592,196 @@ TEST_F(X11Window, AWindowManagersLateFocusDoesNotOutrunTheProgramsLaterActivatio
                                  200, nullptr, nullptr, nullptr, nullptr);
     HWND second = CreateWindowExW(0, u"X11 Late Focus", u"Second", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 420, 60,
                                   200, 120, nullptr, nullptr, nullptr, nullptr);
-    // Closed from outside after the focus moved: once it is gone the program
-    // has read the focus event before it.
-    HWND marker = CreateWindowExW(0, u"X11 Late Focus", u"Marker", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 420, 300,
-                                  120, 80, nullptr, nullptr, nullptr, nullptr);
-    ASSERT_TRUE(first && second && marker);
+    ASSERT_TRUE(first && second);
     const unsigned long firstNative = display->nativeWindow(first);
     const unsigned long secondNative = display->nativeWindow(second);
-    const unsigned long markerNative = display->nativeWindow(marker);
     ASSERT_TRUE(pumpUntil([&] { return record.shown(firstNative) && record.shown(secondNative); }));
-    SetActiveWindow(second);
-    ASSERT_TRUE(pumpUntilFocusSettlesOn(record, secondNative));
+    const auto nativeOf = [&](HWND window) { return window == first ? firstNative : secondNative; };
 
-    PausedWindowManager manager;
-    ASSERT_TRUE(manager.paused()) << "the window manager's process is not known";
-    SetActiveWindow(first);
-    SetActiveWindow(second);
-    // The manager's late answer to the first request, then the marker's close.
-    Display* outside = XOpenDisplay(nullptr);
-    ASSERT_NE(outside, nullptr);
-    XSetInputFocus(outside, firstNative, RevertToPointerRoot, CurrentTime);
-    XSync(outside, False);
-    XCloseDisplay(outside);
-    closeOnDisplay(markerNative);
-    ASSERT_TRUE(pumpUntil([&] { return !IsWindow(marker); }));
-    EXPECT_EQ(GetActiveWindow(), second) << "the program followed a focus the manager gave before its answer";
+    struct Case
+    {
+        const char* what;
+        std::vector<HWND> activated;  // by the program, while the manager is held still
+        std::vector<HWND> lateFocus;  // the manager's late answers to the first requests
+    };
+    const Case cases[] = {
+        {"the focus for the first request after the last", {first, second}, {first}},
+        {"the focus for the first request on the window asked for last, then for the second",
+         {first, second, first},
+         {first, second}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        // Closed from outside after the focus moved: once it is gone the
+        // program has read the focus events before it.
+        HWND marker = CreateWindowExW(0, u"X11 Late Focus", u"Marker", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 420,
+                                      300, 120, 80, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_TRUE(marker);
+        const unsigned long markerNative = display->nativeWindow(marker);
+        ASSERT_TRUE(pumpUntil([&] { return record.shown(markerNative); }));
+        SetActiveWindow(second);
+        ASSERT_TRUE(pumpUntilFocusSettlesOn(record, secondNative))
+            << "the keyboard with " << record.focus() << ", the window manager's active window "
+            << record.managerActive() << "; first " << firstNative << ", second " << secondNative
+            << ", marker " << markerNative;
 
-    // The user's next choice in the program goes to the display as well.
-    SetActiveWindow(first);
-    manager.resume();
-    EXPECT_TRUE(pumpUntilFocusSettlesOn(record, firstNative))
-        << "the keyboard with " << record.focus() << ", the window manager's active window "
-        << record.managerActive() << "; first " << firstNative << ", second " << secondNative;
-    EXPECT_EQ(GetActiveWindow(), first);
+        PausedWindowManager manager;
+        ASSERT_TRUE(manager.paused()) << "the window manager's process is not known";
+        for (HWND window : c.activated)
+            SetActiveWindow(window);
+        const HWND last = c.activated.back();
+        Display* outside = XOpenDisplay(nullptr);
+        ASSERT_NE(outside, nullptr);
+        for (HWND window : c.lateFocus)
+            XSetInputFocus(outside, nativeOf(window), RevertToPointerRoot, CurrentTime);
+        XSync(outside, False);
+        XCloseDisplay(outside);
+        closeOnDisplay(markerNative);
+        ASSERT_TRUE(pumpUntil([&] { return !IsWindow(marker); }));
+        EXPECT_EQ(GetActiveWindow(), last) << "the program followed a focus the manager gave before its answer";
+
+        // The user's next choice in the program goes to the display as well.
+        const HWND next = last == first ? second : first;
+        SetActiveWindow(next);
+        manager.resume();
+        EXPECT_TRUE(pumpUntilFocusSettlesOn(record, nativeOf(next)))
+            << "the keyboard with " << record.focus() << ", the window manager's active window "
+            << record.managerActive() << "; first " << firstNative << ", second " << secondNative;
+        EXPECT_EQ(GetActiveWindow(), next);
+    }
     DestroyWindow(second);
     DestroyWindow(first);
+}
+
+// The window manager stand_in_window_manager (standinwindowmanager.cpp),
+// running while this lives: it lists _NET_REQUEST_FRAME_EXTENTS and never
+// answers it.
+class StandInWindowManager
+{
+public:
+    explicit StandInWindowManager(bool givesKeyboard)
+        : process(x11test::start(
+              givesKeyboard ? std::vector<std::string>{QF_STAND_IN_WINDOW_MANAGER_PATH, "--gives-keyboard"}
+                            : std::vector<std::string>{QF_STAND_IN_WINDOW_MANAGER_PATH}))
+    {
+    }
+    // Ends it; once it has ended the display is as without a window manager.
+    ~StandInWindowManager()
+    {
+        if (process <= 0)
+            return;
+        kill(process, SIGTERM);
+        int status = 0;
+        if (!pumpUntil([&] { return x11test::ended(process, status); }))
+        {
+            ADD_FAILURE() << "the stand-in window manager did not end";
+            kill(process, SIGKILL);
+            waitpid(process, &status, 0);
+        }
+    }
+    StandInWindowManager(const StandInWindowManager&) = delete;
+    StandInWindowManager& operator=(const StandInWindowManager&) = delete;
+
+    // Whether it has come up: it names itself on the root once it takes
+    // requests. False when it ended first.
+    [[nodiscard]] bool comesUp(const DisplayRecord& record)
+    {
+        if (process <= 0)
+            return false;
+        int status = 0;
+        bool ended = false;
+        const auto upOrEnded = [&]
+        {
+            ended = x11test::ended(process, status);
+            return ended || record.windowManagerRuns();
+        };
+        const bool reached = pumpUntil(upOrEnded);
+        if (ended)
+            process = 0;
+        return reached && !ended;
+    }
+
+private:
+    pid_t process;
+};
+
+// The windows that were activated, in order.
+std::vector<HWND> activatedWindows;
+
+LRESULT recordActivation(HWND w, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE)
+    {
+        activatedWindows.push_back(w);
+        // The message loop looks at the test's condition once it has a message.
+        PostMessageW(w, WM_NULL, 0, 0);
+    }
+    return DefWindowProcW(w, message, wParam, lParam);
+}
+
+// A window manager may list _NET_REQUEST_FRAME_EXTENTS and never answer it.
+// The program holds the display's focus events back while it waits for the
+// answer, but not for good: the keyboard the display gives to one of its
+// windows activates that window, whether the manager gives the keyboard as
+// the program asks or not. Only the time the program waits ends the wait,
+// and no event of the display may come then to wake the program: the loop
+// here has no timer of its own.
+TEST_F(X11Window, AWindowManagerThatNeverAnswersKeepsNoFocusFromTheProgram)
+{
+    const DisplayRecord record;
+    ASSERT_TRUE(record.opened());
+    if (record.windowManagerRuns())
+        GTEST_SKIP() << "a window manager runs on this display";
+    const WindowClass windowClass(u"X11 Silent Manager", recordActivation);
+    ASSERT_TRUE(windowClass.registered);
+    for (const bool givesKeyboard : {false, true})
+    {
+        SCOPED_TRACE(givesKeyboard ? "the manager gives the keyboard it is asked for"
+                                   : "the manager never gives the keyboard");
+        StandInWindowManager manager(givesKeyboard);
+        ASSERT_TRUE(manager.comesUp(record)) << "the stand-in window manager did not come up";
+        HWND first = CreateWindowExW(0, u"X11 Silent Manager", u"First", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 60,
+                                     60, 300, 200, nullptr, nullptr, nullptr, nullptr);
+        HWND second = CreateWindowExW(0, u"X11 Silent Manager", u"Second", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                      420, 60, 200, 120, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_TRUE(first && second);
+        const unsigned long firstNative = display->nativeWindow(first);
+        const unsigned long secondNative = display->nativeWindow(second);
+        ASSERT_TRUE(pumpUntil([&] { return record.shown(firstNative) && record.shown(secondNative); }));
+        // Requests for the keyboard once both are shown: the program waits
+        // for the manager's answer from here.
+        SetActiveWindow(first);
+        SetActiveWindow(second);
+        ASSERT_EQ(GetActiveWindow(), second);
+        // Else the manager's focus for the program's request could come after the user's below.
+        if (givesKeyboard)
+        {
+            ASSERT_TRUE(pumpUntil([&] { return record.focus() == secondNative; }));
+        }
+
+        // The user's choice, as a click that focuses the window.
+        activatedWindows.clear();
+        Display* outside = XOpenDisplay(nullptr);
+        ASSERT_NE(outside, nullptr);
+        XSetInputFocus(outside, firstNative, RevertToPointerRoot, CurrentTime);
+        XSync(outside, False);
+        XCloseDisplay(outside);
+        EXPECT_TRUE(x11test::pumpWithoutTimerUntil(
+            [&]
+            {
+                return GetActiveWindow() == first &&
+                       std::find(activatedWindows.begin(), activatedWindows.end(), first) !=
+                           activatedWindows.end();
+            }))
+            << "the keyboard with " << record.focus() << "; first " << firstNative << ", second "
+            << secondNative << ", active in the program: "
+            << (GetActiveWindow() == first    ? "first"
+                : GetActiveWindow() == second ? "second"
+                                              : "neither");
+        DestroyWindow(second);
+        DestroyWindow(first);
+    }
 }
 
 // What the styles and owners of windows say reaches the window manager: who
