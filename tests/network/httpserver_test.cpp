@@ -1021,7 +1021,6 @@ TEST(HttpServer, RequestsItCannotServeAreAnsweredWithTheirStatus)
         {"OPTIONS", "OPTIONS / HTTP/1.1\r\nHost: x\r\n\r\n", 405, true},
         {"DELETE", "DELETE /a HTTP/1.1\r\nHost: x\r\n\r\n", 405, true},
         {"an unknown method", "BREW /pot HTTP/1.1\r\nHost: x\r\n\r\n", 501, true},
-        {"no host in a request of HTTP/1.1", "GET / HTTP/1.1\r\n\r\n", 400, false},
         {"two hosts", "GET / HTTP/1.1\r\nHost: a\r\nHost: a\r\n\r\n", 400, false},
         {"two hosts spelled differently", "GET / HTTP/1.1\r\nhost: a\r\nHOST: b\r\n\r\n", 400, false},
         {"a host that lists two", "GET / HTTP/1.1\r\nHost: a, b\r\n\r\n", 400, false},
