@@ -828,6 +828,7 @@ TEST(HttpServer, BodiesHeldTogetherStayWithinTheirBound)
     ASSERT_TRUE(waitUntil([&] { return server.getBodyBytes() == 150000; }));
     Client refused(server.getPort());
     EXPECT_EQ(refused.exchange(whole), 503);
+    EXPECT_EQ(server.getBodyBytes(), 150000) << "the refused body is given back before its answer";
     EXPECT_TRUE(refused.closedByServer());
     std::string body;
     EXPECT_EQ(waiting.exchange(std::string(kBody - 150000, 'w'), &body), 200);
@@ -836,6 +837,7 @@ TEST(HttpServer, BodiesHeldTogetherStayWithinTheirBound)
     Client later(server.getPort());
     EXPECT_EQ(later.exchange(whole, &body), 200);
     EXPECT_EQ(body, std::to_string(kBody));
+    ASSERT_TRUE(waitUntil([&] { return server.getBodyBytes() == 0; }));
 
     {
         Client leaving(server.getPort());
@@ -850,6 +852,59 @@ TEST(HttpServer, BodiesHeldTogetherStayWithinTheirBound)
     server.stop();
     EXPECT_EQ(server.getBodyBytes(), 0);
     server.getCore().removeHandler(&handler);
+}
+
+// Answers a POST to "/held" with the length of its body, sends the answer
+// at once and then keeps its worker until told to let go, as a handler that
+// goes on after its answer; leaves other requests to the handlers after it.
+class AnswersThenHolds : public IHttpRequestHandler
+{
+public:
+    std::int32_t handleRequest(NHttpRequest& request) override
+    {
+        if (request.getUri() != "/held")
+            return 1;
+        const std::int32_t result = lengths.handleRequest(request);
+        request.getConnection()->flush();
+        (void)waitUntil([&] { return letGo.load(); });
+        return result;
+    }
+    BodyLengthHandler lengths;
+    std::atomic<bool> letGo{false};
+};
+
+// A body served is given back before its answer goes out: when a client
+// has its answer, no byte of its body is held, and a body as large from the
+// next client finds its room (the first handler still runs meanwhile).
+TEST(HttpServer, ABodyIsGivenBackBeforeItsAnswerGoesOut)
+{
+    constexpr std::size_t kBody = 200000;
+    HttpServer::Options options = patientOptions();
+    options.firstPort = 0;
+    options.maxWaitingBodies = 300000;
+    HttpServer server(nullptr, options);
+    AnswersThenHolds holds;
+    BodyLengthHandler lengths;
+    server.getCore().addHandler(&holds);
+    server.getCore().addHandler(&lengths);
+    ASSERT_TRUE(server.start());
+
+    Client first(server.getPort());
+    std::string body;
+    EXPECT_EQ(first.exchange("POST /held HTTP/1.1\r\nContent-Length: " + std::to_string(kBody) + "\r\n\r\n" +
+                                 std::string(kBody, 'f'),
+                             &body),
+              200);
+    EXPECT_EQ(body, std::to_string(kBody));
+    EXPECT_EQ(server.getBodyBytes(), 0);
+    Client next(server.getPort());
+    EXPECT_EQ(next.exchange(postHead(kBody) + std::string(kBody, 'n'), &body), 200);
+    EXPECT_EQ(body, std::to_string(kBody));
+
+    holds.letGo = true;
+    server.stop();
+    server.getCore().removeHandler(&holds);
+    server.getCore().removeHandler(&lengths);
 }
 
 // A request of size past its bounds by extra bytes: a request line, a
