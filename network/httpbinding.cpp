@@ -253,7 +253,8 @@ std::int32_t HttpChannel::callSync(FStream* request, FStream* reply, bool wantRe
     LockScope scope(lock);
     NHttpRequest head;
     head.setRequest("RemoteCall", NHttpRequest::kPost);
-    // A request of HTTP/1.1 names its host, or the server refuses it.
+    // HTTP/1.1 asks a client to name the host; this program's server also
+    // serves calls that name none, as earlier builds and other peers send.
     head.getHeaders().set("Host", (host.empty() ? service.host : host) + ":" + std::to_string(service.port));
     head.getHeaders().setContentLength(body->getSize());
     head.getHeaders().setContentType(body->getFileType());

@@ -246,6 +246,11 @@ private:
         bool closeAfter = false;
         {
             NHttpConnection served(c.stream, std::move(c.body));
+            // The body no longer waits: it is given back before any of the
+            // answer goes out, so a client that has its answer may send the
+            // next body at once (what workers hold is bounded by their
+            // number and the largest body).
+            c.dropBody();
             (void)server.core.serve(c.reader.getRequest(), c.reader.getBodyLength(), served, closeAfter);
             if (!served.send())
                 closeAfter = true;
@@ -253,7 +258,6 @@ private:
             c.unsentAt = 0;
             c.file = served.takeFile();
         }
-        c.dropBody();
         c.reader.reset();
         c.served = true;
         c.closeAfter = closeAfter;
@@ -738,6 +742,8 @@ private:
     // the connection.
     void refuse(Connection& connection, std::int32_t status)
     {
+        // Given back before the client hears of it.
+        connection.dropBody();
         const std::string answer = server.core.refusal(connection.reader.getRequest(), status);
         (void)::send(handleOf(*connection.stream), answer.data(), static_cast<int>(answer.size()), 0);
         startClosing(connection);
@@ -928,6 +934,8 @@ void HttpServer::closeConnection(Connection* connection)
         --returningConnections;
     }
     setPhase(*connection, Phase::Closing);
+    // Given back before the client sees the end.
+    connection->dropBody();
     connection->stream->close();
     delete connection;
 }

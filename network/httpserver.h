@@ -43,9 +43,12 @@
 //   over maxBodySize is refused (413) before it is read. The loop holds a
 //   request's body until a worker takes it, reading it straight into a
 //   buffer of the announced length; the bodies of all requests, from their
-//   first byte until served, hold at most maxWaitingBodies bytes together
-//   (128 MiB unless told otherwise): a body that would pass it is refused
-//   (503) and its connection closed.
+//   first byte until a worker takes them to serve them, hold at most
+//   maxWaitingBodies bytes together (128 MiB unless told otherwise): a body
+//   that would pass it is refused (503) and its connection closed. A body
+//   is given back before its answer goes out, whatever the answer (so a
+//   client that has its answer finds its body's room free); the bodies the
+//   workers hold are bounded by their number and maxBodySize.
 // A connection the server ends is shut down for sending first and closed
 // when the client has closed its side (or after idleTimeoutMs), so the
 // client reads the last answer. The server binds the loopback address unless
@@ -94,7 +97,8 @@ public:
         std::int32_t headTimeoutMs = 5000;
         std::int64_t maxBodySize = NHttpServerCore::kDefaultMaxBodySize;
         // The most the bodies of all requests may hold together, from their
-        // first byte until they are served; a body past it is refused (503).
+        // first byte until a worker takes them; a body past it is refused
+        // (503).
         std::int64_t maxWaitingBodies = 128 * 1024 * 1024;
         // The worker pool: threads, FThread priority, idle time-out.
         std::int32_t maxThreads = 10;
@@ -125,7 +129,8 @@ public:
     std::int32_t getPartialRequestCount() const { return partialRequests; }
     // Connections whose answer the loop is writing as the client takes it.
     std::int32_t getSendingCount() const { return sendingAnswers; }
-    // Bytes of request bodies held now (received, not yet served).
+    // Bytes of request bodies held now (received, not yet taken by a
+    // worker).
     std::int64_t getBodyBytes() const { return bodyBytes; }
 
 private:

@@ -174,11 +174,12 @@ void NHttpRequestReader::finishHead()
         return;
     }
     const NHttpHeaders& headers = request->getHeaders();
-    // From HTTP/1.1 on a request names its host, once, as one name: a list
-    // would leave the choice of host to whoever reads it.
+    // A request that names its host names one: a list would leave the
+    // choice of host to whoever reads it. One that names none is served:
+    // the remote calls of earlier builds and of other peers send none, and
+    // this server answers for one host only.
     const std::string* host = headers.find("Host");
-    if ((hosts == 0 && request->getVersion() != "HTTP/1.0") ||
-        (host && host->find(',') != std::string::npos))
+    if (host && host->find(',') != std::string::npos)
     {
         refuse(400);
         return;

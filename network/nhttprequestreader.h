@@ -19,8 +19,8 @@
 //   or a second "Host": 400, as soon as the line is whole (where a request
 //   ends, whose credentials or which host count must not depend on the
 //   reader);
-// - a request of HTTP/1.1 (or a later 1.x) without "Host", or a "Host" that
-//   lists more than one name: 400;
+// - a "Host" that lists more than one name: 400 (a request without "Host"
+//   is served, whatever its version);
 // - a version other than "HTTP/" digit "." digit: 400; one of another major
 //   version than 1: 505;
 // - "Transfer-Encoding" (a body whose end the server does not find): 411 for

@@ -120,7 +120,8 @@ TEST_F(HttpBindingTest, TheServerTakesOnlyPostsToRemoteCallWithABody)
 // Any program of this machine can reach the server and name a known peer as
 // the sender: only the binding's token makes a call, and a refused call
 // changes nothing. The forged call is a release of an object the peer owns,
-// as a plain HTTP client would post it.
+// as a plain HTTP client would post it. The owner's call names no host, as
+// the calls of earlier builds and of other peers do, and is served.
 TEST_F(HttpBindingTest, ACallWithoutTheTokenOrFromAnUnknownSenderIsRefusedAndChangesNothing)
 {
     const std::string peerText = "0000000A0000000B0000000C0000000D";
@@ -155,23 +156,26 @@ TEST_F(HttpBindingTest, ACallWithoutTheTokenOrFromAnUnknownSenderIsRefusedAndCha
         const char* what;
         FUID sender;
         std::string authorization;
+        bool namesHost;
         int status;
     } cases[] = {
-        {"no token", peerID, "", 403},
-        {"a token of the same form that is not the binding's", peerID, "Bearer " + otherToken, 403},
-        {"the token without its scheme", peerID, token, 403},
-        {"the token cut short", peerID, "Bearer " + token.substr(0, token.size() - 1), 403},
-        {"the token with more after it", peerID, "Bearer " + token + "0", 403},
-        {"the token from a sender the binding does not know", FUID(9, 9, 9, 9), "Bearer " + token, 403},
-        {"the token from the owner", peerID, "Bearer " + token, 200},
+        {"no token", peerID, "", true, 403},
+        {"a token of the same form that is not the binding's", peerID, "Bearer " + otherToken, true, 403},
+        {"the token without its scheme", peerID, token, true, 403},
+        {"the token cut short", peerID, "Bearer " + token.substr(0, token.size() - 1), true, 403},
+        {"the token with more after it", peerID, "Bearer " + token + "0", true, 403},
+        {"the token from a sender the binding does not know", FUID(9, 9, 9, 9), "Bearer " + token, true, 403},
+        {"the token from the owner, in a head that names no host", peerID, "Bearer " + token, false, 200},
     };
     for (const auto& forged : cases)
     {
         SCOPED_TRACE(forged.what);
         ASSERT_TRUE(owned->isRegistered());
         const std::string body = releaseFrom(forged.sender);
-        std::string head =
-            "POST RemoteCall HTTP/1.1\r\nHost: x\r\nContent-Length: " + std::to_string(body.size()) + "\r\n";
+        std::string head = "POST RemoteCall HTTP/1.1\r\nContent-Type: text/xml\r\nContent-Length: " +
+                           std::to_string(body.size()) + "\r\n";
+        if (forged.namesHost)
+            head += "Host: x\r\n";
         if (!forged.authorization.empty())
             head += "Authorization: " + forged.authorization + "\r\n";
         EXPECT_EQ(statusOf(binding->getService().port, head + "\r\n" + body), forged.status);

@@ -746,38 +746,88 @@ TEST(HttpServer, AFileThatShrinksWhileItIsSentEndsTheConnection)
     EXPECT_EQ(wrong, 0u);
 }
 
-// A client that keeps reading an answer, more slowly than the idle time
-// would allow for the whole answer but never pausing for the idle time,
-// gets all of it, a file's or one written in pieces: only a client that
-// takes nothing for the idle time is cut. The client's buffers are the
-// system's own, so the server's socket holds much, and the poll tells of
-// room only after long stretches of steady reading.
-TEST(HttpServer, AClientThatKeepsReadingASlowAnswerGetsAllOfIt)
+// Reads size bytes of an answer's body (or what comes of it), as fast as
+// they come, or with an idle time given as a client that takes it slowly at
+// first: 4 KB four times per idle time, for three idle times. So little
+// never makes room enough in the server's socket for its poll to tell of
+// it (that takes a good part of what the socket holds), and every wait of
+// the server for room runs out meanwhile, while the socket takes something
+// again within each. What it read.
+std::string readBody(NHttpConnection& connection, std::int64_t size, std::int32_t idleTimeoutMs = 0)
 {
-    HttpServer::Options options = patientOptions();
-    options.idleTimeoutMs = 1000;
-    FileServer files("slow", 6 * 1024 * 1024, options);
-    for (const char* path : {"/file.bin", "/pieces"})
+    std::string body;
+    std::vector<char> piece(65536);
+    for (int step = 0; body.size() < static_cast<std::size_t>(size); ++step)
     {
-        Client reader(files.server->getPort(), "127.0.0.2");
-        ASSERT_TRUE(reader.connected);
-        ASSERT_TRUE(reader.send(get(path)));
-        NHttpResponse response;
-        ASSERT_EQ(response.read(reader.connection), NHttpReadResult::Ok) << path;
-        EXPECT_EQ(response.getStatus(), 200) << path;
-        std::string body;
-        char piece[4096];
-        while (body.size() < static_cast<std::size_t>(files.size))
+        const std::int64_t left = size - static_cast<std::int64_t>(body.size());
+        if (idleTimeoutMs > 0 && step < 12)
         {
-            const std::int64_t got = reader.connection.readRaw(piece, sizeof piece);
-            if (got <= 0)
+            const std::int64_t want = std::min<std::int64_t>(4096, left);
+            if (!connection.readFully(piece.data(), want))
                 break;
-            body.append(piece, static_cast<std::size_t>(got));
+            body.append(piece.data(), static_cast<std::size_t>(want));
             // Pacing, not waiting for a state: the client reads slowly.
-            std::this_thread::sleep_for(std::chrono::milliseconds(4));
+            std::this_thread::sleep_for(std::chrono::milliseconds(idleTimeoutMs / 4));
+            continue;
         }
-        EXPECT_EQ(body.size(), static_cast<std::size_t>(files.size)) << path;
-        EXPECT_TRUE(files.isTheFile(body)) << path;
+        const std::int64_t got =
+            connection.readRaw(piece.data(), std::min<std::int64_t>(static_cast<std::int64_t>(piece.size()), left));
+        if (got <= 0)
+            break;
+        body.append(piece.data(), static_cast<std::size_t>(got));
+    }
+    return body;
+}
+
+// The cut while sending: a client that takes nothing of its answer for the
+// idle time is cut off, a file's answer (which the loop sends) or one a
+// handler writes in pieces (which its worker sends while more than a few
+// blocks wait); a client that keeps taking its answer, however slowly, gets
+// all of it, also when the server's waits for room run out meanwhile.
+TEST(HttpServer, AClientThatTakesNothingForTheIdleTimeIsCutOneThatKeepsReadingGetsItAll)
+{
+    const struct
+    {
+        const char* path;
+        bool reads;
+    } cases[] = {
+        {"/file.bin", false},
+        {"/pieces", false},
+        {"/file.bin", true},
+        {"/pieces", true},
+    };
+    HttpServer::Options options = patientOptions();
+    options.idleTimeoutMs = 800;
+    // More than the server's socket holds and its worker keeps.
+    FileServer files("slow", 6 * 1024 * 1024, options);
+    HttpServer& server = *files.server;
+    for (const auto& c : cases)
+    {
+        const std::string what = std::string(c.path) + (c.reads ? ", read slowly" : ", never read");
+        ASSERT_TRUE(waitUntil([&] { return server.getConnectionCount() == 0; })) << what;
+        const int started = files.counting.started;
+        Client reader(server.getPort(), "127.0.0.2", 4096);
+        ASSERT_TRUE(reader.connected) << what;
+        ASSERT_TRUE(reader.send(get(c.path))) << what;
+        if (!c.reads)
+        {
+            ASSERT_TRUE(waitUntil([&] { return files.counting.started == started + 1; })) << what;
+            EXPECT_TRUE(waitUntil([&] { return server.getConnectionCount() == 0; })) << what;
+        }
+        NHttpResponse response;
+        ASSERT_EQ(response.read(reader.connection), NHttpReadResult::Ok) << what;
+        EXPECT_EQ(response.getStatus(), 200) << what;
+        const std::string body = readBody(reader.connection, files.size, c.reads ? options.idleTimeoutMs : 0);
+        if (c.reads)
+        {
+            EXPECT_TRUE(files.isTheFile(body)) << what << ": " << body.size() << " bytes";
+        }
+        else
+        {
+            // What the socket held when the connection was cut, then the end.
+            EXPECT_LT(body.size(), static_cast<std::size_t>(files.size)) << what;
+            EXPECT_FALSE(reader.connection.hasTimedOut()) << what;
+        }
     }
 }
 
@@ -828,6 +878,7 @@ TEST(HttpServer, BodiesHeldTogetherStayWithinTheirBound)
     ASSERT_TRUE(waitUntil([&] { return server.getBodyBytes() == 150000; }));
     Client refused(server.getPort());
     EXPECT_EQ(refused.exchange(whole), 503);
+    EXPECT_EQ(server.getBodyBytes(), 150000) << "the refused body is given back before its answer";
     EXPECT_TRUE(refused.closedByServer());
     std::string body;
     EXPECT_EQ(waiting.exchange(std::string(kBody - 150000, 'w'), &body), 200);
@@ -836,6 +887,7 @@ TEST(HttpServer, BodiesHeldTogetherStayWithinTheirBound)
     Client later(server.getPort());
     EXPECT_EQ(later.exchange(whole, &body), 200);
     EXPECT_EQ(body, std::to_string(kBody));
+    ASSERT_TRUE(waitUntil([&] { return server.getBodyBytes() == 0; }));
 
     {
         Client leaving(server.getPort());
@@ -850,6 +902,59 @@ TEST(HttpServer, BodiesHeldTogetherStayWithinTheirBound)
     server.stop();
     EXPECT_EQ(server.getBodyBytes(), 0);
     server.getCore().removeHandler(&handler);
+}
+
+// Answers a POST to "/held" with the length of its body, sends the answer
+// at once and then keeps its worker until told to let go, as a handler that
+// goes on after its answer; leaves other requests to the handlers after it.
+class AnswersThenHolds : public IHttpRequestHandler
+{
+public:
+    std::int32_t handleRequest(NHttpRequest& request) override
+    {
+        if (request.getUri() != "/held")
+            return 1;
+        const std::int32_t result = lengths.handleRequest(request);
+        request.getConnection()->flush();
+        (void)waitUntil([&] { return letGo.load(); });
+        return result;
+    }
+    BodyLengthHandler lengths;
+    std::atomic<bool> letGo{false};
+};
+
+// A body served is given back before its answer goes out: when a client
+// has its answer, no byte of its body is held, and a body as large from the
+// next client finds its room (the first handler still runs meanwhile).
+TEST(HttpServer, ABodyIsGivenBackBeforeItsAnswerGoesOut)
+{
+    constexpr std::size_t kBody = 200000;
+    HttpServer::Options options = patientOptions();
+    options.firstPort = 0;
+    options.maxWaitingBodies = 300000;
+    HttpServer server(nullptr, options);
+    AnswersThenHolds holds;
+    BodyLengthHandler lengths;
+    server.getCore().addHandler(&holds);
+    server.getCore().addHandler(&lengths);
+    ASSERT_TRUE(server.start());
+
+    Client first(server.getPort());
+    std::string body;
+    EXPECT_EQ(first.exchange("POST /held HTTP/1.1\r\nContent-Length: " + std::to_string(kBody) + "\r\n\r\n" +
+                                 std::string(kBody, 'f'),
+                             &body),
+              200);
+    EXPECT_EQ(body, std::to_string(kBody));
+    EXPECT_EQ(server.getBodyBytes(), 0);
+    Client next(server.getPort());
+    EXPECT_EQ(next.exchange(postHead(kBody) + std::string(kBody, 'n'), &body), 200);
+    EXPECT_EQ(body, std::to_string(kBody));
+
+    holds.letGo = true;
+    server.stop();
+    server.getCore().removeHandler(&holds);
+    server.getCore().removeHandler(&lengths);
 }
 
 // A request of size past its bounds by extra bytes: a request line, a
@@ -893,48 +998,62 @@ std::string headOf(std::size_t extra)
 std::string bodyOf(std::size_t extra)
 {
     const std::size_t size = static_cast<std::size_t>(NHttpServerCore::kDefaultMaxBodySize) + extra;
-    return "POST /upload HTTP/1.1\r\nHost: x\r\nContent-Length: " + std::to_string(size) + "\r\n\r\n" +
-           std::string(size, 'b');
+    return postHead(size) + std::string(size, 'b');
+}
+
+// The bound on the bodies held together, below the bound on one body.
+constexpr std::int64_t kWaitingBodiesBound = 100000;
+
+std::string waitingBodyOf(std::size_t extra)
+{
+    const std::size_t size = static_cast<std::size_t>(kWaitingBodiesBound) + extra;
+    return postHead(size) + std::string(size, 'w');
 }
 
 // Every bound of a request at its most and one past it: the most is
 // served, one byte (or line) more is refused with its status.
 TEST(HttpServer, EveryBoundTakesItsMostAndRefusesOneMore)
 {
+    const HttpServer::Options defaults;
     const struct
     {
         const char* what;
         std::string (*make)(std::size_t extra);
         std::int32_t refusal;
+        // The body of the most, 0 for none.
+        std::int64_t body;
+        std::int64_t maxWaitingBodies;
     } cases[] = {
-        {"a request line", requestLineOf, 414},
-        {"a header line", headerLineOf, 431},
-        {"header lines", headerLinesOf, 431},
-        {"a head", headOf, 431},
-        {"a body", bodyOf, 413},
+        {"a request line", requestLineOf, 414, 0, defaults.maxWaitingBodies},
+        {"a header line", headerLineOf, 431, 0, defaults.maxWaitingBodies},
+        {"header lines", headerLinesOf, 431, 0, defaults.maxWaitingBodies},
+        {"a head", headOf, 431, 0, defaults.maxWaitingBodies},
+        {"a body", bodyOf, 413, NHttpServerCore::kDefaultMaxBodySize, defaults.maxWaitingBodies},
+        {"the bodies held together", waitingBodyOf, 503, kWaitingBodiesBound, kWaitingBodiesBound},
     };
-    HttpServer::Options options = patientOptions();
-    options.firstPort = 0;
-    HttpServer server(nullptr, options);
-    BodyLengthHandler handler;
-    server.getCore().addHandler(&handler);
-    ASSERT_TRUE(server.start());
     for (const auto& c : cases)
     {
+        HttpServer::Options options = patientOptions();
+        options.firstPort = 0;
+        options.maxWaitingBodies = c.maxWaitingBodies;
+        HttpServer server(nullptr, options);
+        BodyLengthHandler handler;
+        server.getCore().addHandler(&handler);
+        ASSERT_TRUE(server.start()) << c.what;
         const std::string most = c.make(0);
         Client atMost(server.getPort());
         std::string body;
         EXPECT_EQ(atMost.exchange(most, &body), 200) << c.what;
-        if (c.refusal == 413)
+        if (c.body > 0)
         {
-            EXPECT_EQ(body, std::to_string(NHttpServerCore::kDefaultMaxBodySize)) << c.what;
+            EXPECT_EQ(body, std::to_string(c.body)) << c.what;
         }
         Client past(server.getPort());
         EXPECT_EQ(past.exchange(c.make(1)), c.refusal) << c.what;
         EXPECT_TRUE(past.closedByServer()) << c.what;
+        server.stop();
+        server.getCore().removeHandler(&handler);
     }
-    server.stop();
-    server.getCore().removeHandler(&handler);
 }
 
 // A body is the request's, whether a handler reads it or not: what follows
@@ -1021,7 +1140,6 @@ TEST(HttpServer, RequestsItCannotServeAreAnsweredWithTheirStatus)
         {"OPTIONS", "OPTIONS / HTTP/1.1\r\nHost: x\r\n\r\n", 405, true},
         {"DELETE", "DELETE /a HTTP/1.1\r\nHost: x\r\n\r\n", 405, true},
         {"an unknown method", "BREW /pot HTTP/1.1\r\nHost: x\r\n\r\n", 501, true},
-        {"no host in a request of HTTP/1.1", "GET / HTTP/1.1\r\n\r\n", 400, false},
         {"two hosts", "GET / HTTP/1.1\r\nHost: a\r\nHost: a\r\n\r\n", 400, false},
         {"two hosts spelled differently", "GET / HTTP/1.1\r\nhost: a\r\nHOST: b\r\n\r\n", 400, false},
         {"a host that lists two", "GET / HTTP/1.1\r\nHost: a, b\r\n\r\n", 400, false},

@@ -78,12 +78,15 @@ TEST(NHttpServerCore, WithoutHandlersAnHttp10RequestGetsServerErrorAndTheConnect
     EXPECT_EQ(served.result, 1);
 }
 
+// A request of HTTP/1.1 that names no host is served like any other.
 TEST(NHttpServerCore, AnHttp11ErrorSaysConnectionCloseBeforeServer)
 {
     NHttpServerCore core;
-    const Served served = serve(core, "GET /x HTTP/1.1\r\nHost: x\r\n\r\n");
+    const Served served = serve(core, "GET /x HTTP/1.1\r\n\r\n");
     EXPECT_EQ(served.answer,
               "HTTP/1.1 500 Server Error\r\nConnection: close\r\nServer: NHttpServerCore/1.0\r\n\r\n");
+    EXPECT_TRUE(served.closeAfter);
+    EXPECT_EQ(served.result, 1);
 }
 
 TEST(NHttpServerCore, AHandlerThatSetsAStatusEndsTheSearch)
