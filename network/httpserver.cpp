@@ -893,6 +893,11 @@ void HttpServer::accepted(NStream* stream)
         // a connection; a worker's streamed answer waits for room within
         // the stream's time-out.
         (void)socket->setNonBlocking(true);
+        // Fixed, so the system does not grow it for a slow reader (see
+        // kSendBufferSize).
+        const int sendBuffer = kSendBufferSize;
+        (void)setsockopt(socket->getHandle(), SOL_SOCKET, SO_SNDBUF, reinterpret_cast<const char*>(&sendBuffer),
+                         sizeof sendBuffer);
     }
     stream->setTimeout(options.idleTimeoutMs);
     auto* connection = new Connection(stream, options.maxBodySize, bodyBytes);

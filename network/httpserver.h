@@ -45,7 +45,10 @@
 //   buffer of the announced length; the bodies of all requests, from their
 //   first byte until served, hold at most maxWaitingBodies bytes together
 //   (128 MiB unless told otherwise): a body that would pass it is refused
-//   (503) and its connection closed.
+//   (503) and its connection closed;
+// - the system's buffer of each connection's answer is fixed
+//   (kSendBufferSize), so slow readers cannot exhaust the host's socket
+//   memory.
 // A connection the server ends is shut down for sending first and closed
 // when the client has closed its side (or after idleTimeoutMs), so the
 // client reads the last answer. The server binds the loopback address unless
@@ -101,6 +104,14 @@ public:
         std::int32_t threadPriority = 3;
         std::int32_t workerIdleTimeoutMs = 5000;
     };
+
+    // The send buffer of each connection (SO_SNDBUF): what the system holds
+    // of an answer the client has not taken yet (Linux counts twice this,
+    // its bookkeeping included). Left to itself the system grows the buffer
+    // of a slow reader to its most, megabytes, and a server full of slow
+    // readers exhausts the host's socket memory; this is a few of the
+    // loop's blocks, so a client that reads fast still finds bytes waiting.
+    static constexpr std::int32_t kSendBufferSize = 128 * 1024;
 
     // The service name goes into the "Server" header (empty: the core's
     // default).

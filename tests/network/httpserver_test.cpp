@@ -9,16 +9,21 @@
 #include "network/nsocket.h"
 #include "network/nstream.h"
 #include "platform/win32/ws2_32.h"
+#include "socketqueues.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <thread>
 #include <vector>
 
@@ -1055,6 +1060,158 @@ TEST(HttpServer, HeadAnswersTheHeadOfGet)
     std::string body;
     EXPECT_EQ(client.exchange(get("/next"), &body), 200);
     EXPECT_EQ(body, "/next");
+}
+
+// Raises the soft limit of open descriptors towards wanted (as far as the
+// hard limit lets it); the limit then.
+rlim_t raiseOpenFileLimit(rlim_t wanted)
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return 0;
+    if (limit.rlim_cur < wanted)
+    {
+        limit.rlim_cur = std::min(wanted, limit.rlim_max);
+        (void)::setrlimit(RLIMIT_NOFILE, &limit);
+        (void)::getrlimit(RLIMIT_NOFILE, &limit);
+    }
+    return limit.rlim_cur;
+}
+
+// Whether the server's event loop sleeps in a poll over count sockets that
+// waits (neither running nor only looking): then none of them is ready.
+bool loopSleepsInPollOver(std::size_t count)
+{
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error))
+    {
+        std::ifstream commFile(task.path() / "comm");
+        std::string name;
+        if (!std::getline(commFile, name) || name != "HttpServer Loop")
+            continue;
+        // "pid (name) state ...": the state follows the name's parenthesis.
+        std::ifstream statFile(task.path() / "stat");
+        std::string stat;
+        std::getline(statFile, stat);
+        const std::size_t close = stat.rfind(')');
+        if (close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] != 'S')
+            return false;
+        // "number arguments...", the arguments in hex; "running" otherwise.
+        // WSAPoll waits in the host's poll, which makes that system call.
+        std::ifstream syscallFile(task.path() / "syscall");
+        std::string number;
+        std::string fds;
+        std::string polled;
+        std::string timeout;
+        if (!(syscallFile >> number >> fds >> polled >> timeout) || number != std::to_string(SYS_poll))
+            return false;
+        return std::stoull(polled, nullptr, 16) == count &&
+               static_cast<std::int32_t>(std::stoull(timeout, nullptr, 16)) != 0;
+    }
+    return false;
+}
+
+// A server full of clients that read slowly: the system holds at most the
+// bounded send buffer of each one's answer, so the host's socket memory is
+// not exhausted; the loop sleeps while every socket is full, and each
+// client, taking its answer bit by bit, gets its whole file.
+TEST(HttpServer, AServerFullOfSlowReadersHoldsABoundedPartOfEachAnswer)
+{
+    constexpr std::int64_t kFileSize = 1024 * 1024;
+    const HttpServer::Options options = patientOptions();
+    // A descriptor for each client and the server's side of it, and a few
+    // more: as many readers as this machine lets the test open.
+    const rlim_t limit = raiseOpenFileLimit(2 * static_cast<rlim_t>(options.maxConnections) + 200);
+    const int readers = static_cast<int>(
+        std::min<rlim_t>(static_cast<rlim_t>(options.maxConnections), limit > 200 ? (limit - 200) / 2 : 0));
+    ASSERT_GE(readers, 100) << "open descriptors allowed: " << limit;
+    FileServer files("slowreaders", kFileSize, options);
+    const std::uint16_t port = files.server->getPort();
+    std::vector<std::unique_ptr<NStream, Release>> clients;
+    for (int i = 0; i < readers; ++i)
+    {
+        // As many peer addresses as the bound per address asks for.
+        const std::string from =
+            "127.0.0." + std::to_string(2 + i / options.maxConnectionsPerAddress);
+        clients.emplace_back(connectFrom(from.c_str(), port, 16384));
+        ASSERT_NE(clients.back(), nullptr) << i;
+        const std::string request = get("/file.bin");
+        ASSERT_EQ(clients.back()->writeRaw(request.data(), static_cast<std::int64_t>(request.size())),
+                  static_cast<std::int64_t>(request.size()));
+    }
+    ASSERT_TRUE(waitUntil([&] { return files.server->getSendingCount() == readers; }));
+    ASSERT_TRUE(waitUntil([&] { return loopSleepsInPollOver(static_cast<std::size_t>(readers) + 1); }));
+    const std::vector<std::int64_t> queues = sendQueuesOfConnectionsOn(port);
+    EXPECT_EQ(queues.size(), static_cast<std::size_t>(readers));
+    const std::int64_t most = queues.empty() ? 0 : *std::max_element(queues.begin(), queues.end());
+    EXPECT_LE(most, 2 * HttpServer::kSendBufferSize);
+
+    std::string file;
+    for (std::int64_t at = 0; at < kFileSize; ++at)
+        file.push_back(FileServer::patternAt(at));
+    struct Reading
+    {
+        std::string head;
+        // Body bytes taken; -1 while the head comes.
+        std::int64_t taken = -1;
+        bool wrong = false;
+    };
+    std::vector<Reading> readings(static_cast<std::size_t>(readers));
+    std::vector<char> buffer(65536);
+    int whole = 0;
+    int cut = 0;
+    int wrong = 0;
+    while (whole + cut < readers)
+    {
+        std::vector<WSAPOLLFD> polled;
+        std::vector<std::size_t> which;
+        for (std::size_t i = 0; i < readings.size(); ++i)
+            if (readings[i].taken < kFileSize && clients[i])
+            {
+                polled.push_back(WSAPOLLFD{clients[i]->getSocket()->getHandle(), POLLRDNORM, 0});
+                which.push_back(i);
+            }
+        // Bounded, so a server that stops sending fails the test.
+        ASSERT_GT(WSAPoll(polled.data(), static_cast<ULONG>(polled.size()), 60000), 0);
+        for (std::size_t k = 0; k < polled.size(); ++k)
+        {
+            if (polled[k].revents == 0)
+                continue;
+            Reading& reading = readings[which[k]];
+            const int got = ::recv(polled[k].fd, buffer.data(), static_cast<int>(buffer.size()), 0);
+            if (got <= 0)
+            {
+                ++cut;
+                clients[which[k]].reset();
+                continue;
+            }
+            std::size_t at = 0;
+            if (reading.taken < 0)
+            {
+                const std::size_t before = reading.head.size();
+                reading.head.append(buffer.data(), static_cast<std::size_t>(got));
+                const std::size_t end = reading.head.find("\r\n\r\n");
+                if (end == std::string::npos)
+                    continue;
+                reading.wrong = reading.head.compare(0, 12, "HTTP/1.1 200") != 0;
+                at = end + 4 - before;
+                reading.taken = 0;
+            }
+            const std::size_t count = static_cast<std::size_t>(got) - at;
+            if (reading.taken + static_cast<std::int64_t>(count) > kFileSize ||
+                std::memcmp(buffer.data() + at, file.data() + reading.taken, count) != 0)
+                reading.wrong = true;
+            reading.taken += static_cast<std::int64_t>(count);
+            if (reading.taken >= kFileSize)
+            {
+                ++whole;
+                wrong += reading.wrong ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_EQ(whole, readers);
+    EXPECT_EQ(cut, 0);
+    EXPECT_EQ(wrong, 0);
 }
 
 } // namespace
