@@ -39,6 +39,10 @@ constexpr int kReadSize = 16384;
 // What one read of the event loop, or of a body (straight into it), takes
 // at most.
 constexpr int kLoopReadSize = 256 * 1024;
+// What the loop sends to one connection in one turn at most: a client that
+// reads as fast as the loop writes would otherwise take a whole file in one
+// turn while every other connection waits.
+constexpr std::size_t kSendPerTurn = 16 * 1024;
 
 } // namespace
 
@@ -391,13 +395,13 @@ protected:
             for (std::size_t i = 1; i < polled.size(); ++i)
                 if (polled[i].revents != 0)
                     ready.push_back(held[i - 1]);
-            for (Connection* connection : ready)
-            {
-                if (connection->phase == Phase::Sending)
-                    (void)sendMore(*connection);
-                else
-                    receive(*connection);
-            }
+            // Requests first: a request read waits for no answer's block.
+            const auto sending = std::stable_partition(ready.begin(), ready.end(), [](const Connection* c)
+                                                       { return c->phase != Phase::Sending; });
+            for (auto at = ready.begin(); at != sending; ++at)
+                receive(**at);
+            for (auto at = sending; at != ready.end(); ++at)
+                (void)sendMore(**at);
         }
         for (Connection* connection : held)
             server.closeConnection(connection);
@@ -448,7 +452,12 @@ private:
                 continue;
             }
             if (connection->phase == Phase::Handling)
+            {
                 answered(*connection);
+                // The first of the rest goes at once, not a turn later.
+                if (connection->phase == Phase::Sending)
+                    (void)sendMore(*connection);
+            }
             else
                 (void)advance(*connection);
         }
@@ -656,24 +665,30 @@ private:
         close(connection);
     }
 
-    // Writes what the socket takes of the rest of the answer, reading a
-    // file's body a block at a time as the last block went. False when the
-    // socket took nothing (the connection is still held, as it was).
+    // Writes what the socket takes of the rest of the answer, at most
+    // kSendPerTurn bytes (the poll reports the rest in the next turn),
+    // reading a file's body a block at a time as the last block went. False
+    // when the socket took nothing (the connection is still held, as it
+    // was).
     bool sendMore(Connection& connection)
     {
         const SOCKET handle = handleOf(*connection.stream);
         bool took = false;
+        std::size_t allowed = kSendPerTurn;
         for (;;)
         {
-            if (connection.unsentAt == connection.unsent.size() && connection.file)
+            if (connection.unsentAt == connection.unsent.size())
             {
-                connection.unsent.clear();
-                connection.unsentAt = 0;
-                if (connection.file->getRemaining() == 0)
+                if (!connection.file || connection.file->getRemaining() == 0)
                 {
                     connection.file.reset();
-                    break;
+                    answered(connection);
+                    return true;
                 }
+                if (allowed == 0)
+                    break;
+                connection.unsent.clear();
+                connection.unsentAt = 0;
                 // A file that gives fewer bytes than announced ends the
                 // connection: the client would take other bytes for them.
                 if (!connection.file->readBlock(connection.unsent))
@@ -682,26 +697,27 @@ private:
                     return true;
                 }
             }
-            if (connection.unsentAt == connection.unsent.size())
+            if (allowed == 0)
                 break;
             const std::size_t left = connection.unsent.size() - connection.unsentAt;
             const int sent =
                 ::send(handle, reinterpret_cast<const char*>(connection.unsent.data() + connection.unsentAt),
-                       static_cast<int>(std::min<std::size_t>(left, 0x40000000)), 0);
+                       static_cast<int>(std::min(left, allowed)), 0);
             if (sent > 0)
             {
                 connection.unsentAt += static_cast<std::size_t>(sent);
+                allowed -= static_cast<std::size_t>(sent);
                 connection.lastActivity = Clock::now();
                 took = true;
                 continue;
             }
             if (sent < 0 && WSAGetLastError() == WSAEWOULDBLOCK)
-                return took;
+                break;
             close(connection);
             return true;
         }
-        answered(connection);
-        return true;
+        // The rest goes when the socket has room, in a later turn.
+        return took;
     }
 
     // Takes pending bytes into the request; hands a whole one to a worker.

@@ -48,7 +48,9 @@
 //   (503) and its connection closed;
 // - the system's buffer of each connection's answer is fixed
 //   (kSendBufferSize), so slow readers cannot exhaust the host's socket
-//   memory.
+//   memory; and the loop sends at most 16 KiB to one connection in a turn
+//   (as it reads at most 16 times from one), so a client that reads as fast
+//   as the loop writes does not keep it from the others.
 // A connection the server ends is shut down for sending first and closed
 // when the client has closed its side (or after idleTimeoutMs), so the
 // client reads the last answer. The server binds the loopback address unless

@@ -4,6 +4,7 @@
 #include "network/httpserver.h"
 #include "network/localhost.h"
 #include "network/nhttpconnection.h"
+#include "network/nhttpfilebody.h"
 #include "network/nhttpfilehandler.h"
 #include "network/nhttpmessage.h"
 #include "network/nsocket.h"
@@ -18,6 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -25,6 +27,7 @@
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -1060,6 +1063,114 @@ TEST(HttpServer, HeadAnswersTheHeadOfGet)
     std::string body;
     EXPECT_EQ(client.exchange(get("/next"), &body), 200);
     EXPECT_EQ(body, "/next");
+}
+
+// Answers "/stream" with a body of length bytes read from a pipe, as the
+// event loop reads a file's body (NHttpFileBody): whoever fills the pipe
+// decides how far the loop can get.
+class PipeBodyHandler : public IHttpRequestHandler
+{
+public:
+    PipeBodyHandler(int readEnd, std::int64_t length) : readEnd(readEnd), length(length) {}
+    std::int32_t handleRequest(NHttpRequest& request) override
+    {
+        if (request.getUri() != "/stream")
+            return 1;
+        NHttpResponse& response = request.getResponse();
+        response.setStatus(200);
+        response.getHeaders().setContentLength(length);
+        const std::string head = response.headText();
+        auto* connection = static_cast<NHttpConnection*>(request.getConnection());
+        if (connection->writeRaw(head.data(), static_cast<std::int64_t>(head.size())) ==
+            static_cast<std::int64_t>(head.size()))
+            (void)connection->sendFile(std::make_unique<NHttpFileBody>(::dup(readEnd), length));
+        return 0;
+    }
+
+private:
+    const int readEnd;
+    const std::int64_t length;
+};
+
+// A pipe, closed as the test ends (before its server stops: a loop that
+// waits for the pipe's next bytes then finds its end).
+struct Pipe
+{
+    Pipe()
+    {
+        EXPECT_EQ(::pipe(ends), 0);
+        // Room for the two blocks the test keeps ahead.
+        EXPECT_GE(::fcntl(ends[1], F_SETPIPE_SZ, 4 * static_cast<int>(NHttpFileBody::kBlockSize)), 0);
+    }
+    ~Pipe()
+    {
+        (void)::close(ends[1]);
+        (void)::close(ends[0]);
+    }
+    bool write(const std::string& bytes) const
+    {
+        return ::write(ends[1], bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    }
+    int ends[2] = {-1, -1};
+};
+
+// A client that takes a download as fast as the loop sends it does not keep
+// the loop to itself: another client's request is answered while the
+// download goes on. The body comes from a pipe the test fills one block
+// ahead of what the client has taken, so the socket always has room and the
+// loop finds the next block waiting: only the bound on what one connection
+// sends in a turn lets the loop turn to the other client.
+TEST(HttpServer, ADownloadTakenAsFastAsItIsSentLeavesTheLoopToOthers)
+{
+    constexpr auto kBlock = static_cast<std::int64_t>(NHttpFileBody::kBlockSize);
+    constexpr std::int64_t kBlocks = 256;
+    EchoServer server(patientOptions());
+    Pipe pipe;
+    PipeBodyHandler stream(pipe.ends[0], kBlocks * kBlock);
+    server.server->getCore().removeHandler(&server.echo);
+    server.server->getCore().addHandler(&stream);
+    server.server->getCore().addHandler(&server.echo);
+    const std::string block(static_cast<std::size_t>(kBlock), 's');
+
+    Client download(server.server->getPort());
+    ASSERT_TRUE(download.send(get("/stream")));
+    NHttpResponse response;
+    ASSERT_EQ(response.read(download.connection), NHttpReadResult::Ok);
+    ASSERT_EQ(response.getStatus(), 200);
+    std::int64_t fed = 0;
+    for (; fed < 2; ++fed)
+        ASSERT_TRUE(pipe.write(block));
+    Client other(server.server->getPort());
+    ASSERT_TRUE(other.send(get("/other")));
+    NSocket* otherSocket = other.stream->getSocket();
+    ASSERT_NE(otherSocket, nullptr);
+
+    std::int64_t taken = 0;
+    bool answered = false;
+    std::vector<char> piece(static_cast<std::size_t>(kBlock));
+    while (!answered && fed < kBlocks)
+    {
+        // All but the last block fed: the loop has sent them.
+        while (taken < (fed - 1) * kBlock)
+        {
+            const std::int64_t got =
+                download.connection.readRaw(piece.data(), std::min(kBlock, (fed - 1) * kBlock - taken));
+            ASSERT_GT(got, 0);
+            taken += got;
+        }
+        answered = otherSocket->wait(NSocket::kReadable, -1);
+        if (!answered)
+        {
+            ASSERT_TRUE(pipe.write(block));
+            ++fed;
+        }
+    }
+    EXPECT_TRUE(answered) << "the other request was answered only after " << fed << " of " << kBlocks
+                          << " blocks of the download";
+    std::string body;
+    EXPECT_EQ(other.readAnswer(&body), 200);
+    EXPECT_EQ(body, "/other");
+    server.server->getCore().removeHandler(&stream);
 }
 
 // Raises the soft limit of open descriptors towards wanted (as far as the
