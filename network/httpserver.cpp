@@ -43,6 +43,10 @@ constexpr int kLoopReadSize = 256 * 1024;
 // reads as fast as the loop writes would otherwise take a whole file in one
 // turn while every other connection waits.
 constexpr std::size_t kSendPerTurn = 16 * 1024;
+// The room a connection's read-ahead keeps when it holds fewer bytes: a
+// read of a large body leaves its room behind, which a connection that then
+// waits idle would hold for its life.
+constexpr std::size_t kKeptRoom = 4096;
 
 } // namespace
 
@@ -76,14 +80,18 @@ enum class HttpServer::Progress
 // the next.
 struct HttpServer::Connection
 {
-    Connection(NStream* stream, std::int64_t maxBodySize, std::atomic<std::int64_t>& bodyBytes)
-        : stream(stream), address(stream->getPeerAddress().text8()), reader(maxBodySize), bodyBytes(bodyBytes)
+    Connection(NStream* stream, std::int64_t maxBodySize, std::atomic<std::int64_t>& bodyBytes,
+               std::atomic<std::int64_t>& bufferedBytes)
+        : stream(stream), address(stream->getPeerAddress().text8()), reader(maxBodySize), bodyBytes(bodyBytes),
+          bufferedBytes(bufferedBytes)
     {
         stream->addRef();
+        settle();
     }
     ~Connection()
     {
         dropBody();
+        bufferedBytes -= buffered;
         stream->release();
     }
     Connection(const Connection&) = delete;
@@ -117,6 +125,23 @@ struct HttpServer::Connection
         bodyBytes -= count;
         bodyCounted -= count;
     }
+    // Gives back the room of the buffers beyond what they hold (a large
+    // read, a large answer sent leave theirs behind) and counts what they
+    // hold now among the server's. The owner calls it whenever it is done
+    // with them for a while.
+    void settle()
+    {
+        if (pending.capacity() > kKeptRoom && pending.capacity() > 2 * pending.size())
+            pending.shrink_to_fit();
+        if (unsentAt == unsent.size() && !file)
+        {
+            std::vector<std::uint8_t>().swap(unsent);
+            unsentAt = 0;
+        }
+        const auto now = static_cast<std::int64_t>(pending.capacity() + unsent.capacity() + reader.getRoom());
+        bufferedBytes += now - buffered;
+        buffered = now;
+    }
 
     NStream* stream;
     // The peer's address, whose connections are counted together.
@@ -130,6 +155,10 @@ struct HttpServer::Connection
     // connection's (from the body's first byte until it is dropped).
     std::atomic<std::int64_t>& bodyBytes;
     std::int64_t bodyCounted = 0;
+    // The server's count of the room of buffers (settle), and what of it is
+    // this connection's.
+    std::atomic<std::int64_t>& bufferedBytes;
+    std::int64_t buffered = 0;
     // An answer's bytes the client has not taken yet, from unsentAt on.
     std::vector<std::uint8_t> unsent;
     std::size_t unsentAt = 0;
@@ -271,6 +300,7 @@ private:
     {
         Connection& c = connection;
         server.setPhase(c, Phase::Idle);
+        c.settle();
         // A request sent before the last one was answered.
         if (!c.pending.empty())
         {
@@ -550,13 +580,12 @@ private:
     void answered(Connection& connection)
     {
         connection.lastActivity = Clock::now();
+        connection.settle();
         if (connection.unsentAt < connection.unsent.size() || connection.file)
         {
             server.setPhase(connection, Phase::Sending);
             return;
         }
-        connection.unsent.clear();
-        connection.unsentAt = 0;
         if (connection.closeAfter)
         {
             startClosing(connection);
@@ -717,6 +746,7 @@ private:
             return true;
         }
         // The rest goes when the socket has room, in a later turn.
+        connection.settle();
         return took;
     }
 
@@ -770,6 +800,7 @@ private:
         connection.unsent.clear();
         connection.unsentAt = 0;
         connection.file.reset();
+        connection.settle();
         connection.lastActivity = Clock::now();
         (void)::shutdown(handleOf(*connection.stream), SD_SEND);
     }
@@ -820,6 +851,7 @@ bool HttpServer::start()
     sendingAnswers = 0;
     returningConnections = 0;
     bodyBytes = 0;
+    bufferedBytes = 0;
     const std::uint32_t first = options.firstPort;
     const std::uint32_t end = options.firstPort == 0 ? 1 : options.endPort;
     for (std::uint32_t candidate = first; candidate < end && !listener; ++candidate)
@@ -916,7 +948,7 @@ void HttpServer::accepted(NStream* stream)
                          sizeof sendBuffer);
     }
     stream->setTimeout(options.idleTimeoutMs);
-    auto* connection = new Connection(stream, options.maxBodySize, bodyBytes);
+    auto* connection = new Connection(stream, options.maxBodySize, bodyBytes, bufferedBytes);
     stream->release();
     {
         LockScope scope(connectionsLock);
@@ -1005,6 +1037,13 @@ int HttpServer::receive(Connection& connection, char* scratch, std::size_t scrat
 }
 
 HttpServer::Progress HttpServer::absorb(Connection& connection)
+{
+    const Progress progress = takePending(connection);
+    connection.settle();
+    return progress;
+}
+
+HttpServer::Progress HttpServer::takePending(Connection& connection)
 {
     if (connection.phase == Phase::Idle && !connection.pending.empty())
     {

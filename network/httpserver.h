@@ -45,7 +45,9 @@
 //   buffer of the announced length; the bodies of all requests, from their
 //   first byte until served, hold at most maxWaitingBodies bytes together
 //   (128 MiB unless told otherwise): a body that would pass it is refused
-//   (503) and its connection closed;
+//   (503) and its connection closed. Once a request is taken, a
+//   connection's other buffers give back the room a large read, head or
+//   answer took (getBufferedBytes counts what they hold);
 // - the system's buffer of each connection's answer is fixed
 //   (kSendBufferSize), so slow readers cannot exhaust the host's socket
 //   memory; and the loop sends at most 16 KiB to one connection in a turn
@@ -140,6 +142,10 @@ public:
     std::int32_t getSendingCount() const { return sendingAnswers; }
     // Bytes of request bodies held now (received, not yet served).
     std::int64_t getBodyBytes() const { return bodyBytes; }
+    // The room of the connections' other buffers now: bytes read ahead of
+    // a request, a head being read, an answer being sent. An idle
+    // connection keeps little of it.
+    std::int64_t getBufferedBytes() const { return bufferedBytes; }
 
 private:
     class AcceptThread;
@@ -161,8 +167,11 @@ private:
     // waits; 0 too when the body found no room); progress: whether the
     // request came whole, was refused, found no room or needs more.
     int receive(Connection& connection, char* scratch, std::size_t scratchSize, Progress& progress);
-    // Moves pending bytes into the request, as receive.
+    // Moves pending bytes into the request, as receive, and settles the
+    // connection's buffers.
     Progress absorb(Connection& connection);
+    // absorb's taking, before the settling.
+    Progress takePending(Connection& connection);
     // Takes what of data belongs to the body (used), when the bodies held
     // together stay within their bound.
     Progress takeBody(Connection& connection, const char* data, std::size_t size, std::size_t& used);
@@ -200,5 +209,6 @@ private:
     std::atomic<std::int32_t> partialRequests{0};
     std::atomic<std::int32_t> sendingAnswers{0};
     std::atomic<std::int64_t> bodyBytes{0};
+    std::atomic<std::int64_t> bufferedBytes{0};
     std::atomic<bool> stopping{false};
 };

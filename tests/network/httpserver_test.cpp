@@ -1325,4 +1325,56 @@ TEST(HttpServer, AServerFullOfSlowReadersHoldsABoundedPartOfEachAnswer)
     EXPECT_EQ(wrong, 0);
 }
 
+// A connection kept alive after a large request or answer gives back the
+// room its buffers took for it: a head, a body read with its head, an
+// answer its handler wrote whole. The server counts that room while it
+// holds it, and once the request is served the idle connection keeps
+// little.
+TEST(HttpServer, AKeptConnectionGivesBackTheRoomOfALargeRequestOrAnswer)
+{
+    constexpr std::int64_t kLittle = 16 * 1024;
+    std::string largeHead = "GET /head HTTP/1.1\r\nHost: x\r\n";
+    for (int line = 0; line < 7; ++line)
+        largeHead += "X-Pad-" + std::to_string(line) + ": " + std::string(8000, 'p') + "\r\n";
+    constexpr std::size_t kBody = 300 * 1024;
+    const struct
+    {
+        const char* what;
+        std::string sent;
+        // The room counted once it is sent (0: nothing to wait for), and what
+        // then completes the request.
+        std::int64_t heldAtLeast;
+        std::string rest;
+    } cases[] = {
+        {"a large head", largeHead, 50000, "\r\n"},
+        {"a large body sent with its head", postHead(kBody) + std::string(kBody, 'b'), 0, ""},
+        {"a large answer the client does not take yet", get("/big"), 1024 * 1024, ""},
+    };
+    EchoServer server(patientOptions());
+    BigAnswerHandler big;
+    BodyLengthHandler bodies;
+    server.server->getCore().removeHandler(&server.echo);
+    server.server->getCore().addHandler(&big);
+    server.server->getCore().addHandler(&server.echo);
+    server.server->getCore().addHandler(&bodies);
+    for (const auto& c : cases)
+    {
+        Client client(server.server->getPort());
+        ASSERT_TRUE(client.send(c.sent)) << c.what;
+        if (c.heldAtLeast > 0)
+        {
+            EXPECT_TRUE(waitUntil([&] { return server.server->getBufferedBytes() >= c.heldAtLeast; })) << c.what;
+        }
+        EXPECT_EQ(client.exchange(c.rest), 200) << c.what;
+        EXPECT_TRUE(waitUntil([&] { return server.server->getBufferedBytes() <= kLittle; }))
+            << c.what << ": " << server.server->getBufferedBytes() << " bytes held";
+        // Kept alive.
+        EXPECT_EQ(client.exchange(get("/next")), 200) << c.what;
+    }
+    server.server->stop();
+    EXPECT_EQ(server.server->getBufferedBytes(), 0);
+    server.server->getCore().removeHandler(&big);
+    server.server->getCore().removeHandler(&bodies);
+}
+
 } // namespace
