@@ -30,6 +30,22 @@
 //                                       event loop writes the files as they
 //                                       are taken, so the downloads hold no
 //                                       worker (the goal: 1.2 at most).
+//   http_small_file / http_small_file_among_fast_downloads
+//                                       a GET of a 64-byte file through the
+//                                       file handler, one after another on
+//                                       a kept connection, whose body the
+//                                       event loop sends (and whose next
+//                                       request it reads): alone, and while
+//                                       4 clients each download a file of
+//                                       64 MiB as fast as they can take it,
+//                                       again and again. The loop sends at
+//                                       most 16 KiB to one connection in a
+//                                       turn and reads requests before it
+//                                       sends, so the small request waits
+//                                       for little of the downloads (the
+//                                       goal: 1.5 at most; a loop that wrote
+//                                       a file until the socket was full
+//                                       held it for a whole download).
 //   bare_socket_body / http_server_body
 //                                       a POST with a body of the most the
 //                                       server takes (about 5 MB) and its
@@ -90,6 +106,7 @@
 #include "network/remotenode.h"
 #include "network/remoteobject.h"
 #include "network/sharedmemorychannel.h"
+#include "platform/win32/ws2_32.h"
 #include "tests/network/echotestobject.h"
 #include "tests/platform/heapallocations.h"
 
@@ -128,11 +145,12 @@ struct Release
     void operator()(CmObject* object) const { object->release(); }
 };
 
-// One client exchange: the request, then the head and body of the answer.
-bool exchange(NStream& stream, NHttpConnection& connection)
+// One client exchange: the request, then the head and body of the answer
+// (64 bytes).
+bool exchange(NStream& stream, NHttpConnection& connection, const std::string& request = kRequest)
 {
-    if (stream.writeRaw(kRequest.data(), static_cast<std::int64_t>(kRequest.size())) !=
-        static_cast<std::int64_t>(kRequest.size()))
+    if (stream.writeRaw(request.data(), static_cast<std::int64_t>(request.size())) !=
+        static_cast<std::int64_t>(request.size()))
         return false;
     NHttpResponse response;
     if (response.read(connection) != NHttpReadResult::Ok)
@@ -491,6 +509,174 @@ void HttpRequestAmongSlowReaders(benchmark::State& state)
     server.stop();
     server.getCore().removeHandler(&handler);
     server.getCore().removeHandler(&files);
+}
+
+// The files of the fast downloads: a large one (the most the file handler
+// serves) and one of the 64 bytes exchange expects, in the folder the
+// program runs in.
+struct FastDownloadFiles
+{
+    static constexpr std::int64_t kLargeSize = NHttpFileHandler::kMaxFileSize;
+    FastDownloadFiles()
+    {
+        std::filesystem::create_directories(folder);
+        std::ofstream large(folder + "/large.bin", std::ios::binary | std::ios::trunc);
+        large << std::string(static_cast<std::size_t>(kLargeSize), 'l');
+        std::ofstream small(folder + "/small.bin", std::ios::binary | std::ios::trunc);
+        small << kAnswerBody;
+    }
+    ~FastDownloadFiles() { std::filesystem::remove_all(folder); }
+    const std::string folder = "network-benchmark-fast-downloads";
+};
+
+// Clients that each download the large file as fast as they can take it,
+// each on a thread of its own, and ask for it again when it is whole.
+class FastReaders
+{
+public:
+    FastReaders(std::uint16_t port, int count)
+    {
+        for (int i = 0; i < count; ++i)
+            threads.emplace_back([this, port] { download(port); });
+    }
+    ~FastReaders()
+    {
+        stopping = true;
+        for (std::thread& thread : threads)
+            thread.join();
+    }
+    // Waits until every reader takes a body (or one failed); whether all do.
+    bool waitUntilAllRead() const
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (reading < static_cast<int>(threads.size()) && !failed && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return reading == static_cast<int>(threads.size()) && !failed;
+    }
+    bool hasFailed() const { return failed; }
+    // Body bytes taken by all readers so far.
+    std::int64_t getTaken() const { return taken; }
+
+private:
+    void download(std::uint16_t port)
+    {
+        static const std::string request = "GET /large.bin HTTP/1.1\r\nHost: bench\r\n\r\n";
+        std::unique_ptr<NStream, Release> client(new NStream(true));
+        NSocket* socket = client->connect("127.0.0.1", port, 6) ? client->getSocket() : nullptr;
+        std::vector<char> buffer(256 * 1024);
+        std::string head;
+        // The bytes of the body still to come; -1 while the head is read.
+        std::int64_t bodyLeft = -1;
+        bool counted = false;
+        bool asked = false;
+        while (socket && !stopping)
+        {
+            if (!asked)
+            {
+                if (socket->send(request.data(), static_cast<std::int32_t>(request.size())) !=
+                    static_cast<std::int32_t>(request.size()))
+                    break;
+                asked = true;
+            }
+            // Bounded, so that the reader sees the stop.
+            if (!socket->wait(NSocket::kReadable, 100))
+                continue;
+            // Not NSocket::receive, which clears the buffer first.
+            const int got = ::recv(socket->getHandle(), buffer.data(), static_cast<int>(buffer.size()), 0);
+            if (got <= 0)
+                break;
+            std::size_t at = 0;
+            if (bodyLeft < 0)
+            {
+                const std::size_t before = head.size();
+                head.append(buffer.data(), static_cast<std::size_t>(got));
+                const std::size_t end = head.find("\r\n\r\n");
+                if (end == std::string::npos)
+                    continue;
+                at = end + 4 - before;
+                head.clear();
+                bodyLeft = FastDownloadFiles::kLargeSize;
+            }
+            bodyLeft -= static_cast<std::int64_t>(static_cast<std::size_t>(got) - at);
+            taken += static_cast<std::int64_t>(static_cast<std::size_t>(got) - at);
+            if (!counted && bodyLeft < FastDownloadFiles::kLargeSize)
+            {
+                counted = true;
+                ++reading;
+            }
+            if (bodyLeft < 0)
+                break;
+            if (bodyLeft == 0)
+            {
+                bodyLeft = -1;
+                asked = false;
+            }
+        }
+        if (!stopping)
+            failed = true;
+    }
+
+    std::vector<std::thread> threads;
+    std::atomic<bool> stopping{false};
+    std::atomic<bool> failed{false};
+    std::atomic<int> reading{0};
+    std::atomic<std::int64_t> taken{0};
+};
+
+// GETs of a small file, through the file handler on one kept connection,
+// while fastReaders clients download the large file as fast as they can.
+void timeSmallFiles(benchmark::State& state, int fastReaders)
+{
+    FastDownloadFiles files;
+    HttpServer::Options options;
+    options.firstPort = 0;
+    HttpServer server(nullptr, options);
+    NHttpFileHandler handler(files.folder);
+    server.getCore().addHandler(&handler);
+    if (!server.start())
+    {
+        state.SkipWithError("no server");
+        return;
+    }
+    {
+        FastReaders readers(server.getPort(), fastReaders);
+        if (!readers.waitUntilAllRead())
+        {
+            state.SkipWithError("the fast readers did not read");
+            return;
+        }
+        static const std::string request = "GET /small.bin HTTP/1.1\r\nHost: bench\r\n\r\n";
+        std::unique_ptr<NStream, Release> client(new NStream(true));
+        client->connect("127.0.0.1", server.getPort(), 6);
+        (void)client->getSocket()->setNoDelay(true);
+        NHttpConnection connection(client.get());
+        const std::int64_t takenBefore = readers.getTaken();
+        const auto start = std::chrono::steady_clock::now();
+        for (auto _ : state)
+            if (!exchange(*client, connection, request))
+            {
+                state.SkipWithError("exchange failed");
+                break;
+            }
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (fastReaders > 0)
+            state.counters["downloads_MB_per_s"] =
+                static_cast<double>(readers.getTaken() - takenBefore) / 1e6 / std::max(seconds, 1e-9);
+        if (readers.hasFailed())
+            state.SkipWithError("a fast reader failed");
+    }
+    server.stop();
+    server.getCore().removeHandler(&handler);
+}
+
+void HttpSmallFile(benchmark::State& state)
+{
+    timeSmallFiles(state, 0);
+}
+
+void HttpSmallFileAmongFastDownloads(benchmark::State& state)
+{
+    timeSmallFiles(state, 4);
 }
 
 // One request with a body of the most the server takes and its 64-byte
@@ -928,6 +1114,11 @@ BENCHMARK(HttpRequestAmongSlowReaders)
     ->Name("http_request_among_slow_readers")
     ->UseRealTime()
     ->Repetitions(kRepetitions);
+BENCHMARK(HttpSmallFile)->Name("http_small_file")->UseRealTime()->Repetitions(kRepetitions);
+BENCHMARK(HttpSmallFileAmongFastDownloads)
+    ->Name("http_small_file_among_fast_downloads")
+    ->UseRealTime()
+    ->Repetitions(kRepetitions);
 BENCHMARK(BareSocketBody)->Name("bare_socket_body")->UseRealTime()->Repetitions(kRepetitions);
 BENCHMARK(HttpServerBody)->Name("http_server_body")->UseRealTime()->Repetitions(kRepetitions);
 BENCHMARK(BareHttpExchange)->Name("bare_http_exchange")->UseRealTime()->Repetitions(kRepetitions);
@@ -955,6 +1146,7 @@ int main(int argc, char** argv)
                                                {"http_request_among_slow_clients", "http_server"},
                                                {"http_request_among_slow_readers", "http_server"},
                                                {"http_server_body", "bare_socket_body"},
+                                               {"http_small_file_among_fast_downloads", "http_small_file"},
                                            });
     OneTimeProcedure::runTerminate();
     return result;

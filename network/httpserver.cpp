@@ -39,6 +39,14 @@ constexpr int kReadSize = 16384;
 // What one read of the event loop, or of a body (straight into it), takes
 // at most.
 constexpr int kLoopReadSize = 256 * 1024;
+// What the loop sends to one connection in one turn at most: a client that
+// reads as fast as the loop writes would otherwise take a whole file in one
+// turn while every other connection waits.
+constexpr std::size_t kSendPerTurn = 16 * 1024;
+// The room a connection's read-ahead keeps when it holds fewer bytes: a
+// read of a large body leaves its room behind, which a connection that then
+// waits idle would hold for its life.
+constexpr std::size_t kKeptRoom = 4096;
 
 } // namespace
 
@@ -72,14 +80,18 @@ enum class HttpServer::Progress
 // the next.
 struct HttpServer::Connection
 {
-    Connection(NStream* stream, std::int64_t maxBodySize, std::atomic<std::int64_t>& bodyBytes)
-        : stream(stream), address(stream->getPeerAddress().text8()), reader(maxBodySize), bodyBytes(bodyBytes)
+    Connection(NStream* stream, std::int64_t maxBodySize, std::atomic<std::int64_t>& bodyBytes,
+               std::atomic<std::int64_t>& bufferedBytes)
+        : stream(stream), address(stream->getPeerAddress().text8()), reader(maxBodySize), bodyBytes(bodyBytes),
+          bufferedBytes(bufferedBytes)
     {
         stream->addRef();
+        settle();
     }
     ~Connection()
     {
         dropBody();
+        bufferedBytes -= buffered;
         stream->release();
     }
     Connection(const Connection&) = delete;
@@ -113,6 +125,23 @@ struct HttpServer::Connection
         bodyBytes -= count;
         bodyCounted -= count;
     }
+    // Gives back the room of the buffers beyond what they hold (a large
+    // read, a large answer sent leave theirs behind) and counts what they
+    // hold now among the server's. The owner calls it whenever it is done
+    // with them for a while.
+    void settle()
+    {
+        if (pending.capacity() > kKeptRoom && pending.capacity() > 2 * pending.size())
+            pending.shrink_to_fit();
+        if (unsentAt == unsent.size() && !file)
+        {
+            std::vector<std::uint8_t>().swap(unsent);
+            unsentAt = 0;
+        }
+        const auto now = static_cast<std::int64_t>(pending.capacity() + unsent.capacity() + reader.getRoom());
+        bufferedBytes += now - buffered;
+        buffered = now;
+    }
 
     NStream* stream;
     // The peer's address, whose connections are counted together.
@@ -126,6 +155,10 @@ struct HttpServer::Connection
     // connection's (from the body's first byte until it is dropped).
     std::atomic<std::int64_t>& bodyBytes;
     std::int64_t bodyCounted = 0;
+    // The server's count of the room of buffers (settle), and what of it is
+    // this connection's.
+    std::atomic<std::int64_t>& bufferedBytes;
+    std::int64_t buffered = 0;
     // An answer's bytes the client has not taken yet, from unsentAt on.
     std::vector<std::uint8_t> unsent;
     std::size_t unsentAt = 0;
@@ -271,6 +304,7 @@ private:
     {
         Connection& c = connection;
         server.setPhase(c, Phase::Idle);
+        c.settle();
         // A request sent before the last one was answered.
         if (!c.pending.empty())
         {
@@ -395,13 +429,13 @@ protected:
             for (std::size_t i = 1; i < polled.size(); ++i)
                 if (polled[i].revents != 0)
                     ready.push_back(held[i - 1]);
-            for (Connection* connection : ready)
-            {
-                if (connection->phase == Phase::Sending)
-                    (void)sendMore(*connection);
-                else
-                    receive(*connection);
-            }
+            // Requests first: a request read waits for no answer's block.
+            const auto sending = std::stable_partition(ready.begin(), ready.end(), [](const Connection* c)
+                                                       { return c->phase != Phase::Sending; });
+            for (auto at = ready.begin(); at != sending; ++at)
+                receive(**at);
+            for (auto at = sending; at != ready.end(); ++at)
+                (void)sendMore(**at);
         }
         for (Connection* connection : held)
             server.closeConnection(connection);
@@ -452,7 +486,12 @@ private:
                 continue;
             }
             if (connection->phase == Phase::Handling)
+            {
                 answered(*connection);
+                // The first of the rest goes at once, not a turn later.
+                if (connection->phase == Phase::Sending)
+                    (void)sendMore(*connection);
+            }
             else
                 (void)advance(*connection);
         }
@@ -545,13 +584,12 @@ private:
     void answered(Connection& connection)
     {
         connection.lastActivity = Clock::now();
+        connection.settle();
         if (connection.unsentAt < connection.unsent.size() || connection.file)
         {
             server.setPhase(connection, Phase::Sending);
             return;
         }
-        connection.unsent.clear();
-        connection.unsentAt = 0;
         if (connection.closeAfter)
         {
             startClosing(connection);
@@ -660,24 +698,30 @@ private:
         close(connection);
     }
 
-    // Writes what the socket takes of the rest of the answer, reading a
-    // file's body a block at a time as the last block went. False when the
-    // socket took nothing (the connection is still held, as it was).
+    // Writes what the socket takes of the rest of the answer, at most
+    // kSendPerTurn bytes (the poll reports the rest in the next turn),
+    // reading a file's body a block at a time as the last block went. False
+    // when the socket took nothing (the connection is still held, as it
+    // was).
     bool sendMore(Connection& connection)
     {
         const SOCKET handle = handleOf(*connection.stream);
         bool took = false;
+        std::size_t allowed = kSendPerTurn;
         for (;;)
         {
-            if (connection.unsentAt == connection.unsent.size() && connection.file)
+            if (connection.unsentAt == connection.unsent.size())
             {
-                connection.unsent.clear();
-                connection.unsentAt = 0;
-                if (connection.file->getRemaining() == 0)
+                if (!connection.file || connection.file->getRemaining() == 0)
                 {
                     connection.file.reset();
-                    break;
+                    answered(connection);
+                    return true;
                 }
+                if (allowed == 0)
+                    break;
+                connection.unsent.clear();
+                connection.unsentAt = 0;
                 // A file that gives fewer bytes than announced ends the
                 // connection: the client would take other bytes for them.
                 if (!connection.file->readBlock(connection.unsent))
@@ -686,26 +730,28 @@ private:
                     return true;
                 }
             }
-            if (connection.unsentAt == connection.unsent.size())
+            if (allowed == 0)
                 break;
             const std::size_t left = connection.unsent.size() - connection.unsentAt;
             const int sent =
                 ::send(handle, reinterpret_cast<const char*>(connection.unsent.data() + connection.unsentAt),
-                       static_cast<int>(std::min<std::size_t>(left, 0x40000000)), 0);
+                       static_cast<int>(std::min(left, allowed)), 0);
             if (sent > 0)
             {
                 connection.unsentAt += static_cast<std::size_t>(sent);
+                allowed -= static_cast<std::size_t>(sent);
                 connection.lastActivity = Clock::now();
                 took = true;
                 continue;
             }
             if (sent < 0 && WSAGetLastError() == WSAEWOULDBLOCK)
-                return took;
+                break;
             close(connection);
             return true;
         }
-        answered(connection);
-        return true;
+        // The rest goes when the socket has room, in a later turn.
+        connection.settle();
+        return took;
     }
 
     // Takes pending bytes into the request; hands a whole one to a worker.
@@ -760,6 +806,7 @@ private:
         connection.unsent.clear();
         connection.unsentAt = 0;
         connection.file.reset();
+        connection.settle();
         connection.lastActivity = Clock::now();
         (void)::shutdown(handleOf(*connection.stream), SD_SEND);
     }
@@ -810,6 +857,7 @@ bool HttpServer::start()
     sendingAnswers = 0;
     returningConnections = 0;
     bodyBytes = 0;
+    bufferedBytes = 0;
     const std::uint32_t first = options.firstPort;
     const std::uint32_t end = options.firstPort == 0 ? 1 : options.endPort;
     for (std::uint32_t candidate = first; candidate < end && !listener; ++candidate)
@@ -899,9 +947,14 @@ void HttpServer::accepted(NStream* stream)
         // a connection; a worker's streamed answer waits for room within
         // the stream's time-out.
         (void)socket->setNonBlocking(true);
+        // Fixed, so the system does not grow it for a slow reader (see
+        // kSendBufferSize).
+        const int sendBuffer = kSendBufferSize;
+        (void)setsockopt(socket->getHandle(), SOL_SOCKET, SO_SNDBUF, reinterpret_cast<const char*>(&sendBuffer),
+                         sizeof sendBuffer);
     }
     stream->setTimeout(options.idleTimeoutMs);
-    auto* connection = new Connection(stream, options.maxBodySize, bodyBytes);
+    auto* connection = new Connection(stream, options.maxBodySize, bodyBytes, bufferedBytes);
     stream->release();
     {
         LockScope scope(connectionsLock);
@@ -992,6 +1045,13 @@ int HttpServer::receive(Connection& connection, char* scratch, std::size_t scrat
 }
 
 HttpServer::Progress HttpServer::absorb(Connection& connection)
+{
+    const Progress progress = takePending(connection);
+    connection.settle();
+    return progress;
+}
+
+HttpServer::Progress HttpServer::takePending(Connection& connection)
 {
     if (connection.phase == Phase::Idle && !connection.pending.empty())
     {

@@ -48,7 +48,14 @@
 //   that would pass it is refused (503) and its connection closed. A body
 //   is given back before its answer goes out, whatever the answer (so a
 //   client that has its answer finds its body's room free); the bodies the
-//   workers hold are bounded by their number and maxBodySize.
+//   workers hold are bounded by their number and maxBodySize. Once a
+//   request is taken, a connection's other buffers give back the room a
+//   large read, head or answer took (getBufferedBytes counts what they hold);
+// - the system's buffer of each connection's answer is fixed
+//   (kSendBufferSize), so slow readers cannot exhaust the host's socket
+//   memory; and the loop sends at most 16 KiB to one connection in a turn
+//   (as it reads at most 16 times from one), so a client that reads as fast
+//   as the loop writes does not keep it from the others.
 // A connection the server ends is shut down for sending first and closed
 // when the client has closed its side (or after idleTimeoutMs), so the
 // client reads the last answer. The server binds the loopback address unless
@@ -106,6 +113,14 @@ public:
         std::int32_t workerIdleTimeoutMs = 5000;
     };
 
+    // The send buffer of each connection (SO_SNDBUF): what the system holds
+    // of an answer the client has not taken yet (Linux counts twice this,
+    // its bookkeeping included). Left to itself the system grows the buffer
+    // of a slow reader to its most, megabytes, and a server full of slow
+    // readers exhausts the host's socket memory; this is a few of the
+    // loop's blocks, so a client that reads fast still finds bytes waiting.
+    static constexpr std::int32_t kSendBufferSize = 128 * 1024;
+
     // The service name goes into the "Server" header (empty: the core's
     // default).
     explicit HttpServer(const char* serviceName = nullptr);
@@ -132,6 +147,10 @@ public:
     // Bytes of request bodies held now (received, not yet taken by a
     // worker).
     std::int64_t getBodyBytes() const { return bodyBytes; }
+    // The room of the connections' other buffers now: bytes read ahead of
+    // a request, a head being read, an answer being sent. An idle
+    // connection keeps little of it.
+    std::int64_t getBufferedBytes() const { return bufferedBytes; }
 
 private:
     class AcceptThread;
@@ -153,8 +172,11 @@ private:
     // waits; 0 too when the body found no room); progress: whether the
     // request came whole, was refused, found no room or needs more.
     int receive(Connection& connection, char* scratch, std::size_t scratchSize, Progress& progress);
-    // Moves pending bytes into the request, as receive.
+    // Moves pending bytes into the request, as receive, and settles the
+    // connection's buffers.
     Progress absorb(Connection& connection);
+    // absorb's taking, before the settling.
+    Progress takePending(Connection& connection);
     // Takes what of data belongs to the body (used), when the bodies held
     // together stay within their bound.
     Progress takeBody(Connection& connection, const char* data, std::size_t size, std::size_t& used);
@@ -192,5 +214,6 @@ private:
     std::atomic<std::int32_t> partialRequests{0};
     std::atomic<std::int32_t> sendingAnswers{0};
     std::atomic<std::int64_t> bodyBytes{0};
+    std::atomic<std::int64_t> bufferedBytes{0};
     std::atomic<bool> stopping{false};
 };

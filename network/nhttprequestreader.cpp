@@ -10,6 +10,11 @@
 namespace
 {
 
+// The room a head of ordinary size takes, kept for the next request; a
+// larger one is given back, so a connection that waits idle after it does
+// not hold it.
+constexpr std::size_t kKeptRoom = 4096;
+
 bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
@@ -44,7 +49,10 @@ NHttpRequestReader::NHttpRequestReader(std::int64_t maxBodySize)
 void NHttpRequestReader::reset()
 {
     request = std::make_unique<NHttpRequest>();
-    head.clear();
+    if (head.capacity() > kKeptRoom)
+        std::string().swap(head);
+    else
+        head.clear();
     lineStart = 0;
     headerLines = 0;
     authorizations = 0;

@@ -61,13 +61,16 @@ public:
     State getState() const { return state; }
     // Whether a byte of the request came.
     bool hasStarted() const { return !head.empty(); }
+    // The room its buffer of the head takes.
+    std::size_t getRoom() const { return head.capacity(); }
     // The status to answer a refused request with.
     std::int32_t getRefusal() const { return refusal; }
     // The request read so far (whole when Complete; a refused one holds what
     // could be parsed, its version perhaps).
     NHttpRequest& getRequest() { return *request; }
     std::int64_t getBodyLength() const { return bodyLength; }
-    // Ready for the next request of the connection.
+    // Ready for the next request of the connection; the room of a large
+    // head is given back.
     void reset();
 
 private:

@@ -4,22 +4,30 @@
 #include "network/httpserver.h"
 #include "network/localhost.h"
 #include "network/nhttpconnection.h"
+#include "network/nhttpfilebody.h"
 #include "network/nhttpfilehandler.h"
 #include "network/nhttpmessage.h"
 #include "network/nsocket.h"
 #include "network/nstream.h"
 #include "platform/win32/ws2_32.h"
+#include "socketqueues.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -1173,6 +1181,318 @@ TEST(HttpServer, HeadAnswersTheHeadOfGet)
     std::string body;
     EXPECT_EQ(client.exchange(get("/next"), &body), 200);
     EXPECT_EQ(body, "/next");
+}
+
+// Answers "/stream" with a body of length bytes read from a pipe, as the
+// event loop reads a file's body (NHttpFileBody): whoever fills the pipe
+// decides how far the loop can get.
+class PipeBodyHandler : public IHttpRequestHandler
+{
+public:
+    PipeBodyHandler(int readEnd, std::int64_t length) : readEnd(readEnd), length(length) {}
+    std::int32_t handleRequest(NHttpRequest& request) override
+    {
+        if (request.getUri() != "/stream")
+            return 1;
+        NHttpResponse& response = request.getResponse();
+        response.setStatus(200);
+        response.getHeaders().setContentLength(length);
+        const std::string head = response.headText();
+        auto* connection = static_cast<NHttpConnection*>(request.getConnection());
+        if (connection->writeRaw(head.data(), static_cast<std::int64_t>(head.size())) ==
+            static_cast<std::int64_t>(head.size()))
+            (void)connection->sendFile(std::make_unique<NHttpFileBody>(::dup(readEnd), length));
+        return 0;
+    }
+
+private:
+    const int readEnd;
+    const std::int64_t length;
+};
+
+// A pipe, closed as the test ends (before its server stops: a loop that
+// waits for the pipe's next bytes then finds its end).
+struct Pipe
+{
+    Pipe()
+    {
+        EXPECT_EQ(::pipe(ends), 0);
+        // Room for the two blocks the test keeps ahead.
+        EXPECT_GE(::fcntl(ends[1], F_SETPIPE_SZ, 4 * static_cast<int>(NHttpFileBody::kBlockSize)), 0);
+    }
+    ~Pipe()
+    {
+        (void)::close(ends[1]);
+        (void)::close(ends[0]);
+    }
+    bool write(const std::string& bytes) const
+    {
+        return ::write(ends[1], bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    }
+    int ends[2] = {-1, -1};
+};
+
+// A client that takes a download as fast as the loop sends it does not keep
+// the loop to itself: another client's request is answered while the
+// download goes on. The body comes from a pipe the test fills one block
+// ahead of what the client has taken, so the socket always has room and the
+// loop finds the next block waiting: only the bound on what one connection
+// sends in a turn lets the loop turn to the other client.
+TEST(HttpServer, ADownloadTakenAsFastAsItIsSentLeavesTheLoopToOthers)
+{
+    constexpr auto kBlock = static_cast<std::int64_t>(NHttpFileBody::kBlockSize);
+    constexpr std::int64_t kBlocks = 256;
+    EchoServer server(patientOptions());
+    Pipe pipe;
+    PipeBodyHandler stream(pipe.ends[0], kBlocks * kBlock);
+    server.server->getCore().removeHandler(&server.echo);
+    server.server->getCore().addHandler(&stream);
+    server.server->getCore().addHandler(&server.echo);
+    const std::string block(static_cast<std::size_t>(kBlock), 's');
+
+    Client download(server.server->getPort());
+    ASSERT_TRUE(download.send(get("/stream")));
+    NHttpResponse response;
+    ASSERT_EQ(response.read(download.connection), NHttpReadResult::Ok);
+    ASSERT_EQ(response.getStatus(), 200);
+    std::int64_t fed = 0;
+    for (; fed < 2; ++fed)
+        ASSERT_TRUE(pipe.write(block));
+    Client other(server.server->getPort());
+    ASSERT_TRUE(other.send(get("/other")));
+    NSocket* otherSocket = other.stream->getSocket();
+    ASSERT_NE(otherSocket, nullptr);
+
+    std::int64_t taken = 0;
+    bool answered = false;
+    std::vector<char> piece(static_cast<std::size_t>(kBlock));
+    while (!answered && fed < kBlocks)
+    {
+        // All but the last block fed: the loop has sent them.
+        while (taken < (fed - 1) * kBlock)
+        {
+            const std::int64_t got =
+                download.connection.readRaw(piece.data(), std::min(kBlock, (fed - 1) * kBlock - taken));
+            ASSERT_GT(got, 0);
+            taken += got;
+        }
+        answered = otherSocket->wait(NSocket::kReadable, -1);
+        if (!answered)
+        {
+            ASSERT_TRUE(pipe.write(block));
+            ++fed;
+        }
+    }
+    EXPECT_TRUE(answered) << "the other request was answered only after " << fed << " of " << kBlocks
+                          << " blocks of the download";
+    std::string body;
+    EXPECT_EQ(other.readAnswer(&body), 200);
+    EXPECT_EQ(body, "/other");
+    server.server->getCore().removeHandler(&stream);
+}
+
+// Raises the soft limit of open descriptors towards wanted (as far as the
+// hard limit lets it); the limit then.
+rlim_t raiseOpenFileLimit(rlim_t wanted)
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return 0;
+    if (limit.rlim_cur < wanted)
+    {
+        limit.rlim_cur = std::min(wanted, limit.rlim_max);
+        (void)::setrlimit(RLIMIT_NOFILE, &limit);
+        (void)::getrlimit(RLIMIT_NOFILE, &limit);
+    }
+    return limit.rlim_cur;
+}
+
+// Whether the server's event loop sleeps in a poll over count sockets that
+// waits (neither running nor only looking): then none of them is ready.
+bool loopSleepsInPollOver(std::size_t count)
+{
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error))
+    {
+        std::ifstream commFile(task.path() / "comm");
+        std::string name;
+        if (!std::getline(commFile, name) || name != "HttpServer Loop")
+            continue;
+        // "pid (name) state ...": the state follows the name's parenthesis.
+        std::ifstream statFile(task.path() / "stat");
+        std::string stat;
+        std::getline(statFile, stat);
+        const std::size_t close = stat.rfind(')');
+        if (close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] != 'S')
+            return false;
+        // "number arguments...", the arguments in hex; "running" otherwise.
+        // WSAPoll waits in the host's poll, which makes that system call.
+        std::ifstream syscallFile(task.path() / "syscall");
+        std::string number;
+        std::string fds;
+        std::string polled;
+        std::string timeout;
+        if (!(syscallFile >> number >> fds >> polled >> timeout) || number != std::to_string(SYS_poll))
+            return false;
+        return std::stoull(polled, nullptr, 16) == count &&
+               static_cast<std::int32_t>(std::stoull(timeout, nullptr, 16)) != 0;
+    }
+    return false;
+}
+
+// A server full of clients that read slowly: the system holds at most the
+// bounded send buffer of each one's answer, so the host's socket memory is
+// not exhausted; the loop sleeps while every socket is full, and each
+// client, taking its answer bit by bit, gets its whole file.
+TEST(HttpServer, AServerFullOfSlowReadersHoldsABoundedPartOfEachAnswer)
+{
+    constexpr std::int64_t kFileSize = 1024 * 1024;
+    const HttpServer::Options options = patientOptions();
+    // A descriptor for each client and the server's side of it, and a few
+    // more: as many readers as this machine lets the test open.
+    const rlim_t limit = raiseOpenFileLimit(2 * static_cast<rlim_t>(options.maxConnections) + 200);
+    const int readers = static_cast<int>(
+        std::min<rlim_t>(static_cast<rlim_t>(options.maxConnections), limit > 200 ? (limit - 200) / 2 : 0));
+    ASSERT_GE(readers, 100) << "open descriptors allowed: " << limit;
+    FileServer files("slowreaders", kFileSize, options);
+    const std::uint16_t port = files.server->getPort();
+    std::vector<std::unique_ptr<NStream, Release>> clients;
+    for (int i = 0; i < readers; ++i)
+    {
+        // As many peer addresses as the bound per address asks for.
+        const std::string from =
+            "127.0.0." + std::to_string(2 + i / options.maxConnectionsPerAddress);
+        clients.emplace_back(connectFrom(from.c_str(), port, 16384));
+        ASSERT_NE(clients.back(), nullptr) << i;
+        const std::string request = get("/file.bin");
+        ASSERT_EQ(clients.back()->writeRaw(request.data(), static_cast<std::int64_t>(request.size())),
+                  static_cast<std::int64_t>(request.size()));
+    }
+    ASSERT_TRUE(waitUntil([&] { return files.server->getSendingCount() == readers; }));
+    ASSERT_TRUE(waitUntil([&] { return loopSleepsInPollOver(static_cast<std::size_t>(readers) + 1); }));
+    const std::vector<std::int64_t> queues = sendQueuesOfConnectionsOn(port);
+    EXPECT_EQ(queues.size(), static_cast<std::size_t>(readers));
+    const std::int64_t most = queues.empty() ? 0 : *std::max_element(queues.begin(), queues.end());
+    EXPECT_LE(most, 2 * HttpServer::kSendBufferSize);
+
+    std::string file;
+    for (std::int64_t at = 0; at < kFileSize; ++at)
+        file.push_back(FileServer::patternAt(at));
+    struct Reading
+    {
+        std::string head;
+        // Body bytes taken; -1 while the head comes.
+        std::int64_t taken = -1;
+        bool wrong = false;
+    };
+    std::vector<Reading> readings(static_cast<std::size_t>(readers));
+    std::vector<char> buffer(65536);
+    int whole = 0;
+    int cut = 0;
+    int wrong = 0;
+    while (whole + cut < readers)
+    {
+        std::vector<WSAPOLLFD> polled;
+        std::vector<std::size_t> which;
+        for (std::size_t i = 0; i < readings.size(); ++i)
+            if (readings[i].taken < kFileSize && clients[i])
+            {
+                polled.push_back(WSAPOLLFD{clients[i]->getSocket()->getHandle(), POLLRDNORM, 0});
+                which.push_back(i);
+            }
+        // Bounded, so a server that stops sending fails the test.
+        ASSERT_GT(WSAPoll(polled.data(), static_cast<ULONG>(polled.size()), 60000), 0);
+        for (std::size_t k = 0; k < polled.size(); ++k)
+        {
+            if (polled[k].revents == 0)
+                continue;
+            Reading& reading = readings[which[k]];
+            const int got = ::recv(polled[k].fd, buffer.data(), static_cast<int>(buffer.size()), 0);
+            if (got <= 0)
+            {
+                ++cut;
+                clients[which[k]].reset();
+                continue;
+            }
+            std::size_t at = 0;
+            if (reading.taken < 0)
+            {
+                const std::size_t before = reading.head.size();
+                reading.head.append(buffer.data(), static_cast<std::size_t>(got));
+                const std::size_t end = reading.head.find("\r\n\r\n");
+                if (end == std::string::npos)
+                    continue;
+                reading.wrong = reading.head.compare(0, 12, "HTTP/1.1 200") != 0;
+                at = end + 4 - before;
+                reading.taken = 0;
+            }
+            const std::size_t count = static_cast<std::size_t>(got) - at;
+            if (reading.taken + static_cast<std::int64_t>(count) > kFileSize ||
+                std::memcmp(buffer.data() + at, file.data() + reading.taken, count) != 0)
+                reading.wrong = true;
+            reading.taken += static_cast<std::int64_t>(count);
+            if (reading.taken >= kFileSize)
+            {
+                ++whole;
+                wrong += reading.wrong ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_EQ(whole, readers);
+    EXPECT_EQ(cut, 0);
+    EXPECT_EQ(wrong, 0);
+}
+
+// A connection kept alive after a large request or answer gives back the
+// room its buffers took for it: a head, a body read with its head, an
+// answer its handler wrote whole. The server counts that room while it
+// holds it, and once the request is served the idle connection keeps
+// little.
+TEST(HttpServer, AKeptConnectionGivesBackTheRoomOfALargeRequestOrAnswer)
+{
+    constexpr std::int64_t kLittle = 16 * 1024;
+    std::string largeHead = "GET /head HTTP/1.1\r\nHost: x\r\n";
+    for (int line = 0; line < 7; ++line)
+        largeHead += "X-Pad-" + std::to_string(line) + ": " + std::string(8000, 'p') + "\r\n";
+    constexpr std::size_t kBody = 300 * 1024;
+    const struct
+    {
+        const char* what;
+        std::string sent;
+        // The room counted once it is sent (0: nothing to wait for), and what
+        // then completes the request.
+        std::int64_t heldAtLeast;
+        std::string rest;
+    } cases[] = {
+        {"a large head", largeHead, 50000, "\r\n"},
+        {"a large body sent with its head", postHead(kBody) + std::string(kBody, 'b'), 0, ""},
+        {"a large answer the client does not take yet", get("/big"), 1024 * 1024, ""},
+    };
+    EchoServer server(patientOptions());
+    BigAnswerHandler big;
+    BodyLengthHandler bodies;
+    server.server->getCore().removeHandler(&server.echo);
+    server.server->getCore().addHandler(&big);
+    server.server->getCore().addHandler(&server.echo);
+    server.server->getCore().addHandler(&bodies);
+    for (const auto& c : cases)
+    {
+        Client client(server.server->getPort());
+        ASSERT_TRUE(client.send(c.sent)) << c.what;
+        if (c.heldAtLeast > 0)
+        {
+            EXPECT_TRUE(waitUntil([&] { return server.server->getBufferedBytes() >= c.heldAtLeast; })) << c.what;
+        }
+        EXPECT_EQ(client.exchange(c.rest), 200) << c.what;
+        EXPECT_TRUE(waitUntil([&] { return server.server->getBufferedBytes() <= kLittle; }))
+            << c.what << ": " << server.server->getBufferedBytes() << " bytes held";
+        // Kept alive.
+        EXPECT_EQ(client.exchange(get("/next")), 200) << c.what;
+    }
+    server.server->stop();
+    EXPECT_EQ(server.server->getBufferedBytes(), 0);
+    server.server->getCore().removeHandler(&big);
+    server.server->getCore().removeHandler(&bodies);
 }
 
 } // namespace
