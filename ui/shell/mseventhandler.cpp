@@ -342,7 +342,7 @@ bool MsEventHandler::startup(std::int32_t startMode)
             return false;
         }
         // The instance went meanwhile: this start chooses again, since
-        // another may have become the first instance in the while.
+        // another start may have become the first instance since.
     }
     // The main thread is a COM apartment: the MIDI back-ends, the clipboard
     // and drag and drop make their objects on it.

@@ -94,8 +94,10 @@ public:
     // document, or does not answer in answerMs, keeps it from opening: the
     // user is told in a message box, with the path. A window of this very
     // process (as a test makes one) answers only from this thread's queue:
-    // the message is posted to it and counts as taken. Called without the
-    // session's choice of the first instance held: it waits and asks.
+    // the message is posted to it and counts as taken. Called with the
+    // session's choice of the first instance let go: it waits for the
+    // answer and may hold a message box open, and no other start may wait
+    // on that.
     [[nodiscard]] static HandOver handOverDocument(HWND firstInstance, const std::u16string& document,
                                                    DWORD answerMs = kHandOverAnswerMs);
     // Whether this start found the program running and was refused with a
