@@ -4,10 +4,13 @@
 // platform.
 
 #include "base/fstring.h"
+#include "platform/win32/kernel32atom.h"
+#include "platform/win32/sessionwindows.h"
+#include "simulation/firmwarefilewriter.h"
 #include "tests/app/programrun.h"
 #include "tests/app/uploadscript.h"
-#include "platform/win32/kernel32atom.h"
 #include "ui/shell/mseventhandler.h"
+#include "ui/shell/uapplication.h"
 #include "ui/shell/ucontroller.h"
 #include "ui/shell/udesktop.h"
 #include "ui/shell/uwindow.h"
@@ -16,12 +19,47 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <string>
+#include <vector>
 
 namespace
 {
 using namespace dialogscript;
+
+// A second start's handover of the file, as it reaches the running program
+// through the session: sent from a thread of its own, since the program
+// answers on its main thread, between the script's steps. The answer: 1
+// taken, 0 not taken, -1 none (no running program found, or no answer in a
+// minute). Called on the main thread.
+std::future<LRESULT> handOverThroughTheSession(const std::u16string& path)
+{
+    const std::u16string frameClass = UApplication::get()->getName() + u"FrameWindowClass";
+    return std::async(std::launch::async,
+                      [path, frameClass]
+                      {
+                          LRESULT answer = -1;
+                          const HWND running = win32::findSessionWindow(frameClass);
+                          const ATOM atom = running ? GlobalAddAtomW(path.c_str()) : 0;
+                          if (atom &&
+                              !win32::sendToSessionWindow(running, MsEventHandler::kOpenDocumentMessage, atom,
+                                                          0, 60000, answer))
+                              answer = -1;
+                          return answer;
+                      });
+}
+
+// Holds the script until the handover has been answered.
+Script::Step waitForAnswer(const std::future<LRESULT>& handOver)
+{
+    return waitFor(
+        [&handOver] {
+            return handOver.valid() &&
+                   handOver.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        });
+}
 
 class Quellflash : public ::testing::Test
 {
@@ -183,6 +221,75 @@ TEST_F(Quellflash, AFileHandedOverBeforeTheWindowShowsIsReadOnceItDoes)
     EXPECT_FALSE(windowBeforeIt) << "the alert did not show before the window";
     EXPECT_EQ(taken, 1) << "the file was not taken";
     EXPECT_EQ(field, String(program.firmwarePath().c_str()).text8());
+}
+
+// Files handed over one after another by second starts while the window
+// runs, each through the session as a second start's does, are each taken
+// and read into the window as if typed: the tenth as the first.
+TEST_F(Quellflash, TenFilesHandedOverOneAfterAnotherAreEachTakenAndRead)
+{
+    ASSERT_EQ(program.kernelFailure(), "");
+    constexpr int kFiles = 10;
+    std::vector<std::u16string> paths;
+    std::vector<std::string> expected;
+    for (int i = 0; i < kFiles; ++i)
+    {
+        // Each with a software version of its own (04.10 to 04.19), so that
+        // the window tells which one it read.
+        sim::FirmwareFileWriter file;
+        file.containerHeader()
+            .versions({2, 1, 7, 3, 10}, {}, {4, static_cast<std::uint8_t>(10 + i), 7, 3, 10})
+            .image("SWDT", "SWCS", sim::FirmwareFileWriter::rawSoftware(500, 4, 2, 0xA3, 0x07));
+        const std::string name = "files/handed-" + std::to_string(i) + ".chf";
+        program.folder().write(name, file.text());
+        paths.push_back(program.folder().windows(name));
+        expected.push_back("04." + std::to_string(10 + i) + " - 07/03/10");
+    }
+    std::future<LRESULT> handOver;
+    std::vector<LRESULT> answers;
+    std::vector<std::string> read;
+    std::vector<Script::Step> steps{
+        waitFor([] { return findSetupWindow() && findPathField(findSetupWindow()); })};
+    for (int i = 0; i < kFiles; ++i)
+    {
+        const std::string path = String(paths[i].c_str()).text8();
+        steps.push_back([&, i] { handOver = handOverThroughTheSession(paths[i]); });
+        steps.push_back(waitForAnswer(handOver));
+        steps.push_back([&] { answers.push_back(handOver.get()); });
+        steps.push_back(waitFor(
+            [&, path, i]
+            { return setupText("path") == path && setupText("firmwareSoftwareVersion") == expected[i]; }));
+        steps.push_back([&] { read.push_back(setupText("firmwareSoftwareVersion")); });
+    }
+    steps.push_back([this] { user.click(screenCenter(findButton(findSetupWindow(), "Quit"))); });
+    program.run(steps);
+    EXPECT_TRUE(program.scriptFinished()) << "read " << read.size() << " of " << kFiles;
+    EXPECT_EQ(answers, std::vector<LRESULT>(kFiles, 1)) << "1: taken";
+    EXPECT_EQ(read, expected);
+}
+
+// A file handed over once the window has closed, while the program still
+// tells that its settings could not be saved, is answered "not taken":
+// nothing would read it.
+TEST_F(Quellflash, AFileHandedOverAfterTheWindowHasClosedIsNotTaken)
+{
+    ASSERT_EQ(program.kernelFailure(), "");
+    program.folder().makeFolder("home/.config/Velmorant/Quellbridge Firmware Uploader/Defaults.xml/mine");
+    std::future<LRESULT> handOver;
+    LRESULT answer = -2;
+    std::string alert;
+    program.run({waitFor([] { return findSetupWindow() != nullptr; }),
+                 [this] { user.click(screenCenter(findButton(findSetupWindow(), "Quit"))); },
+                 waitFor([] { return findAlertWindow() != nullptr && findSetupWindow() == nullptr; }),
+                 [&]
+                 {
+                     alert = alertMessage(findAlertWindow());
+                     handOver = handOverThroughTheSession(program.firmwarePath());
+                 },
+                 waitForAnswer(handOver), [&] { answer = handOver.get(); }, [this] { user.key(VK_RETURN); }});
+    EXPECT_TRUE(program.scriptFinished());
+    EXPECT_NE(alert.find("could not be saved"), std::string::npos) << alert;
+    EXPECT_EQ(answer, 0) << "1: taken, -1: no answer";
 }
 
 // A file where the settings folder belongs: the program says which folder

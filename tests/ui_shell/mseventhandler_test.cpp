@@ -197,9 +197,11 @@ public:
     bool takes = true;
 };
 
-// Starts the second instance in the folder with the arguments; its process
-// number, 0 when it could not start.
-pid_t startSecondInstance(const std::string& folder, const std::vector<std::string>& arguments)
+// Starts the second instance in the folder with the arguments, and the
+// settings (NAME=value, see secondinstance.cpp) added to this process's
+// environment; its process number, 0 when it could not start.
+pid_t startSecondInstance(const std::string& folder, const std::vector<std::string>& arguments,
+                          const std::vector<std::string>& settings = {})
 {
     std::vector<std::string> words{QF_SECOND_INSTANCE_PROGRAM};
     words.insert(words.end(), arguments.begin(), arguments.end());
@@ -207,29 +209,41 @@ pid_t startSecondInstance(const std::string& folder, const std::vector<std::stri
     for (std::string& word : words)
         argv.push_back(word.data());
     argv.push_back(nullptr);
+    std::vector<std::string> variables = settings;
+    std::vector<char*> environment;
+    for (std::string& variable : variables)
+        environment.push_back(variable.data());
+    for (char** variable = environ; *variable; ++variable)
+        environment.push_back(*variable);
+    environment.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     pid_t child = 0;
-    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environment.data());
     posix_spawn_file_actions_destroy(&actions);
     return spawned == 0 ? child : 0;
 }
 
+// The exit code of a process that ended, -1 for one that did not exit.
+int exitCodeOf(int status)
+{
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 // Waits for the second instance to end; its exit code. Meanwhile this
-// process's first instance, when there is one, reads its messages: the
-// second waits for its answer.
-int waitForSecondInstance(pid_t child)
+// process's first instance, when there is one, reads its messages (the
+// second waits for its answer), unless it is to answer nothing.
+int waitForSecondInstance(pid_t child, bool firstInstanceAnswers = true)
 {
     if (child <= 0)
         return -1;
+    const bool answering = firstInstanceAnswers && UController::get();
     int status = 0;
     pid_t ended = 0;
-    while ((ended = waitpid(child, &status, UController::get() ? WNOHANG : 0)) == 0)
+    while ((ended = waitpid(child, &status, answering ? WNOHANG : 0)) == 0)
         UController::get()->processOneMessage();
-    if (ended != child || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
+    return ended == child ? exitCodeOf(status) : -1;
 }
 
 int runSecondInstance(const std::string& folder, const std::vector<std::string>& arguments)
@@ -259,8 +273,9 @@ bool waitsForALock(pid_t process)
 // A second instance of the program is refused; the document it was started
 // with, made a full path in its own current folder, goes to the first
 // instance, which answers whether its application took it: the second
-// start ends well only when it did, and tells the user when it did not.
-// One started without a document hands over nothing.
+// start ends well only when it did, and tells the user when it did not, or
+// when no answer came in its time; it never goes on as a second program
+// beside the first. One started without a document hands over nothing.
 TEST_F(MsEventHandlerTest, ASecondInstanceHandsItsDocumentToTheFirstAndEndsWellOnlyWhenItWasTaken)
 {
     auto* application = new DocumentApplication;
@@ -270,17 +285,39 @@ TEST_F(MsEventHandlerTest, ASecondInstanceHandsItsDocumentToTheFirstAndEndsWellO
 
     EXPECT_EQ(runSecondInstance(folder, {}), 0) << "refused";
     EXPECT_TRUE(application->opened.empty());
+    enum class FirstInstance
+    {
+        Takes,
+        Refuses,
+        DoesNotAnswer, // reads no message until the second start has ended
+    };
     struct Case
     {
-        bool takes;
+        const char* name;
+        FirstInstance first;
         int exitCode; // 0 refused after the document was taken, 2 refused and the user told
     };
-    for (const Case& c : {Case{true, 0}, Case{false, 2}})
+    const Case cases[] = {
+        {"taken", FirstInstance::Takes, 0},
+        {"not taken", FirstInstance::Refuses, 2},
+        // Last: the first instance answers this one once it reads its messages again.
+        {"no answer in time", FirstInstance::DoesNotAnswer, 2},
+    };
+    for (const Case& c : cases)
     {
-        SCOPED_TRACE(c.takes ? "taken" : "not taken");
-        application->takes = c.takes;
+        SCOPED_TRACE(c.name);
+        application->takes = c.first == FirstInstance::Takes;
         application->opened.clear();
-        EXPECT_EQ(runSecondInstance(folder, {"update 2.chf"}), c.exitCode);
+        const bool answers = c.first != FirstInstance::DoesNotAnswer;
+        // Its time runs out while this process reads nothing: a short one
+        // shortens the test, and any would do.
+        const pid_t second = startSecondInstance(
+            folder, {"update 2.chf"},
+            answers ? std::vector<std::string>{} : std::vector<std::string>{"SECOND_INSTANCE_ANSWER_MS=50"});
+        EXPECT_EQ(waitForSecondInstance(second, answers), c.exitCode)
+            << "0 taken, 1 started beside the first, 2 told, 3 refused untold";
+        if (!answers)
+            continue;
         ASSERT_EQ(application->opened.size(), 1u) << "asked before the second start ended";
         EXPECT_EQ(application->opened[0], win32::windowsPathFromHost(folder + "/update 2.chf"));
     }
@@ -315,6 +352,137 @@ TEST_F(MsEventHandlerTest, AStartWaitsWhileAnotherChoosesAndThenHandsItsDocument
     ASSERT_EQ(application->opened.size(), 1u);
     EXPECT_EQ(application->opened[0], win32::windowsPathFromHost(folder + "/update.chf"));
     application->release();
+}
+
+// A start that tells its user why its document did not go (the first
+// instance did not take it, its path is too long to hand over, or it has
+// no current folder to make the path whole in) holds nothing that other
+// starts wait on: while its message box stays open, a later start hands its
+// document to the first instance, or, once the first instance has quit,
+// becomes the first instance itself.
+TEST_F(MsEventHandlerTest, AStartShowingItsMessageKeepsNoOtherStartWaiting)
+{
+    enum class Message
+    {
+        NotTaken,
+        PathTooLong,
+        NoCurrentFolder,
+    };
+    enum class Then
+    {
+        HandsOver,
+        BecomesFirst,
+    };
+    struct Case
+    {
+        const char* name;
+        Message message;
+        Then then;
+    };
+    const Case cases[] = {
+        {"not taken, then a handover", Message::NotTaken, Then::HandsOver},
+        {"not taken, then a first instance", Message::NotTaken, Then::BecomesFirst},
+        {"path too long, then a handover", Message::PathTooLong, Then::HandsOver},
+        {"no current folder, then a first instance", Message::NoCurrentFolder, Then::BecomesFirst},
+    };
+    const std::filesystem::path scratch = std::filesystem::path(std::getenv("XDG_CONFIG_HOME")) / "held";
+    int round = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path folder = scratch / std::to_string(++round);
+        const std::filesystem::path hold = folder / "hold";
+        const std::filesystem::path documents = folder / "documents";
+        const std::filesystem::path gone = folder / "gone";
+        for (const std::filesystem::path& made : {hold, documents, gone})
+            std::filesystem::create_directories(made);
+        auto* application = new DocumentApplication;
+        application->takes = c.message != Message::NotTaken;
+        pid_t held = 0;
+        pid_t later = 0;
+        int laterExit = -1;
+        [&]
+        {
+            ASSERT_FALSE(application->hasStartFailed());
+            // The start that holds its message box open.
+            const std::vector<std::string> holding{"SECOND_INSTANCE_HOLD=" + hold.string()};
+            int status = 0;
+            if (c.message == Message::NoCurrentFolder)
+            {
+                // Its folder goes while it waits for the choice, before it
+                // makes its document's path whole.
+                std::optional<win32::SessionClassChoice> choosing(std::in_place,
+                                                                  u"HandOverTestFrameWindowClass");
+                held = startSecondInstance(gone.string(), {"update.chf"}, holding);
+                ASSERT_GT(held, 0);
+                while (!waitsForALock(held) && waitpid(held, &status, WNOHANG) == 0)
+                    std::this_thread::yield();
+                std::filesystem::remove(gone);
+            }
+            else
+            {
+                const std::string name = c.message == Message::PathTooLong ? std::string(300, 'a') + ".chf"
+                                                                           : std::string("update.chf");
+                held = startSecondInstance(documents.string(), {name}, holding);
+            }
+            ASSERT_GT(held, 0);
+            pid_t ended = 0;
+            while (!std::filesystem::exists(hold / "shown") && (ended = waitpid(held, &status, WNOHANG)) == 0)
+                UController::get()->processOneMessage();
+            if (ended == held)
+                held = 0;
+            ASSERT_EQ(ended, 0) << "it ended with " << exitCodeOf(status) << " before it showed its message";
+
+            if (c.then == Then::BecomesFirst)
+            {
+                application->release();
+                application = nullptr;
+            }
+            else
+            {
+                application->takes = true;
+                application->opened.clear();
+            }
+            // The later start, watched for waiting on the choice: nobody
+            // else chooses now.
+            later = startSecondInstance(documents.string(), {"next.chf"});
+            ASSERT_GT(later, 0);
+            bool waited = false;
+            while ((ended = waitpid(later, &status, WNOHANG)) == 0 && !(waited = waitsForALock(later)))
+            {
+                if (application)
+                    UController::get()->processOneMessage();
+                else
+                    std::this_thread::yield();
+            }
+            EXPECT_FALSE(waited) << "the later start waited while another showed its message";
+            if (ended == later)
+            {
+                laterExit = exitCodeOf(status);
+                later = 0;
+            }
+        }();
+        // The held message box closes, and every start ends.
+        std::ofstream(hold / "release").put('1');
+        if (later > 0)
+            laterExit = waitForSecondInstance(later);
+        if (held > 0)
+        {
+            EXPECT_EQ(waitForSecondInstance(held), 2) << "the held start did not tell its message";
+        }
+        if (c.then == Then::BecomesFirst)
+        {
+            EXPECT_EQ(laterExit, 1) << "the later start did not become the first instance";
+        }
+        else if (application)
+        {
+            EXPECT_EQ(laterExit, 0) << "the later start's document was not taken";
+            EXPECT_EQ(application->opened, std::vector<std::u16string>{win32::windowsPathFromHost(
+                                               (documents / "next.chf").string())});
+        }
+        if (application)
+            application->release();
+    }
 }
 
 // A path longer than a global atom holds cannot be handed over: the second

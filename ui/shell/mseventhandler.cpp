@@ -317,22 +317,32 @@ bool MsEventHandler::startup(std::int32_t startMode)
     UApplication* application = UApplication::get();
     className = application ? application->getName() : u"Application";
     className += u"FrameWindowClass";
-    // Held until the frame window (which claims the class for the session)
-    // is made: another start waits meanwhile and then finds this one.
-    const win32::SessionClassChoice choice(className);
-    if (HWND firstInstance = FindWindowW(className.c_str(), nullptr))
+    // The session's choice of the first instance is held while this start
+    // chooses: until its frame window (which claims the class for the
+    // session) is made, so that another start waits meanwhile and then
+    // finds this one, or until it has found the first instance. A handover
+    // waits for the first instance's answer and may tell the user why the
+    // document did not go: other starts must not wait on that.
+    std::optional<win32::SessionClassChoice> choice;
+    for (;;)
     {
-        // Another instance of the program runs: it opens the document. When
-        // the instance went meanwhile, this one starts.
+        choice.emplace(className);
+        HWND firstInstance = FindWindowW(className.c_str(), nullptr);
+        if (!firstInstance)
+            break;
+        choice.reset();
+        // Another instance of the program runs: it opens the document.
         const std::u16string document = commandLineDocument(GetCommandLineW());
         if (document.empty())
             return false;
-        const HandOver handOver = handOverDocument(firstInstance, document);
+        const HandOver handOver = handOverDocument(firstInstance, document, handOverAnswerMs);
         if (handOver != HandOver::Gone)
         {
             notTaken = handOver == HandOver::NotTaken;
             return false;
         }
+        // The instance went meanwhile: this start chooses again, since
+        // another start may have become the first instance since.
     }
     // The main thread is a COM apartment: the MIDI back-ends, the clipboard
     // and drag and drop make their objects on it.
@@ -489,7 +499,8 @@ bool MsEventHandler::isDocumentPath(const std::u16string& path)
     return path.size() > 3 && letter && path[1] == u':' && (path[2] == u'\\' || path[2] == u'/');
 }
 
-MsEventHandler::HandOver MsEventHandler::handOverDocument(HWND firstInstance, const std::u16string& document)
+MsEventHandler::HandOver MsEventHandler::handOverDocument(HWND firstInstance, const std::u16string& document,
+                                                          DWORD answerMs)
 {
     // The first instance has a current folder of its own: it gets the full path.
     std::u16string full = document;
@@ -524,8 +535,7 @@ MsEventHandler::HandOver MsEventHandler::handOverDocument(HWND firstInstance, co
     LRESULT taken = 0;
     if (win32::isSessionWindowHandle(firstInstance))
     {
-        if (!win32::sendToSessionWindow(firstInstance, kOpenDocumentMessage, atom, 0, kHandOverAnswerMs,
-                                        taken))
+        if (!win32::sendToSessionWindow(firstInstance, kOpenDocumentMessage, atom, 0, answerMs, taken))
         {
             const bool gone = GetLastError() == ERROR_INVALID_WINDOW_HANDLE;
             GlobalDeleteAtom(atom);

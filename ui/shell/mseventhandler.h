@@ -33,7 +33,9 @@
 class MsEventHandler final : public IPlatformEventHandler
 {
 public:
-    MsEventHandler() = default;
+    // answerMs: how long a second start waits for the first instance to
+    // answer its handover (tests make it short).
+    explicit MsEventHandler(DWORD answerMs = kHandOverAnswerMs) : handOverAnswerMs(answerMs) {}
     MsEventHandler(const MsEventHandler&) = delete;
     MsEventHandler& operator=(const MsEventHandler&) = delete;
     ~MsEventHandler();
@@ -89,11 +91,15 @@ public:
     // window as a global atom, and the first instance answers whether its
     // application took it. A path longer than an atom holds (255
     // characters) cannot go; a first instance that does not take the
-    // document, or does not answer in kHandOverAnswerMs, keeps it from
-    // opening: the user is told in a message box, with the path. A window
-    // of this very process (as a test makes one) answers only from this
-    // thread's queue: the message is posted to it and counts as taken.
-    [[nodiscard]] static HandOver handOverDocument(HWND firstInstance, const std::u16string& document);
+    // document, or does not answer in answerMs, keeps it from opening: the
+    // user is told in a message box, with the path. A window of this very
+    // process (as a test makes one) answers only from this thread's queue:
+    // the message is posted to it and counts as taken. Called with the
+    // session's choice of the first instance let go: it waits for the
+    // answer and may hold a message box open, and no other start may wait
+    // on that.
+    [[nodiscard]] static HandOver handOverDocument(HWND firstInstance, const std::u16string& document,
+                                                   DWORD answerMs = kHandOverAnswerMs);
     // Whether this start found the program running and was refused with a
     // document that did not reach it.
     bool documentNotTaken() const { return notTaken; }
@@ -177,6 +183,7 @@ private:
     // savedScreenSaver before.
     bool screenSaverChanged = false;
     bool notTaken = false;
+    DWORD handOverAnswerMs;
     bool savedScreenSaver = true;
     // The cursor position at the last mouse-leave check.
     POINT lastCursor{-1, -1};

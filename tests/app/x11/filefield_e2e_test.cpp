@@ -234,6 +234,42 @@ TEST_P(FileField, AFileGivenToASecondStartDuringAnAlertAtTheStartIsReadWhenTheWi
     quit();
 }
 
+// A second start with a file once the running program's window has closed
+// (the program still tells that its settings could not be saved) hears that
+// its file was not taken: it tells the user so, with the file's path, and
+// ends with 1.
+TEST_P(FileField, AFileGivenToASecondStartAfterTheWindowHasClosedIsToldNotTakenAndTheStartEndsWith1)
+{
+    writeFile(scratch / "files" / "first.chf", sampleFirmwareFile());
+    writeFile(scratch / "home" / ".config" / "Velmorant" / "Quellbridge Firmware Uploader" / "Defaults.xml" /
+                  "mine.txt",
+              "mine");
+    start();
+    clickPhrase(kSetupTitle, "Quit");
+    ASSERT_TRUE(waitForText(kSetupTitle, "could not be saved")) << readFile(outputPath());
+    ChildProcess second({QF_QUELLFLASH_PATH, "first.chf"}, simulatedEnvironment(),
+                        (scratch / "second.txt").string(), (scratch / "files").string());
+    ASSERT_TRUE(second.started());
+    ASSERT_TRUE(waitForText("Error", "did not take the document")) << readFile(scratch / "second.txt");
+    // The path reads as one word.
+    const std::string message = textOf(words("Error"));
+    EXPECT_NE(message.find("first.chf"), std::string::npos) << message;
+    shot("second-start-told-not-taken");
+    const std::optional<Box> told = display.findWindow("Error");
+    ASSERT_TRUE(told) << display.describeWindows();
+    const std::optional<Box> ok = buttonOf(*told);
+    ASSERT_TRUE(ok);
+    EXPECT_TRUE(display.click(ok->centerX(), ok->centerY(), second.id())) << display.describeInput();
+    EXPECT_EQ(second.waitForExit(120s), 1) << readFile(scratch / "second.txt");
+    // The running program ends once its own alert, now its only window, is closed.
+    const std::optional<Box> alert = setupWindow();
+    ASSERT_TRUE(alert) << display.describeWindows();
+    const std::optional<Box> button = buttonOf(*alert);
+    ASSERT_TRUE(button);
+    click(button->centerX(), button->centerY());
+    expectExit("OK of the alert after the window");
+}
+
 // A file the user may not read is refused as such, not as a damaged one.
 // Root reads every file whatever its mode: under root the program runs as
 // "nobody", with its home and the files' folder open to that user.
