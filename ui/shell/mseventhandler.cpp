@@ -324,11 +324,16 @@ bool MsEventHandler::startup(std::int32_t startMode)
     // waits for the first instance's answer and may tell the user why the
     // document did not go: other starts must not wait on that.
     std::optional<win32::SessionClassChoice> choice;
-    for (;;)
+    // A first instance found again and again that takes nothing (its
+    // socket refuses every send) does not keep this start choosing: after
+    // a few tries it goes on as the first instance, as it would had the
+    // other one gone.
+    constexpr int kMostChoices = 4;
+    for (int tries = 1;; ++tries)
     {
         choice.emplace(className);
         HWND firstInstance = FindWindowW(className.c_str(), nullptr);
-        if (!firstInstance)
+        if (!firstInstance || tries > kMostChoices)
             break;
         choice.reset();
         // Another instance of the program runs: it opens the document.
