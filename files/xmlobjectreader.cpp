@@ -93,8 +93,10 @@ XmlObjectReader::~XmlObjectReader()
 
 ReadExtent XmlObjectReader::read(bool macEntities)
 {
-    if (macEntities)
-        setFlags(getFlags() | kMacEntities);
+    // The reading ends with the document element: whatever follows it (the
+    // zeros a file system can leave at a file's end, other text) is no part
+    // of the document.
+    setFlags(getFlags() | kStopAfterRoot | (macEntities ? kMacEntities : 0));
     Context document{target ? Context::kDocument : Context::kRootDocument};
     document.set = target;
     const bool parsed = parse(&document);
@@ -163,9 +165,11 @@ bool XmlObjectReader::startElement(const char* name, CmArray& attributes, bool e
     else if (inDocument && std::strcmp(name, rootName) == 0)
     {
         // The document element: its children are read in the document's
-        // context.
+        // context. Written empty at the top, it is the whole document.
         documentFound = true;
         accepted = true;
+        if (empty && currentElementName().isEmpty())
+            requestStop();
     }
     else if (inDocument)
         documentFailed = true;

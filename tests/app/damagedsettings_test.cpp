@@ -176,4 +176,33 @@ TEST(DamagedSettings, AreToldAndKeptAsideWholeAndNeverWrittenOver)
         EXPECT_TRUE(program.folder().exists(kSettings + "Presets/RAMPresets.xml"));
     }
 }
+// A settings file and a pool file whose documents are followed by zeros
+// (what a file system can leave at a file's end after a crash) lost
+// nothing: the program reads them whole, tells nothing and keeps nothing
+// aside.
+TEST(DamagedSettings, FilesFollowedByZerosAreReadWholeSilently)
+{
+    const EnvironmentVariable headless{"QF_HEADLESS", std::string("1")};
+    InjectedInput user;
+    std::string defaults;
+    {
+        ProgramRun first;
+        ASSERT_EQ(first.kernelFailure(), "");
+        EXPECT_TRUE(startAndClose(first, user).empty());
+        defaults = withOwnGroups(first.folder().read(kSettings + "Defaults.xml"));
+    }
+    TempFolder scratch;
+    const std::string zeros(16, '\0');
+    ProgramRun program;
+    ASSERT_EQ(program.kernelFailure(), "");
+    program.folder().write(kSettings + "Defaults.xml", defaults + zeros);
+    program.folder().write(kSettings + "Presets/RAMPresets.xml", poolFile(scratch) + zeros);
+
+    EXPECT_TRUE(startAndClose(program, user).empty());
+    EXPECT_FALSE(program.folder().exists(kSettings + "Defaults_damaged.xml"));
+    EXPECT_FALSE(program.folder().exists(kSettings + "Presets/RAMPresets_damaged.xml"));
+    // All of it was read: the save keeps the last group too.
+    const std::string saved = program.folder().read(kSettings + "Defaults.xml");
+    EXPECT_NE(saved.find(groupContent("After")), std::string::npos) << saved;
+}
 } // namespace

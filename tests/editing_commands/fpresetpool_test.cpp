@@ -631,6 +631,42 @@ TEST_F(PresetsAtStart, ADamagedListOfThePoolFileLeavesTheOthersInUse)
     }
 }
 
+// A pool file or list file whose document is followed by other bytes (a
+// file system's zeros after a crash, an end-of-file mark, other text) lost
+// nothing: it is read whole, and nothing is kept aside or told.
+TEST_F(PresetsAtStart, AFileFollowedByOtherBytesIsReadWholeSilently)
+{
+    {
+        FPresetPool pool;
+        FPresetList* configurations = pool.findOrCreateList(u"Configurations", false);
+        configurations->addPreset(text("a"), u"A", true, -1);
+        configurations->addPreset(text("b"), u"B", true, -1);
+        FPresetList* mine = pool.findOrCreateList(u"Mine", true);
+        mine->addPreset(text("one"), u"One", true, -1);
+        mine->addPreset(text("two"), u"Two", true, -1);
+        ASSERT_TRUE(pool.savePool(usersFolder()));
+    }
+    const std::string poolFile = read("RAMPresets.xml");
+    const std::string listFile = read("Mine.pxml");
+    for (const std::string& after :
+         {std::string(1, '\0'), std::string(16, '\0'), std::string("\x1A"), std::string("more text")})
+    {
+        SCOPED_TRACE(std::to_string(after.size()) + " bytes after, the first " +
+                     std::to_string(static_cast<int>(after[0])));
+        write("RAMPresets.xml", poolFile + after);
+        write("Mine.pxml", listFile + after);
+        alerts.clear();
+        FPresetPool pool;
+        pool.loadAtStartup();
+        EXPECT_EQ(contentsOf(pool), "Configurations(A B) Mine(One Two)");
+        EXPECT_TRUE(alerts.empty()) << alerts[0];
+        EXPECT_EQ(read("RAMPresets.xml"), poolFile + after);
+        EXPECT_EQ(read("Mine.pxml"), listFile + after);
+        EXPECT_FALSE(exists("RAMPresets_damaged.xml"));
+        EXPECT_FALSE(exists("Mine_damaged.xml"));
+    }
+}
+
 TEST_F(FPresetPoolTest, NothingToKeepLeavesFilesAloneOrRemovesThem)
 {
     folder.write("RAMPresets.xml", "kept");
@@ -752,6 +788,29 @@ TEST_F(FPresetPoolTest, FolderListKeepsAFilePerPreset)
     FFilePresetList missing(folderPath(folder, "Missing"), u"Missing", nullptr);
     EXPECT_EQ(missing.addPreset(content, u"A", true, -1), -1);
     EXPECT_FALSE(folder.exists("Missing"));
+}
+
+// What follows a preset file's document is no part of it (a file
+// system's zeros after a crash, an end-of-file mark, other text): the
+// preset reads.
+TEST_F(FPresetPoolTest, AFolderListsPresetFileFollowedByOtherBytesReads)
+{
+    folder.makeFolder("Configurations");
+    FFilePresetList list(folderPath(folder, "Configurations"), u"Configurations", nullptr);
+    SharedRef<CmString> content(text("content"));
+    ASSERT_EQ(list.addPreset(content, u"Alpha", true, -1), 0);
+    const std::string written = folder.read("Configurations/Alpha.xml");
+    for (const std::string& after :
+         {std::string(1, '\0'), std::string(16, '\0'), std::string("\x1A"), std::string("more text")})
+    {
+        SCOPED_TRACE(std::to_string(after.size()) + " bytes after, the first " +
+                     std::to_string(static_cast<int>(after[0])));
+        folder.write("Configurations/Alpha.xml", written + after);
+        CmObject* read = list.getPresetObject(0);
+        EXPECT_EQ(objectText(read), "content");
+        if (read)
+            read->release();
+    }
 }
 
 TEST_F(FPresetPoolTest, FolderListsAreSharedUntilTheLastHolderGivesThemBack)

@@ -543,7 +543,9 @@ std::string namesIn(FAttributes& set)
 // (cut short, or a 0 byte, which ends the input), or in which elements
 // were lost as text (after a stray character between them, or behind a
 // binary block's damaged end tag), took a part: what stood before the
-// damage, as written. A document that fails gives nothing.
+// damage, as written. The reading ends with the document element: bytes
+// after it (zeros, an end-of-file mark, any text) leave the document
+// whole. A document that fails gives nothing.
 TEST(FXmlAttrArchive, ADocumentReadOnlyInPartSaysSo)
 {
     const std::uint8_t bytes[40] = {1, 2, 3};
@@ -584,6 +586,10 @@ TEST(FXmlAttrArchive, ADocumentReadOnlyInPartSaysSo)
         {"a binary block's damaged end tag",
          text.substr(0, text.find("</bin>")) + "</bxn>" + text.substr(text.find("</bin>") + 6),
          ReadExtent::Part, "a blk z"},
+        {"a 0 byte after the root", text + std::string(1, '\0'), ReadExtent::Whole, "a blk m o y z"},
+        {"16 0 bytes after the root", text + std::string(16, '\0'), ReadExtent::Whole, "a blk m o y z"},
+        {"an end-of-file mark after the root", text + "\x1A", ReadExtent::Whole, "a blk m o y z"},
+        {"text after the root", text + "more & <other> \"text", ReadExtent::Whole, "a blk m o y z"},
         {"malformed between elements", between("<int name=x/>"), ReadExtent::None, ""},
         {"cut before the document element", text.substr(0, 30), ReadExtent::None, ""},
     };
@@ -596,7 +602,14 @@ TEST(FXmlAttrArchive, ADocumentReadOnlyInPartSaysSo)
             continue;
         EXPECT_EQ(namesIn(*read), c.names);
         EXPECT_EQ(read->getInt64Value("a"), 1);
+        if (FAttributes* member = c.extent == ReadExtent::Whole ? read->getAttributes("m") : nullptr)
+        {
+            EXPECT_EQ(member->getInt64Value("x"), 2);
+        }
     }
+    // A document element written empty is the whole document too.
+    SharedRef<FAttributes> empty(new FAttributes);
+    EXPECT_EQ(extentRead("<Doc/>" + std::string(16, '\0'), empty), ReadExtent::Whole);
 }
 
 // Reading one root of a root-object document still reads on to its end,

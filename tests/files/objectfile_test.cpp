@@ -319,6 +319,44 @@ TEST_F(ObjectFile, AFileReadOnlyInPartGivesWhatItReadAndIsKeptAsideWhole)
     setAlertFunction(nullptr);
 }
 
+// A settings file whose document is followed by other bytes (the zeros a
+// file system can leave at a file's end after a crash, an end-of-file
+// mark, any text) lost nothing: it is read whole, silently, and stays
+// where it is.
+TEST_F(ObjectFile, AWholeFileFollowedByOtherBytesIsReadWholeAndLeftInPlace)
+{
+    SharedRef<FAttributes> saved(new FAttributes);
+    for (int i = 0; i < 10; ++i)
+        saved->setInt64(("v" + std::to_string(i)).c_str(), 100 + i);
+    ASSERT_TRUE(saveObjectFileAs(u"Defaults", "Defaults", saved, false));
+    const std::string text = environment.root.read(settingsFile("Defaults.xml"));
+    const struct
+    {
+        const char* what;
+        std::string after;
+    } cases[] = {
+        {"a 0 byte", std::string(1, '\0')},
+        {"16 0 bytes", std::string(16, '\0')},
+        {"an end-of-file mark", "\x1A"},
+        {"text", "left over from a longer file\r\n</Defaults>\r\n"},
+    };
+    setAlertFunction(Told::alert);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Told::alerts.clear();
+        environment.root.write(settingsFile("Defaults.xml"), text + c.after);
+        SharedRef<FAttributes> read(new FAttributes);
+        ASSERT_TRUE(loadObjectFileAs(u"Defaults", "Defaults", read));
+        EXPECT_EQ(read->getList().count(), 10);
+        EXPECT_EQ(read->getInt64Value("v9"), 109);
+        EXPECT_TRUE(Told::alerts.empty()) << Told::alerts[0];
+        EXPECT_EQ(environment.root.read(settingsFile("Defaults.xml")), text + c.after);
+        EXPECT_FALSE(environment.root.exists(settingsFile("Defaults_damaged.xml")));
+    }
+    setAlertFunction(nullptr);
+}
+
 // A folder that has the damaged file's name stays as it is; the file goes
 // beside it under the first free name.
 TEST_F(ObjectFile, AFolderWithTheDamagedNameIsLeftAndAFreeNameTaken)
