@@ -252,9 +252,10 @@ TEST_F(ObjectFile, ADamagedFileIsKeptAsideAndTheUserToldOnce)
 }
 
 // A settings file that reads only in part (cut short, a 0 byte, a stray
-// character that makes the elements after it text) gives what stood before
-// the damage; it is moved aside whole, once, and the user told, so that
-// the next save writes a new file beside it instead of over it.
+// character that makes the elements after it text, a tag whose quoting a
+// stray or lost quote broke) gives what stood before the damage; it is
+// moved aside whole, once, and the user told, so that the next save writes
+// a new file beside it instead of over it.
 TEST_F(ObjectFile, AFileReadOnlyInPartGivesWhatItReadAndIsKeptAsideWhole)
 {
     SharedRef<FAttributes> saved(new FAttributes);
@@ -266,12 +267,21 @@ TEST_F(ObjectFile, AFileReadOnlyInPartGivesWhatItReadAndIsKeptAsideWhole)
     const std::size_t afterFirst = text.find(firstLine) + firstLine.size();
     const auto between = [&](const std::string& what)
     { return text.substr(0, afterFirst) + what + text.substr(afterFirst); };
+    // The second value's tag with its value's quoting changed.
+    const auto secondValue = [&](const std::string& to)
+    {
+        std::string damaged = text;
+        const std::string from = "value=\"101\"";
+        return damaged.replace(damaged.find(from), from.size(), to);
+    };
     const struct
     {
         const char* what;
         std::string content;
         bool allRead; // every value came back
     } cases[] = {
+        {"a value's opening quote doubled", secondValue("value=\"\"101\""), false},
+        {"a value's closing quote lost", secondValue("value=\"101"), false},
         {"a 0 byte between elements", between(std::string(1, '\0')), false},
         {"cut right after an element", text.substr(0, afterFirst), false},
         {"cut before the root's end", text.substr(0, text.find("</Defaults>")), true},
