@@ -78,8 +78,10 @@ public:
     // readInPart as for readObject.
     [[nodiscard]] bool readRootObjects(const char* rootName, const char* onlyRoot, bool macEntities);
     // After a reading that answered false: true when it read the document
-    // in part (cut short, or elements lost as text), so that what it read is
-    // usable as far as it goes; false when the document failed.
+    // in part (cut short, elements lost as text, or a tag with broken
+    // quoting), so that what it read is usable as far as it goes; false
+    // when the document failed. Bytes after the document element are no
+    // part of the document: its reading ends there.
     bool readInPart() const { return inPart; }
     // After readRootObjects: the set read for the root name, null when
     // there is none (borrowed).

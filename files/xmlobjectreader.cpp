@@ -93,20 +93,24 @@ XmlObjectReader::~XmlObjectReader()
 
 ReadExtent XmlObjectReader::read(bool macEntities)
 {
-    if (macEntities)
-        setFlags(getFlags() | kMacEntities);
+    // The reading ends with the document element: whatever follows it (the
+    // zeros a file system can leave at a file's end, other text) is no part
+    // of the document. Inside it, a tag that the writer cannot have written
+    // is damage.
+    setFlags(getFlags() | kStopAfterRoot | kWrittenTagsOnly | (macEntities ? kMacEntities : 0));
     Context document{target ? Context::kDocument : Context::kRootDocument};
     document.set = target;
     const bool parsed = parse(&document);
-    // A parse that failed where the input ended failed on the cut, not on
-    // what was read before it.
-    const bool cut = wasCutShort();
-    if ((!parsed && !cut) || documentFailed || !documentFound || rings.holdsItself())
+    // A parse that failed where the input ended failed on the cut, and one
+    // that failed at a tag with broken quoting on that damage, not on what
+    // was read before it.
+    const bool damaged = wasCutShort() || wasDamaged();
+    if ((!parsed && !damaged) || documentFailed || !documentFound || rings.holdsItself())
         return ReadExtent::None;
     for (FXmlReference* mention : pending)
         if (const auto found = objects.find(mention->getID()); found != objects.end())
             mention->setTarget(found->second);
-    return !parsed || cut || strayText ? ReadExtent::Part : ReadExtent::Whole;
+    return !parsed || damaged || strayText ? ReadExtent::Part : ReadExtent::Whole;
 }
 
 FXmlReference* XmlObjectReader::newMention(std::int64_t id)
@@ -163,9 +167,11 @@ bool XmlObjectReader::startElement(const char* name, CmArray& attributes, bool e
     else if (inDocument && std::strcmp(name, rootName) == 0)
     {
         // The document element: its children are read in the document's
-        // context.
+        // context. Written empty at the top, it is the whole document.
         documentFound = true;
         accepted = true;
+        if (empty && currentElementName().isEmpty())
+            requestStop();
     }
     else if (inDocument)
         documentFailed = true;

@@ -12,14 +12,16 @@
 // a root or object that is skipped (another root than the one asked for)
 // are passed over unseen.
 //
-// A document is read whole when its document element closes at the end of
-// the input. One that ends early (cut short, or a 0 byte, which ends the
-// input), or that holds text where only elements stand (a stray character
-// between elements makes the elements after it text, up to the end tag of
-// the element around them), is read in part: what was read before the
-// damage is kept and usable, the rest is lost. With only one root asked
-// for, what follows that root is passed over, so that the end is still
-// reached and seen.
+// A document is read whole when its document element closes; the reading
+// stops there, and what follows (zeros a file system left at a file's end,
+// any other text) is not looked at. One that ends before its document
+// element does (cut short, or a 0 byte, which ends the input), that holds
+// text where only elements stand (a stray character between elements makes
+// the elements after it text, up to the end tag of the element around
+// them), or that holds a tag with broken quoting (XmlReader::wasDamaged),
+// is read in part: what was read before the damage is kept and usable, the
+// rest is lost. With only one root asked for, what follows that root is
+// passed over, so that the document's end is still reached and seen.
 //
 // Objects become records (FXmlInstance) in a table by id; every further
 // mention (FXmlReference) is resolved against that table after the

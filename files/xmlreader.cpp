@@ -29,6 +29,26 @@ bool isLetter(std::uint8_t c)
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
+// Whether an attribute token is one a writer of ours writes: a name of
+// none of the characters that quoting and markup use, white space at most
+// up to the "=" (the tokenizer takes every character up to the first "=",
+// and the name ends at the first white space), and a value without a "<",
+// which the writers escape. Linear in the token.
+bool isWrittenAttribute(const char* token, std::int32_t nameLength, const char* equals, const char* value,
+                        std::int32_t valueLength)
+{
+    for (std::int32_t i = 0; i < nameLength; ++i)
+    {
+        const char c = token[i];
+        if (c == '"' || c == '\'' || c == '<' || c == '>' || c == '/')
+            return false;
+    }
+    for (const char* c = token + nameLength; c < equals; ++c)
+        if (!isWhite(static_cast<std::uint8_t>(*c)))
+            return false;
+    return !std::memchr(value, '<', static_cast<std::size_t>(valueLength));
+}
+
 // Whether the string is 8-bit text equal to the text.
 bool hasText8(const String& string, const char* text)
 {
@@ -96,6 +116,7 @@ void XmlReader::setStream(FStream* newStream)
     readPosition = 0;
     readBuffer.setFillSize(0);
     cutShort = false;
+    damaged = false;
 }
 
 bool XmlReader::endElement(const char*, void*)
@@ -572,6 +593,12 @@ bool XmlReader::readAttribute(CmArray& attributes)
     const std::int32_t valueLength = static_cast<std::int32_t>(token + length - valueStart) - 2;
     if (valueLength < 0 || valueLength > kMaxValueLength)
         return false;
+    if ((flags & kWrittenTagsOnly) != 0 &&
+        !isWrittenAttribute(token, nameLength, equals, valueStart + 1, valueLength))
+    {
+        damaged = true;
+        return false;
+    }
     PooledAttribute* attribute = nullptr;
     if (!attributePool.empty())
     {

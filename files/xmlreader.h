@@ -49,6 +49,7 @@ public:
     static constexpr std::uint32_t kStopAfterRoot = 0x10;   // stop when the root element closes
     static constexpr std::uint32_t kAnsiValues = 0x20;      // widen values holding decoded high bytes
     static constexpr std::uint32_t kMacEntities = 0x40;     // named entities give Mac OS Roman codes
+    static constexpr std::uint32_t kWrittenTagsOnly = 0x80; // a tag no writer writes is damage (wasDamaged)
 
     // Error codes.
     static constexpr std::int32_t kErrorMalformed = 1;
@@ -98,6 +99,15 @@ public:
     // written; readers that must have the whole document ask this, since
     // parse answers true for a document that ends early between tags.
     bool wasCutShort() const { return cutShort; }
+    // With kWrittenTagsOnly: whether reading stopped at a tag that no
+    // writer of ours writes, since its quoting is broken: an attribute whose
+    // name is not a name (it holds a quote, a blank, "<", ">" or "/"), or a
+    // "<" in a value (the writers escape every one). A stray or missing
+    // quote makes one or the other of the rest of the tag, and of the tags
+    // after it up to the next quote. parse fails there as on a malformed
+    // token; what was read before the tag is as written. In any parse
+    // since the stream was set.
+    bool wasDamaged() const { return damaged; }
     // From startElement: consumes the rest of the element just started,
     // reporting only the start tags in it.
     bool skipElement();
@@ -199,7 +209,9 @@ private:
 
     void readStartTag(const char* name, void* user);
     // The attribute of the last Attribute token into the tag's attributes
-    // (its value is decoded in attributeText).
+    // (its value is decoded in attributeText). False for a token that is
+    // no attribute, and with kWrittenTagsOnly for one no writer writes
+    // (damaged is then set).
     bool readAttribute(CmArray& attributes);
     void readEndTag(const char* token, void* user);
     void readText(const char* token, std::int32_t length, void* user);
@@ -215,6 +227,7 @@ private:
     bool skipping = false;
     bool stopRequested = false;
     bool cutShort = false;
+    bool damaged = false;
     std::int32_t readPosition = 0;
     std::int32_t error = 0;
     std::int32_t parseDepth = 0;

@@ -123,6 +123,22 @@ std::string inserted(const std::string& text, const std::string& what)
     return text.substr(0, at) + what + text.substr(at);
 }
 
+// The first value after the middle point with its quoting broken: its
+// opening quote doubled, or its closing quote lost (the value then runs on
+// into the next tag).
+std::string valueQuoting(const std::string& text, bool doubled)
+{
+    const std::size_t value = text.find("value=\"", middlePoint(text));
+    EXPECT_NE(value, std::string::npos);
+    if (value == std::string::npos)
+        return text;
+    const std::size_t open = value + 6;
+    if (doubled)
+        return text.substr(0, open) + "\"" + text.substr(open);
+    const std::size_t close = text.find('"', open + 1);
+    return text.substr(0, close) + text.substr(close + 1);
+}
+
 const Fault kFaults[] = {
     {"a 0 byte between elements", [](const std::string& t) { return inserted(t, std::string(1, '\0')); },
      false},
@@ -133,6 +149,8 @@ const Fault kFaults[] = {
     {"a & between elements", [](const std::string& t) { return inserted(t, "&"); }, true},
     {"a > between elements", [](const std::string& t) { return inserted(t, ">"); }, true},
     {"a stray quote between elements", [](const std::string& t) { return inserted(t, "\""); }, true},
+    {"a value's opening quote doubled", [](const std::string& t) { return valueQuoting(t, true); }, false},
+    {"a value's closing quote lost", [](const std::string& t) { return valueQuoting(t, false); }, false},
 };
 
 TEST(DamagedSettings, AreToldAndKeptAsideWholeAndNeverWrittenOver)
@@ -175,5 +193,77 @@ TEST(DamagedSettings, AreToldAndKeptAsideWholeAndNeverWrittenOver)
         EXPECT_EQ(saved.find(groupContent("After")) != std::string::npos, fault.lastGroupRead) << saved;
         EXPECT_TRUE(program.folder().exists(kSettings + "Presets/RAMPresets.xml"));
     }
+}
+// A settings file and a pool file whose documents are followed by zeros
+// (what a file system can leave at a file's end after a crash) lost
+// nothing: the program reads them whole, tells nothing and keeps nothing
+// aside.
+TEST(DamagedSettings, FilesFollowedByZerosAreReadWholeSilently)
+{
+    const EnvironmentVariable headless{"QF_HEADLESS", std::string("1")};
+    InjectedInput user;
+    std::string defaults;
+    {
+        ProgramRun first;
+        ASSERT_EQ(first.kernelFailure(), "");
+        EXPECT_TRUE(startAndClose(first, user).empty());
+        defaults = withOwnGroups(first.folder().read(kSettings + "Defaults.xml"));
+    }
+    TempFolder scratch;
+    const std::string zeros(16, '\0');
+    ProgramRun program;
+    ASSERT_EQ(program.kernelFailure(), "");
+    program.folder().write(kSettings + "Defaults.xml", defaults + zeros);
+    program.folder().write(kSettings + "Presets/RAMPresets.xml", poolFile(scratch) + zeros);
+
+    EXPECT_TRUE(startAndClose(program, user).empty());
+    EXPECT_FALSE(program.folder().exists(kSettings + "Defaults_damaged.xml"));
+    EXPECT_FALSE(program.folder().exists(kSettings + "Presets/RAMPresets_damaged.xml"));
+    // All of it was read: the save keeps the last group too.
+    const std::string saved = program.folder().read(kSettings + "Defaults.xml");
+    EXPECT_NE(saved.find(groupContent("After")), std::string::npos) << saved;
+}
+// The window's place with the closing quote of its H value lost: the value
+// runs on into the tag of V. Taken as whole, H came from the mangled value
+// and V was lost, so the window opened at the top of the screen and V was
+// saved as 0. Told and kept aside, the file gives nothing from that tag
+// on: the window takes the place it takes without settings, and that is
+// what is saved.
+TEST(DamagedSettings, AWindowPlaceWithAQuoteLostIsToldAndNotTaken)
+{
+    const EnvironmentVariable headless{"QF_HEADLESS", std::string("1")};
+    InjectedInput user;
+    std::string defaults;
+    {
+        ProgramRun first;
+        ASSERT_EQ(first.kernelFailure(), "");
+        EXPECT_TRUE(startAndClose(first, user).empty());
+        defaults = first.folder().read(kSettings + "Defaults.xml");
+    }
+    // The window's place, as the first start saved it.
+    const auto placeIn = [](const std::string& text)
+    {
+        const std::size_t group = text.find("<string name=\"Group\" value=\"UBaseView\"/>");
+        const std::size_t h = text.find("<int name=\"H\"", group);
+        const std::size_t end = text.find("</obj>", h);
+        return group == std::string::npos || h == std::string::npos || end == std::string::npos
+                   ? std::string()
+                   : text.substr(h, end - h);
+    };
+    const std::string place = placeIn(defaults);
+    ASSERT_NE(place.find("<int name=\"V\" value=\""), std::string::npos) << defaults;
+    std::string damaged = defaults;
+    const std::string hTag = "<int name=\"H\" value=\"";
+    const std::size_t hValue = damaged.find(hTag, damaged.find("value=\"UBaseView\"")) + hTag.size();
+    damaged.erase(damaged.find('"', hValue), 1);
+
+    ProgramRun program;
+    ASSERT_EQ(program.kernelFailure(), "");
+    program.folder().write(kSettings + "Defaults.xml", damaged);
+    const std::vector<std::string> alerts = startAndClose(program, user);
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_NE(alerts[0].find("\"Defaults.xml\" could be read only in part"), std::string::npos) << alerts[0];
+    EXPECT_EQ(program.folder().read(kSettings + "Defaults_damaged.xml"), damaged);
+    EXPECT_EQ(placeIn(program.folder().read(kSettings + "Defaults.xml")), place);
 }
 } // namespace

@@ -7,9 +7,12 @@
 #include "editing/commands/ffilepresetlist.h"
 #include "editing/commands/fpreset.h"
 #include "editing/commands/fpresetlist.h"
+#include "files/fattributes.h"
 #include "files/fbinaryobjectarchive.h"
 #include "files/fmemorystream.h"
 #include "files/fnpath.h"
+#include "files/fxmlattrarchive.h"
+#include "files/readextent.h"
 #include "files/standardfolders.h"
 #include "files/useralert.h"
 #include "tests/platform/tempfolder.h"
@@ -336,6 +339,15 @@ TEST(FPresetPoolStartup, AUsersFileThatReadsOnlyInPartIsKeptAsideWhole)
          "RAMPresets_damaged.xml"},
         {"a list file's preset of a class the program does not know", "Mine.pxml", "class=\"CmString\"",
          "class=\"NoSuchClass\"", "Configurations(First Second Live(Stage)) Mine()", "Mine_damaged.xml"},
+        // Broken quoting: a stray quote makes a name of what follows it, a
+        // lost one takes the next tag into the value.
+        {"a preset's value with its opening quote doubled", "RAMPresets.xml",
+         "name=\"Unrenamed\" value=\"1\"", "name=\"Unrenamed\" value=\"\"1\"", "Configurations(First)",
+         "RAMPresets_damaged.xml"},
+        {"a preset's value with its closing quote lost", "RAMPresets.xml", "name=\"Unrenamed\" value=\"1\"",
+         "name=\"Unrenamed\" value=\"1", "Configurations(First)", "RAMPresets_damaged.xml"},
+        {"a list file's preset name with its opening quote doubled", "Mine.pxml", "value=\"Own\"",
+         "value=\"\"Own\"", "Configurations(First Second Live(Stage)) Mine()", "Mine_damaged.xml"},
     };
     const std::filesystem::path factory =
         std::filesystem::read_symlink("/proc/self/exe").parent_path() / "Presets";
@@ -631,6 +643,125 @@ TEST_F(PresetsAtStart, ADamagedListOfThePoolFileLeavesTheOthersInUse)
     }
 }
 
+// A pool file or list file whose document is followed by other bytes (a
+// file system's zeros after a crash, an end-of-file mark, other text) lost
+// nothing: it is read whole, and nothing is kept aside or told.
+TEST_F(PresetsAtStart, AFileFollowedByOtherBytesIsReadWholeSilently)
+{
+    {
+        FPresetPool pool;
+        FPresetList* configurations = pool.findOrCreateList(u"Configurations", false);
+        configurations->addPreset(text("a"), u"A", true, -1);
+        configurations->addPreset(text("b"), u"B", true, -1);
+        FPresetList* mine = pool.findOrCreateList(u"Mine", true);
+        mine->addPreset(text("one"), u"One", true, -1);
+        mine->addPreset(text("two"), u"Two", true, -1);
+        ASSERT_TRUE(pool.savePool(usersFolder()));
+    }
+    const std::string poolFile = read("RAMPresets.xml");
+    const std::string listFile = read("Mine.pxml");
+    for (const std::string& after :
+         {std::string(1, '\0'), std::string(16, '\0'), std::string("\x1A"), std::string("more text")})
+    {
+        SCOPED_TRACE(std::to_string(after.size()) + " bytes after, the first " +
+                     std::to_string(static_cast<int>(after[0])));
+        write("RAMPresets.xml", poolFile + after);
+        write("Mine.pxml", listFile + after);
+        alerts.clear();
+        FPresetPool pool;
+        pool.loadAtStartup();
+        EXPECT_EQ(contentsOf(pool), "Configurations(A B) Mine(One Two)");
+        EXPECT_TRUE(alerts.empty()) << alerts[0];
+        EXPECT_EQ(read("RAMPresets.xml"), poolFile + after);
+        EXPECT_EQ(read("Mine.pxml"), listFile + after);
+        EXPECT_FALSE(exists("RAMPresets_damaged.xml"));
+        EXPECT_FALSE(exists("Mine_damaged.xml"));
+    }
+}
+
+// What a reading of a preset file in memory took of the root, as the
+// writer writes it again (every object record as it was read), and how
+// much of the file it took.
+struct RootReading
+{
+    ReadExtent extent = ReadExtent::None;
+    std::string content;
+};
+
+RootReading readRootOf(const std::string& file, const char* root)
+{
+    SharedRef<FMemoryStream> stream(new FMemoryStream);
+    EXPECT_EQ(stream->writeRaw(file.data(), static_cast<std::int64_t>(file.size())),
+              static_cast<std::int64_t>(file.size()));
+    stream->rewind();
+    FXmlAttrArchive archive(stream, FXmlAttrArchive::kReading);
+    RootReading reading;
+    if (archive.readRootObjects("Presets", root, false))
+        reading.extent = ReadExtent::Whole;
+    else if (archive.readInPart())
+        reading.extent = ReadExtent::Part;
+    if (FAttributes* state = archive.rootObjectState(root))
+    {
+        FMemoryStream out;
+        FXmlAttrArchive writer(&out, FXmlAttrArchive::kWriting);
+        EXPECT_TRUE(writer.writeDocument(root, state));
+        reading.content.assign(reinterpret_cast<const char*>(out.getData()),
+                               static_cast<std::size_t>(out.getSize()));
+    }
+    return reading;
+}
+
+// A stray quote is damage wherever it stands: in a pool file and a list
+// file as the program writes them, a '"' put before each byte in turn (one
+// document per position) makes a document that reads either whole with
+// the same content as the file itself, or as damaged (in part or not at
+// all, which keeps the file aside); never whole with a name emptied, a
+// preset lost or a list renamed.
+TEST_F(FPresetPoolTest, AStrayQuoteAnywhereInAPresetFileReadsTheSameOrAsDamaged)
+{
+    {
+        FPresetPool pool;
+        FPresetList* configurations = pool.findOrCreateList(u"Configurations", false);
+        configurations->addPreset(text("first"), u"A", true, -1);
+        configurations->addPreset(text("second"), u"B", true, -1);
+        ASSERT_TRUE(configurations->renamePreset(1, u"Renamed B"));
+        configurations->addSubList(u"Live")->addPreset(text("stage"), u"Stage", true, -1);
+        FPresetList* mine = pool.findOrCreateList(u"Mine", true);
+        mine->addPreset(text("one"), u"One", true, -1);
+        mine->addPreset(text("two"), u"Two", true, -1);
+        ASSERT_TRUE(pool.savePool(folderPath(folder)));
+    }
+    const struct
+    {
+        const char* file;
+        const char* root;
+        const char* holds; // a name its root holds
+    } files[] = {{"RAMPresets.xml", "Pool", "Renamed B"}, {"Mine.pxml", "PresetList", "Two"}};
+    for (const auto& f : files)
+    {
+        SCOPED_TRACE(f.file);
+        const std::string written = folder.read(f.file);
+        const RootReading original = readRootOf(written, f.root);
+        ASSERT_EQ(original.extent, ReadExtent::Whole);
+        ASSERT_NE(original.content.find(f.holds), std::string::npos) << original.content;
+        std::size_t damaged = 0;
+        for (std::size_t at = 0; at <= written.size(); ++at)
+        {
+            const std::string text = written.substr(0, at) + "\"" + written.substr(at);
+            const RootReading reading = readRootOf(text, f.root);
+            if (reading.extent == ReadExtent::Whole)
+            {
+                EXPECT_EQ(reading.content, original.content) << "a quote before byte " << at << ":\n" << text;
+            }
+            else
+                ++damaged;
+        }
+        // Most places of a tag are inside one; the test would show nothing
+        // if none of them counted.
+        EXPECT_GT(damaged, written.size() / 2);
+    }
+}
+
 TEST_F(FPresetPoolTest, NothingToKeepLeavesFilesAloneOrRemovesThem)
 {
     folder.write("RAMPresets.xml", "kept");
@@ -752,6 +883,29 @@ TEST_F(FPresetPoolTest, FolderListKeepsAFilePerPreset)
     FFilePresetList missing(folderPath(folder, "Missing"), u"Missing", nullptr);
     EXPECT_EQ(missing.addPreset(content, u"A", true, -1), -1);
     EXPECT_FALSE(folder.exists("Missing"));
+}
+
+// What follows a preset file's document is no part of it (a file
+// system's zeros after a crash, an end-of-file mark, other text): the
+// preset reads.
+TEST_F(FPresetPoolTest, AFolderListsPresetFileFollowedByOtherBytesReads)
+{
+    folder.makeFolder("Configurations");
+    FFilePresetList list(folderPath(folder, "Configurations"), u"Configurations", nullptr);
+    SharedRef<CmString> content(text("content"));
+    ASSERT_EQ(list.addPreset(content, u"Alpha", true, -1), 0);
+    const std::string written = folder.read("Configurations/Alpha.xml");
+    for (const std::string& after :
+         {std::string(1, '\0'), std::string(16, '\0'), std::string("\x1A"), std::string("more text")})
+    {
+        SCOPED_TRACE(std::to_string(after.size()) + " bytes after, the first " +
+                     std::to_string(static_cast<int>(after[0])));
+        folder.write("Configurations/Alpha.xml", written + after);
+        CmObject* read = list.getPresetObject(0);
+        EXPECT_EQ(objectText(read), "content");
+        if (read)
+            read->release();
+    }
 }
 
 TEST_F(FPresetPoolTest, FolderListsAreSharedUntilTheLastHolderGivesThemBack)

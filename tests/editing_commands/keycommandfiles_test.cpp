@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -315,6 +316,38 @@ TEST_F(KeyCommandFilesTest, ImportedKeyTextsBindOnlyTheKeysTheyName)
     }
 }
 
+const std::string kAlternateFolder = "home/.config/Velmorant/Quellflash/Alt_Keycommands/";
+
+// An alternate set that binds the command Alternate/Step to the key, as
+// the program writes its key command file, followed by the bytes after.
+void writeAlternateSet(HomeEnvironment& environment, const char16_t* key, const std::string& after = {})
+{
+    GCommandManager set;
+    set.registerCommandWithKey("Alternate", "Step", keyOf(key));
+    SharedRef<FAttributes> tree(new FAttributes);
+    ASSERT_TRUE(set.storeAttributes(tree));
+    FMemoryStream stream;
+    {
+        FXmlAttrArchive archive(&stream, FXmlAttrArchive::kWriting);
+        ASSERT_TRUE(archive.writeDocument("KeyCommands", tree));
+    }
+    environment.root.write(kAlternateFolder + "Set " + String(key).text8() + ".xml",
+                           std::string(reinterpret_cast<const char*>(stream.getData()),
+                                       static_cast<std::size_t>(stream.getSize())) +
+                               after);
+}
+
+// The key the global manager binds Alternate/Step to.
+std::string alternateStepKey()
+{
+    std::vector<GKeyCommand*> keys;
+    if (!GCommandManager::instance()->collectKeys("Alternate", "Step", keys) || keys.empty())
+        return "(none)";
+    String text;
+    keys.front()->getKey().toString(text, false, false);
+    return text.text8();
+}
+
 TEST(AlternateKeySetTest, FourTogglesLoadTheThreeSetsAndTheFirstAgain)
 {
     HomeEnvironment environment;
@@ -322,37 +355,53 @@ TEST(AlternateKeySetTest, FourTogglesLoadTheThreeSetsAndTheFirstAgain)
     RecordedAlerts alerts;
     GCommandManager* global = GCommandManager::instance();
     global->registerCommandWithKey("Alternate", "Step", keyOf(u"F2"));
-    const std::string folder = "home/.config/Velmorant/Quellflash/Alt_Keycommands/";
-    // Each set binds the command to another key, written as the program
-    // writes its key command file.
+    // Each set binds the command to another key.
     for (const char16_t* key : {u"F3", u"F4", u"F5"})
-    {
-        GCommandManager set;
-        set.registerCommandWithKey("Alternate", "Step", keyOf(key));
-        SharedRef<FAttributes> tree(new FAttributes);
-        ASSERT_TRUE(set.storeAttributes(tree));
-        FMemoryStream stream;
-        {
-            FXmlAttrArchive archive(&stream, FXmlAttrArchive::kWriting);
-            ASSERT_TRUE(archive.writeDocument("KeyCommands", tree));
-        }
-        environment.root.write(folder + "Set " + String(key).text8() + ".xml",
-                               std::string(reinterpret_cast<const char*>(stream.getData()),
-                                           static_cast<std::size_t>(stream.getSize())));
-    }
+        writeAlternateSet(environment, key);
     KeyCommandImport::resetAlternateKeySetIndex();
 
     std::vector<std::string> loaded;
     for (int toggle = 0; toggle < 4; ++toggle)
     {
         ASSERT_TRUE(KeyCommandImport::loadNextAlternateKeySet());
-        std::vector<GKeyCommand*> keys;
-        ASSERT_TRUE(global->collectKeys("Alternate", "Step", keys));
-        String text;
-        keys.front()->getKey().toString(text, false, false);
-        loaded.push_back(text.text8());
+        loaded.push_back(alternateStepKey());
     }
     EXPECT_EQ(loaded, (std::vector<std::string>{"F3", "F4", "F5", "F3"}));
+
+    global->removeCommand("Alternate", "Step");
+    global->removeCategory("Alternate");
+    tearDownStandardFolders();
+}
+
+// What follows a set's document is no part of it (a file system's zeros
+// after a crash, an end-of-file mark, other text): the set loads.
+TEST(AlternateKeySetTest, ASetFollowedByOtherBytesLoads)
+{
+    HomeEnvironment environment;
+    ASSERT_TRUE(setUpStandardFolders(u"Quellflash"));
+    RecordedAlerts alerts;
+    GCommandManager* global = GCommandManager::instance();
+    global->registerCommandWithKey("Alternate", "Step", keyOf(u"F2"));
+    const struct
+    {
+        const char* what;
+        std::string after;
+        const char16_t* key; // a key of its own, so that a set that does not load shows
+    } cases[] = {
+        {"a 0 byte", std::string(1, '\0'), u"F3"},
+        {"16 0 bytes", std::string(16, '\0'), u"F4"},
+        {"an end-of-file mark", "\x1A", u"F5"},
+        {"text", "more text", u"F6"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(environment.root.host(kAlternateFolder));
+        writeAlternateSet(environment, c.key, c.after);
+        KeyCommandImport::resetAlternateKeySetIndex();
+        ASSERT_TRUE(KeyCommandImport::loadNextAlternateKeySet());
+        EXPECT_EQ(alternateStepKey(), String(c.key).text8());
+    }
 
     global->removeCommand("Alternate", "Step");
     global->removeCategory("Alternate");

@@ -540,10 +540,14 @@ std::string namesIn(FAttributes& set)
 }
 
 // A reading says whether it took the whole document. One that ended early
-// (cut short, or a 0 byte, which ends the input), or in which elements
-// were lost as text (after a stray character between them, or behind a
-// binary block's damaged end tag), took a part: what stood before the
-// damage, as written. A document that fails gives nothing.
+// (cut short, or a 0 byte, which ends the input), in which elements were
+// lost as text (after a stray character between them, or behind a binary
+// block's damaged end tag), or that holds a tag with broken quoting (a
+// stray or lost quote makes a name of what is no name, or takes markup
+// into a value), took a part: what stood before the damage, as written.
+// The reading ends with the document element: bytes after it (zeros, an
+// end-of-file mark, any text) leave the document whole. A document that
+// fails gives nothing.
 TEST(FXmlAttrArchive, ADocumentReadOnlyInPartSaysSo)
 {
     const std::uint8_t bytes[40] = {1, 2, 3};
@@ -562,6 +566,14 @@ TEST(FXmlAttrArchive, ADocumentReadOnlyInPartSaysSo)
     const auto between = [&](const std::string& what)
     { return text.substr(0, afterA) + what + text.substr(afterA); };
     const std::size_t rootEnd = text.find("</Doc>");
+    // The text with the first occurrence of from after the line of the
+    // member's value replaced.
+    const std::size_t memberLine = text.find("<int name=\"x\"");
+    const auto inMember = [&](const std::string& from, const std::string& to)
+    {
+        std::string damaged = text;
+        return damaged.replace(damaged.find(from, memberLine), from.size(), to);
+    };
     const struct
     {
         const char* what;
@@ -584,6 +596,17 @@ TEST(FXmlAttrArchive, ADocumentReadOnlyInPartSaysSo)
         {"a binary block's damaged end tag",
          text.substr(0, text.find("</bin>")) + "</bxn>" + text.substr(text.find("</bin>") + 6),
          ReadExtent::Part, "a blk z"},
+        {"a value's opening quote doubled", inMember("value=\"2\"", "value=\"\"2\""), ReadExtent::Part,
+         "a blk m"},
+        {"a value's closing quote lost", inMember("value=\"2\"", "value=\"2"), ReadExtent::Part, "a blk m"},
+        {"a stray quote before a name", inMember("name=\"x\"", "\"name=\"x\""), ReadExtent::Part, "a blk m"},
+        {"a blank inside a name", inMember("name=\"x\"", "na me=\"x\""), ReadExtent::Part, "a blk m"},
+        {"a reference that does not decode", between("<string name=\"b\" value=\"&UBaseView\"/>"),
+         ReadExtent::Whole, "a b blk m o y z"},
+        {"a 0 byte after the root", text + std::string(1, '\0'), ReadExtent::Whole, "a blk m o y z"},
+        {"16 0 bytes after the root", text + std::string(16, '\0'), ReadExtent::Whole, "a blk m o y z"},
+        {"an end-of-file mark after the root", text + "\x1A", ReadExtent::Whole, "a blk m o y z"},
+        {"text after the root", text + "more & <other> \"text", ReadExtent::Whole, "a blk m o y z"},
         {"malformed between elements", between("<int name=x/>"), ReadExtent::None, ""},
         {"cut before the document element", text.substr(0, 30), ReadExtent::None, ""},
     };
@@ -596,7 +619,18 @@ TEST(FXmlAttrArchive, ADocumentReadOnlyInPartSaysSo)
             continue;
         EXPECT_EQ(namesIn(*read), c.names);
         EXPECT_EQ(read->getInt64Value("a"), 1);
+        if (FAttributes* member = c.extent == ReadExtent::Whole ? read->getAttributes("m") : nullptr)
+        {
+            EXPECT_EQ(member->getInt64Value("x"), 2);
+        }
+        if (const char* reference = read->getText8("b"))
+        {
+            EXPECT_EQ(std::string(reference), "&UBaseView");
+        }
     }
+    // A document element written empty is the whole document too.
+    SharedRef<FAttributes> empty(new FAttributes);
+    EXPECT_EQ(extentRead("<Doc/>" + std::string(16, '\0'), empty), ReadExtent::Whole);
 }
 
 // Reading one root of a root-object document still reads on to its end,

@@ -252,9 +252,10 @@ TEST_F(ObjectFile, ADamagedFileIsKeptAsideAndTheUserToldOnce)
 }
 
 // A settings file that reads only in part (cut short, a 0 byte, a stray
-// character that makes the elements after it text) gives what stood before
-// the damage; it is moved aside whole, once, and the user told, so that
-// the next save writes a new file beside it instead of over it.
+// character that makes the elements after it text, a tag whose quoting a
+// stray or lost quote broke) gives what stood before the damage; it is
+// moved aside whole, once, and the user told, so that the next save writes
+// a new file beside it instead of over it.
 TEST_F(ObjectFile, AFileReadOnlyInPartGivesWhatItReadAndIsKeptAsideWhole)
 {
     SharedRef<FAttributes> saved(new FAttributes);
@@ -266,12 +267,21 @@ TEST_F(ObjectFile, AFileReadOnlyInPartGivesWhatItReadAndIsKeptAsideWhole)
     const std::size_t afterFirst = text.find(firstLine) + firstLine.size();
     const auto between = [&](const std::string& what)
     { return text.substr(0, afterFirst) + what + text.substr(afterFirst); };
+    // The second value's tag with its value's quoting changed.
+    const auto secondValue = [&](const std::string& to)
+    {
+        std::string damaged = text;
+        const std::string from = "value=\"101\"";
+        return damaged.replace(damaged.find(from), from.size(), to);
+    };
     const struct
     {
         const char* what;
         std::string content;
         bool allRead; // every value came back
     } cases[] = {
+        {"a value's opening quote doubled", secondValue("value=\"\"101\""), false},
+        {"a value's closing quote lost", secondValue("value=\"101"), false},
         {"a 0 byte between elements", between(std::string(1, '\0')), false},
         {"cut right after an element", text.substr(0, afterFirst), false},
         {"cut before the root's end", text.substr(0, text.find("</Defaults>")), true},
@@ -315,6 +325,44 @@ TEST_F(ObjectFile, AFileReadOnlyInPartGivesWhatItReadAndIsKeptAsideWhole)
         ASSERT_TRUE(loadObjectFileAs(u"Defaults", "Defaults", again));
         EXPECT_EQ(again->getList().count(), count);
         EXPECT_EQ(Told::alerts.size(), 1u);
+    }
+    setAlertFunction(nullptr);
+}
+
+// A settings file whose document is followed by other bytes (the zeros a
+// file system can leave at a file's end after a crash, an end-of-file
+// mark, any text) lost nothing: it is read whole, silently, and stays
+// where it is.
+TEST_F(ObjectFile, AWholeFileFollowedByOtherBytesIsReadWholeAndLeftInPlace)
+{
+    SharedRef<FAttributes> saved(new FAttributes);
+    for (int i = 0; i < 10; ++i)
+        saved->setInt64(("v" + std::to_string(i)).c_str(), 100 + i);
+    ASSERT_TRUE(saveObjectFileAs(u"Defaults", "Defaults", saved, false));
+    const std::string text = environment.root.read(settingsFile("Defaults.xml"));
+    const struct
+    {
+        const char* what;
+        std::string after;
+    } cases[] = {
+        {"a 0 byte", std::string(1, '\0')},
+        {"16 0 bytes", std::string(16, '\0')},
+        {"an end-of-file mark", "\x1A"},
+        {"text", "left over from a longer file\r\n</Defaults>\r\n"},
+    };
+    setAlertFunction(Told::alert);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Told::alerts.clear();
+        environment.root.write(settingsFile("Defaults.xml"), text + c.after);
+        SharedRef<FAttributes> read(new FAttributes);
+        ASSERT_TRUE(loadObjectFileAs(u"Defaults", "Defaults", read));
+        EXPECT_EQ(read->getList().count(), 10);
+        EXPECT_EQ(read->getInt64Value("v9"), 109);
+        EXPECT_TRUE(Told::alerts.empty()) << Told::alerts[0];
+        EXPECT_EQ(environment.root.read(settingsFile("Defaults.xml")), text + c.after);
+        EXPECT_FALSE(environment.root.exists(settingsFile("Defaults_damaged.xml")));
     }
     setAlertFunction(nullptr);
 }

@@ -220,6 +220,86 @@ TEST(XmlReader, TellsWhetherTheInputEndedBeforeTheDocument)
     }
 }
 
+// With kWrittenTagsOnly, a tag that no writer of ours writes, since its
+// quoting is broken, is damage: an attribute whose name holds a quote, a
+// blank, "<", ">" or "/" (what a stray or missing quote makes of the rest
+// of a tag), or a value holding a "<" (the writers escape every one). The
+// reading stops at that tag: what came before it is reported, the tag and
+// the rest are not. Written forms read as ever: a reference that does not
+// decode stays as written, an escaped "<", blanks around "=", the other
+// quote inside a value. Without the option (the description reader's
+// rules) the same tags are taken as before.
+TEST(XmlReader, BrokenQuotingInATagIsDamageWhenOnlyWrittenTagsAreRead)
+{
+    const struct
+    {
+        const char* document;
+        bool damaged;
+        Events written; // with the option
+        Events lenient; // without it; empty: not compared
+    } cases[] = {
+        {"<r><a/><b v=\"\"1\"/><c n=\"2\"/></r>", true, {"start r", "start a /"}, {}},
+        {"<r><a/><b v=\"1/><c n=\"2\"/></r>", true, {"start r", "start a /"}, {}},
+        {"<r><a/><b \"v=\"1\"/></r>",
+         true,
+         {"start r", "start a /"},
+         {"start r", "start a /", "start b \"v=1 /", "end r"}},
+        {"<r><a/><b v\"=\"1\"/></r>", true, {"start r", "start a /"}, {}},
+        {"<r><a/><b v'=\"1\"/></r>", true, {"start r", "start a /"}, {}},
+        {"<r><a/><b v w=\"1\"/></r>",
+         true,
+         {"start r", "start a /"},
+         {"start r", "start a /", "start b v=1 /", "end r"}},
+        {"<r><a/><b v<w=\"1\"/></r>", true, {"start r", "start a /"}, {}},
+        {"<r><a/><b v>w=\"1\"/></r>", true, {"start r", "start a /"}, {}},
+        {"<r><a/><b v/w=\"1\"/></r>", true, {"start r", "start a /"}, {}},
+        {"<r><a/><b v=\"1<2\"/></r>",
+         true,
+         {"start r", "start a /"},
+         {"start r", "start a /", "start b v=1<2 /", "end r"}},
+        {"<?xml version=\"\"1.0\" encoding=\"utf-8\"?><r/>", true, {}, {}},
+        {"<r><b v=\"&UBaseView\" w=\"&lt;x\" x = \"1\" y='say \"x\"'/></r>",
+         false,
+         {"start r", "start b v=&UBaseView w=<x x=1 y=say \"x\" /", "end r"},
+         {"start r", "start b v=&UBaseView w=<x x=1 y=say \"x\" /", "end r"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.document);
+        for (bool trickle : {false, true})
+        {
+            SCOPED_TRACE(trickle ? "byte by byte" : "in blocks");
+            for (bool onlyWritten : {true, false})
+            {
+                SCOPED_TRACE(onlyWritten ? "written tags only" : "lenient");
+                FStream* stream = trickle ? static_cast<FStream*>(streamOf<TrickleStream>(c.document))
+                                          : streamOf(c.document);
+                RecordingReader reader(stream, onlyWritten ? XmlReader::kWrittenTagsOnly : 0);
+                stream->release();
+                reader.nestedParse = "*";
+                const bool parsed = reader.parse(nullptr);
+                if (onlyWritten)
+                {
+                    EXPECT_EQ(reader.wasDamaged(), c.damaged);
+                    EXPECT_EQ(parsed, !c.damaged);
+                    EXPECT_EQ(reader.getError(), c.damaged ? XmlReader::kErrorMalformed : 0);
+                    EXPECT_EQ(reader.events, c.written);
+                    EXPECT_FALSE(reader.wasCutShort());
+                }
+                else
+                {
+                    EXPECT_FALSE(reader.wasDamaged());
+                    if (!c.lenient.empty())
+                    {
+                        EXPECT_TRUE(parsed);
+                        EXPECT_EQ(reader.events, c.lenient);
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(XmlReader, AttributeValuesDecodeEntities)
 {
     runCases({

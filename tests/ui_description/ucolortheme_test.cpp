@@ -196,6 +196,12 @@ TEST_F(ColorThemes, ThemeFilesAreReadWholeOrRefused)
     noChannel.replace(noChannel.find("\"green\""), 7, "\"grain\"");
     const Case cases[] = {
         {"whole", whole, ""},
+        // What follows the document is no part of it: a file system's
+        // zeros after a crash, an end-of-file mark, other text.
+        {"whole and a 0 byte", whole + std::string(1, '\0'), ""},
+        {"whole and 16 0 bytes", whole + std::string(16, '\0'), ""},
+        {"whole and an end-of-file mark", whole + "\x1A", ""},
+        {"whole and text", whole + "more text", ""},
         {"cut", whole.substr(0, whole.size() / 2), "damaged or cut short"},
         {"unknown scheme colour", unknown, "\"scheme.nosuchcolr\" names no scheme colour"},
         {"missing channel", noChannel, "has no green channel"},
@@ -215,7 +221,7 @@ TEST_F(ColorThemes, ThemeFilesAreReadWholeOrRefused)
             EXPECT_FLOAT_EQ(current.findItem("accent", false)->green, 0.125f) << "the theme stays, " << c.name;
             EXPECT_EQ(current.countItems(), 1) << c.name;
         }
-        else
+        else if (read)
         {
             EXPECT_FLOAT_EQ(current.findItem("accent", false)->green, 0.75f);
             EXPECT_FLOAT_EQ(current.findItem("scheme.buttonface", false)->red, 1.0f);
