@@ -320,8 +320,9 @@ TEST(FPresetPoolStartup, AUsersFileThatReadsOnlyInPartIsKeptAsideWhole)
         const char* file; // the damaged one
         const char* from; // its first occurrence is replaced
         const char* to;
-        const char* loaded; // the pool after start-up
-        const char* kept;   // the damaged file's name afterwards; null: not moved, no alert
+        const char* loaded;          // the pool after start-up
+        const char* kept;            // the damaged file's name afterwards; null: not moved, no alert
+        const char* after = nullptr; // from is looked for after this
     } cases[] = {
         {"a preset of a class the program does not know", "RAMPresets.xml", "class=\"CmString\"",
          "class=\"NoSuchClass\"", "Configurations(Second Live(Stage))", "RAMPresets_damaged.xml"},
@@ -334,6 +335,9 @@ TEST(FPresetPoolStartup, AUsersFileThatReadsOnlyInPartIsKeptAsideWhole)
         {"an object naming itself inside itself", "RAMPresets.xml", "</Presets>",
          "<obj class=\"\" ID=\"896\"><obj name=\"\" ID=\"896\"/></obj></Presets>", "Configurations(Factory)",
          "RAMPresets_damaged.xml"},
+        {"a sub-list's preset of a class the program does not know", "RAMPresets.xml", "class=\"CmString\"",
+         "class=\"NoSuchClass\"", "Configurations(First Second Live())", "RAMPresets_damaged.xml",
+         "value=\"Live\""},
         {"a list file's preset of a class the program does not know", "Mine.pxml", "class=\"CmString\"",
          "class=\"NoSuchClass\"", "Configurations(First Second Live(Stage)) Mine()", "Mine_damaged.xml"},
     };
@@ -377,7 +381,7 @@ TEST(FPresetPoolStartup, AUsersFileThatReadsOnlyInPartIsKeptAsideWhole)
         }
         const std::string damaged = user + "/" + c.file;
         std::string text = environment.root.read(damaged);
-        const std::size_t at = text.find(c.from);
+        const std::size_t at = text.find(c.from, c.after ? text.find(c.after) : 0);
         ASSERT_NE(at, std::string::npos);
         text.replace(at, std::strlen(c.from), c.to);
         environment.root.write(damaged, text);
