@@ -30,8 +30,6 @@ constexpr const char16_t* kLegacyFileName = u"Presets2.bin";
 constexpr const char* kDocumentElement = "Presets";
 constexpr const char* kPoolRoot = "Pool";
 constexpr const char* kListRoot = "PresetList";
-// Lists read from one pool file at most.
-constexpr std::int32_t kMaxLists = 1000;
 
 // The standard folder's "Presets" folder.
 FNPath presetsFolder(std::int32_t kind)
@@ -139,11 +137,12 @@ FPresetPool& FPresetPool::instance()
 
 FPresetList* FPresetPool::findOrCreateList(const char16_t* name, bool ownFile)
 {
-    for (FPresetList* list : lists)
-        if (list->getName().equals16(name))
-            return list;
+    const auto [found, added] = listsByName.try_emplace(FPresetList::keyOf(FString(name)), nullptr);
+    if (!added)
+        return found->second;
     FPresetList* list = ownFile ? new FPresetListOwnFile(name) : new FPresetList(name);
     lists.push_back(list);
+    found->second = list;
     return list;
 }
 
@@ -205,10 +204,10 @@ ReadExtent FPresetPool::restoreFrom(FAttributes* attributes)
     // gives nothing (no name) is left out. A pool file taken in part would
     // lose the rest at the next save: the caller keeps it aside.
     const std::int32_t stored = attributes->countList("Lists");
-    bool whole = stored <= kMaxLists;
+    bool whole = true;
     bool taken = false;
     attributes->rewindList("Lists");
-    for (std::int32_t index = 0; index < stored && index < kMaxLists; ++index)
+    for (std::int32_t index = 0; index < stored; ++index)
     {
         SharedRef<FAttributes> state(attributes->nextSubAttributes("Lists"));
         SharedRef<FPresetList> list(new FPresetList);
@@ -276,8 +275,7 @@ bool FPresetPool::loadPool(const FNPath& folder, DamagedPoolFile damaged)
     // The files are listed first: those kept aside are moved in the folder.
     std::vector<FNPath> listFiles;
     FNFileIterator iterator(const_cast<FNPath*>(&folder), 0);
-    const auto maxFiles = static_cast<std::size_t>(kMaxLists);
-    for (FPath* entry = iterator.next(); entry && listFiles.size() < maxFiles; entry = iterator.next())
+    for (FPath* entry = iterator.next(); entry; entry = iterator.next())
         if (!entry->isFolder() && hasExtension(*entry, listFileType()))
             listFiles.push_back(*static_cast<FNPath*>(entry));
     for (FNPath& file : listFiles)
