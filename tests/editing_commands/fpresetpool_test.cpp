@@ -811,6 +811,43 @@ TEST_F(PresetsAtStart, EveryListFileOfTheFolderIsRead)
     }
 }
 
+// A damaged list file is kept as "<list>_damaged.xml", and where that name
+// is taken (an older damaged file), under the first free numbered name with
+// the same extension.
+TEST_F(PresetsAtStart, AListFileKeptAsideUnderATakenNameKeepsItsExtension)
+{
+    const struct
+    {
+        const char* what;
+        std::vector<std::string> taken;
+        std::string kept;
+    } cases[] = {
+        {"the name taken once", {"Mine_damaged.xml"}, "Mine_damaged-01.xml"},
+        {"the name taken twice", {"Mine_damaged.xml", "Mine_damaged-01.xml"}, "Mine_damaged-02.xml"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(environment.root.host(user));
+        environment.root.makeFolder(user);
+        for (const std::string& name : c.taken)
+            write(name, "an older damaged file");
+        write("Mine.pxml", "not a list file");
+        alerts.clear();
+        {
+            FPresetPool pool;
+            pool.loadAtStartup();
+            pool.saveToSettings();
+        }
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_NE(alerts[0].find("kept as \"" + c.kept + "\""), std::string::npos) << alerts[0];
+        EXPECT_EQ(read(c.kept), "not a list file");
+        for (const std::string& name : c.taken)
+            EXPECT_EQ(read(name), "an older damaged file") << name;
+        EXPECT_FALSE(exists("Mine.pxml"));
+    }
+}
+
 TEST_F(FPresetPoolTest, NothingToKeepLeavesFilesAloneOrRemovesThem)
 {
     folder.write("RAMPresets.xml", "kept");
