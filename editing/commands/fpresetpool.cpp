@@ -227,7 +227,6 @@ bool FPresetPool::savePool(const FNPath& folder)
 {
     if (lists.empty())
         return true;
-    FNFileSystem& fileSystem = *FNFileSystem::instance();
     // A file that cannot be written keeps the one saved before.
     FNPath poolFile(String(kPoolFileName), folder, FPath::kFile);
     poolFile.setFileType(presetFileType());
@@ -245,8 +244,7 @@ bool FPresetPool::savePool(const FNPath& folder)
         {
             // Nothing to keep: the list has no file; but a damaged one that
             // could not be moved aside stays as it is.
-            if (!isUnreadSettingsFile(file))
-                fileSystem.removeFile(&file);
+            removeSettingsFile(file);
             continue;
         }
         written = writeRootDocument(file, kListRoot, list) && written;
