@@ -15,6 +15,16 @@
 //                                       smaller is already too large for
 //                                       the processor's caches, so that both
 //                                       pay the same for a byte.
+//   preset_lists_2000 / preset_lists_16000
+//   preset_sub_lists_2000 / preset_sub_lists_16000
+//                                       a preset pool file (RAMPresets.xml,
+//                                       read and restored as at start-up)
+//                                       of that many lists, or of one list
+//                                       with that many sub-lists, each
+//                                       with one preset (about 6 MB at the
+//                                       larger size): every list read is
+//                                       looked up by its name among those
+//                                       read before it.
 //
 // Each benchmark repeats, and after the table the program prints the ratio
 // of each pair's medians, large over small (medianratio.h): a reading that
@@ -31,7 +41,10 @@
 // Run: xmlscaling_benchmark (release build; the figures to compare are the
 // ratios printed at the end).
 
+#include "base/cmstring.h"
 #include "base/sharedref.h"
+#include "editing/commands/fpresetlist.h"
+#include "editing/commands/fpresetpool.h"
 #include "files/fattributes.h"
 #include "files/fmemorystream.h"
 #include "files/fxmlattrarchive.h"
@@ -128,6 +141,51 @@ void readTranslation(benchmark::State& state, std::int32_t valueBytes)
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
 
+std::u16string numbered(std::int32_t number)
+{
+    std::u16string name(u"L");
+    for (const char digit : std::to_string(number))
+        name += static_cast<char16_t>(digit);
+    return name;
+}
+
+// A pool file of that many lists, or of one list with that many sub-lists,
+// each list with one preset, as the pool writes it.
+bool writePool(FMemoryStream& bytes, std::int32_t count, bool subLists)
+{
+    FPresetPool pool;
+    FPresetList* top = subLists ? pool.findOrCreateList(u"Top", false) : nullptr;
+    for (std::int32_t i = 0; i < count; ++i)
+    {
+        FPresetList* list = subLists ? top->addSubList(numbered(i).c_str())
+                                     : pool.findOrCreateList(numbered(i).c_str(), false);
+        list->addPreset(new CmString("preset"), u"Preset", true, -1);
+    }
+    FXmlAttrArchive archive(&bytes, FXmlAttrArchive::kWriting);
+    archive.addRootObject("Pool", &pool);
+    return archive.writeRootObjects("Presets");
+}
+
+void readPool(benchmark::State& state, std::int32_t count, bool subLists)
+{
+    SharedRef<FMemoryStream> bytes(new FMemoryStream);
+    if (!writePool(*bytes, count, subLists))
+        state.SkipWithError("no pool file");
+    for (auto _ : state)
+    {
+        const double start = threadSeconds();
+        bytes->rewind();
+        FPresetPool pool;
+        FXmlAttrArchive archive(bytes, FXmlAttrArchive::kReading);
+        const bool read = archive.readRootObjects("Presets", "Pool", false);
+        FAttributes* poolState = read ? archive.rootObjectState("Pool") : nullptr;
+        if (!poolState || pool.restoreFrom(poolState) != ReadExtent::Whole)
+            state.SkipWithError("reading failed");
+        state.SetIterationTime(threadSeconds() - start);
+    }
+    state.SetBytesProcessed(state.iterations() * bytes->getSize());
+}
+
 constexpr int kRepetitions = 5;
 
 BENCHMARK_CAPTURE(readSettings, small, 25000)
@@ -151,6 +209,27 @@ BENCHMARK_CAPTURE(readTranslation, large, 64 * 1024 * 1024)
     ->UseManualTime()
     ->Repetitions(kRepetitions);
 
+BENCHMARK_CAPTURE(readPool, lists_small, 2000, false)
+    ->Name("preset_lists_2000")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Repetitions(kRepetitions);
+BENCHMARK_CAPTURE(readPool, lists_large, 16000, false)
+    ->Name("preset_lists_16000")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Repetitions(kRepetitions);
+BENCHMARK_CAPTURE(readPool, sub_lists_small, 2000, true)
+    ->Name("preset_sub_lists_2000")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Repetitions(kRepetitions);
+BENCHMARK_CAPTURE(readPool, sub_lists_large, 16000, true)
+    ->Name("preset_sub_lists_16000")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Repetitions(kRepetitions);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -160,5 +239,7 @@ int main(int argc, char** argv)
                                {
                                    {"settings_attributes_200000", "settings_attributes_25000"},
                                    {"translation_value_64MB", "translation_value_8MB"},
+                                   {"preset_lists_16000", "preset_lists_2000"},
+                                   {"preset_sub_lists_16000", "preset_sub_lists_2000"},
                                });
 }

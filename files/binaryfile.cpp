@@ -43,8 +43,8 @@ bool loadBinaryFile(const ConstString& name, CmObject* object)
 
 bool removeBinaryFile(const ConstString& name)
 {
-    FNPath path = binaryPath(name);
-    return path.isResolved() && FNFileSystem::instance()->removeFile(&path);
+    const FNPath path = binaryPath(name);
+    return path.isResolved() && removeSettingsFile(path);
 }
 
 bool renameBinaryFile(const ConstString& name, const ConstString& newName)

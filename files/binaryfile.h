@@ -17,6 +17,8 @@ class CmObject;
 [[nodiscard]] bool saveBinaryFile(const ConstString& name, CmObject* object);
 // Reads from the settings folder, or else from the application folder.
 [[nodiscard]] bool loadBinaryFile(const ConstString& name, CmObject* object);
+// A damaged file left in place is not removed (removeSettingsFile,
+// settingsfile.h).
 bool removeBinaryFile(const ConstString& name);
 bool renameBinaryFile(const ConstString& name, const ConstString& newName);
 bool binaryFileExists(const ConstString& name);

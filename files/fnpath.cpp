@@ -291,8 +291,12 @@ bool FNPath::makeUniqueName()
     if (!taken())
         return true;
 
-    String extension;
-    const bool hasExtension = getExtension(extension);
+    // Base and extension split by one rule, whatever the file type: a name
+    // whose extension is not its type's keeps it (a kept "Mine_damaged.xml"
+    // of a ".pxml" file becomes "Mine_damaged-01.xml", not "Mine_damaged-01").
+    const std::int32_t extensionAt = extensionStart(false);
+    const bool hasExtension = extensionAt >= 0;
+    const String extension(hasExtension ? ConstString(pathName, extensionAt) : ConstString());
     String base;
     getBaseName(base, false);
     if (base.isEmpty())

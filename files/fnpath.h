@@ -45,6 +45,9 @@ public:
     FNPath(const FNPath& base, const FNPath& target);
     FNPath& operator=(const FNPath& other);
 
+    // Keeps the name when it is free; else the base numbered "-01", "-02",
+    // ... (on a first collision of a file, after the highest number the
+    // folder's files of that base carry), the extension kept as it stands.
     bool makeUniqueName() override;
     void addExtension(bool replace) override;
     void updateFileType(bool detect) override;

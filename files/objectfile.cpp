@@ -74,6 +74,6 @@ bool loadObjectFile(const ConstString& name, const char* rootName, CmObject* obj
 
 bool removeObjectFile(const ConstString& name)
 {
-    FNPath path = documentPath(name);
-    return path.isResolved() && FNFileSystem::instance()->removeFile(&path);
+    const FNPath path = documentPath(name);
+    return path.isResolved() && removeSettingsFile(path);
 }

@@ -33,4 +33,6 @@ class FAttributes;
 // part gives what it held before the damage.
 [[nodiscard]] bool loadObjectFile(const ConstString& name, const char* rootName, CmObject* object);
 [[nodiscard]] bool loadObjectFileAs(const ConstString& name, const char* rootName, FAttributes* target);
+// A damaged file left in place is not removed (removeSettingsFile,
+// settingsfile.h).
 bool removeObjectFile(const ConstString& name);

@@ -113,6 +113,14 @@ bool isUnreadSettingsFile(const FNPath& file)
     return false;
 }
 
+bool removeSettingsFile(const FNPath& file)
+{
+    if (isUnreadSettingsFile(file))
+        return false;
+    FNPath path(file);
+    return FNFileSystem::instance()->removeFile(&path);
+}
+
 ReadExtent readSettingsFile(const ConstString& name, const FFileType& type,
                             const std::function<ReadExtent(FStream*)>& read)
 {

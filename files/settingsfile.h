@@ -49,5 +49,10 @@ void keepDamagedFileAside(const FNPath& file, ReadExtent read = ReadExtent::None
                           const char16_t* keptExtension = nullptr);
 
 // True for a damaged file that could not be moved aside: saves leave it
-// as it is (safesave.h), and nothing removes it. Any thread.
+// as it is (safesave.h), and removeSettingsFile leaves it. Any thread.
 [[nodiscard]] bool isUnreadSettingsFile(const FNPath& file);
+
+// Removes a file that its owner no longer needs (it has nothing to store),
+// unless it is a damaged file left in place, which may still hold what the
+// user wants. True when the file was removed.
+bool removeSettingsFile(const FNPath& file);

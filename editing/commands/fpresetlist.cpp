@@ -8,18 +8,10 @@
 #include "editing/commands/fpreset.h"
 #include "files/fattributes.h"
 
+#include <unordered_map>
+
 MetaClass FPresetList::metaClassRecord("FPresetList", createObject<FPresetList>, nullptr,
                                        &CmObject::metaClassRecord);
-namespace
-{
-// Bounds of what one stored list may hold: the files are outside input.
-constexpr std::size_t kMaxPresets = 10000;
-constexpr std::size_t kMaxSubLists = 1000;
-constexpr std::int32_t kMaxDepth = 32;
-// The depth of the list being restored (lists restore their sub-lists).
-std::int32_t restoreDepth = 0;
-} // namespace
-
 // The name older files wrote.
 static MetaClass legacyPresetListRecord("PPresetList", createObject<FPresetList>);
 MetaClass FPresetListOwnFile::metaClassRecord("FPresetListOwnFile", createObject<FPresetListOwnFile>, nullptr,
@@ -27,7 +19,7 @@ MetaClass FPresetListOwnFile::metaClassRecord("FPresetListOwnFile", createObject
 
 FPresetList::FPresetList(const char16_t* listName) : name(listName) {}
 
-FPresetList::FPresetList(const FPresetList& other) : CmObject(other), name(other.name)
+FPresetList::FPresetList(const FPresetList& other) : CmObject(other), name(other.name), depth(other.depth)
 {
     for (FPreset* preset : other.presets)
         presets.push_back(static_cast<FPreset*>(preset->clone()));
@@ -166,9 +158,20 @@ FPresetList* FPresetList::findSubList(const char16_t* listName)
 
 FPresetList* FPresetList::addSubList(const char16_t* listName)
 {
+    // A list stored deeper would not be read back.
+    if (depth + 1 >= kMaxDepth)
+        return nullptr;
     auto* list = new FPresetList(listName);
+    list->depth = depth + 1;
     subLists.push_back(list);
     return list;
+}
+
+std::u16string FPresetList::keyOf(const String& name)
+{
+    // Widened first: the length is then the 16-bit one.
+    const char16_t* text = name.text16();
+    return std::u16string(text, static_cast<std::size_t>(name.length()));
 }
 
 void FPresetList::mergeFrom(FPresetList& other)
@@ -177,17 +180,21 @@ void FPresetList::mergeFrom(FPresetList& other)
         return;
     presets.insert(presets.end(), other.presets.begin(), other.presets.end());
     other.presets.clear();
+    // The first sub-list of each name, those moved here included: a merge
+    // looks each name up once, so that it stays linear in both lists.
+    std::unordered_map<std::u16string, FPresetList*> byName;
+    for (FPresetList* list : subLists)
+        byName.try_emplace(keyOf(list->name), list);
     for (FPresetList* list : other.subLists)
     {
-        if (FPresetList* same = findSubList(list->name.text16()))
-        {
-            same->mergeFrom(*list);
-            list->release();
-        }
-        else
+        const auto [same, added] = byName.try_emplace(keyOf(list->name), list);
+        if (added)
         {
             subLists.push_back(list);
+            continue;
         }
+        same->second->mergeFrom(*list);
+        list->release();
     }
     other.subLists.clear();
 }
@@ -213,19 +220,19 @@ ReadExtent FPresetList::restoreFrom(FAttributes* attributes)
 {
     removeAll();
     String id;
-    if (!attributes || !attributes->getString("ID", id) || restoreDepth >= kMaxDepth)
+    if (!attributes || !attributes->getString("ID", id) || depth >= kMaxDepth)
         return ReadExtent::None;
     name.assign16(id.text16());
     // Every stored preset and sub-list that restores is taken, the others
     // are left out; the list then tells that it was taken only in part. A
     // list stores only presets that have an object: one without is the
-    // rest of a damaged file.
+    // rest of a damaged file. No bound on their number: the file's size
+    // bounds it, and each is appended as it comes.
     const std::int32_t storedPresets = attributes->countList("Presets");
     const std::int32_t storedLists = attributes->countList("SubLists");
-    bool whole = static_cast<std::size_t>(storedPresets) <= kMaxPresets &&
-                 static_cast<std::size_t>(storedLists) <= kMaxSubLists;
+    bool whole = true;
     attributes->rewindList("Presets");
-    for (std::int32_t i = 0; i < storedPresets && presets.size() < kMaxPresets; ++i)
+    for (std::int32_t i = 0; i < storedPresets; ++i)
     {
         SharedRef<FAttributes> stored(attributes->nextSubAttributes("Presets"));
         auto* preset = new FPreset;
@@ -237,12 +244,12 @@ ReadExtent FPresetList::restoreFrom(FAttributes* attributes)
             whole = false;
         }
     }
-    ++restoreDepth;
     attributes->rewindList("SubLists");
-    for (std::int32_t i = 0; i < storedLists && subLists.size() < kMaxSubLists; ++i)
+    for (std::int32_t i = 0; i < storedLists; ++i)
     {
         SharedRef<FAttributes> stored(attributes->nextSubAttributes("SubLists"));
         auto* list = new FPresetList;
+        list->depth = depth + 1;
         const ReadExtent extent = stored ? list->restoreFrom(stored) : ReadExtent::None;
         if (extent != ReadExtent::None)
             subLists.push_back(list);
@@ -250,7 +257,6 @@ ReadExtent FPresetList::restoreFrom(FAttributes* attributes)
             list->release();
         whole = whole && extent == ReadExtent::Whole;
     }
-    --restoreDepth;
     return whole ? ReadExtent::Whole : ReadExtent::Part;
 }
 
@@ -275,8 +281,7 @@ bool FPresetList::readBinary(FObjectArchive& archive)
     // Whatever mode the file gives the container, every element read came
     // with a reference for this reader, which the array now releases.
     read.setOwnership(CmContainer::kOwning);
-    for (std::int32_t index = 0; holdsPresets && index < read.count() && presets.size() < kMaxPresets;
-         ++index)
+    for (std::int32_t index = 0; holdsPresets && index < read.count(); ++index)
     {
         if (auto* preset = dynamic_cast<FPreset*>(read.at(index)))
         {

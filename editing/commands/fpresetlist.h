@@ -6,6 +6,12 @@
 // Index arguments count from 0; an index outside the list answers null,
 // false or 0.
 //
+// Whatever a list holds is stored and read back whole: there is no bound on
+// the number of presets or sub-lists (reading is linear in the file, whose
+// size the pool bounds), and lists nest at most kMaxDepth levels, which
+// adding a sub-list keeps to as reading does (storing and reading recurse
+// once a level).
+//
 // Threads: main thread only.
 
 #include "base/cmobject.h"
@@ -13,6 +19,7 @@
 #include "files/readextent.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class FPreset;
@@ -26,6 +33,8 @@ public:
     static constexpr std::int32_t kInPoolFile = 0;
     static constexpr std::int32_t kOwnFile = 1;
     static constexpr std::int32_t kFolder = 2;
+    // Levels of nested lists, the list of the pool the first.
+    static constexpr std::int32_t kMaxDepth = 32;
 
     explicit FPresetList(const char16_t* name = nullptr);
     // Copies of the presets (sharing their objects) and of the sub-lists.
@@ -63,12 +72,14 @@ public:
     virtual FPresetList* getSubList(std::int32_t index);
     // Exact name, case-sensitive.
     virtual FPresetList* findSubList(const char16_t* listName);
+    // Null when the new list would lie deeper than kMaxDepth levels.
     virtual FPresetList* addSubList(const char16_t* listName);
     virtual std::int32_t getStorageKind() const { return kInPoolFile; }
 
     // Moves the other list's presets here (appended, names not compared)
     // and its sub-lists, merging those of the same name; the other list is
-    // left empty.
+    // left empty. Both lists stand at the same level (the pool merges the
+    // lists it reads into its own).
     void mergeFrom(FPresetList& other);
     void removeAll();
     FPreset* getPreset(std::int32_t index);
@@ -83,12 +94,15 @@ public:
     // keeps none.
     std::vector<FPreset*> takePresets();
 
+    // A name as the key of lookups by exact name.
+    static std::u16string keyOf(const String& name);
+
     // "ID", "Presets" (the modifiable presets that have an object) and
     // "SubLists" (those that wrote anything); false when nothing was
     // written. Restoring (restoreFrom) needs "ID", without which it takes
     // nothing (None), and takes every stored preset (with its object) and
-    // sub-list that restores; those that do not, and more of them than a
-    // list may hold, are left out and make it Part: a list taken in part
+    // sub-list that restores; those that do not, and lists deeper than
+    // kMaxDepth levels, are left out and make it Part: a list taken in part
     // would be saved again without the rest, so whoever read it keeps its
     // file aside. restoreAttributes answers true only for a list taken
     // whole.
@@ -105,6 +119,7 @@ protected:
     FString name;
     std::vector<FPreset*> presets;      // counted
     std::vector<FPresetList*> subLists; // counted
+    std::int32_t depth = 0;             // the lists above this one
 };
 
 class FPresetListOwnFile : public FPresetList

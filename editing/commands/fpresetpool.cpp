@@ -30,8 +30,6 @@ constexpr const char16_t* kLegacyFileName = u"Presets2.bin";
 constexpr const char* kDocumentElement = "Presets";
 constexpr const char* kPoolRoot = "Pool";
 constexpr const char* kListRoot = "PresetList";
-// Lists read from one pool file at most.
-constexpr std::int32_t kMaxLists = 1000;
 
 // The standard folder's "Presets" folder.
 FNPath presetsFolder(std::int32_t kind)
@@ -139,11 +137,12 @@ FPresetPool& FPresetPool::instance()
 
 FPresetList* FPresetPool::findOrCreateList(const char16_t* name, bool ownFile)
 {
-    for (FPresetList* list : lists)
-        if (list->getName().equals16(name))
-            return list;
+    const auto [found, added] = listsByName.try_emplace(FPresetList::keyOf(FString(name)), nullptr);
+    if (!added)
+        return found->second;
     FPresetList* list = ownFile ? new FPresetListOwnFile(name) : new FPresetList(name);
     lists.push_back(list);
+    found->second = list;
     return list;
 }
 
@@ -205,10 +204,10 @@ ReadExtent FPresetPool::restoreFrom(FAttributes* attributes)
     // gives nothing (no name) is left out. A pool file taken in part would
     // lose the rest at the next save: the caller keeps it aside.
     const std::int32_t stored = attributes->countList("Lists");
-    bool whole = stored <= kMaxLists;
+    bool whole = true;
     bool taken = false;
     attributes->rewindList("Lists");
-    for (std::int32_t index = 0; index < stored && index < kMaxLists; ++index)
+    for (std::int32_t index = 0; index < stored; ++index)
     {
         SharedRef<FAttributes> state(attributes->nextSubAttributes("Lists"));
         SharedRef<FPresetList> list(new FPresetList);
@@ -228,7 +227,6 @@ bool FPresetPool::savePool(const FNPath& folder)
 {
     if (lists.empty())
         return true;
-    FNFileSystem& fileSystem = *FNFileSystem::instance();
     // A file that cannot be written keeps the one saved before.
     FNPath poolFile(String(kPoolFileName), folder, FPath::kFile);
     poolFile.setFileType(presetFileType());
@@ -246,8 +244,7 @@ bool FPresetPool::savePool(const FNPath& folder)
         {
             // Nothing to keep: the list has no file; but a damaged one that
             // could not be moved aside stays as it is.
-            if (!isUnreadSettingsFile(file))
-                fileSystem.removeFile(&file);
+            removeSettingsFile(file);
             continue;
         }
         written = writeRootDocument(file, kListRoot, list) && written;
@@ -276,8 +273,7 @@ bool FPresetPool::loadPool(const FNPath& folder, DamagedPoolFile damaged)
     // The files are listed first: those kept aside are moved in the folder.
     std::vector<FNPath> listFiles;
     FNFileIterator iterator(const_cast<FNPath*>(&folder), 0);
-    const auto maxFiles = static_cast<std::size_t>(kMaxLists);
-    for (FPath* entry = iterator.next(); entry && listFiles.size() < maxFiles; entry = iterator.next())
+    for (FPath* entry = iterator.next(); entry; entry = iterator.next())
         if (!entry->isFolder() && hasExtension(*entry, listFileType()))
             listFiles.push_back(*static_cast<FNPath*>(entry));
     for (FNPath& file : listFiles)

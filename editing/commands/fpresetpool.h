@@ -19,6 +19,8 @@
 #include "files/readextent.h"
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 class FFilePresetList;
@@ -48,6 +50,7 @@ public:
     static const FFileType& listFileType();
 
     // The first list of that name (any kind), else a new one; borrowed.
+    // Found in constant time: loading asks once for every list it reads.
     FPresetList* findOrCreateList(const char16_t* name, bool ownFile);
     // Kind 0 and 1 as findOrCreateList; any other kind the folder list of
     // that name in the "Presets" folder of the base folder (the user's
@@ -92,9 +95,9 @@ public:
 
     // "Lists": the lists kept in the pool file. Restoring (restoreFrom)
     // merges every list that restores, as far as it does
-    // (FPresetList::restoreFrom); a list without a name, and lists beyond
-    // what a pool file may hold, are left out. Whole when everything
-    // restored, Part when anything else was taken, None when nothing was.
+    // (FPresetList::restoreFrom); a list without a name is left out. Whole
+    // when everything restored, Part when anything else was taken, None
+    // when nothing was.
     // restoreAttributes answers true only for Whole.
     bool storeAttributes(FAttributes* attributes) override;
     bool restoreAttributes(FAttributes* attributes) override;
@@ -105,7 +108,10 @@ private:
     // deleted.
     void importLegacyPool();
 
-    std::vector<FPresetList*> lists;           // counted
+    std::vector<FPresetList*> lists; // counted
+    // The first list of each name; lists keep their names and stay until
+    // the pool goes.
+    std::unordered_map<std::u16string, FPresetList*> listsByName;
     std::vector<FFilePresetList*> folderLists; // not counted: their holders keep them
     std::vector<void (*)()> loadCallbacks;
 };

@@ -19,9 +19,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -323,8 +325,9 @@ TEST(FPresetPoolStartup, AUsersFileThatReadsOnlyInPartIsKeptAsideWhole)
         const char* file; // the damaged one
         const char* from; // its first occurrence is replaced
         const char* to;
-        const char* loaded; // the pool after start-up
-        const char* kept;   // the damaged file's name afterwards; null: not moved, no alert
+        const char* loaded;          // the pool after start-up
+        const char* kept;            // the damaged file's name afterwards; null: not moved, no alert
+        const char* after = nullptr; // from is looked for after this
     } cases[] = {
         {"a preset of a class the program does not know", "RAMPresets.xml", "class=\"CmString\"",
          "class=\"NoSuchClass\"", "Configurations(Second Live(Stage))", "RAMPresets_damaged.xml"},
@@ -337,6 +340,9 @@ TEST(FPresetPoolStartup, AUsersFileThatReadsOnlyInPartIsKeptAsideWhole)
         {"an object naming itself inside itself", "RAMPresets.xml", "</Presets>",
          "<obj class=\"\" ID=\"896\"><obj name=\"\" ID=\"896\"/></obj></Presets>", "Configurations(Factory)",
          "RAMPresets_damaged.xml"},
+        {"a sub-list's preset of a class the program does not know", "RAMPresets.xml", "class=\"CmString\"",
+         "class=\"NoSuchClass\"", "Configurations(First Second Live())", "RAMPresets_damaged.xml",
+         "value=\"Live\""},
         {"a list file's preset of a class the program does not know", "Mine.pxml", "class=\"CmString\"",
          "class=\"NoSuchClass\"", "Configurations(First Second Live(Stage)) Mine()", "Mine_damaged.xml"},
         // Broken quoting: a stray quote makes a name of what follows it, a
@@ -389,7 +395,7 @@ TEST(FPresetPoolStartup, AUsersFileThatReadsOnlyInPartIsKeptAsideWhole)
         }
         const std::string damaged = user + "/" + c.file;
         std::string text = environment.root.read(damaged);
-        const std::size_t at = text.find(c.from);
+        const std::size_t at = text.find(c.from, c.after ? text.find(c.after) : 0);
         ASSERT_NE(at, std::string::npos);
         text.replace(at, std::strlen(c.from), c.to);
         environment.root.write(damaged, text);
@@ -436,6 +442,15 @@ protected:
         return FNPath(String(u"Presets"), FNPath::kSettingsFolder, FPath::kFolder, nullptr, false);
     }
     std::string read(const std::string& name) { return environment.root.read(user + "/" + name); }
+    // The files of the folder kept aside as damaged.
+    std::vector<std::string> keptAside()
+    {
+        std::vector<std::string> kept;
+        for (const auto& entry : std::filesystem::directory_iterator(environment.root.host(user)))
+            if (entry.path().filename().string().find("_damaged") != std::string::npos)
+                kept.push_back(entry.path().filename().string());
+        return kept;
+    }
     bool exists(const std::string& name) { return environment.root.exists(user + "/" + name); }
     void write(const std::string& name, const std::string& text)
     {
@@ -759,6 +774,208 @@ TEST_F(FPresetPoolTest, AStrayQuoteAnywhereInAPresetFileReadsTheSameOrAsDamaged)
         // Most places of a tag are inside one; the test would show nothing
         // if none of them counted.
         EXPECT_GT(damaged, written.size() / 2);
+    }
+}
+
+// The lists of a pool as contentsOf gives them, in name order: list files
+// are read in the folder's order.
+std::string sortedContentsOf(const FPresetPool& pool)
+{
+    std::vector<std::string> lists;
+    for (std::int32_t i = 0; i < pool.countLists(); ++i)
+        lists.push_back(contentsOf(*pool.getList(i)));
+    std::sort(lists.begin(), lists.end());
+    std::string text;
+    for (const std::string& list : lists)
+        text += (text.empty() ? "" : " ") + list;
+    return text;
+}
+
+std::u16string numbered(const char* prefix, std::int32_t number)
+{
+    std::u16string name(prefix, prefix + std::strlen(prefix));
+    for (const char digit : std::to_string(number))
+        name += static_cast<char16_t>(digit);
+    return name;
+}
+
+// Levels of nested lists, the list itself the first.
+std::int32_t levelsOf(FPresetList& list)
+{
+    std::int32_t deepest = 0;
+    for (std::int32_t i = 0; i < list.countSubLists(); ++i)
+        deepest = std::max(deepest, levelsOf(*list.getSubList(i)));
+    return deepest + 1;
+}
+
+// Whatever the pool holds is saved and read back whole at the next start,
+// without a word and with nothing kept aside: a list holds any number of
+// presets and sub-lists, the pool file any number of lists (each at the
+// bound that reading once had, and one past it). Lists nest as deep as
+// reading takes them; a sub-list below the deepest level is refused, so
+// that it is never stored.
+TEST_F(PresetsAtStart, WhatThePoolHoldsIsReadBackWhole)
+{
+    const auto presets = [](std::int32_t count)
+    {
+        return [count](FPresetPool& pool)
+        {
+            FPresetList* list = pool.findOrCreateList(u"Big", false);
+            for (std::int32_t i = 0; i < count; ++i)
+                list->addPreset(text("p"), numbered("P", i).c_str(), true, -1);
+        };
+    };
+    const auto subLists = [](std::int32_t count)
+    {
+        return [count](FPresetPool& pool)
+        {
+            FPresetList* list = pool.findOrCreateList(u"Big", false);
+            for (std::int32_t i = 0; i < count; ++i)
+                list->addSubList(numbered("S", i).c_str())->addPreset(text("p"), u"P", true, -1);
+        };
+    };
+    const auto lists = [](std::int32_t count)
+    {
+        return [count](FPresetPool& pool)
+        {
+            for (std::int32_t i = 0; i < count; ++i)
+                pool.findOrCreateList(numbered("L", i).c_str(), false)->addPreset(text("p"), u"P", true, -1);
+        };
+    };
+    // Sub-lists one below the other as long as they are given, and then
+    // one more asked for; each holds a preset, so that each is stored.
+    const auto nested = [](std::int32_t levels)
+    {
+        return [levels](FPresetPool& pool)
+        {
+            FPresetList* list = pool.findOrCreateList(u"Deep", false);
+            list->addPreset(text("p"), u"P", true, -1);
+            for (std::int32_t level = 2; list && level <= levels; ++level)
+            {
+                list = list->addSubList(numbered("D", level).c_str());
+                if (list)
+                    list->addPreset(text("p"), u"P", true, -1);
+            }
+        };
+    };
+    const struct
+    {
+        const char* what;
+        std::function<void(FPresetPool&)> fill;
+        std::int32_t levels; // of the pool's deepest list, once filled
+    } cases[] = {
+        {"10,000 presets in a list", presets(10000), 1},
+        {"10,001 presets in a list", presets(10001), 1},
+        {"1,000 sub-lists of a list", subLists(1000), 2},
+        {"1,001 sub-lists of a list", subLists(1001), 2},
+        {"1,000 lists in the pool file", lists(1000), 1},
+        {"1,001 lists in the pool file", lists(1001), 1},
+        {"lists as deep as reading takes them", nested(FPresetList::kMaxDepth), FPresetList::kMaxDepth},
+        {"a sub-list asked for below the deepest level", nested(FPresetList::kMaxDepth + 1),
+         FPresetList::kMaxDepth},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(environment.root.host(user));
+        environment.root.makeFolder(user);
+        std::string saved;
+        {
+            FPresetPool pool;
+            c.fill(pool);
+            std::int32_t levels = 0;
+            for (std::int32_t i = 0; i < pool.countLists(); ++i)
+                levels = std::max(levels, levelsOf(*pool.getList(i)));
+            EXPECT_EQ(levels, c.levels);
+            saved = sortedContentsOf(pool);
+            ASSERT_TRUE(pool.savePool(usersFolder()));
+        }
+        alerts.clear();
+        FPresetPool pool;
+        pool.loadAtStartup();
+        const std::string loaded = sortedContentsOf(pool);
+        EXPECT_TRUE(loaded == saved) << loaded.size() << " of " << saved.size() << " characters read back";
+        EXPECT_TRUE(alerts.empty()) << alerts[0];
+        EXPECT_TRUE(keptAside().empty()) << keptAside()[0];
+    }
+}
+
+// Every list file of the folder is read at start, however many there are
+// (at the bound that reading once had, and one past it), with nothing kept
+// aside. The files are the program's own list file under other names and
+// IDs: saving a thousand files one by one takes long.
+TEST_F(PresetsAtStart, EveryListFileOfTheFolderIsRead)
+{
+    {
+        FPresetPool pool;
+        pool.findOrCreateList(u"L", true)->addPreset(text("p"), u"P", true, -1);
+        ASSERT_TRUE(pool.savePool(usersFolder()));
+    }
+    const std::string saved = read("L.pxml");
+    const std::string id = "name=\"ID\" value=\"L\"";
+    ASSERT_NE(saved.find(id), std::string::npos);
+    for (const std::int32_t count : {1000, 1001})
+    {
+        SCOPED_TRACE(count);
+        std::filesystem::remove_all(environment.root.host(user));
+        environment.root.makeFolder(user);
+        std::vector<std::string> expected;
+        for (std::int32_t i = 0; i < count; ++i)
+        {
+            const std::string name = "L" + std::to_string(i);
+            std::string file = saved;
+            write(name + ".pxml",
+                  file.replace(file.find(id), id.size(), "name=\"ID\" value=\"" + name + "\""));
+            expected.push_back(name + "(P)");
+        }
+        std::sort(expected.begin(), expected.end());
+        alerts.clear();
+        FPresetPool pool;
+        pool.loadAtStartup();
+        EXPECT_EQ(pool.countLists(), count);
+        std::string joined;
+        for (const std::string& list : expected)
+            joined += (joined.empty() ? "" : " ") + list;
+        EXPECT_TRUE(sortedContentsOf(pool) == joined) << pool.countLists() << " lists read";
+        EXPECT_TRUE(alerts.empty()) << alerts[0];
+        EXPECT_TRUE(keptAside().empty()) << keptAside()[0];
+    }
+}
+
+// A damaged list file is kept as "<list>_damaged.xml", and where that name
+// is taken (an older damaged file), under the first free numbered name with
+// the same extension.
+TEST_F(PresetsAtStart, AListFileKeptAsideUnderATakenNameKeepsItsExtension)
+{
+    const struct
+    {
+        const char* what;
+        std::vector<std::string> taken;
+        std::string kept;
+    } cases[] = {
+        {"the name taken once", {"Mine_damaged.xml"}, "Mine_damaged-01.xml"},
+        {"the name taken twice", {"Mine_damaged.xml", "Mine_damaged-01.xml"}, "Mine_damaged-02.xml"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(environment.root.host(user));
+        environment.root.makeFolder(user);
+        for (const std::string& name : c.taken)
+            write(name, "an older damaged file");
+        write("Mine.pxml", "not a list file");
+        alerts.clear();
+        {
+            FPresetPool pool;
+            pool.loadAtStartup();
+            pool.saveToSettings();
+        }
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_NE(alerts[0].find("kept as \"" + c.kept + "\""), std::string::npos) << alerts[0];
+        EXPECT_EQ(read(c.kept), "not a list file");
+        for (const std::string& name : c.taken)
+            EXPECT_EQ(read(name), "an older damaged file") << name;
+        EXPECT_FALSE(exists("Mine.pxml"));
     }
 }
 

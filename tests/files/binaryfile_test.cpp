@@ -101,6 +101,24 @@ TEST_F(BinaryFile, AFailedSaveKeepsThePreviousFileAndLeavesNothingBehind)
     EXPECT_EQ(files, 1);
 }
 
+// A damaged file that cannot be moved aside (its damaged name would be
+// longer than the host's names, while the save's new file would not) stays
+// as it is: no save writes over it, and removing it leaves it.
+TEST_F(BinaryFile, ADamagedFileThatCannotBeMovedAsideIsNeitherWrittenOverNorRemoved)
+{
+    // 245 + ".bin": the new file of a save takes 253 bytes, the damaged name
+    // 257 (the host's names hold 255).
+    const std::string base(245, 'b');
+    const String name(base.c_str());
+    environment.root.write(settingsFile(base + ".bin"), "damaged");
+    Numbers loaded;
+    EXPECT_FALSE(loadBinaryFile(name, &loaded));
+    Numbers saved(2);
+    EXPECT_FALSE(saveBinaryFile(name, &saved));
+    EXPECT_FALSE(removeBinaryFile(name));
+    EXPECT_EQ(environment.root.read(settingsFile(base + ".bin")), "damaged");
+}
+
 TEST_F(BinaryFile, NamesThatLeaveTheSettingsFolderAreRefused)
 {
     Numbers saved(1);

@@ -365,3 +365,24 @@ TEST(FNPath, UniqueNamesContinueAfterTheHighestNumber)
     ASSERT_TRUE(dir.makeUniqueName());
     EXPECT_EQ(std::u16string(String(dir.name()).text16()), u"Dir-01");
 }
+
+// A path whose name has an extension other than its file type's (a kept
+// copy of a file under another extension, a link or a new file beside the
+// file itself) keeps that extension in the free name.
+TEST(FNPath, UniqueNamesKeepTheNamesExtensionWhateverTheFileType)
+{
+    TempFolder folder;
+    auto uniqueFor = [&](const std::string& name)
+    {
+        FNPath path(ConstString(folder.windows(name).c_str()), FPath::kFile);
+        path.setFileType(FFileType(u"List", u"TEXT", u"pxml"));
+        EXPECT_TRUE(path.makeUniqueName());
+        return std::u16string(String(path.name()).text16());
+    };
+    folder.write("Mine_damaged.xml", "");
+    EXPECT_EQ(uniqueFor("Mine_damaged.xml"), u"Mine_damaged-01.xml");
+    folder.write("Mine_damaged-01.xml", "");
+    EXPECT_EQ(uniqueFor("Mine_damaged.xml"), u"Mine_damaged-02.xml");
+    folder.write("Mine.pxml.new", "");
+    EXPECT_EQ(uniqueFor("Mine.pxml.new"), u"Mine.pxml-01.new");
+}

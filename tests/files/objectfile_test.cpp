@@ -387,8 +387,9 @@ TEST_F(ObjectFile, AFolderWithTheDamagedNameIsLeftAndAFreeNameTaken)
 
 // A damaged file that cannot be moved aside (here its damaged name would
 // be longer than the host's names, while the save's new file would not)
-// stays as it is: the user is told, and no save writes over it.
-TEST_F(ObjectFile, ADamagedFileThatCannotBeMovedAsideIsNeverWrittenOver)
+// stays as it is: the user is told, and no save writes over it or removes
+// it.
+TEST_F(ObjectFile, ADamagedFileThatCannotBeMovedAsideIsNeitherWrittenOverNorRemoved)
 {
     // 245 + ".xml": the new file of a save takes 253 bytes, the damaged name
     // 257 (the host's names hold 255).
@@ -413,8 +414,11 @@ TEST_F(ObjectFile, ADamagedFileThatCannotBeMovedAsideIsNeverWrittenOver)
     EXPECT_EQ(log.failures()[0].kind, SaveFailure::Kind::KeptUnread);
     EXPECT_EQ(std::string(log.failures()[0].reason().text8()),
               "It could not be read, so it is kept as it is.");
-    // Other files save as ever.
+    EXPECT_FALSE(removeObjectFile(name));
+    EXPECT_EQ(environment.root.read(settingsFile(base + ".xml")), "not a settings file");
+    // Other files save and go as ever.
     EXPECT_TRUE(saveObjectFile(u"Defaults", "Defaults", &saved, false));
+    EXPECT_TRUE(removeObjectFile(u"Defaults"));
 }
 
 // The application's own files are never moved: a damaged one reads as none.

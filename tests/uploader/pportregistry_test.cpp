@@ -5,7 +5,11 @@
 
 #include "base/istring.h"
 #include "base/sharedref.h"
+#include "files/ffilestream.h"
+#include "files/fnfilesystem.h"
+#include "files/fnpath.h"
 #include "files/standardfolders.h"
+#include "files/useralert.h"
 #include "tests/platform/tempfolder.h"
 #include "tests/uploader/porttesting.h"
 #include "uploader/pmidiinsocket.h"
@@ -232,6 +236,35 @@ TEST_F(PortSetup, UnregisteringRewritesTheEntryAndNothingLeftRemovesTheFile)
     registry.clearSettings();
     ASSERT_TRUE(registry.saveSettings());
     EXPECT_FALSE(fileExists());
+}
+
+std::vector<std::string> alerts;
+void recordAlert(const ConstString& text, AlertKind)
+{
+    alerts.push_back(String(text).text8());
+}
+
+// A damaged file that could not be moved aside (another program held it
+// open while it was read) may still hold what the user wants: a save with
+// nothing left to store does not remove it.
+TEST_F(PortSetup, ADamagedFileLeftInPlaceIsNotRemovedWhenNothingIsLeftToStore)
+{
+    environment.root.write(kFile, "not a port setup");
+    FNPath path(ConstString(environment.root.windows(kFile).c_str()), FPath::kFile);
+    FNFileSystem& fileSystem = *FNFileSystem::instance();
+    FStream* held = fileSystem.openStream(&path, FFileStream::kRead | FFileStream::kShareRead, nullptr);
+    ASSERT_NE(held, nullptr);
+    alerts.clear();
+    setAlertFunction(recordAlert);
+    PPortRegistry& registry = PPortRegistry::instance();
+    EXPECT_FALSE(registry.loadSettings());
+    setAlertFunction(nullptr);
+    fileSystem.closeStream(held);
+    ASSERT_EQ(alerts.size(), 1u);
+    ASSERT_NE(alerts[0].find("could not be moved aside"), std::string::npos) << alerts[0];
+
+    ASSERT_TRUE(registry.saveSettings());
+    EXPECT_EQ(fileText(), "not a port setup");
 }
 
 TEST_F(PortSetup, MappingsWithoutBothIdsAreDroppedAtLoad)
