@@ -12,14 +12,6 @@ namespace
 {
 constexpr std::int32_t kBlockSize = 64 * 1024;
 
-void recordFailure(const FNPath& target, SaveFailure::Kind kind, std::int32_t systemError)
-{
-    String file;
-    if (!target.getFullPath(file))
-        file = target.name();
-    SaveFailureLog::record(SaveFailure{file, kind, systemError});
-}
-
 // Puts the new file in the target's place with the old one kept as the
 // backup meanwhile; false, the old file back in place, when that fails
 // (systemError tells why).
@@ -60,7 +52,7 @@ bool saveFileSafely(const FNPath& target, const std::function<bool(FStream*)>& w
     // still hold what the user wants: it is not written over.
     if (isUnreadSettingsFile(target))
     {
-        recordFailure(target, SaveFailure::Kind::KeptUnread, 0);
+        recordSaveFailure(target, SaveFailure::Kind::KeptUnread, 0);
         return false;
     }
     // Only a file is replaced: a folder in its place would be renamed to the
@@ -68,7 +60,7 @@ bool saveFileSafely(const FNPath& target, const std::function<bool(FStream*)>& w
     FNPath probe(target);
     if (fileSystem.folderExists(&probe))
     {
-        recordFailure(target, SaveFailure::Kind::NotAFile, 0);
+        recordSaveFailure(target, SaveFailure::Kind::NotAFile, 0);
         return false;
     }
     FNPath fresh(target);
@@ -78,7 +70,7 @@ bool saveFileSafely(const FNPath& target, const std::function<bool(FStream*)>& w
     auto* stream = static_cast<FFileStream*>(fileSystem.openFile(&fresh, FFileStream::kWrite, &systemError));
     if (!stream)
     {
-        recordFailure(target, SaveFailure::Kind::CannotCreate, systemError);
+        recordSaveFailure(target, SaveFailure::Kind::CannotCreate, systemError);
         return false;
     }
     // Writers go value by value; the block keeps that from becoming one
@@ -95,7 +87,7 @@ bool saveFileSafely(const FNPath& target, const std::function<bool(FStream*)>& w
     if (!written)
     {
         fileSystem.removeFile(&fresh);
-        recordFailure(target, SaveFailure::Kind::CannotWrite, writeError);
+        recordSaveFailure(target, SaveFailure::Kind::CannotWrite, writeError);
         return false;
     }
     bool replaced = false;
@@ -106,8 +98,16 @@ bool saveFileSafely(const FNPath& target, const std::function<bool(FStream*)>& w
     if (!replaced)
     {
         fileSystem.removeFile(&fresh);
-        recordFailure(target, SaveFailure::Kind::CannotReplace, systemError);
+        recordSaveFailure(target, SaveFailure::Kind::CannotReplace, systemError);
         return false;
     }
     return true;
+}
+
+void recordSaveFailure(const FNPath& target, SaveFailure::Kind kind, std::int32_t systemError)
+{
+    String file;
+    if (!target.getFullPath(file))
+        file = target.name();
+    SaveFailureLog::record(SaveFailure{file, kind, systemError});
 }

@@ -19,6 +19,9 @@
 // reason, into the thread's SaveFailureLog (savefailurelog.h) when one
 // lives.
 
+#include "files/savefailurelog.h"
+
+#include <cstdint>
 #include <functional>
 
 class FNPath;
@@ -34,6 +37,10 @@ enum class SaveBackup
 // everything. True when the target holds the new content.
 [[nodiscard]] bool saveFileSafely(const FNPath& target, const std::function<bool(FStream*)>& write,
                                   SaveBackup backup = SaveBackup::None);
+
+// Enters a failed save of target into the thread's SaveFailureLog, for a
+// writer that refuses a file before it would save it.
+void recordSaveFailure(const FNPath& target, SaveFailure::Kind kind, std::int32_t systemError = 0);
 
 // Where the backup of a settings file lies while it is saved.
 FNPath backupPathOf(const FNPath& target);

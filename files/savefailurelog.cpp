@@ -8,6 +8,7 @@ namespace
 const TranslatedText notAFileText("A folder or another item that is not a file stands in its place.");
 const TranslatedText notWrittenText("Its content could not be written.");
 const TranslatedText keptUnreadText("It could not be read, so it is kept as it is.");
+const TranslatedText tooLargeText("It would be larger than the program reads, so the file saved before is kept.");
 
 thread_local SaveFailureLog* innermost = nullptr;
 } // namespace
@@ -18,6 +19,8 @@ String SaveFailure::reason() const
         return String(notAFileText.text());
     if (kind == Kind::KeptUnread)
         return String(keptUnreadText.text());
+    if (kind == Kind::TooLarge)
+        return String(tooLargeText.text());
     if (systemError == 0)
         return String(notWrittenText.text());
     return systemErrorSentence(systemError);

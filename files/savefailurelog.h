@@ -24,6 +24,7 @@ struct SaveFailure
         CannotWrite,   // the content could not be written
         CannotReplace, // the new file could not take the old one's place
         KeptUnread,    // the file did not read and stays as it is (settingsfile.h)
+        TooLarge,      // the program would not read the file back whole
     };
 
     String file; // the file's path, as the program shows paths

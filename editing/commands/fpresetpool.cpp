@@ -10,6 +10,7 @@
 #include "files/fbinaryobjectarchive.h"
 #include "files/fdefaultpool.h"
 #include "files/ffilestream.h"
+#include "files/fmemorystream.h"
 #include "files/fnfileiterator.h"
 #include "files/fnfilesystem.h"
 #include "files/fnpath.h"
@@ -37,15 +38,29 @@ FNPath presetsFolder(std::int32_t kind)
     return FNPath(String(kFolderName), kind, FPath::kFolder, nullptr, false);
 }
 
+// The document is made in memory first: one larger than the pool reads
+// (kMaxFileSize) would be kept aside as damaged at the next start, so it is
+// not saved, the file saved before stays and the user is told why.
 bool writeRootDocument(const FNPath& file, const char* rootName, CmObject* object)
 {
-    return saveFileSafely(file,
-                          [rootName, object](FStream* stream)
-                          {
-                              FXmlAttrArchive archive(stream, FXmlAttrArchive::kWriting);
-                              archive.addRootObject(rootName, object);
-                              return archive.writeRootObjects(kDocumentElement);
-                          });
+    SharedRef<FMemoryStream> document(new FMemoryStream);
+    bool made = false;
+    {
+        FXmlAttrArchive archive(document, FXmlAttrArchive::kWriting);
+        archive.addRootObject(rootName, object);
+        made = archive.writeRootObjects(kDocumentElement) && document->isValid();
+    }
+    if (!made)
+    {
+        recordSaveFailure(file, SaveFailure::Kind::CannotWrite);
+        return false;
+    }
+    if (document->getSize() > FPresetPool::kMaxFileSize)
+    {
+        recordSaveFailure(file, SaveFailure::Kind::TooLarge);
+        return false;
+    }
+    return saveFileSafely(file, [&document](FStream* stream) { return document->writeTo(stream); });
 }
 
 enum class DocumentRead

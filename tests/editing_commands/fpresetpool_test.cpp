@@ -13,6 +13,7 @@
 #include "files/fnpath.h"
 #include "files/fxmlattrarchive.h"
 #include "files/readextent.h"
+#include "files/savefailurelog.h"
 #include "files/standardfolders.h"
 #include "files/useralert.h"
 #include "tests/platform/tempfolder.h"
@@ -897,6 +898,40 @@ TEST_F(PresetsAtStart, WhatThePoolHoldsIsReadBackWhole)
         EXPECT_TRUE(loaded == saved) << loaded.size() << " of " << saved.size() << " characters read back";
         EXPECT_TRUE(alerts.empty()) << alerts[0];
         EXPECT_TRUE(keptAside().empty()) << keptAside()[0];
+    }
+}
+
+// A pool or list file larger than the pool reads would be kept aside as
+// damaged at the next start: it is not saved, the file saved before stays,
+// and the save says which file and why.
+TEST_F(PresetsAtStart, AFileLargerThanThePoolReadsIsNotSavedAndSaysWhy)
+{
+    for (const bool ownFile : {false, true})
+    {
+        const std::string name = ownFile ? "Big.pxml" : "RAMPresets.xml";
+        SCOPED_TRACE(name);
+        std::filesystem::remove_all(environment.root.host(user));
+        environment.root.makeFolder(user);
+        {
+            FPresetPool pool;
+            pool.findOrCreateList(u"Big", ownFile)->addPreset(text("small"), u"P", true, -1);
+            ASSERT_TRUE(pool.savePool(usersFolder()));
+        }
+        const std::string before = read(name);
+        SaveFailureLog log;
+        {
+            FPresetPool pool;
+            FPresetList* list = pool.findOrCreateList(u"Big", ownFile);
+            const std::string large(1024 * 1024, 'x');
+            for (std::int32_t i = 0; i * 1024 * 1024 <= FPresetPool::kMaxFileSize; ++i)
+                list->addPreset(text(large.c_str()), numbered("P", i).c_str(), true, -1);
+            EXPECT_FALSE(pool.savePool(usersFolder()));
+        }
+        EXPECT_EQ(read(name), before);
+        ASSERT_EQ(log.failures().size(), 1u);
+        EXPECT_EQ(log.failures()[0].kind, SaveFailure::Kind::TooLarge);
+        EXPECT_NE(std::string(log.failures()[0].file.text8()).find(name), std::string::npos)
+            << log.failures()[0].file.text8();
     }
 }
 
