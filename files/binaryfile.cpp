@@ -16,7 +16,7 @@ FNPath binaryPath(const ConstString& name)
 bool saveBinaryFile(const ConstString& name, CmObject* object)
 {
     const FNPath path = binaryPath(name);
-    if (!object || !path.isResolved())
+    if (!object || !namesSettingsFile(path))
         return false;
     return saveFileSafely(path,
                           [object](FStream* stream)

@@ -25,6 +25,7 @@
 #include "platform/win32/hostpath.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 MetaClass FNFileSystem::metaClassRecord("FNFileSystem", nullptr, nullptr, &FFileSystem::metaClassRecord);
@@ -72,16 +73,28 @@ struct ArchiveRoute
     FPath* inner = nullptr;
 };
 
-// The native text of a path; empty for other paths and texts too long.
+// The native text of a path; empty for other paths. A text longer than the
+// system's paths reaches the system whole, so that the call fails with the
+// system's reason for it (ERROR_FILENAME_EXCED_RANGE, which a save tells the
+// user), not as a path that is not there.
 struct NativeText
 {
     explicit NativeText(const FPath* path)
     {
-        text[0] = 0;
         if (const FNPath* native = nativeOf(const_cast<FPath*>(path)))
-            native->toNative(text);
+        {
+            String full;
+            native->getFullPath(full);
+            if (const char16_t* wide = full.text16())
+                whole = wide;
+        }
+        text = whole.data();
     }
-    char16_t text[FNPath::kNativeSize];
+    NativeText(const NativeText&) = delete;
+    NativeText& operator=(const NativeText&) = delete;
+
+    std::u16string whole;
+    char16_t* text; // into whole
 };
 
 // Existence tests must not stop the program with a system error box.
@@ -1057,11 +1070,10 @@ bool FNFileSystem::moveToRecycleBin(FPath* path)
     if (!text.text[0])
         return false;
     // The operation takes a list of items, ended by a second zero.
-    char16_t items[FNPath::kNativeSize + 1] = {};
-    std::char_traits<char16_t>::copy(items, text.text, std::char_traits<char16_t>::length(text.text));
+    const std::u16string items = text.whole + u'\0';
     SHFILEOPSTRUCTW operation{};
     operation.wFunc = FO_DELETE;
-    operation.pFrom = items;
+    operation.pFrom = items.c_str();
     operation.fFlags = FOF_SILENT | FOF_NOCONFIRMATION | FOF_ALLOWUNDO | FOF_NOERRORUI;
     if (SHFileOperationW(&operation) != 0)
         return false;

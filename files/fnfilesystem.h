@@ -2,9 +2,10 @@
 
 // FNFileSystem: the file system of this machine's disks and the program's
 // one global file system (instance). It maps native paths (FNPath) to the
-// system's file calls with texts of at most 259 characters, opens file
-// streams (FFileStream), lists folders with FNFileIterator, reports drive
-// kinds, volume names and free space, and cleans names.
+// system's file calls, which take texts of fewer than FNPath::kNativeSize
+// characters (a longer one fails there as too long), opens file streams
+// (FFileStream), lists folders with FNFileIterator, reports drive kinds,
+// volume names and free space, and cleans names.
 //
 // Paths with an archive scheme ("vqb:\<ID>\...", files/archivepaths.h) go
 // to the mounted archive they name (FArchiveManager): opening (for reading

@@ -35,8 +35,10 @@ public:
     // The name inside the parent: directory := parent's directory + its name
     // + a backslash.
     FNPath(const ConstString& name, const FPath& parent, std::uint16_t pathType);
-    // The name inside a standard folder (resolveKind); the path stays empty
-    // of a directory when that fails (check with isResolved).
+    // The name inside a standard folder (resolveKind; check with
+    // isResolved). When that fails the path stays empty of a directory, but
+    // for a folder that is missing and could not be made: then it names the
+    // file in that folder, unresolved.
     FNPath(const ConstString& name, std::int32_t kind, std::uint16_t pathType, const char16_t* subFolder,
            bool create);
     FNPath(const FNPath& other);

@@ -24,7 +24,7 @@ bool saveObjectFileAs(const ConstString& name, const char* rootName, FAttributes
                       bool askBeforeReplacing)
 {
     const FNPath path = documentPath(name);
-    if (!set || !path.isResolved())
+    if (!set || !namesSettingsFile(path))
         return false;
     FNPath existing(path);
     if (askBeforeReplacing && FNFileSystem::instance()->exists(&existing))

@@ -50,6 +50,11 @@ FNPath settingsFilePath(const ConstString& name, std::int32_t folderKind, const 
     return path;
 }
 
+bool namesSettingsFile(const FNPath& path)
+{
+    return path.isResolved() || !path.directory().isEmpty();
+}
+
 FNPath pathWithSuffix(const FNPath& path, const char16_t* suffix)
 {
     FNPath result(path);

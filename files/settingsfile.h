@@ -16,9 +16,16 @@ class FFileType;
 class FStream;
 
 // The file of the name, with the type's extension, in a standard folder
-// (FNPath::kSettingsFolder or kApplicationFolder); unresolved when the name
-// is no plain name or the folders are not set up.
+// (FNPath::kSettingsFolder, made when missing, or kApplicationFolder);
+// unresolved when the name is no plain name, the folders are not set up,
+// or the folder is missing and cannot be made.
 FNPath settingsFilePath(const ConstString& name, std::int32_t folderKind, const FFileType& type);
+
+// Whether a save goes to such a path: it resolved, or it names the file in
+// a settings folder that went and cannot be made again, where the save
+// fails with the reason (safesave.h) rather than without a word. False for
+// a name refused and before the set-up.
+[[nodiscard]] bool namesSettingsFile(const FNPath& path);
 
 // The path with the suffix put before its extension: "_old" makes
 // Defaults.xml Defaults_old.xml.

@@ -26,10 +26,6 @@ struct Folders
     String applicationFileName;
 };
 
-// The shell's id of the common program files folder (the user's data folder
-// on this host).
-constexpr int kCommonProgramFilesFolder = 0x002B;
-
 String& vendorFolderName()
 {
     static String name(u"Velmorant");
@@ -46,6 +42,18 @@ std::unique_ptr<Folders>& folders()
 FNPath folderFromNative(const char16_t* text)
 {
     return FNPath(ConstString(text), FPath::kFolder);
+}
+
+// The shell's folder, whatever the length of its path; false when the
+// system names none.
+bool knownFolder(REFKNOWNFOLDERID id, FNPath& folder)
+{
+    LPWSTR text = nullptr;
+    const bool found = SHGetKnownFolderPath(id, 0, nullptr, &text) == S_OK;
+    if (found)
+        folder = folderFromNative(text);
+    CoTaskMemFree(text);
+    return found;
 }
 
 // The folder inside parent, created when missing; on failure, why (empty
@@ -74,22 +82,23 @@ bool descendAndCreate(FNPath& folder, const ConstString& name, String& reason)
 bool setUpStandardFolders(const ConstString& applicationName)
 {
     auto made = std::make_unique<Folders>();
-    char16_t text[MAX_PATH];
-    if (GetModuleFileNameW(nullptr, text, MAX_PATH) > 0)
+    // The longest path the file functions take, not MAX_PATH: a program
+    // or a temporary folder deeper than that is still found.
+    char16_t text[FNPath::kNativeSize];
+    if (GetModuleFileNameW(nullptr, text, FNPath::kNativeSize) > 0)
     {
         made->application = FNPath(ConstString(text), FPath::kFile);
         made->applicationFileName = made->application.name();
         made->application.ascend();
     }
-    if (GetSystemDirectoryW(text, MAX_PATH) > 0)
+    if (GetSystemDirectoryW(text, FNPath::kNativeSize) > 0)
         made->system = folderFromNative(text);
-    if (GetTempPathW(MAX_PATH, text) > 0)
+    if (GetTempPathW(FNPath::kNativeSize, text) > 0)
         made->temp = folderFromNative(text);
 
     bool settingsFound = false;
-    if (SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, text) == S_OK)
+    if (FNPath settings(FPath::kFolder); knownFolder(FOLDERID_RoamingAppData, settings))
     {
-        FNPath settings = folderFromNative(text);
         String name(applicationName);
         FNFileSystem::instance()->makeValidName(name, 0, true);
         String reason;
@@ -108,9 +117,9 @@ bool setUpStandardFolders(const ConstString& applicationName)
     }
     if (!settingsFound && made->hasSettings)
         made->settings = made->application;
-    if (SHGetFolderPathW(nullptr, kCommonProgramFilesFolder, nullptr, SHGFP_TYPE_CURRENT, text) == S_OK)
+    if (FNPath common(FPath::kFolder); knownFolder(FOLDERID_ProgramFilesCommon, common))
     {
-        made->commonFiles = std::make_unique<FNPath>(folderFromNative(text));
+        made->commonFiles = std::make_unique<FNPath>(common);
         made->commonFiles->descend(vendorFolderName(), FPath::kFolder);
     }
     folders() = std::move(made);

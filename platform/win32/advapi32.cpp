@@ -1,5 +1,6 @@
 #include "platform/win32/advapi32.h"
 
+#include "platform/win32/com.h"
 #include "platform/win32/hostpath.h"
 #include "platform/win32/kernel32.h"
 #include "platform/win32/kernelobject.h"
@@ -164,13 +165,12 @@ bool textOf(const std::string& hex, std::u16string& out)
 // The file of a hive; empty when there is no settings folder.
 std::string hiveFile(int hive)
 {
-    WCHAR folder[MAX_PATH];
-    if (SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder) != S_OK)
-        return {};
+    LPWSTR folder = nullptr;
     HostPath host;
-    if (resolveHostPath(folder, host) != ERROR_SUCCESS)
-        return {};
-    return host.path + "/registry/" + hiveNames[hive] + ".reg";
+    const bool found = SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &folder) == S_OK &&
+                       resolveHostPath(folder, host) == ERROR_SUCCESS;
+    CoTaskMemFree(folder);
+    return found ? host.path + "/registry/" + hiveNames[hive] + ".reg" : std::string();
 }
 
 LSTATUS loadHive(int hive, Hive& out)

@@ -2,13 +2,14 @@
 
 // The registry subset the framework calls. On this host the registry is a
 // small store of the layer's own: one file per root key (hive) in the
-// folder "registry" of the settings folder (SHGetFolderPathW, CSIDL_APPDATA),
-// named after the hive ("HKEY_CURRENT_USER.reg"). Every change rewrites the
-// hive's file safely: a new file is written and synced, then renamed over
-// the old one, so a failed write leaves the previous state. The store is
-// read afresh on each call, so processes and tests that change the settings
-// folder see their own. Key and value names compare without regard to case
-// and keep their case. Calls are serialised by one lock of the layer.
+// folder "registry" of the settings folder (SHGetKnownFolderPath,
+// FOLDERID_RoamingAppData), named after the hive ("HKEY_CURRENT_USER.reg").
+// Every change rewrites the hive's file safely: a new file is written and
+// synced, then renamed over the old one, so a failed write leaves the
+// previous state. The store is read afresh on each call, so processes and
+// tests that change the settings folder see their own. Key and value names
+// compare without regard to case and keep their case. Calls are serialised
+// by one lock of the layer.
 //
 // Results are the system's error codes: ERROR_SUCCESS, ERROR_FILE_NOT_FOUND
 // for a missing key or value, ERROR_MORE_DATA when a buffer is too small

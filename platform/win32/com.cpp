@@ -3,6 +3,8 @@
 #include "platform/win32/dmusic.h"
 #include "platform/win32/shelllink.h"
 
+#include <cstdlib>
+
 namespace
 {
 thread_local int initialiseCount = 0;
@@ -46,4 +48,14 @@ HRESULT CoCreateInstance(REFCLSID clsid, LPUNKNOWN outer, DWORD context, REFIID 
         if (*entry.clsid == clsid)
             return entry.create(iid, object);
     return REGDB_E_CLASSNOTREG;
+}
+
+LPVOID CoTaskMemAlloc(SIZE_T size)
+{
+    return std::malloc(size);
+}
+
+void CoTaskMemFree(LPVOID block)
+{
+    std::free(block);
 }

@@ -49,3 +49,10 @@ void CoUninitialize();
 // REGDB_E_CLASSNOTREG for an unknown class or a context without in-process
 // servers, CLASS_E_NOAGGREGATION with an outer object.
 HRESULT CoCreateInstance(REFCLSID clsid, LPUNKNOWN outer, DWORD context, REFIID iid, LPVOID* object);
+
+// The task allocator: memory that an interface hands to its caller (a
+// known folder's path, say), which the caller gives back with
+// CoTaskMemFree. Needs no CoInitialize; CoTaskMemFree takes null. Any
+// thread.
+LPVOID CoTaskMemAlloc(SIZE_T size);
+void CoTaskMemFree(LPVOID block);

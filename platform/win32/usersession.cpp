@@ -1,5 +1,6 @@
 #include "platform/win32/usersession.h"
 
+#include "platform/win32/com.h"
 #include "platform/win32/hostpath.h"
 #include "platform/win32/kernel32file.h"
 #include "platform/win32/shell32.h"
@@ -15,11 +16,12 @@ namespace win32
 
 std::string sessionFolder(bool create)
 {
-    WCHAR folder[MAX_PATH];
-    if (SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder) != S_OK)
-        return {};
+    LPWSTR folder = nullptr;
     HostPath host;
-    if (resolveHostPath(folder, host) != ERROR_SUCCESS)
+    const bool found = SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &folder) == S_OK &&
+                       resolveHostPath(folder, host) == ERROR_SUCCESS;
+    CoTaskMemFree(folder);
+    if (!found)
         return {};
     std::string session = host.path + (host.path == "/" ? "session" : "/session");
     return !create || createHostFolders(session) ? session : std::string();

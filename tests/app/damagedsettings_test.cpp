@@ -4,7 +4,8 @@
 // byte, and the program's own save at the end writes beside it, never over
 // it, keeping what the settings file held before the damage. (What a pool
 // file read in part gives is held by the preset pool's tests: the pool is
-// the process's one, and keeps the lists of earlier runs.)
+// the process's one, and keeps the lists of earlier runs.) So it goes below
+// an application-data folder deeper than MAX_PATH.
 
 #include "base/cmstring.h"
 #include "base/fstring.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -265,5 +267,41 @@ TEST(DamagedSettings, AWindowPlaceWithAQuoteLostIsToldAndNotTaken)
     EXPECT_NE(alerts[0].find("\"Defaults.xml\" could be read only in part"), std::string::npos) << alerts[0];
     EXPECT_EQ(program.folder().read(kSettings + "Defaults_damaged.xml"), damaged);
     EXPECT_EQ(placeIn(program.folder().read(kSettings + "Defaults.xml")), place);
+}
+
+// Below an application-data folder deeper than MAX_PATH, as deep as the
+// host's paths let the settings go: a damaged settings file is told and
+// kept aside whole, and the program's save at the end writes there, not
+// beside the program.
+TEST(DamagedSettings, BelowADeepFolderAreToldKeptAsideAndSavedThere)
+{
+    const EnvironmentVariable headless{"QF_HEADLESS", std::string("1")};
+    InjectedInput user;
+    const std::filesystem::path besideProgram =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path() / "Defaults.xml";
+    const std::string damaged = "<Defaults><int name=\"cut";
+    const std::string belowConfig = "/Velmorant/Quellbridge Firmware Uploader/";
+    // The Windows path of the settings file ("C:" and the host path).
+    for (const std::size_t length : {322u, 4000u})
+    {
+        SCOPED_TRACE(length);
+        ProgramRun program;
+        ASSERT_EQ(program.kernelFailure(), "");
+        const std::string config =
+            program.folder().deepName(length - 2 - belowConfig.size() - std::string("Defaults.xml").size());
+        const std::string settings = config + belowConfig;
+        ASSERT_EQ(program.folder().windows(settings + "Defaults.xml").size(), length);
+        program.folder().write(settings + "Defaults.xml", damaged);
+        const EnvironmentVariable deep("XDG_CONFIG_HOME", program.folder().host(config));
+
+        const std::vector<std::string> alerts = startAndClose(program, user);
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_NE(alerts[0].find("\"Defaults.xml\" could be read only in part"), std::string::npos)
+            << alerts[0];
+        EXPECT_NE(alerts[0].find("kept as \"Defaults_damaged.xml\""), std::string::npos) << alerts[0];
+        EXPECT_EQ(program.folder().read(settings + "Defaults_damaged.xml"), damaged);
+        EXPECT_EQ(program.folder().read(settings + "Defaults.xml").rfind("<?xml", 0), 0u);
+        EXPECT_FALSE(std::filesystem::exists(besideProgram));
+    }
 }
 } // namespace

@@ -56,4 +56,32 @@ TEST(SettingsSave, AFailureIsToldOnceUntilASaveSucceeds)
     defaults.remove("SettingsSaveTest", 0);
     tearDownStandardFolders();
 }
+// The settings folder went while the program ran and cannot be made again
+// (a file stands in its place): the save says which file and why.
+TEST(SettingsSave, AFolderThatCannotBeMadeAgainIsToldWithTheFileAndWhy)
+{
+    HomeEnvironment environment;
+    ASSERT_TRUE(setUpStandardFolders(u"Quellflash"));
+    FDefaultPool& defaults = FDefaultPool::instance();
+    static_cast<void>(defaults.load());
+    defaults.afterLoad();
+    ASSERT_TRUE(defaults.setInt("SettingsSaveTest", "value", 2));
+    const std::string folder = "home/.config/Velmorant/Quellflash";
+    std::filesystem::remove_all(environment.root.host(folder));
+    environment.root.write(folder, "a file where the folder belongs");
+    alerts.clear();
+    setAlertFunction(recordAlert);
+
+    EXPECT_FALSE(saveSettings());
+    ASSERT_EQ(alerts.size(), 1u);
+    const std::string file = String(environment.root.windows(folder + "/Defaults.xml").c_str()).text8();
+    EXPECT_NE(alerts[0].find("\"" + file + "\": Cannot create a file when that file already exists."),
+              std::string::npos)
+        << alerts[0];
+    EXPECT_EQ(environment.root.read(folder), "a file where the folder belongs");
+
+    setAlertFunction(nullptr);
+    defaults.remove("SettingsSaveTest", 0);
+    tearDownStandardFolders();
+}
 } // namespace

@@ -1,6 +1,6 @@
 // XML object documents as files of the settings folder: saved and loaded by
-// name, a failed save that keeps the previous file, and names that would
-// leave the folder.
+// name, a failed save that keeps the previous file and says why, names that
+// would leave the folder, and settings folders as deep as the host's paths.
 
 #include "files/objectfile.h"
 
@@ -438,12 +438,163 @@ TEST_F(ObjectFile, ADamagedFileOfTheApplicationFolderStaysWhereItIs)
     std::filesystem::remove(shipped);
 }
 
+// A settings folder that went while the program ran and cannot be made
+// again (a file stands in its place): the save says which file and why.
+TEST_F(ObjectFile, ASaveWhoseFolderCannotBeMadeTellsWhichFileAndWhy)
+{
+    std::filesystem::remove_all(environment.root.host(settingsFile("")));
+    environment.root.write("home/.config/Velmorant/Quellflash", "a file where the folder belongs");
+    SaveFailureLog log;
+    Setting saved(6);
+    EXPECT_FALSE(saveObjectFile(u"Defaults", "Defaults", &saved, false));
+    ASSERT_EQ(log.failures().size(), 1u);
+    EXPECT_EQ(std::string(log.failures()[0].file.text8()),
+              String(environment.root.windows(settingsFile("Defaults.xml")).c_str()).text8());
+    EXPECT_EQ(log.failures()[0].kind, SaveFailure::Kind::CannotCreate);
+    EXPECT_EQ(std::string(log.failures()[0].reason().text8()),
+              "Cannot create a file when that file already exists.");
+    EXPECT_EQ(environment.root.read("home/.config/Velmorant/Quellflash"), "a file where the folder belongs");
+}
+
 TEST_F(ObjectFile, NamesThatLeaveTheSettingsFolderAreRefused)
 {
     Setting saved(1);
     for (const char16_t* name : {u"../escape", u"..", u"a\\b", u"/tmp/x"})
         EXPECT_FALSE(saveObjectFile(ConstString(name), "Defaults", &saved, false)) << String(name).text8();
     EXPECT_FALSE(environment.root.exists("home/.config/Velmorant/escape.xml"));
+}
+
+// Settings below an application-data folder as deep as the host's paths
+// go: they are read, kept aside when damaged, saved and read back there,
+// never beside the program; what the host cannot have is told, with the
+// file or folder and why.
+class DeepSettingsFolder : public ::testing::Test
+{
+protected:
+    void TearDown() override { tearDownStandardFolders(); }
+
+    // The application-data folder whose "Velmorant/Quellflash/Defaults.xml"
+    // has a Windows path ("C:" and the host path) of that many characters.
+    std::string configFor(std::size_t settingsFileLength) const
+    {
+        return environment.root.deepName(settingsFileLength - 2 - kBelowConfig.size());
+    }
+
+    static std::string settingsFolder(const std::string& config) { return config + "/Velmorant/Quellflash/"; }
+
+    static inline const std::string kBelowConfig = "/Velmorant/Quellflash/Defaults.xml";
+    // Under the build folder, as everything the tests write.
+    EnvironmentVariable temp{"TMPDIR", std::filesystem::current_path().string()};
+    HomeEnvironment environment;
+};
+
+TEST_F(DeepSettingsFolder, SettingsAreReadKeptAsideAndSavedThere)
+{
+    const struct
+    {
+        const char* what;
+        std::size_t length; // of the settings file's Windows path
+    } cases[] = {
+        {"seven folders of 36 characters", 322},
+        {"near the host's longest path", 4000},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string config = configFor(c.length);
+        const std::string settings = settingsFolder(config);
+        ASSERT_EQ(environment.root.windows(settings + "Defaults.xml").size(), c.length);
+        environment.root.makeFolder(config);
+        const EnvironmentVariable deep("XDG_CONFIG_HOME", environment.root.host(config));
+        ASSERT_TRUE(setUpStandardFolders(u"Quellflash"));
+        String folder;
+        ASSERT_NE(getSettingsFolder(), nullptr);
+        getSettingsFolder()->getFullPath(folder);
+        EXPECT_EQ(std::string(folder.text8()),
+                  String(environment.root.windows(config + "/Velmorant/Quellflash").c_str()).text8());
+
+        Setting saved(42);
+        ASSERT_TRUE(saveObjectFile(u"Defaults", "Defaults", &saved, false));
+        EXPECT_NE(environment.root.read(settings + "Defaults.xml").find("value=\"42\""), std::string::npos);
+        Setting loaded;
+        ASSERT_TRUE(loadObjectFile(u"Defaults", "Defaults", &loaded));
+        EXPECT_EQ(loaded.value, 42);
+
+        Told::alerts.clear();
+        setAlertFunction(Told::alert);
+        environment.root.write(settings + "Defaults.xml", "not a settings file");
+        EXPECT_FALSE(loadObjectFile(u"Defaults", "Defaults", &loaded));
+        setAlertFunction(nullptr);
+        ASSERT_EQ(Told::alerts.size(), 1u);
+        EXPECT_NE(Told::alerts[0].find("kept as \"Defaults_damaged.xml\""), std::string::npos)
+            << Told::alerts[0];
+        EXPECT_EQ(environment.root.read(settings + "Defaults_damaged.xml"), "not a settings file");
+
+        Setting again(7);
+        ASSERT_TRUE(saveObjectFile(u"Defaults", "Defaults", &again, false));
+        ASSERT_TRUE(loadObjectFile(u"Defaults", "Defaults", &loaded));
+        EXPECT_EQ(loaded.value, 7);
+        EXPECT_EQ(environment.root.read(settings + "Defaults_damaged.xml"), "not a settings file");
+        tearDownStandardFolders();
+    }
+}
+
+// At the host's longest path the settings file reads; what needs a longer
+// name (the save's new file, the damaged file's kept name) is told, with
+// the file and why, and the file stays as it is.
+TEST_F(DeepSettingsFolder, AtTheHostsLongestPathWhatCannotBeDoneIsTold)
+{
+    // The host path of Defaults.xml holds 4,095 bytes, the most it can.
+    const std::string config = configFor(4097);
+    const std::string settings = settingsFolder(config);
+    environment.root.makeFolder(config);
+    const EnvironmentVariable deep("XDG_CONFIG_HOME", environment.root.host(config));
+    ASSERT_TRUE(setUpStandardFolders(u"Quellflash"));
+    const std::string document = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<Defaults>\r\n"
+                                 "   <int name=\"value\" value=\"3\"/>\r\n</Defaults>\r\n";
+    environment.root.write(settings + "Defaults.xml", document);
+    ASSERT_EQ(environment.root.read(settings + "Defaults.xml"), document);
+    Setting loaded;
+    ASSERT_TRUE(loadObjectFile(u"Defaults", "Defaults", &loaded));
+    EXPECT_EQ(loaded.value, 3);
+
+    {
+        SaveFailureLog log;
+        Setting saved(4);
+        EXPECT_FALSE(saveObjectFile(u"Defaults", "Defaults", &saved, false));
+        ASSERT_EQ(log.failures().size(), 1u);
+        EXPECT_EQ(std::string(log.failures()[0].file.text8()),
+                  String(environment.root.windows(settings + "Defaults.xml").c_str()).text8());
+        EXPECT_EQ(std::string(log.failures()[0].reason().text8()), "The filename or extension is too long.");
+        EXPECT_EQ(environment.root.read(settings + "Defaults.xml"), document);
+    }
+
+    Told::alerts.clear();
+    setAlertFunction(Told::alert);
+    environment.root.write(settings + "Defaults.xml", "not a settings file");
+    EXPECT_FALSE(loadObjectFile(u"Defaults", "Defaults", &loaded));
+    setAlertFunction(nullptr);
+    ASSERT_EQ(Told::alerts.size(), 1u);
+    EXPECT_NE(Told::alerts[0].find("could not be moved aside"), std::string::npos) << Told::alerts[0];
+    EXPECT_EQ(environment.root.read(settings + "Defaults.xml"), "not a settings file");
+}
+
+// An application-data folder so deep that the settings folder would be
+// longer than the host's paths: the set-up says which folder could not be
+// made and why, and keeps no settings (not beside the program either).
+TEST_F(DeepSettingsFolder, ASettingsFolderPastTheHostsPathsIsTold)
+{
+    const std::string config = environment.root.deepName(4090);
+    environment.root.makeFolder(config);
+    const EnvironmentVariable deep("XDG_CONFIG_HOME", environment.root.host(config));
+    EXPECT_FALSE(setUpStandardFolders(u"Quellflash"));
+    EXPECT_EQ(getSettingsFolder(), nullptr);
+    String folder;
+    String reason;
+    ASSERT_TRUE(getSettingsFolderProblem(folder, reason));
+    EXPECT_EQ(std::string(folder.text8()),
+              String(environment.root.windows(config + "/Velmorant").c_str()).text8());
+    EXPECT_EQ(std::string(reason.text8()), "The filename or extension is too long.");
 }
 
 } // namespace

@@ -92,6 +92,32 @@ TEST(Advapi32, KeysAndValuesPersistInTheSettingsFolder)
               ERROR_FILE_NOT_FOUND);
 }
 
+// A settings folder deeper than MAX_PATH holds the hives as any other.
+TEST(Advapi32, TheHivesLieInADeepSettingsFolder)
+{
+    HomeEnvironment environment;
+    const std::string config = environment.root.deepName(300);
+    const EnvironmentVariable deep("XDG_CONFIG_HOME", environment.root.host(config));
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Velmorant\\Deep", 0, nullptr,
+                              REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const DWORD number = 7;
+    ASSERT_EQ(RegSetValueExW(key, u"Kept", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), 4),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+    EXPECT_TRUE(environment.root.exists(config + "/registry/HKEY_CURRENT_USER.reg"));
+    HKEY opened = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Velmorant\\Deep", 0, KEY_READ, &opened),
+              ERROR_SUCCESS);
+    DWORD read = 0;
+    DWORD size = sizeof read;
+    EXPECT_EQ(RegQueryValueExW(opened, u"Kept", nullptr, nullptr, reinterpret_cast<BYTE*>(&read), &size),
+              ERROR_SUCCESS);
+    RegCloseKey(opened);
+    EXPECT_EQ(read, 7u);
+}
+
 TEST(Advapi32, ADamagedHiveIsReportedNotGuessed)
 {
     HomeEnvironment environment;

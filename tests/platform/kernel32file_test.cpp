@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -512,6 +513,79 @@ TEST(Shell32, SpecialFoldersFollowTheEnvironment)
         EnvironmentVariable data("XDG_DATA_HOME", std::nullopt);
         EXPECT_FALSE(SHGetSpecialFolderPathW(nullptr, path, CSIDL_PROGRAM_FILES_COMMON, FALSE));
     }
+}
+
+// The long-path form gives a known folder whatever its length, where the
+// MAX_PATH form cannot; made on request as deep as the host's paths go,
+// and refused with the reason past them.
+TEST(Shell32, KnownFoldersAreAsLongAsTheHostsPaths)
+{
+    HomeEnvironment environment;
+    const TempFolder& root = environment.root;
+    const struct
+    {
+        const char* what;
+        std::size_t length; // of the folder's host path
+        HRESULT made;
+    } cases[] = {
+        {"past MAX_PATH", 300, S_OK},
+        {"near the host's longest path", 4000, S_OK},
+        {"the host's longest path", 4095, S_OK},
+        {"past the host's longest path", 4096, HRESULT_FROM_WIN32(ERROR_FILENAME_EXCED_RANGE)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string name = root.deepName(c.length);
+        const EnvironmentVariable config("XDG_CONFIG_HOME", root.host(name));
+        WCHAR fixed[MAX_PATH];
+        EXPECT_EQ(SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, fixed), E_FAIL)
+            << "a MAX_PATH buffer cannot hold it";
+        LPWSTR path = nullptr;
+        ASSERT_EQ(SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &path), S_OK);
+        EXPECT_EQ(std::u16string(path), root.windows(name));
+        CoTaskMemFree(path);
+        path = nullptr;
+        EXPECT_EQ(SHGetKnownFolderPath(FOLDERID_RoamingAppData, KF_FLAG_CREATE, nullptr, &path), c.made);
+        if (c.made == S_OK)
+        {
+            ASSERT_NE(path, nullptr);
+            EXPECT_EQ(std::u16string(path), root.windows(name));
+            EXPECT_TRUE(std::filesystem::is_directory(root.host(name)));
+        }
+        else
+            EXPECT_EQ(path, nullptr);
+        CoTaskMemFree(path);
+    }
+
+    // The same folders as the MAX_PATH form's, where that one holds them.
+    const struct
+    {
+        const KNOWNFOLDERID* known;
+        int folder;
+    } same[] = {
+        {&FOLDERID_RoamingAppData, CSIDL_APPDATA},
+        {&FOLDERID_LocalAppData, CSIDL_LOCAL_APPDATA},
+        {&FOLDERID_ProgramFilesCommon, CSIDL_PROGRAM_FILES_COMMON},
+        {&FOLDERID_Documents, CSIDL_PERSONAL},
+    };
+    for (const auto& folder : same)
+    {
+        SCOPED_TRACE(folder.folder);
+        WCHAR fixed[MAX_PATH];
+        ASSERT_EQ(SHGetFolderPathW(nullptr, folder.folder, nullptr, SHGFP_TYPE_CURRENT, fixed), S_OK);
+        LPWSTR path = nullptr;
+        ASSERT_EQ(SHGetKnownFolderPath(*folder.known, 0, nullptr, &path), S_OK);
+        EXPECT_EQ(std::u16string(path), std::u16string(fixed));
+        CoTaskMemFree(path);
+    }
+    LPWSTR path = nullptr;
+    EXPECT_EQ(SHGetKnownFolderPath(GUID_NULL, 0, nullptr, &path), E_INVALIDARG);
+    EXPECT_EQ(path, nullptr);
+    EXPECT_EQ(SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, nullptr), E_INVALIDARG);
+    const EnvironmentVariable home("HOME", std::nullopt);
+    EXPECT_EQ(SHGetKnownFolderPath(FOLDERID_Documents, 0, nullptr, &path), E_FAIL);
+    EXPECT_EQ(path, nullptr);
 }
 
 TEST(Shlwapi, StripsPathsToTheirRoot)

@@ -95,6 +95,17 @@ TEST_F(SessionShareTest, AnotherSessionHasItsOwnAtoms)
     EXPECT_EQ(atomName(atom), u"mine");
 }
 
+// A settings folder deeper than MAX_PATH holds the session as any other.
+TEST_F(SessionShareTest, ASessionLiesInADeepSettingsFolder)
+{
+    const std::string config = environment.root.deepName(300);
+    const EnvironmentVariable deep("XDG_CONFIG_HOME", environment.root.host(config));
+    const ATOM atom = GlobalAddAtomW(u"deep");
+    ASSERT_NE(atom, 0);
+    EXPECT_EQ(atomName(atom), u"deep");
+    EXPECT_TRUE(environment.root.exists(config + "/session/atoms"));
+}
+
 namespace
 {
 constexpr UINT kProbe = WM_USER + 42;

@@ -67,6 +67,25 @@ public:
     bool exists(const std::string& name) const { return std::filesystem::exists(host(name)); }
     void makeFolder(const std::string& name) const { std::filesystem::create_directories(host(name)); }
 
+    // A name of folders inside this folder, of 36 characters each but the
+    // last ("ddd.../ddd.../dd"), whose host path is exactly length bytes
+    // long (at least two more than the folder's own); nothing is made.
+    std::string deepName(std::size_t length) const
+    {
+        std::string name;
+        while (host(name).size() < length)
+        {
+            if (!name.empty())
+                name += '/';
+            const std::size_t used = name.empty() ? host().size() + 1 : host(name).size();
+            const std::size_t left = length - used;
+            // A last folder of one character rather than an empty one.
+            const std::size_t part = left > 36 && left - 36 == 1 ? 35 : std::min<std::size_t>(36, left);
+            name += std::string(part, 'd');
+        }
+        return name;
+    }
+
     // Writes a file whose host path is exactly length bytes long and ends in
     // suffix, in folders of long names on the way, also where the whole
     // path is longer than the host's calls take; its name inside the
