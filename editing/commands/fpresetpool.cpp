@@ -372,7 +372,8 @@ void FPresetPool::saveToSettings()
 {
     FNPath user = presetsFolder(FNPath::kSettingsFolder);
     // A file that cannot be written is told by whoever saves the settings
-    // (files/savefailurelog.h).
-    if (user.isResolved())
+    // (files/savefailurelog.h), also where the settings folder could not be
+    // had: the save into it fails and says so.
+    if (namesSettingsFile(user))
         static_cast<void>(savePool(user));
 }

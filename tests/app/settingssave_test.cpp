@@ -3,8 +3,12 @@
 // between succeeded.
 
 #include "app/settingssave.h"
+#include "base/cmstring.h"
+#include "editing/commands/fpresetlist.h"
+#include "editing/commands/fpresetpool.h"
 
 #include "files/fdefaultpool.h"
+#include "files/savefailurelog.h"
 #include "files/standardfolders.h"
 #include "files/useralert.h"
 #include "tests/platform/tempfolder.h"
@@ -78,6 +82,18 @@ TEST(SettingsSave, AFolderThatCannotBeMadeAgainIsToldWithTheFileAndWhy)
     EXPECT_NE(alerts[0].find("\"" + file + "\": Cannot create a file when that file already exists."),
               std::string::npos)
         << alerts[0];
+    EXPECT_EQ(environment.root.read(folder), "a file where the folder belongs");
+
+    // So does the preset pool's save into that folder.
+    {
+        SaveFailureLog log;
+        FPresetPool pool;
+        pool.findOrCreateList(u"Mine", false)->addPreset(new CmString("p"), u"P", true, -1);
+        pool.saveToSettings();
+        ASSERT_EQ(log.failures().size(), 1u);
+        EXPECT_NE(std::string(log.failures()[0].file.text8()).find("RAMPresets.xml"), std::string::npos)
+            << log.failures()[0].file.text8();
+    }
     EXPECT_EQ(environment.root.read(folder), "a file where the folder belongs");
 
     setAlertFunction(nullptr);
