@@ -486,6 +486,7 @@ struct X11Presenter::Impl
     // answered (0: no wait).
     unsigned heldUntilAnswer = 0;
     std::chrono::steady_clock::time_point holdStarted; // the request the wait is for
+    X11Presenter::Clock clock = &std::chrono::steady_clock::now; // what the waits are counted by
     // The manager (its _NET_SUPPORTING_WM_CHECK window) asked the last
     // question, and the last manager that answered one: known to answer.
     ::Window askedManager = 0, answeringManager = 0;
@@ -804,7 +805,7 @@ struct X11Presenter::Impl
                 askWindowManager(questionWindow, netRequestFrameExtents, {});
                 heldUntilAnswer = ++questionsAsked;
                 askedManager = manager;
-                holdStarted = std::chrono::steady_clock::now();
+                holdStarted = clock();
                 wakeWatcher(); // to wake the readers when the wait runs out
                 return;
             }
@@ -834,7 +835,7 @@ struct X11Presenter::Impl
     {
         if (!holdingFocus())
             return -1;
-        const auto left = holdEnds() - std::chrono::steady_clock::now();
+        const auto left = holdEnds() - clock();
         if (left <= std::chrono::steady_clock::duration::zero())
             return 0;
         return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
@@ -852,7 +853,7 @@ struct X11Presenter::Impl
     // Ends the wait for the window manager's answer once it ran out.
     void endHoldOnTime(std::deque<Incoming>& out)
     {
-        if (holdingFocus() && std::chrono::steady_clock::now() >= holdEnds())
+        if (holdingFocus() && clock() >= holdEnds())
             endHoldingFocus(out);
     }
 
@@ -1636,6 +1637,15 @@ void X11Presenter::watchForThread(DWORD threadId)
 {
     std::lock_guard guard(impl->lock);
     impl->threads.insert(threadId);
+}
+
+void X11Presenter::setClock(Clock clock)
+{
+    {
+        std::lock_guard guard(impl->lock);
+        impl->clock = clock ? clock : &std::chrono::steady_clock::now;
+    }
+    impl->wakeWatcher(); // to count a wait it watches by the new clock
 }
 
 unsigned long X11Presenter::nativeWindow(HWND window) const

@@ -94,6 +94,7 @@
 
 #include "platform/win32/windowpresenter.h"
 
+#include <chrono>
 #include <memory>
 
 namespace win32
@@ -116,6 +117,13 @@ public:
     // WM_CLIENT_MACHINE), ours too; they are listed by the window manager
     // (_NET_CLIENT_LIST) when one runs, else they are the root's children.
     [[nodiscard]] bool raiseProcessWindow(DWORD processId) override;
+
+    // What the waits for the window manager's answer are counted by: the
+    // steady clock, or a clock a test sets to see a wait end at its bound
+    // without waiting it out (null: the steady clock again). Read under the
+    // presenter's lock, on the windows' thread and the watcher thread.
+    using Clock = std::chrono::steady_clock::time_point (*)();
+    void setClock(Clock clock);
 
     // The display's window showing a top-level window; 0 when it has none.
     [[nodiscard]] unsigned long nativeWindow(HWND window) const;
