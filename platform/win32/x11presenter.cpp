@@ -802,6 +802,18 @@ struct X11Presenter::Impl
             askWindowManager(native, netActiveWindow, {1}); // asked by an application, at no known time
             if (managerAnswersQuestions())
             {
+                if (manager != askedManager)
+                {
+                    // Questions another manager was asked go unanswered:
+                    // this one's answers are counted from its first
+                    // question. It is followed to its end (its window goes),
+                    // where the questions asked of it go unanswered too.
+                    questionsAnswered = questionsAsked;
+                    lookingAtOthers = true;
+                    XSelectInput(display, manager, StructureNotifyMask);
+                    XSync(display, False);
+                    lookingAtOthers = false;
+                }
                 askWindowManager(questionWindow, netRequestFrameExtents, {});
                 heldUntilAnswer = ++questionsAsked;
                 askedManager = manager;
@@ -1105,6 +1117,20 @@ struct X11Presenter::Impl
             in.kind = Incoming::DisplayChanged;
             in.area = RECT{0, 0, size.cx, size.cy};
             out.push_back(in);
+            return;
+        }
+        if (event.type == DestroyNotify && event.xdestroywindow.window == askedManager)
+        {
+            // The manager asked last ended: nobody answers its questions, and
+            // a manager that comes after it (whose window may have the same
+            // number) is known to answer only once it has.
+            const bool wasHolding = holdingFocus();
+            questionsAnswered = questionsAsked;
+            if (answeringManager == askedManager)
+                answeringManager = 0;
+            askedManager = 0;
+            if (wasHolding)
+                endHoldingFocus(out);
             return;
         }
         if (questionWindow && event.xany.window == questionWindow)

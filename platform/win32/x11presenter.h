@@ -84,7 +84,11 @@
 // earlier request, followed, would leave the keyboard with the wrong window.
 // Half a second still reads as a prompt answer to the user's click while a
 // manager that never answers runs; a manager that lags further behind than
-// the bound may have a late focus followed, as without the question.
+// the bound may have a late focus followed, as without the question. A
+// manager's questions are not waited for once it has ended (its
+// _NET_SUPPORTING_WM_CHECK window went) or another one runs: a successor's
+// answers are counted from its own first question, and it is known to
+// answer only once it has.
 //
 // Threads: the presenter locks itself; the events are read and turned into
 // messages on the thread that owns the windows (one thread showing windows

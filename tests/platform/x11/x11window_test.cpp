@@ -842,20 +842,31 @@ void focusFromOutside(unsigned long native)
 // The program waits for a window manager's answer to its question, holding
 // the display's focus events back, for half a second while the manager has
 // answered no question yet, and for five seconds once it has. The manager
-// here answers late, when the test tells it. The waits are counted by a
-// clock the test sets (X11Presenter::setClock), which stands still unless
-// the test moves it: each wait must hold at its bound less a millisecond and
-// end at its bound, however slowly the machine runs the test.
+// here answers late, when the test tells it; it came after one that ended
+// with a question unanswered, whose question its answers are not taken
+// for. The waits are counted by a clock the test sets
+// (X11Presenter::setClock), which stands still unless the test moves it:
+// each wait must hold at its bound less a millisecond and end at its bound,
+// however slowly the machine runs the test.
 TEST_F(X11Window, TheWaitForTheWindowManagersAnswerEndsAtItsBound)
 {
     const DisplayRecord record;
     ASSERT_TRUE(record.opened());
     if (record.windowManagerRuns())
         GTEST_SKIP() << "a window manager runs on this display";
-    StandInWindowManager manager({"--answers-when-signalled"});
-    ASSERT_TRUE(manager.comesUp(record)) << "the stand-in window manager did not come up";
     const WindowClass windowClass(u"X11 Late Manager", countCloses);
     ASSERT_TRUE(windowClass.registered);
+    {
+        StandInWindowManager gone({});
+        ASSERT_TRUE(gone.comesUp(record)) << "the stand-in window manager did not come up";
+        HWND asking = CreateWindowExW(0, u"X11 Late Manager", u"Asking", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 60,
+                                      60, 200, 120, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_TRUE(asking);
+        ASSERT_TRUE(pumpUntil([&] { return record.shown(display->nativeWindow(asking)); }));
+        DestroyWindow(asking);
+    }
+    StandInWindowManager manager({"--answers-when-signalled"});
+    ASSERT_TRUE(manager.comesUp(record)) << "the stand-in window manager did not come up";
     HWND first = CreateWindowExW(0, u"X11 Late Manager", u"First", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 60, 60,
                                  300, 200, nullptr, nullptr, nullptr, nullptr);
     HWND second = CreateWindowExW(0, u"X11 Late Manager", u"Second", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 420,
