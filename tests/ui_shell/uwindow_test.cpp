@@ -573,7 +573,7 @@ TEST_F(WindowGeometryTest, AStoredPositionOffTheScreenOpensTheWindowOnItAndIsSto
     }
 }
 
-// The same counted as the window shows: a native frame of a border of 2
+// The same counted as the window shows: a native frame of a border of 3
 // and a caption of 19 around the client area (the program's main window's),
 // where a stored position is the frame's outer corner. Only the client area
 // shows without a window manager: a window whose frame alone would touch
@@ -582,9 +582,9 @@ TEST_F(WindowGeometryTest, AStoredPositionOffTheScreenOpensTheWindowOnItAndIsSto
 TEST_F(WindowGeometryTest, AStoredPositionOpensTheWindowWholeWithItsFrameCounted)
 {
     const Rect screen = desktop().getScreenRect();
-    const Rect margins(2, 21, 2, 2);
-    // The window's client area is 200 by 100, its frame 204 by 123.
-    const Point lowestRight(screen.right - 204, screen.bottom - 123);
+    const Rect margins(3, 22, 3, 3);
+    // The window's client area is 200 by 100, its frame 206 by 125.
+    const Point lowestRight(screen.right - 206, screen.bottom - 125);
     struct Case
     {
         const char* name;
@@ -596,7 +596,7 @@ TEST_F(WindowGeometryTest, AStoredPositionOpensTheWindowWholeWithItsFrameCounted
          lowestRight},
         {"far right and below", Point(screen.right + 5000, screen.bottom + 5000), lowestRight},
         {"its caption alone over the bottom edge", Point(10, screen.bottom - 15), Point(10, lowestRight.y)},
-        {"its left border alone over the left edge", Point(screen.left - 202, 10), Point(screen.left, 10)},
+        {"its left border alone over the left edge", Point(screen.left - 203, 10), Point(screen.left, 10)},
         {"its client area partly over the bottom edge", Point(10, screen.bottom - 30),
          Point(10, screen.bottom - 30)},
         {"on the screen", Point(100, 120), Point(100, 120)},
@@ -612,7 +612,7 @@ TEST_F(WindowGeometryTest, AStoredPositionOpensTheWindowWholeWithItsFrameCounted
         window->setSettingsName("FramedPanel");
         ASSERT_TRUE(window->show()) << c.name;
         EXPECT_EQ(static_cast<const Rect&>(window->getFrame()),
-                  Rect(c.expected.x + 2, c.expected.y + 21, c.expected.x + 202, c.expected.y + 121))
+                  Rect(c.expected.x + 3, c.expected.y + 22, c.expected.x + 203, c.expected.y + 122))
             << c.name << ": the client area";
         window->closeNow();
 

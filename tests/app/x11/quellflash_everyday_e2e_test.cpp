@@ -83,7 +83,7 @@ std::string defaultsWithPlace(int x, int y)
 // corner on the screen's last pixel (its client area wholly beyond) or far
 // beyond, opens the window whole on the screen, with the row of Upload
 // Firmware and Quit at its bottom. Without a window manager the window's
-// frame (a border of 2 and a caption of 19, which nothing draws there)
+// frame (a border of 3 and a caption of 19, which nothing draws there)
 // counts too, as it is where the window is stored; a window manager places
 // its own frame.
 TEST_P(EverydayPlacement, AStoredPlaceOffTheScreenOpensTheWindowWholeOnIt)
@@ -107,7 +107,7 @@ TEST_P(EverydayPlacement, AStoredPlaceOffTheScreenOpensTheWindowWholeOnIt)
         ASSERT_TRUE(client);
         shot(std::string("placed, ") + c.what);
         const Box shown =
-            bare ? Box{client->x - 2, client->y - 21, client->width + 4, client->height + 23} : *client;
+            bare ? Box{client->x - 3, client->y - 22, client->width + 6, client->height + 25} : *client;
         EXPECT_TRUE(shown.x >= 0 && shown.y >= 0 && shown.x + shown.width <= kScreenWidth &&
                     shown.y + shown.height <= kScreenHeight)
             << "the window at " << shown.x << "," << shown.y << ", " << shown.width << " by " << shown.height;
