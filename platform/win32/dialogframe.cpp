@@ -22,6 +22,17 @@ namespace
 constexpr int dialogSlot = 0;
 constexpr int handlerSlot = sizeof(LONG_PTR);
 
+// The dialogs' window: a captioned popup with the modal frame.
+constexpr DWORD frameStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+constexpr DWORD frameExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
+
+RECT workArea()
+{
+    RECT area{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    return area;
+}
+
 std::mutex classesLock;
 std::map<std::u16string, DialogFrame::Handler> handlers; // by class name, under classesLock
 
@@ -70,23 +81,30 @@ HWND DialogFrame::create(LPCWSTR className, const std::u16string& title, int cli
         handler = found->second;
     }
     HWND top = topOf(owner);
-    const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
-    const DWORD exStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
     RECT frame{0, 0, clientWidth, clientHeight};
-    AdjustWindowRectEx(&frame, style, FALSE, exStyle);
-    RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    AdjustWindowRectEx(&frame, frameStyle, FALSE, frameExStyle);
+    RECT area = workArea();
+    const LONG left = area.left, upper = area.top;
     if (top)
         GetWindowRect(top, &area);
     const int width = frame.right - frame.left, height = frame.bottom - frame.top;
-    const int x = std::max<int>(0, area.left + (area.right - area.left - width) / 2);
-    const int y = std::max<int>(0, area.top + (area.bottom - area.top - height) / 2);
-    HWND window = CreateWindowExW(exStyle, className, reinterpret_cast<LPCWSTR>(title.c_str()), style, x, y,
-                                  width, height, top, nullptr, nullptr, nullptr);
+    const int x = std::max<int>(left, area.left + (area.right - area.left - width) / 2);
+    const int y = std::max<int>(upper, area.top + (area.bottom - area.top - height) / 2);
+    HWND window = CreateWindowExW(frameExStyle, className, reinterpret_cast<LPCWSTR>(title.c_str()),
+                                  frameStyle, x, y, width, height, top, nullptr, nullptr, nullptr);
     if (!window)
         return nullptr;
     SetWindowLongPtrW(window, handlerSlot, reinterpret_cast<LONG_PTR>(handler));
     SetWindowLongPtrW(window, dialogSlot, reinterpret_cast<LONG_PTR>(dialog));
     return window;
+}
+
+int DialogFrame::widestClientArea()
+{
+    RECT frame{0, 0, 0, 0};
+    AdjustWindowRectEx(&frame, frameStyle, FALSE, frameExStyle);
+    const RECT area = workArea();
+    return (area.right - area.left) - (frame.right - frame.left);
 }
 
 void* DialogFrame::dialogOf(HWND window)

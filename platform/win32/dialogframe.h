@@ -5,7 +5,7 @@
 // templates) share: a window class
 // of their own whose procedure finds the dialog object in the window's own
 // bytes (GWLP_USERDATA stays free for hooks), a captioned popup centred on
-// its owner's top-level window (or the screen), and the modal loop that
+// its owner's top-level window (or the screen's work area), and the modal loop that
 // disables that owner while the dialog runs and moves the keyboard among the
 // controls with IsDialogMessageW.
 //
@@ -32,9 +32,13 @@ public:
     static void registerClass(LPCWSTR className, Handler handler);
 
     // The dialog's window: client size as given, centred on the owner's
-    // top-level window, owned by it; not yet visible. Null on failure.
+    // top-level window (the work area without one), owned by it; not yet
+    // visible. Null on failure.
     static HWND create(LPCWSTR className, const std::u16string& title, int clientWidth, int clientHeight,
                        HWND owner, void* dialog);
+    // The widest client area a dialog's window may have and still stand
+    // whole on the screen's work area (its frame counted).
+    [[nodiscard]] static int widestClientArea();
 
     // The object a window of a dialog class was made for, or null.
     static void* dialogOf(HWND window);

@@ -9,6 +9,8 @@
 #include "platform/win32/user32paint.h"
 #include "platform/win32/user32syscolors.h"
 
+#include <string>
+
 namespace win32
 {
 
@@ -32,19 +34,22 @@ LRESULT staticProcedure(HWND label, UINT message, WPARAM wParam, LPARAM lParam)
         }
         else
         {
-            WCHAR text[512] = {};
-            GetWindowTextW(label, text, 512);
+            // The whole text, however long (a message box's may hold a long path).
+            std::u16string text(static_cast<std::size_t>(GetWindowTextLengthW(label)) + 1, u'\0');
+            GetWindowTextW(label, text.data(), static_cast<int>(text.size()));
             const DWORD kind = style & SS_TYPEMASK;
             UINT format = DT_WORDBREAK | (kind == SS_CENTER  ? DT_CENTER
                                           : kind == SS_RIGHT ? DT_RIGHT
                                                              : DT_LEFT);
             if (style & SS_NOPREFIX)
                 format |= DT_NOPREFIX;
+            if (style & SS_EDITCONTROL)
+                format |= DT_EDITCONTROL;
             HGDIOBJ oldFont = SelectObject(dc, controlFont(label));
             SetBkMode(dc, TRANSPARENT);
             if (!IsWindowEnabled(label))
                 SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
-            DrawTextW(dc, text, -1, &client, format);
+            DrawTextW(dc, text.c_str(), -1, &client, format);
             SelectObject(dc, oldFont);
         }
         EndPaint(label, &paint);

@@ -64,13 +64,16 @@ inline constexpr LRESULT BST_PUSHED = 4;
 inline constexpr LRESULT BST_FOCUS = 8;
 inline constexpr WORD BN_CLICKED = 0;
 
-// Static styles
+// Static styles. The text wraps at blanks (DrawTextW's DT_WORDBREAK); with
+// SS_EDITCONTROL a word wider than the control is broken as well
+// (DT_EDITCONTROL), as a message box's text is.
 inline constexpr DWORD SS_LEFT = 0x0;
 inline constexpr DWORD SS_CENTER = 0x1;
 inline constexpr DWORD SS_RIGHT = 0x2;
 inline constexpr DWORD SS_ETCHEDHORZ = 0x10;
 inline constexpr DWORD SS_TYPEMASK = 0x1F;
 inline constexpr DWORD SS_NOPREFIX = 0x80;
+inline constexpr DWORD SS_EDITCONTROL = 0x2000;
 
 // WM_GETDLGCODE answers
 inline constexpr LRESULT DLGC_WANTARROWS = 0x0001;

@@ -1,10 +1,12 @@
 #include "platform/win32/user32drawtext.h"
 
 #include "platform/win32/gdi32text.h"
+#include "platform/win32/linebreak.h"
 #include "platform/win32/user32draw.h"
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace
@@ -18,10 +20,10 @@ struct Line
     int underlined = -1;
 };
 
-int widthOf(HDC dc, const std::u16string& text)
+int widthOf(HDC dc, std::u16string_view text)
 {
     SIZE size{};
-    if (text.empty() || !GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size))
+    if (text.empty() || !GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), &size))
         return 0;
     return size.cx;
 }
@@ -68,39 +70,23 @@ std::vector<std::u16string> splitLines(const std::u16string& text, bool single)
     return lines;
 }
 
-// Breaks a line at spaces so that each piece fits the width where it can.
-void wrapLine(HDC dc, const Line& line, int width, std::vector<Line>& out)
+// Breaks a line into pieces that fit the width where they can (linebreak.h).
+void wrapLine(HDC dc, const Line& line, int width, bool breakLongWords, std::vector<Line>& out)
 {
-    std::size_t start = 0;
-    const std::u16string& text = line.text;
-    while (true)
+    const std::vector<win32::LineSpan> spans = win32::breakLine(
+        line.text, width, [dc](std::u16string_view piece) { return widthOf(dc, piece); },
+        win32::LineBreakRules{false, breakLongWords});
+    if (spans.empty())
     {
-        std::size_t end = text.size();
-        if (widthOf(dc, text.substr(start)) > width)
-        {
-            // The last space at which the line still fits, else the first one.
-            std::size_t fit = std::u16string::npos;
-            for (std::size_t space = text.find(u' ', start); space != std::u16string::npos;
-                 space = text.find(u' ', space + 1))
-            {
-                if (fit != std::u16string::npos && widthOf(dc, text.substr(start, space - start)) > width)
-                    break;
-                fit = space;
-            }
-            if (fit != std::u16string::npos)
-                end = fit;
-        }
-        Line piece{text.substr(start, end - start), -1};
-        if (line.underlined >= static_cast<int>(start) && line.underlined < static_cast<int>(end))
-            piece.underlined = line.underlined - static_cast<int>(start);
+        out.push_back(line);
+        return;
+    }
+    for (const win32::LineSpan& span : spans)
+    {
+        Line piece{line.text.substr(span.start, span.end - span.start), -1};
+        if (line.underlined >= static_cast<int>(span.start) && line.underlined < static_cast<int>(span.end))
+            piece.underlined = line.underlined - static_cast<int>(span.start);
         out.push_back(std::move(piece));
-        if (end >= text.size())
-            return;
-        start = end;
-        while (start < text.size() && text[start] == u' ')
-            ++start;
-        if (start >= text.size())
-            return;
     }
 }
 
@@ -134,7 +120,7 @@ int DrawTextW(HDC dc, LPCWSTR text, int count, LPRECT rect, UINT format)
     {
         const Line line = takePrefixes(source, !(format & DT_NOPREFIX));
         if ((format & DT_WORDBREAK) && !single)
-            wrapLine(dc, line, width, lines);
+            wrapLine(dc, line, width, (format & DT_EDITCONTROL) != 0, lines);
         else
             lines.push_back(line);
     }

@@ -5,7 +5,10 @@
 //
 // Lines end at CR, LF or CR LF unless DT_SINGLELINE is given; DT_WORDBREAK
 // also ends them at the last space that lets the line fit the rectangle's
-// width (a word wider than that stands alone on its line). DT_VCENTER and
+// width (a word wider than that stands alone on its line; linebreak.h).
+// DT_EDITCONTROL breaks such a word as a multi-line edit control does: after
+// the last path separator that lets the line fit, else after the last
+// character that does. DT_VCENTER and
 // DT_BOTTOM place a single line only. An "&" underlines the character after
 // it and "&&" shows one "&", unless DT_NOPREFIX is given. DT_END_ELLIPSIS
 // shortens a line that does not fit and ends it with "...". The text is
@@ -26,6 +29,7 @@ inline constexpr UINT DT_SINGLELINE = 0x0020;
 inline constexpr UINT DT_NOCLIP = 0x0100;
 inline constexpr UINT DT_CALCRECT = 0x0400;
 inline constexpr UINT DT_NOPREFIX = 0x0800;
+inline constexpr UINT DT_EDITCONTROL = 0x2000;
 inline constexpr UINT DT_END_ELLIPSIS = 0x8000;
 
 // count -1: the text ends at its terminator. Answers the height of the text

@@ -25,7 +25,8 @@ constexpr int iconSize = 32;
 constexpr int buttonWidth = 75;
 constexpr int buttonHeight = 23;
 constexpr int buttonGap = 6;
-// Text wider than this wraps.
+// Text wider than this wraps (sooner where the screen's work area is too
+// narrow for a box so wide).
 constexpr int widestText = 420;
 
 struct Button
@@ -87,8 +88,9 @@ public:
     int run(std::size_t defaultIndex)
     {
         DialogFrame::registerClass(dialogClass, &MessageBox::procedure);
-        const RECT textArea = measureText();
         const int textLeft = margin + (icon ? iconSize + margin : 0);
+        const RECT textArea =
+            measureText(std::clamp(DialogFrame::widestClientArea() - textLeft - margin, 1, widestText));
         const int count = static_cast<int>(buttons.size());
         const int rowWidth = count * buttonWidth + (count - 1) * buttonGap;
         const int width = std::max(textLeft + textArea.right + margin, rowWidth + 2 * margin);
@@ -102,9 +104,10 @@ public:
         HGDIOBJ font = GetStockObject(DEFAULT_GUI_FONT);
         // The text is centred on the icon when it is lower than the icon.
         const int textTop = margin + (icon && textArea.bottom < iconSize ? (iconSize - textArea.bottom) / 2 : 0);
-        HWND label = CreateWindowExW(0, u"STATIC", reinterpret_cast<LPCWSTR>(this->text.c_str()),
-                                     WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, textLeft, textTop,
-                                     textArea.right, textArea.bottom, dialog, nullptr, nullptr, nullptr);
+        HWND label =
+            CreateWindowExW(0, u"STATIC", reinterpret_cast<LPCWSTR>(this->text.c_str()),
+                            WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX | SS_EDITCONTROL, textLeft, textTop,
+                            textArea.right, textArea.bottom, dialog, nullptr, nullptr, nullptr);
         SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
         HWND focus = nullptr;
         int x = (width - rowWidth) / 2;
@@ -134,14 +137,15 @@ private:
         return static_cast<MessageBox*>(self)->handle(message, wParam, lParam);
     }
 
-    // The text's wrapped extent in the dialogs' font, at (0, 0).
-    RECT measureText() const
+    // The text's wrapped extent in the dialogs' font, at (0, 0): wrapped at
+    // blanks, and a word wider than the width (a path) broken too.
+    RECT measureText(int width) const
     {
-        RECT area{0, 0, widestText, 0};
+        RECT area{0, 0, width, 0};
         HDC screen = GetDC(nullptr);
         HGDIOBJ old = SelectObject(screen, GetStockObject(DEFAULT_GUI_FONT));
         DrawTextW(screen, reinterpret_cast<LPCWSTR>(text.c_str()), -1, &area,
-                  DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+                  DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EDITCONTROL);
         SelectObject(screen, old);
         ReleaseDC(nullptr, screen);
         return area;

@@ -1,15 +1,17 @@
 #pragma once
 
 // The message box: a modal dialog of the layer's own, built from its
-// controls in the classic look: the text (wrapped, "&" shown as it is), the
-// icon of its kind on the left, and one row of buttons centred below. The
-// focus starts on the default button; Return presses the focused button,
-// Tab moves among them, and Escape or closing the window answers Cancel
-// (OK when OK is the only button; nothing when there is no Cancel, as with
-// Yes and No or Abort, Retry and Ignore). The box is centred on its owner's
-// top-level window (the screen without one), whose top-level window is
-// disabled while it runs; MB_TOPMOST keeps it above other windows. A null
-// caption is "Error".
+// controls in the classic look: the text (wrapped at blanks, a word wider
+// than the box, such as a long path, broken as well; "&" shown as it is),
+// the icon of its kind on the left, and one row of buttons centred below.
+// The box is never wider than the screen's work area, unless its buttons
+// alone are. The focus starts on the default button; Return presses the
+// focused button, Tab moves among them, and Escape or closing the window
+// answers Cancel (OK when OK is the only button; nothing when there is no
+// Cancel, as with Yes and No or Abort, Retry and Ignore). The box is centred
+// on its owner's top-level window (the work area without one), whose
+// top-level window is disabled while it runs; MB_TOPMOST keeps it above
+// other windows. A null caption is "Error".
 //
 // Threads: any thread with a message queue; the box runs the calling
 // thread's messages until it is answered.

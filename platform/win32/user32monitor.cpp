@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,24 @@ const HMONITOR primaryMonitor = reinterpret_cast<HMONITOR>(static_cast<std::uint
 RECT screenRect()
 {
     return RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+}
+
+std::mutex workAreaLock;
+RECT setWorkArea{}; // under workAreaLock; empty: the whole screen
+
+// The work area set, within the screen as it is now; the whole screen when
+// none was set or the screen no longer meets it.
+RECT workArea()
+{
+    const RECT screen = screenRect();
+    RECT area{};
+    {
+        const std::lock_guard guard(workAreaLock);
+        area = setWorkArea;
+    }
+    area = RECT{std::max(area.left, screen.left), std::max(area.top, screen.top),
+                std::min(area.right, screen.right), std::min(area.bottom, screen.bottom)};
+    return area.left < area.right && area.top < area.bottom ? area : screen;
 }
 
 bool meetsScreen(const RECT& r)
@@ -61,7 +80,7 @@ BOOL GetMonitorInfoW(HMONITOR monitor, LPMONITORINFO info)
         return FALSE;
     }
     info->rcMonitor = screenRect();
-    info->rcWork = screenRect();
+    info->rcWork = workArea();
     info->dwFlags = MONITORINFOF_PRIMARY;
     return TRUE;
 }
@@ -97,12 +116,22 @@ BOOL SystemParametersInfoW(UINT action, UINT uiParam, LPVOID parameter, UINT win
         *static_cast<BOOL*>(parameter) = screenSaverActive.load() ? TRUE : FALSE;
         return TRUE;
     }
+    if (action == SPI_SETWORKAREA)
+    {
+        {
+            const std::lock_guard guard(workAreaLock);
+            setWorkArea = parameter ? *static_cast<const RECT*>(parameter) : RECT{};
+        }
+        if (winIni & SPIF_SENDCHANGE)
+            SendMessageW(HWND_BROADCAST, WM_SETTINGCHANGE, action, 0);
+        return TRUE;
+    }
     if (action != SPI_GETWORKAREA || !parameter)
     {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    *static_cast<RECT*>(parameter) = screenRect();
+    *static_cast<RECT*>(parameter) = workArea();
     return TRUE;
 }
 

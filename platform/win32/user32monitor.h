@@ -1,7 +1,8 @@
 #pragma once
 
 // The one monitor: the screen of the presenter (the display's screen, or a
-// fixed 1024 by 768 without one); its work area is the whole screen.
+// fixed 1024 by 768 without one); its work area is the whole screen unless a
+// program set a smaller one (SPI_SETWORKAREA).
 // Callers may also look these functions up by name in "user32".
 //
 // Threads: any thread.
@@ -56,6 +57,11 @@ using PDISPLAY_DEVICEW = DISPLAY_DEVICEW*;
 // when cb is below sizeof(DISPLAY_DEVICEW). Flags are not used.
 BOOL EnumDisplayDevicesW(LPCWSTR device, DWORD index, PDISPLAY_DEVICEW info, DWORD flags);
 
+inline constexpr UINT SPI_SETWORKAREA = 0x002F;
 inline constexpr UINT SPI_GETWORKAREA = 0x0030;
-// SPI_GETWORKAREA: the work area into the RECT parameter; other actions FALSE.
+// SPI_GETWORKAREA: the work area into the RECT parameter (the part of the
+// screen that windows are placed in, as where a task bar leaves room).
+// SPI_SETWORKAREA: the RECT parameter becomes the work area, within the
+// screen; null gives the whole screen back. Other actions (user32modes.h
+// aside) FALSE.
 BOOL SystemParametersInfoW(UINT action, UINT uiParam, LPVOID pvParam, UINT winIni);

@@ -486,6 +486,7 @@ struct X11Presenter::Impl
     // answered (0: no wait).
     unsigned heldUntilAnswer = 0;
     std::chrono::steady_clock::time_point holdStarted; // the request the wait is for
+    X11Presenter::Clock clock = &std::chrono::steady_clock::now; // what the waits are counted by
     // The manager (its _NET_SUPPORTING_WM_CHECK window) asked the last
     // question, and the last manager that answered one: known to answer.
     ::Window askedManager = 0, answeringManager = 0;
@@ -801,10 +802,22 @@ struct X11Presenter::Impl
             askWindowManager(native, netActiveWindow, {1}); // asked by an application, at no known time
             if (managerAnswersQuestions())
             {
+                if (manager != askedManager)
+                {
+                    // Questions another manager was asked go unanswered:
+                    // this one's answers are counted from its first
+                    // question. It is followed to its end (its window goes),
+                    // where the questions asked of it go unanswered too.
+                    questionsAnswered = questionsAsked;
+                    lookingAtOthers = true;
+                    XSelectInput(display, manager, StructureNotifyMask);
+                    XSync(display, False);
+                    lookingAtOthers = false;
+                }
                 askWindowManager(questionWindow, netRequestFrameExtents, {});
                 heldUntilAnswer = ++questionsAsked;
                 askedManager = manager;
-                holdStarted = std::chrono::steady_clock::now();
+                holdStarted = clock();
                 wakeWatcher(); // to wake the readers when the wait runs out
                 return;
             }
@@ -834,7 +847,7 @@ struct X11Presenter::Impl
     {
         if (!holdingFocus())
             return -1;
-        const auto left = holdEnds() - std::chrono::steady_clock::now();
+        const auto left = holdEnds() - clock();
         if (left <= std::chrono::steady_clock::duration::zero())
             return 0;
         return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
@@ -852,7 +865,7 @@ struct X11Presenter::Impl
     // Ends the wait for the window manager's answer once it ran out.
     void endHoldOnTime(std::deque<Incoming>& out)
     {
-        if (holdingFocus() && std::chrono::steady_clock::now() >= holdEnds())
+        if (holdingFocus() && clock() >= holdEnds())
             endHoldingFocus(out);
     }
 
@@ -1104,6 +1117,20 @@ struct X11Presenter::Impl
             in.kind = Incoming::DisplayChanged;
             in.area = RECT{0, 0, size.cx, size.cy};
             out.push_back(in);
+            return;
+        }
+        if (event.type == DestroyNotify && event.xdestroywindow.window == askedManager)
+        {
+            // The manager asked last ended: nobody answers its questions, and
+            // a manager that comes after it (whose window may have the same
+            // number) is known to answer only once it has.
+            const bool wasHolding = holdingFocus();
+            questionsAnswered = questionsAsked;
+            if (answeringManager == askedManager)
+                answeringManager = 0;
+            askedManager = 0;
+            if (wasHolding)
+                endHoldingFocus(out);
             return;
         }
         if (questionWindow && event.xany.window == questionWindow)
@@ -1636,6 +1663,15 @@ void X11Presenter::watchForThread(DWORD threadId)
 {
     std::lock_guard guard(impl->lock);
     impl->threads.insert(threadId);
+}
+
+void X11Presenter::setClock(Clock clock)
+{
+    {
+        std::lock_guard guard(impl->lock);
+        impl->clock = clock ? clock : &std::chrono::steady_clock::now;
+    }
+    impl->wakeWatcher(); // to count a wait it watches by the new clock
 }
 
 unsigned long X11Presenter::nativeWindow(HWND window) const

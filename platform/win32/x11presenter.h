@@ -84,7 +84,11 @@
 // earlier request, followed, would leave the keyboard with the wrong window.
 // Half a second still reads as a prompt answer to the user's click while a
 // manager that never answers runs; a manager that lags further behind than
-// the bound may have a late focus followed, as without the question.
+// the bound may have a late focus followed, as without the question. A
+// manager's questions are not waited for once it has ended (its
+// _NET_SUPPORTING_WM_CHECK window went) or another one runs: a successor's
+// answers are counted from its own first question, and it is known to
+// answer only once it has.
 //
 // Threads: the presenter locks itself; the events are read and turned into
 // messages on the thread that owns the windows (one thread showing windows
@@ -94,6 +98,7 @@
 
 #include "platform/win32/windowpresenter.h"
 
+#include <chrono>
 #include <memory>
 
 namespace win32
@@ -116,6 +121,13 @@ public:
     // WM_CLIENT_MACHINE), ours too; they are listed by the window manager
     // (_NET_CLIENT_LIST) when one runs, else they are the root's children.
     [[nodiscard]] bool raiseProcessWindow(DWORD processId) override;
+
+    // What the waits for the window manager's answer are counted by: the
+    // steady clock, or a clock a test sets to see a wait end at its bound
+    // without waiting it out (null: the steady clock again). Read under the
+    // presenter's lock, on the windows' thread and the watcher thread.
+    using Clock = std::chrono::steady_clock::time_point (*)();
+    void setClock(Clock clock);
 
     // The display's window showing a top-level window; 0 when it has none.
     [[nodiscard]] unsigned long nativeWindow(HWND window) const;

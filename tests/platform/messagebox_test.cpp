@@ -2,7 +2,12 @@
 // runs its own loop.
 
 #include "dialogscript.h"
+#include "longwordtexts.h"
+#include "tempfolder.h"
 #include "windowtesting.h"
+
+#include <algorithm>
+#include <filesystem>
 
 using namespace windowtesting;
 using namespace dialogscript;
@@ -147,4 +152,92 @@ TEST_F(MessageBoxes, RefusesUnknownButtonsAndStaleOwners)
         EXPECT_EQ(GetLastError(), c.error) << c.what;
         EXPECT_EQ(GetActiveWindow(), nullptr) << c.what;
     }
+}
+
+// Texts with a word longer than any line, as the program gives them: the
+// paths are broken (at their separators) so that the text is no wider than
+// a box's text may be and the box stands whole on the work area, also where
+// the work area is narrower than such a box. Each box is written as a
+// picture to look at (the box's screenshot, "Error.png").
+TEST_F(MessageBoxes, AWordLongerThanALineIsBrokenAndTheBoxStandsOnTheWorkArea)
+{
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    struct Case
+    {
+        const char* what;
+        std::u16string text;
+        int workWidth;
+        const char* picture;
+    };
+    const Case cases[] = {
+        {"a second start's path", longwords::secondStartText(), screenWidth, "messagebox second start.png"},
+        {"a settings file's path", longwords::settingsNotSavedText(), screenWidth,
+         "messagebox settings not saved.png"},
+        {"a second start's path on a narrow work area", longwords::secondStartText(), 300,
+         "messagebox narrow work area.png"},
+    };
+    TempFolder folder;
+    setenv("QF_SCREENSHOT_DIR", folder.host().c_str(), 1);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        RECT work{0, 0, c.workWidth, screenHeight};
+        ASSERT_TRUE(SystemParametersInfoW(SPI_SETWORKAREA, 0, &work, 0));
+        RECT boxRect{}, labelRect{};
+        int lineHeight = 0;
+        int lastLineInk = 0;
+        bool pictured = false;
+        Script script({[&]
+                       {
+                           HWND box = runningBox();
+                           GetWindowRect(box, &boxRect);
+                           HWND label = GetWindow(box, GW_CHILD);
+                           GetWindowRect(label, &labelRect);
+                           HDC dc = GetDC(label);
+                           HGDIOBJ old = SelectObject(
+                               dc, reinterpret_cast<HGDIOBJ>(SendMessageW(label, WM_GETFONT, 0, 0)));
+                           TEXTMETRICW metrics{};
+                           GetTextMetricsW(dc, &metrics);
+                           lineHeight = metrics.tmHeight;
+                           SelectObject(dc, old);
+                           ReleaseDC(label, dc);
+                       },
+                       [] {},
+                       [&]
+                       {
+                           // The text's last line is drawn: the path's end, not the path cut at the
+                           // label's edge on one line and nothing below.
+                           HWND label = GetWindow(runningBox(), GW_CHILD);
+                           const int width = labelRect.right - labelRect.left;
+                           const int height = labelRect.bottom - labelRect.top;
+                           for (int y = std::max(height - lineHeight, 0); y < height; ++y)
+                               for (int x = 0; x < width; ++x)
+                               {
+                                   const COLORREF c = pixelOf(label, x, y);
+                                   lastLineInk += GetRValue(c) + GetGValue(c) + GetBValue(c) < 200 ? 1 : 0;
+                               }
+                           const std::filesystem::path shot = folder.host("Error.png");
+                           pictured = std::filesystem::exists(shot) &&
+                                      std::filesystem::copy_file(
+                                          shot, c.picture, std::filesystem::copy_options::overwrite_existing);
+                       },
+                       key(VK_RETURN)});
+        EXPECT_EQ(
+            MessageBoxW(nullptr, reinterpret_cast<LPCWSTR>(c.text.c_str()), nullptr, MB_OK | MB_ICONWARNING),
+            IDOK);
+        SystemParametersInfoW(SPI_SETWORKAREA, 0, nullptr, 0);
+        EXPECT_TRUE(script.finished());
+        EXPECT_TRUE(pictured);
+        // No wider than a box's text, the path over lines of its own.
+        EXPECT_LE(labelRect.right - labelRect.left, 420);
+        ASSERT_GT(lineHeight, 0);
+        EXPECT_GE((labelRect.bottom - labelRect.top) / lineHeight, 5);
+        EXPECT_GT(lastLineInk, 0) << "the text's last line is not drawn";
+        // Whole on the work area.
+        EXPECT_GE(boxRect.left, 0);
+        EXPECT_LE(boxRect.right, c.workWidth) << "the box is " << boxRect.right - boxRect.left << " wide";
+        pump();
+    }
+    unsetenv("QF_SCREENSHOT_DIR");
 }

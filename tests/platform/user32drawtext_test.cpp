@@ -71,6 +71,9 @@ TEST(User32DrawText, CalcRectMeasuresLinesAndBreaksWords)
         {u"one\ntwo", DT_SINGLELINE, 500, 1, u"one\ntwo"},
         {u"the quick brown fox", DT_WORDBREAK, canvas.width(u"brown fox") + 2, 2, u"brown fox"},
         {u"a extraordinarily b", DT_WORDBREAK, canvas.width(u"a b"), 3, u"extraordinarily"},
+        // As an edit control: a word too wide breaks, a path at its separator.
+        {u"a /home/quellflash/firmware", DT_WORDBREAK | DT_EDITCONTROL, canvas.width(u"/home/quellflash/f"),
+         3, u"/home/quellflash/"},
         {u"", 0, 500, 1, u""},
     };
     for (const Case& c : cases)

@@ -13,18 +13,35 @@ namespace
 {
 bool creationFails = false;
 std::function<void()> modalStep;
+Rect newWindowFrame;
 
 IPlatformWindow* makeTestWindow(UWindow* window, HWND)
 {
-    return creationFails ? nullptr : new TestPlatformWindow(window);
+    return creationFails ? nullptr : new TestPlatformWindow(window, newWindowFrame);
+}
+
+bool hasFrame(const Rect& margins)
+{
+    return margins.left || margins.top || margins.right || margins.bottom;
 }
 } // namespace
+
+TestPlatformWindow::TestPlatformWindow(UWindow* window, const Rect& frameMargins)
+    : window(window), frameMargins(frameMargins)
+{
+    if (!hasFrame(frameMargins))
+        return;
+    Rect client = window->getFrame();
+    client.offset(frameMargins.left, frameMargins.top);
+    window->setFrameAndBounds(client, window->getBoundsRect());
+}
 
 void TestPlatformWindow::install()
 {
     setPlatformWindowFactory(makeTestWindow);
     creationFails = false;
     modalStep = nullptr;
+    newWindowFrame = Rect();
 }
 
 void TestPlatformWindow::uninstall()
@@ -46,6 +63,21 @@ TestPlatformWindow* TestPlatformWindow::of(UWindow* window)
 void TestPlatformWindow::setModalStep(std::function<void()> step)
 {
     modalStep = std::move(step);
+}
+
+void TestPlatformWindow::setFrameMargins(const Rect& margins)
+{
+    newWindowFrame = margins;
+}
+
+bool TestPlatformWindow::getRestoreRect(Rect& rect)
+{
+    if (!hasFrame(frameMargins))
+        return false;
+    const Rect& client = window->getFrame();
+    rect = Rect(client.left - frameMargins.left, client.top - frameMargins.top,
+                client.right + frameMargins.right, client.bottom + frameMargins.bottom);
+    return true;
 }
 
 std::int32_t TestPlatformWindow::queryInterface(const FUID& iid, void** obj)
@@ -88,7 +120,7 @@ void TestPlatformWindow::setTitle(const char16_t* text)
 void TestPlatformWindow::setPosition(const Point& position)
 {
     Rect frame = window->getFrame();
-    frame.moveTo(position);
+    frame.moveTo(Point(position.x + frameMargins.left, position.y + frameMargins.top));
     window->setFrameAndBounds(frame, window->getBoundsRect());
 }
 

@@ -4,7 +4,10 @@
 // records what its window tells it and answers as a native window would
 // (moves and resizes are reported back at once, a modal loop runs a step
 // the test gives until the state changes). Frame and client area are the
-// same rectangle: no decorations.
+// same rectangle, no decorations, unless a test gives the windows made from
+// then on a frame (setFrameMargins): a position is then the frame's outer
+// corner, the client area lies inside it by the margins, and the outer
+// rectangle is the window's restore rectangle, as a native window's is.
 
 #include "ui/shell/iplatformwindow.h"
 #include "ui/shell/iplatformwindowextension.h"
@@ -19,7 +22,8 @@ class UWindow;
 class TestPlatformWindow final : public IPlatformWindow
 {
 public:
-    explicit TestPlatformWindow(UWindow* window) : window(window) {}
+    // Made where the window's frame has its corner, as a native window is.
+    TestPlatformWindow(UWindow* window, const Rect& frameMargins);
 
     // Installs the factory that makes these; failing makes it answer null.
     static void install();
@@ -30,6 +34,9 @@ public:
     // Called once per turn of a modal loop; the loop gives up after 1000
     // turns (a test failure) so that a fault cannot hang the tests.
     static void setModalStep(std::function<void()> step);
+    // The frame (left, top, right, bottom margins around the client area)
+    // of the windows made from now on; install() takes it away.
+    static void setFrameMargins(const Rect& margins);
 
     std::int32_t queryInterface(const FUID& iid, void** obj) override;
     std::uint32_t addRef() override { return ++references; }
@@ -71,9 +78,11 @@ public:
         return true;
     }
     void setTransparentColor(const UColor& color) override;
-    bool getRestoreRect(Rect&) override { return false; }
+    bool getRestoreRect(Rect& rect) override;
+    Rect getFrameMargins() override { return frameMargins; }
 
     UWindow* window;
+    const Rect frameMargins;
     std::uint32_t references = 1;
     bool visible = false;
     bool enabled = true;

@@ -21,7 +21,12 @@
 
 #include "base/classfactory.h"
 #include "base/sharedref.h"
+#include "platform/win32.h"
+#include "platform/win32/dialogframe.h"
 #include "platform/win32/pngfile.h"
+#include "tests/platform/longwordtexts.h"
+#include "ui/controls/utextblock.h"
+#include "ui/controls/utextview.h"
 
 #include <atomic>
 #include <chrono>
@@ -32,6 +37,19 @@
 
 namespace
 {
+// The first text view in the view's tree.
+UView* findTextView(UView* view)
+{
+    for (UView* child : view->getSubViews())
+    {
+        if (child->isTypeOf("UTextView", true))
+            return child;
+        if (UView* found = findTextView(child))
+            return found;
+    }
+    return nullptr;
+}
+
 // A push button drawn by the scheme; the alert titles it.
 class PushButton : public UControl
 {
@@ -509,18 +527,7 @@ TEST_F(AlertTest, TheMessageGrowsToEightHundredPixelsAndWrapsBeyond)
             [&]
             {
                 idle();
-                std::function<UView*(UView*)> find = [&](UView* view) -> UView*
-                {
-                    for (UView* child : view->getSubViews())
-                    {
-                        if (child->isTypeOf("UTextView", true))
-                            return child;
-                        if (UView* found = find(child))
-                            return found;
-                    }
-                    return nullptr;
-                };
-                if (UView* text = find(running()))
+                if (UView* text = findTextView(running()))
                     c.frame = text->getFrame();
                 if (c.message == longMessage)
                 {
@@ -544,6 +551,68 @@ TEST_F(AlertTest, TheMessageGrowsToEightHundredPixelsAndWrapsBeyond)
     EXPECT_LE(long5.width(), 800) << "the long message did not wrap";
     EXPECT_GT(long5.width(), 700) << "the long message wrapped short of 800";
     EXPECT_GT(long5.height(), oneLine) << "the long message stands on one line";
+}
+
+// Messages with a word longer than any line, as the program gives them: a
+// second start's path of 352 characters and a settings file's of 219. The
+// paths are broken (at their separators) so that the message is no wider
+// than 800 pixels, and the alert's window, its frame counted, stands on the
+// screen's work area, also on one narrower than such an alert (it is built
+// again with its message narrower). The alerts are written as pictures to
+// look at.
+TEST_F(AlertTest, AWordLongerThanALineIsBrokenAndTheAlertFitsTheScreen)
+{
+    const Rect screen = desktop().getScreenRect();
+    struct Case
+    {
+        const char* what;
+        std::u16string message;
+        std::int32_t workWidth;
+        const char16_t* picture;
+    };
+    const Case cases[] = {
+        {"a second start's path", longwords::secondStartText(), screen.width(), u"alert_second_start.png"},
+        {"a settings file's path", longwords::settingsNotSavedText(), screen.width(),
+         u"alert_settings_not_saved.png"},
+        {"a settings file's path on a narrow work area", longwords::settingsNotSavedText(), 500,
+         u"alert_narrow_work_area.png"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        RECT work{screen.left, screen.top, screen.left + c.workWidth, screen.bottom};
+        ASSERT_TRUE(SystemParametersInfoW(SPI_SETWORKAREA, 0, &work, 0));
+        Rect alertFrame;
+        Rect messageFrame;
+        std::int32_t oneLine = 0;
+        bool pictured = false;
+        TestPlatformWindow::setModalStep(
+            [&]
+            {
+                idle();
+                alertFrame = running()->getFrame();
+                if (auto* text = static_cast<UTextView*>(findTextView(running())))
+                {
+                    messageFrame = text->getFrame();
+                    oneLine = lineHeightOf(text->getFont());
+                }
+                SharedRef<UBitmap> picture(running()->renderToBitmap(false, 1, 1));
+                pictured = picture && win32::saveBitmapAsPng(picture->getHandle(), c.picture);
+                running()->closeNow();
+            });
+        runAlert(c.message.c_str(), UAlertController::kWarning);
+        SystemParametersInfoW(SPI_SETWORKAREA, 0, nullptr, 0);
+        EXPECT_TRUE(pictured);
+        ASSERT_GT(oneLine, 0) << "no message view";
+        EXPECT_LE(messageFrame.width(), 800);
+        EXPECT_GE(messageFrame.height() / oneLine, 4) << "the path is not broken over lines";
+        // The window's frame is a dialog's, as the platform draws it.
+        EXPECT_LE(alertFrame.width(), win32::DialogFrame::widestClientArea())
+            << "the alert is " << alertFrame.width() << " wide, its message " << messageFrame.width();
+        EXPECT_LE(alertFrame.width(), c.workWidth);
+        if (c.workWidth == screen.width())
+            EXPECT_GT(messageFrame.width(), 700) << "the message broke short of 800";
+    }
 }
 
 TEST_F(AlertTest, Pictures)

@@ -573,6 +573,56 @@ TEST_F(WindowGeometryTest, AStoredPositionOffTheScreenOpensTheWindowOnItAndIsSto
     }
 }
 
+// The same counted as the window shows: a native frame of a border of 3
+// and a caption of 19 around the client area (the program's main window's),
+// where a stored position is the frame's outer corner. Only the client area
+// shows without a window manager: a window whose frame alone would touch
+// the screen opens on it too, and a window pulled back stands on the screen
+// whole, frame and all.
+TEST_F(WindowGeometryTest, AStoredPositionOpensTheWindowWholeWithItsFrameCounted)
+{
+    const Rect screen = desktop().getScreenRect();
+    const Rect margins(3, 22, 3, 3);
+    // The window's client area is 200 by 100, its frame 206 by 125.
+    const Point lowestRight(screen.right - 206, screen.bottom - 125);
+    struct Case
+    {
+        const char* name;
+        Point stored;
+        Point expected;
+    };
+    const Case cases[] = {
+        {"its frame's corner on the screen's last pixel", Point(screen.right - 1, screen.bottom - 1),
+         lowestRight},
+        {"far right and below", Point(screen.right + 5000, screen.bottom + 5000), lowestRight},
+        {"its caption alone over the bottom edge", Point(10, screen.bottom - 15), Point(10, lowestRight.y)},
+        {"its left border alone over the left edge", Point(screen.left - 203, 10), Point(screen.left, 10)},
+        {"its client area partly over the bottom edge", Point(10, screen.bottom - 30),
+         Point(10, screen.bottom - 30)},
+        {"on the screen", Point(100, 120), Point(100, 120)},
+    };
+    TestPlatformWindow::setFrameMargins(margins);
+    for (const Case& c : cases)
+    {
+        FDefaults* group = FDefaultPool::instance().getDefaults("FramedPanel", 0, true);
+        ASSERT_NE(group, nullptr);
+        group->setObject("Location", new UPoint(c.stored.x, c.stored.y));
+
+        auto* window = new UPanel(Rect(0, 0, 200, 100), UWindow::kRememberLocation, nullptr);
+        window->setSettingsName("FramedPanel");
+        ASSERT_TRUE(window->show()) << c.name;
+        EXPECT_EQ(static_cast<const Rect&>(window->getFrame()),
+                  Rect(c.expected.x + 3, c.expected.y + 22, c.expected.x + 203, c.expected.y + 122))
+            << c.name << ": the client area";
+        window->closeNow();
+
+        auto* stored = static_cast<UPoint*>(group->getObjectOfClass("Location", "UPoint"));
+        ASSERT_NE(stored, nullptr) << c.name;
+        EXPECT_EQ(static_cast<const Point&>(*stored), c.expected) << c.name << ": stored again";
+    }
+    TestPlatformWindow::setFrameMargins(Rect());
+}
+
 TEST_F(WindowGeometryTest, ADocumentWindowOfAFrameApplicationIsNeverConstrained)
 {
     controller.reset();

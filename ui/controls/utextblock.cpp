@@ -2,6 +2,7 @@
 
 #include "base/fstring.h"
 #include "files/languagetable.h"
+#include "platform/win32/linebreak.h"
 #include "ui/graphics/textmeasure.h"
 #include "ui/graphics/udrawdevice.h"
 
@@ -20,11 +21,6 @@ bool asianInterface()
 bool isLineEnd(char16_t c)
 {
     return c == u'\r' || c == u'\n';
-}
-
-bool isBlankOrLineEnd(char16_t c)
-{
-    return c == u' ' || isLineEnd(c);
 }
 
 } // namespace
@@ -73,10 +69,10 @@ bool abbreviateText(UDrawDevice& device, String& text, const Rect& rect, std::in
                           { return device.getStringWidth(line.c_str()); });
 }
 
-UTextBlock::UTextBlock(const char16_t* text, const Rect& rect, const UFont& font)
+UTextBlock::UTextBlock(const char16_t* text, const Rect& rect, const UFont& font, LongWords longWords)
     : lineHeight(lineHeightOf(font)), font(font), rect(rect)
 {
-    breakLines(text ? std::u16string(text) : std::u16string());
+    breakLines(text ? std::u16string(text) : std::u16string(), longWords);
 }
 
 std::int32_t UTextBlock::textWidth(const std::u16string& text) const
@@ -97,88 +93,53 @@ std::int32_t UTextBlock::getTextWidth() const
     return any ? widest + 1 : 0;
 }
 
-void UTextBlock::emitLine(const std::u16string& text, std::size_t start, std::size_t end)
+void UTextBlock::addBrokenLine(std::u16string_view line, LongWords longWords)
 {
-    if (start >= end)
-        return;
-    std::u16string segment;
-    for (std::size_t k = start; k < end; ++k)
-    {
-        if (text[k] == u'\t')
-            segment += kTabBlanks;
+    std::u16string expanded;
+    expanded.reserve(line.size());
+    for (const char16_t c : line)
+        if (c == u'\t')
+            expanded += kTabBlanks;
         else
-            segment += text[k];
-    }
-    lines.push_back(std::move(segment));
+            expanded += c;
+    // A line fits when it is narrower than the block, so that a block as wide
+    // as its widest line plus one (getTextWidth) breaks the text alike.
+    const std::vector<win32::LineSpan> spans = win32::breakLine(
+        expanded, rect.width() - 1,
+        [this](std::u16string_view piece) { return textWidth(std::u16string(piece)); },
+        win32::LineBreakRules{asianInterface(), longWords == LongWords::Break});
+    for (const win32::LineSpan& span : spans)
+        lines.push_back(expanded.substr(span.start, span.end - span.start));
 }
 
-void UTextBlock::breakLines(const std::u16string& text)
+void UTextBlock::breakLines(const std::u16string& text, LongWords longWords)
 {
     const std::size_t n = text.size();
-    const std::int32_t limit = rect.width();
-    const bool everyCharacter = asianInterface();
-    std::u16string measured;
-    std::size_t lineStart = 0;
-    std::size_t lastBreak = 0;
     std::size_t i = 0;
-    while (true)
+    while (i < n)
     {
-        const bool atEnd = i >= n;
-        const char16_t c = atEnd ? 0 : text[i];
-        const bool breakHere = atEnd || c == u' ' || c == u'\t' || isLineEnd(c) || everyCharacter;
-        if (!breakHere)
-        {
-            measured += c;
-            ++i;
-            continue;
-        }
-        // An empty scratch line is never full, so every round moves on even
-        // in a block too narrow for a single character.
-        if (!measured.empty() && textWidth(measured) >= limit)
-        {
-            measured.clear();
-            if (lastBreak == lineStart)
-                lastBreak = i;
-            emitLine(text, lineStart, lastBreak);
-            std::size_t next = lastBreak;
-            while (next < n && isBlankOrLineEnd(text[next]))
-                ++next;
-            if (next >= n)
-                return;
-            lineStart = lastBreak = i = next;
-            continue;
-        }
-        if (atEnd)
-        {
-            emitLine(text, lineStart, n);
+        std::size_t end = i;
+        while (end < n && !isLineEnd(text[end]))
+            ++end;
+        addBrokenLine(std::u16string_view(text).substr(i, end - i), longWords);
+        if (end >= n)
             return;
-        }
-        if (isLineEnd(c))
+        // "\r\n" and "\n\r" end one line; every further line end adds an
+        // empty line.
+        char16_t state = text[end];
+        bool paired = false;
+        for (i = end + 1; i < n && isLineEnd(text[i]); ++i)
         {
-            measured.clear();
-            emitLine(text, lineStart, i);
-            // "\r\n" and "\n\r" end one line; every further line end adds
-            // an empty line.
-            char16_t state = c;
-            bool paired = false;
-            for (++i; i < n && isLineEnd(text[i]); ++i)
+            const char16_t d = text[i];
+            if (!paired && d != state)
+                paired = true;
+            else
             {
-                const char16_t d = text[i];
-                if (!paired && d != state)
-                    paired = true;
-                else
-                {
-                    lines.emplace_back();
-                    state = d;
-                    paired = false;
-                }
+                lines.emplace_back();
+                state = d;
+                paired = false;
             }
-            lineStart = lastBreak = i;
-            continue;
         }
-        measured += c == u'\t' ? std::u16string(kTabBlanks) : std::u16string(1, c);
-        lastBreak = i;
-        ++i;
     }
 }
 
@@ -223,16 +184,17 @@ void UTextBlock::drawLine(UDrawDevice& device, const std::u16string& text, const
 }
 
 std::int32_t drawTextBlock(UDrawDevice& device, const char16_t* text, const Rect& rect, const UFont& font,
-                           std::int32_t align)
+                           std::int32_t align, LongWords longWords)
 {
-    UTextBlock block(text, rect, font);
+    UTextBlock block(text, rect, font, longWords);
     block.draw(device, align);
     return block.getTextHeight();
 }
 
-std::int32_t textHeightForWidth(const char16_t* text, std::int32_t width, const UFont& font)
+std::int32_t textHeightForWidth(const char16_t* text, std::int32_t width, const UFont& font,
+                                LongWords longWords)
 {
-    return UTextBlock(text, Rect(0, 0, width, 10), font).getTextHeight();
+    return UTextBlock(text, Rect(0, 0, width, 10), font, longWords).getTextHeight();
 }
 
 bool textSize(const char16_t* text, const UFont& font, Point& out)

@@ -7,10 +7,13 @@
 //
 // Lines break at blanks, tabs, line ends and the end of the text; with a
 // Japanese, Chinese or Korean user interface at every character as well. A
-// word wider than the block stays whole on a line of its own. "\r\n" and
-// "\n\r" are one line end; a final line end adds no empty line. A tab is
-// measured and drawn as five blanks. Widths come from the shared measuring
-// device (textmeasure.h).
+// word wider than the block stays whole on a line of its own, or, for a
+// block asked to (LongWords::Break), is broken: after a path separator where
+// one lets the line fit, else after the last character that fits. Where a
+// line breaks is the platform's rule (platform/win32/linebreak.h), which
+// the message box breaks its text by too. "\r\n" and "\n\r" are one line
+// end; a final line end adds no empty line. A tab is measured and drawn as
+// five blanks. Widths come from the shared measuring device (textmeasure.h).
 //
 // Threads: main thread only (the measuring device is the main thread's).
 
@@ -20,6 +23,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class String;
@@ -35,6 +39,13 @@ bool abbreviateText(UDrawDevice& device, String& text, const Rect& rect, std::in
 using TextWidthFunction = std::function<std::int32_t(const std::u16string&)>;
 bool abbreviateText(String& text, const Rect& rect, std::int32_t mode, const TextWidthFunction& widthOf);
 
+// What a block does with a word wider than itself.
+enum class LongWords
+{
+    KeepWhole,
+    Break,
+};
+
 class UTextBlock
 {
 public:
@@ -46,7 +57,8 @@ public:
     static constexpr std::int32_t kAlignBottom = 0x20;
 
     // Breaks text (may be null) for the rectangle's width in the font.
-    UTextBlock(const char16_t* text, const Rect& rect, const UFont& font);
+    UTextBlock(const char16_t* text, const Rect& rect, const UFont& font,
+               LongWords longWords = LongWords::KeepWhole);
     virtual ~UTextBlock() = default;
 
     virtual void draw(UDrawDevice& device, std::int32_t align);
@@ -66,8 +78,9 @@ protected:
                           std::int32_t align, std::int32_t margin);
 
 private:
-    void breakLines(const std::u16string& text);
-    void emitLine(const std::u16string& text, std::size_t start, std::size_t end);
+    void breakLines(const std::u16string& text, LongWords longWords);
+    // Adds the lines one line of the text (without line ends) breaks into.
+    void addBrokenLine(std::u16string_view line, LongWords longWords);
 
     std::vector<std::u16string> lines;
     std::int32_t lineHeight = 0;
@@ -77,9 +90,10 @@ private:
 
 // Builds a block, draws it and answers its height.
 std::int32_t drawTextBlock(UDrawDevice& device, const char16_t* text, const Rect& rect, const UFont& font,
-                           std::int32_t align);
+                           std::int32_t align, LongWords longWords = LongWords::KeepWhole);
 // The height of the text broken for the width.
-std::int32_t textHeightForWidth(const char16_t* text, std::int32_t width, const UFont& font);
+std::int32_t textHeightForWidth(const char16_t* text, std::int32_t width, const UFont& font,
+                                LongWords longWords = LongWords::KeepWhole);
 // The text's size without breaking at a width: widest line + 1, lines times
 // line height; true when both are non-zero.
 bool textSize(const char16_t* text, const UFont& font, Point& out);

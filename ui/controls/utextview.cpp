@@ -82,8 +82,13 @@ bool UTextView::drawContent(Rect& update)
     String text(title);
     if (flags & kFitString)
         abbreviateText(port, text, r, 1);
-    drawTextBlock(port, text.text16(), r, font, static_cast<std::int32_t>(flags & 0xFF));
+    drawTextBlock(port, text.text16(), r, font, static_cast<std::int32_t>(flags & 0xFF), longWords());
     return UView::drawContent(update);
+}
+
+LongWords UTextView::longWords() const
+{
+    return maxWidth > 0 ? LongWords::Break : LongWords::KeepWhole;
 }
 
 void UTextView::applySize(std::int32_t width, std::int32_t height)
@@ -100,7 +105,7 @@ void UTextView::sizeToFit(std::int32_t, std::int32_t)
     textSize(title.text16(), font, size);
     if (maxWidth > 0 && maxWidth < size.x)
     {
-        UTextBlock block(title.text16(), Rect(0, 0, maxWidth, 10), font);
+        UTextBlock block(title.text16(), Rect(0, 0, maxWidth, 10), font, longWords());
         size = Point(block.getTextWidth(), block.getTextHeight());
     }
     applySize(std::max(size.x, minWidth), std::max(size.y, minHeight));
@@ -114,7 +119,7 @@ bool UTextView::sizeChanged(const Rect& oldBounds)
     if (flags & kAutoSize)
     {
         const std::int32_t height =
-            std::max(textHeightForWidth(title.text16(), bounds.width(), font), minHeight);
+            std::max(textHeightForWidth(title.text16(), bounds.width(), font, longWords()), minHeight);
         applySize(frame.width(), height);
     }
     else if (!title.isEmpty())

@@ -5,7 +5,8 @@
 // value (the title becomes the value's text whenever the value changes),
 // fit its size to its text ("auto-size", never below its size at
 // construction, wrapping at a maximum width when one is given) and shorten
-// an over-long text with "..." ("fit-string").
+// an over-long text with "..." ("fit-string"). A view with a maximum width
+// breaks a word wider than that (a path, say) rather than grow past it.
 //
 // With "edit" its context menu offers "Copy" (the text onto the clipboard)
 // and a click edits the text in a modal dialog titled "Edit" over the edit
@@ -16,6 +17,7 @@
 // Threads: main thread only.
 
 #include "base/fstring.h"
+#include "ui/controls/utextblock.h"
 #include "ui/graphics/ufont.h"
 #include "ui/values/uview.h"
 
@@ -79,6 +81,9 @@ public:
     std::uint32_t getTextFlags() const { return flags; }
 
 private:
+    // Words wider than the maximum width are broken, and those of a view
+    // without one kept whole.
+    [[nodiscard]] LongWords longWords() const;
     // Gives the frame the size, keeping its top-left corner.
     void applySize(std::int32_t width, std::int32_t height);
 

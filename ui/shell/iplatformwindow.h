@@ -82,6 +82,10 @@ public:
     // The normal (restored) rectangle of a maximized or minimized window;
     // false when the platform cannot tell.
     [[nodiscard]] virtual bool getRestoreRect(Rect& rect) = 0;
+    // How far the native window's frame (border, caption, menu bar) reaches
+    // beyond the client area on each side, as left, top, right and bottom;
+    // all 0 for a window without one.
+    [[nodiscard]] virtual Rect getFrameMargins() = 0;
 
     static constexpr FUID iid{0xF932FF7E, 0x47C647B5, 0x81A8BDB5, 0x3AC3C780};
 

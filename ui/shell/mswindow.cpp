@@ -537,6 +537,14 @@ bool MsWindow::getRestoreRect(Rect& rect)
     return true;
 }
 
+Rect MsWindow::getFrameMargins()
+{
+    RECT outer{0, 0, 0, 0};
+    AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)),
+                       GetMenu(hwnd) ? TRUE : FALSE, static_cast<DWORD>(GetWindowLongW(hwnd, GWL_EXSTYLE)));
+    return Rect(-outer.left, -outer.top, outer.right, outer.bottom);
+}
+
 bool MsWindow::setMouseCapture(bool on)
 {
     if (on)

@@ -74,6 +74,8 @@ public:
     bool removeToolTip(UView* view) override;
     void setTransparentColor(const UColor& color) override;
     [[nodiscard]] bool getRestoreRect(Rect& rect) override;
+    // From the native window's styles and menu bar, whatever its state.
+    [[nodiscard]] Rect getFrameMargins() override;
 
     // The cursor position in client coordinates.
     bool getMousePosition(Point& point);

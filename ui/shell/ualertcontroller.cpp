@@ -1,12 +1,14 @@
 #include "ui/shell/ualertcontroller.h"
 
 #include "files/translatedtext.h"
+#include "platform/win32/dialogframe.h"
 #include "ui/controls/ucontrol.h"
 #include "ui/controls/uimage.h"
 #include "ui/controls/utextview.h"
 #include "ui/description/uidescription.h"
 #include "ui/description/uielement.h"
 #include "ui/description/uiwizard.h"
+#include "ui/graphics/activeschemescope.h"
 #include "ui/graphics/uiconbitmap.h"
 #include "ui/shell/alertboxtemplate.h"
 #include "ui/shell/uapplication.h"
@@ -16,6 +18,7 @@
 #include "ui/shell/waitcursor.h"
 #include "ui/values/uvalue.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -30,7 +33,7 @@ constexpr const char* kTemplateName = "AlertBox";
 
 // A text view aligned left that grows with its text up to this width and
 // wraps beyond it, so that a long message reads in lines rather than in one
-// line across the screen.
+// line across the screen (narrower where the screen is too narrow for it).
 constexpr std::uint32_t kMessageFlags = UTextView::kAutoSize | UTextView::kAlignLeft;
 constexpr std::int32_t kMessageMaxWidth = 800;
 
@@ -84,7 +87,7 @@ UAlertController::UAlertController(std::int32_t kind, const char16_t* message, U
                                    const char16_t* button1Text, const char16_t* button2Text,
                                    const char16_t* button3Text, bool* notAgain)
     : kind(kind), message(message), messageView(messageView), button1Text(button1Text),
-      button2Text(button2Text), button3Text(button3Text), notAgain(notAgain)
+      button2Text(button2Text), button3Text(button3Text), notAgain(notAgain), messageWidth(kMessageMaxWidth)
 {
     if (messageView)
         messageView->addRef();
@@ -100,7 +103,7 @@ UAlertController::UAlertController(std::int32_t kind, const char16_t* message, U
 UAlertController::UAlertController(const UAlertController& other)
     : UValueContainer(other), kind(other.kind), message(other.message), messageView(other.messageView),
       button1Text(other.button1Text), button2Text(other.button2Text), button3Text(other.button3Text),
-      notAgain(other.notAgain), result(other.result)
+      notAgain(other.notAgain), result(other.result), messageWidth(other.messageWidth)
 {
     if (messageView)
         messageView->addRef();
@@ -135,8 +138,35 @@ std::int32_t UAlertController::run()
     std::u16string title;
     if (UApplication* application = UApplication::get())
         title = application->getTitle();
-    static_cast<void>(runDialogTemplate(kTemplateName, this, 0, title.empty() ? nullptr : title.c_str(),
-                                        alertWizard(), nullptr, nullptr));
+    const char16_t* caption = title.empty() ? nullptr : title.c_str();
+    // Built in the dialogs' scheme, as runDialogTemplate builds; the scheme
+    // active before is active again after the run.
+    const ActiveSchemeScope building(UIWizard::findScheme("dialog"));
+    const auto build = [&]
+    { return makeDialogTemplate(kTemplateName, this, 0, caption, alertWizard(), nullptr, nullptr); };
+    messageWidth = kMessageMaxWidth;
+    UStandardDialog* dialog = build();
+    if (dialog && madeMessage)
+    {
+        // What the dialog's window would stand out over the work area comes
+        // off the message's width: the rest of the alert keeps its size. Its
+        // native frame is a dialog's, as the platform's own dialogs have.
+        Point size;
+        dialog->getSize(size);
+        const std::int32_t excess = size.x - win32::DialogFrame::widestClientArea();
+        if (excess > 0)
+        {
+            messageWidth = std::max(madeMessage->getWidth() - excess, 1);
+            madeMessage = nullptr;
+            dialog->release();
+            dialog = build();
+        }
+    }
+    madeMessage = nullptr;
+    if (!dialog)
+        return result;
+    dialog->runModal();
+    dialog->release();
     return result;
 }
 
@@ -186,7 +216,8 @@ UView* UAlertController::createView(UIElement* element, UIWizard*)
             messageView->addRef();
             return messageView;
         }
-        return new UTextView(element->getRect(), message, kMessageFlags, nullptr, kMessageMaxWidth);
+        madeMessage = new UTextView(element->getRect(), message, kMessageFlags, nullptr, messageWidth);
+        return madeMessage;
     }
     if (named(element, "icon"))
     {

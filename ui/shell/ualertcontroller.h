@@ -14,8 +14,9 @@
 //   "hasNotAgainOption", "hasMessageView", "isWarning", "isQuestion",
 //   "isInformation";
 // - views: "message" (the given view, else a text view of the message that
-//   grows with it, up to 800 wide) and "icon" (the system icon of the kind,
-//   centred);
+//   grows with it, up to 800 wide, and wraps beyond, a word longer than the
+//   line such as a path broken too) and "icon" (the system icon of the
+//   kind, centred);
 // - the button titles and the check box's default text, set on the
 //   controls the builder made for those values.
 //
@@ -68,7 +69,9 @@ public:
 
     // Builds the template "AlertBox" and runs it as a modal dialog titled
     // with the application's title, with the wait cursor hidden meanwhile;
-    // the result.
+    // the result. An alert that would be wider than the screen's work area
+    // (its window's frame counted) is built again with its message wrapped
+    // that much narrower.
     std::int32_t run();
 
     UValue* findValue(const char* name) override;
@@ -92,6 +95,10 @@ private:
     std::int32_t result = 0;
     // The dialog's close is posted once.
     bool closing = false;
+    // The width the message text wraps at, and the text view made for it
+    // in the dialog being built (null without one; it lives in that dialog).
+    std::int32_t messageWidth;
+    UView* madeMessage = nullptr;
 };
 
 // A modal alert of the kind (UAlertController's kinds) on the main thread;

@@ -120,19 +120,19 @@ bool runModalView(UView* content, std::uint32_t styleFlags, bool withCancel, con
     return accepted;
 }
 
-bool runDialogTemplate(const char* templateName, IController* controller, std::uint32_t styleFlags,
-                       const char16_t* title, UIWizard* wizard, const char* settingsName, UScheme* scheme)
+UStandardDialog* makeDialogTemplate(const char* templateName, IController* controller,
+                                    std::uint32_t styleFlags, const char16_t* title, UIWizard* wizard,
+                                    const char* settingsName, bool* withCancelButton)
 {
     if (!wizard)
         wizard = UIWizard::instance();
-    const ActiveSchemeScope building(scheme ? scheme : UIWizard::findScheme("dialog"));
     UView* content = nullptr;
     {
         UIViewBuilder builder(*wizard);
         content = builder.buildTemplate(templateName, controller);
     }
     if (!content)
-        return false;
+        return nullptr;
 
     bool withCancel = false;
     String templateTitle;
@@ -165,6 +165,22 @@ bool runDialogTemplate(const char* templateName, IController* controller, std::u
     DescriptionColor color;
     if (!background.isEmpty() && DescriptionServices::instance().parseColor(background.text8(), color))
         dialog->setBackgroundColor(UBrush(RgbColor(color.red, color.green, color.blue)));
+    if (withCancelButton)
+        *withCancelButton = withCancel;
+    return dialog;
+}
+
+bool runDialogTemplate(const char* templateName, IController* controller, std::uint32_t styleFlags,
+                       const char16_t* title, UIWizard* wizard, const char* settingsName, UScheme* scheme)
+{
+    if (!wizard)
+        wizard = UIWizard::instance();
+    const ActiveSchemeScope building(scheme ? scheme : UIWizard::findScheme("dialog"));
+    bool withCancel = false;
+    UStandardDialog* dialog =
+        makeDialogTemplate(templateName, controller, styleFlags, title, wizard, settingsName, &withCancel);
+    if (!dialog)
+        return false;
     dialog->runModal();
     const bool accepted = !(withCancel && dialog->isCancelled());
     dialog->release();

@@ -54,6 +54,16 @@ private:
                                 const char16_t* title, IController* controller);
 
 // Builds the named template of the wizard (null: the application's) with
+// the controller into a standard dialog, as runDialogTemplate does, with the
+// scheme active now as the building scheme, and answers it unshown (one
+// reference for the caller), so that its size can be seen before it runs;
+// withCancel, when given, tells whether it has a Cancel button. Null when
+// the template gives no view.
+[[nodiscard]] UStandardDialog* makeDialogTemplate(const char* templateName, IController* controller,
+                                                  std::uint32_t styleFlags, const char16_t* title,
+                                                  UIWizard* wizard, const char* settingsName,
+                                                  bool* withCancel);
+// Builds the named template of the wizard (null: the application's) with
 // the controller and runs it in a standard dialog, with the scheme (null:
 // the dialog scheme) as the building scheme for the call. The template's
 // "buttons" "cancel" asks for a Cancel button; its "help" is the dialog's

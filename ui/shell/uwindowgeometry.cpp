@@ -199,7 +199,10 @@ void UWindow::localToScreen(Point& point)
 
 // Document windows inside a frame window and child windows are not kept
 // on the desktop; other windows are left where they show some of themselves
-// on the screen, else moved wholly onto it. True when the point moved.
+// on the screen, else moved wholly onto it. The point is where the outer
+// corner of the window's frame goes (setPosition's), and the window is
+// counted as it shows: its client area inside what the platform window's
+// frame (border, caption) adds around it. True when the point moved.
 bool UWindow::constrainToDesktop(Point& point)
 {
     const std::int32_t type = getWindowType();
@@ -209,23 +212,29 @@ bool UWindow::constrainToDesktop(Point& point)
     if (!desktop || desktop == this)
         return false;
     const Rect screen = desktop->getScreenRect();
-    // A window that shows some of itself on the screen stays where it was
-    // put: the user may have pushed it partly over an edge.
-    Rect shown = frame;
-    shown.moveTo(point);
-    if (shown.bound(screen))
+    const Rect margins = platformWindow ? platformWindow->getFrameMargins() : Rect();
+    // Counted wide: the point may lie anywhere in the range of int32.
+    const std::int64_t clientLeft = std::int64_t{point.x} + margins.left;
+    const std::int64_t clientTop = std::int64_t{point.y} + margins.top;
+    // A window whose client area shows some of itself on the screen stays
+    // where it was put: the user may have pushed it partly over an edge. A
+    // frame alone on the screen shows nothing where no window manager draws
+    // it, nor anything to take the window back by.
+    if (clientLeft < screen.right && clientLeft + frame.width() > screen.left && clientTop < screen.bottom &&
+        clientTop + frame.height() > screen.top)
         return false;
     // One that would show nothing (a stored position from a larger or
-    // another screen, or a damaged one) comes wholly onto the screen; one
-    // larger than the screen shows its top-left corner. Counted wide: the
-    // point may lie anywhere in the range of int32.
+    // another screen, or a damaged one) comes wholly onto the screen, frame
+    // and all; one larger than the screen shows its top-left corner.
     const auto keepWithin = [](std::int32_t at, std::int32_t low, std::int32_t high, std::int64_t extent)
     {
         return static_cast<std::int32_t>(
             std::max<std::int64_t>(std::min<std::int64_t>(at, std::int64_t{high} - extent), low));
     };
-    const Point kept(keepWithin(point.x, screen.left, screen.right, std::int64_t{frame.right} - frame.left),
-                     keepWithin(point.y, screen.top, screen.bottom, std::int64_t{frame.bottom} - frame.top));
+    const std::int64_t outerWidth = std::int64_t{frame.right} - frame.left + margins.left + margins.right;
+    const std::int64_t outerHeight = std::int64_t{frame.bottom} - frame.top + margins.top + margins.bottom;
+    const Point kept(keepWithin(point.x, screen.left, screen.right, outerWidth),
+                     keepWithin(point.y, screen.top, screen.bottom, outerHeight));
     if (kept == point)
         return false;
     point = kept;

@@ -55,6 +55,70 @@ TEST_P(EverydayKeys, AltF4EndsTheProgram)
 INSTANTIATE_TEST_SUITE_P(, EverydayKeys, ::testing::Values(WindowManager::None, WindowManager::Openbox),
                          [](const auto& info) { return nameOf(info.param); });
 
+// ---- Where the window opens ----
+
+using EverydayPlacement = EverydayRun;
+
+// The display's screen (with-xvfb.sh).
+constexpr int kScreenWidth = 1024;
+constexpr int kScreenHeight = 768;
+
+// The settings file with the place stored for the setup window: the outer
+// corner of its frame.
+std::string defaultsWithPlace(int x, int y)
+{
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<Defaults>\r\n   <list name=\"Entries\" "
+           "type=\"obj\">\r\n"
+           "      <obj class=\"FDefaults\" ID=\"1\">\r\n         <string name=\"Group\" "
+           "value=\"UBaseView\"/>\r\n"
+           "         <member name=\"Values\">\r\n            <obj class=\"UPoint\" name=\"Location\" "
+           "ID=\"2\">\r\n"
+           "               <int name=\"H\" value=\"" +
+           std::to_string(x) + "\"/>\r\n               <int name=\"V\" value=\"" + std::to_string(y) +
+           "\"/>\r\n            </obj>\r\n         </member>\r\n      </obj>\r\n   "
+           "</list>\r\n</Defaults>\r\n";
+}
+
+// A stored place that would leave the window off the screen, its frame's
+// corner on the screen's last pixel (its client area wholly beyond) or far
+// beyond, opens the window whole on the screen, with the row of Upload
+// Firmware and Quit at its bottom. Without a window manager the window's
+// frame (a border of 3 and a caption of 19, which nothing draws there)
+// counts too, as it is where the window is stored; a window manager places
+// its own frame.
+TEST_P(EverydayPlacement, AStoredPlaceOffTheScreenOpensTheWindowWholeOnIt)
+{
+    const struct
+    {
+        const char* what;
+        int x;
+        int y;
+    } cases[] = {{"corner on the last pixel", kScreenWidth - 1, kScreenHeight - 1},
+                 {"far beyond", 5000, 5000}};
+    const bool bare = GetParam() == WindowManager::None;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        writeFile(scratch / "home" / ".config" / "Velmorant" / "Quellbridge Firmware Uploader" /
+                      "Defaults.xml",
+                  defaultsWithPlace(c.x, c.y));
+        ASSERT_NO_FATAL_FAILURE(start());
+        const std::optional<Box> client = setupWindow();
+        ASSERT_TRUE(client);
+        shot(std::string("placed, ") + c.what);
+        const Box shown =
+            bare ? Box{client->x - 3, client->y - 22, client->width + 6, client->height + 25} : *client;
+        EXPECT_TRUE(shown.x >= 0 && shown.y >= 0 && shown.x + shown.width <= kScreenWidth &&
+                    shown.y + shown.height <= kScreenHeight)
+            << "the window at " << shown.x << "," << shown.y << ", " << shown.width << " by " << shown.height;
+        pressKeys("alt+F4");
+        expectExit("Alt+F4");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, EverydayPlacement, ::testing::Values(WindowManager::None, WindowManager::Openbox),
+                         [](const auto& info) { return nameOf(info.param); });
+
 // ---- Bare: what is seen once is seen the same with a window manager ----
 
 using EverydayBare = EverydayRun;

@@ -167,6 +167,8 @@ public:
         return XGetWindowAttributes(display, native, &attributes) && attributes.map_state == IsViewable;
     }
 
+    [[nodiscard]] unsigned long root() const { return DefaultRootWindow(display); }
+
     [[nodiscard]] bool windowManagerRuns() const
     {
         return !longs(DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK").empty();

@@ -1,12 +1,18 @@
 // A window manager for the X11 window tests that takes requests and leaves
-// one kind of question unanswered: it lists _NET_REQUEST_FRAME_EXTENTS and
-// _NET_ACTIVE_WINDOW among what it supports, maps the windows it is asked to
-// map (marking them managed with WM_STATE), configures them as they ask, sets
-// the root's _NET_ACTIVE_WINDOW to the window it is asked to activate and,
-// with --gives-keyboard, gives that window the keyboard; it never answers
-// _NET_REQUEST_FRAME_EXTENTS. It draws no frames and reparents nothing.
+// one kind of question unanswered, or answers it late: it lists
+// _NET_REQUEST_FRAME_EXTENTS and _NET_ACTIVE_WINDOW among what it supports,
+// maps the windows it is asked to map (marking them managed with WM_STATE),
+// configures them as they ask, sets the root's _NET_ACTIVE_WINDOW to the
+// window it is asked to activate and, with --gives-keyboard, gives that
+// window the keyboard. It answers no _NET_REQUEST_FRAME_EXTENTS as it comes.
+// With --answers-when-signalled, SIGUSR1 has it answer those heard so far
+// and those to come (_NET_FRAME_EXTENTS, all 0, set on the window asked
+// about once per question, in the order asked), as a manager that lags
+// behind would, and SIGUSR2 leaves those to come unanswered again; once it
+// does which, it says so on the root (QF_STAND_IN_ANSWERS, a CARDINAL: 1 or
+// 0). It draws no frames and reparents nothing.
 //
-// Usage: stand_in_window_manager [--gives-keyboard]
+// Usage: stand_in_window_manager [--gives-keyboard] [--answers-when-signalled]
 // It names itself on the root (_NET_SUPPORTING_WM_CHECK, set last) once it
 // takes requests. SIGTERM ends it: it removes what it set on the root and
 // lets the display's requests go to their windows again before it exits, so
@@ -17,6 +23,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include <poll.h>
 #include <sys/signalfd.h>
@@ -45,13 +52,22 @@ int noteError(Display*, XErrorEvent* error)
 
 int main(int argc, char** argv)
 {
-    const bool givesKeyboard = argc > 1 && std::strcmp(argv[1], "--gives-keyboard") == 0;
-    // SIGTERM is read from a descriptor, in the loop with the display's events.
-    sigset_t terminate;
-    sigemptyset(&terminate);
-    sigaddset(&terminate, SIGTERM);
-    sigprocmask(SIG_BLOCK, &terminate, nullptr);
-    const int signals = signalfd(-1, &terminate, SFD_CLOEXEC);
+    bool givesKeyboard = false;
+    bool answersWhenSignalled = false;
+    for (int i = 1; i < argc; ++i)
+    {
+        givesKeyboard = givesKeyboard || std::strcmp(argv[i], "--gives-keyboard") == 0;
+        answersWhenSignalled = answersWhenSignalled || std::strcmp(argv[i], "--answers-when-signalled") == 0;
+    }
+    // SIGTERM, SIGUSR1 and SIGUSR2 are read from a descriptor, in the loop
+    // with the display's events.
+    sigset_t handled;
+    sigemptyset(&handled);
+    sigaddset(&handled, SIGTERM);
+    sigaddset(&handled, SIGUSR1);
+    sigaddset(&handled, SIGUSR2);
+    sigprocmask(SIG_BLOCK, &handled, nullptr);
+    const int signals = signalfd(-1, &handled, SFD_CLOEXEC);
     Display* display = XOpenDisplay(nullptr);
     if (!display || signals < 0)
     {
@@ -73,8 +89,10 @@ int main(int argc, char** argv)
     const Atom supportedList = XInternAtom(display, "_NET_SUPPORTED", False);
     const Atom activeWindow = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
     const Atom wmState = XInternAtom(display, "WM_STATE", False);
-    const Atom supported[] = {XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False), activeWindow,
-                              supportingCheck};
+    const Atom requestFrameExtents = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
+    const Atom frameExtents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
+    const Atom answersNow = XInternAtom(display, "QF_STAND_IN_ANSWERS", False);
+    const Atom supported[] = {requestFrameExtents, activeWindow, supportingCheck};
     XChangeProperty(display, root, supportedList, XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(supported), 3);
     ::Window check = XCreateSimpleWindow(display, root, -10, -10, 1, 1, 0, 0, 0);
@@ -83,6 +101,16 @@ int main(int argc, char** argv)
     XChangeProperty(display, root, supportingCheck, XA_WINDOW, 32, PropModeReplace, named, 1);
     XSync(display, False);
 
+    const long none[4] = {0, 0, 0, 0};
+    const auto answer = [&](::Window asked)
+    {
+        XChangeProperty(display, asked, frameExtents, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(none), 4);
+    };
+    // Whether questions are answered as they come; the windows asked about
+    // in those not answered yet, in order.
+    unsigned long answering = 0;
+    std::vector<::Window> unanswered;
     const int connection = ConnectionNumber(display);
     for (;;)
     {
@@ -118,20 +146,44 @@ int main(int argc, char** argv)
                 if (givesKeyboard)
                     XSetInputFocus(display, asked, RevertToPointerRoot, CurrentTime);
             }
-            // _NET_REQUEST_FRAME_EXTENTS, and everything else, goes unanswered.
+            else if (event.type == ClientMessage && event.xclient.message_type == requestFrameExtents &&
+                     answersWhenSignalled)
+            {
+                if (answering)
+                    answer(event.xclient.window);
+                else
+                    unanswered.push_back(event.xclient.window);
+            }
+            // Everything else goes unanswered.
             XFlush(display);
         }
         pollfd fds[2] = {{connection, POLLIN, 0}, {signals, POLLIN, 0}};
         if (poll(fds, 2, -1) < 0)
             continue;
         if (fds[1].revents)
-            break;
+        {
+            signalfd_siginfo signal{};
+            if (read(signals, &signal, sizeof signal) != static_cast<ssize_t>(sizeof signal) ||
+                signal.ssi_signo == SIGTERM)
+                break;
+            answering = signal.ssi_signo == SIGUSR1 ? 1 : 0;
+            if (answering)
+            {
+                for (const ::Window asked : unanswered)
+                    answer(asked);
+                unanswered.clear();
+            }
+            XChangeProperty(display, root, answersNow, XA_CARDINAL, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(&answering), 1);
+            XFlush(display);
+        }
     }
 
     XSelectInput(display, root, NoEventMask);
     XDeleteProperty(display, root, supportingCheck);
     XDeleteProperty(display, root, supportedList);
     XDeleteProperty(display, root, activeWindow);
+    XDeleteProperty(display, root, answersNow);
     XDestroyWindow(display, check);
     XSync(display, False);
     XCloseDisplay(display);

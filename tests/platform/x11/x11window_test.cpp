@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <functional>
@@ -655,15 +657,19 @@ TEST_F(X11Window, AWindowManagersLateFocusDoesNotOutrunTheProgramsLaterActivatio
 }
 
 // The window manager stand_in_window_manager (standinwindowmanager.cpp),
-// running while this lives: it lists _NET_REQUEST_FRAME_EXTENTS and never
-// answers it.
+// running while this lives with the options given: it lists
+// _NET_REQUEST_FRAME_EXTENTS and leaves it unanswered, or answers it when
+// told (--answers-when-signalled).
 class StandInWindowManager
 {
 public:
-    explicit StandInWindowManager(bool givesKeyboard)
-        : process(x11test::start(
-              givesKeyboard ? std::vector<std::string>{QF_STAND_IN_WINDOW_MANAGER_PATH, "--gives-keyboard"}
-                            : std::vector<std::string>{QF_STAND_IN_WINDOW_MANAGER_PATH}))
+    explicit StandInWindowManager(std::vector<std::string> options)
+        : process(
+              [&]
+              {
+                  options.insert(options.begin(), QF_STAND_IN_WINDOW_MANAGER_PATH);
+                  return x11test::start(options);
+              }())
     {
     }
     // Ends it; once it has ended the display is as without a window manager.
@@ -700,6 +706,18 @@ public:
         if (ended)
             process = 0;
         return reached && !ended;
+    }
+
+    // With --answers-when-signalled: it answers the questions heard so far
+    // and those to come, or leaves those to come unanswered; whether it
+    // does so once it does.
+    [[nodiscard]] bool answerQuestions(const DisplayRecord& record, bool answering) const
+    {
+        if (process <= 0)
+            return false;
+        kill(process, answering ? SIGUSR1 : SIGUSR2);
+        const std::vector<unsigned long> answers{answering ? 1ul : 0ul};
+        return pumpUntil([&] { return record.longs(record.root(), "QF_STAND_IN_ANSWERS") == answers; });
     }
 
 private:
@@ -739,7 +757,8 @@ TEST_F(X11Window, AWindowManagerThatNeverAnswersKeepsNoFocusFromTheProgram)
     {
         SCOPED_TRACE(givesKeyboard ? "the manager gives the keyboard it is asked for"
                                    : "the manager never gives the keyboard");
-        StandInWindowManager manager(givesKeyboard);
+        StandInWindowManager manager(givesKeyboard ? std::vector<std::string>{"--gives-keyboard"}
+                                                   : std::vector<std::string>{});
         ASSERT_TRUE(manager.comesUp(record)) << "the stand-in window manager did not come up";
         HWND first = CreateWindowExW(0, u"X11 Silent Manager", u"First", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 60,
                                      60, 300, 200, nullptr, nullptr, nullptr, nullptr);
@@ -782,6 +801,154 @@ TEST_F(X11Window, AWindowManagerThatNeverAnswersKeepsNoFocusFromTheProgram)
         DestroyWindow(second);
         DestroyWindow(first);
     }
+}
+
+// The clock the presenter counts its waits for the window manager by in the
+// test below: it moves only when the test moves it.
+std::atomic<std::chrono::steady_clock::rep> testClockTicks{0};
+
+std::chrono::steady_clock::time_point testClock()
+{
+    return std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(testClockTicks.load()));
+}
+
+void setTestClock(std::chrono::steady_clock::time_point now)
+{
+    testClockTicks = now.time_since_epoch().count();
+}
+
+// The closes asked of the marker window below, from outside: once the
+// program has one, it has read what the display sent it before.
+int markerCloses = 0;
+
+LRESULT countCloses(HWND w, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message != WM_CLOSE)
+        return DefWindowProcW(w, message, wParam, lParam);
+    ++markerCloses;
+    return 0;
+}
+
+void focusFromOutside(unsigned long native)
+{
+    Display* outside = XOpenDisplay(nullptr);
+    if (!outside)
+        return;
+    XSetInputFocus(outside, native, RevertToPointerRoot, CurrentTime);
+    XSync(outside, False);
+    XCloseDisplay(outside);
+}
+
+// The program waits for a window manager's answer to its question, holding
+// the display's focus events back, for half a second while the manager has
+// answered no question yet, and for five seconds once it has. The manager
+// here answers late, when the test tells it; it came after one that ended
+// with a question unanswered, whose question its answers are not taken
+// for. The waits are counted by a clock the test sets
+// (X11Presenter::setClock), which stands still unless the test moves it:
+// each wait must hold at its bound less a millisecond and end at its bound,
+// however slowly the machine runs the test.
+TEST_F(X11Window, TheWaitForTheWindowManagersAnswerEndsAtItsBound)
+{
+    const DisplayRecord record;
+    ASSERT_TRUE(record.opened());
+    if (record.windowManagerRuns())
+        GTEST_SKIP() << "a window manager runs on this display";
+    const WindowClass windowClass(u"X11 Late Manager", countCloses);
+    ASSERT_TRUE(windowClass.registered);
+    {
+        StandInWindowManager gone({});
+        ASSERT_TRUE(gone.comesUp(record)) << "the stand-in window manager did not come up";
+        HWND asking = CreateWindowExW(0, u"X11 Late Manager", u"Asking", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 60,
+                                      60, 200, 120, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_TRUE(asking);
+        ASSERT_TRUE(pumpUntil([&] { return record.shown(display->nativeWindow(asking)); }));
+        DestroyWindow(asking);
+    }
+    StandInWindowManager manager({"--answers-when-signalled"});
+    ASSERT_TRUE(manager.comesUp(record)) << "the stand-in window manager did not come up";
+    HWND first = CreateWindowExW(0, u"X11 Late Manager", u"First", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 60, 60,
+                                 300, 200, nullptr, nullptr, nullptr, nullptr);
+    HWND second = CreateWindowExW(0, u"X11 Late Manager", u"Second", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 420,
+                                  60, 200, 120, nullptr, nullptr, nullptr, nullptr);
+    HWND marker = CreateWindowExW(0, u"X11 Late Manager", u"Marker", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 420,
+                                  300, 120, 80, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(first && second && marker);
+    const unsigned long secondNative = display->nativeWindow(second);
+    const unsigned long markerNative = display->nativeWindow(marker);
+    ASSERT_TRUE(pumpUntil(
+        [&]
+        {
+            return record.shown(display->nativeWindow(first)) && record.shown(secondNative) &&
+                   record.shown(markerNative);
+        }));
+
+    setTestClock(std::chrono::steady_clock::now());
+    display->setClock(testClock);
+    struct SteadyClockAgain
+    {
+        win32::X11Presenter* display;
+        ~SteadyClockAgain() { display->setClock(nullptr); }
+    } steadyClockAgain{display};
+    const auto readToNow = [&]
+    {
+        const int before = markerCloses;
+        closeOnDisplay(markerNative);
+        return pumpUntil([&] { return markerCloses > before; });
+    };
+    // The keyboard with the marker, and no wait left over; then the program
+    // asks for the keyboard for the first window, and the user gives it to
+    // the second meanwhile. When the program asked, by the test's clock.
+    const auto askWhileTheUserChooses = [&]
+    {
+        setTestClock(testClock() + std::chrono::seconds(10));
+        EXPECT_TRUE(readToNow());
+        focusFromOutside(markerNative);
+        EXPECT_TRUE(pumpUntil([&] { return GetActiveWindow() == marker; }));
+        setTestClock(testClock() + std::chrono::seconds(10));
+        EXPECT_TRUE(readToNow());
+        const auto asked = testClock();
+        SetActiveWindow(first);
+        focusFromOutside(secondNative);
+        EXPECT_TRUE(readToNow());
+        EXPECT_EQ(GetActiveWindow(), first) << "the program followed the user's focus before its wait ended";
+        return asked;
+    };
+
+    struct Case
+    {
+        const char* what;
+        bool managerHasAnswered;
+        std::chrono::milliseconds bound;
+    };
+    const Case cases[] = {
+        {"before the manager has answered a question", false, std::chrono::milliseconds(500)},
+        {"once the manager has answered one, late", true, std::chrono::milliseconds(5000)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (c.managerHasAnswered)
+        {
+            // The manager's late answer ends the wait it comes in, with the
+            // test's clock standing still; then it lags behind again.
+            static_cast<void>(askWhileTheUserChooses());
+            ASSERT_TRUE(manager.answerQuestions(record, true));
+            ASSERT_TRUE(pumpUntil([&] { return GetActiveWindow() == second; }))
+                << "the window manager's answer did not end the wait";
+            ASSERT_TRUE(manager.answerQuestions(record, false));
+        }
+        const auto asked = askWhileTheUserChooses();
+        setTestClock(asked + c.bound - std::chrono::milliseconds(1));
+        EXPECT_TRUE(readToNow());
+        EXPECT_EQ(GetActiveWindow(), first) << "the wait ended before its bound";
+        setTestClock(asked + c.bound);
+        EXPECT_TRUE(pumpUntil([&] { return GetActiveWindow() == second; }))
+            << "the wait did not end at its bound";
+    }
+    DestroyWindow(marker);
+    DestroyWindow(second);
+    DestroyWindow(first);
 }
 
 // What the styles and owners of windows say reaches the window manager: who
