@@ -32,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
@@ -765,6 +766,76 @@ TEST_F(LoaderSetup, ClosingTheWindowEndsTheReading)
     EXPECT_EQ(loader->getFirmware(), nullptr);
     EXPECT_EQ(loaderText("firmwareUploadStatus"), "");
     EXPECT_TRUE(alerts.empty());
+}
+
+// Whether the reader has posted its end, not yet told, within a bound that
+// only a broken reader reaches.
+bool waitForEndPosted(PQuellbridgeFirmwareReader& reader)
+{
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (!FMessenger::instance()->isPending(static_cast<FObject*>(&reader), "FirmwareRead"))
+    {
+        if (std::chrono::steady_clock::now() > bound)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+// The window closes at the instant the reading of its file ends: while the
+// last block is held, as it is let through, or once the reading has posted
+// its end and before that is told. Whichever comes first, the close waits
+// for the reading's thread: the file is closed when the close returns, and
+// nothing of the reading is told or shows at the idle turns after it.
+TEST_F(LoaderSetup, ClosingTheWindowAsTheReadingEndsLeavesNothingOfIt)
+{
+    enum class Instant
+    {
+        LastBlockHeld,
+        LastBlockLetThrough,
+        EndPosted,
+    };
+    const struct
+    {
+        const char* what;
+        Instant instant;
+    } cases[] = {
+        {"the last block held until the reading is called off", Instant::LastBlockHeld},
+        {"the last block let through as the window closes", Instant::LastBlockLetThrough},
+        {"the end posted, not yet told", Instant::EndPosted},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        setup.reset(new Dialog);
+        GatedFirmwareFile file("last.rbf", 2 * PQuellbridgeFirmware::kReadBlockSize);
+        ASSERT_TRUE(file.isMounted());
+        setup->setStringByName("path", file.path().c_str());
+        ASSERT_TRUE(file.holdAtLastRead());
+        PQuellbridgeFirmwareReader* reader = setup->getFirmwareReader();
+        ASSERT_NE(reader, nullptr);
+        std::thread disk;
+        if (c.instant == Instant::LastBlockHeld)
+            disk = file.openWhen([reader] { return reader->isCancelled(); });
+        else
+            file.openAll();
+        if (c.instant == Instant::EndPosted)
+        {
+            ASSERT_TRUE(waitForEndPosted(*reader));
+        }
+
+        setup->stopReading(); // as the window closes
+        if (disk.joinable())
+            disk.join();
+        EXPECT_EQ(file.streamsOpen(), 0) << "the reading ran on after the window closed";
+        EXPECT_EQ(setup->countReadings(), 0u);
+        for (int turn = 0; turn < 3; ++turn)
+            runIdle();
+        EXPECT_EQ(loader->getFirmware(), nullptr) << "the file read was taken after the window closed";
+        EXPECT_EQ(loaderText("firmwareUploadStatus"), "");
+        EXPECT_FALSE(setup->isEnabled(Dialog::kUploadTag));
+        EXPECT_TRUE(alerts.empty());
+    }
 }
 
 TEST(LoaderSetupWithoutLoader, IgnoresCommandsAndReadsNoFile)

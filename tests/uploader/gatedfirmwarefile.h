@@ -33,7 +33,8 @@ public:
     static constexpr std::uint8_t kByte = 0x11;
 
     // Mounted under this ID; one gated file at a time.
-    GatedFirmwareFile(const std::string& name, std::int64_t size) : fileSystem(new FileSystem(shared, size))
+    GatedFirmwareFile(const std::string& name, std::int64_t size)
+        : fileSize(size), fileSystem(new FileSystem(shared, size))
     {
         std::u16string text = u"vqb:\\" + std::u16string(kIdText) + u"\\";
         path16 = text + std::u16string(name.begin(), name.end());
@@ -60,6 +61,23 @@ public:
         std::unique_lock<std::mutex> hold(gate.lock);
         return gate.changed.wait_for(hold, std::chrono::minutes(2),
                                      [this] { return gate.waiting > 0 && gate.allowed == 0 && !gate.open; });
+    }
+    // Lets the reads through one at a time until the read standing at the
+    // gate is the file's last: it reads up to the file's end. False when a
+    // read did not come (bounded as above).
+    [[nodiscard]] bool holdAtLastRead()
+    {
+        for (;;)
+        {
+            if (!waitForReadAtGate())
+                return false;
+            {
+                std::lock_guard<std::mutex> hold(gate.lock);
+                if (gate.waitingUpTo >= fileSize)
+                    return true;
+            }
+            letThrough(1);
+        }
     }
     // Waits until every stream opened on the file was closed (bounded as
     // above).
@@ -109,6 +127,12 @@ public:
         std::lock_guard<std::mutex> hold(gate.lock);
         return gate.opened;
     }
+    // Streams opened on the file and not closed, now.
+    std::int64_t streamsOpen()
+    {
+        std::lock_guard<std::mutex> hold(gate.lock);
+        return gate.openStreams;
+    }
 
 private:
     struct Gate
@@ -121,6 +145,7 @@ private:
         std::int64_t passed = 0;
         std::int64_t opened = 0;
         std::int64_t openStreams = 0;
+        std::int64_t waitingUpTo = 0; // where the read at the gate ends
     };
 
     class Stream : public FStream
@@ -145,6 +170,7 @@ private:
             {
                 std::unique_lock<std::mutex> hold(gate.lock);
                 ++gate.waiting;
+                gate.waitingUpTo = std::min(size, position + std::max<std::int64_t>(count, 0));
                 gate.changed.notify_all();
                 gate.changed.wait(hold, [this] { return gate.open || gate.allowed > 0; });
                 --gate.waiting;
@@ -197,6 +223,7 @@ private:
 
     const std::shared_ptr<Gate> shared = std::make_shared<Gate>();
     Gate& gate = *shared;
+    const std::int64_t fileSize;
     FileSystem* fileSystem;
     std::u16string path16;
     bool mounted = false;

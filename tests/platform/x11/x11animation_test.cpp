@@ -34,6 +34,9 @@ constexpr int kHeight = 80;
 // Long enough for many frames: on a busy machine the display takes the
 // frames in bursts, and the camera sees only some of them.
 constexpr DWORD kTime = 1200;
+// How often an animation runs at most until a frame between its ends was
+// photographed (see the test).
+constexpr int kRuns = 5;
 
 // The window's picture: a colour per quadrant, none of them the empty
 // screen's black or white, so that each pixel tells which part of the
@@ -257,51 +260,70 @@ TEST_F(X11Animation, AMidwayFrameShowsThePartOfTheWindowTheKindOfAnimationSays)
         SCOPED_TRACE(test.what);
         const bool hide = (test.flags & AW_HIDE) != 0;
         const DWORD shown = hide ? WS_VISIBLE : 0;
-        HWND top = test.child ? CreateWindowExW(0, u"X11 Animation Host", u"Host", WS_POPUP | WS_VISIBLE, 200, 150,
-                                                kWidth, kHeight, nullptr, nullptr, nullptr, nullptr)
-                              : CreateWindowExW(0, u"X11 Animated", u"Animated", WS_POPUP | shown, 200, 150,
-                                                kWidth, kHeight, nullptr, nullptr, nullptr, nullptr);
-        ASSERT_TRUE(top);
-        HWND w = test.child ? CreateWindowExW(0, u"X11 Animated", u"", WS_CHILD | shown, 0, 0, kWidth, kHeight, top,
-                                              nullptr, nullptr, nullptr)
-                            : top;
-        ASSERT_TRUE(w);
-        const unsigned long native = display->nativeWindow(top);
-        ASSERT_NE(native, 0u);
-        if (hide || test.child)
+        // On a busy machine the program or the camera may wait for the
+        // processor while the animation's time passes, and no frame between
+        // its ends is shown or photographed: the animation then runs again,
+        // a few times at most, until one is.
+        const LONG whole = kWidth * kHeight;
+        const auto showsPart = [&](const std::vector<std::pair<Frame, int>>& frames)
         {
-            ASSERT_TRUE(showsItsPicture(*display, top, hide ? kBottomRight : RGB(0, 0, 0)))
-                << "the window did not come up";
-        }
-
-        // The camera keeps each picture the screen shows with the number
-        // of photographs in a row it was seen in: a picture that stays is a
-        // frame, one seen once may be the moment between a new outline and
-        // its pixels.
-        std::atomic<bool> done{false};
+            return std::any_of(frames.begin(), frames.end(),
+                               [&](const auto& seenFrame)
+                               {
+                                   const LONG area = shownArea(shownBox(seenFrame.first));
+                                   return area > 0 && area < whole;
+                               });
+        };
         std::vector<std::pair<Frame, int>> seen;
-        std::thread camera(
-            [&]
+        for (int run = 0; run < kRuns && !showsPart(seen); ++run)
+        {
+            HWND top = test.child
+                           ? CreateWindowExW(0, u"X11 Animation Host", u"Host", WS_POPUP | WS_VISIBLE, 200,
+                                             150, kWidth, kHeight, nullptr, nullptr, nullptr, nullptr)
+                           : CreateWindowExW(0, u"X11 Animated", u"Animated", WS_POPUP | shown, 200, 150,
+                                             kWidth, kHeight, nullptr, nullptr, nullptr, nullptr);
+            ASSERT_TRUE(top);
+            HWND w = test.child ? CreateWindowExW(0, u"X11 Animated", u"", WS_CHILD | shown, 0, 0, kWidth,
+                                                  kHeight, top, nullptr, nullptr, nullptr)
+                                : top;
+            ASSERT_TRUE(w);
+            const unsigned long native = display->nativeWindow(top);
+            ASSERT_NE(native, 0u);
+            if (hide || test.child)
             {
-                ScreenCamera eye(native);
-                while (!done)
-                    if (std::optional<Frame> now = eye.take())
-                    {
-                        if (!seen.empty() && seen.back().first == *now)
-                            ++seen.back().second;
-                        else
-                            seen.emplace_back(std::move(*now), 1);
-                    }
-            });
-        EXPECT_TRUE(AnimateWindow(w, kTime, test.flags));
-        done = true;
-        camera.join();
-        EXPECT_EQ(IsWindowVisible(w) != FALSE, !hide);
+                ASSERT_TRUE(showsItsPicture(*display, top, hide ? kBottomRight : RGB(0, 0, 0)))
+                    << "the window did not come up";
+            }
+
+            // The camera keeps each picture the screen shows with the number
+            // of photographs in a row it was seen in: a picture that stays is a
+            // frame, one seen once may be the moment between a new outline and
+            // its pixels.
+            std::atomic<bool> done{false};
+            seen.clear();
+            std::thread camera(
+                [&]
+                {
+                    ScreenCamera eye(native);
+                    while (!done)
+                        if (std::optional<Frame> now = eye.take())
+                        {
+                            if (!seen.empty() && seen.back().first == *now)
+                                ++seen.back().second;
+                            else
+                                seen.emplace_back(std::move(*now), 1);
+                        }
+                });
+            EXPECT_TRUE(AnimateWindow(w, kTime, test.flags));
+            done = true;
+            camera.join();
+            EXPECT_EQ(IsWindowVisible(w) != FALSE, !hide);
+            DestroyWindow(top);
+        }
 
         // The frames of the animation's middle half; the one nearest to half
         // the window shown when none lies there. Whether the part shown
         // grows or shrinks is judged only by frames that surely stayed.
-        const LONG whole = kWidth * kHeight;
         const Frame* middle = nullptr;
         LONG nearest = whole;
         std::vector<const Frame*> midway;
@@ -376,7 +398,6 @@ TEST_F(X11Animation, AMidwayFrameShowsThePartOfTheWindowTheKindOfAnimationSays)
         EXPECT_EQ(box.bottom == kHeight, (test.anchors & Bottom) != 0);
         const auto [dx, dy] = offsetOf(box);
         EXPECT_EQ(wrongPixels(read), 0) << "pixels unlike the window moved by (" << dx << ", " << dy << ")";
-        DestroyWindow(top);
     }
 }
 

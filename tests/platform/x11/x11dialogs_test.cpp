@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <memory>
 #include <optional>
 #include <string>
@@ -91,29 +94,53 @@ unsigned long nativeOf(HWND window)
 
 // Runs xdotool with the arguments made when the step comes (the dialog's
 // window and its controls' places are known only then) and holds the script
-// until it has ended; one that fails ends the script.
+// until it has ended; one that fails, or has not ended within the step's
+// bound (it is ended then), ends the script.
 Script::Step xdotool(std::function<std::vector<std::string>()> arguments)
 {
-    auto pid = std::make_shared<pid_t>(0);
-    return [arguments, pid]
+    struct Run
+    {
+        pid_t pid = 0;
+        std::string command;
+        std::chrono::steady_clock::time_point started;
+    };
+    auto run = std::make_shared<Run>();
+    return [arguments, run]
     {
         int status = 0;
-        if (*pid == 0)
+        if (run->pid == 0)
         {
             std::vector<std::string> command{"xdotool"};
             for (std::string& a : arguments())
                 command.push_back(std::move(a));
-            *pid = x11test::start(command);
-            if (*pid < 0)
-                Script::giveUp();
+            for (const std::string& part : command)
+                run->command += (run->command.empty() ? "" : " ") + part;
+            run->pid = x11test::start(command);
+            run->started = std::chrono::steady_clock::now();
+            if (run->pid < 0)
+                Script::giveUp("\"" + run->command + "\" did not start");
             else
                 Script::again();
         }
-        else if (!x11test::ended(*pid, status))
-            Script::again();
+        else if (!x11test::ended(run->pid, status))
+        {
+            if (std::chrono::steady_clock::now() - run->started <= dialogscript::kStepBound)
+            {
+                Script::again();
+                return;
+            }
+            kill(run->pid, SIGKILL);
+            waitpid(run->pid, &status, 0);
+            Script::giveUp("\"" + run->command + "\" did not end");
+        }
         else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-            Script::giveUp();
+            Script::giveUp("\"" + run->command + "\" failed");
     };
+}
+
+std::string placeText(POINT at)
+{
+    return std::to_string(at.x) + "," + std::to_string(at.y);
 }
 
 // Holds the script until the user can reach the dialog: the display shows
@@ -134,7 +161,27 @@ Script::Step untilTheDialogIsShown(const DisplayRecord& record)
             const POINT shown = record.place(native);
             return record.shown(native) && shown.x == client.x && shown.y == client.y &&
                    record.focus() == native;
+        },
+        [&record]
+        {
+            HWND dialog = shownDialog();
+            if (!dialog)
+                return std::string("the dialog shown: the program's active window is none of its dialogs");
+            const unsigned long native = nativeOf(dialog);
+            POINT client{0, 0};
+            ClientToScreen(dialog, &client);
+            return "the dialog shown with the keyboard: its window " + std::to_string(native) +
+                   (record.shown(native) ? " shown" : " not shown") + " at " +
+                   placeText(record.place(native)) + " (the dialog at " + placeText(client) +
+                   "), the keyboard with window " + std::to_string(record.focus());
         });
+}
+
+// What the pointer rests on, for a wait's message.
+std::string pointerText(const DisplayRecord& record)
+{
+    const x11test::PointerPlace pointer = record.pointer();
+    return "the pointer on window " + std::to_string(pointer.window) + " at " + placeText(pointer.at);
 }
 
 // A click at a point of the dialog's client area, as a user makes it: the
@@ -158,18 +205,28 @@ std::vector<Script::Step> clickAt(const DisplayRecord& record,
                 *screen = *at;
                 ClientToScreen(dialog, screen.get());
                 return true;
+            },
+            [] {
+                return std::string(shownDialog() ? "the place to click in the dialog" : "the dialog active");
             }),
         xdotool(
             [screen] {
                 return std::vector<std::string>{"mousemove", std::to_string(screen->x),
                                                 std::to_string(screen->y)};
             }),
-        waitFor([&record, screen] { return record.pointerRestsOn(nativeOf(shownDialog()), *screen); }),
+        waitFor([&record, screen] { return record.pointerRestsOn(nativeOf(shownDialog()), *screen); },
+                [&record, screen]
+                {
+                    return "the pointer resting on the dialog's window " +
+                           std::to_string(nativeOf(shownDialog())) + " at " + placeText(*screen) + ": " +
+                           pointerText(record);
+                }),
         xdotool(
             [] {
                 return std::vector<std::string>{"click", "1"};
             }),
-        waitFor([&record] { return record.pointerFree(); }),
+        waitFor([&record] { return record.pointerFree(); },
+                [] { return std::string("the pointer free (a client holds it)"); }),
     };
 }
 
@@ -217,7 +274,14 @@ std::vector<Script::Step> keysAwayFromThePointer(const DisplayRecord& record, st
                 return std::vector<std::string>{"mousemove", std::to_string(away.x), std::to_string(away.y)};
             }),
         waitFor([&record, away]
-                { return record.pointerRestsOn(0, away) && record.focus() == nativeOf(shownDialog()); }),
+                { return record.pointerRestsOn(0, away) && record.focus() == nativeOf(shownDialog()); },
+                [&record, away]
+                {
+                    return "the pointer on the bare screen at " + placeText(away) +
+                           " and the keyboard with the dialog's window " +
+                           std::to_string(nativeOf(shownDialog())) + ": " + pointerText(record) +
+                           ", the keyboard with window " + std::to_string(record.focus());
+                }),
         xdotool(
             [keys]
             {
@@ -225,6 +289,60 @@ std::vector<Script::Step> keysAwayFromThePointer(const DisplayRecord& record, st
                 arguments.insert(arguments.end(), keys.begin(), keys.end());
                 return arguments;
             }),
+    };
+}
+
+// The program's windows that `owner` owns, directly or through its owners:
+// the dialogs running over it.
+std::vector<HWND> dialogsOf(HWND owner)
+{
+    struct Found
+    {
+        HWND owner;
+        std::vector<HWND> dialogs;
+    } found{owner, {}};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM data) -> BOOL
+        {
+            auto& into = *reinterpret_cast<Found*>(data);
+            for (HWND up = GetWindow(window, GW_OWNER); up; up = GetWindow(up, GW_OWNER))
+                if (up == into.owner)
+                {
+                    into.dialogs.push_back(window);
+                    break;
+                }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found.dialogs;
+}
+
+// Ends a dialog that the steps left open: Escape, as a user presses it, to
+// the window with the program's keyboard, while that is one of the dialogs.
+// The owner stays enabled, and may have the keyboard: an Escape would then
+// never reach the dialog and the test would never end. The dialogs' windows
+// are destroyed then, which ends their loops, and the script says where the
+// keyboard was.
+Script::End escapeOrDestroy(HWND owner)
+{
+    return [owner]
+    {
+        const std::vector<HWND> dialogs = dialogsOf(owner);
+        const HWND keyboard = GetFocus() ? GetFocus() : GetActiveWindow();
+        const HWND top = keyboard ? GetAncestor(keyboard, GA_ROOT) : nullptr;
+        if (top && std::find(dialogs.begin(), dialogs.end(), top) != dialogs.end())
+        {
+            win32::injectKey(VK_ESCAPE, true);
+            win32::injectKey(VK_ESCAPE, false);
+            return;
+        }
+        const char* where = top == owner ? "with the owner" : top ? "with another window" : "with no window";
+        Script::tell(std::string("the program's keyboard was ") + where +
+                     ", not with the dialog: the dialog's window was destroyed");
+        for (HWND dialog : dialogs)
+            if (IsWindow(dialog))
+                DestroyWindow(dialog);
     };
 }
 
@@ -289,10 +407,10 @@ TEST_F(DialogsOnDisplay, TheFileDialogTakesClicksAndKeysToTheEnd)
         request.nMaxFile = MAX_PATH;
         request.lpstrInitialDir = reinterpret_cast<LPCWSTR>(start.c_str());
         request.Flags = OFN_FILEMUSTEXIST | OFN_EXPLORER;
-        Script script(steps);
+        Script script(steps, escapeOrDestroy(owner));
         EXPECT_EQ(GetOpenFileNameW(&request), c.answer);
         // The dialog ended of what the user did, not cancelled by the script.
-        EXPECT_FALSE(script.endedTheDialog());
+        EXPECT_FALSE(script.endedTheDialog()) << script.why();
         EXPECT_EQ(CommDlgExtendedError(), 0u);
         if (c.answer)
         {
@@ -308,15 +426,17 @@ TEST_F(DialogsOnDisplay, TheTypeListShowsEveryTypeWhole)
     int rows = 0, rowHeight = 0;
     RECT client{};
     const char16_t filter[] = u"Quellbridge Firmware (.chf)\0*.chf\0Any Type (*.*)\0*.*\0";
-    Script script({waitFor([] { return shownDialog() != nullptr; }),
-                   [&]
-                   {
-                       HWND types = GetDlgItem(shownDialog(), cmb1);
-                       rows = static_cast<int>(SendMessageW(types, LB_GETCOUNT, 0, 0));
-                       rowHeight = static_cast<int>(SendMessageW(types, LB_GETITEMHEIGHT, 0, 0));
-                       GetClientRect(types, &client);
-                   },
-                   dialogscript::key(VK_ESCAPE)});
+    Script script(
+        {waitFor([] { return shownDialog() != nullptr; }, [] { return std::string("the dialog active"); }),
+         [&]
+         {
+             HWND types = GetDlgItem(shownDialog(), cmb1);
+             rows = static_cast<int>(SendMessageW(types, LB_GETCOUNT, 0, 0));
+             rowHeight = static_cast<int>(SendMessageW(types, LB_GETITEMHEIGHT, 0, 0));
+             GetClientRect(types, &client);
+         },
+         dialogscript::key(VK_ESCAPE)},
+        escapeOrDestroy(owner));
     WCHAR name[MAX_PATH] = {};
     const std::u16string start = folder.windows();
     OPENFILENAMEW record{};
@@ -327,7 +447,7 @@ TEST_F(DialogsOnDisplay, TheTypeListShowsEveryTypeWhole)
     record.nMaxFile = MAX_PATH;
     record.lpstrInitialDir = reinterpret_cast<LPCWSTR>(start.c_str());
     EXPECT_FALSE(GetOpenFileNameW(&record));
-    EXPECT_TRUE(script.finished());
+    EXPECT_TRUE(script.finished()) << script.why();
     EXPECT_EQ(rows, 2);
     EXPECT_GT(rowHeight, 0);
     EXPECT_EQ(client.bottom, rows * rowHeight);
@@ -349,9 +469,10 @@ TEST_F(DialogsOnDisplay, AMessageBoxEndsWithAClickOnItsButton)
         SCOPED_TRACE(c.what);
         Script script(joined({{untilTheDialogIsShown(record)},
                               clickAt(record, [&c](HWND dialog)
-                                      { return std::optional<POINT>{middleOf(dialog, c.button)}; })}));
+                                      { return std::optional<POINT>{middleOf(dialog, c.button)}; })}),
+                      escapeOrDestroy(owner));
         EXPECT_EQ(MessageBoxW(owner, u"Firmware Upload was successful.", u"Quellflash", c.type), c.button);
-        EXPECT_FALSE(script.endedTheDialog());
+        EXPECT_FALSE(script.endedTheDialog()) << script.why();
     }
 }
 
