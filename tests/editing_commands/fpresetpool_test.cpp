@@ -922,8 +922,9 @@ TEST_F(PresetsAtStart, AFileLargerThanThePoolReadsIsNotSavedAndSaysWhy)
         {
             FPresetPool pool;
             FPresetList* list = pool.findOrCreateList(u"Big", ownFile);
-            const std::string large(1024 * 1024, 'x');
-            for (std::int32_t i = 0; i * 1024 * 1024 <= FPresetPool::kMaxFileSize; ++i)
+            // Each value within what a stored value may hold (64 KB).
+            const std::string large(32 * 1024, 'x');
+            for (std::int32_t i = 0; std::int64_t{i} * 32 * 1024 <= FPresetPool::kMaxFileSize; ++i)
                 list->addPreset(text(large.c_str()), numbered("P", i).c_str(), true, -1);
             EXPECT_FALSE(pool.savePool(usersFolder()));
         }
