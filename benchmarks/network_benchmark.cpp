@@ -33,19 +33,28 @@
 //   http_small_file / http_small_file_among_fast_downloads
 //                                       a GET of a 64-byte file through the
 //                                       file handler, one after another on
-//                                       a kept connection, whose body the
-//                                       event loop sends (and whose next
-//                                       request it reads): alone, and while
+//                                       a kept connection: alone, and while
 //                                       4 clients each download a file of
 //                                       64 MiB as fast as they can take it,
-//                                       again and again. The loop sends at
-//                                       most 16 KiB to one connection in a
-//                                       turn and reads requests before it
-//                                       sends, so the small request waits
-//                                       for little of the downloads (the
-//                                       goal: 1.5 at most; a loop that wrote
-//                                       a file until the socket was full
-//                                       held it for a whole download).
+//                                       again and again. The worker sends a
+//                                       file's first block itself, so the
+//                                       small answer goes out whole and the
+//                                       connection stays with its worker for
+//                                       the next request (the goal: 1.5 at
+//                                       most).
+//   http_small_file_new_connection /
+//   http_small_file_new_connection_among_fast_downloads
+//                                       the same GETs, each on a connection
+//                                       of its own, so that each is admitted
+//                                       and read by the event loop: the loop
+//                                       sends at most 16 KiB to one
+//                                       connection in a turn and reads
+//                                       requests before it sends, so the
+//                                       small request waits for little of
+//                                       the downloads (the goal: 1.5 at
+//                                       most; a loop that wrote a file until
+//                                       the socket was full held it for a
+//                                       whole download, over 100 times).
 //   bare_socket_body / http_server_body
 //                                       a POST with a body of the most the
 //                                       server takes (about 5 MB) and its
@@ -623,9 +632,38 @@ private:
     std::atomic<std::int64_t> taken{0};
 };
 
-// GETs of a small file, through the file handler on one kept connection,
-// while fastReaders clients download the large file as fast as they can.
-void timeSmallFiles(benchmark::State& state, int fastReaders)
+// How the small files' client connects.
+enum class SmallFileClient
+{
+    // One connection kept for all requests.
+    Kept,
+    // A new connection for each request, so that each comes through the
+    // event loop (admitted, its head read there).
+    NewEach,
+};
+
+// One GET of the small file on a connection of its own. (The ports the
+// closed ones leave waiting are taken again: on loopback the system reuses
+// them.)
+bool exchangeOnNewConnection(std::uint16_t port, const std::string& request)
+{
+    std::unique_ptr<NStream, Release> client(new NStream(true));
+    client->setTimeout(60000);
+    if (!client->connect("127.0.0.1", port, 6))
+        return false;
+    (void)client->getSocket()->setNoDelay(true);
+    bool done = false;
+    {
+        NHttpConnection connection(client.get());
+        done = exchange(*client, connection, request);
+    }
+    client->close();
+    return done;
+}
+
+// GETs of a small file through the file handler, while fastReaders clients
+// download the large file as fast as they can.
+void timeSmallFiles(benchmark::State& state, int fastReaders, SmallFileClient connecting)
 {
     FastDownloadFiles files;
     HttpServer::Options options;
@@ -653,7 +691,8 @@ void timeSmallFiles(benchmark::State& state, int fastReaders)
         const std::int64_t takenBefore = readers.getTaken();
         const auto start = std::chrono::steady_clock::now();
         for (auto _ : state)
-            if (!exchange(*client, connection, request))
+            if (!(connecting == SmallFileClient::Kept ? exchange(*client, connection, request)
+                                                      : exchangeOnNewConnection(server.getPort(), request)))
             {
                 state.SkipWithError("exchange failed");
                 break;
@@ -671,12 +710,22 @@ void timeSmallFiles(benchmark::State& state, int fastReaders)
 
 void HttpSmallFile(benchmark::State& state)
 {
-    timeSmallFiles(state, 0);
+    timeSmallFiles(state, 0, SmallFileClient::Kept);
 }
 
 void HttpSmallFileAmongFastDownloads(benchmark::State& state)
 {
-    timeSmallFiles(state, 4);
+    timeSmallFiles(state, 4, SmallFileClient::Kept);
+}
+
+void HttpSmallFileNewConnection(benchmark::State& state)
+{
+    timeSmallFiles(state, 0, SmallFileClient::NewEach);
+}
+
+void HttpSmallFileNewConnectionAmongFastDownloads(benchmark::State& state)
+{
+    timeSmallFiles(state, 4, SmallFileClient::NewEach);
 }
 
 // One request with a body of the most the server takes and its 64-byte
@@ -1119,6 +1168,14 @@ BENCHMARK(HttpSmallFileAmongFastDownloads)
     ->Name("http_small_file_among_fast_downloads")
     ->UseRealTime()
     ->Repetitions(kRepetitions);
+BENCHMARK(HttpSmallFileNewConnection)
+    ->Name("http_small_file_new_connection")
+    ->UseRealTime()
+    ->Repetitions(kRepetitions);
+BENCHMARK(HttpSmallFileNewConnectionAmongFastDownloads)
+    ->Name("http_small_file_new_connection_among_fast_downloads")
+    ->UseRealTime()
+    ->Repetitions(kRepetitions);
 BENCHMARK(BareSocketBody)->Name("bare_socket_body")->UseRealTime()->Repetitions(kRepetitions);
 BENCHMARK(HttpServerBody)->Name("http_server_body")->UseRealTime()->Repetitions(kRepetitions);
 BENCHMARK(BareHttpExchange)->Name("bare_http_exchange")->UseRealTime()->Repetitions(kRepetitions);
@@ -1147,6 +1204,8 @@ int main(int argc, char** argv)
                                                {"http_request_among_slow_readers", "http_server"},
                                                {"http_server_body", "bare_socket_body"},
                                                {"http_small_file_among_fast_downloads", "http_small_file"},
+                                               {"http_small_file_new_connection_among_fast_downloads",
+                                                "http_small_file_new_connection"},
                                            });
     OneTimeProcedure::runTerminate();
     return result;

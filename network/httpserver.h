@@ -11,9 +11,9 @@
 //
 // Answers: a worker sends what the socket takes at once and leaves the rest
 // to the loop (NHttpConnection over a received request), which writes it as
-// the client reads; a file's body (NHttpFileBody, from the file handler)
-// goes to the loop whole and is read a block at a time as the client takes
-// it. So a client that reads slowly holds no worker either (only a handler
+// the client reads; of a file's body (NHttpFileBody, from the file
+// handler) the worker sends the first block, and the loop reads the rest a
+// block at a time as the client takes it. So a client that reads slowly holds no worker either (only a handler
 // that writes its answer in many pieces waits, while more than
 // NHttpConnection::kMaxUnsent bytes of it are not taken). A connection
 // whose answer went out whole and is kept alive stays with its worker for

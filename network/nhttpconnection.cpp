@@ -226,7 +226,18 @@ bool NHttpConnection::sendFile(std::unique_ptr<NHttpFileBody> body)
         return !failed;
     }
     file = std::move(body);
-    return sendAvailable();
+    // The first block goes with the head from here, so a small file's whole
+    // answer leaves at once and its connection can stay with this worker
+    // for the next request, as any answer that goes out whole; the loop
+    // takes only what follows (so what is kept for it grows by one block at
+    // most).
+    const bool whole = file->readBlock(output);
+    if (file->getRemaining() == 0)
+        file.reset();
+    const bool sent = sendAvailable();
+    if (!whole)
+        failed = true;
+    return sent && whole;
 }
 
 std::unique_ptr<NHttpFileBody> NHttpConnection::takeFile()

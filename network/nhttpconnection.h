@@ -16,8 +16,9 @@
 // never waits for the client: what the socket takes goes at once, the rest
 // is kept (takeUnsent), and the server's event loop sends it as the client
 // reads, so a client that reads slowly holds no worker. A file's body
-// (sendFile) is kept whole the same way (takeFile), and the loop reads it a
-// block at a time as the client takes it. A writer waits for room only
+// (sendFile) goes the same way: its first block is sent with the head (a
+// small file's answer then goes out whole), the rest is kept (takeFile), and
+// the loop reads it a block at a time as the client takes it. A writer waits for room only
 // while more than kMaxUnsent bytes are kept, as an answer written in many
 // pieces would otherwise be held whole; that wait gives up once the client
 // took nothing for the socket stream's time-out (a client that keeps
@@ -69,8 +70,9 @@ public:
     // take yet; they are no longer the connection's.
     [[nodiscard]] std::vector<std::uint8_t> takeUnsent();
     // Sends body after what was written, as the last of the answer. Over a
-    // received request the body is kept for the server's loop (takeFile),
-    // so nobody waits for the client; over other streams it is written
+    // received request its first block goes as the rest of the answer and
+    // what follows is kept for the server's loop (takeFile), so nobody
+    // waits for the client; over other streams it is written
     // through at once. False when the connection failed or the file gave
     // less than it owes (nothing more may be written then).
     [[nodiscard]] bool sendFile(std::unique_ptr<NHttpFileBody> body);

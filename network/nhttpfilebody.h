@@ -3,9 +3,9 @@
 // NHttpFileBody: the body of an answer that comes from an open file, read a
 // block at a time as the connection can take it, so a download holds a
 // block, never the file, and the file handler need not stay to send it.
-// Over a request the HTTP server received, NHttpConnection::sendFile hands
-// the body to the server's event loop, which reads and writes it as the
-// client takes it; over other streams it is copied through at once
+// Over a request the HTTP server received, NHttpConnection::sendFile sends
+// the first block and hands the rest to the server's event loop, which
+// reads and writes it as the client takes it; over other streams it is copied through at once
 // (copyTo).
 //
 // The length is fixed when the body is made (the announced Content-Length):

@@ -1184,8 +1184,8 @@ TEST(HttpServer, HeadAnswersTheHeadOfGet)
 }
 
 // Answers "/stream" with a body of length bytes read from a pipe, as the
-// event loop reads a file's body (NHttpFileBody): whoever fills the pipe
-// decides how far the loop can get.
+// server reads a file's body (NHttpFileBody: the worker its first block, the
+// event loop the rest): whoever fills the pipe decides how far they get.
 class PipeBodyHandler : public IHttpRequestHandler
 {
 public:
@@ -1250,14 +1250,16 @@ TEST(HttpServer, ADownloadTakenAsFastAsItIsSentLeavesTheLoopToOthers)
     server.server->getCore().addHandler(&server.echo);
     const std::string block(static_cast<std::size_t>(kBlock), 's');
 
+    // Fed before the request: the worker that answers it reads the first
+    // block itself.
+    std::int64_t fed = 0;
+    for (; fed < 2; ++fed)
+        ASSERT_TRUE(pipe.write(block));
     Client download(server.server->getPort());
     ASSERT_TRUE(download.send(get("/stream")));
     NHttpResponse response;
     ASSERT_EQ(response.read(download.connection), NHttpReadResult::Ok);
     ASSERT_EQ(response.getStatus(), 200);
-    std::int64_t fed = 0;
-    for (; fed < 2; ++fed)
-        ASSERT_TRUE(pipe.write(block));
     Client other(server.server->getPort());
     ASSERT_TRUE(other.send(get("/other")));
     NSocket* otherSocket = other.stream->getSocket();
@@ -1288,6 +1290,35 @@ TEST(HttpServer, ADownloadTakenAsFastAsItIsSentLeavesTheLoopToOthers)
     std::string body;
     EXPECT_EQ(other.readAnswer(&body), 200);
     EXPECT_EQ(body, "/other");
+    server.server->getCore().removeHandler(&stream);
+}
+
+// A file that gives less than announced within the block its worker sends
+// ends the connection as one that shrinks later does: the client gets fewer
+// bytes than announced, never others, and does not wait for the rest.
+TEST(HttpServer, AFileShorterThanItsFirstBlockEndsTheConnection)
+{
+    EchoServer server(patientOptions());
+    Pipe pipe;
+    PipeBodyHandler stream(pipe.ends[0], 4 * static_cast<std::int64_t>(NHttpFileBody::kBlockSize));
+    server.server->getCore().removeHandler(&server.echo);
+    server.server->getCore().addHandler(&stream);
+    const std::string part(1000, 's');
+    ASSERT_TRUE(pipe.write(part));
+    ASSERT_EQ(::close(pipe.ends[1]), 0);
+    pipe.ends[1] = -1;
+
+    Client client(server.server->getPort());
+    ASSERT_TRUE(client.send(get("/stream")));
+    NHttpResponse response;
+    ASSERT_EQ(response.read(client.connection), NHttpReadResult::Ok);
+    EXPECT_EQ(response.getStatus(), 200);
+    std::string body;
+    char piece[65536];
+    for (std::int64_t got; (got = client.connection.readRaw(piece, sizeof piece)) > 0;)
+        body.append(piece, static_cast<std::size_t>(got));
+    EXPECT_FALSE(client.connection.hasTimedOut());
+    EXPECT_EQ(body, part);
     server.server->getCore().removeHandler(&stream);
 }
 

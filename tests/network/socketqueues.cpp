@@ -32,7 +32,8 @@ std::vector<std::int64_t> sendQueuesOfConnectionsOn(std::uint16_t port)
         sockaddr_in peer{};
         socklen_t length = sizeof local;
         if (::getsockname(descriptor, reinterpret_cast<sockaddr*>(&local), &length) != 0 ||
-            local.sin_family != AF_INET || ntohs(local.sin_port) != port)
+            local.sin_family != AF_INET || ntohs(local.sin_port) != port ||
+            ntohl(local.sin_addr.s_addr) != INADDR_LOOPBACK)
             continue;
         // The listening socket has no peer.
         length = sizeof peer;

@@ -1,7 +1,7 @@
 #pragma once
 
 // What the system holds unsent in the sockets of this process: the server's
-// side of its connections is found by its local port, among the host's own
+// side of its connections is found by its local address, among the host's own
 // descriptors (the sockets library's handles are not those), and each one's
 // send queue read with SIOCOUTQ. Kept apart from the sockets library's
 // header, whose calls share their names with the host's.
@@ -10,5 +10,8 @@
 #include <vector>
 
 // The bytes queued unsent (or unacknowledged) in each connected socket of
-// this process whose local port is port, one entry per socket.
+// this process whose local address is the loopback address and port (a
+// server bound there), one entry per socket. A client's socket may have the
+// same port from another address (the system picks clients' ports from the
+// range it gives servers that ask for any port), so the address counts too.
 std::vector<std::int64_t> sendQueuesOfConnectionsOn(std::uint16_t port);
