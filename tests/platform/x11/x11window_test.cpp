@@ -773,10 +773,26 @@ TEST_F(X11Window, AWindowManagerThatNeverAnswersKeepsNoFocusFromTheProgram)
         SetActiveWindow(first);
         SetActiveWindow(second);
         ASSERT_EQ(GetActiveWindow(), second);
-        // Else the manager's focus for the program's request could come after the user's below.
+        // Else the manager's focus for the program's requests could come
+        // after the user's below. The keyboard being with the second window
+        // does not tell that the manager has handled them: the program asked
+        // for the second window as it showed it, before them. The manager
+        // handles what it is asked in order, so once it has moved the window
+        // as the program asked after them, it has handled them too.
         if (givesKeyboard)
         {
-            ASSERT_TRUE(pumpUntil([&] { return record.focus() == secondNative; }));
+            RECT frame{};
+            GetWindowRect(second, &frame);
+            SetWindowPos(second, nullptr, frame.left + 10, frame.top, 0, 0,
+                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            POINT client{0, 0};
+            ClientToScreen(second, &client);
+            ASSERT_TRUE(pumpUntil(
+                [&]
+                {
+                    const POINT shown = record.place(secondNative);
+                    return shown.x == client.x && shown.y == client.y && record.focus() == secondNative;
+                }));
         }
 
         // The user's choice, as a click that focuses the window.
