@@ -131,6 +131,8 @@ struct HttpServer::Connection
     // with them for a while.
     void settle()
     {
+        if (pendingAt == pending.size())
+            clearPending();
         if (pending.capacity() > kKeptRoom && pending.capacity() > 2 * pending.size())
             pending.shrink_to_fit();
         if (unsentAt == unsent.size() && !file)
@@ -148,8 +150,27 @@ struct HttpServer::Connection
     const std::string address;
     NHttpRequestReader reader;
     // Received bytes the reader has not taken (the rest of a read, or the
-    // next request sent before this one was answered).
+    // next requests sent before this one was answered): those of pending
+    // from pendingAt. Taking a request moves only pendingAt, and the taken
+    // bytes go once before the next read, so many small requests in one
+    // read cost what they are, not a copy of the rest for each.
+    bool hasPending() const { return pendingAt < pending.size(); }
+    const char* pendingData() const { return pending.data() + pendingAt; }
+    std::size_t pendingSize() const { return pending.size() - pendingAt; }
+    void takenFromPending(std::size_t count) { pendingAt += count; }
+    void appendPending(const char* data, std::size_t size)
+    {
+        pending.erase(0, pendingAt);
+        pendingAt = 0;
+        pending.append(data, size);
+    }
+    void clearPending()
+    {
+        pending.clear();
+        pendingAt = 0;
+    }
     std::string pending;
+    std::size_t pendingAt = 0;
     NHttpBytes body;
     // The server's count of body bytes held, and what of it is this
     // connection's (from the body's first byte until it is dropped).
@@ -306,7 +327,7 @@ private:
         server.setPhase(c, Phase::Idle);
         c.settle();
         // A request sent before the last one was answered.
-        if (!c.pending.empty())
+        if (c.hasPending())
         {
             const Progress progress = server.absorb(c);
             if (progress != Progress::More)
@@ -801,7 +822,7 @@ private:
     void startClosing(Connection& connection)
     {
         server.setPhase(connection, Phase::Closing);
-        connection.pending.clear();
+        connection.clearPending();
         connection.dropBody();
         connection.unsent.clear();
         connection.unsentAt = 0;
@@ -1010,13 +1031,13 @@ int HttpServer::receive(Connection& connection, char* scratch, std::size_t scrat
     progress = Progress::More;
     NHttpBytes& body = connection.body;
     const auto length = static_cast<std::size_t>(connection.reader.getBodyLength());
-    if (connection.phase != Phase::Body || !connection.pending.empty() || body.size() >= length)
+    if (connection.phase != Phase::Body || connection.hasPending() || body.size() >= length)
     {
         const int got = ::recv(handle, scratch, static_cast<int>(scratchSize), 0);
         if (got > 0)
         {
             connection.lastActivity = Clock::now();
-            connection.pending.append(scratch, static_cast<std::size_t>(got));
+            connection.appendPending(scratch, static_cast<std::size_t>(got));
             progress = absorb(connection);
         }
         return got;
@@ -1053,15 +1074,14 @@ HttpServer::Progress HttpServer::absorb(Connection& connection)
 
 HttpServer::Progress HttpServer::takePending(Connection& connection)
 {
-    if (connection.phase == Phase::Idle && !connection.pending.empty())
+    if (connection.phase == Phase::Idle && connection.hasPending())
     {
         setPhase(connection, Phase::Head);
         connection.requestStart = Clock::now();
     }
     if (connection.phase == Phase::Head)
     {
-        const std::size_t used = connection.reader.take(connection.pending.data(), connection.pending.size());
-        connection.pending.erase(0, used);
+        connection.takenFromPending(connection.reader.take(connection.pendingData(), connection.pendingSize()));
         if (connection.reader.getState() == NHttpRequestReader::State::Refused)
             return Progress::Refused;
         if (connection.reader.getState() == NHttpRequestReader::State::Reading)
@@ -1075,8 +1095,8 @@ HttpServer::Progress HttpServer::takePending(Connection& connection)
         return Progress::More;
     std::size_t used = 0;
     const Progress progress =
-        takeBody(connection, connection.pending.data(), connection.pending.size(), used);
-    connection.pending.erase(0, used);
+        takeBody(connection, connection.pendingData(), connection.pendingSize(), used);
+    connection.takenFromPending(used);
     return progress;
 }
 

@@ -1082,6 +1082,32 @@ TEST(HttpServer, ABodyNoHandlerReadsIsSkippedNotTakenForTheNextRequest)
     EXPECT_EQ(server.echo.served, 2);
 }
 
+// Requests a client sends together, in one write, are each answered, in
+// order: heads and bodies alike come out of what one read of the server
+// took, however many of them it holds.
+TEST(HttpServer, RequestsSentTogetherAreAnsweredInOrder)
+{
+    EchoServer server(patientOptions());
+    Client client(server.server->getPort());
+    constexpr int kRequests = 2000;
+    std::string together;
+    for (int i = 0; i < kRequests; ++i)
+    {
+        const std::string path = "/" + std::to_string(i);
+        // Every third carries a body, which no handler reads.
+        together += i % 3 == 0 ? "GET " + path + " HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\n\r\nbody!"
+                               : get(path);
+    }
+    ASSERT_TRUE(client.send(together));
+    for (int i = 0; i < kRequests; ++i)
+    {
+        std::string body;
+        ASSERT_EQ(client.readAnswer(&body), 200) << i;
+        ASSERT_EQ(body, "/" + std::to_string(i));
+    }
+    EXPECT_EQ(server.echo.served, kRequests);
+}
+
 // A body of a transfer coding has no length the server reads by: it is
 // refused and the connection ends, before any byte of it is served.
 TEST(HttpServer, ABodyOfATransferCodingIsRefusedAndTheConnectionEnds)
