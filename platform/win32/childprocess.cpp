@@ -40,7 +40,7 @@ ChildProcess::~ChildProcess()
 {
     if (outputFd >= 0)
         ::close(outputFd);
-    if (pid > 0 && !ended)
+    if (pid > 0)
         detach();
 }
 
@@ -93,12 +93,27 @@ std::string ChildProcess::start(const std::string& program, const std::vector<st
     }
     pid = child;
     outputFd = captureOutput ? pipeFds[0] : -1;
-    ended = false;
-    exitCode = -1;
+    {
+        const std::lock_guard<std::mutex> scope(endLock);
+        ended = false;
+        exitCode = -1;
+    }
     return {};
 }
 
 bool ChildProcess::hasEnded()
+{
+    const std::lock_guard<std::mutex> scope(endLock);
+    return hasEndedLocked();
+}
+
+std::int32_t ChildProcess::getExitCode() const
+{
+    const std::lock_guard<std::mutex> scope(endLock);
+    return exitCode;
+}
+
+bool ChildProcess::hasEndedLocked()
 {
     if (pid <= 0)
         return true;
@@ -132,15 +147,21 @@ bool ChildProcess::waitForEnd(std::int32_t timeoutMs)
 
 void ChildProcess::kill()
 {
-    if (pid <= 0 || hasEnded())
-        return;
-    ::kill(pid, SIGKILL);
+    {
+        // Under the lock, so the child is not collected (and its number
+        // given to another process) between the look and the signal.
+        const std::lock_guard<std::mutex> scope(endLock);
+        if (pid <= 0 || hasEndedLocked())
+            return;
+        ::kill(pid, SIGKILL);
+    }
     waitForEnd(-1);
 }
 
 void ChildProcess::detach()
 {
-    if (pid <= 0 || hasEnded())
+    const std::lock_guard<std::mutex> scope(endLock);
+    if (pid <= 0 || hasEndedLocked())
         return;
     // Collected by a thread of its own when it ends, so no zombie stays.
     const pid_t child = pid;

@@ -7,9 +7,14 @@
 //
 // The process's standard input is the parent's.
 //
-// Threads: a ChildProcess is used by one thread at a time.
+// Threads: a ChildProcess is used by one thread at a time, except that
+// hasEnded, waitForEnd, getExitCode, kill and detach may be called from
+// several at once (a monitor thread looks for the end while the owner waits
+// for it): the child is collected once, under endLock, and every caller
+// sees the same end and exit code.
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -40,7 +45,7 @@ public:
     // Waits at most timeoutMs (negative: without limit); whether it ended.
     bool waitForEnd(std::int32_t timeoutMs);
     // The exit code (a child killed by a signal gives 128 + the signal).
-    std::int32_t getExitCode() const { return exitCode; }
+    std::int32_t getExitCode() const;
     // Ends the child (SIGKILL) and collects it.
     void kill();
     // Leaves the child running on its own: it is no longer stopped or
@@ -54,8 +59,12 @@ public:
     std::string readAllOutput();
 
 private:
+    // hasEnded with endLock held.
+    bool hasEndedLocked();
+
     std::int32_t pid = -1;
     int outputFd = -1;
+    mutable std::mutex endLock;
     bool ended = false;
     std::int32_t exitCode = -1;
 };
