@@ -132,6 +132,7 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -684,15 +685,21 @@ void timeSmallFiles(benchmark::State& state, int fastReaders, SmallFileClient co
             return;
         }
         static const std::string request = "GET /small.bin HTTP/1.1\r\nHost: bench\r\n\r\n";
-        std::unique_ptr<NStream, Release> client(new NStream(true));
-        client->connect("127.0.0.1", server.getPort(), 6);
-        (void)client->getSocket()->setNoDelay(true);
-        NHttpConnection connection(client.get());
+        // The kept connection (none for new ones).
+        std::unique_ptr<NStream, Release> client;
+        std::optional<NHttpConnection> connection;
+        if (connecting == SmallFileClient::Kept)
+        {
+            client.reset(new NStream(true));
+            client->connect("127.0.0.1", server.getPort(), 6);
+            (void)client->getSocket()->setNoDelay(true);
+            connection.emplace(client.get());
+        }
         const std::int64_t takenBefore = readers.getTaken();
         const auto start = std::chrono::steady_clock::now();
         for (auto _ : state)
-            if (!(connecting == SmallFileClient::Kept ? exchange(*client, connection, request)
-                                                      : exchangeOnNewConnection(server.getPort(), request)))
+            if (!(connection ? exchange(*client, *connection, request)
+                             : exchangeOnNewConnection(server.getPort(), request)))
             {
                 state.SkipWithError("exchange failed");
                 break;

@@ -54,6 +54,16 @@ std::vector<std::string> startAndClose(ProgramRun& program, UserInput& user)
     return alerts;
 }
 
+// The program's own settings file, as a first start with no settings saves
+// it (into defaults).
+void readFirstStartDefaults(UserInput& user, std::string& defaults)
+{
+    ProgramRun first;
+    ASSERT_EQ(first.kernelFailure(), "");
+    EXPECT_TRUE(startAndClose(first, user).empty());
+    defaults = first.folder().read(kSettings + "Defaults.xml");
+}
+
 // A pool file as the program writes it: the list "Before" ahead of the
 // list "After".
 std::string poolFile(const TempFolder& scratch)
@@ -159,14 +169,9 @@ TEST(DamagedSettings, AreToldAndKeptAsideWholeAndNeverWrittenOver)
 {
     const EnvironmentVariable headless{"QF_HEADLESS", std::string("1")};
     InjectedInput user;
-    // The program's own settings file, from a first start.
     std::string defaults;
-    {
-        ProgramRun first;
-        ASSERT_EQ(first.kernelFailure(), "");
-        EXPECT_TRUE(startAndClose(first, user).empty());
-        defaults = withOwnGroups(first.folder().read(kSettings + "Defaults.xml"));
-    }
+    ASSERT_NO_FATAL_FAILURE(readFirstStartDefaults(user, defaults));
+    defaults = withOwnGroups(defaults);
     TempFolder scratch;
     const std::string pool = poolFile(scratch);
     for (const Fault& fault : kFaults)
@@ -205,12 +210,8 @@ TEST(DamagedSettings, FilesFollowedByZerosAreReadWholeSilently)
     const EnvironmentVariable headless{"QF_HEADLESS", std::string("1")};
     InjectedInput user;
     std::string defaults;
-    {
-        ProgramRun first;
-        ASSERT_EQ(first.kernelFailure(), "");
-        EXPECT_TRUE(startAndClose(first, user).empty());
-        defaults = withOwnGroups(first.folder().read(kSettings + "Defaults.xml"));
-    }
+    ASSERT_NO_FATAL_FAILURE(readFirstStartDefaults(user, defaults));
+    defaults = withOwnGroups(defaults);
     TempFolder scratch;
     const std::string zeros(16, '\0');
     ProgramRun program;
@@ -236,12 +237,7 @@ TEST(DamagedSettings, AWindowPlaceWithAQuoteLostIsToldAndNotTaken)
     const EnvironmentVariable headless{"QF_HEADLESS", std::string("1")};
     InjectedInput user;
     std::string defaults;
-    {
-        ProgramRun first;
-        ASSERT_EQ(first.kernelFailure(), "");
-        EXPECT_TRUE(startAndClose(first, user).empty());
-        defaults = first.folder().read(kSettings + "Defaults.xml");
-    }
+    ASSERT_NO_FATAL_FAILURE(readFirstStartDefaults(user, defaults));
     // The window's place, as the first start saved it.
     const auto placeIn = [](const std::string& text)
     {

@@ -62,6 +62,17 @@ protected:
         return "home/.config/Velmorant/Quellflash/" + name;
     }
 
+    // Saves ten values (v0 = 100 to v9 = 109) as the settings file
+    // "Defaults.xml"; its text, as written, into text.
+    void saveTenValues(std::string& text)
+    {
+        SharedRef<FAttributes> saved(new FAttributes);
+        for (int i = 0; i < 10; ++i)
+            saved->setInt64(("v" + std::to_string(i)).c_str(), 100 + i);
+        ASSERT_TRUE(saveObjectFileAs(u"Defaults", "Defaults", saved, false));
+        text = environment.root.read(settingsFile("Defaults.xml"));
+    }
+
     HomeEnvironment environment;
 };
 
@@ -258,11 +269,8 @@ TEST_F(ObjectFile, ADamagedFileIsKeptAsideAndTheUserToldOnce)
 // a new file beside it instead of over it.
 TEST_F(ObjectFile, AFileReadOnlyInPartGivesWhatItReadAndIsKeptAsideWhole)
 {
-    SharedRef<FAttributes> saved(new FAttributes);
-    for (int i = 0; i < 10; ++i)
-        saved->setInt64(("v" + std::to_string(i)).c_str(), 100 + i);
-    ASSERT_TRUE(saveObjectFileAs(u"Defaults", "Defaults", saved, false));
-    const std::string text = environment.root.read(settingsFile("Defaults.xml"));
+    std::string text;
+    ASSERT_NO_FATAL_FAILURE(saveTenValues(text));
     const std::string firstLine = "<int name=\"v0\" value=\"100\"/>\r\n";
     const std::size_t afterFirst = text.find(firstLine) + firstLine.size();
     const auto between = [&](const std::string& what)
@@ -335,11 +343,8 @@ TEST_F(ObjectFile, AFileReadOnlyInPartGivesWhatItReadAndIsKeptAsideWhole)
 // where it is.
 TEST_F(ObjectFile, AWholeFileFollowedByOtherBytesIsReadWholeAndLeftInPlace)
 {
-    SharedRef<FAttributes> saved(new FAttributes);
-    for (int i = 0; i < 10; ++i)
-        saved->setInt64(("v" + std::to_string(i)).c_str(), 100 + i);
-    ASSERT_TRUE(saveObjectFileAs(u"Defaults", "Defaults", saved, false));
-    const std::string text = environment.root.read(settingsFile("Defaults.xml"));
+    std::string text;
+    ASSERT_NO_FATAL_FAILURE(saveTenValues(text));
     const struct
     {
         const char* what;
