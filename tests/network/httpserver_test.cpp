@@ -729,6 +729,16 @@ TEST(HttpServer, ClientsThatDoNotReadTheirDownloadsHoldNoWorker)
     }
 }
 
+// What comes of an answer's body until the server ends the connection.
+std::string readToEnd(NHttpConnection& connection)
+{
+    std::string body;
+    char piece[65536];
+    for (std::int64_t got; (got = connection.readRaw(piece, sizeof piece)) > 0;)
+        body.append(piece, static_cast<std::size_t>(got));
+    return body;
+}
+
 // A file that comes out shorter than announced while it is sent ends the
 // connection: the client gets fewer bytes than announced, never others.
 TEST(HttpServer, AFileThatShrinksWhileItIsSentEndsTheConnection)
@@ -742,10 +752,7 @@ TEST(HttpServer, AFileThatShrinksWhileItIsSentEndsTheConnection)
     NHttpResponse response;
     ASSERT_EQ(response.read(reader.connection), NHttpReadResult::Ok);
     EXPECT_EQ(response.getStatus(), 200);
-    std::string body;
-    char piece[65536];
-    for (std::int64_t got; (got = reader.connection.readRaw(piece, sizeof piece)) > 0;)
-        body.append(piece, static_cast<std::size_t>(got));
+    const std::string body = readToEnd(reader.connection);
     EXPECT_FALSE(reader.connection.hasTimedOut());
     EXPECT_LT(body.size(), static_cast<std::size_t>(files.size));
     std::size_t wrong = 0;
@@ -1339,10 +1346,7 @@ TEST(HttpServer, AFileShorterThanItsFirstBlockEndsTheConnection)
     NHttpResponse response;
     ASSERT_EQ(response.read(client.connection), NHttpReadResult::Ok);
     EXPECT_EQ(response.getStatus(), 200);
-    std::string body;
-    char piece[65536];
-    for (std::int64_t got; (got = client.connection.readRaw(piece, sizeof piece)) > 0;)
-        body.append(piece, static_cast<std::size_t>(got));
+    const std::string body = readToEnd(client.connection);
     EXPECT_FALSE(client.connection.hasTimedOut());
     EXPECT_EQ(body, part);
     server.server->getCore().removeHandler(&stream);
