@@ -22,12 +22,18 @@ QuellbridgeMidiResponder::answeringThrough(std::shared_ptr<SimulatedMidiInput> i
 
 QuellbridgeMidiResponder::~QuellbridgeMidiResponder()
 {
+    stop();
+}
+
+void QuellbridgeMidiResponder::stop()
+{
     {
         std::lock_guard<std::mutex> guard(lock);
         ending = true;
     }
     wake.notify_one();
-    pump.join();
+    if (pump.joinable())
+        pump.join();
 }
 
 void QuellbridgeMidiResponder::receive(const std::vector<BYTE>& bytes)

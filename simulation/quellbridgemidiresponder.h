@@ -16,7 +16,8 @@
 // (a longer message is dropped, in either direction).
 //
 // Threads: receive one call at a time (any thread); delivery on the
-// responder's thread, which ends with the responder.
+// responder's thread, which ends with stop or the responder; stop on the
+// owner's thread.
 
 #include "platform/win32/simulatedmidiinput.h"
 #include "platform/win32/simulatedmidioutput.h"
@@ -46,6 +47,7 @@ public:
     // A responder whose answers come in on input.
     static std::shared_ptr<QuellbridgeMidiResponder>
     answeringThrough(std::shared_ptr<SimulatedMidiInput> input);
+    // Stops the responder's thread.
     ~QuellbridgeMidiResponder() override;
     QuellbridgeMidiResponder(const QuellbridgeMidiResponder&) = delete;
     QuellbridgeMidiResponder& operator=(const QuellbridgeMidiResponder&) = delete;
@@ -53,6 +55,11 @@ public:
     // MIDI bytes for the device: a short message or a piece of a
     // system-exclusive one.
     void receive(const std::vector<BYTE>& bytes) override;
+
+    // Ends the responder's thread, as a system's input stops when its port
+    // closes: no answer is delivered once it returned (what the device is
+    // sent still reaches it). It does not start again.
+    void stop();
 
     QuellbridgeDevice& device() { return *quellbridge; }
 

@@ -4,6 +4,7 @@
 #include "base/sharedref.h"
 #include "base/componentcategories.h"
 #include "uploader/pport.h"
+#include "uploader/pportgraphlock.h"
 #include "uploader/pportregistry.h"
 
 MetaClass PDevice::metaClassRecord("PDevice", createObject<PDevice>, nullptr, &PDeviceNode::metaClassRecord);
@@ -156,7 +157,10 @@ void PDevice::disconnectAllPorts()
 
 bool PDevice::addInput(PPort* port, bool registerIt)
 {
-    inputs.add(port);
+    {
+        const PPortGraphLock::Changing changing;
+        inputs.add(port);
+    }
     if (registerIt)
         PPortRegistry::instance().registerPort(port);
     return true;
@@ -164,7 +168,10 @@ bool PDevice::addInput(PPort* port, bool registerIt)
 
 bool PDevice::addOutput(PPort* port, bool registerIt)
 {
-    outputs.add(port);
+    {
+        const PPortGraphLock::Changing changing;
+        outputs.add(port);
+    }
     if (registerIt)
         PPortRegistry::instance().registerPort(port);
     return true;
@@ -180,6 +187,7 @@ void PDevice::dropPort(PPort* port)
 bool PDevice::removeInput(PPort* port)
 {
     dropPort(port);
+    const PPortGraphLock::Changing changing;
     inputs.remove(port);
     return true;
 }
@@ -187,6 +195,7 @@ bool PDevice::removeInput(PPort* port)
 bool PDevice::removeOutput(PPort* port)
 {
     dropPort(port);
+    const PPortGraphLock::Changing changing;
     outputs.remove(port);
     return true;
 }

@@ -3,6 +3,7 @@
 #include "base/fmessage.h"
 #include "uploader/imidieventreceiver.h"
 #include "uploader/pmidievent.h"
+#include "uploader/pportgraphlock.h"
 
 MetaClass PMidiInput::metaClassRecord("PMidiInput", createObject<PMidiInput>, nullptr,
                                       &PMultiInput::metaClassRecord);
@@ -38,12 +39,15 @@ PMidiInput::PMidiInput(CmObject* owner, const char* name, IMidiEventReceiver* re
 
 void PMidiInput::setReceiver(IMidiEventReceiver* newReceiver, void* newContext)
 {
+    // Waits for the deliveries in flight: none calls the old receiver after.
+    const PPortGraphLock::Changing changing;
     receiver = newReceiver;
     context = newContext;
 }
 
 std::int32_t PMidiInput::receiveEvent(PEvent* event)
 {
+    const PPortGraphLock::Reading reading;
     if (!receiver)
         return kNotTaken;
     return receiver->onMidiEvent(context, event) == 1 ? kTakenLast : kTaken;

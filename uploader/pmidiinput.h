@@ -9,7 +9,10 @@
 // (pmidioutsocket.h), so there the reset messages go to the system port.
 //
 // Threads: receiveEvent runs on the sender's thread (see
-// IMidiEventReceiver).
+// IMidiEventReceiver) and calls the receiver inside the port graph's
+// reading; setReceiver (main thread) changes the receiver under the graph's
+// change lock, so it returns only once no call into the old receiver is in
+// flight.
 
 #include "uploader/pportkinds.h"
 
@@ -36,6 +39,7 @@ public:
     // "Reset MIDI" here (answered 1); other messages go to the owner.
     std::int32_t receiveMessage(FMessage* message) override;
 
+    // Main thread; waits for the calls into the old receiver in flight.
     void setReceiver(IMidiEventReceiver* newReceiver, void* newContext);
 
 private:

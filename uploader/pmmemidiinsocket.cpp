@@ -96,6 +96,7 @@ bool PMmeMidiInSocket::openSystemPort()
         callbackThread = threads.openNew(0);
         if (callbackThread && !isMmcssAvailable())
             SetThreadPriority(callbackThread, systemPriorityFor(!backend || backend->isHighPriority()));
+        callbackThreadFound.store(callbackThread != nullptr);
     }
     return true;
 }
@@ -106,6 +107,7 @@ bool PMmeMidiInSocket::closeSystemPort()
         return true;
     // Buffers that the system hands back from here on are not queued again.
     systemPortOpen = false;
+    callbackThreadFound.store(false);
     if (callbackThread)
         CloseHandle(callbackThread);
     callbackThread = nullptr;
@@ -150,11 +152,8 @@ void PMmeMidiInSocket::inputCallback(HMIDIIN, UINT message, DWORD_PTR instance, 
 
 void PMmeMidiInSocket::received(UINT message, DWORD_PTR param1, DWORD_PTR param2)
 {
-    if (callbackThread && !callbackThreadRegistered)
-    {
-        callbackThreadRegistered = true;
+    if (callbackThreadFound.load() && !callbackThreadRegistered.exchange(true))
         mmcssTask = applyMmcss(true, true, nullptr);
-    }
     const DWORD stamp = static_cast<DWORD>(param2);
     switch (message)
     {

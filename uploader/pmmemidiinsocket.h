@@ -11,11 +11,15 @@
 //
 // Threads: open and close on the main thread; the callback on the system's
 // thread, never after closeSystemPort returned. The callback thread joins
-// the scheduler task "Pro Audio" on its first callback.
+// the scheduler task "Pro Audio" on its first callback once the main thread
+// has found it: the handle is the main thread's, and the callback sees only
+// the atomic word that says it was found.
 
 #include "base/fuid.h"
 #include "platform/win32.h"
 #include "uploader/pmidiinsocket.h"
+
+#include <atomic>
 
 class PMmeMidiBackend;
 
@@ -66,8 +70,12 @@ private:
     HMIDIIN handle = nullptr;
     Buffer* buffers[kBufferCount] = {};
     DWORD startTime = 0;
+    // Main thread only.
     HANDLE callbackThread = nullptr;
-    // Set by the first callback of a known callback thread, never cleared.
-    bool callbackThreadRegistered = false;
+    // Whether callbackThread is known, for the callback.
+    std::atomic<bool> callbackThreadFound{false};
+    // Set by the first callback of a known callback thread, never cleared;
+    // that callback alone writes mmcssTask.
+    std::atomic<bool> callbackThreadRegistered{false};
     HANDLE mmcssTask = nullptr;
 };

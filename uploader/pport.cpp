@@ -7,6 +7,7 @@
 #include "base/istring.h"
 #include "files/fattributes.h"
 #include "platform/win32/wintypes.h"
+#include "uploader/pportgraphlock.h"
 #include "uploader/pportowner.h"
 #include "uploader/pportregistry.h"
 
@@ -39,8 +40,12 @@ PPort::~PPort()
 {
     // Partners must not keep pointing here; they are not told, since this
     // port can no longer answer anything about itself.
-    while (auto* partner = static_cast<PPort*>(connections.removeFirst()))
-        partner->connections.unlink(this);
+    if (connections.count() > 0)
+    {
+        const PPortGraphLock::Changing changing;
+        while (auto* partner = static_cast<PPort*>(connections.removeFirst()))
+            partner->connections.unlink(this);
+    }
     if (hasFlag(kRegistered))
         PPortRegistry::instance().forgetPort(this);
 }
@@ -132,6 +137,7 @@ void PPort::getDisplayName(String& out) const
 std::int32_t PPort::setEnabled(bool enabled)
 {
     setFlag(kDisabled, !enabled);
+    const PPortGraphLock::Reading reading;
     std::int32_t result = 0;
     for (std::int32_t i = 0; i < countConnections(); ++i)
         result = getConnection(i)->enabledChanged(this);
@@ -174,6 +180,7 @@ PPort* PPort::getConnection(std::int32_t index) const
 
 std::int32_t PPort::sendFlush(CmObject* source)
 {
+    const PPortGraphLock::Reading reading;
     std::int32_t result = 0;
     for (std::int32_t i = 0; i < countConnections(); ++i)
         result = getConnection(i)->receiveFlush(source);
@@ -188,6 +195,7 @@ std::int32_t PPort::receiveFlush(CmObject* source)
     // A sink port passes the request on to the device's source ports, and
     // the other way round.
     const bool otherSideInputs = isSourcePort();
+    const PPortGraphLock::Reading reading;
     std::int32_t result = 0;
     for (std::int32_t i = 0; i < device->countOwnedPorts(otherSideInputs); ++i)
     {
@@ -199,6 +207,7 @@ std::int32_t PPort::receiveFlush(CmObject* source)
 
 std::int32_t PPort::sendMessage(FMessage* message)
 {
+    const PPortGraphLock::Reading reading;
     std::int32_t result = 0;
     for (std::int32_t i = 0; i < countConnections(); ++i)
         result = getConnection(i)->receiveMessage(message);
@@ -207,6 +216,8 @@ std::int32_t PPort::sendMessage(FMessage* message)
 
 std::int32_t PPort::sendEvent(PEvent* event)
 {
+    // Held until the last receiver returned: an unlink waits for it.
+    const PPortGraphLock::Reading reading;
     std::int32_t result = kNotTaken;
     for (std::int32_t i = 0; i < countConnections(); ++i)
     {
@@ -245,10 +256,13 @@ bool PPort::addConnection(PPort* partner)
         return false;
     if (!hasFlag(kMulti) || partner->hasFlag(kExclusive) || hasExclusiveConnection(this))
         disconnectAll();
-    if (partner->hasFlag(kFirst))
-        connections.prepend(partner);
-    else
-        connections.append(partner);
+    {
+        const PPortGraphLock::Changing changing;
+        if (partner->hasFlag(kFirst))
+            connections.prepend(partner);
+        else
+            connections.append(partner);
+    }
     deferChanged(1);
     notifyRegistry(kConnectionsChanged);
     return true;
@@ -265,7 +279,10 @@ bool PPort::removeConnection(PPort* partner)
 
 bool PPort::unlinkPartner(PPort* partner)
 {
-    return partner && connections.unlink(partner);
+    if (!partner)
+        return false;
+    const PPortGraphLock::Changing changing;
+    return connections.unlink(partner);
 }
 
 bool PPort::isType(const char* type) const
@@ -295,6 +312,7 @@ void PPort::notifyRegistry(std::int32_t code)
 
 bool PPort::isConnectedTo(const PPort* port, const PPort* partner)
 {
+    const PPortGraphLock::Reading reading;
     return port && partner && port->connections.contains(partner);
 }
 
@@ -302,6 +320,7 @@ PPort* PPort::getRegisteredConnection(const PPort* port)
 {
     if (!port)
         return nullptr;
+    const PPortGraphLock::Reading reading;
     for (std::int32_t i = 0; i < port->countConnections(); ++i)
     {
         PPort* partner = port->getConnection(i);
@@ -313,6 +332,7 @@ PPort* PPort::getRegisteredConnection(const PPort* port)
 
 bool PPort::hasExclusiveConnection(const PPort* port)
 {
+    const PPortGraphLock::Reading reading;
     PPort* first = port ? port->getConnection(0) : nullptr;
     return first && first->hasFlag(kExclusive);
 }

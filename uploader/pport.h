@@ -18,10 +18,15 @@
 // is still registered.
 //
 // Threads: connecting, disconnecting, settings and names belong to the main
-// thread. sendEvent and receiveEvent run on whichever thread sends (the
-// loader thread, a back-end's input thread or callback); they only read the
-// connection list, which changes on the main thread while no device that
-// uses it is active.
+// thread. sendEvent, sendFlush, sendMessage and receiveEvent run on
+// whichever thread sends (the loader thread, a back-end's input thread or
+// callback) while the devices are active and their sockets open. The
+// connection lists are kept apart from those deliveries by the port graph's
+// lock (pportgraphlock.h): the walks hold it for reading, every change of a
+// list holds it to change, so an unlink returns only once no other thread
+// delivers through the link. Another thread that reads countConnections or
+// getConnection itself holds a PPortGraphLock::Reading around them. A
+// receiver never connects or disconnects ports while it is called.
 
 #include "base/cmlinkedlist.h"
 #include "base/cmobject.h"

@@ -11,6 +11,7 @@
 #include "ui/values/uvaluecontainer.h"
 #include "uploader/pmidiinput.h"
 #include "uploader/pmidioutput.h"
+#include "uploader/pportgraphlock.h"
 #include "uploader/pquellbridgefirmware.h"
 #include "uploader/pquellbridgeloaderthread.h"
 #include "uploader/pstudio.h"
@@ -85,8 +86,17 @@ PQuellbridgeLoader::~PQuellbridgeLoader()
         delete thread;
         thread = nullptr;
     }
+    // Whatever still feeds the input (a device that talks while the loader
+    // goes, active or not) is let go first; the unlinks and the receiver's
+    // change each wait for a delivery in flight, so no input thread calls
+    // into the loader once they returned.
+    if (PPort* output = getOutput(0))
+        output->disconnectAll();
     if (PPort* input = getInput(0))
+    {
+        input->disconnectAll();
         static_cast<PMidiInput*>(input)->setReceiver(nullptr, nullptr);
+    }
     if (FMessenger* messenger = FMessenger::instance())
         messenger->cancel(this);
     showFirmwareInfo(nullptr);
@@ -157,6 +167,7 @@ bool PQuellbridgeLoader::fromConnectedDevice(PEvent* event) const
     // (PMidiDevice); whatever else feeds the input is not the device.
     const PPort* input = getInput(0);
     const CmObject* source = event->getSourceObject();
+    const PPortGraphLock::Reading reading;
     return input && source && input->countConnections() > 0 && input->getConnection(0) == source;
 }
 
@@ -319,8 +330,10 @@ bool PQuellbridgeLoader::queryVersionNow()
     sendSysex(message, length);
     if (replies.wait(timing.versionReplyTimeout))
     {
-        deviceVersions = replies.lastVersions();
-        showDeviceVersions(&deviceVersions);
+        // The record stays with the reply pairing, under its lock: the
+        // loader thread and the main thread both query.
+        const DeviceVersions versions = replies.lastVersions();
+        showDeviceVersions(&versions);
         return true;
     }
     setText(kCoreVersionTag, notVerifiedText.text());

@@ -33,8 +33,9 @@
 // - MIDI input thread: onMidiEvent, which only hands what arrived to the
 //   reply pairing.
 // The busy flag is atomic. Destroying the loader stops a running upload
-// and waits for its thread first; a loader is destroyed deactivated, so no
-// input arrives while it goes.
+// and waits for its thread first, then unlinks its ports and lets go of its
+// input's receiver, which waits for a delivery in flight: no input arrives
+// while it goes, whatever the order in which the studio stops.
 
 #include "base/fsyncevent.h"
 #include "uploader/imidieventreceiver.h"
@@ -164,8 +165,6 @@ public:
     // Loader thread: the whole upload; true on success.
     [[nodiscard]] bool performUpload();
 
-    // The versions of the last reply a query took.
-    const QuellbridgeProtocol::DeviceVersions& getDeviceVersions() const { return deviceVersions; }
     UValueContainer* getValues() const { return values; }
     void setTiming(const Timing& newTiming) { timing = newTiming; }
     const Timing& getTiming() const { return timing; }
@@ -197,7 +196,6 @@ private:
     std::atomic<std::uint32_t> loaderFlags{0};
     PQuellbridgeFirmware* firmware = nullptr;
     PQuellbridgeLoaderThread* thread = nullptr;
-    QuellbridgeProtocol::DeviceVersions deviceVersions;
     PQuellbridgeReplies replies;
     Timing timing;
     // Wakes the loader thread's pauses and alert waits.

@@ -14,6 +14,7 @@
 #include "tests/ui_values/viewtesthost.h"
 #include "tests/uploader/gatedfirmwarefile.h"
 #include "tests/uploader/quellbridgeportdevice.h"
+#include "tests/uploader/talkingport.h"
 #include "ui/controls/ulabel.h"
 #include "ui/controls/upathselectorview.h"
 #include "ui/description/uidescription.h"
@@ -24,7 +25,9 @@
 #include "ui/values/ustringvalue.h"
 #include "ui/values/uvalue.h"
 #include "ui/controls/uoptionmenu.h"
+#include "uploader/pmidisetupview.h"
 #include "uploader/pport.h"
+#include "uploader/pportvalue.h"
 #include "uploader/pquellbridgefirmware.h"
 #include "uploader/pquellbridgefirmwarereader.h"
 #include "uploader/pquellbridgeloader.h"
@@ -364,6 +367,52 @@ TEST_F(LoaderSetup, VerifyShowsTheDevicesVersionsOrNotVerified)
     for (const char* text : {"qbridgeCoreVersion", "qbridgeHardwareVersion", "qbridgeSoftwareVersion"})
         EXPECT_EQ(loaderText(text), "not verified") << text;
     EXPECT_TRUE(alerts.empty());
+}
+
+// A device that keeps talking (clock, on its own thread, as an input with
+// traffic does) while the user presses Verify again and again, chooses other
+// ports and quits: every change of the loader's links waits for the
+// delivery in flight, so nothing reaches a link that is gone, and each check
+// still finds the device.
+TEST_F(LoaderSetup, ADeviceThatKeepsTalkingOutlastsVerifyPortChoicesAndTheStudiosStop)
+{
+    ViewTestHost host(440, 400);
+    UIWizard wizard;
+    ASSERT_TRUE(wizard.loadDescriptionText(kLoaderSetupTemplate));
+    setup.reset(new Dialog);
+    UIViewBuilder builder(wizard);
+    UView* window = builder.buildTemplate("QuellbridgeLoaderSetup", setup.get());
+    ASSERT_NE(window, nullptr);
+    host.add(window);
+    host.runIdle();
+    auto* ports = dynamic_cast<PMidiSetupView*>(setup->getPortSelector());
+    ASSERT_NE(ports, nullptr);
+    ASSERT_NE(ports->getInputValue(), nullptr);
+    const std::int32_t deviceOut = link->getOutput(0)->getIndex();
+
+    TalkingPort talker(*link->getOutput(0));
+    for (int round = 0; round < 40; ++round)
+    {
+        SCOPED_TRACE(round);
+        talker.waitForMoreSends(1);
+        // A choice in the input menu joins the menu's own port, on the
+        // same list the talking port walks.
+        ports->getInputValue()->editIntValue(round % 2 == 0 ? 0 : deviceOut);
+        talker.waitForMoreSends(1);
+        ports->getInputValue()->editIntValue(deviceOut);
+        setup->setIntValue(Dialog::kVerifyTag, 0);
+        press(Dialog::kVerifyTag);
+        ASSERT_NE(loaderText("qbridgeSoftwareVersion"), "not verified");
+    }
+    // The window goes (its menus' own ports with it), then the program
+    // stops its studio, the device talking all the while.
+    talker.waitForMoreSends(1);
+    ASSERT_TRUE(host.window().removeView(window));
+    window->release();
+    talker.waitForMoreSends(1);
+    studio->stopStudio();
+    EXPECT_EQ(loader->getInput(0)->countConnections(), 0);
+    talker.waitForMoreSends(1);
 }
 
 TEST_F(LoaderSetup, TheSampleFirmwareUploadsAndTheDeviceReportsItsVersion)

@@ -152,9 +152,11 @@ protected:
     }
     void TearDown() override
     {
-        link.reset();
+        // The loader first: its thread may still send to the device, and the
+        // device's answers may still be on their way in.
         alertLoader = nullptr;
         loader->release();
+        link.reset();
         runIdle();
         setAlertFunction(nullptr);
     }
@@ -689,9 +691,9 @@ TEST_F(Loader, DestroyingTheLoaderStopsARunningUpload)
             std::this_thread::sleep_for(1ms);
         std::this_thread::sleep_for(30ms);
 
-        link.reset();
         alertLoader = nullptr;
         loader->release();
+        link.reset();
         loader = new PQuellbridgeLoader;
         connectDevice();
         runIdle();

@@ -5,7 +5,9 @@
 // feeds the device (sim::QuellbridgeMidiResponder), and the device's answers
 // come out of its output "Quellbridge Out", on the responder's thread, with
 // that port as their source. Its ports are registered, so a stored port choice
-// finds them.
+// finds them, and keep several connections, as a back-end's sockets do (a
+// setup view's own port joins them beside the loader's). Deactivated, it stops answering, as a back-end closes its
+// input, and is not activated again.
 
 #include "simulation/quellbridgemidiresponder.h"
 #include "uploader/pdevice.h"
@@ -21,7 +23,7 @@ public:
     QuellbridgePortDevice() : PDevice("Quellbridge", nullptr)
     {
         addInput(new DeviceSink(this, responder, takenCount), true);
-        addOutput(new POutput(this, "Quellbridge Out"), true);
+        addOutput(new PMultiOutput(this, "Quellbridge Out"), true);
     }
 
     // Joins the loader's output to the device's input and the device's
@@ -32,6 +34,13 @@ public:
         getOutput(0)->connect(loader.getInput(0));
     }
 
+    bool deactivate() override
+    {
+        PDevice::deactivate();
+        responder.stop();
+        return true;
+    }
+
     sim::QuellbridgeDevice& device() { return responder.device(); }
     // Messages the device's answers made so far.
     int delivered() const { return deliveredCount.load(); }
@@ -39,11 +48,11 @@ public:
     int taken() const { return takenCount.load(); }
 
 private:
-    class DeviceSink : public PInput
+    class DeviceSink : public PMultiInput
     {
     public:
         DeviceSink(CmObject* owner, sim::QuellbridgeMidiResponder& responder, std::atomic<int>& taken)
-            : PInput(owner, "Quellbridge In"), responder(responder), taken(taken)
+            : PMultiInput(owner, "Quellbridge In"), responder(responder), taken(taken)
         {
         }
         std::int32_t receiveEvent(PEvent* event) override
