@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 namespace
@@ -85,6 +86,42 @@ TEST(UValueTest, ImmediateNotificationOnlyOnTheMainThread)
     ValueRecorder::flush();
     EXPECT_EQ(recorder.messages.size(), 2u);
     value.removeDependent(&recorder);
+}
+
+// The loader thread switches a status value while the window enables and
+// disables it: neither change may undo the other's, whichever thread's
+// comes between the other's reading and writing of the flags.
+TEST(UValueTest, AnotherThreadsSwitchingKeepsTheMainThreadsEnabledState)
+{
+    auto* value = new UValue;
+    value->enableNotify(false);
+    constexpr int kRounds = 200000;
+    std::atomic<int> switchesLost{0};
+    std::atomic<bool> started{false};
+    std::thread loader(
+        [&]
+        {
+            started.store(true);
+            for (int i = 0; i < kRounds; ++i)
+            {
+                value->setValue(i % 2);
+                if (value->getValue() != i % 2)
+                    ++switchesLost;
+            }
+        });
+    int enabledLost = 0;
+    while (!started.load())
+        std::this_thread::yield();
+    for (int i = 0; i < kRounds; ++i)
+    {
+        value->setEnabled(i % 2 == 0);
+        if (value->isEnabled() != (i % 2 == 0))
+            ++enabledLost;
+    }
+    loader.join();
+    EXPECT_EQ(enabledLost, 0);
+    EXPECT_EQ(switchesLost.load(), 0);
+    value->release();
 }
 
 TEST(UValueTest, DestructionTellsDependentsAndDropsQueuedChanges)

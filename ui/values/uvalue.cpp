@@ -44,7 +44,7 @@ std::int32_t truncToInt32(double value)
 UValue::UValue() = default;
 
 UValue::UValue(const UValue& other)
-    : CmObject(other), IValue2(), IStringRepresentationTarget(), flags(other.flags), tag(other.tag),
+    : CmObject(other), IValue2(), IStringRepresentationTarget(), flags(other.flags.load()), tag(other.tag),
       target(other.target), representation(other.representation)
 {
     if (target && (flags & kOwnsTarget))
@@ -153,9 +153,7 @@ void UValue::setTag(std::int32_t newTag)
 
 void UValue::setValue(std::int32_t value)
 {
-    const std::uint32_t old = flags;
-    setFlag(kBooleanOn, value != 0);
-    if (flags != old)
+    if (setFlag(kBooleanOn, value != 0))
         changed(kChanged);
 }
 
@@ -393,7 +391,11 @@ void UValue::toString(String& out, std::int32_t)
 
 void UValue::setUnit(std::int32_t code)
 {
-    flags = (flags & ~kUnitMask) | (static_cast<std::uint32_t>(code) & kUnitMask);
+    const std::uint32_t unit = static_cast<std::uint32_t>(code) & kUnitMask;
+    // Keeps a flag that another thread changes meanwhile.
+    std::uint32_t word = flags.load();
+    while (!flags.compare_exchange_weak(word, (word & ~kUnitMask) | unit))
+        continue;
 }
 
 std::int32_t UValue::getUnit()
@@ -442,9 +444,7 @@ void UValue::setPlugTarget(FUnknown* listener, std::int32_t newTag)
 
 void UValue::setEnabled(bool on)
 {
-    const std::uint32_t old = flags;
-    setFlag(kEnabled, on);
-    if (flags != old)
+    if (setFlag(kEnabled, on))
         changed(kChanged);
 }
 
@@ -630,7 +630,8 @@ IValueEditObserver* UValue::getEditObserver()
     return editObserver;
 }
 
-void UValue::setFlag(std::uint32_t flag, bool on)
+bool UValue::setFlag(std::uint32_t flag, bool on)
 {
-    flags = on ? (flags | flag) : (flags & ~flag);
+    const std::uint32_t old = on ? flags.fetch_or(flag) : flags.fetch_and(~flag);
+    return (old & flag) != (on ? flag : 0u);
 }

@@ -10,16 +10,23 @@
 // a change made by the user, is reported in addition to the target
 // (updateFrom (value, 1)) and to the process-wide edit observer.
 //
-// Threads: a value has no lock of its own. One thread at a time changes it;
-// the main thread reads it. A change made on another thread only queues the
-// notification, even with immediate notification, so dependents (views) are
-// called on the main thread alone. The edit observer is set at start-up.
+// Threads: dependents (views) are called on the main thread alone: a change
+// made on another thread only queues the notification, even with immediate
+// notification. Another thread may change a value while the main thread
+// reads it (the loader's status while an upload runs) where the state it
+// changes is safe to share: the flags word, and with it UValue's own on/off
+// state and the enabled state of every kind, is atomic, and a string value's
+// text has a lock (UStringValue). One thread at a time changes a value. The
+// rest (the numbers, ranges and lists of the other kinds, the target, the
+// tag, the delegate) is changed on the main thread, or by one thread before
+// another sees the value. The edit observer is set at start-up.
 
 #include "base/cmobject.h"
 #include "base/fstring.h"
 #include "ui/values/istringrepresentation.h"
 #include "base/ivalue.h"
 
+#include <atomic>
 #include <cstdint>
 
 class IValueEditObserver;
@@ -150,7 +157,7 @@ public:
     void setFloatMax(float value) override;
     float getNormalized() override;
     void setNormalizedValue(float position, bool edited) override;
-    std::uint32_t getFlags() override { return flags; }
+    std::uint32_t getFlags() override { return flags.load(); }
     bool resetToDefault() override;
     void setDefaultValue(float value) override;
     bool getDefaultValue(float* value) override;
@@ -179,14 +186,15 @@ public:
 protected:
     // The delegate's text; false when there is none or it did not answer.
     bool toStringByRepresentation(String& out);
-    void setFlag(std::uint32_t flag, bool on);
+    // True when the flag changed.
+    bool setFlag(std::uint32_t flag, bool on);
     // Tells the edit observer of an edit, unless the value opts out.
     void tellEditObserver();
     // Sends "BeginEdit" or "EndEdit" to the target; true when the target
     // is a UPlugTarget.
     bool sendEditMessage(const char* name);
 
-    std::uint32_t flags = 0x201;
+    std::atomic<std::uint32_t> flags{0x201};
     std::int32_t tag = 0;
     CmObject* target = nullptr;
     IStringRepresentation* representation = nullptr;
