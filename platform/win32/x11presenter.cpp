@@ -802,13 +802,23 @@ struct X11Presenter::Impl
             askWindowManager(native, netActiveWindow, {1}); // asked by an application, at no known time
             if (managerAnswersQuestions())
             {
-                if (manager != askedManager)
+                // The display numbers the windows of a client as it did
+                // those of one that has gone: a manager whose window has the
+                // number of the one asked before is another one when that
+                // one's end waits to be read. The end is taken here, else it
+                // would be read as this one's.
+                XEvent ended{};
+                if (manager != askedManager ||
+                    XCheckTypedWindowEvent(display, askedManager, DestroyNotify, &ended))
                 {
                     // Questions another manager was asked go unanswered:
                     // this one's answers are counted from its first
-                    // question. It is followed to its end (its window goes),
-                    // where the questions asked of it go unanswered too.
+                    // question, and it is known to answer once it has. It is
+                    // followed to its end (its window goes), where the
+                    // questions asked of it go unanswered too.
                     questionsAnswered = questionsAsked;
+                    if (answeringManager == askedManager)
+                        answeringManager = 0;
                     lookingAtOthers = true;
                     XSelectInput(display, manager, StructureNotifyMask);
                     XSync(display, False);

@@ -515,6 +515,40 @@ TEST(Shell32, SpecialFoldersFollowTheEnvironment)
     }
 }
 
+// The MAX_PATH form writes a folder whose path and its end fit MAX_PATH
+// characters, and fails for one a character longer, writing nothing past
+// the MAX_PATH characters it may write.
+TEST(Shell32, TheMaxPathFormWritesNoMoreThanMaxPathCharacters)
+{
+    HomeEnvironment environment;
+    const TempFolder& root = environment.root;
+    const struct
+    {
+        const char* what;
+        std::size_t length; // of the folder's path in Windows form ("C:" and the host path)
+        HRESULT result;
+    } cases[] = {
+        {"its end the last character", MAX_PATH - 1, S_OK},
+        {"no room for its end", MAX_PATH, E_FAIL},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string name = root.deepName(c.length - 2);
+        ASSERT_EQ(root.windows(name).size(), c.length);
+        const EnvironmentVariable config("XDG_CONFIG_HOME", root.host(name));
+        // One character more than the call may write, to see that it does not.
+        std::u16string buffer(MAX_PATH + 1, u'#');
+        EXPECT_EQ(SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, buffer.data()),
+                  c.result);
+        EXPECT_EQ(buffer[MAX_PATH], u'#') << "written past MAX_PATH characters";
+        if (c.result == S_OK)
+        {
+            EXPECT_EQ(std::u16string(buffer.c_str()), root.windows(name));
+        }
+    }
+}
+
 // The long-path form gives a known folder whatever its length, where the
 // MAX_PATH form cannot; made on request as deep as the host's paths go,
 // and refused with the reason past them.

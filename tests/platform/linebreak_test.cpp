@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,31 @@ TEST(LineBreak, PiecesTakeTheWordsThatFitAndLongWordsBreakAtPathSeparatorsElseAn
     };
     for (const Case& c : cases)
         EXPECT_EQ(piecesOf(c.text, c.width, c.rules), c.pieces) << c.what;
+}
+
+// Broken between any characters, a line too narrow for one character still
+// breaks into pieces of one character each, and breaking ends. A measure
+// that has been asked far more often than such a text needs stops the
+// breaking, so that a break that would go on for ever fails here instead.
+TEST(LineBreak, BetweenAnyCharactersAPieceTooNarrowForOneCharacterHoldsOne)
+{
+    const std::u16string text = u"abc de";
+    int measured = 0;
+    const auto bounded = [&](std::u16string_view piece)
+    {
+        if (++measured > 1000)
+            throw std::runtime_error("the breaking does not end");
+        return tenEach(piece);
+    };
+    for (const int width : {0, 9})
+    {
+        SCOPED_TRACE(width);
+        measured = 0;
+        std::vector<std::u16string> pieces;
+        for (const win32::LineSpan& span : win32::breakLine(text, width, bounded, kAnyCharacter))
+            pieces.emplace_back(text.substr(span.start, span.end - span.start));
+        EXPECT_EQ(pieces, (std::vector<std::u16string>{u"a", u"b", u"c", u"d", u"e"}));
+    }
 }
 
 // A word of 800,000 characters is broken without measuring it again and

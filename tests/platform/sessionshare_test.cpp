@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
@@ -22,6 +23,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -180,6 +182,72 @@ TEST_F(SessionShareTest, AClaimedClassCarriesApplicationMessagesToItsWindow)
     EXPECT_FALSE(PostMessageW(remote, kProbe, 0, 0));
     EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
     UnregisterClassW(u"SessionShareTestClass", nullptr);
+}
+
+namespace
+{
+constexpr UINT kQuestion = WM_USER + 9;
+
+LRESULT answeringProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == kQuestion)
+    {
+        ++heard.count;
+        return static_cast<LRESULT>(wParam) * 10;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+} // namespace
+
+// A message sent for an answer waits for the window on a thread of the
+// claiming process, of which only a few may wait at once; each is counted
+// out once it has answered, so that messages sent one after another, many
+// more than those few, each reach the window and bring back its answer.
+TEST_F(SessionShareTest, MessagesSentOneAfterAnotherAreEachDeliveredAndAnswered)
+{
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = answeringProcedure;
+    windowClass.lpszClassName = u"SessionAnsweringClass";
+    ASSERT_NE(RegisterClassExW(&windowClass), 0);
+    HWND window = CreateWindowExW(0, u"SessionAnsweringClass", nullptr, WS_OVERLAPPEDWINDOW, 0, 0, 100, 100,
+                                  nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    HWND remote = win32::findSessionWindow(u"SessionAnsweringClass");
+    ASSERT_NE(remote, nullptr);
+    heard = Heard{};
+
+    // Sent from a thread of their own, as another process would, while this
+    // thread reads the window's messages.
+    constexpr int kSent = 20;
+    std::vector<LRESULT> answers; // the sender's until it is joined
+    std::atomic<bool> sent{false};
+    const DWORD reader = GetCurrentThreadId();
+    std::thread sender(
+        [&]
+        {
+            for (int n = 1; n <= kSent; ++n)
+            {
+                LRESULT answer = 0;
+                answers.push_back(win32::sendToSessionWindow(remote, kQuestion, static_cast<WPARAM>(n), 0,
+                                                             60000, answer)
+                                      ? answer
+                                      : -1);
+            }
+            sent = true;
+            PostThreadMessageW(reader, WM_NULL, 0, 0);
+        });
+    MSG message{};
+    while (!sent && GetMessageW(&message, nullptr, 0, 0) > 0)
+        DispatchMessageW(&message);
+    sender.join();
+    std::vector<LRESULT> expected;
+    for (int n = 1; n <= kSent; ++n)
+        expected.push_back(n * 10);
+    EXPECT_EQ(answers, expected) << "0 is the answer of a message the window never had";
+    EXPECT_EQ(heard.count, kSent);
+    DestroyWindow(window);
+    UnregisterClassW(u"SessionAnsweringClass", nullptr);
 }
 
 namespace

@@ -1,6 +1,8 @@
 #include "windowtesting.h"
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 using namespace windowtesting;
 
@@ -449,6 +451,41 @@ TEST(User32Metrics, ClassicMetricsAndTheOneMonitor)
         },
         reinterpret_cast<LPARAM>(&count));
     EXPECT_EQ(count, 1);
+}
+
+// The monitor's work area is the one a program set (as a desktop's panels
+// leave it), within the screen, and the whole screen again once it is
+// given back; the work area the system parameters tell is the same.
+TEST(User32Metrics, TheMonitorsWorkAreaIsTheOneSet)
+{
+    const struct
+    {
+        const char* what;
+        std::optional<RECT> set;
+        RECT work;
+    } cases[] = {
+        {"panels at the left and at the top", RECT{200, 30, 1024, 768}, RECT{200, 30, 1024, 768}},
+        {"partly off the screen", RECT{-50, 0, 600, 900}, RECT{0, 0, 600, 768}},
+        {"given back", std::nullopt, RECT{0, 0, 1024, 768}},
+    };
+    const auto corners = [](const RECT& r) { return std::vector<LONG>{r.left, r.top, r.right, r.bottom}; };
+    HMONITOR monitor = MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+    ASSERT_TRUE(monitor);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        RECT set = c.set.value_or(RECT{});
+        ASSERT_TRUE(SystemParametersInfoW(SPI_SETWORKAREA, 0, c.set ? &set : nullptr, 0));
+        MONITORINFO info{};
+        info.cbSize = sizeof info;
+        ASSERT_TRUE(GetMonitorInfoW(monitor, &info));
+        RECT told{};
+        ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &told, 0));
+        EXPECT_EQ(corners(info.rcWork), corners(c.work));
+        EXPECT_EQ(corners(told), corners(c.work));
+        EXPECT_EQ(corners(info.rcMonitor), corners(RECT{0, 0, 1024, 768}));
+    }
+    SystemParametersInfoW(SPI_SETWORKAREA, 0, nullptr, 0);
 }
 
 // One display adapter with one monitor; the monitor functions are also

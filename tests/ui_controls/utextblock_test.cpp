@@ -56,6 +56,43 @@ TEST(TextBlock, WrapsAtBlanksAndKeepsAnOverlongWordWhole)
               (std::vector<std::u16string>{u"x", u"extraordinarily", u"y"}));
 }
 
+// A line fits a block wider than itself: a block exactly as wide as
+// "alpha beta" breaks it, one a pixel wider holds it. So a block as wide as
+// its own text (its widest line plus one, as a text view sizes itself)
+// breaks the text into the lines it was measured with.
+TEST(TextBlock, ABlockAsWideAsItsTextBreaksItIntoTheSameLines)
+{
+    const std::int32_t pair = measureStringWidth(testFont(), u"alpha beta");
+    EXPECT_EQ(linesOf(u"alpha beta", pair), (std::vector<std::u16string>{u"alpha", u"beta"}));
+    EXPECT_EQ(linesOf(u"alpha beta", pair + 1), (std::vector<std::u16string>{u"alpha beta"}));
+
+    const struct
+    {
+        const char16_t* text;
+        std::int32_t width;
+        LongWords longWords;
+    } cases[] = {
+        {u"The firmware file holds a hardware image for another model of the device.", 150,
+         LongWords::KeepWhole},
+        {u"The firmware file holds a hardware image for another model of the device.", 301,
+         LongWords::KeepWhole},
+        {u"Could not save C:\\Users\\quellflash\\AppData\\Roaming\\Quellflash\\settings.xml", 120,
+         LongWords::Break},
+        {u"first line\nsecond\tline, with a tab", 90, LongWords::KeepWhole},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(String(c.text).text8());
+        const UTextBlock measured(c.text, Rect(0, 0, c.width, 10), testFont(), c.longWords);
+        ASSERT_GT(measured.countLines(), 1) << "nothing to break";
+        const UTextBlock sized(c.text, Rect(0, 0, measured.getTextWidth(), 10), testFont(), c.longWords);
+        ASSERT_EQ(sized.countLines(), measured.countLines());
+        for (std::int32_t k = 0; k < measured.countLines(); ++k)
+            EXPECT_EQ(sized.line(k), measured.line(k)) << "line " << k;
+        EXPECT_EQ(sized.getTextWidth(), measured.getTextWidth());
+    }
+}
+
 TEST(TextBlock, BlocksTooNarrowForAnyCharacterStillEnd)
 {
     EXPECT_EQ(linesOf(u"ab cd", 0), (std::vector<std::u16string>{u"ab", u"cd"}));

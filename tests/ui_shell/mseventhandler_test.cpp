@@ -394,6 +394,8 @@ TEST_F(MsEventHandlerTest, AStartShowingItsMessageKeepsNoOtherStartWaiting)
         const std::filesystem::path hold = folder / "hold";
         const std::filesystem::path documents = folder / "documents";
         const std::filesystem::path gone = folder / "gone";
+        // The marks of a pass before ("shown", "release") must not answer for this one.
+        std::filesystem::remove_all(folder);
         for (const std::filesystem::path& made : {hold, documents, gone})
             std::filesystem::create_directories(made);
         auto* application = new DocumentApplication;

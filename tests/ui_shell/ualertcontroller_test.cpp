@@ -553,6 +553,42 @@ TEST_F(AlertTest, TheMessageGrowsToEightHundredPixelsAndWrapsBeyond)
     EXPECT_GT(long5.height(), oneLine) << "the long message stands on one line";
 }
 
+// A message narrower than 800 pixels (a sentence of some 620, on one line)
+// on a work area narrower than its alert: the message is narrowed by what
+// the alert stands out over the work area, from the message's own width
+// (not from 800), so that the alert stands whole on the work area.
+TEST_F(AlertTest, AMessageShorterThanALineStillFitsANarrowWorkArea)
+{
+    const std::u16string sentence =
+        u"The firmware file holds a hardware image for another model of the device, "
+        u"which may not start again until it is given the right one.";
+    const Rect screen = desktop().getScreenRect();
+    for (const std::int32_t workWidth : {700, 400})
+    {
+        SCOPED_TRACE(workWidth);
+        RECT work{screen.left, screen.top, screen.left + workWidth, screen.bottom};
+        ASSERT_TRUE(SystemParametersInfoW(SPI_SETWORKAREA, 0, &work, 0));
+        // The widest an alert may be, its native frame counted.
+        const std::int32_t widest = win32::DialogFrame::widestClientArea();
+        Rect alertFrame;
+        Rect messageFrame;
+        TestPlatformWindow::setModalStep(
+            [&]
+            {
+                idle();
+                alertFrame = running()->getFrame();
+                if (UView* text = findTextView(running()))
+                    messageFrame = text->getFrame();
+                running()->closeNow();
+            });
+        runAlert(sentence.c_str(), UAlertController::kWarning);
+        SystemParametersInfoW(SPI_SETWORKAREA, 0, nullptr, 0);
+        ASSERT_GT(messageFrame.width(), 0) << "no message view";
+        EXPECT_LE(alertFrame.width(), widest)
+            << "the alert is " << alertFrame.width() << " wide, its message " << messageFrame.width();
+    }
+}
+
 // Messages with a word longer than any line, as the program gives them: a
 // second start's path of 352 characters and a settings file's of 219. The
 // paths are broken (at their separators) so that the message is no wider

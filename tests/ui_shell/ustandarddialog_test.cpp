@@ -141,6 +141,55 @@ TEST_F(StandardDialogTest, AControllerWithItsOwnButtonsGetsNone)
     EXPECT_TRUE(checked);
 }
 
+// A template's "buttons" "cancel" gives its dialog a Cancel button, and the
+// run of the template tells the dialog's outcome as a dialog around a view
+// does: not accepted when cancelled. Without one, nothing cancels it.
+TEST_F(StandardDialogTest, ATemplateDialogTellsWhetherItWasCancelled)
+{
+    auto* wizard = new UIWizard;
+    ASSERT_TRUE(
+        wizard->loadDescriptionText("<templates>"
+                                    "<template name=\"Cancellable\" size=\"0,0,200,80\" buttons=\"cancel\"/>"
+                                    "<template name=\"OkOnly\" size=\"0,0,200,80\"/>"
+                                    "</templates>"));
+    const auto escape = []
+    {
+        UKeyCode key;
+        key.virtualKey = UKeyCode::kEscape;
+        running()->onKeyDown(key);
+    };
+    struct Case
+    {
+        const char* name;
+        const char* templateName;
+        std::function<void()> end;
+        bool cancelButton;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"OK", "Cancellable", [] { press(button(UStandardDialog::kOkTag)); }, true, true},
+        {"Cancel", "Cancellable", [] { press(button(UStandardDialog::kCancelTag)); }, true, false},
+        {"Escape", "Cancellable", escape, true, false},
+        {"Escape without a Cancel button", "OkOnly", escape, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        bool hadCancelButton = false;
+        TestPlatformWindow::setModalStep(
+            [&]
+            {
+                hadCancelButton = button(UStandardDialog::kCancelTag) != nullptr;
+                c.end();
+            });
+        EXPECT_EQ(runDialogTemplate(c.templateName, nullptr, 0, nullptr, wizard, nullptr, nullptr),
+                  c.accepted);
+        EXPECT_EQ(hadCancelButton, c.cancelButton);
+        EXPECT_EQ(desktop().getWindowCount(), 0);
+    }
+    wizard->release();
+}
+
 class RecordingHelp final : public OnlineHelp
 {
 public:

@@ -169,6 +169,21 @@ public:
 
     [[nodiscard]] unsigned long root() const { return DefaultRootWindow(display); }
 
+    // Whether the window is one of the root's children (a top-level window,
+    // or a window manager's own).
+    [[nodiscard]] bool childOfRoot(unsigned long native) const
+    {
+        ::Window root = 0, parent = 0;
+        ::Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+            return false;
+        const bool found = std::find(children, children + count, native) != children + count;
+        if (children)
+            XFree(children);
+        return found;
+    }
+
     [[nodiscard]] bool windowManagerRuns() const
     {
         return !longs(DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK").empty();

@@ -76,4 +76,19 @@ inline bool pumpWithoutTimerUntil(const std::function<bool()>& done)
     return reached;
 }
 
+// Waits until done() holds without reading the thread's messages, so that
+// the program turns nothing the display sends meanwhile into what it
+// follows; false at the limit.
+inline bool waitWithoutReadingUntil(const std::function<bool()>& done)
+{
+    const auto limit = std::chrono::steady_clock::now() + pumpLimit;
+    bool reached = done();
+    while (!reached && std::chrono::steady_clock::now() < limit)
+    {
+        std::this_thread::yield();
+        reached = done();
+    }
+    return reached;
+}
+
 } // namespace x11test

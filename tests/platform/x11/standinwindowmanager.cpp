@@ -16,7 +16,10 @@
 // It names itself on the root (_NET_SUPPORTING_WM_CHECK, set last) once it
 // takes requests. SIGTERM ends it: it removes what it set on the root and
 // lets the display's requests go to their windows again before it exits, so
-// that once it has ended the display is as without a window manager.
+// that once it has ended the display is as without a window manager. Its
+// window goes with its connection: once that window is gone, the display has
+// let the manager go, and may number the windows of a client that connects
+// after it as it numbered the manager's.
 // Exit status 1 when the display does not open or another window manager
 // runs.
 
@@ -184,7 +187,6 @@ int main(int argc, char** argv)
     XDeleteProperty(display, root, supportedList);
     XDeleteProperty(display, root, activeWindow);
     XDeleteProperty(display, root, answersNow);
-    XDestroyWindow(display, check);
     XSync(display, False);
     XCloseDisplay(display);
     close(signals);

@@ -690,8 +690,10 @@ public:
     StandInWindowManager& operator=(const StandInWindowManager&) = delete;
 
     // Whether it has come up: it names itself on the root once it takes
-    // requests. False when it ended first.
-    [[nodiscard]] bool comesUp(const DisplayRecord& record)
+    // requests. False when it ended first. The wait reads the thread's
+    // messages, or, with readingMessages false, none: the program then hears
+    // nothing of the display meanwhile.
+    [[nodiscard]] bool comesUp(const DisplayRecord& record, bool readingMessages = true)
     {
         if (process <= 0)
             return false;
@@ -702,10 +704,40 @@ public:
             ended = x11test::ended(process, status);
             return ended || record.windowManagerRuns();
         };
-        const bool reached = pumpUntil(upOrEnded);
+        const bool reached =
+            readingMessages ? pumpUntil(upOrEnded) : x11test::waitWithoutReadingUntil(upOrEnded);
         if (ended)
             process = 0;
         return reached && !ended;
+    }
+
+    // Asks it to end, and does not wait: its end is waited for when this goes.
+    void askToEnd() const
+    {
+        if (process > 0)
+            kill(process, SIGTERM);
+    }
+
+    // Asks it to end and waits, without reading the thread's messages (the
+    // program hears nothing of the end meanwhile), until it has ended and the
+    // display has let it go (its window is gone); whether it got there.
+    [[nodiscard]] bool endsUnread(const DisplayRecord& record)
+    {
+        const std::vector<unsigned long> named = record.longs(record.root(), "_NET_SUPPORTING_WM_CHECK");
+        if (process <= 0 || named.size() != 1)
+            return false;
+        askToEnd();
+        int status = 0;
+        bool ended = false;
+        const bool gone = x11test::waitWithoutReadingUntil(
+            [&]
+            {
+                ended = ended || x11test::ended(process, status);
+                return ended && !record.childOfRoot(named[0]);
+            });
+        if (ended)
+            process = 0;
+        return gone;
     }
 
     // With --answers-when-signalled: it answers the questions heard so far
@@ -961,6 +993,143 @@ TEST_F(X11Window, TheWaitForTheWindowManagersAnswerEndsAtItsBound)
         setTestClock(asked + c.bound);
         EXPECT_TRUE(pumpUntil([&] { return GetActiveWindow() == second; }))
             << "the wait did not end at its bound";
+    }
+    DestroyWindow(marker);
+    DestroyWindow(second);
+    DestroyWindow(first);
+}
+
+// A window manager that came after one which ended with a question
+// unanswered is asked before the program reads of that end: its answers are
+// counted from its first question, not taken for the old one's, and until it
+// has answered one the program waits for it as for a manager not known to
+// answer (half a second), whether its window has another number or the old
+// one's (the display gives a client that connects after one has gone the
+// numbers that one had; the old one's end is then not the new one's). A
+// manager that ends while the program waits for its answer ends the wait at
+// once. The waits end by following the focus the user gave meanwhile. The
+// test's clock (X11Presenter::setClock) stands still unless the test moves
+// it, so that no wait here ends at its bound unless the test says so.
+TEST_F(X11Window, AReplacedWindowManagersQuestionsAreNotWaitedForAndAnEndingOneEndsTheWait)
+{
+    const DisplayRecord record;
+    ASSERT_TRUE(record.opened());
+    if (record.windowManagerRuns())
+        GTEST_SKIP() << "a window manager runs on this display";
+    const WindowClass windowClass(u"X11 Ending Manager", countCloses);
+    ASSERT_TRUE(windowClass.registered);
+    HWND first = CreateWindowExW(0, u"X11 Ending Manager", u"First", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 60, 60,
+                                 300, 200, nullptr, nullptr, nullptr, nullptr);
+    HWND second = CreateWindowExW(0, u"X11 Ending Manager", u"Second", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 420,
+                                  60, 200, 120, nullptr, nullptr, nullptr, nullptr);
+    HWND marker = CreateWindowExW(0, u"X11 Ending Manager", u"Marker", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 420,
+                                  300, 120, 80, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(first && second && marker);
+    const unsigned long firstNative = display->nativeWindow(first);
+    const unsigned long markerNative = display->nativeWindow(marker);
+    ASSERT_TRUE(pumpUntil(
+        [&]
+        {
+            return record.shown(firstNative) && record.shown(display->nativeWindow(second)) &&
+                   record.shown(markerNative);
+        }));
+
+    setTestClock(std::chrono::steady_clock::now());
+    display->setClock(testClock);
+    struct SteadyClockAgain
+    {
+        win32::X11Presenter* display;
+        ~SteadyClockAgain() { display->setClock(nullptr); }
+    } steadyClockAgain{display};
+    const auto readToNow = [&]
+    {
+        const int before = markerCloses;
+        closeOnDisplay(markerNative);
+        return pumpUntil([&] { return markerCloses > before; });
+    };
+    // The keyboard with the marker, and no wait left over.
+    const auto keyboardWithTheMarker = [&]
+    {
+        setTestClock(testClock() + std::chrono::seconds(10));
+        ASSERT_TRUE(readToNow());
+        focusFromOutside(markerNative);
+        ASSERT_TRUE(pumpUntil([&] { return GetActiveWindow() == marker; }));
+        setTestClock(testClock() + std::chrono::seconds(10));
+        ASSERT_TRUE(readToNow());
+    };
+    // The program asks for the second window, the user gives the keyboard
+    // to the first meanwhile: the program waits for the manager's answer.
+    const auto askWhileTheUserChoosesTheFirst = [&]
+    {
+        SetActiveWindow(second);
+        focusFromOutside(firstNative);
+        ASSERT_TRUE(readToNow());
+        EXPECT_EQ(GetActiveWindow(), second) << "the program followed the user's focus before its wait ended";
+    };
+
+    const struct
+    {
+        const char* what;
+        bool sameNumber;
+    } cases[] = {
+        {"replaced by a manager whose window has another number", false},
+        {"replaced by a manager whose window has the number of the one before", true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        // A manager known to answer: it has answered a question.
+        StandInWindowManager before({"--answers-when-signalled"});
+        ASSERT_TRUE(before.comesUp(record)) << "the stand-in window manager did not come up";
+        const std::vector<unsigned long> beforeWindow =
+            record.longs(record.root(), "_NET_SUPPORTING_WM_CHECK");
+        keyboardWithTheMarker();
+        askWhileTheUserChoosesTheFirst();
+        ASSERT_TRUE(before.answerQuestions(record, true));
+        ASSERT_TRUE(pumpUntil([&] { return GetActiveWindow() == first; }));
+        // It is asked, leaves the question unanswered and ends; the one
+        // after it is asked before the program reads of that end.
+        ASSERT_TRUE(before.answerQuestions(record, false));
+        keyboardWithTheMarker();
+        SetActiveWindow(first);
+        ASSERT_TRUE(before.endsUnread(record)) << "the window manager did not end";
+        // A client between them takes the numbers the one before had.
+        Display* between = c.sameNumber ? nullptr : XOpenDisplay(nullptr);
+        struct Closed
+        {
+            Display* display;
+            ~Closed()
+            {
+                if (display)
+                    XCloseDisplay(display);
+            }
+        } closed{between};
+        StandInWindowManager after({"--answers-when-signalled"});
+        ASSERT_TRUE(after.comesUp(record, false)) << "the window manager after it did not come up";
+        ASSERT_EQ(record.longs(record.root(), "_NET_SUPPORTING_WM_CHECK") == beforeWindow, c.sameNumber);
+        const auto asked = testClock();
+        askWhileTheUserChoosesTheFirst();
+        setTestClock(asked + std::chrono::milliseconds(499));
+        ASSERT_TRUE(readToNow());
+        EXPECT_EQ(GetActiveWindow(), second) << "the wait ended before its bound";
+        setTestClock(asked + std::chrono::milliseconds(500));
+        EXPECT_TRUE(pumpUntil([&] { return GetActiveWindow() == first; }))
+            << "the wait for a manager not known to answer did not end at its bound";
+
+        // Its answer ends the wait.
+        keyboardWithTheMarker();
+        askWhileTheUserChoosesTheFirst();
+        ASSERT_TRUE(after.answerQuestions(record, true));
+        EXPECT_TRUE(pumpUntil([&] { return GetActiveWindow() == first; }))
+            << "the answer of the window manager after it did not end the wait";
+
+        // It leaves its question unanswered and ends.
+        ASSERT_TRUE(after.answerQuestions(record, false));
+        keyboardWithTheMarker();
+        askWhileTheUserChoosesTheFirst();
+        after.askToEnd();
+        EXPECT_TRUE(pumpUntil([&] { return GetActiveWindow() == first; }))
+            << "the window manager's end did not end the wait";
     }
     DestroyWindow(marker);
     DestroyWindow(second);
