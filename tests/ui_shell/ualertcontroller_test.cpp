@@ -647,7 +647,9 @@ TEST_F(AlertTest, AWordLongerThanALineIsBrokenAndTheAlertFitsTheScreen)
             << "the alert is " << alertFrame.width() << " wide, its message " << messageFrame.width();
         EXPECT_LE(alertFrame.width(), c.workWidth);
         if (c.workWidth == screen.width())
+        {
             EXPECT_GT(messageFrame.width(), 700) << "the message broke short of 800";
+        }
     }
 }
 
