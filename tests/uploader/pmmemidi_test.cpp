@@ -14,6 +14,7 @@
 #include "base/sharedref.h"
 #include "files/fdefaultpool.h"
 #include "platform/win32/simulatedmidiprovider.h"
+#include "tests/uploader/inflightreceiver.h"
 #include "tests/uploader/midireceiver.h"
 #include "tests/uploader/porttesting.h"
 #include "uploader/pmidioutput.h"
@@ -21,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -434,6 +436,67 @@ TEST_F(MmeMidi, LoopbackRoundTripThroughTheDevice)
     EXPECT_FALSE(static_cast<PMmeMidiInSocket*>(in)->isOpen());
     program->disconnectAll();
     in->disconnectAll();
+}
+
+// An input with traffic, delivered on the system's callback thread, while
+// the program joins and leaves it: each leave (the last one closes the
+// system port) and each deactivation of the device returns with no delivery
+// in flight, and nothing arrives while the port is closed.
+TEST_F(MmeMidi, AnInputWithTrafficIsLeftAndClosedWithNoDeliveryInFlight)
+{
+    std::shared_ptr<SimulatedMidiInput> cable = provider->addInput(u"Busy In");
+    SharedRef<PMmeMidiDevice> device(new PMmeMidiDevice);
+    PPort* in = device->findPort(nullptr, "Busy In", false);
+    ASSERT_NE(in, nullptr);
+    InFlightReceiver receiver;
+    SharedRef<PMidiInput> listener(new PMidiInput(nullptr, "listener", &receiver, nullptr, nullptr));
+    receiver.input = listener;
+    ASSERT_TRUE(device->activate());
+
+    std::atomic<bool> stopping{false};
+    std::atomic<int> sent{0};
+    std::thread traffic(
+        [&]
+        {
+            const Bytes clock{0xF8};
+            while (!stopping.load())
+            {
+                cable->send(clock);
+                ++sent;
+            }
+        });
+    const auto waitForCalls = [&](int count)
+    {
+        const int from = receiver.calls.load();
+        while (receiver.calls.load() < from + count)
+            std::this_thread::yield();
+    };
+    for (int round = 0; round < 60; ++round)
+    {
+        SCOPED_TRACE(round);
+        const bool byDeactivation = round % 2 == 1;
+        ASSERT_TRUE(in->connect(listener));
+        waitForCalls(2);
+        if (byDeactivation)
+            ASSERT_TRUE(device->deactivate());
+        else
+            in->disconnect(listener);
+        ASSERT_FALSE(receiver.inFlight.load());
+        ASSERT_FALSE(static_cast<PMmeMidiInSocket*>(in)->isOpen());
+        const int calls = receiver.calls.load();
+        const int from = sent.load();
+        while (sent.load() < from + 50)
+            std::this_thread::yield();
+        ASSERT_EQ(receiver.calls.load(), calls);
+        if (byDeactivation)
+        {
+            in->disconnect(listener);
+            ASSERT_TRUE(device->activate());
+        }
+    }
+    stopping.store(true);
+    traffic.join();
+    ASSERT_TRUE(device->deactivate());
 }
 
 } // namespace

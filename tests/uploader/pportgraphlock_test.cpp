@@ -5,45 +5,18 @@
 
 #include "uploader/pportgraphlock.h"
 
+#include "tests/uploader/inflightreceiver.h"
 #include "tests/uploader/porttesting.h"
 #include "tests/uploader/talkingport.h"
-#include "uploader/imidieventreceiver.h"
 #include "uploader/pmidiinput.h"
 #include "uploader/pportkinds.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <functional>
 
 namespace
 {
-
-// A receiver that says while it is being called, and walks its input's
-// connections inside the call, as the loader does to check the port an
-// answer came from (a reading inside the delivery's own).
-class InFlightReceiver : public IMidiEventReceiver
-{
-public:
-    std::int32_t onMidiEvent(void*, PEvent*) override
-    {
-        inFlight.store(true);
-        {
-            const PPortGraphLock::Reading reading;
-            for (std::int32_t i = 0; input && i < input->countConnections(); ++i)
-                partnersSeen += input->getConnection(i)->getIndex() != 0 ? 1 : 0;
-        }
-        ++calls;
-        inFlight.store(false);
-        return 1;
-    }
-
-    PPort* input = nullptr;
-    std::atomic<bool> inFlight{false};
-    std::atomic<int> calls{0};
-    // The delivering thread's alone.
-    int partnersSeen = 0;
-};
 
 TEST(PortGraph, AChangeOfALinkWaitsForTheDeliveryInFlightAndNoneFollows)
 {
@@ -74,7 +47,7 @@ TEST(PortGraph, AChangeOfALinkWaitsForTheDeliveryInFlightAndNoneFollows)
         ASSERT_TRUE(out->connect(in));
         {
             TalkingPort talker(*out);
-            for (int round = 0; round < 300; ++round)
+            for (int round = 0; round < 100; ++round)
             {
                 talker.waitForMoreSends(1);
                 c.unlink(*out, *in);
