@@ -296,7 +296,7 @@ TEST_P(FileField, AFileTheUserMayNotReadIsRefusedWithPermissionDenied)
         runAs = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
         ASSERT_EQ(::chmod(scratch.c_str(), 0755), 0);
         ASSERT_EQ(::chmod((scratch / "files").c_str(), 0755), 0);
-        for (const char* folder : {"home", "tmp"})
+        for (const char* folder : {"home", "tmp", "reports"})
             ASSERT_EQ(::chown((scratch / folder).c_str(), nobody, nobody), 0);
     }
     start(runAs);
