@@ -341,17 +341,22 @@ bool HttpBinding::connect(IProtocolOwner* newOwner)
     if (token.isEmpty())
         return false;
     const std::string name = newOwner->getNodeAttribute("name");
-    auto created = std::make_unique<HttpServer>(name.c_str(), options);
-    created->getCore().addHandler(this);
+    server = std::make_unique<HttpServer>(name.c_str(), options);
+    server->getCore().addHandler(this);
     ownService = NNetworkServiceDescription(name, kServiceType, "tcp");
     ownService.setProperty("Protocol Version", kProtocolVersion);
     ownService.setProperty("UID", newOwner->getNodeAttribute("uniqueID").c_str());
-    if (!created->start())
-        return false;
-    ownService.host = "127.0.0.1";
-    ownService.port = created->getPort();
-    server = std::move(created);
+    // A call may come as soon as the server listens, before anyone was told
+    // its port: its worker finds the server and the owner in place.
     owner = newOwner;
+    if (!server->start())
+    {
+        server.reset();
+        owner = nullptr;
+        return false;
+    }
+    ownService.host = "127.0.0.1";
+    ownService.port = server->getPort();
     finder = INetworkFindServiceManager::obtain();
     if (finder)
     {

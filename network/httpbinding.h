@@ -165,9 +165,11 @@ private:
     // Whether sender is the UID of a channel to the host.
     bool isKnownPeer(const FUID& sender, const std::string& peerHost);
 
+    // The server and the owner are set at connect before the server takes
+    // calls, as the token is made, and cleared at disconnect once its
+    // workers have ended; the workers read all three.
     std::unique_ptr<HttpServer> server;
     NNetworkServiceDescription ownService;
-    // Made at connect, before the server takes calls; read by the workers.
     CallToken token;
     // Held while connected; null without a find-service component.
     INetworkFindServiceManager* finder = nullptr;

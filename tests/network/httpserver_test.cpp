@@ -719,7 +719,10 @@ TEST(HttpServer, ClientsThatDoNotReadTheirDownloadsHoldNoWorker)
     std::string body;
     EXPECT_EQ(normal.exchange(get("/normal"), &body), 200);
     EXPECT_EQ(body, "/normal");
-    EXPECT_EQ(files.server->getSendingCount(), options.maxThreads);
+    // Each worker hands its file to the event loop once the socket took
+    // the first block, which may come after the normal answer.
+    EXPECT_TRUE(waitUntil([&] { return files.server->getSendingCount() == options.maxThreads; }))
+        << files.server->getSendingCount() << " of " << options.maxThreads << " files sent by the event loop";
     for (auto& reader : readers)
     {
         ASSERT_EQ(reader->readAnswer(&body), 200);

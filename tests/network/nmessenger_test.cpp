@@ -7,6 +7,7 @@
 #include "network/fsystemprocess.h"
 #include "network/nclock.h"
 #include "network/nmessenger.h"
+#include "peerreports.h"
 
 #include <gtest/gtest.h>
 
@@ -304,6 +305,7 @@ TEST(NMessenger, AMessagePostedToAnotherProcessIsAnswered)
     auto* receiver = new Recorder;
     FMessenger::instance()->registerReceiver("Test", receiver);
 
+    const PeerReports peerReports; // outlives the partner
     ::setenv("QF_PEER_MODE", "messenger", 1);
     FSystemProcess peer(QF_NETWORK_TEST_PEER, nullptr, FSystemProcess::kCaptureOutput);
     ASSERT_TRUE(peer.start({std::to_string(42000 + ::getpid() % 9000)})) << peer.getErrorText();

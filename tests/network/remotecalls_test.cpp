@@ -12,6 +12,7 @@
 #include "network/remotefactory.h"
 #include "network/remotenode.h"
 #include "network/remotevalues.h"
+#include "peerreports.h"
 #include "remotetestids.h"
 #include "testobject.h"
 
@@ -64,6 +65,9 @@ protected:
         ::unsetenv("QF_PEER_MODE");
         ::unsetenv("QF_IPC_NAME");
     }
+
+    // The partners' own faults fail the test.
+    PeerReports peerReports;
 
     // Calls across to the partner's node and back; exactErrors: the
     // transport carries the remote result code as it is.

@@ -370,19 +370,27 @@ public:
     {
         if (pid > 0)
             ::kill(pid, SIGKILL);
+        killed = true;
         end();
     }
+    // Closes its input, and waits for it: one not killed ends with 0 (a
+    // sanitizer that reported a fault in it makes that another code).
     void end()
     {
         if (toPeer >= 0)
             close(toPeer);
         toPeer = -1;
-        if (pid > 0)
-            waitpid(pid, nullptr, 0);
+        int status = 0;
+        if (pid > 0 && waitpid(pid, &status, 0) == pid && !killed)
+        {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+                << "the peer ended with status " << status;
+        }
         pid = -1;
     }
 
 private:
+    bool killed = false;
     pid_t pid = -1;
     int toPeer = -1;
     int fromPeer = -1;

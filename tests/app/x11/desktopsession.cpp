@@ -5,6 +5,7 @@
 #include "tests/platform/x11/displayrecord.h"
 
 #include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
@@ -480,6 +481,29 @@ std::vector<Box> findPhrases(const std::vector<Word>& words, const std::string& 
         found.push_back(box);
     }
     return found;
+}
+
+bool namesFile(const std::string& read, const std::string& name)
+{
+    auto plain = [](const std::string& text)
+    {
+        std::string kept;
+        std::copy_if(text.begin(), text.end(), std::back_inserter(kept),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
+        return kept;
+    };
+    std::vector<std::string> words;
+    std::istringstream parts(read);
+    for (std::string word; parts >> word;)
+    {
+        const std::size_t folder = word.find_last_of("\\/");
+        words.push_back(plain(folder == std::string::npos ? word : word.substr(folder + 1)));
+    }
+    const std::string wanted = plain(name);
+    for (std::size_t i = 0; i < words.size(); ++i)
+        if (readsAs(words[i], wanted) || (i + 1 < words.size() && readsAs(words[i] + words[i + 1], wanted)))
+            return true;
+    return false;
 }
 
 unsigned long XServer::processOf(WindowId window)

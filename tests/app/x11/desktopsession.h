@@ -150,4 +150,9 @@ bool readsAs(const std::string& read, const std::string& wanted);
 // the order OCR read them; the boxes around them.
 std::vector<Box> findPhrases(const std::vector<Word>& words, const std::string& phrase,
                              std::optional<Box> within = std::nullopt);
+// Whether the text OCR read names the file: the name (of a path, its last
+// part) in one word or in two neighbours (OCR reads a point in a small font
+// as a blank now and then), its letters, digits and underscores compared,
+// allowing for a misread letter.
+bool namesFile(const std::string& read, const std::string& name);
 } // namespace e2e

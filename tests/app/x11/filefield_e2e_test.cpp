@@ -14,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -252,19 +251,11 @@ TEST_P(FileField, AFileGivenToASecondStartAfterTheWindowHasClosedIsToldNotTakenA
                         (scratch / "second.txt").string(), (scratch / "files").string());
     ASSERT_TRUE(second.started());
     ASSERT_TRUE(waitForText("Error", "did not take the document")) << readFile(scratch / "second.txt");
-    // The path ends in the file's name. OCR misreads a letter of it now and
-    // then ("first.cht"), as the place of the name on the line, which
-    // changes with the scratch folder's name, falls.
-    const std::vector<Word> message = words("Error");
-    EXPECT_TRUE(std::any_of(message.begin(), message.end(),
-                            [](const Word& word)
-                            {
-                                const std::size_t folder = word.text.rfind('\\');
-                                return readsAs(folder == std::string::npos ? word.text
-                                                                           : word.text.substr(folder + 1),
-                                               "first.chf");
-                            }))
-        << textOf(message);
+    // The path ends in the file's name, which OCR misreads now and then
+    // ("first.cht", "first. chf") as the place of the name on the line,
+    // which changes with the scratch folder's name, falls.
+    const std::string message = textOf(words("Error"));
+    EXPECT_TRUE(namesFile(message, "first.chf")) << message;
     shot("second-start-told-not-taken");
     const std::optional<Box> told = display.findWindow("Error");
     ASSERT_TRUE(told) << display.describeWindows();
@@ -296,7 +287,7 @@ TEST_P(FileField, AFileTheUserMayNotReadIsRefusedWithPermissionDenied)
         runAs = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
         ASSERT_EQ(::chmod(scratch.c_str(), 0755), 0);
         ASSERT_EQ(::chmod((scratch / "files").c_str(), 0755), 0);
-        for (const char* folder : {"home", "tmp"})
+        for (const char* folder : {"home", "tmp", "reports"})
             ASSERT_EQ(::chown((scratch / folder).c_str(), nobody, nobody), 0);
     }
     start(runAs);

@@ -32,7 +32,7 @@ void QuellflashSession::SetUp()
     scratchFolder = std::make_unique<TempFolder>();
     ASSERT_FALSE(scratchFolder->host().empty()) << "no scratch folder";
     scratch = scratchFolder->host();
-    for (const char* folder : {"home", "files", "record", "tmp", "ocr"})
+    for (const char* folder : {"home", "files", "record", "tmp", "ocr", "reports"})
         std::filesystem::create_directories(scratch / folder);
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = std::string(test->test_suite_name()) + "-" + test->name();
@@ -55,7 +55,18 @@ void QuellflashSession::SetUp()
 void QuellflashSession::TearDown()
 {
     endPrograms();
+    if (scratchFolder)
+        expectNoSanitizerReports();
     scratchFolder.reset();
+}
+
+void QuellflashSession::expectNoSanitizerReports()
+{
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(reportsFolder(), ignored))
+        ADD_FAILURE() << "a program the test started reported a fault (" << entry.path().filename().string()
+                      << "):\n"
+                      << readFile(entry.path());
 }
 
 void QuellflashSession::endPrograms()
@@ -75,9 +86,20 @@ std::vector<std::string> QuellflashSession::baseEnvironment() const
         "TMPDIR=" + (scratch / "tmp").string(),
         "PATH=" + std::string(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin"),
     };
-    for (const char* passed : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
-        if (const char* value = std::getenv(passed))
-            environment.push_back(std::string(passed) + "=" + value);
+    // The test's own options, each with the reports going into a file of
+    // the process's own in reportsFolder() (the checkers add ".<process
+    // id>") rather than into the program's output, which nobody reads
+    // unless the test fails: a program the test ends itself is not asked
+    // how it ended, so a fault found in it would go unseen. Nothing else
+    // goes there: the leak checker's note of the suppressions it matched (the
+    // platform's own) is left out. Later options override earlier ones.
+    const std::string reports = "log_path=" + (reportsFolder() / "report").string() + ":print_suppressions=0";
+    for (const char* passed : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "TSAN_OPTIONS"})
+    {
+        const char* value = std::getenv(passed);
+        environment.push_back(std::string(passed) + "=" + (value && *value ? std::string(value) + ":" : "") +
+                              reports);
+    }
     return environment;
 }
 

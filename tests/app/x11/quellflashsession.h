@@ -67,11 +67,15 @@ protected:
     void TearDown() override;
 
     // Ends the program (a screenshot of what it showed last first) and the
-    // window manager; TearDown does so before it removes the scratch folder.
+    // window manager; TearDown does so before it removes the scratch folder,
+    // and then fails the test on every report a sanitizer wrote in a
+    // program it started (expectNoSanitizerReports).
     void endPrograms();
+    void expectNoSanitizerReports();
 
     // DISPLAY, a home, settings and temporary folders in the scratch folder,
-    // PATH and the sanitizers' options: what every child process gets.
+    // PATH and the sanitizers' options with their reports going into
+    // reportsFolder(): what every child process gets.
     std::vector<std::string> baseEnvironment() const;
     // The program's with a window, the simulated Quellbridge (and its record
     // when kept) and `settings` (NAME=value) after them.
@@ -89,6 +93,10 @@ protected:
 
     std::filesystem::path logPath() const { return scratch / "record" / "device.log"; }
     std::filesystem::path outputPath() const { return scratch / "output.txt"; }
+    // Where the sanitizers of every program the test starts write their
+    // reports, a file per process; a program that runs as another user
+    // needs it to be its own.
+    std::filesystem::path reportsFolder() const { return scratch / "reports"; }
     std::filesystem::path firmwarePath(const std::string& name) const { return scratch / "files" / name; }
 
     // A picture of the screen for the step, among the test's artefacts.

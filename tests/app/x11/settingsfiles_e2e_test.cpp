@@ -11,12 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cctype>
 #include <filesystem>
-#include <iterator>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,29 +20,6 @@ namespace
 {
 using namespace e2e;
 namespace fs = std::filesystem;
-
-// Whether the text OCR read names the file: its letters, digits and
-// underscores in one word or in two neighbours (OCR reads a point in a small
-// font as a blank now and then), allowing for a misread letter.
-bool namesFile(const std::string& read, const std::string& name)
-{
-    auto plain = [](const std::string& text)
-    {
-        std::string kept;
-        std::copy_if(text.begin(), text.end(), std::back_inserter(kept),
-                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
-        return kept;
-    };
-    std::vector<std::string> words;
-    std::istringstream parts(read);
-    for (std::string word; parts >> word;)
-        words.push_back(plain(word));
-    const std::string wanted = plain(name);
-    for (std::size_t i = 0; i < words.size(); ++i)
-        if (readsAs(words[i], wanted) || (i + 1 < words.size() && readsAs(words[i] + words[i + 1], wanted)))
-            return true;
-    return false;
-}
 
 class SettingsFilesRun : public QuellflashSession
 {

@@ -3,6 +3,7 @@
 // program (network_test_peer) showing a window each.
 
 #include "network/fsystemprocess.h"
+#include "tests/network/peerreports.h"
 
 #include <gtest/gtest.h>
 
@@ -159,6 +160,8 @@ protected:
     }
 
     DisplayView view;
+    // The children's own faults fail the test.
+    PeerReports peerReports;
 };
 
 TEST_F(ProcessWindow, AChildsWindowIsHiddenAndShownAgainAndComesToTheFront)
