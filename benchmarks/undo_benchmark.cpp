@@ -37,11 +37,16 @@
 #include <malloc.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 namespace
 {
 constexpr std::int32_t kActions = 100000;
+
+// The application's frame window stays in memory: the benchmark shows
+// nothing and needs no display (it is made after the static initialisers).
+[[maybe_unused]] const bool headless = setenv("QF_HEADLESS", "1", 1) == 0;
 
 class SetValueTarget : public GActionTarget
 {

@@ -7,6 +7,9 @@
 // beside the program in the build tree, never in the folder it was started
 // from.
 //
+// Its windows live in memory (QF_HEADLESS=1) unless it was started with
+// QF_HEADLESS set, as the tests on an X display are.
+//
 // It keeps its settings in a folder of its own under that build folder:
 // "<program>.config/<process id>" beside the program becomes the user's
 // application-data folder (XDG_CONFIG_HOME), in which the settings folder
@@ -48,6 +51,10 @@ std::filesystem::path programFile()
         std::filesystem::current_path(program.parent_path(), error);
     return !program.empty() && !error;
 }();
+
+// A test program needs no display and opens none that DISPLAY names,
+// unless started on one (with-xvfb.sh gives QF_HEADLESS=0).
+[[maybe_unused]] const bool headlessUnlessToldOtherwise = setenv("QF_HEADLESS", "1", 0) == 0;
 
 // The settings of this process, and the process that made them (a process
 // forked from it that exits leaves them alone).

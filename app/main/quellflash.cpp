@@ -13,11 +13,14 @@
 // its path had been typed there (a relative path from the folder the
 // program was started in). While the program runs already, a second start
 // hands its file to the running one and ends: with 0 when that one took the
-// file, with 1 (the user told) when it did not.
+// file, with 1 (the user told) when it did not. A display that does not
+// open (DISPLAY) ends the program with 1, which display and why on
+// standard error.
 
 #include "app/kernelhost.h"
 #include "app/quellbridgeapp.h"
 #include "base/fstring.h"
+#include "platform/win32/windowpresenter.h"
 #include "ui/shell/crashreporter.h"
 
 #include <cstdio>
@@ -48,6 +51,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: quellflash [firmware-file]\n");
         return 2;
     }
+    // The display first: where it does not open, the program says which and
+    // why and ends with 1 before it starts anything.
+    static_cast<void>(win32::windowPresenter());
     // The field shows whole paths: a relative one is made whole from the
     // folder the program was started in.
     String firmwarePath;

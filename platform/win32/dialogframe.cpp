@@ -83,13 +83,17 @@ HWND DialogFrame::create(LPCWSTR className, const std::u16string& title, int cli
     HWND top = topOf(owner);
     RECT frame{0, 0, clientWidth, clientHeight};
     AdjustWindowRectEx(&frame, frameStyle, FALSE, frameExStyle);
-    RECT area = workArea();
-    const LONG left = area.left, upper = area.top;
+    const RECT work = workArea();
+    RECT area = work;
     if (top)
         GetWindowRect(top, &area);
     const int width = frame.right - frame.left, height = frame.bottom - frame.top;
-    const int x = std::max<int>(left, area.left + (area.right - area.left - width) / 2);
-    const int y = std::max<int>(upper, area.top + (area.bottom - area.top - height) / 2);
+    // Centred, but whole on the work area where it fits there (an owner may
+    // stand partly off the screen); where it does not, its top left stays on it.
+    const int x = std::max<int>(work.left, std::min<int>(area.left + (area.right - area.left - width) / 2,
+                                                         work.right - width));
+    const int y = std::max<int>(work.top, std::min<int>(area.top + (area.bottom - area.top - height) / 2,
+                                                        work.bottom - height));
     HWND window = CreateWindowExW(frameExStyle, className, reinterpret_cast<LPCWSTR>(title.c_str()),
                                   frameStyle, x, y, width, height, top, nullptr, nullptr, nullptr);
     if (!window)
@@ -105,6 +109,14 @@ int DialogFrame::widestClientArea()
     AdjustWindowRectEx(&frame, frameStyle, FALSE, frameExStyle);
     const RECT area = workArea();
     return (area.right - area.left) - (frame.right - frame.left);
+}
+
+int DialogFrame::tallestClientArea()
+{
+    RECT frame{0, 0, 0, 0};
+    AdjustWindowRectEx(&frame, frameStyle, FALSE, frameExStyle);
+    const RECT area = workArea();
+    return (area.bottom - area.top) - (frame.bottom - frame.top);
 }
 
 void* DialogFrame::dialogOf(HWND window)

@@ -32,13 +32,15 @@ public:
     static void registerClass(LPCWSTR className, Handler handler);
 
     // The dialog's window: client size as given, centred on the owner's
-    // top-level window (the work area without one), owned by it; not yet
+    // top-level window (the work area without one) and moved whole onto the
+    // work area where that leaves it partly off, owned by it; not yet
     // visible. Null on failure.
     static HWND create(LPCWSTR className, const std::u16string& title, int clientWidth, int clientHeight,
                        HWND owner, void* dialog);
-    // The widest client area a dialog's window may have and still stand
-    // whole on the screen's work area (its frame counted).
+    // The widest and the tallest client area a dialog's window may have and
+    // still stand whole on the screen's work area (its frame counted).
     [[nodiscard]] static int widestClientArea();
+    [[nodiscard]] static int tallestClientArea();
 
     // The object a window of a dialog class was made for, or null.
     static void* dialogOf(HWND window);

@@ -89,8 +89,9 @@ public:
     {
         DialogFrame::registerClass(dialogClass, &MessageBox::procedure);
         const int textLeft = margin + (icon ? iconSize + margin : 0);
-        const RECT textArea =
-            measureText(std::clamp(DialogFrame::widestClientArea() - textLeft - margin, 1, widestText));
+        const int textWidth = std::clamp(DialogFrame::widestClientArea() - textLeft - margin, 1, widestText);
+        // Below the text come a margin, the buttons and the margins around them.
+        const RECT textArea = fitText(textWidth, DialogFrame::tallestClientArea() - 3 * margin - buttonHeight);
         const int count = static_cast<int>(buttons.size());
         const int rowWidth = count * buttonWidth + (count - 1) * buttonGap;
         const int width = std::max(textLeft + textArea.right + margin, rowWidth + 2 * margin);
@@ -137,9 +138,55 @@ private:
         return static_cast<MessageBox*>(self)->handle(message, wParam, lParam);
     }
 
+    // The text's extent at the width, as the box shows it. A text taller
+    // than `tallest` (a long path) would push the buttons off the screen: it
+    // loses characters from its middle for an ellipsis until it fits, so
+    // that its start (what happened) and its end (a path's file name) stay.
+    RECT fitText(int width, int tallest)
+    {
+        RECT area = measureText(text, width);
+        if (area.bottom <= tallest)
+            return area;
+        const std::u16string whole = std::move(text);
+        // The ellipsis alone, however small the work area.
+        text = middleShortened(whole, 0);
+        area = measureText(text, width);
+        // The most characters kept that still fit: fewer take no more lines.
+        std::size_t fits = 0;
+        std::size_t fails = whole.size();
+        while (fails - fits > 1)
+        {
+            const std::size_t kept = fits + (fails - fits) / 2;
+            std::u16string candidate = middleShortened(whole, kept);
+            const RECT candidateArea = measureText(candidate, width);
+            if (candidateArea.bottom > tallest)
+            {
+                fails = kept;
+                continue;
+            }
+            fits = kept;
+            text = std::move(candidate);
+            area = candidateArea;
+        }
+        return area;
+    }
+
+    // The first and the last of `kept` characters of the text (fewer than it
+    // has) around an ellipsis; a character of two units is kept whole or not at all.
+    static std::u16string middleShortened(const std::u16string& whole, std::size_t kept)
+    {
+        std::size_t head = (kept + 1) / 2;
+        std::size_t tail = kept / 2;
+        if (head > 0 && whole[head - 1] >= 0xD800 && whole[head - 1] < 0xDC00)
+            --head;
+        if (tail > 0 && whole[whole.size() - tail] >= 0xDC00 && whole[whole.size() - tail] < 0xE000)
+            --tail;
+        return whole.substr(0, head) + u"\u2026" + whole.substr(whole.size() - tail);
+    }
+
     // The text's wrapped extent in the dialogs' font, at (0, 0): wrapped at
     // blanks, and a word wider than the width (a path) broken too.
-    RECT measureText(int width) const
+    static RECT measureText(const std::u16string& text, int width)
     {
         RECT area{0, 0, width, 0};
         HDC screen = GetDC(nullptr);

@@ -5,7 +5,9 @@
 // than the box, such as a long path, broken as well; "&" shown as it is),
 // the icon of its kind on the left, and one row of buttons centred below.
 // The box is never wider than the screen's work area, unless its buttons
-// alone are. The focus starts on the default button; Return presses the
+// alone are, nor taller: a text too long for it (a long path) is shown
+// shortened in its middle, an ellipsis in place of what goes, so that its
+// start and its end (a path's file name) stay readable. The focus starts on the default button; Return presses the
 // focused button, Tab moves among them, and Escape or closing the window
 // answers Cancel (OK when OK is the only button; nothing when there is no
 // Cancel, as with Yes and No or Abort, Retry and Ignore). The box is centred

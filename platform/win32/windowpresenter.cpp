@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno> // program_invocation_short_name
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -29,11 +31,17 @@ constexpr std::size_t maximumScreenshotName = 64;
 std::unique_ptr<WindowPresenter> choosePresenter()
 {
     const char* headless = std::getenv("QF_HEADLESS");
-    const char* display = std::getenv("DISPLAY");
-    if (!(headless && std::strcmp(headless, "1") == 0) && display && *display)
-        if (std::unique_ptr<WindowPresenter> x11 = X11Presenter::open())
-            return x11;
-    return std::make_unique<HeadlessPresenter>();
+    if (headless && std::strcmp(headless, "1") == 0)
+        return std::make_unique<HeadlessPresenter>();
+    std::string failure;
+    if (std::unique_ptr<WindowPresenter> x11 = X11Presenter::open(failure))
+        return x11;
+    // A program whose windows nobody can see would run on unseen for ever:
+    // it says which display and why, and ends. At once (_Exit): the first
+    // use may come on any thread while others run, whose statics exit()
+    // would destroy under them.
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, failure.c_str());
+    std::_Exit(1);
 }
 
 std::uint32_t rawColor(int index)

@@ -5,12 +5,17 @@
 // the top-level windows and brings in the outside's events. There are two,
 // chosen once, at the first use:
 //
-// - X11Presenter (x11presenter.h) when DISPLAY is set, QF_HEADLESS is not
-//   "1" and the display opens: each top-level window is a window on the
-//   display.
-// - HeadlessPresenter (headlesspresenter.h) otherwise: the windows live in
-//   memory on a screen of 1024 by 768; input comes only through
-//   user32input.h.
+// - X11Presenter (x11presenter.h) unless asked for the other: each
+//   top-level window is a window on the display DISPLAY names. A display
+//   that does not open (DISPLAY not set, no X server there, no such screen,
+//   a refused connection) ends the process with status 1, after a line on
+//   standard error that names the display and says why: a program whose
+//   windows nobody can see would otherwise run on unseen for ever. A
+//   program calls windowPresenter() first thing to end so before it starts
+//   anything else.
+// - HeadlessPresenter (headlesspresenter.h) when QF_HEADLESS is "1", as the
+//   test programs ask: the windows live in memory on a screen of 1024 by
+//   768; input comes only through user32input.h.
 //
 // With either, QF_SCREENSHOT_DIR=<folder> makes every top-level window
 // write "<title>.png" there each time it is presented after painting (the
@@ -89,7 +94,8 @@ public:
     [[nodiscard]] virtual bool raiseProcessWindow(DWORD processId) = 0;
 };
 
-// The presenter of the process.
+// The presenter of the process, chosen at the first call (which may end the
+// process, above).
 WindowPresenter& windowPresenter();
 
 // "<title>.png" with every character other than letters, digits, space,

@@ -22,6 +22,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -29,6 +30,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
+
+#include <xcb/xcb.h>
 
 // Xlib last: its macros (None, Bool, Status, ...) must not reach our headers.
 #include <X11/Xatom.h>
@@ -1392,14 +1395,54 @@ HWND handle(const Incoming& in)
     return nullptr;
 }
 
+// Why the display of that name did not open. Xlib does not tell: a second
+// attempt through xcb does (the server's own words on a refusal, which xcb
+// writes to standard error itself, stand above).
+std::string whyNotOpened(const char* name)
+{
+    int screen = 0;
+    errno = 0;
+    xcb_connection_t* connection = xcb_connect(name, &screen);
+    const int error = xcb_connection_has_error(connection);
+    const int systemError = errno;
+    xcb_disconnect(connection);
+    switch (error)
+    {
+    case XCB_CONN_CLOSED_PARSE_ERR:
+        return "that is not the name of a display";
+    case XCB_CONN_CLOSED_INVALID_SCREEN:
+        return "the display has no such screen";
+    case XCB_CONN_CLOSED_MEM_INSUFFICIENT:
+        return "not enough memory";
+    case XCB_CONN_ERROR:
+        if (systemError != 0)
+            return std::system_category().message(systemError);
+        return "the X server refused the connection";
+    case 0:
+        // The second attempt was let in where the first was not.
+        return "the X server refused the connection";
+    default:
+        return "the connection failed (xcb error " + std::to_string(error) + ")";
+    }
+}
+
 } // namespace
 
-std::unique_ptr<WindowPresenter> X11Presenter::open()
+std::unique_ptr<WindowPresenter> X11Presenter::open(std::string& failure)
 {
-    XInitThreads();
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
+    const char* name = std::getenv("DISPLAY");
+    if (!name || !*name)
+    {
+        failure = "cannot open a display: DISPLAY is not set";
         return nullptr;
+    }
+    XInitThreads();
+    Display* display = XOpenDisplay(name);
+    if (!display)
+    {
+        failure = std::string("cannot open the display \"") + name + "\": " + whyNotOpened(name);
+        return nullptr;
+    }
     auto impl = std::make_unique<Impl>();
     impl->display = display;
     impl->screen = DefaultScreen(display);
@@ -1450,7 +1493,12 @@ std::unique_ptr<WindowPresenter> X11Presenter::open()
     (void)impl->followSettingsOwner();
     impl->session = SessionManagerClient::connect();
     if (pipe2(impl->watcherPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+    {
+        const int systemError = errno;
+        failure = std::string("cannot watch the display \"") + name +
+                  "\": " + std::system_category().message(systemError);
         return nullptr;
+    }
     Impl* watched = impl.get();
     impl->watcher = std::thread([watched] { watched->watch(); });
     return std::unique_ptr<WindowPresenter>(new X11Presenter(std::move(impl)));

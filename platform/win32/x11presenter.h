@@ -100,6 +100,7 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
 
 namespace win32
 {
@@ -107,8 +108,10 @@ namespace win32
 class X11Presenter final : public WindowPresenter
 {
 public:
-    // Opens the display named by DISPLAY; null when it does not open.
-    [[nodiscard]] static std::unique_ptr<WindowPresenter> open();
+    // Opens the display named by DISPLAY; null when it does not open, with
+    // `failure` saying which display and why ("cannot open the display
+    // \":9.7\": Connection refused").
+    [[nodiscard]] static std::unique_ptr<WindowPresenter> open(std::string& failure);
     ~X11Presenter() override;
 
     [[nodiscard]] SIZE screenSize() const override;

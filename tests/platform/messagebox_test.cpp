@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
 
 using namespace windowtesting;
 using namespace dialogscript;
@@ -240,4 +241,96 @@ TEST_F(MessageBoxes, AWordLongerThanALineIsBrokenAndTheBoxStandsOnTheWorkArea)
         pump();
     }
     unsetenv("QF_SCREENSHOT_DIR");
+}
+
+// A text of a path of thousands of characters, as a second start gives it:
+// the box stands whole on the work area with its OK, its text (where it is
+// taller than the work area leaves room for) shortened in the middle, the
+// message's start and the path's file name kept, and still filling most of
+// the box.
+TEST_F(MessageBoxes, APathOfThousandsOfCharactersLeavesTheBoxWholeOnTheWorkAreaWithItsOK)
+{
+    struct Case
+    {
+        std::size_t pathLength;
+        int workWidth;
+        int workHeight;
+    };
+    const Case cases[] = {{2600, 640, 480}, {4095, 640, 480}, {2600, 1024, 768}, {4095, 1024, 768}};
+    const std::u16string start = u"The document cannot be handed to the program";
+    TempFolder folder;
+    setenv("QF_SCREENSHOT_DIR", folder.host().c_str(), 1);
+    for (const Case& c : cases)
+    {
+        const std::string what = std::to_string(c.pathLength) + " characters on " + std::to_string(c.workWidth) +
+                                 "x" + std::to_string(c.workHeight);
+        SCOPED_TRACE(what);
+        RECT work{0, 0, c.workWidth, c.workHeight};
+        ASSERT_TRUE(SystemParametersInfoW(SPI_SETWORKAREA, 0, &work, 0));
+        const std::u16string text = longwords::secondStartText(longwords::firmwarePathOfLength(c.pathLength));
+        RECT boxRect{}, okRect{}, labelRect{};
+        std::u16string shown;
+        bool pictured = false;
+        Script script({[&]
+                       {
+                           HWND box = runningBox();
+                           GetWindowRect(box, &boxRect);
+                           GetWindowRect(GetDlgItem(box, IDOK), &okRect);
+                           HWND label = GetWindow(box, GW_CHILD);
+                           GetWindowRect(label, &labelRect);
+                           shown.resize(static_cast<std::size_t>(GetWindowTextLengthW(label)) + 1);
+                           shown.resize(static_cast<std::size_t>(GetWindowTextW(
+                               label, shown.data(), static_cast<int>(shown.size()))));
+                       },
+                       [] {},
+                       [&]
+                       {
+                           const std::filesystem::path shot = folder.host("Error.png");
+                           pictured = std::filesystem::exists(shot) &&
+                                      std::filesystem::copy_file(
+                                          shot, "messagebox path of " + what + ".png",
+                                          std::filesystem::copy_options::overwrite_existing);
+                       },
+                       key(VK_RETURN)});
+        EXPECT_EQ(
+            MessageBoxW(nullptr, reinterpret_cast<LPCWSTR>(text.c_str()), nullptr, MB_OK | MB_ICONWARNING),
+            IDOK);
+        SystemParametersInfoW(SPI_SETWORKAREA, 0, nullptr, 0);
+        ASSERT_TRUE(script.finished());
+        EXPECT_TRUE(pictured);
+        EXPECT_TRUE(boxRect.left >= 0 && boxRect.top >= 0 && boxRect.right <= c.workWidth &&
+                    boxRect.bottom <= c.workHeight)
+            << "the box at " << boxRect.left << "," << boxRect.top << " to " << boxRect.right << ","
+            << boxRect.bottom;
+        EXPECT_TRUE(okRect.left >= boxRect.left && okRect.top >= boxRect.top && okRect.right <= boxRect.right &&
+                    okRect.bottom <= boxRect.bottom)
+            << "OK at " << okRect.left << "," << okRect.top << " to " << okRect.right << "," << okRect.bottom;
+        EXPECT_EQ(shown.rfind(start, 0), 0u) << "the message's start went";
+        EXPECT_TRUE(shown.size() > 11 && shown.substr(shown.size() - 11) == u"/update.chf")
+            << "the file's name went";
+        EXPECT_TRUE(shown == text || shown.find(u'\u2026') != std::u16string::npos)
+            << "no ellipsis where the text was shortened";
+        // Shortened no more than it must be.
+        EXPECT_GT(labelRect.bottom - labelRect.top, c.workHeight / 2);
+        pump();
+    }
+    unsetenv("QF_SCREENSHOT_DIR");
+}
+
+// A box over an owner that stands partly below the screen is moved up onto
+// the work area instead of being centred on the owner off it.
+TEST_F(MessageBoxes, ABoxOverAnOwnerPartlyOffTheScreenStandsWholeOnTheWorkArea)
+{
+    const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    RecordingClass windows(u"MessageBoxLowOwner");
+    HWND owner = windows.create(u"Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                RECT{100, screenHeight - 100, 700, screenHeight + 400});
+    pump();
+    RECT boxRect{};
+    Script script({[&] { GetWindowRect(runningBox(), &boxRect); }, key(VK_RETURN)});
+    EXPECT_EQ(MessageBoxW(owner, u"Text", u"Caption", MB_OK), IDOK);
+    ASSERT_TRUE(script.finished());
+    EXPECT_GE(boxRect.top, 0);
+    EXPECT_LE(boxRect.bottom, screenHeight);
+    EXPECT_NEAR((boxRect.left + boxRect.right) / 2, 400, 1) << "no longer centred across its owner";
 }

@@ -311,6 +311,12 @@ std::string XServer::describeWindows()
     return text.empty() ? "no windows" : text;
 }
 
+Box XServer::screen()
+{
+    const Screen* screen = DefaultScreenOfDisplay(display);
+    return Box{0, 0, WidthOfScreen(screen), HeightOfScreen(screen)};
+}
+
 std::vector<std::uint32_t> XServer::capture(const Box& area)
 {
     std::vector<std::uint32_t> pixels;

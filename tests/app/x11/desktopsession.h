@@ -108,6 +108,8 @@ public:
     // (_NET_WM_ALLOWED_ACTIONS, _NET_WM_STATE); none when it has none.
     std::vector<std::string> atomsOf(WindowId window, const std::string& property);
 
+    // The whole screen.
+    Box screen();
     // The screen's pixels in a box as 0xRRGGBB values, row by row.
     std::vector<std::uint32_t> capture(const Box& area);
     // Writes the box (default: the whole screen) as a PNG.

@@ -187,8 +187,9 @@ std::vector<Word> QuellflashSession::words(const std::string& title)
         const int around = place.height < 80 ? 40 : 0;
         const int left = std::max(0, place.x - around);
         const int top = std::max(0, place.y - around);
-        const Box wider{left, top, std::min(1024, place.x + place.width + around) - left,
-                        std::min(768, place.y + place.height + around) - top};
+        const Box screen = display.screen();
+        const Box wider{left, top, std::min(screen.width, place.x + place.width + around) - left,
+                        std::min(screen.height, place.y + place.height + around) - top};
         for (const Word& word : display.readWords(wider, (scratch / "ocr").string()))
             if (word.box.centerX() >= place.x && word.box.centerX() < place.x + place.width &&
                 word.box.centerY() >= place.y && word.box.centerY() < place.y + place.height)

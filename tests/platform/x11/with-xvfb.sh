@@ -3,12 +3,19 @@
 # number (Xvfb picks it and tells it through -displayfd), stopped afterwards.
 # Screenshots go into a scratch folder named by QF_SCREENSHOT_DIR. Without
 # Xvfb the program runs with QF_NO_XVFB=1 and skips its tests.
-# Usage: with-xvfb.sh [--window-manager NAME READY] PROGRAM [ARGUMENTS...]
-# With a window manager (openbox, say) the display has one running before
-# the program starts, as a desktop has: READY (the program
-# window_manager_ready, windowmanagerready.cpp) ends once it has come up.
+# Usage: with-xvfb.sh [--screen WIDTHxHEIGHT] [--window-manager NAME READY]
+#                     PROGRAM [ARGUMENTS...]
+# The screen is 1024x768 unless --screen gives another size. With a window
+# manager (openbox, say) the display has one running before the program
+# starts, as a desktop has: READY (the program window_manager_ready,
+# windowmanagerready.cpp) ends once it has come up.
 set -u
 
+screen="1024x768"
+if [ "${1:-}" = "--screen" ]; then
+    screen="$2"
+    shift 2
+fi
 manager=""
 ready=""
 if [ "${1:-}" = "--window-manager" ]; then
@@ -42,7 +49,7 @@ trap 'exit 1' INT TERM
 # -noreset: by default the server starts over each time its last client
 # leaves, and refuses whoever connects in that moment; the readiness checks
 # below come and go while the window manager and the program connect.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$scratch/display" 2>"$scratch/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset 3>"$scratch/display" 2>"$scratch/xvfb.log" &
 pid=$!
 
 # Xvfb writes its display number once it takes connections.
