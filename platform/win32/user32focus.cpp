@@ -70,6 +70,9 @@ void activateWindow(HWND topLevel, WORD how)
         previous = table.active;
         if (previous == topLevel)
             return;
+        // It and each of its owners have it as their last active popup.
+        for (Window* w = table.find(topLevel); w; w = table.find(w->owner))
+            w->lastActivePopup = topLevel;
         // A window being destroyed is told nothing, but the application stays active.
         applicationWasActive = previous != nullptr;
         if (Window* old = table.find(previous); old && !old->destroying)
@@ -239,6 +242,20 @@ HWND GetActiveWindow()
 {
     WindowLock lock;
     return lock.table().active;
+}
+
+HWND GetLastActivePopup(HWND window)
+{
+    WindowLock lock;
+    WindowTable& table = lock.table();
+    const Window* found = table.find(window);
+    if (!found)
+    {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return nullptr;
+    }
+    const Window* popup = table.find(found->lastActivePopup);
+    return popup && !popup->destroying ? popup->handle : window;
 }
 
 BOOL SetForegroundWindow(HWND window)

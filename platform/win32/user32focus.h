@@ -96,6 +96,12 @@ BOOL ReleaseCapture();
 HWND GetCapture();
 HWND SetActiveWindow(HWND window); // answers the previously active window
 HWND GetActiveWindow();
+// Of the top-level window and the windows it owns (directly or through
+// others), the one that was activated last: a dialog over it that is still
+// there; the window itself when it was activated since, owns none that was
+// activated, or the one that was is gone. Null for a handle that is not a
+// window.
+HWND GetLastActivePopup(HWND window);
 BOOL SetForegroundWindow(HWND window);
 HWND GetForegroundWindow();
 

@@ -1142,8 +1142,21 @@ BOOL ShowWindow(HWND handle, int command)
                 if (Window* window = lock.table().find(handle))
                     window->iconic = window->zoomed = false;
             }
+            RECT before{};
+            GetWindowRect(handle, &before);
             setWindowPos(handle, nullptr, normal.left, normal.top, normal.right - normal.left,
                          normal.bottom - normal.top, flags | SWP_SHOWWINDOW);
+            // A minimized window kept its size here, so the move may not
+            // tell it: the window hears it is restored all the same.
+            const bool sized = before.right - before.left != normal.right - normal.left ||
+                               before.bottom - before.top != normal.bottom - normal.top;
+            if (iconic && !sized)
+            {
+                RECT client{};
+                GetClientRect(handle, &client);
+                send(handle, WM_SIZE, SIZE_RESTORED,
+                     MAKELPARAM(static_cast<WORD>(client.right), static_cast<WORD>(client.bottom)));
+            }
             if (topLevel)
                 updatePresenter(handle);
         }

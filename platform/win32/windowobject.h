@@ -44,6 +44,9 @@ struct Window
 
     HWND parent = nullptr;      // null for top-level windows
     HWND owner = nullptr;       // top-level windows only
+    // A top-level window's last active popup: the window it owns, directly
+    // or through others, or itself, that was activated last (GetLastActivePopup).
+    HWND lastActivePopup = nullptr;
     std::vector<HWND> children; // in z-order, the topmost first
 
     RECT rect{}; // the window rectangle: screen coordinates, a child's in its parent's client coordinates

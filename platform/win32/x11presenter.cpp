@@ -67,6 +67,9 @@ struct Incoming
         Configured,
         CloseAsked,
         Activated,
+        // The window manager minimized the window, or brought it back.
+        Minimized,
+        Restored,
         DisplayChanged,
         SettingsChanged
     } kind = PointerMoved;
@@ -428,7 +431,10 @@ struct X11Presenter::Impl
         bool shaped = false;
         std::vector<RECT> shape; // the window's region in client coordinates, while shaped
         bool mapped = false;
-        bool iconic = false;
+        bool iconic = false; // as the program last told the display
+        // As the window manager last set it (WM_STATE): the program follows
+        // each change (Incoming::Minimized, Restored).
+        bool iconicByManager = false;
         bool active = false;
     };
 
@@ -936,20 +942,22 @@ struct X11Presenter::Impl
         out.push_back(in);
     }
 
-    // Whether the window manager keeps the window minimized (WM_STATE).
-    bool iconicOnDisplay(::Window native)
+    // The state the window manager keeps the window in (WM_STATE):
+    // NormalState, IconicState, or WithdrawnState when it has none.
+    unsigned long stateOnDisplay(::Window native)
     {
         Atom type = 0;
         int format = 0;
         unsigned long count = 0, after = 0;
         unsigned char* data = nullptr;
-        const bool iconic = XGetWindowProperty(display, native, wmState, 0, 1, False, wmState, &type, &format,
-                                               &count, &after, &data) == Success &&
-                            data && format == 32 && count == 1 &&
-                            *reinterpret_cast<const unsigned long*>(data) == IconicState;
+        unsigned long state = WithdrawnState;
+        if (XGetWindowProperty(display, native, wmState, 0, 1, False, wmState, &type, &format, &count, &after,
+                               &data) == Success &&
+            data && format == 32 && count == 1)
+            state = *reinterpret_cast<const unsigned long*>(data);
         if (data)
             XFree(data);
-        return iconic;
+        return state;
     }
 
     // Whether the window's owner is one the program shows.
@@ -970,14 +978,38 @@ struct X11Presenter::Impl
     // (the main window of a dialog application, over a frame window that is
     // never shown): it stays minimized, else the window manager's button
     // would do nothing, and comes back as the desktop brings windows back.
+    // keptShown: whether the window is one shown again.
+    bool keptShown(const Entry& entry) const
+    {
+        return entry.mapped && !entry.iconic && !entry.minimizable && ownerShown(entry);
+    }
     void refuseMinimizing(const Entry& entry)
     {
-        if (!entry.mapped || entry.iconic || entry.minimizable || !ownerShown(entry) ||
-            !iconicOnDisplay(entry.native))
+        if (!keptShown(entry) || stateOnDisplay(entry.native) != IconicState)
             return;
         XWindowAttributes attributes{};
         if (XGetWindowAttributes(display, entry.native, &attributes) && attributes.map_state == IsUnmapped)
             XMapRaised(display, entry.native);
+    }
+
+    // Every other window the window manager minimizes is minimized for the
+    // program too, as the user sees it (IsIconic, WM_SIZE), and restored
+    // when the manager brings it back (a task bar): the program brings back
+    // a window it knows minimized, and only such a one, when it activates it.
+    void followMinimizing(HWND window, Entry& entry, std::deque<Incoming>& out)
+    {
+        const unsigned long state = stateOnDisplay(entry.native);
+        // A window withdrawn (hidden by the program) keeps the state it had.
+        if (state != IconicState && state != NormalState)
+            return;
+        const bool iconic = state == IconicState;
+        if (iconic == entry.iconicByManager)
+            return;
+        entry.iconicByManager = iconic;
+        Incoming in;
+        in.kind = iconic ? Incoming::Minimized : Incoming::Restored;
+        in.window = window;
+        out.push_back(in);
     }
 
     // The window's state as the window manager keeps it: modal or not.
@@ -1274,7 +1306,13 @@ struct X11Presenter::Impl
         }
         case PropertyNotify:
             if (event.xproperty.atom == wmState)
-                refuseMinimizing(byWindow[window]);
+            {
+                Entry& entry = byWindow[window];
+                if (keptShown(entry))
+                    refuseMinimizing(entry);
+                else
+                    followMinimizing(window, entry, out);
+            }
             return;
         case UnmapNotify:
             refuseMinimizing(byWindow[window]);
@@ -1376,6 +1414,14 @@ HWND handle(const Incoming& in)
         break;
     case Incoming::SettingsChanged:
         announceXSettingChanges(in.settings);
+        break;
+    case Incoming::Minimized:
+        if (IsWindowVisible(in.window) && !IsIconic(in.window))
+            ShowWindow(in.window, SW_SHOWMINNOACTIVE);
+        break;
+    case Incoming::Restored:
+        if (IsWindowVisible(in.window) && IsIconic(in.window))
+            ShowWindow(in.window, SW_SHOWNOACTIVATE);
         break;
     case Incoming::Activated:
     {
@@ -1699,10 +1745,15 @@ void X11Presenter::readEvents()
             in = impl->pending.front();
             impl->pending.pop_front();
             // The window has the display's place and size from the moment it
-            // follows them, not before (see Entry::client).
-            if (in.kind == Incoming::Configured)
-                if (auto found = impl->byWindow.find(in.window); found != impl->byWindow.end())
+            // follows them, not before (see Entry::client); the same for the
+            // minimized state, which the display has already.
+            if (auto found = impl->byWindow.find(in.window); found != impl->byWindow.end())
+            {
+                if (in.kind == Incoming::Configured)
                     found->second.client = in.area;
+                else if (in.kind == Incoming::Minimized || in.kind == Incoming::Restored)
+                    found->second.iconic = in.kind == Incoming::Minimized;
+            }
         }
         // Handled without the lock: the messages they make come back here to update and present.
         if (const HWND window = handle(in))

@@ -25,6 +25,10 @@
 //   Windows either. A window with no owner shown (a dialog application's
 //   main window over its hidden frame window) stays minimized until the
 //   desktop brings it back: it is the program as the user sees it.
+// What the window manager minimizes and does not show again is minimized
+// for the program too (IsIconic, WM_SIZE with SIZE_MINIMIZED), and restored
+// when the manager brings it back; a window the program restores (as it
+// does when it activates a minimized one) is mapped, which brings it back.
 // A top-level window with a frame (WS_BORDER, WS_DLGFRAME, WS_CAPTION,
 // WS_THICKFRAME or WS_EX_DLGMODALFRAME) has a black border of one pixel
 // around its client area, so that without a window manager a dialog stands

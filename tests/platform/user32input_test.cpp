@@ -421,6 +421,47 @@ TEST_F(User32Input, AModalLoopRunsWhileItsOwnerIsDisabled)
     EXPECT_EQ(GetActiveWindow(), owner);
 }
 
+// The last active popup of a window is the one of the windows it owns,
+// through others too, that was activated last, while it is there; the
+// window itself once it was activated since.
+TEST_F(User32Input, TheLastActivePopupIsTheOwnedWindowActivatedLast)
+{
+    RecordingClass c(u"Popups");
+    HWND owner = c.create(u"Owner", kTop, {0, 0, 300, 300});
+    HWND dialog = c.create(u"Dialog", kTop | WS_CAPTION, {50, 50, 250, 200}, owner);
+    HWND alert = c.create(u"Alert", kTop | WS_CAPTION, {80, 80, 220, 160}, dialog);
+    HWND other = c.create(u"Other", kTop, {400, 0, 500, 100});
+    pump();
+    ASSERT_EQ(GetActiveWindow(), other);
+    struct Step
+    {
+        const char* what;
+        HWND activated; // null: none
+        HWND gone;      // destroyed first, null: none
+        HWND ofOwner, ofDialog;
+    };
+    const Step steps[] = {
+        {"the alert over the dialog over the owner", nullptr, nullptr, alert, alert},
+        {"the dialog", dialog, nullptr, dialog, dialog},
+        {"the owner", owner, nullptr, owner, dialog},
+        {"the alert again", alert, nullptr, alert, alert},
+        {"a window of its own", other, nullptr, alert, alert},
+        {"the alert destroyed", nullptr, alert, owner, dialog},
+    };
+    for (const Step& step : steps)
+    {
+        if (step.gone)
+            DestroyWindow(step.gone);
+        if (step.activated)
+            SetActiveWindow(step.activated);
+        pump();
+        EXPECT_EQ(GetLastActivePopup(owner), step.ofOwner) << step.what;
+        EXPECT_EQ(GetLastActivePopup(dialog), step.ofDialog) << step.what;
+        EXPECT_EQ(GetLastActivePopup(other), other) << step.what;
+    }
+    EXPECT_EQ(GetLastActivePopup(alert), nullptr);
+}
+
 TEST_F(User32Input, LeaveTrackingTellsOnceWhenThePointerLeaves)
 {
     RecordingClass c(u"Leave");

@@ -392,6 +392,17 @@ TEST_F(User32Window, ShowingHidingAndOrder)
     GetWindowRect(frame, &outer);
     EXPECT_EQ(outer.left, 10);
     EXPECT_EQ(outer.bottom, 220);
+
+    // Minimizing and restoring tell the window each state, though its size stays.
+    ShowWindow(frame, SW_MINIMIZE);
+    EXPECT_TRUE(IsIconic(frame));
+    EXPECT_EQ(c.last(frame, WM_SIZE)->wParam, SIZE_MINIMIZED);
+    ShowWindow(frame, SW_RESTORE);
+    EXPECT_FALSE(IsIconic(frame));
+    EXPECT_EQ(c.last(frame, WM_SIZE)->wParam, SIZE_RESTORED);
+    GetWindowRect(frame, &outer);
+    EXPECT_EQ(outer.left, 10);
+    EXPECT_EQ(outer.bottom, 220);
 }
 
 TEST_F(User32Window, TextGoesThroughTheProcedure)

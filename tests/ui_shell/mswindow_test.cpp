@@ -335,6 +335,75 @@ TEST_F(NativeWindows, ShowingADisabledWindowDoesNotActivateIt)
     first->closeNow();
 }
 
+// A window brought to the front while a modal window it owns runs (an
+// alert of the framework, a system dialog) stays behind it: the modal
+// window comes to the front with the activation, and the keyboard stays in
+// it. The window behind runs a modal state of its own, as the main window
+// of a dialog application does: a system dialog disables it all the same
+// while it runs, and it is kept enabled again afterwards. A minimized window
+// comes back first, restored.
+TEST_F(NativeWindows, AWindowBroughtToTheFrontBehindAModalWindowLeavesItTheActivationAndTheKeyboard)
+{
+    auto* main = new UModalDialog(Rect(0, 0, 300, 200), UWindow::kTitle, u"Main");
+    auto* field = new UView(Rect(10, 10, 60, 30));
+    field->setWantsFocus(true);
+    main->addView(field);
+    HWND behind = handleOf(main);
+    ASSERT_TRUE(behind);
+    main->getPlatformWindow()->setModalState(IPlatformWindow::kModalNoLoop);
+    field->takeFocus();
+
+    {
+        SCOPED_TRACE("an alert of the framework");
+        auto* alert = new UModalDialog(Rect(50, 50, 250, 150), UWindow::kTitle, u"Alert");
+        auto* ok = new UView(Rect(10, 60, 60, 80));
+        ok->setWantsFocus(true);
+        alert->addView(ok);
+        HWND front = handleOf(alert);
+        ASSERT_EQ(GetWindow(front, GW_OWNER), behind);
+        alert->getPlatformWindow()->setModalState(IPlatformWindow::kModalNoLoop);
+        ok->takeFocus();
+        ASSERT_EQ(GetActiveWindow(), front);
+        main->toFront();
+        EXPECT_EQ(GetActiveWindow(), front);
+        EXPECT_EQ(desktop().getFocusView(), ok);
+        EXPECT_EQ(desktop().getWindows().front(), alert);
+        alert->getPlatformWindow()->setModalState(IPlatformWindow::kNotModal);
+        alert->closeNow();
+    }
+    {
+        SCOPED_TRACE("a system dialog");
+        SystemDialogScope scope(nullptr);
+        ASSERT_EQ(scope.getOwner(), behind);
+        HWND dialog =
+            CreateWindowExW(WS_EX_DLGMODALFRAME, u"STATIC", u"Open", WS_POPUP | WS_CAPTION | WS_VISIBLE, 40,
+                            40, 200, 120, behind, nullptr, nullptr, nullptr);
+        ASSERT_TRUE(dialog);
+        // As a system dialog does while it runs.
+        EnableWindow(behind, FALSE);
+        EXPECT_FALSE(IsWindowEnabled(behind));
+        ASSERT_EQ(GetActiveWindow(), dialog);
+        main->toFront();
+        EXPECT_EQ(GetActiveWindow(), dialog);
+        EnableWindow(behind, TRUE);
+        DestroyWindow(dialog);
+    }
+    EnableWindow(behind, FALSE);
+    EXPECT_TRUE(IsWindowEnabled(behind)) << "the modal state no longer keeps its window enabled";
+    {
+        SCOPED_TRACE("a minimized window without a modal window over it");
+        ShowWindow(behind, SW_MINIMIZE);
+        ASSERT_EQ(main->getState(), UWindow::kMinimized);
+        main->toFront();
+        EXPECT_FALSE(IsIconic(behind));
+        EXPECT_EQ(main->getState(), UWindow::kNormal);
+        EXPECT_EQ(GetActiveWindow(), behind);
+        EXPECT_EQ(desktop().getFocusView(), field);
+    }
+    main->getPlatformWindow()->setModalState(IPlatformWindow::kNotModal);
+    main->closeNow();
+}
+
 TEST_F(NativeWindows, TheOwnerOfASystemDialogIsTheModalDialogEvenBehindADocument)
 {
     auto* document = new UDocWindow(Rect(0, 0, 200, 100), UWindow::kTitle, u"Document");

@@ -48,7 +48,11 @@ public:
     void setSize(const Point& size) override;
     void update() override { log.push_back("update"); }
     void centerOnScreen() override {}
-    void activate() override { log.push_back("activate"); }
+    bool activate() override
+    {
+        log.push_back("activate");
+        return true;
+    }
     void setEnabled(bool on) override { enabled = on; }
     void invalidRect(const Rect&) override { ++invalidations; }
     void drawSizeGripCorner(const Rect& rect) override { gripCorners.push_back(rect); }

@@ -46,7 +46,11 @@ public:
     virtual void update() = 0;
     virtual void centerOnScreen() = 0;
     // Restores a minimized window, activates it and brings it to the top.
-    virtual void activate() = 0;
+    // A window that a modal window it owns keeps disabled (a dialog, an
+    // alert) comes to the top behind that window, which takes the
+    // activation in its place: the user can only answer it. True when the
+    // window itself took the activation.
+    virtual bool activate() = 0;
     virtual void setEnabled(bool enabled) = 0;
     // Client coordinates; marks the rectangle for painting without erasing.
     virtual void invalidRect(const Rect& rect) = 0;

@@ -398,12 +398,25 @@ void MsWindow::getFramePosition(bool keepScreen, Point& point)
     point = Point(std::max<LONG>(inClient.left, 0), std::max<LONG>(inClient.top, 0));
 }
 
-void MsWindow::activate()
+bool MsWindow::activate()
 {
     if (IsIconic(hwnd))
         ShowWindow(hwnd, SW_RESTORE);
+    // A window behind a modal window takes no input: the modal window (of
+    // the windows it owns, the one active last) comes to the front in its
+    // place, with the activation and the keyboard, and the window right
+    // behind it, as the desktop does when the user chooses such a window.
+    const HWND popup = GetLastActivePopup(hwnd);
+    if (popup && popup != hwnd && !IsWindowEnabled(hwnd) && IsWindowVisible(popup) && IsWindowEnabled(popup))
+    {
+        SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        SetActiveWindow(popup);
+        BringWindowToTop(popup);
+        return false;
+    }
     SetActiveWindow(hwnd);
     BringWindowToTop(hwnd);
+    return true;
 }
 
 void MsWindow::setEnabled(bool enabled)
@@ -609,6 +622,22 @@ bool MsWindow::getMousePosition(Point& point)
     ScreenToClient(hwnd, &cursor);
     point = Point(cursor.x, cursor.y);
     return true;
+}
+
+HWND MsWindow::stopKeepingEnabled(HWND owner)
+{
+    if (!owner || owner != keepEnabled)
+        return nullptr;
+    keepEnabled = nullptr;
+    return owner;
+}
+
+void MsWindow::keepEnabledAgain(HWND window)
+{
+    if (!window || !IsWindow(window) || keepEnabled)
+        return;
+    keepEnabled = window;
+    EnableWindow(window, TRUE);
 }
 
 void MsWindow::setModalState(std::int32_t state)

@@ -47,6 +47,14 @@ public:
     // How windows with the animated style (UWindow::kAnimated) are shown:
     // AnimateWindow's flags and duration, AW_BLEND over 800 ms at first.
     static void setShowAnimation(DWORD flags, DWORD milliseconds);
+    // A modal state keeps its window enabled whoever disables it. A system
+    // dialog over that window (SystemDialogScope) makes it an owner like any
+    // other while the dialog runs: the dialog disables it, and it takes no
+    // input until the dialog ends. stopKeepingEnabled answers the window that
+    // was kept enabled (null when the owner is not that window), which
+    // keepEnabledAgain, once the dialog has ended, enables and keeps so.
+    [[nodiscard]] static HWND stopKeepingEnabled(HWND owner);
+    static void keepEnabledAgain(HWND window);
 
     void show(bool visible) override;
     void setTitle(const char16_t* text) override;
@@ -54,7 +62,7 @@ public:
     void setSize(const Point& size) override;
     void update() override;
     void centerOnScreen() override;
-    void activate() override;
+    bool activate() override;
     void setEnabled(bool enabled) override;
     void invalidRect(const Rect& rect) override;
     void drawSizeGripCorner(const Rect& updateRect) override;

@@ -240,7 +240,7 @@ bool UProgressDialog::show()
         return true;
     UModalDialog::show();
     if (platformWindow)
-        platformWindow->activate();
+        static_cast<void>(platformWindow->activate());
     keepResponsive();
     return true;
 }

@@ -747,9 +747,10 @@ bool UWindow::onActivate(bool active)
 
 void UWindow::toFront()
 {
-    if (platformWindow)
-        platformWindow->activate();
-    if (!(styleFlags & kNoFocusOnFront))
+    // Behind a modal window the keyboard stays with the modal window, which
+    // came to the front in this one's place.
+    const bool activated = !platformWindow || platformWindow->activate();
+    if (activated && !(styleFlags & kNoFocusOnFront))
     {
         if (UDesktop* desktop = UDesktop::get())
             desktop->updateFocusView(this);

@@ -220,6 +220,9 @@ public:
     virtual void localToScreen(Point& point);
     virtual void onSizeStart();
     virtual void onSizeEnd();
+    // Restores, activates and raises the window, and the desktop gives the
+    // keyboard to its focus view. Behind a modal window (an alert, a
+    // dialog), that window comes to the front instead and keeps the keyboard.
     virtual void toFront();
     // The front-most window of its type on the desktop.
     virtual bool isActiveWindow();

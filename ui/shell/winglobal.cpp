@@ -3,6 +3,7 @@
 #include "base/onetimeprocedure.h"
 #include "ui/graphics/ucolor.h"
 #include "ui/shell/mseventhandler.h"
+#include "ui/shell/mswindow.h"
 #include "ui/shell/ucontroller.h"
 #include "ui/shell/udesktop.h"
 #include "ui/shell/uwindow.h"
@@ -135,10 +136,12 @@ SystemDialogScope::SystemDialogScope(HWND given) : owner(findOwnerWindowHandle(g
     }
     if (desktop)
         desktop->changeModalDepth(true);
+    keptEnabled = MsWindow::stopKeepingEnabled(owner);
 }
 
 SystemDialogScope::~SystemDialogScope()
 {
+    MsWindow::keepEnabledAgain(keptEnabled);
     UDesktop* desktop = UDesktop::get();
     if (desktop)
         desktop->changeModalDepth(false);

@@ -48,7 +48,9 @@ bool setMdiBackground(const UColor& color);
 // While a system dialog runs: the owner is completed as above; unless a
 // modal state runs already, the enabled, visible tool windows of the
 // thread (other than the frame window) are disabled; the desktop counts one
-// more modal window. The destructor undoes both.
+// more modal window; an owner that a modal state keeps enabled may be
+// disabled by the dialog, as any owner is (MsWindow::stopKeepingEnabled).
+// The destructor undoes all three.
 class SystemDialogScope
 {
 public:
@@ -62,4 +64,5 @@ public:
 private:
     HWND owner;
     std::vector<HWND> disabled;
+    HWND keptEnabled = nullptr; // the owner, when a modal state kept it enabled
 };

@@ -1289,6 +1289,12 @@ TEST_F(X11Window, AWindowStaysMinimizedUnlessItIsADialogOverItsShownOwner)
         ASSERT_TRUE(
             pumpUntil([&] { return record.wmState(native) == IconicState && !record.viewable(native); }));
         EXPECT_TRUE(staysMinimized(native));
+        // The program has it minimized too, and brings it back by restoring it.
+        EXPECT_TRUE(IsIconic(minimizable));
+        ShowWindow(minimizable, SW_RESTORE);
+        EXPECT_TRUE(
+            pumpUntil([&] { return record.wmState(native) == NormalState && record.viewable(native); }));
+        EXPECT_FALSE(IsIconic(minimizable));
         DestroyWindow(minimizable);
     }
     {
@@ -1311,10 +1317,14 @@ TEST_F(X11Window, AWindowStaysMinimizedUnlessItIsADialogOverItsShownOwner)
         ASSERT_TRUE(
             pumpUntil([&] { return record.wmState(native) == IconicState && !record.viewable(native); }));
         EXPECT_TRUE(staysMinimized(native));
-        // Brought back as a task bar does: shown, with the keyboard.
+        EXPECT_TRUE(IsIconic(main));
+        // Brought back as a task bar does: shown, with the keyboard, and no
+        // longer minimized for the program.
         record.activate(native);
-        EXPECT_TRUE(pumpUntil([&] { return record.shown(native) && record.focus() == native; }))
-            << "state " << record.wmState(native) << ", keyboard with " << record.focus();
+        EXPECT_TRUE(
+            pumpUntil([&] { return record.shown(native) && record.focus() == native && !IsIconic(main); }))
+            << "state " << record.wmState(native) << ", keyboard with " << record.focus()
+            << ", minimized for the program " << IsIconic(main);
         DestroyWindow(main);
         DestroyWindow(frame);
     }
@@ -1339,6 +1349,7 @@ TEST_F(X11Window, AWindowStaysMinimizedUnlessItIsADialogOverItsShownOwner)
                 return record.unmappedAndMappedAgain() && record.wmState(native) == NormalState &&
                        record.viewable(native);
             }));
+        EXPECT_FALSE(IsIconic(dialog));
         DestroyWindow(dialog);
         DestroyWindow(owner);
     }
