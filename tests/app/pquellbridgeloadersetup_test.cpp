@@ -145,6 +145,23 @@ protected:
 
     void press(std::int32_t tag) { setup->editIntValue(tag, 1); }
 
+    // The dialog in its window as the program builds it from the template,
+    // shown in the host; null when it could not be built.
+    UView* openWindow(ViewTestHost& host, UIWizard& wizard)
+    {
+        if (!wizard.loadDescriptionText(kLoaderSetupTemplate))
+            return nullptr;
+        setup.reset(new Dialog);
+        UIViewBuilder builder(wizard);
+        UView* window = builder.buildTemplate("QuellbridgeLoaderSetup", setup.get());
+        if (window)
+        {
+            host.add(window);
+            host.runIdle();
+        }
+        return window;
+    }
+
     std::string loaderText(const char* name)
     {
         String out;
@@ -318,13 +335,8 @@ TEST_F(LoaderSetup, ThePortMenusAndThePathAreInactiveWhileAnUploadRuns)
 {
     ViewTestHost host(440, 400);
     UIWizard wizard;
-    ASSERT_TRUE(wizard.loadDescriptionText(kLoaderSetupTemplate));
-    setup.reset(new Dialog);
-    UIViewBuilder builder(wizard);
-    UView* window = builder.buildTemplate("QuellbridgeLoaderSetup", setup.get());
+    UView* window = openWindow(host, wizard);
     ASSERT_NE(window, nullptr);
-    host.add(window);
-    host.runIdle();
     ASSERT_NE(setup->getPortSelector(), nullptr);
     std::vector<UOptionMenu*> menus;
     for (UView* child : setup->getPortSelector()->getSubViews())
@@ -378,13 +390,8 @@ TEST_F(LoaderSetup, ADeviceThatKeepsTalkingOutlastsVerifyPortChoicesAndTheStudio
 {
     ViewTestHost host(440, 400);
     UIWizard wizard;
-    ASSERT_TRUE(wizard.loadDescriptionText(kLoaderSetupTemplate));
-    setup.reset(new Dialog);
-    UIViewBuilder builder(wizard);
-    UView* window = builder.buildTemplate("QuellbridgeLoaderSetup", setup.get());
+    UView* window = openWindow(host, wizard);
     ASSERT_NE(window, nullptr);
-    host.add(window);
-    host.runIdle();
     auto* ports = dynamic_cast<PMidiSetupView*>(setup->getPortSelector());
     ASSERT_NE(ports, nullptr);
     ASSERT_NE(ports->getInputValue(), nullptr);
@@ -650,13 +657,8 @@ TEST_F(LoaderSetup, TheWindowShowsItsLabelsWholeAndItsVersionRowsBold)
 {
     ViewTestHost host(440, 400);
     UIWizard wizard;
-    ASSERT_TRUE(wizard.loadDescriptionText(kLoaderSetupTemplate));
-    setup.reset(new Dialog);
-    UIViewBuilder builder(wizard);
-    UView* window = builder.buildTemplate("QuellbridgeLoaderSetup", setup.get());
+    UView* window = openWindow(host, wizard);
     ASSERT_NE(window, nullptr);
-    host.add(window);
-    host.runIdle();
 
     std::vector<ULabel*> labels;
     std::vector<UView*> pending{window};
@@ -708,13 +710,8 @@ TEST_F(LoaderSetup, TheWindowAnswersWhileALargeFileIsRead)
 {
     ViewTestHost host(440, 400);
     UIWizard wizard;
-    ASSERT_TRUE(wizard.loadDescriptionText(kLoaderSetupTemplate));
-    setup.reset(new Dialog);
-    UIViewBuilder builder(wizard);
-    UView* window = builder.buildTemplate("QuellbridgeLoaderSetup", setup.get());
+    UView* window = openWindow(host, wizard);
     ASSERT_NE(window, nullptr);
-    host.add(window);
-    host.runIdle();
     writeChf("update.chf", imageOf(300, 1), imageOf(200, 2));
     typePath("update.chf");
     ASSERT_TRUE(setup->isEnabled(Dialog::kUploadTag));

@@ -36,6 +36,42 @@ std::u16string atomName(ATOM atom)
     return std::u16string(buffer, length);
 }
 
+// A window class of one test and one window of it, both gone with it.
+struct ClassWindow
+{
+    ClassWindow(const char16_t* className, WNDPROC procedure) : className(className)
+    {
+        WNDCLASSEXW info{};
+        info.cbSize = sizeof info;
+        info.lpfnWndProc = procedure;
+        info.lpszClassName = className;
+        if (RegisterClassExW(&info) == 0)
+            return;
+        registered = true;
+        window = CreateWindowExW(0, className, nullptr, WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
+                                 nullptr, nullptr);
+    }
+    ~ClassWindow()
+    {
+        destroyWindow();
+        if (registered)
+            UnregisterClassW(className, nullptr);
+    }
+    ClassWindow(const ClassWindow&) = delete;
+    ClassWindow& operator=(const ClassWindow&) = delete;
+
+    void destroyWindow()
+    {
+        if (window)
+            DestroyWindow(window);
+        window = nullptr;
+    }
+
+    const char16_t* className;
+    bool registered = false;
+    HWND window = nullptr;
+};
+
 class SessionShareTest : public ::testing::Test
 {
 protected:
@@ -205,14 +241,8 @@ LRESULT answeringProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 // more than those few, each reach the window and bring back its answer.
 TEST_F(SessionShareTest, MessagesSentOneAfterAnotherAreEachDeliveredAndAnswered)
 {
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = answeringProcedure;
-    windowClass.lpszClassName = u"SessionAnsweringClass";
-    ASSERT_NE(RegisterClassExW(&windowClass), 0);
-    HWND window = CreateWindowExW(0, u"SessionAnsweringClass", nullptr, WS_OVERLAPPEDWINDOW, 0, 0, 100, 100,
-                                  nullptr, nullptr, nullptr, nullptr);
-    ASSERT_NE(window, nullptr);
+    const ClassWindow answering(u"SessionAnsweringClass", answeringProcedure);
+    ASSERT_NE(answering.window, nullptr);
     HWND remote = win32::findSessionWindow(u"SessionAnsweringClass");
     ASSERT_NE(remote, nullptr);
     heard = Heard{};
@@ -246,8 +276,6 @@ TEST_F(SessionShareTest, MessagesSentOneAfterAnotherAreEachDeliveredAndAnswered)
         expected.push_back(n * 10);
     EXPECT_EQ(answers, expected) << "0 is the answer of a message the window never had";
     EXPECT_EQ(heard.count, kSent);
-    DestroyWindow(window);
-    UnregisterClassW(u"SessionAnsweringClass", nullptr);
 }
 
 namespace
@@ -290,14 +318,8 @@ int runPeer(const std::vector<std::string>& arguments)
 // a text through a global atom; a process of another session finds none.
 TEST_F(SessionShareTest, AnotherProcessFindsTheWindowAndHandsItATextThroughAnAtom)
 {
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = receivingProcedure;
-    windowClass.lpszClassName = u"SessionPeerTestFrame";
-    ASSERT_NE(RegisterClassExW(&windowClass), 0);
-    HWND window = CreateWindowExW(0, u"SessionPeerTestFrame", nullptr, WS_OVERLAPPEDWINDOW, 0, 0, 100, 100,
-                                  nullptr, nullptr, nullptr, nullptr);
-    ASSERT_NE(window, nullptr);
+    const ClassWindow receiving(u"SessionPeerTestFrame", receivingProcedure);
+    ASSERT_NE(receiving.window, nullptr);
 
     EXPECT_EQ(runPeer({"NoSuchClass", "x"}), 2);
     ASSERT_EQ(runPeer({"SessionPeerTestFrame", "C:\\home\\ann\\update.chf"}), 0);
@@ -310,8 +332,6 @@ TEST_F(SessionShareTest, AnotherProcessFindsTheWindowAndHandsItATextThroughAnAto
         HomeEnvironment other;
         EXPECT_EQ(runPeer({"SessionPeerTestFrame", "x"}), 2) << "another session";
     }
-    DestroyWindow(window);
-    UnregisterClassW(u"SessionPeerTestFrame", nullptr);
 }
 
 namespace
@@ -400,14 +420,8 @@ private:
 // posted to the session's handle of the class to arrive there.
 void expectToClaimAndHear(const char16_t* className)
 {
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = hearingProcedure;
-    windowClass.lpszClassName = className;
-    ASSERT_NE(RegisterClassExW(&windowClass), 0);
-    HWND window = CreateWindowExW(0, className, nullptr, WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
-                                  nullptr, nullptr, nullptr);
-    ASSERT_NE(window, nullptr);
+    const ClassWindow hearing(className, hearingProcedure);
+    ASSERT_NE(hearing.window, nullptr);
     HWND remote = win32::findSessionWindow(className);
     ASSERT_NE(remote, nullptr) << "the class was not claimed";
     heard = Heard{};
@@ -415,9 +429,7 @@ void expectToClaimAndHear(const char16_t* className)
     MSG message{};
     while (heard.count == 0 && GetMessageW(&message, nullptr, 0, 0) > 0)
         DispatchMessageW(&message);
-    EXPECT_EQ(message.hwnd, window);
-    DestroyWindow(window);
-    UnregisterClassW(className, nullptr);
+    EXPECT_EQ(message.hwnd, hearing.window);
 }
 } // namespace
 
@@ -456,25 +468,18 @@ TEST_F(SessionShareTest, ALiveClaimIsNeitherTakenOverNorRemovedByASecondStart)
 {
     ClaimingPeer first("SessionLiveClass");
     ASSERT_EQ(first.said(), "claimed");
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = hearingProcedure;
-    windowClass.lpszClassName = u"SessionLiveClass";
-    ASSERT_NE(RegisterClassExW(&windowClass), 0);
-    HWND second = CreateWindowExW(0, u"SessionLiveClass", nullptr, WS_OVERLAPPEDWINDOW, 0, 0, 100, 100,
-                                  nullptr, nullptr, nullptr, nullptr);
-    ASSERT_NE(second, nullptr);
+    ClassWindow second(u"SessionLiveClass", hearingProcedure);
+    ASSERT_NE(second.window, nullptr);
     HWND remote = win32::findSessionWindow(u"SessionLiveClass");
     ASSERT_NE(remote, nullptr);
     ASSERT_TRUE(PostMessageW(remote, kProbe, 1, 0));
     EXPECT_EQ(first.said(), "heard 1") << "the second start took the class over";
 
-    DestroyWindow(second);
+    second.destroyWindow();
     remote = win32::findSessionWindow(u"SessionLiveClass");
     ASSERT_NE(remote, nullptr) << "the second start removed the first instance's socket";
     ASSERT_TRUE(PostMessageW(remote, kProbe, 2, 0));
     EXPECT_EQ(first.said(), "heard 2");
-    UnregisterClassW(u"SessionLiveClass", nullptr);
 }
 
 // The runtime folder is taken only when no one else may enter it.

@@ -887,6 +887,71 @@ void focusFromOutside(unsigned long native)
     XCloseDisplay(outside);
 }
 
+// Three windows of a test's class (the first, the second and a marker) on a
+// test clock: the presenter counts its waits by testClock() for as long as
+// they live. readToNow() closes the marker from outside and waits until the
+// program has the close, so that it has read what the display sent before.
+struct WindowsOnATestClock
+{
+    WindowsOnATestClock(win32::X11Presenter& display, const DisplayRecord& record, const char16_t* className)
+        : display(display)
+    {
+        first = CreateWindowExW(0, className, u"First", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 60, 60, 300, 200,
+                                nullptr, nullptr, nullptr, nullptr);
+        second = CreateWindowExW(0, className, u"Second", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 420, 60, 200, 120,
+                                 nullptr, nullptr, nullptr, nullptr);
+        marker = CreateWindowExW(0, className, u"Marker", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 420, 300, 120, 80,
+                                 nullptr, nullptr, nullptr, nullptr);
+        if (!first || !second || !marker)
+            return;
+        firstNative = display.nativeWindow(first);
+        secondNative = display.nativeWindow(second);
+        markerNative = display.nativeWindow(marker);
+        shown = pumpUntil(
+            [&] { return record.shown(firstNative) && record.shown(secondNative) && record.shown(markerNative); });
+        setTestClock(std::chrono::steady_clock::now());
+        display.setClock(testClock);
+    }
+    ~WindowsOnATestClock()
+    {
+        display.setClock(nullptr);
+        for (HWND w : {marker, second, first})
+            if (w)
+                DestroyWindow(w);
+    }
+    WindowsOnATestClock(const WindowsOnATestClock&) = delete;
+    WindowsOnATestClock& operator=(const WindowsOnATestClock&) = delete;
+
+    [[nodiscard]] bool readToNow() const
+    {
+        const int before = markerCloses;
+        closeOnDisplay(markerNative);
+        return pumpUntil([&] { return markerCloses > before; });
+    }
+
+    // The keyboard with the marker, and no wait left over.
+    [[nodiscard]] bool keyboardWithTheMarker() const
+    {
+        setTestClock(testClock() + std::chrono::seconds(10));
+        if (!readToNow())
+            return false;
+        focusFromOutside(markerNative);
+        if (!pumpUntil([&] { return GetActiveWindow() == marker; }))
+            return false;
+        setTestClock(testClock() + std::chrono::seconds(10));
+        return readToNow();
+    }
+
+    win32::X11Presenter& display;
+    HWND first = nullptr;
+    HWND second = nullptr;
+    HWND marker = nullptr;
+    unsigned long firstNative = 0;
+    unsigned long secondNative = 0;
+    unsigned long markerNative = 0;
+    bool shown = false;
+};
+
 // The program waits for a window manager's answer to its question, holding
 // the display's focus events back, for half a second while the manager has
 // answered no question yet, and for five seconds once it has. The manager
@@ -915,50 +980,20 @@ TEST_F(X11Window, TheWaitForTheWindowManagersAnswerEndsAtItsBound)
     }
     StandInWindowManager manager({"--answers-when-signalled"});
     ASSERT_TRUE(manager.comesUp(record)) << "the stand-in window manager did not come up";
-    HWND first = CreateWindowExW(0, u"X11 Late Manager", u"First", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 60, 60,
-                                 300, 200, nullptr, nullptr, nullptr, nullptr);
-    HWND second = CreateWindowExW(0, u"X11 Late Manager", u"Second", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 420,
-                                  60, 200, 120, nullptr, nullptr, nullptr, nullptr);
-    HWND marker = CreateWindowExW(0, u"X11 Late Manager", u"Marker", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 420,
-                                  300, 120, 80, nullptr, nullptr, nullptr, nullptr);
-    ASSERT_TRUE(first && second && marker);
-    const unsigned long secondNative = display->nativeWindow(second);
-    const unsigned long markerNative = display->nativeWindow(marker);
-    ASSERT_TRUE(pumpUntil(
-        [&]
-        {
-            return record.shown(display->nativeWindow(first)) && record.shown(secondNative) &&
-                   record.shown(markerNative);
-        }));
-
-    setTestClock(std::chrono::steady_clock::now());
-    display->setClock(testClock);
-    struct SteadyClockAgain
-    {
-        win32::X11Presenter* display;
-        ~SteadyClockAgain() { display->setClock(nullptr); }
-    } steadyClockAgain{display};
-    const auto readToNow = [&]
-    {
-        const int before = markerCloses;
-        closeOnDisplay(markerNative);
-        return pumpUntil([&] { return markerCloses > before; });
-    };
+    const WindowsOnATestClock windows(*display, record, u"X11 Late Manager");
+    ASSERT_TRUE(windows.shown);
+    HWND first = windows.first;
+    HWND second = windows.second;
     // The keyboard with the marker, and no wait left over; then the program
     // asks for the keyboard for the first window, and the user gives it to
     // the second meanwhile. When the program asked, by the test's clock.
     const auto askWhileTheUserChooses = [&]
     {
-        setTestClock(testClock() + std::chrono::seconds(10));
-        EXPECT_TRUE(readToNow());
-        focusFromOutside(markerNative);
-        EXPECT_TRUE(pumpUntil([&] { return GetActiveWindow() == marker; }));
-        setTestClock(testClock() + std::chrono::seconds(10));
-        EXPECT_TRUE(readToNow());
+        EXPECT_TRUE(windows.keyboardWithTheMarker());
         const auto asked = testClock();
         SetActiveWindow(first);
-        focusFromOutside(secondNative);
-        EXPECT_TRUE(readToNow());
+        focusFromOutside(windows.secondNative);
+        EXPECT_TRUE(windows.readToNow());
         EXPECT_EQ(GetActiveWindow(), first) << "the program followed the user's focus before its wait ended";
         return asked;
     };
@@ -988,15 +1023,12 @@ TEST_F(X11Window, TheWaitForTheWindowManagersAnswerEndsAtItsBound)
         }
         const auto asked = askWhileTheUserChooses();
         setTestClock(asked + c.bound - std::chrono::milliseconds(1));
-        EXPECT_TRUE(readToNow());
+        EXPECT_TRUE(windows.readToNow());
         EXPECT_EQ(GetActiveWindow(), first) << "the wait ended before its bound";
         setTestClock(asked + c.bound);
         EXPECT_TRUE(pumpUntil([&] { return GetActiveWindow() == second; }))
             << "the wait did not end at its bound";
     }
-    DestroyWindow(marker);
-    DestroyWindow(second);
-    DestroyWindow(first);
 }
 
 // A window manager that came after one which ended with a question
@@ -1018,52 +1050,18 @@ TEST_F(X11Window, AReplacedWindowManagersQuestionsAreNotWaitedForAndAnEndingOneE
         GTEST_SKIP() << "a window manager runs on this display";
     const WindowClass windowClass(u"X11 Ending Manager", countCloses);
     ASSERT_TRUE(windowClass.registered);
-    HWND first = CreateWindowExW(0, u"X11 Ending Manager", u"First", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 60, 60,
-                                 300, 200, nullptr, nullptr, nullptr, nullptr);
-    HWND second = CreateWindowExW(0, u"X11 Ending Manager", u"Second", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 420,
-                                  60, 200, 120, nullptr, nullptr, nullptr, nullptr);
-    HWND marker = CreateWindowExW(0, u"X11 Ending Manager", u"Marker", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 420,
-                                  300, 120, 80, nullptr, nullptr, nullptr, nullptr);
-    ASSERT_TRUE(first && second && marker);
-    const unsigned long firstNative = display->nativeWindow(first);
-    const unsigned long markerNative = display->nativeWindow(marker);
-    ASSERT_TRUE(pumpUntil(
-        [&]
-        {
-            return record.shown(firstNative) && record.shown(display->nativeWindow(second)) &&
-                   record.shown(markerNative);
-        }));
-
-    setTestClock(std::chrono::steady_clock::now());
-    display->setClock(testClock);
-    struct SteadyClockAgain
-    {
-        win32::X11Presenter* display;
-        ~SteadyClockAgain() { display->setClock(nullptr); }
-    } steadyClockAgain{display};
-    const auto readToNow = [&]
-    {
-        const int before = markerCloses;
-        closeOnDisplay(markerNative);
-        return pumpUntil([&] { return markerCloses > before; });
-    };
-    // The keyboard with the marker, and no wait left over.
-    const auto keyboardWithTheMarker = [&]
-    {
-        setTestClock(testClock() + std::chrono::seconds(10));
-        ASSERT_TRUE(readToNow());
-        focusFromOutside(markerNative);
-        ASSERT_TRUE(pumpUntil([&] { return GetActiveWindow() == marker; }));
-        setTestClock(testClock() + std::chrono::seconds(10));
-        ASSERT_TRUE(readToNow());
-    };
+    const WindowsOnATestClock windows(*display, record, u"X11 Ending Manager");
+    ASSERT_TRUE(windows.shown);
+    HWND first = windows.first;
+    HWND second = windows.second;
+    const auto keyboardWithTheMarker = [&] { ASSERT_TRUE(windows.keyboardWithTheMarker()); };
     // The program asks for the second window, the user gives the keyboard
     // to the first meanwhile: the program waits for the manager's answer.
     const auto askWhileTheUserChoosesTheFirst = [&]
     {
         SetActiveWindow(second);
-        focusFromOutside(firstNative);
-        ASSERT_TRUE(readToNow());
+        focusFromOutside(windows.firstNative);
+        ASSERT_TRUE(windows.readToNow());
         EXPECT_EQ(GetActiveWindow(), second) << "the program followed the user's focus before its wait ended";
     };
 
@@ -1110,7 +1108,7 @@ TEST_F(X11Window, AReplacedWindowManagersQuestionsAreNotWaitedForAndAnEndingOneE
         const auto asked = testClock();
         askWhileTheUserChoosesTheFirst();
         setTestClock(asked + std::chrono::milliseconds(499));
-        ASSERT_TRUE(readToNow());
+        ASSERT_TRUE(windows.readToNow());
         EXPECT_EQ(GetActiveWindow(), second) << "the wait ended before its bound";
         setTestClock(asked + std::chrono::milliseconds(500));
         EXPECT_TRUE(pumpUntil([&] { return GetActiveWindow() == first; }))
@@ -1131,9 +1129,6 @@ TEST_F(X11Window, AReplacedWindowManagersQuestionsAreNotWaitedForAndAnEndingOneE
         EXPECT_TRUE(pumpUntil([&] { return GetActiveWindow() == first; }))
             << "the window manager's end did not end the wait";
     }
-    DestroyWindow(marker);
-    DestroyWindow(second);
-    DestroyWindow(first);
 }
 
 // What the styles and owners of windows say reaches the window manager: who
