@@ -8,8 +8,6 @@
 // quellflash_e2e_test.cpp; each run keeps its files in a scratch folder and
 // its screenshots in test-artefacts/e2e of the build tree.
 
-#include "simulation/firmwarefilewriter.h"
-#include "simulation/samplefirmware.h"
 #include "tests/app/x11/quellflashsession.h"
 
 #include <gtest/gtest.h>
@@ -26,23 +24,6 @@ namespace
 using namespace e2e;
 
 const char* const kInvalid = "Invalid firmware file.";
-
-// A firmware file whose software version (04.02) differs from the
-// sample's (03.10), so that the window shows which of the two it read.
-std::string otherFirmwareFile()
-{
-    sim::FirmwareFileWriter file;
-    file.containerHeader()
-        .versions({2, 1, 7, 3, 10}, {}, {4, 2, 7, 3, 10})
-        .image("SWDT", "SWCS", sim::FirmwareFileWriter::rawSoftware(500, 4, 2, 0xA3, 0x07));
-    return std::string(file.bytes.begin(), file.bytes.end());
-}
-
-std::string sampleFirmwareFile()
-{
-    const sim::SampleFirmware sample = sim::makeSampleFirmware();
-    return std::string(sample.file.begin(), sample.file.end());
-}
 
 class FileField : public QuellflashSession
 {

@@ -1,5 +1,8 @@
 #include "tests/app/x11/quellflashsession.h"
 
+#include "simulation/firmwarefilewriter.h"
+#include "simulation/samplefirmware.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -22,6 +25,21 @@ void writeFile(const std::filesystem::path& path, const std::string& content)
 {
     std::filesystem::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << content;
+}
+
+std::string sampleFirmwareFile()
+{
+    const sim::SampleFirmware sample = sim::makeSampleFirmware();
+    return std::string(sample.file.begin(), sample.file.end());
+}
+
+std::string otherFirmwareFile()
+{
+    sim::FirmwareFileWriter file;
+    file.containerHeader()
+        .versions({2, 1, 7, 3, 10}, {}, {4, 2, 7, 3, 10})
+        .image("SWDT", "SWCS", sim::FirmwareFileWriter::rawSoftware(500, 4, 2, 0xA3, 0x07));
+    return std::string(file.bytes.begin(), file.bytes.end());
 }
 
 void QuellflashSession::SetUp()

@@ -49,6 +49,12 @@ std::string readFile(const std::filesystem::path& path);
 // Writes the file, making its folders first.
 void writeFile(const std::filesystem::path& path, const std::string& content);
 
+// The bytes of the simulation's sample firmware file (software 03.10).
+std::string sampleFirmwareFile();
+// A firmware file whose software version (04.02) differs from the
+// sample's, so that the window shows which of the two it read.
+std::string otherFirmwareFile();
+
 // Whether the program the fixture starts keeps the simulated Quellbridge's
 // record (the log of its messages and the images it applied) in the
 // scratch folder's "record", where loggedMessages() reads it.
