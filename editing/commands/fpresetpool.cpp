@@ -10,10 +10,11 @@
 #include "files/fbinaryobjectarchive.h"
 #include "files/fdefaultpool.h"
 #include "files/ffilestream.h"
-#include "files/fmemorystream.h"
 #include "files/fnfileiterator.h"
 #include "files/fnfilesystem.h"
 #include "files/fnpath.h"
+#include "files/fstreamcounter.h"
+#include "files/fstreamproxy.h"
 #include "files/fxmlattrarchive.h"
 #include "files/safesave.h"
 #include "files/settingsfile.h"
@@ -38,29 +39,37 @@ FNPath presetsFolder(std::int32_t kind)
     return FNPath(String(kFolderName), kind, FPath::kFolder, nullptr, false);
 }
 
-// The document is made in memory first: one larger than the pool reads
-// (kMaxFileSize) would be kept aside as damaged at the next start, so it is
-// not saved, the file saved before stays and the user is told why.
+// Writes the root-object document of the object; false when the object
+// cannot be written or the stream fails.
+bool writeDocumentTo(FStream* stream, const char* rootName, CmObject* object)
+{
+    FXmlAttrArchive archive(stream, FXmlAttrArchive::kWriting);
+    archive.addRootObject(rootName, object);
+    return archive.writeRootObjects(kDocumentElement) && stream->isValid();
+}
+
+// The document is measured first, without being kept: one larger than the
+// pool reads (kMaxFileSize) would be kept aside as damaged at the next
+// start, so it is not saved, the file saved before stays and the user is
+// told why.
 bool writeRootDocument(const FNPath& file, const char* rootName, CmObject* object)
 {
-    SharedRef<FMemoryStream> document(new FMemoryStream);
-    bool made = false;
-    {
-        FXmlAttrArchive archive(document, FXmlAttrArchive::kWriting);
-        archive.addRootObject(rootName, object);
-        made = archive.writeRootObjects(kDocumentElement) && document->isValid();
-    }
-    if (!made)
+    SharedRef<FStreamCounter> measured(new FStreamCounter);
+    if (!writeDocumentTo(measured, rootName, object))
     {
         recordSaveFailure(file, SaveFailure::Kind::CannotWrite);
         return false;
     }
-    if (document->getSize() > FPresetPool::kMaxFileSize)
+    if (measured->getSize() > FPresetPool::kMaxFileSize)
     {
-        recordSaveFailure(file, SaveFailure::Kind::TooLarge);
+        // Whether a file saved before stays is said only when there is one.
+        FNFileSystem& fileSystem = *FNFileSystem::instance();
+        FNPath before(file);
+        const bool savedBefore = fileSystem.exists(&before) && !fileSystem.folderExists(&before);
+        recordSaveFailure(file, savedBefore ? SaveFailure::Kind::TooLarge : SaveFailure::Kind::TooLargeFirst);
         return false;
     }
-    return saveFileSafely(file, [&document](FStream* stream) { return document->writeTo(stream); });
+    return saveFileSafely(file, [&](FStream* stream) { return writeDocumentTo(stream, rootName, object); });
 }
 
 enum class DocumentRead
@@ -80,9 +89,12 @@ DocumentRead readRootDocument(FNPath& file, const char* rootName,
     if (!stream)
         return DocumentRead::NotOpened;
     ReadExtent extent = ReadExtent::None;
-    if (fileSystem.getStreamSize(stream) <= FPresetPool::kMaxFileSize)
     {
-        FXmlAttrArchive archive(stream, FXmlAttrArchive::kReading);
+        // The document is read as far as the pool reads, wherever the file
+        // ends: what follows a whole document (the zeros a crash can leave)
+        // is no part of it, and a longer document reads as one cut there.
+        SharedRef<FStreamProxy> document(new FStreamProxy(stream, 0, FPresetPool::kMaxFileSize));
+        FXmlAttrArchive archive(document, FXmlAttrArchive::kReading);
         const bool whole = archive.readRootObjects(kDocumentElement, rootName, false);
         FAttributes* state = whole || archive.readInPart() ? archive.rootObjectState(rootName) : nullptr;
         extent = state ? restore(state) : ReadExtent::None;

@@ -6,11 +6,13 @@
 // file per preset (FFilePresetList). Loaded after the defaults, from the
 // user's folder or else the factory folder of the program.
 //
-// The files are outside input: a file larger than kMaxFileSize is not
-// read, and list names taken from files become file names only when they
-// stay inside the folder. A file of the user's that does not read whole
-// gives every list and preset that reads, and is kept aside whole with a
-// word to the user (loadPool): no save writes over it or removes it.
+// The files are outside input: no more than kMaxFileSize bytes of a
+// document are read (a longer one reads as a file cut there; bytes after a
+// whole document are no part of it), and list names taken from files
+// become file names only when they stay inside the folder. A file of the
+// user's that does not read whole gives every list and preset that reads,
+// and is kept aside whole with a word to the user (loadPool): no save
+// writes over it or removes it.
 //
 // Threads: main thread only.
 
