@@ -18,9 +18,15 @@
 #include "files/fxmlattrarchive.h"
 #include "files/safesave.h"
 #include "files/settingsfile.h"
+#include "files/translatedtext.h"
+#include "files/useralert.h"
 
 #include <algorithm>
 #include <functional>
+#include <list>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 MetaClass FPresetPool::metaClassRecord("FPresetPool", nullptr, nullptr, &CmObject::metaClassRecord);
 
@@ -111,6 +117,34 @@ DocumentRead readRootDocument(FNPath& file, const char* rootName,
     default:
         return DocumentRead::Unread;
     }
+}
+
+const TranslatedText settingsFileText("The settings file");
+const TranslatedText holdsListText("holds the list");
+const TranslatedText readFromText("that the program reads from");
+const TranslatedText
+    leftOutText("It is left as it is and not read, so that the list does not hold its presets twice.");
+
+String quoted(const String& text)
+{
+    String result(u"\"");
+    result.append(text);
+    result.append16(u"\"");
+    return result;
+}
+
+// Tells the user of a list file that is not read, since the list it holds
+// is read from another file.
+void tellListFileLeftOut(const String& file, const String& list, const String& readFrom)
+{
+    String text(settingsFileText.text());
+    text.append16(u" ").append(quoted(file));
+    text.append16(u" ").append16(holdsListText.text());
+    text.append16(u" ").append(quoted(list));
+    text.append16(u" ").append16(readFromText.text());
+    text.append16(u" ").append(quoted(readFrom));
+    text.append16(u". ").append16(leftOutText.text());
+    showAlert(text, AlertKind::Warning);
 }
 
 bool hasExtension(const FPath& path, const FFileType& type)
@@ -297,21 +331,68 @@ bool FPresetPool::loadPool(const FNPath& folder, DamagedPoolFile damaged)
     keepAside(poolFile, pool, nullptr);
     bool loaded = pool == DocumentRead::Whole || pool == DocumentRead::InPart;
 
+    // Each list is read from one file, the one the pool reads first: the
+    // pool file, else the list's own file (the one a save writes), else
+    // the first of its other files by name. Another file naming a list
+    // read already (a copy the user keeps, a file whose ID was changed) is
+    // left as it is: merged into the list, its presets would be added
+    // again at every start, since a save writes only the list's own file.
+    std::unordered_map<std::u16string, String> readFrom;
+    if (loaded)
+        for (FPresetList* list : lists)
+            if (list->getStorageKind() == FPresetList::kInPoolFile &&
+                (list->countPresets() > 0 || list->countSubLists() > 0))
+                readFrom.try_emplace(FPresetList::keyOf(list->getName()), poolFile.name());
+
     // The files are listed first: those kept aside are moved in the folder.
     std::vector<FNPath> listFiles;
     FNFileIterator iterator(const_cast<FNPath*>(&folder), 0);
     for (FPath* entry = iterator.next(); entry; entry = iterator.next())
         if (!entry->isFolder() && hasExtension(*entry, listFileType()))
             listFiles.push_back(*static_cast<FNPath*>(entry));
+    struct ListFile
+    {
+        explicit ListFile(const FNPath& file) : file(file), list(new FPresetListOwnFile) {}
+        FNPath file;
+        SharedRef<FPresetListOwnFile> list;
+        DocumentRead result = DocumentRead::NotOpened;
+        bool own = false; // the list's own file
+    };
+    std::list<ListFile> readFiles;
     for (FNPath& file : listFiles)
     {
-        SharedRef<FPresetListOwnFile> read(new FPresetListOwnFile);
-        const DocumentRead list = readRootDocument(
-            file, kListRoot, [&read](FAttributes* state) { return read->restoreFrom(state); });
-        keepAside(file, list, u"xml");
-        if (list != DocumentRead::Whole && list != DocumentRead::InPart)
+        ListFile& entry = readFiles.emplace_back(file);
+        entry.result = readRootDocument(
+            file, kListRoot, [&entry](FAttributes* state) { return entry.list->restoreFrom(state); });
+        if (entry.result != DocumentRead::Whole && entry.result != DocumentRead::InPart)
+        {
+            keepAside(file, entry.result, u"xml");
+            readFiles.pop_back();
             continue;
-        findOrCreateList(read->getName().text16(), true)->mergeFrom(*read);
+        }
+        String ownName(entry.list->getName());
+        ownName.append16(u".").append(listFileType().getExtension());
+        entry.own = FPresetList::keyOf(file.name()) == FPresetList::keyOf(ownName);
+    }
+    readFiles.sort(
+        [](const ListFile& a, const ListFile& b)
+        {
+            if (a.own != b.own)
+                return a.own;
+            return FPresetList::keyOf(a.file.name()) < FPresetList::keyOf(b.file.name());
+        });
+    for (ListFile& entry : readFiles)
+    {
+        const String& name = entry.list->getName();
+        const auto [first, added] = readFrom.try_emplace(FPresetList::keyOf(name), entry.file.name());
+        if (!added)
+        {
+            if (damaged == DamagedPoolFile::KeepAside)
+                tellListFileLeftOut(entry.file.name(), name, first->second);
+            continue;
+        }
+        keepAside(entry.file, entry.result, u"xml");
+        findOrCreateList(name.text16(), true)->mergeFrom(*entry.list);
         loaded = true;
     }
     return loaded;

@@ -74,7 +74,7 @@ public:
     enum class DamagedPoolFile
     {
         Leave,
-        KeepAside, // moved aside whole and the user told (settingsfile.h)
+        KeepAside, // moved aside whole and the user told (settingsfile.h); a list file left out is told
     };
     // True when the folder's pool file or a list file gave anything. A file
     // read in part (a document cut short, a list or preset that does not
@@ -82,6 +82,10 @@ public:
     // nothing adds nothing. Either is damaged: with KeepAside it is moved
     // aside whole and the user told, so that no save writes over it or
     // removes it (one that cannot be moved stays, and savePool leaves it).
+    // Each list is read from one file: the pool file, else its own list
+    // file ("<ID>.pxml"), else the first other list file of its ID by name.
+    // Any other list file of that ID (a copy, a file whose ID was changed)
+    // is left as it is, unread, so that no start adds its presets again.
     bool loadPool(const FNPath& folder, DamagedPoolFile damaged = DamagedPoolFile::Leave);
     // The user's folder (first filled from the factory folder when it does
     // not exist yet), else the factory folder; then the load callbacks. A

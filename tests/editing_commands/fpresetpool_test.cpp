@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -1097,6 +1098,124 @@ TEST_F(PresetsAtStart, ADocumentOfTheLargestSizeIsSavedAndOneByteMoreIsNot)
     }
 }
 
+// The files of a folder by name, with their bytes but for the ids of the
+// objects they hold, which are where the objects lay in memory when they
+// were written.
+std::map<std::string, std::string> filesOf(const TempFolder& root, const std::string& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(root.host(folder)))
+    {
+        std::string text = root.read(folder + "/" + entry.path().filename().string());
+        for (std::size_t at = text.find(" ID=\""); at != std::string::npos; at = text.find(" ID=\"", at + 1))
+            text.erase(at + 5, text.find('"', at + 5) - (at + 5));
+        files[entry.path().filename().string()] = text;
+    }
+    return files;
+}
+
+// Each list is read from one file. A list file whose ID names a list read
+// already from another file (a copy of a list file the user keeps, a file
+// whose ID was changed, a list of the pool file) is left as it is, unread,
+// and the user told which file it is and where the list is read from:
+// starting and quitting three times leaves the files of one start, and no
+// list holds a preset twice. The list's own file ("<ID>.pxml", which the
+// save writes) is read before its other files, whatever the folder's order.
+TEST_F(PresetsAtStart, AListFileOfAListReadAlreadyIsLeftAsItIsAndTold)
+{
+    {
+        FPresetPool pool;
+        pool.findOrCreateList(u"Configurations", false)->addPreset(text("a"), u"A", true, -1);
+        FPresetList* mine = pool.findOrCreateList(u"Mine", true);
+        mine->addPreset(text("one"), u"One", true, -1);
+        mine->addPreset(text("two"), u"Two", true, -1);
+        ASSERT_TRUE(pool.savePool(usersFolder()));
+    }
+    const std::string poolFile = read("RAMPresets.xml");
+    const std::string mineFile = read("Mine.pxml");
+    const auto withID = [&](const std::string& id)
+    {
+        const std::string from = "name=\"ID\" value=\"Mine\"";
+        std::string text = mineFile;
+        return text.replace(text.find(from), from.size(), "name=\"ID\" value=\"" + id + "\"");
+    };
+    struct LeftOut
+    {
+        const char* file;
+        const char* list;
+        const char* readFrom;
+    };
+    const struct
+    {
+        const char* what;
+        std::map<std::string, std::string> files; // besides the pool file
+        const char* contents;
+        std::vector<LeftOut> leftOut; // at every start after the first
+    } cases[] = {
+        {"a copy of a list file",
+         {{"Mine.pxml", mineFile}, {"Mine backup.pxml", mineFile}},
+         "Configurations(A) Mine(One Two)",
+         {{"Mine backup.pxml", "Mine", "Mine.pxml"}}},
+        {"a copy named before the list's own file",
+         {{"Mine.pxml", mineFile}, {"A copy of Mine.pxml", mineFile}},
+         "Configurations(A) Mine(One Two)",
+         {{"A copy of Mine.pxml", "Mine", "Mine.pxml"}}},
+        {"a list file whose ID was changed",
+         {{"Mine.pxml", withID("M'ine")}},
+         "Configurations(A) M'ine(One Two)",
+         {{"Mine.pxml", "M'ine", "M'ine.pxml"}}},
+        {"two copies and not the list's own file",
+         {{"First.pxml", mineFile}, {"Second.pxml", mineFile}},
+         "Configurations(A) Mine(One Two)",
+         {{"First.pxml", "Mine", "Mine.pxml"}, {"Second.pxml", "Mine", "Mine.pxml"}}},
+        {"a list file of a list of the pool file",
+         {{"Mine.pxml", mineFile}, {"Configurations.pxml", withID("Configurations")}},
+         "Configurations(A) Mine(One Two)",
+         {{"Configurations.pxml", "Configurations", "RAMPresets.xml"}}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(environment.root.host(user));
+        environment.root.makeFolder(user);
+        write("RAMPresets.xml", poolFile);
+        for (const auto& [name, bytes] : c.files)
+            write(name, bytes);
+        std::map<std::string, std::string> afterFirst;
+        for (std::int32_t start = 1; start <= 3; ++start)
+        {
+            SCOPED_TRACE("start " + std::to_string(start));
+            alerts.clear();
+            {
+                FPresetPool pool;
+                pool.loadAtStartup();
+                EXPECT_EQ(sortedContentsOf(pool), c.contents);
+                pool.saveToSettings();
+            }
+            const std::map<std::string, std::string> files = filesOf(environment.root, user);
+            if (start == 1)
+            {
+                afterFirst = files;
+                continue;
+            }
+            EXPECT_TRUE(files == afterFirst)
+                << files.size() << " files, " << afterFirst.size() << " at first";
+            ASSERT_EQ(alerts.size(), c.leftOut.size());
+            for (const LeftOut& left : c.leftOut)
+            {
+                const std::string told = std::string("\"") + left.file + "\" holds the list \"" + left.list +
+                                         "\" that the program reads from \"" + left.readFrom + "\".";
+                EXPECT_TRUE(std::any_of(alerts.begin(), alerts.end(),
+                                        [&](const std::string& alert)
+                                        { return alert.find(told) != std::string::npos; }))
+                    << told << "\n"
+                    << alerts[0];
+                EXPECT_EQ(read(left.file), c.files.at(left.file)) << "left as it is";
+            }
+        }
+    }
+}
+
 // Every list file of the folder is read at start, however many there are
 // (at the bound that reading once had, and one past it), with nothing kept
 // aside. The files are the program's own list file under other names and
@@ -1214,21 +1333,6 @@ TEST_F(FPresetPoolTest, ASaveThatCannotWriteAFileSaysSo)
         TempFolder free;
         EXPECT_TRUE(pool.savePool(folderPath(free)));
     }
-}
-
-TEST_F(FPresetPoolTest, ListFilesOfOneNameMergeIntoOneList)
-{
-    FPresetPool first;
-    first.findOrCreateList(u"Shared", true)->addPreset(text("a"), u"A", true, -1);
-    TempFolder other;
-    ASSERT_TRUE(first.savePool(folderPath(other)));
-    std::filesystem::copy_file(other.host("Shared.pxml"), folder.host("One.pxml"));
-    std::filesystem::copy_file(other.host("Shared.pxml"), folder.host("Two.pxml"));
-
-    FPresetPool loaded;
-    EXPECT_TRUE(loaded.loadPool(folderPath(folder)));
-    ASSERT_EQ(loaded.countLists(), 1);
-    EXPECT_EQ(loaded.getList(0)->countPresets(), 2);
 }
 
 TEST_F(FPresetPoolTest, CraftedFilesAreRefused)
