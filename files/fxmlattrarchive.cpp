@@ -547,7 +547,9 @@ bool DocumentWriter::writeObject(CmObject* object, std::int64_t id, const ConstS
     }
     indent(level);
     put("<obj class=\"");
-    putText(className ? className : "");
+    // Escaped as every value is: a class name read whole from another
+    // writer's document ("A&lt;B") reads whole again.
+    putValue8(className ? className : "");
     put("\"");
     if (name)
         putNameAttribute(*name);

@@ -22,6 +22,10 @@ public:
 
     FString name;
     FString value;
+    // The value as written, before the reader decoded its references into
+    // bytes; empty when it held none. In a value of UTF-8 text a reference
+    // stands for a character, which a byte of 0x80 or above is not.
+    FString written;
 
 private:
     FXmlAttribute(const FXmlAttribute& other) = default;

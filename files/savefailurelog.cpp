@@ -9,6 +9,7 @@ const TranslatedText notAFileText("A folder or another item that is not a file s
 const TranslatedText notWrittenText("Its content could not be written.");
 const TranslatedText keptUnreadText("It could not be read, so it is kept as it is.");
 const TranslatedText tooLargeText("It would be larger than the program reads, so the file saved before is kept.");
+const TranslatedText tooLargeFirstText("It would be larger than the program reads.");
 
 thread_local SaveFailureLog* innermost = nullptr;
 } // namespace
@@ -21,6 +22,8 @@ String SaveFailure::reason() const
         return String(keptUnreadText.text());
     if (kind == Kind::TooLarge)
         return String(tooLargeText.text());
+    if (kind == Kind::TooLargeFirst)
+        return String(tooLargeFirstText.text());
     if (systemError == 0)
         return String(notWrittenText.text());
     return systemErrorSentence(systemError);

@@ -24,7 +24,8 @@ struct SaveFailure
         CannotWrite,   // the content could not be written
         CannotReplace, // the new file could not take the old one's place
         KeptUnread,    // the file did not read and stays as it is (settingsfile.h)
-        TooLarge,      // the program would not read the file back whole
+        TooLarge,      // the program would not read the file back whole; the one saved before stays
+        TooLargeFirst, // the same, where no file was saved before
     };
 
     String file; // the file's path, as the program shows paths

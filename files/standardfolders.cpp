@@ -5,7 +5,9 @@
 #include "files/fnpath.h"
 #include "files/translatedtext.h"
 
+#include <algorithm>
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -56,6 +58,33 @@ bool knownFolder(REFKNOWNFOLDERID id, FNPath& folder)
     return found;
 }
 
+// The longest text asked of the system: the longest path its functions
+// take.
+constexpr DWORD kLongestSystemText = 32768;
+
+// A text that a system function writes into a buffer of the size given,
+// answering its length without the terminator; when the buffer is too small
+// it answers a larger number (GetTempPathW the size it needs,
+// GetModuleFileNameW the size given, the text cut), and it is asked again
+// with a buffer as large as it needs. Empty when the function fails, or
+// when the text is longer than any path.
+template <typename Ask> String systemText(Ask ask)
+{
+    std::u16string text(FNPath::kNativeSize, u'\0');
+    for (;;)
+    {
+        const DWORD size = static_cast<DWORD>(text.size());
+        const DWORD length = ask(text.data(), size);
+        if (length == 0)
+            return String();
+        if (length < size)
+            return String(ConstString(text.c_str()));
+        if (size >= kLongestSystemText)
+            return String();
+        text.assign(std::min(std::max(length, 2 * size), kLongestSystemText), u'\0');
+    }
+}
+
 // The folder inside parent, created when missing; on failure, why (empty
 // when the system does not say).
 bool descendAndCreate(FNPath& folder, const ConstString& name, String& reason)
@@ -82,19 +111,23 @@ bool descendAndCreate(FNPath& folder, const ConstString& name, String& reason)
 bool setUpStandardFolders(const ConstString& applicationName)
 {
     auto made = std::make_unique<Folders>();
-    // The longest path the file functions take, not MAX_PATH: a program
-    // or a temporary folder deeper than that is still found.
-    char16_t text[FNPath::kNativeSize];
-    if (GetModuleFileNameW(nullptr, text, FNPath::kNativeSize) > 0)
+    // Whatever the length of their paths: a program or a temporary folder
+    // deeper than MAX_PATH, or than the host's paths, is still found.
+    if (const String program =
+            systemText([](LPWSTR buffer, DWORD size) { return GetModuleFileNameW(nullptr, buffer, size); });
+        !program.isEmpty())
     {
-        made->application = FNPath(ConstString(text), FPath::kFile);
+        made->application = FNPath(program, FPath::kFile);
         made->applicationFileName = made->application.name();
         made->application.ascend();
     }
-    if (GetSystemDirectoryW(text, FNPath::kNativeSize) > 0)
-        made->system = folderFromNative(text);
-    if (GetTempPathW(FNPath::kNativeSize, text) > 0)
-        made->temp = folderFromNative(text);
+    if (const String system =
+            systemText([](LPWSTR buffer, DWORD size) { return GetSystemDirectoryW(buffer, size); });
+        !system.isEmpty())
+        made->system = FNPath(system, FPath::kFolder);
+    if (const String temp = systemText([](LPWSTR buffer, DWORD size) { return GetTempPathW(size, buffer); });
+        !temp.isEmpty())
+        made->temp = FNPath(temp, FPath::kFolder);
 
     bool settingsFound = false;
     if (FNPath settings(FPath::kFolder); knownFolder(FOLDERID_RoamingAppData, settings))

@@ -40,7 +40,9 @@ const FNPath* getTempFolder();
 const FNPath* getApplicationFolder();
 const FNPath* getSystemFolder();
 // The maker's folder of the common program files, null when the system
-// reports no common program files folder (this host has none).
+// reports no common program files folder. On this host that is the user's
+// data folder ($XDG_DATA_HOME, default ~/.local/share), not the settings
+// folder.
 const FNPath* getCommonFilesFolder();
 // The program file's name without its folder; empty before the set-up.
 String getApplicationFileName();

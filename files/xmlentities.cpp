@@ -87,6 +87,57 @@ std::uint8_t decodeNumber(const char* digits, std::int32_t length, int base)
     }
     return i > 0 ? static_cast<std::uint8_t>(value) : 0;
 }
+
+// The character a reference of UTF-8 text stands for, 0 when none.
+std::uint32_t referencedCharacter(const char* name, std::int32_t length)
+{
+    if (length <= 0)
+        return 0;
+    if (name[0] != '#')
+        return decodeEntity(name, length, false);
+    const bool hex = length > 1 && (name[1] == 'x' || name[1] == 'X');
+    const int base = hex ? 16 : 10;
+    std::int32_t i = hex ? 2 : 1;
+    const std::int32_t first = i;
+    std::uint32_t value = 0;
+    // Checked as the digits come, so no count of digits can overflow it.
+    for (; i < length; ++i)
+    {
+        const int digit = digitValue(name[i], base);
+        if (digit < 0)
+            break;
+        value = value * static_cast<std::uint32_t>(base) + static_cast<std::uint32_t>(digit);
+        if (value > 0x10FFFF)
+            return 0;
+    }
+    if (i == first || (value >= 0xD800 && value <= 0xDFFF))
+        return 0;
+    return value;
+}
+
+void appendUtf8(std::string& out, std::uint32_t c)
+{
+    if (c < 0x80)
+        out += static_cast<char>(c);
+    else if (c < 0x800)
+    {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    else if (c < 0x10000)
+    {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    else
+    {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
 } // namespace
 
 std::uint8_t decodeEntity(const char* name, std::int32_t length, bool mac)
@@ -142,4 +193,27 @@ bool decodeEntities(char* text, bool* highOut, bool mac)
     }
     *out = 0;
     return true;
+}
+
+std::string decodeEntitiesToUtf8(const char* text)
+{
+    std::string out;
+    for (const char* in = text; in && *in;)
+    {
+        if (*in == '&')
+        {
+            if (const char* end = std::strchr(in + 1, ';'))
+            {
+                if (const std::uint32_t c =
+                        referencedCharacter(in + 1, static_cast<std::int32_t>(end - in - 1)))
+                {
+                    appendUtf8(out, c);
+                    in = end + 1;
+                    continue;
+                }
+            }
+        }
+        out += *in++;
+    }
+    return out;
 }

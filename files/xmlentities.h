@@ -8,6 +8,7 @@
 // whose write flag is set.
 
 #include <cstdint>
+#include <string>
 
 struct XmlEntity
 {
@@ -35,3 +36,10 @@ std::uint8_t decodeEntity(const char* name, std::int32_t length, bool mac);
 // *highOut (when given) when a decoded byte is 0x80 or above; the flag is
 // never cleared. True.
 bool decodeEntities(char* text, bool* highOut, bool mac);
+
+// The same for a value of UTF-8 text, where a reference stands for the
+// character of its number (any but 0, the surrogates and those past
+// U+10FFFF), or, by name, for the Latin-1 character of the table, and
+// becomes that character's UTF-8 bytes. References that do not decode stay
+// as written.
+std::string decodeEntitiesToUtf8(const char* text);

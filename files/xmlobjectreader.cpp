@@ -8,6 +8,7 @@
 #include "files/fxmlattrarchive.h"
 #include "files/fxmlattribute.h"
 #include "files/fxmlobject.h"
+#include "files/xmlentities.h"
 #include "platform/win32.h"
 
 #include <cstring>
@@ -17,16 +18,33 @@ namespace
 
 constexpr std::int32_t kAppend = FAttributeList::kAppend;
 
-// The value of the tag's attribute of that name, null when it has none.
-const char* valueOf(CmArray& attributes, const char* name)
+// The tag's attribute of that name, null when it has none.
+const FXmlAttribute* attributeOf(CmArray& attributes, const char* name)
 {
     for (std::int32_t i = 0; i < attributes.count(); ++i)
     {
         const auto* attribute = static_cast<const FXmlAttribute*>(attributes.at(i));
         if (attribute->name.equals8(name))
-            return attribute->value.text8();
+            return attribute;
     }
     return nullptr;
+}
+
+// The value of the tag's attribute of that name, null when it has none.
+const char* valueOf(CmArray& attributes, const char* name)
+{
+    const FXmlAttribute* attribute = attributeOf(attributes, name);
+    return attribute ? attribute->value.text8() : nullptr;
+}
+
+// A value of UTF-8 text as 16-bit text; false when it is no UTF-8. Its
+// references stand for characters, not for the bytes the reader made of
+// them: "Gr&#xFC;&#xDF;e" is "Grüße".
+bool utf8Text(const FXmlAttribute& attribute, String& out)
+{
+    if (attribute.written.isEmpty())
+        return out.fromUtf8(attribute.value.text8());
+    return out.fromUtf8(decodeEntitiesToUtf8(attribute.written.text8()).c_str());
 }
 
 // Signed decimal; leading characters that are not part of a number are
@@ -122,13 +140,15 @@ FXmlReference* XmlObjectReader::newMention(std::int64_t id)
     return mention;
 }
 
-void XmlObjectReader::documentText(const char* text, String& out) const
+void XmlObjectReader::documentText(const FXmlAttribute* value, String& out) const
 {
-    if (getCodePage() == CP_UTF8)
-        out.fromUtf8(text);
+    if (!value)
+        out.assign8("");
+    else if (getCodePage() == CP_UTF8)
+        utf8Text(*value, out);
     else
     {
-        out.assign8(text);
+        out.assign8(value->value.text8());
         out.text16();
     }
 }
@@ -243,7 +263,7 @@ bool XmlObjectReader::handleValue(const char* element, CmArray& attributes, Cont
     String text;
     if (wide && (std::strcmp(wide, "true") == 0 || std::strcmp(wide, "1") == 0))
     {
-        if (!text.fromUtf8(value))
+        if (!utf8Text(*attributeOf(attributes, "value"), text))
             return true;
         list.setWideString(name, text.text16(), 0, kAppend);
     }
@@ -310,7 +330,7 @@ bool XmlObjectReader::handleItem(CmArray& attributes, bool empty, Context& conte
         if (!empty)
             return false;
         String text;
-        documentText(value ? value : "", text);
+        documentText(attributeOf(attributes, "value"), text);
         return static_cast<FStringList*>(context.list)->append(text.isEmpty() ? u"" : text.text16());
     }
     case Context::kObjectList:

@@ -115,8 +115,8 @@ private:
     // reference.
     FXmlReference* newMention(std::int64_t id);
     // The text of a value converted as the document's texts are: UTF-8 when
-    // it declared so, else the system code page.
-    void documentText(const char* text, String& out) const;
+    // it declared so, else the system code page; empty without a value.
+    void documentText(const FXmlAttribute* value, String& out) const;
 
     FXmlAttrArchive& archive;
     const char* rootName;

@@ -64,6 +64,15 @@ class PooledAttribute : public FXmlAttribute
 public:
     void setName(const char* text, std::int32_t length) { assignInRoom(name, nameRoom, text, length); }
     void setValue(const char* text, std::int32_t length) { assignInRoom(value, valueRoom, text, length); }
+    void setWritten(const char* text, std::int32_t length)
+    {
+        assignInRoom(written, writtenRoom, text, length);
+    }
+    void clearWritten()
+    {
+        if (!written.isEmpty())
+            assignInRoom(written, writtenRoom, "", 0);
+    }
 
 private:
     // The 8-bit text into the field, in the field's block when it has room.
@@ -88,6 +97,7 @@ private:
 
     std::int32_t nameRoom = 0;
     std::int32_t valueRoom = 0;
+    std::int32_t writtenRoom = 0;
 };
 } // namespace
 
@@ -614,9 +624,13 @@ bool XmlReader::readAttribute(CmArray& attributes)
     char* quoted = valueStart + 1;
     bool high = false;
     if (!std::memchr(quoted, '&', static_cast<std::size_t>(valueLength)))
+    {
         attribute->setValue(quoted, valueLength);
+        attribute->clearWritten();
+    }
     else
     {
+        attribute->setWritten(quoted, valueLength);
         quoted[valueLength] = 0;
         decodeEntities(quoted, &high, (flags & kMacEntities) != 0);
         attribute->setValue(quoted, static_cast<std::int32_t>(std::strlen(quoted)));

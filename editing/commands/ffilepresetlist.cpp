@@ -9,6 +9,7 @@
 #include "files/fnfileiterator.h"
 #include "files/fnfilesystem.h"
 #include "files/fnpath.h"
+#include "files/fstreamproxy.h"
 #include "files/fxmlattrarchive.h"
 #include "files/safesave.h"
 
@@ -125,14 +126,18 @@ CmObject* FFilePresetList::getPresetObject(std::int32_t index)
     if (!path)
         return nullptr;
     FNFileSystem& fileSystem = *FNFileSystem::instance();
-    if (fileSystem.getFileSize(path) > FPresetPool::kMaxFileSize)
-        return nullptr;
     FStream* stream = fileSystem.openStream(path, FFileStream::kRead | FFileStream::kShareRead, nullptr);
     if (!stream)
         return nullptr;
     SharedRef<FAttributes> set(new FAttributes);
-    FXmlAttrArchive archive(stream, FXmlAttrArchive::kReading);
-    const bool read = archive.readObject(rootName(rootPrefix).c_str(), set);
+    bool read = false;
+    {
+        // As far as the pool reads a document, wherever the file ends:
+        // bytes after a whole document are no part of it.
+        SharedRef<FStreamProxy> document(new FStreamProxy(stream, 0, FPresetPool::kMaxFileSize));
+        FXmlAttrArchive archive(document, FXmlAttrArchive::kReading);
+        read = archive.readObject(rootName(rootPrefix).c_str(), set);
+    }
     fileSystem.closeStream(stream);
     if (!read)
         return nullptr;

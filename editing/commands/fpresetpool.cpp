@@ -10,16 +10,23 @@
 #include "files/fbinaryobjectarchive.h"
 #include "files/fdefaultpool.h"
 #include "files/ffilestream.h"
-#include "files/fmemorystream.h"
 #include "files/fnfileiterator.h"
 #include "files/fnfilesystem.h"
 #include "files/fnpath.h"
+#include "files/fstreamcounter.h"
+#include "files/fstreamproxy.h"
 #include "files/fxmlattrarchive.h"
 #include "files/safesave.h"
 #include "files/settingsfile.h"
+#include "files/translatedtext.h"
+#include "files/useralert.h"
 
 #include <algorithm>
 #include <functional>
+#include <list>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 MetaClass FPresetPool::metaClassRecord("FPresetPool", nullptr, nullptr, &CmObject::metaClassRecord);
 
@@ -38,29 +45,37 @@ FNPath presetsFolder(std::int32_t kind)
     return FNPath(String(kFolderName), kind, FPath::kFolder, nullptr, false);
 }
 
-// The document is made in memory first: one larger than the pool reads
-// (kMaxFileSize) would be kept aside as damaged at the next start, so it is
-// not saved, the file saved before stays and the user is told why.
+// Writes the root-object document of the object; false when the object
+// cannot be written or the stream fails.
+bool writeDocumentTo(FStream* stream, const char* rootName, CmObject* object)
+{
+    FXmlAttrArchive archive(stream, FXmlAttrArchive::kWriting);
+    archive.addRootObject(rootName, object);
+    return archive.writeRootObjects(kDocumentElement) && stream->isValid();
+}
+
+// The document is measured first, without being kept: one larger than the
+// pool reads (kMaxFileSize) would be kept aside as damaged at the next
+// start, so it is not saved, the file saved before stays and the user is
+// told why.
 bool writeRootDocument(const FNPath& file, const char* rootName, CmObject* object)
 {
-    SharedRef<FMemoryStream> document(new FMemoryStream);
-    bool made = false;
-    {
-        FXmlAttrArchive archive(document, FXmlAttrArchive::kWriting);
-        archive.addRootObject(rootName, object);
-        made = archive.writeRootObjects(kDocumentElement) && document->isValid();
-    }
-    if (!made)
+    SharedRef<FStreamCounter> measured(new FStreamCounter);
+    if (!writeDocumentTo(measured, rootName, object))
     {
         recordSaveFailure(file, SaveFailure::Kind::CannotWrite);
         return false;
     }
-    if (document->getSize() > FPresetPool::kMaxFileSize)
+    if (measured->getSize() > FPresetPool::kMaxFileSize)
     {
-        recordSaveFailure(file, SaveFailure::Kind::TooLarge);
+        // Whether a file saved before stays is said only when there is one.
+        FNFileSystem& fileSystem = *FNFileSystem::instance();
+        FNPath before(file);
+        const bool savedBefore = fileSystem.exists(&before) && !fileSystem.folderExists(&before);
+        recordSaveFailure(file, savedBefore ? SaveFailure::Kind::TooLarge : SaveFailure::Kind::TooLargeFirst);
         return false;
     }
-    return saveFileSafely(file, [&document](FStream* stream) { return document->writeTo(stream); });
+    return saveFileSafely(file, [&](FStream* stream) { return writeDocumentTo(stream, rootName, object); });
 }
 
 enum class DocumentRead
@@ -80,9 +95,12 @@ DocumentRead readRootDocument(FNPath& file, const char* rootName,
     if (!stream)
         return DocumentRead::NotOpened;
     ReadExtent extent = ReadExtent::None;
-    if (fileSystem.getStreamSize(stream) <= FPresetPool::kMaxFileSize)
     {
-        FXmlAttrArchive archive(stream, FXmlAttrArchive::kReading);
+        // The document is read as far as the pool reads, wherever the file
+        // ends: what follows a whole document (the zeros a crash can leave)
+        // is no part of it, and a longer document reads as one cut there.
+        SharedRef<FStreamProxy> document(new FStreamProxy(stream, 0, FPresetPool::kMaxFileSize));
+        FXmlAttrArchive archive(document, FXmlAttrArchive::kReading);
         const bool whole = archive.readRootObjects(kDocumentElement, rootName, false);
         FAttributes* state = whole || archive.readInPart() ? archive.rootObjectState(rootName) : nullptr;
         extent = state ? restore(state) : ReadExtent::None;
@@ -99,6 +117,34 @@ DocumentRead readRootDocument(FNPath& file, const char* rootName,
     default:
         return DocumentRead::Unread;
     }
+}
+
+const TranslatedText settingsFileText("The settings file");
+const TranslatedText holdsListText("holds the list");
+const TranslatedText readFromText("that the program reads from");
+const TranslatedText
+    leftOutText("It is left as it is and not read, so that the list does not hold its presets twice.");
+
+String quoted(const String& text)
+{
+    String result(u"\"");
+    result.append(text);
+    result.append16(u"\"");
+    return result;
+}
+
+// Tells the user of a list file that is not read, since the list it holds
+// is read from another file.
+void tellListFileLeftOut(const String& file, const String& list, const String& readFrom)
+{
+    String text(settingsFileText.text());
+    text.append16(u" ").append(quoted(file));
+    text.append16(u" ").append16(holdsListText.text());
+    text.append16(u" ").append(quoted(list));
+    text.append16(u" ").append16(readFromText.text());
+    text.append16(u" ").append(quoted(readFrom));
+    text.append16(u". ").append16(leftOutText.text());
+    showAlert(text, AlertKind::Warning);
 }
 
 bool hasExtension(const FPath& path, const FFileType& type)
@@ -285,21 +331,68 @@ bool FPresetPool::loadPool(const FNPath& folder, DamagedPoolFile damaged)
     keepAside(poolFile, pool, nullptr);
     bool loaded = pool == DocumentRead::Whole || pool == DocumentRead::InPart;
 
+    // Each list is read from one file, the one the pool reads first: the
+    // pool file, else the list's own file (the one a save writes), else
+    // the first of its other files by name. Another file naming a list
+    // read already (a copy the user keeps, a file whose ID was changed) is
+    // left as it is: merged into the list, its presets would be added
+    // again at every start, since a save writes only the list's own file.
+    std::unordered_map<std::u16string, String> readFrom;
+    if (loaded)
+        for (FPresetList* list : lists)
+            if (list->getStorageKind() == FPresetList::kInPoolFile &&
+                (list->countPresets() > 0 || list->countSubLists() > 0))
+                readFrom.try_emplace(FPresetList::keyOf(list->getName()), poolFile.name());
+
     // The files are listed first: those kept aside are moved in the folder.
     std::vector<FNPath> listFiles;
     FNFileIterator iterator(const_cast<FNPath*>(&folder), 0);
     for (FPath* entry = iterator.next(); entry; entry = iterator.next())
         if (!entry->isFolder() && hasExtension(*entry, listFileType()))
             listFiles.push_back(*static_cast<FNPath*>(entry));
+    struct ListFile
+    {
+        explicit ListFile(const FNPath& file) : file(file), list(new FPresetListOwnFile) {}
+        FNPath file;
+        SharedRef<FPresetListOwnFile> list;
+        DocumentRead result = DocumentRead::NotOpened;
+        bool own = false; // the list's own file
+    };
+    std::list<ListFile> readFiles;
     for (FNPath& file : listFiles)
     {
-        SharedRef<FPresetListOwnFile> read(new FPresetListOwnFile);
-        const DocumentRead list = readRootDocument(
-            file, kListRoot, [&read](FAttributes* state) { return read->restoreFrom(state); });
-        keepAside(file, list, u"xml");
-        if (list != DocumentRead::Whole && list != DocumentRead::InPart)
+        ListFile& entry = readFiles.emplace_back(file);
+        entry.result = readRootDocument(
+            file, kListRoot, [&entry](FAttributes* state) { return entry.list->restoreFrom(state); });
+        if (entry.result != DocumentRead::Whole && entry.result != DocumentRead::InPart)
+        {
+            keepAside(file, entry.result, u"xml");
+            readFiles.pop_back();
             continue;
-        findOrCreateList(read->getName().text16(), true)->mergeFrom(*read);
+        }
+        String ownName(entry.list->getName());
+        ownName.append16(u".").append(listFileType().getExtension());
+        entry.own = FPresetList::keyOf(file.name()) == FPresetList::keyOf(ownName);
+    }
+    readFiles.sort(
+        [](const ListFile& a, const ListFile& b)
+        {
+            if (a.own != b.own)
+                return a.own;
+            return FPresetList::keyOf(a.file.name()) < FPresetList::keyOf(b.file.name());
+        });
+    for (ListFile& entry : readFiles)
+    {
+        const String& name = entry.list->getName();
+        const auto [first, added] = readFrom.try_emplace(FPresetList::keyOf(name), entry.file.name());
+        if (!added)
+        {
+            if (damaged == DamagedPoolFile::KeepAside)
+                tellListFileLeftOut(entry.file.name(), name, first->second);
+            continue;
+        }
+        keepAside(entry.file, entry.result, u"xml");
+        findOrCreateList(name.text16(), true)->mergeFrom(*entry.list);
         loaded = true;
     }
     return loaded;

@@ -6,11 +6,13 @@
 // file per preset (FFilePresetList). Loaded after the defaults, from the
 // user's folder or else the factory folder of the program.
 //
-// The files are outside input: a file larger than kMaxFileSize is not
-// read, and list names taken from files become file names only when they
-// stay inside the folder. A file of the user's that does not read whole
-// gives every list and preset that reads, and is kept aside whole with a
-// word to the user (loadPool): no save writes over it or removes it.
+// The files are outside input: no more than kMaxFileSize bytes of a
+// document are read (a longer one reads as a file cut there; bytes after a
+// whole document are no part of it), and list names taken from files
+// become file names only when they stay inside the folder. A file of the
+// user's that does not read whole gives every list and preset that reads,
+// and is kept aside whole with a word to the user (loadPool): no save
+// writes over it or removes it.
 //
 // Threads: main thread only.
 
@@ -72,7 +74,7 @@ public:
     enum class DamagedPoolFile
     {
         Leave,
-        KeepAside, // moved aside whole and the user told (settingsfile.h)
+        KeepAside, // moved aside whole and the user told (settingsfile.h); a list file left out is told
     };
     // True when the folder's pool file or a list file gave anything. A file
     // read in part (a document cut short, a list or preset that does not
@@ -80,6 +82,10 @@ public:
     // nothing adds nothing. Either is damaged: with KeepAside it is moved
     // aside whole and the user told, so that no save writes over it or
     // removes it (one that cannot be moved stays, and savePool leaves it).
+    // Each list is read from one file: the pool file, else its own list
+    // file ("<ID>.pxml"), else the first other list file of its ID by name.
+    // Any other list file of that ID (a copy, a file whose ID was changed)
+    // is left as it is, unread, so that no start adds its presets again.
     bool loadPool(const FNPath& folder, DamagedPoolFile damaged = DamagedPoolFile::Leave);
     // The user's folder (first filled from the factory folder when it does
     // not exist yet), else the factory folder; then the load callbacks. A

@@ -11,6 +11,7 @@
 #include "files/fbinaryobjectarchive.h"
 #include "files/fmemorystream.h"
 #include "files/fnpath.h"
+#include "files/fstreamcounter.h"
 #include "files/fxmlattrarchive.h"
 #include "files/readextent.h"
 #include "files/savefailurelog.h"
@@ -25,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -127,6 +129,43 @@ CmObject* throughBinary(CmObject* object)
 // ring that is never freed: reading refuses it. A list whose container
 // claims not to own its presets, which would hide such a preset from the
 // archive's check, is refused too.
+// The deepest list that the pool reads (31 levels below its top list)
+// takes no further sub-list, and neither does a copy of it, made alone or
+// with its top list; a copy of the list above it takes one.
+TEST(FPresetListTest, ACopyOfTheDeepestListRefusesASubListAsTheListDoes)
+{
+    SharedRef<FPresetList> top(new FPresetList(u"Top"));
+    std::vector<FPresetList*> chain{top.get()};
+    while (static_cast<std::int32_t>(chain.size()) < FPresetList::kMaxDepth)
+    {
+        chain.push_back(chain.back()->addSubList(u"Sub"));
+        ASSERT_NE(chain.back(), nullptr);
+    }
+    SharedRef<FPresetList> deepestCopy(static_cast<FPresetList*>(chain.back()->clone()));
+    SharedRef<FPresetList> aboveCopy(static_cast<FPresetList*>(chain[chain.size() - 2]->clone()));
+    SharedRef<FPresetList> topCopy(static_cast<FPresetList*>(top->clone()));
+    FPresetList* deepestInTopCopy = topCopy.get();
+    for (std::int32_t level = 1; deepestInTopCopy && level < FPresetList::kMaxDepth; ++level)
+        deepestInTopCopy = deepestInTopCopy->getSubList(0);
+    ASSERT_NE(deepestInTopCopy, nullptr);
+    const struct
+    {
+        const char* what;
+        FPresetList* list;
+        bool takes;
+    } cases[] = {
+        {"the deepest list", chain.back(), false},
+        {"a copy of it", deepestCopy.get(), false},
+        {"its copy in a copy of the top list", deepestInTopCopy, false},
+        {"a copy of the list above it", aboveCopy.get(), true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.list->addSubList(u"Below") != nullptr, c.takes);
+    }
+}
+
 TEST(FPresetListTest, AStoredPresetThatHoldsItselfOrItsListIsRefused)
 {
     auto* self = new FPreset(nullptr, u"Self", FPreset::kModifiable);
@@ -676,20 +715,37 @@ TEST_F(PresetsAtStart, AFileFollowedByOtherBytesIsReadWholeSilently)
     }
     const std::string poolFile = read("RAMPresets.xml");
     const std::string listFile = read("Mine.pxml");
-    for (const std::string& after :
-         {std::string(1, '\0'), std::string(16, '\0'), std::string("\x1A"), std::string("more text")})
+    // Zeros up to a file one byte larger than the pool reads of a document,
+    // as a crash can leave them.
+    const auto zerosPastTheBound = [](const std::string& file)
+    { return std::string(static_cast<std::size_t>(FPresetPool::kMaxFileSize) + 1 - file.size(), '\0'); };
+    const auto always = [](const std::string& after)
+    { return [after](const std::string&) { return after; }; };
+    const struct
     {
-        SCOPED_TRACE(std::to_string(after.size()) + " bytes after, the first " +
-                     std::to_string(static_cast<int>(after[0])));
-        write("RAMPresets.xml", poolFile + after);
-        write("Mine.pxml", listFile + after);
+        const char* what;
+        std::function<std::string(const std::string&)> after;
+    } cases[] = {
+        {"a 0 byte", always(std::string(1, '\0'))},
+        {"16 zeros", always(std::string(16, '\0'))},
+        {"an end-of-file mark", always("\x1A")},
+        {"other text", always("more text")},
+        {"zeros past the size of the largest document", zerosPastTheBound},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string poolAfter = c.after(poolFile);
+        const std::string listAfter = c.after(listFile);
+        write("RAMPresets.xml", poolFile + poolAfter);
+        write("Mine.pxml", listFile + listAfter);
         alerts.clear();
         FPresetPool pool;
         pool.loadAtStartup();
         EXPECT_EQ(contentsOf(pool), "Configurations(A B) Mine(One Two)");
         EXPECT_TRUE(alerts.empty()) << alerts[0];
-        EXPECT_EQ(read("RAMPresets.xml"), poolFile + after);
-        EXPECT_EQ(read("Mine.pxml"), listFile + after);
+        EXPECT_TRUE(read("RAMPresets.xml") == poolFile + poolAfter);
+        EXPECT_TRUE(read("Mine.pxml") == listFile + listAfter);
         EXPECT_FALSE(exists("RAMPresets_damaged.xml"));
         EXPECT_FALSE(exists("Mine_damaged.xml"));
     }
@@ -901,10 +957,103 @@ TEST_F(PresetsAtStart, WhatThePoolHoldsIsReadBackWhole)
     }
 }
 
-// A pool or list file larger than the pool reads would be kept aside as
-// damaged at the next start: it is not saved, the file saved before stays,
-// and the save says which file and why.
-TEST_F(PresetsAtStart, AFileLargerThanThePoolReadsIsNotSavedAndSaysWhy)
+// A pool file whose lists nest deeper than the pool reads (written by
+// another tool: the pool adds no sub-list there) is read to the deepest
+// level, told as read in part and kept aside whole; the next save holds
+// what was read.
+TEST_F(PresetsAtStart, APoolFileNestedDeeperThanThePoolReadsIsReadInPartAndKeptAside)
+{
+    std::string expected;
+    {
+        FPresetPool pool;
+        FPresetList* list = pool.findOrCreateList(u"Deep", false);
+        list->addPreset(text("p"), u"P", true, -1);
+        for (std::int32_t level = 2; level <= FPresetList::kMaxDepth; ++level)
+        {
+            list = list->addSubList(numbered("D", level).c_str());
+            ASSERT_NE(list, nullptr);
+            list->addPreset(text("p"), u"P", true, -1);
+        }
+        expected = contentsOf(pool);
+        ASSERT_TRUE(pool.savePool(usersFolder()));
+    }
+    // One level more below the deepest list: a sub-list holding what the
+    // deepest list holds.
+    std::string deeper = read("RAMPresets.xml");
+    const std::string deepest = "value=\"D" + std::to_string(FPresetList::kMaxDepth) + "\"";
+    const std::size_t presetsAt = deeper.find("<list name=\"Presets\"", deeper.find(deepest));
+    const std::string listEnd = "</list>\r\n";
+    const std::size_t presetsEnd = deeper.find(listEnd, presetsAt) + listEnd.size();
+    ASSERT_NE(deeper.find(deepest), std::string::npos);
+    const std::string presets = deeper.substr(presetsAt, presetsEnd - presetsAt);
+    deeper.insert(
+        presetsEnd,
+        "<list name=\"SubLists\" type=\"list\">\r\n<item>\r\n<string name=\"ID\" value=\"Below\"/>\r\n" +
+            presets + "</item>\r\n</list>\r\n");
+    write("RAMPresets.xml", deeper);
+    alerts.clear();
+    {
+        FPresetPool pool;
+        pool.loadAtStartup();
+        EXPECT_EQ(contentsOf(pool), expected);
+        pool.saveToSettings();
+    }
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_NE(alerts[0].find("\"RAMPresets.xml\" could be read only in part"), std::string::npos)
+        << alerts[0];
+    EXPECT_TRUE(read("RAMPresets_damaged.xml") == deeper) << "kept whole";
+    EXPECT_EQ(contentsOfFile("RAMPresets.xml", read("RAMPresets.xml")), expected);
+}
+
+// The size of the document a save writes of the root object.
+std::int64_t documentSize(const char* root, CmObject* object)
+{
+    SharedRef<FStreamCounter> counter(new FStreamCounter);
+    FXmlAttrArchive archive(counter, FXmlAttrArchive::kWriting);
+    archive.addRootObject(root, object);
+    // A list that holds nothing yet writes nothing, and fails the writing.
+    static_cast<void>(archive.writeRootObjects("Presets"));
+    return counter->getSize();
+}
+
+// Adds presets of long texts to the list, or changes the last one's text,
+// until the document of the root object is size bytes long.
+void fillTo(FPresetList& list, const char* root, CmObject* object, std::int64_t size)
+{
+    // Each text within what a stored value may hold (64 KB).
+    constexpr std::int64_t kLongest = 60000;
+    const auto setLength = [](CmString* string, std::int64_t length)
+    { string->assign8(std::string(static_cast<std::size_t>(length), 'x').c_str()); };
+    CmString* last = list.countPresets() > 0
+                         ? dynamic_cast<CmString*>(list.getPresetObject(list.countPresets() - 1))
+                         : nullptr;
+    for (std::int64_t missing = size - documentSize(root, object); missing != 0;
+         missing = size - documentSize(root, object))
+    {
+        if (last && last->length() + missing > 0 && last->length() + missing <= kLongest)
+        {
+            setLength(last, last->length() + missing);
+            continue;
+        }
+        // Close to the size: the last text makes room for one more preset,
+        // which then takes up what is missing.
+        const std::int64_t whole = missing / (kLongest + 1000);
+        if (whole == 0 && last)
+            setLength(last, last->length() - 1000);
+        for (std::int64_t i = 0; i < std::max<std::int64_t>(whole, 1); ++i)
+        {
+            last = text(whole == 0 ? "x" : std::string(kLongest, 'x').c_str());
+            list.addPreset(last, numbered("P", list.countPresets()).c_str(), true, -1);
+        }
+    }
+}
+
+// A pool file or list file of exactly the size the pool reads of a
+// document is saved, and read back whole at the next start; one byte more
+// would be kept aside as damaged, so it is not saved and the save says
+// why: where there is a file saved before, that it is kept; at a first
+// save, only that the file would be too large.
+TEST_F(PresetsAtStart, ADocumentOfTheLargestSizeIsSavedAndOneByteMoreIsNot)
 {
     for (const bool ownFile : {false, true})
     {
@@ -912,27 +1061,158 @@ TEST_F(PresetsAtStart, AFileLargerThanThePoolReadsIsNotSavedAndSaysWhy)
         SCOPED_TRACE(name);
         std::filesystem::remove_all(environment.root.host(user));
         environment.root.makeFolder(user);
-        {
-            FPresetPool pool;
-            pool.findOrCreateList(u"Big", ownFile)->addPreset(text("small"), u"P", true, -1);
-            ASSERT_TRUE(pool.savePool(usersFolder()));
-        }
-        const std::string before = read(name);
         SaveFailureLog log;
-        {
-            FPresetPool pool;
-            FPresetList* list = pool.findOrCreateList(u"Big", ownFile);
-            // Each value within what a stored value may hold (64 KB).
-            const std::string large(32 * 1024, 'x');
-            for (std::int32_t i = 0; std::int64_t{i} * 32 * 1024 <= FPresetPool::kMaxFileSize; ++i)
-                list->addPreset(text(large.c_str()), numbered("P", i).c_str(), true, -1);
-            EXPECT_FALSE(pool.savePool(usersFolder()));
-        }
-        EXPECT_EQ(read(name), before);
+        FPresetPool pool;
+        FPresetList* list = pool.findOrCreateList(u"Big", ownFile);
+        const char* root = ownFile ? "PresetList" : "Pool";
+        CmObject* rooted = ownFile ? static_cast<CmObject*>(list) : &pool;
+
+        fillTo(*list, root, rooted, FPresetPool::kMaxFileSize + 1);
+        EXPECT_FALSE(pool.savePool(usersFolder()));
+        EXPECT_FALSE(exists(name));
         ASSERT_EQ(log.failures().size(), 1u);
-        EXPECT_EQ(log.failures()[0].kind, SaveFailure::Kind::TooLarge);
+        EXPECT_EQ(log.failures()[0].kind, SaveFailure::Kind::TooLargeFirst);
+        EXPECT_STREQ(log.failures()[0].reason().text8(), "It would be larger than the program reads.");
         EXPECT_NE(std::string(log.failures()[0].file.text8()).find(name), std::string::npos)
             << log.failures()[0].file.text8();
+
+        fillTo(*list, root, rooted, FPresetPool::kMaxFileSize);
+        EXPECT_TRUE(pool.savePool(usersFolder()));
+        const std::string saved = read(name);
+        EXPECT_EQ(static_cast<std::int64_t>(saved.size()), FPresetPool::kMaxFileSize);
+        const std::int32_t savedPresets = list->countPresets();
+
+        fillTo(*list, root, rooted, FPresetPool::kMaxFileSize + 1);
+        EXPECT_FALSE(pool.savePool(usersFolder()));
+        EXPECT_TRUE(read(name) == saved) << "the file saved before stays";
+        ASSERT_EQ(log.failures().size(), 2u);
+        EXPECT_EQ(log.failures()[1].kind, SaveFailure::Kind::TooLarge);
+        EXPECT_STREQ(log.failures()[1].reason().text8(),
+                     "It would be larger than the program reads, so the file saved before is kept.");
+
+        FPresetPool loaded;
+        loaded.loadAtStartup();
+        EXPECT_EQ(loaded.findOrCreateList(u"Big", ownFile)->countPresets(), savedPresets);
+        EXPECT_TRUE(alerts.empty()) << alerts[0];
+        EXPECT_TRUE(keptAside().empty()) << keptAside()[0];
+    }
+}
+
+// The files of a folder by name, with their bytes but for the ids of the
+// objects they hold, which are where the objects lay in memory when they
+// were written.
+std::map<std::string, std::string> filesOf(const TempFolder& root, const std::string& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(root.host(folder)))
+    {
+        std::string text = root.read(folder + "/" + entry.path().filename().string());
+        for (std::size_t at = text.find(" ID=\""); at != std::string::npos; at = text.find(" ID=\"", at + 1))
+            text.erase(at + 5, text.find('"', at + 5) - (at + 5));
+        files[entry.path().filename().string()] = text;
+    }
+    return files;
+}
+
+// Each list is read from one file. A list file whose ID names a list read
+// already from another file (a copy of a list file the user keeps, a file
+// whose ID was changed, a list of the pool file) is left as it is, unread,
+// and the user told which file it is and where the list is read from:
+// starting and quitting three times leaves the files of one start, and no
+// list holds a preset twice. The list's own file ("<ID>.pxml", which the
+// save writes) is read before its other files, whatever the folder's order.
+TEST_F(PresetsAtStart, AListFileOfAListReadAlreadyIsLeftAsItIsAndTold)
+{
+    {
+        FPresetPool pool;
+        pool.findOrCreateList(u"Configurations", false)->addPreset(text("a"), u"A", true, -1);
+        FPresetList* mine = pool.findOrCreateList(u"Mine", true);
+        mine->addPreset(text("one"), u"One", true, -1);
+        mine->addPreset(text("two"), u"Two", true, -1);
+        ASSERT_TRUE(pool.savePool(usersFolder()));
+    }
+    const std::string poolFile = read("RAMPresets.xml");
+    const std::string mineFile = read("Mine.pxml");
+    const auto withID = [&](const std::string& id)
+    {
+        const std::string from = "name=\"ID\" value=\"Mine\"";
+        std::string text = mineFile;
+        return text.replace(text.find(from), from.size(), "name=\"ID\" value=\"" + id + "\"");
+    };
+    struct LeftOut
+    {
+        const char* file;
+        const char* list;
+        const char* readFrom;
+    };
+    const struct
+    {
+        const char* what;
+        std::map<std::string, std::string> files; // besides the pool file
+        const char* contents;
+        std::vector<LeftOut> leftOut; // at every start after the first
+    } cases[] = {
+        {"a copy of a list file",
+         {{"Mine.pxml", mineFile}, {"Mine backup.pxml", mineFile}},
+         "Configurations(A) Mine(One Two)",
+         {{"Mine backup.pxml", "Mine", "Mine.pxml"}}},
+        {"a copy named before the list's own file",
+         {{"Mine.pxml", mineFile}, {"A copy of Mine.pxml", mineFile}},
+         "Configurations(A) Mine(One Two)",
+         {{"A copy of Mine.pxml", "Mine", "Mine.pxml"}}},
+        {"a list file whose ID was changed",
+         {{"Mine.pxml", withID("M'ine")}},
+         "Configurations(A) M'ine(One Two)",
+         {{"Mine.pxml", "M'ine", "M'ine.pxml"}}},
+        {"two copies and not the list's own file",
+         {{"First.pxml", mineFile}, {"Second.pxml", mineFile}},
+         "Configurations(A) Mine(One Two)",
+         {{"First.pxml", "Mine", "Mine.pxml"}, {"Second.pxml", "Mine", "Mine.pxml"}}},
+        {"a list file of a list of the pool file",
+         {{"Mine.pxml", mineFile}, {"Configurations.pxml", withID("Configurations")}},
+         "Configurations(A) Mine(One Two)",
+         {{"Configurations.pxml", "Configurations", "RAMPresets.xml"}}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(environment.root.host(user));
+        environment.root.makeFolder(user);
+        write("RAMPresets.xml", poolFile);
+        for (const auto& [name, bytes] : c.files)
+            write(name, bytes);
+        std::map<std::string, std::string> afterFirst;
+        for (std::int32_t start = 1; start <= 3; ++start)
+        {
+            SCOPED_TRACE("start " + std::to_string(start));
+            alerts.clear();
+            {
+                FPresetPool pool;
+                pool.loadAtStartup();
+                EXPECT_EQ(sortedContentsOf(pool), c.contents);
+                pool.saveToSettings();
+            }
+            const std::map<std::string, std::string> files = filesOf(environment.root, user);
+            if (start == 1)
+            {
+                afterFirst = files;
+                continue;
+            }
+            EXPECT_TRUE(files == afterFirst)
+                << files.size() << " files, " << afterFirst.size() << " at first";
+            ASSERT_EQ(alerts.size(), c.leftOut.size());
+            for (const LeftOut& left : c.leftOut)
+            {
+                const std::string told = std::string("\"") + left.file + "\" holds the list \"" + left.list +
+                                         "\" that the program reads from \"" + left.readFrom + "\".";
+                EXPECT_TRUE(std::any_of(alerts.begin(), alerts.end(),
+                                        [&](const std::string& alert)
+                                        { return alert.find(told) != std::string::npos; }))
+                    << told << "\n"
+                    << alerts[0];
+                EXPECT_EQ(read(left.file), c.files.at(left.file)) << "left as it is";
+            }
+        }
     }
 }
 
@@ -1055,21 +1335,6 @@ TEST_F(FPresetPoolTest, ASaveThatCannotWriteAFileSaysSo)
     }
 }
 
-TEST_F(FPresetPoolTest, ListFilesOfOneNameMergeIntoOneList)
-{
-    FPresetPool first;
-    first.findOrCreateList(u"Shared", true)->addPreset(text("a"), u"A", true, -1);
-    TempFolder other;
-    ASSERT_TRUE(first.savePool(folderPath(other)));
-    std::filesystem::copy_file(other.host("Shared.pxml"), folder.host("One.pxml"));
-    std::filesystem::copy_file(other.host("Shared.pxml"), folder.host("Two.pxml"));
-
-    FPresetPool loaded;
-    EXPECT_TRUE(loaded.loadPool(folderPath(folder)));
-    ASSERT_EQ(loaded.countLists(), 1);
-    EXPECT_EQ(loaded.getList(0)->countPresets(), 2);
-}
-
 TEST_F(FPresetPoolTest, CraftedFilesAreRefused)
 {
     // A list whose name would leave the folder is kept, but never written
@@ -1148,8 +1413,11 @@ TEST_F(FPresetPoolTest, AFolderListsPresetFileFollowedByOtherBytesReads)
     SharedRef<CmString> content(text("content"));
     ASSERT_EQ(list.addPreset(content, u"Alpha", true, -1), 0);
     const std::string written = folder.read("Configurations/Alpha.xml");
+    // The last: zeros up to a file one byte larger than the pool reads of a
+    // document, as a crash can leave them.
     for (const std::string& after :
-         {std::string(1, '\0'), std::string(16, '\0'), std::string("\x1A"), std::string("more text")})
+         {std::string(1, '\0'), std::string(16, '\0'), std::string("\x1A"), std::string("more text"),
+          std::string(static_cast<std::size_t>(FPresetPool::kMaxFileSize) + 1 - written.size(), '\0')})
     {
         SCOPED_TRACE(std::to_string(after.size()) + " bytes after, the first " +
                      std::to_string(static_cast<int>(after[0])));

@@ -162,6 +162,85 @@ TEST(FXmlAttrArchive, TextsOfBothWidthsReadBack)
     EXPECT_EQ(std::u16string(read->getWideText("ansi")), u"café");
 }
 
+// A value of UTF-8 text written by another writer with references in it
+// reads as the characters they stand for, whatever their number (the
+// reader makes references bytes, and bytes of 0x80 and above are no UTF-8
+// of themselves), and is written back as that text: a wide text, and an
+// item of a text list in a UTF-8 document.
+TEST(FXmlAttrArchive, ReferencesInUtf8TextsStandForCharacters)
+{
+    const struct
+    {
+        const char* value; // as written
+        const char16_t* read;
+    } cases[] = {
+        {"Gr&#xFC;&#xDF;e", u"Grüße"},
+        {"Gr&#252;&#223;e", u"Grüße"},
+        {"Gr&uuml;&szlig;e", u"Grüße"},
+        {"Gr\xC3\xBC&#xDF;e", u"Grüße"},
+        {"&#x20AC; &#x1F600; &amp; &lt;", u"€ \U0001F600 & <"},
+        {"&#xD800; &#x110000; &#0; &nosuch;", u"&#xD800; &#x110000; &#0; &nosuch;"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.value);
+        const std::string text = std::string(kHead) + "   <list name=\"l\" type=\"string\">\r\n" +
+                                 "      <item value=\"" + c.value + "\"/>\r\n   </list>\r\n" +
+                                 "   <string name=\"w\" value=\"" + c.value +
+                                 "\" wide=\"true\"/>\r\n</Doc>\r\n";
+        SharedRef<FAttributes> read(readText(text));
+        ASSERT_NE(read.get(), nullptr);
+        ASSERT_NE(read->getWideText("w"), nullptr);
+        EXPECT_EQ(std::u16string(read->getWideText("w")), c.read);
+        FStringIDAttribute* items = read->getList().find("l");
+        auto* list = items ? dynamic_cast<FStringList*>(items->getCmObject()) : nullptr;
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->count(), 1);
+        EXPECT_EQ(std::u16string(list->at(0)), c.read);
+
+        SharedRef<FAttributes> again(roundTrip(read));
+        ASSERT_NE(again.get(), nullptr);
+        ASSERT_NE(again->getWideText("w"), nullptr);
+        EXPECT_EQ(std::u16string(again->getWideText("w")), c.read);
+    }
+}
+
+// A record of a class the program does not know is written back with the
+// class name it was read with, escaped as every value is: written by
+// another writer with references in its class name, it reads whole, and
+// what is written of it reads whole again, under the same name.
+TEST(FXmlAttrArchive, AnUnknownClassNameReadWholeReadsWholeAgain)
+{
+    const struct
+    {
+        const char* written;
+        const char* name;
+    } cases[] = {
+        {"A&lt;B", "A<B"}, {"A&quot;B", "A\"B"}, {"A&amp;B", "A&B"}, {"A&gt;B", "A>B"}, {"A&apos;B", "A'B"},
+    };
+    const auto classOf = [](FAttributes* set)
+    {
+        FStringIDAttribute* value = set->getList().find("o");
+        auto* record = value ? dynamic_cast<FXmlInstance*>(value->getCmObject()) : nullptr;
+        return record ? std::string(record->getClassName().text8()) : std::string("(no record)");
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.written);
+        const std::string text = std::string(kHead) + "   <obj class=\"" + c.written +
+                                 "\" name=\"o\" ID=\"7\">\r\n" +
+                                 "      <int name=\"n\" value=\"1\"/>\r\n   </obj>\r\n</Doc>\r\n";
+        SharedRef<FAttributes> read(readText(text));
+        ASSERT_NE(read.get(), nullptr) << "read whole";
+        EXPECT_EQ(classOf(read), c.name);
+        const std::string saved = written(read);
+        SharedRef<FAttributes> again(readText(saved));
+        ASSERT_NE(again.get(), nullptr) << "read whole again:\n" << saved;
+        EXPECT_EQ(classOf(again), c.name);
+        EXPECT_EQ(written(again), saved);
+    }
+}
+
 TEST(FXmlAttrArchive, ListsAndNestedSetsReadBack)
 {
     SharedRef<FAttributes> set(new FAttributes);
