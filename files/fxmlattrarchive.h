@@ -67,10 +67,11 @@ public:
     [[nodiscard]] bool writeRootObjects(const char* rootName);
 
     // Reads a single-root document whose document element is rootName into
-    // target. True only when the whole document was read. False on
-    // malformed XML, a refused element or another document element, and for
-    // a document read only in part (readInPart, xmlobjectreader.h); what was
-    // read before stays in target.
+    // target. True only when the whole document was read. False for
+    // another document element or none, and for a document read only in
+    // part (readInPart, xmlobjectreader.h): damage inside the document
+    // element (malformed XML, a refused element) stops the reading as a
+    // cut there does, and what was read before stays in target.
     [[nodiscard]] bool readObject(const char* rootName, FAttributes* target);
     // Reads a root-object document into the two lists; with onlyRoot set,
     // only the root of that name (and the object it names). macEntities
@@ -78,11 +79,23 @@ public:
     // readInPart as for readObject.
     [[nodiscard]] bool readRootObjects(const char* rootName, const char* onlyRoot, bool macEntities);
     // After a reading that answered false: true when it read the document
-    // in part (cut short, elements lost as text, or a tag with broken
-    // quoting), so that what it read is usable as far as it goes; false
-    // when the document failed. Bytes after the document element are no
-    // part of the document: its reading ends there.
+    // in part (cut short, elements lost as text, a tag with broken quoting
+    // or any other damage after the document element began), so that what
+    // it read is usable as far as it goes; false when the document failed.
+    // Bytes after the document element are no part of the document: its
+    // reading ends there.
     bool readInPart() const { return inPart; }
+    // For documents that only this writer writes (the preset pool's
+    // files): a value not as the writer writes it is damage, where the
+    // reading stops as at a broken tag: a value without its name or with
+    // an attribute the writer does not write; an integer, an object's id
+    // or a mention that is not a number as written ("-" and digits); a
+    // 16-bit text whose "wide" is not "true" or whose UTF-8 is damaged.
+    // Other documents pass over a value without a name and attributes they
+    // do not know, read such a number as its first digits give it (0
+    // without any), and a damaged UTF-8 sequence as U+FFFD.
+    void takeOnlyWrittenValues() { onlyWrittenValues = true; }
+    bool takesOnlyWrittenValues() const { return onlyWrittenValues; }
     // After readRootObjects: the set read for the root name, null when
     // there is none (borrowed).
     FAttributes* rootObjectState(const char* name);
@@ -95,4 +108,5 @@ public:
 
 private:
     bool inPart = false;
+    bool onlyWrittenValues = false;
 };

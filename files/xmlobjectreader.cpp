@@ -12,6 +12,7 @@
 #include "platform/win32.h"
 
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -84,6 +85,59 @@ std::int64_t itemID(const char* text)
     return value;
 }
 
+// What the writer writes for an integer or an id ("%I64d"): a minus sign
+// at most, then digits.
+bool isWrittenInteger(const char* text)
+{
+    if (!text)
+        return false;
+    if (*text == '-')
+        ++text;
+    if (*text == 0)
+        return false;
+    for (; *text; ++text)
+        if (*text < '0' || *text > '9')
+            return false;
+    return true;
+}
+
+// Whether a text's "wide" attribute and value are as the writer writes
+// them: no such attribute (8-bit text), or "true" with UTF-8 that reads
+// back as the same bytes (a damaged sequence reads as U+FFFD). References
+// in a wide value stand for characters, as in any UTF-8 text.
+bool isWrittenText(const FXmlAttribute* value, const char* wide)
+{
+    if (!wide)
+        return true;
+    if (std::strcmp(wide, "true") != 0)
+        return false;
+    if (!value || value->value.isEmpty())
+        return true;
+    const std::string bytes =
+        value->written.isEmpty() ? value->value.text8() : decodeEntitiesToUtf8(value->written.text8());
+    String text;
+    if (!text.fromUtf8(bytes.c_str()))
+        return false;
+    String back;
+    back.assign16(text.text16());
+    return back.toMultiByte(CP_UTF8) && bytes == back.text8();
+}
+
+// Whether a value's tag is one the writer writes: a name, a value and, on
+// a text, "wide", and no other attribute; a text as isWrittenText.
+bool isWrittenValueTag(const char* element, CmArray& attributes)
+{
+    const bool text = element[0] == 's';
+    for (std::int32_t i = 0; i < attributes.count(); ++i)
+    {
+        const String& name = static_cast<const FXmlAttribute*>(attributes.at(i))->name;
+        if (!name.equals8("name") && !name.equals8("value") && !(text && name.equals8("wide")))
+            return false;
+    }
+    return valueOf(attributes, "name") &&
+           (!text || isWrittenText(attributeOf(attributes, "value"), valueOf(attributes, "wide")));
+}
+
 bool isAscii(const char* text)
 {
     for (; *text; ++text)
@@ -97,7 +151,7 @@ bool isAscii(const char* text)
 XmlObjectReader::XmlObjectReader(FXmlAttrArchive& archive, const char* rootName, FAttributes* target,
                                  const char* onlyRoot)
     : XmlReader(archive.getStream(), true), archive(archive), rootName(rootName), target(target),
-      onlyRoot(onlyRoot)
+      onlyRoot(onlyRoot), onlyWrittenValues(archive.takesOnlyWrittenValues())
 {
 }
 
@@ -118,17 +172,26 @@ ReadExtent XmlObjectReader::read(bool macEntities)
     setFlags(getFlags() | kStopAfterRoot | kWrittenTagsOnly | (macEntities ? kMacEntities : 0));
     Context document{target ? Context::kDocument : Context::kRootDocument};
     document.set = target;
+    // The values or roots the document gave so far.
+    const auto countRead = [this]
+    {
+        return target ? target->getList().count()
+                      : archive.rootObjects.count() + archive.rootReferences.count();
+    };
+    const std::int32_t before = countRead();
     const bool parsed = parse(&document);
-    // A parse that failed where the input ended failed on the cut, and one
-    // that failed at a tag with broken quoting on that damage, not on what
-    // was read before it.
-    const bool damaged = wasCutShort() || wasDamaged();
-    if ((!parsed && !damaged) || documentFailed || !documentFound || rings.holdsItself())
+    // A parse that failed inside the document element failed on damage (or
+    // where the input ended, on the cut), not on what was read before it:
+    // that is read in part, as a document cut at the damage is.
+    if (documentFailed || !documentFound || rings.holdsItself())
         return ReadExtent::None;
     for (FXmlReference* mention : pending)
         if (const auto found = objects.find(mention->getID()); found != objects.end())
             mention->setTarget(found->second);
-    return !parsed || damaged || strayText ? ReadExtent::Part : ReadExtent::Whole;
+    if (parsed && !wasCutShort() && !wasDamaged() && !strayText)
+        return ReadExtent::Whole;
+    // Nothing read before the damage: the document was not read at all.
+    return countRead() > before ? ReadExtent::Part : ReadExtent::None;
 }
 
 FXmlReference* XmlObjectReader::newMention(std::int64_t id)
@@ -151,6 +214,11 @@ void XmlObjectReader::documentText(const FXmlAttribute* value, String& out) cons
         out.assign8(value->value.text8());
         out.text16();
     }
+}
+
+bool XmlObjectReader::takesNumber(const char* text) const
+{
+    return !onlyWrittenValues || isWrittenInteger(text);
 }
 
 bool XmlObjectReader::readContent(bool empty, Context& content)
@@ -193,7 +261,9 @@ bool XmlObjectReader::startElement(const char* name, CmArray& attributes, bool e
         if (empty && currentElementName().isEmpty())
             requestStop();
     }
-    else if (inDocument)
+    // Before the document element, another element is another document;
+    // inside it, damage.
+    else if (inDocument && !documentFound)
         documentFailed = true;
     return accepted && getError() == 0;
 }
@@ -216,8 +286,9 @@ bool XmlObjectReader::handleRoot(CmArray& attributes, bool empty)
     const bool wanted = !onlyRoot || std::strcmp(onlyRoot, name) == 0;
     if (empty)
     {
-        const std::int64_t id = idValue(valueOf(attributes, "ID"));
-        if (id == 0)
+        const char* idText = valueOf(attributes, "ID");
+        const std::int64_t id = idValue(idText);
+        if (id == 0 || !takesNumber(idText))
             return false;
         if (!wanted)
             return true;
@@ -242,9 +313,13 @@ bool XmlObjectReader::handleValue(const char* element, CmArray& attributes, Cont
         return false;
     const char* name = valueOf(attributes, "name");
     const char* value = valueOf(attributes, "value");
+    if (onlyWrittenValues && !isWrittenValueTag(element, attributes))
+        return false;
     FAttributeList& list = context.set->list;
     if (element[0] == 'i')
     {
+        if (!takesNumber(value))
+            return false;
         if (name)
             list.setInt(name, signedValue(value), kAppend);
         return true;
@@ -322,7 +397,8 @@ bool XmlObjectReader::handleItem(CmArray& attributes, bool empty, Context& conte
     switch (context.kind)
     {
     case Context::kIntList:
-        return empty && static_cast<FIntList*>(context.list)->append(signedValue(value));
+        return empty && takesNumber(value) &&
+               static_cast<FIntList*>(context.list)->append(signedValue(value));
     case Context::kFloatList:
         return empty && static_cast<FFloatList*>(context.list)->append(floatValue(value));
     case Context::kStringList:
@@ -336,7 +412,7 @@ bool XmlObjectReader::handleItem(CmArray& attributes, bool empty, Context& conte
     case Context::kObjectList:
     {
         const std::int64_t id = itemID(value);
-        if (!empty || id == 0)
+        if (!empty || id == 0 || !takesNumber(value))
             return false;
         return static_cast<FObjectList*>(context.list)->append(newMention(id));
     }
@@ -362,10 +438,11 @@ bool XmlObjectReader::handleObject(CmArray& attributes, bool empty, Context& con
     const char* name = valueOf(attributes, "name");
     auto* objectList =
         context.kind == Context::kObjectList ? static_cast<FObjectList*>(context.list) : nullptr;
+    const char* idText = valueOf(attributes, "ID");
     if (!className)
     {
-        const std::int64_t id = idValue(valueOf(attributes, "ID"));
-        if (id == 0 || (!name && !objectList) || (!context.isSet() && !objectList))
+        const std::int64_t id = idValue(idText);
+        if (id == 0 || !takesNumber(idText) || (!name && !objectList) || (!context.isSet() && !objectList))
             return false;
         FXmlReference* mention = newMention(id);
         if (context.isSet() && name)
@@ -374,8 +451,8 @@ bool XmlObjectReader::handleObject(CmArray& attributes, bool empty, Context& con
             objectList->append(mention);
         return true;
     }
-    const std::int64_t id = idValue(valueOf(attributes, "ID"));
-    if (attributes.count() == 0 || id == 0)
+    const std::int64_t id = idValue(idText);
+    if (attributes.count() == 0 || id == 0 || !takesNumber(idText))
         return false;
     if (onlyRootID != 0 && id != onlyRootID)
         return empty || skipElement();
@@ -385,7 +462,11 @@ bool XmlObjectReader::handleObject(CmArray& attributes, bool empty, Context& con
     const std::size_t element = rings.begin();
     const bool read = readContent(empty, content);
     rings.end();
-    if (!read)
+    // Damage inside one of the object's tags drops it, as a cut there does:
+    // the rest of its state is lost. Where the input ended in text that
+    // stands for elements (a lost "<" made the rest of it text), the object
+    // keeps what was read of it, as a cut before that text does.
+    if (!read && !(wasCutShort() && strayTextOpen))
     {
         set->release();
         return false;
@@ -406,7 +487,7 @@ bool XmlObjectReader::handleObject(CmArray& attributes, bool empty, Context& con
         record->release(); // kept in the table only
     if (onlyRootID != 0 && id == onlyRootID && pending.size() == 1)
         onlyRootRead = true;
-    return true;
+    return read;
 }
 
 bool XmlObjectReader::handleBinary(CmArray& attributes, bool empty, Context& context)
@@ -432,6 +513,7 @@ bool XmlObjectReader::takeBinary(FMemoryStream* block, const std::uint8_t* bytes
         return true;
     // A block that cannot grow would keep a cut copy of the data: the
     // document fails instead (there is no closer error text than this one).
+    documentFailed = true;
     setError(kErrorMalformed);
     requestStop();
     return false;
@@ -447,6 +529,8 @@ void XmlObjectReader::characterData(const char* text, std::int32_t length, void*
     if (length > 0 && !currentElementName().isEmpty() &&
         (context.kind != Context::kBinary || std::memchr(text, '<', static_cast<std::size_t>(length))))
         strayText = true;
+    // A run of text ends with a part of length 0, unless the input ends.
+    strayTextOpen = length > 0 && context.kind != Context::kBinary;
     if (context.kind != Context::kBinary)
         return;
     FMemoryStream* block = context.block;

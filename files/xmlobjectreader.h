@@ -18,9 +18,16 @@
 // element does (cut short, or a 0 byte, which ends the input), that holds
 // text where only elements stand (a stray character between elements makes
 // the elements after it text, up to the end tag of the element around
-// them), or that holds a tag with broken quoting (XmlReader::wasDamaged),
-// is read in part: what was read before the damage is kept and usable, the
-// rest is lost. With only one root asked for, what follows that root is
+// them), or in which the reading stops at damage (a tag with broken
+// quoting, XmlReader::wasDamaged; malformed markup; an element that does
+// not fit its context; with FXmlAttrArchive::takeOnlyWrittenValues, a
+// value not as written) is read in part, as a document cut at the damage
+// is: what was read before it is kept and usable, the rest is lost (an
+// object whose tag the damage broke is lost whole, as one cut inside a tag
+// is; one whose end tag became text keeps what was read of it). A document
+// fails only where nothing of it could be taken: no document element,
+// another one, nothing read before the damage, objects that hold
+// themselves. With only one root asked for, what follows that root is
 // passed over, so that the document's end is still reached and seen.
 //
 // Objects become records (FXmlInstance) in a table by id; every further
@@ -61,8 +68,7 @@ public:
     ~XmlObjectReader() override;
 
     // Parses the document, then resolves the mentions of what was read.
-    // None when the document element was not found or something failed
-    // before the document's end; Part when it was read only in part (above).
+    // Part when it was read only in part, None when it failed (above).
     [[nodiscard]] ReadExtent read(bool macEntities);
 
 protected:
@@ -117,6 +123,9 @@ private:
     // The text of a value converted as the document's texts are: UTF-8 when
     // it declared so, else the system code page; empty without a value.
     void documentText(const FXmlAttribute* value, String& out) const;
+    // Whether an integer's or id's text is taken: any text, or with
+    // onlyWrittenValues only a number as the writer writes it.
+    bool takesNumber(const char* text) const;
 
     FXmlAttrArchive& archive;
     const char* rootName;
@@ -125,8 +134,12 @@ private:
     std::int64_t onlyRootID = 0;
     bool documentFound = false;
     bool documentFailed = false;
+    // FXmlAttrArchive::takeOnlyWrittenValues.
+    bool onlyWrittenValues = false;
     // Text stood where elements belong.
     bool strayText = false;
+    // The last run of text stood where elements belong and has not ended.
+    bool strayTextOpen = false;
     // The one root asked for is read: the rest is passed over.
     bool onlyRootRead = false;
     std::unordered_map<std::int64_t, FXmlInstance*> objects;

@@ -62,6 +62,7 @@ void fuzzXmlAttrArchive(const std::uint8_t* data, std::size_t size)
             useRoots(archive);
         break;
     case Road::PresetPool:
+        archive.takeOnlyWrittenValues();
         if (archive.readRootObjects("Presets", "Pool", false) || archive.readInPart())
         {
             SharedRef<FPresetPool> pool(new FPresetPool);
@@ -71,6 +72,7 @@ void fuzzXmlAttrArchive(const std::uint8_t* data, std::size_t size)
         }
         break;
     case Road::PresetList:
+        archive.takeOnlyWrittenValues();
         if (archive.readRootObjects("Presets", "PresetList", false) || archive.readInPart())
         {
             SharedRef<FPresetListOwnFile> list(new FPresetListOwnFile);

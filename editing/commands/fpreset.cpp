@@ -66,20 +66,33 @@ bool FPreset::storeAttributes(FAttributes* attributes)
 
 bool FPreset::restoreAttributes(FAttributes* attributes)
 {
-    String text;
-    attributes->getString("Name", text);
-    name.assign16(text.text16());
-    setObject(attributes->getObjectOfClass("Object", "CmObject"));
     // A stored object that does not come back (a class this program does
     // not know, a state it cannot restore) would be gone from the next save.
-    if (!object && attributes->getList().find("Object"))
-        return false;
+    return restoreFrom(attributes, PresetSource::OtherDocument) != ReadExtent::None ||
+           !attributes->getList().find("Object");
+}
+
+ReadExtent FPreset::restoreFrom(FAttributes* attributes, PresetSource source)
+{
+    using Kind = PresetFileMembers::Kind;
+    const PresetFileMembers members(attributes, {{"Name", Kind::Text},
+                                                 {"Object", Kind::Object},
+                                                 {"No Modify", Kind::Integer},
+                                                 {"Unrenamed", Kind::Integer}});
+    String text;
+    const bool named = members.text("Name", text);
+    name.assign16(text.text16());
+    setObject(members.object("Object"));
     std::int64_t noModify = 0;
     std::int64_t unrenamed = 0;
-    attributes->getInt64("No Modify", noModify);
-    attributes->getInt64("Unrenamed", unrenamed);
+    members.integer("No Modify", noModify);
+    members.integer("Unrenamed", unrenamed);
     flags = (noModify ? 0 : kModifiable) | (unrenamed ? 0 : kRenamed);
-    return true;
+    if (!object)
+        return ReadExtent::None;
+    if (source == PresetSource::PoolFile && (!named || !members.holdsOnlyThem()))
+        return ReadExtent::Part;
+    return ReadExtent::Whole;
 }
 
 bool FPreset::readBinary(FObjectArchive& archive)

@@ -8,6 +8,8 @@
 
 #include "base/cmobject.h"
 #include "base/fstring.h"
+#include "editing/commands/presetfilemembers.h"
+#include "files/readextent.h"
 
 #include <cstdint>
 
@@ -38,10 +40,16 @@ public:
     bool readBinary(FObjectArchive& archive) override;
     bool writeBinary(FObjectArchive& archive) override;
     // "Name", "Object" (shared), "No Modify" for a factory preset and
-    // "Unrenamed" while the name is the program's. Restoring fails when an
-    // "Object" is stored but gives no object: the preset did not read.
+    // "Unrenamed" while the name is the program's. Restoring (restoreFrom)
+    // takes nothing (None) when no object comes back: the preset did not
+    // read. From the pool's files it is Part when the preset was not read
+    // as the pool writes it: its name missing, or anything besides these
+    // four (PresetFileMembers). restoreAttributes, for presets stored in
+    // other documents, passes over what it does not know and fails only
+    // when an "Object" is stored but gives no object.
     bool storeAttributes(FAttributes* attributes) override;
     bool restoreAttributes(FAttributes* attributes) override;
+    [[nodiscard]] ReadExtent restoreFrom(FAttributes* attributes, PresetSource source);
 
     const String& getName() const { return name; }
     void setName(const char16_t* text) { name.assign16(text); }

@@ -4,9 +4,9 @@
 #include "base/fobjectarchive.h"
 #include "base/fstream.h"
 
-#include "base/sharedref.h"
 #include "editing/commands/fpreset.h"
 #include "files/fattributes.h"
+#include "files/fattrlist.h"
 
 #include <unordered_map>
 
@@ -213,49 +213,51 @@ bool FPresetList::storeAttributes(FAttributes* attributes)
 
 bool FPresetList::restoreAttributes(FAttributes* attributes)
 {
-    return restoreFrom(attributes) == ReadExtent::Whole;
+    return restoreFrom(attributes, PresetSource::OtherDocument) == ReadExtent::Whole;
 }
 
-ReadExtent FPresetList::restoreFrom(FAttributes* attributes)
+ReadExtent FPresetList::restoreFrom(FAttributes* attributes, PresetSource source)
 {
     removeAll();
+    using Kind = PresetFileMembers::Kind;
+    const PresetFileMembers members(
+        attributes, {{"ID", Kind::Text}, {"Presets", Kind::Sets}, {"SubLists", Kind::Sets}});
     String id;
-    if (!attributes || !attributes->getString("ID", id) || depth >= kMaxDepth)
+    if (!members.text("ID", id) || depth >= kMaxDepth)
         return ReadExtent::None;
     name.assign16(id.text16());
-    // Every stored preset and sub-list that restores is taken, the others
-    // are left out; the list then tells that it was taken only in part. A
-    // list stores only presets that have an object: one without is the
-    // rest of a damaged file. No bound on their number: the file's size
-    // bounds it, and each is appended as it comes.
-    const std::int32_t storedPresets = attributes->countList("Presets");
-    const std::int32_t storedLists = attributes->countList("SubLists");
-    bool whole = true;
-    attributes->rewindList("Presets");
-    for (std::int32_t i = 0; i < storedPresets; ++i)
+    // Every stored preset and sub-list that restores is taken, as far as it
+    // does, the others are left out; the list then tells that it was taken
+    // only in part. A list stores only presets that have an object: one
+    // without is the rest of a damaged file. No bound on their number: the
+    // file's size bounds it, and each is appended as it comes.
+    bool whole = source != PresetSource::PoolFile || members.holdsOnlyThem();
+    if (FSubList* stored = members.sets("Presets"))
     {
-        SharedRef<FAttributes> stored(attributes->nextSubAttributes("Presets"));
-        auto* preset = new FPreset;
-        if (stored && preset->restoreAttributes(stored) && preset->getObject())
-            presets.push_back(preset);
-        else
+        for (std::int32_t i = 0; i < stored->count(); ++i)
         {
-            preset->release();
-            whole = false;
+            auto* preset = new FPreset;
+            const ReadExtent extent = preset->restoreFrom(stored->at(i), source);
+            if (extent != ReadExtent::None)
+                presets.push_back(preset);
+            else
+                preset->release();
+            whole = whole && extent == ReadExtent::Whole;
         }
     }
-    attributes->rewindList("SubLists");
-    for (std::int32_t i = 0; i < storedLists; ++i)
+    if (FSubList* stored = members.sets("SubLists"))
     {
-        SharedRef<FAttributes> stored(attributes->nextSubAttributes("SubLists"));
-        auto* list = new FPresetList;
-        list->depth = depth + 1;
-        const ReadExtent extent = stored ? list->restoreFrom(stored) : ReadExtent::None;
-        if (extent != ReadExtent::None)
-            subLists.push_back(list);
-        else
-            list->release();
-        whole = whole && extent == ReadExtent::Whole;
+        for (std::int32_t i = 0; i < stored->count(); ++i)
+        {
+            auto* list = new FPresetList;
+            list->depth = depth + 1;
+            const ReadExtent extent = list->restoreFrom(stored->at(i), source);
+            if (extent != ReadExtent::None)
+                subLists.push_back(list);
+            else
+                list->release();
+            whole = whole && extent == ReadExtent::Whole;
+        }
     }
     return whole ? ReadExtent::Whole : ReadExtent::Part;
 }

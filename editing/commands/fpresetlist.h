@@ -16,6 +16,7 @@
 
 #include "base/cmobject.h"
 #include "base/fstring.h"
+#include "editing/commands/presetfilemembers.h"
 #include "files/readextent.h"
 
 #include <cstdint>
@@ -101,14 +102,18 @@ public:
     // "SubLists" (those that wrote anything); false when nothing was
     // written. Restoring (restoreFrom) needs "ID", without which it takes
     // nothing (None), and takes every stored preset (with its object) and
-    // sub-list that restores; those that do not, and lists deeper than
-    // kMaxDepth levels, are left out and make it Part: a list taken in part
-    // would be saved again without the rest, so whoever read it keeps its
-    // file aside. restoreAttributes answers true only for a list taken
-    // whole.
+    // sub-list that restores, as far as it does; those that do not, and
+    // lists deeper than kMaxDepth levels, are left out and make it Part: a
+    // list taken in part would be saved again without the rest, so whoever
+    // read it keeps its file aside. From the pool's files a list, or a
+    // preset in it, not read as the pool writes it (anything besides the
+    // names the pool writes there: PresetFileMembers) is Part too.
+    // restoreAttributes, for lists stored in other documents, passes over
+    // names it does not know and answers true only for a list taken whole.
     bool storeAttributes(FAttributes* attributes) override;
     bool restoreAttributes(FAttributes* attributes) override;
-    [[nodiscard]] ReadExtent restoreFrom(FAttributes* attributes);
+    [[nodiscard]] ReadExtent restoreFrom(FAttributes* attributes,
+                                         PresetSource source = PresetSource::PoolFile);
 
 protected:
     bool isIndex(std::int32_t index, std::size_t size) const

@@ -6,7 +6,9 @@
 #include "editing/commands/fpreset.h"
 #include "editing/commands/ffilepresetlist.h"
 #include "editing/commands/fpresetlist.h"
+#include "editing/commands/presetfilemembers.h"
 #include "files/fattributes.h"
+#include "files/fattrlist.h"
 #include "files/fbinaryobjectarchive.h"
 #include "files/fdefaultpool.h"
 #include "files/ffilestream.h"
@@ -101,6 +103,7 @@ DocumentRead readRootDocument(FNPath& file, const char* rootName,
         // is no part of it, and a longer document reads as one cut there.
         SharedRef<FStreamProxy> document(new FStreamProxy(stream, 0, FPresetPool::kMaxFileSize));
         FXmlAttrArchive archive(document, FXmlAttrArchive::kReading);
+        archive.takeOnlyWrittenValues();
         const bool whole = archive.readRootObjects(kDocumentElement, rootName, false);
         FAttributes* state = whole || archive.readInPart() ? archive.rootObjectState(rootName) : nullptr;
         extent = state ? restore(state) : ReadExtent::None;
@@ -263,16 +266,16 @@ ReadExtent FPresetPool::restoreFrom(FAttributes* attributes)
         return ReadExtent::None;
     // Every list that restores is taken, as far as it restores; one that
     // gives nothing (no name) is left out. A pool file taken in part would
-    // lose the rest at the next save: the caller keeps it aside.
-    const std::int32_t stored = attributes->countList("Lists");
-    bool whole = true;
+    // lose the rest at the next save: the caller keeps it aside. So does a
+    // pool that holds anything besides the lists the pool writes.
+    const PresetFileMembers members(attributes, {{"Lists", PresetFileMembers::Kind::Sets}});
+    FSubList* stored = members.sets("Lists");
+    bool whole = members.holdsOnlyThem();
     bool taken = false;
-    attributes->rewindList("Lists");
-    for (std::int32_t index = 0; index < stored; ++index)
+    for (std::int32_t index = 0; stored && index < stored->count(); ++index)
     {
-        SharedRef<FAttributes> state(attributes->nextSubAttributes("Lists"));
         SharedRef<FPresetList> list(new FPresetList);
-        const ReadExtent extent = state ? list->restoreFrom(state) : ReadExtent::None;
+        const ReadExtent extent = list->restoreFrom(stored->at(index));
         whole = whole && extent == ReadExtent::Whole;
         if (extent == ReadExtent::None)
             continue;

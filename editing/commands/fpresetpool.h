@@ -77,9 +77,10 @@ public:
         KeepAside, // moved aside whole and the user told (settingsfile.h); a list file left out is told
     };
     // True when the folder's pool file or a list file gave anything. A file
-    // read in part (a document cut short, a list or preset that does not
-    // restore) gives every list and preset that reads; one that gives
-    // nothing adds nothing. Either is damaged: with KeepAside it is moved
+    // read in part (a document cut short or damaged, which reads as far as
+    // the damage; a list or preset that does not restore; a name, or a
+    // number, that the pool does not write) gives every list and preset
+    // that reads; one that gives nothing adds nothing. Either is damaged: with KeepAside it is moved
     // aside whole and the user told, so that no save writes over it or
     // removes it (one that cannot be moved stays, and savePool leaves it).
     // Each list is read from one file: the pool file, else its own list
@@ -102,8 +103,9 @@ public:
     // "Lists": the lists kept in the pool file. Restoring (restoreFrom)
     // merges every list that restores, as far as it does
     // (FPresetList::restoreFrom); a list without a name is left out. Whole
-    // when everything restored, Part when anything else was taken, None
-    // when nothing was.
+    // when everything restored as the pool writes it, Part when anything
+    // else was taken (a list or preset left out, anything the pool does
+    // not write there: PresetFileMembers), None when nothing was.
     // restoreAttributes answers true only for Whole.
     bool storeAttributes(FAttributes* attributes) override;
     bool restoreAttributes(FAttributes* attributes) override;

@@ -275,7 +275,8 @@ TEST(DamagedSettings, BelowADeepFolderAreToldKeptAsideAndSavedThere)
     InjectedInput user;
     const std::filesystem::path besideProgram =
         std::filesystem::read_symlink("/proc/self/exe").parent_path() / "Defaults.xml";
-    const std::string damaged = "<Defaults><int name=\"cut";
+    // Cut after its first value: read in part.
+    const std::string damaged = "<Defaults><int name=\"read\" value=\"1\"/><int name=\"cut";
     const std::string belowConfig = "/Velmorant/Quellbridge Firmware Uploader/";
     // The Windows path of the settings file ("C:" and the host path).
     for (const std::size_t length : {322u, 4000u})

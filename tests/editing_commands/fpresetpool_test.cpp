@@ -394,6 +394,37 @@ TEST(FPresetPoolStartup, AUsersFileThatReadsOnlyInPartIsKeptAsideWhole)
          "name=\"Unrenamed\" value=\"1", "Configurations(First)", "RAMPresets_damaged.xml"},
         {"a list file's preset name with its opening quote doubled", "Mine.pxml", "value=\"Own\"",
          "value=\"\"Own\"", "Configurations(First Second Live(Stage)) Mine()", "Mine_damaged.xml"},
+        // What the pool writes in fixed places: its member names, and the
+        // numbers and ids it writes. The lists, presets and flags under a
+        // name it does not know would be lost, silently, at the next save.
+        {"the pool's lists under a name it does not know", "RAMPresets.xml", "name=\"Lists\"",
+         "name=\"L'ists\"", "Configurations(Factory)", "RAMPresets_damaged.xml"},
+        {"a list's presets under a name it does not know", "RAMPresets.xml", "name=\"Presets\"",
+         "name=\"P'resets\"", "Configurations( Live(Stage))", "RAMPresets_damaged.xml"},
+        {"a list's sub-lists under a name it does not know", "RAMPresets.xml", "name=\"SubLists\"",
+         "name=\"S'ubLists\"", "Configurations(First Second)", "RAMPresets_damaged.xml"},
+        {"a preset's name under a name it does not know", "RAMPresets.xml", "name=\"Name\"", "name=\"N'ame\"",
+         "Configurations( Second Live(Stage))", "RAMPresets_damaged.xml"},
+        {"a preset without its name", "RAMPresets.xml",
+         "<string name=\"Name\" value=\"First\" wide=\"true\"/>", "", "Configurations( Second Live(Stage))",
+         "RAMPresets_damaged.xml"},
+        {"a preset's flag under a name it does not know", "RAMPresets.xml", "name=\"Unrenamed\"",
+         "name=\"U'nrenamed\"", "Configurations(First Second Live(Stage))", "RAMPresets_damaged.xml"},
+        {"a list file's name under a name it does not know", "Mine.pxml", "name=\"ID\"", "name=\"I'D\"",
+         "Configurations(First Second Live(Stage))", "Mine_damaged.xml"},
+        // A number that is not one, and damage that the reader meets, stop
+        // the reading there, as a cut there does: what came before is used.
+        {"a preset's flag without its number", "RAMPresets.xml", "name=\"Unrenamed\" value=\"1\"",
+         "name=\"Unrenamed\" value=\"\"", "Configurations(First)", "RAMPresets_damaged.xml"},
+        {"a preset's flag not a number", "RAMPresets.xml", "name=\"Unrenamed\" value=\"1\"",
+         "name=\"Unrenamed\" value=\"1'\"", "Configurations(First)", "RAMPresets_damaged.xml"},
+        {"a preset's object with an id that is not a number", "RAMPresets.xml", "name=\"Object\" ID=\"",
+         "name=\"Object\" ID=\"1'", "Configurations()", "RAMPresets_damaged.xml"},
+        {"a quote inside an element's name", "RAMPresets.xml", "<string name=\"ID\" value=\"Live\"",
+         "<str\"ing name=\"ID\" value=\"Live\"", "Configurations(First Second)", "RAMPresets_damaged.xml"},
+        // The next preset is lost as text, up to its end tag.
+        {"the < of a preset's end tag deleted", "RAMPresets.xml", "</item>", "/item>",
+         "Configurations(First Live(Stage))", "RAMPresets_damaged.xml"},
     };
     const std::filesystem::path factory =
         std::filesystem::read_symlink("/proc/self/exe").parent_path() / "Presets";

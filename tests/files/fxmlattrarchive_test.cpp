@@ -621,12 +621,16 @@ std::string namesIn(FAttributes& set)
 // A reading says whether it took the whole document. One that ended early
 // (cut short, or a 0 byte, which ends the input), in which elements were
 // lost as text (after a stray character between them, or behind a binary
-// block's damaged end tag), or that holds a tag with broken quoting (a
-// stray or lost quote makes a name of what is no name, or takes markup
-// into a value), took a part: what stood before the damage, as written.
-// The reading ends with the document element: bytes after it (zeros, an
-// end-of-file mark, any text) leave the document whole. A document that
-// fails gives nothing.
+// block's damaged end tag), or that holds damage (a tag with broken
+// quoting: a stray or lost quote makes a name of what is no name, or takes
+// markup into a value; malformed markup; an element that does not belong
+// where it stands) took a part: what stood before the damage, as written,
+// as a cut there keeps it (an object one of whose tags the damage broke is
+// lost, one whose end tag became text keeps what was read of it). The
+// reading ends with the document element: bytes after it (zeros, an
+// end-of-file mark, any text) leave the document whole. A document without
+// its document element, or that gave nothing before the damage, gives
+// nothing.
 TEST(FXmlAttrArchive, ADocumentReadOnlyInPartSaysSo)
 {
     const std::uint8_t bytes[40] = {1, 2, 3};
@@ -648,6 +652,7 @@ TEST(FXmlAttrArchive, ADocumentReadOnlyInPartSaysSo)
     // The text with the first occurrence of from after the line of the
     // member's value replaced.
     const std::size_t memberLine = text.find("<int name=\"x\"");
+    const std::size_t objectEnd = text.find("</obj>");
     const auto inMember = [&](const std::string& from, const std::string& to)
     {
         std::string damaged = text;
@@ -686,8 +691,18 @@ TEST(FXmlAttrArchive, ADocumentReadOnlyInPartSaysSo)
         {"16 0 bytes after the root", text + std::string(16, '\0'), ReadExtent::Whole, "a blk m o y z"},
         {"an end-of-file mark after the root", text + "\x1A", ReadExtent::Whole, "a blk m o y z"},
         {"text after the root", text + "more & <other> \"text", ReadExtent::Whole, "a blk m o y z"},
-        {"malformed between elements", between("<int name=x/>"), ReadExtent::None, ""},
+        {"malformed between elements", between("<int name=x/>"), ReadExtent::Part, "a"},
+        {"a quote inside an element's name", between("<in\"t name=\"q\" value=\"1\"/>"), ReadExtent::Part,
+         "a"},
+        {"an element of no known name", between("<unknown/>"), ReadExtent::Part, "a"},
+        {"an object's end tag damaged", text.substr(0, objectEnd) + "</o'bj>" + text.substr(objectEnd + 6),
+         ReadExtent::Part, "a blk m"},
+        {"the < of an object's end tag lost", text.substr(0, objectEnd) + text.substr(objectEnd + 1),
+         ReadExtent::Part, "a blk m o"},
         {"cut before the document element", text.substr(0, 30), ReadExtent::None, ""},
+        {"cut inside its first element", text.substr(0, text.find("<int name=\"a\"") + 8), ReadExtent::None,
+         ""},
+        {"another document element", "<Other>" + text.substr(text.find("<Doc>") + 5), ReadExtent::None, ""},
     };
     for (const auto& c : cases)
     {
@@ -706,10 +721,85 @@ TEST(FXmlAttrArchive, ADocumentReadOnlyInPartSaysSo)
         {
             EXPECT_EQ(std::string(reference), "&UBaseView");
         }
+        if (SharedRef<CmObject> object{read->getObjectOfClass("o", "XmlTestNode")})
+        {
+            EXPECT_EQ(static_cast<XmlTestNode*>(object.get())->number, 3);
+        }
     }
     // A document element written empty is the whole document too.
     SharedRef<FAttributes> empty(new FAttributes);
     EXPECT_EQ(extentRead("<Doc/>" + std::string(16, '\0'), empty), ReadExtent::Whole);
+}
+
+// The preset pool's files hold only what the writer writes: with
+// takeOnlyWrittenValues a value not as written (an integer, an object's id
+// or a mention that is not "-" and digits, a value without its name or
+// with an attribute the writer does not write, a 16-bit text not marked
+// "true" or with damaged UTF-8) is damage, where the reading stops (what
+// came before is kept); other documents read such values as they always
+// did. References in a 16-bit text stand for characters, as in any UTF-8
+// text, so another writer's "&#xFC;" is no damage.
+TEST(FXmlAttrArchive, OnlyWrittenValuesStopAtAValueNotAsWritten)
+{
+    const std::string head =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<Doc>\r\n   <int name=\"a\" value=\"1\"/>\r\n   ";
+    const std::string tail = "\r\n   <int name=\"z\" value=\"26\"/>\r\n</Doc>\r\n";
+    const struct
+    {
+        const char* what;
+        const char* element;
+        bool asWritten;
+    } cases[] = {
+        {"a negative integer", "<int name=\"n\" value=\"-12\"/>", true},
+        {"an integer without digits", "<int name=\"n\" value=\"\"/>", false},
+        {"an integer without its value", "<int name=\"n\"/>", false},
+        {"a character after the digits", "<int name=\"n\" value=\"12'\"/>", false},
+        {"a character before them", "<int name=\"n\" value=\"'12\"/>", false},
+        {"a plus sign", "<int name=\"n\" value=\"+12\"/>", false},
+        {"a minus sign alone", "<int name=\"n\" value=\"-\"/>", false},
+        {"an integer without its name", "<int value=\"12\"/>", false},
+        {"a text without its name", "<string value=\"x\"/>", false},
+        {"a value with an attribute the writer does not write", "<int name=\"n\" value=\"1\" more=\"x\"/>",
+         false},
+        {"a 16-bit text", "<string name=\"n\" value=\"\xC3\x9C\" wide=\"true\"/>", true},
+        {"an empty 16-bit text", "<string name=\"n\" value=\"\" wide=\"true\"/>", true},
+        {"a 16-bit text with references another writer wrote",
+         "<string name=\"n\" value=\"Gr&#xFC;&#xDF;e &amp;\" wide=\"true\"/>", true},
+        {"a 16-bit text with a reference to no character", "<string name=\"n\" value=\"&#xD800;\" wide=\"true\"/>",
+         true},
+        {"a 16-bit text cut inside a character", "<string name=\"n\" value=\"\xC3\" wide=\"true\"/>", false},
+        {"a 16-bit text with a byte inside a character",
+         "<string name=\"n\" value=\"\xC3'\x9C\" wide=\"true\"/>", false},
+        {"a 16-bit text not marked as written", "<string name=\"n\" value=\"\xC3\x9C\" wide=\"tru\"/>",
+         false},
+        {"an item of an integer list", "<list name=\"n\" type=\"int\"><item value=\"1x\"/></list>", false},
+        {"an object's id",
+         "<obj class=\"XmlTestNode\" name=\"n\" ID=\"7'\"><int name=\"number\" value=\"1\"/></obj>", false},
+        {"a mention's id", "<obj name=\"n\" ID=\"7 \"/>", false},
+        {"a mention in an object list", "<list name=\"n\" type=\"obj\"><item value=\"7x\"/></list>", false},
+    };
+    for (const auto& c : cases)
+    {
+        for (const bool onlyWritten : {false, true})
+        {
+            SCOPED_TRACE(std::string(c.what) + (onlyWritten ? ", only written values" : ", any values"));
+            const std::string text = head + c.element + tail;
+            SharedRef<FMemoryStream> stream(new FMemoryStream);
+            ASSERT_EQ(stream->writeRaw(text.data(), static_cast<std::int64_t>(text.size())),
+                      static_cast<std::int64_t>(text.size()));
+            stream->rewind();
+            FXmlAttrArchive archive(stream, FXmlAttrArchive::kReading);
+            if (onlyWritten)
+                archive.takeOnlyWrittenValues();
+            SharedRef<FAttributes> read(new FAttributes);
+            const bool whole = archive.readObject("Doc", read);
+            const bool stops = onlyWritten && !c.asWritten;
+            EXPECT_EQ(whole, !stops);
+            EXPECT_EQ(archive.readInPart(), stops);
+            EXPECT_EQ(read->getInt64Value("z"), stops ? 0 : 26);
+            EXPECT_EQ(read->getInt64Value("a"), 1);
+        }
+    }
 }
 
 // Reading one root of a root-object document still reads on to its end,

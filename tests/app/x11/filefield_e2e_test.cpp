@@ -198,7 +198,7 @@ TEST_P(FileField, AFileGivenToASecondStartDuringAnAlertAtTheStartIsReadWhenTheWi
 {
     writeFile(scratch / "files" / "first.chf", sampleFirmwareFile());
     writeFile(scratch / "home" / ".config" / "Velmorant" / "Quellbridge Firmware Uploader" / "Defaults.xml",
-              "<Defaults><int name=\"cut");
+              "<Defaults><int name=\"read\" value=\"1\"/><int name=\"cut");
     ASSERT_NO_FATAL_FAILURE(startProgram({QF_QUELLFLASH_PATH}, simulatedEnvironment(), scratch / "files"));
     ASSERT_TRUE(waitForText(kSetupTitle, "read only in part")) << readFile(outputPath());
     ChildProcess second({QF_QUELLFLASH_PATH, "first.chf"}, simulatedEnvironment(),

@@ -161,12 +161,12 @@ TEST_P(SettingsFilesRun, APresetFileWithAnotherRootStartsTheProgram)
     EXPECT_FALSE(fs::exists(settingsFolder() / "Presets" / "RAMPresets_damaged.xml"));
 }
 
-// A damaged defaults file, here cut short, is kept aside whole at the start
-// and the user told that it was read only in part; the program goes on with
-// what it read and writes a fresh file at its end.
+// A damaged defaults file, here cut short after its first value, is kept
+// aside whole at the start and the user told that it was read only in part;
+// the program goes on with what it read and writes a fresh file at its end.
 TEST_P(SettingsFilesRun, ADamagedDefaultsFileIsKeptAsideAndTold)
 {
-    const std::string damaged = "<Defaults><int name=\"cut";
+    const std::string damaged = "<Defaults><int name=\"read\" value=\"1\"/><int name=\"cut";
     writeFile(settingsFolder() / "Defaults.xml", damaged);
     start();
     const std::string alert = closeAlert("read only in part", "damaged-alert", false);
