@@ -16,15 +16,13 @@ NHttpConnection::NHttpConnection(NStream* stream) : NHttpConnection(stream, stre
 
 NHttpConnection::NHttpConnection(NStream* stream, NHttpBytes received, std::atomic<std::int64_t>* heldBytes)
     : source(stream), sink(stream), socketStream(stream), input(std::move(received)), keepsUnsent(true),
-      lastTaken(std::chrono::steady_clock::now()), heldBytes(heldBytes)
+      heldBytes(heldBytes)
 {
     // One reference as the source, one as the sink.
     if (stream)
     {
         stream->addRef();
         stream->addRef();
-        if (NSocket* socket = stream->getSocket())
-            progress.start(socket->getHandle());
     }
     ended = true;
 }
@@ -245,8 +243,18 @@ bool NHttpConnection::waitForRoom()
         if (kept() < kMaxUnsent)
             break;
         const auto now = steady_clock::now();
-        if (progress.tookSinceLastCheck())
+        // Watched from the first wait on (an answer that never waits costs
+        // nothing), which the idle clock counts from.
+        if (!watching)
+        {
+            progress.start(socketStream->getSocket()->getHandle());
+            watching = true;
             lastTaken = now;
+        }
+        else if (progress.tookSinceLastCheck())
+        {
+            lastTaken = now;
+        }
         std::int32_t wait = 0;
         if (timeout > 0)
         {

@@ -23,10 +23,10 @@
 // what fits and waits for room for the rest, so an answer written at once,
 // however large, is never held whole. The wait ends as the server's idle
 // rule ends a connection: once the client took nothing (acknowledged no
-// byte, NSendProgress) for the socket stream's time-out, the connection
-// fails, so a client that reads nothing holds the worker for at most about
-// twice that time; a client that keeps reading, however slowly, gets its
-// whole answer.
+// byte, NSendProgress) for the socket stream's time-out since the writes
+// first waited, the connection fails, so a client that reads nothing holds
+// the worker for at most about twice that time; a client that keeps
+// reading, however slowly, gets its whole answer.
 //
 // Threads: one thread uses a connection; another may call cancel.
 
@@ -141,9 +141,10 @@ private:
     bool keepsUnsent = false;
     // Over a received request: the file body that follows output.
     std::unique_ptr<NHttpFileBody> file;
-    // Over a received request: what the client takes, and when it last
-    // took something.
+    // Over a received request, from the first wait for room: what the
+    // client takes, and when it last took something.
     NSendProgress progress;
+    bool watching = false;
     std::chrono::steady_clock::time_point lastTaken;
     std::atomic<std::int64_t>* heldBytes = nullptr;
     std::int64_t heldCounted = 0;
