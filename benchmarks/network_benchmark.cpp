@@ -36,7 +36,8 @@
 //                                       a kept connection: alone, and while
 //                                       4 clients each download a file of
 //                                       64 MiB as fast as they can take it,
-//                                       again and again. The worker sends a
+//                                       again and again (on CPUs as Run
+//                                       says). The worker sends a
 //                                       file's first block itself, so the
 //                                       small answer goes out whole and the
 //                                       connection stays with its worker for
@@ -89,11 +90,22 @@
 // remote_call_form_read reads it and makes the arguments. A call's values
 // cost a lookup each, never a walk over the values before them.
 //
-// Run: taskset -c 2 network_benchmark (release build; the figures to
-// compare are the ratios printed at the end). Each request passes from one
-// thread to another and back: pinned to one core the threads do so without
-// waking another core, whose wake-up time, long on an idle machine and
-// uneven on a busy one, otherwise dwarfs what a pair tells apart.
+// Run: taskset -c 2-5 network_benchmark (release build; the figures to
+// compare are the ratios printed at the end). The first CPU of the set runs
+// the program's threads, servers and their clients alike. Each request
+// passes from one thread to another and back: on one core the threads do so
+// without waking another core, whose wake-up time, long on an idle machine
+// and uneven on a busy one, otherwise dwarfs what a pair tells apart. The
+// pairs among fast downloads measure the event loop's share instead: there
+// the server's loop runs on the second CPU and the downloads' clients on
+// the others, so that the loop is kept busy by clients that take what it
+// writes as fast as a CPU lets them, while the small requests, their
+// workers and clients, never wait for a CPU the loop or the downloads
+// hold. (An idle loop on a CPU of its own wakes up for a new connection,
+// which a busy one need not: the ratio of the new connections' pair may
+// fall below 1.) Given fewer than three CPUs, every thread runs on the
+// first, and the pairs among fast downloads measure how the downloads share
+// it with the server.
 
 #include "base/cmlinkedlist.h"
 #include "base/cmstring.h"
@@ -133,6 +145,8 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <pthread.h>
+#include <sched.h>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -539,8 +553,104 @@ struct FastDownloadFiles
     const std::string folder = "network-benchmark-fast-downloads";
 };
 
+// Where the threads run (see Run).
+struct CpuPlan
+{
+    // Whether the program has CPUs enough for the plan (three); without,
+    // every thread runs on the first.
+    bool made = false;
+    // The first CPU: every thread but those below.
+    cpu_set_t program;
+    // The second: the event loop of the server among fast downloads.
+    cpu_set_t loop;
+    // The others: the fast downloads' clients.
+    cpu_set_t downloads;
+};
+CpuPlan cpuPlan;
+
+// Makes the plan of the program's CPUs and keeps the calling thread, and
+// the threads it starts from now, to the first.
+void planCpus()
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0)
+        return;
+    CPU_ZERO(&cpuPlan.program);
+    CPU_ZERO(&cpuPlan.loop);
+    CPU_ZERO(&cpuPlan.downloads);
+    int taken = 0;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+    {
+        if (!CPU_ISSET(cpu, &allowed))
+            continue;
+        CPU_SET(cpu, taken == 0 ? &cpuPlan.program : taken == 1 ? &cpuPlan.loop : &cpuPlan.downloads);
+        ++taken;
+    }
+    cpuPlan.made = ::pthread_setaffinity_np(::pthread_self(), sizeof cpuPlan.program, &cpuPlan.program) == 0 &&
+                   taken >= 3;
+}
+
+// The threads of this process whose names (as the system keeps them, cut
+// to 15 characters) begin with prefix, by their thread IDs.
+std::vector<pid_t> threadsNamed(const std::string& prefix)
+{
+    std::vector<pid_t> threads;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error))
+    {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        if (std::getline(comm, name) && name.rfind(prefix, 0) == 0)
+            threads.push_back(static_cast<pid_t>(std::stoi(task.path().filename().string())));
+    }
+    return threads;
+}
+
+const char* const kLoopThread = "HttpServer Loop";
+const char* const kWorkerThreads = "MultiWorker";
+
+// Makes the server start every worker it may have, while nothing else asks
+// for one: connections each keep one waiting for its next request until
+// they close (a worker that finds a request queued as it would wait takes
+// that instead, so it may take more connections than workers). The loop
+// starts the workers, and a thread takes the CPUs of the thread that starts
+// it: so none is started after placeServerThreads, as long as the workers
+// stay when idle.
+bool startEveryWorker(HttpServer& server, const std::string& request)
+{
+    const auto workers = static_cast<std::size_t>(server.getOptions().maxThreads);
+    std::vector<std::unique_ptr<NStream, Release>> clients;
+    while (threadsNamed(kWorkerThreads).size() < workers)
+    {
+        if (clients.size() >= 10 * workers)
+            return false;
+        clients.emplace_back(new NStream(true));
+        clients.back()->setTimeout(60000);
+        if (!clients.back()->connect("127.0.0.1", server.getPort(), 6))
+            return false;
+        NHttpConnection connection(clients.back().get());
+        if (!exchange(*clients.back(), connection, request))
+            return false;
+    }
+    return true;
+}
+
+// Moves the server's event loop to its CPU of the plan and its workers to
+// the program's.
+void placeServerThreads()
+{
+    if (!cpuPlan.made)
+        return;
+    for (pid_t thread : threadsNamed(kLoopThread))
+        (void)::sched_setaffinity(thread, sizeof cpuPlan.loop, &cpuPlan.loop);
+    for (pid_t thread : threadsNamed(kWorkerThreads))
+        (void)::sched_setaffinity(thread, sizeof cpuPlan.program, &cpuPlan.program);
+}
+
 // Clients that each download the large file as fast as they can take it,
-// each on a thread of its own, and ask for it again when it is whole.
+// each on a thread of its own (on the downloads' CPUs), and ask for it
+// again when it is whole.
 class FastReaders
 {
 public:
@@ -570,6 +680,8 @@ public:
 private:
     void download(std::uint16_t port)
     {
+        if (cpuPlan.made)
+            (void)::pthread_setaffinity_np(::pthread_self(), sizeof cpuPlan.downloads, &cpuPlan.downloads);
         static const std::string request = "GET /large.bin HTTP/1.1\r\nHost: bench\r\n\r\n";
         std::unique_ptr<NStream, Release> client(new NStream(true));
         NSocket* socket = client->connect("127.0.0.1", port, 6) ? client->getSocket() : nullptr;
@@ -669,10 +781,14 @@ void timeSmallFiles(benchmark::State& state, int fastReaders, SmallFileClient co
     FastDownloadFiles files;
     HttpServer::Options options;
     options.firstPort = 0;
+    // The workers started before the server's threads are placed stay
+    // (placeServerThreads).
+    options.workerIdleTimeoutMs = -1;
     HttpServer server(nullptr, options);
     NHttpFileHandler handler(files.folder);
     server.getCore().addHandler(&handler);
-    if (!server.start())
+    static const std::string request = "GET /small.bin HTTP/1.1\r\nHost: bench\r\n\r\n";
+    if (!server.start() || !startEveryWorker(server, request))
     {
         state.SkipWithError("no server");
         return;
@@ -684,7 +800,6 @@ void timeSmallFiles(benchmark::State& state, int fastReaders, SmallFileClient co
             state.SkipWithError("the fast readers did not read");
             return;
         }
-        static const std::string request = "GET /small.bin HTTP/1.1\r\nHost: bench\r\n\r\n";
         // The kept connection (none for new ones).
         std::unique_ptr<NStream, Release> client;
         std::optional<NHttpConnection> connection;
@@ -695,6 +810,7 @@ void timeSmallFiles(benchmark::State& state, int fastReaders, SmallFileClient co
             (void)client->getSocket()->setNoDelay(true);
             connection.emplace(client.get());
         }
+        placeServerThreads();
         const std::int64_t takenBefore = readers.getTaken();
         const auto start = std::chrono::steady_clock::now();
         for (auto _ : state)
@@ -1199,6 +1315,7 @@ BENCHMARK(RemoteCallFormRead)->Name("remote_call_form_read")->Unit(benchmark::kM
 
 int main(int argc, char** argv)
 {
+    planCpus();
     if (!OneTimeProcedure::runInit(99))
         return 1;
     setMainThreadTest([] { return false; });

@@ -6,6 +6,7 @@
 #include "network/nhttpconnection.h"
 #include "network/nhttpfilebody.h"
 #include "network/nhttprequestreader.h"
+#include "network/nsendprogress.h"
 #include "network/nserver.h"
 #include "network/nsocket.h"
 #include "network/nstream.h"
@@ -185,6 +186,8 @@ struct HttpServer::Connection
     std::size_t unsentAt = 0;
     // A file's body that follows the unsent bytes, read a block at a time.
     std::unique_ptr<NHttpFileBody> file;
+    // While the loop sends: what the client takes of it.
+    NSendProgress progress;
     Phase phase = Phase::Idle;
     Clock::time_point lastActivity = Clock::now();
     // When the request's first byte came.
@@ -193,7 +196,10 @@ struct HttpServer::Connection
     bool served = false;
     // Set by the worker: the connection ends after its answer.
     bool closeAfter = false;
-    // Set by the worker: the client ended its side.
+    // Set by the worker: the connection is over (the client ended its side,
+    // or its answer could not go out, because the connection failed or the
+    // client took nothing of it for the idle time): closed at once, without
+    // waiting for the client.
     bool ended = false;
     // Set by the worker: it gave its worker up and is on its way back.
     bool returning = false;
@@ -299,7 +305,7 @@ private:
         server.setPhase(c, Phase::Handling);
         bool closeAfter = false;
         {
-            NHttpConnection served(c.stream, std::move(c.body));
+            NHttpConnection served(c.stream, std::move(c.body), &server.bufferedBytes);
             // The body no longer waits: it is given back before any of the
             // answer goes out, so a client that has its answer may send the
             // next body at once (what workers hold is bounded by their
@@ -307,7 +313,10 @@ private:
             c.dropBody();
             (void)server.core.serve(c.reader.getRequest(), c.reader.getBodyLength(), served, closeAfter);
             if (!served.send())
+            {
                 closeAfter = true;
+                c.ended = true;
+            }
             c.unsent = served.takeUnsent();
             c.unsentAt = 0;
             c.file = served.takeFile();
@@ -548,7 +557,8 @@ private:
                 delete connection;
                 return;
             }
-            if (room->phase == Phase::Head)
+            // A request that did not come in time hears why it is cut off.
+            if (room->phase == Phase::Head || (room->phase == Phase::Idle && !room->served))
                 refuse(*room, 408);
             close(*room);
         }
@@ -565,11 +575,15 @@ private:
 
     // The connection that goes to make room for a new one (of address, when
     // given): one being closed, else the one that has waited longest for its
-    // next request or in a head begun more than the head time-out ago; null
-    // when none may go.
+    // next request after it was served, or for a request that began more
+    // than the head time-out ago (the first request of a connection begins
+    // when it is admitted); null when none may go. A connection admitted a
+    // moment ago never goes: its request may be on its way, and its client
+    // would get the end and no answer.
     Connection* roomMaker(const std::string* address) const
     {
         const Clock::time_point now = Clock::now();
+        const auto headTimeout = milliseconds(server.options.headTimeoutMs);
         Connection* chosen = nullptr;
         Clock::time_point chosenSince = Clock::time_point::max();
         for (Connection* connection : held)
@@ -583,10 +597,11 @@ private:
                 since = Clock::time_point::min();
                 break;
             case Phase::Idle:
-                since = connection->lastActivity;
+                if (connection->served || now - connection->lastActivity >= headTimeout)
+                    since = connection->lastActivity;
                 break;
             case Phase::Head:
-                if (now - connection->requestStart >= milliseconds(server.options.headTimeoutMs))
+                if (now - connection->requestStart >= headTimeout)
                     since = connection->requestStart;
                 break;
             default:
@@ -609,6 +624,7 @@ private:
         if (connection.unsentAt < connection.unsent.size() || connection.file)
         {
             server.setPhase(connection, Phase::Sending);
+            connection.progress.start(handleOf(*connection.stream));
             return;
         }
         if (connection.closeAfter)
@@ -665,8 +681,10 @@ private:
             case Phase::Sending:
                 // The poll tells of room only once a good part of what the
                 // socket holds went out, which a client that reads slowly
-                // may take longer than the idle time for: only one whose
-                // socket still takes nothing has taken nothing.
+                // may take longer than the idle time for: what it took is
+                // looked at here too, and only one that took nothing since
+                // it was last looked at is cut off (so at most about twice
+                // the idle time after it last took something).
                 if (!sendMore(*connection))
                     close(*connection);
                 break;
@@ -722,12 +740,12 @@ private:
     // Writes what the socket takes of the rest of the answer, at most
     // kSendPerTurn bytes (the poll reports the rest in the next turn),
     // reading a file's body a block at a time as the last block went. False
-    // when the socket took nothing (the connection is still held, as it
-    // was).
+    // when the client took nothing since this was last asked (the
+    // connection is still held, as it was): what the socket accepts tells
+    // nothing of the client, only what it acknowledged does.
     bool sendMore(Connection& connection)
     {
         const SOCKET handle = handleOf(*connection.stream);
-        bool took = false;
         std::size_t allowed = kSendPerTurn;
         for (;;)
         {
@@ -761,8 +779,7 @@ private:
             {
                 connection.unsentAt += static_cast<std::size_t>(sent);
                 allowed -= static_cast<std::size_t>(sent);
-                connection.lastActivity = Clock::now();
-                took = true;
+                connection.progress.sent(static_cast<std::size_t>(sent));
                 continue;
             }
             if (sent < 0 && WSAGetLastError() == WSAEWOULDBLOCK)
@@ -772,7 +789,10 @@ private:
         }
         // The rest goes when the socket has room, in a later turn.
         connection.settle();
-        return took;
+        if (!connection.progress.tookSinceLastCheck())
+            return false;
+        connection.lastActivity = Clock::now();
+        return true;
     }
 
     // Takes pending bytes into the request; hands a whole one to a worker.

@@ -13,9 +13,9 @@
 // to the loop (NHttpConnection over a received request), which writes it as
 // the client reads; of a file's body (NHttpFileBody, from the file
 // handler) the worker sends the first block, and the loop reads the rest a
-// block at a time as the client takes it. So a client that reads slowly holds no worker either (only a handler
-// that writes its answer in many pieces waits, while more than
-// NHttpConnection::kMaxUnsent bytes of it are not taken). A connection
+// block at a time as the client takes it. So a client that reads slowly
+// holds no worker either, unless a handler writes it an answer larger than
+// a connection keeps (below): that write waits for room. A connection
 // whose answer went out whole and is kept alive stays with its worker for
 // the next request, as long as no other request needs the worker
 // (IPoolJob::offerWorker): then a client that sends one request after the
@@ -28,14 +28,21 @@
 //   maxConnectionsPerAddress of one peer address. A new connection over
 //   either bound makes room (among those of its address, for the second):
 //   a connection being closed goes first, then the one that has waited
-//   longest, either for its next request or in a head that began more than
-//   headTimeoutMs ago. It is closed (a head with 408). Connections that
+//   longest, either for its next request after it was served, or in a
+//   request that began more than headTimeoutMs ago (a connection's first
+//   request begins when it is admitted). It is closed (one in a request
+//   with 408). A connection admitted more recently that has not been
+//   served never goes, as its request may be on its way. Connections that
 //   wait with a worker for their next request are called back to the loop
 //   first (the new one waits for them), so the choice is made among all.
 //   A connection that finds no room is answered 503 and closed;
 // - a connection that stays silent for idleTimeoutMs between requests (or
-//   while sending one, or takes nothing of its answer for that long) is
-//   closed (a first request that never came gets 400); a client that keeps
+//   while sending one) is closed (a first request that never came gets
+//   400). A client that takes nothing of its answer is closed at most about
+//   twice idleTimeoutMs after it last took something, whoever sends the
+//   answer (the loop, or a worker whose handler's write waits for room): what
+//   it took is what it acknowledged (NSendProgress), looked at whenever the
+//   socket has room and at least once an idle time. A client that keeps
 //   taking its answer, however slowly, gets all of it;
 // - a request (head and body) must have arrived requestTimeoutMs after its
 //   first byte (408);
@@ -51,14 +58,21 @@
 //   workers hold are bounded by their number and maxBodySize. Once a
 //   request is taken, a connection's other buffers give back the room a
 //   large read, head or answer took (getBufferedBytes counts what they hold);
-// - the system's buffer of each connection's answer is fixed
-//   (kSendBufferSize), so slow readers cannot exhaust the host's socket
-//   memory; and the loop sends at most 16 KiB to one connection in a turn
-//   (as it reads at most 16 times from one), so a client that reads as fast
-//   as the loop writes does not keep it from the others.
+// - an answer a client has not taken holds, per connection, at most about
+//   NHttpConnection::kMaxUnsent bytes (and a file's block) beyond the
+//   system's buffer of the connection, which is fixed (kSendBufferSize,
+//   so slow readers cannot exhaust the host's socket memory either): a
+//   handler that writes a larger answer, at once or in pieces, waits for
+//   room, and a file's body is read a block at a time as it goes. So the
+//   answers of all connections hold at most about maxConnections times
+//   that, however large they are;
+// - the loop sends at most 16 KiB to one connection in a turn (as it reads
+//   at most 16 times from one), so a client that reads as fast as the loop
+//   writes does not keep it from the others.
 // A connection the server ends is shut down for sending first and closed
 // when the client has closed its side (or after idleTimeoutMs), so the
-// client reads the last answer. The server binds the loopback address unless
+// client reads the last answer; one whose client took nothing of its answer
+// is closed at once. The server binds the loopback address unless
 // told otherwise, so only programs of this machine reach it.
 //
 // start and stop from one thread (the owner's). stop closes the listening
@@ -148,8 +162,8 @@ public:
     // worker).
     std::int64_t getBodyBytes() const { return bodyBytes; }
     // The room of the connections' other buffers now: bytes read ahead of
-    // a request, a head being read, an answer being sent. An idle
-    // connection keeps little of it.
+    // a request, a head being read, an answer being sent (by the loop or
+    // kept by a worker's handler). An idle connection keeps little of it.
     std::int64_t getBufferedBytes() const { return bufferedBytes; }
 
 private:

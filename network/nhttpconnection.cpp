@@ -14,8 +14,9 @@ NHttpConnection::NHttpConnection(NStream* stream) : NHttpConnection(stream, stre
 {
 }
 
-NHttpConnection::NHttpConnection(NStream* stream, NHttpBytes received)
-    : source(stream), sink(stream), socketStream(stream), input(std::move(received)), keepsUnsent(true)
+NHttpConnection::NHttpConnection(NStream* stream, NHttpBytes received, std::atomic<std::int64_t>* heldBytes)
+    : source(stream), sink(stream), socketStream(stream), input(std::move(received)), keepsUnsent(true),
+      heldBytes(heldBytes)
 {
     // One reference as the source, one as the sink.
     if (stream)
@@ -39,6 +40,8 @@ NHttpConnection::NHttpConnection(FStream* source, FStream* sink)
 NHttpConnection::~NHttpConnection()
 {
     (void)send();
+    output = {};
+    countHeld();
     if (sink)
         sink->release();
     if (source)
@@ -140,13 +143,49 @@ std::int64_t NHttpConnection::writeRaw(const void* buffer, std::int64_t size)
     // Nothing goes after a file's body.
     if (!sink || !buffer || size <= 0 || failed || file)
         return 0;
-    if (keepsUnsent && output.size() - sentAt > static_cast<std::size_t>(kMaxUnsent) && !waitForRoom())
-        return 0;
     const auto* bytes = static_cast<const std::uint8_t*>(buffer);
-    output.insert(output.end(), bytes, bytes + size);
-    if (static_cast<std::int64_t>(output.size()) >= kSendThreshold && !send())
+    if (!keepsUnsent)
+    {
+        output.insert(output.end(), bytes, bytes + size);
+        if (static_cast<std::int64_t>(output.size()) >= kSendThreshold && !send())
+            return 0;
+        return size;
+    }
+    // What fits is kept, and the socket takes what it can; the rest waits
+    // for room.
+    std::int64_t taken = 0;
+    for (;;)
+    {
+        const std::int64_t count = std::min(kMaxUnsent - kept(), size - taken);
+        if (count > 0)
+        {
+            keep(bytes + taken, static_cast<std::size_t>(count));
+            taken += count;
+        }
+        if (taken == size)
+            break;
+        if (!waitForRoom())
+            return 0;
+    }
+    if (static_cast<std::int64_t>(output.size()) >= kSendThreshold && !sendAvailable())
         return 0;
     return size;
+}
+
+void NHttpConnection::keep(const std::uint8_t* bytes, std::size_t count)
+{
+    // What was sent makes room at the front.
+    if (sentAt > 0)
+    {
+        output.erase(output.begin(), output.begin() + static_cast<std::ptrdiff_t>(sentAt));
+        sentAt = 0;
+    }
+    // Grows as usual up to the bound, not past it.
+    const std::size_t needed = output.size() + count;
+    if (needed > output.capacity())
+        output.reserve(std::max(needed, std::min(2 * output.capacity(), static_cast<std::size_t>(kMaxUnsent))));
+    output.insert(output.end(), bytes, bytes + count);
+    countHeld();
 }
 
 bool NHttpConnection::send()
@@ -176,6 +215,7 @@ bool NHttpConnection::sendAvailable()
         if (sent > 0)
         {
             sentAt += static_cast<std::size_t>(sent);
+            progress.sent(static_cast<std::size_t>(sent));
             continue;
         }
         if (sent < 0 && WSAGetLastError() == WSAEWOULDBLOCK)
@@ -194,23 +234,40 @@ bool NHttpConnection::waitForRoom()
 {
     // The poll tells of room only once a good part of what the socket holds
     // went out, which a slow reader may take longer than the time-out for:
-    // the client is given up only when a wait ran out and the socket still
-    // takes nothing.
-    std::size_t keptBefore = 0;
-    bool ranOut = false;
+    // what the client took is looked at again at least once a time-out, and
+    // the client is given up once it took nothing for that long.
+    using namespace std::chrono;
+    const std::int32_t timeout = socketStream->getTimeout();
     while (sendAvailable())
     {
-        const std::size_t kept = output.size() - sentAt;
-        if (kept <= static_cast<std::size_t>(kMaxUnsent))
+        if (kept() < kMaxUnsent)
             break;
-        if (ranOut && kept == keptBefore)
+        const auto now = steady_clock::now();
+        // Watched from the first wait on (an answer that never waits costs
+        // nothing), which the idle clock counts from.
+        if (!watching)
         {
-            failed = true;
-            break;
+            progress.start(socketStream->getSocket()->getHandle());
+            watching = true;
+            lastTaken = now;
         }
-        keptBefore = kept;
-        const std::int32_t timeout = socketStream->getTimeout();
-        ranOut = !socketStream->getSocket()->wait(NSocket::kWritable, timeout > 0 ? timeout : 0);
+        else if (progress.tookSinceLastCheck())
+        {
+            lastTaken = now;
+        }
+        std::int32_t wait = 0;
+        if (timeout > 0)
+        {
+            const auto left = duration_cast<milliseconds>(lastTaken + milliseconds(timeout) - now).count();
+            if (left <= 0)
+            {
+                timedOut = true;
+                failed = true;
+                break;
+            }
+            wait = static_cast<std::int32_t>(left);
+        }
+        (void)socketStream->getSocket()->wait(NSocket::kWritable, wait);
     }
     return !failed;
 }
@@ -232,6 +289,7 @@ bool NHttpConnection::sendFile(std::unique_ptr<NHttpFileBody> body)
     // takes only what follows (so what is kept for it grows by one block at
     // most).
     const bool whole = file->readBlock(output);
+    countHeld();
     if (file->getRemaining() == 0)
         file.reset();
     const bool sent = sendAvailable();
@@ -255,7 +313,17 @@ std::vector<std::uint8_t> NHttpConnection::takeUnsent()
     sentAt = 0;
     std::vector<std::uint8_t> unsent;
     unsent.swap(output);
+    countHeld();
     return unsent;
+}
+
+void NHttpConnection::countHeld()
+{
+    if (!heldBytes)
+        return;
+    const auto now = static_cast<std::int64_t>(output.capacity());
+    *heldBytes += now - heldCounted;
+    heldCounted = now;
 }
 
 bool NHttpConnection::hasTimedOut() const

@@ -13,22 +13,28 @@
 // that every read gives 0); use readFully for exact counts.
 //
 // Over a request the server has received (the second constructor) sending
-// never waits for the client: what the socket takes goes at once, the rest
-// is kept (takeUnsent), and the server's event loop sends it as the client
-// reads, so a client that reads slowly holds no worker. A file's body
-// (sendFile) goes the same way: its first block is sent with the head (a
-// small file's answer then goes out whole), the rest is kept (takeFile), and
-// the loop reads it a block at a time as the client takes it. A writer waits for room only
-// while more than kMaxUnsent bytes are kept, as an answer written in many
-// pieces would otherwise be held whole; that wait gives up once the client
-// took nothing for the socket stream's time-out (a client that keeps
-// reading, however slowly, gets its whole answer).
+// does not wait for a client that keeps up: what the socket takes goes at
+// once, the rest is kept (takeUnsent), and the server's event loop sends it
+// as the client reads. A file's body (sendFile) goes the same way: its first
+// block is sent with the head (a small file's answer then goes out whole),
+// the rest is kept (takeFile), and the loop reads it a block at a time as
+// the client takes it. What is kept is bounded: at most kMaxUnsent bytes
+// beyond what the socket holds (and a file's first block). A write takes
+// what fits and waits for room for the rest, so an answer written at once,
+// however large, is never held whole. The wait ends as the server's idle
+// rule ends a connection: once the client took nothing (acknowledged no
+// byte, NSendProgress) for the socket stream's time-out since the writes
+// first waited, the connection fails, so a client that reads nothing holds
+// the worker for at most about twice that time; a client that keeps
+// reading, however slowly, gets its whole answer.
 //
 // Threads: one thread uses a connection; another may call cancel.
 
 #include "base/fstream.h"
 #include "network/nhttpbytes.h"
+#include "network/nsendprogress.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -44,9 +50,11 @@ public:
     explicit NHttpConnection(NStream* stream);
     // Over a socket stream whose request the server has already received:
     // reads give those bytes and then nothing (the socket is not read
-    // again); writes go to the socket without waiting (see above). The
-    // socket must be non-blocking.
-    NHttpConnection(NStream* stream, NHttpBytes received);
+    // again); writes go to the socket as above. The socket must be
+    // non-blocking. heldBytes, when given, counts the room of what the
+    // connection keeps of the answer while it keeps it (the server's count of
+    // its connections' buffers).
+    NHttpConnection(NStream* stream, NHttpBytes received, std::atomic<std::int64_t>* heldBytes = nullptr);
     // Reads from source and writes to sink (both counted; sink may be the
     // source).
     NHttpConnection(FStream* source, FStream* sink);
@@ -87,7 +95,7 @@ public:
     void setDeadline(std::chrono::steady_clock::time_point when) { deadline = when; }
     void clearDeadline() { deadline.reset(); }
     // Whether a read ended because the deadline or the socket's time-out
-    // passed.
+    // passed, or a write because the client took nothing for the time-out.
     bool hasTimedOut() const;
 
     [[nodiscard]] std::int64_t readRaw(void* buffer, std::int64_t size) override;
@@ -100,6 +108,8 @@ public:
     void flush() override { (void)send(); }
     bool isValid() override { return !failed; }
 
+    // Over a received request: the most of an answer kept beyond what the
+    // socket holds.
     static constexpr std::int64_t kMaxUnsent = 256 * 1024;
 
 private:
@@ -108,8 +118,17 @@ private:
 
     // Over a received request: sends what the socket takes now.
     bool sendAvailable();
-    // Over a received request: waits until at most kMaxUnsent bytes are kept.
+    // Over a received request: the bytes written and not yet sent.
+    std::int64_t kept() const { return static_cast<std::int64_t>(output.size() - sentAt); }
+    // Over a received request: keeps count bytes after those kept, which
+    // leaves room for them.
+    void keep(const std::uint8_t* bytes, std::size_t count);
+    // Over a received request: waits until fewer than kMaxUnsent bytes are
+    // kept; false when the connection failed or the client took nothing for
+    // the socket stream's time-out.
     bool waitForRoom();
+    // Counts the room of output in heldBytes.
+    void countHeld();
 
     FStream* source;
     FStream* sink;
@@ -122,6 +141,13 @@ private:
     bool keepsUnsent = false;
     // Over a received request: the file body that follows output.
     std::unique_ptr<NHttpFileBody> file;
+    // Over a received request, from the first wait for room: what the
+    // client takes, and when it last took something.
+    NSendProgress progress;
+    bool watching = false;
+    std::chrono::steady_clock::time_point lastTaken;
+    std::atomic<std::int64_t>* heldBytes = nullptr;
+    std::int64_t heldCounted = 0;
     std::int64_t received = 0;
     bool failed = false;
     std::optional<std::chrono::steady_clock::time_point> deadline;

@@ -204,6 +204,14 @@ NHttpReadResult NHttpRequest::read(FStream& stream)
     const NHttpReadResult first = readFirstLine(scanner, line);
     if (first != NHttpReadResult::Ok)
         return first;
+    const NHttpReadResult requestLine = readRequestLine(line);
+    if (requestLine != NHttpReadResult::Ok)
+        return requestLine;
+    return readHttpHeaders(scanner, headers, static_cast<std::int64_t>(line.size()) + 2);
+}
+
+NHttpReadResult NHttpRequest::readRequestLine(const std::string& line)
+{
     std::string* fields[] = {&method, &uri, &version};
     std::size_t at = 0;
     for (std::string* field : fields)
@@ -218,7 +226,7 @@ NHttpReadResult NHttpRequest::read(FStream& stream)
     // A request line is exactly three words and names an HTTP version.
     if (line.find_first_not_of(" \t", at) != std::string::npos || version.compare(0, 5, "HTTP/") != 0)
         return NHttpReadResult::Malformed;
-    return readHttpHeaders(scanner, headers, static_cast<std::int64_t>(line.size()) + 2);
+    return NHttpReadResult::Ok;
 }
 
 std::string NHttpRequest::headText() const

@@ -110,6 +110,10 @@ public:
     // Reads the request line (method, target and an "HTTP/" version, each
     // present) and the headers.
     NHttpReadResult read(FStream& stream);
+    // Takes method, target and version from a request line (without its
+    // line end), as read does; the fields it found are set even when the
+    // line is malformed.
+    NHttpReadResult readRequestLine(const std::string& line);
     bool write(FStream& stream) const;
     std::string headText() const;
 

@@ -67,6 +67,13 @@ void NHttpRequestReader::refuse(std::int32_t status)
 {
     state = State::Refused;
     refusal = status;
+    // Refused within the request line: what came of it may name the
+    // version, which the answer follows.
+    if (firstLine)
+    {
+        const std::size_t end = head.find_first_of("\r\n", lineStart);
+        (void)request->readRequestLine(head.substr(lineStart, end == std::string::npos ? end : end - lineStart));
+    }
 }
 
 std::size_t NHttpRequestReader::take(const char* data, std::size_t size)
@@ -104,6 +111,9 @@ std::size_t NHttpRequestReader::take(const char* data, std::size_t size)
         if (firstLine)
         {
             firstLine = false;
+            // The version is known from here on, for the answer to any
+            // refusal before the head's end.
+            (void)request->readRequestLine(head.substr(textStart, textLength));
             if (textLength == 0)
                 refuse(400);
             continue;

@@ -26,6 +26,9 @@
 // - "Transfer-Encoding" (a body whose end the server does not find): 411 for
 //   chunked, 501 for any other coding;
 // - a "Content-Length" that is not a number: 400; over maxBodySize: 413.
+// A refused request holds the version its request line named, once that
+// line came (or as far as it came, for a refusal within it), so that the
+// answer to any refusal of an HTTP/1.1 request says "Connection: close".
 // The body (getBodyLength bytes, 0 without "Content-Length") follows the
 // head and is not taken: whoever serves the request reads or skips exactly
 // that many bytes, so a body no handler reads never passes for the next

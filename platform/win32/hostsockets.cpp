@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <fcntl.h>
+#include <linux/sockios.h>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -465,6 +466,15 @@ int bytesAvailable(Handle handle, int& error)
         return -1;
     int count = 0;
     return ::ioctl(entry->fd, FIONREAD, &count) == 0 ? count : fail(error);
+}
+
+int bytesUnacknowledged(Handle handle, int& error)
+{
+    auto entry = find(handle, error);
+    if (!entry)
+        return -1;
+    int count = 0;
+    return ::ioctl(entry->fd, SIOCOUTQ, &count) == 0 ? count : fail(error);
 }
 
 int setOption(Handle handle, Option option, int value, int& error)

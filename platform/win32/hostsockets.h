@@ -64,6 +64,8 @@ int sendTo(Handle handle, const char* data, int length, const Address& to, int& 
 int receiveFrom(Handle handle, char* buffer, int length, Address* from, int& error);
 int setNonBlocking(Handle handle, bool on, int& error);
 int bytesAvailable(Handle handle, int& error);
+// Bytes written that the peer has not acknowledged (sent or not).
+int bytesUnacknowledged(Handle handle, int& error);
 int setOption(Handle handle, Option option, int value, int& error);
 int getOption(Handle handle, Option option, int& value, int& error);
 int localAddress(Handle handle, Address& address, int& error);

@@ -413,9 +413,10 @@ int ioctlsocket(SOCKET socket, long command, ULONG* argument)
         const int result = hs::setNonBlocking(socket, *argument != 0, error);
         return finish(result, error);
     }
-    if (command == FIONREAD)
+    if (command == FIONREAD || command == FIONWRITE)
     {
-        const int count = hs::bytesAvailable(socket, error);
+        const int count =
+            command == FIONREAD ? hs::bytesAvailable(socket, error) : hs::bytesUnacknowledged(socket, error);
         if (count < 0)
             return failWith(error);
         *argument = static_cast<ULONG>(count);

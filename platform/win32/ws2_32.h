@@ -67,6 +67,11 @@ constexpr int TCP_NODELAY = 0x0001;
 // ioctlsocket commands.
 constexpr long FIONBIO = static_cast<long>(0x8004667EU);
 constexpr long FIONREAD = 0x4004667F;
+// Bytes written to a stream socket that its peer has not acknowledged yet,
+// sent or still queued: what of them the peer took shows as this count
+// falling. The system offers no such command; this layer's own, named as
+// other systems name it.
+constexpr long FIONWRITE = 0x40046677;
 
 // shutdown.
 constexpr int SD_RECEIVE = 0;

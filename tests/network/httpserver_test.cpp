@@ -22,6 +22,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <sys/resource.h>
@@ -255,18 +256,21 @@ std::vector<std::unique_ptr<Client>> silentClients(HttpServer& server, const cha
     return clients;
 }
 
-// At the bound a new connection makes room: the connection that waited
-// longest is closed, the others stay.
+// At the bound a new connection makes room: of the connections whose first
+// request did not come within the head time-out, the one that waited
+// longest is closed (408), the others stay.
 TEST(HttpServer, AtTheBoundANewConnectionClosesTheOneIdleLongest)
 {
     HttpServer::Options options = patientOptions();
     options.maxConnections = 3;
+    options.headTimeoutMs = 0;
     EchoServer server(options);
     auto silent = silentClients(*server.server, "127.0.0.2", 3);
     Client next(server.server->getPort(), "127.0.0.3");
     std::string body;
     EXPECT_EQ(next.exchange(get("/next"), &body), 200);
     EXPECT_EQ(body, "/next");
+    EXPECT_EQ(silent[0]->readAnswer(), 408);
     EXPECT_TRUE(silent[0]->closedByServer());
     EXPECT_EQ(silent[1]->exchange(get("/1")), 200);
     EXPECT_EQ(silent[2]->exchange(get("/2")), 200);
@@ -297,20 +301,23 @@ TEST(HttpServer, AtTheBoundOfAnAddressItsOwnConnectionMakesRoom)
 {
     HttpServer::Options options = patientOptions();
     options.maxConnectionsPerAddress = 2;
+    options.headTimeoutMs = 0;
     EchoServer server(options);
     auto other = silentClients(*server.server, "127.0.0.3", 1);
     auto own = silentClients(*server.server, "127.0.0.2", 2);
     Client next(server.server->getPort(), "127.0.0.2");
     EXPECT_EQ(next.exchange(get("/next")), 200);
+    EXPECT_EQ(own[0]->readAnswer(), 408);
     EXPECT_TRUE(own[0]->closedByServer());
     EXPECT_EQ(own[1]->exchange(get("/own")), 200);
     EXPECT_EQ(other[0]->exchange(get("/other")), 200);
 }
 
 // Only a connection that waits for nothing of its own goes to make room: a
-// head begun longer ago than the head time-out does (and hears 408), one
-// within it or a body on its way does not, and the new connection is
-// turned away (503).
+// head begun longer ago than the head time-out does (and hears 408), and so
+// does a connection that sent nothing for that long since it was admitted;
+// one within it (its request may be on its way) or a body on its way does
+// not, and the new connection is turned away (503).
 TEST(HttpServer, AtTheBoundOnlyAConnectionThatMayGoMakesRoom)
 {
     const struct
@@ -328,6 +335,8 @@ TEST(HttpServer, AtTheBoundOnlyAConnectionThatMayGoMakesRoom)
          503},
         {"a body on its way", "GET /first HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\n\r\na", 0, "b", 200,
          503},
+        {"nothing, past the head time-out", "", 0, "", 408, 200},
+        {"nothing yet, within the head time-out", "", 120000, get("/first"), 200, 503},
     };
     for (const auto& c : cases)
     {
@@ -337,7 +346,10 @@ TEST(HttpServer, AtTheBoundOnlyAConnectionThatMayGoMakesRoom)
         EchoServer server(options);
         Client first(server.server->getPort());
         ASSERT_TRUE(first.send(c.sent)) << c.what;
-        ASSERT_TRUE(waitUntil([&] { return server.server->getPartialRequestCount() == 1; })) << c.what;
+        ASSERT_TRUE(waitUntil([&] {
+            return server.server->getConnectionCount() == 1 &&
+                   server.server->getPartialRequestCount() == (c.sent.empty() ? 0 : 1);
+        })) << c.what;
         Client next(server.server->getPort());
         EXPECT_EQ(next.exchange(get("/next")), c.newStatus) << c.what;
         EXPECT_EQ(first.exchange(c.completion), c.firstStatus) << c.what;
@@ -421,6 +433,7 @@ TEST(HttpServer, AfterManyRestartsUnderTrafficAClientAtTheBoundIsAnswered)
     HttpServer::Options options = patientOptions();
     options.firstPort = 0;
     options.maxConnections = 8;
+    options.headTimeoutMs = 0;
     HttpServer server(nullptr, options);
     EchoHandler echo;
     server.getCore().addHandler(&echo);
@@ -458,6 +471,7 @@ TEST(HttpServer, AfterManyRestartsUnderTrafficAClientAtTheBoundIsAnswered)
     auto silent = silentClients(server, "127.0.0.2", options.maxConnections);
     Client next(server.getPort(), "127.0.0.3");
     EXPECT_EQ(next.exchange(get("/next")), 200);
+    EXPECT_EQ(silent[0]->readAnswer(), 408);
     EXPECT_TRUE(silent[0]->closedByServer());
     server.stop();
     server.getCore().removeHandler(&echo);
@@ -538,14 +552,17 @@ TEST(HttpServer, ServesARequestWhileSlowIdleAndHeldConnectionsAreOpen)
     EXPECT_EQ(body, "/again");
 }
 
-// Answers "/big" with kBigSize bytes of a known pattern, anything else as
-// the echo handler does.
+// Answers "/big" with size bytes of a known pattern (kBigSize unless told
+// otherwise), written at once, head and all; leaves anything else to the
+// next handler.
 class BigAnswerHandler : public IHttpRequestHandler
 {
 public:
     // More than the system keeps for a connection that is not read.
     static constexpr std::int64_t kBigSize = 8 * 1024 * 1024;
     static char patternAt(std::int64_t at) { return static_cast<char>('a' + at % 23); }
+
+    explicit BigAnswerHandler(std::int64_t size = kBigSize) : size(size) {}
 
     std::int32_t handleRequest(NHttpRequest& request) override
     {
@@ -554,25 +571,27 @@ public:
         ++served;
         NHttpResponse& response = request.getResponse();
         response.setStatus(200);
-        response.getHeaders().setContentLength(kBigSize);
+        response.getHeaders().setContentLength(size);
         std::string bytes = response.headText();
-        for (std::int64_t at = 0; at < kBigSize; ++at)
+        for (std::int64_t at = 0; at < size; ++at)
             bytes.push_back(patternAt(at));
         (void)request.getConnection()->writeRaw(bytes.data(), static_cast<std::int64_t>(bytes.size()));
         return 0;
     }
+    const std::int64_t size;
     std::atomic<int> served{0};
 };
 
-// More clients than workers ask for a large answer and do not read it: the
-// loop writes it as they read, so no worker waits for them and a normal
-// request is served meanwhile; then each reads its answer whole.
+// More clients than workers ask for an answer as large as a connection
+// keeps beyond its socket and do not read it: the loop writes it as they
+// read, so no worker waits for them and a normal request is served
+// meanwhile; then each reads its answer whole.
 TEST(HttpServer, ClientsThatDoNotReadTheirAnswersHoldNoWorker)
 {
     HttpServer::Options options = patientOptions();
     options.maxThreads = 2;
     EchoServer server(options);
-    BigAnswerHandler big;
+    BigAnswerHandler big(NHttpConnection::kMaxUnsent);
     server.server->getCore().removeHandler(&server.echo);
     server.server->getCore().addHandler(&big);
     server.server->getCore().addHandler(&server.echo);
@@ -595,9 +614,9 @@ TEST(HttpServer, ClientsThatDoNotReadTheirAnswersHoldNoWorker)
     for (auto& reader : readers)
     {
         ASSERT_EQ(reader->readAnswer(&body), 200);
-        ASSERT_EQ(body.size(), static_cast<std::size_t>(BigAnswerHandler::kBigSize));
+        ASSERT_EQ(body.size(), static_cast<std::size_t>(big.size));
         std::int64_t wrong = 0;
-        for (std::int64_t at = 0; at < BigAnswerHandler::kBigSize; ++at)
+        for (std::int64_t at = 0; at < big.size; ++at)
             wrong += body[static_cast<std::size_t>(at)] != BigAnswerHandler::patternAt(at);
         EXPECT_EQ(wrong, 0);
         EXPECT_EQ(reader->exchange(get("/after"), &body), 200);
@@ -611,7 +630,9 @@ TEST(HttpServer, ClientsThatDoNotReadTheirAnswersHoldNoWorker)
 // A file of a known pattern in a folder of its own under the build folder,
 // served by a file handler (counting the requests it was given) before an
 // echo handler; "/pieces" is answered with the same bytes written in many
-// pieces, as a handler that makes its answer as it goes writes it.
+// pieces, as a handler that makes its answer as it goes writes it, and
+// "/once" with them written in one piece, head and all, as the remote calls
+// write their replies.
 struct FileServer
 {
     static char patternAt(std::int64_t at) { return static_cast<char>('a' + at % 23); }
@@ -662,7 +683,7 @@ struct FileServer
                 ++started;
                 return owner->files->handleRequest(request);
             }
-            if (request.getUri() != "/pieces")
+            if (request.getUri() != "/pieces" && request.getUri() != "/once")
                 return 1;
             ++started;
             NHttpResponse& response = request.getResponse();
@@ -670,6 +691,14 @@ struct FileServer
             response.getHeaders().setContentLength(owner->size);
             const std::string head = response.headText();
             FStream& connection = *request.getConnection();
+            if (request.getUri() == "/once")
+            {
+                std::string whole = head;
+                for (std::int64_t at = 0; at < owner->size; ++at)
+                    whole.push_back(patternAt(at));
+                (void)connection.writeRaw(whole.data(), static_cast<std::int64_t>(whole.size()));
+                return 0;
+            }
             if (connection.writeRaw(head.data(), static_cast<std::int64_t>(head.size())) !=
                 static_cast<std::int64_t>(head.size()))
                 return 0;
@@ -797,56 +826,137 @@ std::string readBody(NHttpConnection& connection, std::int64_t size, std::int32_
     return body;
 }
 
-// The cut while sending: a client that takes nothing of its answer for the
-// idle time is cut off, a file's answer (which the loop sends) or one a
-// handler writes in pieces (which its worker sends while more than a few
-// blocks wait); a client that keeps taking its answer, however slowly, gets
-// all of it, also when the server's waits for room run out meanwhile.
-TEST(HttpServer, AClientThatTakesNothingForTheIdleTimeIsCutOneThatKeepsReadingGetsItAll)
+// The cut while sending: a client that takes nothing of its answer is cut
+// off at most about twice the idle time after it last took something,
+// whoever sends the answer: the loop (a file's body), or a worker whose
+// handler waits for room (an answer written at once, or in pieces); a
+// client that keeps taking its answer, however slowly, gets all of it, also
+// when the server's waits for room run out meanwhile. The clients go
+// together, each from an address of its own.
+TEST(HttpServer, AClientThatTakesNothingIsCutAfterTheIdleTimeOneThatKeepsReadingGetsItAll)
 {
     const struct
     {
         const char* path;
         bool reads;
     } cases[] = {
-        {"/file.bin", false},
-        {"/pieces", false},
-        {"/file.bin", true},
-        {"/pieces", true},
+        {"/file.bin", false}, {"/once", false}, {"/pieces", false},
+        {"/file.bin", true},  {"/once", true},  {"/pieces", true},
     };
     HttpServer::Options options = patientOptions();
-    options.idleTimeoutMs = 800;
+    options.idleTimeoutMs = 2000;
+    // What a client that takes nothing may hold at most: twice the idle
+    // time, and a margin for a busy machine (a server that counts what the
+    // system accepts for the client's holds it five times the idle time and
+    // more).
+    const auto most = 2 * std::chrono::milliseconds(options.idleTimeoutMs) + std::chrono::seconds(2);
     // More than the server's socket holds and its worker keeps.
     FileServer files("slow", 6 * 1024 * 1024, options);
     HttpServer& server = *files.server;
-    for (const auto& c : cases)
-    {
-        const std::string what = std::string(c.path) + (c.reads ? ", read slowly" : ", never read");
-        ASSERT_TRUE(waitUntil([&] { return server.getConnectionCount() == 0; })) << what;
-        const int started = files.counting.started;
-        Client reader(server.getPort(), "127.0.0.2", 4096);
-        ASSERT_TRUE(reader.connected) << what;
-        ASSERT_TRUE(reader.send(get(c.path))) << what;
-        if (!c.reads)
-        {
-            ASSERT_TRUE(waitUntil([&] { return files.counting.started == started + 1; })) << what;
-            EXPECT_TRUE(waitUntil([&] { return server.getConnectionCount() == 0; })) << what;
-        }
-        NHttpResponse response;
-        ASSERT_EQ(response.read(reader.connection), NHttpReadResult::Ok) << what;
-        EXPECT_EQ(response.getStatus(), 200) << what;
-        const std::string body = readBody(reader.connection, files.size, c.reads ? options.idleTimeoutMs : 0);
-        if (c.reads)
-        {
-            EXPECT_TRUE(files.isTheFile(body)) << what << ": " << body.size() << " bytes";
-        }
-        else
-        {
+    const std::uint16_t port = server.getPort();
+    std::vector<std::thread> clients;
+    std::vector<std::string> failures(std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        clients.emplace_back([&, i] {
+            const auto& c = cases[i];
+            std::string& failure = failures[i];
+            const std::string from = "127.0.0." + std::to_string(2 + i);
+            Client reader(port, from.c_str(), 4096);
+            std::uint32_t address = 0;
+            std::uint16_t localPort = 0;
+            if (!reader.connected || reader.stream->getSocket()->getLocalAddress(address, &localPort) != 0 ||
+                !reader.send(get(c.path)))
+            {
+                failure = "not connected";
+                return;
+            }
+            const auto sent = std::chrono::steady_clock::now();
+            if (!c.reads)
+            {
+                // Accepted first (the server's side shows once it is).
+                if (!waitUntil([&] { return holdsConnectionOf(port, address, localPort); }))
+                    failure = "never accepted";
+                else if (!waitUntil([&] { return !holdsConnectionOf(port, address, localPort); }))
+                    failure = "never closed";
+                else if (std::chrono::steady_clock::now() - sent > most)
+                    failure = "closed only after " +
+                              std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                 std::chrono::steady_clock::now() - sent)
+                                                 .count()) +
+                              " ms";
+            }
+            NHttpResponse response;
+            if (response.read(reader.connection) != NHttpReadResult::Ok || response.getStatus() != 200)
+            {
+                failure += ", no answer";
+                return;
+            }
+            const std::string body = readBody(reader.connection, files.size, c.reads ? options.idleTimeoutMs : 0);
+            if (c.reads && !files.isTheFile(body))
+                failure += ", " + std::to_string(body.size()) + " bytes of the file";
             // What the socket held when the connection was cut, then the end.
-            EXPECT_LT(body.size(), static_cast<std::size_t>(files.size)) << what;
-            EXPECT_FALSE(reader.connection.hasTimedOut()) << what;
-        }
+            if (!c.reads && (body.size() >= static_cast<std::size_t>(files.size) || reader.connection.hasTimedOut()))
+                failure += ", no end after " + std::to_string(body.size()) + " bytes";
+        });
+    for (std::thread& client : clients)
+        client.join();
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(failures[i], "") << cases[i].path << (cases[i].reads ? ", read slowly" : ", never read");
+}
+
+// Clients that ask for a large answer a handler writes in one piece and
+// read none of it: the server keeps a bounded part of each (what its
+// connections hold, in their buffers and the system's, stays within 1.5 MiB
+// each, however large the answers), and each client then reads its answer
+// whole.
+TEST(HttpServer, AnswersWrittenAtOnceThatClientsDoNotTakeHoldABoundedPartEach)
+{
+    constexpr int kClients = 20;
+    constexpr std::int64_t kMostEach = 3 * 512 * 1024;
+    const HttpServer::Options options = patientOptions();
+    EchoServer server(options);
+    BigAnswerHandler big;
+    server.server->getCore().removeHandler(&server.echo);
+    server.server->getCore().addHandler(&big);
+    server.server->getCore().addHandler(&server.echo);
+    const std::uint16_t port = server.server->getPort();
+    std::vector<std::unique_ptr<Client>> clients;
+    for (int i = 0; i < kClients; ++i)
+    {
+        clients.push_back(std::make_unique<Client>(port, "127.0.0.2", 16384));
+        ASSERT_TRUE(clients.back()->connected);
+        ASSERT_TRUE(clients.back()->send(get("/big")));
     }
+    // What the connections hold, looked at until every worker holds all it
+    // keeps of its answer, and again as each client has read its answer
+    // (the answers not read yet are held meanwhile, whoever holds them).
+    std::int64_t most = 0;
+    const auto lookAtHeld = [&] {
+        std::int64_t bytes = server.server->getBufferedBytes();
+        for (std::int64_t queued : sendQueuesOfConnectionsOn(port))
+            bytes += queued;
+        most = std::max(most, bytes);
+    };
+    EXPECT_TRUE(waitUntil([&] {
+        lookAtHeld();
+        return big.served >= options.maxThreads &&
+               server.server->getBufferedBytes() >= options.maxThreads * NHttpConnection::kMaxUnsent;
+    })) << big.served << " answers begun, " << server.server->getBufferedBytes() << " bytes kept";
+    for (auto& client : clients)
+    {
+        std::string body;
+        ASSERT_EQ(client->readAnswer(&body), 200);
+        ASSERT_EQ(body.size(), static_cast<std::size_t>(BigAnswerHandler::kBigSize));
+        std::int64_t wrong = 0;
+        for (std::int64_t at = 0; at < BigAnswerHandler::kBigSize; ++at)
+            wrong += body[static_cast<std::size_t>(at)] != BigAnswerHandler::patternAt(at);
+        EXPECT_EQ(wrong, 0);
+        lookAtHeld();
+    }
+    EXPECT_LE(most, kClients * kMostEach);
+    EXPECT_EQ(big.served, kClients);
+    server.server->stop();
+    server.server->getCore().removeHandler(&big);
 }
 
 // Answers every request with the length of the body it read.
@@ -1202,6 +1312,99 @@ TEST(HttpServer, RequestsItCannotServeAreAnsweredWithTheirStatus)
     EXPECT_EQ(server.echo.served, 0);
 }
 
+// The head of the next answer as it came, its empty line included; empty
+// when none came.
+std::string readHead(NHttpConnection& connection)
+{
+    std::string head;
+    char byte = 0;
+    while (head.size() < 4 || head.compare(head.size() - 4, 4, "\r\n\r\n") != 0)
+    {
+        if (connection.readRaw(&byte, 1) != 1)
+            return "";
+        head.push_back(byte);
+    }
+    return head;
+}
+
+// The request with the version of its request line (HTTP/1.1 in it) made
+// version.
+std::string withVersion(std::string request, const std::string& version)
+{
+    const std::size_t at = request.find("HTTP/1.1");
+    return at == std::string::npos ? request : request.replace(at, 8, version);
+}
+
+// Every refusal of a request, whatever decided it and however early: one
+// whose request line said HTTP/1.1 says "Connection: close" (before
+// "Server", in name order), as the connection ends after it; one of
+// HTTP/1.0 does not, nor one whose request line never ended.
+TEST(HttpServer, EveryRefusalOfAnHttp11RequestSaysConnectionClose)
+{
+    const auto head = [](const std::string& lines) { return "GET / HTTP/1.1\r\n" + lines + "\r\n"; };
+    const struct
+    {
+        const char* what;
+        std::string request;
+        std::int32_t status;
+        // Whether the request line ended, so that its version is known.
+        bool versionKnown = true;
+        // Whether the client then ends its side.
+        bool endsItsSide = false;
+    } cases[] = {
+        {"a lone LF ending the request line", "GET / HTTP/1.1\nHost: x\n\n", 400},
+        {"a lone CR ending the request line", "GET / HTTP/1.1\rHost: x\r\r", 400},
+        {"a lone LF ending a header line", head("Host: x\n"), 400},
+        {"a request line one byte over the most", requestLineOf(1), 414},
+        {"a request line that never ends", requestLineOf(100), 414, false},
+        {"a header line over the most", headerLineOf(1), 431},
+        {"more header lines than the most", headerLinesOf(1), 431},
+        {"a head over the most", headOf(1), 431},
+        {"a folded header line", head("Host: x\r\nX-A: a\r\n b\r\n"), 400},
+        {"white space before a colon", head("Host : x\r\n"), 400},
+        {"two hosts", head("Host: a\r\nHost: a\r\n"), 400},
+        {"two credentials", head("Host: x\r\nAuthorization: a\r\nAuthorization: b\r\n"), 400},
+        {"a host that lists two", head("Host: a, b\r\n"), 400},
+        {"a chunked body", head("Host: x\r\nTransfer-Encoding: chunked\r\n"), 411},
+        {"a body of another coding", head("Host: x\r\nTransfer-Encoding: gzip\r\n"), 501},
+        {"a length that is no number", head("Host: x\r\nContent-Length: 1x\r\n"), 400},
+        {"a body over the most", head("Host: x\r\nContent-Length: 99999999\r\n"), 413},
+        {"bodies held together past their bound", head("Host: x\r\nContent-Length: 2000\r\n") + std::string(2000, 'b'),
+         503},
+        {"a head that does not come whole in time", "GET / HTTP/1.1\r\nHost: x\r\n", 408},
+        {"a client that ends its side within the head", "GET / HTTP/1.1\r\nHost: x\r\n", 400, true, true},
+    };
+    HttpServer::Options options = patientOptions();
+    options.requestTimeoutMs = 1000;
+    options.maxWaitingBodies = 1000;
+    EchoServer server(options);
+    for (const auto& c : cases)
+        for (const std::string version : {"HTTP/1.1", "HTTP/1.0"})
+        {
+            const std::string what = std::string(c.what) + ", " + version;
+            Client client(server.server->getPort());
+            ASSERT_TRUE(client.send(withVersion(c.request, version))) << what;
+            if (c.endsItsSide)
+            {
+                ASSERT_EQ(::shutdown(client.stream->getSocket()->getHandle(), SD_SEND), 0) << what;
+            }
+            const std::string answer = readHead(client.connection);
+            EXPECT_EQ(answer.rfind("HTTP/1.1 " + std::to_string(c.status) + " ", 0), 0u) << what << ": " << answer;
+            if (c.versionKnown && version == "HTTP/1.1")
+            {
+                EXPECT_NE(answer.find("\r\nConnection: close\r\nServer: Echo/1.0\r\n"), std::string::npos)
+                    << what << ": " << answer;
+            }
+            else
+            {
+                EXPECT_EQ(answer.find("Connection:"), std::string::npos) << what << ": " << answer;
+                EXPECT_NE(answer.find("\r\nServer: Echo/1.0\r\n"), std::string::npos) << what << ": " << answer;
+            }
+            EXPECT_TRUE(client.closedByServer()) << what;
+        }
+    EXPECT_EQ(server.echo.served, 0);
+}
+
 // HEAD gets the head GET would get and no body, so the next answer on the
 // connection starts where the client expects it.
 TEST(HttpServer, HeadAnswersTheHeadOfGet)
@@ -1507,6 +1710,71 @@ TEST(HttpServer, AServerFullOfSlowReadersHoldsABoundedPartOfEachAnswer)
     EXPECT_EQ(wrong, 0);
 }
 
+// A burst of new connections at the bound, each sending its request at
+// once, while the loop is kept busy writing downloads: every client is
+// served (200) or turned away (503), none gets the end and no answer. A
+// connection admitted a moment ago, whose request may be on its way, never
+// goes to make room for another.
+TEST(HttpServer, InABurstAtTheBoundEveryClientIsServedOrTurnedAway)
+{
+    constexpr int kClients = 300;
+    constexpr int kBurstThreads = 6;
+    ASSERT_GE(raiseOpenFileLimit(2048), 1024u);
+    HttpServer::Options options = patientOptions();
+    options.maxConnections = 100;
+    options.maxConnectionsPerAddress = options.maxConnections;
+    // A first request that has not come within it may go: here none.
+    options.headTimeoutMs = 120000;
+    FileServer files("burst", 8 * 1024 * 1024, options);
+    const std::uint16_t port = files.server->getPort();
+    std::atomic<bool> done{false};
+    std::vector<std::thread> downloads;
+    for (int i = 0; i < 2; ++i)
+        downloads.emplace_back([&] {
+            while (!done)
+            {
+                Client download(port, "127.0.0.3");
+                std::string body;
+                while (!done && download.exchange(get("/file.bin"), &body) == 200)
+                {
+                }
+            }
+        });
+    ASSERT_TRUE(waitUntil([&] { return files.server->getSendingCount() > 0; }));
+
+    std::vector<std::unique_ptr<Client>> clients(kClients);
+    std::vector<std::thread> burst;
+    for (int t = 0; t < kBurstThreads; ++t)
+        burst.emplace_back([&, t] {
+            for (int i = t; i < kClients; i += kBurstThreads)
+            {
+                clients[i] = std::make_unique<Client>(port, "127.0.0.2");
+                if (clients[i]->connected)
+                    (void)clients[i]->send(get("/burst"));
+            }
+        });
+    for (std::thread& thread : burst)
+        thread.join();
+    int served = 0;
+    int turnedAway = 0;
+    std::string others;
+    for (int i = 0; i < kClients; ++i)
+    {
+        const std::int32_t status = clients[i]->connected ? clients[i]->readAnswer() : -1;
+        if (status == 200)
+            ++served;
+        else if (status == 503)
+            ++turnedAway;
+        else
+            others += " " + std::to_string(i) + ":" + std::to_string(status);
+    }
+    done = true;
+    for (std::thread& download : downloads)
+        download.join();
+    EXPECT_EQ(served + turnedAway, kClients) << "clients (number:status) without 200 or 503:" << others;
+    EXPECT_GT(served, 0);
+}
+
 // A connection kept alive after a large request or answer gives back the
 // room its buffers took for it: a head, a body read with its head, an
 // answer its handler wrote whole. The server counts that room while it
@@ -1530,7 +1798,7 @@ TEST(HttpServer, AKeptConnectionGivesBackTheRoomOfALargeRequestOrAnswer)
     } cases[] = {
         {"a large head", largeHead, 50000, "\r\n"},
         {"a large body sent with its head", postHead(kBody) + std::string(kBody, 'b'), 0, ""},
-        {"a large answer the client does not take yet", get("/big"), 1024 * 1024, ""},
+        {"a large answer the client does not take yet", get("/big"), NHttpConnection::kMaxUnsent, ""},
     };
     EchoServer server(patientOptions());
     BigAnswerHandler big;

@@ -1,6 +1,6 @@
 #pragma once
 
-// What the system holds unsent in the sockets of this process: the server's
+// The sockets of this process's servers as the system sees them: the server's
 // side of its connections is found by its local address, among the host's own
 // descriptors (the sockets library's handles are not those), and each one's
 // send queue read with SIOCOUTQ. Kept apart from the sockets library's
@@ -15,3 +15,8 @@
 // same port from another address (the system picks clients' ports from the
 // range it gives servers that ask for any port), so the address counts too.
 std::vector<std::int64_t> sendQueuesOfConnectionsOn(std::uint16_t port);
+
+// Whether the server on the loopback address and port still holds the
+// connection of the client at peerAddress (network byte order) and
+// peerPort: whether it has not closed its side yet.
+bool holdsConnectionOf(std::uint16_t port, std::uint32_t peerAddress, std::uint16_t peerPort);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -162,6 +163,54 @@ TEST_F(Sockets, SelectKeepsTheReadyHandlesAndANonBlockingCallSaysItWouldBlock)
     EXPECT_EQ(result, SOCKET_ERROR);
     EXPECT_EQ(closesocket(accepted), 0);
     EXPECT_EQ(closesocket(server), 0);
+}
+
+// What a peer has not acknowledged yet counts until it takes it: nothing
+// before anything is sent, what its full window holds back while it reads
+// nothing, and nothing again once it read every byte.
+TEST_F(Sockets, TheUnacknowledgedBytesFallAsThePeerTakesThem)
+{
+    sockaddr_in address{};
+    const SOCKET server = listening(address);
+    const SOCKET client = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_EQ(connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const SOCKET accepted = accept(server, nullptr, nullptr);
+    ASSERT_NE(accepted, INVALID_SOCKET);
+    ULONG unacknowledged = 1;
+    EXPECT_EQ(ioctlsocket(client, FIONWRITE, &unacknowledged), 0);
+    EXPECT_EQ(unacknowledged, 0u);
+
+    ULONG on = 1;
+    ASSERT_EQ(ioctlsocket(client, FIONBIO, &on), 0);
+    const std::vector<char> block(65536, 'u');
+    std::size_t sent = 0;
+    for (int got; (got = send(client, block.data(), static_cast<int>(block.size()), 0)) > 0;)
+        sent += static_cast<std::size_t>(got);
+    EXPECT_EQ(WSAGetLastError(), WSAEWOULDBLOCK);
+    ASSERT_EQ(ioctlsocket(client, FIONWRITE, &unacknowledged), 0);
+    EXPECT_GT(unacknowledged, 0u);
+    EXPECT_LE(unacknowledged, sent);
+
+    std::vector<char> buffer(65536);
+    std::size_t taken = 0;
+    while (taken < sent)
+    {
+        const int got = recv(accepted, buffer.data(), static_cast<int>(buffer.size()), 0);
+        ASSERT_GT(got, 0);
+        taken += static_cast<std::size_t>(got);
+    }
+    // The last acknowledgement may still be on its way (a receiver may hold
+    // it back a little): bounded, so a count that never falls fails.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (ioctlsocket(client, FIONWRITE, &unacknowledged) == 0 && unacknowledged > 0 &&
+           std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(unacknowledged, 0u);
+    EXPECT_EQ(closesocket(accepted), 0);
+    EXPECT_EQ(closesocket(client), 0);
+    EXPECT_EQ(closesocket(server), 0);
+    EXPECT_EQ(ioctlsocket(client, FIONWRITE, &unacknowledged), SOCKET_ERROR);
+    EXPECT_EQ(WSAGetLastError(), WSAENOTSOCK);
 }
 
 // WSAPoll takes more handles than a select set holds, reports each one's
