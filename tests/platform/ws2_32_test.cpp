@@ -37,6 +37,25 @@ protected:
         EXPECT_EQ(getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length), 0);
         return socket;
     }
+
+    // A connection on loopback: the listening socket, the client's end and
+    // the end the server accepted (INVALID_SOCKET when none).
+    struct Connection
+    {
+        SOCKET server = INVALID_SOCKET;
+        SOCKET client = INVALID_SOCKET;
+        SOCKET accepted = INVALID_SOCKET;
+    };
+    Connection connected()
+    {
+        Connection made;
+        sockaddr_in address{};
+        made.server = listening(address);
+        made.client = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (connect(made.client, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
+            made.accepted = accept(made.server, nullptr, nullptr);
+        return made;
+    }
 };
 
 TEST(SocketsLibrary, NothingWorksBeforeTheStartAndAfterTheLastCleanup)
@@ -119,11 +138,7 @@ TEST_F(Sockets, ErrorsAreTheLibrarysCodes)
 
 TEST_F(Sockets, SelectKeepsTheReadyHandlesAndANonBlockingCallSaysItWouldBlock)
 {
-    sockaddr_in address{};
-    const SOCKET server = listening(address);
-    const SOCKET client = ::socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_EQ(connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    const SOCKET accepted = accept(server, nullptr, nullptr);
+    const auto [server, client, accepted] = connected();
     ASSERT_NE(accepted, INVALID_SOCKET);
 
     ULONG on = 1;
@@ -170,11 +185,7 @@ TEST_F(Sockets, SelectKeepsTheReadyHandlesAndANonBlockingCallSaysItWouldBlock)
 // nothing, and nothing again once it read every byte.
 TEST_F(Sockets, TheUnacknowledgedBytesFallAsThePeerTakesThem)
 {
-    sockaddr_in address{};
-    const SOCKET server = listening(address);
-    const SOCKET client = ::socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_EQ(connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    const SOCKET accepted = accept(server, nullptr, nullptr);
+    const auto [server, client, accepted] = connected();
     ASSERT_NE(accepted, INVALID_SOCKET);
     ULONG unacknowledged = 1;
     EXPECT_EQ(ioctlsocket(client, FIONWRITE, &unacknowledged), 0);
