@@ -1,12 +1,12 @@
 #pragma once
 
 // The sockets of this process's servers as the system sees them: the server's
-// side of its connections is found by its local address in the system's
-// table of TCP sockets, among the sockets this process holds (the sockets
-// library's handles are not the host's descriptors), with its send queue.
-// No descriptor is touched, so the tests may ask while the server's threads
-// open and close sockets. Kept apart from the sockets library's header,
-// whose calls share their names with the host's.
+// side of its connections is found by its local address among the host's
+// own descriptors (the sockets library's handles are not those), and each
+// one's send queue read with SIOCOUTQ. The tests may ask while the server's
+// threads open and close sockets: a descriptor given out again meanwhile is
+// not taken for the socket it was. Kept apart from the sockets library's
+// header, whose calls share their names with the host's.
 
 #include <cstdint>
 #include <vector>
