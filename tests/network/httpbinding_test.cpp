@@ -216,12 +216,21 @@ void skipBody(NHttpRequest& request)
 }
 
 // A server that answers every POST with a fixed status, body and headers.
+// The test changes the answer between calls while the server's workers
+// read it: the answer carries its lock.
 class Canned : public IHttpRequestHandler
 {
 public:
     std::int32_t handleRequest(NHttpRequest& request) override
     {
         skipBody(request);
+        std::string body;
+        bool closeEach = false;
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            body = answer;
+            closeEach = closing;
+        }
         NHttpResponse& response = request.getResponse();
         response.setStatus(200);
         response.getHeaders().setContentLength(static_cast<std::int64_t>(body.size()));
@@ -231,8 +240,19 @@ public:
         (void)request.getConnection()->writeRaw(bytes.data(), static_cast<std::int64_t>(bytes.size()));
         return 0;
     }
-    std::string body;
-    bool closeEach = false;
+    // The body of the answers from now on, and whether each says
+    // "Connection: close".
+    void answerWith(std::string body, bool closeEach)
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        answer = std::move(body);
+        closing = closeEach;
+    }
+
+private:
+    std::mutex lock;
+    std::string answer;
+    bool closing = false;
 };
 
 // Answers after the main thread delivered a message it posts: only a caller
@@ -388,11 +408,11 @@ TEST(HttpChannel, AnEmptyReplyToACallThatWantsOneFailsAndConnectionCloseReconnec
     EXPECT_EQ(channel->call(&request, &reply, true, -1), 1);
     EXPECT_EQ(channel->call(&request, &reply, false, -1), 0);
     EXPECT_EQ(channel->getConnectionCount(), 1);
-    canned.body = "answer";
+    canned.answerWith("answer", false);
     EXPECT_EQ(channel->call(&request, &reply, true, -1), 0);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(reply.getData()), 6), "answer");
     // After an answer that says "Connection", the next call connects anew.
-    canned.closeEach = true;
+    canned.answerWith("answer", true);
     EXPECT_EQ(channel->call(&request, &reply, true, -1), 0);
     EXPECT_EQ(channel->getConnectionCount(), 1);
     EXPECT_EQ(channel->call(&request, &reply, true, -1), 0);
