@@ -1133,6 +1133,12 @@ HttpServer::Progress HttpServer::takeBody(Connection& connection, const char* da
     return count == missing ? Progress::Whole : Progress::More;
 }
 
+std::int32_t HttpServer::getWaitingCount() const
+{
+    LockScope scope(waitingLock);
+    return static_cast<std::int32_t>(waitingJobs.size());
+}
+
 std::int32_t HttpServer::recallWaiting(const std::string* address)
 {
     std::int32_t recalled = 0;

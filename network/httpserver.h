@@ -158,6 +158,9 @@ public:
     std::int32_t getPartialRequestCount() const { return partialRequests; }
     // Connections whose answer the loop is writing as the client takes it.
     std::int32_t getSendingCount() const { return sendingAnswers; }
+    // Connections served whose worker waits for their next request (and
+    // hands them back to the loop when one must make room).
+    std::int32_t getWaitingCount() const;
     // Bytes of request bodies held now (received, not yet taken by a
     // worker).
     std::int64_t getBodyBytes() const { return bodyBytes; }
@@ -216,7 +219,7 @@ private:
     std::set<Connection*> connections;
     std::vector<Connection*> arrivals;
     // The jobs whose workers wait for their connections' next requests.
-    FLock waitingLock;
+    mutable FLock waitingLock;
     std::vector<RequestJob*> waitingJobs;
     // Connections given back by such workers, not yet taken by the loop.
     std::atomic<std::int32_t> returningConnections{0};

@@ -278,7 +278,10 @@ TEST(HttpServer, AtTheBoundANewConnectionClosesTheOneIdleLongest)
 }
 
 // Served connections that wait with their workers for the next request are
-// called back at the bound, and the one idle longest makes room.
+// called back at the bound, and the one idle longest makes room. A client
+// has its answer a moment before its worker starts to wait: until then the
+// connection is still being served and may not go, so the test waits for
+// each worker to wait before it goes on.
 TEST(HttpServer, AtTheBoundAServedConnectionIdleLongestMakesRoom)
 {
     HttpServer::Options options = patientOptions();
@@ -287,7 +290,9 @@ TEST(HttpServer, AtTheBoundAServedConnectionIdleLongestMakesRoom)
     Client first(server.server->getPort(), "127.0.0.2");
     Client second(server.server->getPort(), "127.0.0.2");
     EXPECT_EQ(first.exchange(get("/first")), 200);
+    ASSERT_TRUE(waitUntil([&] { return server.server->getWaitingCount() == 1; }));
     EXPECT_EQ(second.exchange(get("/second")), 200);
+    ASSERT_TRUE(waitUntil([&] { return server.server->getWaitingCount() == 2; }));
     Client next(server.server->getPort(), "127.0.0.3");
     EXPECT_EQ(next.exchange(get("/next")), 200);
     EXPECT_TRUE(first.closedByServer());
