@@ -122,4 +122,43 @@ TEST(XmlEntities, DecodeEntitiesInPlace)
     EXPECT_TRUE(decodeEntities(nullptr, nullptr, false));
 }
 
+// A reference in UTF-8 text becomes its character's UTF-8 bytes: one byte up
+// to U+007F, two up to U+07FF, three up to U+FFFF, four up to U+10FFFF, the
+// highest character. Past it, the surrogates and character 0 stay as written.
+TEST(XmlEntities, DecodeEntitiesToUtf8)
+{
+    const struct
+    {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"&#x7F;", "\x7F"},
+        {"&#x80;", "\xC2\x80"},
+        {"&#x7FF;", "\xDF\xBF"},
+        {"&#x800;", "\xE0\xA0\x80"},
+        {"&#xD7FF;", "\xED\x9F\xBF"},
+        {"&#xE000;", "\xEE\x80\x80"},
+        {"&#xFFFF;", "\xEF\xBF\xBF"},
+        {"&#x10000;", "\xF0\x90\x80\x80"},
+        {"&#x10FFFF;", "\xF4\x8F\xBF\xBF"},
+        {"&#1114111;", "\xF4\x8F\xBF\xBF"},
+        {"&#x0010FFFF;", "\xF4\x8F\xBF\xBF"},
+        {"&#x110000;", "&#x110000;"},
+        {"&#1114112;", "&#1114112;"},
+        {"&#x7FFFFFFF;", "&#x7FFFFFFF;"},
+        {"&#99999999999999999999;", "&#99999999999999999999;"},
+        {"&#xD800;", "&#xD800;"},
+        {"&#xDBFF;&#xDC00;", "&#xDBFF;&#xDC00;"},
+        {"&#xDFFF;", "&#xDFFF;"},
+        {"&#0;&#x;&#;", "&#0;&#x;&#;"},
+        // By name, the table's Latin-1 character.
+        {"x&eacute;", "x\xC3\xA9"},
+        {"&amp;lt;", "&lt;"},
+        {"&bogus; & &amp", "&bogus; & &amp"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(decodeEntitiesToUtf8(c.text), c.expected) << c.text;
+    EXPECT_EQ(decodeEntitiesToUtf8(nullptr), "");
+}
+
 } // namespace
