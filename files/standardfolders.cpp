@@ -3,11 +3,10 @@
 #include "files/fileerror.h"
 #include "files/fnfilesystem.h"
 #include "files/fnpath.h"
+#include "files/systemtext.h"
 #include "files/translatedtext.h"
 
-#include <algorithm>
 #include <memory>
-#include <string>
 
 namespace
 {
@@ -56,33 +55,6 @@ bool knownFolder(REFKNOWNFOLDERID id, FNPath& folder)
         folder = folderFromNative(text);
     CoTaskMemFree(text);
     return found;
-}
-
-// The longest text asked of the system: the longest path its functions
-// take.
-constexpr DWORD kLongestSystemText = 32768;
-
-// A text that a system function writes into a buffer of the size given,
-// answering its length without the terminator; when the buffer is too small
-// it answers a larger number (GetTempPathW the size it needs,
-// GetModuleFileNameW the size given, the text cut), and it is asked again
-// with a buffer as large as it needs. Empty when the function fails, or
-// when the text is longer than any path.
-template <typename Ask> String systemText(Ask ask)
-{
-    std::u16string text(FNPath::kNativeSize, u'\0');
-    for (;;)
-    {
-        const DWORD size = static_cast<DWORD>(text.size());
-        const DWORD length = ask(text.data(), size);
-        if (length == 0)
-            return String();
-        if (length < size)
-            return String(ConstString(text.c_str()));
-        if (size >= kLongestSystemText)
-            return String();
-        text.assign(std::min(std::max(length, 2 * size), kLongestSystemText), u'\0');
-    }
 }
 
 // The folder inside parent, created when missing; on failure, why (empty

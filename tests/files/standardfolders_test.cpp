@@ -1,14 +1,18 @@
 // The standard folders as the program finds them on this host: where the
-// common files lie, and a temporary folder whatever the length of its path.
+// common files lie, and a temporary folder whatever the length of its path;
+// and how a text the system writes into a buffer is asked for until it is
+// whole.
 
 #include "files/standardfolders.h"
 
 #include "base/fstring.h"
 #include "files/fnpath.h"
+#include "files/systemtext.h"
 #include "tests/platform/tempfolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -76,5 +80,62 @@ TEST(StandardFolders, TheTemporaryFolderIsTmpdirWhateverItsLength)
                                        << String(found.substr(0, 40).c_str()).text8() << "...";
         tearDownStandardFolders();
     }
+}
+
+// A system text is asked for again until the answer is shorter than the
+// buffer, for both ways the system tells a buffer too small: the size it
+// needs (GetTempPathW, GetSystemDirectoryW) or the size given with the text
+// cut (GetModuleFileNameW). An answer exactly as large as the buffer is a cut
+// text. The host's own paths never fill the first buffer, so stand-ins answer
+// here, with texts around each buffer the text is asked with (4098, 8196,
+// 16392, 32768 characters).
+TEST(StandardFolders, ASystemTextIsAskedForAgainUntilItIsWhole)
+{
+    enum class TooSmall
+    {
+        answersSizeNeeded,
+        answersSizeGivenAndCuts,
+    };
+    const std::size_t first = FNPath::kNativeSize;
+    const std::size_t longest = kLongestSystemText;
+    const struct
+    {
+        std::size_t length; // of the text, without the terminator
+        bool found;
+    } lengths[] = {
+        {1, true},         {first - 1, true}, {first, true},       {first + 1, true}, {2 * first - 1, true},
+        {2 * first, true}, {4 * first, true}, {longest - 1, true}, {longest, false},  {longest + 1, false},
+    };
+    for (const TooSmall style : {TooSmall::answersSizeNeeded, TooSmall::answersSizeGivenAndCuts})
+    {
+        for (const auto& c : lengths)
+        {
+            SCOPED_TRACE(testing::Message() << (style == TooSmall::answersSizeNeeded ? "size needed" : "cut")
+                                            << ", " << c.length << " characters");
+            std::u16string text;
+            while (text.size() < c.length)
+                text += static_cast<char16_t>(u'a' + text.size() % 26);
+            const String found = systemText(
+                [&](char16_t* buffer, DWORD size) -> DWORD
+                {
+                    if (text.size() < size)
+                    {
+                        std::memcpy(buffer, text.c_str(), (text.size() + 1) * sizeof(char16_t));
+                        return static_cast<DWORD>(text.size());
+                    }
+                    if (style == TooSmall::answersSizeNeeded)
+                        return static_cast<DWORD>(text.size() + 1);
+                    std::memcpy(buffer, text.c_str(), (size - 1) * sizeof(char16_t));
+                    buffer[size - 1] = 0;
+                    return size;
+                });
+            const std::u16string got = found.isEmpty() ? std::u16string() : std::u16string(found.text16());
+            // Texts this long are told by their lengths.
+            EXPECT_EQ(got.size(), c.found ? text.size() : 0u);
+            EXPECT_TRUE(got == (c.found ? text : std::u16string()));
+        }
+    }
+    // A function that fails gives no text.
+    EXPECT_TRUE(systemText([](char16_t*, DWORD) -> DWORD { return 0; }).isEmpty());
 }
 } // namespace
