@@ -1,7 +1,10 @@
 // What the program puts into presets, in the preset pool's own files: every
 // kind of object its code stores (attribute sets, attribute lists, texts,
 // device presets, key-command sets, plug-in states) comes back whole from
-// the pool file and a list file at every start.
+// the pool file and a list file at every start; and one byte of damage
+// anywhere in files holding device presets and attribute sets is read the
+// same, as exactly what the file then holds, or told and kept aside with
+// at least what a cut there keeps.
 
 #include "editing/commands/fpresetlist.h"
 #include "editing/commands/fpresetpool.h"
@@ -212,4 +215,36 @@ TEST(PresetPoolKinds, EveryKindOfPresetObjectComesBackWholeAtEveryStart)
     }
 }
 
+// A byte of damage at any position of a pool file and a list file that
+// hold device presets (a node's parameters as integer and double lists, a
+// voice's as a list of sets) and attribute sets: an apostrophe or a quote
+// put before the byte, the byte deleted or replaced by an "x", or the file
+// cut there. Every position reads as the file does, or as exactly what it
+// then holds, or is told and kept aside whole with at least what a cut at
+// that byte keeps (presetfilesweep.h). The two files are swept apart.
+class DevicePresetFileDamage : public ::testing::TestWithParam<bool>
+{
+};
+
+TEST_P(DevicePresetFileDamage, EveryByteReadsTheSameAsWrittenOrIsToldKeepingWhatACutKeeps)
+{
+    const bool poolFile = GetParam();
+    TempFolder folder;
+    {
+        FPresetPool pool;
+        FPresetList* list = pool.findOrCreateList(poolFile ? u"Synth" : u"Bank", !poolFile);
+        list->addPreset(devicePreset(poolFile ? 100 : 5), u"Lead", true, -1);
+        ASSERT_TRUE(list->renamePreset(0, u"My Lead"));
+        list->addPreset(attributeSet(), u"Setup", true, -1);
+        ASSERT_TRUE(pool.savePool(folderPath(folder)));
+    }
+    const std::string name = poolFile ? "RAMPresets.xml" : "Bank.pxml";
+    const std::string text = folder.read(name);
+    std::filesystem::remove(folder.host(name));
+    EXPECT_EQ(sweepFaults(folder, name, text, poolFile), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(PoolFileAndListFile, DevicePresetFileDamage, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info)
+                         { return info.param ? "PoolFile" : "ListFile"; });
 } // namespace
