@@ -410,6 +410,9 @@ TEST(FPresetPoolStartup, AUsersFileThatReadsOnlyInPartIsKeptAsideWhole)
          "RAMPresets_damaged.xml"},
         {"a preset's flag under a name it does not know", "RAMPresets.xml", "name=\"Unrenamed\"",
          "name=\"U'nrenamed\"", "Configurations(First Second Live(Stage))", "RAMPresets_damaged.xml"},
+        {"a preset's flag of another kind", "RAMPresets.xml", "<int name=\"Unrenamed\" value=\"1\"/>",
+         "<string name=\"Unrenamed\" value=\"1\"/>", "Configurations(First Second Live(Stage))",
+         "RAMPresets_damaged.xml"},
         {"a list file's name under a name it does not know", "Mine.pxml", "name=\"ID\"", "name=\"I'D\"",
          "Configurations(First Second Live(Stage))", "Mine_damaged.xml"},
         // A number that is not one, and damage that the reader meets, stop
@@ -831,6 +834,35 @@ TEST_F(PresetsAtStart, WhatTheObjectReaderTakesIsNoDamageAndWhatWouldChangeAPres
             }
         }
     }
+}
+
+// A list of the pool file that holds nothing (the pool writes none, but
+// another tool may) is no list read from there: the list's own file is
+// read, without a word.
+TEST_F(PresetsAtStart, AnEmptyListOfThePoolFileLeavesTheListsOwnFileToBeRead)
+{
+    {
+        FPresetPool pool;
+        pool.findOrCreateList(u"Configurations", false)->addPreset(text("a"), u"A", true, -1);
+        FPresetList* mine = pool.findOrCreateList(u"Mine", true);
+        mine->addPreset(text("one"), u"One", true, -1);
+        mine->addPreset(text("two"), u"Two", true, -1);
+        ASSERT_TRUE(pool.savePool(usersFolder()));
+    }
+    std::string poolFile = read("RAMPresets.xml");
+    const std::string lastItem = "            </item>\r\n         </list>";
+    const std::size_t at = poolFile.find(lastItem);
+    ASSERT_NE(at, std::string::npos);
+    poolFile.insert(at + std::strlen("            </item>\r\n"),
+                    "            <item>\r\n               <string name=\"ID\" value=\"Mine\" wide=\"true\"/>\r\n"
+                    "            </item>\r\n");
+    write("RAMPresets.xml", poolFile);
+    alerts.clear();
+    FPresetPool pool;
+    pool.loadAtStartup();
+    EXPECT_EQ(contentsOf(pool), "Configurations(A) Mine(One Two)");
+    EXPECT_TRUE(alerts.empty()) << alerts[0];
+    EXPECT_TRUE(keptAside().empty());
 }
 
 // A pool file or list file whose document is followed by other bytes (a

@@ -676,6 +676,8 @@ TEST(FXmlAttrArchive, ADocumentReadOnlyInPartSaysSo)
          "a blk m o y"},
         {"cut inside a binary block", text.substr(0, text.find("<bin name=\"y\">") + 22), ReadExtent::Part,
          "a blk m o y"},
+        {"cut inside a tag of an object", text.substr(0, text.find("<int name=\"number\"") + 8),
+         ReadExtent::Part, "a blk m"},
         {"a & between elements", between("&"), ReadExtent::Part, "a"},
         {"a > between elements", between(">"), ReadExtent::Part, "a"},
         {"a stray quote between elements", between("\""), ReadExtent::Part, "a"},
