@@ -188,6 +188,32 @@ bool isWrittenValueTag(const char* element, CmArray& attributes)
     return true;
 }
 
+// Whether every reference in the tag's values stands for a character, as
+// every one the writer writes does. A reference that does not decode stays
+// in the text as written, which the writer would write back escaped. The
+// names of references are short: one that runs on does not decode.
+bool referencesDecode(CmArray& attributes)
+{
+    constexpr std::size_t kLongestReference = 16;
+    for (std::int32_t i = 0; i < attributes.count(); ++i)
+    {
+        const auto* attribute = static_cast<const FXmlAttribute*>(attributes.at(i));
+        if (attribute->written.isEmpty())
+            continue;
+        const std::string_view text(attribute->written.text8());
+        for (std::size_t at = text.find('&'); at != std::string_view::npos; at = text.find('&', at + 1))
+        {
+            const std::size_t length = text.substr(at, kLongestReference).find_first_of(";&", 1);
+            if (length == std::string_view::npos || text[at + length] != ';')
+                return false;
+            const std::string reference(text.substr(at, length + 1));
+            if (decodeEntitiesToUtf8(reference.c_str()) == reference)
+                return false;
+        }
+    }
+    return true;
+}
+
 // What lies between the lines of a binary block's digits.
 bool isLineSpace(char c)
 {
@@ -310,6 +336,8 @@ bool XmlObjectReader::startElement(const char* name, CmArray& attributes, bool e
     if (onlyRootRead)
         return empty || skipElement();
     auto& context = *static_cast<Context*>(user);
+    if (onlyWrittenValues && !referencesDecode(attributes))
+        return false;
     const bool inDocument = context.kind == Context::kDocument || context.kind == Context::kRootDocument;
     bool accepted = false;
     if (std::strcmp(name, "rootObjects") == 0 || std::strcmp(name, "root") == 0)

@@ -32,7 +32,7 @@ FAttributes* attributeSet(const char16_t* category)
     keys->setString("Name", String(category), true);
     auto* command = new FAttributes;
     command->setString("Key", String(u"Ctrl+S"), true);
-    command->setString("Name", String(u"Save"), true);
+    command->setString("Name", String(u"Save & Close"), true);
     keys->appendSubAttributes("Commands", command);
     set->appendSubAttributes("Categories", keys);
     set->setInt64("Level", -12);
@@ -58,7 +58,7 @@ protected:
     {
         FPresetPool pool;
         FPresetList* configurations = pool.findOrCreateList(u"Configurations", false);
-        configurations->addPreset(new CmString("first"), u"A", true, -1);
+        configurations->addPreset(new CmString("first & <second>"), u"A", true, -1);
         configurations->addPreset(new CmString("second"), u"B", true, -1);
         ASSERT_TRUE(configurations->renamePreset(1, u"Renamed B"));
         configurations->addPreset(attributeSet(u"File"), u"Keys", true, -1);

@@ -740,14 +740,14 @@ TEST(FXmlAttrArchive, ADocumentReadOnlyInPartSaysSo)
 // reading stops (what came before is kept): a number not as written, a
 // value or an item without its value, a list of a type the writer does not
 // write, an item outside a list, a value whose name comes before the one
-// before it (the writer writes a set's values in name order), a 16-bit
-// text with damaged UTF-8, an 8-bit text with an attribute besides its
-// name and value (a "wide" whose name was damaged), a binary block with a
-// character that is no digit or an odd number of digits.
-// Other documents read such values as they always did. What the reader
-// takes with nothing lost reads whole in both: "wide" "1" as "true", an
-// attribute not listed beside those an element needs, references in a
-// 16-bit text (another writer's "&#xFC;").
+// before it (the writer writes a set's values in name order), a reference
+// that does not decode, a 16-bit text with damaged UTF-8, an 8-bit text
+// with an attribute besides its name and value (a "wide" whose name was
+// damaged), a binary block with a character that is no digit or an odd
+// number of digits. Other documents read such values as they always did.
+// What the reader takes with nothing lost reads whole in both: "wide" "1"
+// as "true", an attribute not listed beside those an element needs,
+// references that decode (in a 16-bit text another writer's "&#xFC;" too).
 TEST(FXmlAttrArchive, OnlyWrittenValuesStopAtAValueNotAsWritten)
 {
     const std::string head =
@@ -783,7 +783,11 @@ TEST(FXmlAttrArchive, OnlyWrittenValuesStopAtAValueNotAsWritten)
         {"a 16-bit text with references another writer wrote",
          "<string name=\"n\" value=\"Gr&#xFC;&#xDF;e &amp;\" wide=\"true\"/>", true},
         {"a 16-bit text with a reference to no character", "<string name=\"n\" value=\"&#xD800;\" wide=\"true\"/>",
-         true},
+         false},
+        {"an 8-bit text with a reference that does not decode", "<string name=\"n\" value=\"a &amp b\"/>", false},
+        {"a reference without its end before another", "<string name=\"n\" value=\"a &amp &lt;b\"/>", false},
+        {"a name with a reference that does not decode", "<int name=\"n&mp;\" value=\"1\"/>", false},
+        {"an 8-bit text with references", "<string name=\"n&amp;\" value=\"&lt;a &amp; &#xFC;&gt;\"/>", true},
         {"a 16-bit text cut inside a character", "<string name=\"n\" value=\"\xC3\" wide=\"true\"/>", false},
         {"a 16-bit text with a byte inside a character",
          "<string name=\"n\" value=\"\xC3'\x9C\" wide=\"true\"/>", false},
