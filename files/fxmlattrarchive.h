@@ -89,14 +89,15 @@ public:
     // what the writer never writes is damage, where the reading stops as at
     // a broken tag: a reference that does not decode (the writer writes "&"
     // only as one that does); a value without its name or its value, or
-    // whose name comes before the one of the value before it (the writer
-    // writes a set's values in name order); an integer, an object's id or a
+    // whose ASCII name comes before the ASCII one before it (the writer
+    // writes a set's values in name order; names of other characters may
+    // have been 16-bit ones, written in the code page); an integer, an object's id or a
     // mention that is not a number's own text ("-" and digits, no leading
     // zero); a double that is not the text the writer writes for it
     // (doubletext.h; its texts of infinities and NaNs read as those); a
     // 16-bit text whose "wide" is not "true" or "1", or whose UTF-8 is
-    // damaged, and so a text item; an 8-bit text with an attribute besides
-    // its name and value (it may be a "wide" whose name was damaged); an
+    // damaged, and so a text item; an 8-bit text beside another attribute
+    // of "true" or "1" (a "wide" whose name was damaged); an
     // item of a list without its value, an item outside a list; a list of a
     // type the writer does not write; an object inside a set without its
     // name, a mention with content; a binary block with other characters

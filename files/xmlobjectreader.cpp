@@ -166,9 +166,9 @@ bool isWide(const char* wide)
 // Whether a value's tag holds what the writer writes (its numbers aside,
 // which the value's reading checks): its name and value, and on a 16-bit
 // text a "wide" of "true" or "1" with whole UTF-8. Another attribute is
-// passed over, as every reader does; but beside an 8-bit text it may be a
-// "wide" whose name was damaged, which would read a 16-bit text as
-// another: there it is damage.
+// passed over, as every reader does; but beside an 8-bit text one whose
+// value marks a 16-bit text ("true" or "1") is a "wide" whose name was
+// damaged, which would read the 16-bit text as another: there it is damage.
 bool isWrittenValueTag(const char* element, CmArray& attributes)
 {
     const FXmlAttribute* value = attributeOf(attributes, "value");
@@ -181,8 +181,9 @@ bool isWrittenValueTag(const char* element, CmArray& attributes)
         return isWide(wide) && isWholeUtf8(value);
     for (std::int32_t i = 0; i < attributes.count(); ++i)
     {
-        const String& name = static_cast<const FXmlAttribute*>(attributes.at(i))->name;
-        if (!name.equals8("name") && !name.equals8("value"))
+        const auto* attribute = static_cast<const FXmlAttribute*>(attributes.at(i));
+        if (!attribute->name.equals8("name") && !attribute->name.equals8("value") &&
+            (attribute->value.equals8("true") || attribute->value.equals8("1")))
             return false;
     }
     return true;
@@ -305,7 +306,11 @@ bool XmlObjectReader::takesNumber(const char* text) const
 
 bool XmlObjectReader::inNameOrder(Context& context, const char* name) const
 {
-    if (!onlyWrittenValues || !name)
+    // A name of other characters than ASCII may have been a 16-bit one,
+    // sorted by its characters and written in the system code page, whose
+    // bytes need not sort the same way: such names are left out of the
+    // order, which holds among the others.
+    if (!onlyWrittenValues || !name || !isAscii(name))
         return true;
     if (context.named && std::strcmp(name, context.lastName.c_str()) < 0)
         return false;

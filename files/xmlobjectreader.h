@@ -139,8 +139,8 @@ private:
     void stopAtDamage();
     // Whether a value's name comes in the order the writer writes a set's
     // values (by name, as the set keeps them): always, or with
-    // onlyWrittenValues only at or after the one before; notes it as the
-    // last.
+    // onlyWrittenValues only at or after the ASCII name before, when it is
+    // ASCII itself; notes it as the last.
     bool inNameOrder(Context& context, const char* name) const;
 
     FXmlAttrArchive& archive;

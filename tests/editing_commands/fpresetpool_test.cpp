@@ -738,9 +738,9 @@ TEST_F(PresetsAtStart, ADamagedListOfThePoolFileLeavesTheOthersInUse)
 // attribute the element does not list beside those it needs. What would
 // lose or change a preset's content without a word stays damage: a double
 // not wholly a number, a list's item without its value, a list of a type
-// the pool does not write, an 8-bit text with an attribute besides its name
-// and value (it may be a 16-bit text whose "wide" was damaged): the file
-// is read in part, kept aside and told.
+// the pool does not write, an 8-bit text beside an attribute that marks a
+// 16-bit text (a "wide" whose name was damaged): the file is read in part,
+// kept aside and told.
 TEST_F(PresetsAtStart, WhatTheObjectReaderTakesIsNoDamageAndWhatWouldChangeAPresetIs)
 {
     const auto settings = []
@@ -774,8 +774,10 @@ TEST_F(PresetsAtStart, WhatTheObjectReaderTakesIsNoDamageAndWhatWouldChangeAPres
         {"a number with an attribute not listed", "", "name=\"Unrenamed\" value=\"1\"",
          "name=\"Unrenamed\" value=\"1\" note=\"x\"", true},
         {"a list with an attribute not listed", "", "type=\"float\"", "type=\"float\" size=\"2\"", true},
-        {"an 8-bit text with an attribute not listed", "", "value=\"plain\"", "value=\"plain\" wxde=\"true\"",
-         false},
+        {"an 8-bit text with an attribute not listed", "", "value=\"plain\"", "value=\"plain\" lang=\"en\"",
+         true},
+        {"an 8-bit text beside a \"wide\" whose name was damaged", "", "value=\"plain\"",
+         "value=\"plain\" wxde=\"true\"", false},
         {"a double whose digits are no number", "", "value=\"0.5\"", "value=\"0.x\"", false},
         {"a double not wholly a number", "", "value=\"0.5\"", "value=\"0.5x5\"", false},
         {"a list's item without its value", "", "<item value=\"0.75\"/>", "<item vlue=\"0.75\"/>", false},

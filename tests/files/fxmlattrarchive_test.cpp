@@ -742,8 +742,8 @@ TEST(FXmlAttrArchive, ADocumentReadOnlyInPartSaysSo)
 // write, an item outside a list, a value whose name comes before the one
 // before it (the writer writes a set's values in name order), a reference
 // that does not decode, a 16-bit text with damaged UTF-8, an 8-bit text
-// with an attribute besides its name and value (a "wide" whose name was
-// damaged), a binary block with a character that is no digit or an odd
+// beside an attribute of "true" or "1" (a "wide" whose name was damaged),
+// a binary block with a character that is no digit or an odd
 // number of digits. Other documents read such values as they always did.
 // What the reader takes with nothing lost reads whole in both: "wide" "1"
 // as "true", an attribute not listed beside those an element needs,
@@ -775,8 +775,11 @@ TEST(FXmlAttrArchive, OnlyWrittenValuesStopAtAValueNotAsWritten)
         {"an integer with an attribute not listed", "<int name=\"n\" value=\"1\" more=\"x\"/>", true},
         {"a 16-bit text with an attribute not listed",
          "<string name=\"n\" value=\"\xC3\x9C\" wide=\"true\" lang=\"en\"/>", true},
-        {"an 8-bit text with an attribute not listed", "<string name=\"n\" value=\"x\" wxde=\"true\"/>",
-         false},
+        {"an 8-bit text with an attribute not listed", "<string name=\"n\" value=\"x\" lang=\"en\"/>", true},
+        {"an 8-bit text with a \"wide\" whose name was damaged",
+         "<string name=\"n\" value=\"x\" wxde=\"true\"/>", false},
+        {"an 8-bit text with a \"wide\" of \"1\" whose name was damaged",
+         "<string name=\"n\" value=\"x\" wde=\"1\"/>", false},
         {"a 16-bit text", "<string name=\"n\" value=\"\xC3\x9C\" wide=\"true\"/>", true},
         {"a 16-bit text marked \"1\"", "<string name=\"n\" value=\"\xC3\x9C\" wide=\"1\"/>", true},
         {"an empty 16-bit text", "<string name=\"n\" value=\"\" wide=\"true\"/>", true},
@@ -850,6 +853,39 @@ TEST(FXmlAttrArchive, OnlyWrittenValuesStopAtAValueNotAsWritten)
             EXPECT_EQ(read->getInt64Value("a"), 1);
         }
     }
+}
+
+// A 16-bit name is sorted by its characters and written in the system code
+// page, whose bytes need not sort the same way (U+00E9 before U+20AC, but
+// 0xE9 after 0x80): names of other characters than ASCII stand in any order
+// among themselves, while the ASCII names around them keep theirs.
+TEST(FXmlAttrArchive, OnlyWrittenValuesTakeNamesBeyondAsciiInAnyOrder)
+{
+    SharedRef<FAttributes> set(new FAttributes);
+    set->setInt64("a", 1);
+    set->setInt64("n\x80", 2);
+    set->setInt64("n\xE9", 3);
+    set->setInt64("z", 4);
+    std::string text = written(set);
+    const std::size_t euro = text.find("<int name=\"n");
+    const std::size_t acute = text.find("<int name=\"n", euro + 1);
+    const std::size_t end = text.find("<int name=\"z");
+    ASSERT_NE(acute, std::string::npos) << text;
+    // As the writer writes them for the 16-bit names: the e acute first.
+    text = text.substr(0, euro) + text.substr(acute, end - acute) + text.substr(euro, acute - euro) +
+           text.substr(end);
+    SharedRef<FMemoryStream> stream(new FMemoryStream);
+    ASSERT_EQ(stream->writeRaw(text.data(), static_cast<std::int64_t>(text.size())),
+              static_cast<std::int64_t>(text.size()));
+    stream->rewind();
+    FXmlAttrArchive archive(stream, FXmlAttrArchive::kReading);
+    archive.takeOnlyWrittenValues();
+    SharedRef<FAttributes> read(new FAttributes);
+    EXPECT_TRUE(archive.readObject("Doc", read)) << text;
+    EXPECT_FALSE(archive.readInPart());
+    EXPECT_EQ(read->getInt64Value("n\x80"), 2);
+    EXPECT_EQ(read->getInt64Value("n\xE9"), 3);
+    EXPECT_EQ(read->getInt64Value("z"), 4);
 }
 
 // Whatever the writer writes, the reader of only written values reads back
