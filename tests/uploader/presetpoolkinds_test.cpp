@@ -154,6 +154,8 @@ TEST(PresetPoolKinds, EveryKindOfPresetObjectComesBackWholeAtEveryStart)
         const char* className;
     } kinds[] = {
         {"an attribute set", attributeSet, "FAttributes"},
+        {"an empty attribute set", [] { return new FAttributes; }, "FAttributes"},
+        {"an empty text", [] { return new CmString(u""); }, "CmString"},
         {"an attribute list of numbers", numberList, "FIntList"},
         {"an attribute list of attribute sets", setList, "FSubList"},
         {"a text", [] { return new CmString(u"W\u00E4rme & <Ruhe>"); }, "CmString"},
