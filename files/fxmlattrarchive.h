@@ -85,15 +85,32 @@ public:
     // Bytes after the document element are no part of the document: its
     // reading ends there.
     bool readInPart() const { return inPart; }
-    // For documents that only this writer writes (the preset pool's
-    // files): a value not as the writer writes it is damage, where the
-    // reading stops as at a broken tag: a value without its name or with
-    // an attribute the writer does not write; an integer, an object's id
-    // or a mention that is not a number as written ("-" and digits); a
-    // 16-bit text whose "wide" is not "true" or whose UTF-8 is damaged.
-    // Other documents pass over a value without a name and attributes they
-    // do not know, read such a number as its first digits give it (0
-    // without any), and a damaged UTF-8 sequence as U+FFFD.
+    // For documents that only this writer writes (the preset pool's files):
+    // what the writer never writes is damage, where the reading stops as at
+    // a broken tag: a reference that does not decode (the writer writes "&"
+    // only as one that does); a value without its name or its value, or
+    // whose ASCII name comes before the ASCII one before it (the writer
+    // writes a set's values in name order; names of other characters may
+    // have been 16-bit ones, written in the code page); an integer, an object's id or a
+    // mention that is not a number's own text ("-" and digits, no leading
+    // zero); a double that is not the text the writer writes for it
+    // (doubletext.h; its texts of infinities and NaNs read as those); a
+    // 16-bit text whose "wide" is not "true" or "1", or whose UTF-8 is
+    // damaged, and so a text item; an 8-bit text beside another attribute
+    // of "true" or "1" (a "wide" whose name was damaged); an
+    // item of a list without its value, an item outside a list; a list of a
+    // type the writer does not write; an object inside a set without its
+    // name, a mention with content; a binary block with other characters
+    // than its digits and line space, or an odd number of digits (such a
+    // block, and one cut short, is lost whole); text where elements stand
+    // (the reading stops where it begins, so that the elements after it go
+    // nowhere else). What is read whole is as elsewhere: "wide" "1" is
+    // "true", and other attributes are passed over. Other documents pass
+    // over a value without a name, attributes they do not know, references
+    // that do not decode, items outside lists and lists of other types, take
+    // values in any order, read such a number as its first digits give it (0
+    // without any), a double as "%lf" reads its start, a damaged UTF-8
+    // sequence as U+FFFD, and skip other characters of a binary block.
     void takeOnlyWrittenValues() { onlyWrittenValues = true; }
     bool takesOnlyWrittenValues() const { return onlyWrittenValues; }
     // After readRootObjects: the set read for the root name, null when

@@ -2,6 +2,7 @@
 
 #include "base/fstring.h"
 #include "base/textfunctions.h"
+#include "files/doubletext.h"
 #include "files/fattributes.h"
 #include "files/fattrlist.h"
 #include "files/fmemorystream.h"
@@ -11,8 +12,11 @@
 #include "files/xmlentities.h"
 #include "platform/win32.h"
 
+#include <bit>
+#include <charconv>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace
 {
@@ -85,32 +89,62 @@ std::int64_t itemID(const char* text)
     return value;
 }
 
-// What the writer writes for an integer or an id ("%I64d"): a minus sign
-// at most, then digits.
+// What the writer writes for an integer or an id ("%I64d"): the number's
+// own text, a minus sign and digits without a leading zero, so that a
+// number read is written back as the same text.
 bool isWrittenInteger(const char* text)
 {
     if (!text)
         return false;
-    if (*text == '-')
-        ++text;
-    if (*text == 0)
+    const char* end = text + std::strlen(text);
+    std::int64_t value = 0;
+    const auto [at, failure] = std::from_chars(text, end, value);
+    if (failure != std::errc() || at != end)
         return false;
-    for (; *text; ++text)
-        if (*text < '0' || *text > '9')
-            return false;
-    return true;
+    char back[24];
+    const auto written = std::to_chars(back, back + sizeof back, value).ptr;
+    return std::string_view(back, static_cast<std::size_t>(written - back)) == std::string_view(text);
 }
 
-// Whether a text's "wide" attribute and value are as the writer writes
-// them: no such attribute (8-bit text), or "true" with UTF-8 that reads
-// back as the same bytes (a damaged sequence reads as U+FFFD). References
-// in a wide value stand for characters, as in any UTF-8 text.
-bool isWrittenText(const FXmlAttribute* value, const char* wide)
+// What the writer writes for a double (doubletext.h), and the value it
+// stands for: the text the reader's value is written as, or one of the
+// writer's words for an infinity or a NaN, which "%lf" does not read.
+bool readWrittenDouble(const char* text, double& value)
 {
-    if (!wide)
-        return true;
-    if (std::strcmp(wide, "true") != 0)
+    if (!text)
         return false;
+    const auto writes = [text](double candidate)
+    {
+        char back[kMaxDoubleText];
+        const char* end = writeDoubleText(back, candidate);
+        return std::string_view(back, static_cast<std::size_t>(end - back)) == std::string_view(text);
+    };
+    value = floatValue(text);
+    if (writes(value))
+        return true;
+    constexpr std::uint64_t kSign = std::uint64_t{1} << 63;
+    constexpr std::uint64_t kInfinity = std::uint64_t{0x7FF} << 52;
+    constexpr std::uint64_t kQuiet = std::uint64_t{1} << 51;
+    for (const std::uint64_t bits : {kInfinity, kInfinity | kQuiet, kInfinity | kQuiet | 1, kInfinity | 1})
+    {
+        for (const std::uint64_t sign : {std::uint64_t{0}, kSign})
+        {
+            const double candidate = std::bit_cast<double>(bits | sign);
+            if (writes(candidate))
+            {
+                value = candidate;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Whether a UTF-8 value reads back as the same bytes (a damaged sequence
+// reads as U+FFFD). References in it stand for characters, as in any UTF-8
+// text.
+bool isWholeUtf8(const FXmlAttribute* value)
+{
     if (!value || value->value.isEmpty())
         return true;
     const std::string bytes =
@@ -123,19 +157,68 @@ bool isWrittenText(const FXmlAttribute* value, const char* wide)
     return back.toMultiByte(CP_UTF8) && bytes == back.text8();
 }
 
-// Whether a value's tag is one the writer writes: a name, a value and, on
-// a text, "wide", and no other attribute; a text as isWrittenText.
+// A text's "wide": "true" (as written) or "1" marks UTF-8 text.
+bool isWide(const char* wide)
+{
+    return wide && (std::strcmp(wide, "true") == 0 || std::strcmp(wide, "1") == 0);
+}
+
+// Whether a value's tag holds what the writer writes (its numbers aside,
+// which the value's reading checks): its name and value, and on a 16-bit
+// text a "wide" of "true" or "1" with whole UTF-8. Another attribute is
+// passed over, as every reader does; but beside an 8-bit text one whose
+// value marks a 16-bit text ("true" or "1") is a "wide" whose name was
+// damaged, which would read the 16-bit text as another: there it is damage.
 bool isWrittenValueTag(const char* element, CmArray& attributes)
 {
-    const bool text = element[0] == 's';
+    const FXmlAttribute* value = attributeOf(attributes, "value");
+    if (!valueOf(attributes, "name") || !value)
+        return false;
+    if (element[0] != 's')
+        return true;
+    const char* wide = valueOf(attributes, "wide");
+    if (wide)
+        return isWide(wide) && isWholeUtf8(value);
     for (std::int32_t i = 0; i < attributes.count(); ++i)
     {
-        const String& name = static_cast<const FXmlAttribute*>(attributes.at(i))->name;
-        if (!name.equals8("name") && !name.equals8("value") && !(text && name.equals8("wide")))
+        const auto* attribute = static_cast<const FXmlAttribute*>(attributes.at(i));
+        if (!attribute->name.equals8("name") && !attribute->name.equals8("value") &&
+            (attribute->value.equals8("true") || attribute->value.equals8("1")))
             return false;
     }
-    return valueOf(attributes, "name") &&
-           (!text || isWrittenText(attributeOf(attributes, "value"), valueOf(attributes, "wide")));
+    return true;
+}
+
+// Whether every reference in the tag's values stands for a character, as
+// every one the writer writes does. A reference that does not decode stays
+// in the text as written, which the writer would write back escaped. The
+// names of references are short: one that runs on does not decode.
+bool referencesDecode(CmArray& attributes)
+{
+    constexpr std::size_t kLongestReference = 16;
+    for (std::int32_t i = 0; i < attributes.count(); ++i)
+    {
+        const auto* attribute = static_cast<const FXmlAttribute*>(attributes.at(i));
+        if (attribute->written.isEmpty())
+            continue;
+        const std::string_view text(attribute->written.text8());
+        for (std::size_t at = text.find('&'); at != std::string_view::npos; at = text.find('&', at + 1))
+        {
+            const std::size_t length = text.substr(at, kLongestReference).find_first_of(";&", 1);
+            if (length == std::string_view::npos || text[at + length] != ';')
+                return false;
+            const std::string reference(text.substr(at, length + 1));
+            if (decodeEntitiesToUtf8(reference.c_str()) == reference)
+                return false;
+        }
+    }
+    return true;
+}
+
+// What lies between the lines of a binary block's digits.
+bool isLineSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
 bool isAscii(const char* text)
@@ -188,7 +271,7 @@ ReadExtent XmlObjectReader::read(bool macEntities)
     for (FXmlReference* mention : pending)
         if (const auto found = objects.find(mention->getID()); found != objects.end())
             mention->setTarget(found->second);
-    if (parsed && !wasCutShort() && !wasDamaged() && !strayText)
+    if (parsed && !wasCutShort() && !wasDamaged() && !strayText && !valueDamaged)
         return ReadExtent::Whole;
     // Nothing read before the damage: the document was not read at all.
     return countRead() > before ? ReadExtent::Part : ReadExtent::None;
@@ -221,6 +304,29 @@ bool XmlObjectReader::takesNumber(const char* text) const
     return !onlyWrittenValues || isWrittenInteger(text);
 }
 
+bool XmlObjectReader::inNameOrder(Context& context, const char* name) const
+{
+    // A name of other characters than ASCII may have been a 16-bit one,
+    // sorted by its characters and written in the system code page, whose
+    // bytes need not sort the same way: such names are left out of the
+    // order, which holds among the others.
+    if (!onlyWrittenValues || !name || !isAscii(name))
+        return true;
+    if (context.named && std::strcmp(name, context.lastName.c_str()) < 0)
+        return false;
+    context.named = true;
+    context.lastName.assign(name);
+    return true;
+}
+
+bool XmlObjectReader::takesDouble(const char* text, double& value) const
+{
+    if (onlyWrittenValues)
+        return readWrittenDouble(text, value);
+    value = floatValue(text);
+    return true;
+}
+
 bool XmlObjectReader::readContent(bool empty, Context& content)
 {
     return empty || parse(&content);
@@ -235,6 +341,8 @@ bool XmlObjectReader::startElement(const char* name, CmArray& attributes, bool e
     if (onlyRootRead)
         return empty || skipElement();
     auto& context = *static_cast<Context*>(user);
+    if (onlyWrittenValues && !referencesDecode(attributes))
+        return false;
     const bool inDocument = context.kind == Context::kDocument || context.kind == Context::kRootDocument;
     bool accepted = false;
     if (std::strcmp(name, "rootObjects") == 0 || std::strcmp(name, "root") == 0)
@@ -313,7 +421,7 @@ bool XmlObjectReader::handleValue(const char* element, CmArray& attributes, Cont
         return false;
     const char* name = valueOf(attributes, "name");
     const char* value = valueOf(attributes, "value");
-    if (onlyWrittenValues && !isWrittenValueTag(element, attributes))
+    if (onlyWrittenValues && (!isWrittenValueTag(element, attributes) || !inNameOrder(context, name)))
         return false;
     FAttributeList& list = context.set->list;
     if (element[0] == 'i')
@@ -326,17 +434,19 @@ bool XmlObjectReader::handleValue(const char* element, CmArray& attributes, Cont
     }
     if (element[0] == 'f')
     {
+        double number = 0;
+        if (!takesDouble(value, number))
+            return false;
         if (name)
-            list.setFloat(name, floatValue(value), kAppend);
+            list.setFloat(name, number, kAppend);
         return true;
     }
     // An empty value is kept: an object stored with an empty text (an empty
     // CmString) is made again from it.
     if (!name || !value)
         return true;
-    const char* wide = valueOf(attributes, "wide");
     String text;
-    if (wide && (std::strcmp(wide, "true") == 0 || std::strcmp(wide, "1") == 0))
+    if (isWide(valueOf(attributes, "wide")))
     {
         if (!utf8Text(*attributeOf(attributes, "value"), text))
             return true;
@@ -357,7 +467,7 @@ bool XmlObjectReader::handleValue(const char* element, CmArray& attributes, Cont
 bool XmlObjectReader::handleMember(CmArray& attributes, bool empty, Context& context)
 {
     const char* name = valueOf(attributes, "name");
-    if (!name || !context.isSet())
+    if (!name || !context.isSet() || !inNameOrder(context, name))
         return false;
     auto* set = new FAttributes;
     context.set->replaceObject(name, set, true);
@@ -370,7 +480,7 @@ bool XmlObjectReader::handleList(CmArray& attributes, bool empty, Context& conte
 {
     const char* name = valueOf(attributes, "name");
     const char* type = valueOf(attributes, "type");
-    if (!name || !type || !context.isSet())
+    if (!name || !type || !context.isSet() || !inNameOrder(context, name))
         return false;
     Context content{Context::kSet};
     FAttrList* list = nullptr;
@@ -384,8 +494,10 @@ bool XmlObjectReader::handleList(CmArray& attributes, bool empty, Context& conte
         list = new FFloatList, content.kind = Context::kFloatList;
     else if (std::strcmp(type, "string") == 0)
         list = new FStringList(true), content.kind = Context::kStringList;
+    // A list of another type: its children are read where it stands. No
+    // writer of ours writes one: in the files only it writes, it is damage.
     else
-        return true; // an unknown list: its children are read where it stands
+        return !onlyWrittenValues;
     context.set->list.setObject(name, list, FAttributeList::kOwned, kAppend);
     content.list = list;
     return readContent(empty, content);
@@ -400,10 +512,13 @@ bool XmlObjectReader::handleItem(CmArray& attributes, bool empty, Context& conte
         return empty && takesNumber(value) &&
                static_cast<FIntList*>(context.list)->append(signedValue(value));
     case Context::kFloatList:
-        return empty && static_cast<FFloatList*>(context.list)->append(floatValue(value));
+    {
+        double number = 0;
+        return empty && takesDouble(value, number) && static_cast<FFloatList*>(context.list)->append(number);
+    }
     case Context::kStringList:
     {
-        if (!empty)
+        if (!empty || (onlyWrittenValues && !(value && isWholeUtf8(attributeOf(attributes, "value")))))
             return false;
         String text;
         documentText(attributeOf(attributes, "value"), text);
@@ -428,7 +543,8 @@ bool XmlObjectReader::handleItem(CmArray& attributes, bool empty, Context& conte
         return readContent(false, content);
     }
     default:
-        return true;
+        // Passed over; the writer writes items only in lists.
+        return !onlyWrittenValues;
     }
 }
 
@@ -441,8 +557,11 @@ bool XmlObjectReader::handleObject(CmArray& attributes, bool empty, Context& con
     const char* idText = valueOf(attributes, "ID");
     if (!className)
     {
+        // A mention is written empty: one with content has lost its class
+        // where only this writer writes.
         const std::int64_t id = idValue(idText);
-        if (id == 0 || !takesNumber(idText) || (!name && !objectList) || (!context.isSet() && !objectList))
+        if (id == 0 || !takesNumber(idText) || (!name && !objectList) || (!context.isSet() && !objectList) ||
+            (onlyWrittenValues && !empty) || (context.isSet() && !inNameOrder(context, name)))
             return false;
         FXmlReference* mention = newMention(id);
         if (context.isSet() && name)
@@ -453,6 +572,12 @@ bool XmlObjectReader::handleObject(CmArray& attributes, bool empty, Context& con
     }
     const std::int64_t id = idValue(idText);
     if (attributes.count() == 0 || id == 0 || !takesNumber(idText))
+        return false;
+    // Inside a set the writer names every object; one without its name
+    // would be kept in the table only, and lost from its set.
+    if (onlyWrittenValues && context.kind == Context::kSet && !name)
+        return false;
+    if (context.isSet() && !inNameOrder(context, name))
         return false;
     if (onlyRootID != 0 && id != onlyRootID)
         return empty || skipElement();
@@ -493,13 +618,22 @@ bool XmlObjectReader::handleObject(CmArray& attributes, bool empty, Context& con
 bool XmlObjectReader::handleBinary(CmArray& attributes, bool empty, Context& context)
 {
     const char* name = valueOf(attributes, "name");
-    if (!name || !context.isSet())
+    if (!name || !context.isSet() || !inNameOrder(context, name))
         return false;
     auto* block = new FMemoryStream;
-    context.set->list.setObject(name, block, FAttributeList::kOwned, kAppend);
     Context content{Context::kBinary};
     content.block = block;
-    return readContent(empty, content);
+    const bool read = readContent(empty, content);
+    // Where only this writer writes, a block not read to its end tag is
+    // lost whole, as an object broken by damage is: its bytes are cut
+    // short, or shifted from a place no one knows (a digit lost).
+    if (onlyWrittenValues && (!read || wasCutShort() || valueDamaged || strayText))
+    {
+        block->release();
+        return read;
+    }
+    context.set->list.setObject(name, block, FAttributeList::kOwned, kAppend);
+    return read;
 }
 
 bool XmlObjectReader::endElement(const char*, void*)
@@ -528,17 +662,29 @@ void XmlObjectReader::characterData(const char* text, std::int32_t length, void*
     // nothing with it.)
     if (length > 0 && !currentElementName().isEmpty() &&
         (context.kind != Context::kBinary || std::memchr(text, '<', static_cast<std::size_t>(length))))
+    {
         strayText = true;
+        // The elements after it are text up to the end tag of the element
+        // around them, and what follows that end tag would go into that
+        // element's set (the next preset's flag into this one): where only
+        // this writer writes, the reading stops at the text, as a cut
+        // before it does.
+        if (onlyWrittenValues)
+            requestStop();
+    }
     // A run of text ends with a part of length 0, unless the input ends.
     strayTextOpen = length > 0 && context.kind != Context::kBinary;
-    if (context.kind != Context::kBinary)
+    if (context.kind != Context::kBinary || (onlyWrittenValues && strayText))
         return;
     FMemoryStream* block = context.block;
     if (length == 0)
     {
-        // The end of a run of text: a digit without its pair is dropped.
-        // The block keeps only its bytes, not the rest of its growth step:
+        // The end of a run of text: a digit without its pair is dropped
+        // (where only this writer writes, a digit was lost: damage). The
+        // block keeps only its bytes, not the rest of its growth step:
         // trees hold many small blocks.
+        if (onlyWrittenValues && context.pendingDigit >= 0)
+            stopAtDamage();
         context.pendingDigit = -1;
         block->shrinkToFit();
         block->rewind();
@@ -550,6 +696,13 @@ void XmlObjectReader::characterData(const char* text, std::int32_t length, void*
     for (std::int32_t i = 0; i < length; ++i)
     {
         const int digit = hexDigitValue(text[i]);
+        // The writer writes digits in lines: any other character is damage
+        // where only it writes, which the bytes after it would shift.
+        if (digit < 0 && onlyWrittenValues && !isLineSpace(text[i]))
+        {
+            stopAtDamage();
+            break;
+        }
         if (digit < 0)
             continue;
         if (context.pendingDigit < 0)
@@ -569,4 +722,10 @@ void XmlObjectReader::characterData(const char* text, std::int32_t length, void*
     if (count > 0 && !takeBinary(block, bytes, count))
         return;
     block->rewind();
+}
+
+void XmlObjectReader::stopAtDamage()
+{
+    valueDamaged = true;
+    requestStop();
 }

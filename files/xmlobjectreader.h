@@ -20,8 +20,9 @@
 // the elements after it text, up to the end tag of the element around
 // them), or in which the reading stops at damage (a tag with broken
 // quoting, XmlReader::wasDamaged; malformed markup; an element that does
-// not fit its context; with FXmlAttrArchive::takeOnlyWrittenValues, a
-// value not as written) is read in part, as a document cut at the damage
+// not fit its context; with FXmlAttrArchive::takeOnlyWrittenValues,
+// anything the writer does not write, stray text included, where the
+// reading then stops) is read in part, as a document cut at the damage
 // is: what was read before it is kept and usable, the rest is lost (an
 // object whose tag the damage broke is lost whole, as one cut inside a tag
 // is; one whose end tag became text keeps what was read of it). A document
@@ -45,6 +46,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -101,6 +103,9 @@ private:
         FMemoryStream* block = nullptr;
         // Binary: the high digit waiting for its pair, -1 for none.
         std::int32_t pendingDigit = -1;
+        // A set, with onlyWrittenValues: the name of the last value read.
+        bool named = false;
+        std::string lastName{};
 
         bool isSet() const { return set != nullptr; }
     };
@@ -126,6 +131,17 @@ private:
     // Whether an integer's or id's text is taken: any text, or with
     // onlyWrittenValues only a number as the writer writes it.
     bool takesNumber(const char* text) const;
+    // The same for a double, with the value it stands for ("%lf", 0 when
+    // it does not read, without onlyWrittenValues).
+    bool takesDouble(const char* text, double& value) const;
+    // Damage found in a value's text: the reading stops, as at a refused
+    // element.
+    void stopAtDamage();
+    // Whether a value's name comes in the order the writer writes a set's
+    // values (by name, as the set keeps them): always, or with
+    // onlyWrittenValues only at or after the ASCII name before, when it is
+    // ASCII itself; notes it as the last.
+    bool inNameOrder(Context& context, const char* name) const;
 
     FXmlAttrArchive& archive;
     const char* rootName;
@@ -140,6 +156,8 @@ private:
     bool strayText = false;
     // The last run of text stood where elements belong and has not ended.
     bool strayTextOpen = false;
+    // With onlyWrittenValues, a binary block's text was not as written.
+    bool valueDamaged = false;
     // The one root asked for is read: the rest is passed over.
     bool onlyRootRead = false;
     std::unordered_map<std::int64_t, FXmlInstance*> objects;

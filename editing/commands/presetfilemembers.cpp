@@ -20,10 +20,9 @@ bool isOfKind(FStringIDAttribute* value, PresetFileMembers::Kind kind)
     case Kind::Integer:
         return value->getType() == FAttributeValue::kInteger;
     case Kind::Object:
-    {
-        CmObject* object = value->getType() == FAttributeValue::kObject ? value->getCmObject() : nullptr;
-        return object && !dynamic_cast<FAttributes*>(object) && !dynamic_cast<FAttrList*>(object);
-    }
+        // Any object: the writer writes an attribute set as a nested set
+        // and an attribute list as a list, and both come back as such.
+        return value->getType() == FAttributeValue::kObject && value->getCmObject();
     case Kind::Sets:
         return value->getType() == FAttributeValue::kObject && dynamic_cast<FSubList*>(value->getCmObject());
     }

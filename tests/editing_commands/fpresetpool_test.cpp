@@ -373,7 +373,7 @@ TEST(FPresetPoolStartup, AUsersFileThatReadsOnlyInPartIsKeptAsideWhole)
          "class=\"NoSuchClass\"", "Configurations(Second Live(Stage))", "RAMPresets_damaged.xml"},
         {"a preset naming an object the file does not hold", "RAMPresets.xml",
          "<obj class=\"CmString\" name=\"Object\"",
-         "<obj name=\"Object\" ID=\"5\"/><obj class=\"CmString\" name=\"Unused\"",
+         "<obj name=\"Object\" ID=\"5\"/><obj class=\"CmString\" name=\"Other\"",
          "Configurations(Second Live(Stage))", "RAMPresets_damaged.xml"},
         {"a sub-list without its name", "RAMPresets.xml", "name=\"ID\" value=\"Live\"",
          "name=\"Id\" value=\"Live\"", "Configurations(First Second)", "RAMPresets_damaged.xml"},
@@ -410,6 +410,9 @@ TEST(FPresetPoolStartup, AUsersFileThatReadsOnlyInPartIsKeptAsideWhole)
          "RAMPresets_damaged.xml"},
         {"a preset's flag under a name it does not know", "RAMPresets.xml", "name=\"Unrenamed\"",
          "name=\"U'nrenamed\"", "Configurations(First Second Live(Stage))", "RAMPresets_damaged.xml"},
+        {"a preset's flag of another kind", "RAMPresets.xml", "<int name=\"Unrenamed\" value=\"1\"/>",
+         "<string name=\"Unrenamed\" value=\"1\"/>", "Configurations(First Second Live(Stage))",
+         "RAMPresets_damaged.xml"},
         {"a list file's name under a name it does not know", "Mine.pxml", "name=\"ID\"", "name=\"I'D\"",
          "Configurations(First Second Live(Stage))", "Mine_damaged.xml"},
         // A number that is not one, and damage that the reader meets, stop
@@ -422,9 +425,10 @@ TEST(FPresetPoolStartup, AUsersFileThatReadsOnlyInPartIsKeptAsideWhole)
          "name=\"Object\" ID=\"1'", "Configurations()", "RAMPresets_damaged.xml"},
         {"a quote inside an element's name", "RAMPresets.xml", "<string name=\"ID\" value=\"Live\"",
          "<str\"ing name=\"ID\" value=\"Live\"", "Configurations(First Second)", "RAMPresets_damaged.xml"},
-        // The next preset is lost as text, up to its end tag.
-        {"the < of a preset's end tag deleted", "RAMPresets.xml", "</item>", "/item>",
-         "Configurations(First Live(Stage))", "RAMPresets_damaged.xml"},
+        // The next preset would be text up to its end tag: the reading
+        // stops at the text, as a cut before it does.
+        {"the < of a preset's end tag deleted", "RAMPresets.xml", "</item>", "/item>", "Configurations(First)",
+         "RAMPresets_damaged.xml"},
     };
     const std::filesystem::path factory =
         std::filesystem::read_symlink("/proc/self/exe").parent_path() / "Presets";
@@ -727,6 +731,140 @@ TEST_F(PresetsAtStart, ADamagedListOfThePoolFileLeavesTheOthersInUse)
         EXPECT_EQ(read("RAMPresets_damaged.xml"), c.damaged) << "kept whole; the save left it";
         EXPECT_EQ(contentsOfFile("RAMPresets.xml", read("RAMPresets.xml")), c.read);
     }
+}
+
+// What the object reader takes with nothing lost or changed is no damage in
+// the pool's own files: a 16-bit text marked "1" instead of "true", an
+// attribute the element does not list beside those it needs. What would
+// lose or change a preset's content without a word stays damage: a double
+// not wholly a number, a list's item without its value, a list of a type
+// the pool does not write, an 8-bit text beside an attribute that marks a
+// 16-bit text (a "wide" whose name was damaged): the file is read in part,
+// kept aside and told.
+TEST_F(PresetsAtStart, WhatTheObjectReaderTakesIsNoDamageAndWhatWouldChangeAPresetIs)
+{
+    const auto settings = []
+    {
+        auto* set = new FAttributes;
+        set->setString("Label", "plain", false);
+        set->setDouble("Gain", 0.5);
+        set->appendFloat("Curve", 0.25);
+        set->appendFloat("Curve", 0.75);
+        return set;
+    };
+    {
+        FPresetPool pool;
+        pool.findOrCreateList(u"Configurations", false)->addPreset(settings(), u"First", true, -1);
+        pool.findOrCreateList(u"Mine", true)->addPreset(settings(), u"Own", true, -1);
+        ASSERT_TRUE(pool.savePool(usersFolder()));
+    }
+    const std::string files[] = {read("RAMPresets.xml"), read("Mine.pxml")};
+    const struct
+    {
+        const char* what;
+        const char* after; // from is looked for after the first occurrence of this
+        const char* from;  // its first occurrence is replaced
+        const char* to;
+        bool whole;
+    } cases[] = {
+        {"a preset's name marked \"1\"", "name=\"Name\"", "wide=\"true\"", "wide=\"1\"", true},
+        {"a list's name marked \"1\"", "name=\"ID\"", "wide=\"true\"", "wide=\"1\"", true},
+        {"a 16-bit text with an attribute not listed", "name=\"Name\"", "wide=\"true\"",
+         "wide=\"true\" lang=\"en\"", true},
+        {"a number with an attribute not listed", "", "name=\"Unrenamed\" value=\"1\"",
+         "name=\"Unrenamed\" value=\"1\" note=\"x\"", true},
+        {"a list with an attribute not listed", "", "type=\"float\"", "type=\"float\" size=\"2\"", true},
+        {"an 8-bit text with an attribute not listed", "", "value=\"plain\"", "value=\"plain\" lang=\"en\"",
+         true},
+        {"an 8-bit text beside a \"wide\" whose name was damaged", "", "value=\"plain\"",
+         "value=\"plain\" wxde=\"true\"", false},
+        {"a double whose digits are no number", "", "value=\"0.5\"", "value=\"0.x\"", false},
+        {"a double not wholly a number", "", "value=\"0.5\"", "value=\"0.5x5\"", false},
+        {"a list's item without its value", "", "<item value=\"0.75\"/>", "<item vlue=\"0.75\"/>", false},
+        {"a list's item not a number", "", "<item value=\"0.75\"/>", "<item value=\"0.7x\"/>", false},
+        {"a list of a type the pool does not write", "", "type=\"float\"", "type=\"flxat\"", false},
+    };
+    for (const bool listFile : {false, true})
+    {
+        const std::string name = listFile ? "Mine.pxml" : "RAMPresets.xml";
+        const std::string& saved = files[listFile ? 1 : 0];
+        const std::string expected = "Configurations(First) Mine(Own)";
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(name + ": " + c.what);
+            std::filesystem::remove_all(environment.root.host(user));
+            environment.root.makeFolder(user);
+            write("RAMPresets.xml", files[0]);
+            write("Mine.pxml", files[1]);
+            std::string text = saved;
+            const std::size_t at = text.find(c.from, text.find(c.after));
+            ASSERT_NE(at, std::string::npos);
+            write(name, text.replace(at, std::strlen(c.from), c.to));
+            alerts.clear();
+            {
+                FPresetPool pool;
+                pool.loadAtStartup();
+                EXPECT_EQ(alerts.size(), c.whole ? 0u : 1u);
+                if (c.whole)
+                {
+                    EXPECT_EQ(contentsOf(pool), expected);
+                    for (const char16_t* list : {u"Configurations", u"Mine"})
+                    {
+                        auto* set = dynamic_cast<FAttributes*>(pool.findOrCreateList(list, false)->getPresetObject(0));
+                        ASSERT_NE(set, nullptr);
+                        EXPECT_EQ(std::string(set->getText8("Label")), "plain");
+                        double gain = 0;
+                        EXPECT_TRUE(set->getDouble("Gain", gain));
+                        EXPECT_EQ(gain, 0.5);
+                        EXPECT_EQ(set->countList("Curve"), 2);
+                    }
+                }
+                pool.saveToSettings();
+            }
+            EXPECT_EQ(keptAside().size(), c.whole ? 0u : 1u);
+            // The ids of the objects are where they lay in memory.
+            const auto withoutIDs = [](std::string text)
+            {
+                for (std::size_t at = text.find(" ID=\""); at != std::string::npos; at = text.find(" ID=\"", at + 1))
+                    text.erase(at + 5, text.find('"', at + 5) - (at + 5));
+                return text;
+            };
+            if (c.whole)
+            {
+                EXPECT_EQ(withoutIDs(read("RAMPresets.xml")), withoutIDs(files[0])) << "written again as saved";
+                EXPECT_EQ(withoutIDs(read("Mine.pxml")), withoutIDs(files[1])) << "written again as saved";
+            }
+        }
+    }
+}
+
+// A list of the pool file that holds nothing (the pool writes none, but
+// another tool may) is no list read from there: the list's own file is
+// read, without a word.
+TEST_F(PresetsAtStart, AnEmptyListOfThePoolFileLeavesTheListsOwnFileToBeRead)
+{
+    {
+        FPresetPool pool;
+        pool.findOrCreateList(u"Configurations", false)->addPreset(text("a"), u"A", true, -1);
+        FPresetList* mine = pool.findOrCreateList(u"Mine", true);
+        mine->addPreset(text("one"), u"One", true, -1);
+        mine->addPreset(text("two"), u"Two", true, -1);
+        ASSERT_TRUE(pool.savePool(usersFolder()));
+    }
+    std::string poolFile = read("RAMPresets.xml");
+    const std::string lastItem = "            </item>\r\n         </list>";
+    const std::size_t at = poolFile.find(lastItem);
+    ASSERT_NE(at, std::string::npos);
+    poolFile.insert(at + std::strlen("            </item>\r\n"),
+                    "            <item>\r\n               <string name=\"ID\" value=\"Mine\" wide=\"true\"/>\r\n"
+                    "            </item>\r\n");
+    write("RAMPresets.xml", poolFile);
+    alerts.clear();
+    FPresetPool pool;
+    pool.loadAtStartup();
+    EXPECT_EQ(contentsOf(pool), "Configurations(A) Mine(One Two)");
+    EXPECT_TRUE(alerts.empty()) << alerts[0];
+    EXPECT_TRUE(keptAside().empty());
 }
 
 // A pool file or list file whose document is followed by other bytes (a

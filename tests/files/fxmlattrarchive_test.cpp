@@ -19,7 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <functional>
 #include <string>
 
@@ -674,6 +676,8 @@ TEST(FXmlAttrArchive, ADocumentReadOnlyInPartSaysSo)
          "a blk m o y"},
         {"cut inside a binary block", text.substr(0, text.find("<bin name=\"y\">") + 22), ReadExtent::Part,
          "a blk m o y"},
+        {"cut inside a tag of an object", text.substr(0, text.find("<int name=\"number\"") + 8),
+         ReadExtent::Part, "a blk m"},
         {"a & between elements", between("&"), ReadExtent::Part, "a"},
         {"a > between elements", between(">"), ReadExtent::Part, "a"},
         {"a stray quote between elements", between("\""), ReadExtent::Part, "a"},
@@ -732,13 +736,18 @@ TEST(FXmlAttrArchive, ADocumentReadOnlyInPartSaysSo)
 }
 
 // The preset pool's files hold only what the writer writes: with
-// takeOnlyWrittenValues a value not as written (an integer, an object's id
-// or a mention that is not "-" and digits, a value without its name or
-// with an attribute the writer does not write, a 16-bit text not marked
-// "true" or with damaged UTF-8) is damage, where the reading stops (what
-// came before is kept); other documents read such values as they always
-// did. References in a 16-bit text stand for characters, as in any UTF-8
-// text, so another writer's "&#xFC;" is no damage.
+// takeOnlyWrittenValues what the writer never writes is damage, where the
+// reading stops (what came before is kept): a number not as written, a
+// value or an item without its value, a list of a type the writer does not
+// write, an item outside a list, a value whose name comes before the one
+// before it (the writer writes a set's values in name order), a reference
+// that does not decode, a 16-bit text with damaged UTF-8, an 8-bit text
+// beside an attribute of "true" or "1" (a "wide" whose name was damaged),
+// a binary block with a character that is no digit or an odd
+// number of digits. Other documents read such values as they always did.
+// What the reader takes with nothing lost reads whole in both: "wide" "1"
+// as "true", an attribute not listed beside those an element needs,
+// references that decode (in a 16-bit text another writer's "&#xFC;" too).
 TEST(FXmlAttrArchive, OnlyWrittenValuesStopAtAValueNotAsWritten)
 {
     const std::string head =
@@ -757,26 +766,70 @@ TEST(FXmlAttrArchive, OnlyWrittenValuesStopAtAValueNotAsWritten)
         {"a character before them", "<int name=\"n\" value=\"'12\"/>", false},
         {"a plus sign", "<int name=\"n\" value=\"+12\"/>", false},
         {"a minus sign alone", "<int name=\"n\" value=\"-\"/>", false},
+        {"a leading zero", "<int name=\"n\" value=\"05\"/>", false},
+        {"a negative zero", "<int name=\"n\" value=\"-0\"/>", false},
+        {"an integer past 64 bits", "<int name=\"n\" value=\"9223372036854775808\"/>", false},
         {"an integer without its name", "<int value=\"12\"/>", false},
         {"a text without its name", "<string value=\"x\"/>", false},
-        {"a value with an attribute the writer does not write", "<int name=\"n\" value=\"1\" more=\"x\"/>",
-         false},
+        {"a text without its value", "<string name=\"n\" wide=\"true\"/>", false},
+        {"an integer with an attribute not listed", "<int name=\"n\" value=\"1\" more=\"x\"/>", true},
+        {"a 16-bit text with an attribute not listed",
+         "<string name=\"n\" value=\"\xC3\x9C\" wide=\"true\" lang=\"en\"/>", true},
+        {"an 8-bit text with an attribute not listed", "<string name=\"n\" value=\"x\" lang=\"en\"/>", true},
+        {"an 8-bit text with a \"wide\" whose name was damaged",
+         "<string name=\"n\" value=\"x\" wxde=\"true\"/>", false},
+        {"an 8-bit text with a \"wide\" of \"1\" whose name was damaged",
+         "<string name=\"n\" value=\"x\" wde=\"1\"/>", false},
         {"a 16-bit text", "<string name=\"n\" value=\"\xC3\x9C\" wide=\"true\"/>", true},
+        {"a 16-bit text marked \"1\"", "<string name=\"n\" value=\"\xC3\x9C\" wide=\"1\"/>", true},
         {"an empty 16-bit text", "<string name=\"n\" value=\"\" wide=\"true\"/>", true},
         {"a 16-bit text with references another writer wrote",
          "<string name=\"n\" value=\"Gr&#xFC;&#xDF;e &amp;\" wide=\"true\"/>", true},
         {"a 16-bit text with a reference to no character", "<string name=\"n\" value=\"&#xD800;\" wide=\"true\"/>",
-         true},
+         false},
+        {"an 8-bit text with a reference that does not decode", "<string name=\"n\" value=\"a &amp b\"/>", false},
+        {"a reference without its end before another", "<string name=\"n\" value=\"a &amp &lt;b\"/>", false},
+        {"a name with a reference that does not decode", "<int name=\"n&mp;\" value=\"1\"/>", false},
+        {"an 8-bit text with references", "<string name=\"n&amp;\" value=\"&lt;a &amp; &#xFC;&gt;\"/>", true},
         {"a 16-bit text cut inside a character", "<string name=\"n\" value=\"\xC3\" wide=\"true\"/>", false},
         {"a 16-bit text with a byte inside a character",
          "<string name=\"n\" value=\"\xC3'\x9C\" wide=\"true\"/>", false},
+        {"a 16-bit text marked \"1\" with a byte inside a character",
+         "<string name=\"n\" value=\"\xC3'\x9C\" wide=\"1\"/>", false},
         {"a 16-bit text not marked as written", "<string name=\"n\" value=\"\xC3\x9C\" wide=\"tru\"/>",
          false},
+        {"a double", "<float name=\"n\" value=\"0.10000000000000001\"/>", true},
+        {"a large double", "<float name=\"n\" value=\"1.0000000000000001e+300\"/>", true},
+        {"a large double not as written", "<float name=\"n\" value=\"1e+300\"/>", false},
+        {"an infinity", "<float name=\"n\" value=\"-1.#INF\"/>", true},
+        {"a double not wholly a number", "<float name=\"n\" value=\"0.1x5\"/>", false},
+        {"a double whose digits are no number", "<float name=\"n\" value=\"0.x\"/>", false},
+        {"a double not as written", "<float name=\"n\" value=\"0.50\"/>", false},
+        {"a double without its value", "<float name=\"n\" vlue=\"0.5\"/>", false},
         {"an item of an integer list", "<list name=\"n\" type=\"int\"><item value=\"1x\"/></list>", false},
+        {"an item of a float list", "<list name=\"n\" type=\"float\"><item value=\"0.5\"/></list>", true},
+        {"an item of a float list not a number", "<list name=\"n\" type=\"float\"><item value=\"0.x\"/></list>",
+         false},
+        {"an item of a float list without its value",
+         "<list name=\"n\" type=\"float\"><item vlue=\"0.5\"/></list>", false},
+        {"an item of a text list without its value",
+         "<list name=\"n\" type=\"string\"><item vlue=\"x\"/></list>", false},
+        {"an item of a text list with a byte inside a character",
+         "<list name=\"n\" type=\"string\"><item value=\"\xC3'\x9C\"/></list>", false},
+        {"a value whose name comes before the one before it", "<int name=\"Z\" value=\"1\"/>", false},
+        {"an item outside a list", "<item><int name=\"q\" value=\"1\"/></item>", false},
+        {"a list of a type the writer does not write", "<list name=\"n\" type=\"flxat\"></list>", false},
         {"an object's id",
          "<obj class=\"XmlTestNode\" name=\"n\" ID=\"7'\"><int name=\"number\" value=\"1\"/></obj>", false},
+        {"an object in a set without its name",
+         "<member name=\"n\"><obj class=\"XmlTestNode\" ID=\"7\"><int name=\"number\" value=\"1\"/></obj></member>",
+         false},
+        {"a mention with content", "<obj name=\"n\" ID=\"7\"><int name=\"number\" value=\"1\"/></obj>", false},
         {"a mention's id", "<obj name=\"n\" ID=\"7 \"/>", false},
         {"a mention in an object list", "<list name=\"n\" type=\"obj\"><item value=\"7x\"/></list>", false},
+        {"a binary block in lines", "<bin name=\"n\">\r\n\t\t0A1b\r\n\t\tFF\r\n\t</bin>", true},
+        {"a binary block with a character that is no digit", "<bin name=\"n\">0Ax1B\r\n</bin>", false},
+        {"a binary block with a digit lost", "<bin name=\"n\">0A1\r\n</bin>", false},
     };
     for (const auto& c : cases)
     {
@@ -798,6 +851,108 @@ TEST(FXmlAttrArchive, OnlyWrittenValuesStopAtAValueNotAsWritten)
             EXPECT_EQ(archive.readInPart(), stops);
             EXPECT_EQ(read->getInt64Value("z"), stops ? 0 : 26);
             EXPECT_EQ(read->getInt64Value("a"), 1);
+        }
+    }
+}
+
+// A 16-bit name is sorted by its characters and written in the system code
+// page, whose bytes need not sort the same way (U+00E9 before U+20AC, but
+// 0xE9 after 0x80): names of other characters than ASCII stand in any order
+// among themselves, while the ASCII names around them keep theirs.
+TEST(FXmlAttrArchive, OnlyWrittenValuesTakeNamesBeyondAsciiInAnyOrder)
+{
+    SharedRef<FAttributes> set(new FAttributes);
+    set->setInt64("a", 1);
+    set->setInt64("n\x80", 2);
+    set->setInt64("n\xE9", 3);
+    set->setInt64("z", 4);
+    std::string text = written(set);
+    const std::size_t euro = text.find("<int name=\"n");
+    const std::size_t acute = text.find("<int name=\"n", euro + 1);
+    const std::size_t end = text.find("<int name=\"z");
+    ASSERT_NE(acute, std::string::npos) << text;
+    // As the writer writes them for the 16-bit names: the e acute first.
+    text = text.substr(0, euro) + text.substr(acute, end - acute) + text.substr(euro, acute - euro) +
+           text.substr(end);
+    SharedRef<FMemoryStream> stream(new FMemoryStream);
+    ASSERT_EQ(stream->writeRaw(text.data(), static_cast<std::int64_t>(text.size())),
+              static_cast<std::int64_t>(text.size()));
+    stream->rewind();
+    FXmlAttrArchive archive(stream, FXmlAttrArchive::kReading);
+    archive.takeOnlyWrittenValues();
+    SharedRef<FAttributes> read(new FAttributes);
+    EXPECT_TRUE(archive.readObject("Doc", read)) << text;
+    EXPECT_FALSE(archive.readInPart());
+    EXPECT_EQ(read->getInt64Value("n\x80"), 2);
+    EXPECT_EQ(read->getInt64Value("n\xE9"), 3);
+    EXPECT_EQ(read->getInt64Value("z"), 4);
+}
+
+// Whatever the writer writes, the reader of only written values reads back
+// whole as it was written: numbers at their ends, doubles of every kind
+// (infinities and NaNs, which "%lf" does not read, included), texts of both
+// widths, lists of every type, blocks, objects and mentions. Written again,
+// the document is the same.
+TEST(FXmlAttrArchive, OnlyWrittenValuesReadBackWhatTheWriterWrites)
+{
+    SharedRef<FAttributes> set(new FAttributes);
+    set->setInt64("least", INT64_MIN);
+    set->setInt64("most", INT64_MAX);
+    set->setInt64("zero", 0);
+    const double doubles[] = {0.0,
+                              -0.0,
+                              0.1,
+                              -2.5,
+                              1e300,
+                              4.9406564584124654e-324,
+                              1e17,
+                              123456.789,
+                              std::numeric_limits<double>::infinity(),
+                              -std::numeric_limits<double>::infinity(),
+                              std::numeric_limits<double>::quiet_NaN(),
+                              -std::numeric_limits<double>::quiet_NaN(),
+                              std::numeric_limits<double>::signaling_NaN()};
+    for (std::size_t i = 0; i < std::size(doubles); ++i)
+    {
+        const std::string name = "d" + std::to_string(i);
+        set->setDouble(name.c_str(), doubles[i]);
+        set->appendFloat("doubles", doubles[i]);
+    }
+    set->setString("narrow", "a & b < c", false);
+    set->setString("wide", String(u"\u00DCber \U0001F600"), true);
+    set->appendString("texts", u"\u00E9t\u00E9", true);
+    set->appendString("texts", u"", true);
+    set->appendInt("numbers", -7);
+    auto* member = new FAttributes;
+    member->setInt64("x", 2);
+    set->setObject("member", member, true);
+    const std::uint8_t bytes[70] = {0, 1, 0xFF, 0x80};
+    set->setBinary("block", bytes, sizeof bytes, true);
+    auto* node = new XmlTestNode(5);
+    node->addRef();
+    set->setObject("node", node, true);
+    set->setObject("again", node, true);
+    const std::string text = written(set);
+
+    SharedRef<FMemoryStream> stream(new FMemoryStream);
+    ASSERT_EQ(stream->writeRaw(text.data(), static_cast<std::int64_t>(text.size())),
+              static_cast<std::int64_t>(text.size()));
+    stream->rewind();
+    FXmlAttrArchive archive(stream, FXmlAttrArchive::kReading);
+    archive.takeOnlyWrittenValues();
+    SharedRef<FAttributes> read(new FAttributes);
+    ASSERT_TRUE(archive.readObject("Doc", read)) << text;
+    EXPECT_EQ(written(read), text);
+    for (std::size_t i = 0; i < std::size(doubles); ++i)
+    {
+        const std::string name = "d" + std::to_string(i);
+        double value = 0;
+        ASSERT_TRUE(read->getDouble(name.c_str(), value)) << name;
+        EXPECT_EQ(std::isnan(value), std::isnan(doubles[i])) << name;
+        EXPECT_EQ(std::signbit(value), std::signbit(doubles[i])) << name;
+        if (!std::isnan(value))
+        {
+            EXPECT_EQ(value, doubles[i]) << name;
         }
     }
 }
