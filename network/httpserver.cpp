@@ -89,9 +89,10 @@ struct HttpServer::Connection
         stream->addRef();
         settle();
     }
+    // Its body was given back when it was closed (closeConnection), before
+    // the client saw the end; a connection never admitted read none.
     ~Connection()
     {
-        dropBody();
         bufferedBytes -= buffered;
         stream->release();
     }

@@ -1832,4 +1832,45 @@ TEST(HttpServer, AKeptConnectionGivesBackTheRoomOfALargeRequestOrAnswer)
     server.server->getCore().removeHandler(&bodies);
 }
 
+// A body held when the server stops is given back as its connection ends,
+// whoever held it: the loop (a request whose body has not come whole) or a
+// worker that waits for its connection's next request. (A start counts
+// from 0 anyway: only the count after stop tells.)
+TEST(HttpServer, BodiesHeldWhenTheServerStopsAreGivenBack)
+{
+    constexpr std::size_t kBody = 200000;
+    constexpr std::size_t kSent = 100000;
+    const struct
+    {
+        const char* what;
+        bool servedBefore;
+    } cases[] = {
+        {"held by the loop", false},
+        {"held by a worker waiting for the next request", true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        HttpServer::Options options = patientOptions();
+        options.firstPort = 0;
+        HttpServer server(nullptr, options);
+        BodyLengthHandler handler;
+        server.getCore().addHandler(&handler);
+        ASSERT_TRUE(server.start());
+        Client client(server.getPort());
+        if (c.servedBefore)
+        {
+            ASSERT_EQ(client.exchange(postHead(1) + "x"), 200);
+            ASSERT_TRUE(waitUntil([&] { return server.getWaitingCount() == 1; }));
+        }
+        ASSERT_TRUE(client.send(postHead(kBody) + std::string(kSent, 'b')));
+        ASSERT_TRUE(waitUntil([&] { return server.getBodyBytes() == static_cast<std::int64_t>(kSent); }));
+        EXPECT_EQ(server.getWaitingCount(), c.servedBefore ? 1 : 0);
+        server.stop();
+        EXPECT_EQ(server.getBodyBytes(), 0);
+        EXPECT_TRUE(client.closedByServer());
+        server.getCore().removeHandler(&handler);
+    }
+}
+
 } // namespace
