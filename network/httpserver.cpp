@@ -1021,7 +1021,6 @@ void HttpServer::closeConnection(Connection* connection)
         if (connections.erase(connection) == 0)
             return;
     }
-    --connectionCount;
     // Given back by a worker and closed before the loop took it (by stop).
     if (connection->returning)
     {
@@ -1033,6 +1032,9 @@ void HttpServer::closeConnection(Connection* connection)
     connection->dropBody();
     connection->stream->close();
     delete connection;
+    // Counted out last: whoever finds no connection left finds their
+    // buffers given back too.
+    --connectionCount;
 }
 
 void HttpServer::setPhase(Connection& connection, Phase phase)

@@ -40,7 +40,8 @@ NHttpConnection::NHttpConnection(FStream* source, FStream* sink)
 NHttpConnection::~NHttpConnection()
 {
     (void)send();
-    output = {};
+    // Its room too, which the server counted.
+    std::vector<std::uint8_t>().swap(output);
     countHeld();
     if (sink)
         sink->release();

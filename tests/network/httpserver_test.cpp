@@ -1832,6 +1832,51 @@ TEST(HttpServer, AKeptConnectionGivesBackTheRoomOfALargeRequestOrAnswer)
     server.server->getCore().removeHandler(&bodies);
 }
 
+// What connections keep of answers their clients do not take is given back
+// whatever becomes of them: once the clients were cut off (they took
+// nothing for the idle time) or the server stopped, while workers' writes
+// waited for room, no byte is counted.
+TEST(HttpServer, TheRoomOfAnswersNotTakenIsGivenBackWhenTheirConnectionsEnd)
+{
+    constexpr int kClients = 3;
+    const struct
+    {
+        const char* what;
+        bool stops;
+    } cases[] = {
+        {"cut off", false},
+        {"stopped", true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        HttpServer::Options options = patientOptions();
+        if (!c.stops)
+            options.idleTimeoutMs = 500;
+        // Outlives the server, which may still call it when a test fails.
+        BigAnswerHandler big;
+        EchoServer server(options);
+        server.server->getCore().removeHandler(&server.echo);
+        server.server->getCore().addHandler(&big);
+        std::vector<std::unique_ptr<Client>> clients;
+        for (int i = 0; i < kClients; ++i)
+        {
+            clients.push_back(std::make_unique<Client>(server.server->getPort()));
+            ASSERT_TRUE(clients.back()->send(get("/big")));
+        }
+        // Every worker keeps all it may of its answer.
+        ASSERT_TRUE(waitUntil(
+            [&] { return server.server->getBufferedBytes() >= kClients * NHttpConnection::kMaxUnsent; }));
+        if (c.stops)
+            server.server->stop();
+        else
+            EXPECT_TRUE(waitUntil([&] { return server.server->getConnectionCount() == 0; }));
+        EXPECT_EQ(server.server->getBufferedBytes(), 0);
+        server.server->stop();
+        server.server->getCore().removeHandler(&big);
+    }
+}
+
 // A body held when the server stops is given back as its connection ends,
 // whoever held it: the loop (a request whose body has not come whole) or a
 // worker that waits for its connection's next request. (A start counts
