@@ -306,7 +306,7 @@ private:
         server.setPhase(c, Phase::Handling);
         bool closeAfter = false;
         {
-            NHttpConnection served(c.stream, std::move(c.body), &server.bufferedBytes);
+            NHttpConnection served(c.stream, std::move(c.body), server.answerRoom);
             // The body no longer waits: it is given back before any of the
             // answer goes out, so a client that has its answer may send the
             // next body at once (what workers hold is bounded by their
@@ -640,6 +640,8 @@ private:
 
     Clock::time_point deadlineOf(const Connection& connection) const
     {
+        if (connection.phase == Phase::Sending)
+            return connection.lastActivity + milliseconds(server.options.sendTimeoutMs);
         const auto idle = connection.lastActivity + milliseconds(server.options.idleTimeoutMs);
         if (connection.isPartial())
             return std::min(idle, connection.requestStart + milliseconds(server.options.requestTimeoutMs));
@@ -682,10 +684,10 @@ private:
             case Phase::Sending:
                 // The poll tells of room only once a good part of what the
                 // socket holds went out, which a client that reads slowly
-                // may take longer than the idle time for: what it took is
+                // may take longer than the send time for: what it took is
                 // looked at here too, and only one that took nothing since
                 // it was last looked at is cut off (so at most about twice
-                // the idle time after it last took something).
+                // the send time after it last took something).
                 if (!sendMore(*connection))
                     close(*connection);
                 break;
@@ -900,6 +902,8 @@ bool HttpServer::start()
     returningConnections = 0;
     bodyBytes = 0;
     bufferedBytes = 0;
+    answerRoom.heldBytes = &bufferedBytes;
+    answerRoom.sendTimeoutMs = options.sendTimeoutMs;
     const std::uint32_t first = options.firstPort;
     const std::uint32_t end = options.firstPort == 0 ? 1 : options.endPort;
     for (std::uint32_t candidate = first; candidate < end && !listener; ++candidate)
@@ -987,7 +991,7 @@ void HttpServer::accepted(NStream* stream)
         (void)socket->setNoDelay(true);
         // Neither the loop nor a worker ever waits in a read or a write of
         // a connection; a worker's streamed answer waits for room within
-        // the stream's time-out.
+        // the send time-out.
         (void)socket->setNonBlocking(true);
         // Fixed, so the system does not grow it for a slow reader (see
         // kSendBufferSize).

@@ -38,12 +38,20 @@
 //   A connection that finds no room is answered 503 and closed;
 // - a connection that stays silent for idleTimeoutMs between requests (or
 //   while sending one) is closed (a first request that never came gets
-//   400). A client that takes nothing of its answer is closed at most about
-//   twice idleTimeoutMs after it last took something, whoever sends the
-//   answer (the loop, or a worker whose handler's write waits for room): what
-//   it took is what it acknowledged (NSendProgress), looked at whenever the
-//   socket has room and at least once an idle time. A client that keeps
-//   taking its answer, however slowly, gets all of it;
+//   400);
+// - a client that takes nothing of its answer is closed at most about
+//   twice sendTimeoutMs after it last took something, whoever sends the
+//   answer (the loop, or a worker whose handler's write waits for room):
+//   what it took is what it acknowledged (NSendProgress), looked at
+//   whenever the socket has room and at least once a send time. A client
+//   whose system acknowledges something at least once a send time gets its
+//   whole answer, however slowly it reads. A system acknowledges only once
+//   its program has read a good part of what it holds (a segment of 64 KiB
+//   on the loopback address, hundreds of KiB once it grew its buffer), so
+//   the send time is a minute unless told otherwise, apart from the idle
+//   time: a client that reads 2 KB a second from the start acknowledges
+//   about every 30 to 65 seconds, one that read fast at first (its system
+//   grew its buffer) only every few minutes at that rate;
 // - a request (head and body) must have arrived requestTimeoutMs after its
 //   first byte (408);
 // - the core bounds each request's head (NHttpRequestReader), and a body
@@ -83,6 +91,7 @@
 // counts may be read from any thread.
 
 #include "base/flock.h"
+#include "network/nhttpconnection.h"
 #include "network/nhttpservercore.h"
 
 #include <atomic>
@@ -110,8 +119,16 @@ public:
         // Both positive.
         std::int32_t maxConnections = 1000;
         std::int32_t maxConnectionsPerAddress = 100;
-        // Positive.
+        // Positive: the most a connection may stay silent between requests
+        // (or while sending one).
         std::int32_t idleTimeoutMs = 10000;
+        // Positive: the most a connection sending an answer may go without
+        // the client acknowledging any of it. A client's system acknowledges
+        // only once its program has read a good part of what it holds (a
+        // segment of 64 KiB on the loopback address, much more once the
+        // system grew its buffer), which a client that reads slowly takes
+        // its time for.
+        std::int32_t sendTimeoutMs = 60000;
         // The most one request (its head and body) may take to arrive.
         std::int32_t requestTimeoutMs = 30000;
         // A head unfinished for longer may be closed to make room.
@@ -232,5 +249,8 @@ private:
     std::atomic<std::int32_t> sendingAnswers{0};
     std::atomic<std::int64_t> bodyBytes{0};
     std::atomic<std::int64_t> bufferedBytes{0};
+    // What the workers' connections keep their answers within (set at
+    // start).
+    NHttpConnection::AnswerRoom answerRoom;
     std::atomic<bool> stopping{false};
 };

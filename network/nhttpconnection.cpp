@@ -14,9 +14,9 @@ NHttpConnection::NHttpConnection(NStream* stream) : NHttpConnection(stream, stre
 {
 }
 
-NHttpConnection::NHttpConnection(NStream* stream, NHttpBytes received, std::atomic<std::int64_t>* heldBytes)
+NHttpConnection::NHttpConnection(NStream* stream, NHttpBytes received, const AnswerRoom& room)
     : source(stream), sink(stream), socketStream(stream), input(std::move(received)), keepsUnsent(true),
-      heldBytes(heldBytes)
+      room(&room)
 {
     // One reference as the source, one as the sink.
     if (stream)
@@ -238,14 +238,14 @@ bool NHttpConnection::waitForRoom()
     // what the client took is looked at again at least once a time-out, and
     // the client is given up once it took nothing for that long.
     using namespace std::chrono;
-    const std::int32_t timeout = socketStream->getTimeout();
+    const std::int32_t timeout = room->sendTimeoutMs;
     while (sendAvailable())
     {
         if (kept() < kMaxUnsent)
             break;
         const auto now = steady_clock::now();
         // Watched from the first wait on (an answer that never waits costs
-        // nothing), which the idle clock counts from.
+        // nothing), which the send clock counts from.
         if (!watching)
         {
             progress.start(socketStream->getSocket()->getHandle());
@@ -320,10 +320,10 @@ std::vector<std::uint8_t> NHttpConnection::takeUnsent()
 
 void NHttpConnection::countHeld()
 {
-    if (!heldBytes)
+    if (!room || !room->heldBytes)
         return;
     const auto now = static_cast<std::int64_t>(output.capacity());
-    *heldBytes += now - heldCounted;
+    *room->heldBytes += now - heldCounted;
     heldCounted = now;
 }
 

@@ -21,12 +21,14 @@
 // the client takes it. What is kept is bounded: at most kMaxUnsent bytes
 // beyond what the socket holds (and a file's first block). A write takes
 // what fits and waits for room for the rest, so an answer written at once,
-// however large, is never held whole. The wait ends as the server's idle
+// however large, is never held whole. The wait ends as the server's send
 // rule ends a connection: once the client took nothing (acknowledged no
-// byte, NSendProgress) for the socket stream's time-out since the writes
+// byte, NSendProgress) for the server's send time-out since the writes
 // first waited, the connection fails, so a client that reads nothing holds
-// the worker for at most about twice that time; a client that keeps
-// reading, however slowly, gets its whole answer.
+// the worker for at most about twice that time; a client whose system
+// acknowledges something at least once a send time-out gets its whole
+// answer. Whatever the connection still keeps when it goes (failed, or
+// never taken) is given back, and the server's count lowered.
 //
 // Threads: one thread uses a connection; another may call cancel.
 
@@ -47,14 +49,24 @@ class NStream;
 class NHttpConnection : public FStream
 {
 public:
+    // What a connection over a received request keeps its answer within:
+    // the server's, which outlives its connections.
+    struct AnswerRoom
+    {
+        // The server's count of the room of what its connections keep in
+        // memory (null: not counted).
+        std::atomic<std::int64_t>* heldBytes = nullptr;
+        // How long a write that waits for room may go while the client
+        // takes nothing (0: without limit).
+        std::int32_t sendTimeoutMs = 0;
+    };
+
     explicit NHttpConnection(NStream* stream);
     // Over a socket stream whose request the server has already received:
     // reads give those bytes and then nothing (the socket is not read
-    // again); writes go to the socket as above. The socket must be
-    // non-blocking. heldBytes, when given, counts the room of what the
-    // connection keeps of the answer while it keeps it (the server's count of
-    // its connections' buffers).
-    NHttpConnection(NStream* stream, NHttpBytes received, std::atomic<std::int64_t>* heldBytes = nullptr);
+    // again); writes go to the socket as above, within room. The socket must
+    // be non-blocking.
+    NHttpConnection(NStream* stream, NHttpBytes received, const AnswerRoom& room);
     // Reads from source and writes to sink (both counted; sink may be the
     // source).
     NHttpConnection(FStream* source, FStream* sink);
@@ -125,9 +137,9 @@ private:
     void keep(const std::uint8_t* bytes, std::size_t count);
     // Over a received request: waits until fewer than kMaxUnsent bytes are
     // kept; false when the connection failed or the client took nothing for
-    // the socket stream's time-out.
+    // the send time-out.
     bool waitForRoom();
-    // Counts the room of output in heldBytes.
+    // Counts the room of output in the server's count.
     void countHeld();
 
     FStream* source;
@@ -146,7 +158,7 @@ private:
     NSendProgress progress;
     bool watching = false;
     std::chrono::steady_clock::time_point lastTaken;
-    std::atomic<std::int64_t>* heldBytes = nullptr;
+    const AnswerRoom* room = nullptr;
     std::int64_t heldCounted = 0;
     std::int64_t received = 0;
     bool failed = false;

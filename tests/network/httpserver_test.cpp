@@ -22,6 +22,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -798,115 +799,133 @@ TEST(HttpServer, AFileThatShrinksWhileItIsSentEndsTheConnection)
     EXPECT_EQ(wrong, 0u);
 }
 
-// Reads size bytes of an answer's body (or what comes of it), as fast as
-// they come, or with an idle time given as a client that takes it slowly at
-// first: 4 KB four times per idle time, for three idle times. So little
-// never makes room enough in the server's socket for its poll to tell of
-// it (that takes a good part of what the socket holds), and every wait of
-// the server for room runs out meanwhile, while the socket takes something
-// again within each. What it read.
-std::string readBody(NHttpConnection& connection, std::int64_t size, std::int32_t idleTimeoutMs = 0)
-{
-    std::string body;
-    std::vector<char> piece(65536);
-    for (int step = 0; body.size() < static_cast<std::size_t>(size); ++step)
-    {
-        const std::int64_t left = size - static_cast<std::int64_t>(body.size());
-        if (idleTimeoutMs > 0 && step < 12)
-        {
-            const std::int64_t want = std::min<std::int64_t>(4096, left);
-            if (!connection.readFully(piece.data(), want))
-                break;
-            body.append(piece.data(), static_cast<std::size_t>(want));
-            // Pacing, not waiting for a state: the client reads slowly.
-            std::this_thread::sleep_for(std::chrono::milliseconds(idleTimeoutMs / 4));
-            continue;
-        }
-        const std::int64_t got =
-            connection.readRaw(piece.data(), std::min<std::int64_t>(static_cast<std::int64_t>(piece.size()), left));
-        if (got <= 0)
-            break;
-        body.append(piece.data(), static_cast<std::size_t>(got));
-    }
-    return body;
-}
-
 // The cut while sending: a client that takes nothing of its answer is cut
-// off at most about twice the idle time after it last took something,
+// off at most about twice the send time after it last took something,
 // whoever sends the answer: the loop (a file's body), or a worker whose
-// handler waits for room (an answer written at once, or in pieces); a
-// client that keeps taking its answer, however slowly, gets all of it, also
-// when the server's waits for room run out meanwhile. The clients go
-// together, each from an address of its own.
-TEST(HttpServer, AClientThatTakesNothingIsCutAfterTheIdleTimeOneThatKeepsReadingGetsItAll)
+// handler waits for room (an answer written at once, or in pieces); the
+// idle time between requests, far longer here, does not count. The clients
+// go together, each from an address of its own, with the system's own
+// buffers.
+TEST(HttpServer, AClientThatTakesNothingIsCutWithinTwiceTheSendTime)
 {
-    const struct
-    {
-        const char* path;
-        bool reads;
-    } cases[] = {
-        {"/file.bin", false}, {"/once", false}, {"/pieces", false},
-        {"/file.bin", true},  {"/once", true},  {"/pieces", true},
-    };
+    const char* const paths[] = {"/file.bin", "/once", "/pieces"};
     HttpServer::Options options = patientOptions();
-    options.idleTimeoutMs = 2000;
-    // What a client that takes nothing may hold at most: twice the idle
+    options.sendTimeoutMs = 2000;
+    // What a client that takes nothing may hold at most: twice the send
     // time, and a margin for a busy machine (a server that counts what the
-    // system accepts for the client's holds it five times the idle time and
-    // more).
-    const auto most = 2 * std::chrono::milliseconds(options.idleTimeoutMs) + std::chrono::seconds(2);
+    // system accepts for the client's holds it five times the send time
+    // and more).
+    const auto most = 2 * std::chrono::milliseconds(options.sendTimeoutMs) + std::chrono::seconds(2);
     // More than the server's socket holds and its worker keeps.
-    FileServer files("slow", 6 * 1024 * 1024, options);
-    HttpServer& server = *files.server;
-    const std::uint16_t port = server.getPort();
+    constexpr std::int64_t kSize = 6 * 1024 * 1024;
+    FileServer files("cut", kSize, options);
     std::vector<std::thread> clients;
-    std::vector<std::string> failures(std::size(cases));
-    for (std::size_t i = 0; i < std::size(cases); ++i)
+    std::vector<std::string> failures(std::size(paths));
+    for (std::size_t i = 0; i < failures.size(); ++i)
         clients.emplace_back([&, i] {
-            const auto& c = cases[i];
+            const std::uint16_t port = files.server->getPort();
             std::string& failure = failures[i];
             const std::string from = "127.0.0." + std::to_string(2 + i);
-            Client reader(port, from.c_str(), 4096);
+            Client reader(port, from.c_str());
             std::uint32_t address = 0;
             std::uint16_t localPort = 0;
             if (!reader.connected || reader.stream->getSocket()->getLocalAddress(address, &localPort) != 0 ||
-                !reader.send(get(c.path)))
+                !reader.send(get(paths[i])))
             {
                 failure = "not connected";
                 return;
             }
             const auto sent = std::chrono::steady_clock::now();
-            if (!c.reads)
-            {
-                // Accepted first (the server's side shows once it is).
-                if (!waitUntil([&] { return holdsConnectionOf(port, address, localPort); }))
-                    failure = "never accepted";
-                else if (!waitUntil([&] { return !holdsConnectionOf(port, address, localPort); }))
-                    failure = "never closed";
-                else if (std::chrono::steady_clock::now() - sent > most)
-                    failure = "closed only after " +
-                              std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                 std::chrono::steady_clock::now() - sent)
-                                                 .count()) +
-                              " ms";
-            }
+            // Accepted first (the server's side shows once it is).
+            if (!waitUntil([&] { return holdsConnectionOf(port, address, localPort); }))
+                failure = "never accepted";
+            else if (!waitUntil([&] { return !holdsConnectionOf(port, address, localPort); }))
+                failure = "never closed";
+            else if (std::chrono::steady_clock::now() - sent > most)
+                failure = "closed only after " +
+                          std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                             std::chrono::steady_clock::now() - sent)
+                                             .count()) +
+                          " ms";
             NHttpResponse response;
             if (response.read(reader.connection) != NHttpReadResult::Ok || response.getStatus() != 200)
             {
                 failure += ", no answer";
                 return;
             }
-            const std::string body = readBody(reader.connection, files.size, c.reads ? options.idleTimeoutMs : 0);
-            if (c.reads && !files.isTheFile(body))
-                failure += ", " + std::to_string(body.size()) + " bytes of the file";
             // What the socket held when the connection was cut, then the end.
-            if (!c.reads && (body.size() >= static_cast<std::size_t>(files.size) || reader.connection.hasTimedOut()))
+            const std::string body = readToEnd(reader.connection);
+            if (body.size() >= static_cast<std::size_t>(files.size) || reader.connection.hasTimedOut())
                 failure += ", no end after " + std::to_string(body.size()) + " bytes";
         });
     for (std::thread& client : clients)
         client.join();
-    for (std::size_t i = 0; i < std::size(cases); ++i)
-        EXPECT_EQ(failures[i], "") << cases[i].path << (cases[i].reads ? ", read slowly" : ", never read");
+    for (std::size_t i = 0; i < failures.size(); ++i)
+        EXPECT_EQ(failures[i], "") << paths[i];
+}
+
+// Runs curl for url, reading the answer at rate into the file at path; the
+// process, started (false when it could not be).
+struct RateLimitedDownload
+{
+    RateLimitedDownload(const std::string& url, const char* rate, std::string path)
+        : path(std::move(path)), url(url), rate(rate)
+    {
+        started = curl->start({"-s", "-S", "--limit-rate", rate, "-o", this->path, url});
+    }
+    // The failure ("" when curl got the answer and it is the expected body).
+    std::string result(const std::function<bool(const std::string&)>& isTheBody)
+    {
+        if (!started)
+            return "curl did not start: " + curl->getErrorText();
+        // Bounded, so a download that stalls fails the test.
+        if (!curl->waitForEnd(120000))
+            return "curl did not end";
+        const std::string output = curl->readAllOutput();
+        if (curl->getExitCode() != 0)
+            return "curl ended with " + std::to_string(curl->getExitCode()) + ": " + output;
+        std::ifstream file(path, std::ios::binary);
+        const std::string body((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        return isTheBody(body) ? "" : "a body of " + std::to_string(body.size()) + " bytes, not the answer";
+    }
+
+    const std::string path;
+    const std::string url;
+    const char* const rate;
+    std::unique_ptr<FSystemProcess, Release> curl{
+        new FSystemProcess("/usr/bin/curl", nullptr, FSystemProcess::kCaptureOutput)};
+    bool started = false;
+};
+
+// Clients that keep reading their answers at a steady rate, with the
+// system's own buffers, get them whole at the default send time, however
+// short the idle time between requests: a client's system acknowledges only
+// once its program has read a good part of what it holds, and even at these
+// rates that takes longer than the idle time here (about a second at
+// 64 KB/s). Each answer a way (a file, one written at once, one in
+// pieces); the downloads go together.
+TEST(HttpServer, ClientsThatReadSteadilyGetTheirWholeAnswersAtTheDefaultSendTime)
+{
+    constexpr std::int64_t kSize = 768 * 1024;
+    const char* const rates[] = {"64k", "128k"};
+    const char* const paths[] = {"/file.bin", "/once", "/pieces"};
+    HttpServer::Options options = patientOptions();
+    options.sendTimeoutMs = HttpServer::Options().sendTimeoutMs;
+    options.idleTimeoutMs = 300;
+    FileServer files("steady", kSize, options);
+    std::vector<std::unique_ptr<RateLimitedDownload>> downloads;
+    for (const char* rate : rates)
+        for (const char* path : paths)
+        {
+            const std::string url = "http://127.0.0.1:" + std::to_string(files.server->getPort()) + path;
+            const std::string got = files.folder + "/got-" + std::to_string(downloads.size());
+            downloads.push_back(std::make_unique<RateLimitedDownload>(url, rate, got));
+        }
+    for (auto& download : downloads)
+        EXPECT_EQ(download->result([&](const std::string& body) { return files.isTheFile(body); }), "")
+            << download->url << " at " << download->rate;
+    EXPECT_TRUE(waitUntil([&] { return files.server->getConnectionCount() == 0; }));
+    EXPECT_EQ(files.server->getBufferedBytes(), 0);
 }
 
 // Clients that ask for a large answer a handler writes in one piece and
@@ -1834,7 +1853,7 @@ TEST(HttpServer, AKeptConnectionGivesBackTheRoomOfALargeRequestOrAnswer)
 
 // What connections keep of answers their clients do not take is given back
 // whatever becomes of them: once the clients were cut off (they took
-// nothing for the idle time) or the server stopped, while workers' writes
+// nothing for the send time) or the server stopped, while workers' writes
 // waited for room, no byte is counted.
 TEST(HttpServer, TheRoomOfAnswersNotTakenIsGivenBackWhenTheirConnectionsEnd)
 {
@@ -1852,7 +1871,7 @@ TEST(HttpServer, TheRoomOfAnswersNotTakenIsGivenBackWhenTheirConnectionsEnd)
         SCOPED_TRACE(c.what);
         HttpServer::Options options = patientOptions();
         if (!c.stops)
-            options.idleTimeoutMs = 500;
+            options.sendTimeoutMs = 500;
         // Outlives the server, which may still call it when a test fails.
         BigAnswerHandler big;
         EchoServer server(options);
