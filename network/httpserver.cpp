@@ -6,6 +6,7 @@
 #include "network/nhttpconnection.h"
 #include "network/nhttpfilebody.h"
 #include "network/nhttprequestreader.h"
+#include "network/nhttpspool.h"
 #include "network/nsendprogress.h"
 #include "network/nserver.h"
 #include "network/nsocket.h"
@@ -137,7 +138,7 @@ struct HttpServer::Connection
             clearPending();
         if (pending.capacity() > kKeptRoom && pending.capacity() > 2 * pending.size())
             pending.shrink_to_fit();
-        if (unsentAt == unsent.size() && !file)
+        if (unsentAt == unsent.size() && !spool && !file)
         {
             std::vector<std::uint8_t>().swap(unsent);
             unsentAt = 0;
@@ -185,7 +186,9 @@ struct HttpServer::Connection
     // An answer's bytes the client has not taken yet, from unsentAt on.
     std::vector<std::uint8_t> unsent;
     std::size_t unsentAt = 0;
-    // A file's body that follows the unsent bytes, read a block at a time.
+    // What follows them, read a block at a time: the bytes the worker's
+    // connection spooled, then a file's body.
+    std::unique_ptr<NHttpSpool> spool;
     std::unique_ptr<NHttpFileBody> file;
     // While the loop sends: what the client takes of it.
     NSendProgress progress;
@@ -320,13 +323,15 @@ private:
             }
             c.unsent = served.takeUnsent();
             c.unsentAt = 0;
+            c.spool = served.takeSpool();
             c.file = served.takeFile();
         }
         c.reader.reset();
         c.served = true;
         c.closeAfter = closeAfter;
         c.lastActivity = Clock::now();
-        return !closeAfter && c.unsent.empty() && !c.file && !server.stopping && state == State::Serving;
+        return !closeAfter && c.unsent.empty() && !c.spool && !c.file && !server.stopping &&
+               state == State::Serving;
     }
 
     // Whether the connection's next request came whole while this worker
@@ -622,7 +627,7 @@ private:
     {
         connection.lastActivity = Clock::now();
         connection.settle();
-        if (connection.unsentAt < connection.unsent.size() || connection.file)
+        if (connection.unsentAt < connection.unsent.size() || connection.spool || connection.file)
         {
             server.setPhase(connection, Phase::Sending);
             connection.progress.start(handleOf(*connection.stream));
@@ -742,10 +747,11 @@ private:
 
     // Writes what the socket takes of the rest of the answer, at most
     // kSendPerTurn bytes (the poll reports the rest in the next turn),
-    // reading a file's body a block at a time as the last block went. False
-    // when the client took nothing since this was last asked (the
-    // connection is still held, as it was): what the socket accepts tells
-    // nothing of the client, only what it acknowledged does.
+    // reading the spooled bytes and then a file's body a block at a time as
+    // the last block went. False when the client took nothing since this
+    // was last asked (the connection is still held, as it was): what the
+    // socket accepts tells nothing of the client, only what it acknowledged
+    // does.
     bool sendMore(Connection& connection)
     {
         const SOCKET handle = handleOf(*connection.stream);
@@ -754,7 +760,9 @@ private:
         {
             if (connection.unsentAt == connection.unsent.size())
             {
-                if (!connection.file || connection.file->getRemaining() == 0)
+                if (connection.spool && connection.spool->getRemaining() == 0)
+                    connection.spool.reset();
+                if (!connection.spool && (!connection.file || connection.file->getRemaining() == 0))
                 {
                     connection.file.reset();
                     answered(connection);
@@ -764,9 +772,13 @@ private:
                     break;
                 connection.unsent.clear();
                 connection.unsentAt = 0;
-                // A file that gives fewer bytes than announced ends the
-                // connection: the client would take other bytes for them.
-                if (!connection.file->readBlock(connection.unsent))
+                // A file that gives fewer bytes than announced (or a spool
+                // that fails) ends the connection: the client would take
+                // other bytes for them.
+                const bool whole = connection.spool
+                                       ? connection.spool->readBlock(connection.unsent, NHttpFileBody::kBlockSize)
+                                       : connection.file->readBlock(connection.unsent);
+                if (!whole)
                 {
                     close(connection);
                     return true;
@@ -849,6 +861,7 @@ private:
         connection.dropBody();
         connection.unsent.clear();
         connection.unsentAt = 0;
+        connection.spool.reset();
         connection.file.reset();
         connection.settle();
         connection.lastActivity = Clock::now();
@@ -902,7 +915,11 @@ bool HttpServer::start()
     returningConnections = 0;
     bodyBytes = 0;
     bufferedBytes = 0;
+    spools.held = 0;
+    spools.most = options.maxSpooledBytes;
     answerRoom.heldBytes = &bufferedBytes;
+    answerRoom.spools = options.maxSpooledBytes > 0 ? &spools : nullptr;
+    answerRoom.spoolFolder = NHttpSpool::systemTempFolder();
     answerRoom.sendTimeoutMs = options.sendTimeoutMs;
     const std::uint32_t first = options.firstPort;
     const std::uint32_t end = options.firstPort == 0 ? 1 : options.endPort;
@@ -990,8 +1007,8 @@ void HttpServer::accepted(NStream* stream)
     {
         (void)socket->setNoDelay(true);
         // Neither the loop nor a worker ever waits in a read or a write of
-        // a connection; a worker's streamed answer waits for room within
-        // the send time-out.
+        // a connection; a worker's answer past the spools' bound waits for
+        // room within the send time-out.
         (void)socket->setNonBlocking(true);
         // Fixed, so the system does not grow it for a slow reader (see
         // kSendBufferSize).
@@ -1037,7 +1054,7 @@ void HttpServer::closeConnection(Connection* connection)
     connection->stream->close();
     delete connection;
     // Counted out last: whoever finds no connection left finds their
-    // buffers given back too.
+    // buffers and temporary files given back too.
     --connectionCount;
 }
 

@@ -7,6 +7,7 @@
 #include "network/nhttpfilebody.h"
 #include "network/nhttpfilehandler.h"
 #include "network/nhttpmessage.h"
+#include "network/nhttpspool.h"
 #include "network/nsocket.h"
 #include "network/nstream.h"
 #include "platform/win32/ws2_32.h"
@@ -27,6 +28,7 @@
 #include <memory>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
@@ -560,7 +562,7 @@ TEST(HttpServer, ServesARequestWhileSlowIdleAndHeldConnectionsAreOpen)
 
 // Answers "/big" with size bytes of a known pattern (kBigSize unless told
 // otherwise), written at once, head and all; leaves anything else to the
-// next handler.
+// next handler. Counts the answers begun and those whose write returned.
 class BigAnswerHandler : public IHttpRequestHandler
 {
 public:
@@ -568,7 +570,11 @@ public:
     static constexpr std::int64_t kBigSize = 8 * 1024 * 1024;
     static char patternAt(std::int64_t at) { return static_cast<char>('a' + at % 23); }
 
-    explicit BigAnswerHandler(std::int64_t size = kBigSize) : size(size) {}
+    explicit BigAnswerHandler(std::int64_t size = kBigSize) : size(size)
+    {
+        for (std::int64_t at = 0; at < size; ++at)
+            pattern.push_back(patternAt(at));
+    }
 
     std::int32_t handleRequest(NHttpRequest& request) override
     {
@@ -578,14 +584,18 @@ public:
         NHttpResponse& response = request.getResponse();
         response.setStatus(200);
         response.getHeaders().setContentLength(size);
-        std::string bytes = response.headText();
-        for (std::int64_t at = 0; at < size; ++at)
-            bytes.push_back(patternAt(at));
+        const std::string bytes = response.headText() + pattern;
         (void)request.getConnection()->writeRaw(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+        ++written;
         return 0;
     }
+    // Whether body is the whole answer.
+    bool isTheAnswer(const std::string& body) const { return body == pattern; }
+
     const std::int64_t size;
+    std::string pattern;
     std::atomic<int> served{0};
+    std::atomic<int> written{0};
 };
 
 // More clients than workers ask for an answer as large as a connection
@@ -689,6 +699,13 @@ struct FileServer
                 ++started;
                 return owner->files->handleRequest(request);
             }
+            if (request.getUri() == "/half-then-file")
+            {
+                ++started;
+                halfThenFile(request);
+                ++finished;
+                return 0;
+            }
             if (request.getUri() != "/pieces" && request.getUri() != "/once")
                 return 1;
             ++started;
@@ -720,8 +737,32 @@ struct FileServer
             }
             return 0;
         }
+        // The first half of the bytes written at once, head and all, the
+        // rest sent from the file.
+        void halfThenFile(NHttpRequest& request)
+        {
+            NHttpResponse& response = request.getResponse();
+            response.setStatus(200);
+            response.getHeaders().setContentLength(owner->size);
+            const std::int64_t half = owner->size / 2;
+            std::string bytes = response.headText();
+            for (std::int64_t at = 0; at < half; ++at)
+                bytes.push_back(patternAt(at));
+            auto* connection = static_cast<NHttpConnection*>(request.getConnection());
+            const int file = ::open((owner->folder + "/file.bin").c_str(), O_RDONLY | O_CLOEXEC);
+            if (file < 0 || ::lseek(file, half, SEEK_SET) != half ||
+                connection->writeRaw(bytes.data(), static_cast<std::int64_t>(bytes.size())) !=
+                    static_cast<std::int64_t>(bytes.size()))
+            {
+                if (file >= 0)
+                    (void)::close(file);
+                return;
+            }
+            (void)connection->sendFile(std::make_unique<NHttpFileBody>(file, owner->size - half));
+        }
         FileServer* owner;
         std::atomic<int> started{0};
+        std::atomic<int> finished{0};
     };
 
     const std::string folder;
@@ -801,11 +842,11 @@ TEST(HttpServer, AFileThatShrinksWhileItIsSentEndsTheConnection)
 
 // The cut while sending: a client that takes nothing of its answer is cut
 // off at most about twice the send time after it last took something,
-// whoever sends the answer: the loop (a file's body), or a worker whose
-// handler waits for room (an answer written at once, or in pieces); the
-// idle time between requests, far longer here, does not count. The clients
-// go together, each from an address of its own, with the system's own
-// buffers.
+// whoever sends the answer: the loop (a file's body, or an answer a worker
+// spooled), or a worker whose handler waits for room (an answer written at
+// once, or in pieces, when nothing is spooled); the idle time between
+// requests, far longer here, does not count. The clients go together, each
+// from an address of its own, with the system's own buffers.
 TEST(HttpServer, AClientThatTakesNothingIsCutWithinTwiceTheSendTime)
 {
     const char* const paths[] = {"/file.bin", "/once", "/pieces"};
@@ -818,11 +859,15 @@ TEST(HttpServer, AClientThatTakesNothingIsCutWithinTwiceTheSendTime)
     const auto most = 2 * std::chrono::milliseconds(options.sendTimeoutMs) + std::chrono::seconds(2);
     // More than the server's socket holds and its worker keeps.
     constexpr std::int64_t kSize = 6 * 1024 * 1024;
-    FileServer files("cut", kSize, options);
+    FileServer spooling("cut", kSize, options);
+    options.maxSpooledBytes = 0;
+    FileServer waiting("cut-waiting", kSize, options);
+    FileServer* const servers[] = {&spooling, &waiting};
     std::vector<std::thread> clients;
-    std::vector<std::string> failures(std::size(paths));
+    std::vector<std::string> failures(std::size(servers) * std::size(paths));
     for (std::size_t i = 0; i < failures.size(); ++i)
         clients.emplace_back([&, i] {
+            FileServer& files = *servers[i / std::size(paths)];
             const std::uint16_t port = files.server->getPort();
             std::string& failure = failures[i];
             const std::string from = "127.0.0." + std::to_string(2 + i);
@@ -830,7 +875,7 @@ TEST(HttpServer, AClientThatTakesNothingIsCutWithinTwiceTheSendTime)
             std::uint32_t address = 0;
             std::uint16_t localPort = 0;
             if (!reader.connected || reader.stream->getSocket()->getLocalAddress(address, &localPort) != 0 ||
-                !reader.send(get(paths[i])))
+                !reader.send(get(paths[i % std::size(paths)])))
             {
                 failure = "not connected";
                 return;
@@ -861,7 +906,8 @@ TEST(HttpServer, AClientThatTakesNothingIsCutWithinTwiceTheSendTime)
     for (std::thread& client : clients)
         client.join();
     for (std::size_t i = 0; i < failures.size(); ++i)
-        EXPECT_EQ(failures[i], "") << paths[i];
+        EXPECT_EQ(failures[i], "") << paths[i % std::size(paths)]
+                                   << (i < std::size(paths) ? ", spooled" : ", nothing spooled");
 }
 
 // Runs curl for url, reading the answer at rate into the file at path; the
@@ -902,8 +948,9 @@ struct RateLimitedDownload
 // short the idle time between requests: a client's system acknowledges only
 // once its program has read a good part of what it holds, and even at these
 // rates that takes longer than the idle time here (about a second at
-// 64 KB/s). Each answer a way (a file, one written at once, one in
-// pieces); the downloads go together.
+// 64 KB/s). Each answer a way (a file, one written at once, one in pieces)
+// from a server that spools what its connections do not keep, and from one
+// whose writes wait for room instead; the downloads go together.
 TEST(HttpServer, ClientsThatReadSteadilyGetTheirWholeAnswersAtTheDefaultSendTime)
 {
     constexpr std::int64_t kSize = 768 * 1024;
@@ -912,20 +959,32 @@ TEST(HttpServer, ClientsThatReadSteadilyGetTheirWholeAnswersAtTheDefaultSendTime
     HttpServer::Options options = patientOptions();
     options.sendTimeoutMs = HttpServer::Options().sendTimeoutMs;
     options.idleTimeoutMs = 300;
-    FileServer files("steady", kSize, options);
+    FileServer spooling("steady", kSize, options);
+    options.maxSpooledBytes = 0;
+    FileServer waiting("steady-waiting", kSize, options);
+    FileServer* const servers[] = {&spooling, &waiting};
     std::vector<std::unique_ptr<RateLimitedDownload>> downloads;
-    for (const char* rate : rates)
-        for (const char* path : paths)
-        {
-            const std::string url = "http://127.0.0.1:" + std::to_string(files.server->getPort()) + path;
-            const std::string got = files.folder + "/got-" + std::to_string(downloads.size());
-            downloads.push_back(std::make_unique<RateLimitedDownload>(url, rate, got));
-        }
-    for (auto& download : downloads)
-        EXPECT_EQ(download->result([&](const std::string& body) { return files.isTheFile(body); }), "")
-            << download->url << " at " << download->rate;
-    EXPECT_TRUE(waitUntil([&] { return files.server->getConnectionCount() == 0; }));
-    EXPECT_EQ(files.server->getBufferedBytes(), 0);
+    for (FileServer* files : servers)
+        for (const char* rate : rates)
+            for (const char* path : paths)
+            {
+                const std::string url =
+                    "http://127.0.0.1:" + std::to_string(files->server->getPort()) + path;
+                const std::string got = files->folder + "/got-" + std::to_string(downloads.size());
+                downloads.push_back(std::make_unique<RateLimitedDownload>(url, rate, got));
+            }
+    for (std::size_t i = 0; i < downloads.size(); ++i)
+    {
+        FileServer& files = *servers[i / (std::size(rates) * std::size(paths))];
+        EXPECT_EQ(downloads[i]->result([&](const std::string& body) { return files.isTheFile(body); }), "")
+            << downloads[i]->url << " at " << downloads[i]->rate;
+    }
+    for (FileServer* files : servers)
+    {
+        EXPECT_TRUE(waitUntil([&] { return files->server->getConnectionCount() == 0; }));
+        EXPECT_EQ(files->server->getSpooledBytes(), 0);
+        EXPECT_EQ(files->server->getBufferedBytes(), 0);
+    }
 }
 
 // Clients that ask for a large answer a handler writes in one piece and
@@ -1851,28 +1910,236 @@ TEST(HttpServer, AKeptConnectionGivesBackTheRoomOfALargeRequestOrAnswer)
     server.server->getCore().removeHandler(&bodies);
 }
 
+
+// The descriptors of this process that are files without a name in folder,
+// as the server's spooled answers are: the mode and the number of names of
+// each. A descriptor given out again meanwhile (the server's threads open
+// and close files as this looks) is not taken for the file it was.
+struct NamelessFile
+{
+    mode_t mode = 0;
+    nlink_t names = 0;
+};
+std::vector<NamelessFile> namelessFilesIn(const std::string& folder)
+{
+    std::vector<NamelessFile> found;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error))
+    {
+        std::error_code linkError;
+        const std::string before = std::filesystem::read_symlink(entry.path(), linkError).string();
+        if (linkError || before.rfind(folder + "/", 0) != 0 || !before.ends_with(" (deleted)"))
+            continue;
+        struct stat info
+        {
+        };
+        if (::stat(entry.path().c_str(), &info) != 0)
+            continue;
+        const std::string after = std::filesystem::read_symlink(entry.path(), linkError).string();
+        if (!linkError && after == before)
+            found.push_back({static_cast<mode_t>(info.st_mode & 07777), info.st_nlink});
+    }
+    return found;
+}
+
+// What a connection does not keep of an answer written at once waits in a
+// file without a name in the system's temporary folder (the tests' build
+// folder here) that only the server's user may read, and which goes once it
+// was sent or its connection ended: one client reads its answer and keeps
+// its connection, the other takes nothing and goes.
+TEST(HttpServer, AnAnswerWaitsInAFileOnlyTheServersUserReadsUntilItIsSentOrItsConnectionEnds)
+{
+    const std::string folder = NHttpSpool::systemTempFolder();
+    // Outlives the server, which may still call it when a test fails.
+    BigAnswerHandler big;
+    EchoServer server(patientOptions());
+    server.server->getCore().removeHandler(&server.echo);
+    server.server->getCore().addHandler(&big);
+    server.server->getCore().addHandler(&server.echo);
+    const std::uint16_t port = server.server->getPort();
+    Client reader(port, "127.0.0.2");
+    auto leaving = std::make_unique<Client>(port, "127.0.0.3");
+    ASSERT_TRUE(reader.connected && leaving->connected);
+    ASSERT_TRUE(reader.send(get("/big")) && leaving->send(get("/big")));
+    ASSERT_TRUE(waitUntil([&] { return big.written == 2 && server.server->getSendingCount() == 2; }));
+    const std::vector<NamelessFile> files = namelessFilesIn(folder);
+    EXPECT_EQ(files.size(), 2u);
+    for (const NamelessFile& file : files)
+    {
+        EXPECT_EQ(file.mode & 0777, 0600u);
+        EXPECT_EQ(file.names, 0u);
+    }
+    EXPECT_GT(server.server->getSpooledBytes(), 0);
+
+    std::string body;
+    ASSERT_EQ(reader.readAnswer(&body), 200);
+    EXPECT_TRUE(big.isTheAnswer(body));
+    EXPECT_TRUE(waitUntil([&] { return namelessFilesIn(folder).size() == 1; }));
+    leaving.reset();
+    EXPECT_TRUE(waitUntil([&] { return server.server->getConnectionCount() == 1; }));
+    EXPECT_TRUE(waitUntil([&] { return namelessFilesIn(folder).empty(); }));
+    EXPECT_EQ(server.server->getSpooledBytes(), 0);
+    std::string after;
+    EXPECT_EQ(reader.exchange(get("/after"), &after), 200);
+    EXPECT_EQ(after, "/after");
+    server.server->stop();
+    server.server->getCore().removeHandler(&big);
+}
+
+// A file a handler sends after bytes that wait in a temporary file follows
+// them: a client that reads nothing until the handler is done gets the
+// bytes in the order they were written.
+TEST(HttpServer, AFileSentAfterSpooledBytesFollowsThem)
+{
+    FileServer files("half", 8 * 1024 * 1024, patientOptions());
+    Client reader(files.server->getPort(), "127.0.0.2");
+    ASSERT_TRUE(reader.connected);
+    ASSERT_TRUE(reader.send(get("/half-then-file")));
+    ASSERT_TRUE(waitUntil([&] { return files.counting.finished == 1; }));
+    EXPECT_GT(files.server->getSpooledBytes(), 0);
+    std::string body;
+    ASSERT_EQ(reader.readAnswer(&body), 200);
+    EXPECT_TRUE(files.isTheFile(body));
+}
+
+// The temporary files hold at most their bound together: past it a
+// handler's write waits for room, as when nothing is spooled, and each
+// client that then reads gets its whole answer in order.
+TEST(HttpServer, PastTheBoundOfTheTemporaryFilesWritesWaitAndAnswersComeWhole)
+{
+    constexpr int kClients = 3;
+    HttpServer::Options options = patientOptions();
+    options.maxSpooledBytes = 3 * 1024 * 1024;
+    BigAnswerHandler big;
+    EchoServer server(options);
+    server.server->getCore().removeHandler(&server.echo);
+    server.server->getCore().addHandler(&big);
+    std::vector<std::unique_ptr<Client>> clients;
+    for (int i = 0; i < kClients; ++i)
+    {
+        clients.push_back(std::make_unique<Client>(server.server->getPort()));
+        ASSERT_TRUE(clients.back()->send(get("/big")));
+    }
+    ASSERT_TRUE(waitUntil([&] {
+        return big.served == kClients && server.server->getSpooledBytes() == options.maxSpooledBytes;
+    })) << server.server->getSpooledBytes() << " bytes spooled";
+    EXPECT_EQ(big.written, 0);
+    // What the files hold, looked at until every answer was read.
+    std::atomic<bool> read{false};
+    std::atomic<std::int64_t> most{0};
+    std::thread watcher([&] {
+        while (!read)
+        {
+            most = std::max(most.load(), server.server->getSpooledBytes());
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    for (auto& client : clients)
+    {
+        std::string body;
+        EXPECT_EQ(client->readAnswer(&body), 200);
+        EXPECT_TRUE(big.isTheAnswer(body));
+    }
+    read = true;
+    watcher.join();
+    EXPECT_LE(most, options.maxSpooledBytes);
+    EXPECT_EQ(big.written, kClients);
+    EXPECT_TRUE(waitUntil([&] { return server.server->getSpooledBytes() == 0; }));
+    server.server->stop();
+    server.server->getCore().removeHandler(&big);
+}
+
+// Beside a hundred clients that take nothing of an answer of 8 MiB written
+// at once and ten that read theirs slowly, no answer holds a worker once
+// its handler wrote it: the answers wait for their clients with the loop
+// and in temporary files (the default bound has room for them all), a small
+// request is answered on a new connection and on one kept alive, and the
+// server's memory holds a bounded part of each answer. Once the clients
+// went, no byte is counted.
+TEST(HttpServer, ASmallRequestIsAnsweredBesideAHundredClientsThatDoNotReadAndTenThatReadSlowly)
+{
+    constexpr int kSilent = 100;
+    constexpr int kSlow = 10;
+    // What each connection may hold in memory, its buffers and the system's.
+    constexpr std::int64_t kMostEach = 3 * 512 * 1024;
+    ASSERT_GE(raiseOpenFileLimit(2048), 1024u);
+    const HttpServer::Options options = patientOptions();
+    BigAnswerHandler big;
+    EchoServer server(options);
+    server.server->getCore().removeHandler(&server.echo);
+    server.server->getCore().addHandler(&big);
+    server.server->getCore().addHandler(&server.echo);
+    const std::uint16_t port = server.server->getPort();
+    auto kept = std::make_unique<Client>(port);
+    ASSERT_EQ(kept->exchange(get("/first")), 200);
+
+    std::vector<std::unique_ptr<Client>> silent;
+    for (int i = 0; i < kSilent; ++i)
+    {
+        silent.push_back(std::make_unique<Client>(port, "127.0.0.2"));
+        ASSERT_TRUE(silent.back()->connected) << i;
+        ASSERT_TRUE(silent.back()->send(get("/big"))) << i;
+    }
+    std::vector<std::unique_ptr<FSystemProcess, Release>> slow;
+    for (int i = 0; i < kSlow; ++i)
+    {
+        slow.emplace_back(new FSystemProcess("/usr/bin/curl", nullptr, 0));
+        ASSERT_TRUE(slow.back()->start({"-s", "-o", "/dev/null", "--limit-rate", "100k", server.url("/big")}))
+            << slow.back()->getErrorText();
+    }
+    ASSERT_TRUE(waitUntil([&] { return big.written == kSilent + kSlow; }))
+        << big.written << " of " << big.served << " answers begun written";
+    std::int64_t held = server.server->getBufferedBytes();
+    for (std::int64_t queued : sendQueuesOfConnectionsOn(port))
+        held += queued;
+    EXPECT_LE(held, (kSilent + kSlow + 1) * kMostEach);
+    EXPECT_LE(server.server->getSpooledBytes(), options.maxSpooledBytes);
+
+    std::string body;
+    Client fresh(port);
+    EXPECT_EQ(fresh.exchange(get("/new"), &body), 200);
+    EXPECT_EQ(body, "/new");
+    EXPECT_EQ(kept->exchange(get("/kept"), &body), 200);
+    EXPECT_EQ(body, "/kept");
+
+    for (auto& curl : slow)
+        curl->stop();
+    silent.clear();
+    kept.reset();
+    EXPECT_TRUE(waitUntil([&] { return server.server->getConnectionCount() == 1; }));
+    EXPECT_EQ(server.server->getSpooledBytes(), 0);
+    EXPECT_LE(server.server->getBufferedBytes(), 16 * 1024);
+    server.server->stop();
+    EXPECT_EQ(server.server->getBufferedBytes(), 0);
+    server.server->getCore().removeHandler(&big);
+}
+
 // What connections keep of answers their clients do not take is given back
-// whatever becomes of them: once the clients were cut off (they took
-// nothing for the send time) or the server stopped, while workers' writes
-// waited for room, no byte is counted.
+// whatever becomes of them: once the clients were cut off (their send time
+// ran out) or the server stopped, while the answers waited with the loop
+// (spooled) or in workers whose writes waited for room (nothing spooled), no
+// byte is counted.
 TEST(HttpServer, TheRoomOfAnswersNotTakenIsGivenBackWhenTheirConnectionsEnd)
 {
     constexpr int kClients = 3;
     const struct
     {
         const char* what;
+        std::int64_t maxSpooledBytes;
         bool stops;
     } cases[] = {
-        {"cut off", false},
-        {"stopped", true},
+        {"spooled, cut off", HttpServer::Options().maxSpooledBytes, false},
+        {"spooled, stopped", HttpServer::Options().maxSpooledBytes, true},
+        {"waiting for room, cut off", 0, false},
+        {"waiting for room, stopped", 0, true},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
         HttpServer::Options options = patientOptions();
+        options.maxSpooledBytes = c.maxSpooledBytes;
         if (!c.stops)
             options.sendTimeoutMs = 500;
-        // Outlives the server, which may still call it when a test fails.
         BigAnswerHandler big;
         EchoServer server(options);
         server.server->getCore().removeHandler(&server.echo);
@@ -1883,14 +2150,18 @@ TEST(HttpServer, TheRoomOfAnswersNotTakenIsGivenBackWhenTheirConnectionsEnd)
             clients.push_back(std::make_unique<Client>(server.server->getPort()));
             ASSERT_TRUE(clients.back()->send(get("/big")));
         }
-        // Every worker keeps all it may of its answer.
-        ASSERT_TRUE(waitUntil(
-            [&] { return server.server->getBufferedBytes() >= kClients * NHttpConnection::kMaxUnsent; }));
+        // Every answer waits: with the loop, or in a worker that keeps all it
+        // may of it.
+        ASSERT_TRUE(waitUntil([&] {
+            return c.maxSpooledBytes > 0 ? server.server->getSendingCount() == kClients
+                                         : server.server->getBufferedBytes() >= kClients * NHttpConnection::kMaxUnsent;
+        }));
         if (c.stops)
             server.server->stop();
         else
             EXPECT_TRUE(waitUntil([&] { return server.server->getConnectionCount() == 0; }));
         EXPECT_EQ(server.server->getBufferedBytes(), 0);
+        EXPECT_EQ(server.server->getSpooledBytes(), 0);
         server.server->stop();
         server.server->getCore().removeHandler(&big);
     }
