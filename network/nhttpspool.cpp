@@ -71,8 +71,7 @@ std::size_t NHttpSpool::append(const std::uint8_t* bytes, std::size_t count)
 
 bool NHttpSpool::readBlock(std::vector<std::uint8_t>& out, std::size_t most)
 {
-    const auto want =
-        static_cast<std::size_t>(std::min(getRemaining(), static_cast<std::int64_t>(most)));
+    const auto want = static_cast<std::size_t>(std::min(getRemaining(), static_cast<std::int64_t>(most)));
     const std::size_t start = out.size();
     out.resize(start + want);
     std::size_t got = 0;

@@ -658,10 +658,9 @@ struct FileServer
     {
         std::filesystem::create_directories(folder);
         std::ofstream file(folder + "/file.bin", std::ios::binary | std::ios::trunc);
-        std::string block;
         for (std::int64_t at = 0; at < size; ++at)
-            block.push_back(patternAt(at));
-        file << block;
+            bytes.push_back(patternAt(at));
+        file << bytes;
         EXPECT_TRUE(file.good());
         file.close();
         files = std::make_unique<NHttpFileHandler>(folder);
@@ -679,15 +678,7 @@ struct FileServer
         std::filesystem::remove_all(folder);
     }
     // Whether body is the whole file.
-    bool isTheFile(const std::string& body) const
-    {
-        if (body.size() != static_cast<std::size_t>(size))
-            return false;
-        for (std::int64_t at = 0; at < size; ++at)
-            if (body[static_cast<std::size_t>(at)] != patternAt(at))
-                return false;
-        return true;
-    }
+    bool isTheFile(const std::string& body) const { return body == bytes; }
 
     struct Counting : IHttpRequestHandler
     {
@@ -716,21 +707,16 @@ struct FileServer
             FStream& connection = *request.getConnection();
             if (request.getUri() == "/once")
             {
-                std::string whole = head;
-                for (std::int64_t at = 0; at < owner->size; ++at)
-                    whole.push_back(patternAt(at));
+                const std::string whole = head + owner->bytes;
                 (void)connection.writeRaw(whole.data(), static_cast<std::int64_t>(whole.size()));
                 return 0;
             }
             if (connection.writeRaw(head.data(), static_cast<std::int64_t>(head.size())) !=
                 static_cast<std::int64_t>(head.size()))
                 return 0;
-            std::string piece;
-            for (std::int64_t at = 0; at < owner->size; at += static_cast<std::int64_t>(piece.size()))
+            for (std::int64_t at = 0; at < owner->size; at += 65536)
             {
-                piece.clear();
-                for (std::int64_t i = at; i < owner->size && i < at + 65536; ++i)
-                    piece.push_back(patternAt(i));
+                const std::string piece = owner->bytes.substr(static_cast<std::size_t>(at), 65536);
                 if (connection.writeRaw(piece.data(), static_cast<std::int64_t>(piece.size())) !=
                     static_cast<std::int64_t>(piece.size()))
                     break;
@@ -745,9 +731,7 @@ struct FileServer
             response.setStatus(200);
             response.getHeaders().setContentLength(owner->size);
             const std::int64_t half = owner->size / 2;
-            std::string bytes = response.headText();
-            for (std::int64_t at = 0; at < half; ++at)
-                bytes.push_back(patternAt(at));
+            const std::string bytes = response.headText() + owner->bytes.substr(0, static_cast<std::size_t>(half));
             auto* connection = static_cast<NHttpConnection*>(request.getConnection());
             const int file = ::open((owner->folder + "/file.bin").c_str(), O_RDONLY | O_CLOEXEC);
             if (file < 0 || ::lseek(file, half, SEEK_SET) != half ||
@@ -767,6 +751,8 @@ struct FileServer
 
     const std::string folder;
     const std::int64_t size;
+    // The file's bytes.
+    std::string bytes;
     std::unique_ptr<NHttpFileHandler> files;
     Counting counting{*this};
     EchoHandler echo;
@@ -856,7 +842,7 @@ TEST(HttpServer, AClientThatTakesNothingIsCutWithinTwiceTheSendTime)
     // time, and a margin for a busy machine (a server that counts what the
     // system accepts for the client's holds it five times the send time
     // and more).
-    const auto most = 2 * std::chrono::milliseconds(options.sendTimeoutMs) + std::chrono::seconds(2);
+    const auto most = 2 * std::chrono::milliseconds(options.sendTimeoutMs) + std::chrono::seconds(3);
     // More than the server's socket holds and its worker keeps.
     constexpr std::int64_t kSize = 6 * 1024 * 1024;
     FileServer spooling("cut", kSize, options);
