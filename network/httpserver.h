@@ -18,9 +18,9 @@
 // temporary file (NHttpSpool), which the loop sends from as it sends a
 // file. So a client that reads slowly holds no worker either: an answer
 // holds one only while its handler runs (unless the temporary files are
-// full, below: then a write waits for room). A connection
-// whose answer went out whole and is kept alive stays with its worker for
-// the next request, as long as no other request needs the worker
+// full, below: then a write waits for room). A connection whose answer
+// went out whole and is kept alive stays with its worker for the next
+// request, as long as no other request needs the worker
 // (IPoolJob::offerWorker): then a client that sends one request after the
 // other is served without passing through the loop. Otherwise the
 // connection goes back to the loop (HTTP/1.1 keep-alive) until the core or
@@ -76,8 +76,8 @@
 //   host's socket memory either): what a handler writes beyond that, at
 //   once or in pieces, waits in a temporary file in the system's
 //   temporary folder ($TMPDIR or /tmp, read at start), without a name and
-//   for the server's user alone, removed when its connection ends or the
-//   client took all of it; a file's body is read a block at a time as it
+//   for the server's user alone, removed once it was sent or its
+//   connection ended; a file's body is read a block at a time as it
 //   goes. So the answers of all connections hold at most about
 //   maxConnections times that in memory, however large they are; the
 //   temporary files hold at most maxSpooledBytes together (1 GiB unless
