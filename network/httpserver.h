@@ -51,10 +51,12 @@
 //   whole answer, however slowly it reads. A system acknowledges only once
 //   its program has read a good part of what it holds (a segment of 64 KiB
 //   on the loopback address, hundreds of KiB once it grew its buffer), so
-//   the send time is a minute unless told otherwise, apart from the idle
-//   time: a client that reads 2 KB a second from the start acknowledges
-//   about every 30 to 65 seconds, one that read fast at first (its system
-//   grew its buffer) only every few minutes at that rate;
+//   the send time is five minutes unless told otherwise, apart from the
+//   idle time: a client that reads 2 KB a second acknowledges about every
+//   30 to 65 seconds at first, and only every few minutes once its system
+//   grew its buffer (over three minutes seen with curl at that rate). A
+//   client that takes nothing costs its connection's bounded share
+//   (below) for at most about ten minutes;
 // - a request (head and body) must have arrived requestTimeoutMs after its
 //   first byte (408);
 // - the core bounds each request's head (NHttpRequestReader), and a body
@@ -138,8 +140,8 @@ public:
         // only once its program has read a good part of what it holds (a
         // segment of 64 KiB on the loopback address, much more once the
         // system grew its buffer), which a client that reads slowly takes
-        // its time for.
-        std::int32_t sendTimeoutMs = 60000;
+        // its time for: at 2 KB a second, minutes.
+        std::int32_t sendTimeoutMs = 5 * 60 * 1000;
         // The most one request (its head and body) may take to arrive.
         std::int32_t requestTimeoutMs = 30000;
         // A head unfinished for longer may be closed to make room.
