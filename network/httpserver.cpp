@@ -6,6 +6,7 @@
 #include "network/nhttpconnection.h"
 #include "network/nhttpfilebody.h"
 #include "network/nhttprequestreader.h"
+#include "network/nhttpspool.h"
 #include "network/nsendprogress.h"
 #include "network/nserver.h"
 #include "network/nsocket.h"
@@ -89,9 +90,10 @@ struct HttpServer::Connection
         stream->addRef();
         settle();
     }
+    // Its body was given back when it was closed (closeConnection), before
+    // the client saw the end; a connection never admitted read none.
     ~Connection()
     {
-        dropBody();
         bufferedBytes -= buffered;
         stream->release();
     }
@@ -136,7 +138,7 @@ struct HttpServer::Connection
             clearPending();
         if (pending.capacity() > kKeptRoom && pending.capacity() > 2 * pending.size())
             pending.shrink_to_fit();
-        if (unsentAt == unsent.size() && !file)
+        if (unsentAt == unsent.size() && !spool && !file)
         {
             std::vector<std::uint8_t>().swap(unsent);
             unsentAt = 0;
@@ -184,7 +186,9 @@ struct HttpServer::Connection
     // An answer's bytes the client has not taken yet, from unsentAt on.
     std::vector<std::uint8_t> unsent;
     std::size_t unsentAt = 0;
-    // A file's body that follows the unsent bytes, read a block at a time.
+    // What follows them, read a block at a time: the bytes the worker's
+    // connection spooled, then a file's body.
+    std::unique_ptr<NHttpSpool> spool;
     std::unique_ptr<NHttpFileBody> file;
     // While the loop sends: what the client takes of it.
     NSendProgress progress;
@@ -305,7 +309,7 @@ private:
         server.setPhase(c, Phase::Handling);
         bool closeAfter = false;
         {
-            NHttpConnection served(c.stream, std::move(c.body), &server.bufferedBytes);
+            NHttpConnection served(c.stream, std::move(c.body), server.answerRoom);
             // The body no longer waits: it is given back before any of the
             // answer goes out, so a client that has its answer may send the
             // next body at once (what workers hold is bounded by their
@@ -319,13 +323,15 @@ private:
             }
             c.unsent = served.takeUnsent();
             c.unsentAt = 0;
+            c.spool = served.takeSpool();
             c.file = served.takeFile();
         }
         c.reader.reset();
         c.served = true;
         c.closeAfter = closeAfter;
         c.lastActivity = Clock::now();
-        return !closeAfter && c.unsent.empty() && !c.file && !server.stopping && state == State::Serving;
+        return !closeAfter && c.unsent.empty() && !c.spool && !c.file && !server.stopping &&
+               state == State::Serving;
     }
 
     // Whether the connection's next request came whole while this worker
@@ -621,7 +627,7 @@ private:
     {
         connection.lastActivity = Clock::now();
         connection.settle();
-        if (connection.unsentAt < connection.unsent.size() || connection.file)
+        if (connection.unsentAt < connection.unsent.size() || connection.spool || connection.file)
         {
             server.setPhase(connection, Phase::Sending);
             connection.progress.start(handleOf(*connection.stream));
@@ -639,6 +645,8 @@ private:
 
     Clock::time_point deadlineOf(const Connection& connection) const
     {
+        if (connection.phase == Phase::Sending)
+            return connection.lastActivity + milliseconds(server.options.sendTimeoutMs);
         const auto idle = connection.lastActivity + milliseconds(server.options.idleTimeoutMs);
         if (connection.isPartial())
             return std::min(idle, connection.requestStart + milliseconds(server.options.requestTimeoutMs));
@@ -681,10 +689,10 @@ private:
             case Phase::Sending:
                 // The poll tells of room only once a good part of what the
                 // socket holds went out, which a client that reads slowly
-                // may take longer than the idle time for: what it took is
+                // may take longer than the send time for: what it took is
                 // looked at here too, and only one that took nothing since
                 // it was last looked at is cut off (so at most about twice
-                // the idle time after it last took something).
+                // the send time after it last took something).
                 if (!sendMore(*connection))
                     close(*connection);
                 break;
@@ -739,10 +747,11 @@ private:
 
     // Writes what the socket takes of the rest of the answer, at most
     // kSendPerTurn bytes (the poll reports the rest in the next turn),
-    // reading a file's body a block at a time as the last block went. False
-    // when the client took nothing since this was last asked (the
-    // connection is still held, as it was): what the socket accepts tells
-    // nothing of the client, only what it acknowledged does.
+    // reading the spooled bytes and then a file's body a block at a time as
+    // the last block went. False when the client took nothing since this
+    // was last asked (the connection is still held, as it was): what the
+    // socket accepts tells nothing of the client, only what it acknowledged
+    // does.
     bool sendMore(Connection& connection)
     {
         const SOCKET handle = handleOf(*connection.stream);
@@ -751,7 +760,9 @@ private:
         {
             if (connection.unsentAt == connection.unsent.size())
             {
-                if (!connection.file || connection.file->getRemaining() == 0)
+                if (connection.spool && connection.spool->getRemaining() == 0)
+                    connection.spool.reset();
+                if (!connection.spool && (!connection.file || connection.file->getRemaining() == 0))
                 {
                     connection.file.reset();
                     answered(connection);
@@ -761,9 +772,13 @@ private:
                     break;
                 connection.unsent.clear();
                 connection.unsentAt = 0;
-                // A file that gives fewer bytes than announced ends the
-                // connection: the client would take other bytes for them.
-                if (!connection.file->readBlock(connection.unsent))
+                // A file that gives fewer bytes than announced (or a spool
+                // that fails) ends the connection: the client would take
+                // other bytes for them.
+                const bool whole = connection.spool
+                                       ? connection.spool->readBlock(connection.unsent, NHttpFileBody::kBlockSize)
+                                       : connection.file->readBlock(connection.unsent);
+                if (!whole)
                 {
                     close(connection);
                     return true;
@@ -846,6 +861,7 @@ private:
         connection.dropBody();
         connection.unsent.clear();
         connection.unsentAt = 0;
+        connection.spool.reset();
         connection.file.reset();
         connection.settle();
         connection.lastActivity = Clock::now();
@@ -899,6 +915,12 @@ bool HttpServer::start()
     returningConnections = 0;
     bodyBytes = 0;
     bufferedBytes = 0;
+    spools.held = 0;
+    spools.most = options.maxSpooledBytes;
+    answerRoom.heldBytes = &bufferedBytes;
+    answerRoom.spools = options.maxSpooledBytes > 0 ? &spools : nullptr;
+    answerRoom.spoolFolder = NHttpSpool::systemTempFolder();
+    answerRoom.sendTimeoutMs = options.sendTimeoutMs;
     const std::uint32_t first = options.firstPort;
     const std::uint32_t end = options.firstPort == 0 ? 1 : options.endPort;
     for (std::uint32_t candidate = first; candidate < end && !listener; ++candidate)
@@ -985,8 +1007,8 @@ void HttpServer::accepted(NStream* stream)
     {
         (void)socket->setNoDelay(true);
         // Neither the loop nor a worker ever waits in a read or a write of
-        // a connection; a worker's streamed answer waits for room within
-        // the stream's time-out.
+        // a connection; a worker's answer past the spools' bound waits for
+        // room within the send time-out.
         (void)socket->setNonBlocking(true);
         // Fixed, so the system does not grow it for a slow reader (see
         // kSendBufferSize).
@@ -1020,7 +1042,6 @@ void HttpServer::closeConnection(Connection* connection)
         if (connections.erase(connection) == 0)
             return;
     }
-    --connectionCount;
     // Given back by a worker and closed before the loop took it (by stop).
     if (connection->returning)
     {
@@ -1032,6 +1053,9 @@ void HttpServer::closeConnection(Connection* connection)
     connection->dropBody();
     connection->stream->close();
     delete connection;
+    // Counted out last: whoever finds no connection left finds their
+    // buffers and temporary files given back too.
+    --connectionCount;
 }
 
 void HttpServer::setPhase(Connection& connection, Phase phase)

@@ -13,11 +13,14 @@
 // to the loop (NHttpConnection over a received request), which writes it as
 // the client reads; of a file's body (NHttpFileBody, from the file
 // handler) the worker sends the first block, and the loop reads the rest a
-// block at a time as the client takes it. So a client that reads slowly
-// holds no worker either, unless a handler writes it an answer larger than
-// a connection keeps (below): that write waits for room. A connection
-// whose answer went out whole and is kept alive stays with its worker for
-// the next request, as long as no other request needs the worker
+// block at a time as the client takes it. What of a handler's answer
+// neither the socket nor the connection's share of memory takes waits in a
+// temporary file (NHttpSpool), which the loop sends from as it sends a
+// file. So a client that reads slowly holds no worker either: an answer
+// holds one only while its handler runs (unless the temporary files are
+// full, below: then a write waits for room). A connection whose answer
+// went out whole and is kept alive stays with its worker for the next
+// request, as long as no other request needs the worker
 // (IPoolJob::offerWorker): then a client that sends one request after the
 // other is served without passing through the loop. Otherwise the
 // connection goes back to the loop (HTTP/1.1 keep-alive) until the core or
@@ -38,12 +41,22 @@
 //   A connection that finds no room is answered 503 and closed;
 // - a connection that stays silent for idleTimeoutMs between requests (or
 //   while sending one) is closed (a first request that never came gets
-//   400). A client that takes nothing of its answer is closed at most about
-//   twice idleTimeoutMs after it last took something, whoever sends the
-//   answer (the loop, or a worker whose handler's write waits for room): what
-//   it took is what it acknowledged (NSendProgress), looked at whenever the
-//   socket has room and at least once an idle time. A client that keeps
-//   taking its answer, however slowly, gets all of it;
+//   400);
+// - a client that takes nothing of its answer is closed at most about
+//   twice sendTimeoutMs after it last took something, whoever sends the
+//   answer (the loop, or a worker whose handler's write waits for room):
+//   what it took is what it acknowledged (NSendProgress), looked at
+//   whenever the socket has room and at least once a send time. A client
+//   whose system acknowledges something at least once a send time gets its
+//   whole answer, however slowly it reads. A system acknowledges only once
+//   its program has read a good part of what it holds (a segment of 64 KiB
+//   on the loopback address, hundreds of KiB once it grew its buffer), so
+//   the send time is five minutes unless told otherwise, apart from the
+//   idle time: a client that reads 2 KB a second acknowledges about every
+//   30 to 65 seconds at first, and only every few minutes once its system
+//   grew its buffer (over three minutes seen with curl at that rate). A
+//   client that takes nothing costs its connection's bounded share
+//   (below) for at most about ten minutes;
 // - a request (head and body) must have arrived requestTimeoutMs after its
 //   first byte (408);
 // - the core bounds each request's head (NHttpRequestReader), and a body
@@ -58,14 +71,21 @@
 //   workers hold are bounded by their number and maxBodySize. Once a
 //   request is taken, a connection's other buffers give back the room a
 //   large read, head or answer took (getBufferedBytes counts what they hold);
-// - an answer a client has not taken holds, per connection, at most about
-//   NHttpConnection::kMaxUnsent bytes (and a file's block) beyond the
-//   system's buffer of the connection, which is fixed (kSendBufferSize,
-//   so slow readers cannot exhaust the host's socket memory either): a
-//   handler that writes a larger answer, at once or in pieces, waits for
-//   room, and a file's body is read a block at a time as it goes. So the
-//   answers of all connections hold at most about maxConnections times
-//   that, however large they are;
+// - an answer a client has not taken holds in memory, per connection, at
+//   most about NHttpConnection::kMaxUnsent bytes (and a block of a file or
+//   of a temporary file) beyond the system's buffer of the connection,
+//   which is fixed (kSendBufferSize, so slow readers cannot exhaust the
+//   host's socket memory either): what a handler writes beyond that, at
+//   once or in pieces, waits in a temporary file in the system's
+//   temporary folder ($TMPDIR or /tmp, read at start), without a name and
+//   for the server's user alone, removed once it was sent or its
+//   connection ended; a file's body is read a block at a time as it
+//   goes. So the answers of all connections hold at most about
+//   maxConnections times that in memory, however large they are; the
+//   temporary files hold at most maxSpooledBytes together (1 GiB unless
+//   told otherwise, room for a hundred answers of 8 MiB that their clients
+//   do not read; getSpooledBytes), and a write past it waits, in its
+//   worker, until its connection's file is empty and its memory has room;
 // - the loop sends at most 16 KiB to one connection in a turn (as it reads
 //   at most 16 times from one), so a client that reads as fast as the loop
 //   writes does not keep it from the others.
@@ -83,7 +103,9 @@
 // counts may be read from any thread.
 
 #include "base/flock.h"
+#include "network/nhttpconnection.h"
 #include "network/nhttpservercore.h"
+#include "network/nhttpspool.h"
 
 #include <atomic>
 #include <cstdint>
@@ -110,8 +132,16 @@ public:
         // Both positive.
         std::int32_t maxConnections = 1000;
         std::int32_t maxConnectionsPerAddress = 100;
-        // Positive.
+        // Positive: the most a connection may stay silent between requests
+        // (or while sending one).
         std::int32_t idleTimeoutMs = 10000;
+        // Positive: the most a connection sending an answer may go without
+        // the client acknowledging any of it. A client's system acknowledges
+        // only once its program has read a good part of what it holds (a
+        // segment of 64 KiB on the loopback address, much more once the
+        // system grew its buffer), which a client that reads slowly takes
+        // its time for: at 2 KB a second, minutes.
+        std::int32_t sendTimeoutMs = 5 * 60 * 1000;
         // The most one request (its head and body) may take to arrive.
         std::int32_t requestTimeoutMs = 30000;
         // A head unfinished for longer may be closed to make room.
@@ -121,6 +151,10 @@ public:
         // first byte until a worker takes them; a body past it is refused
         // (503).
         std::int64_t maxWaitingBodies = 128 * 1024 * 1024;
+        // The most the answers' bytes that wait in temporary files (beyond
+        // what their connections keep in memory) may hold together; a write
+        // past it waits for room. 0: answers wait in no file.
+        std::int64_t maxSpooledBytes = 1024 * 1024 * 1024;
         // The worker pool: threads, FThread priority, idle time-out.
         std::int32_t maxThreads = 10;
         std::int32_t threadPriority = 3;
@@ -168,6 +202,8 @@ public:
     // a request, a head being read, an answer being sent (by the loop or
     // kept by a worker's handler). An idle connection keeps little of it.
     std::int64_t getBufferedBytes() const { return bufferedBytes; }
+    // Bytes of answers waiting in temporary files now.
+    std::int64_t getSpooledBytes() const { return spools.held; }
 
 private:
     class AcceptThread;
@@ -232,5 +268,9 @@ private:
     std::atomic<std::int32_t> sendingAnswers{0};
     std::atomic<std::int64_t> bodyBytes{0};
     std::atomic<std::int64_t> bufferedBytes{0};
+    // The spools of the answers, and what the workers' connections keep
+    // their answers within (set at start).
+    NHttpSpool::Budget spools;
+    NHttpConnection::AnswerRoom answerRoom;
     std::atomic<bool> stopping{false};
 };

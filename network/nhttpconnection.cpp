@@ -14,9 +14,9 @@ NHttpConnection::NHttpConnection(NStream* stream) : NHttpConnection(stream, stre
 {
 }
 
-NHttpConnection::NHttpConnection(NStream* stream, NHttpBytes received, std::atomic<std::int64_t>* heldBytes)
+NHttpConnection::NHttpConnection(NStream* stream, NHttpBytes received, const AnswerRoom& room)
     : source(stream), sink(stream), socketStream(stream), input(std::move(received)), keepsUnsent(true),
-      heldBytes(heldBytes)
+      room(&room)
 {
     // One reference as the source, one as the sink.
     if (stream)
@@ -40,7 +40,8 @@ NHttpConnection::NHttpConnection(FStream* source, FStream* sink)
 NHttpConnection::~NHttpConnection()
 {
     (void)send();
-    output = {};
+    // Its room too, which the server counted.
+    std::vector<std::uint8_t>().swap(output);
     countHeld();
     if (sink)
         sink->release();
@@ -151,25 +152,47 @@ std::int64_t NHttpConnection::writeRaw(const void* buffer, std::int64_t size)
             return 0;
         return size;
     }
-    // What fits is kept, and the socket takes what it can; the rest waits
-    // for room.
+    // What fits is kept in memory; once the socket takes no more, the rest
+    // waits in the spool, within the server's bound, and past it for room.
     std::int64_t taken = 0;
-    for (;;)
+    while (taken < size)
     {
-        const std::int64_t count = std::min(kMaxUnsent - kept(), size - taken);
-        if (count > 0)
+        if (!spooling())
         {
-            keep(bytes + taken, static_cast<std::size_t>(count));
-            taken += count;
+            const std::int64_t count = std::min(kMaxUnsent - kept(), size - taken);
+            if (count > 0)
+            {
+                keep(bytes + taken, static_cast<std::size_t>(count));
+                taken += count;
+                continue;
+            }
         }
-        if (taken == size)
-            break;
-        if (!waitForRoom())
+        if (!sendAvailable())
+            return 0;
+        if (!spooling() && kept() < kMaxUnsent)
+            continue;
+        taken += static_cast<std::int64_t>(spoolSome(bytes + taken, static_cast<std::size_t>(size - taken)));
+        if (taken < size && !waitForRoom())
             return 0;
     }
     if (static_cast<std::int64_t>(output.size()) >= kSendThreshold && !sendAvailable())
         return 0;
     return size;
+}
+
+std::size_t NHttpConnection::spoolSome(const std::uint8_t* bytes, std::size_t count)
+{
+    if (!room->spools || spoolUnavailable)
+        return 0;
+    if (!spool)
+    {
+        spool = NHttpSpool::open(room->spoolFolder, *room->spools);
+        // Not tried again for this answer: its writes wait for room.
+        spoolUnavailable = !spool;
+        if (!spool)
+            return 0;
+    }
+    return spool->append(bytes, count);
 }
 
 void NHttpConnection::keep(const std::uint8_t* bytes, std::size_t count)
@@ -207,8 +230,23 @@ bool NHttpConnection::sendAvailable()
     NSocket* socket = socketStream ? socketStream->getSocket() : nullptr;
     if (!socket || socketStream->isCancelled())
         failed = true;
-    while (!failed && sentAt < output.size())
+    while (!failed)
     {
+        if (sentAt == output.size())
+        {
+            // What waits in the spool follows what memory held.
+            if (!spooling())
+                break;
+            output.clear();
+            sentAt = 0;
+            const bool whole = spool->readBlock(output, NHttpFileBody::kBlockSize);
+            countHeld();
+            if (!whole)
+            {
+                failed = true;
+                break;
+            }
+        }
         const std::size_t left = output.size() - sentAt;
         const int sent = ::send(socket->getHandle(), reinterpret_cast<const char*>(output.data() + sentAt),
                                 static_cast<int>(std::min<std::size_t>(left, 0x40000000)), 0);
@@ -237,14 +275,14 @@ bool NHttpConnection::waitForRoom()
     // what the client took is looked at again at least once a time-out, and
     // the client is given up once it took nothing for that long.
     using namespace std::chrono;
-    const std::int32_t timeout = socketStream->getTimeout();
+    const std::int32_t timeout = room->sendTimeoutMs;
     while (sendAvailable())
     {
-        if (kept() < kMaxUnsent)
+        if (kept() < kMaxUnsent && !spooling())
             break;
         const auto now = steady_clock::now();
         // Watched from the first wait on (an answer that never waits costs
-        // nothing), which the idle clock counts from.
+        // nothing), which the send clock counts from.
         if (!watching)
         {
             progress.start(socketStream->getSocket()->getHandle());
@@ -283,6 +321,9 @@ bool NHttpConnection::sendFile(std::unique_ptr<NHttpFileBody> body)
         return !failed;
     }
     file = std::move(body);
+    // After spooled bytes the whole body waits for the loop.
+    if (spooling())
+        return sendAvailable();
     // The first block goes with the head from here, so a small file's whole
     // answer leaves at once and its connection can stay with this worker
     // for the next request, as any answer that goes out whole; the loop
@@ -305,6 +346,13 @@ std::unique_ptr<NHttpFileBody> NHttpConnection::takeFile()
     return std::move(file);
 }
 
+std::unique_ptr<NHttpSpool> NHttpConnection::takeSpool()
+{
+    if (!keepsUnsent || failed || !spooling())
+        return nullptr;
+    return std::move(spool);
+}
+
 std::vector<std::uint8_t> NHttpConnection::takeUnsent()
 {
     if (!keepsUnsent || failed)
@@ -319,10 +367,10 @@ std::vector<std::uint8_t> NHttpConnection::takeUnsent()
 
 void NHttpConnection::countHeld()
 {
-    if (!heldBytes)
+    if (!room || !room->heldBytes)
         return;
     const auto now = static_cast<std::int64_t>(output.capacity());
-    *heldBytes += now - heldCounted;
+    *room->heldBytes += now - heldCounted;
     heldCounted = now;
 }
 

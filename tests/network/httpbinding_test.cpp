@@ -117,6 +117,46 @@ TEST_F(HttpBindingTest, TheServerTakesOnlyPostsToRemoteCallWithABody)
     EXPECT_EQ(statusOf(port, "POST RemoteCall HTTP/1.1\r\nHost: x\r\nContent-Length: 999999999\r\n\r\n"), 413);
 }
 
+// This node as the binding sees it: a name and an ID.
+class NamedOwner : public IProtocolOwner
+{
+public:
+    std::string getNodeAttribute(const std::string& name) override
+    {
+        return name == "name" ? "owner" : "0000000E0000000E0000000E0000000E";
+    }
+    std::int32_t receiveCall(FStream*, FStream*, const ISenderCheck&) override { return 0; }
+    void nodeAvailable(RemoteChannel*) override {}
+    void nodeUnavailable(RemoteChannel*) override {}
+};
+
+// A start that finds no free port leaves the binding as it was: neither a
+// server nor an owner (which a peer's arrival would still reach, though
+// this node never took calls), and a later start works.
+TEST_F(HttpBindingTest, AStartThatFindsNoFreePortLeavesNeitherServerNorOwner)
+{
+    HttpServer::Options options;
+    options.firstPort = 0;
+    HttpServer taken(nullptr, options);
+    ASSERT_TRUE(taken.start());
+    // The range is the one port taken.
+    options.firstPort = taken.getPort();
+    options.endPort = static_cast<std::uint16_t>(taken.getPort() + 1);
+    HttpBinding::setServerOptions(options);
+    NamedOwner owner;
+    auto* binding = new HttpBinding;
+    EXPECT_FALSE(binding->connect(&owner));
+    EXPECT_EQ(binding->getServer(), nullptr);
+    EXPECT_EQ(binding->getOwner(), nullptr);
+    taken.stop();
+    EXPECT_TRUE(binding->connect(&owner));
+    EXPECT_EQ(binding->getOwner(), &owner);
+    binding->disconnect();
+    binding->release();
+    options.firstPort = 0;
+    HttpBinding::setServerOptions(options);
+}
+
 // Any program of this machine can reach the server and name a known peer as
 // the sender: only the binding's token makes a call, and a refused call
 // changes nothing. The forged call is a release of an object the peer owns,

@@ -7,6 +7,7 @@
 #include "network/nhttpfilebody.h"
 #include "network/nhttpfilehandler.h"
 #include "network/nhttpmessage.h"
+#include "network/nhttpspool.h"
 #include "network/nsocket.h"
 #include "network/nstream.h"
 #include "platform/win32/ws2_32.h"
@@ -22,10 +23,12 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
@@ -559,7 +562,7 @@ TEST(HttpServer, ServesARequestWhileSlowIdleAndHeldConnectionsAreOpen)
 
 // Answers "/big" with size bytes of a known pattern (kBigSize unless told
 // otherwise), written at once, head and all; leaves anything else to the
-// next handler.
+// next handler. Counts the answers begun and those whose write returned.
 class BigAnswerHandler : public IHttpRequestHandler
 {
 public:
@@ -567,7 +570,11 @@ public:
     static constexpr std::int64_t kBigSize = 8 * 1024 * 1024;
     static char patternAt(std::int64_t at) { return static_cast<char>('a' + at % 23); }
 
-    explicit BigAnswerHandler(std::int64_t size = kBigSize) : size(size) {}
+    explicit BigAnswerHandler(std::int64_t size = kBigSize) : size(size)
+    {
+        for (std::int64_t at = 0; at < size; ++at)
+            pattern.push_back(patternAt(at));
+    }
 
     std::int32_t handleRequest(NHttpRequest& request) override
     {
@@ -577,14 +584,18 @@ public:
         NHttpResponse& response = request.getResponse();
         response.setStatus(200);
         response.getHeaders().setContentLength(size);
-        std::string bytes = response.headText();
-        for (std::int64_t at = 0; at < size; ++at)
-            bytes.push_back(patternAt(at));
+        const std::string bytes = response.headText() + pattern;
         (void)request.getConnection()->writeRaw(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+        ++written;
         return 0;
     }
+    // Whether body is the whole answer.
+    bool isTheAnswer(const std::string& body) const { return body == pattern; }
+
     const std::int64_t size;
+    std::string pattern;
     std::atomic<int> served{0};
+    std::atomic<int> written{0};
 };
 
 // More clients than workers ask for an answer as large as a connection
@@ -647,10 +658,9 @@ struct FileServer
     {
         std::filesystem::create_directories(folder);
         std::ofstream file(folder + "/file.bin", std::ios::binary | std::ios::trunc);
-        std::string block;
         for (std::int64_t at = 0; at < size; ++at)
-            block.push_back(patternAt(at));
-        file << block;
+            bytes.push_back(patternAt(at));
+        file << bytes;
         EXPECT_TRUE(file.good());
         file.close();
         files = std::make_unique<NHttpFileHandler>(folder);
@@ -668,15 +678,7 @@ struct FileServer
         std::filesystem::remove_all(folder);
     }
     // Whether body is the whole file.
-    bool isTheFile(const std::string& body) const
-    {
-        if (body.size() != static_cast<std::size_t>(size))
-            return false;
-        for (std::int64_t at = 0; at < size; ++at)
-            if (body[static_cast<std::size_t>(at)] != patternAt(at))
-                return false;
-        return true;
-    }
+    bool isTheFile(const std::string& body) const { return body == bytes; }
 
     struct Counting : IHttpRequestHandler
     {
@@ -688,6 +690,13 @@ struct FileServer
                 ++started;
                 return owner->files->handleRequest(request);
             }
+            if (request.getUri() == "/half-then-file")
+            {
+                ++started;
+                halfThenFile(request);
+                ++finished;
+                return 0;
+            }
             if (request.getUri() != "/pieces" && request.getUri() != "/once")
                 return 1;
             ++started;
@@ -698,33 +707,52 @@ struct FileServer
             FStream& connection = *request.getConnection();
             if (request.getUri() == "/once")
             {
-                std::string whole = head;
-                for (std::int64_t at = 0; at < owner->size; ++at)
-                    whole.push_back(patternAt(at));
+                const std::string whole = head + owner->bytes;
                 (void)connection.writeRaw(whole.data(), static_cast<std::int64_t>(whole.size()));
                 return 0;
             }
             if (connection.writeRaw(head.data(), static_cast<std::int64_t>(head.size())) !=
                 static_cast<std::int64_t>(head.size()))
                 return 0;
-            std::string piece;
-            for (std::int64_t at = 0; at < owner->size; at += static_cast<std::int64_t>(piece.size()))
+            for (std::int64_t at = 0; at < owner->size; at += 65536)
             {
-                piece.clear();
-                for (std::int64_t i = at; i < owner->size && i < at + 65536; ++i)
-                    piece.push_back(patternAt(i));
+                const std::string piece = owner->bytes.substr(static_cast<std::size_t>(at), 65536);
                 if (connection.writeRaw(piece.data(), static_cast<std::int64_t>(piece.size())) !=
                     static_cast<std::int64_t>(piece.size()))
                     break;
             }
             return 0;
         }
+        // The first half of the bytes written at once, head and all, the
+        // rest sent from the file.
+        void halfThenFile(NHttpRequest& request)
+        {
+            NHttpResponse& response = request.getResponse();
+            response.setStatus(200);
+            response.getHeaders().setContentLength(owner->size);
+            const std::int64_t half = owner->size / 2;
+            const std::string bytes = response.headText() + owner->bytes.substr(0, static_cast<std::size_t>(half));
+            auto* connection = static_cast<NHttpConnection*>(request.getConnection());
+            const int file = ::open((owner->folder + "/file.bin").c_str(), O_RDONLY | O_CLOEXEC);
+            if (file < 0 || ::lseek(file, half, SEEK_SET) != half ||
+                connection->writeRaw(bytes.data(), static_cast<std::int64_t>(bytes.size())) !=
+                    static_cast<std::int64_t>(bytes.size()))
+            {
+                if (file >= 0)
+                    (void)::close(file);
+                return;
+            }
+            (void)connection->sendFile(std::make_unique<NHttpFileBody>(file, owner->size - half));
+        }
         FileServer* owner;
         std::atomic<int> started{0};
+        std::atomic<int> finished{0};
     };
 
     const std::string folder;
     const std::int64_t size;
+    // The file's bytes.
+    std::string bytes;
     std::unique_ptr<NHttpFileHandler> files;
     Counting counting{*this};
     EchoHandler echo;
@@ -798,115 +826,151 @@ TEST(HttpServer, AFileThatShrinksWhileItIsSentEndsTheConnection)
     EXPECT_EQ(wrong, 0u);
 }
 
-// Reads size bytes of an answer's body (or what comes of it), as fast as
-// they come, or with an idle time given as a client that takes it slowly at
-// first: 4 KB four times per idle time, for three idle times. So little
-// never makes room enough in the server's socket for its poll to tell of
-// it (that takes a good part of what the socket holds), and every wait of
-// the server for room runs out meanwhile, while the socket takes something
-// again within each. What it read.
-std::string readBody(NHttpConnection& connection, std::int64_t size, std::int32_t idleTimeoutMs = 0)
-{
-    std::string body;
-    std::vector<char> piece(65536);
-    for (int step = 0; body.size() < static_cast<std::size_t>(size); ++step)
-    {
-        const std::int64_t left = size - static_cast<std::int64_t>(body.size());
-        if (idleTimeoutMs > 0 && step < 12)
-        {
-            const std::int64_t want = std::min<std::int64_t>(4096, left);
-            if (!connection.readFully(piece.data(), want))
-                break;
-            body.append(piece.data(), static_cast<std::size_t>(want));
-            // Pacing, not waiting for a state: the client reads slowly.
-            std::this_thread::sleep_for(std::chrono::milliseconds(idleTimeoutMs / 4));
-            continue;
-        }
-        const std::int64_t got =
-            connection.readRaw(piece.data(), std::min<std::int64_t>(static_cast<std::int64_t>(piece.size()), left));
-        if (got <= 0)
-            break;
-        body.append(piece.data(), static_cast<std::size_t>(got));
-    }
-    return body;
-}
-
 // The cut while sending: a client that takes nothing of its answer is cut
-// off at most about twice the idle time after it last took something,
-// whoever sends the answer: the loop (a file's body), or a worker whose
-// handler waits for room (an answer written at once, or in pieces); a
-// client that keeps taking its answer, however slowly, gets all of it, also
-// when the server's waits for room run out meanwhile. The clients go
-// together, each from an address of its own.
-TEST(HttpServer, AClientThatTakesNothingIsCutAfterTheIdleTimeOneThatKeepsReadingGetsItAll)
+// off at most about twice the send time after it last took something,
+// whoever sends the answer: the loop (a file's body, or an answer a worker
+// spooled), or a worker whose handler waits for room (an answer written at
+// once, or in pieces, when nothing is spooled); the idle time between
+// requests, far longer here, does not count. The clients go together, each
+// from an address of its own, with the system's own buffers.
+TEST(HttpServer, AClientThatTakesNothingIsCutWithinTwiceTheSendTime)
 {
-    const struct
-    {
-        const char* path;
-        bool reads;
-    } cases[] = {
-        {"/file.bin", false}, {"/once", false}, {"/pieces", false},
-        {"/file.bin", true},  {"/once", true},  {"/pieces", true},
-    };
+    const char* const paths[] = {"/file.bin", "/once", "/pieces"};
     HttpServer::Options options = patientOptions();
-    options.idleTimeoutMs = 2000;
-    // What a client that takes nothing may hold at most: twice the idle
+    options.sendTimeoutMs = 2000;
+    // What a client that takes nothing may hold at most: twice the send
     // time, and a margin for a busy machine (a server that counts what the
-    // system accepts for the client's holds it five times the idle time and
-    // more).
-    const auto most = 2 * std::chrono::milliseconds(options.idleTimeoutMs) + std::chrono::seconds(2);
+    // system accepts for the client's holds it five times the send time
+    // and more).
+    const auto most = 2 * std::chrono::milliseconds(options.sendTimeoutMs) + std::chrono::seconds(3);
     // More than the server's socket holds and its worker keeps.
-    FileServer files("slow", 6 * 1024 * 1024, options);
-    HttpServer& server = *files.server;
-    const std::uint16_t port = server.getPort();
+    constexpr std::int64_t kSize = 6 * 1024 * 1024;
+    FileServer spooling("cut", kSize, options);
+    options.maxSpooledBytes = 0;
+    FileServer waiting("cut-waiting", kSize, options);
+    FileServer* const servers[] = {&spooling, &waiting};
     std::vector<std::thread> clients;
-    std::vector<std::string> failures(std::size(cases));
-    for (std::size_t i = 0; i < std::size(cases); ++i)
+    std::vector<std::string> failures(std::size(servers) * std::size(paths));
+    for (std::size_t i = 0; i < failures.size(); ++i)
         clients.emplace_back([&, i] {
-            const auto& c = cases[i];
+            FileServer& files = *servers[i / std::size(paths)];
+            const std::uint16_t port = files.server->getPort();
             std::string& failure = failures[i];
             const std::string from = "127.0.0." + std::to_string(2 + i);
-            Client reader(port, from.c_str(), 4096);
+            Client reader(port, from.c_str());
             std::uint32_t address = 0;
             std::uint16_t localPort = 0;
             if (!reader.connected || reader.stream->getSocket()->getLocalAddress(address, &localPort) != 0 ||
-                !reader.send(get(c.path)))
+                !reader.send(get(paths[i % std::size(paths)])))
             {
                 failure = "not connected";
                 return;
             }
             const auto sent = std::chrono::steady_clock::now();
-            if (!c.reads)
-            {
-                // Accepted first (the server's side shows once it is).
-                if (!waitUntil([&] { return holdsConnectionOf(port, address, localPort); }))
-                    failure = "never accepted";
-                else if (!waitUntil([&] { return !holdsConnectionOf(port, address, localPort); }))
-                    failure = "never closed";
-                else if (std::chrono::steady_clock::now() - sent > most)
-                    failure = "closed only after " +
-                              std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                 std::chrono::steady_clock::now() - sent)
-                                                 .count()) +
-                              " ms";
-            }
+            // Accepted first (the server's side shows once it is).
+            if (!waitUntil([&] { return holdsConnectionOf(port, address, localPort); }))
+                failure = "never accepted";
+            else if (!waitUntil([&] { return !holdsConnectionOf(port, address, localPort); }))
+                failure = "never closed";
+            else if (std::chrono::steady_clock::now() - sent > most)
+                failure = "closed only after " +
+                          std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                             std::chrono::steady_clock::now() - sent)
+                                             .count()) +
+                          " ms";
             NHttpResponse response;
             if (response.read(reader.connection) != NHttpReadResult::Ok || response.getStatus() != 200)
             {
                 failure += ", no answer";
                 return;
             }
-            const std::string body = readBody(reader.connection, files.size, c.reads ? options.idleTimeoutMs : 0);
-            if (c.reads && !files.isTheFile(body))
-                failure += ", " + std::to_string(body.size()) + " bytes of the file";
             // What the socket held when the connection was cut, then the end.
-            if (!c.reads && (body.size() >= static_cast<std::size_t>(files.size) || reader.connection.hasTimedOut()))
+            const std::string body = readToEnd(reader.connection);
+            if (body.size() >= static_cast<std::size_t>(files.size) || reader.connection.hasTimedOut())
                 failure += ", no end after " + std::to_string(body.size()) + " bytes";
         });
     for (std::thread& client : clients)
         client.join();
-    for (std::size_t i = 0; i < std::size(cases); ++i)
-        EXPECT_EQ(failures[i], "") << cases[i].path << (cases[i].reads ? ", read slowly" : ", never read");
+    for (std::size_t i = 0; i < failures.size(); ++i)
+        EXPECT_EQ(failures[i], "") << paths[i % std::size(paths)]
+                                   << (i < std::size(paths) ? ", spooled" : ", nothing spooled");
+}
+
+// Runs curl for url, reading the answer at rate into the file at path; the
+// process, started (false when it could not be).
+struct RateLimitedDownload
+{
+    RateLimitedDownload(const std::string& url, const char* rate, std::string path)
+        : path(std::move(path)), url(url), rate(rate)
+    {
+        started = curl->start({"-s", "-S", "--limit-rate", rate, "-o", this->path, url});
+    }
+    // The failure ("" when curl got the answer and it is the expected body).
+    std::string result(const std::function<bool(const std::string&)>& isTheBody)
+    {
+        if (!started)
+            return "curl did not start: " + curl->getErrorText();
+        // Bounded, so a download that stalls fails the test.
+        if (!curl->waitForEnd(120000))
+            return "curl did not end";
+        const std::string output = curl->readAllOutput();
+        if (curl->getExitCode() != 0)
+            return "curl ended with " + std::to_string(curl->getExitCode()) + ": " + output;
+        std::ifstream file(path, std::ios::binary);
+        const std::string body((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        return isTheBody(body) ? "" : "a body of " + std::to_string(body.size()) + " bytes, not the answer";
+    }
+
+    const std::string path;
+    const std::string url;
+    const char* const rate;
+    std::unique_ptr<FSystemProcess, Release> curl{
+        new FSystemProcess("/usr/bin/curl", nullptr, FSystemProcess::kCaptureOutput)};
+    bool started = false;
+};
+
+// Clients that keep reading their answers at a steady rate, with the
+// system's own buffers, get them whole at the default send time, however
+// short the idle time between requests: a client's system acknowledges only
+// once its program has read a good part of what it holds, and even at these
+// rates that takes longer than the idle time here (about a second at
+// 64 KB/s). Each answer a way (a file, one written at once, one in pieces)
+// from a server that spools what its connections do not keep, and from one
+// whose writes wait for room instead; the downloads go together.
+TEST(HttpServer, ClientsThatReadSteadilyGetTheirWholeAnswersAtTheDefaultSendTime)
+{
+    constexpr std::int64_t kSize = 768 * 1024;
+    const char* const rates[] = {"64k", "128k"};
+    const char* const paths[] = {"/file.bin", "/once", "/pieces"};
+    HttpServer::Options options = patientOptions();
+    options.sendTimeoutMs = HttpServer::Options().sendTimeoutMs;
+    options.idleTimeoutMs = 300;
+    FileServer spooling("steady", kSize, options);
+    options.maxSpooledBytes = 0;
+    FileServer waiting("steady-waiting", kSize, options);
+    FileServer* const servers[] = {&spooling, &waiting};
+    std::vector<std::unique_ptr<RateLimitedDownload>> downloads;
+    for (FileServer* files : servers)
+        for (const char* rate : rates)
+            for (const char* path : paths)
+            {
+                const std::string url =
+                    "http://127.0.0.1:" + std::to_string(files->server->getPort()) + path;
+                const std::string got = files->folder + "/got-" + std::to_string(downloads.size());
+                downloads.push_back(std::make_unique<RateLimitedDownload>(url, rate, got));
+            }
+    for (std::size_t i = 0; i < downloads.size(); ++i)
+    {
+        FileServer& files = *servers[i / (std::size(rates) * std::size(paths))];
+        EXPECT_EQ(downloads[i]->result([&](const std::string& body) { return files.isTheFile(body); }), "")
+            << downloads[i]->url << " at " << downloads[i]->rate;
+    }
+    for (FileServer* files : servers)
+    {
+        EXPECT_TRUE(waitUntil([&] { return files->server->getConnectionCount() == 0; }));
+        EXPECT_EQ(files->server->getSpooledBytes(), 0);
+        EXPECT_EQ(files->server->getBufferedBytes(), 0);
+    }
 }
 
 // Clients that ask for a large answer a handler writes in one piece and
@@ -1830,6 +1894,304 @@ TEST(HttpServer, AKeptConnectionGivesBackTheRoomOfALargeRequestOrAnswer)
     EXPECT_EQ(server.server->getBufferedBytes(), 0);
     server.server->getCore().removeHandler(&big);
     server.server->getCore().removeHandler(&bodies);
+}
+
+
+// The descriptors of this process that are files without a name in folder,
+// as the server's spooled answers are: the mode and the number of names of
+// each. A descriptor given out again meanwhile (the server's threads open
+// and close files as this looks) is not taken for the file it was.
+struct NamelessFile
+{
+    mode_t mode = 0;
+    nlink_t names = 0;
+};
+std::vector<NamelessFile> namelessFilesIn(const std::string& folder)
+{
+    std::vector<NamelessFile> found;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error))
+    {
+        std::error_code linkError;
+        const std::string before = std::filesystem::read_symlink(entry.path(), linkError).string();
+        if (linkError || before.rfind(folder + "/", 0) != 0 || !before.ends_with(" (deleted)"))
+            continue;
+        struct stat info
+        {
+        };
+        if (::stat(entry.path().c_str(), &info) != 0)
+            continue;
+        const std::string after = std::filesystem::read_symlink(entry.path(), linkError).string();
+        if (!linkError && after == before)
+            found.push_back({static_cast<mode_t>(info.st_mode & 07777), info.st_nlink});
+    }
+    return found;
+}
+
+// What a connection does not keep of an answer written at once waits in a
+// file without a name in the system's temporary folder (the tests' build
+// folder here) that only the server's user may read, and which goes once it
+// was sent or its connection ended: one client reads its answer and keeps
+// its connection, the other takes nothing and goes.
+TEST(HttpServer, AnAnswerWaitsInAFileOnlyTheServersUserReadsUntilItIsSentOrItsConnectionEnds)
+{
+    const std::string folder = NHttpSpool::systemTempFolder();
+    // Outlives the server, which may still call it when a test fails.
+    BigAnswerHandler big;
+    EchoServer server(patientOptions());
+    server.server->getCore().removeHandler(&server.echo);
+    server.server->getCore().addHandler(&big);
+    server.server->getCore().addHandler(&server.echo);
+    const std::uint16_t port = server.server->getPort();
+    Client reader(port, "127.0.0.2");
+    auto leaving = std::make_unique<Client>(port, "127.0.0.3");
+    ASSERT_TRUE(reader.connected && leaving->connected);
+    ASSERT_TRUE(reader.send(get("/big")) && leaving->send(get("/big")));
+    ASSERT_TRUE(waitUntil([&] { return big.written == 2 && server.server->getSendingCount() == 2; }));
+    const std::vector<NamelessFile> files = namelessFilesIn(folder);
+    EXPECT_EQ(files.size(), 2u);
+    for (const NamelessFile& file : files)
+    {
+        EXPECT_EQ(file.mode & 0777, 0600u);
+        EXPECT_EQ(file.names, 0u);
+    }
+    EXPECT_GT(server.server->getSpooledBytes(), 0);
+
+    std::string body;
+    ASSERT_EQ(reader.readAnswer(&body), 200);
+    EXPECT_TRUE(big.isTheAnswer(body));
+    EXPECT_TRUE(waitUntil([&] { return namelessFilesIn(folder).size() == 1; }));
+    leaving.reset();
+    EXPECT_TRUE(waitUntil([&] { return server.server->getConnectionCount() == 1; }));
+    EXPECT_TRUE(waitUntil([&] { return namelessFilesIn(folder).empty(); }));
+    EXPECT_EQ(server.server->getSpooledBytes(), 0);
+    std::string after;
+    EXPECT_EQ(reader.exchange(get("/after"), &after), 200);
+    EXPECT_EQ(after, "/after");
+    server.server->stop();
+    server.server->getCore().removeHandler(&big);
+}
+
+// A file a handler sends after bytes that wait in a temporary file follows
+// them: a client that reads nothing until the handler is done gets the
+// bytes in the order they were written.
+TEST(HttpServer, AFileSentAfterSpooledBytesFollowsThem)
+{
+    FileServer files("half", 8 * 1024 * 1024, patientOptions());
+    Client reader(files.server->getPort(), "127.0.0.2");
+    ASSERT_TRUE(reader.connected);
+    ASSERT_TRUE(reader.send(get("/half-then-file")));
+    ASSERT_TRUE(waitUntil([&] { return files.counting.finished == 1; }));
+    EXPECT_GT(files.server->getSpooledBytes(), 0);
+    std::string body;
+    ASSERT_EQ(reader.readAnswer(&body), 200);
+    EXPECT_TRUE(files.isTheFile(body));
+}
+
+// The temporary files hold at most their bound together: past it a
+// handler's write waits for room, as when nothing is spooled, and each
+// client that then reads gets its whole answer in order.
+TEST(HttpServer, PastTheBoundOfTheTemporaryFilesWritesWaitAndAnswersComeWhole)
+{
+    constexpr int kClients = 3;
+    HttpServer::Options options = patientOptions();
+    options.maxSpooledBytes = 3 * 1024 * 1024;
+    BigAnswerHandler big;
+    EchoServer server(options);
+    server.server->getCore().removeHandler(&server.echo);
+    server.server->getCore().addHandler(&big);
+    std::vector<std::unique_ptr<Client>> clients;
+    for (int i = 0; i < kClients; ++i)
+    {
+        clients.push_back(std::make_unique<Client>(server.server->getPort()));
+        ASSERT_TRUE(clients.back()->send(get("/big")));
+    }
+    ASSERT_TRUE(waitUntil([&] {
+        return big.served == kClients && server.server->getSpooledBytes() == options.maxSpooledBytes;
+    })) << server.server->getSpooledBytes() << " bytes spooled";
+    EXPECT_EQ(big.written, 0);
+    // What the files hold, looked at until every answer was read.
+    std::atomic<bool> read{false};
+    std::atomic<std::int64_t> most{0};
+    std::thread watcher([&] {
+        while (!read)
+        {
+            most = std::max(most.load(), server.server->getSpooledBytes());
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    for (auto& client : clients)
+    {
+        std::string body;
+        EXPECT_EQ(client->readAnswer(&body), 200);
+        EXPECT_TRUE(big.isTheAnswer(body));
+    }
+    read = true;
+    watcher.join();
+    EXPECT_LE(most, options.maxSpooledBytes);
+    EXPECT_EQ(big.written, kClients);
+    EXPECT_TRUE(waitUntil([&] { return server.server->getSpooledBytes() == 0; }));
+    server.server->stop();
+    server.server->getCore().removeHandler(&big);
+}
+
+// Beside a hundred clients that take nothing of an answer of 8 MiB written
+// at once and ten that read theirs slowly, no answer holds a worker once
+// its handler wrote it: the answers wait for their clients with the loop
+// and in temporary files (the default bound has room for them all), a small
+// request is answered on a new connection and on one kept alive, and the
+// server's memory holds a bounded part of each answer. Once the clients
+// went, no byte is counted.
+TEST(HttpServer, ASmallRequestIsAnsweredBesideAHundredClientsThatDoNotReadAndTenThatReadSlowly)
+{
+    constexpr int kSilent = 100;
+    constexpr int kSlow = 10;
+    // What each connection may hold in memory, its buffers and the system's.
+    constexpr std::int64_t kMostEach = 3 * 512 * 1024;
+    ASSERT_GE(raiseOpenFileLimit(2048), 1024u);
+    const HttpServer::Options options = patientOptions();
+    BigAnswerHandler big;
+    EchoServer server(options);
+    server.server->getCore().removeHandler(&server.echo);
+    server.server->getCore().addHandler(&big);
+    server.server->getCore().addHandler(&server.echo);
+    const std::uint16_t port = server.server->getPort();
+    auto kept = std::make_unique<Client>(port);
+    ASSERT_EQ(kept->exchange(get("/first")), 200);
+
+    std::vector<std::unique_ptr<Client>> silent;
+    for (int i = 0; i < kSilent; ++i)
+    {
+        silent.push_back(std::make_unique<Client>(port, "127.0.0.2"));
+        ASSERT_TRUE(silent.back()->connected) << i;
+        ASSERT_TRUE(silent.back()->send(get("/big"))) << i;
+    }
+    std::vector<std::unique_ptr<FSystemProcess, Release>> slow;
+    for (int i = 0; i < kSlow; ++i)
+    {
+        slow.emplace_back(new FSystemProcess("/usr/bin/curl", nullptr, 0));
+        ASSERT_TRUE(slow.back()->start({"-s", "-o", "/dev/null", "--limit-rate", "100k", server.url("/big")}))
+            << slow.back()->getErrorText();
+    }
+    ASSERT_TRUE(waitUntil([&] { return big.written == kSilent + kSlow; }))
+        << big.written << " of " << big.served << " answers begun written";
+    std::int64_t held = server.server->getBufferedBytes();
+    for (std::int64_t queued : sendQueuesOfConnectionsOn(port))
+        held += queued;
+    EXPECT_LE(held, (kSilent + kSlow + 1) * kMostEach);
+    EXPECT_LE(server.server->getSpooledBytes(), options.maxSpooledBytes);
+
+    std::string body;
+    Client fresh(port);
+    EXPECT_EQ(fresh.exchange(get("/new"), &body), 200);
+    EXPECT_EQ(body, "/new");
+    EXPECT_EQ(kept->exchange(get("/kept"), &body), 200);
+    EXPECT_EQ(body, "/kept");
+
+    for (auto& curl : slow)
+        curl->stop();
+    silent.clear();
+    kept.reset();
+    EXPECT_TRUE(waitUntil([&] { return server.server->getConnectionCount() == 1; }));
+    EXPECT_EQ(server.server->getSpooledBytes(), 0);
+    EXPECT_LE(server.server->getBufferedBytes(), 16 * 1024);
+    server.server->stop();
+    EXPECT_EQ(server.server->getBufferedBytes(), 0);
+    server.server->getCore().removeHandler(&big);
+}
+
+// What connections keep of answers their clients do not take is given back
+// whatever becomes of them: once the clients were cut off (their send time
+// ran out) or the server stopped, while the answers waited with the loop
+// (spooled) or in workers whose writes waited for room (nothing spooled), no
+// byte is counted.
+TEST(HttpServer, TheRoomOfAnswersNotTakenIsGivenBackWhenTheirConnectionsEnd)
+{
+    constexpr int kClients = 3;
+    const struct
+    {
+        const char* what;
+        std::int64_t maxSpooledBytes;
+        bool stops;
+    } cases[] = {
+        {"spooled, cut off", HttpServer::Options().maxSpooledBytes, false},
+        {"spooled, stopped", HttpServer::Options().maxSpooledBytes, true},
+        {"waiting for room, cut off", 0, false},
+        {"waiting for room, stopped", 0, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        HttpServer::Options options = patientOptions();
+        options.maxSpooledBytes = c.maxSpooledBytes;
+        if (!c.stops)
+            options.sendTimeoutMs = 500;
+        BigAnswerHandler big;
+        EchoServer server(options);
+        server.server->getCore().removeHandler(&server.echo);
+        server.server->getCore().addHandler(&big);
+        std::vector<std::unique_ptr<Client>> clients;
+        for (int i = 0; i < kClients; ++i)
+        {
+            clients.push_back(std::make_unique<Client>(server.server->getPort()));
+            ASSERT_TRUE(clients.back()->send(get("/big")));
+        }
+        // Every answer waits: with the loop, or in a worker that keeps all it
+        // may of it.
+        ASSERT_TRUE(waitUntil([&] {
+            return c.maxSpooledBytes > 0 ? server.server->getSendingCount() == kClients
+                                         : server.server->getBufferedBytes() >= kClients * NHttpConnection::kMaxUnsent;
+        }));
+        if (c.stops)
+            server.server->stop();
+        else
+            EXPECT_TRUE(waitUntil([&] { return server.server->getConnectionCount() == 0; }));
+        EXPECT_EQ(server.server->getBufferedBytes(), 0);
+        EXPECT_EQ(server.server->getSpooledBytes(), 0);
+        server.server->stop();
+        server.server->getCore().removeHandler(&big);
+    }
+}
+
+// A body held when the server stops is given back as its connection ends,
+// whoever held it: the loop (a request whose body has not come whole) or a
+// worker that waits for its connection's next request. (A start counts
+// from 0 anyway: only the count after stop tells.)
+TEST(HttpServer, BodiesHeldWhenTheServerStopsAreGivenBack)
+{
+    constexpr std::size_t kBody = 200000;
+    constexpr std::size_t kSent = 100000;
+    const struct
+    {
+        const char* what;
+        bool servedBefore;
+    } cases[] = {
+        {"held by the loop", false},
+        {"held by a worker waiting for the next request", true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        HttpServer::Options options = patientOptions();
+        options.firstPort = 0;
+        HttpServer server(nullptr, options);
+        BodyLengthHandler handler;
+        server.getCore().addHandler(&handler);
+        ASSERT_TRUE(server.start());
+        Client client(server.getPort());
+        if (c.servedBefore)
+        {
+            ASSERT_EQ(client.exchange(postHead(1) + "x"), 200);
+            ASSERT_TRUE(waitUntil([&] { return server.getWaitingCount() == 1; }));
+        }
+        ASSERT_TRUE(client.send(postHead(kBody) + std::string(kSent, 'b')));
+        ASSERT_TRUE(waitUntil([&] { return server.getBodyBytes() == static_cast<std::int64_t>(kSent); }));
+        EXPECT_EQ(server.getWaitingCount(), c.servedBefore ? 1 : 0);
+        server.stop();
+        EXPECT_EQ(server.getBodyBytes(), 0);
+        EXPECT_TRUE(client.closedByServer());
+        server.getCore().removeHandler(&handler);
+    }
 }
 
 } // namespace
