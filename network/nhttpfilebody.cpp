@@ -1,9 +1,9 @@
 #include "network/nhttpfilebody.h"
 
 #include "base/fstream.h"
+#include "network/descriptorread.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <unistd.h>
 
 NHttpFileBody::NHttpFileBody(int descriptor, std::int64_t length)
@@ -23,16 +23,7 @@ bool NHttpFileBody::readBlock(std::vector<std::uint8_t>& out, std::size_t most)
         static_cast<std::size_t>(std::min<std::int64_t>(remaining, static_cast<std::int64_t>(most)));
     const std::size_t start = out.size();
     out.resize(start + want);
-    std::size_t got = 0;
-    while (got < want)
-    {
-        const ssize_t count = ::read(descriptor, out.data() + start + got, want - got);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            break;
-        got += static_cast<std::size_t>(count);
-    }
+    const std::size_t got = descriptorRead(descriptor, out.data() + start, want);
     out.resize(start + got);
     remaining -= static_cast<std::int64_t>(got);
     return got == want;

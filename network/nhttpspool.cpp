@@ -1,5 +1,7 @@
 #include "network/nhttpspool.h"
 
+#include "network/descriptorread.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -74,17 +76,7 @@ bool NHttpSpool::readBlock(std::vector<std::uint8_t>& out, std::size_t most)
     const auto want = static_cast<std::size_t>(std::min(getRemaining(), static_cast<std::int64_t>(most)));
     const std::size_t start = out.size();
     out.resize(start + want);
-    std::size_t got = 0;
-    while (got < want)
-    {
-        const ssize_t count = ::pread(descriptor, out.data() + start + got, want - got,
-                                      readAt + static_cast<std::int64_t>(got));
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            break;
-        got += static_cast<std::size_t>(count);
-    }
+    const std::size_t got = descriptorRead(descriptor, out.data() + start, want, readAt);
     out.resize(start + got);
     readAt += static_cast<std::int64_t>(got);
     if (readAt == written && ::ftruncate(descriptor, 0) == 0)
