@@ -98,16 +98,34 @@ std::string written(FAttributes* set, const char* root = "Doc")
     return textOf(*stream);
 }
 
-// Reads a document from its text into a new set; null when reading fails.
-FAttributes* readText(const std::string& text, const char* root = "Doc")
+// What reading a document made of it: whether it read whole, and whether
+// it stopped at damage, keeping what came before.
+struct Reading
+{
+    bool whole;
+    bool inPart;
+};
+
+// Reads a document from its text into `into`; with `onlyWritten` taking only
+// values as the writer writes them, as the preset pool reads its files.
+Reading readInto(FAttributes* into, const std::string& text, bool onlyWritten, const char* root = "Doc")
 {
     SharedRef<FMemoryStream> stream(new FMemoryStream);
     EXPECT_EQ(stream->writeRaw(text.data(), static_cast<std::int64_t>(text.size())),
               static_cast<std::int64_t>(text.size()));
     stream->rewind();
-    auto* set = new FAttributes;
     FXmlAttrArchive archive(stream, FXmlAttrArchive::kReading);
-    if (archive.readObject(root, set))
+    if (onlyWritten)
+        archive.takeOnlyWrittenValues();
+    const bool whole = archive.readObject(root, into);
+    return {whole, archive.readInPart()};
+}
+
+// Reads a document from its text into a new set; null when reading fails.
+FAttributes* readText(const std::string& text, const char* root = "Doc")
+{
+    auto* set = new FAttributes;
+    if (readInto(set, text, false, root).whole)
         return set;
     set->release();
     return nullptr;
@@ -602,14 +620,10 @@ TEST(FXmlAttrArchive, ReadingOneRootPassesOverTheOthers)
 // How much of a document a reading took, with what it read in into.
 ReadExtent extentRead(const std::string& text, FAttributes* into)
 {
-    SharedRef<FMemoryStream> stream(new FMemoryStream);
-    EXPECT_EQ(stream->writeRaw(text.data(), static_cast<std::int64_t>(text.size())),
-              static_cast<std::int64_t>(text.size()));
-    stream->rewind();
-    FXmlAttrArchive archive(stream, FXmlAttrArchive::kReading);
-    if (archive.readObject("Doc", into))
+    const Reading reading = readInto(into, text, false);
+    if (reading.whole)
         return ReadExtent::Whole;
-    return archive.readInPart() ? ReadExtent::Part : ReadExtent::None;
+    return reading.inPart ? ReadExtent::Part : ReadExtent::None;
 }
 
 std::string namesIn(FAttributes& set)
@@ -836,19 +850,11 @@ TEST(FXmlAttrArchive, OnlyWrittenValuesStopAtAValueNotAsWritten)
         for (const bool onlyWritten : {false, true})
         {
             SCOPED_TRACE(std::string(c.what) + (onlyWritten ? ", only written values" : ", any values"));
-            const std::string text = head + c.element + tail;
-            SharedRef<FMemoryStream> stream(new FMemoryStream);
-            ASSERT_EQ(stream->writeRaw(text.data(), static_cast<std::int64_t>(text.size())),
-                      static_cast<std::int64_t>(text.size()));
-            stream->rewind();
-            FXmlAttrArchive archive(stream, FXmlAttrArchive::kReading);
-            if (onlyWritten)
-                archive.takeOnlyWrittenValues();
             SharedRef<FAttributes> read(new FAttributes);
-            const bool whole = archive.readObject("Doc", read);
+            const Reading reading = readInto(read, head + c.element + tail, onlyWritten);
             const bool stops = onlyWritten && !c.asWritten;
-            EXPECT_EQ(whole, !stops);
-            EXPECT_EQ(archive.readInPart(), stops);
+            EXPECT_EQ(reading.whole, !stops);
+            EXPECT_EQ(reading.inPart, stops);
             EXPECT_EQ(read->getInt64Value("z"), stops ? 0 : 26);
             EXPECT_EQ(read->getInt64Value("a"), 1);
         }
@@ -874,15 +880,10 @@ TEST(FXmlAttrArchive, OnlyWrittenValuesTakeNamesBeyondAsciiInAnyOrder)
     // As the writer writes them for the 16-bit names: the e acute first.
     text = text.substr(0, euro) + text.substr(acute, end - acute) + text.substr(euro, acute - euro) +
            text.substr(end);
-    SharedRef<FMemoryStream> stream(new FMemoryStream);
-    ASSERT_EQ(stream->writeRaw(text.data(), static_cast<std::int64_t>(text.size())),
-              static_cast<std::int64_t>(text.size()));
-    stream->rewind();
-    FXmlAttrArchive archive(stream, FXmlAttrArchive::kReading);
-    archive.takeOnlyWrittenValues();
     SharedRef<FAttributes> read(new FAttributes);
-    EXPECT_TRUE(archive.readObject("Doc", read)) << text;
-    EXPECT_FALSE(archive.readInPart());
+    const Reading reading = readInto(read, text, true);
+    EXPECT_TRUE(reading.whole) << text;
+    EXPECT_FALSE(reading.inPart);
     EXPECT_EQ(read->getInt64Value("n\x80"), 2);
     EXPECT_EQ(read->getInt64Value("n\xE9"), 3);
     EXPECT_EQ(read->getInt64Value("z"), 4);
@@ -934,14 +935,8 @@ TEST(FXmlAttrArchive, OnlyWrittenValuesReadBackWhatTheWriterWrites)
     set->setObject("again", node, true);
     const std::string text = written(set);
 
-    SharedRef<FMemoryStream> stream(new FMemoryStream);
-    ASSERT_EQ(stream->writeRaw(text.data(), static_cast<std::int64_t>(text.size())),
-              static_cast<std::int64_t>(text.size()));
-    stream->rewind();
-    FXmlAttrArchive archive(stream, FXmlAttrArchive::kReading);
-    archive.takeOnlyWrittenValues();
     SharedRef<FAttributes> read(new FAttributes);
-    ASSERT_TRUE(archive.readObject("Doc", read)) << text;
+    ASSERT_TRUE(readInto(read, text, true).whole) << text;
     EXPECT_EQ(written(read), text);
     for (std::size_t i = 0; i < std::size(doubles); ++i)
     {
