@@ -75,6 +75,14 @@ struct EchoServer
     {
         return "http://127.0.0.1:" + std::to_string(server->getPort()) + path;
     }
+    // Puts handler before the echo handler: it answers what it takes, the
+    // echo handler the rest.
+    void answerFirstWith(IHttpRequestHandler* handler)
+    {
+        server->getCore().removeHandler(&echo);
+        server->getCore().addHandler(handler);
+        server->getCore().addHandler(&echo);
+    }
 
     EchoHandler echo;
     std::unique_ptr<HttpServer> server;
@@ -598,6 +606,46 @@ public:
     std::atomic<int> written{0};
 };
 
+// A test server whose big answer handler answers "/big" (with size bytes)
+// before the echo handler answers the rest.
+struct BigAnswerServer : EchoServer
+{
+    explicit BigAnswerServer(const HttpServer::Options& options,
+                             std::int64_t size = BigAnswerHandler::kBigSize)
+        : EchoServer(options), big(size)
+    {
+        answerFirstWith(&big);
+    }
+    // Stops the server before the handler goes: it may still call it when a
+    // test fails.
+    ~BigAnswerServer()
+    {
+        server->stop();
+        server->getCore().removeHandler(&big);
+    }
+
+    // Connects count clients that each ask for "/big" and read nothing yet:
+    // from 127.0.0.1, or from the address `from` with a receive buffer of
+    // receiveBuffer bytes when positive. Stops at the first that cannot
+    // connect or send, so fewer come back then.
+    std::vector<std::unique_ptr<Client>> clientsAskingForBig(int count, const char* from = nullptr,
+                                                             int receiveBuffer = 0) const
+    {
+        std::vector<std::unique_ptr<Client>> clients;
+        for (int i = 0; i < count; ++i)
+        {
+            auto client = from ? std::make_unique<Client>(server->getPort(), from, receiveBuffer)
+                               : std::make_unique<Client>(server->getPort());
+            if (!client->connected || !client->send(get("/big")))
+                break;
+            clients.push_back(std::move(client));
+        }
+        return clients;
+    }
+
+    BigAnswerHandler big;
+};
+
 // More clients than workers ask for an answer as large as a connection
 // keeps beyond its socket and do not read it: the loop writes it as they
 // read, so no worker waits for them and a normal request is served
@@ -606,22 +654,14 @@ TEST(HttpServer, ClientsThatDoNotReadTheirAnswersHoldNoWorker)
 {
     HttpServer::Options options = patientOptions();
     options.maxThreads = 2;
-    EchoServer server(options);
-    BigAnswerHandler big(NHttpConnection::kMaxUnsent);
-    server.server->getCore().removeHandler(&server.echo);
-    server.server->getCore().addHandler(&big);
-    server.server->getCore().addHandler(&server.echo);
+    BigAnswerServer server(options, NHttpConnection::kMaxUnsent);
     const std::uint16_t port = server.server->getPort();
     constexpr int kReaders = 3;
-    std::vector<std::unique_ptr<Client>> readers;
-    for (int i = 0; i < kReaders; ++i)
-    {
-        readers.push_back(std::make_unique<Client>(port, "127.0.0.2", 4096));
-        ASSERT_TRUE(readers.back()->connected);
-        ASSERT_TRUE(readers.back()->send(get("/big")));
-    }
+    const std::vector<std::unique_ptr<Client>> readers =
+        server.clientsAskingForBig(kReaders, "127.0.0.2", 4096);
+    ASSERT_EQ(readers.size(), std::size_t{kReaders});
     ASSERT_TRUE(waitUntil([&] { return server.server->getSendingCount() == kReaders; }));
-    EXPECT_EQ(big.served, kReaders);
+    EXPECT_EQ(server.big.served, kReaders);
 
     Client normal(port);
     std::string body;
@@ -630,17 +670,15 @@ TEST(HttpServer, ClientsThatDoNotReadTheirAnswersHoldNoWorker)
     for (auto& reader : readers)
     {
         ASSERT_EQ(reader->readAnswer(&body), 200);
-        ASSERT_EQ(body.size(), static_cast<std::size_t>(big.size));
+        ASSERT_EQ(body.size(), static_cast<std::size_t>(server.big.size));
         std::int64_t wrong = 0;
-        for (std::int64_t at = 0; at < big.size; ++at)
+        for (std::int64_t at = 0; at < server.big.size; ++at)
             wrong += body[static_cast<std::size_t>(at)] != BigAnswerHandler::patternAt(at);
         EXPECT_EQ(wrong, 0);
         EXPECT_EQ(reader->exchange(get("/after"), &body), 200);
         EXPECT_EQ(body, "/after");
     }
     EXPECT_TRUE(waitUntil([&] { return server.server->getSendingCount() == 0; }));
-    server.server->stop();
-    server.server->getCore().removeHandler(&big);
 }
 
 // A file of a known pattern in a folder of its own under the build folder,
@@ -983,19 +1021,11 @@ TEST(HttpServer, AnswersWrittenAtOnceThatClientsDoNotTakeHoldABoundedPartEach)
     constexpr int kClients = 20;
     constexpr std::int64_t kMostEach = 3 * 512 * 1024;
     const HttpServer::Options options = patientOptions();
-    EchoServer server(options);
-    BigAnswerHandler big;
-    server.server->getCore().removeHandler(&server.echo);
-    server.server->getCore().addHandler(&big);
-    server.server->getCore().addHandler(&server.echo);
+    BigAnswerServer server(options);
     const std::uint16_t port = server.server->getPort();
-    std::vector<std::unique_ptr<Client>> clients;
-    for (int i = 0; i < kClients; ++i)
-    {
-        clients.push_back(std::make_unique<Client>(port, "127.0.0.2", 16384));
-        ASSERT_TRUE(clients.back()->connected);
-        ASSERT_TRUE(clients.back()->send(get("/big")));
-    }
+    const std::vector<std::unique_ptr<Client>> clients =
+        server.clientsAskingForBig(kClients, "127.0.0.2", 16384);
+    ASSERT_EQ(clients.size(), std::size_t{kClients});
     // What the connections hold, looked at until every worker holds all it
     // keeps of its answer, and again as each client has read its answer
     // (the answers not read yet are held meanwhile, whoever holds them).
@@ -1008,9 +1038,9 @@ TEST(HttpServer, AnswersWrittenAtOnceThatClientsDoNotTakeHoldABoundedPartEach)
     };
     EXPECT_TRUE(waitUntil([&] {
         lookAtHeld();
-        return big.served >= options.maxThreads &&
+        return server.big.served >= options.maxThreads &&
                server.server->getBufferedBytes() >= options.maxThreads * NHttpConnection::kMaxUnsent;
-    })) << big.served << " answers begun, " << server.server->getBufferedBytes() << " bytes kept";
+    })) << server.big.served << " answers begun, " << server.server->getBufferedBytes() << " bytes kept";
     for (auto& client : clients)
     {
         std::string body;
@@ -1023,9 +1053,7 @@ TEST(HttpServer, AnswersWrittenAtOnceThatClientsDoNotTakeHoldABoundedPartEach)
         lookAtHeld();
     }
     EXPECT_LE(most, kClients * kMostEach);
-    EXPECT_EQ(big.served, kClients);
-    server.server->stop();
-    server.server->getCore().removeHandler(&big);
+    EXPECT_EQ(server.big.served, kClients);
 }
 
 // Answers every request with the length of the body it read.
@@ -1553,9 +1581,7 @@ TEST(HttpServer, ADownloadTakenAsFastAsItIsSentLeavesTheLoopToOthers)
     EchoServer server(patientOptions());
     Pipe pipe;
     PipeBodyHandler stream(pipe.ends[0], kBlocks * kBlock);
-    server.server->getCore().removeHandler(&server.echo);
-    server.server->getCore().addHandler(&stream);
-    server.server->getCore().addHandler(&server.echo);
+    server.answerFirstWith(&stream);
     const std::string block(static_cast<std::size_t>(kBlock), 's');
 
     // Fed before the request: the worker that answers it reads the first
@@ -1609,8 +1635,7 @@ TEST(HttpServer, AFileShorterThanItsFirstBlockEndsTheConnection)
     EchoServer server(patientOptions());
     Pipe pipe;
     PipeBodyHandler stream(pipe.ends[0], 4 * static_cast<std::int64_t>(NHttpFileBody::kBlockSize));
-    server.server->getCore().removeHandler(&server.echo);
-    server.server->getCore().addHandler(&stream);
+    server.answerFirstWith(&stream);
     const std::string part(1000, 's');
     ASSERT_TRUE(pipe.write(part));
     ASSERT_EQ(::close(pipe.ends[1]), 0);
@@ -1869,12 +1894,8 @@ TEST(HttpServer, AKeptConnectionGivesBackTheRoomOfALargeRequestOrAnswer)
         {"a large body sent with its head", postHead(kBody) + std::string(kBody, 'b'), 0, ""},
         {"a large answer the client does not take yet", get("/big"), NHttpConnection::kMaxUnsent, ""},
     };
-    EchoServer server(patientOptions());
-    BigAnswerHandler big;
     BodyLengthHandler bodies;
-    server.server->getCore().removeHandler(&server.echo);
-    server.server->getCore().addHandler(&big);
-    server.server->getCore().addHandler(&server.echo);
+    BigAnswerServer server(patientOptions());
     server.server->getCore().addHandler(&bodies);
     for (const auto& c : cases)
     {
@@ -1892,7 +1913,6 @@ TEST(HttpServer, AKeptConnectionGivesBackTheRoomOfALargeRequestOrAnswer)
     }
     server.server->stop();
     EXPECT_EQ(server.server->getBufferedBytes(), 0);
-    server.server->getCore().removeHandler(&big);
     server.server->getCore().removeHandler(&bodies);
 }
 
@@ -1936,18 +1956,13 @@ std::vector<NamelessFile> namelessFilesIn(const std::string& folder)
 TEST(HttpServer, AnAnswerWaitsInAFileOnlyTheServersUserReadsUntilItIsSentOrItsConnectionEnds)
 {
     const std::string folder = NHttpSpool::systemTempFolder();
-    // Outlives the server, which may still call it when a test fails.
-    BigAnswerHandler big;
-    EchoServer server(patientOptions());
-    server.server->getCore().removeHandler(&server.echo);
-    server.server->getCore().addHandler(&big);
-    server.server->getCore().addHandler(&server.echo);
+    BigAnswerServer server(patientOptions());
     const std::uint16_t port = server.server->getPort();
     Client reader(port, "127.0.0.2");
     auto leaving = std::make_unique<Client>(port, "127.0.0.3");
     ASSERT_TRUE(reader.connected && leaving->connected);
     ASSERT_TRUE(reader.send(get("/big")) && leaving->send(get("/big")));
-    ASSERT_TRUE(waitUntil([&] { return big.written == 2 && server.server->getSendingCount() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return server.big.written == 2 && server.server->getSendingCount() == 2; }));
     const std::vector<NamelessFile> files = namelessFilesIn(folder);
     EXPECT_EQ(files.size(), 2u);
     for (const NamelessFile& file : files)
@@ -1959,7 +1974,7 @@ TEST(HttpServer, AnAnswerWaitsInAFileOnlyTheServersUserReadsUntilItIsSentOrItsCo
 
     std::string body;
     ASSERT_EQ(reader.readAnswer(&body), 200);
-    EXPECT_TRUE(big.isTheAnswer(body));
+    EXPECT_TRUE(server.big.isTheAnswer(body));
     EXPECT_TRUE(waitUntil([&] { return namelessFilesIn(folder).size() == 1; }));
     leaving.reset();
     EXPECT_TRUE(waitUntil([&] { return server.server->getConnectionCount() == 1; }));
@@ -1968,8 +1983,6 @@ TEST(HttpServer, AnAnswerWaitsInAFileOnlyTheServersUserReadsUntilItIsSentOrItsCo
     std::string after;
     EXPECT_EQ(reader.exchange(get("/after"), &after), 200);
     EXPECT_EQ(after, "/after");
-    server.server->stop();
-    server.server->getCore().removeHandler(&big);
 }
 
 // A file a handler sends after bytes that wait in a temporary file follows
@@ -1996,20 +2009,13 @@ TEST(HttpServer, PastTheBoundOfTheTemporaryFilesWritesWaitAndAnswersComeWhole)
     constexpr int kClients = 3;
     HttpServer::Options options = patientOptions();
     options.maxSpooledBytes = 3 * 1024 * 1024;
-    BigAnswerHandler big;
-    EchoServer server(options);
-    server.server->getCore().removeHandler(&server.echo);
-    server.server->getCore().addHandler(&big);
-    std::vector<std::unique_ptr<Client>> clients;
-    for (int i = 0; i < kClients; ++i)
-    {
-        clients.push_back(std::make_unique<Client>(server.server->getPort()));
-        ASSERT_TRUE(clients.back()->send(get("/big")));
-    }
+    BigAnswerServer server(options);
+    const std::vector<std::unique_ptr<Client>> clients = server.clientsAskingForBig(kClients);
+    ASSERT_EQ(clients.size(), std::size_t{kClients});
     ASSERT_TRUE(waitUntil([&] {
-        return big.served == kClients && server.server->getSpooledBytes() == options.maxSpooledBytes;
+        return server.big.served == kClients && server.server->getSpooledBytes() == options.maxSpooledBytes;
     })) << server.server->getSpooledBytes() << " bytes spooled";
-    EXPECT_EQ(big.written, 0);
+    EXPECT_EQ(server.big.written, 0);
     // What the files hold, looked at until every answer was read.
     std::atomic<bool> read{false};
     std::atomic<std::int64_t> most{0};
@@ -2024,15 +2030,13 @@ TEST(HttpServer, PastTheBoundOfTheTemporaryFilesWritesWaitAndAnswersComeWhole)
     {
         std::string body;
         EXPECT_EQ(client->readAnswer(&body), 200);
-        EXPECT_TRUE(big.isTheAnswer(body));
+        EXPECT_TRUE(server.big.isTheAnswer(body));
     }
     read = true;
     watcher.join();
     EXPECT_LE(most, options.maxSpooledBytes);
-    EXPECT_EQ(big.written, kClients);
+    EXPECT_EQ(server.big.written, kClients);
     EXPECT_TRUE(waitUntil([&] { return server.server->getSpooledBytes() == 0; }));
-    server.server->stop();
-    server.server->getCore().removeHandler(&big);
 }
 
 // Beside a hundred clients that take nothing of an answer of 8 MiB written
@@ -2050,22 +2054,13 @@ TEST(HttpServer, ASmallRequestIsAnsweredBesideAHundredClientsThatDoNotReadAndTen
     constexpr std::int64_t kMostEach = 3 * 512 * 1024;
     ASSERT_GE(raiseOpenFileLimit(2048), 1024u);
     const HttpServer::Options options = patientOptions();
-    BigAnswerHandler big;
-    EchoServer server(options);
-    server.server->getCore().removeHandler(&server.echo);
-    server.server->getCore().addHandler(&big);
-    server.server->getCore().addHandler(&server.echo);
+    BigAnswerServer server(options);
     const std::uint16_t port = server.server->getPort();
     auto kept = std::make_unique<Client>(port);
     ASSERT_EQ(kept->exchange(get("/first")), 200);
 
-    std::vector<std::unique_ptr<Client>> silent;
-    for (int i = 0; i < kSilent; ++i)
-    {
-        silent.push_back(std::make_unique<Client>(port, "127.0.0.2"));
-        ASSERT_TRUE(silent.back()->connected) << i;
-        ASSERT_TRUE(silent.back()->send(get("/big"))) << i;
-    }
+    std::vector<std::unique_ptr<Client>> silent = server.clientsAskingForBig(kSilent, "127.0.0.2");
+    ASSERT_EQ(silent.size(), std::size_t{kSilent});
     std::vector<std::unique_ptr<FSystemProcess, Release>> slow;
     for (int i = 0; i < kSlow; ++i)
     {
@@ -2073,8 +2068,8 @@ TEST(HttpServer, ASmallRequestIsAnsweredBesideAHundredClientsThatDoNotReadAndTen
         ASSERT_TRUE(slow.back()->start({"-s", "-o", "/dev/null", "--limit-rate", "100k", server.url("/big")}))
             << slow.back()->getErrorText();
     }
-    ASSERT_TRUE(waitUntil([&] { return big.written == kSilent + kSlow; }))
-        << big.written << " of " << big.served << " answers begun written";
+    ASSERT_TRUE(waitUntil([&] { return server.big.written == kSilent + kSlow; }))
+        << server.big.written << " of " << server.big.served << " answers begun written";
     std::int64_t held = server.server->getBufferedBytes();
     for (std::int64_t queued : sendQueuesOfConnectionsOn(port))
         held += queued;
@@ -2097,7 +2092,6 @@ TEST(HttpServer, ASmallRequestIsAnsweredBesideAHundredClientsThatDoNotReadAndTen
     EXPECT_LE(server.server->getBufferedBytes(), 16 * 1024);
     server.server->stop();
     EXPECT_EQ(server.server->getBufferedBytes(), 0);
-    server.server->getCore().removeHandler(&big);
 }
 
 // What connections keep of answers their clients do not take is given back
@@ -2126,16 +2120,9 @@ TEST(HttpServer, TheRoomOfAnswersNotTakenIsGivenBackWhenTheirConnectionsEnd)
         options.maxSpooledBytes = c.maxSpooledBytes;
         if (!c.stops)
             options.sendTimeoutMs = 500;
-        BigAnswerHandler big;
-        EchoServer server(options);
-        server.server->getCore().removeHandler(&server.echo);
-        server.server->getCore().addHandler(&big);
-        std::vector<std::unique_ptr<Client>> clients;
-        for (int i = 0; i < kClients; ++i)
-        {
-            clients.push_back(std::make_unique<Client>(server.server->getPort()));
-            ASSERT_TRUE(clients.back()->send(get("/big")));
-        }
+        BigAnswerServer server(options);
+        const std::vector<std::unique_ptr<Client>> clients = server.clientsAskingForBig(kClients);
+        ASSERT_EQ(clients.size(), std::size_t{kClients});
         // Every answer waits: with the loop, or in a worker that keeps all it
         // may of it.
         ASSERT_TRUE(waitUntil([&] {
@@ -2148,8 +2135,6 @@ TEST(HttpServer, TheRoomOfAnswersNotTakenIsGivenBackWhenTheirConnectionsEnd)
             EXPECT_TRUE(waitUntil([&] { return server.server->getConnectionCount() == 0; }));
         EXPECT_EQ(server.server->getBufferedBytes(), 0);
         EXPECT_EQ(server.server->getSpooledBytes(), 0);
-        server.server->stop();
-        server.server->getCore().removeHandler(&big);
     }
 }
 
