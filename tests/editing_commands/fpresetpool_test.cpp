@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -531,6 +532,25 @@ protected:
     {
         environment.root.write(user + "/" + name, text);
     }
+    struct Preset
+    {
+        const char* text;
+        const char16_t* name;
+    };
+    // Saves into the user's folder a pool of "Configurations" with the
+    // presets given and "Mine", a list kept in a file of its own, with "One"
+    // and "Two"; whether the save succeeded.
+    [[nodiscard]] bool saveConfigurationsAndMine(std::initializer_list<Preset> configurations = {{"a", u"A"}})
+    {
+        FPresetPool pool;
+        FPresetList* list = pool.findOrCreateList(u"Configurations", false);
+        for (const Preset& preset : configurations)
+            list->addPreset(text(preset.text), preset.name, true, -1);
+        FPresetList* mine = pool.findOrCreateList(u"Mine", true);
+        mine->addPreset(text("one"), u"One", true, -1);
+        mine->addPreset(text("two"), u"Two", true, -1);
+        return pool.savePool(usersFolder());
+    }
 
     HomeEnvironment environment;
     const std::string user = "home/.config/Velmorant/Quellflash/Presets";
@@ -843,14 +863,7 @@ TEST_F(PresetsAtStart, WhatTheObjectReaderTakesIsNoDamageAndWhatWouldChangeAPres
 // read, without a word.
 TEST_F(PresetsAtStart, AnEmptyListOfThePoolFileLeavesTheListsOwnFileToBeRead)
 {
-    {
-        FPresetPool pool;
-        pool.findOrCreateList(u"Configurations", false)->addPreset(text("a"), u"A", true, -1);
-        FPresetList* mine = pool.findOrCreateList(u"Mine", true);
-        mine->addPreset(text("one"), u"One", true, -1);
-        mine->addPreset(text("two"), u"Two", true, -1);
-        ASSERT_TRUE(pool.savePool(usersFolder()));
-    }
+    ASSERT_TRUE(saveConfigurationsAndMine());
     std::string poolFile = read("RAMPresets.xml");
     const std::string lastItem = "            </item>\r\n         </list>";
     const std::size_t at = poolFile.find(lastItem);
@@ -872,16 +885,7 @@ TEST_F(PresetsAtStart, AnEmptyListOfThePoolFileLeavesTheListsOwnFileToBeRead)
 // nothing: it is read whole, and nothing is kept aside or told.
 TEST_F(PresetsAtStart, AFileFollowedByOtherBytesIsReadWholeSilently)
 {
-    {
-        FPresetPool pool;
-        FPresetList* configurations = pool.findOrCreateList(u"Configurations", false);
-        configurations->addPreset(text("a"), u"A", true, -1);
-        configurations->addPreset(text("b"), u"B", true, -1);
-        FPresetList* mine = pool.findOrCreateList(u"Mine", true);
-        mine->addPreset(text("one"), u"One", true, -1);
-        mine->addPreset(text("two"), u"Two", true, -1);
-        ASSERT_TRUE(pool.savePool(usersFolder()));
-    }
+    ASSERT_TRUE(saveConfigurationsAndMine({{"a", u"A"}, {"b", u"B"}}));
     const std::string poolFile = read("RAMPresets.xml");
     const std::string listFile = read("Mine.pxml");
     // Zeros up to a file one byte larger than the pool reads of a document,
@@ -1292,14 +1296,7 @@ std::map<std::string, std::string> filesOf(const TempFolder& root, const std::st
 // save writes) is read before its other files, whatever the folder's order.
 TEST_F(PresetsAtStart, AListFileOfAListReadAlreadyIsLeftAsItIsAndTold)
 {
-    {
-        FPresetPool pool;
-        pool.findOrCreateList(u"Configurations", false)->addPreset(text("a"), u"A", true, -1);
-        FPresetList* mine = pool.findOrCreateList(u"Mine", true);
-        mine->addPreset(text("one"), u"One", true, -1);
-        mine->addPreset(text("two"), u"Two", true, -1);
-        ASSERT_TRUE(pool.savePool(usersFolder()));
-    }
+    ASSERT_TRUE(saveConfigurationsAndMine());
     const std::string poolFile = read("RAMPresets.xml");
     const std::string mineFile = read("Mine.pxml");
     const auto withID = [&](const std::string& id)
