@@ -1,9 +1,9 @@
 #include "network/descriptorread.h"
+#include "tests/network/waituntil.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <pthread.h>
@@ -21,20 +21,6 @@ std::atomic<bool> interrupted{false};
 void noteInterruption(int)
 {
     interrupted = true;
-}
-
-// Waits for a state (bounded, so a fault fails the test instead of hanging
-// it); whether it came.
-template <typename Condition> bool waitUntil(Condition condition)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!condition())
-    {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
 }
 
 // Whether the thread waits in the system's read.

@@ -12,6 +12,7 @@
 #include "network/nstream.h"
 #include "platform/win32/ws2_32.h"
 #include "socketqueues.h"
+#include "tests/network/waituntil.h"
 
 #include <gtest/gtest.h>
 
@@ -187,19 +188,6 @@ std::string get(const std::string& path)
     return "GET " + path + " HTTP/1.1\r\nHost: test\r\n\r\n";
 }
 
-// Waits for a state of the server (bounded, so a fault fails the test
-// instead of hanging it); whether it came.
-template <typename Condition> bool waitUntil(Condition condition)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!condition())
-    {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
 
 // Time-outs far beyond the test's own waits: a request answered only when a
 // time-out ran out is not answered in time here.
